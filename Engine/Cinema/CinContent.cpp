@@ -1,6 +1,8 @@
 #include "Engine/Cinema/CinContent.h"
 
 #include "Engine/Cinema/CinContentKinds.h"
+#include "Engine/Cinema/CinImage.h"
+#include "Engine/Cinema/CinText.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -196,6 +198,10 @@ CContent* CinCreateContent(CSequence* sequence, const TrackGroupData& data) {
         return new CScreenEffects(sequence, data, data.type);
     case CIN_KIND_SCRIPT:
         return new CScriptContent(sequence, data, data.type);
+    case CIN_KIND_IMAGE:
+        return new CImage(sequence, data, data.type);
+    case CIN_KIND_TEXT:
+        return new CText(sequence, data, data.type);
     default:
         return new CContent(sequence, data, data.type);
     }

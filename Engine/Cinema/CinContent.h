@@ -3,7 +3,7 @@
 // 0 to 14. The base binds the group's tracks to the fixed table of 49
 // animated properties, evaluates them at every update, hands the triggers
 // to its kind, keeps two fades and answers look-ups of the static
-// properties. The kinds themselves are not built yet: every group gets the
+// properties. A kind without its own class (the model, for now) gets the
 // base behaviour (ready at once, nothing drawn or played), so a scene's
 // timeline, properties and triggers still run.
 

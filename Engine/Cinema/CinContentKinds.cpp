@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinText.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrObjects.h"
@@ -176,12 +177,25 @@ void CScriptContent::OnTrigger(uint32_t id, const TriggerKeyData& key) {
         m_sequence->Pause();
         break;
     case 4:
-    case 6:
-        // 6 would also wait for a text content's voice; text contents are
-        // not built, so no voice is ever found and only the pause remains.
         if (CSequence* q = scene->FindSequence(key.token1))
             q->Pause();
         break;
+    case 6: {
+        if (CSequence* q = scene->FindSequence(key.token1))
+            q->Pause();
+        CContent* c = m_sequence->FindContent(key.token2);
+        Audio::IScript* voice = c && c->GetKind() == CIN_KIND_TEXT ? static_cast<CText*>(c)->Voice() : nullptr;
+        if (!voice)
+            break;
+        EndWait();
+        voice->AddRef();
+        m_waitVoice = voice;
+        m_waitSequence = key.token1;
+        m_delay = key.value1;
+        m_waitForEnd = 0;
+        m_waitState = 1;
+        break;
+    }
     case 5:
         if (CSequence* q = scene->FindSequence(key.token1))
             q->Stop();
@@ -209,6 +223,48 @@ uint8_t ColourByte(float v) {
 constexpr uint8_t STATIC_FILTER_MODULATE = 6;
 
 }  // namespace
+
+void CScriptContent::EndWait() {
+    if (m_waitVoice)
+        m_waitVoice->Release();
+    m_waitVoice = nullptr;
+    m_waitState = 0;
+}
+
+void CScriptContent::Update(float previous, float time) {
+    (void)previous;
+    (void)time;
+    if (!m_waitState || !m_waitVoice)
+        return;
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    if (m_waitState == 1) {
+        if (!m_waitVoice->IsStarted())
+            return;
+        const float length = m_waitVoice->GetVoiceLength();
+        if (length != 0.0f)
+            m_waitTime = length - m_waitVoice->GetElapsedTime() + m_delay;
+        else
+            m_waitForEnd = 1;
+        m_waitState = 2;
+        return;
+    }
+    m_waitTime -= scene && scene->Host() ? scene->Host()->FrameTime() : 0.0f;
+    const bool over = m_waitForEnd ? !m_waitVoice->IsStarted() : m_waitTime <= 0.0f;
+    if (!over)
+        return;
+    if (CSequence* q = scene ? scene->FindSequence(m_waitSequence) : nullptr)
+        q->Resume();
+    EndWait();
+}
+
+void CScriptContent::Seek(float time) {
+    (void)time;
+    EndWait();
+}
+
+void CScriptContent::Release() {
+    EndWait();
+}
 
 uint32_t CColourFilter::Init() {
     m_modulate = FindStatic(STATIC_FILTER_MODULATE).value != 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The small content kinds that feed the camera manager, the lights, the
 // screen and the post-processing, or act on their own scene from triggers.
-// Kinds not listed here (image, model, text)
-// keep the base behaviour for now.
+// Images and texts have their own headers; models keep the base behaviour
+// for now.
 
 #include "Engine/Cinema/CinCameraMgr.h"
 #include "Engine/Cinema/CinContent.h"
@@ -84,7 +84,22 @@ private:
 class CScriptContent final : public CContent {
 public:
     using CContent::CContent;
+    ~CScriptContent() override { Release(); }
     void OnTrigger(uint32_t id, const TriggerKeyData& key) override;
+    // Counts down a wait for a text's voice and resumes the waited sequence.
+    void Update(float previous, float time) override;
+    void Seek(float time) override;
+    void Release() override;
+
+private:
+    void EndWait();
+
+    uint32_t m_waitState = 0;
+    uint64_t m_waitSequence = 0;
+    float m_waitTime = 0.0f;
+    float m_delay = 0.0f;
+    uint32_t m_waitForEnd = 0;
+    Audio::IScript* m_waitVoice = nullptr;
 };
 
 // Kind 5: a coloured rectangle over the whole picture, blended by its

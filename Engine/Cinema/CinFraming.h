@@ -23,6 +23,18 @@ struct CinBars {
     bool sides;   // left and right
 };
 
+// The screen as the text and image contents read it: the size in pixels,
+// the picture's width fraction, its first and second bar fractions and
+// its aspect.
+struct CinScreenMetrics {
+    float width = 0.0f;
+    float height = 0.0f;
+    float pictureWidth = 1.0f;
+    float barFirst = 0.0f;
+    float barSecond = 0.0f;
+    float aspect = 0.0f;  // width / height of the picture
+};
+
 class CFraming;
 
 // The rectangles (x0, y0, x1, y1) of the bars that ComputeBars gave, in the

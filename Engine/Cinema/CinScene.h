@@ -66,6 +66,14 @@ public:
     virtual const float* PictureViewport() = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
+    // The screen's size and picture fractions; false (and *out untouched)
+    // without a screen.
+    // The seconds of the context's present update.
+    virtual float FrameTime() { return 0.0f; }
+    virtual bool ScreenMetrics(CinScreenMetrics* out) {
+        (void)out;
+        return false;
+    }
 
 protected:
     virtual ~ISceneHost() = default;

@@ -4,6 +4,9 @@
 
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/Script/Script.h"
+
+#include <cstring>
 
 #include <deque>
 #include <string>
@@ -107,5 +110,36 @@ inline std::vector<uint8_t> Write(Scene& s) {
     pack->Release();
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
+
+// Compiled script code, written by hand.
+struct Code {
+    std::vector<uint8_t> bytes;
+    Code& Token(uint64_t t) {
+        bytes.push_back(Script::SCRIPT_OP_PUSH8);
+        bytes.push_back(Script::SCRIPT_TYPE_TOKEN);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<uint8_t>(t >> (8 * i)));
+        return *this;
+    }
+    Code& Float(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        bytes.push_back(Script::SCRIPT_OP_PUSH4);
+        bytes.push_back(Script::SCRIPT_TYPE_NUMBER);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    Code& Call(uint16_t n) {
+        bytes.push_back(Script::SCRIPT_OP_CALL);
+        bytes.push_back(static_cast<uint8_t>(n));
+        bytes.push_back(static_cast<uint8_t>(n >> 8));
+        return *this;
+    }
+    std::vector<uint8_t> End() {
+        bytes.push_back(Script::SCRIPT_OP_END);
+        return bytes;
+    }
+};
 
 }  // namespace CinTest

@@ -2,8 +2,10 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinImage.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinText.h"
 #include "Services/Script/Script.h"
 
 namespace Cinema {
@@ -24,9 +26,8 @@ CContent* ContentOf(void* user, uint64_t id) {
     return user ? Running(user)->FindContent(id) : nullptr;
 }
 
-// Functions whose content kinds (models, images, texts) are not built yet:
-// no content of those kinds exists, so they read their arguments and do
-// nothing.
+// Functions of model contents, which are not built yet: no such content
+// exists, so they read their arguments and do nothing.
 template <uint32_t Tokens, uint32_t Floats>
 void Consume(IContext* s, void*) {
     for (uint32_t i = 0; i < Tokens; ++i)
@@ -115,11 +116,41 @@ void CinSetVariable(IContext* s, void* user) {
     }
 }
 
-// Image and model contents give their anchors; no such content exists yet.
+CImage* ImageOf(void* user, uint64_t id) {
+    CContent* c = ContentOf(user, id);
+    return c && c->GetKind() == CIN_KIND_IMAGE ? static_cast<CImage*>(c) : nullptr;
+}
+
+// The anchor of an image as last drawn (models keep none yet).
+template <uint32_t Axis>
 void CinGetScreen(IContext* s, void* user) {
     ASSERTMSG(user, "sequence");
-    s->PopToken();
-    s->PushFloat(0);
+    const CImage* image = ImageOf(user, s->PopToken());
+    s->PushFloat(image ? image->ScreenPos()[Axis] : 0.0f);
+}
+
+void CinSetPosition(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float x = s->PopFloat();
+    const float y = s->PopFloat();
+    s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetPositionOverride(x, y);
+}
+
+void CinSetRotation(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float degrees = s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetRotationOverride(degrees);
+}
+
+void CinSetScale(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float x = s->PopFloat();
+    const float y = s->PopFloat();
+    if (CImage* image = ImageOf(user, id))
+        image->SetScaleOverride(x, y);
 }
 
 void CinFadeSequence(IContext* s, void* user) {
@@ -204,6 +235,29 @@ void CinFadeFollowing(IContext* s, void* user) {
     FadeAround(s, user, false);
 }
 
+CText* TextOf(void* user, uint64_t id) {
+    CContent* c = ContentOf(user, id);
+    return c && c->GetKind() == CIN_KIND_TEXT ? static_cast<CText*>(c) : nullptr;
+}
+
+void CinShowText(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    const uint64_t id = s->PopToken();
+    const uint64_t name = s->PopToken();
+    const uint64_t font = s->PopToken();
+    const uint32_t anchor = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const uint32_t hAlign = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const uint32_t vAlign = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const float width = s->PopFloat();
+    if (CText* text = TextOf(user, id))
+        text->ShowText(name, font, anchor, hAlign, vAlign, width);
+}
+
+void CinStopVoice(IContext* s, void* user) {
+    if (CText* text = TextOf(user, s->PopToken()))
+        text->StopVoice();
+}
+
 // In registration order.
 const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinSeek,
@@ -214,21 +268,21 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     Consume<2, 0>,  // model skin
     CinGetGameToken,
     CinGetGameFloat,
-    Consume<1, 3>,  // position
-    Consume<1, 1>,  // rotation
-    Consume<1, 2>,  // scale
+    CinSetPosition,
+    CinSetRotation,
+    CinSetScale,
     CinGetVariable,
     CinSetVariable,
-    CinGetScreen,  // x
-    CinGetScreen,  // y
+    CinGetScreen<0>,
+    CinGetScreen<1>,
     Consume<1, 0>,  // reload model
     CinFadeSequence,
     CinFadeContent,
     CinFadeIntensity,
     CinRunScript,
-    Consume<3, 4>,  // show text
+    CinShowText,
     CinClearText,
-    Consume<1, 0>,  // stop voice
+    CinStopVoice,
     CinSetActor,
     Consume<1, 0>,  // update anchor
     Consume<1, 1>,  // pitch

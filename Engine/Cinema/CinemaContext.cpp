@@ -246,6 +246,19 @@ private:
         static const float s_whole[4] = {0, 0, 1, 1};
         return m_screen ? m_screen->Framing().Viewport() : s_whole;
     }
+    float FrameTime() override { return m_frameTime; }
+    bool ScreenMetrics(CinScreenMetrics* out) override {
+        if (!m_screen)
+            return false;
+        const CFraming& f = m_screen->Framing();
+        out->width = static_cast<float>(GrGetMetric(GR_METRIC_WIDTH));
+        out->height = static_cast<float>(GrGetMetric(GR_METRIC_HEIGHT));
+        out->pictureWidth = f.PictureWidth();
+        out->barFirst = f.BarFirst();
+        out->barSecond = f.BarSecond();
+        out->aspect = f.Aspect();
+        return true;
+    }
     void FramingBars(const uint8_t colour[4]) override {
         if (m_screen)
             m_screen->FramingBars(colour);

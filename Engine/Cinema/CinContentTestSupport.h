@@ -1,0 +1,67 @@
+#pragma once
+// A scene host with a screen of known metrics and a scene that loads and
+// plays, for tests of the content kinds that draw.
+
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Engine/Cinema/CinSequence.h"
+
+#include <gtest/gtest.h>
+
+namespace CinTest {
+
+struct ScreenHost : Cinema::ISceneHost {
+    Cinema::CinScreenMetrics screen{1000, 500, 1, 0.1f, 0.2f, 2};
+    bool HasWorldView() override { return false; }
+    void ResetFraming() override {}
+    void ResetEffects() override {}
+    void EndEffects() override {}
+    void SetCinematicView(bool) override {}
+    void ChangeFramingCount(bool) override {}
+    void SetFramingMode(uint32_t) override {}
+    void FramingBars(const uint8_t*) override {}
+    const float* PictureViewport() override { return picture; }
+    Script::IContext* ScriptContext() override { return script; }
+    float FrameTime() override { return frameTime; }
+    bool ScreenMetrics(Cinema::CinScreenMetrics* out) override {
+        *out = screen;
+        return true;
+    }
+    float picture[4] = {0, 0, 1, 1};
+    Script::IContext* script = nullptr;
+    float frameTime = 0.0f;
+};
+
+// A scene held by the test and by a stand-in for the context's list.
+class PlayingScene {
+public:
+    ~PlayingScene() { Drop(); }
+    // Loads the description, waits for its content and plays it for 0.1 s
+    // of the clock that now points at.
+    void Load(Scene& description, Cinema::ISceneHost* host, Cinema::INotify* notify, uint64_t* now) {
+        Drop();
+        bytes = Write(description);
+        scene = new Cinema::CScene(host);
+        scene->AddRef();
+        ASSERT_TRUE(scene->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), notify));
+        scene->UpdateState();
+        scene->UpdateState();
+        scene->Play(0);
+        scene->UpdateState();
+        *now += 1000000;
+        scene->UpdateState();
+    }
+    void Drop() {
+        if (scene) {
+            scene->Release();
+            scene->Release();
+        }
+        scene = nullptr;
+    }
+    Cinema::CContent* Content(uint32_t i) const { return scene->Current()->GetContent(i); }
+
+    std::vector<uint8_t> bytes;
+    Cinema::CScene* scene = nullptr;
+};
+
+}  // namespace CinTest
