@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrFvfConvert.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrModel.h"
 #include "Services/SpareList/SpareList.h"
 
@@ -702,8 +703,12 @@ bool Dx9BufferPrepareGeoset(Dx9Context* context, uint32_t frustumId, uint32_t mo
             Dx9BufferFree(context, alloc);
             return false;
         }
-        if (!blended)
+        if (!blended) {
             vb = {alloc, code, deviceGr, false};
+            // The id's release then reaches the device and frees the buffer
+            // before the id names other vertices.
+            GrIdMarkLive(DDI_ID_BUFFER, vertexBufferId);
+        }
         *out = {alloc, code, blended, nullptr, 0};
     }
 
@@ -735,8 +740,10 @@ bool Dx9BufferPrepareGeoset(Dx9Context* context, uint32_t frustumId, uint32_t mo
         }
         std::memcpy(data, indices, static_cast<size_t>(indexCount) * 2);
         Dx9BufferUnlock(context, alloc);
-        if (!dynamic)
+        if (!dynamic) {
             ib = {alloc, indexCount};
+            GrIdMarkLive(DDI_ID_GEOSET, geosetId);
+        }
         out->indices = alloc;
         out->indexCount = indexCount;
     }

@@ -574,6 +574,8 @@ void EndBatch(Dx9Context* context) {
     s_draw.inBatch = false;
     device->SetPixelShader(nullptr);
     device->SetVertexShader(nullptr);
+    if (s_shaders)
+        s_shaders->ShadersUnset();
     s_draw.collage = nullptr;
     s_draw.shader = nullptr;
     s_draw.frustumId = ~0u;

@@ -78,6 +78,9 @@ public:
     virtual bool SetVertexShader(uint32_t shader, const uint32_t key[2], uint32_t drawFlags, uint32_t pass,
                                  uint32_t vertexCode, uint32_t pointLights, uint32_t winds,
                                  const GrDevDrawRecord& draw, uint32_t registers[DX9_DRAW_REGISTERS]) = 0;
+    // A batch's end unsets the device's shaders behind the layer: the next
+    // pass and vertex shader are sent again, not taken as still set.
+    virtual void ShadersUnset() {}
 
 protected:
     virtual ~IDx9DrawShaders() = default;

@@ -45,6 +45,8 @@ public:
                                         registers, 0);
     }
 
+    void ShadersUnset() override { Dx9ShaderForgetBound(m_context); }
+
     const DxShaderContext* Context() const { return m_context; }
 
 private:

@@ -313,6 +313,9 @@ void Dx9ShaderSetDepthOnlyMode(DxShaderContext* context);
 // stage 0 modulating its texture with the diffuse colour.
 void Dx9ShaderSetFixedFunctionMode(DxShaderContext* context);
 void Dx9ShaderShutdown(DxShaderContext* context);
+// The device's pixel and vertex shaders were unset behind the caches: the
+// next pass, vertex shader or mode sets its shaders again.
+void Dx9ShaderForgetBound(DxShaderContext* context);
 // The state blocks; false (logged) for a block whose count does not agree
 // with its masks.
 bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block);

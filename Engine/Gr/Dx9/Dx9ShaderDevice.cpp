@@ -9,6 +9,7 @@
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrMaterial.h"
 
 #include <vector>
@@ -157,6 +158,19 @@ void Dx9ShaderDeviceReleaseShader(Dx9Context* context, uint32_t shaderId) {
         Dx9ShaderReleaseBinary(&context->shaderDevice->m_shaders, shaderId);
 }
 
+namespace {
+
+// The chunk of a material's shader for the binary made for its id. The
+// binary points into the material's data, so the id is marked live: its
+// release then reaches the device and the binary goes with the material,
+// before the id can name another shader.
+const DxShaderFileData* MaterialChunk(uint32_t shaderId, uint32_t* shaderFlags) {
+    GrIdMarkLive(DDI_ID_SHADER, shaderId);
+    return GrShaderGetDx9Chunk(shaderId, shaderFlags);
+}
+
+}  // namespace
+
 DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     IDxShaderDevice* device = Dx9ShaderDeviceGet(context);
     if (!device)
@@ -172,7 +186,7 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     Dx9TexFormats formats = {};
     if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
         shaders->depthTextureFormat = formats.depthTexture;
-    shaders->chunkSource = GrShaderGetDx9Chunk;
+    shaders->chunkSource = MaterialChunk;
     shaders->cache = new CDxShaderCache(device);
     shaders->cache->SetGenerator(Dx9GenerateVertexShader);
     Dx9ShaderInit(shaders);

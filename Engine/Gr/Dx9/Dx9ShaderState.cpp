@@ -304,6 +304,11 @@ void Dx9ShaderShutdown(DxShaderContext* context) {
     }
 }
 
+void Dx9ShaderForgetBound(DxShaderContext* context) {
+    context->pixelShader = 0;
+    context->vertexShader = 0;
+}
+
 CDxShaderBinary* Dx9ShaderGetBinary(DxShaderContext* context, uint32_t shaderId) {
     if (shaderId >= context->shaderArray.size())
         context->shaderArray.resize(shaderId + 1, nullptr);

@@ -112,10 +112,7 @@ TEST_F(MorphRegionGlTest, TheRegionTurnsActiveAndPublishesItsTexture) {
 }
 
 // A stamp lands at its place in the texture with its weight; one at x = -1
-// shows on both sides of the texture's edge and nowhere in between. Run in
-// a process of its own (as CTest runs it): after other tests' materials have
-// come and gone, the device's shader cache draws these passes with stale
-// pass data and nothing lands.
+// shows on both sides of the texture's edge and nowhere in between.
 TEST_F(MorphRegionGlTest, AStampLandsInTheTargetAndWrapsAroundItsEdge) {
     MorphRegionSetQuality(2);
     CMorphRegion region(nullptr, S);
@@ -145,11 +142,9 @@ TEST_F(MorphRegionGlTest, AStampLandsInTheTargetAndWrapsAroundItsEdge) {
     EXPECT_EQ(m_log.Count(u"MorphRegion", LOG_ERROR), 0u);
 }
 
-// Not yet passing on the GL device: the first frame's passes land, but from
-// the second frame on the queued copy and stamp draws leave both textures
-// unchanged, with no error logged; they still need following through the
-// device layer.
-TEST_F(MorphRegionGlTest, DISABLED_TheNextFrameCarriesTheMarksOverAndFadesThem) {
+// The second frame copies the first one's marks into the other texture,
+// faded, and adds its own stamps there.
+TEST_F(MorphRegionGlTest, TheNextFrameCarriesTheMarksOverAndFadesThem) {
     MorphRegionSetQuality(2);
     CMorphRegion region(nullptr, S);
     IMapMorpher* morpher = region.CreateMorpher();

@@ -63,7 +63,10 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 // point), sampler 1 the brush (clamped, bilinear).
 std::vector<uint8_t> WriteMaterial(const uint32_t* ps, uint32_t psCount, uint32_t textures, bool blend) {
     const uint8_t count = static_cast<uint8_t>(textures);
-    AmatGr grmt = {count, count, 0, 0, 0, 0, 0, 0x40, 0, {0, 0, 1, 1}};
+    // The stamps sort into the group after the copy's: drawn in one list,
+    // the copy goes first whatever ids the shaders have.
+    const uint8_t sortOrder = blend ? 1 : 0;
+    AmatGr grmt = {count, count, 0, sortOrder, 0, 0, 0, 0x40, 0, {0, 0, 1, 1}};
     std::vector<uint32_t> point = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, 1, 1, 0};
     std::vector<uint32_t> linear = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, 3, 3, 2, 2, 0};
     std::vector<DxStateBlock> samplers = {{0, ArrayOf(point)}};
@@ -270,15 +273,6 @@ private:
             if (!m_copy[i] || !m_stamp[i])
                 return false;
         }
-        // The device's shader cache keeps what the first materials of these
-        // files gave it and uses it for later materials of the same files:
-        // the first pair stays alive for the process.
-        if (!m_kept[0]) {
-            m_kept[0] = m_copy[0];
-            m_kept[1] = m_stamp[0];
-            m_kept[0]->AddRef();
-            m_kept[1]->AddRef();
-        }
         // The quad covers the whole texture.
         const float s = MORPH_REGION_SIZE;
         const MorphStampVertex corners[4] = {
@@ -319,7 +313,6 @@ private:
     bool m_published = false;
     bool m_copyPending = false;
     uint32_t m_pendingPrevious = 0;
-    CIGrMaterial* m_kept[2] = {};
 };
 
 CGrMorphGraphics& Graphics() {
