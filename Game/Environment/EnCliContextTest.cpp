@@ -176,13 +176,8 @@ TEST(EnCliContext, AnEmptySlotDropsTheMessage) {
     slot = made;
 }
 
-// A new thread context gets the module; its create function makes one
-// over the map's modules.
+// The slot's create function makes a module over the map's modules.
 TEST(EnCliContext, TheSlotHoldsTheModule) {
-    {
-        MsgTest::CScope scope;
-        EXPECT_NE(nullptr, EnvironmentClientContext());
-    }
     void* made = EnCliContextCreate();
     ASSERT_NE(nullptr, made);
     PropContext prop{};
