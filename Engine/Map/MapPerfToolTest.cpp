@@ -352,8 +352,12 @@ TEST_F(MapPerfToolTest, TheCanvasMovesTheCursorAndTheView) {
 TEST_F(MapPerfToolTest, HighSettingRestoresWhatItChanged) {
     const uint32_t prefs[6] = {1, 2, 3, 4, 6, 7};
     const uint32_t before[6] = {0, 1, 0, 0, 0, 2};
-    for (int i = 0; i < 6; ++i)
+    uint32_t original[6];
+    for (int i = 0; i < 6; ++i) {
+        original[i] = MapGetPref(prefs[i]);
         MapSetPref(prefs[i], before[i]);
+    }
+    const uint32_t originalLevel = PostProcGetLevel();
     PostProcSetLevel(0);
     IPanelForm* form = tool.GetForm();
     ASSERT_TRUE(form->Toggle(u"High Setting"));
@@ -370,6 +374,9 @@ TEST_F(MapPerfToolTest, HighSettingRestoresWhatItChanged) {
     tool.Close();
     EXPECT_EQ(MapGetPref(2), 1u);
     EXPECT_EQ(PostProcGetLevel(), 0u);
+    for (int i = 0; i < 6; ++i)
+        MapSetPref(prefs[i], original[i]);
+    PostProcSetLevel(originalLevel);
 }
 
 }  // namespace
