@@ -4,6 +4,9 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/PostProc/PostProcManager.h"
+#include "Services/Panel/PanelForm.h"
 #include "Services/Xml/XmlDoc.h"
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace MapPerf {
@@ -97,7 +101,114 @@ void PerfRun::Add(const PerfSample& sample) {
     samples.push_back(sample);
 }
 
-CMapPerfTool::CMapPerfTool() : m_source(GrCounter) {}
+namespace {
+
+constexpr uint32_t HIGH_PREFS[6] = {1, 2, 3, 4, 6, 7};
+constexpr uint32_t HIGH_PREF_VALUES[6] = {2, 3, 1, 1, 1, 1};
+constexpr uint32_t HIGH_POST_PROC_LEVEL = 2;
+const wchar* const FILE_FILTER = u"XML files (*.xml)";
+
+const char* ModeWord(uint32_t mode) {
+    switch (mode) {
+    case PERF_MODE_PAUSE:
+        return "Paused";
+    case PERF_MODE_PLAYBACK:
+        return "Playing";
+    case PERF_MODE_RECORD:
+        return "*Recording*";
+    case PERF_MODE_RERECORD:
+        return "*Re-Recording Control*";
+    default:
+        return "Idle";
+    }
+}
+
+uint32_t Argb(const uint8_t rgba[4]) {
+    return (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
+}
+
+}  // namespace
+
+CMapPerfTool::CMapPerfTool() : m_source(GrCounter) {
+    const PerfGraphRow rows[PERF_GRAPH_ROWS] = {
+        {true, {255, 64, 64, 255}, {128, 32, 32, 255}, 3},
+        {false, {64, 255, 64, 255}, {32, 128, 32, 255}, 11},
+        {false, {64, 128, 255, 255}, {32, 64, 128, 255}, 6},
+        {false, {255, 255, 64, 255}, {128, 128, 32, 255}, 13},
+    };
+    std::copy(rows, rows + PERF_GRAPH_ROWS, m_rows);
+    UpdateMask();
+}
+
+CMapPerfTool::~CMapPerfTool() {
+    if (m_form)
+        m_form->Release();
+}
+
+void CMapPerfTool::UpdateMask() {
+    m_visibleMask = 0;
+    for (const PerfGraphRow& row : m_rows)
+        if (row.visible && row.counter >= 0 && row.counter < int(PERF_COUNTERS))
+            m_visibleMask |= 1u << row.counter;
+}
+
+void CMapPerfTool::OnPanelNotify(void* user, uint32_t code, void*) {
+    if (code == PANEL_NOTIFY_CLOSE)
+        static_cast<CMapPerfTool*>(user)->Close();
+}
+
+template <void (CMapPerfTool::*Button)()>
+void CMapPerfTool::Pressed(void* user) {
+    auto* tool = static_cast<CMapPerfTool*>(user);
+    (tool->*Button)();
+    tool->Redraw();
+}
+
+void CMapPerfTool::BuildPanel() {
+    m_form = PnFormCreateNotify(u"MapPerfTool", 0, OnPanelNotify, this);
+    IPanelForm* f = m_form;
+    const auto changed = [](void* user, bool) {
+        auto* tool = static_cast<CMapPerfTool*>(user);
+        tool->UpdateMask();
+        tool->Redraw();
+    };
+    f->AddCheckbox(u"High Setting", &m_highSettingShown, [](void* user, bool) {
+        auto* tool = static_cast<CMapPerfTool*>(user);
+        tool->SetHighSetting(tool->m_highSettingShown);
+    }, this);
+    f->AddButton(u"Play Fullscreen", [](void* user) { Pressed<&CMapPerfTool::PlayFullscreen>(user); }, this);
+    m_canvas = f->AddCanvas(PERF_GRAPH_HEIGHT, this);
+    f->BeginRow();
+    f->AddButton(u"(Rec)", [](void* user) { Pressed<&CMapPerfTool::Record>(user); }, this);
+    f->AddButton(u"(RecControl)", [](void* user) { Pressed<&CMapPerfTool::RecordControl>(user); }, this);
+    f->AddButton(u"[Stop]", [](void* user) { Pressed<&CMapPerfTool::Stop>(user); }, this);
+    f->AddButton(u"<Play>", [](void* user) { Pressed<&CMapPerfTool::Play>(user); }, this);
+    f->AddButton(u"=Pause=", [](void* user) { Pressed<&CMapPerfTool::Pause>(user); }, this);
+    f->End();
+    f->BeginRow();
+    f->AddButton(u"^Make Control^", [](void* user) { Pressed<&CMapPerfTool::MakeControl>(user); }, this);
+    f->AddButton(u"Clear Control", [](void* user) { Pressed<&CMapPerfTool::ClearControl>(user); }, this);
+    f->AddButton(u"Load Test...", [](void* user) { Pressed<&CMapPerfTool::LoadTest>(user); }, this);
+    f->AddButton(u"Save Test...", [](void* user) { Pressed<&CMapPerfTool::SaveTest>(user); }, this);
+    f->End();
+    std::vector<std::u16string> names;
+    for (const PerfCounterInfo& counter : COUNTERS)
+        names.emplace_back(counter.panelName, counter.panelName + strlen(counter.panelName));
+    std::vector<const wchar*> entries;
+    for (const std::u16string& name : names)
+        entries.push_back(name.c_str());
+    for (PerfGraphRow& row : m_rows) {
+        f->AddSeparator(4);
+        f->BeginRow();
+        f->AddCheckbox(u"Visible", &row.visible, changed, this);
+        f->AddColor(u"Current", row.current, changed, this);
+        f->AddColor(u"Control", row.control, changed, this);
+        f->AddChoice(u"Metric", PERF_COUNTERS, entries.data(), &row.counter, changed, this);
+        f->End();
+    }
+    f->SetSettingsKey(u"mapPerfTool");
+    f->Show();
+}
 
 void CMapPerfTool::Reset() {
     m_run.Clear();
@@ -111,13 +222,168 @@ void CMapPerfTool::Open() {
     if (m_open)
         return;
     m_open = true;
+    BuildPanel();
     Reset();
+    m_scroll = 0;
 }
 
 void CMapPerfTool::Close() {
+    if (!m_open)
+        return;
     m_open = false;
+    if (m_highSetting)
+        SetHighSetting(false);
+    m_highSettingShown = false;
     Reset();
     m_pendingSave.clear();
+    m_draggingTime = m_panning = m_fullscreen = false;
+    m_canvas = nullptr;
+    IPanelForm* form = m_form;
+    m_form = nullptr;
+    if (form)
+        form->Release();
+}
+
+void CMapPerfTool::SetHighSetting(bool on) {
+    m_highSettingShown = on;
+    if (on == m_highSetting)
+        return;
+    m_highSetting = on;
+    if (on) {
+        m_savedPostProcLevel = PostProcGetLevel();
+        PostProcSetLevel(HIGH_POST_PROC_LEVEL);
+        for (uint32_t i = 0; i < 6; ++i) {
+            m_savedPrefs[i] = MapGetPref(HIGH_PREFS[i]);
+            MapSetPref(HIGH_PREFS[i], HIGH_PREF_VALUES[i]);
+        }
+    } else {
+        PostProcSetLevel(m_savedPostProcLevel);
+        for (uint32_t i = 0; i < 6; ++i)
+            MapSetPref(HIGH_PREFS[i], m_savedPrefs[i]);
+    }
+}
+
+void CMapPerfTool::LoadTest() {
+    if (const wchar* path = PnOpenFileDialog(m_form, u"Load Perf", FILE_FILTER, u"perfSamples.xml")) {
+        const std::u16string chosen(path);
+        if (!Load(chosen.c_str()))
+            LogPrintf(LOG_ERROR, u"MapPerf: %s holds no run.", chosen.c_str());
+        Redraw();
+    }
+}
+
+void CMapPerfTool::SaveTest() {
+    if (m_run.samples.size() < 2)
+        return;
+    if (const wchar* path = PnSaveFileDialog(m_form, u"Save Perf As", FILE_FILTER, u"", u".xml")) {
+        const std::u16string chosen(path);
+        if (!Save(chosen.c_str()))
+            LogPrintf(LOG_ERROR, u"MapPerf: %s could not be written.", chosen.c_str());
+    }
+}
+
+float CMapPerfTool::XAt(float t) const {
+    return (t * PERF_PIXELS_PER_SECOND - m_scroll) * m_zoom;
+}
+
+float CMapPerfTool::TimeAt(float x) const {
+    return (x / m_zoom + m_scroll) / PERF_PIXELS_PER_SECOND;
+}
+
+void CMapPerfTool::Redraw() {
+    if (m_canvas)
+        m_canvas->Invalidate();
+}
+
+void CMapPerfTool::OnPaint(IPanelCanvas* canvas) {
+    const float height = canvas->Height();
+    const auto drawRun = [&](const PerfRun& run, uint32_t counter, uint32_t color) {
+        const float lo = run.minimum[counter], hi = run.maximum[counter];
+        const float span = hi > lo ? hi - lo : 1.0f;
+        const auto y = [&](float v) { return height - (v - lo) / span * height; };
+        for (size_t i = 1; i < run.samples.size(); ++i) {
+            const PerfSample &a = run.samples[i - 1], &b = run.samples[i];
+            canvas->Line(XAt(a.time), y(a.counters[counter]), XAt(b.time), y(b.counters[counter]), color);
+        }
+    };
+    char text[96];
+    float labelY = 2;
+    for (const PerfGraphRow& row : m_rows) {
+        if (!row.visible || row.counter < 0 || row.counter >= int(PERF_COUNTERS))
+            continue;
+        const uint32_t counter = static_cast<uint32_t>(row.counter);
+        drawRun(m_control, counter, Argb(row.control));
+        drawRun(m_run, counter, Argb(row.current));
+        float value = 0;
+        for (const PerfSample& sample : m_run.samples) {
+            if (sample.time > m_time)
+                break;
+            value = sample.counters[counter];
+        }
+        snprintf(text, sizeof(text), "%s: %.0f", COUNTERS[counter].shortName, double(value));
+        canvas->Text(2, labelY, text, Argb(row.current));
+        labelY += 14;
+    }
+    const float cursor = XAt(m_time);
+    canvas->Line(cursor, 0, cursor, height, 0xFFFFFFFF);
+    snprintf(text, sizeof(text), "%.2f", double(m_time));
+    canvas->Text(cursor + 2, height - 14, text, 0xFFFFFFFF);
+    canvas->Text(canvas->Width() - 140, 2, ModeWord(m_mode), 0xFFFFFFFF);
+}
+
+void CMapPerfTool::OnButtonDown(IPanelCanvas*, uint32_t button, uint32_t x, uint32_t) {
+    switch (button) {
+    case PANEL_BUTTON_LEFT:
+        if ((m_mode == PERF_MODE_IDLE || m_mode == PERF_MODE_PAUSE || m_mode == PERF_MODE_PLAYBACK) &&
+            m_run.samples.size() >= 2) {
+            if (m_mode == PERF_MODE_IDLE)
+                m_mode = PERF_MODE_PAUSE;
+            m_draggingTime = true;
+            m_time = std::clamp(TimeAt(float(x)), 0.0f, m_totalTime);
+            SetCameraFrom(m_run, m_time);
+        }
+        break;
+    case PANEL_BUTTON_RIGHT:
+        m_panning = true;
+        m_panX = x;
+        break;
+    case PANEL_BUTTON_MIDDLE:
+        m_scroll = 0;
+        m_zoom = 1;
+        break;
+    default:
+        return;
+    }
+    Redraw();
+}
+
+void CMapPerfTool::OnButtonUp(IPanelCanvas*, uint32_t button) {
+    if (button == PANEL_BUTTON_LEFT)
+        m_draggingTime = false;
+    else if (button == PANEL_BUTTON_RIGHT)
+        m_panning = false;
+}
+
+void CMapPerfTool::OnMouseMove(IPanelCanvas*, uint32_t x, uint32_t) {
+    if (m_draggingTime) {
+        m_time = std::clamp(TimeAt(float(x)), 0.0f, m_totalTime);
+        SetCameraFrom(m_run, m_time);
+    } else if (m_panning) {
+        m_scroll -= (float(x) - float(m_panX)) / m_zoom;
+        m_panX = x;
+    } else {
+        return;
+    }
+    Redraw();
+}
+
+void CMapPerfTool::OnWheel(IPanelCanvas*, int32_t delta, uint32_t x, uint32_t) {
+    if (!delta)
+        return;
+    const float under = TimeAt(float(x));
+    m_zoom *= delta > 0 ? 1.2f : 0.8f;
+    m_scroll = under * PERF_PIXELS_PER_SECOND - float(x) / m_zoom;
+    Redraw();
 }
 
 bool CMapPerfTool::IsPlaying() const {
@@ -138,6 +404,8 @@ bool CMapPerfTool::GetCamera(Vec3* position, Vec3* target, Vec3* up, float* fiel
 
 void CMapPerfTool::KeepOnlyFps() {
     m_visibleMask = 1u << PERF_COUNTER_FPS;
+    for (PerfGraphRow& row : m_rows)
+        row.visible = row.counter == int(PERF_COUNTER_FPS);
 }
 
 void CMapPerfTool::Record() {
@@ -172,12 +440,27 @@ void CMapPerfTool::Stop() {
 }
 
 void CMapPerfTool::Play() {
+    StartPlay(0);
+}
+
+void CMapPerfTool::PlayFullscreen() {
+    if (m_run.samples.size() < 2)
+        return;
+    const bool restarts = m_mode == PERF_MODE_IDLE || (m_mode == PERF_MODE_PAUSE && m_time >= m_totalTime);
+    StartPlay(-PERF_LEAD_IN);
+    if (restarts) {
+        m_fullscreen = true;
+        PnFormHide(m_form);
+    }
+}
+
+void CMapPerfTool::StartPlay(float restartAt) {
     if (m_run.samples.size() < 2)
         return;
     if (m_mode != PERF_MODE_PLAYBACK)
         m_fpsElapsed = 0;
     if (m_mode == PERF_MODE_IDLE || (m_mode == PERF_MODE_PAUSE && m_time >= m_totalTime)) {
-        m_time = 0;
+        m_time = restartAt;
         m_fpsCount = 0;
         m_mode = PERF_MODE_PLAYBACK;
     } else if (m_mode == PERF_MODE_PAUSE) {
@@ -236,11 +519,16 @@ void CMapPerfTool::SetCameraFrom(const PerfRun& run, float t) {
 }
 
 void CMapPerfTool::EndPlayback(bool summary) {
-    if (summary && m_fpsElapsed != 0) {
+    if (m_fullscreen) {
+        m_fullscreen = false;
+        PnFormShow(m_form);
+    } else if (summary && m_fpsElapsed != 0) {
         char text[128];
         snprintf(text, sizeof(text), "Avg: %f, Min: %f, Max: %f", m_fpsCount / m_fpsElapsed, m_fpsMin, m_fpsMax);
         m_summary = text;
         LogPrintf(LOG_REPORT, "Fps Summary: %s", text);
+        const std::u16string wide(m_summary.begin(), m_summary.end());
+        PnMessageBox(m_form, u"Fps Summary", wide.c_str(), false);
     }
     if (!m_pendingSave.empty()) {
         Save(m_pendingSave.c_str());
@@ -256,7 +544,7 @@ void CMapPerfTool::Update(const Vec3& cameraPosition, const Vec3& viewDirection,
     switch (m_mode) {
     case PERF_MODE_PAUSE:
     case PERF_MODE_PLAYBACK:
-        if (m_mode == PERF_MODE_PLAYBACK)
+        if (m_mode == PERF_MODE_PLAYBACK && !m_draggingTime)
             m_time += frameTime;
         m_time = std::min(m_time, m_totalTime);
         SetCameraFrom(m_run, m_time);
@@ -304,6 +592,7 @@ void CMapPerfTool::Update(const Vec3& cameraPosition, const Vec3& viewDirection,
     default:
         break;
     }
+    Redraw();
 }
 
 bool CMapPerfTool::Save(const wchar* path) const {

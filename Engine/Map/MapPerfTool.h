@@ -2,11 +2,13 @@
 // The map performance tool's core: it records the camera and 17 graphics
 // counters ten times a second along a flight through the map, plays a run
 // back by driving the camera while it measures the frame rate, keeps a
-// control run to compare against, and saves and loads runs as XML. The tool
-// panel that shows it is not built; the core runs without it.
+// control run to compare against, and saves and loads runs as XML. Opened,
+// it lives in a tool panel whose canvas graphs the chosen counters of both
+// runs.
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Services/Panel/Panel.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace Xml {
 class CXmlNode;
 }
+class IPanelForm;
 
 namespace MapPerf {
 
@@ -21,6 +24,10 @@ constexpr uint32_t PERF_COUNTERS = 17;
 constexpr uint32_t PERF_COUNTER_FPS = 3;
 constexpr float PERF_SAMPLE_PERIOD = 0.1f;
 constexpr float PERF_FIELD_OF_VIEW = 1.0471976f;
+constexpr uint32_t PERF_GRAPH_ROWS = 4;
+constexpr uint32_t PERF_GRAPH_HEIGHT = 400;
+constexpr float PERF_PIXELS_PER_SECOND = 20.0f;
+constexpr float PERF_LEAD_IN = 5.0f;
 
 enum EPerfMode : uint32_t {
     PERF_MODE_IDLE = 0,
@@ -63,9 +70,19 @@ struct PerfRun {
 // Reads one graphics counter for a period.
 using PerfCounterSource = float (*)(uint32_t grCounter, uint32_t period);
 
-class CMapPerfTool {
+// A graph row: whether it shows, the colours of the current and the
+// control run (red, green, blue, alpha) and its counter.
+struct PerfGraphRow {
+    bool visible;
+    uint8_t current[4];
+    uint8_t control[4];
+    int counter;
+};
+
+class CMapPerfTool final : public IPanelCanvasNotify {
 public:
     CMapPerfTool();
+    ~CMapPerfTool() override;
     void SetCounterSource(PerfCounterSource source) { m_source = source; }
 
     void Open();
@@ -84,6 +101,31 @@ public:
     void Pause();
     void MakeControl();
     void ClearControl();
+    // "Play Fullscreen": a restart begins PERF_LEAD_IN seconds early and
+    // hides the panel until playback ends.
+    void PlayFullscreen();
+    void SetHighSetting(bool on);
+    // "Load Test..." and "Save Test...": ask the panel for a path.
+    void LoadTest();
+    void SaveTest();
+
+    // The panel, while open: its form and graph canvas.
+    IPanelForm* GetForm() const { return m_form; }
+    IPanelCanvas* GetCanvas() const { return m_canvas; }
+    const PerfGraphRow& GetRow(uint32_t row) const { return m_rows[row]; }
+    uint32_t GetVisibleMask() const { return m_visibleMask; }
+    float GetScroll() const { return m_scroll; }
+    float GetZoom() const { return m_zoom; }
+    // The graph's time at a canvas x and back.
+    float TimeAt(float x) const;
+    float XAt(float t) const;
+
+    // The graph canvas.
+    void OnPaint(IPanelCanvas* canvas) override;
+    void OnButtonDown(IPanelCanvas* canvas, uint32_t button, uint32_t x, uint32_t y) override;
+    void OnButtonUp(IPanelCanvas* canvas, uint32_t button) override;
+    void OnMouseMove(IPanelCanvas* canvas, uint32_t x, uint32_t y) override;
+    void OnWheel(IPanelCanvas* canvas, int32_t delta, uint32_t x, uint32_t y) override;
 
     // False when the file cannot be written or read, or holds no run.
     bool Save(const wchar* path) const;
@@ -110,6 +152,13 @@ private:
     void SetCameraFrom(const PerfRun& run, float t);
     void EndPlayback(bool summary);
     void KeepOnlyFps();
+    void StartPlay(float restartAt);
+    void BuildPanel();
+    void UpdateMask();
+    void Redraw();
+    static void OnPanelNotify(void* user, uint32_t code, void* data);
+    template <void (CMapPerfTool::*Button)()>
+    static void Pressed(void* user);
 
     bool m_open = false;
     uint32_t m_mode = PERF_MODE_IDLE;
@@ -129,6 +178,20 @@ private:
     std::u16string m_pendingSave;
     std::string m_summary;
     PerfCounterSource m_source;
+
+    IPanelForm* m_form = nullptr;
+    IPanelCanvas* m_canvas = nullptr;
+    PerfGraphRow m_rows[PERF_GRAPH_ROWS];
+    float m_scroll = 0;
+    float m_zoom = 1;
+    bool m_draggingTime = false;
+    bool m_panning = false;
+    uint32_t m_panX = 0;
+    bool m_fullscreen = false;
+    bool m_highSetting = false;
+    bool m_highSettingShown = false;
+    uint32_t m_savedPostProcLevel = 0;
+    uint32_t m_savedPrefs[6] = {};
 };
 
 // The process-wide tool.

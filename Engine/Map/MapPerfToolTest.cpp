@@ -1,9 +1,15 @@
 #include "Engine/Map/MapPerfTool.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/PostProc/PostProcManager.h"
+#include "Services/Panel/PanelForm.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace MapPerf {
 namespace {
@@ -147,6 +153,230 @@ TEST_F(MapPerfToolTest, ARunTestReRecordsTheControlAndSavesBesideIt) {
     check.Open();
     EXPECT_TRUE(check.Load(pending.c_str()));
     EXPECT_GE(check.GetRun().samples.size(), 9u);
+}
+
+// The panel: its controls in order, and its window's close request closes
+// the tool.
+TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
+    IPanelForm* form = tool.GetForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(std::u16string(form->GetName()), u"MapPerfTool");
+    EXPECT_EQ(std::u16string(form->GetSettingsKey()), u"mapPerfTool");
+    EXPECT_TRUE(form->IsShown());
+    std::vector<std::u16string> labels;
+    for (const PanelControl& c : form->Controls()) {
+        if (c.kind == PanelControl::CANVAS)
+            labels.push_back(u"canvas " + Wide(std::to_string(c.height)));
+        else if (c.kind == PanelControl::CHOICE)
+            labels.push_back(c.text + u" " + Wide(std::to_string(c.items.size())) + u" " + c.items[15]);
+        else if (c.kind != PanelControl::BEGIN_ROW && c.kind != PanelControl::END && c.kind != PanelControl::SEPARATOR)
+            labels.push_back(c.text);
+    }
+    std::vector<std::u16string> expected = {u"High Setting", u"Play Fullscreen", u"canvas 400", u"(Rec)",
+                                            u"(RecControl)", u"[Stop]", u"<Play>", u"=Pause=", u"^Make Control^",
+                                            u"Clear Control", u"Load Test...", u"Save Test..."};
+    for (int row = 0; row < 4; ++row)
+        expected.insert(expected.end(), {u"Visible", u"Current", u"Control", u"Metric 17 Software Transformed Verts"});
+    EXPECT_EQ(labels, expected);
+    ASSERT_NE(tool.GetCanvas(), nullptr);
+
+    Fly(10);
+    form->GetPanel()->RequestClose();
+    EXPECT_FALSE(tool.IsOpen());
+    EXPECT_EQ(tool.GetForm(), nullptr);
+    EXPECT_TRUE(tool.GetRun().samples.empty());
+    tool.Open();  // a new panel
+    ASSERT_NE(tool.GetForm(), nullptr);
+    EXPECT_TRUE(tool.GetForm()->Controls().size() > 12);
+}
+
+// The buttons run the tool; a played run ends with its summary in a message
+// box, a full-screen one hides the panel, starts early and shows none.
+TEST_F(MapPerfToolTest, ButtonsPlayAndTheSummaryShowsInAMessageBox) {
+    IPanelForm* form = tool.GetForm();
+    ASSERT_TRUE(form->Press(u"<Play>"));  // no run yet: nothing
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
+    form->Press(u"(Rec)");
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_RECORD);
+    for (int i = 0; i < 10; ++i)
+        tool.Update({float(i), 0, 0}, {1, 0, 0}, 0.1f);
+    form->Press(u"(Rec)");
+    ASSERT_EQ(tool.GetRun().samples.size(), 10u);
+
+    form->Press(u"<Play>");
+    form->Press(u"=Pause=");
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
+    form->Press(u"[Stop]");  // from pause: no summary
+    EXPECT_TRUE(form->Dialogs().empty());
+    form->Press(u"<Play>");
+    while (tool.GetMode() == PERF_MODE_PLAYBACK)
+        tool.Update({}, {}, 0.25f);
+    ASSERT_EQ(form->Dialogs().size(), 1u);
+    EXPECT_EQ(form->Dialogs()[0].kind, IPanelForm::DialogRecord::MESSAGE);
+    EXPECT_EQ(form->Dialogs()[0].caption, u"Fps Summary");
+    EXPECT_EQ(form->Dialogs()[0].text, u"Avg: 4.000000, Min: 4.000000, Max: 4.000000");
+
+    form->Press(u"Play Fullscreen");
+    EXPECT_FALSE(form->IsShown());
+    EXPECT_FLOAT_EQ(tool.GetTime(), -PERF_LEAD_IN);
+    Vec3 p, target, up;
+    float fov;
+    tool.Update({}, {}, 0.5f);
+    ASSERT_TRUE(tool.GetCamera(&p, &target, &up, &fov));
+    EXPECT_FLOAT_EQ(p.x, 0.0f);  // the lead-in holds the first sample
+    while (tool.GetMode() == PERF_MODE_PLAYBACK)
+        tool.Update({}, {}, 0.25f);
+    EXPECT_TRUE(form->IsShown());
+    EXPECT_EQ(form->Dialogs().size(), 1u);
+}
+
+// The file buttons save and load through the path their dialog gives; a
+// cancelled dialog does nothing, and a run too short to save asks nothing.
+TEST_F(MapPerfToolTest, FileButtonsUseThePathTheirDialogGives) {
+    IPanelForm* form = tool.GetForm();
+    form->Press(u"Save Test...");
+    EXPECT_TRUE(form->Dialogs().empty());
+    Fly(31);
+    const size_t samples = tool.GetRun().samples.size();
+    const std::u16string path = Wide(dir.File("chosen.xml"));
+    form->Press(u"Save Test...");  // cancelled
+    ASSERT_EQ(form->Dialogs().size(), 1u);
+    EXPECT_EQ(form->Dialogs()[0].kind, IPanelForm::DialogRecord::SAVE_FILE);
+    EXPECT_EQ(form->Dialogs()[0].caption, u"Save Perf As");
+    EXPECT_EQ(form->Dialogs()[0].text, u"XML files (*.xml)");
+    EXPECT_EQ(form->Dialogs()[0].defaultExtension, u".xml");
+    CMapPerfTool probe;
+    probe.Open();
+    EXPECT_FALSE(probe.Load(path.c_str()));
+
+    form->SetFileDialogAnswer(path.c_str());
+    form->Press(u"Save Test...");
+    form->Press(u"^Make Control^");
+    EXPECT_TRUE(tool.GetRun().samples.empty());
+    EXPECT_EQ(tool.GetControl().samples.size(), samples);
+    form->Press(u"Clear Control");
+    EXPECT_TRUE(tool.GetControl().samples.empty());
+
+    form->Press(u"Load Test...");  // cancelled: the answer was used once
+    EXPECT_TRUE(tool.GetRun().samples.empty());
+    form->SetFileDialogAnswer(path.c_str());
+    form->Press(u"Load Test...");
+    ASSERT_EQ(form->Dialogs().size(), 4u);
+    EXPECT_EQ(form->Dialogs()[3].kind, IPanelForm::DialogRecord::OPEN_FILE);
+    EXPECT_EQ(form->Dialogs()[3].caption, u"Load Perf");
+    EXPECT_EQ(tool.GetRun().samples.size(), samples);
+}
+
+uint32_t Argb(const uint8_t c[4]) {
+    return (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+}
+size_t LinesIn(const std::vector<PanelDrawOp>& ops, uint32_t color) {
+    return std::count_if(ops.begin(), ops.end(),
+                         [&](const PanelDrawOp& op) { return op.kind == PanelDrawOp::LINE && op.color == color; });
+}
+bool HasText(const std::vector<PanelDrawOp>& ops, const std::string& text) {
+    return std::any_of(ops.begin(), ops.end(), [&](const PanelDrawOp& op) { return op.text == text; });
+}
+
+// The graph draws the visible rows in their colours; a recording keeps only
+// the rows that show the frame rate.
+TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
+    Fly(31);
+    IPanelForm* form = tool.GetForm();
+    IPanelCanvas* canvas = tool.GetCanvas();
+    canvas->Invalidate();
+    const size_t segments = tool.GetRun().samples.size() - 1;
+    EXPECT_EQ(LinesIn(canvas->LastPaint(), Argb(tool.GetRow(0).current)), segments);
+    EXPECT_TRUE(HasText(canvas->LastPaint(), "Idle"));
+    char label[32];
+    snprintf(label, sizeof(label), "fps: %.0f", double(tool.GetRun().samples.back().counters[PERF_COUNTER_FPS]));
+    EXPECT_TRUE(HasText(canvas->LastPaint(), label));  // the cursor at the end of the run
+
+    const uint8_t blue[4] = {1, 2, 3, 255};
+    ASSERT_TRUE(form->Toggle(u"Visible", 1));
+    ASSERT_TRUE(form->ChooseAt(u"Metric", 1, 0));
+    ASSERT_TRUE(form->PickColor(u"Current", 1, blue));
+    EXPECT_FALSE(form->Toggle(u"Visible", 4));
+    EXPECT_EQ(tool.GetVisibleMask(), (1u << 0) | (1u << PERF_COUNTER_FPS));
+    EXPECT_EQ(LinesIn(canvas->LastPaint(), 0xFF010203), segments);
+    snprintf(label, sizeof(label), "bc: %.0f", double(tool.GetRun().samples.back().counters[0]));
+    EXPECT_TRUE(HasText(canvas->LastPaint(), label));
+
+    ASSERT_TRUE(form->ChooseAt(u"Metric", 2, int(PERF_COUNTER_FPS)));
+    form->Press(u"(Rec)");
+    EXPECT_TRUE(tool.GetRow(0).visible);
+    EXPECT_FALSE(tool.GetRow(1).visible);
+    EXPECT_TRUE(tool.GetRow(2).visible);
+    EXPECT_FALSE(tool.GetRow(3).visible);
+    EXPECT_EQ(tool.GetVisibleMask(), 1u << PERF_COUNTER_FPS);
+    EXPECT_TRUE(HasText(canvas->LastPaint(), "*Recording*"));
+}
+
+// The canvas: the left button pauses and drags the time cursor, the right
+// one pans, the wheel zooms about the pointer, the middle one resets.
+TEST_F(MapPerfToolTest, TheCanvasMovesTheCursorAndTheView) {
+    IPanelCanvas* canvas = tool.GetCanvas();
+    canvas->DeliverButtonDown(PANEL_BUTTON_LEFT, 20, 5);  // no run: nothing
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
+    canvas->DeliverButtonUp(PANEL_BUTTON_LEFT);
+    Fly(61);
+    canvas->DeliverButtonDown(PANEL_BUTTON_LEFT, 20, 5);
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
+    EXPECT_FLOAT_EQ(tool.GetTime(), 1.0f);
+    canvas->DeliverMouseMove(30, 5);
+    EXPECT_FLOAT_EQ(tool.GetTime(), 1.5f);
+    EXPECT_TRUE(HasText(canvas->LastPaint(), "1.50"));
+    canvas->DeliverMouseMove(10000, 5);  // held at the end of the run
+    EXPECT_FLOAT_EQ(tool.GetTime(), tool.GetTotalTime());
+    canvas->DeliverButtonUp(PANEL_BUTTON_LEFT);
+    canvas->DeliverMouseMove(0, 5);
+    EXPECT_FLOAT_EQ(tool.GetTime(), tool.GetTotalTime());
+
+    canvas->DeliverWheel(1, 40, 5);
+    EXPECT_FLOAT_EQ(tool.GetZoom(), 1.2f);
+    EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
+    canvas->DeliverWheel(-1, 40, 5);
+    EXPECT_NEAR(tool.GetZoom(), 0.96f, 1e-6);
+    EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
+    canvas->DeliverButtonDown(PANEL_BUTTON_MIDDLE, 0, 0);
+    EXPECT_EQ(tool.GetZoom(), 1.0f);
+    EXPECT_EQ(tool.GetScroll(), 0.0f);
+    canvas->DeliverButtonDown(PANEL_BUTTON_RIGHT, 100, 5);
+    canvas->DeliverMouseMove(60, 5);
+    canvas->DeliverButtonUp(PANEL_BUTTON_RIGHT);
+    EXPECT_NEAR(tool.TimeAt(0), 2.0f, 1e-5);
+}
+
+// "High Setting" raises the post-processing level and six map preferences
+// and puts back what was there; closing the tool puts them back too.
+TEST_F(MapPerfToolTest, HighSettingRestoresWhatItChanged) {
+    const uint32_t prefs[6] = {1, 2, 3, 4, 6, 7};
+    const uint32_t before[6] = {0, 1, 0, 0, 0, 2};
+    uint32_t original[6];
+    for (int i = 0; i < 6; ++i) {
+        original[i] = MapGetPref(prefs[i]);
+        MapSetPref(prefs[i], before[i]);
+    }
+    const uint32_t originalLevel = PostProcGetLevel();
+    PostProcSetLevel(0);
+    IPanelForm* form = tool.GetForm();
+    ASSERT_TRUE(form->Toggle(u"High Setting"));
+    const uint32_t high[6] = {2, 3, 1, 1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(MapGetPref(prefs[i]), high[i]) << prefs[i];
+    // Without a device no post-processing level is supported; only its
+    // restoring shows here.
+    form->Toggle(u"High Setting");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(MapGetPref(prefs[i]), before[i]) << prefs[i];
+    EXPECT_EQ(PostProcGetLevel(), 0u);
+    tool.GetForm()->Toggle(u"High Setting");
+    tool.Close();
+    EXPECT_EQ(MapGetPref(2), 1u);
+    EXPECT_EQ(PostProcGetLevel(), 0u);
+    for (int i = 0; i < 6; ++i)
+        MapSetPref(prefs[i], original[i]);
+    PostProcSetLevel(originalLevel);
 }
 
 }  // namespace

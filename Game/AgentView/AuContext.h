@@ -3,6 +3,15 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Engine/Map/Audio/MapAudioManager.h"
+
+#include <vector>
+
+namespace Content {
+class IContext;
+struct CAudioDef;
+}  // namespace Content
 
 namespace Au {
 
@@ -25,12 +34,28 @@ public:
     virtual void OnLeaveGame() {}
     virtual void SelectDemoSet() {}
     virtual void SetChannelVolume(uint32_t channel, float volume) { (void)channel; (void)volume; }
-    // Sound sets: 50 gameplay, 59 the map's.
+    // Sound sets: 50 gameplay, 59 the map's (the built-in context registers
+    // the current map's audio regions from the content).
     virtual void SetSoundSet(uint32_t set, uint32_t value) { (void)set; (void)value; }
 };
+
+constexpr uint32_t AU_SOUND_SET_MAP = 59;
 
 }  // namespace Au
 
 Au::IContext* AuContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
 void AuContextSet(Au::IContext* context);
+
+// A map audio region of the content as the map's audio module takes it; the
+// record's names and points live in the content and in points.
+struct AuMapAudioRegion {
+    NMap::MapAudio::MapAudioRegionRecord record{};
+    std::vector<Vec3> points;
+};
+// False, logged, for a region without a shape the module has a kind for,
+// without sound settings, or with an unknown override mode.
+bool AuMapAudioRegionFromContent(const Content::CAudioDef& def, AuMapAudioRegion* out);
+// Adds every map audio region of the content to the module, each under its
+// definition's uid; returns how many the module took.
+uint32_t AuRegisterMapAudioRegions(Content::IContext* content, NMap::MapAudio::IMapAudioContext* audio);

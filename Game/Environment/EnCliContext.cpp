@@ -7,7 +7,15 @@
 #include "Engine/Map/Light/MapLight.h"
 #include "Engine/Map/Map.h"
 
+#include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/Msg/MsgSchema.h"
+
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace EnvironmentClient {
 
@@ -61,13 +69,6 @@ private:
     }
 };
 
-template <typename T>
-T Read(const uint8_t* bytes, size_t offset) {
-    T value;
-    memcpy(&value, bytes + offset, sizeof(T));
-    return value;
-}
-
 }  // namespace
 
 ITargets* EnCliMapTargets() {
@@ -107,50 +108,196 @@ void CContext::BlendEnvironment(uint64_t environmentId, float seconds, float wei
     m_targets->BlendEnvironment(environmentId, seconds, weight);
 }
 
+}  // namespace EnvironmentClient
+
+using namespace EnvironmentClient;
+
+//============================================================================
+// Messages
+//============================================================================
+
+namespace {
+
+// The unpacked forms; none holds a pointer, so each equals its wire form.
+#pragma pack(push, 1)
+struct MsgCueAudioRegion {
+    uint16_t msgId;
+    uint32_t regionId;
+    uint64_t soundToken;
+    float seconds;
+};
+struct MsgEnableAudioRegion {
+    uint16_t msgId;
+    uint32_t regionId;
+    uint8_t enable;
+};
+struct MsgSetAudioRegion {
+    uint16_t msgId;
+    uint64_t regionId;
+    uint64_t soundToken;
+    uint32_t ms;
+    uint8_t enable;
+};
+struct MsgShowDecal {
+    uint16_t msgId;
+    uint64_t decalId;
+    uint8_t show;
+};
+struct MsgSetLight {
+    uint16_t msgId;
+    uint64_t lightId;
+    float intensity;
+    uint32_t colour;  // blue, green, red, flags from the low byte up
+};
+struct MsgBlendEnvironment {
+    uint16_t msgId;
+    uint64_t environmentId;
+    uint32_t ms;
+    uint8_t weight;
+};
+#pragma pack(pop)
+
+void Handle(CContext& c, const MsgCueAudioRegion& m) {
+    c.CueAudioRegion(m.regionId, m.soundToken, m.seconds);
+}
+void Handle(CContext& c, const MsgEnableAudioRegion& m) {
+    c.EnableAudioRegion(m.regionId, m.enable != 0);
+}
+void Handle(CContext& c, const MsgSetAudioRegion& m) {
+    c.SetAudioRegion(m.regionId, m.soundToken, static_cast<float>(m.ms) / 1000.0f, m.enable != 0);
+}
+void Handle(CContext& c, const MsgShowDecal& m) {
+    c.ShowDecal(m.decalId, m.show != 0);
+}
+void Handle(CContext& c, const MsgSetLight& m) {
+    const uint8_t colour[3] = {static_cast<uint8_t>(m.colour >> 16), static_cast<uint8_t>(m.colour >> 8),
+                               static_cast<uint8_t>(m.colour)};
+    c.SetLight(m.lightId, static_cast<uint8_t>(m.colour >> 24), colour, m.intensity);
+}
+void Handle(CContext& c, const MsgBlendEnvironment& m) {
+    c.BlendEnvironment(m.environmentId, static_cast<float>(m.ms / 1000), static_cast<float>(m.weight) / 255.0f);
+}
+
+template <typename T>
+int32_t Recv(uintptr_t, void* msg) {
+    T message;
+    memcpy(&message, msg, sizeof(T));
+    if (CContext* context = EnvironmentClientContext())
+        Handle(*context, message);
+    else
+        LogPrintf(LOG_ERROR, u"Environment: message %u arrived without the module's context.", message.msgId);
+    return 1;
+}
+
+template <typename T>
+bool Decode(CContext& context, const uint8_t* bytes, size_t size) {
+    if (size < sizeof(T))
+        return false;
+    T message;
+    memcpy(&message, bytes, sizeof(T));
+    Handle(context, message);
+    return true;
+}
+
+MsgFieldDef RECV_CUE_AUDIO_REGION[] = {
+    {MP_MSGID, u"", ENCLI_MSG_CUE_AUDIO_REGION, nullptr, 0, 0}, {MP_DWORD, u"regionId", 0, nullptr, 0, 0},
+    {MP_DATA8, u"soundToken", 0, nullptr, 0, 0},                {MP_DWORD, u"seconds", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_ENABLE_AUDIO_REGION[] = {
+    {MP_MSGID, u"", ENCLI_MSG_ENABLE_AUDIO_REGION, nullptr, 0, 0},
+    {MP_DWORD, u"regionId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"enable", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_SET_AUDIO_REGION[] = {
+    {MP_MSGID, u"", ENCLI_MSG_SET_AUDIO_REGION, nullptr, 0, 0},
+    {MP_DATA8, u"regionId", 0, nullptr, 0, 0},
+    {MP_DATA8, u"soundToken", 0, nullptr, 0, 0},
+    {MP_DWORD, u"ms", 0, nullptr, 0, 0},
+    {MP_BYTE, u"enable", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_SHOW_DECAL[] = {
+    {MP_MSGID, u"", ENCLI_MSG_SHOW_DECAL, nullptr, 0, 0}, {MP_DATA8, u"decalId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"show", 0, nullptr, 0, 0},                 {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_SET_LIGHT[] = {
+    {MP_MSGID, u"", ENCLI_MSG_SET_LIGHT, nullptr, 0, 0}, {MP_DATA8, u"lightId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"intensity", 0, nullptr, 0, 0},          {MP_DWORD, u"colour", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef RECV_BLEND_ENVIRONMENT[] = {
+    {MP_MSGID, u"", ENCLI_MSG_BLEND_ENVIRONMENT, nullptr, 0, 0},
+    {MP_DATA8, u"environmentId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"ms", 0, nullptr, 0, 0},
+    {MP_BYTE, u"weight", 0, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+
+const MsgRecvDef RECV[] = {
+    {RECV_CUE_AUDIO_REGION, Recv<MsgCueAudioRegion>},
+    {RECV_ENABLE_AUDIO_REGION, Recv<MsgEnableAudioRegion>},
+    {RECV_SET_AUDIO_REGION, Recv<MsgSetAudioRegion>},
+    {RECV_SHOW_DECAL, Recv<MsgShowDecal>},
+    {RECV_SET_LIGHT, Recv<MsgSetLight>},
+    {RECV_BLEND_ENVIRONMENT, Recv<MsgBlendEnvironment>},
+};
+
+StartupExitFn Startup() {
+    PropSetCreateFunc(PROP_SLOT_ENVIRONMENT_CLIENT, EnCliContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_ENVIRONMENT_CLIENT, EnCliContextDestroy);
+    EnCliRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_ENVIRONMENT, "Game.Environment.Client", Startup);
+
+}  // namespace
+
 bool CContext::Dispatch(const uint8_t* bytes, size_t size) {
     if (!bytes || size < 2)
         return false;
-    const uint16_t id = Read<uint16_t>(bytes, 0);
-    const auto fits = [&](size_t end) { return size >= end; };
+    uint16_t id;
+    memcpy(&id, bytes, sizeof(id));
     switch (id) {
     case ENCLI_MSG_CUE_AUDIO_REGION:
-        if (!fits(18))
-            return false;
-        CueAudioRegion(Read<uint32_t>(bytes, 2), Read<uint64_t>(bytes, 6), Read<float>(bytes, 14));
-        return true;
+        return Decode<MsgCueAudioRegion>(*this, bytes, size);
     case ENCLI_MSG_ENABLE_AUDIO_REGION:
-        if (!fits(7))
-            return false;
-        EnableAudioRegion(Read<uint32_t>(bytes, 2), bytes[6] != 0);
-        return true;
+        return Decode<MsgEnableAudioRegion>(*this, bytes, size);
     case ENCLI_MSG_SET_AUDIO_REGION:
-        if (!fits(23))
-            return false;
-        SetAudioRegion(Read<uint64_t>(bytes, 2), Read<uint64_t>(bytes, 10),
-                       static_cast<float>(Read<uint32_t>(bytes, 18)) / 1000.0f, bytes[22] != 0);
-        return true;
+        return Decode<MsgSetAudioRegion>(*this, bytes, size);
     case ENCLI_MSG_SHOW_DECAL:
-        if (!fits(11))
-            return false;
-        ShowDecal(Read<uint64_t>(bytes, 2), bytes[10] != 0);
-        return true;
-    case ENCLI_MSG_SET_LIGHT: {
-        if (!fits(18))
-            return false;
-        // The colour word in wire order: blue, green, red, flags.
-        const uint8_t colour[3] = {bytes[16], bytes[15], bytes[14]};
-        SetLight(Read<uint64_t>(bytes, 2), bytes[17], colour, Read<float>(bytes, 10));
-        return true;
-    }
+        return Decode<MsgShowDecal>(*this, bytes, size);
+    case ENCLI_MSG_SET_LIGHT:
+        return Decode<MsgSetLight>(*this, bytes, size);
     case ENCLI_MSG_BLEND_ENVIRONMENT:
-        if (!fits(15))
-            return false;
-        BlendEnvironment(Read<uint64_t>(bytes, 2), static_cast<float>(Read<uint32_t>(bytes, 10) / 1000),
-                         bytes[14] / 255.0f);
-        return true;
+        return Decode<MsgBlendEnvironment>(*this, bytes, size);
     default:
         return false;
     }
 }
 
-}  // namespace EnvironmentClient
+void EnCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)), RECV);
+    });
+}
+
+//============================================================================
+// The slot
+//============================================================================
+
+EnvironmentClient::CContext* EnvironmentClientContext() {
+    PropContext* prop = PropContextGet();
+    return prop ? static_cast<CContext*>(static_cast<IContext*>(prop->slot[PROP_SLOT_ENVIRONMENT_CLIENT])) : nullptr;
+}
+
+void* EnCliContextCreate() {
+    return static_cast<IContext*>(MEM_NEW(MEM_ARENA_DEFAULT, 128, CContext)());
+}
+
+void EnCliContextDestroy(void* context) {
+    MemDelete(static_cast<CContext*>(static_cast<IContext*>(context)));
+}

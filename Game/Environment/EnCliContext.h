@@ -39,7 +39,14 @@ public:
 // lights 9).
 ITargets* EnCliMapTargets();
 
-class CContext {
+// The module's interface; its one operation does nothing.
+class IContext {
+public:
+    virtual ~IContext() = default;
+    virtual void Noop() {}
+};
+
+class CContext final : public IContext {
 public:
     explicit CContext(ITargets* targets = nullptr);
 
@@ -52,7 +59,8 @@ public:
     void BlendEnvironment(uint64_t environmentId, float seconds, float weight);
 
     // A whole message (its u16 id first, fields packed little-endian after
-    // it); false for an unknown id or a message shorter than its fields.
+    // it), decoded as the connection's handlers decode it; false for an
+    // unknown id or a message shorter than its fields.
     bool Dispatch(const uint8_t* bytes, size_t size);
 
 private:
@@ -60,3 +68,12 @@ private:
 };
 
 }  // namespace EnvironmentClient
+
+// The thread's module (prop slot 23), or null.
+EnvironmentClient::CContext* EnvironmentClientContext();
+// The slot's create and destroy functions.
+void* EnCliContextCreate();
+void EnCliContextDestroy(void* context);
+// Registers the six server messages with the game protocol (once; the
+// start-up initialiser calls it too).
+void EnCliRegisterMsgs();

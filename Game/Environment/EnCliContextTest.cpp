@@ -1,5 +1,9 @@
 #include "Game/Environment/EnCliContext.h"
 
+#include "Core/Common/PropContext.h"
+#include "Services/Msg/MsgConn.h"
+#include "Services/Msg/MsgTestConn.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -112,6 +116,80 @@ TEST(EnCliContext, WithoutAMapNothingHappens) {
     CContext context;
     const Message m = Message(0x247).Put<uint32_t>(1).Put<uint8_t>(1);
     EXPECT_TRUE(context.Dispatch(m.bytes.data(), m.bytes.size()));
+}
+
+// The six messages as the server sends them on an enciphered game
+// connection reach the module in the thread's slot through their schemas.
+TEST(EnCliContext, ServerMessagesOnTheConnectionReachTheSlotsModule) {
+    MsgTest::CScope scope;
+    CRecordingTargets targets;
+    CContext context(&targets);
+    void*& slot = PropContextGet()->slot[PROP_SLOT_ENVIRONMENT_CLIENT];
+    void* const made = slot;
+    slot = static_cast<IContext*>(&context);
+    EnCliRegisterMsgs();
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    ASSERT_NE(nullptr, conn.mc);
+
+    std::vector<uint8_t> wire;
+    const auto put = [&](std::initializer_list<uint8_t> bytes) { wire.insert(wire.end(), bytes); };
+    put({0x46, 0x02, 7, 0, 0, 0, 0x63, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x00, 0xC0, 0x3F});  // token 2^56 + 99, 1.5 s
+    put({0x47, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 2});
+    put({0x13, 0x01, 3, 0, 0, 0, 0, 1, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x09, 0, 0, 1});  // 2500 ms
+    put({0x14, 0x01, 12, 0, 0, 0, 0, 0, 0, 0x80, 0});
+    put({0x15, 0x01, 4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F, 10, 20, 30, 3});  // 0.5, blue 10, red 30
+    put({0x16, 0x01, 77, 0, 0, 0, 0, 0, 0, 0, 0xB7, 0x0B, 0, 0, 51});                   // 2999 ms
+    // The last message arrives in two pieces and is handled once whole.
+    const std::vector<uint8_t> first(wire.begin(), wire.end() - 5);
+    EXPECT_TRUE(conn.Feed(first).IsSuccess());
+    EXPECT_EQ(7u, targets.calls.size());
+    EXPECT_TRUE(conn.Feed(std::vector<uint8_t>(wire.end() - 5, wire.end())).IsSuccess());
+    EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+
+    const std::vector<std::string> expected = {
+        "cue 7 72057594037928035 1.500000",
+        "enable 4294967295 1",
+        "enable 1099511627779 1",
+        "cue 1099511627779 8 2.500000",
+        "decal 9223372036854775820 0",
+        "colour 4 30,20,10 set 1",
+        "intensity 4 0.500000 set 1",
+        "blend 77 2.000000 0.200000",
+    };
+    EXPECT_EQ(targets.calls, expected);
+    slot = made;
+}
+
+// A thread whose slot is empty drops the messages; the connection stays up.
+TEST(EnCliContext, AnEmptySlotDropsTheMessage) {
+    MsgTest::CScope scope;
+    void*& slot = PropContextGet()->slot[PROP_SLOT_ENVIRONMENT_CLIENT];
+    void* const made = slot;
+    slot = nullptr;
+    EnCliRegisterMsgs();
+    {
+        MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+        ASSERT_NE(nullptr, conn.mc);
+        EXPECT_TRUE(conn.Feed({0x47, 0x02, 1, 0, 0, 0, 1}).IsSuccess());
+        EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+    }
+    slot = made;
+}
+
+// The slot's create function makes a module over the map's modules.
+TEST(EnCliContext, TheSlotHoldsTheModule) {
+    void* made = EnCliContextCreate();
+    ASSERT_NE(nullptr, made);
+    PropContext prop{};
+    prop.slot[PROP_SLOT_ENVIRONMENT_CLIENT] = made;
+    PropContext* previous = PropContextGet();
+    PropContextSet(&prop);
+    CContext* context = EnvironmentClientContext();
+    EXPECT_EQ(static_cast<IContext*>(context), made);
+    const Message m = Message(0x114).Put<uint64_t>(1).Put<uint8_t>(1);
+    EXPECT_TRUE(context->Dispatch(m.bytes.data(), m.bytes.size()));
+    PropContextSet(previous);
+    EnCliContextDestroy(made);
 }
 
 }  // namespace

@@ -51,6 +51,21 @@ public:
         if (m_notify)
             m_notify->OnMouseMove(this, x, y);
     }
+    void DeliverButtonDown(uint32_t button, uint32_t x, uint32_t y) override {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_notify)
+            m_notify->OnButtonDown(this, button, x, y);
+    }
+    void DeliverButtonUp(uint32_t button) override {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_notify)
+            m_notify->OnButtonUp(this, button);
+    }
+    void DeliverWheel(int32_t delta, uint32_t x, uint32_t y) override {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_notify)
+            m_notify->OnWheel(this, delta, x, y);
+    }
 
 private:
     mutable std::recursive_mutex m_lock;
@@ -74,9 +89,12 @@ Panel* PanelCreate(const wchar* title, uint32_t width, uint32_t height) {
 IPanelCanvas* PanelCanvasCreate(Panel* panel, IPanelCanvasNotify* notify) {
     if (!panel)
         return nullptr;
-    CRecordingCanvas* canvas =
-        new CRecordingCanvas(static_cast<float>(panel->width), static_cast<float>(panel->height), notify);
-    canvas->DeliverSize(static_cast<float>(panel->width), static_cast<float>(panel->height));
+    return PanelCanvasCreateSized(static_cast<float>(panel->width), static_cast<float>(panel->height), notify);
+}
+
+IPanelCanvas* PanelCanvasCreateSized(float width, float height, IPanelCanvasNotify* notify) {
+    CRecordingCanvas* canvas = new CRecordingCanvas(width, height, notify);
+    canvas->DeliverSize(width, height);
     return canvas;
 }
 

@@ -19,7 +19,20 @@ public:
     }
     virtual void OnMouseMove(IPanelCanvas* canvas, uint32_t x, uint32_t y) { (void)canvas, (void)x, (void)y; }
     virtual void OnPaint(IPanelCanvas* canvas) { (void)canvas; }
+    // button: 0 left, 1 right, 2 middle.
+    virtual void OnButtonDown(IPanelCanvas* canvas, uint32_t button, uint32_t x, uint32_t y) {
+        (void)canvas, (void)button, (void)x, (void)y;
+    }
+    virtual void OnButtonUp(IPanelCanvas* canvas, uint32_t button) { (void)canvas, (void)button; }
+    // delta: wheel steps, positive forward.
+    virtual void OnWheel(IPanelCanvas* canvas, int32_t delta, uint32_t x, uint32_t y) {
+        (void)canvas, (void)delta, (void)x, (void)y;
+    }
 };
+
+constexpr uint32_t PANEL_BUTTON_LEFT = 0;
+constexpr uint32_t PANEL_BUTTON_RIGHT = 1;
+constexpr uint32_t PANEL_BUTTON_MIDDLE = 2;
 
 // One recorded drawing operation.
 struct PanelDrawOp {
@@ -45,6 +58,9 @@ public:
     // Input and size changes as a panel window would deliver them.
     virtual void DeliverSize(float width, float height) = 0;
     virtual void DeliverMouseMove(uint32_t x, uint32_t y) = 0;
+    virtual void DeliverButtonDown(uint32_t button, uint32_t x, uint32_t y) = 0;
+    virtual void DeliverButtonUp(uint32_t button) = 0;
+    virtual void DeliverWheel(int32_t delta, uint32_t x, uint32_t y) = 0;
 };
 
 struct Panel;
@@ -52,6 +68,8 @@ struct Panel;
 Panel* PanelCreate(const wchar* title, uint32_t width, uint32_t height);
 // The canvas fills the panel; its notify gets the size at once.
 IPanelCanvas* PanelCanvasCreate(Panel* panel, IPanelCanvasNotify* notify);
+// A canvas of a given size, as a form lays one out.
+IPanelCanvas* PanelCanvasCreateSized(float width, float height, IPanelCanvasNotify* notify);
 void PanelCanvasDestroy(IPanelCanvas* canvas);
 void PanelClose(Panel* panel);
 const wchar* PanelGetTitle(const Panel* panel);

@@ -3,6 +3,9 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Panel/Panel.h"
+
+#include <cstring>
 
 namespace {
 
@@ -60,6 +63,8 @@ public:
     explicit CPanelForm(const wchar* name, IToolPanel* ownPanel = nullptr)
         : m_name(name ? name : u""), m_ownPanel(ownPanel) {}
     ~CPanelForm() override {
+        for (IPanelCanvas* canvas : m_canvases)
+            PanelCanvasDestroy(canvas);
         if (m_ownPanel)
             m_ownPanel->Release();
     }
@@ -84,6 +89,9 @@ public:
         m_controls.push_back(PanelControl{PanelControl::END, u"", {}, 0, m_labelWidth, m_depth});
     }
     void RemoveAllControls() override {
+        for (IPanelCanvas* canvas : m_canvases)
+            PanelCanvasDestroy(canvas);
+        m_canvases.clear();
         m_controls.clear();
         m_bindings.clear();
         m_depth = 0;
@@ -96,7 +104,7 @@ public:
                       PanelChangeCallback onChange, void* user) override {
         PanelControl control{PanelControl::TEXT_FIELD, label ? label : u"", {}, 0, m_labelWidth, m_depth};
         m_controls.push_back(control);
-        m_bindings.push_back({buffer, capacity, flags, nullptr, 0, onChange, nullptr, user, {}});
+        m_bindings.push_back({buffer, capacity, flags, nullptr, 0, onChange, nullptr, user, {}, nullptr, nullptr});
     }
     void AddChoice(const wchar* label, uint32_t count, const wchar* const* entries, int* index,
                    PanelChangeCallback onChange, void* user) override {
@@ -104,7 +112,7 @@ public:
         for (uint32_t i = 0; i < count && entries; ++i)
             control.items.emplace_back(entries[i] ? entries[i] : u"");
         m_controls.push_back(control);
-        m_bindings.push_back({nullptr, 0, 0, index, count, onChange, nullptr, user, {}});
+        m_bindings.push_back({nullptr, 0, 0, index, count, onChange, nullptr, user, {}, nullptr, nullptr});
     }
     void AddSeparator(uint32_t height) override {
         m_controls.push_back(PanelControl{PanelControl::SEPARATOR, u"", {}, height, m_labelWidth, m_depth});
@@ -112,7 +120,7 @@ public:
     }
     void AddButton(const wchar* label, PanelButtonCallback onPress, void* user) override {
         m_controls.push_back(PanelControl{PanelControl::BUTTON, label ? label : u"", {}, 0, m_labelWidth, m_depth});
-        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, nullptr, onPress, user, {}});
+        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, nullptr, onPress, user, {}, nullptr, nullptr});
     }
     void Show() override { m_shown = true; }
     bool IsShown() const override { return m_shown; }
@@ -128,13 +136,7 @@ public:
     }
     bool Choose(const wchar* label, int index) override {
         Binding* b = Find(PanelControl::CHOICE, label);
-        if (!b || !b->index || index < 0 || static_cast<uint32_t>(index) >= b->count)
-            return false;
-        const bool changed = *b->index != index;
-        *b->index = index;
-        if (b->onChange)
-            b->onChange(b->user, changed);
-        return true;
+        return b && Choose(*b, index);
     }
     bool Press(const wchar* label) override {
         Binding* b = Find(PanelControl::BUTTON, label);
@@ -152,7 +154,7 @@ public:
     void AddValue(const wchar* label, float minimum, float maximum, float* value, PanelChangeCallback onChange,
                   void* user) override {
         m_controls.push_back(PanelControl{PanelControl::VALUE, label ? label : u"", {}, 0, m_labelWidth, m_depth});
-        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, onChange, nullptr, user, {value, minimum, maximum}});
+        m_bindings.push_back({nullptr, 0, 0, nullptr, 0, onChange, nullptr, user, {value, minimum, maximum}, nullptr, nullptr});
     }
     void AddText(const wchar* name, uint32_t lines) override {
         PanelControl control{PanelControl::TEXT, name ? name : u"", {}, 0, m_labelWidth, m_depth};
@@ -186,6 +188,81 @@ public:
         return true;
     }
 
+    void AddCheckbox(const wchar* label, bool* flag, PanelChangeCallback onChange, void* user) override {
+        m_controls.push_back(PanelControl{PanelControl::CHECKBOX, label ? label : u"", {}, 0, m_labelWidth, m_depth});
+        Binding b{};
+        b.flag = flag;
+        b.onChange = onChange;
+        b.user = user;
+        m_bindings.push_back(b);
+    }
+    void AddColor(const wchar* label, uint8_t* rgba, PanelChangeCallback onChange, void* user) override {
+        m_controls.push_back(PanelControl{PanelControl::COLOR, label ? label : u"", {}, 0, m_labelWidth, m_depth});
+        Binding b{};
+        b.rgba = rgba;
+        b.onChange = onChange;
+        b.user = user;
+        m_bindings.push_back(b);
+    }
+    IPanelCanvas* AddCanvas(uint32_t height, IPanelCanvasNotify* notify) override {
+        m_controls.push_back(PanelControl{PanelControl::CANVAS, u"", {}, height, m_labelWidth, m_depth});
+        m_bindings.push_back({});
+        const float width = m_ownPanel && m_ownPanel->GetWidth() ? static_cast<float>(m_ownPanel->GetWidth()) : 400.0f;
+        IPanelCanvas* canvas = PanelCanvasCreateSized(width, static_cast<float>(height), notify);
+        m_canvases.push_back(canvas);
+        return canvas;
+    }
+    void BeginRow() override { Begin(PanelControl::BEGIN_ROW); }
+    void Hide() override { m_shown = false; }
+    void SetSettingsKey(const wchar* key) override { m_settingsKey = key ? key : u""; }
+    const wchar* GetSettingsKey() const override { return m_settingsKey.c_str(); }
+    IToolPanel* GetPanel() const override { return m_ownPanel; }
+
+    bool Toggle(const wchar* label, uint32_t occurrence) override {
+        Binding* b = Find(PanelControl::CHECKBOX, label, occurrence);
+        if (!b || !b->flag)
+            return false;
+        *b->flag = !*b->flag;
+        if (b->onChange)
+            b->onChange(b->user, true);
+        return true;
+    }
+    bool PickColor(const wchar* label, uint32_t occurrence, const uint8_t rgba[4]) override {
+        Binding* b = Find(PanelControl::COLOR, label, occurrence);
+        if (!b || !b->rgba || !rgba)
+            return false;
+        const bool changed = memcmp(b->rgba, rgba, 4) != 0;
+        memcpy(b->rgba, rgba, 4);
+        if (b->onChange)
+            b->onChange(b->user, changed);
+        return true;
+    }
+    bool ChooseAt(const wchar* label, uint32_t occurrence, int index) override {
+        Binding* b = Find(PanelControl::CHOICE, label, occurrence);
+        return b && Choose(*b, index);
+    }
+
+    void SetFileDialogAnswer(const wchar* path) override {
+        m_fileAnswer = path ? path : u"";
+        m_hasFileAnswer = path != nullptr;
+    }
+    void SetMessageBoxAnswer(bool yes) override { m_messageAnswer = yes; }
+    const std::vector<DialogRecord>& Dialogs() const override { return m_dialogs; }
+    const wchar* ShowFileDialog(DialogRecord::EKind kind, const wchar* title, const wchar* filter,
+                                const wchar* defaultPath, const wchar* defaultExtension) override {
+        m_dialogs.push_back({kind, title ? title : u"", filter ? filter : u"", defaultPath ? defaultPath : u"",
+                             defaultExtension ? defaultExtension : u""});
+        if (!m_hasFileAnswer)
+            return nullptr;
+        m_hasFileAnswer = false;
+        m_fileResult = m_fileAnswer;
+        return m_fileResult.c_str();
+    }
+    bool ShowMessageBox(const wchar* caption, const wchar* text, bool) override {
+        m_dialogs.push_back({DialogRecord::MESSAGE, caption ? caption : u"", text ? text : u"", u"", u""});
+        return m_messageAnswer;
+    }
+
 private:
     struct ValueRange {
         float* value;
@@ -202,18 +279,32 @@ private:
         PanelButtonCallback onPress;
         void* user;
         ValueRange range;
+        bool* flag;
+        uint8_t* rgba;
     };
-    Binding* Find(PanelControl::EKind kind, const wchar* label) {
-        // Labels and lists have no binding of their own.
+    static bool HasBinding(PanelControl::EKind kind) {
+        // Labels, lists and layout have no binding of their own.
+        return kind >= PanelControl::TEXT_FIELD && kind != PanelControl::BEGIN_ROW;
+    }
+    Binding* Find(PanelControl::EKind kind, const wchar* label, uint32_t occurrence = 0) {
         uint32_t bound = 0;
         for (const PanelControl& control : m_controls) {
-            if (control.kind < PanelControl::TEXT_FIELD)
+            if (!HasBinding(control.kind))
                 continue;
-            if (control.kind == kind && label && control.text == label)
+            if (control.kind == kind && label && control.text == label && occurrence-- == 0)
                 return &m_bindings[bound];
             ++bound;
         }
         return nullptr;
+    }
+    static bool Choose(Binding& b, int index) {
+        if (!b.index || index < 0 || static_cast<uint32_t>(index) >= b.count)
+            return false;
+        const bool changed = *b.index != index;
+        *b.index = index;
+        if (b.onChange)
+            b.onChange(b.user, changed);
+        return true;
     }
 
     void Begin(PanelControl::EKind kind) {
@@ -227,6 +318,13 @@ private:
     uint32_t m_refreshes = 0;
     std::vector<PanelControl> m_controls;
     std::vector<Binding> m_bindings;
+    std::vector<IPanelCanvas*> m_canvases;
+    std::u16string m_settingsKey;
+    std::vector<DialogRecord> m_dialogs;
+    std::u16string m_fileAnswer;
+    std::u16string m_fileResult;
+    bool m_hasFileAnswer = false;
+    bool m_messageAnswer = false;
     bool m_shown = false;
     uint32_t m_labelWidth = PANEL_LABEL_WIDTH_DEFAULT;
     uint32_t m_depth = 0;
@@ -245,9 +343,44 @@ bool PanelProcessMessages(IToolPanel*, bool) {
     return false;
 }
 
-IPanelForm* PnFormCreate(const wchar* title, uint32_t) {
-    IToolPanel* panel = PanelCreate(title, 0, 0, nullptr, nullptr, 0, nullptr);
+IPanelForm* PnFormCreate(const wchar* title, uint32_t parentWindow) {
+    return PnFormCreateNotify(title, parentWindow, nullptr, nullptr);
+}
+
+IPanelForm* PnFormCreateNotify(const wchar* title, uint32_t, PanelCallback callback, void* user) {
+    IToolPanel* panel = PanelCreate(title, 0, 0, callback, user, 0, nullptr);
     return MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CPanelForm)(title, panel);
+}
+
+void PnFormHide(IPanelForm* form) {
+    if (form)
+        form->Hide();
+}
+
+void PnFormShow(IPanelForm* form) {
+    if (form)
+        form->Show();
+}
+
+void PnFormSetSettingsKey(IPanelForm* form, const wchar* key) {
+    if (form)
+        form->SetSettingsKey(key);
+}
+
+bool PnMessageBox(IPanelForm* form, const wchar* caption, const wchar* text, bool yesNo) {
+    return form && form->ShowMessageBox(caption, text, yesNo);
+}
+
+const wchar* PnOpenFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath) {
+    return form ? form->ShowFileDialog(IPanelForm::DialogRecord::OPEN_FILE, title, filter, defaultPath, nullptr)
+                : nullptr;
+}
+
+const wchar* PnSaveFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath,
+                              const wchar* defaultExtension) {
+    return form ? form->ShowFileDialog(IPanelForm::DialogRecord::SAVE_FILE, title, filter, defaultPath,
+                                       defaultExtension)
+                : nullptr;
 }
 
 IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void*, PanelCallback, void*) {

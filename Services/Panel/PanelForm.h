@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class IPanelCanvas;
+class IPanelCanvasNotify;
+
 constexpr uint32_t PANEL_NOTIFY_CLOSE = 1;
 constexpr uint32_t PANEL_LABEL_WIDTH_DEFAULT = 70;
 constexpr uint32_t MAX_LAYOUT_STACK_DEPTH = 16;
@@ -57,6 +60,10 @@ struct PanelControl {
         SECTION,
         VALUE,
         TEXT,
+        CHECKBOX,
+        COLOR,
+        CANVAS,
+        BEGIN_ROW,
     };
     EKind kind;
     std::u16string text;                // label text
@@ -116,11 +123,64 @@ public:
     // stored and the callback told; false without such a control.
     virtual bool DragValue(const wchar* label, float value) = 0;
 
+    // A checkbox bound to *flag.
+    virtual void AddCheckbox(const wchar* label, bool* flag, PanelChangeCallback onChange, void* user) = 0;
+    // A colour field bound to rgba (four bytes: red, green, blue, alpha).
+    virtual void AddColor(const wchar* label, uint8_t* rgba, PanelChangeCallback onChange, void* user) = 0;
+    // A drawing canvas as wide as the form and height pixels high, owned by
+    // the form; notify paints it and takes its input.
+    virtual IPanelCanvas* AddCanvas(uint32_t height, IPanelCanvasNotify* notify) = 0;
+    // Lays the following controls out side by side until End.
+    virtual void BeginRow() = 0;
+    virtual void Hide() = 0;
+    // Where the form's placement and control settings are kept.
+    virtual void SetSettingsKey(const wchar* key) = 0;
+    virtual const wchar* GetSettingsKey() const = 0;
+    // The panel window the form lives in, or null.
+    virtual IToolPanel* GetPanel() const = 0;
+
+    // User actions on the occurrence-th control (from 0) of a label, for
+    // forms that repeat labels row by row; false without such a control.
+    virtual bool Toggle(const wchar* label, uint32_t occurrence = 0) = 0;
+    virtual bool PickColor(const wchar* label, uint32_t occurrence, const uint8_t rgba[4]) = 0;
+    virtual bool ChooseAt(const wchar* label, uint32_t occurrence, int index) = 0;
+
+    // Dialogs. This build has no windows: a dialog takes the answer set for
+    // it beforehand (a file dialog's path, once; a message box's yes or no)
+    // and otherwise is cancelled. Every dialog shown is recorded.
+    struct DialogRecord {
+        enum EKind : uint32_t { MESSAGE, OPEN_FILE, SAVE_FILE };
+        EKind kind;
+        std::u16string caption;
+        std::u16string text;  // a message's text, a file dialog's filter
+        std::u16string defaultPath;
+        std::u16string defaultExtension;
+    };
+    virtual void SetFileDialogAnswer(const wchar* path) = 0;
+    virtual void SetMessageBoxAnswer(bool yes) = 0;
+    virtual const std::vector<DialogRecord>& Dialogs() const = 0;
+    // Null when cancelled; the text lives until the next dialog.
+    virtual const wchar* ShowFileDialog(DialogRecord::EKind kind, const wchar* title, const wchar* filter,
+                                        const wchar* defaultPath, const wchar* defaultExtension) = 0;
+    virtual bool ShowMessageBox(const wchar* caption, const wchar* text, bool yesNo) = 0;
+
 protected:
     virtual ~IPanelForm() = default;
 };
 
 // A form in a panel of its own (on the parent window), which goes with it.
 IPanelForm* PnFormCreate(const wchar* title, uint32_t parentWindow);
+// The same with the panel window's notification (code 1 when it is asked
+// to close).
+IPanelForm* PnFormCreateNotify(const wchar* title, uint32_t parentWindow, PanelCallback callback, void* user);
+void PnFormHide(IPanelForm* form);
+void PnFormShow(IPanelForm* form);
+void PnFormSetSettingsKey(IPanelForm* form, const wchar* key);
+// True for OK or Yes.
+bool PnMessageBox(IPanelForm* form, const wchar* caption, const wchar* text, bool yesNo);
+// The chosen path, or null.
+const wchar* PnOpenFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath);
+const wchar* PnSaveFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath,
+                              const wchar* defaultExtension);
 IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void* reserved, PanelCallback callback,
                                 void* user);
