@@ -346,3 +346,47 @@ TEST_F(MapDecalTest, APropsLoadedBoundsProjectTheDecalsThatWaitedForIt) {
     frames();
     EXPECT_GT(m_graphics.geosetsMade, 0u);
 }
+
+// The prop tells the decal module itself once its model has loaded.
+TEST_F(MapDecalTest, ADecalWaitingOnAPropProjectsOnceThePropsModelLoads) {
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    MapPropObjData props[] = {Record(500, {0, 0, 0}, 1)};
+    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, props};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext context(&map);
+    ASSERT_TRUE(context.Import(&chunk, sizeof(chunk)));
+    context.Advance(0.1f, {0, 0, 0}, nullptr, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    CFakeModel* model = s_models[0];
+    model->loaded = false;
+    model->faces = {{-5, -5, 0}, {5, -5, 0}, {0, 5, 0}, {-5, -5, 0}, {0, 5, 0}, {5, -5, 0}};
+    model->hasBox = true;
+    model->boxMin = {-5, -5, 0};
+    model->boxMax = {5, 5, 2};
+    MapSetPref(MAP_PREF_DECALS, 1);
+
+    CMapDecalManager decals(&map, &context);
+    map.SetModule(MAP_MODULE_DECAL, &decals);
+    MapDecalData record = Decal(9, 0x8);
+    const uint64_t propIds[] = {500};
+    record.propIds = {1, const_cast<uint64_t*>(propIds)};
+    decals.AddDecal(record);
+    auto frames = [&] {
+        for (int i = 0; i < 40; ++i)
+            decals.Advance(0.1f, {0, 0, 0}, 5000.0f);
+    };
+    frames();
+    EXPECT_EQ(m_graphics.geosetsMade, 0u);
+    model->FinishLoading();
+    frames();
+    EXPECT_GT(m_graphics.geosetsMade, 0u);
+
+    // A model back in the pool tells its old prop nothing.
+    context.FindProp(500)->Deactivate(0);
+    EXPECT_EQ(model->loadNotify, nullptr);
+    map.SetModule(MAP_MODULE_DECAL, nullptr);
+}
