@@ -205,7 +205,11 @@ void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
 float CModelAnimControl::GetEffectiveWeight() const {
     if (m_smart)
         return m_smart->GetEffectiveWeight();
-    return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
+    // A play that has not learned its animation adds nothing yet, whatever
+    // weight it was asked for.
+    if (m_kitControl)
+        return Kit::KitGetControlEffectiveWeight(m_kitControl);
+    return m_deferred ? 0.0f : m_weight;
 }
 
 float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {

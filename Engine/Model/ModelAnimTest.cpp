@@ -532,6 +532,10 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_TRUE(controls[0]->IsDeferred() && controls[1]->IsDeferred());
     EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Deferred");
     EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    // Without its length it keeps the weight asked of it but weighs nothing.
+    static_cast<CModelAnimControl*>(controls[0])->SetWeight(0.5f);
+    EXPECT_FLOAT_EQ(controls[0]->GetWeight(), 0.5f);
+    EXPECT_EQ(static_cast<CModelAnimControl*>(controls[0])->GetEffectiveWeight(), 0.0f);
     const uint32_t flyId = controls[1]->GetId();
 
     ReadBank();
