@@ -662,7 +662,8 @@ CModelAnimLayer::~CModelAnimLayer() {
 }
 
 void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
-                                     const CModelAnimPrepared* prepared, IAnimationControl** out) {
+                                     const CModelAnimPrepared* prepared, IAnimationControl** out,
+                                     const Kit::KitMirrorMap* mirror) {
     for (uint32_t i = 0; i < count; ++i) {
         if (out && out[i])
             continue;
@@ -690,9 +691,9 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
         if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation))
-            control->AttachKitControl(ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, GetTrackMask(), nullptr,
-                                                               0, clock, request.delay, false, 1.0f, request.easeIn,
-                                                               request.easeOut, request.length, request.offset));
+            control->AttachKitControl(ModelGrannyCreateControl(
+                nullptr, kitAnimation, nullptr, GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr,
+                0, clock, request.delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));
         m_controls.Add(control);
         if (out)
             out[i] = control;
