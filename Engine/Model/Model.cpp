@@ -225,6 +225,33 @@ void CModel::SetTransform(Mat34* matrix) {
         AnimateNow();
 }
 
+void CModel::SetInstances(uint32_t count, const Mat34* transforms, const uint32_t* data) {
+    m_instanceTransforms.SetGrowStep(5);
+    m_instanceData.SetGrowStep(64);
+    m_instanceTransforms.SetCount(count);
+    m_instanceData.SetCount(data ? count : 0);
+    if (count) {
+        memcpy(m_instanceTransforms.Ptr(), transforms, count * sizeof(Mat34));
+        if (data)
+            memcpy(m_instanceData.Ptr(), data, count * sizeof(uint32_t));
+        Mat34 first = transforms[0];
+        SetTransform(&first);
+        // A model without a skeleton is never posed, so nothing else would
+        // hand the list over.
+        if (!m_skeleton)
+            PushInstances();
+    } else if (m_model) {
+        ModelGraphics()->SetInstances(m_model, 0, nullptr, nullptr);
+    }
+}
+
+void CModel::PushInstances() {
+    if (!m_model || !m_instanceTransforms.Count())
+        return;
+    ModelGraphics()->SetInstances(m_model, m_instanceTransforms.Count(), m_instanceTransforms.Ptr(),
+                                  m_instanceData.Count() ? m_instanceData.Ptr() : nullptr);
+}
+
 bool CModel::SetLoadFinalized(bool on) {
     const bool was = IsLoadFinalized();
     if (on && !was) {

@@ -362,6 +362,15 @@ public:
     // Linked to a parent bone, or waiting to be.
     bool IsLinked() const override { return (m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK)) != 0; }
     bool SetLoadFinalized(bool on) override;
+    // Draws the model at every matrix (the first becomes its transform),
+    // with a word each when data is given; count 0 draws it once again.
+    // The list outlives a rebuild of the graphics model.
+    void SetInstances(uint32_t count, const Mat34* transforms, const uint32_t* data);
+    // Hands the instance list to the graphics model.
+    void PushInstances();
+    // The world-space box of the drawn full-detail meshes over every
+    // placement, in the bind pose; false without drawn geometry.
+    bool GetBoundingBox(Vec3* min, Vec3* max) const;
 
     void Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount);
     bool FilesReady() const;
@@ -710,6 +719,7 @@ public:
     uint64_t m_permutation = 0;
     Mat34 m_transform;
     TFArray<Mat34> m_instanceTransforms;
+    TFArray<uint32_t> m_instanceData;  // a word per instance, or none
     TFArray<CModelFile*> m_geomFiles;
     TFArray<CModelFile*> m_geomFilesDeferred;
     ModelAnimBankDirectory* m_animationBanks = nullptr;

@@ -20,6 +20,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelMirror.h"
 #include "Services/Token/Token.h"
 
 #include <cstring>
@@ -310,6 +311,9 @@ bool CModel::SampleAnimationLayers() {
         state.Flatten(layer->GetWeight() * (total < 1.0f ? total : 1.0f), allTouched ? layerMask : &flattenMask,
                       false);
     }
+    // The whole pose, the other way round.
+    if (m_mirrorSpec && (m_flags & MODEL_FLAG_MIRRORED))
+        ModelMirrorLocalPose(*m_mirrorSpec, state.GetResultPose(), boneCount);
     Kit::KitCopyLocalPose(m_localPose, state.GetResultPose());
     float offset[4][4];
     ModelGrannyMat34To44(m_transform, offset);
@@ -507,7 +511,8 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         outControls[i] = control;
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
-    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls);
+    const Kit::KitMirrorMap mirror = m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
+    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls, m_mirrorSpec ? &mirror : nullptr);
     const CModelAnimSkeletonRef skeletonRef = AnimSkeletonRef();
     for (uint32_t i = 0; i < count; ++i) {
         if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
@@ -592,9 +597,12 @@ void CModel::BindDeferredControls() {
                                         ? control->m_startTime - control->GetTime()
                                         : 0.0f;
                 const CModelAnimRequest& request = control->m_request;
+                const Kit::KitMirrorMap mirror =
+                    m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
+                const bool mirrored = m_mirrorSpec && (request.flags & REQUEST_FLAG_MIRRORED);
                 control->AttachKitControl(ModelGrannyCreateControl(
-                    nullptr, kit, nullptr, layer->GetTrackMask(), nullptr, 0, control->GetClock(), delay, false, 1.0f,
-                    request.easeIn, request.easeOut, request.length, request.offset));
+                    nullptr, kit, nullptr, layer->GetTrackMask(), mirrored ? &mirror : nullptr, 0, control->GetClock(),
+                    delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));
                 control->ReplayCommands();
             }
         }

@@ -134,13 +134,24 @@ TEST_F(ModelAnimStreakTest, AnchorChannelsSetTheColoursOfEveryAnchorOnTheBone) {
     ASSERT_EQ(sub.GetStreakSets().size(), 2u) << "the entry on a missing bone is skipped";
     EXPECT_FLOAT_EQ(Channel(sampled.m_state.GetStreakAnchorAccumulator(0, 1), 7), 0.25f);
 
-    model->ApplyEffectChannels(sampled.m_state);
     const GrStreakCommonData* common = GrStreakGetCommonData(model->m_streakc->streaks[0].streak->GetDynaset());
+    std::vector<std::pair<uint32_t, uint32_t>> file;
+    for (const ModelStreakAnchorEntry& a : model->m_streakc->streaks[0].anchors)
+        file.push_back({common->anchors[a.anchor].point.colorStart, common->anchors[a.anchor].point.colorEnd});
+    model->ApplyEffectChannels(sampled.m_state);
     for (const ModelStreakAnchorEntry& a : model->m_streakc->streaks[0].anchors) {
         // Red of the start colour 0.5 -> 127; blue clamped to 1 -> 255;
         // alpha of the end colour 0.25 -> 63; the rest kept.
         EXPECT_EQ(common->anchors[a.anchor].point.colorStart, 0xFF7FFFFFu);
         EXPECT_EQ(common->anchors[a.anchor].point.colorEnd, 0x3FFFFFFFu);
+    }
+    // What a new play does first: the anchors take the file's colours again.
+    model->ResetAnimatedProperties();
+    for (size_t i = 0; i < file.size(); ++i) {
+        const ModelStreakAnchorEntry& a = model->m_streakc->streaks[0].anchors[i];
+        EXPECT_NE(file[i].first, 0xFF7FFFFFu);
+        EXPECT_EQ(common->anchors[a.anchor].point.colorStart, file[i].first);
+        EXPECT_EQ(common->anchors[a.anchor].point.colorEnd, file[i].second);
     }
     model->Release();
 }
@@ -159,13 +170,24 @@ TEST_F(ModelAnimCloudTest, EmitterChannelsReachTheCloudEmitter) {
     const CFloatAccumulator* acc = sampled.m_state.GetCloudEmitterAccumulator(0, 0);
     EXPECT_FLOAT_EQ(Channel(acc, 6), 4.0f);
 
-    model->ApplyEffectChannels(sampled.m_state);
     const ModelCloudEntry& cloud = model->m_cloudc->clouds[0];
     const GrCloudEmitter& emitter = cloud.cloud->m_cloudData->emitters[cloud.emitters[0].emitter];
+    const float filePeriod = emitter.advance->spawnPeriod, fileSize = emitter.render->size;
+    const float fileRadius[2] = {emitter.advance->spawnRadius.base, emitter.advance->spawnRadius.spread};
+    model->ApplyEffectChannels(sampled.m_state);
     EXPECT_FLOAT_EQ(emitter.advance->ageScale, 60.0f);
     EXPECT_FLOAT_EQ(emitter.render->colorFactors[0], 0.5f);
     EXPECT_FLOAT_EQ(emitter.advance->spawnPeriod, 0.25f);
     EXPECT_FLOAT_EQ(emitter.render->size, 3.0f);
+    // What a new play does first: the emitter takes the file's values again.
+    model->ResetAnimatedProperties();
+    EXPECT_NE(filePeriod, 0.25f);
+    EXPECT_FLOAT_EQ(emitter.advance->ageScale, 1.0f);
+    EXPECT_FLOAT_EQ(emitter.render->colorFactors[0], 1.0f);
+    EXPECT_FLOAT_EQ(emitter.advance->spawnPeriod, filePeriod);
+    EXPECT_FLOAT_EQ(emitter.render->size, fileSize);
+    EXPECT_FLOAT_EQ(emitter.advance->spawnRadius.base, fileRadius[0]);
+    EXPECT_FLOAT_EQ(emitter.advance->spawnRadius.spread, fileRadius[1]);
     model->Release();
 }
 
@@ -228,14 +250,24 @@ TEST_F(ModelAnimLightningTest, BoltChannelsSetTheBoltColours) {
     sampled.m_part.lightningAnim = {2, entries};
     ASSERT_EQ(sampled.Sample(model).GetLightningSets().size(), 1u) << "no bolt hangs on the root";
 
-    model->ApplyEffectChannels(sampled.m_state);
     const ModelLightningEntry& system = model->m_lightningc->systems[0];
     const GrLightningData* data = GrLightningGetData(system.system->GetDynaset());
+    uint32_t fileBegin[3], fileEnd[3];
+    memcpy(fileBegin, data->paths[0].colorBegin, sizeof(fileBegin));
+    memcpy(fileEnd, data->paths[0].colorEnd, sizeof(fileEnd));
+    model->ApplyEffectChannels(sampled.m_state);
     // Position 0: red of the begin colour 0.5 x 255 -> 127; position 1:
     // alpha of the end colour 0 -> 0.
     EXPECT_EQ(data->paths[0].colorBegin[0], 0xFF7FFFFFu);
     EXPECT_EQ(data->paths[0].colorEnd[1], 0x00FFFFFFu);
     EXPECT_EQ(data->paths[0].colorBegin[2], 0xFFFFFFFFu);
+    // What a new play does first: the bolt takes the file's colours again.
+    model->ResetAnimatedProperties();
+    EXPECT_NE(fileBegin[0], 0xFF7FFFFFu);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(data->paths[0].colorBegin[i], fileBegin[i]) << i;
+        EXPECT_EQ(data->paths[0].colorEnd[i], fileEnd[i]) << i;
+    }
     model->Release();
 }
 

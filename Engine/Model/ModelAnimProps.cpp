@@ -138,6 +138,10 @@ void CModel::ResetAnimatedProperties() {
     if (m_model)
         for (const ModelFixedTexTransform& fixed : m_fixedTexTransforms)
             SetTextureTransform(fixed.submodel, fixed.slot, fixed.matrix);
+    // The effects the last animations drove start again from the file.
+    ModelCloudsResetDefaults(this);
+    ModelLightningResetDefaults(this);
+    ModelStreaksResetDefaults(this);
     if (m_ikc)
         for (ModelBoneConstraintRecord* record : m_ikc->constraints)
             if (record)

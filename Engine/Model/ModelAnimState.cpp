@@ -205,7 +205,11 @@ void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
 float CModelAnimControl::GetEffectiveWeight() const {
     if (m_smart)
         return m_smart->GetEffectiveWeight();
-    return m_kitControl ? Kit::KitGetControlEffectiveWeight(m_kitControl) : m_weight;
+    // A play that has not learned its animation adds nothing yet, whatever
+    // weight it was asked for.
+    if (m_kitControl)
+        return Kit::KitGetControlEffectiveWeight(m_kitControl);
+    return m_deferred ? 0.0f : m_weight;
 }
 
 float CModelAnimControl::GetBoneEffectiveWeight(uint32_t bone) const {
@@ -658,7 +662,8 @@ CModelAnimLayer::~CModelAnimLayer() {
 }
 
 void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
-                                     const CModelAnimPrepared* prepared, IAnimationControl** out) {
+                                     const CModelAnimPrepared* prepared, IAnimationControl** out,
+                                     const Kit::KitMirrorMap* mirror) {
     for (uint32_t i = 0; i < count; ++i) {
         if (out && out[i])
             continue;
@@ -686,9 +691,9 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
         if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation))
-            control->AttachKitControl(ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, GetTrackMask(), nullptr,
-                                                               0, clock, request.delay, false, 1.0f, request.easeIn,
-                                                               request.easeOut, request.length, request.offset));
+            control->AttachKitControl(ModelGrannyCreateControl(
+                nullptr, kitAnimation, nullptr, GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr,
+                0, clock, request.delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));
         m_controls.Add(control);
         if (out)
             out[i] = control;

@@ -389,9 +389,11 @@ public:
     CModelAnimLayer& operator=(const CModelAnimLayer&) = delete;
 
     // A control for every request whose out slot is null, from its
-    // prepared record (none without a control id).
+    // prepared record (none without a control id). A request with
+    // REQUEST_FLAG_MIRRORED plays through the mirror map when there is one.
     void CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
-                        const CModelAnimPrepared* prepared, IAnimationControl** out);
+                        const CModelAnimPrepared* prepared, IAnimationControl** out,
+                        const Kit::KitMirrorMap* mirror = nullptr);
     // A control that binds when the bank's file is ready (bank null: when
     // the model's skeleton exists).
     CModelAnimControl* CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,

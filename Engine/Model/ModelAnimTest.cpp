@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelMirror.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Token/Token.h"
@@ -532,6 +533,10 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_TRUE(controls[0]->IsDeferred() && controls[1]->IsDeferred());
     EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Deferred");
     EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    // Without its length it keeps the weight asked of it but weighs nothing.
+    static_cast<CModelAnimControl*>(controls[0])->SetWeight(0.5f);
+    EXPECT_FLOAT_EQ(controls[0]->GetWeight(), 0.5f);
+    EXPECT_EQ(static_cast<CModelAnimControl*>(controls[0])->GetEffectiveWeight(), 0.0f);
     const uint32_t flyId = controls[1]->GetId();
 
     ReadBank();
@@ -547,4 +552,41 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_TRUE(controls[0]->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim"), 1u);
     model->Release();
+}
+
+// A mirrored play, a mirrored model, both (mirrored twice) and a play
+// asking for mirroring on a model without a mirror specification.
+TEST_F(ModelAnimTest, MirroredPlaysAndModelsGiveTheMirroredPose) {
+    m_assets.Put(u"waver.mdl", HandHoldFile({{"wave", 3.0f}}, {"root", "L:hand", "R:hand"}));
+    struct Case {
+        uint32_t requestFlags;
+        bool modelMirrored;
+        bool hasSpec;
+        float left, right;
+    };
+    const Case cases[] = {
+        {0, false, true, 3.0f, 0.0f},
+        {REQUEST_FLAG_MIRRORED, false, true, 0.0f, -3.0f},
+        {0, true, true, 0.0f, -3.0f},
+        {REQUEST_FLAG_MIRRORED, true, true, 3.0f, 0.0f},
+        {REQUEST_FLAG_MIRRORED, false, false, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.requestFlags << " model " << c.modelMirrored << " spec "
+                                        << c.hasSpec);
+        CModel* model = ModelCreate(u"waver.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                    MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        ModelMirrorSpecFree(model->m_mirrorSpec);
+        model->m_mirrorSpec = c.hasSpec ? new ModelMirrorSpec{{0, 2, 1}} : nullptr;
+        model->SetMirrored(c.modelMirrored);
+        CModelAnimRequest wave = Request(TokenFromStringA("wave"), c.requestFlags);
+        wave.easeIn = 0.0f;
+        model->PlayAnimation(0, &wave);
+        model->UpdateAnimation(0.25f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], c.left, 1e-5);
+        EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 2)->Position[0], c.right, 1e-5);
+        model->Release();
+    }
 }

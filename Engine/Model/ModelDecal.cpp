@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelPackValues.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NModel {
@@ -124,7 +125,53 @@ bool PosedSkin(const CModel& model, const Kit::KitMesh* mesh, std::vector<Vec3>*
     return true;
 }
 
+// Each drawn mesh once, whatever its submodels.
+void DrawnMeshes(const CModel& model, const ModelFileData& data, TFArray<uint32_t>* meshes) {
+    for (uint32_t s = 0; s < model.m_submodelCount && s < model.m_submodelData.Count(); ++s) {
+        const ModelSubmodel& submodel = model.m_submodelData[s];
+        if (submodel.meshIndex < 0 || !submodel.material ||
+            static_cast<uint32_t>(submodel.meshIndex) >= data.meshes.count)
+            continue;
+        const uint32_t index = static_cast<uint32_t>(submodel.meshIndex);
+        bool seen = false;
+        for (uint32_t m : *meshes)
+            seen = seen || m == index;
+        if (!seen)
+            meshes->Add(index);
+    }
+}
+
 }  // namespace
+
+bool CModel::GetBoundingBox(Vec3* min, Vec3* max) const {
+    const CModelFile* file = GetGeometryFile();
+    if (!file || !file->m_data || file->CheckLoadStage(LOAD_STAGE_FAILED))
+        return false;
+    const ModelFileData* data = file->m_data;
+    const Mat34* placements = m_instanceTransforms.Count() ? m_instanceTransforms.Ptr() : &m_transform;
+    const uint32_t placementCount = m_instanceTransforms.Count() ? m_instanceTransforms.Count() : 1;
+    TFArray<uint32_t> meshes;
+    DrawnMeshes(*this, *data, &meshes);
+    bool any = false;
+    std::vector<Vec3> positions;
+    for (uint32_t index : meshes) {
+        const auto* mesh = reinterpret_cast<const Kit::KitMesh*>(ModelPtrAt(data->meshes, index)->mesh.data);
+        if (!ReadPositions(mesh, &positions))
+            continue;
+        for (uint32_t p = 0; p < placementCount; ++p)
+            for (const Vec3& local : positions) {
+                const Vec3 w = MathTransformPoint(placements[p], local);
+                if (!any) {
+                    *min = *max = w;
+                    any = true;
+                    continue;
+                }
+                *min = {std::min(min->x, w.x), std::min(min->y, w.y), std::min(min->z, w.z)};
+                *max = {std::max(max->x, w.x), std::max(max->y, w.y), std::max(max->z, w.z)};
+            }
+    }
+    return any;
+}
 
 uint32_t CModel::CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) const {
     const CModelFile* file = GetGeometryFile();
@@ -134,20 +181,8 @@ uint32_t CModel::CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>
     const Mat34* placements = m_instanceTransforms.Count() ? m_instanceTransforms.Ptr() : &m_transform;
     const uint32_t placementCount = m_instanceTransforms.Count() ? m_instanceTransforms.Count() : 1;
 
-    // Each drawn mesh once, whatever its submodels.
     TFArray<uint32_t> meshes;
-    for (uint32_t s = 0; s < m_submodelCount && s < m_submodelData.Count(); ++s) {
-        const ModelSubmodel& submodel = m_submodelData[s];
-        if (submodel.meshIndex < 0 || !submodel.material ||
-            static_cast<uint32_t>(submodel.meshIndex) >= data->meshes.count)
-            continue;
-        const uint32_t index = static_cast<uint32_t>(submodel.meshIndex);
-        bool seen = false;
-        for (uint32_t m : meshes)
-            seen = seen || m == index;
-        if (!seen)
-            meshes.Add(index);
-    }
+    DrawnMeshes(*this, *data, &meshes);
 
     uint32_t appended = 0;
     std::vector<Vec3> positions;

@@ -106,13 +106,16 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
         TokenToString(record.bone, token, sizeof(token));
         ModelLog(model, LOG_DEBUG, "Emitter \"%s\" has zero particle emission", token);
     }
-    ModelCloudEmitter emitter = {bone, GrCloudAddEmitter(entry->cloud, data), false, {}};
+    ModelCloudEmitter emitter = {
+        bone, GrCloudAddEmitter(entry->cloud, data), false, {}, 0.0f, data.spawnPeriod,
+        {data.spawnRadius[0], data.spawnRadius[1]}};
     if (record.transform) {
         memcpy(&emitter.local, record.transform, sizeof(emitter.local));
         emitter.hasLocal = MathMat34IsValid(emitter.local);
     }
     if (const ModelParticleFlipbook* fb = record.flipbook) {
         const ModelParticleFlipbook f = ModelLoadRecord(fb);
+        emitter.fps = f.fps;
         GrCloudSetEmitterFlipbook(entry->cloud, emitter.emitter, (data.flags & GR_CLOUD_FLAG_FLIPBOOK_RANDOM_START) != 0,
                                   f.columns, f.rows, f.start, f.count, f.fps);
     }
@@ -299,6 +302,17 @@ float ModelCloudsTimeLeft(const CModel* model) {
         for (const ModelCloudEntry& entry : model->m_cloudc->clouds)
             left = std::max(left, GrCloudGetMaxRemainingLife(entry.cloud));
     return left;
+}
+
+void ModelCloudsResetDefaults(CModel* model) {
+    if (!model->m_cloudc)
+        return;
+    const float one = 1.0f;
+    for (const ModelCloudEntry& cloud : model->m_cloudc->clouds)
+        if (cloud.cloud)
+            for (const ModelCloudEmitter& e : cloud.emitters)
+                GrCloudSetEmitterProperties(cloud.cloud, e.emitter, &one, &one, &one, &one, &one, &e.fps,
+                                            &e.spawnPeriod, &e.spawnRadius[1], &e.spawnRadius[0], &one);
 }
 
 }  // namespace NModel

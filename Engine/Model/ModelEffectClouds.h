@@ -24,6 +24,10 @@ struct ModelCloudEmitter {
     uint32_t emitter;  // index in the cloud
     bool hasLocal;
     Mat34 local;  // applied before the bone's world transform
+    // The file's values of what animations change.
+    float fps;  // of the flipbook, 0 without one
+    float spawnPeriod;
+    float spawnRadius[2];  // min, max
 };
 
 struct ModelCloudEntry {
@@ -45,6 +49,9 @@ struct ModelCloudComponent {
 uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                           const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 void ModelCloudsRelease(CModel* model);
+// Every emitter back to the file's values: factors of 1, the file's frame
+// rate, spawn period and spawn radii.
+void ModelCloudsResetDefaults(CModel* model);
 // Places the emitters and obstacles and starts each cloud's step, with the
 // model's scene and its enabled free obstacles.
 void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce);

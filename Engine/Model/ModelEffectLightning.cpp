@@ -150,7 +150,11 @@ bool CreateSystem(CModel* model, const ModelLightningData* lightning, uint32_t i
     for (size_t b = 0; b < bolts.size(); ++b) {
         const ModelLightningBolt record = ModelLoadRecord(lightning->bolts.data + bolts[b]);
         ModelLightningBoltEntry bolt = {record.bone ? model->GetBoneIndex(record.bone) : -1,
-                                        entry->system->CreateBolt(), {}};
+                                        entry->system->CreateBolt(),
+                                        {},
+                                        {record.colorBegin[0], record.colorBegin[1], record.colorBegin[2]},
+                                        {record.colorEnd[0], record.colorEnd[1], record.colorEnd[2]},
+                                        record.fps};
         SetupBolt(bolt.bolt, record);
         std::vector<IGrLightningNode*> created(nodes[b].size(), nullptr);
         for (size_t i = 0; i < nodes[b].size(); ++i) {
@@ -256,6 +260,17 @@ float ModelLightningTimeLeft(const CModel* model) {
         for (const ModelLightningEntry& entry : model->m_lightningc->systems)
             left = std::max(left, entry.system->GetMaxRemainingLife());
     return left;
+}
+
+void ModelLightningResetDefaults(CModel* model) {
+    if (!model->m_lightningc)
+        return;
+    for (const ModelLightningEntry& system : model->m_lightningc->systems)
+        for (const ModelLightningBoltEntry& bolt : system.bolts)
+            if (bolt.bolt) {
+                bolt.bolt->SetColors(bolt.colorBegin, bolt.colorEnd);
+                bolt.bolt->SetFps(bolt.fps);
+            }
 }
 
 }  // namespace NModel

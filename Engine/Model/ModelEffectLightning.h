@@ -31,6 +31,10 @@ struct ModelLightningBoltEntry {
     int32_t bone;  // -1 without a bone: always enabled
     IGrLightningBolt* bolt;
     std::vector<ModelLightningNodeEntry> nodes;
+    // The file's values of what animations change.
+    uint32_t colorBegin[3];
+    uint32_t colorEnd[3];
+    float fps;
 };
 
 struct ModelLightningEntry {
@@ -52,6 +56,8 @@ struct ModelLightningComponent {
 uint32_t ModelLightningBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                              const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 void ModelLightningRelease(CModel* model);
+// Every bolt back to the file's colours and frame rate.
+void ModelLightningResetDefaults(CModel* model);
 // Switches the bolts with their bones, places the nodes (at the bone of the
 // model an action point names, else at their own) and steps the systems.
 void ModelLightningUpdate(CModel* model, float t);

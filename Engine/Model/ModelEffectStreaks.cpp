@@ -55,7 +55,7 @@ bool CreateStreak(CModel* model, const ModelStreakData* streaks, uint32_t index,
         if (id == ~0u)
             continue;
         entry->streak->SetAnchorColors(id, a.colorStart, a.colorEnd);
-        entry->anchors.push_back({bones[i], id});
+        entry->anchors.push_back({bones[i], id, a.colorStart, a.colorEnd});
     }
     return true;
 }
@@ -132,6 +132,15 @@ float ModelStreaksTimeLeft(const CModel* model) {
         for (const ModelStreakEntry& entry : model->m_streakc->streaks)
             left = std::max(left, entry.streak->GetMaxRemainingLife());
     return left;
+}
+
+void ModelStreaksResetDefaults(CModel* model) {
+    if (!model->m_streakc)
+        return;
+    for (const ModelStreakEntry& streak : model->m_streakc->streaks)
+        if (streak.streak)
+            for (const ModelStreakAnchorEntry& anchor : streak.anchors)
+                streak.streak->SetAnchorColors(anchor.anchor, anchor.colorStart, anchor.colorEnd);
 }
 
 }  // namespace NModel

@@ -20,6 +20,8 @@ namespace NModel {
 struct ModelStreakAnchorEntry {
     int32_t bone;
     uint32_t anchor;  // index in the streak
+    uint32_t colorStart;  // the file's colours, which animations change
+    uint32_t colorEnd;
 };
 
 struct ModelStreakEntry {
@@ -41,6 +43,8 @@ struct ModelStreakComponent {
 uint32_t ModelStreaksBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                            const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
 void ModelStreaksRelease(CModel* model);
+// Every anchor back to the file's colours.
+void ModelStreaksResetDefaults(CModel* model);
 // Places the anchors, switches emission with the bones and steps the streaks.
 void ModelStreaksUpdate(CModel* model, float t, const Vec3& windForce);
 // The longest time a streak's segments still live; 0 without streaks.

@@ -388,6 +388,8 @@ void CModel::BuildGraphicsModel() {
             graphics->SetTag(m_model, reinterpret_cast<uintptr_t>(m_fileTagPath), 3);
         if (m_scene)
             graphics->SetScene(m_model, m_scene);
+        // A new graphics model draws the instances the old one drew.
+        PushInstances();
         ModelMorphsApply(this, true);
     }
     if (invalidLod)

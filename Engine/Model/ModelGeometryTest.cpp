@@ -565,3 +565,50 @@ TEST_F(ModelGeometryTest, ASkinnedMeshGivesADecalItsPosedTriangles) {
     EXPECT_EQ(model->CollectDecalGeometry(high, &faces), 2u);
     model->Release();
 }
+
+TEST_F(ModelGeometryTest, InstancesReachTheGraphicsModelAndARebuiltOne) {
+    m_assets.Put(u"bush.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"bush.mdl", m_red);
+    ASSERT_TRUE(model->m_model);
+    const Mat34 placements[] = {Translation({10, 0, 0}), Translation({20, 0, 0}), Translation({30, 5, 0})};
+    const uint32_t words[] = {7, 8, 9};
+    model->SetInstances(3, placements, words);
+    auto expectHanded = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(m_graphics.instanceModel, model->m_model);
+        ASSERT_EQ(m_graphics.instances.size(), 3u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(m_graphics.instances[i].m[3], placements[i].m[3]);
+            EXPECT_EQ(m_graphics.instances[i].m[7], placements[i].m[7]);
+        }
+        EXPECT_EQ(m_graphics.instanceWords, (std::vector<uint32_t>{7, 8, 9}));
+    };
+    expectHanded("set");
+    // The first placement is the model's own transform.
+    EXPECT_EQ(model->m_transform.m[3], 10.0f);
+    Vec3 min{}, max{};
+    ASSERT_TRUE(model->GetBoundingBox(&min, &max));
+    EXPECT_FLOAT_EQ(min.x, 10.0f);
+    EXPECT_FLOAT_EQ(max.x, 32.0f);
+    EXPECT_FLOAT_EQ(max.y, 8.0f);
+
+    // Another permutation builds a new graphics model, which gets the list.
+    CIGrModel* before = model->m_model;
+    m_graphics.instances.clear();
+    m_graphics.instanceWords.clear();
+    m_graphics.instanceModel = nullptr;
+    model->SetPermutation(TokenFromStringA("green"), true, true);
+    ASSERT_EQ(m_graphics.createdCounts.size(), 2u);
+    ASSERT_NE(model->m_model, before);
+    expectHanded("rebuilt");
+
+    // Count 0 clears them, and a later rebuild hands nothing over.
+    model->SetInstances(0, nullptr, nullptr);
+    EXPECT_EQ(m_graphics.instanceModel, model->m_model);
+    EXPECT_TRUE(m_graphics.instances.empty());
+    const uint32_t calls = m_graphics.instanceCalls;
+    model->SetPermutation(m_red, true, true);
+    ASSERT_EQ(m_graphics.createdCounts.size(), 3u);
+    EXPECT_EQ(m_graphics.instanceCalls, calls);
+    model->Release();
+}

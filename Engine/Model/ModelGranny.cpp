@@ -363,7 +363,7 @@ constexpr float EASE_EPSILON = 0.000001f;
 
 KitControl* ModelGrannyCreateControl(const KitModel* animModel, const KitAnimation* animation,
                                      KitModelInstance* instance, const KitTrackMask* trackMask,
-                                     const void* mirrorMap, uint32_t trackGroup, float startTime,
+                                     const KitMirrorMap* mirrorMap, uint32_t trackGroup, float startTime,
                                      float delay, bool noRetarget, float speed, float easeIn, float easeOut,
                                      float length, float offset) {
     if (noRetarget)

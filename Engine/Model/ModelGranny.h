@@ -72,7 +72,7 @@ void ModelGrannySetVariantCounter(uint32_t value);
 // Controls.
 Kit::KitControl* ModelGrannyCreateControl(const Kit::KitModel* animModel, const Kit::KitAnimation* animation,
                                           Kit::KitModelInstance* instance, const Kit::KitTrackMask* trackMask,
-                                          const void* mirrorMap, uint32_t trackGroup, float startTime,
+                                          const Kit::KitMirrorMap* mirrorMap, uint32_t trackGroup, float startTime,
                                           float delay, bool noRetarget, float speed, float easeIn, float easeOut,
                                           float length, float offset);
 float ModelGrannyEaseOutControl(Kit::KitControl* control, bool curve, float time, float duration, bool minimum);

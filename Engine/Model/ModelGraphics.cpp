@@ -195,6 +195,10 @@ void IModelGraphics::SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat
     GrModelSetWorldTransforms(model, count, matrices);
 }
 
+void IModelGraphics::SetInstances(CIGrModel* model, uint32_t count, const Mat34* matrices, const uint32_t* words) {
+    GrModelSetInstances(model, count, matrices, words);
+}
+
 IGrLightPoint* IModelGraphics::CreateLightPoint() {
     return GrLightPointCreate();
 }

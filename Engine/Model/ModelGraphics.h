@@ -60,6 +60,9 @@ public:
     virtual void SetDrawCallback(CIGrModel* model, void (*callback)(void* data), void* data);
     virtual void SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const Vec3& max);
     virtual void SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices);
+    // Draws the model at each matrix, with a word each when words is not
+    // null; count 0 draws it once.
+    virtual void SetInstances(CIGrModel* model, uint32_t count, const Mat34* matrices, const uint32_t* words);
     virtual IGrLightPoint* CreateLightPoint();
     virtual IGrWindPoint* CreateWindPoint();
     virtual uint32_t GetMetric(uint32_t metric);

@@ -41,6 +41,10 @@ ModelMirrorSpec* ModelMirrorSpecCreate(const Kit::KitSkeleton* skeleton, uint32_
     return spec;
 }
 
+Kit::KitMirrorMap ModelMirrorKitMap(const ModelMirrorSpec& spec) {
+    return {static_cast<uint32_t>(spec.partner.size()), spec.partner.data()};
+}
+
 void ModelMirrorSpecFree(ModelMirrorSpec* spec) {
     delete spec;
 }

@@ -21,6 +21,8 @@ struct ModelMirrorSpec {
 ModelMirrorSpec* ModelMirrorSpecCreate(const Kit::KitSkeleton* skeleton, uint32_t symmetryCount,
                                        const ModelBoneSymmetry* symmetries);
 void ModelMirrorSpecFree(ModelMirrorSpec* spec);
+// The partners as the kit's controls take them; valid while the spec lives.
+Kit::KitMirrorMap ModelMirrorKitMap(const ModelMirrorSpec& spec);
 // Mirrors the first boneCount bones of the local pose.
 void ModelMirrorLocalPose(const ModelMirrorSpec& spec, Kit::KitLocalPose* pose, uint32_t boneCount);
 

@@ -145,6 +145,7 @@ void CModel::PushTransforms() {
     }
     ApplyBoneAdjustMatrices(matrices.Ptr(), boneCount);
     ModelGraphics()->SetBoneMatrices(m_model, boneCount, matrices.Ptr());
+    PushInstances();
 }
 
 }  // namespace NModel

@@ -99,6 +99,15 @@ public:
     void SetBoneMatrices(CIGrModel*, uint32_t count, const Mat34* matrices) override {
         bones.assign(matrices, matrices + count);
     }
+    void SetInstances(CIGrModel* model, uint32_t count, const Mat34* matrices, const uint32_t* words) override {
+        instanceModel = model;
+        instances.assign(matrices, matrices + count);
+        if (words)
+            instanceWords.assign(words, words + count);
+        else
+            instanceWords.clear();
+        ++instanceCalls;
+    }
     IGrLightPoint* CreateLightPoint() override;
     IGrWindPoint* CreateWindPoint() override;
     uint32_t GetMetric(uint32_t metric) override { return metric == 10 ? level : 0; }
@@ -143,6 +152,11 @@ public:
     Vec3 sphereCentre = {0, 0, 0};
     float sphereRadius = 1.0f;
     std::vector<Mat34> bones;
+    // The last instance list handed over, and to which graphics model.
+    CIGrModel* instanceModel = nullptr;
+    std::vector<Mat34> instances;
+    std::vector<uint32_t> instanceWords;
+    uint32_t instanceCalls = 0;
     uint32_t level = 3;
     // Every setter call of the fake lights and winds, as "name#n Call(args)".
     std::vector<std::string> calls;

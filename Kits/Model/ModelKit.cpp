@@ -445,7 +445,7 @@ struct KitTrackGroupBinding {
     const KitTrackMask* mask = nullptr;
     const KitModel* basisFrom = nullptr;
     const KitModel* basisTo = nullptr;
-    const void* mirror = nullptr;
+    KitMirrorMap mirror = {0, nullptr};
     uint32_t positionAccumulation = 0;
     uint32_t orientationAccumulation = 0;
 };
@@ -505,9 +505,12 @@ void KitSetTrackGroupBasisTransform(KitControlledAnimationBuilder* builder, uint
     builder->control->binding.basisTo = to;
 }
 
-void KitSetTrackGroupMirrorMap(KitControlledAnimationBuilder* builder, uint32_t,
-                                         const void* mirrorMap) {
-    builder->control->binding.mirror = mirrorMap;
+void KitSetTrackGroupMirrorMap(KitControlledAnimationBuilder* builder, uint32_t, const KitMirrorMap* mirrorMap) {
+    builder->control->binding.mirror = mirrorMap ? *mirrorMap : KitMirrorMap{0, nullptr};
+}
+
+const KitMirrorMap* KitGetControlMirrorMap(const KitControl* control) {
+    return control->binding.mirror.Partner ? &control->binding.mirror : nullptr;
 }
 
 KitControl* KitEndControlledAnimation(KitControlledAnimationBuilder* builder) {
@@ -804,6 +807,7 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
         return 0;
     const float t = KitGetControlClampedLocalClock(control);
     const KitTrackGroup& group = animation->TrackGroups[control->trackGroup];
+    const KitMirrorMap* mirror = KitGetControlMirrorMap(control);
     uint32_t touched = 0;
     const uint32_t bones = skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
     for (uint32_t tr = 0; tr < group.TransformTrackCount && group.TransformTracks; ++tr) {
@@ -813,10 +817,14 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
         for (uint32_t b = 0; b < bones; ++b) {
             if (!skeleton.Bones[b].Name || strcmp(skeleton.Bones[b].Name, track.Name))
                 continue;
-            const float w = weight * KitTrackMaskWeight(mask, b);
+            // Mirrored, the bone's values go to its partner.
+            uint32_t target = b;
+            if (mirror && b < mirror->BoneCount && mirror->Partner[b] < bones)
+                target = mirror->Partner[b];
+            const float w = weight * KitTrackMaskWeight(mask, target);
             if (w == 0.0f)
                 break;
-            float* sum = acc->sums + b * ACCUM_FLOATS;
+            float* sum = acc->sums + target * ACCUM_FLOATS;
             float position[3], orientation[4];
             memcpy(position, &skeleton.Bones[b].LocalTransform.Position, sizeof(position));
             memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
@@ -825,6 +833,12 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
             if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)
                 SampleKeys(track.OrientationKeyCount, track.OrientationTimes, track.Orientations, 4, t, orientation,
                            true);
+            if (mirror) {
+                // The reflection across x = 0.
+                position[0] = -position[0];
+                orientation[1] = -orientation[1];
+                orientation[2] = -orientation[2];
+            }
             AddToSum(sum, position, orientation, w);
             ++touched;
             break;

@@ -324,8 +324,18 @@ void KitSetTrackGroupTrackMask(KitControlledAnimationBuilder* builder, uint32_t 
                                const KitTrackMask* mask);
 void KitSetTrackGroupBasisTransform(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
                                     const KitModel* from, const KitModel* to);
+// Each bone's partner on the other side (the bone itself when it has none).
+// A control with a map plays mirrored: what a track gives one bone goes,
+// reflected across the plane x = 0, to its partner. The partners must
+// outlive the control; the map itself is copied.
+struct KitMirrorMap {
+    uint32_t BoneCount;
+    const uint32_t* Partner;
+};
 void KitSetTrackGroupMirrorMap(KitControlledAnimationBuilder* builder, uint32_t trackGroup,
-                                         const void* mirrorMap);
+                               const KitMirrorMap* mirrorMap);
+// The control's mirror map, or null.
+const KitMirrorMap* KitGetControlMirrorMap(const KitControl* control);
 // Ends the builder (freed) and returns the control.
 KitControl* KitEndControlledAnimation(KitControlledAnimationBuilder* builder);
 void KitFreeControl(KitControl* control);

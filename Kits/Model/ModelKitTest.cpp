@@ -328,3 +328,53 @@ TEST(ModelKitTracks, VectorTracksClampAndRefuseShortValueLists) {
             EXPECT_FLOAT_EQ(v[i], c.expected[i]) << "t " << c.t << " count " << c.track.ValueCount << " c " << i;
     }
 }
+
+// A control with a mirror map gives each track's values, reflected across
+// x = 0, to the partner bone; a bone without a partner keeps its own.
+TEST(ModelKitControl, AMirroredControlReflectsIntoThePartnerBone) {
+    std::vector<KitBone> bones(3);
+    const char* names[3] = {"root", "left", "right"};
+    for (int i = 0; i < 3; ++i) {
+        bones[i] = {};
+        bones[i].Name = names[i];
+        bones[i].ParentIndex = i - 1;
+        KitMakeIdentity(&bones[i].LocalTransform);
+    }
+    KitSkeleton skeleton{"s", 3, bones.data(), 0, {}};
+    float times[1] = {0.0f};
+    float leftPosition[3] = {1, 2, 3}, rootPosition[3] = {4, 0, 0};
+    const float s = std::sqrt(0.5f);
+    float orientation[4] = {0.0f, s, 0.0f, s};
+    KitTransformTrack tracks[2] = {{"left", 1, times, 3, leftPosition, 1, times, 4, orientation},
+                                   {"root", 1, times, 3, rootPosition, 0, nullptr, 0, nullptr}};
+    KitTrackGroup group{"g", 2, tracks, 0, nullptr};
+    KitAnimation animation{"a", 1.0f, 1.0f / 30, 1, &group};
+    const uint32_t partners[3] = {0, 2, 1};
+    const KitMirrorMap map{3, partners};
+
+    auto sample = [&](const KitMirrorMap* mirror, KitLocalPose* pose) {
+        KitControlledAnimationBuilder* builder = KitBeginControlledAnimation(0.0f, &animation);
+        KitSetTrackGroupMirrorMap(builder, 0, mirror);
+        KitControl* control = KitEndControlledAnimation(builder);
+        EXPECT_EQ(KitGetControlMirrorMap(control) != nullptr, mirror != nullptr);
+        KitPoseAccumulator* acc = KitBeginPoseAccumulation(3);
+        EXPECT_EQ(KitAccumulateControl(acc, control, skeleton, nullptr), 2u);
+        KitEndPoseAccumulation(acc, skeleton, pose);
+        KitFreeControl(control);
+    };
+    KitLocalPose* plain = KitNewLocalPose(3);
+    KitLocalPose* mirrored = KitNewLocalPose(3);
+    sample(nullptr, plain);
+    sample(&map, mirrored);
+    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(plain, 1)->Position[0], 1.0f);
+    const KitTransform& right = *KitGetLocalPoseTransform(mirrored, 2);
+    EXPECT_FLOAT_EQ(right.Position[0], -1.0f);
+    EXPECT_FLOAT_EQ(right.Position[1], 2.0f);
+    EXPECT_FLOAT_EQ(right.Position[2], 3.0f);
+    EXPECT_NEAR(right.Orientation[1], -s, 1e-6f);
+    EXPECT_NEAR(right.Orientation[3], s, 1e-6f);
+    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(mirrored, 1)->Position[0], 0.0f) << "left keeps its rest";
+    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(mirrored, 0)->Position[0], -4.0f);
+    KitFreeLocalPose(plain);
+    KitFreeLocalPose(mirrored);
+}

@@ -261,7 +261,7 @@ TEST_F(MapDecalTest, AMapResetPutsThePlacedDecalsBackToTheirStoredValues) {
 // One prop (500) at the origin, its model giving a triangle around it, in
 // both windings.
 struct OneProp {
-    OneProp() {
+    explicit OneProp(CMap* map = nullptr) : context(map) {
         props[0] = Record(500, {0, 0, 0}, 1);
         bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
         chunk.propArray = {1, props};
@@ -276,9 +276,22 @@ struct OneProp {
     MapPropObjData props[1];
     Bytes bp;
     MapPropChunkData chunk{};
-    CPropContext context{nullptr};
+    CPropContext context;
     bool ok = false;
 };
+
+// A decal (9) that is not projected onto the terrain and waits on prop 500.
+void AddDecalOnTheProp(CMapDecalManager* decals) {
+    MapDecalData record = Decal(9, 0x8);
+    const uint64_t propIds[] = {500};
+    record.propIds = {1, const_cast<uint64_t*>(propIds)};
+    decals->AddDecal(record);
+}
+
+void Frames(CMapDecalManager* decals) {
+    for (int i = 0; i < 40; ++i)
+        decals->Advance(0.1f, {0, 0, 0}, 5000.0f);
+}
 
 TEST_F(MapDecalTest, RemovingABoxTakesThePlacedAndTheEngineDecalsInsideIt) {
     OneProp prop;
@@ -324,14 +337,8 @@ TEST_F(MapDecalTest, APropsLoadedBoundsProjectTheDecalsThatWaitedForIt) {
 
     CMapDecalManager decals(nullptr, &prop.context);
     EXPECT_NE(decals.GetDecalCompute(), nullptr);
-    MapDecalData record = Decal(9, 0x8);  // not onto the terrain
-    const uint64_t propIds[] = {500};
-    record.propIds = {1, const_cast<uint64_t*>(propIds)};
-    decals.AddDecal(record);
-    auto frames = [&] {
-        for (int i = 0; i < 40; ++i)
-            decals.Advance(0.1f, {0, 0, 0}, 5000.0f);
-    };
+    AddDecalOnTheProp(&decals);
+    auto frames = [&] { Frames(&decals); };
     // Built once while the prop loads: nothing to show.
     frames();
     EXPECT_EQ(m_graphics.geosetsMade, 0u);
@@ -345,4 +352,32 @@ TEST_F(MapDecalTest, APropsLoadedBoundsProjectTheDecalsThatWaitedForIt) {
     decals.PropBoundsChanged({0, 0, 0}, {20, 20, 20}, 500);
     frames();
     EXPECT_GT(m_graphics.geosetsMade, 0u);
+}
+
+// The prop tells the decal module itself once its model has loaded.
+TEST_F(MapDecalTest, ADecalWaitingOnAPropProjectsOnceThePropsModelLoads) {
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    OneProp prop(&map);
+    ASSERT_TRUE(prop.ok);
+    CFakeModel* model = s_models[0];
+    model->loaded = false;
+    model->hasBox = true;
+    model->boxMin = {-5, -5, 0};
+    model->boxMax = {5, 5, 2};
+    MapSetPref(MAP_PREF_DECALS, 1);
+
+    CMapDecalManager decals(&map, &prop.context);
+    map.SetModule(MAP_MODULE_DECAL, &decals);
+    AddDecalOnTheProp(&decals);
+    Frames(&decals);
+    EXPECT_EQ(m_graphics.geosetsMade, 0u);
+    model->FinishLoading();
+    Frames(&decals);
+    EXPECT_GT(m_graphics.geosetsMade, 0u);
+
+    // A model back in the pool tells its old prop nothing.
+    prop.context.FindProp(500)->Deactivate(0);
+    EXPECT_EQ(model->loadNotify, nullptr);
+    map.SetModule(MAP_MODULE_DECAL, nullptr);
 }

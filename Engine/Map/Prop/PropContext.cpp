@@ -108,16 +108,15 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
     if (!m_model)
         return;
     m_model->SetVisible(1);
-    // A group's model stands at its first placement.
-    Mat34 placement;
-    if (IsInstance() && static_cast<const CPropInstance*>(this)->GetTransformCount()) {
-        const MapPropTransformData first = static_cast<const CPropInstance*>(this)->GetTransform(0);
-        const Vec3 position = first.position, rotation = first.rotation;
-        MathMat34FromEulerScale(&placement, position, first.scale, rotation);
+    if (IsInstance()) {
+        // A group's model stands at its first placement and draws them all.
+        static_cast<CPropInstance*>(this)->ApplyInstances();
     } else {
+        Mat34 placement;
         MathMat34FromEulerScale(&placement, m_position, m_scale, m_rotation);
+        m_model->SetTransform(placement);
+        m_model->SetLoadNotify(this);
     }
-    m_model->SetTransform(placement);
     if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN)) {
         m_fade = 1.0f;
         m_model->SetFade(1.0f, 0);
@@ -152,7 +151,9 @@ void CProp::Update(float elapsed, const Vec3& viewer) {
     if (!m_model)
         return;
     if (m_flags & PROP_FLAG_DIRTY) {
-        m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1));
+        // A group whose placements were all taken out draws nothing.
+        const bool empty = IsInstance() && !static_cast<const CPropInstance*>(this)->GetTransformCount();
+        m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1) && !empty);
         m_flags &= ~PROP_FLAG_DIRTY;
     }
     if (m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)) {
@@ -165,30 +166,66 @@ void CProp::Update(float elapsed, const Vec3& viewer) {
             m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
         m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
     }
-    if ((m_flags & PROP_FLAG_FLOATS) && !IsInstance())
-        FloatOnWater();
+    if (m_flags & PROP_FLAG_FLOATS) {
+        if (IsInstance())
+            static_cast<CPropInstance*>(this)->FloatInstancesOnWater();
+        else
+            FloatOnWater();
+    }
+}
+
+IWater* CProp::VisibleWater() const {
+    CMap* map = m_context ? m_context->GetMap() : nullptr;
+    IWater* water = map ? map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
+    return water && water->IsVisible() ? water : nullptr;
+}
+
+Mat34 CProp::OnWater(IWater* water, const Vec3& position, const Vec3& rotation, float scale) {
+    Vec3 surface{}, n{0, 0, 1};
+    water->GetSurface(position, &surface, &n);
+    const Vec3 tilt{-std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)), std::atan2(n.x, std::sqrt(n.y * n.y + n.z * n.z)),
+                    0.0f};
+    // The own rotation and scale, then the tilt, at the water's height.
+    Mat34 local, tilted, placement;
+    MathMat34FromEulerScale(&local, Vec3{0, 0, 0}, scale, rotation);
+    MathMat34FromEulerScale(&tilted, Vec3{position.x, position.y, surface.z}, 1.0f, tilt);
+    MathMat34Multiply(&placement, local, tilted);
+    return placement;
 }
 
 void CProp::FloatOnWater() {
-    CMap* map = m_context ? m_context->GetMap() : nullptr;
-    IWater* water = map ? map->Module<IWater>(MAP_MODULE_WATER) : nullptr;
-    if (!water || !water->IsVisible())
+    if (IWater* water = VisibleWater())
+        m_model->SetTransform(OnWater(water, m_position, m_rotation, m_scale));
+}
+
+void CProp::OnPropModelLoaded(IPropModel* model) {
+    if (!model || model != m_model) {
+        LogPrintf(LOG_ERROR, "Map: prop %llu was told of a model it does not hold (!m_model || model == m_model)",
+                  static_cast<unsigned long long>(m_guid));
         return;
-    Vec3 surface{}, n{0, 0, 1};
-    water->GetSurface(m_position, &surface, &n);
-    const Vec3 tilt{-std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)), std::atan2(n.x, std::sqrt(n.y * n.y + n.z * n.z)),
-                    0.0f};
-    // The prop's own rotation and scale, then the tilt, at the water's height.
-    Mat34 local, tilted, placement;
-    MathMat34FromEulerScale(&local, Vec3{0, 0, 0}, m_scale, m_rotation);
-    MathMat34FromEulerScale(&tilted, Vec3{m_position.x, m_position.y, surface.z}, 1.0f, tilt);
-    MathMat34Multiply(&placement, local, tilted);
-    m_model->SetTransform(placement);
+    }
+    Vec3 min, max;
+    if (!model->GetBoundingBox(&min, &max)) {
+        min = {m_position.x - 50.0f, m_position.y - 50.0f, m_position.z - 50.0f};
+        max = {m_position.x + 50.0f, m_position.y + 50.0f, m_position.z + 50.0f};
+    }
+    const Vec3 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f};
+    const Vec3 size{max.x - min.x, max.y - min.y, max.z - min.z};
+    CMap* map = m_context ? m_context->GetMap() : nullptr;
+    if (IMapDecal* decals = map ? map->Module<IMapDecal>(MAP_MODULE_DECAL) : nullptr)
+        decals->PropBoundsChanged(centre, size, m_guid);
+    Vec3 camera = m_context ? m_context->GetViewRegion().centre : m_position;
+    if (map) {
+        Vec3 focus, up;
+        map->GetCamera(&camera, &focus, &up);
+    }
+    model->UpdateLod(camera, 1.0f);
 }
 
 void CProp::Deactivate(uint32_t release) {
     if (!m_model)
         return;
+    m_model->SetLoadNotify(nullptr);
     if (!release)
         m_context->ReleaseModel(this, m_model);
     else
@@ -261,7 +298,36 @@ CProp* CPropInstance::Unpack(uint64_t guid, CPropContext* context) {
     m_transforms.SetCount(last);
     m_origGuids.SetCount(last);
     UpdateCentre();
+    // The model draws what is left.
+    ApplyInstances();
+    m_flags |= PROP_FLAG_DIRTY;
     return prop;
+}
+
+void CPropInstance::ApplyInstances() {
+    if (!m_model)
+        return;
+    TFArray<Mat34> matrices;
+    matrices.SetCount(m_transforms.Count());
+    for (uint32_t i = 0; i < m_transforms.Count(); ++i) {
+        const MapPropTransformData t = m_transforms[i];
+        const Vec3 position = t.position, rotation = t.rotation;
+        MathMat34FromEulerScale(&matrices[i], position, t.scale, rotation);
+    }
+    m_model->SetInstances(matrices.Count(), matrices.Count() ? matrices.Ptr() : nullptr);
+}
+
+void CPropInstance::FloatInstancesOnWater() {
+    IWater* water = VisibleWater();
+    if (!water || !m_transforms.Count())
+        return;
+    TFArray<Mat34> matrices;
+    matrices.SetCount(m_transforms.Count());
+    for (uint32_t i = 0; i < m_transforms.Count(); ++i) {
+        const MapPropTransformData t = m_transforms[i];
+        matrices[i] = OnWater(water, t.position, t.rotation, t.scale);
+    }
+    m_model->SetInstances(matrices.Count(), matrices.Ptr());
 }
 
 //============================================================================

@@ -20,6 +20,17 @@
 
 namespace NMap {
 
+class IPropModel;
+
+// Told when a prop model's file has finished loading.
+class IPropModelNotify {
+public:
+    virtual void OnPropModelLoaded(IPropModel* model) = 0;
+
+protected:
+    ~IPropModelNotify() = default;
+};
+
 // What the props need of a model.
 class IPropModel {
 public:
@@ -30,6 +41,12 @@ public:
     virtual void SetFade(float fade, uint32_t flags) = 0;
     // Places the model (rotation and scale, translation in the fourth column).
     virtual void SetTransform(const Mat34& matrix) = 0;
+    // Draws the model at every matrix (the first is its transform).
+    virtual void SetInstances(uint32_t count, const Mat34* matrices) = 0;
+    // The one observer of the load's end, or null for none.
+    virtual void SetLoadNotify(IPropModelNotify* notify) = 0;
+    // The model's world-space box; false while it has none.
+    virtual bool GetBoundingBox(Vec3* min, Vec3* max) = 0;
     // True once the model's file has loaded.
     virtual bool IsLoaded() = 0;
     // Appends the world-space triangles of the model that reach into the
@@ -67,7 +84,7 @@ enum EPropFlags : uint32_t {
 
 class CPropContext;
 
-class CProp {
+class CProp : public IPropModelNotify {
 public:
     virtual ~CProp();
     uint64_t GetGuid() const { return m_guid; }
@@ -90,6 +107,9 @@ public:
     float GetFade() const { return m_fade; }
     // The 32-bit description key of the model pool.
     uint32_t PoolKey() const;
+    // The model's box goes to the decal module, so that decals waiting on
+    // this prop project.
+    void OnPropModelLoaded(IPropModel* model) override;
 
 protected:
     friend class CPropContext;
@@ -97,6 +117,10 @@ protected:
     void Import(CPropContext* context, const MapPropObjData& record);
     // The water's height and a tilt from its normal, while the water is seen.
     void FloatOnWater();
+    // The placement (position, rotation, scale) moved to the water's height
+    // and tilted by its normal at position's x, y.
+    static Mat34 OnWater(IWater* water, const Vec3& position, const Vec3& rotation, float scale);
+    IWater* VisibleWater() const;
 
     CPropContext* m_context = nullptr;
     uint64_t m_guid = 0;
@@ -131,6 +155,10 @@ public:
     // Takes the placement of an original guid out of the group as a plain
     // prop; null when the group does not hold it (logged).
     CProp* Unpack(uint64_t guid, CPropContext* context);
+    // Hands every placement to the model.
+    void ApplyInstances();
+    // Every placement on the water, while it is seen.
+    void FloatInstancesOnWater();
 
 private:
     friend class CPropContext;

@@ -302,3 +302,60 @@ TEST_F(PropContextTest, APropThatFloatsTakesTheWaterHeightAndTiltWhileTheWaterIs
     m_context = nullptr;
     map.SetModule(MAP_MODULE_WATER, nullptr);
 }
+
+TEST_F(PropContextTest, AGroupDrawsEveryPlacementAndAFloatingGroupLiesOnTheWaterAtEach) {
+    CTiltedWater water;
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_WATER, &water);
+    MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}, {{20, 5, 0}, {0, 0, 0.5f}, 2}};
+    uint64_t guids[] = {11, 12};
+    MapPropObjInstanceData group{};
+    group.base = Record(10, {40, 0, 0}, 1, 0x4);
+    group.transforms = {2, transforms};
+    group.origGuidArray = {2, guids};
+    const Bytes bp = BroadphaseBytes({{1, RectF{0, -50, 50, 50}}});
+    MapPropChunkData chunk{};
+    chunk.propInstanceArray = {1, &group};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 2;
+    CPropContext* context = Load(chunk, &map);
+    ASSERT_TRUE(context);
+
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    CFakeModel* model = s_models[0];
+    const float xs[] = {10, 20, 40}, ys[] = {0, 5, 0}, scales[] = {1, 2, 1};
+    ASSERT_EQ(model->instances.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        float scale = 0;
+        Vec3 position{}, angles{};
+        MathMat34DecomposeEuler(model->instances[i], &scale, &position, &angles);
+        EXPECT_NEAR(position.x, xs[i], 1e-4f) << i;
+        EXPECT_NEAR(position.y, ys[i], 1e-4f) << i;
+        EXPECT_EQ(position.z, 0.0f) << i;  // the water is not seen
+        EXPECT_NEAR(scale, scales[i], 1e-4f) << i;
+    }
+    EXPECT_EQ(model->transform.m[3], 10.0f);
+
+    water.visible = true;
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(model->instances.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(model->instances[i].m[3], xs[i], 1e-4f) << i;
+        EXPECT_NEAR(model->instances[i].m[7], ys[i], 1e-4f) << i;
+        EXPECT_NEAR(model->instances[i].m[11], 40.0f, 1e-4f) << i;
+        EXPECT_NE(model->instances[i].m[6], 0.0f) << i;  // each leans with the water
+    }
+
+    // A placement taken out as a prop of its own leaves the group's model.
+    water.visible = false;
+    ASSERT_TRUE(context->FindProp(11));
+    ASSERT_EQ(model->instances.size(), 2u);
+    EXPECT_EQ(model->instances[0].m[3], 40.0f);  // the last moved into the hole
+    EXPECT_EQ(model->instances[1].m[3], 20.0f);
+
+    MemDelete(m_context);
+    m_context = nullptr;
+    map.SetModule(MAP_MODULE_WATER, nullptr);
+}

@@ -11,8 +11,18 @@ namespace {
 constexpr uint32_t PROP_MODEL_ARENA = 2;
 }
 
+CPropModelObject::CPropModelObject(NModel::CModel* model) : m_model(model) {
+    m_model->RegisterNotifier(this);
+}
+
 CPropModelObject::~CPropModelObject() {
+    m_model->UnregisterNotifier(this);
     m_model->Release();
+}
+
+void CPropModelObject::OnModelLoaded(NModel::IModel*) {
+    if (m_loadNotify)
+        m_loadNotify->OnPropModelLoaded(this);
 }
 
 void CPropModelObject::Release() {
@@ -36,6 +46,14 @@ void CPropModelObject::SetFade(float fade, uint32_t flags) {
 void CPropModelObject::SetTransform(const Mat34& matrix) {
     Mat34 copy = matrix;
     m_model->SetTransform(&copy);
+}
+
+void CPropModelObject::SetInstances(uint32_t count, const Mat34* matrices) {
+    m_model->SetInstances(count, matrices, nullptr);
+}
+
+bool CPropModelObject::GetBoundingBox(Vec3* min, Vec3* max) {
+    return m_model->GetBoundingBox(min, max);
 }
 
 bool CPropModelObject::IsLoaded() {

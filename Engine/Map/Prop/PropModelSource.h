@@ -3,17 +3,14 @@
 // made by ModelCreate, and each operation of the props goes to it.
 
 #include "Engine/Map/Prop/PropContext.h"
-
-namespace NModel {
-class CModel;
-}
+#include "Engine/Model/Model.h"
 
 namespace NMap {
 
-class CPropModelObject final : public IPropModel {
+class CPropModelObject final : public IPropModel, public NModel::IModelNotify {
 public:
     // Takes over the caller's reference; freed by its last Release.
-    explicit CPropModelObject(NModel::CModel* model) : m_model(model) {}
+    explicit CPropModelObject(NModel::CModel* model);
     ~CPropModelObject();
     CPropModelObject(const CPropModelObject&) = delete;
     CPropModelObject& operator=(const CPropModelObject&) = delete;
@@ -24,13 +21,20 @@ public:
     void UpdateLod(const Vec3& viewer, float scale) override;
     void SetFade(float fade, uint32_t flags) override;
     void SetTransform(const Mat34& matrix) override;
+    void SetInstances(uint32_t count, const Mat34* matrices) override;
+    void SetLoadNotify(IPropModelNotify* notify) override { m_loadNotify = notify; }
+    bool GetBoundingBox(Vec3* min, Vec3* max) override;
     bool IsLoaded() override;
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) override;
 
     NModel::CModel* GetModel() const { return m_model; }
 
+    void OnModelLoaded(NModel::IModel* model) override;
+    void OnModelDestroyed(NModel::IModel*) override {}
+
 private:
     NModel::CModel* m_model;  // one reference
+    IPropModelNotify* m_loadNotify = nullptr;
     int32_t m_refs = 1;
 };
 

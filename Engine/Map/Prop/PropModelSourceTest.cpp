@@ -2,6 +2,7 @@
 #include "Engine/Map/Prop/PropTestSupport.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Model/ModelFileWriter.h"
@@ -38,13 +39,13 @@ protected:
         ModelInit();
     }
 
-    CPropContext* Load(const MapPropChunkData& chunk) {
+    CPropContext* Load(const MapPropChunkData& chunk, CMap* map = nullptr) {
         m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
         m_pf = MapTest::Parse(m_file);
         EXPECT_TRUE(m_pf);
         EXPECT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
         const MapCreateParams params{6144, 6144, {}, 0};
-        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &params, m_pf));
+        m_context = static_cast<CPropContext*>(PropModuleInfo()->create(map, &params, m_pf));
         return m_context;
     }
 
@@ -156,6 +157,11 @@ TEST_F(PropModelSourceTest, AGroupsModelStandsAtItsFirstPlacement) {
     Mat34 expected;
     MathMat34FromEulerScale(&expected, Vec3{10, 20, 0}, 3.0f, Vec3{0.5f, 0, 0});
     ExpectSameMatrix(TransformOf(model), expected);
+    // The model draws every placement, the record's own last.
+    ASSERT_EQ(model->m_instanceTransforms.Count(), 3u);
+    ExpectSameMatrix(model->m_instanceTransforms[0], expected);
+    EXPECT_FLOAT_EQ(model->m_instanceTransforms[1].m[3], 30.0f);
+    EXPECT_FLOAT_EQ(model->m_instanceTransforms[2].m[3], 20.0f);
 }
 
 TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands) {
@@ -177,12 +183,34 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     chunk.propArray = {1, props};
     chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
     chunk.nextBroadId = 2;
-    CPropContext* context = Load(chunk);
+    struct CBoundsLog final : IMapDecal {
+        void PropBoundsChanged(const Vec3& c, const Vec3& s, uint64_t id) override {
+            centre = c, size = s, propId = id;
+            ++calls;
+        }
+        Vec3 centre{}, size{};
+        uint64_t propId = 0;
+        int calls = 0;
+    } decals;
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_DECAL, &decals);
+    CPropContext* context = Load(chunk, &map);
     ASSERT_TRUE(context);
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(decals.calls, 0);
     ModelUpdate(true, 0.016f, 1.0f);
     IPropModel* model = context->FindProp(100)->GetModelRaw();
     ASSERT_TRUE(model && model->IsLoaded());
+    // Its end of loading gave the decal module the prop's box.
+    ASSERT_EQ(decals.calls, 1);
+    EXPECT_EQ(decals.propId, 100u);
+    EXPECT_FLOAT_EQ(decals.centre.x, 301.0f);
+    EXPECT_FLOAT_EQ(decals.centre.y, -198.5f);
+    EXPECT_FLOAT_EQ(decals.centre.z, 52.0f);
+    EXPECT_FLOAT_EQ(decals.size.x, 2.0f);
+    EXPECT_FLOAT_EQ(decals.size.y, 3.0f);
+    EXPECT_FLOAT_EQ(decals.size.z, 4.0f);
 
     // A box of half size 10 around the prop takes both triangles, moved
     // to where the prop stands.
@@ -201,4 +229,7 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     box.m[3] = 30.0f;
     faces.clear();
     EXPECT_EQ(model->CollectDecalGeometry(box, &faces), 0u);
+    MemDelete(m_context);
+    m_context = nullptr;
+    map.SetModule(MAP_MODULE_DECAL, nullptr);
 }

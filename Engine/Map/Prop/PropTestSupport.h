@@ -19,6 +19,24 @@ public:
     void UpdateLod(const Vec3&, float) override {}
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetTransform(const Mat34& m) override { transform = m; }
+    void SetInstances(uint32_t count, const Mat34* matrices) override {
+        instances.assign(matrices, matrices + count);
+        if (count)
+            transform = matrices[0];
+        ++instanceCalls;
+    }
+    void SetLoadNotify(NMap::IPropModelNotify* notify) override { loadNotify = notify; }
+    bool GetBoundingBox(Vec3* min, Vec3* max) override {
+        *min = boxMin;
+        *max = boxMax;
+        return hasBox;
+    }
+    // The file arrives: the observer (if any) hears of it.
+    void FinishLoading() {
+        loaded = true;
+        if (loadNotify)
+            loadNotify->OnPropModelLoaded(this);
+    }
     bool IsLoaded() override { return loaded; }
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) override {
         decalBox = worldToBox;
@@ -30,6 +48,11 @@ public:
     uint32_t visible = 0;
     float fade = -1.0f;
     Mat34 transform{};
+    std::vector<Mat34> instances;
+    uint32_t instanceCalls = 0;
+    NMap::IPropModelNotify* loadNotify = nullptr;
+    bool hasBox = false;
+    Vec3 boxMin{}, boxMax{};
     bool loaded = true;
     std::vector<Vec3> faces;  // what a decal gets
     Mat34 decalBox{};
