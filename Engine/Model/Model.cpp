@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Model/ModelEffectLights.h"
@@ -53,6 +54,7 @@ CModel::CModel(uint32_t memCategory, uint32_t memArena)
     m_fixedTexTransforms.SetGrowStep(4);
     m_geomFiles.SetGrowStep(64);
     m_geomFilesDeferred.SetGrowStep(64);
+    m_blitTextures.SetGrowStep(16);
     m_notifiers.SetGrowStep(64);
     RandSeed(&m_random, RandNext(ModelGetGlobalRandom()));
     ++s_modelCount;
@@ -88,6 +90,9 @@ CModel::~CModel() {
     m_mirrorSpec = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
+    for (const ModelBlitTexture& blit : m_blitTextures)
+        blit.texture->Release();
+    m_blitTextures.SetCount(0);
     for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
         m_geomFilesDeferred[i]->Release();
     for (uint32_t i = m_geomFiles.Count(); i-- > 0;)
@@ -264,8 +269,9 @@ bool CModel::SetLoadFinalized(bool on) {
     return was;
 }
 
-void CModel::Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount) {
-    ASSERTMSG(!blitCount, "!m_blitTextures.Count()");
+void CModel::Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount,
+                  const uint64_t* blitIds, CIGrTexture* const* blitTextures) {
+    ASSERTMSG(!m_blitTextures.Count(), "!m_blitTextures.Count()");
     ASSERTMSG(!m_geomFiles.Count(), "!m_geomFiles.Count()");
     ASSERTMSG(!m_animationBanks, "!m_animationBanks");
     ASSERTMSG(!IsLoadFinalized(), "!IsLoadFinalized()");
@@ -290,6 +296,17 @@ void CModel::Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, u
     if (loadFlags & MODEL_LOAD_UNTAGGED)
         m_fileTag = -1;
     m_permutation = permutation;
+    for (uint32_t i = 0; i < blitCount; ++i) {
+        ASSERTMSG(blitIds[i], "currToken");
+        // Without a texture the file's own texture stays in the slot.
+        if (!blitTextures[i]) {
+            ModelLog(this, LOG_ERROR, "Blit 0x%llx of %S has no texture", static_cast<unsigned long long>(blitIds[i]),
+                     path);
+            continue;
+        }
+        blitTextures[i]->AddRef();
+        m_blitTextures.Add({blitIds[i], blitTextures[i]});
+    }
 
     CModelFileManager* manager = ModelFileManagerGet();
     CModelFile* file = manager->Open(path, true, m_memCategory, m_memArena);
@@ -356,9 +373,29 @@ void CModel::LoadNow() {
         bank->bankModelFile->Update(true);
 }
 
+CIGrTexture* CModel::FindBlitTexture(uint64_t id) const {
+    CIGrTexture* texture = ModelBlitTextureFind(m_blitTextures, id);
+    if (texture)
+        texture->AddRef();
+    return texture;
+}
+
+bool CModel::BlitTexturesLoaded() const {
+    for (const ModelBlitTexture& blit : m_blitTextures)
+        if (!ModelGraphics()->IsTextureLoaded(blit.texture))
+            return false;
+    return true;
+}
+
 void CModel::FinalizeLoad(bool wait) {
     if (!MergeGeometryFiles(wait))
         return;
+    if ((!wait || (m_flags & MODEL_FLAG_REPLACED_GEOMETRY)) && !BlitTexturesLoaded()) {
+        // Tried again by the file manager's update.
+        if (!m_waitLink.IsLinked())
+            ModelFileManagerGet()->AddWaitingModelFirst(this);
+        return;
+    }
     ModelFileManagerGet()->RemoveWaitingModel(this);
     SwapDeferredGeometry();
     if (m_geomFiles.Count() == 1)
@@ -398,9 +435,15 @@ void CModel::FinalizeLoad(bool wait) {
 
 CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t permutation, const Mat34* transform,
                     uint32_t memCategory, uint32_t memArena) {
+    return ModelCreate(path, loadFlags, permutation, transform, 0, nullptr, nullptr, memCategory, memArena);
+}
+
+CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t permutation, const Mat34* transform,
+                    uint32_t blitCount, const uint64_t* blitIds, CIGrTexture* const* blitTextures,
+                    uint32_t memCategory, uint32_t memArena) {
     CModel* model = new CModel(memCategory, memArena);
     model->AddRef();
-    model->Load(path, loadFlags | s_modelFlags, permutation, 0);
+    model->Load(path, loadFlags | s_modelFlags, permutation, blitCount, blitIds, blitTextures);
     if (transform) {
         Mat34 copy = *transform;
         model->SetTransform(&copy);

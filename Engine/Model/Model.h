@@ -12,6 +12,7 @@
 #include "Core/Collections/List.h"
 #include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelEffectLights.h"
+#include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
 
@@ -372,7 +373,14 @@ public:
     // placement, in the bind pose; false without drawn geometry.
     bool GetBoundingBox(Vec3* min, Vec3* max) const;
 
-    void Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount);
+    // blitIds (not 0) and blitTextures hold blitCount entries.
+    void Load(const wchar* path, uint32_t loadFlags, uint64_t permutation, uint32_t blitCount,
+              const uint64_t* blitIds, CIGrTexture* const* blitTextures);
+    // The model's texture for a blit id (a reference for the caller): the
+    // one given at creation, or the file texture its materials read for
+    // the id; null when neither.
+    CIGrTexture* FindBlitTexture(uint64_t id) const;
+    bool BlitTexturesLoaded() const;
     bool FilesReady() const;
     void RequestFiles();
     void LoadNow();
@@ -534,8 +542,8 @@ public:
     // Geometry and submodels (ModelGeometry.cpp).
     void SelectPermutation(uint32_t* outCount, const ModelMaterialData* const** outMaterials) const;
     void SetPermutation(uint64_t token, bool wait, bool quiet);
-    // Replaces the geometry with the merge of the files (blits are not
-    // taken: the model keeps no blit records).
+    // Replaces the geometry with the merge of the files; the blit textures
+    // stay the model's.
     void SetGeometry(uint32_t fileCount, const wchar* const* paths);
     // Finalisation steps: several geometry files become their merged file
     // (false while it is not ready and the caller does not wait); deferred
@@ -755,6 +763,7 @@ public:
     TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
     TFArray<ModelShaderConstant> m_shaderConstants;
     TFArray<ModelMorphWeight> m_morphWeights;
+    ModelBlitTextures m_blitTextures;
     TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
     TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;
     CModelAnimState* m_animState = nullptr;
@@ -799,6 +808,13 @@ private:
 // A new model holding the caller's reference. It does not fail: a missing
 // or broken file ends in the fallback cube, which counts as ready.
 NModel::CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t permutation, const Mat34* transform,
+                            uint32_t memCategory, uint32_t memArena);
+// With blits: the model's materials show blitTextures[i] (a reference is
+// kept until the model is destroyed) wherever a texture record of the
+// file has the blit id blitIds[i] (not 0); the model finishes loading once
+// these textures are loaded. The textures are not written to.
+NModel::CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t permutation, const Mat34* transform,
+                            uint32_t blitCount, const uint64_t* blitIds, CIGrTexture* const* blitTextures,
                             uint32_t memCategory, uint32_t memArena);
 void ModelSetGlobalFlags(uint32_t flags);
 void ModelInit();

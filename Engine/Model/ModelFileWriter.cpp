@@ -58,6 +58,7 @@ void CModelFileWriter::AddPermutation(uint64_t token, const std::vector<Material
         for (const std::u16string& t : m.textures) {
             ModelTextureData texture{};
             texture.filename = t.empty() ? nullptr : m_strings.emplace_back(t).c_str();
+            texture.blitId = textures.size() < m.blitIds.size() ? m.blitIds[textures.size()] : 0;
             textures.push_back(texture);
         }
         ModelMaterialData& data = m_materials.emplace_back();

@@ -21,6 +21,7 @@ public:
         uint32_t materialFlags = 0;
         uint32_t sortOrder = 0;
         std::vector<std::u16string> textures;  // empty entries have no file
+        std::vector<uint64_t> blitIds;         // per texture; missing entries are 0
     };
 
     CModelFileWriter();

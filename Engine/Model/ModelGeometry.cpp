@@ -347,7 +347,7 @@ void CModel::BuildGraphicsModel() {
         for (uint32_t l = 0; l < 2; ++l)
             if (lods[l] && (mesh->flags & 0x5))
                 ReleaseGeoset(lods[l]);
-        CIGrMaterial* material = graphics->BuildMaterial(u.material, m_memCategory + 2);
+        CIGrMaterial* material = graphics->BuildMaterial(u.material, m_memCategory + 2, &m_blitTextures);
         if (!material)
             material = graphics->CreateSimpleMaterial();
         meshMaterials.Add(material);

@@ -42,7 +42,15 @@ CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCate
     return GrTex2dCreateFromFileEx(textureName, 0, params);
 }
 
-CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t memCategory) {
+CIGrTexture* ModelBlitTextureFind(const ModelBlitTextures& blits, uint64_t id) {
+    for (const ModelBlitTexture& blit : blits)
+        if (blit.id == id)
+            return blit.texture;
+    return nullptr;
+}
+
+CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uint32_t memCategory,
+                                            ModelBlitTextures* blits) {
     if (!record || !record->filename)
         return nullptr;
     uint32_t sortOrder = 0;
@@ -53,8 +61,20 @@ CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uin
     for (uint32_t t = 0; t < record->textures.count; ++t) {
         ModelTextureData texture;
         memcpy(&texture, &record->textures.data[t], sizeof(texture));
-        textures.Add(ModelTextureCreate(texture, memCategory, GrTex2dFileParams{}.arena));
-        complete = complete && textures[t];
+        CIGrTexture* made = nullptr;
+        if (blits && texture.blitId)
+            made = ModelBlitTextureFind(*blits, texture.blitId);
+        if (made) {
+            reinterpret_cast<CRefObject*>(made)->AddRef();
+        } else {
+            made = ModelTextureCreate(texture, memCategory, GrTex2dFileParams{}.arena);
+            if (made && blits && texture.blitId) {
+                reinterpret_cast<CRefObject*>(made)->AddRef();
+                blits->Add({texture.blitId, made});
+            }
+        }
+        textures.Add(made);
+        complete = complete && made;
     }
     CIGrMaterial* made = nullptr;
     if (complete) {
@@ -98,6 +118,10 @@ void IModelGraphics::AddRefTexture(CIGrTexture* texture) {
 void IModelGraphics::ReleaseTexture(CIGrTexture* texture) {
     if (texture)
         reinterpret_cast<CRefObject*>(texture)->Release();
+}
+
+bool IModelGraphics::IsTextureLoaded(const CIGrTexture* texture) {
+    return GrTextureIsLoaded(texture);
 }
 
 CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot) {

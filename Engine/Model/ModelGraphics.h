@@ -4,6 +4,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
 
 class CIGrCloth;
 class CIGrIdObject;
@@ -19,6 +20,17 @@ namespace NModel {
 struct ModelMaterialData;
 struct ModelTextureData;
 
+// A model's texture for one blit id (one reference held). The model's
+// materials use it in place of the file texture of every texture record
+// with that id; the texture is never written to.
+struct ModelBlitTexture {
+    uint64_t id;
+    CIGrTexture* texture;
+};
+using ModelBlitTextures = TFArray<ModelBlitTexture>;
+// The texture of the first entry with the id, or null; no reference added.
+CIGrTexture* ModelBlitTextureFind(const ModelBlitTextures& blits, uint64_t id);
+
 // The texture of one texture record of a file material: its file (a cube
 // map with the cube flag), or the default texture without a file name. A
 // reference for the caller; null when it cannot be made.
@@ -32,8 +44,11 @@ public:
     virtual CIGrModel* CreateModel(uint32_t count, CIGrIdObject* const* geometries, CIGrMaterial* const* materials,
                                    uint32_t boneCount);
     // The material of a file's material record; null when it has no file
-    // or cannot be made.
-    virtual CIGrMaterial* BuildMaterial(const ModelMaterialData* record, uint32_t memCategory);
+    // or cannot be made. With blits, a texture record whose blit id has an
+    // entry takes the entry's texture; one whose id has none reads its file
+    // and adds an entry for the id with that texture.
+    virtual CIGrMaterial* BuildMaterial(const ModelMaterialData* record, uint32_t memCategory,
+                                        ModelBlitTextures* blits = nullptr);
     // The simple material with the model files' default texture.
     virtual CIGrMaterial* CreateSimpleMaterial();
     virtual void ReleaseMaterial(CIGrMaterial* material);
@@ -74,6 +89,7 @@ public:
     virtual void AddRefMaterial(CIGrMaterial* material);
     virtual void AddRefTexture(CIGrTexture* texture);
     virtual void ReleaseTexture(CIGrTexture* texture);
+    virtual bool IsTextureLoaded(const CIGrTexture* texture);
     virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot);
     virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);
     virtual void SetConstant(CIGrModel* model, uint32_t id, const float value[4]);

@@ -43,7 +43,8 @@ public:
         ++m_modelsCreated;
         return model;
     }
-    CIGrMaterial* BuildMaterial(const NModel::ModelMaterialData* record, uint32_t) override {
+    CIGrMaterial* BuildMaterial(const NModel::ModelMaterialData* record, uint32_t,
+                                NModel::ModelBlitTextures*) override {
         if (!record || !record->filename || !buildMaterials)
             return nullptr;
         ++liveMaterials;
