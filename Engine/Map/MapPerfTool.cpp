@@ -3,6 +3,7 @@
 #include "Engine/Map/MapPerfTool.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
@@ -105,6 +106,9 @@ namespace {
 
 constexpr uint32_t HIGH_PREFS[6] = {1, 2, 3, 4, 6, 7};
 constexpr uint32_t HIGH_PREF_VALUES[6] = {2, 3, 1, 1, 1, 1};
+// The two display settings of the current mode and their high values.
+constexpr uint32_t HIGH_DISPLAY_METRICS[2] = {GR_METRIC_SHADER_QUALITY, GR_METRIC_TEXTURE_DETAIL};
+constexpr uint32_t HIGH_DISPLAY_VALUES[2] = {3, 0};
 constexpr uint32_t HIGH_POST_PROC_LEVEL = 2;
 const wchar* const FILE_FILTER = u"XML files (*.xml)";
 
@@ -249,15 +253,25 @@ void CMapPerfTool::SetHighSetting(bool on) {
     if (on == m_highSetting)
         return;
     m_highSetting = on;
+    uint32_t mode = 0;
+    const bool display = GrGetActiveDevice() && GrGetModeIfValid(&mode);
     if (on) {
         m_savedPostProcLevel = PostProcGetLevel();
         PostProcSetLevel(HIGH_POST_PROC_LEVEL);
+        m_hasSavedDisplay = display;
+        for (uint32_t i = 0; display && i < 2; ++i) {
+            m_savedDisplay[i] = GrGetModeMetric(mode, HIGH_DISPLAY_METRICS[i]);
+            GrSetModeMetric(mode, HIGH_DISPLAY_METRICS[i], HIGH_DISPLAY_VALUES[i]);
+        }
         for (uint32_t i = 0; i < 6; ++i) {
             m_savedPrefs[i] = MapGetPref(HIGH_PREFS[i]);
             MapSetPref(HIGH_PREFS[i], HIGH_PREF_VALUES[i]);
         }
     } else {
         PostProcSetLevel(m_savedPostProcLevel);
+        for (uint32_t i = 0; display && m_hasSavedDisplay && i < 2; ++i)
+            GrSetModeMetric(mode, HIGH_DISPLAY_METRICS[i], m_savedDisplay[i]);
+        m_hasSavedDisplay = false;
         for (uint32_t i = 0; i < 6; ++i)
             MapSetPref(HIGH_PREFS[i], m_savedPrefs[i]);
     }
@@ -451,6 +465,10 @@ void CMapPerfTool::PlayFullscreen() {
     if (restarts) {
         m_fullscreen = true;
         PnFormHide(m_form);
+        // The display goes to mode 0 until the playback ends.
+        m_hasSavedMode = GrGetActiveDevice() && GrGetModeIfValid(&m_savedMode);
+        if (m_hasSavedMode)
+            GrSetMode(0);
     }
 }
 
@@ -521,6 +539,9 @@ void CMapPerfTool::SetCameraFrom(const PerfRun& run, float t) {
 void CMapPerfTool::EndPlayback(bool summary) {
     if (m_fullscreen) {
         m_fullscreen = false;
+        if (m_hasSavedMode && GrGetActiveDevice())
+            GrSetMode(m_savedMode);
+        m_hasSavedMode = false;
         PnFormShow(m_form);
     } else if (summary && m_fpsElapsed != 0) {
         char text[128];

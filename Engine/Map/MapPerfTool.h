@@ -188,10 +188,15 @@ private:
     bool m_panning = false;
     uint32_t m_panX = 0;
     bool m_fullscreen = false;
+    // The display mode before a full-screen playback.
+    bool m_hasSavedMode = false;
+    uint32_t m_savedMode = 0;
     bool m_highSetting = false;
     bool m_highSettingShown = false;
     uint32_t m_savedPostProcLevel = 0;
     uint32_t m_savedPrefs[6] = {};
+    bool m_hasSavedDisplay = false;
+    uint32_t m_savedDisplay[2] = {};
 };
 
 // The process-wide tool.

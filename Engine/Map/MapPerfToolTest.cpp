@@ -1,4 +1,6 @@
 #include "Engine/Map/MapPerfTool.h"
+
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Services/Panel/PanelForm.h"
@@ -377,6 +379,33 @@ TEST_F(MapPerfToolTest, HighSettingRestoresWhatItChanged) {
     for (int i = 0; i < 6; ++i)
         MapSetPref(prefs[i], original[i]);
     PostProcSetLevel(originalLevel);
+}
+
+// A full-screen playback puts the display in mode 0 and gives the earlier
+// mode back when it ends.
+TEST_F(MapPerfToolTest, PlayFullscreenSwitchesTheDisplayUntilThePlaybackEnds) {
+    CGrTestDevice device;
+    ASSERT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+    Fly(10);
+    tool.GetForm()->Press(u"Play Fullscreen");
+    EXPECT_EQ(GrGetMode(), 0u);
+    while (tool.GetMode() == PERF_MODE_PLAYBACK)
+        tool.Update({}, {}, 0.25f);
+    EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+}
+
+// With a device, the high setting also sets the current mode's shader quality
+// and texture detail, and puts them back.
+TEST_F(MapPerfToolTest, HighSettingSetsAndRestoresTheTwoDisplaySettings) {
+    CGrTestDevice device;
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 1);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL, 2);
+    tool.GetForm()->Toggle(u"High Setting");
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 3u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL), 0u);
+    tool.GetForm()->Toggle(u"High Setting");
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 1u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL), 2u);
 }
 
 }  // namespace
