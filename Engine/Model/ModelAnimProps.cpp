@@ -142,6 +142,13 @@ void CModel::ResetAnimatedProperties() {
     ModelCloudsResetDefaults(this);
     ModelLightningResetDefaults(this);
     ModelStreaksResetDefaults(this);
+    // Winds take their file definition again; lights keep what they have.
+    for (auto& wind : m_windEntries)
+        if (wind.data) {
+            wind.data->farDistance = wind.record.farDistance;
+            wind.data->intensity = wind.record.intensity;
+            wind.data->nearDistance = wind.record.nearDistance;
+        }
     if (m_ikc)
         for (ModelBoneConstraintRecord* record : m_ikc->constraints)
             if (record)

@@ -185,6 +185,15 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     ASSERT_TRUE(model->m_windEntries[0].data);
     EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 80.0f);
     EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+
+    // A new play: the wind takes its file values again, the light keeps its own.
+    model->m_flags |= MODEL_FLAG_PROPERTIES_DIRTY;
+    state.Destroy();
+    state.Plan(plan);
+    state.Build(bytes, block.data());
+    model->ApplySampledState(state);
+    EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 50.0f);
+    EXPECT_EQ(held->intensity, 7.0f);
     state.Destroy();
     model->Release();
 }
