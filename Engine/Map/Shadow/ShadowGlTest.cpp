@@ -61,27 +61,14 @@ ShadowTile Tile(uint32_t index) {
 class ShadowGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dx9BindSetBackend(rd9::BACKEND_GL);
-        Dx9BindResetForTest();
-        m_texDevice = GrTexGetDevice();
-        GrTexSetDevice(Dx9GetTexDevice());
-        m_device = GrDeviceCreate(0, 0);
-        ASSERT_NE(m_device, nullptr) << "no OpenGL 3.3 through SDL's video driver";
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-        GrSetMode(GR_MODE_WINDOWED);
-        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_TRUE(m_device.Create(W, H)) << "no OpenGL 3.3 through SDL's video driver";
         ShadowSetPref(2, 2);
         ShadowSetPref(3, 0);
     }
     void TearDown() override {
         ShadowSetPref(2, 0);
         ShadowSetPref(3, 0);
-        if (m_device)
-            m_device->Release();
-        GrTexSetDevice(m_texDevice);
-        Dx9BindSetBackend(rd9::BACKEND_RECORD);
-        Dx9BindResetForTest();
+        m_device.Release();
     }
 
     // A shadow of width x height texels with its own tiles, a straight-down
@@ -153,8 +140,7 @@ protected:
         }
     }
 
-    IGrTexDevice* m_texDevice = nullptr;
-    CIGrDevice* m_device = nullptr;
+    CGrGlTestDevice m_device;
     CGrTestDevice m_setup{false};
 };
 
