@@ -401,6 +401,7 @@ void CModel::FinalizeLoad(bool wait) {
     if (m_geomFiles.Count() == 1)
         ReadLodDistances();
     BindSkeleton();
+    ReadFileProperties();
     if (m_geomFiles.Count() == 1) {
         BuildGraphicsModel();
         ModelObstaclesBuild(this, m_geomFiles[0]->m_data);

@@ -35,6 +35,7 @@ namespace NModel {
 class CModel;
 class CModelFile;
 class CModelFileManager;
+struct ModelFileProperties;
 
 // Bits of CModel::m_flags.
 constexpr uint64_t MODEL_FLAG_KEEP_LOD = 1ull << 0;
@@ -286,6 +287,15 @@ struct ModelFixedOffset {
     Vec3 adjustment;
 };
 
+// A property of the model's files, by key (the string stays the file's).
+struct ModelPropertyRecord {
+    uint64_t key;
+    uint32_t type;  // EAnimPropertyType
+    float time;
+    uint64_t val;
+    const wchar* strVal;
+};
+
 struct ModelBoneSegment {
     float from[3];
     float to[3];
@@ -513,6 +523,11 @@ public:
     Vec3 GetBoneWorldPosition(uint32_t index) const;
     void BindSkeleton();
     void PushTransforms();
+    // Properties of the chunk replace those of the same key; its attachment
+    // points are added or, by name, re-hung from their parent bone.
+    void ReadAttachments(const ModelFileProperties* chunk);
+    // A bank's properties go to the property setter, then ReadAttachments.
+    void ApplyBankProperties(const ModelFileProperties* chunk);
 
     // Pose access and bone scaling (ModelBones.cpp). A bone index is valid
     // with a skeleton and 0 <= index < BoneCount; otherwise 0, -1 or zero.
@@ -551,7 +566,16 @@ public:
     bool MergeGeometryFiles(bool wait);
     void SwapDeferredGeometry();
     void ReadLodDistances();
+    // The properties and attachment points of the skeleton file of the
+    // geometry file, the geometry file and the bank file, later files winning.
+    void ReadFileProperties();
     void BuildGraphicsModel();
+    // Property queries: the default without a skeleton or of another type.
+    const ModelPropertyRecord* FindProperty(uint64_t key) const;
+    bool GetPropertyBool(uint64_t key) const;
+    float GetPropertyFloat(uint64_t key, float fallback) const;
+    int32_t GetPropertyInt(uint64_t key, int32_t fallback) const;
+    uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) const;
     void ApplyMeshConstants();
     // One record per distinct (uvAnimId, uvPSInputIndex) of the material's
     // textures; slots outside the graphics model's are skipped (logged).
@@ -739,6 +763,7 @@ public:
     TFArray<ModelBoneScale> m_boneScales;
     TFArray<ModelBoneScaleSetting> m_pendingBoneScales;
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
+    TFArray<ModelPropertyRecord> m_properties;  // sorted by key
     TFArray<ModelBoneAdjust> m_boneAdjusts;
     ModelMirrorSpec* m_mirrorSpec = nullptr;  // ModelMirror.h
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown

@@ -93,6 +93,11 @@ void ModelAnimBankDirectory::BuildFromFile(const CModelFile* file) {
 
 void ModelAnimBankDirectory::FileLoaded(CModelFile* file) {
     BuildFromFile(file);
+    // The first bank's properties are read with the model's other files.
+    if (m_owner && m_owner->m_animationBanks != this && !m_propertiesApplied) {
+        m_propertiesApplied = true;
+        m_owner->ApplyBankProperties(file->m_propData);
+    }
     if (m_pendingLink.IsLinked()) {
         m_pendingLink.Unlink();
         if (m_owner)

@@ -66,6 +66,7 @@ public:
     wchar* m_name = nullptr;
     TLink<ModelAnimBankDirectory> m_pendingLink;
     bool m_tableBuilt = false;
+    bool m_propertiesApplied = false;
 };
 
 }  // namespace NModel

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelStreakTestSupport.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -25,7 +26,7 @@ constexpr uint64_t TRIM_BLIT = 0x0000000900000002ull;
 // The quad model whose one material reads "base.dds", then "skin.dds"
 // under the skin blit id, a slot without a file, and "trim.dds" under the
 // trim blit id.
-std::vector<uint8_t> BlitFile() {
+std::vector<uint8_t> BlitFile(NModel::ModelStreakData* streaks = nullptr) {
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
@@ -36,6 +37,7 @@ std::vector<uint8_t> BlitFile() {
     material.textures = {u"base.dds", u"skin.dds", u"", u"trim.dds"};
     material.blitIds = {0, SKIN_BLIT, 0, TRIM_BLIT};
     writer.AddPermutation(1, {material});
+    writer.SetStreakData(streaks);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -68,13 +70,20 @@ public:
     CIGrMaterial* CreateSimpleMaterial() override { return IModelGraphics::CreateSimpleMaterial(); }
     void ReleaseMaterial(CIGrMaterial* material) override { IModelGraphics::ReleaseMaterial(material); }
 
-    // The textures of a model's first submodel.
-    std::vector<CIGrTexture*> Textures(const CModel* model) {
+    // The textures of a model's submodel.
+    std::vector<CIGrTexture*> Textures(const CModel* model, uint32_t submodel = 0) {
         const std::vector<CIGrMaterial*>& held = m_held[model->m_model];
-        if (held.empty() || !held[0]->m_collage)
+        if (held.size() <= submodel || !held[submodel]->m_collage)
             return {};
-        return held[0]->m_collage->m_textures;
+        return held[submodel]->m_collage->m_textures;
     }
+    // The textures a named material is loaded with.
+    CIGrMaterial* LoadMaterial(const wchar*, uint32_t count, CIGrTexture* const* textures, uint32_t,
+                               uint32_t) override {
+        loadedTextures.assign(textures, textures + count);
+        return nullptr;
+    }
+    std::vector<CIGrTexture*> loadedTextures;
 
 private:
     std::map<CIGrModel*, std::vector<CIGrMaterial*>> m_held;
@@ -234,4 +243,29 @@ TEST_F(ModelBlitTest, BackgroundLoadWaitsForTheBlitTextures) {
         keeper->Release();
         late->Release();
     }
+}
+
+// Effect submodels built on the blitted material draw the model's blit
+// texture too, and a named texture override keeps it in the blitted slot.
+TEST_F(ModelBlitTest, EffectSubmodelsAndOverridesDrawTheBlitTexture) {
+    StreakRecords streak;
+    m_assets.Put(u"streak.mdl", BlitFile(&streak.data));
+    CIGrTexture* skin = Solid();
+    const uint64_t ids[1] = {SKIN_BLIT};
+    CModel* model = ModelCreate(u"streak.mdl", MODEL_LOAD_NOW, 1, nullptr, 1, ids, &skin, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_EQ(model->m_effectSubmodelCount, 1u);
+    const std::vector<CIGrTexture*> mesh = m_graphics.Textures(model, 0);
+    const std::vector<CIGrTexture*> effect = m_graphics.Textures(model, 1);
+    ASSERT_EQ(effect.size(), 4u);
+    EXPECT_EQ(effect[1], skin);
+    ASSERT_EQ(mesh.size(), 4u);
+    EXPECT_EQ(effect[3], mesh[3]) << "the file-read blit slot is shared by the model's submodels";
+
+    model->SetTextureOverride(u"materials/other.amat", 0, -1, nullptr, 0, 0, 0);
+    ASSERT_EQ(m_graphics.loadedTextures.size(), 4u);
+    EXPECT_EQ(m_graphics.loadedTextures[1], skin);
+    EXPECT_NE(m_graphics.loadedTextures[0], skin);
+    model->Release();
+    skin->Release();
 }

@@ -1,5 +1,6 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace NModel;
@@ -16,8 +18,9 @@ using namespace ModelTest;
 
 namespace {
 
-// root; arml and armr under it; handl under arml.
-std::vector<uint8_t> ArmsFile() {
+// root; arml and armr under it; handl under arml, 2 along x (with edit,
+// also turned a quarter about z). The edit adds further records.
+std::vector<uint8_t> ArmsFile(const std::function<void(CModelFileWriter&)>& edit = {}) {
     std::vector<Kit::KitBone> bones(4);
     const char* names[4] = {"root", "arml", "armr", "handl"};
     const int32_t parents[4] = {-1, 0, 0, 1};
@@ -31,11 +34,18 @@ std::vector<uint8_t> ArmsFile() {
     }
     bones[3].LocalTransform.Position[0] = 2.0f;
     bones[3].LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+    if (edit) {
+        bones[3].LocalTransform.Orientation[2] = std::sqrt(0.5f);
+        bones[3].LocalTransform.Orientation[3] = std::sqrt(0.5f);
+        bones[3].LocalTransform.Flags |= Kit::KIT_TRANSFORM_HAS_ORIENTATION;
+    }
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("arms", "arms skeleton", bones);
+    if (edit)
+        edit(writer);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -190,4 +200,96 @@ TEST_F(ModelBonesTest, FixedOffsetsAreFoundByTheirWholeToken) {
     EXPECT_FALSE(m_model->GetFixedOffset(0x0000000200000001ull, &v));
     EXPECT_EQ(m_model->FindFixedOffset(0x0000000200000001ull), 2u);
     EXPECT_EQ(m_model->FindFixedOffset(0), 0u);
+}
+
+namespace {
+
+ModelFixedOffsetData Point(const char* name, const char* parent, float x, float y, float z) {
+    return {TokenFromStringA(name), TokenFromStringA(parent), {x, y, z}};
+}
+
+ModelPropertyData Property(uint64_t id, uint32_t type, uint64_t value) {
+    return {id, type, 7, 0.0f, value, nullptr};
+}
+
+const Vec3 kHandl = {2, 0, 0};
+
+}  // namespace
+
+// Attachment points hang from their bone: the offset turns with the bone
+// and is added to its position. The file's records arrive unsorted; a point
+// on a bone the skeleton lacks is kept but has no world position of a bone.
+TEST_F(ModelBonesTest, FileAttachmentPointsFollowTheirBone) {
+    m_assets.Put(u"points.mdl", ArmsFile([](CModelFileWriter& w) {
+        w.AddPermutation(0, {CModelFileWriter::Material{}});
+        w.AddFixedOffset(Point("tip", "handl", 1, 0, 0));
+        w.AddFixedOffset(Point("grip", "handl", 0, 1, 0));
+        w.AddFixedOffset(Point("ghost", "tail", 0, 0, 4));
+        w.AddProperty(Property(MODEL_PROPERTY_KEEP_LOD, ANIM_PROP_BOOL, 1));
+        w.AddProperty(Property(TokenFromStringA("height"), ANIM_PROP_INT, 0xFFFFFFFEu));
+    }));
+    CModel* model = ModelCreate(u"points.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_EQ(model->m_fixedOffsets.Count(), 3u);
+    for (uint32_t i = 1; i < 3; ++i)
+        EXPECT_LT(model->m_fixedOffsets[i - 1].token, model->m_fixedOffsets[i].token);
+
+    Vec3 grip = {}, tip = {}, ghost = {};
+    ASSERT_TRUE(model->GetFixedOffsetWorld(TokenFromStringA("grip"), &grip));
+    ASSERT_TRUE(model->GetFixedOffsetWorld(TokenFromStringA("tip"), &tip));
+    // A quarter turn about z takes y to -x and x to y.
+    EXPECT_NEAR(grip.x, kHandl.x - 1, 1e-5);
+    EXPECT_NEAR(grip.y, kHandl.y, 1e-5);
+    EXPECT_NEAR(tip.x, kHandl.x, 1e-5);
+    EXPECT_NEAR(tip.y, kHandl.y + 1, 1e-5);
+    EXPECT_EQ(model->m_fixedOffsets[model->FindFixedOffset(TokenFromStringA("ghost"))].bone, -1);
+    ASSERT_TRUE(model->GetFixedOffset(TokenFromStringA("ghost"), &ghost));
+    EXPECT_EQ(ghost.z, 4.0f);
+
+    // The file's properties answer by key and type.
+    EXPECT_TRUE(model->GetPropertyBool(MODEL_PROPERTY_KEEP_LOD));
+    EXPECT_TRUE(model->m_flags & MODEL_FLAG_KEEP_LOD);
+    EXPECT_EQ(model->GetPropertyInt(TokenFromStringA("height"), 5), -2);
+    EXPECT_EQ(model->GetPropertyFloat(TokenFromStringA("height"), 0.5f), 0.5f) << "another type";
+    EXPECT_EQ(model->GetPropertyToken(TokenFromStringA("width"), 9), 9u);
+    model->Release();
+}
+
+// A bank added later re-hangs an attachment of the same name from its own
+// bone, adds its new ones and hands its properties to the model.
+TEST_F(ModelBonesTest, AnAddedBankReplacesAttachmentsByNameAndAppliesItsProperties) {
+    m_assets.Put(u"points.mdl", ArmsFile([](CModelFileWriter& w) {
+        w.AddFixedOffset(Point("grip", "handl", 0, 1, 0));
+        w.AddProperty(Property(TokenFromStringA("height"), ANIM_PROP_INT, 3));
+    }));
+    m_assets.Put(u"extra.mdl", ArmsFile([](CModelFileWriter& w) {
+        w.AddFixedOffset(Point("grip", "arml", 0, 0, 3));
+        w.AddFixedOffset(Point("back", "root", 0, 2, 0));
+        w.AddProperty(Property(ANIM_PROP_AIM_ENABLE, ANIM_PROP_BOOL, 1));
+        w.AddProperty(Property(TokenFromStringA("height"), ANIM_PROP_INT, 4));
+    }));
+    CModel* model = ModelCreate(u"points.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    const uint64_t grip = TokenFromStringA("grip");
+    model->m_fixedOffsets[model->FindFixedOffset(grip)].adjustment = {5, 5, 5};
+    EXPECT_FALSE(model->AimIKIsEnabled());
+
+    model->AddAnimationBank(u"extra.mdl");
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    ASSERT_TRUE(model->AreAnimBanksReady());
+
+    ASSERT_EQ(model->m_fixedOffsets.Count(), 2u);
+    Vec3 at = {};
+    ASSERT_TRUE(model->GetFixedOffsetWorld(grip, &at));
+    EXPECT_NEAR(at.x, 0.0f, 1e-5) << "arml is at the origin, and the old adjustment is gone";
+    EXPECT_NEAR(at.y, 0.0f, 1e-5);
+    EXPECT_NEAR(at.z, 3.0f, 1e-5);
+    ASSERT_TRUE(model->GetFixedOffsetWorld(TokenFromStringA("back"), &at));
+    EXPECT_NEAR(at.y, 2.0f, 1e-5);
+    EXPECT_TRUE(model->AimIKIsEnabled()) << "the bank's property reached the property setter";
+    EXPECT_EQ(model->GetPropertyInt(TokenFromStringA("height"), 0), 4);
+    EXPECT_TRUE(model->GetPropertyBool(ANIM_PROP_AIM_ENABLE));
+    model->Release();
 }

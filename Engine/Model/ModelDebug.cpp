@@ -18,6 +18,7 @@
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Kits/Model/ModelKit.h"
+#include "Services/Token/Token.h"
 
 #include <algorithm>
 #include <cctype>
@@ -648,6 +649,20 @@ void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
             AddLine(SKELETON_LIST, p, end, AXIS_COLORS[axis], &m_bounds);
         }
     }
+    for (const ModelFixedOffset& point : m_model->m_fixedOffsets) {
+        if (point.bone < 0 || static_cast<uint32_t>(point.bone) >= count)
+            continue;
+        const float (*m)[4] = world[point.bone];
+        const Vec3 offset = {point.translation.x + point.adjustment.x, point.translation.y + point.adjustment.y,
+                             point.translation.z + point.adjustment.z};
+        const Vec3 p = {m[3][0] + offset.x * m[0][0] + offset.y * m[1][0] + offset.z * m[2][0],
+                        m[3][1] + offset.x * m[0][1] + offset.y * m[1][1] + offset.z * m[2][1],
+                        m[3][2] + offset.x * m[0][2] + offset.y * m[1][2] + offset.z * m[2][2]};
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const Vec3 end = {p.x + length * m[axis][0], p.y + length * m[axis][1], p.z + length * m[axis][2]};
+            AddLine(SKELETON_LIST, p, end, AXIS_COLORS[axis], &m_bounds);
+        }
+    }
 }
 
 void CModel::CollectDebugGraphics(TFArray<CIGrModel*>* out) const {
@@ -719,9 +734,18 @@ void CModel::DrawBoneLabels(IModelDebugDrawer* drawer, bool showIndices, const c
             }
             AddItem(&cells, column, row, item.c_str(), ", ");
         }
+        for (const ModelFixedOffset& point : m_fixedOffsets) {
+            char name[32];
+            TokenToString(point.token, name, sizeof(name));
+            if (point.bone < 0 || (filter && *filter && !ContainsNoCase(name, filter)))
+                continue;
+            Vec3 p;
+            int32_t column, row;
+            if (GetFixedOffsetWorld(point.token, &p) && CellOf(drawer, width, height, p, false, &column, &row))
+                AddItem(&cells, column, row, name, ", ");
+        }
         DrawCells(drawer, cells);
     }
-    // The model keeps no attachment points of its own to label.
     if (!m_linkc)
         return;
     for (const ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))

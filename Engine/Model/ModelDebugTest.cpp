@@ -261,7 +261,8 @@ struct CRootMotionFixture {
     ModelFileRootMotion root = {{1, &motion}};
 };
 
-std::vector<uint8_t> BoundQuadFile(const std::vector<const char*>& bones = {"root", "L:hand"}) {
+std::vector<uint8_t> BoundQuadFile(const std::vector<const char*>& bones = {"root", "L:hand"},
+                                   const std::vector<ModelFixedOffsetData>& points = {}) {
     static float times[1] = {0.0f};
     static float handAt[3] = {1.0f, 0.0f, 0.0f};
     CQuadMesh quad;
@@ -273,6 +274,8 @@ std::vector<uint8_t> BoundQuadFile(const std::vector<const char*>& bones = {"roo
     Kit::KitTransformTrack track = {bones[1], 1, times, 3, handAt, 0, nullptr, 0, nullptr};
     Kit::KitTrackGroup group = {"g", 1, &track, 0, nullptr};
     writer.AddAnimation(TokenFromStringA("hold"), {"hold", 1.0f, 1.0f / 30, 1, &group});
+    for (const ModelFixedOffsetData& point : points)
+        writer.AddFixedOffset(point);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -481,6 +484,36 @@ TEST_F(ModelDebugShapesTest, LabelsGoToTheCellsOfTheirProjectedPoints) {
     });
     model->DrawBoneLabels(&edge, false, nullptr);
     EXPECT_EQ(edge.labels, (std::vector<std::string>{"99,25:root, L:hand"}));
+    model->Release();
+}
+
+// Attachment points on a bone get the bone's axes at their offset and a
+// label of their name; one on a bone the skeleton lacks gets neither.
+TEST_F(ModelDebugShapesTest, AttachmentPointsAreDrawnAndLabelledAtTheirOffset) {
+    const std::vector<ModelFixedOffsetData> points = {
+        {TokenFromStringA("tip"), TokenFromStringA("hand"), {0.5f, 0.0f, 0.0f}},
+        {TokenFromStringA("ghost"), TokenFromStringA("tail"), {0.0f, 0.0f, 0.0f}}};
+    CModel* model = Load(u"points.mdl", BoundQuadFile({"root", "L:hand"}, points));
+    model->Animate();
+    CLabelDrawer bones([](const Vec3& p, float* clip) {
+        const float c[4] = {p.x / 2, 0.25f, 0.0f, 1.0f};
+        memcpy(clip, c, sizeof(c));
+    });
+    model->DrawBoneLabels(&bones, false, nullptr);
+    EXPECT_EQ(bones.labels, (std::vector<std::string>{"50,18:root", "75,18:L:hand", "87,18:tip"}));
+    bones.labels.clear();
+    model->DrawBoneLabels(&bones, false, "ti");
+    EXPECT_EQ(bones.labels, (std::vector<std::string>{"87,18:tip"}));
+
+    model->SetDebugVis(MODEL_DEBUG_SKELETON | MODEL_DEBUG_SHORT_AXES);
+    // Two bones (three axes each and the hand's parent line), then the tip's axes.
+    const TFArray<ModelDebugVertex>& lines = ModelDebugLines(0);
+    ASSERT_EQ(lines.Count(), 2u * 7 + 6);
+    const ModelDebugVertex* tip = &lines[14];
+    EXPECT_NEAR(tip[0].position[0], 1.5f, 1e-5);
+    EXPECT_NEAR(tip[1].position[0], 1.5f + MODEL_DEBUG_SHORT_AXIS, 1e-5);
+    EXPECT_EQ(tip[0].color[3], 0xA0);
+    model->SetDebugVis(0);
     model->Release();
 }
 

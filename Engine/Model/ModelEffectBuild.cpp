@@ -26,7 +26,7 @@ void ModelEffectAddSubmodel(CModel* model, const ModelMaterialData* material, CI
     submodel.meshIndex = -1;
     for (int c = 0; c < 4; ++c)
         submodel.fileColor[c] = submodel.color[c] = 1.0f;
-    CIGrMaterial* grMaterial = graphics->BuildMaterial(material, model->m_memCategory + 2);
+    CIGrMaterial* grMaterial = graphics->BuildMaterial(material, model->m_memCategory + 2, &model->m_blitTextures);
     if (!grMaterial)
         grMaterial = graphics->CreateSimpleMaterial();
     out.ownMaterials->Add(grMaterial);

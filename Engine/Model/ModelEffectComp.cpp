@@ -197,7 +197,7 @@ void CEffectComponent::ApplyOverrideToSubmodels(const ModelMaterialOverride& ent
                 textures[i] = entry.textures[i];
                 graphics->AddRefTexture(textures[i]);
             } else {
-                textures[i] = graphics->GetMaterialTexture(i < own ? fileMaterial : nullptr, i);
+                textures[i] = graphics->GetMaterialTexture(i < own ? fileMaterial : nullptr, i, &model->m_blitTextures);
             }
         }
         CIGrMaterial* material = nullptr;
@@ -205,7 +205,7 @@ void CEffectComponent::ApplyOverrideToSubmodels(const ModelMaterialOverride& ent
             material = graphics->LoadMaterial(entry.name, n, textures, entry.loadParam1, entry.loadParam2);
             submodel.flags |= SUBMODEL_FLAG_MATERIAL_OVERRIDDEN;
         } else if (!entry.material) {
-            material = graphics->BuildMaterial(fileMaterial, model->m_memCategory);
+            material = graphics->BuildMaterial(fileMaterial, model->m_memCategory, &model->m_blitTextures);
             submodel.flags &= ~SUBMODEL_FLAG_MATERIAL_OVERRIDDEN;
         } else {
             material = entry.material;

@@ -72,6 +72,8 @@ public:
     bool CheckLoadStage(int32_t stage) const { return m_loadStage.load() == stage; }
     int32_t GetLoadStage() const { return m_loadStage.load(); }
     ModelSkeletonData* GetSkeletonData() const { return m_skeletonData ? m_skeletonData->skeletonData : nullptr; }
+    // The file whose skeleton this one uses, or null.
+    CModelFile* GetSkeletonFile() const { return m_skeletonFile; }
     const wchar* GetKey() const { return GetString(); }
     uint32_t GetRefCount() const { return m_refCount; }
     uint32_t GetFlags() const { return m_flags; }

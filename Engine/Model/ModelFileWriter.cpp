@@ -139,6 +139,14 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
                                    m_compounds.empty() ? nullptr : m_compounds.data()};
         ok = ok && pack->WriteChunk(MODEL_CHUNK_ANIM, MODEL_VERSION_ANIM, MODEL_FILE_ANIMATION_BANK_DEF, &bank);
     }
+    if (!m_fixedOffsets.empty() || !m_properties.empty()) {
+        ModelFileProperties properties;
+        properties.fixedOffsetData = {static_cast<uint32_t>(m_fixedOffsets.size()),
+                                      m_fixedOffsets.empty() ? nullptr : m_fixedOffsets.data()};
+        properties.properties = {static_cast<uint32_t>(m_properties.size()),
+                                 m_properties.empty() ? nullptr : m_properties.data()};
+        ok = ok && pack->WriteChunk(MODEL_CHUNK_PRPS, MODEL_VERSION_PRPS, MODEL_FILE_PROPERTIES_DEF, &properties);
+    }
     ok = ok && pack->Write(out);
     pack->Release();
     return ok;

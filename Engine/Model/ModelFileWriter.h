@@ -53,6 +53,9 @@ public:
     void SetStreakData(ModelStreakData* streaks) { m_streakData = streaks; }
     // The lightning systems with their bolts and nodes (kept alive by the caller).
     void SetLightningData(ModelLightningData* lightning) { m_lightningData = lightning; }
+    // Attachment points and properties of the file's property chunk.
+    void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
+    void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -82,6 +85,8 @@ private:
     std::vector<ModelClothData> m_cloth;
     std::vector<ModelObstacleData> m_obstacles;
     std::vector<ModelSoftBodyData> m_softBodies;
+    std::vector<ModelFixedOffsetData> m_fixedOffsets;
+    std::vector<ModelPropertyData> m_properties;
     ModelCloudData* m_cloudData = nullptr;
     ModelStreakData* m_streakData = nullptr;
     ModelLightningData* m_lightningData = nullptr;

@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelEffectLightning.h"
@@ -22,6 +23,7 @@
 #include "Services/FileUtil/FileTable.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -210,6 +212,51 @@ void CModel::ReadLodDistances() {
     }
 }
 
+void CModel::ReadFileProperties() {
+    m_properties.SetCount(0);
+    if (!m_skeleton || m_geomFiles.Count() != 1)
+        return;
+    const CModelFile* geometry = m_geomFiles[0];
+    if (const CModelFile* skeleton = geometry->GetSkeletonFile())
+        ReadAttachments(skeleton->m_propData);
+    ReadAttachments(geometry->m_propData);
+    ReadAttachments(m_animationBanks->bankModelFile->m_propData);
+}
+
+const ModelPropertyRecord* CModel::FindProperty(uint64_t key) const {
+    const ModelPropertyRecord* begin = m_properties.Ptr();
+    const ModelPropertyRecord* end = begin + m_properties.Count();
+    const ModelPropertyRecord* at =
+        std::lower_bound(begin, end, key, [](const ModelPropertyRecord& r, uint64_t k) { return r.key < k; });
+    return at != end && at->key == key ? at : nullptr;
+}
+
+bool CModel::GetPropertyBool(uint64_t key) const {
+    const ModelPropertyRecord* record = m_skeleton ? FindProperty(key) : nullptr;
+    return record && record->type == ANIM_PROP_BOOL && record->val;
+}
+
+float CModel::GetPropertyFloat(uint64_t key, float fallback) const {
+    const ModelPropertyRecord* record = m_skeleton ? FindProperty(key) : nullptr;
+    if (!record || record->type != ANIM_PROP_FLOAT)
+        return fallback;
+    const uint32_t bits = static_cast<uint32_t>(record->val);
+    float value;
+    memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+int32_t CModel::GetPropertyInt(uint64_t key, int32_t fallback) const {
+    const ModelPropertyRecord* record = m_skeleton ? FindProperty(key) : nullptr;
+    return record && record->type == ANIM_PROP_INT ? static_cast<int32_t>(static_cast<uint32_t>(record->val))
+                                                   : fallback;
+}
+
+uint64_t CModel::GetPropertyToken(uint64_t key, uint64_t fallback) const {
+    const ModelPropertyRecord* record = m_skeleton ? FindProperty(key) : nullptr;
+    return record && record->type == ANIM_PROP_TOKEN64 ? record->val : fallback;
+}
+
 void CModel::ReleaseGraphics() {
     if (m_model) {
         // The draw callback points at this model.
@@ -391,6 +438,8 @@ void CModel::BuildGraphicsModel() {
         // A new graphics model draws the instances the old one drew.
         PushInstances();
         ModelMorphsApply(this, true);
+        if (GetPropertyBool(MODEL_PROPERTY_KEEP_LOD))
+            m_flags |= MODEL_FLAG_KEEP_LOD;
     }
     if (invalidLod)
         ModelLog(this, LOG_ERROR, "Model 0x%x has invalid lod data", static_cast<uint32_t>(m_fileTag));

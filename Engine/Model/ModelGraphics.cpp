@@ -124,11 +124,16 @@ bool IModelGraphics::IsTextureLoaded(const CIGrTexture* texture) {
     return GrTextureIsLoaded(texture);
 }
 
-CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot) {
+CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
+                                               const ModelBlitTextures* blits) {
     if (!record || slot >= record->textures.count)
         return ModelFileManagerGet()->GetDefaultTexture();
     ModelTextureData texture;
     memcpy(&texture, &record->textures.data[slot], sizeof(texture));
+    if (CIGrTexture* blit = blits && texture.blitId ? ModelBlitTextureFind(*blits, texture.blitId) : nullptr) {
+        reinterpret_cast<CRefObject*>(blit)->AddRef();
+        return blit;
+    }
     return ModelTextureCreate(texture, GrTex2dFileParams{}.category, GrTex2dFileParams{}.arena);
 }
 

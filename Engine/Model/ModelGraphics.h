@@ -90,7 +90,8 @@ public:
     virtual void AddRefTexture(CIGrTexture* texture);
     virtual void ReleaseTexture(CIGrTexture* texture);
     virtual bool IsTextureLoaded(const CIGrTexture* texture);
-    virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot);
+    virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
+                                            const ModelBlitTextures* blits = nullptr);
     virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);
     virtual void SetConstant(CIGrModel* model, uint32_t id, const float value[4]);
     // Steps a cloth hanging from the model's submodel.

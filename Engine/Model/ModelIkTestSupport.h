@@ -82,7 +82,10 @@ public:
     void AddRefMaterial(CIGrMaterial*) override { ++liveMaterials; }
     void AddRefTexture(CIGrTexture*) override {}
     void ReleaseTexture(CIGrTexture*) override {}
-    CIGrTexture* GetMaterialTexture(const NModel::ModelMaterialData*, uint32_t) override { return nullptr; }
+    CIGrTexture* GetMaterialTexture(const NModel::ModelMaterialData*, uint32_t,
+                                    const NModel::ModelBlitTextures*) override {
+        return nullptr;
+    }
     void SetSubmodelMaterial(CIGrModel*, uint32_t submodel, CIGrMaterial* material) override {
         submodelMaterials[submodel] = material;
     }

@@ -7,11 +7,14 @@
 #include "Engine/Model/ModelMirror.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelBillboard.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -105,6 +108,50 @@ void CModel::BindSkeleton() {
             if (layer->m_maskPending)
                 layer->SetTrackMask(skeletonData, boneCount, layer->m_pendingMask.Count(), layer->m_pendingMask.Ptr());
         }
+}
+
+void CModel::ReadAttachments(const ModelFileProperties* chunk) {
+    if (!chunk)
+        return;
+    for (uint32_t i = 0; i < chunk->properties.count; ++i) {
+        // Chunk records may lie at any address: read them by copy.
+        ModelPropertyData file;
+        memcpy(&file, &chunk->properties.data[i], sizeof(file));
+        const ModelPropertyRecord record = {file.id, file.type, file.time, file.val, file.strVal};
+        const ModelPropertyRecord* begin = m_properties.Ptr();
+        const uint32_t at = static_cast<uint32_t>(
+            std::lower_bound(begin, begin + m_properties.Count(), record.key,
+                             [](const ModelPropertyRecord& r, uint64_t key) { return r.key < key; }) -
+            begin);
+        if (at < m_properties.Count() && m_properties[at].key == record.key)
+            m_properties[at] = record;
+        else
+            m_properties.InsertAt(record, at);
+    }
+    for (uint32_t i = 0; i < chunk->fixedOffsetData.count; ++i) {
+        ModelFixedOffsetData file;
+        memcpy(&file, &chunk->fixedOffsetData.data[i], sizeof(file));
+        const int32_t bone = m_skeleton ? GetBoneIndex(file.parentBone) : -1;
+        const Vec3 translation = {file.translation[0], file.translation[1], file.translation[2]};
+        const uint32_t at = FindFixedOffset(file.name);
+        if (at < m_fixedOffsets.Count() && m_fixedOffsets[at].token == file.name)
+            m_fixedOffsets[at] = {file.name, bone, translation, {0, 0, 0}};
+        else
+            m_fixedOffsets.InsertAt({file.name, bone, translation, {0, 0, 0}}, at);
+    }
+}
+
+void CModel::ApplyBankProperties(const ModelFileProperties* chunk) {
+    if (!chunk || !chunk->properties.count)
+        return;
+    TFArray<ModelAnimProperty> list;
+    for (uint32_t i = 0; i < chunk->properties.count; ++i) {
+        ModelPropertyData file;
+        memcpy(&file, &chunk->properties.data[i], sizeof(file));
+        list.Add({file.id, file.type, file.time, file.val, file.strVal});
+    }
+    ApplyAnimProperties(this, list.Count(), list.Ptr(), 0, nullptr);
+    ReadAttachments(chunk);
 }
 
 void CModel::PushTransforms() {
