@@ -79,7 +79,8 @@ public:
         }
         M(m)->SetColor(bytes, false);
     }
-    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
+    // The runtime's attachments are its bones, named by the same tokens.
+    bool AttachmentPosition(void* m, uint64_t token, float out[3]) override { return BonePosition(m, token, out); }
     bool BonePosition(void* m, uint64_t token, float out[3]) override {
         const int32_t bone = M(m)->GetBoneIndex(token);
         if (bone < 0)
