@@ -1,12 +1,14 @@
 #include "Engine/Cinema/CinModel.h"
 
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Cinema/CinContentKinds.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinModelStatics.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Gr/GrLight.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
 
@@ -22,7 +24,7 @@ constexpr float MIN_SCALE_OVERRIDE = 0.00001f;
 constexpr float DEFAULT_BLEND_IN = 0.25f;
 constexpr uint32_t PROP_VISIBLE = 0, PROP_SPEED = 2, PROP_ANIMATION = 3;
 constexpr uint32_t PROP_PITCH = 27, PROP_ROLL = 28, PROP_YAW = 29, PROP_SCALE = 30;
-constexpr uint8_t STATIC_NO_BATCH = 15, STATIC_NO_LIGHTING = 16, STATIC_ANIMATE_PAUSED = 32;
+constexpr uint8_t STATIC_LIGHT0 = 7, STATIC_NO_BATCH = 15, STATIC_NO_LIGHTING = 16, STATIC_ANIMATE_PAUSED = 32;
 constexpr uint8_t STATIC_RENDER_MODE = 35, STATIC_SKIN = 36, STATIC_FILE = 37, STATIC_VARIANT = 38;
 constexpr uint8_t STATIC_START_ANIMATION = 39, STATIC_ANCHOR = 40, STATIC_ANCHOR2 = 41, STATIC_TOKEN_A = 42;
 constexpr uint8_t STATIC_SCREEN_SPACE = 43, STATIC_SHADOW_RESOLUTION = 48, STATIC_ACTOR = 50, STATIC_TOKEN_B = 51;
@@ -31,6 +33,7 @@ constexpr uint8_t STATIC_PITCH_MODE = 53, STATIC_POSITION_MODE = 54, STATIC_YAW_
 constexpr uint32_t MODEL_LOAD_FLAGS = NModel::MODEL_LOAD_UNTAGGED | NModel::MODEL_LOAD_IMMEDIATE;
 constexpr uint32_t MODEL_ARENA = 2;
 constexpr uint32_t MEM_CATEGORY_CINEMA = 0;
+constexpr uint8_t KIND_DIRECTIONAL_LIGHT = 6;
 
 uint32_t Mode(uint64_t value) {
     return value <= 2 ? static_cast<uint32_t>(value) : 0;
@@ -91,6 +94,13 @@ public:
         out[2] = at.z;
         return true;
     }
+    void* CreateLight() override { return GrLightShCreate(); }
+    static IGrLightSh* L(void* light) { return static_cast<IGrLightSh*>(light); }
+    void ClearLight(void* light) override { L(light)->Clear(); }
+    void AddDirectionalLight(void* light, const float d[3], const float c[3], float intensity) override {
+        L(light)->AddDirectional(Vec3{d[0], d[1], d[2]}, Vec3{c[0], c[1], c[2]}, intensity);
+    }
+    void ReleaseLight(void* light) override { L(light)->Release(); }
 };
 
 CRuntimeModels s_runtimeModels;
@@ -194,6 +204,11 @@ uint32_t CModelContent::Init() {
     m_positionMode = Mode(FindStatic(STATIC_POSITION_MODE).value);
     m_yawMode = Mode(FindStatic(STATIC_YAW_MODE).value);
     m_scaleMode = Mode(FindStatic(STATIC_SCALE_MODE).value);
+    for (uint32_t i = 0; i < 8; ++i) {
+        m_lightIds[i] = FindStatic(static_cast<uint8_t>(STATIC_LIGHT0 + i)).value;
+        m_hasLights |= m_lightIds[i] != 0;
+    }
+    m_light = models->CreateLight();
     return 1;
 }
 
@@ -384,6 +399,30 @@ void CModelContent::Render(uint32_t pass) {
     Place();
     const float tint[4] = {GetValue(9) / 255.0f, GetValue(8) / 255.0f, GetValue(7) / 255.0f, opacity};
     models->SetTint(m_model, tint, m_renderFlags);
+    Light();
+}
+
+void CModelContent::Light() {
+    std::memset(m_keyLightDir, 0, sizeof m_keyLightDir);
+    if (!m_light)
+        return;
+    ICinModels* models = CinModels();
+    models->ClearLight(m_light);
+    for (uint32_t i = 0; i < 8; ++i) {
+        CContent* c = m_lightIds[i] && m_sequence ? m_sequence->FindContent(m_lightIds[i]) : nullptr;
+        if (!c || c->GetKind() != KIND_DIRECTIONAL_LIGHT)
+            continue;
+        const CLightContent* light = static_cast<const CLightContent*>(c);
+        const float e = light->Elevation(), a = light->Azimuth();
+        const float d[3] = {std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+        const float towards[3] = {-d[0], -d[1], -d[2]};
+        const uint8_t* bytes = light->Colour();
+        // The colour bytes are those of properties 9, 8 and 7.
+        const float colour[3] = {bytes[2] / 255.0f, bytes[1] / 255.0f, bytes[0] / 255.0f};
+        models->AddDirectionalLight(m_light, towards, colour, light->Intensity() / 50.0f);
+        if (i == 0)
+            std::memcpy(m_keyLightDir, d, sizeof d);
+    }
 }
 
 void CModelContent::AttachVoice(Audio::IScript* voice) {
@@ -407,6 +446,11 @@ void CModelContent::Release() {
     if (m_model)
         CinModels()->Release(m_model);
     m_model = nullptr;
+    if (m_light)
+        CinModels()->ReleaseLight(m_light);
+    m_light = nullptr;
+    m_hasLights = 0;
+    std::memset(m_keyLightDir, 0, sizeof m_keyLightDir);
     if (m_voice) {
         m_voice->StopAll();
         m_voice->Release();

@@ -53,6 +53,13 @@ public:
     // World positions; false when the model has no such attachment or bone.
     virtual bool AttachmentPosition(void* model, uint64_t token, float out[3]) = 0;
     virtual bool BonePosition(void* model, uint64_t token, float out[3]) = 0;
+    // The model's spherical-harmonics light: emptied before each draw, then
+    // given the directional lights named by the content.
+    virtual void* CreateLight() = 0;
+    virtual void ClearLight(void* light) = 0;
+    virtual void AddDirectionalLight(void* light, const float direction[3], const float colour[3],
+                                     float intensity) = 0;
+    virtual void ReleaseLight(void* light) = 0;
 };
 ICinModels* CinModels();
 // Installs a model runtime in place of the built-in one (null: that one again).
@@ -89,6 +96,9 @@ public:
     bool ScreenSpace() const { return m_screenSpace != 0; }
     uint64_t ActorKey() const { return m_actorKey; }
     uint64_t RenderFlags() const { return m_renderFlags; }
+    bool HasLights() const { return m_hasLights != 0; }
+    // Towards the first named directional light at the last draw, or zero.
+    const float* KeyLightDir() const { return m_keyLightDir; }
 
     // Script functions.
     void SetFileOverride(uint64_t name) { m_fileOverride = name; }
@@ -113,6 +123,7 @@ public:
 private:
     bool Start();
     void Place();
+    void Light();
     void PlayTrigger(const TriggerKeyData& key, bool caughtUp, float time);
     std::u16string FileOf(uint64_t name) const;
 
@@ -124,6 +135,10 @@ private:
     float m_baseScale = 1.0f;
     uint32_t m_screenSpace = 0;
     uint64_t m_renderFlags = 0;
+    uint64_t m_lightIds[8] = {};
+    uint32_t m_hasLights = 0;
+    void* m_light = nullptr;
+    float m_keyLightDir[3] = {};
     uint64_t m_anchorBone = 0;
     uint64_t m_anchorBone2 = 0;
     uint64_t m_startAnimation = 0;

@@ -82,6 +82,21 @@ struct FakeModels : ICinModels {
             }
         return false;
     }
+    struct Light {
+        void* light;
+        std::vector<float> direction, colour;
+        float intensity;
+    };
+    std::vector<Light> lights;
+    int lightsHeld = 0;
+    void* CreateLight() override { return reinterpret_cast<void*>(static_cast<uintptr_t>(++lightsHeld + 100)); }
+    void ClearLight(void* light) override {
+        std::erase_if(lights, [light](const Light& l) { return l.light == light; });
+    }
+    void AddDirectionalLight(void* light, const float d[3], const float c[3], float intensity) override {
+        lights.push_back({light, {d, d + 3}, {c, c + 3}, intensity});
+    }
+    void ReleaseLight(void*) override { --lightsHeld; }
 };
 
 struct ActorNotify : INotify {
@@ -130,6 +145,7 @@ protected:
         CinModelsSet(nullptr);
         CinSetTimeSourceForTest(nullptr);
         EXPECT_EQ(models.held, 0);
+        EXPECT_EQ(models.lightsHeld, 0);
     }
     static CinTest::Group Model(uint64_t id, std::vector<CinTest::Property> extra = {}) {
         CinTest::Group g;
@@ -321,6 +337,42 @@ TEST_F(CinModelTest, TheFirstDrawsOnlyAnchorThenTheModelShowsTintedByItsRenderMo
     EXPECT_FLOAT_EQ(models.rows[7], -9);
     At(1)->Render(1);
     EXPECT_FALSE(models.visible);
+}
+
+TEST_F(CinModelTest, TheNamedDirectionalLightsLightTheModelAndTheFirstIsTheKeyLight) {
+    // Elevation 30 degrees, azimuth 90: d = (0, cos 30, sin 30).
+    CinTest::Group sun;
+    sun.name = 20;
+    sun.kind = 6;
+    sun.tracks = {Constant(27, -30), Constant(29, 0), Constant(7, 0), Constant(8, 51), Constant(9, 255),
+                  Constant(15, 25)};
+    CinTest::Group ambient;
+    ambient.name = 21;
+    ambient.kind = 0;
+    // The first lights by the sun, an unknown id and an ambient light; the
+    // second by the sun in its second slot; the third by none.
+    Play({Model(1, {S(7, 20), S(9, 99), S(10, 21)}), Model(2, {S(8, 20)}), Model(3), sun, ambient});
+    Settle();
+    for (uint32_t i = 0; i < 3; ++i)
+        At(i)->Render(1);
+    EXPECT_TRUE(At(0)->HasLights());
+    EXPECT_TRUE(At(1)->HasLights());
+    EXPECT_FALSE(At(2)->HasLights());
+    const float c = std::cos(30 * 3.14159265f / 180), s = 0.5f;
+    const float* key = At(0)->KeyLightDir();
+    EXPECT_NEAR(key[0], 0, 1e-6);
+    EXPECT_NEAR(key[1], c, 1e-6);
+    EXPECT_NEAR(key[2], s, 1e-6);
+    EXPECT_EQ(std::vector<float>(At(1)->KeyLightDir(), At(1)->KeyLightDir() + 3), (std::vector<float>{0, 0, 0}));
+    // Each lit model holds the sun once, pointing away from it.
+    ASSERT_EQ(models.lights.size(), 2u);
+    for (const FakeModels::Light& l : models.lights) {
+        EXPECT_NEAR(l.direction[1], -c, 1e-6);
+        EXPECT_NEAR(l.direction[2], -s, 1e-6);
+        EXPECT_EQ(l.colour, (std::vector<float>{1, 0.2f, 0}));
+        EXPECT_FLOAT_EQ(l.intensity, 0.5f);
+    }
+    EXPECT_NE(models.lights[0].light, models.lights[1].light);
 }
 
 TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {

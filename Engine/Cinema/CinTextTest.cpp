@@ -108,6 +108,10 @@ struct LoadedModels : ICinModels {
     void SetTint(void*, const float*, uint64_t) override {}
     bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
     bool BonePosition(void*, uint64_t, float*) override { return false; }
+    void* CreateLight() override { return nullptr; }
+    void ClearLight(void*) override {}
+    void AddDirectionalLight(void*, const float*, const float*, float) override {}
+    void ReleaseLight(void*) override {}
 };
 
 // A voice that records what the text asks of it.
