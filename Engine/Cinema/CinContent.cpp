@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinContent.h"
 
 #include "Engine/Cinema/CinContentKinds.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinImage.h"
 #include "Engine/Cinema/CinText.h"
 #include "Engine/Cinema/CinLog.h"
@@ -113,21 +114,9 @@ void CContent::UpdateContent(float previous, float time) {
             continue;
         const CinPropertyDef& def = CIN_PROPERTY[id];
         switch (def.kind) {
-        case CIN_CURVE: {
-            float v = CinEvalCurve(m_curves[id].data(), static_cast<uint32_t>(m_curves[id].size()), time,
-                                   def.defaultValue);
-            if (def.mode == CIN_MODE_CLAMP)
-                v = std::clamp(v, def.min, def.max);
-            else if (def.mode == CIN_MODE_WRAP)
-                v = Wrap(v, def.min, def.max);
-            else if (def.mode == CIN_MODE_BOOL)
-                v = v != 0.0f ? 1.0f : 0.0f;
-            m_value[id] = v;
-            break;
-        }
+        case CIN_CURVE:
         case CIN_STEP:
-            m_value[id] =
-                CinEvalStep(m_steps[id].data(), static_cast<uint32_t>(m_steps[id].size()), time, def.defaultValue);
+            m_value[id] = ValueAt(id, time);
             break;
         case CIN_TRIGGER: {
             const std::vector<float>& times = m_triggerTimes[id];
@@ -142,6 +131,24 @@ void CContent::UpdateContent(float previous, float time) {
         }
     }
     Update(previous, time);
+}
+
+float CContent::ValueAt(uint32_t id, float time) const {
+    if (id >= CIN_PROPERTIES)
+        return 0.0f;
+    const CinPropertyDef& def = CIN_PROPERTY[id];
+    if (m_trackIndex[id] < 0 || def.kind == CIN_TRIGGER)
+        return m_value[id];
+    if (def.kind == CIN_STEP)
+        return CinEvalStep(m_steps[id].data(), static_cast<uint32_t>(m_steps[id].size()), time, def.defaultValue);
+    float v = CinEvalCurve(m_curves[id].data(), static_cast<uint32_t>(m_curves[id].size()), time, def.defaultValue);
+    if (def.mode == CIN_MODE_CLAMP)
+        v = std::clamp(v, def.min, def.max);
+    else if (def.mode == CIN_MODE_WRAP)
+        v = Wrap(v, def.min, def.max);
+    else if (def.mode == CIN_MODE_BOOL)
+        v = v != 0.0f ? 1.0f : 0.0f;
+    return v;
 }
 
 const PropertyData& CContent::FindStatic(uint8_t id) const {
@@ -202,6 +209,8 @@ CContent* CinCreateContent(CSequence* sequence, const TrackGroupData& data) {
         return new CImage(sequence, data, data.type);
     case CIN_KIND_TEXT:
         return new CText(sequence, data, data.type);
+    case CIN_KIND_MODEL:
+        return new CModelContent(sequence, data, data.type);
     default:
         return new CContent(sequence, data, data.type);
     }

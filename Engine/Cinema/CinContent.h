@@ -3,9 +3,9 @@
 // 0 to 14. The base binds the group's tracks to the fixed table of 49
 // animated properties, evaluates them at every update, hands the triggers
 // to its kind, keeps two fades and answers look-ups of the static
-// properties. A kind without its own class (the model, for now) gets the
-// base behaviour (ready at once, nothing drawn or played), so a scene's
-// timeline, properties and triggers still run.
+// properties. A kind without its own class gets the base behaviour (ready
+// at once, nothing drawn or played), so a scene's timeline, properties and
+// triggers still run.
 
 #include "Engine/Cinema/CinTrack.h"
 
@@ -59,6 +59,8 @@ public:
     // the triggers of [previous, time) to OnTrigger, then the kind's Update.
     void UpdateContent(float previous, float time);
     float GetValue(uint32_t id) const { return id < CIN_PROPERTIES ? m_value[id] : 0.0f; }
+    // A curve or step property at any time of its track; others as now.
+    float ValueAt(uint32_t id, float time) const;
     // The first static property with the id, or one of zeros.
     const PropertyData& FindStatic(uint8_t id) const;
     // The last trigger of the property's track at or before time, or null.

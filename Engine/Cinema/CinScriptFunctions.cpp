@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinImage.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinText.h"
@@ -26,22 +27,51 @@ CContent* ContentOf(void* user, uint64_t id) {
     return user ? Running(user)->FindContent(id) : nullptr;
 }
 
-// Functions of model contents, which are not built yet: no such content
-// exists, so they read their arguments and do nothing.
-template <uint32_t Tokens, uint32_t Floats>
-void Consume(IContext* s, void*) {
-    for (uint32_t i = 0; i < Tokens; ++i)
-        s->PopToken();
-    for (uint32_t i = 0; i < Floats; ++i)
-        s->PopFloat();
+CModelContent* ModelOf(void* user, uint64_t id) {
+    CContent* c = ContentOf(user, id);
+    return c && c->GetKind() == CIN_KIND_MODEL ? static_cast<CModelContent*>(c) : nullptr;
+}
+
+void CinSetModelFile(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const uint64_t name = s->PopToken();
+    if (CModelContent* model = ModelOf(user, id))
+        model->SetFileOverride(name);
+}
+
+void CinSetModelSkin(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const uint64_t name = s->PopToken();
+    if (CModelContent* model = ModelOf(user, id))
+        model->SetSkinOverride(name);
+}
+
+void CinReloadModel(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
+    if (CModelContent* model = ModelOf(user, s->PopToken()))
+        model->Reload();
 }
 
 // The actor overrides of a model content: id, variant, two tokens.
-void CinSetActor(IContext* s, void*) {
-    s->PopToken();
-    s->PopFloat();
-    s->PopToken();
-    s->PopToken();
+void CinSetActor(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const uint32_t variant = static_cast<uint32_t>(static_cast<int32_t>(s->PopFloat()));
+    const uint64_t tokenA = s->PopToken();
+    const uint64_t tokenB = s->PopToken();
+    if (CModelContent* model = ModelOf(user, id))
+        model->SetActor(variant, tokenA, tokenB);
+}
+
+void CinUpdateAnchor(IContext* s, void* user) {
+    if (CModelContent* model = ModelOf(user, s->PopToken()))
+        model->UpdateAnchor();
+}
+
+void CinSetPitch(IContext* s, void* user) {
+    const uint64_t id = s->PopToken();
+    const float degrees = s->PopFloat();
+    if (CModelContent* model = ModelOf(user, id))
+        model->SetPitchOverride(degrees);
 }
 
 void CinSeek(IContext* s, void* user) {
@@ -121,21 +151,25 @@ CImage* ImageOf(void* user, uint64_t id) {
     return c && c->GetKind() == CIN_KIND_IMAGE ? static_cast<CImage*>(c) : nullptr;
 }
 
-// The anchor of an image as last drawn (models keep none yet).
+// The anchor of an image or a model as last drawn.
 template <uint32_t Axis>
 void CinGetScreen(IContext* s, void* user) {
     ASSERTMSG(user, "sequence");
-    const CImage* image = ImageOf(user, s->PopToken());
-    s->PushFloat(image ? image->ScreenPos()[Axis] : 0.0f);
+    const uint64_t id = s->PopToken();
+    const CImage* image = ImageOf(user, id);
+    const CModelContent* model = ModelOf(user, id);
+    s->PushFloat(image ? image->ScreenPos()[Axis] : model ? model->ScreenPos()[Axis] : 0.0f);
 }
 
 void CinSetPosition(IContext* s, void* user) {
     const uint64_t id = s->PopToken();
     const float x = s->PopFloat();
     const float y = s->PopFloat();
-    s->PopFloat();
+    const float z = s->PopFloat();
     if (CImage* image = ImageOf(user, id))
         image->SetPositionOverride(x, y);
+    else if (CModelContent* model = ModelOf(user, id))
+        model->SetPositionOverride(x, y, z);
 }
 
 void CinSetRotation(IContext* s, void* user) {
@@ -143,6 +177,8 @@ void CinSetRotation(IContext* s, void* user) {
     const float degrees = s->PopFloat();
     if (CImage* image = ImageOf(user, id))
         image->SetRotationOverride(degrees);
+    else if (CModelContent* model = ModelOf(user, id))
+        model->SetYawOverride(degrees);
 }
 
 void CinSetScale(IContext* s, void* user) {
@@ -151,6 +187,8 @@ void CinSetScale(IContext* s, void* user) {
     const float y = s->PopFloat();
     if (CImage* image = ImageOf(user, id))
         image->SetScaleOverride(x, y);
+    else if (CModelContent* model = ModelOf(user, id))
+        model->SetScaleOverride(x, y);
 }
 
 void CinFadeSequence(IContext* s, void* user) {
@@ -264,8 +302,8 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinPlaySequence,
     CinZero,
     CinIsSequenceRunning,
-    Consume<2, 0>,  // model file
-    Consume<2, 0>,  // model skin
+    CinSetModelFile,
+    CinSetModelSkin,
     CinGetGameToken,
     CinGetGameFloat,
     CinSetPosition,
@@ -275,7 +313,7 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinSetVariable,
     CinGetScreen<0>,
     CinGetScreen<1>,
-    Consume<1, 0>,  // reload model
+    CinReloadModel,
     CinFadeSequence,
     CinFadeContent,
     CinFadeIntensity,
@@ -284,8 +322,8 @@ const Script::FNative FUNCTIONS[CIN_SCRIPT_FUNCTIONS] = {
     CinClearText,
     CinStopVoice,
     CinSetActor,
-    Consume<1, 0>,  // update anchor
-    Consume<1, 1>,  // pitch
+    CinUpdateAnchor,
+    CinSetPitch,
     CinFadePreceding,
     CinFadeFollowing,
 };

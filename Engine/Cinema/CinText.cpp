@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinBreakLines.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr uint32_t PROP_VISIBLE = 0;
 constexpr uint32_t PROP_TEXT_TRIGGERS = 39;
 constexpr uint8_t STATIC_TARGET_MODEL = 49;
-constexpr uint8_t CIN_KIND_MODEL = 9;
 constexpr float MIN_LAYOUT_WIDTH = 800.0f;
 constexpr float DEFAULT_WIDTH_FRACTION = 0.9f;
 constexpr float MIN_WIDTH_FRACTION = 0.1f;
@@ -199,7 +199,8 @@ void CText::ShowChosen() {
     // The records of the chunk are unaligned: copy the fields out.
     const uint32_t index = resource->index;
     const PackArray<TextEntryData> entries = resource->textEntry;
-    const uint64_t actorKey = 0;  // only a model content knows its actor
+    CModelContent* speaker = static_cast<CModelContent*>(m_targetModel);
+    const uint64_t actorKey = speaker ? speaker->ActorKey() : 0;
     std::u16string text;
     bool have = false;
     m_waiting = 0;
@@ -270,7 +271,9 @@ void CText::ShowChosen() {
     if (paused)
         return;
     m_voice = AudioContext()->CreateVoiceScript(static_cast<int>(voice), nullptr, category);
-    if (m_voice)
+    if (m_voice && speaker)
+        speaker->AttachVoice(m_voice);
+    else if (m_voice)
         m_voice->Start();
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinContentTestSupport.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 
@@ -80,10 +81,37 @@ struct Observer : INotify {
         calls.push_back("request " + std::to_string(index) + " " + std::to_string(actor) + " " +
                         std::to_string(again));
     }
-    void CinemaGetVoice(uint32_t, uint64_t, uint32_t* id, uint64_t* category) override {
+    void CinemaGetVoice(uint32_t, uint64_t actor, uint32_t* id, uint64_t* category) override {
+        if (actor)
+            calls.push_back("voice of " + std::to_string(actor));
         *id = voice;
         *category = 0x99;
     }
+    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, CIGrModel**, float*, uint64_t* key) override {
+        *key = 77;
+    }
+};
+
+// A model runtime whose one model is loaded at once.
+struct LoadedModels : ICinModels {
+    int held = 0;
+    void* Create(const std::u16string&) override { return ++held, this; }
+    void SetSecondFile(void*, const std::u16string&) override {}
+    bool IsLoaded(void*) override { return true; }
+    void Release(void*) override { --held; }
+    void Play(void*, const CinModelPlay&) override {}
+    void SetSpeed(void*, float) override {}
+    void Advance(void*, float) override {}
+    void SetTransform(void*, const float*) override {}
+    void SetVisible(void*, bool) override {}
+    void SetFade(void*, float) override {}
+    void SetTint(void*, const float*, uint64_t) override {}
+    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
+    bool BonePosition(void*, uint64_t, float*) override { return false; }
+    void* CreateLight() override { return nullptr; }
+    void ClearLight(void*) override {}
+    void AddDirectionalLight(void*, const float*, const float*, float) override {}
+    void ReleaseLight(void*) override {}
 };
 
 // A voice that records what the text asks of it.
@@ -308,6 +336,42 @@ TEST_F(CinTextTest, AVoiceOfTheResourceStartsAndFollowsPauseAndRelease) {
     Drop();
     EXPECT_EQ(audio.calls,
               (std::vector<std::string>{"create 12 153", "start", "stop", "resume", "stop all", "release"}));
+    AudioContextSet(nullptr);
+}
+
+TEST_F(CinTextTest, ASpeakersVoiceIsAskedByItsActorAndStartedByItsModel) {
+    VoiceAudio audio;
+    AudioContextSet(&audio);
+    LoadedModels models;
+    CinModelsSet(&models);
+    observer.voice = 12;
+    CinTest::Scene s;
+    s.sequences[0].name = 1;
+    s.sequences[0].length = 10;
+    CinTest::Group text;
+    text.kind = CIN_KIND_TEXT;
+    text.props = {{49, 5, u""}};
+    CinTest::Track shows;
+    shows.type = 39;
+    shows.triggers = {Key()};
+    text.tracks = {shows};
+    CinTest::Group speaker;
+    speaker.name = 5;
+    speaker.kind = CIN_KIND_MODEL;
+    speaker.props = {{37, 0, u"hero.mdl"}, {50, 3, u""}};
+    // The speaker comes first, so it updates after the text has shown.
+    s.sequences[0].groups = {speaker, text};
+    s.texts = {{TEXT, 0, {{u"hello", 0}}}};
+    playing.Load(s, &host, &observer, &s_now);
+    scene = playing.scene;
+    EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "voice of 77"), observer.calls.end());
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create 12 153"}));
+    s_now += 1000000;
+    scene->UpdateState();
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"create 12 153", "start"}));
+    Drop();
+    EXPECT_EQ(models.held, 0);
+    CinModelsSet(nullptr);
     AudioContextSet(nullptr);
 }
 
