@@ -402,6 +402,7 @@ void CModel::FinalizeLoad(bool wait) {
         ReadLodDistances();
     BindSkeleton();
     ReadFileProperties();
+    ReadBoneAdjusts();
     if (m_geomFiles.Count() == 1) {
         BuildGraphicsModel();
         ModelObstaclesBuild(this, m_geomFiles[0]->m_data);

@@ -569,6 +569,9 @@ public:
     // The properties and attachment points of the skeleton file of the
     // geometry file, the geometry file and the bank file, later files winning.
     void ReadFileProperties();
+    // The geometry file's bone offsets: adjustments of skeleton bones, or
+    // the offsets of attachment points of that name.
+    void ReadBoneAdjusts();
     void BuildGraphicsModel();
     // Property queries: the default without a skeleton or of another type.
     const ModelPropertyRecord* FindProperty(uint64_t key) const;

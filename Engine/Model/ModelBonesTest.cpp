@@ -255,6 +255,44 @@ TEST_F(ModelBonesTest, FileAttachmentPointsFollowTheirBone) {
     model->Release();
 }
 
+// The geometry file's bone offsets: a real move or turn of a skeleton bone
+// becomes an adjustment, a negligible one does not, and an offset named
+// after an attachment point becomes that point's offset.
+TEST_F(ModelBonesTest, BoneOffsetsAdjustBonesAndOffsetAttachmentPoints) {
+    const auto offset = [](const char* bone, float x, float angle) {
+        ModelBoneOffsetData record = {};
+        record.bone = TokenFromStringA(bone);
+        record.translation[0] = x;
+        record.rotation[2] = std::sin(angle / 2);
+        record.rotation[3] = std::cos(angle / 2);
+        record.boneInverseOffset[0][0] = record.boneInverseOffset[1][1] = record.boneInverseOffset[2][2] = 1;
+        return record;
+    };
+    m_assets.Put(u"offsets.mdl", ArmsFile([&](CModelFileWriter& w) {
+        w.AddPermutation(0, {CModelFileWriter::Material{}});
+        w.AddFixedOffset(Point("grip", "handl", 0, 1, 0));
+        w.AddBoneOffset(offset("handl", 2, 0));
+        w.AddBoneOffset(offset("arml", 0, 0.5f));
+        w.AddBoneOffset(offset("root", 0.0005f, 0.0005f));
+        w.AddBoneOffset(offset("grip", 3, 0));
+        w.AddBoneOffset(offset("nobody", 4, 0));
+    }));
+    CModel* model = ModelCreate(u"offsets.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_EQ(model->m_boneAdjusts.Count(), 2u);
+    const ModelBoneAdjust& moved = model->m_boneAdjusts[0];
+    EXPECT_EQ(moved.word & BONE_ADJUST_BONE_MASK, uint32_t(model->GetBoneIndex(TokenFromStringA("handl"))));
+    EXPECT_EQ(moved.word & ~BONE_ADJUST_BONE_MASK, BONE_ADJUST_POSITION);
+    EXPECT_EQ(moved.position.x, 2.0f);
+    const ModelBoneAdjust& turned = model->m_boneAdjusts[1];
+    EXPECT_EQ(turned.word & BONE_ADJUST_BONE_MASK, uint32_t(model->GetBoneIndex(TokenFromStringA("arml"))));
+    EXPECT_EQ(turned.word & ~BONE_ADJUST_BONE_MASK, BONE_ADJUST_ORIENTATION);
+    const uint32_t grip = model->FindFixedOffset(TokenFromStringA("grip"));
+    ASSERT_LT(grip, model->m_fixedOffsets.Count());
+    EXPECT_EQ(model->m_fixedOffsets[grip].adjustment.x, 3.0f);
+    model->Release();
+}
+
 // A bank added later re-hangs an attachment of the same name from its own
 // bone, adds its new ones and hands its properties to the model.
 TEST_F(ModelBonesTest, AnAddedBankReplacesAttachmentsByNameAndAppliesItsProperties) {

@@ -107,6 +107,8 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
                           m_obstacles.empty() ? nullptr : m_obstacles.data()};
         data.softBodyData = {static_cast<uint32_t>(m_softBodies.size()),
                              m_softBodies.empty() ? nullptr : m_softBodies.data()};
+        data.boneOffsetData = {static_cast<uint32_t>(m_boneOffsets.size()),
+                               m_boneOffsets.empty() ? nullptr : m_boneOffsets.data()};
         data.cloudData = m_cloudData;
         data.streakData = m_streakData;
         data.lightningData = m_lightningData;

@@ -56,6 +56,7 @@ public:
     // Attachment points and properties of the file's property chunk.
     void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
     void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
+    void AddBoneOffset(const ModelBoneOffsetData& offset) { m_boneOffsets.push_back(offset); }
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -87,6 +88,7 @@ private:
     std::vector<ModelSoftBodyData> m_softBodies;
     std::vector<ModelFixedOffsetData> m_fixedOffsets;
     std::vector<ModelPropertyData> m_properties;
+    std::vector<ModelBoneOffsetData> m_boneOffsets;
     ModelCloudData* m_cloudData = nullptr;
     ModelStreakData* m_streakData = nullptr;
     ModelLightningData* m_lightningData = nullptr;

@@ -223,6 +223,40 @@ void CModel::ReadFileProperties() {
     ReadAttachments(m_animationBanks->bankModelFile->m_propData);
 }
 
+void CModel::ReadBoneAdjusts() {
+    m_boneAdjusts.SetCount(0);
+    if (!m_skeleton || m_geomFiles.Count() != 1 || !m_geomFiles[0]->m_data)
+        return;
+    const PackArray<ModelBoneOffsetData>& offsets = m_geomFiles[0]->m_data->boneOffsetData;
+    for (uint32_t i = 0; i < offsets.count; ++i) {
+        ModelBoneOffsetData record;
+        memcpy(&record, &offsets.data[i], sizeof(record));
+        const int32_t bone = GetBoneIndex(record.bone);
+        const Vec3 translation = {record.translation[0], record.translation[1], record.translation[2]};
+        if (bone < 0) {
+            // An attachment point of that name takes the translation as its offset.
+            const uint32_t at = FindFixedOffset(record.bone);
+            if (at < m_fixedOffsets.Count() && m_fixedOffsets[at].token == record.bone)
+                m_fixedOffsets[at].adjustment = translation;
+            continue;
+        }
+        ModelBoneAdjust adjust = {};
+        adjust.word = static_cast<uint32_t>(bone) & BONE_ADJUST_BONE_MASK;
+        adjust.position = translation;
+        adjust.orientation = {record.rotation[0], record.rotation[1], record.rotation[2], record.rotation[3]};
+        memcpy(adjust.matrix.m, record.boneInverseOffset, sizeof(adjust.matrix.m));
+        const float lengthSquared =
+            translation.x * translation.x + translation.y * translation.y + translation.z * translation.z;
+        if (lengthSquared > 1.0000001e-6f)
+            adjust.word |= BONE_ADJUST_POSITION;
+        const float w = std::fabs(adjust.orientation.w);
+        if (2.0f * std::acos(w < 1.0f ? w : 1.0f) > 0.001f)
+            adjust.word |= BONE_ADJUST_ORIENTATION;
+        if (adjust.word & (BONE_ADJUST_POSITION | BONE_ADJUST_ORIENTATION))
+            m_boneAdjusts.Add(adjust);
+    }
+}
+
 const ModelPropertyRecord* CModel::FindProperty(uint64_t key) const {
     const ModelPropertyRecord* begin = m_properties.Ptr();
     const ModelPropertyRecord* end = begin + m_properties.Count();
