@@ -577,8 +577,12 @@ void CModel::BindDeferredControls() {
                 CModelAnimRequest request = control->m_request;
                 const float now = control->GetTime();
                 request.delay = control->m_startTime > now ? control->m_startTime - now : 0.0f;
-                auto* compound = new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request,
-                                                        parts[0], parts[1], parts[2], layer->GetTrackMask());
+                const Kit::KitMirrorMap mirror =
+                    m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
+                const bool mirrored = m_mirrorSpec && (request.flags & REQUEST_FLAG_MIRRORED);
+                auto* compound =
+                    new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request, parts[0], parts[1],
+                                           parts[2], layer->GetTrackMask(), mirrored ? &mirror : nullptr);
                 compound->SetName(control->GetName());
                 compound->SetSkeletonRef(AnimSkeletonRef());
                 layer->m_compounds.Add(compound);

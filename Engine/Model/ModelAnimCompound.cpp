@@ -35,7 +35,8 @@ void PlaceLocalClock(Kit::KitControl* kit, float local) {
 
 CModelAnimCompound::CModelAnimCompound(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request,
                                        const ModelAnimationData* start, const ModelAnimationData* loop,
-                                       const ModelAnimationData* end, const Kit::KitTrackMask* trackMask)
+                                       const ModelAnimationData* end, const Kit::KitTrackMask* trackMask,
+                                       const Kit::KitMirrorMap* mirror)
     : m_id(id),
       m_serial(serial),
       m_name(request.token),
@@ -45,6 +46,10 @@ CModelAnimCompound::CModelAnimCompound(uint32_t id, uint32_t serial, float clock
       m_speedChangeClock(clock),
       m_created(clock),
       m_trackMask(trackMask) {
+    if (mirror) {
+        m_mirrored = true;
+        m_mirror = *mirror;
+    }
     ASSERTMSG(loop && (start || end), "loop && (start || end)");
     if (request.flags & REQUEST_FLAG_HOLD)
         m_stateFlags |= ANIM_STATE_KEEP;
@@ -135,8 +140,9 @@ Kit::KitControl* CModelAnimCompound::CreatePart(EPart part, const ModelAnimation
     const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation);
     if (!kitAnimation)
         return nullptr;
-    Kit::KitControl* kit = ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, m_trackMask, nullptr, 0, m_created,
-                                                    delay, false, 1.0f, easeIn, easeOut, duration, offset);
+    Kit::KitControl* kit =
+        ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, m_trackMask, m_mirrored ? &m_mirror : nullptr, 0,
+                                 m_created, delay, false, 1.0f, easeIn, easeOut, duration, offset);
     m_kit[part] = kit;
     m_parts[part] = animation;
     m_easeIn[part] = easeIn;

@@ -18,7 +18,8 @@ public:
     // The loop part is required, and at least one of start and end.
     CModelAnimCompound(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request,
                        const ModelAnimationData* start, const ModelAnimationData* loop,
-                       const ModelAnimationData* end, const Kit::KitTrackMask* trackMask);
+                       const ModelAnimationData* end, const Kit::KitTrackMask* trackMask,
+                       const Kit::KitMirrorMap* mirror = nullptr);
     ~CModelAnimCompound();
     CModelAnimCompound(const CModelAnimCompound&) = delete;
     CModelAnimCompound& operator=(const CModelAnimCompound&) = delete;
@@ -105,6 +106,9 @@ private:
     float m_speedChangeClock;
     float m_created;
     const Kit::KitTrackMask* m_trackMask;
+    // The parts of a mirrored play sample through the model's mirror map.
+    bool m_mirrored = false;
+    Kit::KitMirrorMap m_mirror = {0, nullptr};
     CModelAnimBoneMask m_boneMask;
     CModelAnimSkeletonRef m_skeletonRef;
     Kit::KitControl* m_kit[PART_COUNT] = {};

@@ -227,3 +227,27 @@ TEST_F(ModelAnimCompound, ALayerMakesACompoundForAnimationGivenAsParts) {
     EXPECT_NE(dynamic_cast<CModelAnimControl*>(out[2]), nullptr);
     EXPECT_EQ(layer.m_controls.Count(), 2u);
 }
+
+// A mirrored play given as parts samples every part through the mirror map
+// (kept by the compound, so parts made later have it too); other plays do not.
+TEST_F(ModelAnimCompound, AMirroredPlaysPartsSampleThroughTheMirrorMap) {
+    CModelAnimLayer layer(0, nullptr);
+    const uint32_t partners[3] = {0, 2, 1};
+    const Kit::KitMirrorMap mirror = {3, partners};
+    const CModelAnimRequest requests[2] = {Request(-1.0f, 0.0f, REQUEST_FLAG_MIRRORED), Request(-1.0f)};
+    const CModelAnimPrepared prepared[2] = {{5, 1, nullptr, {start, loop, end}}, {6, 1, nullptr, {start, loop, end}}};
+    IAnimationControl* out[2] = {};
+    {
+        const Kit::KitMirrorMap passed = mirror;  // the caller's copy goes out of scope
+        layer.CreateControls(0.0f, 2, requests, prepared, out, &passed);
+    }
+    auto* mirrored = dynamic_cast<CModelAnimCompound*>(out[0]);
+    auto* plain = dynamic_cast<CModelAnimCompound*>(out[1]);
+    ASSERT_TRUE(mirrored && plain);
+    for (Part part : {START, PENDING}) {
+        const Kit::KitMirrorMap* map = Kit::KitGetControlMirrorMap(mirrored->GetKitControl(part));
+        ASSERT_NE(map, nullptr) << part;
+        EXPECT_EQ(map->Partner[1], 2u);
+        EXPECT_EQ(Kit::KitGetControlMirrorMap(plain->GetKitControl(part)), nullptr) << part;
+    }
+}

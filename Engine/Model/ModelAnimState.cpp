@@ -680,8 +680,9 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         }
         const ModelAnimationData* const* parts = prepared[i].animations;
         if (prepared[i].built && parts[1] && (parts[0] || parts[2])) {
-            auto* compound = new CModelAnimCompound(prepared[i].controlId, m_nextSerial++, clock, request, parts[0],
-                                                    parts[1], parts[2], GetTrackMask());
+            auto* compound =
+                new CModelAnimCompound(prepared[i].controlId, m_nextSerial++, clock, request, parts[0], parts[1],
+                                       parts[2], GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr);
             m_compounds.Add(compound);
             if (out)
                 out[i] = compound;
