@@ -380,6 +380,44 @@ CIGrTexture* CModel::FindBlitTexture(uint64_t id) const {
     return texture;
 }
 
+void CModel::RebuildMaterials() {
+    if (!m_model)
+        return;
+    IModelGraphics* graphics = ModelGraphics();
+    for (uint32_t i = 0; i < m_submodelData.Count(); ++i) {
+        CIGrMaterial* material = graphics->BuildMaterial(m_submodelData[i].material, m_memCategory + 2, &m_blitTextures);
+        if (!material)
+            material = graphics->CreateSimpleMaterial();
+        if (!material)
+            continue;
+        graphics->SetSubmodelMaterial(m_model, i, material);
+        graphics->ReleaseMaterial(material);
+    }
+}
+
+bool CModel::ReplaceBlitTextures(uint32_t count, const uint64_t* ids, CIGrTexture* const* textures, bool toLinked) {
+    bool changed = false;
+    for (ModelBlitTexture& blit : m_blitTextures)
+        for (uint32_t i = 0; i < count; ++i) {
+            if (blit.id != ids[i] || blit.texture == textures[i])
+                continue;
+            if (textures[i])
+                textures[i]->AddRef();
+            if (blit.texture)
+                blit.texture->Release();
+            blit.texture = textures[i];
+            changed = true;
+        }
+    if (changed)
+        RebuildMaterials();
+    if (toLinked && m_linkc)
+        for (ModelLinkGroup* group = m_linkc->groups.Tail(); group; group = m_linkc->groups.Prev(group))
+            for (uint32_t i = group->links.Count(); i-- > 0;)
+                if ((group->links[i].flags & MODEL_LINK_BLIT_TEXTURES) && group->links[i].child)
+                    changed = group->links[i].child->ReplaceBlitTextures(count, ids, textures, true) || changed;
+    return changed;
+}
+
 bool CModel::BlitTexturesLoaded() const {
     for (const ModelBlitTexture& blit : m_blitTextures)
         if (!ModelGraphics()->IsTextureLoaded(blit.texture))

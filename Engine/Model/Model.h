@@ -390,6 +390,12 @@ public:
     // one given at creation, or the file texture its materials read for
     // the id; null when neither.
     CIGrTexture* FindBlitTexture(uint64_t id) const;
+    // Every submodel's material built again with the current blit textures.
+    void RebuildMaterials();
+    // Blit entries of the given ids take the given textures; with toLinked,
+    // linked children whose link takes blits are asked the same. True when
+    // anything changed here or in a child.
+    bool ReplaceBlitTextures(uint32_t count, const uint64_t* ids, CIGrTexture* const* textures, bool toLinked);
     bool BlitTexturesLoaded() const;
     bool FilesReady() const;
     void RequestFiles();

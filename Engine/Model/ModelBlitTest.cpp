@@ -4,9 +4,11 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelStreakTestSupport.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,14 @@ public:
         return IModelGraphics::BuildMaterial(record, category, blits);
     }
     CIGrMaterial* CreateSimpleMaterial() override { return IModelGraphics::CreateSimpleMaterial(); }
+    void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material) override {
+        std::vector<CIGrMaterial*>& held = m_held[model];
+        if (submodel >= held.size())
+            return;
+        material->AddRef();
+        held[submodel]->Release();
+        held[submodel] = material;
+    }
     void ReleaseMaterial(CIGrMaterial* material) override { IModelGraphics::ReleaseMaterial(material); }
 
     // The textures of a model's submodel.
@@ -268,4 +278,39 @@ TEST_F(ModelBlitTest, EffectSubmodelsAndOverridesDrawTheBlitTexture) {
     EXPECT_NE(m_graphics.loadedTextures[0], skin);
     model->Release();
     skin->Release();
+}
+
+// Replacing a blit texture rebuilds the model's materials with it; linked
+// children follow only when their link takes blits, and an id the model
+// does not hold changes nothing.
+TEST_F(ModelBlitTest, ReplacedBlitTexturesReachTheMaterialsAndTheChildrenThatTakeThem) {
+    CIGrTexture* skin = Solid();
+    CIGrTexture* paint = Solid();
+    CModel* parent = Create(MODEL_LOAD_NOW, {SKIN_BLIT}, {skin});
+    CModel* taking = Create(MODEL_LOAD_NOW, {SKIN_BLIT}, {skin});
+    CModel* keeping = Create(MODEL_LOAD_NOW, {SKIN_BLIT}, {skin});
+    ASSERT_TRUE(parent->IsReady() && taking->IsReady() && keeping->IsReady());
+    const uint64_t hand = TokenFromStringA("L:hand");
+    parent->LinkModel(hand, taking, 0, MODEL_LINK_BLIT_TEXTURES, nullptr);
+    parent->LinkModel(hand, keeping, 0, 0, nullptr);
+
+    const uint64_t other = 0x1234;
+    EXPECT_FALSE(parent->ReplaceBlitTextures(1, &other, &paint, true));
+    EXPECT_TRUE(parent->ReplaceBlitTextures(1, &SKIN_BLIT, &paint, true));
+    EXPECT_EQ(m_graphics.Textures(parent)[1], paint);
+    EXPECT_EQ(m_graphics.Textures(taking)[1], paint);
+    EXPECT_EQ(m_graphics.Textures(keeping)[1], skin);
+    CIGrTexture* found = parent->FindBlitTexture(SKIN_BLIT);
+    EXPECT_EQ(found, paint);
+    if (found)
+        found->Release();
+    // The same texture again changes nothing.
+    EXPECT_FALSE(parent->ReplaceBlitTextures(1, &SKIN_BLIT, &paint, false));
+
+    parent->UnlinkModel(taking);
+    parent->UnlinkModel(keeping);
+    for (CModel* model : {parent, taking, keeping})
+        model->Release();
+    skin->Release();
+    paint->Release();
 }

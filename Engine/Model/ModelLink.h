@@ -19,6 +19,7 @@ constexpr uint32_t MODEL_LINK_NO_SCALE = 0x4;           // alone: rotation and t
 constexpr uint32_t MODEL_LINK_RENDER_DATA = 0x10;
 constexpr uint32_t MODEL_LINK_EFFECT_CONSTANT = 0x20;
 constexpr uint32_t MODEL_LINK_MATERIAL_OVERRIDES = 0x40;
+constexpr uint32_t MODEL_LINK_BLIT_TEXTURES = 0x80;     // the child takes the parent's blit replacements
 
 struct ModelLinkRecord {
     CModel* child;
