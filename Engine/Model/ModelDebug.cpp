@@ -265,8 +265,16 @@ void CModelDebugVis::CreateGraphics() {
         return;
     CIGrIdObject* geometries[2] = {m_dynasets[0], m_dynasets[1]};
     m_graphicsModel = graphics->CreateModel(2, geometries, m_materials, 0);
+    if (!m_graphicsModel)
+        return;
+    graphics->SetDrawCallback(m_graphicsModel, &CModelDebugVis::DrawCallback, this);
+    if (CIGrScene* scene = m_model->GetSharedRenderObject())
+        SetScene(scene);
+}
+
+void CModelDebugVis::SetScene(CIGrScene* scene) {
     if (m_graphicsModel)
-        graphics->SetDrawCallback(m_graphicsModel, &CModelDebugVis::DrawCallback, this);
+        ModelGraphics()->SetScene(m_graphicsModel, scene);
 }
 
 void CModelDebugVis::ReleaseGraphics() {

@@ -14,6 +14,8 @@ class CIGrAppDynaset;
 class CIGrMaterial;
 class CIGrModel;
 
+class CIGrScene;
+
 namespace Kit {
 struct KitWorldPose;
 }
@@ -88,6 +90,8 @@ public:
     CModelDebugVis& operator=(const CModelDebugVis&) = delete;
 
     void SetFlags(uint32_t flags);
+    // The debug graphics model draws in the model's scene.
+    void SetScene(CIGrScene* scene);
     uint32_t GetFlags() const { return m_flags; }
     void SetMode(uint32_t mode) { m_mode = mode; }
     // Animates the model and draws the switched items into the line lists.

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
@@ -629,4 +630,30 @@ TEST_F(ModelDebugTest, TheOverlayIsMadeWithADeviceAndLabelsAndGoesAtShutdown) {
         GrTexSetDevice(texDevice);
     }
     model->Release();
+}
+
+// The debug graphics model draws in its model's scene: the one the model
+// holds when the visualisation starts, and one handed over later.
+TEST_F(ModelDebugTest, TheDebugModelDrawsInTheModelsScene) {
+    CRecordingGraphics graphics;
+    m_assets.Put(u"scened.mdl", HandHoldFile({{"hold", 1.0f}}));
+    CModel* model = ModelCreate(u"scened.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    CIGrScene* first = GrSceneCreate();
+    CIGrScene* second = GrSceneCreate();
+    model->SetSharedRenderObject(first);
+    graphics.scenes.clear();
+    model->SetDebugVis(MODEL_DEBUG_SKELETON);
+    EXPECT_EQ(graphics.scenes, std::vector<CIGrScene*>{first});
+    graphics.scenes.clear();
+    model->SetSharedRenderObject(second);
+    // The debug model's, and the model's own when it has a graphics model.
+    const size_t models = model->m_model ? 2 : 1;
+    EXPECT_EQ(graphics.scenes, std::vector<CIGrScene*>(models, second));
+    model->SetDebugVis(0);
+    model->SetSharedRenderObject(nullptr);
+    model->Release();
+    first->Release();
+    second->Release();
 }

@@ -3,6 +3,7 @@
 // clouds, streaks and lightning are the effects with time left).
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelDebug.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelCloth.h"
 #include "Engine/Model/ModelEffectClouds.h"
@@ -114,6 +115,8 @@ void CModel::SetSharedRenderObject(CIGrScene* scene) {
     }
     if (m_model)
         ModelGraphics()->SetScene(m_model, scene);
+    if (m_debugVis)
+        m_debugVis->SetScene(scene);
     for (auto& entry : m_lightEntries)
         if (entry.data)
             entry.data->scene = scene;
