@@ -86,8 +86,8 @@ CModel::~CModel() {
         delete bank;
         bank = next;
     }
-    ModelMirrorSpecFree(m_mirrorSpec);
-    m_mirrorSpec = nullptr;
+    ModelMirrorPairsFree(m_mirrorPairs);
+    m_mirrorPairs = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
     for (const ModelBlitTexture& blit : m_blitTextures)

@@ -132,7 +132,7 @@ struct ModelCloudComponent;
 struct ModelStreakComponent;
 struct ModelLightningComponent;
 struct ModelObstacleComponent;
-struct ModelMirrorSpec;
+struct ModelMirrorPairs;
 
 // The caller's ground probe: looks for ground on the segment from `from` to
 // `to`; non-zero when found, with the hit point and the ground's normal.
@@ -693,7 +693,7 @@ public:
     void GetAnimationControls(TFArray<IAnimationControl*>* out) const;
     void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) const;
     void GetLayerIds(TFArray<uint32_t>* out) const;
-    bool HasMirrorSpecification() const { return m_mirrorSpec != nullptr; }
+    bool HasMirrorSpecification() const { return m_mirrorPairs != nullptr; }
     void SetMirrored(bool on);
     uint32_t NewControlId();
     void PlayDefaultAnimation();
@@ -774,7 +774,7 @@ public:
     TFArray<ModelFixedOffset> m_fixedOffsets;  // sorted by token
     TFArray<ModelPropertyRecord> m_properties;  // sorted by key
     TFArray<ModelBoneAdjust> m_boneAdjusts;
-    ModelMirrorSpec* m_mirrorSpec = nullptr;  // ModelMirror.h
+    ModelMirrorPairs* m_mirrorPairs = nullptr;  // ModelMirror.h
     TFArray<uint32_t> m_boneBits;  // one bit a bone: 1 = shown
     RandState m_random;
     CIGrModel* m_model = nullptr;

@@ -312,8 +312,8 @@ bool CModel::SampleAnimationLayers() {
                       false);
     }
     // The whole pose, the other way round.
-    if (m_mirrorSpec && (m_flags & MODEL_FLAG_MIRRORED))
-        ModelMirrorLocalPose(*m_mirrorSpec, state.GetResultPose(), boneCount);
+    if (m_mirrorPairs && (m_flags & MODEL_FLAG_MIRRORED))
+        ModelMirrorLocalPose(*m_mirrorPairs, state.GetResultPose(), boneCount);
     Kit::KitCopyLocalPose(m_localPose, state.GetResultPose());
     float offset[4][4];
     ModelGrannyMat34To44(m_transform, offset);
@@ -511,8 +511,8 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         outControls[i] = control;
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
-    const Kit::KitMirrorMap mirror = m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
-    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls, m_mirrorSpec ? &mirror : nullptr);
+    const Kit::KitMirrorMap mirror = m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
+    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls, m_mirrorPairs ? &mirror : nullptr);
     const CModelAnimSkeletonRef skeletonRef = AnimSkeletonRef();
     for (uint32_t i = 0; i < count; ++i) {
         if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
@@ -578,8 +578,8 @@ void CModel::BindDeferredControls() {
                 const float now = control->GetTime();
                 request.delay = control->m_startTime > now ? control->m_startTime - now : 0.0f;
                 const Kit::KitMirrorMap mirror =
-                    m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
-                const bool mirrored = m_mirrorSpec && (request.flags & REQUEST_FLAG_MIRRORED);
+                    m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
+                const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
                 auto* compound =
                     new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request, parts[0], parts[1],
                                            parts[2], layer->GetTrackMask(), mirrored ? &mirror : nullptr);
@@ -602,8 +602,8 @@ void CModel::BindDeferredControls() {
                                         : 0.0f;
                 const CModelAnimRequest& request = control->m_request;
                 const Kit::KitMirrorMap mirror =
-                    m_mirrorSpec ? ModelMirrorKitMap(*m_mirrorSpec) : Kit::KitMirrorMap{0, nullptr};
-                const bool mirrored = m_mirrorSpec && (request.flags & REQUEST_FLAG_MIRRORED);
+                    m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
+                const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
                 control->AttachKitControl(ModelGrannyCreateControl(
                     nullptr, kit, nullptr, layer->GetTrackMask(), mirrored ? &mirror : nullptr, 0, control->GetClock(),
                     delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));

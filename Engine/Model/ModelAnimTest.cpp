@@ -555,13 +555,13 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
 }
 
 // A mirrored play, a mirrored model, both (mirrored twice) and a play
-// asking for mirroring on a model without a mirror specification.
+// asking for mirroring on a model without a mirror pairing.
 TEST_F(ModelAnimTest, MirroredPlaysAndModelsGiveTheMirroredPose) {
     m_assets.Put(u"waver.mdl", HandHoldFile({{"wave", 3.0f}}, {"root", "L:hand", "R:hand"}));
     struct Case {
         uint32_t requestFlags;
         bool modelMirrored;
-        bool hasSpec;
+        bool hasPairs;
         float left, right;
     };
     const Case cases[] = {
@@ -572,13 +572,13 @@ TEST_F(ModelAnimTest, MirroredPlaysAndModelsGiveTheMirroredPose) {
         {REQUEST_FLAG_MIRRORED, false, false, 3.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flags " << c.requestFlags << " model " << c.modelMirrored << " spec "
-                                        << c.hasSpec);
+        SCOPED_TRACE(testing::Message() << "flags " << c.requestFlags << " model " << c.modelMirrored << " pairs "
+                                        << c.hasPairs);
         CModel* model = ModelCreate(u"waver.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
                                     MODEL_MEM_CATEGORY, 2);
         ASSERT_TRUE(model->IsReady());
-        ModelMirrorSpecFree(model->m_mirrorSpec);
-        model->m_mirrorSpec = c.hasSpec ? new ModelMirrorSpec{{0, 2, 1}} : nullptr;
+        ModelMirrorPairsFree(model->m_mirrorPairs);
+        model->m_mirrorPairs = c.hasPairs ? new ModelMirrorPairs{{0, 2, 1}} : nullptr;
         model->SetMirrored(c.modelMirrored);
         CModelAnimRequest wave = Request(TokenFromStringA("wave"), c.requestFlags);
         wave.easeIn = 0.0f;

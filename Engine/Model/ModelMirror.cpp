@@ -8,7 +8,7 @@
 
 namespace NModel {
 
-ModelMirrorSpec* ModelMirrorSpecCreate(const Kit::KitSkeleton* skeleton, uint32_t symmetryCount,
+ModelMirrorPairs* ModelMirrorPairsCreate(const Kit::KitSkeleton* skeleton, uint32_t symmetryCount,
                                        const ModelBoneSymmetry* symmetries) {
     if (!skeleton || !symmetryCount || !symmetries)
         return nullptr;
@@ -21,10 +21,10 @@ ModelMirrorSpec* ModelMirrorSpecCreate(const Kit::KitSkeleton* skeleton, uint32_
         both.push_back({s.partner, s.bone});
     }
     const ModelGrannySymmetryTable table = {static_cast<uint32_t>(both.size()), both.data()};
-    auto* spec = new ModelMirrorSpec;
-    spec->partner.resize(skeleton->BoneCount);
+    auto* pairs = new ModelMirrorPairs;
+    pairs->partner.resize(skeleton->BoneCount);
     for (uint32_t b = 0; b < skeleton->BoneCount; ++b) {
-        spec->partner[b] = b;
+        pairs->partner[b] = b;
         const char* name = skeleton->Bones[b].Name;
         if (!name)
             continue;
@@ -34,25 +34,25 @@ ModelMirrorSpec* ModelMirrorSpecCreate(const Kit::KitSkeleton* skeleton, uint32_
             continue;
         for (uint32_t o = 0; o < skeleton->BoneCount; ++o)
             if (skeleton->Bones[o].Name && !strcmp(skeleton->Bones[o].Name, mirrored)) {
-                spec->partner[b] = o;
+                pairs->partner[b] = o;
                 break;
             }
     }
-    return spec;
+    return pairs;
 }
 
-Kit::KitMirrorMap ModelMirrorKitMap(const ModelMirrorSpec& spec) {
-    return {static_cast<uint32_t>(spec.partner.size()), spec.partner.data()};
+Kit::KitMirrorMap ModelMirrorKitMap(const ModelMirrorPairs& pairs) {
+    return {static_cast<uint32_t>(pairs.partner.size()), pairs.partner.data()};
 }
 
-void ModelMirrorSpecFree(ModelMirrorSpec* spec) {
-    delete spec;
+void ModelMirrorPairsFree(ModelMirrorPairs* pairs) {
+    delete pairs;
 }
 
-void ModelMirrorLocalPose(const ModelMirrorSpec& spec, Kit::KitLocalPose* pose, uint32_t boneCount) {
-    const uint32_t count = boneCount < spec.partner.size() ? boneCount : static_cast<uint32_t>(spec.partner.size());
+void ModelMirrorLocalPose(const ModelMirrorPairs& pairs, Kit::KitLocalPose* pose, uint32_t boneCount) {
+    const uint32_t count = boneCount < pairs.partner.size() ? boneCount : static_cast<uint32_t>(pairs.partner.size());
     for (uint32_t b = 0; b < count; ++b) {
-        const uint32_t p = spec.partner[b];
+        const uint32_t p = pairs.partner[b];
         // A pair is swapped once, from its lower bone; a partner outside
         // the pose is left alone.
         if (p > b && p < count)

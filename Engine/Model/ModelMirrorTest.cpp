@@ -15,20 +15,20 @@ TEST(ModelMirror, PartnersComeFromTheSymmetriesBothWays) {
     Kit::KitSkeleton skeleton{"s", static_cast<uint32_t>(bones.size()), bones.data(), 0, {}};
     const ModelBoneSymmetry symmetries[2] = {{TokenFromStringA("left"), TokenFromStringA("right")},
                                              {TokenFromStringA("odd"), TokenFromStringA("nobody")}};
-    ModelMirrorSpec* spec = ModelMirrorSpecCreate(&skeleton, 2, symmetries);
-    ASSERT_TRUE(spec);
+    ModelMirrorPairs* pairs = ModelMirrorPairsCreate(&skeleton, 2, symmetries);
+    ASSERT_TRUE(pairs);
     const std::vector<uint32_t> expected = {0, 2, 1, 3, 4};
-    EXPECT_EQ(spec->partner, expected) << "a partner the skeleton lacks leaves the bone its own";
-    ModelMirrorSpecFree(spec);
-    EXPECT_FALSE(ModelMirrorSpecCreate(&skeleton, 0, symmetries));
+    EXPECT_EQ(pairs->partner, expected) << "a partner the skeleton lacks leaves the bone its own";
+    ModelMirrorPairsFree(pairs);
+    EXPECT_FALSE(ModelMirrorPairsCreate(&skeleton, 0, symmetries));
 }
 
 TEST(ModelMirror, APoseMirroredSwapsPairsAndReflectsAcrossX) {
     std::vector<Kit::KitBone> bones = ModelTest::NamedBones({"root", "Bip:left", "Bip:right"});
     Kit::KitSkeleton skeleton{"s", 3, bones.data(), 0, {}};
     const ModelBoneSymmetry symmetry[1] = {{TokenFromStringA("right"), TokenFromStringA("left")}};
-    ModelMirrorSpec* spec = ModelMirrorSpecCreate(&skeleton, 1, symmetry);
-    ASSERT_TRUE(spec);
+    ModelMirrorPairs* pairs = ModelMirrorPairsCreate(&skeleton, 1, symmetry);
+    ASSERT_TRUE(pairs);
     Kit::KitLocalPose* pose = Kit::KitNewLocalPose(3);
     const float positions[3][3] = {{7, 0, 1}, {1, 2, 3}, {-4, 5, 6}};
     const float orientation[4] = {0.1f, 0.2f, 0.3f, 0.927f};
@@ -43,7 +43,7 @@ TEST(ModelMirror, APoseMirroredSwapsPairsAndReflectsAcrossX) {
     for (uint32_t b = 0; b < 3; ++b)
         before[b] = *Kit::KitGetLocalPoseTransform(pose, b);
 
-    ModelMirrorLocalPose(*spec, pose, 3);
+    ModelMirrorLocalPose(*pairs, pose, 3);
     const Kit::KitTransform& root = *Kit::KitGetLocalPoseTransform(pose, 0);
     const Kit::KitTransform& left = *Kit::KitGetLocalPoseTransform(pose, 1);
     const Kit::KitTransform& right = *Kit::KitGetLocalPoseTransform(pose, 2);
@@ -60,9 +60,9 @@ TEST(ModelMirror, APoseMirroredSwapsPairsAndReflectsAcrossX) {
     EXPECT_EQ(left.ScaleShear[0][0], 1.0f);
 
     // Mirroring is its own inverse.
-    ModelMirrorLocalPose(*spec, pose, 3);
+    ModelMirrorLocalPose(*pairs, pose, 3);
     for (uint32_t b = 0; b < 3; ++b)
         EXPECT_EQ(memcmp(Kit::KitGetLocalPoseTransform(pose, b), &before[b], sizeof(before[b])), 0) << b;
     Kit::KitFreeLocalPose(pose);
-    ModelMirrorSpecFree(spec);
+    ModelMirrorPairsFree(pairs);
 }

@@ -89,8 +89,8 @@ void CModel::BindSkeleton() {
     Kit::KitBuildRestWorldPose(*m_skeleton, 0, boneCount, offset, m_worldPose);
     Kit::KitBuildRestLocalPose(*m_skeleton, 0, boneCount, m_localPose);
     m_flags |= MODEL_FLAG_POSES_READY;
-    ModelMirrorSpecFree(m_mirrorSpec);
-    m_mirrorSpec = ModelMirrorSpecCreate(m_skeleton, skeletonData->boneSymmetries.count,
+    ModelMirrorPairsFree(m_mirrorPairs);
+    m_mirrorPairs = ModelMirrorPairsCreate(m_skeleton, skeletonData->boneSymmetries.count,
                                          skeletonData->boneSymmetries.data);
     if (m_pendingBoneScales.Count()) {
         TFArray<ModelBoneScaleSetting> pending;
