@@ -557,6 +557,28 @@ void GrModelSetLightFlags(CIGrModel* model, uint32_t bits) {
         sub.info = (sub.info & ~GrSubmodel::LIGHT_FLAG_MASK) | (shifted & GrSubmodel::LIGHT_FLAG_MASK);
 }
 
+namespace {
+
+void ChangeRenderFlags(CIGrModel* model, uint32_t keep, uint32_t add) {
+    for (GrSubmodel& sub : GrModelChecked(model)->m_submodel)
+        GrSubmodelRenderDataSetRenderFlags(sub.renderData,
+                                           (GrSubmodelRenderDataGetRenderFlags(sub.renderData) & keep) | add);
+}
+
+}  // namespace
+
+void GrModelSetRenderFlags(CIGrModel* model, uint32_t flags) {
+    ChangeRenderFlags(model, 0, flags);
+}
+
+void GrModelClearRenderFlags(CIGrModel* model, uint32_t bits) {
+    ChangeRenderFlags(model, ~bits, 0);
+}
+
+void GrModelAddRenderFlags(CIGrModel* model, uint32_t bits) {
+    ChangeRenderFlags(model, ~0u, bits);
+}
+
 void GrModelEnableSubmodel(CIGrModel* model, uint32_t index, uint32_t enable) {
     GrSubmodel& sub = GrModelChecked(model)->Sub(index);
     const uint32_t info = enable ? sub.info | GrSubmodel::ENABLE : sub.info & ~GrSubmodel::ENABLE;

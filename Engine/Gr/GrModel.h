@@ -136,6 +136,10 @@ void GrModelSetSortOrder(CIGrModel* model, uint32_t value);
 void GrModelSetSubmodelSortOrder(CIGrModel* model, uint32_t index, uint32_t value);
 void GrModelSetPassFlags(CIGrModel* model, uint32_t bits);
 void GrModelSetLightFlags(CIGrModel* model, uint32_t bits);
+// Replace, clear or set render-flag bits of every submodel.
+void GrModelSetRenderFlags(CIGrModel* model, uint32_t flags);
+void GrModelClearRenderFlags(CIGrModel* model, uint32_t bits);
+void GrModelAddRenderFlags(CIGrModel* model, uint32_t bits);
 void GrModelEnableSubmodel(CIGrModel* model, uint32_t index, uint32_t enable);
 void GrModelEnable(CIGrModel* model, uint32_t enable);
 void GrModelSetKind(CIGrModel* model, uint32_t kind);

@@ -354,6 +354,12 @@ TEST_F(GrModelF, SettersOnEverySubmodel) {
     EXPECT_EQ(0xF0u, GrModelGetSubmodelDrawBits(model, 0));
     EXPECT_EQ(0xE0u, GrModelGetSubmodelDrawBits(model, 1));
     EXPECT_DEATH(GrModelGetSubmodelDrawBits(model, 2), "index < m_submodel.Count()");
+
+    GrModelSetRenderFlags(model, 0x2CC22);
+    GrModelAddRenderFlags(model, 0x1);
+    GrModelClearRenderFlags(model, 0x20);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(0x2CC03u, GrSubmodelRenderDataGetRenderFlags(model->m_submodel[i].renderData)) << i;
     model->Release();
 }
 

@@ -157,18 +157,63 @@ void CModel::GetTransformRows(float row0[4], float row1[4], float row2[4]) const
     memcpy(row2, &m_transform.m[8], 16);
 }
 
+template <typename Fn>
+void CModel::ForEachLinkedChild(Fn fn) const {
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Tail(); group; group = m_linkc->groups.Prev(group))
+        for (uint32_t i = group->links.Count(); i-- > 0;)
+            if (group->links[i].child)
+                fn(group->links[i].child, group->links[i].flags);
+}
+
 void CModel::SetColor(const uint8_t rgba[4], bool) {
     memcpy(m_color, rgba, 4);
+    if (m_model)
+        ModelGraphics()->SetColor(m_model, m_color);
 }
 
 void CModel::SetLightFlags(uint32_t value) {
     ASSERTMSG(!(value & ~0xffu), "!(flags & ~0xff)");
     m_lightFlags = static_cast<uint8_t>(value);
+    if (m_model)
+        ModelGraphics()->SetPassAndLightFlags(m_model, m_passFlags, m_lightFlags);
 }
 
 void CModel::SetPassFlags(uint32_t value) {
     ASSERTMSG(!(value & ~0xffu), "!(flags & ~0xff)");
     m_passFlags = static_cast<uint8_t>(value);
+    if (m_model)
+        ModelGraphics()->SetPassAndLightFlags(m_model, m_passFlags, m_lightFlags);
+}
+
+void CModel::SetRenderFlags(uint32_t flags, bool toLinked) {
+    m_renderFlags = flags;
+    m_renderFlagsReplaced = true;
+    if (m_model)
+        ModelGraphics()->SetRenderFlags(m_model, flags);
+    if (toLinked)
+        ForEachLinkedChild([flags](CModel* child, uint32_t) { child->SetRenderFlags(flags, true); });
+}
+
+void CModel::ClearRenderFlags(uint32_t bits, bool toLinked) {
+    m_renderFlags &= ~bits;
+    m_renderFlagsCleared |= bits;
+    m_renderFlagsAdded &= ~bits;
+    if (m_model)
+        ModelGraphics()->ClearRenderFlags(m_model, bits);
+    if (toLinked)
+        ForEachLinkedChild([bits](CModel* child, uint32_t) { child->ClearRenderFlags(bits, true); });
+}
+
+void CModel::AddRenderFlags(uint32_t bits, bool toLinked) {
+    m_renderFlags |= bits;
+    m_renderFlagsAdded |= bits;
+    m_renderFlagsCleared &= ~bits;
+    if (m_model)
+        ModelGraphics()->AddRenderFlags(m_model, bits);
+    if (toLinked)
+        ForEachLinkedChild([bits](CModel* child, uint32_t) { child->AddRenderFlags(bits, true); });
 }
 
 void CModel::SetCategory(uint32_t category) {
@@ -410,11 +455,11 @@ bool CModel::ReplaceBlitTextures(uint32_t count, const uint64_t* ids, CIGrTextur
         }
     if (changed)
         RebuildMaterials();
-    if (toLinked && m_linkc)
-        for (ModelLinkGroup* group = m_linkc->groups.Tail(); group; group = m_linkc->groups.Prev(group))
-            for (uint32_t i = group->links.Count(); i-- > 0;)
-                if ((group->links[i].flags & MODEL_LINK_BLIT_TEXTURES) && group->links[i].child)
-                    changed = group->links[i].child->ReplaceBlitTextures(count, ids, textures, true) || changed;
+    if (toLinked)
+        ForEachLinkedChild([&](CModel* child, uint32_t linkFlags) {
+            if (linkFlags & MODEL_LINK_BLIT_TEXTURES)
+                changed = child->ReplaceBlitTextures(count, ids, textures, true) || changed;
+        });
     return changed;
 }
 

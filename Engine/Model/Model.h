@@ -366,6 +366,13 @@ public:
     void SetColor(const uint8_t rgba[4], bool toLinked) override;
     void SetLightFlags(uint32_t value) override;
     void SetPassFlags(uint32_t value) override;
+    // Replace, clear or add bits of the render flags of every submodel,
+    // now and in graphics models built later; with toLinked, also of every
+    // linked child.
+    void SetRenderFlags(uint32_t flags, bool toLinked);
+    void ClearRenderFlags(uint32_t bits, bool toLinked);
+    void AddRenderFlags(uint32_t bits, bool toLinked);
+    uint32_t GetRenderFlags() const { return m_renderFlags; }
     void SetCategory(uint32_t category) override;
     void SeedRandom(uint32_t seed) override;
     void SetVisible(bool on) override;
@@ -753,7 +760,12 @@ public:
     uint64_t m_flags = MODEL_FLAG_TRANSFORM_DIRTY;
     uint8_t m_passFlags = 0;
     uint8_t m_lightFlags = 0;
+    // The render flags given (all of them once SetRenderFlags ran, else the
+    // bits added and cleared), and what a new graphics model takes.
     uint32_t m_renderFlags = 0;
+    uint32_t m_renderFlagsAdded = 0;
+    uint32_t m_renderFlagsCleared = 0;
+    bool m_renderFlagsReplaced = false;
     uint8_t m_color[4] = {255, 255, 255, 255};
     float m_fade = 1.0f;
     uint32_t m_fadeMode = 0;
@@ -832,6 +844,9 @@ private:
     void ReleaseGraphics();
     void ReleaseLights();
     void ReleaseWinds();
+    // fn(child, link flags) for every linked child, the last link first.
+    template <typename Fn>
+    void ForEachLinkedChild(Fn fn) const;
 
     int32_t m_refCount = 0;
     TFArray<IModelNotify*> m_notifiers;

@@ -461,6 +461,14 @@ void CModel::BuildGraphicsModel() {
         graphics->SetKind(m_model, GetGraphicsKind());
         if (m_passFlags || m_lightFlags)
             graphics->SetPassAndLightFlags(m_model, m_passFlags, m_lightFlags);
+        if (m_renderFlagsReplaced) {
+            graphics->SetRenderFlags(m_model, m_renderFlags);
+        } else {
+            if (m_renderFlagsCleared)
+                graphics->ClearRenderFlags(m_model, m_renderFlagsCleared);
+            if (m_renderFlagsAdded)
+                graphics->AddRenderFlags(m_model, m_renderFlagsAdded);
+        }
         ApplyMeshConstants();
         SetupTextureAnimations();
         if (m_fileTag && m_fileTag != -1)

@@ -612,3 +612,47 @@ TEST_F(ModelGeometryTest, InstancesReachTheGraphicsModelAndARebuiltOne) {
     EXPECT_EQ(m_graphics.instanceCalls, calls);
     model->Release();
 }
+
+// Colour and flags given after the graphics model exists reach it at once;
+// a rebuilt graphics model takes the render flags given before, over its
+// materials' own, and linked children follow when asked.
+TEST_F(ModelGeometryTest, ColourAndFlagsReachTheGraphicsModelWhenGivenAndOnARebuild) {
+    m_assets.Put(u"bush.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"bush.mdl", m_red);
+    ASSERT_TRUE(model->m_model);
+    const uint8_t tint[4] = {10, 20, 30, 40};
+    model->SetColor(tint, false);
+    EXPECT_EQ(m_graphics.color, (std::vector<uint8_t>{10, 20, 30, 40}));
+    model->SetPassFlags(0x5);
+    model->SetLightFlags(0x3);
+    EXPECT_EQ(m_graphics.passFlags, 0x5u);
+    EXPECT_EQ(m_graphics.lightFlags, 0x3u);
+
+    m_graphics.renderFlags = 0x100;  // the materials' own
+    model->AddRenderFlags(0x6, false);
+    model->ClearRenderFlags(0x102, false);
+    EXPECT_EQ(m_graphics.renderFlags, 0x4u);
+    m_graphics.renderFlags = 0x1102;  // a new graphics model's materials
+    model->SetPermutation(TokenFromStringA("green"), true, true);
+    ASSERT_EQ(m_graphics.createdCounts.size(), 2u);
+    EXPECT_EQ(m_graphics.renderFlags, 0x1004u);
+    EXPECT_EQ(m_graphics.color, (std::vector<uint8_t>{10, 20, 30, 40}));
+
+    model->SetRenderFlags(0x2CC22, false);
+    m_graphics.renderFlags = 0x1;
+    model->SetPermutation(m_red, true, true);
+    EXPECT_EQ(m_graphics.renderFlags, 0x2CC22u);
+
+    CModel* child = Create(u"bush.mdl", m_red);
+    model->LinkModel(TokenFromStringA("L:hand"), child, 0, 0, nullptr);
+    model->SetRenderFlags(0x1081, false);
+    EXPECT_EQ(child->GetRenderFlags(), 0u);
+    model->SetRenderFlags(0x1081, true);
+    EXPECT_EQ(child->GetRenderFlags(), 0x1081u);
+    model->AddRenderFlags(0x10, true);
+    model->ClearRenderFlags(0x1, true);
+    EXPECT_EQ(child->GetRenderFlags(), 0x1090u);
+    model->UnlinkModel(child);
+    child->Release();
+    model->Release();
+}

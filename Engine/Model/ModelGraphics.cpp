@@ -168,6 +168,18 @@ void IModelGraphics::SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, 
     GrModelSetLightFlags(model, lightFlags);
 }
 
+void IModelGraphics::SetRenderFlags(CIGrModel* model, uint32_t flags) {
+    GrModelSetRenderFlags(model, flags);
+}
+
+void IModelGraphics::ClearRenderFlags(CIGrModel* model, uint32_t bits) {
+    GrModelClearRenderFlags(model, bits);
+}
+
+void IModelGraphics::AddRenderFlags(CIGrModel* model, uint32_t bits) {
+    GrModelAddRenderFlags(model, bits);
+}
+
 void IModelGraphics::SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind) {
     GrModelSetTag(model, tag, kind);
 }

@@ -57,6 +57,10 @@ public:
     virtual void SetColor(CIGrModel* model, const uint8_t rgba[4]);
     virtual void SetKind(CIGrModel* model, uint32_t kind);
     virtual void SetPassAndLightFlags(CIGrModel* model, uint32_t passFlags, uint32_t lightFlags);
+    // Replace, clear or set render-flag bits of every submodel.
+    virtual void SetRenderFlags(CIGrModel* model, uint32_t flags);
+    virtual void ClearRenderFlags(CIGrModel* model, uint32_t bits);
+    virtual void AddRenderFlags(CIGrModel* model, uint32_t bits);
     virtual void SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
     virtual void SetScene(CIGrModel* model, CIGrScene* scene);
     virtual void Enable(CIGrModel* model, bool on);
