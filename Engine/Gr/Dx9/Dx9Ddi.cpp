@@ -230,15 +230,12 @@ private:
             mode(shaders);
         }
         Dx9DrawForgetStates();
-        // Sent whatever the caches hold: draws may have set these registers
-        // past either. The draw cache then holds them.
+        // Sent whatever the register cache holds, which the shader layer
+        // shares; it then holds them.
         context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);
         static_assert(sizeof(context->vsConstants[0]) == sizeof(m_debugMatrix[0]));
-        for (uint32_t reg = 0; reg < 4; ++reg) {
+        for (uint32_t reg = 0; reg < 4; ++reg)
             std::memcpy(context->vsConstants[reg], m_debugMatrix[reg], sizeof(m_debugMatrix[reg]));
-            if (shaders)
-                PoisonConstant(shaders->vsConstants[reg]);
-        }
         if (rd9::Failed(Dx9FvfSetVertexFormat(context, code)))
             return GR_RESULT_INVALID;
         context->currentFvf = code;
@@ -252,12 +249,6 @@ private:
         for (const uint32_t state : {DX_RS_ZENABLE, DX_RS_ZWRITEENABLE, DX_RS_CULLMODE})
             shaders->rsValues[state] = 0xFFFFFFFFu;
         shaders->modeColorWrite = 0xFFFFFFFFu;
-    }
-    // A value no constant is compared equal to.
-    static void PoisonConstant(float value[4]) {
-        const uint32_t nan = 0x7FC0DEADu;
-        for (uint32_t i = 0; i < 4; ++i)
-            std::memcpy(&value[i], &nan, sizeof(nan));
     }
 
     static void SetLight(uint32_t index, uint32_t kind, const GrDdiLightRecord& light) {

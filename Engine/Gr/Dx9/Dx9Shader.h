@@ -232,6 +232,11 @@ struct DxShaderContext {
     uint32_t formatCode = 0;
     float vsConstants[DX_VS_CONSTANTS][4] = {};
     float psConstants[DX_PS_CONSTANTS][4] = {};
+    // The vertex registers' values last sent: the device context's cache
+    // when the layer runs on one, so that draws writing registers past the
+    // layer keep it true; else vsConstants.
+    float (*vsCache)[4] = nullptr;
+    float (*VsCache())[4] { return vsCache ? vsCache : vsConstants; }
 };
 
 // The outputs of a pass that was applied.

@@ -179,6 +179,8 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     if (shaders->device)
         return shaders;
     shaders->device = device;
+    static_assert(DX_VS_CONSTANTS == DX9_VS_CONSTANTS);
+    shaders->vsCache = context->vsConstants;
     shaders->vsVersion = context->desc.devCaps & GR_DEVCAP_VS_3_0 ? 0x300 : 0x200;
     shaders->psVersion = context->desc.devCaps & GR_DEVCAP_PS_3_0 ? 0x300 : 0x200;
     shaders->boneCount = context->boneLimit;

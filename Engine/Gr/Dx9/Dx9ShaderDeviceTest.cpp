@@ -104,6 +104,8 @@ TEST_F(Dx9ShaderDeviceF, TheContextsShaderLayerStartsOnceWithItsBuiltIns) {
     DxShaderContext* shaders = Dx9ShaderContextGet(s_dxContext);
     ASSERT_NE(nullptr, shaders);
     EXPECT_EQ(shaders, Dx9ShaderContextGet(s_dxContext));
+    // Draws and the layer keep one cache of the vertex registers.
+    EXPECT_EQ(&shaders->VsCache()[0][0], &s_dxContext->vsConstants[0][0]);
     EXPECT_NE(0u, shaders->builtin[DX_BUILTIN_TRANSFORM_COLOR_VS]);
     EXPECT_GE(Dx9ShaderDeviceLiveShaders(s_dxContext), 4u);
     const uint32_t texGen[1] = {25u | 1u << 8};

@@ -280,7 +280,7 @@ void Dx9ShaderInit(DxShaderContext* context) {
         }
     }
     device->SetPixelShaderConstantF(0, &context->psConstants[0][0], DX_PS_CONSTANTS);
-    device->SetVertexShaderConstantF(0, &context->vsConstants[0][0], DX_VS_CONSTANTS);
+    device->SetVertexShaderConstantF(0, &context->VsCache()[0][0], DX_VS_CONSTANTS);
     context->modeColorWrite = 0xFFFFFFFFu;
     CreateBuiltins(context);
 }
@@ -421,8 +421,9 @@ bool Dx9ShaderSetVertexShader(DxShaderContext* context, uint32_t shaderId, uint3
             context->device->SetVertexShaderConstantF(reg, value, 1);
             continue;
         }
-        if (std::memcmp(context->vsConstants[reg], value, sizeof(value))) {
-            std::memcpy(context->vsConstants[reg], value, sizeof(value));
+        float* cached = context->VsCache()[reg];
+        if (std::memcmp(cached, value, sizeof(value))) {
+            std::memcpy(cached, value, sizeof(value));
             context->device->SetVertexShaderConstantF(reg, value, 1);
         }
     }

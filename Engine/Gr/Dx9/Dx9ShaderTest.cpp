@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -473,6 +474,18 @@ TEST_F(Dx9ShaderTest, VertexShaderNamedConstantsTakeTheDrawsValueFirst) {
     ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
                                          0));
     EXPECT_TRUE(device.calls.empty());
+
+    // On a register cache shared with the draws, a register a draw wrote
+    // over is sent again.
+    float shared[DX_VS_CONSTANTS][4] = {};
+    std::memcpy(shared, context.vsConstants, sizeof shared);
+    context.vsCache = shared;
+    shared[10][0] = 5;
+    ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
+                                         0));
+    EXPECT_EQ(device.calls, std::vector<std::string>{"vc10 3.000000"});
+    EXPECT_EQ(shared[10][0], 3.0f);
+    context.vsCache = nullptr;
 }
 
 }  // namespace
