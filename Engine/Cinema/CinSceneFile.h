@@ -139,8 +139,9 @@ public:
     CSceneFile& operator=(const CSceneFile&) = delete;
 
     // Reads a scene file from memory (the bytes are copied); false, logged,
-    // when it is no "CINP" packfile, has no sound "CSCN" chunk of the current
-    // version, or the chunk has no sequence. A loaded file is released first.
+    // when it is no "CINP" packfile, has no sound "CSCN" chunk of a known
+    // version (older ones are upgraded), or the chunk has no sequence. A
+    // loaded file is released first.
     bool LoadFromMemory(uint32_t bytes, const void* data);
     bool IsLoaded() const { return m_root != nullptr; }
     void Release();

@@ -8,6 +8,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/Script/Script.h"
 
+#include <array>
 #include <cstring>
 
 #include <deque>
@@ -48,12 +49,18 @@ struct Text {
     uint32_t index = 0;
     std::vector<std::pair<std::u16string, uint8_t>> entries;
 };
+struct Light {
+    uint64_t name = 0;
+    float intensity = 0;  // of the fill colour; the others get fractions of it
+    std::array<uint8_t, 3> color = {};
+};
 struct Scene {
     uint64_t startingSequence = 0;
     std::vector<Sequence> sequences = {Sequence{}};
     std::vector<std::pair<uint64_t, std::u16string>> files;
     std::vector<std::pair<uint64_t, std::vector<uint8_t>>> scripts;
     std::vector<Text> texts;
+    std::vector<Light> lights;
     uint32_t fileType = Cinema::CIN_FILE_TYPE;
     uint32_t version = Cinema::CIN_SCENE_VERSION;
     // The root's track group pointer (from 21 on) names the first group of
@@ -137,6 +144,18 @@ inline NModel::CPackRecord Build(Scene& s, CRecords& records) {
     if (s.rootTrackGroup && !s.sequences.empty() && !s.sequences[0].groups.empty())
         root.SetPtr("trackGroup", root.At("sequence", 0).At("trackGroup", 0).Data());
     const CRec resources = root.Inline("resources");
+    records.NewArray(resources, "ambientLightResource", s.lights.size());
+    for (size_t i = 0; i < s.lights.size(); ++i) {
+        const CRec light = resources.At("ambientLightResource", static_cast<uint32_t>(i));
+        light.Set<uint64_t>("name", s.lights[i].name);
+        float share = 1.0f;
+        for (const char* name : {"fillColor", "ambientGroundColor", "ambientSkyColor", "hemisphericalColor"}) {
+            const CRec color = light.Inline(name);
+            color.Set<float>("intensity", s.lights[i].intensity * share);
+            color.Set<std::array<uint8_t, 3>>("color", s.lights[i].color);
+            share /= 2;
+        }
+    }
     records.NewArray(resources, "fileNameRef", s.files.size());
     for (size_t i = 0; i < s.files.size(); ++i) {
         const CRec file = resources.At("fileNameRef", static_cast<uint32_t>(i));

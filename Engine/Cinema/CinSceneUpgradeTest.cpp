@@ -221,7 +221,8 @@ TEST(CinSceneUpgrade, ARecordReachedTwiceIsRenumberedOnce) {
 }
 
 // Every version's chunk keeps what its layout can hold: the maps whose
-// kinds changed, the text index that was called id, names and resources.
+// kinds changed, the text index that was called id, names, resources and
+// ambient lights (whose colours were laid out the other way round).
 TEST(CinSceneUpgrade, EveryVersionArrivesWithTheFieldsItHad) {
     for (uint32_t version = 0; version < Cinema::CIN_SCENE_VERSIONS; ++version) {
         CinTest::Scene scene;
@@ -238,6 +239,7 @@ TEST(CinSceneUpgrade, EveryVersionArrivesWithTheFieldsItHad) {
         scene.files = {{3, u"a.dds"}};
         scene.scripts = {{6, {1, 2}}};
         scene.texts.push_back({8, 7, {{u"Hello", 2}}});
+        scene.lights.push_back({0x99, 2.0f, {10, 20, 30}});
         CSceneFile file;
         ASSERT_TRUE(Load(scene, &file)) << version;
         EXPECT_EQ(file.StartingSequence(), version >= 2 ? 1u : 0u) << version;
@@ -258,6 +260,13 @@ TEST(CinSceneUpgrade, EveryVersionArrivesWithTheFieldsItHad) {
         ASSERT_EQ(text->textEntry.count, 1u) << version;
         EXPECT_EQ(Text(text->textEntry.data[0].text), u"Hello") << version;
         EXPECT_EQ(text->textEntry.data[0].language, 2u) << version;
+        const PackArray<Cinema::AmbientLightData>& lights = file.Root()->resources.ambientLightResource;
+        ASSERT_EQ(lights.count, 1u) << version;
+        const Cinema::AmbientLightData& light = lights.data[0];
+        EXPECT_EQ(light.name, 0x99u) << version;
+        EXPECT_FLOAT_EQ(light.fillColor.intensity, 2.0f) << version;
+        EXPECT_FLOAT_EQ(light.hemisphericalColor.intensity, 0.25f) << version;
+        EXPECT_EQ(light.ambientSkyColor.color[2], 30u) << version;
     }
 }
 
