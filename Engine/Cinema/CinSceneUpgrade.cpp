@@ -4,6 +4,7 @@
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
