@@ -1,131 +1,17 @@
 #include "Engine/Cinema/CinSceneFile.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Cinema/CinSceneUpgrade.h"
 #include "Services/Packfile/PackFile.h"
 
 namespace Cinema {
 
 namespace {
 
-constexpr PackTypeDef CURVE_KEY[] = {
-    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "inTangent", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "outTangent", nullptr, 0, nullptr},
-    {PACK_DEF_END, "CurveKeyDataV31", nullptr, 16, nullptr},
-};
-constexpr PackTypeDef FLAG_KEY[] = {
-    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "value", nullptr, 0, nullptr},
-    {PACK_DEF_END, "FlagKeyDataV31", nullptr, 8, nullptr},
-};
-constexpr PackTypeDef TRIGGER_KEY[] = {
-    {PACK_DEF_FLOAT, "time", nullptr, 0, nullptr},    {PACK_DEF_BYTE, "flags1", nullptr, 0, nullptr},
-    {PACK_DEF_BYTE, "flags2", nullptr, 0, nullptr},   {PACK_DEF_BYTE, "flags3", nullptr, 0, nullptr},
-    {PACK_DEF_BYTE, "flags4", nullptr, 0, nullptr},   {PACK_DEF_QWORD, "token1", nullptr, 0, nullptr},
-    {PACK_DEF_QWORD, "token2", nullptr, 0, nullptr},  {PACK_DEF_FLOAT, "value1", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "value2", nullptr, 0, nullptr},  {PACK_DEF_FLOAT, "value3", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "value4", nullptr, 0, nullptr},  {PACK_DEF_END, "TriggerKeyDataV31", nullptr, 40, nullptr},
-};
-constexpr PackTypeDef TRACK[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "curveKey", CURVE_KEY, 0, nullptr},
-    {PACK_DEF_ARRAY, "flagKey", FLAG_KEY, 0, nullptr},
-    {PACK_DEF_ARRAY, "triggerKey", TRIGGER_KEY, 0, nullptr},
-    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
-    {PACK_DEF_END, "TrackDataV31", nullptr, 33, nullptr},
-};
-constexpr PackTypeDef PROPERTY[] = {
-    {PACK_DEF_QWORD, "value", nullptr, 0, nullptr},
-    {PACK_DEF_FILENAME, "pathVal", nullptr, 0, nullptr},
-    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
-    {PACK_DEF_END, "PropertyDataV31", nullptr, 13, nullptr},
-};
-constexpr PackTypeDef TRACK_GROUP[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "prop", PROPERTY, 0, nullptr},
-    {PACK_DEF_ARRAY, "track", TRACK, 0, nullptr},
-    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
-    {PACK_DEF_END, "TrackGroupDataV31", nullptr, 29, nullptr},
-};
-constexpr PackTypeDef SEQUENCE[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_QWORD, "playScript", nullptr, 0, nullptr},
-    {PACK_DEF_QWORD, "updateScript", nullptr, 0, nullptr},
-    {PACK_DEF_FILENAME, "environmentMap", nullptr, 0, nullptr},
-    {PACK_DEF_WSTRING, "map", nullptr, 0, nullptr},
-    {PACK_DEF_WSTRING, "clientMap", nullptr, 0, nullptr},
-    {PACK_DEF_FLOAT, "length", nullptr, 0, nullptr},
-    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "trackGroup", TRACK_GROUP, 0, nullptr},
-    {PACK_DEF_END, "SequenceDataV31", nullptr, 52, nullptr},
-};
-constexpr PackTypeDef FILE_NAME_REF[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_FILENAME, "fileName", nullptr, 0, nullptr},
-    {PACK_DEF_END, "FileNameRefDataV31", nullptr, 12, nullptr},
-};
-constexpr PackTypeDef SCRIPT[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "byteCode", PACK_TYPE_BYTE, 0, nullptr},
-    {PACK_DEF_END, "ScriptDataV31", nullptr, 16, nullptr},
-};
-constexpr PackTypeDef TEXT_ENTRY[] = {
-    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
-    {PACK_DEF_BYTE, "language", nullptr, 0, nullptr},
-    {PACK_DEF_END, "TextEntryDataV31", nullptr, 5, nullptr},
-};
-constexpr PackTypeDef TEXT_RESOURCE[] = {
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_DWORD, "index", nullptr, 0, nullptr},
-    {PACK_DEF_DWORD, "voiceId", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "textEntry", TEXT_ENTRY, 0, nullptr},
-    {PACK_DEF_END, "TextResourceDataV31", nullptr, 24, nullptr},
-};
-constexpr PackTypeDef COLOR_DEF[] = {
-    {PACK_DEF_FLOAT, "intensity", nullptr, 0, nullptr},
-    {PACK_DEF_BYTE3, "color", nullptr, 0, nullptr},
-    {PACK_DEF_END, "ColorDefDataV31", nullptr, 7, nullptr},
-};
-constexpr PackTypeDef AMBIENT_LIGHT[] = {
-    {PACK_DEF_STRUCT, "ambientGroundColor", COLOR_DEF, 0, nullptr},
-    {PACK_DEF_STRUCT, "ambientSkyColor", COLOR_DEF, 0, nullptr},
-    {PACK_DEF_STRUCT, "fillColor", COLOR_DEF, 0, nullptr},
-    {PACK_DEF_STRUCT, "hemisphericalColor", COLOR_DEF, 0, nullptr},
-    {PACK_DEF_QWORD, "name", nullptr, 0, nullptr},
-    {PACK_DEF_END, "AmbientLightDataV31", nullptr, 36, nullptr},
-};
-constexpr PackTypeDef RESOURCE[] = {
-    {PACK_DEF_DWORD, "crc", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "ambientLightResource", AMBIENT_LIGHT, 0, nullptr},
-    {PACK_DEF_ARRAY, "fileNameRef", FILE_NAME_REF, 0, nullptr},
-    {PACK_DEF_ARRAY, "script", SCRIPT, 0, nullptr},
-    {PACK_DEF_ARRAY, "textResource", TEXT_RESOURCE, 0, nullptr},
-    {PACK_DEF_END, "ResourceDataV31", nullptr, 36, nullptr},
-};
-constexpr PackTypeDef SCENE[] = {
-    {PACK_DEF_QWORD, "startingSequence", nullptr, 0, nullptr},
-    {PACK_DEF_ARRAY, "sequence", SEQUENCE, 0, nullptr},
-    {PACK_DEF_STRUCT, "resources", RESOURCE, 0, nullptr},
-    {PACK_DEF_PTR, "trackGroup", TRACK_GROUP, 0, nullptr},
-    {PACK_DEF_END, "SceneDataV31", nullptr, 56, nullptr},
-};
-
 static_assert(sizeof(CurveKeyData) == 16 && sizeof(FlagKeyData) == 8 && sizeof(TriggerKeyData) == 40);
 static_assert(sizeof(TrackData) == 8 + 3 * 12 + 1 && sizeof(PropertyData) == 17);
 static_assert(sizeof(TrackGroupData) == 8 + 4 + 2 * 12 + 1 && sizeof(SequenceData) == 24 + 24 + 8 + 12);
 static_assert(sizeof(ResourceData) == 4 + 4 * 12 && sizeof(SceneData) == 8 + 12 + sizeof(ResourceData) + 8);
-
-// Versions 0 to 30 are listed but not declared: such chunks are refused.
-const PackFilterVersion* Versions() {
-    static const auto s_versions = [] {
-        static PackFilterVersion versions[CIN_SCENE_VERSIONS] = {};
-        versions[CIN_SCENE_VERSION].rootType = SCENE;
-        return versions;
-    }();
-    return s_versions;
-}
 
 // The first record whose name is not below the key, when its name is the
 // key; names compared as unsigned 64-bit numbers.
@@ -157,11 +43,11 @@ std::u16string CinChunkText(const wchar* text) {
 }
 
 const PackTypeDef* CinSceneType() {
-    return SCENE;
+    return CinSceneRootAt(CIN_SCENE_VERSION);
 }
 
 const PackFilterRow& CinSceneFilterRow() {
-    static const PackFilterRow s_row = {CIN_CHUNK_SCENE, CIN_SCENE_VERSIONS, Versions()};
+    static const PackFilterRow s_row = {CIN_CHUNK_SCENE, CIN_SCENE_VERSIONS, CinSceneVersions()};
     return s_row;
 }
 

@@ -5,8 +5,9 @@
 // The scene works on the chunk's records in place; the records below are
 // their in-memory layout (packed, 8-byte references).
 //
-// Only the current chunk version is read: a chunk of an older version is
-// refused by the packfile layer (logged) and the load fails.
+// A chunk of an older version is brought up to the current one while the
+// file loads (CinSceneUpgrade.h); one that cannot be is refused (logged)
+// and the load fails.
 
 #include "Core/Basics/Types.h"
 #include "Services/Packfile/PackFilter.h"
@@ -23,7 +24,7 @@ namespace Cinema {
 constexpr uint32_t CIN_FILE_TYPE = PackChunkId("CINP");
 constexpr uint32_t CIN_CHUNK_SCENE = PackChunkId("CSCN");
 constexpr uint32_t CIN_SCENE_VERSION = 31;
-constexpr uint32_t CIN_SCENE_VERSIONS = 32;
+constexpr uint32_t CIN_SCENE_VERSIONS = CIN_SCENE_VERSION + 1;
 constexpr uint32_t CIN_MEM_CATEGORY = 31;
 
 struct __attribute__((packed)) CurveKeyData {
@@ -127,7 +128,7 @@ std::u16string CinChunkText(const wchar* text);
 // The declaration of the current chunk's root (for the writer of tools,
 // tests and fuzz seeds).
 const PackTypeDef* CinSceneType();
-// The chunk's filter row: every version, only the current one declared.
+// The chunk's filter row: every version with its layout and upgrade step.
 const PackFilterRow& CinSceneFilterRow();
 
 class CSceneFile {
@@ -138,8 +139,9 @@ public:
     CSceneFile& operator=(const CSceneFile&) = delete;
 
     // Reads a scene file from memory (the bytes are copied); false, logged,
-    // when it is no "CINP" packfile, has no sound "CSCN" chunk of the current
-    // version, or the chunk has no sequence. A loaded file is released first.
+    // when it is no "CINP" packfile, has no sound "CSCN" chunk of a known
+    // version (older ones are upgraded), or the chunk has no sequence. A
+    // loaded file is released first.
     bool LoadFromMemory(uint32_t bytes, const void* data);
     bool IsLoaded() const { return m_root != nullptr; }
     void Release();

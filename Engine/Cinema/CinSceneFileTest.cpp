@@ -142,10 +142,10 @@ TEST(CinSceneFile, RefusesWhatIsNoSoundSceneFile) {
     bytes = CinTest::Write(empty);
     EXPECT_FALSE(file.LoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data()));
 
-    // An older chunk version is not converted.
-    CinTest::Scene old = TwoSequences();
-    old.version = 30;
-    bytes = CinTest::Write(old);
+    // A chunk newer than the program is refused.
+    CinTest::Scene newer = TwoSequences();
+    newer.version = Cinema::CIN_SCENE_VERSION + 1;
+    bytes = CinTest::Write(newer);
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(file.LoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data()));
 

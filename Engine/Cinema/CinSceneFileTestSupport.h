@@ -1,11 +1,14 @@
 #pragma once
-// Scene files for tests and fuzz seeds, written by the program's own
-// packfile writer from plain descriptions.
+// Scene files of any chunk version for tests and fuzz seeds, written by the
+// program's own packfile writer from plain descriptions.
 
 #include "Engine/Cinema/CinSceneFile.h"
+#include "Engine/Cinema/CinSceneUpgrade.h"
+#include "Engine/Model/ModelPackRecord.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Script/Script.h"
 
+#include <array>
 #include <cstring>
 
 #include <deque>
@@ -38,6 +41,7 @@ struct Sequence {
     float length = 1.0f;
     std::u16string clientMap;
     std::u16string environmentMap;
+    std::u16string map;
     std::vector<Group> groups;
 };
 struct Text {
@@ -45,70 +49,158 @@ struct Text {
     uint32_t index = 0;
     std::vector<std::pair<std::u16string, uint8_t>> entries;
 };
+struct Light {
+    uint64_t name = 0;
+    float intensity = 0;  // of the fill colour; the others get fractions of it
+    std::array<uint8_t, 3> color = {};
+};
 struct Scene {
     uint64_t startingSequence = 0;
     std::vector<Sequence> sequences = {Sequence{}};
     std::vector<std::pair<uint64_t, std::u16string>> files;
     std::vector<std::pair<uint64_t, std::vector<uint8_t>>> scripts;
     std::vector<Text> texts;
+    std::vector<Light> lights;
     uint32_t fileType = Cinema::CIN_FILE_TYPE;
     uint32_t version = Cinema::CIN_SCENE_VERSION;
+    // The root's track group pointer (from 21 on) names the first group of
+    // the first sequence.
+    bool rootTrackGroup = false;
 };
-
-template <typename T>
-PackArray<T> ArrayOf(std::vector<T>& v) {
-    return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
-}
 
 inline const wchar* Str(const std::u16string& s) {
     return reinterpret_cast<const wchar*>(s.c_str());
 }
 
-// The bytes of the scene file; empty when the writer refused it.
-inline std::vector<uint8_t> Write(Scene& s) {
-    using namespace Cinema;
-    std::deque<std::vector<PropertyData>> props;
-    std::deque<std::vector<TrackData>> tracks;
-    std::deque<std::vector<TrackGroupData>> groups;
-    std::vector<SequenceData> sequences;
-    for (Sequence& q : s.sequences) {
-        groups.emplace_back();
-        for (Group& g : q.groups) {
-            props.emplace_back();
-            for (Property& p : g.props)
-                props.back().push_back({p.value, p.path.empty() ? nullptr : Str(p.path), p.type});
-            tracks.emplace_back();
-            for (Track& t : g.tracks)
-                tracks.back().push_back({0, ArrayOf(t.curve), ArrayOf(t.flags), ArrayOf(t.triggers), t.type});
-            groups.back().push_back({g.name, g.flags, ArrayOf(props.back()), ArrayOf(tracks.back()), g.kind});
+// Records of any version's layout, built by member name; a member the
+// layout lacks is left out.
+class CRecords {
+public:
+    using CRec = NModel::CPackRecord;
+    CRec New(const PackTypeDef* def) { return {def, Block(PackDefSize(def, PACK_MEM_POINTER_BYTES))}; }
+    // Count zeroed elements set as the contents of the array member.
+    void NewArray(CRec record, const char* name, size_t count) {
+        const PackTypeDef* element = record.ElementDef(name);
+        if (element && count)
+            record.SetArray(name, static_cast<uint32_t>(count),
+                            Block(count * PackDefSize(element, PACK_MEM_POINTER_BYTES)));
+    }
+    template <typename T>
+    static void SetArray(CRec record, const char* name, std::vector<T>& v) {
+        if (!v.empty())
+            record.SetArray(name, static_cast<uint32_t>(v.size()), v.data());
+    }
+    static void SetString(CRec record, const char* name, const std::u16string& s) {
+        if (!s.empty())
+            record.Set<const wchar*>(name, Str(s));
+    }
+
+private:
+    uint8_t* Block(size_t bytes) { return m_blocks.emplace_back(bytes).data(); }
+    std::deque<std::vector<uint8_t>> m_blocks;
+};
+
+// The root record of the scene in the layout of its version (the current
+// layout above the newest); it lives as long as records and the scene.
+inline NModel::CPackRecord Build(Scene& s, CRecords& records) {
+    using CRec = NModel::CPackRecord;
+    const PackTypeDef* type = Cinema::CinSceneRootAt(s.version);
+    const CRec root = records.New(type ? type : Cinema::CinSceneType());
+    root.Set<uint64_t>("startingSequence", s.startingSequence);
+    records.NewArray(root, "sequence", s.sequences.size());
+    for (size_t i = 0; i < s.sequences.size(); ++i) {
+        Sequence& q = s.sequences[i];
+        const CRec sequence = root.At("sequence", static_cast<uint32_t>(i));
+        sequence.Set<uint64_t>("name", q.name);
+        sequence.Set<uint64_t>("updateScript", q.updateScript);
+        sequence.Set<float>("length", q.length);
+        CRecords::SetString(sequence, "environmentMap", q.environmentMap);
+        CRecords::SetString(sequence, "map", q.map);
+        CRecords::SetString(sequence, "clientMap", q.clientMap);
+        records.NewArray(sequence, "trackGroup", q.groups.size());
+        for (size_t g = 0; g < q.groups.size(); ++g) {
+            Group& from = q.groups[g];
+            const CRec group = sequence.At("trackGroup", static_cast<uint32_t>(g));
+            group.Set<uint64_t>("name", from.name);
+            group.Set<uint32_t>("flags", from.flags);
+            group.Set<uint8_t>("type", from.kind);
+            records.NewArray(group, "prop", from.props.size());
+            for (size_t p = 0; p < from.props.size(); ++p) {
+                const CRec prop = group.At("prop", static_cast<uint32_t>(p));
+                prop.Set<uint8_t>("type", from.props[p].type);
+                prop.Set<uint64_t>("value", from.props[p].value);
+                CRecords::SetString(prop, "pathVal", from.props[p].path);
+            }
+            records.NewArray(group, "track", from.tracks.size());
+            for (size_t t = 0; t < from.tracks.size(); ++t) {
+                const CRec track = group.At("track", static_cast<uint32_t>(t));
+                track.Set<uint8_t>("type", from.tracks[t].type);
+                CRecords::SetArray(track, "curveKey", from.tracks[t].curve);
+                CRecords::SetArray(track, "flagKey", from.tracks[t].flags);
+                CRecords::SetArray(track, "triggerKey", from.tracks[t].triggers);
+            }
         }
-        sequences.push_back({q.name, 0, q.updateScript, q.environmentMap.empty() ? nullptr : Str(q.environmentMap),
-                             nullptr, q.clientMap.empty() ? nullptr : Str(q.clientMap), q.length, 0,
-                             ArrayOf(groups.back())});
     }
-    std::vector<FileNameRefData> files;
-    for (auto& f : s.files)
-        files.push_back({f.first, Str(f.second)});
-    std::vector<ScriptData> scripts;
-    for (auto& c : s.scripts)
-        scripts.push_back({c.first, ArrayOf(c.second)});
-    std::deque<std::vector<TextEntryData>> entries;
-    std::vector<TextResourceData> texts;
-    for (Text& t : s.texts) {
-        entries.emplace_back();
-        for (auto& e : t.entries)
-            entries.back().push_back({Str(e.first), e.second});
-        texts.push_back({t.name, t.index, 0, ArrayOf(entries.back())});
+    if (s.rootTrackGroup && !s.sequences.empty() && !s.sequences[0].groups.empty())
+        root.SetPtr("trackGroup", root.At("sequence", 0).At("trackGroup", 0).Data());
+    const CRec resources = root.Inline("resources");
+    records.NewArray(resources, "ambientLightResource", s.lights.size());
+    for (size_t i = 0; i < s.lights.size(); ++i) {
+        const CRec light = resources.At("ambientLightResource", static_cast<uint32_t>(i));
+        light.Set<uint64_t>("name", s.lights[i].name);
+        float share = 1.0f;
+        for (const char* name : {"fillColor", "ambientGroundColor", "ambientSkyColor", "hemisphericalColor"}) {
+            const CRec color = light.Inline(name);
+            color.Set<float>("intensity", s.lights[i].intensity * share);
+            color.Set<std::array<uint8_t, 3>>("color", s.lights[i].color);
+            share /= 2;
+        }
     }
-    SceneData root = {s.startingSequence, ArrayOf(sequences),
-                      {0, {0, nullptr}, ArrayOf(files), ArrayOf(scripts), ArrayOf(texts)}, nullptr};
+    records.NewArray(resources, "fileNameRef", s.files.size());
+    for (size_t i = 0; i < s.files.size(); ++i) {
+        const CRec file = resources.At("fileNameRef", static_cast<uint32_t>(i));
+        file.Set<uint64_t>("name", s.files[i].first);
+        CRecords::SetString(file, "fileName", s.files[i].second);
+    }
+    records.NewArray(resources, "script", s.scripts.size());
+    for (size_t i = 0; i < s.scripts.size(); ++i) {
+        const CRec script = resources.At("script", static_cast<uint32_t>(i));
+        script.Set<uint64_t>("name", s.scripts[i].first);
+        CRecords::SetArray(script, "byteCode", s.scripts[i].second);
+    }
+    records.NewArray(resources, "textResource", s.texts.size());
+    for (size_t i = 0; i < s.texts.size(); ++i) {
+        Text& from = s.texts[i];
+        const CRec text = resources.At("textResource", static_cast<uint32_t>(i));
+        text.Set<uint64_t>("name", from.name);
+        // The index was called id before it became the index.
+        text.Set<uint32_t>(text.Has("index") ? "index" : "id", from.index);
+        records.NewArray(text, "textEntry", from.entries.size());
+        for (size_t e = 0; e < from.entries.size(); ++e) {
+            const CRec entry = text.At("textEntry", static_cast<uint32_t>(e));
+            CRecords::SetString(entry, "text", from.entries[e].first);
+            entry.Set<uint8_t>("language", from.entries[e].second);
+        }
+    }
+    return root;
+}
+
+// The bytes of a scene file of the root record; empty when the writer
+// refused it.
+inline std::vector<uint8_t> WriteRoot(const Scene& s, NModel::CPackRecord root) {
     NPackFile::CPackFile* pack = PackFileCreate(s.fileType);
-    const bool ok = pack->WriteChunk(CIN_CHUNK_SCENE, s.version, CinSceneType(), &root) != 0;
+    const bool ok = pack->WriteChunk(Cinema::CIN_CHUNK_SCENE, s.version, root.Def(), root.Data()) != 0;
     TFArray<uint8_t> out;
     if (ok)
         pack->Write(&out);
     pack->Release();
     return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
+// The bytes of the scene file, its chunk in the layout of its version.
+inline std::vector<uint8_t> Write(Scene& s) {
+    CRecords records;
+    return WriteRoot(s, Build(s, records));
 }
 
 // Compiled script code, written by hand.

@@ -6,6 +6,8 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 
+#include <string>
+
 namespace {
 
 volatile uint32_t s_sink;
@@ -108,7 +110,17 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     full.texts.push_back({9, 2, {}});
     seeds->push_back({"two-sequences", CinTest::Write(full)});
 
+    // A chunk of each older layout, upgraded on load; ids that the steps
+    // renumber, every map field and a text id.
     CinTest::Scene old = full;
-    old.version = 12;
-    seeds->push_back({"old-version", CinTest::Write(old)});
+    old.sequences[1].map = u"Maps/Harbour";
+    old.sequences[1].groups[0].kind = 12;
+    old.sequences[1].groups[0].props = {{24, 1, u"Models/A"}, {36, 0, u""}};
+    old.sequences[1].groups[0].tracks[1].type = 33;
+    old.texts[0].index = 4;
+    old.rootTrackGroup = true;
+    for (const uint32_t version : {0u, 1u, 2u, 4u, 6u, 8u, 9u, 12u, 13u, 14u, 15u, 21u, 23u, 24u, 29u, 30u}) {
+        old.version = version;
+        seeds->push_back({"version-" + std::to_string(version), CinTest::Write(old)});
+    }
 }
