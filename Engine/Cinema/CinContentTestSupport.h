@@ -8,11 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace CinTest {
 
 struct ScreenHost : Cinema::ISceneHost {
     Cinema::CinScreenMetrics screen{1000, 500, 1, 0.1f, 0.2f, 2};
-    bool HasWorldView() override { return false; }
+    bool HasWorldView() override { return worldView != nullptr; }
+    void* WorldViewScene() override { return worldView; }
+    bool ScreenEnabled() override { return enabled; }
+    void ApplyDefaultCamera(float fov) override { Note("default camera " + std::to_string(fov)); }
+    void ApplyCamera(float zNear, float zFar) override {
+        Note("camera " + std::to_string(zNear) + " " + std::to_string(zFar));
+    }
+    void Note(const std::string& call) {
+        if (calls)
+            calls->push_back(call);
+    }
     void ResetFraming() override {}
     void ResetEffects() override {}
     void EndEffects() override {}
@@ -30,6 +43,10 @@ struct ScreenHost : Cinema::ISceneHost {
     float picture[4] = {0, 0, 1, 1};
     Script::IContext* script = nullptr;
     float frameTime = 0.0f;
+    void* worldView = nullptr;
+    bool enabled = false;
+    // Where the camera calls go, when set.
+    std::vector<std::string>* calls = nullptr;
 };
 
 // A scene held by the test and by a stand-in for the context's list.

@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinModel.h"
 
 #include "Engine/Cinema/CinContentTestSupport.h"
+#include "Engine/Cinema/CinModelDraw.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,12 +99,131 @@ struct FakeModels : ICinModels {
         lights.push_back({light, {d, d + 3}, {c, c + 3}, intensity});
     }
     void ReleaseLight(void*) override { --lightsHeld; }
+    float lightParameter = -1.0f;
+    void SetLightParameter(void*, float value) override { lightParameter = value; }
+    // Scenes are named by the draw double.
+    std::string (*sceneName)(void*) = nullptr;
+    // Where the models were put, in order.
+    std::vector<std::string> placed;
+    void SetScene(void* m, void* scene) override { placed.push_back(Name(m) + " " + sceneName(scene)); }
+    // Each model's one graphics model, a stand-in numbered after it.
+    static CIGrModel* Submodel(uint32_t model) { return reinterpret_cast<CIGrModel*>(uintptr_t{0x1000} + model); }
+    void Submodels(void* m, std::vector<CIGrModel*>* out) override {
+        *out = {Submodel(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m)))};
+    }
+    // Lip sync.
+    std::vector<uint8_t> bank;
+    bool banksLoaded = false;
+    void AddLipSyncData(void* m, const void* data, uint32_t bytes) override {
+        bank.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+        calls.push_back("bank " + Name(m) + " " + std::to_string(bytes));
+    }
+    bool LipSyncLoaded(void*) override { return banksLoaded; }
+    void StartBoneTurn(void* m, uint64_t bone, const float axis[3], float angle, float weight) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "turn %s %llx (%g %g %g) %.8f %g", Name(m).c_str(),
+                      static_cast<unsigned long long>(bone), axis[0], axis[1], axis[2], angle, weight);
+        calls.push_back(text);
+    }
+    void SetBoneTurnWeight(void*, uint64_t bone, float weight) override {
+        calls.push_back("weight " + Hex(bone) + " " + std::to_string(weight));
+    }
+    std::vector<uint64_t> permutation;
+    void PermutationTokens(void*, std::vector<uint64_t>* out) override { *out = permutation; }
+};
+
+// Records the draw's calls; scenes and cameras are numbered stand-ins.
+struct RecordingDraw : ICinModelDraw {
+    std::vector<std::string> calls;
+    std::map<uint32_t, std::vector<float>> constants;
+    std::map<std::pair<CIGrModel*, uint32_t>, std::vector<float>> modelConstants;
+    uint32_t enabled = 0;
+    uint32_t shadowWidth = 2048;
+    int scenes = 0, cameras = 0, made = 0;
+    float axes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    bool projects = false;
+    float projected[2] = {};
+
+    static std::string Name(void* scene) {
+        const uintptr_t n = reinterpret_cast<uintptr_t>(scene);
+        return n == WORLD ? "world" : "s" + std::to_string(n - 0x500);
+    }
+    static constexpr uintptr_t WORLD = 0x999;
+    void Note(const std::string& call) { calls.push_back(call); }
+    void* CreateScene() override { return ++scenes, reinterpret_cast<void*>(uintptr_t{0x500} + ++made); }
+    void* CreateCamera(void* scene) override { return ++cameras, scene; }
+    void ReleaseScene(void*) override { --scenes; }
+    void ReleaseCamera(void*) override { --cameras; }
+    void ViewAxes(float x[4], float y[4], float z[4]) override {
+        std::copy(axes[0], axes[0] + 4, x);
+        std::copy(axes[1], axes[1] + 4, y);
+        std::copy(axes[2], axes[2] + 4, z);
+    }
+    bool Project(const float*, float, float, float out[2]) override {
+        std::copy(projected, projected + 2, out);
+        return projects;
+    }
+    void SetShaderConstant(uint32_t id, const float v[4]) override { constants[id] = {v, v + 4}; }
+    void SetModelConstant(CIGrModel* m, uint32_t id, const float v[4]) override { modelConstants[{m, id}] = {v, v + 4}; }
+    bool TestFlag(uint32_t flags) override { return (enabled & flags) != 0; }
+    void EnableFlags(uint32_t flags) override {
+        enabled |= flags;
+        Note("enable " + Hex(flags));
+    }
+    void DisableFlags(uint32_t flags) override {
+        enabled &= ~flags;
+        Note("disable " + Hex(flags));
+    }
+    void SetShadowSize(uint32_t size) override { Note("shadow size " + std::to_string(size)); }
+    void BacklightShadows(const float d[3], uint32_t count, CIGrModel* const*, const float r[4], bool clear) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "backlight (%g %g %g) %u (%g %g %g %g) %d", d[0], d[1], d[2], count, r[0], r[1],
+                      r[2], r[3], clear);
+        Note(text);
+    }
+    void RenderShadows(const float d[3], uint32_t count, float scale, CIGrModel* const*) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "shadows (%.3f %.3f %.3f) %u %g", d[0], d[1], d[2], count, scale);
+        Note(text);
+    }
+    void SetCurrentFrustum(void* camera) override { Note("frustum " + Name(camera)); }
+    void PerfBegin(const char* zone) override { Note(std::string("zone ") + zone); }
+    void PerfEnd() override { Note("end"); }
+    void Copy(uint32_t from, uint32_t to) override { Note("copy " + std::to_string(from) + " " + std::to_string(to)); }
+    void BlendScaled(uint32_t from, uint32_t to, float opacity, float scale) override {
+        char text[128];
+        std::snprintf(text, sizeof text, "blend %u %u %g %g", from, to, opacity, scale);
+        Note(text);
+    }
+    void SetTargets(uint32_t c, uint32_t d) override { Note("targets " + std::to_string(c) + " " + std::to_string(d)); }
+    void SetTargetAndClear(uint32_t surface, uint32_t flags) override {
+        Note("target and clear " + std::to_string(surface) + " " + std::to_string(flags));
+    }
+    void RenderScene(void* camera, uint32_t surface, uint32_t passes) override {
+        Note("render scene " + Name(camera) + " " + std::to_string(surface) + " " + std::to_string(passes));
+    }
+    void Clear(uint32_t flags, uint32_t colour) override {
+        Note("clear " + std::to_string(flags) + " " + std::to_string(colour));
+    }
+    void RenderCamera(void* camera, uint32_t flags) override { Note("render camera " + Name(camera) + " " + Hex(flags)); }
+    void Resolve(uint32_t c, uint32_t d) override { Note("resolve " + std::to_string(c) + " " + std::to_string(d)); }
+    void RenderLightBuffer(void* camera, uint32_t depth, uint32_t target, uint32_t shadow, uint32_t normals) override {
+        Note("light buffer " + Name(camera) + " " + std::to_string(depth) + " " + std::to_string(target) + " " +
+             std::to_string(shadow) + " " + std::to_string(normals));
+    }
+    uint32_t SurfaceWidth(uint32_t surface) override { return surface == 19 ? shadowWidth : 64; }
+    void BindSurface(uint32_t surface, uint32_t stage) override {
+        Note("bind " + std::to_string(surface) + " " + std::to_string(stage));
+    }
+    void RenderCameraToSurface(uint32_t surface, void* camera, uint32_t flags) override {
+        Note("to surface " + std::to_string(surface) + " " + Name(camera) + " " + Hex(flags));
+    }
 };
 
 struct ActorNotify : INotify {
     std::vector<std::string> asked;
-    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB, CIGrModel**,
-                             float* scale, uint64_t* actorKey) override {
+    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                             NModel::CModel**, float* scale, uint64_t* actorKey) override {
         asked.push_back(Hex(actor) + " " + std::to_string(variant) + " " + Hex(tokenA) + " " + Hex(tokenB));
         *scale = 2.0f;
         *actorKey = 0xAC7;
@@ -139,13 +260,19 @@ protected:
     void SetUp() override {
         CinSetTimeSourceForTest(Now);
         CinModelsSet(&models);
+        CinModelDrawSet(&draw);
+        models.sceneName = &RecordingDraw::Name;
+        host.calls = &draw.calls;
     }
     void TearDown() override {
         playing.Drop();
+        CinModelDrawSet(nullptr);
         CinModelsSet(nullptr);
         CinSetTimeSourceForTest(nullptr);
         EXPECT_EQ(models.held, 0);
         EXPECT_EQ(models.lightsHeld, 0);
+        EXPECT_EQ(draw.scenes, 0);
+        EXPECT_EQ(draw.cameras, 0);
     }
     static CinTest::Group Model(uint64_t id, std::vector<CinTest::Property> extra = {}) {
         CinTest::Group g;
@@ -171,6 +298,7 @@ protected:
 
     CinTest::Scene scene;
     FakeModels models;
+    RecordingDraw draw;
     CinTest::ScreenHost host;
     CinTest::PlayingScene playing;
 };
@@ -220,9 +348,9 @@ TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) 
     };
     const Case cases[] = {
         {"no token: default, blend-in 0.25, default blend-out", key(0, 0, 0, 0, 9, 1, 0, 0),
-         {CIN_DEFAULT_ANIMATION, 0.25f, -1.0f, 0, 1, false}},
-        {"own blend-in and blend-out", key(0x77, 1, 0, 0, 0.5f, 1.5f, 0.75f, 2), {0x77, 0.5f, 0.75f, 2, 1.5f, false}},
-        {"no blend-out, looping", key(0x78, 0, 1, 1, 0, 1, 0.75f, 0), {0x78, 0.25f, 0.0f, 0, 1, true}},
+         {CIN_DEFAULT_ANIMATION, 0.25f, -1.0f, 0, 1, false, 0}},
+        {"own blend-in and blend-out", key(0x77, 1, 0, 0, 0.5f, 1.5f, 0.75f, 2), {0x77, 0.5f, 0.75f, 2, 1.5f, false, 0}},
+        {"no blend-out, looping", key(0x78, 0, 1, 1, 0, 1, 0.75f, 0), {0x78, 0.25f, 0.0f, 0, 1, true, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

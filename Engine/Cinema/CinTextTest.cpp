@@ -87,7 +87,8 @@ struct Observer : INotify {
         *id = voice;
         *category = 0x99;
     }
-    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, CIGrModel**, float*, uint64_t* key) override {
+    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, NModel::CModel**, float*,
+                             uint64_t* key) override {
         *key = 77;
     }
 };
