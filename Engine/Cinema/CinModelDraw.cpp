@@ -11,6 +11,7 @@
 #include "Engine/PostProc/PostProcDevice.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcShadows.h"
 #include "Engine/PostProc/PostProcTargets.h"
 
 namespace Cinema {
@@ -64,10 +65,10 @@ public:
     void SetShadowSize(uint32_t size) override { PostProcSetShadowSize(size); }
     void BacklightShadows(const float lightDir[3], uint32_t count, CIGrModel* const* models, const float rect[4],
                           bool clear) override {
-        (void)lightDir, (void)count, (void)models, (void)rect, (void)clear;
+        PostProcBacklightShadows(lightDir, count, models, rect, clear);
     }
     void RenderShadows(const float lightDir[3], uint32_t count, float scale, CIGrModel* const* models) override {
-        (void)lightDir, (void)count, (void)scale, (void)models;
+        PostProcRenderShadows(lightDir, count, scale, models);
     }
     void SetCurrentFrustum(void* camera) override { GrCameraSetCurrentFrustum(Camera(camera)); }
     void PerfBegin(const char* zone) override { GrPerfTaskBegin(zone); }

@@ -1,9 +1,12 @@
 #include "Engine/Cinema/CinModel.h"
 
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinModelDraw.h"
 #include "Engine/Cinema/CinNotify.h"
+#include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Model/ModelPackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +281,7 @@ protected:
         CinTest::Group g;
         g.name = id;
         g.kind = CIN_KIND_MODEL;
-        g.props = {{37, 0, u"hero.mdl"}};
+        g.props = {{37, 0, u"m" + std::u16string(1, static_cast<char16_t>(u'0' + id)) + u".mdl"}};
         g.props.insert(g.props.end(), extra.begin(), extra.end());
         return g;
     }
@@ -287,9 +290,21 @@ protected:
         scene.sequences[0].length = 10;
         scene.sequences[0].groups = std::move(groups);
         models.loaded = true;
+        draw.made = 0;
         playing.Load(scene, &host, notify, &s_now);
     }
     CModelContent* At(uint32_t i) const { return static_cast<CModelContent*>(playing.Content(i)); }
+    // The draw's calls of one content's draw.
+    std::vector<std::string> Drawn(uint32_t index, uint32_t pass) {
+        draw.calls.clear();
+        At(index)->Render(pass);
+        return draw.calls;
+    }
+    // Advances the scene by a tenth of a second.
+    void Step() {
+        s_now += 1000000;
+        playing.scene->UpdateState();
+    }
     // Draws until the anchor is settled.
     void Settle() {
         for (int i = 0; i < 5; ++i)
@@ -325,8 +340,8 @@ TEST_F(CinModelTest, TheSceneWaitsForTheModelWhichIsReleasedWithIt) {
     EXPECT_FALSE(none->HasModel());
     EXPECT_TRUE(static_cast<CModelContent*>(waiting.scene->Current()->GetContent(0))->IsStarted());
     waiting.Drop();
-    EXPECT_EQ(models.calls, (std::vector<std::string>{"create hero.mdl", "second hero.mdl skin.mdl",
-                                                      "release hero.mdl"}));
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"create m1.mdl", "second m1.mdl skin.mdl",
+                                                      "release m1.mdl"}));
 }
 
 TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) {
@@ -538,10 +553,463 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     Settle();
     EXPECT_FLOAT_EQ(m->Scale(), 4.0f);
     EXPECT_EQ(std::vector<std::string>(models.calls.begin(), models.calls.begin() + 5),
-              (std::vector<std::string>{"create hero.mdl", "release hero.mdl", "create other.mdl",
+              (std::vector<std::string>{"create m2.mdl", "release m2.mdl", "create other.mdl",
                                         "second other.mdl other.mdl", "advance 100"}));
     playing.Drop();
     script->Release();
+}
+
+uint64_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST_F(CinModelTest, CompatibleNeighboursDrawAsOneBatchThroughTheLastOfThem) {
+    CinTest::Group lit = Model(2, {S(7, 99)});
+    CinTest::Group noBatch = Model(2, {S(15, 1)});
+    CinTest::Group half = Model(2);
+    half.tracks = {Constant(22, 50)};
+    CinTest::Group wide = Model(2);
+    wide.tracks = {Constant(13, 60)};
+    CinTest::Group none = Model(1);
+    none.props.clear();
+    struct Case {
+        const char* what;
+        std::vector<CinTest::Group> groups;
+        bool worldView;
+        // Batches drawn, and where the models were put by the draw (the
+        // second content draws first).
+        int batches;
+        std::vector<std::string> placed;
+    };
+    const Case cases[] = {
+        {"equal: the first draws both", {Model(1), Model(2)}, false, 1, {"m2.mdl s1", "m1.mdl s1"}},
+        {"opacities 100 and 50 draw apart", {Model(1), half}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"other field of view", {Model(1), wide}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"a lit model draws its own", {Model(1), lit}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"no batch into a lit one", {Model(1, {S(8, 99)}), Model(2)}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"no-batch static", {Model(1), noBatch}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"the next names no model", {none, Model(2)}, false, 1, {"m2.mdl s2"}},
+        {"world view draws world models", {Model(1), Model(2)}, true, 0, {}},
+        {"screen-space models draw over it", {Model(1, {S(43, 1)}), Model(2, {S(43, 1)})}, true, 1,
+         {"m2.mdl s1", "m1.mdl s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.worldView = c.worldView ? reinterpret_cast<void*>(RecordingDraw::WORLD) : nullptr;
+        models.placed.clear();
+        Play(c.groups);
+        Settle();
+        // Started in the world view's scene or their own.
+        for (const std::string& at : models.placed)
+            EXPECT_EQ(at.substr(at.size() - 5) == "world",
+                      c.worldView && c.groups[0].props.size() == 1 && c.groups[0].props[0].type == 37);
+        models.placed.clear();
+        draw.calls.clear();
+        playing.scene->RenderPass(1);
+        EXPECT_EQ(std::count(draw.calls.begin(), draw.calls.end(), "zone CinBatchRender"), c.batches);
+        EXPECT_EQ(models.placed, c.placed);
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, EachPassDrawsTheBatchThroughItsSurfaces) {
+    const std::vector<std::string> begin = {"camera 2.400000 10000.000000", "zone CinBatchRender", "disable 800",
+                                            "frustum s1"};
+    const std::vector<std::string> colour = {"bind 21 0", "to surface 1 s1 a020", "bind 2 4", "to surface 1 s1 14020",
+                                             "bind 23 0", "bind 23 4", "bind 23 2"};
+    struct Case {
+        const char* what;
+        uint32_t pass;
+        uint32_t enabled;
+        float opacity;
+        bool noLighting;
+        std::vector<std::string> steps;
+    };
+    std::vector<std::string> lit = {"targets 2 10", "clear 3 0", "render camera s1 8c0", "resolve 2 10",
+                                    "targets 3 10", "light buffer s1 10 3 23 2", "resolve 3 23", "bind 3 2",
+                                    "targets 1 10", "bind 21 0", "to surface 1 s1 a200", "bind 2 4",
+                                    "to surface 1 s1 14200", "bind 23 0", "bind 23 4", "bind 23 2"};
+    std::vector<std::string> unlit = {"targets 1 10"};
+    unlit.insert(unlit.end(), colour.begin(), colour.end());
+    std::vector<std::string> translucent = {"copy 1 4", "targets 4 10", "bind 21 0", "to surface 4 s1 a020",
+                                            "bind 2 4", "to surface 4 s1 14020", "bind 23 0", "bind 23 4",
+                                            "bind 23 2", "blend 4 1 0.5 1", "targets 1 10"};
+    const Case cases[] = {
+        {"pass 0 with the light pre-pass", 0, 0x100, 100, false, lit},
+        {"pass 0 without it", 0, 0, 100, false, unlit},
+        {"pass 0 see-through: drawn aside and blended back", 0, 0, 50, false, translucent},
+        {"pass 0 unlit model", 0, 0x100, 100, true, {"zone CinOpaquePostProc", "render scene s1 1 3", "end"}},
+        {"pass 1", 1, 0x100, 100, false, {"zone CinOpaque", "target and clear 0 2", "render scene s1 0 3", "end"}},
+        {"pass 1 see-through",
+         1,
+         0,
+         50,
+         false,
+         {"zone CinOpaque", "copy 0 4", "target and clear 4 2", "render scene s1 4 3", "end", "blend 4 0 0.5 1",
+          "targets 0 10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CinTest::Group g = Model(1);
+        if (c.noLighting)
+            g.props.push_back(S(16, 1));
+        g.tracks = {Constant(22, c.opacity)};
+        Play({g});
+        Settle();
+        draw.enabled = c.enabled;
+        std::vector<std::string> expected = begin;
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        expected.insert(expected.end(), {"disable 800", "end"});
+        EXPECT_EQ(Drawn(0, c.pass), expected);
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, ShadowsFollowTheKeyLightAndTheShadowFlagIsPutBack) {
+    // A sun 60 degrees up in the x direction.
+    CinTest::Group sun;
+    sun.name = 20;
+    sun.kind = 6;
+    sun.tracks = {Constant(27, -60), Constant(29, 90), Constant(15, 50)};
+    const std::vector<CinTest::Property> shadows = {S(45, 1), S(44, Bits(2.0f)), S(46, Bits(0.25f)),
+                                                    S(47, Bits(8.0f))};
+    struct Case {
+        const char* what;
+        std::vector<CinTest::Property> statics;
+        uint32_t enabled;
+        std::vector<std::string> shadowSteps;
+        const char* restored;
+    };
+    auto with = [&](std::vector<CinTest::Property> extra) {
+        std::vector<CinTest::Property> all = shadows;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    // The backlight comes from the sequence's light in view space (the view
+    // is the identity here), the shadow from the key light.
+    const std::vector<std::string> cast = {"enable 800", "shadow size 4096",
+                                           "backlight (-0.55667 -0.663414 -0.5) 1 (0 0 1 1) 1",
+                                           "shadows (0.500 0.000 0.866) 1 0.5"};
+    const Case cases[] = {
+        {"resolution 3", with({S(48, 3), S(7, 20)}), 0x800, cast, "enable 800"},
+        {"a resolution past the table is the largest", with({S(48, 9), S(7, 20)}), 0, cast, "disable 800"},
+        {"no key light", with({S(8, 20)}), 0x800, {"disable 800"}, "enable 800"},
+        {"no shadows", {S(7, 20)}, 0x800, {"disable 800"}, "enable 800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play({Model(1, c.statics), sun});
+        Settle();
+        draw.enabled = c.enabled;
+        models.lightParameter = -1;
+        const std::vector<std::string> calls = Drawn(0, 1);
+        ASSERT_GE(calls.size(), 4u + c.shadowSteps.size());
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 2 + c.shadowSteps.size()),
+                  c.shadowSteps);
+        EXPECT_EQ(calls[calls.size() - 2], c.restored);
+        const bool cast = c.shadowSteps.size() > 1;
+        EXPECT_EQ(models.lightParameter, cast ? 0.25f : -1.0f);
+        if (cast) {
+            EXPECT_EQ(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
+            EXPECT_EQ((draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
+                      (std::vector<float>(4, 1.0f)));
+        }
+        draw.modelConstants.clear();
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, TheLightPrePassReadsTheShadowMapOnlyWhenItIsMade) {
+    CinTest::Group sun;
+    sun.name = 20;
+    sun.kind = 6;
+    sun.tracks = {Constant(27, -90)};
+    for (const auto& [width, expected] : {std::pair{5u, "light buffer s1 10 3 19 2"}, {4u, "light buffer s1 10 3 23 2"}}) {
+        Play({Model(1, {S(45, 1), S(7, 20)}), sun});
+        Settle();
+        draw.enabled = 0x100;
+        draw.shadowWidth = width;
+        const std::vector<std::string> calls = Drawn(0, 0);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << width;
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, AmbientLightsAndTheSequenceLightGoToTheConstants) {
+    CinTest::Group ambient;
+    ambient.name = 21;
+    ambient.kind = 0;
+    ambient.tracks = {Constant(9, 255), Constant(8, 51), Constant(7, 0), Constant(15, 50), Constant(16, 7)};
+    // The first ambient slot names the light, the second an unknown id.
+    Play({Model(1, {S(27, 0xC0FFEE), S(29, 21), S(28, 0xBEEF), S(30, 99)}), ambient});
+    Settle();
+    // View rows x, z, -y (and a translation in w).
+    const float rows[3][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 5}};
+    std::memcpy(draw.axes, rows, sizeof rows);
+    Drawn(0, 1);
+    EXPECT_EQ(draw.modelConstants.size(), 1u);
+    const std::vector<float>& a = draw.modelConstants[{FakeModels::Submodel(1), 0xC0FFEE}];
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_FLOAT_EQ(a[0], 0.5f);
+    EXPECT_FLOAT_EQ(a[1], 0.1f);
+    EXPECT_FLOAT_EQ(a[2], 0.0f);
+    EXPECT_FLOAT_EQ(a[3], 7.0f);
+    const float deg = 3.14159265f / 180;
+    const float d[3] = {std::cos(50 * deg) * std::cos(30 * deg), std::cos(30 * deg) * std::sin(50 * deg),
+                        std::sin(30 * deg)};
+    const std::vector<float>& v = draw.constants[CIN_CONST_LIGHT_DIR];
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[0], d[0], 1e-6);
+    EXPECT_NEAR(v[1], -d[2], 1e-6);
+    EXPECT_NEAR(v[2], d[1], 1e-6);
+    EXPECT_NEAR(v[3], 5 * d[2], 1e-6);
+}
+
+TEST_F(CinModelTest, AScreenSpaceModelUsesTheDefaultCameraAndTurnsTheSceneEffectsOffAroundItsDraw) {
+    CinTest::Group screen = Model(1, {S(43, 1)});
+    screen.tracks = {Constant(13, 60)};
+    struct Case {
+        const char* what;
+        bool enabled;
+        uint32_t flags;
+        std::vector<std::string> around;
+    };
+    const Case cases[] = {
+        {"both on", true, 0x110, {"disable 110", "enable 110"}},
+        {"only the light buffer on comes back", true, 0x100, {"disable 110", "enable 100"}},
+        {"view off", false, 0x110, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.enabled = c.enabled;
+        Play({screen});
+        Settle();
+        draw.enabled = c.flags;
+        draw.projects = true;
+        draw.projected[0] = 120;
+        draw.projected[1] = 80;
+        const std::vector<std::string> calls = Drawn(0, 1);
+        EXPECT_EQ(calls[0], "default camera " + std::to_string(60 * 3.14159265f / 180));
+        std::vector<std::string> toggles;
+        for (const std::string& call : calls)
+            if (call.find("110") != std::string::npos || call == "enable 100")
+                toggles.push_back(call);
+        EXPECT_EQ(toggles, c.around);
+        EXPECT_EQ(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2), (std::vector<float>{120, 80}));
+        playing.Drop();
+    }
+}
+
+// A voice that reports its data and level and counts its starts.
+struct LipVoice : Audio::IScript {
+    TFArray<uint8_t> data;
+    bool hasLevel = true;
+    float level = 0;
+    int starts = 0;
+    uint32_t refs = 1;
+    void Release() override {
+        if (!--refs)
+            delete this;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>** out) override {
+        *out = &data;
+        return data.Count() != 0;
+    }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0; }
+    float GetElapsedTime() override { return 0; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t name, float* out) override {
+        if (name != 0x834251A5F6ull || !hasLevel)
+            return 0;
+        *out = level;
+        return 1;
+    }
+    float GetVoiceLength() override { return 1; }
+    int IsPlaying() override { return starts; }
+    int IsLoaded() override { return 1; }
+    int IsStopped() override { return 0; }
+    int IsStarted() override { return starts; }
+    void Stop() override {}
+    void Start() override { ++starts; }
+    void Resume() override {}
+    void TriggerCue(uint64_t, float) override {}
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override {}
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
+};
+
+// A model packfile whose animation bank lists the tokens.
+std::vector<uint8_t> LipSyncFile(std::vector<uint64_t> tokens) {
+    using namespace ModelPackTest;
+    CBuilder b;
+    CPackRecord bank = b.New(Root(NModel::MODEL_CHUNK_ANIM, 23));
+    std::vector<CPackRecord> animations = b.Pointers(bank, "animations", static_cast<uint32_t>(tokens.size()));
+    for (size_t i = 0; i < tokens.size(); ++i)
+        animations[i].Set<uint64_t>("token", tokens[i]);
+    return FileBytes({{NModel::MODEL_CHUNK_ANIM, 23, bank}});
+}
+
+TEST(CinLipSyncAnimation, TakesTheFirstAnimationThatIsNotTheDefault) {
+    const uint8_t junk[16] = {'N', 'O', 'P', 'E'};
+    const std::vector<uint8_t> otherType = [] {
+        NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("CINP"));
+        TFArray<uint8_t> bytes;
+        pack->Write(&bytes);
+        pack->Release();
+        return std::vector<uint8_t>(bytes.Ptr(), bytes.Ptr() + bytes.Count());
+    }();
+    const std::vector<uint8_t> noBank = ModelPackTest::FileBytes({});
+    const std::vector<uint8_t> onlyDefault = LipSyncFile({CIN_DEFAULT_ANIMATION});
+    const std::vector<uint8_t> speech = LipSyncFile({CIN_DEFAULT_ANIMATION, 0x5EE, 0x5EF});
+    struct Case {
+        const char* what;
+        const uint8_t* data;
+        size_t bytes;
+        ECinLipSync result;
+        uint64_t token;
+    };
+    const Case cases[] = {
+        {"not a packfile", junk, sizeof junk, CIN_LIP_SYNC_UNREADABLE, 0},
+        {"cut short", speech.data(), speech.size() / 2, CIN_LIP_SYNC_UNREADABLE, 0},
+        {"another kind of packfile", otherType.data(), otherType.size(), CIN_LIP_SYNC_UNREADABLE, 0},
+        {"a model without a bank", noBank.data(), noBank.size(), CIN_LIP_SYNC_UNREADABLE, 0},
+        {"only the default animation", onlyDefault.data(), onlyDefault.size(), CIN_LIP_SYNC_EMPTY, 0},
+        {"speech after the default", speech.data(), speech.size(), CIN_LIP_SYNC_FOUND, 0x5EE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t token = 0;
+        EXPECT_EQ(CinLipSyncAnimation(c.data, static_cast<uint32_t>(c.bytes), &token), c.result);
+        EXPECT_EQ(token, c.token);
+    }
+}
+
+TEST_F(CinModelTest, VoiceDataBecomesALipSyncAnimationOnItsLayer) {
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    const std::vector<uint8_t> file = LipSyncFile({CIN_DEFAULT_ANIMATION, 0x5EE});
+    for (uint8_t byte : file)
+        voice->data.Add(byte);
+    At(0)->AttachVoice(voice);
+    models.calls.clear();
+    Step();
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"bank m1.mdl " + std::to_string(file.size())}));
+    EXPECT_EQ(models.bank, file);
+    // Nothing plays before the bank is loaded.
+    Step();
+    EXPECT_EQ(voice->starts, 0);
+    models.banksLoaded = true;
+    models.plays.clear();
+    Step();
+    ASSERT_EQ(models.plays.size(), 1u);
+    EXPECT_EQ(models.plays[0].token, 0x5EEu);
+    EXPECT_EQ(models.plays[0].layer, CIN_LIP_SYNC_LAYER);
+    EXPECT_EQ(voice->starts, 1);
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    EXPECT_EQ(models.plays.size(), 1u);
+    voice->Release();
+}
+
+TEST_F(CinModelTest, UnreadableVoiceDataStillLetsTheVoicePlay) {
+    CinemaLogResetForTest();
+    CinemaLogOpen(CINEMA_LOG_MEMORY);
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    const uint8_t junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (uint8_t byte : junk)
+        voice->data.Add(byte);
+    At(0)->AttachVoice(voice);
+    models.banksLoaded = true;
+    models.plays.clear();
+    Step();
+    Step();
+    EXPECT_TRUE(models.plays.empty());
+    EXPECT_EQ(voice->starts, 1);
+    EXPECT_NE(CinemaLogMemory().find("lip-sync data does not read"), std::string::npos);
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    voice->Release();
+    CinemaLogResetForTest();
+}
+
+TEST_F(CinModelTest, WithoutVoiceDataTheJawFollowsTheVoiceLevel) {
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    voice->level = 0.25f;
+    At(0)->AttachVoice(voice);
+    models.calls.clear();
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    voice->level = 0.75f;
+    Step();
+    voice->hasLevel = false;
+    Step();
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"turn m1.mdl 5c2a (-1 0 0) 0.20943952 0", "weight 5c2a 0.250000",
+                                                      "weight 5c2a 0.750000"}));
+    EXPECT_EQ(voice->starts, 1);
+    voice->Release();
+}
+
+struct GivingNotify : INotify {
+    FakeModels* models;
+    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, NModel::CModel** model, float* scale,
+                             uint64_t* actorKey) override {
+        *model = static_cast<NModel::CModel*>(models->Create(u"actor"));
+        *scale = 3.0f;
+        *actorKey = 5;
+    }
+};
+
+TEST_F(CinModelTest, TheGameSuppliedActorModelIsPlayedAndReleased) {
+    GivingNotify notify;
+    notify.models = &models;
+    Play({Model(1, {S(50, 0xAC)})}, &notify);
+    Settle();
+    EXPECT_TRUE(At(0)->IsStarted());
+    EXPECT_EQ(At(0)->ActorKey(), 5u);
+    Drawn(0, 1);
+    EXPECT_TRUE(models.visible);
+    playing.Drop();
+    EXPECT_EQ(models.calls.front(), "create actor");
+    EXPECT_EQ(std::count(models.calls.begin(), models.calls.end(), "create m1.mdl"), 0);
+    EXPECT_EQ(models.calls.back(), "release actor");
+}
+
+TEST_F(CinModelTest, TheSequenceForwardsTheContentValues) {
+    models.permutation = {0xA1, 0xB2};
+    CinTest::Group light;
+    light.name = 9;
+    light.kind = 6;
+    Play({Model(1), light});
+    const CSequence* sequence = playing.scene->Current();
+    EXPECT_EQ(sequence->GetContentValue1(0), 0u);
+    EXPECT_EQ(sequence->GetContentValue2(0, 0), 0u);
+    EXPECT_EQ(sequence->GetContentValue3(0), 2u);
+    EXPECT_EQ(sequence->GetContentValue4(0, 1), 0xB2u);
+    EXPECT_EQ(sequence->GetContentValue4(0, 2), 0u);
+    EXPECT_EQ(sequence->GetContentValue3(1), 0u);
+    EXPECT_EQ(sequence->GetContentValue4(1, 0), 0u);
 }
 
 }  // namespace
