@@ -2,6 +2,7 @@
 // A scene host with a screen of known metrics and a scene that loads and
 // plays, for tests of the content kinds that draw.
 
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -47,6 +48,48 @@ struct ScreenHost : Cinema::ISceneHost {
     bool enabled = false;
     // Where the camera calls go, when set.
     std::vector<std::string>* calls = nullptr;
+};
+
+// An audio script that does nothing and deletes itself with its last
+// reference; tests override what they watch.
+struct ScriptStub : Audio::IScript {
+    uint32_t refs = 1;
+    void Release() override {
+        if (!--refs)
+            delete this;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0; }
+    float GetElapsedTime() override { return 0; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t, float*) override { return 0; }
+    float GetVoiceLength() override { return 0; }
+    int IsPlaying() override { return 0; }
+    int IsLoaded() override { return 1; }
+    int IsStopped() override { return 0; }
+    int IsStarted() override { return 0; }
+    void Stop() override {}
+    void Start() override {}
+    void Resume() override {}
+    void TriggerCue(uint64_t, float) override {}
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override {}
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
 };
 
 // A scene held by the test and by a stand-in for the context's list.

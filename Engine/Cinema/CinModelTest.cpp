@@ -1,6 +1,5 @@
 #include "Engine/Cinema/CinModel.h"
 
-#include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinModelDraw.h"
 #include "Engine/Cinema/CinNotify.h"
@@ -803,56 +802,23 @@ TEST_F(CinModelTest, AScreenSpaceModelUsesTheDefaultCameraAndTurnsTheSceneEffect
 }
 
 // A voice that reports its data and level and counts its starts.
-struct LipVoice : Audio::IScript {
+struct LipVoice : CinTest::ScriptStub {
     TFArray<uint8_t> data;
     bool hasLevel = true;
     float level = 0;
     int starts = 0;
-    uint32_t refs = 1;
-    void Release() override {
-        if (!--refs)
-            delete this;
-    }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return refs; }
-    void CopyPropertyToGlobal(uint64_t) override {}
-    void CopyPropertyToScript(uint64_t, IScript*) override {}
     int GetVoiceData(const TFArray<uint8_t>** out) override {
         *out = &data;
         return data.Count() != 0;
     }
-    Audio::IEmitter* GetEmitter() override { return nullptr; }
-    float GetScriptParameter() override { return 0; }
-    float GetElapsedTime() override { return 0; }
-    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
     int GetPropertyFloat(uint64_t name, float* out) override {
         if (name != 0x834251A5F6ull || !hasLevel)
             return 0;
         *out = level;
         return 1;
     }
-    float GetVoiceLength() override { return 1; }
-    int IsPlaying() override { return starts; }
-    int IsLoaded() override { return 1; }
-    int IsStopped() override { return 0; }
     int IsStarted() override { return starts; }
-    void Stop() override {}
     void Start() override { ++starts; }
-    void Resume() override {}
-    void TriggerCue(uint64_t, float) override {}
-    void SetEmitter(Audio::IEmitter*) override {}
-    void SetScriptParameter(float) override {}
-    void SetPropertyToken(uint64_t, uint64_t) override {}
-    void SetPropertyFloat(uint64_t, float) override {}
-    void SetVolume(float, float) override {}
-    void StopAll() override {}
-    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
-    int GetCueCount() override { return 0; }
-    uint64_t GetCueName(unsigned) override { return 0; }
-    int GetPropertyCount() override { return 0; }
-    uint64_t GetPropertyName(int) override { return 0; }
-    void RunHandler(uint64_t) override {}
-    void PlayMetaSound(uint64_t) override {}
 };
 
 // A model packfile whose animation bank lists the tokens.

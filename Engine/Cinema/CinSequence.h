@@ -69,6 +69,8 @@ public:
     void RenderPass(uint32_t pass);
 
 private:
+    // Asserts the index.
+    const CContent& ContentAt(uint32_t trackGroupIndex) const;
     void DrawContent(CContent* content, uint32_t pass);
 
     uint64_t m_name = 0;
