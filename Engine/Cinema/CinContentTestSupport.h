@@ -3,6 +3,7 @@
 // plays, for tests of the content kinds that draw.
 
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -90,6 +91,29 @@ struct ScriptStub : Audio::IScript {
     uint64_t GetPropertyName(int) override { return 0; }
     void RunHandler(uint64_t) override {}
     void PlayMetaSound(uint64_t) override {}
+};
+
+// A model runtime whose models are loaded at once and do nothing; it
+// counts the models it holds.
+struct ModelsStub : Cinema::ICinModels {
+    int held = 0;
+    void* Create(const std::u16string&) override { return ++held, this; }
+    void SetSecondFile(void*, const std::u16string&) override {}
+    bool IsLoaded(void*) override { return true; }
+    void Release(void*) override { --held; }
+    void Play(void*, const Cinema::CinModelPlay&) override {}
+    void SetSpeed(void*, float) override {}
+    void Advance(void*, float) override {}
+    void SetTransform(void*, const float*) override {}
+    void SetVisible(void*, bool) override {}
+    void SetFade(void*, float) override {}
+    void SetTint(void*, const float*, uint64_t) override {}
+    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
+    bool BonePosition(void*, uint64_t, float*) override { return false; }
+    void* CreateLight() override { return nullptr; }
+    void ClearLight(void*) override {}
+    void AddDirectionalLight(void*, const float*, const float*, float) override {}
+    void ReleaseLight(void*) override {}
 };
 
 // A scene held by the test and by a stand-in for the context's list.

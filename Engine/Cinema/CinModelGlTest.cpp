@@ -5,7 +5,7 @@
 
 #include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinScreen.h"
-#include "Engine/Gr/Dx9/Dx9Draw.h"
+#include "Engine/Gr/Dx9/Dx9DrawTestSupport.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrModel.h"
@@ -13,11 +13,9 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Img/ImgFormat.h"
-#include "Kits/Gfx/Rd9Shader.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -27,75 +25,16 @@ using namespace Cinema;
 constexpr uint32_t W = 160;
 constexpr uint32_t H = 120;
 
-std::vector<uint32_t> Assemble(const char* text) {
-    std::vector<uint32_t> tokens;
-    std::string error;
-    EXPECT_TRUE(rd9::ShaderAssemble(text, &tokens, &error)) << error;
-    return tokens;
-}
-
-// Every pixel of a drawn model red, placed by the world-view-projection.
-class CRedShaders final : public IDx9DrawShaders {
-public:
-    void Create(rd9::IDevice* device) {
-        const std::vector<uint32_t> vs = Assemble("vs_3_0\ndcl_position v0\ndcl_position o0\nm4x4 o0, v0, c0\n");
-        const std::vector<uint32_t> ps = Assemble("ps_3_0\ndef c0, 1, 0, 0, 1\nmov oC0, c0\n");
-        ASSERT_EQ(device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &m_vs), rd9::RESULT_OK);
-        ASSERT_EQ(device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &m_ps), rd9::RESULT_OK);
-        m_device = device;
-    }
-    void Release() {
-        if (m_vs)
-            m_vs->Release();
-        if (m_ps)
-            m_ps->Release();
-        m_vs = nullptr;
-        m_ps = nullptr;
-    }
-    uint32_t GetPassCount(uint32_t) override { return 1; }
-    uint32_t GetFormatNeeds(uint32_t) override { return 0; }
-    bool ApplyPass(uint32_t, uint32_t, const uint32_t*, uint32_t, Dx9DrawPass* out) override {
-        out->last = true;
-        return !rd9::Failed(m_device->SetPixelShader(m_ps));
-    }
-    bool SetVertexShader(uint32_t, const uint32_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                         const GrDevDrawRecord&, uint32_t registers[DX9_DRAW_REGISTERS]) override {
-        registers[5] = 0 | 4u << 16;
-        return !rd9::Failed(m_device->SetVertexShader(m_vs));
-    }
-
-private:
-    rd9::IDevice* m_device = nullptr;
-    rd9::IVertexShader* m_vs = nullptr;
-    rd9::IPixelShader* m_ps = nullptr;
-};
-
 // The content's one model is a graphics cube placed by the content.
-struct CubeModels : ICinModels {
+struct CubeModels : CinTest::ModelsStub {
     CIGrModel* cube = nullptr;
-    int held = 0;
     void* Create(const std::u16string&) override { return ++held, cube; }
-    void SetSecondFile(void*, const std::u16string&) override {}
-    bool IsLoaded(void*) override { return true; }
-    void Release(void*) override { --held; }
-    void Play(void*, const CinModelPlay&) override {}
-    void SetSpeed(void*, float) override {}
-    void Advance(void*, float) override {}
     void SetTransform(void*, const float rows[12]) override {
         GrTransIdentity(GR_TRANSFORM_WORLD);
         GrTransScaleTranslate(GR_TRANSFORM_WORLD, {rows[0], rows[0], rows[0]}, {rows[3], rows[7], rows[11]});
         GrModelSetWorldTransform(cube, 0);
         GrUpdateModels();
     }
-    void SetVisible(void*, bool) override {}
-    void SetFade(void*, float) override {}
-    void SetTint(void*, const float*, uint64_t) override {}
-    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
-    bool BonePosition(void*, uint64_t, float*) override { return false; }
-    void* CreateLight() override { return nullptr; }
-    void ClearLight(void*) override {}
-    void AddDirectionalLight(void*, const float*, const float*, float) override {}
-    void ReleaseLight(void*) override {}
     void SetScene(void*, void* scene) override { GrModelSetScene(cube, static_cast<CIGrScene*>(scene)); }
     void Submodels(void*, std::vector<CIGrModel*>* out) override { *out = {cube}; }
 };
@@ -137,7 +76,7 @@ protected:
     }
 
     CGrGlTestDevice m_gl;
-    CRedShaders m_shaders;
+    Dx9Test::CSolidShaders m_shaders;
     CIGrGeoset* m_geoset = nullptr;
     CIGrMaterial* m_material = nullptr;
     CubeModels m_models;

@@ -94,26 +94,7 @@ struct Observer : INotify {
 };
 
 // A model runtime whose one model is loaded at once.
-struct LoadedModels : ICinModels {
-    int held = 0;
-    void* Create(const std::u16string&) override { return ++held, this; }
-    void SetSecondFile(void*, const std::u16string&) override {}
-    bool IsLoaded(void*) override { return true; }
-    void Release(void*) override { --held; }
-    void Play(void*, const CinModelPlay&) override {}
-    void SetSpeed(void*, float) override {}
-    void Advance(void*, float) override {}
-    void SetTransform(void*, const float*) override {}
-    void SetVisible(void*, bool) override {}
-    void SetFade(void*, float) override {}
-    void SetTint(void*, const float*, uint64_t) override {}
-    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
-    bool BonePosition(void*, uint64_t, float*) override { return false; }
-    void* CreateLight() override { return nullptr; }
-    void ClearLight(void*) override {}
-    void AddDirectionalLight(void*, const float*, const float*, float) override {}
-    void ReleaseLight(void*) override {}
-};
+struct LoadedModels : CinTest::ModelsStub {};
 
 // A voice that records what the text asks of it.
 struct Voice : CinTest::ScriptStub {
