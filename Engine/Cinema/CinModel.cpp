@@ -307,6 +307,7 @@ uint32_t CModelContent::Init() {
                                              &given, &scale, &key);
         m_baseScale = scale;
         m_actorKey = key;
+        // The game's model stands in for a file's; its reference is ours.
         m_model = given;
     }
     m_animateWhilePaused = FindStatic(STATIC_ANIMATE_PAUSED).value != 0;
