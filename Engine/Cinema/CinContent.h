@@ -89,6 +89,12 @@ public:
         (void)time;
     }
     virtual void Render(uint32_t pass) { (void)pass; }
+    // Values the sequence forwards: the number of material constants and
+    // one of them, the number of permutation tokens and one of them.
+    virtual uint32_t GetValue1() const { return 0; }
+    virtual uint64_t GetValue2(uint32_t index) const { return (void)index, 0; }
+    virtual uint32_t GetValue3() const { return 0; }
+    virtual uint64_t GetValue4(uint32_t index) const { return (void)index, 0; }
 
 protected:
     CSequence* m_sequence;

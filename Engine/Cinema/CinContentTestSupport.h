@@ -2,17 +2,32 @@
 // A scene host with a screen of known metrics and a scene that loads and
 // plays, for tests of the content kinds that draw.
 
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace CinTest {
 
 struct ScreenHost : Cinema::ISceneHost {
     Cinema::CinScreenMetrics screen{1000, 500, 1, 0.1f, 0.2f, 2};
-    bool HasWorldView() override { return false; }
+    bool HasWorldView() override { return worldView != nullptr; }
+    void* WorldViewScene() override { return worldView; }
+    bool ScreenEnabled() override { return enabled; }
+    void ApplyDefaultCamera(float fov) override { Note("default camera " + std::to_string(fov)); }
+    void ApplyCamera(float zNear, float zFar) override {
+        Note("camera " + std::to_string(zNear) + " " + std::to_string(zFar));
+    }
+    void Note(const std::string& call) {
+        if (calls)
+            calls->push_back(call);
+    }
     void ResetFraming() override {}
     void ResetEffects() override {}
     void EndEffects() override {}
@@ -30,6 +45,75 @@ struct ScreenHost : Cinema::ISceneHost {
     float picture[4] = {0, 0, 1, 1};
     Script::IContext* script = nullptr;
     float frameTime = 0.0f;
+    void* worldView = nullptr;
+    bool enabled = false;
+    // Where the camera calls go, when set.
+    std::vector<std::string>* calls = nullptr;
+};
+
+// An audio script that does nothing and deletes itself with its last
+// reference; tests override what they watch.
+struct ScriptStub : Audio::IScript {
+    uint32_t refs = 1;
+    void Release() override {
+        if (!--refs)
+            delete this;
+    }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0; }
+    float GetElapsedTime() override { return 0; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t, float*) override { return 0; }
+    float GetVoiceLength() override { return 0; }
+    int IsPlaying() override { return 0; }
+    int IsLoaded() override { return 1; }
+    int IsStopped() override { return 0; }
+    int IsStarted() override { return 0; }
+    void Stop() override {}
+    void Start() override {}
+    void Resume() override {}
+    void TriggerCue(uint64_t, float) override {}
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override {}
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
+};
+
+// A model runtime whose models are loaded at once and do nothing; it
+// counts the models it holds.
+struct ModelsStub : Cinema::ICinModels {
+    int held = 0;
+    void* Create(const std::u16string&) override { return ++held, this; }
+    void SetSecondFile(void*, const std::u16string&) override {}
+    bool IsLoaded(void*) override { return true; }
+    void Release(void*) override { --held; }
+    void Play(void*, const Cinema::CinModelPlay&) override {}
+    void SetSpeed(void*, float) override {}
+    void Advance(void*, float) override {}
+    void SetTransform(void*, const float*) override {}
+    void SetVisible(void*, bool) override {}
+    void SetFade(void*, float) override {}
+    void SetTint(void*, const float*, uint64_t) override {}
+    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
+    bool BonePosition(void*, uint64_t, float*) override { return false; }
+    void* CreateLight() override { return nullptr; }
+    void ClearLight(void*) override {}
+    void AddDirectionalLight(void*, const float*, const float*, float) override {}
+    void ReleaseLight(void*) override {}
 };
 
 // A scene held by the test and by a stand-in for the context's list.

@@ -3,15 +3,24 @@
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinContentKinds.h"
 #include "Engine/Cinema/CinLog.h"
+#include "Engine/Cinema/CinModelDraw.h"
 #include "Engine/Cinema/CinModelStatics.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Audio/AuSound.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelQuery.h"
+#include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcTargets.h"
+#include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,9 +31,11 @@ namespace {
 constexpr float DEG = 3.14159265358979f / 180.0f;
 constexpr float MIN_SCALE_OVERRIDE = 0.00001f;
 constexpr float DEFAULT_BLEND_IN = 0.25f;
-constexpr uint32_t PROP_VISIBLE = 0, PROP_SPEED = 2, PROP_ANIMATION = 3;
+constexpr uint32_t PROP_VISIBLE = 0, PROP_SPEED = 2, PROP_ANIMATION = 3, PROP_FOV = 13, PROP_OPACITY = 22;
 constexpr uint32_t PROP_PITCH = 27, PROP_ROLL = 28, PROP_YAW = 29, PROP_SCALE = 30;
 constexpr uint8_t STATIC_LIGHT0 = 7, STATIC_NO_BATCH = 15, STATIC_NO_LIGHTING = 16, STATIC_ANIMATE_PAUSED = 32;
+constexpr uint8_t STATIC_AMBIENT_CONSTANT0 = 27, STATIC_AMBIENT0 = 29;
+constexpr uint8_t STATIC_SHADOW_SCALE = 44, STATIC_SHADOWS = 45, STATIC_SHADOW_BIAS = 46, STATIC_SHADOW_SOFTNESS = 47;
 constexpr uint8_t STATIC_RENDER_MODE = 35, STATIC_SKIN = 36, STATIC_FILE = 37, STATIC_VARIANT = 38;
 constexpr uint8_t STATIC_START_ANIMATION = 39, STATIC_ANCHOR = 40, STATIC_ANCHOR2 = 41, STATIC_TOKEN_A = 42;
 constexpr uint8_t STATIC_SCREEN_SPACE = 43, STATIC_SHADOW_RESOLUTION = 48, STATIC_ACTOR = 50, STATIC_TOKEN_B = 51;
@@ -33,10 +44,33 @@ constexpr uint8_t STATIC_PITCH_MODE = 53, STATIC_POSITION_MODE = 54, STATIC_YAW_
 constexpr uint32_t MODEL_LOAD_FLAGS = NModel::MODEL_LOAD_UNTAGGED | NModel::MODEL_LOAD_IMMEDIATE;
 constexpr uint32_t MODEL_ARENA = 2;
 constexpr uint32_t MEM_CATEGORY_CINEMA = 0;
-constexpr uint8_t KIND_DIRECTIONAL_LIGHT = 6;
+constexpr uint8_t KIND_AMBIENT_LIGHT = 0, KIND_DIRECTIONAL_LIGHT = 6;
+// The cinematic camera's near and far distances.
+constexpr float CAMERA_NEAR = 2.4f, CAMERA_FAR = 10000.0f;
+// Render flags of the light pre-pass and of the two colour passes with and
+// without it.
+constexpr uint32_t PRE_PASS_FLAGS = 0x8C0;
+constexpr uint32_t COLOUR_FLAGS_LIT[2] = {0xA200, 0x14200};
+constexpr uint32_t COLOUR_FLAGS_UNLIT[2] = {0xA020, 0x14020};
+// The post-processing flags a plain screen-space model turns off while
+// the cinematic view is on: depth of field and the light buffer.
+constexpr uint32_t SCREEN_SPACE_OFF = POSTPROC_FLAG_DEPTH_OF_FIELD | POSTPROC_FLAG_LIGHT_BUFFER;
+constexpr float SHADOW_RECT[4] = {0, 0, 1, 1};
+constexpr uint32_t SHADOW_MIN_WIDTH = 5;
 
 uint32_t Mode(uint64_t value) {
     return value <= 2 ? static_cast<uint32_t>(value) : 0;
+}
+
+// A float static keeps its bits in the low four bytes of the value; an
+// absent one (all zeros) takes the fallback.
+float FloatStatic(uint64_t value, float fallback) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (bits == 0)
+        return fallback;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 float Combine(float animated, float override, uint32_t mode) {
@@ -49,8 +83,14 @@ public:
     void* Create(const std::u16string& path) override {
         return ModelCreate(path.c_str(), MODEL_LOAD_FLAGS, 0, nullptr, MEM_CATEGORY_CINEMA, MODEL_ARENA);
     }
-    void SetSecondFile(void*, const std::u16string& path) override {
-        CinemaLog(2, "model runtime takes no second file; %zu-character name ignored", path.size());
+    // The geometry becomes the merge of the model's file and the second.
+    void SetSecondFile(void* m, const std::u16string& path) override {
+        const wchar* first = M(m)->GetName();
+        const wchar* paths[2] = {first, path.c_str()};
+        if (first)
+            M(m)->SetGeometry(2, paths);
+        else
+            M(m)->SetGeometry(1, paths + 1);
     }
     bool IsLoaded(void* m) override { return M(m)->IsReady(); }
     void Release(void* m) override { M(m)->Release(); }
@@ -63,10 +103,14 @@ public:
         request.easeIn = p.blendIn;
         request.easeOut = p.blendOut;
         request.offset = p.offset;
-        M(m)->PlayAnimation(0, &request);
+        M(m)->PlayAnimation(p.layer, &request);
     }
     void SetSpeed(void* m, float speed) override { M(m)->SetAnimationSpeed(speed); }
-    void Advance(void*, float) override {}
+    // Advances the animations and makes the pose current at once.
+    void Advance(void* m, float amount) override {
+        M(m)->UpdateAnimation(amount);
+        M(m)->Animate();
+    }
     void SetTransform(void* m, const float rows[12]) override {
         Mat34 t;
         std::memcpy(t.m, rows, sizeof t.m);
@@ -74,13 +118,14 @@ public:
     }
     void SetVisible(void* m, bool visible) override { M(m)->SetVisible(visible); }
     void SetFade(void* m, float fade) override { M(m)->SetFade(fade, 0); }
-    void SetTint(void* m, const float rgba[4], uint64_t) override {
+    void SetTint(void* m, const float rgba[4], uint64_t renderFlags) override {
         uint8_t bytes[4];
         for (uint32_t i = 0; i < 4; ++i) {
             const float v = std::round(rgba[i] * 255.0f);
             bytes[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
-        M(m)->SetColor(bytes, false);
+        M(m)->SetColor(bytes, true);
+        M(m)->SetRenderFlags(static_cast<uint32_t>(renderFlags), true);
     }
     // The runtime's attachments are its bones, named by the same tokens.
     bool AttachmentPosition(void* m, uint64_t token, float out[3]) override { return BonePosition(m, token, out); }
@@ -100,11 +145,68 @@ public:
     void AddDirectionalLight(void* light, const float d[3], const float c[3], float intensity) override {
         L(light)->AddDirectional(Vec3{d[0], d[1], d[2]}, Vec3{c[0], c[1], c[2]}, intensity);
     }
-    void ReleaseLight(void* light) override { L(light)->Release(); }
+    void ReleaseLight(void* light) override {
+        L(light)->SetScene(nullptr);
+        L(light)->Release();
+    }
+    void SetLightScene(void* light, void* scene) override { L(light)->SetScene(static_cast<CIGrScene*>(scene)); }
+    void SetLightParameter(void* light, float value) override { L(light)->SetExtra(value); }
+    void SetScene(void* m, void* scene) override { M(m)->SetSharedRenderObject(static_cast<CIGrScene*>(scene)); }
+    void Submodels(void* m, std::vector<CIGrModel*>* out) override {
+        out->clear();
+        Collect(M(m), out);
+    }
+    void AddLipSyncData(void* m, const void* data, uint32_t bytes) override {
+        M(m)->AddAnimationBankFromData(data, bytes);
+    }
+    bool LipSyncLoaded(void* m) override { return M(m)->AreAnimBanksReady(); }
+    // The control's blend is laid over the animated orientation, so its
+    // rest end is no turn and its other end the turn itself.
+    void StartBoneTurn(void* m, uint64_t bone, const float axis[3], float angle, float weight) override {
+        const Quat rest = {0.0f, 0.0f, 0.0f, 1.0f};
+        Quat turned;
+        MathQuatFromAxisAngle(&turned, Vec3{axis[0], axis[1], axis[2]}, angle);
+        M(m)->StartLocalOrientationControl(bone, &rest, &turned, weight);
+    }
+    void SetBoneTurnWeight(void* m, uint64_t bone, float weight) override {
+        M(m)->SetLocalOrientationControlWeight(bone, weight);
+    }
+    void PermutationTokens(void* m, std::vector<uint64_t>* out) override {
+        out->clear();
+        NModel::IModelQuery* query = ModelQueryCreate(M(m));
+        if (!query)
+            return;
+        TFArray<uint64_t> tokens;
+        query->GetPermutationTokens(&tokens);
+        out->assign(tokens.Ptr(), tokens.Ptr() + tokens.Count());
+        query->Release();
+    }
+
+private:
+    static void Collect(NModel::CModel* m, std::vector<CIGrModel*>* out) {
+        if (m->m_model)
+            out->push_back(m->m_model);
+        if (!m->m_linkc)
+            return;
+        for (NModel::ModelLinkGroup* g = m->m_linkc->groups.Head(); g; g = m->m_linkc->groups.Next(g))
+            for (NModel::ModelLinkRecord& link : g->links)
+                if (link.child)
+                    Collect(link.child, out);
+    }
 };
 
 CRuntimeModels s_runtimeModels;
 ICinModels* s_models = nullptr;
+
+// The models drawn together by the last of a run of compatible model
+// contents, with their opacities.
+std::vector<void*> s_batchModels;
+std::vector<float> s_batchOpacity;
+
+ISceneHost* HostOf(const CSequence* sequence) {
+    CScene* scene = sequence ? sequence->Scene() : nullptr;
+    return scene ? scene->Host() : nullptr;
+}
 
 // Rotation about a unit axis (column vectors).
 void Rotation(const float axis[3], float angle, float r[9]) {
@@ -129,6 +231,33 @@ ICinModels* CinModels() {
 
 void CinModelsSet(ICinModels* models) {
     s_models = models;
+}
+
+ECinLipSync CinLipSyncAnimation(const void* data, uint32_t bytes, uint64_t* token) {
+    if (!data || PackFileGetType(bytes, data) != NModel::MODEL_FILE_TYPE)
+        return CIN_LIP_SYNC_UNREADABLE;
+    NPackFile::CPackFile* pack = PackFileFromMemory(0, bytes, data);
+    if (!pack)
+        return CIN_LIP_SYNC_UNREADABLE;
+    ECinLipSync result = CIN_LIP_SYNC_UNREADABLE;
+    if (NModel::ModelPackfileFilter(pack) != 0) {
+        const auto* bank = static_cast<const NModel::ModelFileAnimationBankV23*>(
+            pack->LockChunk(NModel::MODEL_CHUNK_ANIM, NModel::MODEL_VERSION_ANIM, nullptr));
+        if (bank) {
+            result = CIN_LIP_SYNC_EMPTY;
+            for (uint32_t i = 0; i < bank->animations.count; ++i) {
+                const NModel::ModelAnimationData* a = NModel::ModelPtrAt(bank->animations, i);
+                if (a && a->token != CIN_DEFAULT_ANIMATION) {
+                    *token = a->token;
+                    result = CIN_LIP_SYNC_FOUND;
+                    break;
+                }
+            }
+            pack->UnlockChunk(NModel::MODEL_CHUNK_ANIM);
+        }
+    }
+    pack->Release();
+    return result;
 }
 
 void CinModelTransform(const float position[3], float scale, float yaw, float pitch, float roll,
@@ -160,13 +289,17 @@ std::u16string CModelContent::FileOf(uint64_t name) const {
 }
 
 uint32_t CModelContent::Init() {
+    ICinModelDraw* draw = CinModelDraw();
+    m_scene = draw->CreateScene();
+    m_camera = draw->CreateCamera(m_scene);
     CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
     const uint64_t actor = FindStatic(STATIC_ACTOR).value;
+    ICinModels* models = CinModels();
     if (actor != 0 && scene && scene->Notify()) {
         const uint64_t variant = FindStatic(STATIC_VARIANT).value;
         const uint64_t tokenA = FindStatic(STATIC_TOKEN_A).value;
         const uint64_t tokenB = FindStatic(STATIC_TOKEN_B).value;
-        CIGrModel* given = nullptr;
+        NModel::CModel* given = nullptr;
         float scale = 1.0f;
         uint64_t key = 0;
         scene->Notify()->CinemaGetActorModel(actor, variant ? static_cast<uint32_t>(variant) : m_actorVariant,
@@ -174,19 +307,19 @@ uint32_t CModelContent::Init() {
                                              &given, &scale, &key);
         m_baseScale = scale;
         m_actorKey = key;
-        if (given)
-            CinemaLog(2, "model content %llx: the game's actor model cannot be played; shown without it",
-                      static_cast<unsigned long long>(GetId()));
+        // The game's model stands in for a file's; its reference is ours.
+        m_model = given;
     }
     m_animateWhilePaused = FindStatic(STATIC_ANIMATE_PAUSED).value != 0;
-    (void)FindStatic(STATIC_NO_BATCH);
-    (void)FindStatic(STATIC_NO_LIGHTING);
-    ICinModels* models = CinModels();
-    std::u16string path = FileOf(m_fileOverride);
-    if (path.empty())
-        path = CinChunkText(FindStatic(STATIC_FILE).pathVal);
-    if (!path.empty())
-        m_model = models->Create(path);
+    m_noLighting = FindStatic(STATIC_NO_LIGHTING).value != 0;
+    m_noBatch = FindStatic(STATIC_NO_BATCH).value != 0;
+    if (!m_model) {
+        std::u16string path = FileOf(m_fileOverride);
+        if (path.empty())
+            path = CinChunkText(FindStatic(STATIC_FILE).pathVal);
+        if (!path.empty())
+            m_model = models->Create(path);
+    }
     if (!m_model)
         return 1;
     std::u16string second = FileOf(m_skinOverride);
@@ -199,17 +332,32 @@ uint32_t CModelContent::Init() {
     m_startAnimation = FindStatic(STATIC_START_ANIMATION).value;
     m_screenSpace = FindStatic(STATIC_SCREEN_SPACE).value != 0;
     m_renderFlags = CinRenderModeFlags(static_cast<float>(FindStatic(STATIC_RENDER_MODE).value));
-    (void)CinShadowResolution(static_cast<float>(FindStatic(STATIC_SHADOW_RESOLUTION).value));
     m_pitchMode = Mode(FindStatic(STATIC_PITCH_MODE).value);
     m_positionMode = Mode(FindStatic(STATIC_POSITION_MODE).value);
     m_yawMode = Mode(FindStatic(STATIC_YAW_MODE).value);
     m_scaleMode = Mode(FindStatic(STATIC_SCALE_MODE).value);
+    m_shadows = FindStatic(STATIC_SHADOWS).value != 0;
+    m_shadowScale = FloatStatic(FindStatic(STATIC_SHADOW_SCALE).value, 1.0f);
+    m_shadowBias = FloatStatic(FindStatic(STATIC_SHADOW_BIAS).value, 0.0f);
+    m_shadowSize = CinShadowResolution(static_cast<float>(FindStatic(STATIC_SHADOW_RESOLUTION).value));
+    m_shadowSoftness = FloatStatic(FindStatic(STATIC_SHADOW_SOFTNESS).value, 4.0f);
     for (uint32_t i = 0; i < 8; ++i) {
         m_lightIds[i] = FindStatic(static_cast<uint8_t>(STATIC_LIGHT0 + i)).value;
         m_hasLights |= m_lightIds[i] != 0;
     }
+    for (uint32_t j = 0; j < 2; ++j) {
+        m_ambientConstant[j] = static_cast<uint32_t>(FindStatic(static_cast<uint8_t>(STATIC_AMBIENT_CONSTANT0 + j)).value);
+        m_ambientIds[j] = FindStatic(static_cast<uint8_t>(STATIC_AMBIENT0 + j)).value;
+    }
     m_light = models->CreateLight();
+    if (m_light)
+        models->SetLightScene(m_light, m_scene);
     return 1;
+}
+
+bool CModelContent::InWorldView() const {
+    ISceneHost* host = HostOf(m_sequence);
+    return !m_screenSpace && host && host->HasWorldView();
 }
 
 bool CModelContent::IsReady() const {
@@ -222,6 +370,9 @@ bool CModelContent::Start() {
     ICinModels* models = CinModels();
     if (!models->IsLoaded(m_model))
         return false;
+    ISceneHost* host = HostOf(m_sequence);
+    void* worldView = InWorldView() ? host->WorldViewScene() : nullptr;
+    models->SetScene(m_model, worldView ? worldView : m_scene);
     const float now = m_sequence ? m_sequence->GetTime() : 0.0f;
     if (m_startAnimation) {
         TriggerKeyData key{};
@@ -310,10 +461,49 @@ void CModelContent::Update(float previous, float time) {
     const bool running = m_sequence && m_sequence->IsRunning();
     const bool paused = m_sequence && !running && !m_sequence->IsStopped();
     models->SetSpeed(m_model, running || (paused && m_animateWhilePaused) ? GetValue(PROP_SPEED) : 0.0f);
-    if (m_voice && !m_voiceStarted && m_voice->IsLoaded()) {
-        m_voice->Start();
-        m_voiceStarted = 1;
+    if (m_voice && m_voice->IsLoaded())
+        Voice();
+}
+
+void CModelContent::Voice() {
+    ICinModels* models = CinModels();
+    const TFArray<uint8_t>* data = nullptr;
+    const bool hasData = m_voice->GetVoiceData(&data) && data && data->Count() != 0;
+    static const float JAW_AXIS[3] = {-1.0f, 0.0f, 0.0f};
+    if (!m_voiceStarted && !m_lipSyncStarted) {
+        if (hasData) {
+            models->AddLipSyncData(m_model, data->Ptr(), data->Count());
+            m_lipSyncStarted = 1;
+        } else {
+            models->StartBoneTurn(m_model, CIN_JAW_BONE, JAW_AXIS, CIN_JAW_ANGLE, 0.0f);
+            m_lipSyncStarted = m_voiceStarted = 1;
+            m_voice->Start();
+        }
+    } else if (!m_voiceStarted && hasData && models->LipSyncLoaded(m_model)) {
+        uint64_t token = 0;
+        const ECinLipSync found = CinLipSyncAnimation(data->Ptr(), data->Count(), &token);
+        if (found == CIN_LIP_SYNC_FOUND) {
+            CinModelPlay p{};
+            p.token = token;
+            p.blendIn = DEFAULT_BLEND_IN;
+            p.blendOut = -1.0f;
+            p.speed = 1.0f;
+            p.layer = CIN_LIP_SYNC_LAYER;
+            models->Play(m_model, p);
+        } else if (found == CIN_LIP_SYNC_UNREADABLE) {
+            // The data will not read later either: the voice plays without
+            // its animation rather than never.
+            CinemaLog(3, "model content %llx: the voice's lip-sync data does not read; played without it",
+                      static_cast<unsigned long long>(GetId()));
+        }
+        if (found != CIN_LIP_SYNC_EMPTY) {
+            m_voiceStarted = 1;
+            m_voice->Start();
+        }
     }
+    float level = 0.0f;
+    if (!hasData && m_voice->GetPropertyFloat(Audio::VOICE_LEVEL_PROPERTY, &level))
+        models->SetBoneTurnWeight(m_model, CIN_JAW_BONE, level);
 }
 
 void CModelContent::Position(float out[3]) const {
@@ -378,7 +568,6 @@ void CModelContent::Place() {
 }
 
 void CModelContent::Render(uint32_t pass) {
-    (void)pass;
     if (!m_model || !m_ready)
         return;
     ICinModels* models = CinModels();
@@ -400,6 +589,187 @@ void CModelContent::Render(uint32_t pass) {
     const float tint[4] = {GetValue(9) / 255.0f, GetValue(8) / 255.0f, GetValue(7) / 255.0f, opacity};
     models->SetTint(m_model, tint, m_renderFlags);
     Light();
+    models->Submodels(m_model, &m_submodels);
+    Ambient();
+    float lightView[4];
+    ApplyCamera(lightView);
+    if (!InWorldView()) {
+        s_batchModels.push_back(m_model);
+        s_batchOpacity.push_back(opacity);
+    }
+    if (!m_noBatch && !m_hasLights && BatchesWithNext())
+        return;
+    if (InWorldView())
+        return;
+    DrawBatch(pass, opacity, lightView);
+}
+
+bool CModelContent::BatchesWithNext() const {
+    if (!m_sequence)
+        return false;
+    CContent* before = nullptr;
+    for (uint32_t i = 1; i < m_sequence->ContentCount(); ++i)
+        if (m_sequence->GetContent(i) == this)
+            before = m_sequence->GetContent(i - 1);
+    if (!before || before->GetKind() != CIN_KIND_MODEL)
+        return false;
+    const CModelContent* next = static_cast<const CModelContent*>(before);
+    // The next one must draw the batch: it has a model to draw and draws
+    // it here rather than in the world view.
+    if (!next->Draws() || next->InWorldView())
+        return false;
+    if (next->m_hasLights || next->IsDisabled() || next->GetValue(PROP_VISIBLE) == 0.0f)
+        return false;
+    if (next->GetValue(PROP_OPACITY) * next->GetFade() != GetValue(PROP_OPACITY) * GetFade())
+        return false;
+    if (next->GetValue(PROP_FOV) != GetValue(PROP_FOV))
+        return false;
+    return !(m_sequence->HasSolo() && IsSolo() && !next->IsSolo());
+}
+
+void CModelContent::Ambient() {
+    if (!m_sequence)
+        return;
+    ICinModelDraw* draw = CinModelDraw();
+    for (uint32_t j = 0; j < 2; ++j) {
+        CContent* c = m_ambientIds[j] ? m_sequence->FindContent(m_ambientIds[j]) : nullptr;
+        if (!c || c->GetKind() != KIND_AMBIENT_LIGHT)
+            continue;
+        const CLightContent* light = static_cast<const CLightContent*>(c);
+        const uint8_t* bytes = light->Colour();
+        const float k = light->Intensity() / 100.0f;
+        const float value[4] = {bytes[2] / 255.0f * k, bytes[1] / 255.0f * k, bytes[0] / 255.0f * k, light->Extra()};
+        for (CIGrModel* submodel : m_submodels)
+            draw->SetModelConstant(submodel, m_ambientConstant[j], value);
+    }
+}
+
+void CModelContent::ApplyCamera(float lightView[4]) {
+    ICinModelDraw* draw = CinModelDraw();
+    ISceneHost* host = HostOf(m_sequence);
+    if (host) {
+        if (m_screenSpace)
+            host->ApplyDefaultCamera(GetValue(PROP_FOV) * DEG);
+        else
+            host->ApplyCamera(CAMERA_NEAR, CAMERA_FAR);
+    }
+    static const float NONE[3] = {0, 0, 0};
+    const float* d = m_sequence ? m_sequence->DefaultLightDir() : NONE;
+    float x[4], y[4], z[4];
+    draw->ViewAxes(x, y, z);
+    for (uint32_t i = 0; i < 4; ++i)
+        lightView[i] = d[0] * x[i] + d[1] * y[i] + d[2] * z[i];
+    draw->SetShaderConstant(CIN_CONST_LIGHT_DIR, lightView);
+    CinScreenMetrics screen{};
+    float position[3];
+    Position(position);
+    float at[2];
+    if (host && host->ScreenMetrics(&screen) && draw->Project(position, screen.width, screen.height, at)) {
+        m_screenPos[0] = at[0];
+        m_screenPos[1] = at[1];
+    }
+}
+
+void CModelContent::Shadows(const float lightView[4]) {
+    ICinModelDraw* draw = CinModelDraw();
+    if (!m_shadows || (m_keyLightDir[0] == 0.0f && m_keyLightDir[1] == 0.0f && m_keyLightDir[2] == 0.0f)) {
+        draw->DisableFlags(POSTPROC_FLAG_SHADOWS);
+        return;
+    }
+    draw->EnableFlags(POSTPROC_FLAG_SHADOWS);
+    if (m_light)
+        CinModels()->SetLightParameter(m_light, m_shadowBias);
+    draw->SetShadowSize(m_shadowSize);
+    const float s = m_shadowSoftness / 100.0f;
+    const float softness[4] = {s, s, s, s};
+    draw->SetShaderConstant(CIN_CONST_SHADOW_SOFTNESS, softness);
+    const float back[3] = {-lightView[0], -lightView[1], -lightView[2]};
+    const uint32_t count = static_cast<uint32_t>(m_submodels.size());
+    draw->BacklightShadows(back, count, m_submodels.data(), SHADOW_RECT, true);
+    static const float ONES[4] = {1, 1, 1, 1};
+    for (CIGrModel* submodel : m_submodels)
+        draw->SetModelConstant(submodel, CIN_CONST_SHADOW_TINT, ONES);
+    draw->RenderShadows(m_keyLightDir, count, m_shadowScale > 0.0f ? 1.0f / m_shadowScale : 1.0f,
+                        m_submodels.data());
+}
+
+void CModelContent::DrawBatch(uint32_t pass, float opacity, const float lightView[4]) {
+    ICinModelDraw* draw = CinModelDraw();
+    ICinModels* models = CinModels();
+    draw->PerfBegin("CinBatchRender");
+    const bool hadShadows = draw->TestFlag(POSTPROC_FLAG_SHADOWS);
+    const bool lightBuffer = draw->TestFlag(POSTPROC_FLAG_LIGHT_BUFFER);
+    bool opaque = true;
+    for (size_t i = 0; i < s_batchModels.size(); ++i) {
+        models->SetScene(s_batchModels[i], m_scene);
+        opaque = opaque && s_batchOpacity[i] >= 1.0f;
+    }
+    Shadows(lightView);
+    draw->SetCurrentFrustum(m_camera);
+    // Turned off for a plain screen-space model and on again after, those
+    // that were on.
+    uint32_t turnedOff = 0;
+    ISceneHost* host = HostOf(m_sequence);
+    if (m_screenSpace && m_renderFlags == CIN_RENDER_MODE_FLAGS[0] && !m_hasLights && host && host->ScreenEnabled()) {
+        for (uint32_t bit : {POSTPROC_FLAG_DEPTH_OF_FIELD, POSTPROC_FLAG_LIGHT_BUFFER})
+            if (draw->TestFlag(bit))
+                turnedOff |= bit;
+        draw->DisableFlags(SCREEN_SPACE_OFF);
+    }
+    const uint32_t p = pass == 0 ? POST_SURFACE_SCENE : POST_SURFACE_BACK_BUFFER;
+    const uint32_t q = opaque ? p : POST_SURFACE_REFLECTION;
+    auto copy = [&] {
+        if (!opaque)
+            draw->Copy(p, POST_SURFACE_REFLECTION);
+    };
+    if (pass != 0) {
+        draw->PerfBegin("CinOpaque");
+        copy();
+        draw->SetTargetAndClear(q, 2);
+        draw->RenderScene(m_camera, q, 3);
+        draw->PerfEnd();
+    } else if (m_noLighting) {
+        draw->PerfBegin("CinOpaquePostProc");
+        copy();
+        draw->RenderScene(m_camera, q, 3);
+        draw->PerfEnd();
+    } else {
+        if (lightBuffer) {
+            draw->SetTargets(POST_SURFACE_WORK, POST_SURFACE_DEPTH);
+            draw->Clear(3, 0);
+            draw->RenderCamera(m_camera, PRE_PASS_FLAGS);
+            draw->Resolve(POST_SURFACE_WORK, POST_SURFACE_DEPTH);
+            draw->SetTargets(POST_SURFACE_LIGHT, POST_SURFACE_DEPTH);
+            const uint32_t shadow = m_shadows && draw->SurfaceWidth(POST_SURFACE_SHADOW) >= SHADOW_MIN_WIDTH
+                                        ? POST_SURFACE_SHADOW
+                                        : POST_SURFACE_NONE;
+            draw->RenderLightBuffer(m_camera, POST_SURFACE_DEPTH, POST_SURFACE_LIGHT, shadow, POST_SURFACE_WORK);
+            draw->Resolve(POST_SURFACE_LIGHT, POST_SURFACE_NONE);
+            draw->BindSurface(POST_SURFACE_LIGHT, 2);
+        }
+        const uint32_t* flags = lightBuffer ? COLOUR_FLAGS_LIT : COLOUR_FLAGS_UNLIT;
+        copy();
+        draw->SetTargets(q, POST_SURFACE_DEPTH);
+        draw->BindSurface(POST_SURFACE_SHADOW_B, 0);
+        draw->RenderCameraToSurface(q, m_camera, flags[0]);
+        draw->BindSurface(POST_SURFACE_WORK, 4);
+        draw->RenderCameraToSurface(q, m_camera, flags[1]);
+        for (uint32_t stage : {0u, 4u, 2u})
+            draw->BindSurface(POST_SURFACE_NONE, stage);
+    }
+    if (!opaque) {
+        draw->BlendScaled(q, p, opacity, 1.0f);
+        draw->SetTargets(p, POST_SURFACE_DEPTH);
+    }
+    if (turnedOff)
+        draw->EnableFlags(turnedOff);
+    if (hadShadows)
+        draw->EnableFlags(POSTPROC_FLAG_SHADOWS);
+    else
+        draw->DisableFlags(POSTPROC_FLAG_SHADOWS);
+    s_batchModels.clear();
+    s_batchOpacity.clear();
+    draw->PerfEnd();
 }
 
 void CModelContent::Light() {
@@ -429,6 +799,7 @@ void CModelContent::AttachVoice(Audio::IScript* voice) {
     if (!voice)
         return;
     m_voiceStarted = 0;
+    m_lipSyncStarted = 0;
     if (m_voice) {
         m_voice->StopAll();
         m_voice->Release();
@@ -443,12 +814,29 @@ void CModelContent::Reload() {
 }
 
 void CModelContent::Release() {
-    if (m_model)
-        CinModels()->Release(m_model);
+    ICinModels* models = CinModels();
+    if (m_model) {
+        // A batch still holding the model (its drawing content went away)
+        // lets it go.
+        for (size_t i = s_batchModels.size(); i-- > 0;)
+            if (s_batchModels[i] == m_model) {
+                s_batchModels.erase(s_batchModels.begin() + static_cast<std::ptrdiff_t>(i));
+                s_batchOpacity.erase(s_batchOpacity.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        models->Release(m_model);
+    }
     m_model = nullptr;
+    m_submodels.clear();
     if (m_light)
-        CinModels()->ReleaseLight(m_light);
+        models->ReleaseLight(m_light);
     m_light = nullptr;
+    ICinModelDraw* draw = CinModelDraw();
+    if (m_camera)
+        draw->ReleaseCamera(m_camera);
+    m_camera = nullptr;
+    if (m_scene)
+        draw->ReleaseScene(m_scene);
+    m_scene = nullptr;
     m_hasLights = 0;
     std::memset(m_keyLightDir, 0, sizeof m_keyLightDir);
     if (m_voice) {
@@ -457,13 +845,35 @@ void CModelContent::Release() {
     }
     m_voice = nullptr;
     m_voiceStarted = 0;
+    m_lipSyncStarted = 0;
     m_ready = 0;
     m_baseScale = 1.0f;
     m_actorKey = 0;
     m_anchorUpdates = 5;
     m_anchorNow = 0;
+    m_noBatch = m_noLighting = m_shadows = 0;
+    m_shadowScale = 1.0f;
+    m_shadowBias = 0.0f;
+    m_shadowSize = 2048;
+    m_shadowSoftness = 4.0f;
     std::memset(m_anchorOffset, 0, sizeof m_anchorOffset);
     std::memset(m_screenPos, 0, sizeof m_screenPos);
+}
+
+uint32_t CModelContent::GetValue3() const {
+    if (!m_model)
+        return 0;
+    std::vector<uint64_t> tokens;
+    CinModels()->PermutationTokens(m_model, &tokens);
+    return static_cast<uint32_t>(tokens.size());
+}
+
+uint64_t CModelContent::GetValue4(uint32_t index) const {
+    if (!m_model)
+        return 0;
+    std::vector<uint64_t> tokens;
+    CinModels()->PermutationTokens(m_model, &tokens);
+    return index < tokens.size() ? tokens[index] : 0;
 }
 
 }  // namespace Cinema

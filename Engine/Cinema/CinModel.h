@@ -7,7 +7,9 @@
 #include "Engine/Cinema/CinContent.h"
 
 #include <string>
+#include <vector>
 
+class CIGrModel;
 namespace Audio {
 class IScript;
 }
@@ -21,6 +23,17 @@ constexpr uint64_t CIN_DEFAULT_ANIMATION = 0x2CDF07C8BAull;
 constexpr uint64_t CIN_ANCHOR_ROOT_BONE = 0xA3DF2;
 // The model is advanced by this much while it is being anchored.
 constexpr float CIN_MODEL_ANCHOR_ADVANCE = 100.0f;
+// The jaw bone that follows the voice level when a voice has no lip-sync
+// data, turned up to this angle about -x.
+constexpr uint64_t CIN_JAW_BONE = 0x5C2A;
+constexpr float CIN_JAW_ANGLE = 0.20943952f;
+// The animation layer of lip-sync animations.
+constexpr uint32_t CIN_LIP_SYNC_LAYER = 16;
+// Shader constants of the draw: the sequence's light in view space, the
+// shadow softness and the submodels' shadow tint.
+constexpr uint32_t CIN_CONST_LIGHT_DIR = 0xC04DF0F8;
+constexpr uint32_t CIN_CONST_SHADOW_SOFTNESS = 0x368C09EC;
+constexpr uint32_t CIN_CONST_SHADOW_TINT = 0x60DCCD5E;
 
 // One animation request.
 struct CinModelPlay {
@@ -31,7 +44,17 @@ struct CinModelPlay {
     float offset;
     float speed;
     bool loop;
+    uint32_t layer;
 };
+
+// What a voice's lip-sync data (a "MODL" packfile) gives: the first
+// animation of its bank that is not the default one.
+enum ECinLipSync : uint32_t {
+    CIN_LIP_SYNC_UNREADABLE,  // no such packfile, or its bank does not read
+    CIN_LIP_SYNC_EMPTY,       // the bank lists no animation to play
+    CIN_LIP_SYNC_FOUND,
+};
+ECinLipSync CinLipSyncAnimation(const void* data, uint32_t bytes, uint64_t* token);
 
 class ICinModels {
 public:
@@ -60,6 +83,25 @@ public:
     virtual void AddDirectionalLight(void* light, const float direction[3], const float colour[3],
                                      float intensity) = 0;
     virtual void ReleaseLight(void* light) = 0;
+    // The light lights the scene's models; its float parameter.
+    virtual void SetLightScene(void* light, void* scene) { (void)light, (void)scene; }
+    virtual void SetLightParameter(void* light, float value) { (void)light, (void)value; }
+    // The graphics scene the model draws in.
+    virtual void SetScene(void* model, void* scene) { (void)model, (void)scene; }
+    // The model's graphics models, its linked models' after its own.
+    virtual void Submodels(void* model, std::vector<CIGrModel*>* out) { (void)model, out->clear(); }
+    // Lip sync: the voice's data as an animation bank, and whether the
+    // model's banks are loaded.
+    virtual void AddLipSyncData(void* model, const void* data, uint32_t bytes) { (void)model, (void)data, (void)bytes; }
+    virtual bool LipSyncLoaded(void* model) { return (void)model, false; }
+    // A procedural turn of a bone by up to angle about the axis, blended in
+    // by the weight (0: the bone as animated).
+    virtual void StartBoneTurn(void* model, uint64_t bone, const float axis[3], float angle, float weight) {
+        (void)model, (void)bone, (void)axis, (void)angle, (void)weight;
+    }
+    virtual void SetBoneTurnWeight(void* model, uint64_t bone, float weight) { (void)model, (void)bone, (void)weight; }
+    // The tokens the model runtime's query lists for the model.
+    virtual void PermutationTokens(void* model, std::vector<uint64_t>* out) { (void)model, out->clear(); }
 };
 ICinModels* CinModels();
 // Installs a model runtime in place of the built-in one (null: that one again).
@@ -83,6 +125,9 @@ public:
     void Pause() override;
     void OnTrigger(uint32_t id, const TriggerKeyData& key) override;
     void Release() override;
+    // No material constants; the permutation tokens of the model.
+    uint32_t GetValue3() const override;
+    uint64_t GetValue4(uint32_t index) const override;
 
     // The composed placement of the present values.
     void Position(float out[3]) const;
@@ -96,6 +141,7 @@ public:
     bool ScreenSpace() const { return m_screenSpace != 0; }
     uint64_t ActorKey() const { return m_actorKey; }
     uint64_t RenderFlags() const { return m_renderFlags; }
+    uint32_t ShadowSize() const { return m_shadowSize; }
     bool HasLights() const { return m_hasLights != 0; }
     // Towards the first named directional light at the last draw, or zero.
     const float* KeyLightDir() const { return m_keyLightDir; }
@@ -124,9 +170,22 @@ private:
     bool Start();
     void Place();
     void Light();
+    void Ambient();
+    void ApplyCamera(float lightView[4]);
+    // The content drawn after this one draws the batch.
+    bool BatchesWithNext() const;
+    // Draws after every step before the batch was taken; the model's own
+    // draw needs a model, a start and a settled anchor.
+    bool Draws() const { return m_model && m_ready && m_anchorUpdates <= 0 && !m_anchorNow; }
+    bool InWorldView() const;
+    void DrawBatch(uint32_t pass, float opacity, const float lightView[4]);
+    void Shadows(const float lightView[4]);
+    void Voice();
     void PlayTrigger(const TriggerKeyData& key, bool caughtUp, float time);
     std::u16string FileOf(uint64_t name) const;
 
+    void* m_scene = nullptr;
+    void* m_camera = nullptr;
     void* m_model = nullptr;
     uint32_t m_actorVariant = 0;
     uint64_t m_actorTokenA = 0;
@@ -138,7 +197,17 @@ private:
     uint64_t m_lightIds[8] = {};
     uint32_t m_hasLights = 0;
     void* m_light = nullptr;
+    uint32_t m_ambientConstant[2] = {};
+    uint64_t m_ambientIds[2] = {};
+    std::vector<CIGrModel*> m_submodels;
     float m_keyLightDir[3] = {};
+    uint32_t m_noBatch = 0;
+    uint32_t m_noLighting = 0;
+    uint32_t m_shadows = 0;
+    float m_shadowScale = 1.0f;
+    float m_shadowBias = 0.0f;
+    uint32_t m_shadowSize = 2048;
+    float m_shadowSoftness = 4.0f;
     uint64_t m_anchorBone = 0;
     uint64_t m_anchorBone2 = 0;
     uint64_t m_startAnimation = 0;
@@ -151,6 +220,7 @@ private:
     uint64_t m_skinOverride = 0;
     Audio::IScript* m_voice = nullptr;
     uint32_t m_voiceStarted = 0;
+    uint32_t m_lipSyncStarted = 0;
     float m_screenPos[2] = {};
     uint32_t m_pitchMode = 0;
     uint32_t m_positionMode = 0;

@@ -1,13 +1,17 @@
 #include "Engine/Cinema/CinModel.h"
 
 #include "Engine/Cinema/CinContentTestSupport.h"
+#include "Engine/Cinema/CinModelDraw.h"
 #include "Engine/Cinema/CinNotify.h"
+#include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Model/ModelPackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,12 +101,131 @@ struct FakeModels : ICinModels {
         lights.push_back({light, {d, d + 3}, {c, c + 3}, intensity});
     }
     void ReleaseLight(void*) override { --lightsHeld; }
+    float lightParameter = -1.0f;
+    void SetLightParameter(void*, float value) override { lightParameter = value; }
+    // Scenes are named by the draw double.
+    std::string (*sceneName)(void*) = nullptr;
+    // Where the models were put, in order.
+    std::vector<std::string> placed;
+    void SetScene(void* m, void* scene) override { placed.push_back(Name(m) + " " + sceneName(scene)); }
+    // Each model's one graphics model, a stand-in numbered after it.
+    static CIGrModel* Submodel(uint32_t model) { return reinterpret_cast<CIGrModel*>(uintptr_t{0x1000} + model); }
+    void Submodels(void* m, std::vector<CIGrModel*>* out) override {
+        *out = {Submodel(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m)))};
+    }
+    // Lip sync.
+    std::vector<uint8_t> bank;
+    bool banksLoaded = false;
+    void AddLipSyncData(void* m, const void* data, uint32_t bytes) override {
+        bank.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+        calls.push_back("bank " + Name(m) + " " + std::to_string(bytes));
+    }
+    bool LipSyncLoaded(void*) override { return banksLoaded; }
+    void StartBoneTurn(void* m, uint64_t bone, const float axis[3], float angle, float weight) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "turn %s %llx (%g %g %g) %.8f %g", Name(m).c_str(),
+                      static_cast<unsigned long long>(bone), axis[0], axis[1], axis[2], angle, weight);
+        calls.push_back(text);
+    }
+    void SetBoneTurnWeight(void*, uint64_t bone, float weight) override {
+        calls.push_back("weight " + Hex(bone) + " " + std::to_string(weight));
+    }
+    std::vector<uint64_t> permutation;
+    void PermutationTokens(void*, std::vector<uint64_t>* out) override { *out = permutation; }
+};
+
+// Records the draw's calls; scenes and cameras are numbered stand-ins.
+struct RecordingDraw : ICinModelDraw {
+    std::vector<std::string> calls;
+    std::map<uint32_t, std::vector<float>> constants;
+    std::map<std::pair<CIGrModel*, uint32_t>, std::vector<float>> modelConstants;
+    uint32_t enabled = 0;
+    uint32_t shadowWidth = 2048;
+    int scenes = 0, cameras = 0, made = 0;
+    float axes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    bool projects = false;
+    float projected[2] = {};
+
+    static std::string Name(void* scene) {
+        const uintptr_t n = reinterpret_cast<uintptr_t>(scene);
+        return n == WORLD ? "world" : "s" + std::to_string(n - 0x500);
+    }
+    static constexpr uintptr_t WORLD = 0x999;
+    void Note(const std::string& call) { calls.push_back(call); }
+    void* CreateScene() override { return ++scenes, reinterpret_cast<void*>(uintptr_t{0x500} + ++made); }
+    void* CreateCamera(void* scene) override { return ++cameras, scene; }
+    void ReleaseScene(void*) override { --scenes; }
+    void ReleaseCamera(void*) override { --cameras; }
+    void ViewAxes(float x[4], float y[4], float z[4]) override {
+        std::copy(axes[0], axes[0] + 4, x);
+        std::copy(axes[1], axes[1] + 4, y);
+        std::copy(axes[2], axes[2] + 4, z);
+    }
+    bool Project(const float*, float, float, float out[2]) override {
+        std::copy(projected, projected + 2, out);
+        return projects;
+    }
+    void SetShaderConstant(uint32_t id, const float v[4]) override { constants[id] = {v, v + 4}; }
+    void SetModelConstant(CIGrModel* m, uint32_t id, const float v[4]) override { modelConstants[{m, id}] = {v, v + 4}; }
+    bool TestFlag(uint32_t flags) override { return (enabled & flags) != 0; }
+    void EnableFlags(uint32_t flags) override {
+        enabled |= flags;
+        Note("enable " + Hex(flags));
+    }
+    void DisableFlags(uint32_t flags) override {
+        enabled &= ~flags;
+        Note("disable " + Hex(flags));
+    }
+    void SetShadowSize(uint32_t size) override { Note("shadow size " + std::to_string(size)); }
+    void BacklightShadows(const float d[3], uint32_t count, CIGrModel* const*, const float r[4], bool clear) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "backlight (%g %g %g) %u (%g %g %g %g) %d", d[0], d[1], d[2], count, r[0], r[1],
+                      r[2], r[3], clear);
+        Note(text);
+    }
+    void RenderShadows(const float d[3], uint32_t count, float scale, CIGrModel* const*) override {
+        char text[256];
+        std::snprintf(text, sizeof text, "shadows (%.3f %.3f %.3f) %u %g", d[0], d[1], d[2], count, scale);
+        Note(text);
+    }
+    void SetCurrentFrustum(void* camera) override { Note("frustum " + Name(camera)); }
+    void PerfBegin(const char* zone) override { Note(std::string("zone ") + zone); }
+    void PerfEnd() override { Note("end"); }
+    void Copy(uint32_t from, uint32_t to) override { Note("copy " + std::to_string(from) + " " + std::to_string(to)); }
+    void BlendScaled(uint32_t from, uint32_t to, float opacity, float scale) override {
+        char text[128];
+        std::snprintf(text, sizeof text, "blend %u %u %g %g", from, to, opacity, scale);
+        Note(text);
+    }
+    void SetTargets(uint32_t c, uint32_t d) override { Note("targets " + std::to_string(c) + " " + std::to_string(d)); }
+    void SetTargetAndClear(uint32_t surface, uint32_t flags) override {
+        Note("target and clear " + std::to_string(surface) + " " + std::to_string(flags));
+    }
+    void RenderScene(void* camera, uint32_t surface, uint32_t passes) override {
+        Note("render scene " + Name(camera) + " " + std::to_string(surface) + " " + std::to_string(passes));
+    }
+    void Clear(uint32_t flags, uint32_t colour) override {
+        Note("clear " + std::to_string(flags) + " " + std::to_string(colour));
+    }
+    void RenderCamera(void* camera, uint32_t flags) override { Note("render camera " + Name(camera) + " " + Hex(flags)); }
+    void Resolve(uint32_t c, uint32_t d) override { Note("resolve " + std::to_string(c) + " " + std::to_string(d)); }
+    void RenderLightBuffer(void* camera, uint32_t depth, uint32_t target, uint32_t shadow, uint32_t normals) override {
+        Note("light buffer " + Name(camera) + " " + std::to_string(depth) + " " + std::to_string(target) + " " +
+             std::to_string(shadow) + " " + std::to_string(normals));
+    }
+    uint32_t SurfaceWidth(uint32_t surface) override { return surface == 19 ? shadowWidth : 64; }
+    void BindSurface(uint32_t surface, uint32_t stage) override {
+        Note("bind " + std::to_string(surface) + " " + std::to_string(stage));
+    }
+    void RenderCameraToSurface(uint32_t surface, void* camera, uint32_t flags) override {
+        Note("to surface " + std::to_string(surface) + " " + Name(camera) + " " + Hex(flags));
+    }
 };
 
 struct ActorNotify : INotify {
     std::vector<std::string> asked;
-    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB, CIGrModel**,
-                             float* scale, uint64_t* actorKey) override {
+    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                             NModel::CModel**, float* scale, uint64_t* actorKey) override {
         asked.push_back(Hex(actor) + " " + std::to_string(variant) + " " + Hex(tokenA) + " " + Hex(tokenB));
         *scale = 2.0f;
         *actorKey = 0xAC7;
@@ -139,19 +262,25 @@ protected:
     void SetUp() override {
         CinSetTimeSourceForTest(Now);
         CinModelsSet(&models);
+        CinModelDrawSet(&draw);
+        models.sceneName = &RecordingDraw::Name;
+        host.calls = &draw.calls;
     }
     void TearDown() override {
         playing.Drop();
+        CinModelDrawSet(nullptr);
         CinModelsSet(nullptr);
         CinSetTimeSourceForTest(nullptr);
         EXPECT_EQ(models.held, 0);
         EXPECT_EQ(models.lightsHeld, 0);
+        EXPECT_EQ(draw.scenes, 0);
+        EXPECT_EQ(draw.cameras, 0);
     }
     static CinTest::Group Model(uint64_t id, std::vector<CinTest::Property> extra = {}) {
         CinTest::Group g;
         g.name = id;
         g.kind = CIN_KIND_MODEL;
-        g.props = {{37, 0, u"hero.mdl"}};
+        g.props = {{37, 0, u"m" + std::u16string(1, static_cast<char16_t>(u'0' + id)) + u".mdl"}};
         g.props.insert(g.props.end(), extra.begin(), extra.end());
         return g;
     }
@@ -160,9 +289,21 @@ protected:
         scene.sequences[0].length = 10;
         scene.sequences[0].groups = std::move(groups);
         models.loaded = true;
+        draw.made = 0;
         playing.Load(scene, &host, notify, &s_now);
     }
     CModelContent* At(uint32_t i) const { return static_cast<CModelContent*>(playing.Content(i)); }
+    // The draw's calls of one content's draw.
+    std::vector<std::string> Drawn(uint32_t index, uint32_t pass) {
+        draw.calls.clear();
+        At(index)->Render(pass);
+        return draw.calls;
+    }
+    // Advances the scene by a tenth of a second.
+    void Step() {
+        s_now += 1000000;
+        playing.scene->UpdateState();
+    }
     // Draws until the anchor is settled.
     void Settle() {
         for (int i = 0; i < 5; ++i)
@@ -171,6 +312,7 @@ protected:
 
     CinTest::Scene scene;
     FakeModels models;
+    RecordingDraw draw;
     CinTest::ScreenHost host;
     CinTest::PlayingScene playing;
 };
@@ -197,8 +339,8 @@ TEST_F(CinModelTest, TheSceneWaitsForTheModelWhichIsReleasedWithIt) {
     EXPECT_FALSE(none->HasModel());
     EXPECT_TRUE(static_cast<CModelContent*>(waiting.scene->Current()->GetContent(0))->IsStarted());
     waiting.Drop();
-    EXPECT_EQ(models.calls, (std::vector<std::string>{"create hero.mdl", "second hero.mdl skin.mdl",
-                                                      "release hero.mdl"}));
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"create m1.mdl", "second m1.mdl skin.mdl",
+                                                      "release m1.mdl"}));
 }
 
 TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) {
@@ -220,9 +362,9 @@ TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) 
     };
     const Case cases[] = {
         {"no token: default, blend-in 0.25, default blend-out", key(0, 0, 0, 0, 9, 1, 0, 0),
-         {CIN_DEFAULT_ANIMATION, 0.25f, -1.0f, 0, 1, false}},
-        {"own blend-in and blend-out", key(0x77, 1, 0, 0, 0.5f, 1.5f, 0.75f, 2), {0x77, 0.5f, 0.75f, 2, 1.5f, false}},
-        {"no blend-out, looping", key(0x78, 0, 1, 1, 0, 1, 0.75f, 0), {0x78, 0.25f, 0.0f, 0, 1, true}},
+         {CIN_DEFAULT_ANIMATION, 0.25f, -1.0f, 0, 1, false, 0}},
+        {"own blend-in and blend-out", key(0x77, 1, 0, 0, 0.5f, 1.5f, 0.75f, 2), {0x77, 0.5f, 0.75f, 2, 1.5f, false, 0}},
+        {"no blend-out, looping", key(0x78, 0, 1, 1, 0, 1, 0.75f, 0), {0x78, 0.25f, 0.0f, 0, 1, true, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,10 +552,430 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     Settle();
     EXPECT_FLOAT_EQ(m->Scale(), 4.0f);
     EXPECT_EQ(std::vector<std::string>(models.calls.begin(), models.calls.begin() + 5),
-              (std::vector<std::string>{"create hero.mdl", "release hero.mdl", "create other.mdl",
+              (std::vector<std::string>{"create m2.mdl", "release m2.mdl", "create other.mdl",
                                         "second other.mdl other.mdl", "advance 100"}));
     playing.Drop();
     script->Release();
+}
+
+uint64_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST_F(CinModelTest, CompatibleNeighboursDrawAsOneBatchThroughTheLastOfThem) {
+    CinTest::Group lit = Model(2, {S(7, 99)});
+    CinTest::Group noBatch = Model(2, {S(15, 1)});
+    CinTest::Group half = Model(2);
+    half.tracks = {Constant(22, 50)};
+    CinTest::Group wide = Model(2);
+    wide.tracks = {Constant(13, 60)};
+    CinTest::Group none = Model(1);
+    none.props.clear();
+    struct Case {
+        const char* what;
+        std::vector<CinTest::Group> groups;
+        bool worldView;
+        // Batches drawn, and where the models were put by the draw (the
+        // second content draws first).
+        int batches;
+        std::vector<std::string> placed;
+    };
+    const Case cases[] = {
+        {"equal: the first draws both", {Model(1), Model(2)}, false, 1, {"m2.mdl s1", "m1.mdl s1"}},
+        {"opacities 100 and 50 draw apart", {Model(1), half}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"other field of view", {Model(1), wide}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"a lit model draws its own", {Model(1), lit}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"no batch into a lit one", {Model(1, {S(8, 99)}), Model(2)}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"no-batch static", {Model(1), noBatch}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
+        {"the next names no model", {none, Model(2)}, false, 1, {"m2.mdl s2"}},
+        {"world view draws world models", {Model(1), Model(2)}, true, 0, {}},
+        {"screen-space models draw over it", {Model(1, {S(43, 1)}), Model(2, {S(43, 1)})}, true, 1,
+         {"m2.mdl s1", "m1.mdl s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.worldView = c.worldView ? reinterpret_cast<void*>(RecordingDraw::WORLD) : nullptr;
+        models.placed.clear();
+        Play(c.groups);
+        Settle();
+        // Started in the world view's scene or their own.
+        for (const std::string& at : models.placed)
+            EXPECT_EQ(at.substr(at.size() - 5) == "world",
+                      c.worldView && c.groups[0].props.size() == 1 && c.groups[0].props[0].type == 37);
+        models.placed.clear();
+        draw.calls.clear();
+        playing.scene->RenderPass(1);
+        EXPECT_EQ(std::count(draw.calls.begin(), draw.calls.end(), "zone CinBatchRender"), c.batches);
+        EXPECT_EQ(models.placed, c.placed);
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, EachPassDrawsTheBatchThroughItsSurfaces) {
+    const std::vector<std::string> begin = {"camera 2.400000 10000.000000", "zone CinBatchRender", "disable 800",
+                                            "frustum s1"};
+    const std::vector<std::string> colour = {"bind 21 0", "to surface 1 s1 a020", "bind 2 4", "to surface 1 s1 14020",
+                                             "bind 23 0", "bind 23 4", "bind 23 2"};
+    struct Case {
+        const char* what;
+        uint32_t pass;
+        uint32_t enabled;
+        float opacity;
+        bool noLighting;
+        std::vector<std::string> steps;
+    };
+    std::vector<std::string> lit = {"targets 2 10", "clear 3 0", "render camera s1 8c0", "resolve 2 10",
+                                    "targets 3 10", "light buffer s1 10 3 23 2", "resolve 3 23", "bind 3 2",
+                                    "targets 1 10", "bind 21 0", "to surface 1 s1 a200", "bind 2 4",
+                                    "to surface 1 s1 14200", "bind 23 0", "bind 23 4", "bind 23 2"};
+    std::vector<std::string> unlit = {"targets 1 10"};
+    unlit.insert(unlit.end(), colour.begin(), colour.end());
+    std::vector<std::string> translucent = {"copy 1 4", "targets 4 10", "bind 21 0", "to surface 4 s1 a020",
+                                            "bind 2 4", "to surface 4 s1 14020", "bind 23 0", "bind 23 4",
+                                            "bind 23 2", "blend 4 1 0.5 1", "targets 1 10"};
+    const Case cases[] = {
+        {"pass 0 with the light pre-pass", 0, 0x100, 100, false, lit},
+        {"pass 0 without it", 0, 0, 100, false, unlit},
+        {"pass 0 see-through: drawn aside and blended back", 0, 0, 50, false, translucent},
+        {"pass 0 unlit model", 0, 0x100, 100, true, {"zone CinOpaquePostProc", "render scene s1 1 3", "end"}},
+        {"pass 1", 1, 0x100, 100, false, {"zone CinOpaque", "target and clear 0 2", "render scene s1 0 3", "end"}},
+        {"pass 1 see-through",
+         1,
+         0,
+         50,
+         false,
+         {"zone CinOpaque", "copy 0 4", "target and clear 4 2", "render scene s1 4 3", "end", "blend 4 0 0.5 1",
+          "targets 0 10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CinTest::Group g = Model(1);
+        if (c.noLighting)
+            g.props.push_back(S(16, 1));
+        g.tracks = {Constant(22, c.opacity)};
+        Play({g});
+        Settle();
+        draw.enabled = c.enabled;
+        std::vector<std::string> expected = begin;
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        expected.insert(expected.end(), {"disable 800", "end"});
+        EXPECT_EQ(Drawn(0, c.pass), expected);
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, ShadowsFollowTheKeyLightAndTheShadowFlagIsPutBack) {
+    // A sun 60 degrees up in the x direction.
+    CinTest::Group sun;
+    sun.name = 20;
+    sun.kind = 6;
+    sun.tracks = {Constant(27, -60), Constant(29, 90), Constant(15, 50)};
+    const std::vector<CinTest::Property> shadows = {S(45, 1), S(44, Bits(2.0f)), S(46, Bits(0.25f)),
+                                                    S(47, Bits(8.0f))};
+    struct Case {
+        const char* what;
+        std::vector<CinTest::Property> statics;
+        uint32_t enabled;
+        std::vector<std::string> shadowSteps;
+        const char* restored;
+    };
+    auto with = [&](std::vector<CinTest::Property> extra) {
+        std::vector<CinTest::Property> all = shadows;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    // The backlight comes from the sequence's light in view space (the view
+    // is the identity here), the shadow from the key light.
+    const std::vector<std::string> cast = {"enable 800", "shadow size 4096",
+                                           "backlight (-0.55667 -0.663414 -0.5) 1 (0 0 1 1) 1",
+                                           "shadows (0.500 0.000 0.866) 1 0.5"};
+    const Case cases[] = {
+        {"resolution 3", with({S(48, 3), S(7, 20)}), 0x800, cast, "enable 800"},
+        {"a resolution past the table is the largest", with({S(48, 9), S(7, 20)}), 0, cast, "disable 800"},
+        {"no key light", with({S(8, 20)}), 0x800, {"disable 800"}, "enable 800"},
+        {"no shadows", {S(7, 20)}, 0x800, {"disable 800"}, "enable 800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play({Model(1, c.statics), sun});
+        Settle();
+        draw.enabled = c.enabled;
+        models.lightParameter = -1;
+        const std::vector<std::string> calls = Drawn(0, 1);
+        ASSERT_GE(calls.size(), 4u + c.shadowSteps.size());
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 2 + c.shadowSteps.size()),
+                  c.shadowSteps);
+        EXPECT_EQ(calls[calls.size() - 2], c.restored);
+        const bool cast = c.shadowSteps.size() > 1;
+        EXPECT_EQ(models.lightParameter, cast ? 0.25f : -1.0f);
+        if (cast) {
+            EXPECT_EQ(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
+            EXPECT_EQ((draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
+                      (std::vector<float>(4, 1.0f)));
+        }
+        draw.modelConstants.clear();
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, TheLightPrePassReadsTheShadowMapOnlyWhenItIsMade) {
+    CinTest::Group sun;
+    sun.name = 20;
+    sun.kind = 6;
+    sun.tracks = {Constant(27, -90)};
+    for (const auto& [width, expected] : {std::pair{5u, "light buffer s1 10 3 19 2"}, {4u, "light buffer s1 10 3 23 2"}}) {
+        Play({Model(1, {S(45, 1), S(7, 20)}), sun});
+        Settle();
+        draw.enabled = 0x100;
+        draw.shadowWidth = width;
+        const std::vector<std::string> calls = Drawn(0, 0);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << width;
+        playing.Drop();
+    }
+}
+
+TEST_F(CinModelTest, AmbientLightsAndTheSequenceLightGoToTheConstants) {
+    CinTest::Group ambient;
+    ambient.name = 21;
+    ambient.kind = 0;
+    ambient.tracks = {Constant(9, 255), Constant(8, 51), Constant(7, 0), Constant(15, 50), Constant(16, 7)};
+    // The first ambient slot names the light, the second an unknown id.
+    Play({Model(1, {S(27, 0xC0FFEE), S(29, 21), S(28, 0xBEEF), S(30, 99)}), ambient});
+    Settle();
+    // View rows x, z, -y (and a translation in w).
+    const float rows[3][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 5}};
+    std::memcpy(draw.axes, rows, sizeof rows);
+    Drawn(0, 1);
+    EXPECT_EQ(draw.modelConstants.size(), 1u);
+    const std::vector<float>& a = draw.modelConstants[{FakeModels::Submodel(1), 0xC0FFEE}];
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_FLOAT_EQ(a[0], 0.5f);
+    EXPECT_FLOAT_EQ(a[1], 0.1f);
+    EXPECT_FLOAT_EQ(a[2], 0.0f);
+    EXPECT_FLOAT_EQ(a[3], 7.0f);
+    const float deg = 3.14159265f / 180;
+    const float d[3] = {std::cos(50 * deg) * std::cos(30 * deg), std::cos(30 * deg) * std::sin(50 * deg),
+                        std::sin(30 * deg)};
+    const std::vector<float>& v = draw.constants[CIN_CONST_LIGHT_DIR];
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[0], d[0], 1e-6);
+    EXPECT_NEAR(v[1], -d[2], 1e-6);
+    EXPECT_NEAR(v[2], d[1], 1e-6);
+    EXPECT_NEAR(v[3], 5 * d[2], 1e-6);
+}
+
+TEST_F(CinModelTest, AScreenSpaceModelUsesTheDefaultCameraAndTurnsTheSceneEffectsOffAroundItsDraw) {
+    CinTest::Group screen = Model(1, {S(43, 1)});
+    screen.tracks = {Constant(13, 60)};
+    struct Case {
+        const char* what;
+        bool enabled;
+        uint32_t flags;
+        std::vector<std::string> around;
+    };
+    const Case cases[] = {
+        {"both on", true, 0x110, {"disable 110", "enable 110"}},
+        {"only the light buffer on comes back", true, 0x100, {"disable 110", "enable 100"}},
+        {"view off", false, 0x110, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.enabled = c.enabled;
+        Play({screen});
+        Settle();
+        draw.enabled = c.flags;
+        draw.projects = true;
+        draw.projected[0] = 120;
+        draw.projected[1] = 80;
+        const std::vector<std::string> calls = Drawn(0, 1);
+        EXPECT_EQ(calls[0], "default camera " + std::to_string(60 * 3.14159265f / 180));
+        std::vector<std::string> toggles;
+        for (const std::string& call : calls)
+            if (call.find("110") != std::string::npos || call == "enable 100")
+                toggles.push_back(call);
+        EXPECT_EQ(toggles, c.around);
+        EXPECT_EQ(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2), (std::vector<float>{120, 80}));
+        playing.Drop();
+    }
+}
+
+// A voice that reports its data and level and counts its starts.
+struct LipVoice : CinTest::ScriptStub {
+    TFArray<uint8_t> data;
+    bool hasLevel = true;
+    float level = 0;
+    int starts = 0;
+    int GetVoiceData(const TFArray<uint8_t>** out) override {
+        *out = &data;
+        return data.Count() != 0;
+    }
+    int GetPropertyFloat(uint64_t name, float* out) override {
+        if (name != 0x834251A5F6ull || !hasLevel)
+            return 0;
+        *out = level;
+        return 1;
+    }
+    int IsStarted() override { return starts; }
+    void Start() override { ++starts; }
+};
+
+// A model packfile whose animation bank lists the tokens.
+std::vector<uint8_t> LipSyncFile(std::vector<uint64_t> tokens) {
+    using namespace ModelPackTest;
+    CBuilder b;
+    CPackRecord bank = b.New(Root(NModel::MODEL_CHUNK_ANIM, 23));
+    std::vector<CPackRecord> animations = b.Pointers(bank, "animations", static_cast<uint32_t>(tokens.size()));
+    for (size_t i = 0; i < tokens.size(); ++i)
+        animations[i].Set<uint64_t>("token", tokens[i]);
+    return FileBytes({{NModel::MODEL_CHUNK_ANIM, 23, bank}});
+}
+
+TEST(CinLipSyncAnimation, TakesTheFirstAnimationThatIsNotTheDefault) {
+    const uint8_t junk[16] = {'N', 'O', 'P', 'E'};
+    const std::vector<uint8_t> otherType = [] {
+        NPackFile::CPackFile* pack = PackFileCreate(PackChunkId("CINP"));
+        TFArray<uint8_t> bytes;
+        pack->Write(&bytes);
+        pack->Release();
+        return std::vector<uint8_t>(bytes.Ptr(), bytes.Ptr() + bytes.Count());
+    }();
+    const std::vector<uint8_t> noBank = ModelPackTest::FileBytes({});
+    const std::vector<uint8_t> onlyDefault = LipSyncFile({CIN_DEFAULT_ANIMATION});
+    const std::vector<uint8_t> speech = LipSyncFile({CIN_DEFAULT_ANIMATION, 0x5EE, 0x5EF});
+    struct Case {
+        const char* what;
+        const uint8_t* data;
+        size_t bytes;
+        ECinLipSync result;
+        uint64_t token;
+    };
+    const Case cases[] = {
+        {"not a packfile", junk, sizeof junk, CIN_LIP_SYNC_UNREADABLE, 0},
+        {"cut short", speech.data(), speech.size() / 2, CIN_LIP_SYNC_UNREADABLE, 0},
+        {"another kind of packfile", otherType.data(), otherType.size(), CIN_LIP_SYNC_UNREADABLE, 0},
+        {"a model without a bank", noBank.data(), noBank.size(), CIN_LIP_SYNC_UNREADABLE, 0},
+        {"only the default animation", onlyDefault.data(), onlyDefault.size(), CIN_LIP_SYNC_EMPTY, 0},
+        {"speech after the default", speech.data(), speech.size(), CIN_LIP_SYNC_FOUND, 0x5EE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t token = 0;
+        EXPECT_EQ(CinLipSyncAnimation(c.data, static_cast<uint32_t>(c.bytes), &token), c.result);
+        EXPECT_EQ(token, c.token);
+    }
+}
+
+TEST_F(CinModelTest, VoiceDataBecomesALipSyncAnimationOnItsLayer) {
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    const std::vector<uint8_t> file = LipSyncFile({CIN_DEFAULT_ANIMATION, 0x5EE});
+    for (uint8_t byte : file)
+        voice->data.Add(byte);
+    At(0)->AttachVoice(voice);
+    models.calls.clear();
+    Step();
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"bank m1.mdl " + std::to_string(file.size())}));
+    EXPECT_EQ(models.bank, file);
+    // Nothing plays before the bank is loaded.
+    Step();
+    EXPECT_EQ(voice->starts, 0);
+    models.banksLoaded = true;
+    models.plays.clear();
+    Step();
+    ASSERT_EQ(models.plays.size(), 1u);
+    EXPECT_EQ(models.plays[0].token, 0x5EEu);
+    EXPECT_EQ(models.plays[0].layer, CIN_LIP_SYNC_LAYER);
+    EXPECT_EQ(voice->starts, 1);
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    EXPECT_EQ(models.plays.size(), 1u);
+    voice->Release();
+}
+
+TEST_F(CinModelTest, UnreadableVoiceDataStillLetsTheVoicePlay) {
+    CinemaLogResetForTest();
+    CinemaLogOpen(CINEMA_LOG_MEMORY);
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    const uint8_t junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (uint8_t byte : junk)
+        voice->data.Add(byte);
+    At(0)->AttachVoice(voice);
+    models.banksLoaded = true;
+    models.plays.clear();
+    Step();
+    Step();
+    EXPECT_TRUE(models.plays.empty());
+    EXPECT_EQ(voice->starts, 1);
+    EXPECT_NE(CinemaLogMemory().find("lip-sync data does not read"), std::string::npos);
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    voice->Release();
+    CinemaLogResetForTest();
+}
+
+TEST_F(CinModelTest, WithoutVoiceDataTheJawFollowsTheVoiceLevel) {
+    Play({Model(1)});
+    Settle();
+    auto* voice = new LipVoice;
+    voice->level = 0.25f;
+    At(0)->AttachVoice(voice);
+    models.calls.clear();
+    Step();
+    EXPECT_EQ(voice->starts, 1);
+    voice->level = 0.75f;
+    Step();
+    voice->hasLevel = false;
+    Step();
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"turn m1.mdl 5c2a (-1 0 0) 0.20943952 0", "weight 5c2a 0.250000",
+                                                      "weight 5c2a 0.750000"}));
+    EXPECT_EQ(voice->starts, 1);
+    voice->Release();
+}
+
+struct GivingNotify : INotify {
+    FakeModels* models;
+    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, NModel::CModel** model, float* scale,
+                             uint64_t* actorKey) override {
+        *model = static_cast<NModel::CModel*>(models->Create(u"actor"));
+        *scale = 3.0f;
+        *actorKey = 5;
+    }
+};
+
+TEST_F(CinModelTest, TheGameSuppliedActorModelIsPlayedAndReleased) {
+    GivingNotify notify;
+    notify.models = &models;
+    Play({Model(1, {S(50, 0xAC)})}, &notify);
+    Settle();
+    EXPECT_TRUE(At(0)->IsStarted());
+    EXPECT_EQ(At(0)->ActorKey(), 5u);
+    Drawn(0, 1);
+    EXPECT_TRUE(models.visible);
+    playing.Drop();
+    EXPECT_EQ(models.calls.front(), "create actor");
+    EXPECT_EQ(std::count(models.calls.begin(), models.calls.end(), "create m1.mdl"), 0);
+    EXPECT_EQ(models.calls.back(), "release actor");
+}
+
+TEST_F(CinModelTest, TheSequenceForwardsTheContentValues) {
+    models.permutation = {0xA1, 0xB2};
+    CinTest::Group light;
+    light.name = 9;
+    light.kind = 6;
+    Play({Model(1), light});
+    const CSequence* sequence = playing.scene->Current();
+    EXPECT_EQ(sequence->GetContentValue1(0), 0u);
+    EXPECT_EQ(sequence->GetContentValue2(0, 0), 0u);
+    EXPECT_EQ(sequence->GetContentValue3(0), 2u);
+    EXPECT_EQ(sequence->GetContentValue4(0, 1), 0xB2u);
+    EXPECT_EQ(sequence->GetContentValue4(0, 2), 0u);
+    EXPECT_EQ(sequence->GetContentValue3(1), 0u);
+    EXPECT_EQ(sequence->GetContentValue4(1, 0), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "Core/Basics/Types.h"
 
-class CIGrModel;
+namespace NModel {
+class CModel;
+}
 
 namespace Cinema {
 
@@ -24,8 +26,10 @@ public:
     }
     virtual float CinemaMapProgress() { return 1.0f; }
     virtual void CinemaPaused() {}
+    // The game's model of an actor, with a reference that the content
+    // releases; its scale and the actor's key.
     virtual void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
-                                     CIGrModel** model, float* scale, uint64_t* actorKey) {
+                                     NModel::CModel** model, float* scale, uint64_t* actorKey) {
         (void)actor, (void)variant, (void)tokenA, (void)tokenB, (void)model, (void)scale, (void)actorKey;
     }
     virtual void CinemaGetToken(uint64_t name, uint64_t* value) { (void)name, (void)value; }

@@ -66,14 +66,23 @@ public:
     virtual const float* PictureViewport() = 0;
     // The script context every scene script runs in; null without one.
     virtual Script::IContext* ScriptContext() = 0;
-    // The screen's size and picture fractions; false (and *out untouched)
-    // without a screen.
     // The seconds of the context's present update.
     virtual float FrameTime() { return 0.0f; }
+    // The screen's size and picture fractions; false (and *out untouched)
+    // without a screen.
     virtual bool ScreenMetrics(CinScreenMetrics* out) {
         (void)out;
         return false;
     }
+    // The world view's graphics scene while a world-view target is set.
+    virtual void* WorldViewScene() { return nullptr; }
+    // The cinematic view is on.
+    virtual bool ScreenEnabled() { return false; }
+    // The view and projection of models in their own screen space (the
+    // field of view in radians, 0 for the default), or of the cinematic
+    // camera.
+    virtual void ApplyDefaultCamera(float fov) { (void)fov; }
+    virtual void ApplyCamera(float zNear, float zFar) { (void)zNear, (void)zFar; }
 
 protected:
     virtual ~ISceneHost() = default;

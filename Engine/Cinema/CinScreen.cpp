@@ -109,6 +109,12 @@ void CScreen::ApplyViewAngles(const float position[3], float yaw, float pitch, f
     GrTransTranslate(GR_TRANSFORM_VIEW, Vec3{-position[0], -position[1], -position[2]});
 }
 
+void CScreen::ApplyDefaultCamera(float fov) {
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, Vec3{0, -300, -10000}, Vec3{0, 0, -10000}, Vec3{0, 0, -1});
+    ApplyProjection(1.2f, 5000.0f, fov != 0.0f ? fov : 1.3f);
+}
+
 void CScreen::Update(float frameTime, bool scenesListed) {
     if ((m_worldView || !scenesListed) && !m_enabled)
         return;

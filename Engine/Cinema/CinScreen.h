@@ -33,6 +33,9 @@ public:
     const uint8_t* BarColour() const { return m_barColour; }
     void ApplyProjection(float zNear, float zFar, float fov);
     void ApplyViewAngles(const float position[3], float yaw, float pitch, float roll);
+    // Models drawn in their own screen space: a fixed view down the y axis
+    // at depth -10000 and the field of view (radians; 0 gives 1.3).
+    void ApplyDefaultCamera(float fov);
     void Update(float frameTime, bool scenesListed);
     void ResetEffects();
     void EndEffects();

@@ -190,6 +190,27 @@ void CSequence::Skip() {
         Seek(c);
 }
 
+const CContent& CSequence::ContentAt(uint32_t trackGroupIndex) const {
+    ASSERTMSG(trackGroupIndex < m_contents.size(), "trackGroupIndex < m_contentArray.Count()");
+    return *m_contents[trackGroupIndex];
+}
+
+uint32_t CSequence::GetContentValue1(uint32_t trackGroupIndex) const {
+    return ContentAt(trackGroupIndex).GetValue1();
+}
+
+uint64_t CSequence::GetContentValue2(uint32_t trackGroupIndex, uint32_t index) const {
+    return ContentAt(trackGroupIndex).GetValue2(index);
+}
+
+uint32_t CSequence::GetContentValue3(uint32_t trackGroupIndex) const {
+    return ContentAt(trackGroupIndex).GetValue3();
+}
+
+uint64_t CSequence::GetContentValue4(uint32_t trackGroupIndex, uint32_t index) const {
+    return ContentAt(trackGroupIndex).GetValue4(index);
+}
+
 void CSequence::DrawContent(CContent* content, uint32_t pass) {
     content->Render(pass);
 }

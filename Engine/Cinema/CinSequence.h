@@ -57,9 +57,20 @@ public:
     uint32_t ContentCount() const { return static_cast<uint32_t>(m_contents.size()); }
     CContent* GetContent(uint32_t index) const { return index < m_contents.size() ? m_contents[index] : nullptr; }
     CCameraManager& Cameras() { return m_cameras; }
+    // The content values 1 to 4 of the content at an index.
+    uint32_t GetContentValue1(uint32_t trackGroupIndex) const;
+    uint64_t GetContentValue2(uint32_t trackGroupIndex, uint32_t index) const;
+    uint32_t GetContentValue3(uint32_t trackGroupIndex) const;
+    uint64_t GetContentValue4(uint32_t trackGroupIndex, uint32_t index) const;
+    // The fixed direction the sequence's models take their view-space
+    // light from.
+    const float* DefaultLightDir() const { return m_defaultLightDir; }
+    bool HasSolo() const { return m_solo != 0; }
     void RenderPass(uint32_t pass);
 
 private:
+    // Asserts the index.
+    const CContent& ContentAt(uint32_t trackGroupIndex) const;
     void DrawContent(CContent* content, uint32_t pass);
 
     uint64_t m_name = 0;

@@ -87,60 +87,28 @@ struct Observer : INotify {
         *id = voice;
         *category = 0x99;
     }
-    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, CIGrModel**, float*, uint64_t* key) override {
+    void CinemaGetActorModel(uint64_t, uint32_t, uint64_t, uint64_t, NModel::CModel**, float*,
+                             uint64_t* key) override {
         *key = 77;
     }
 };
 
 // A model runtime whose one model is loaded at once.
-struct LoadedModels : ICinModels {
-    int held = 0;
-    void* Create(const std::u16string&) override { return ++held, this; }
-    void SetSecondFile(void*, const std::u16string&) override {}
-    bool IsLoaded(void*) override { return true; }
-    void Release(void*) override { --held; }
-    void Play(void*, const CinModelPlay&) override {}
-    void SetSpeed(void*, float) override {}
-    void Advance(void*, float) override {}
-    void SetTransform(void*, const float*) override {}
-    void SetVisible(void*, bool) override {}
-    void SetFade(void*, float) override {}
-    void SetTint(void*, const float*, uint64_t) override {}
-    bool AttachmentPosition(void*, uint64_t, float*) override { return false; }
-    bool BonePosition(void*, uint64_t, float*) override { return false; }
-    void* CreateLight() override { return nullptr; }
-    void ClearLight(void*) override {}
-    void AddDirectionalLight(void*, const float*, const float*, float) override {}
-    void ReleaseLight(void*) override {}
-};
+struct LoadedModels : CinTest::ModelsStub {};
 
 // A voice that records what the text asks of it.
-struct Voice : Audio::IScript {
+struct Voice : CinTest::ScriptStub {
     std::vector<std::string>* calls;
-    uint32_t refs = 1;
     bool started = false;
     float length = 0.0f;
     float elapsed = 0.0f;
     explicit Voice(std::vector<std::string>* log) : calls(log) {}
     void Release() override {
         calls->push_back("release");
-        if (!--refs)
-            delete this;
+        ScriptStub::Release();
     }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return refs; }
-    void CopyPropertyToGlobal(uint64_t) override {}
-    void CopyPropertyToScript(uint64_t, IScript*) override {}
-    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
-    Audio::IEmitter* GetEmitter() override { return nullptr; }
-    float GetScriptParameter() override { return 0; }
     float GetElapsedTime() override { return elapsed; }
-    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
-    int GetPropertyFloat(uint64_t, float*) override { return 0; }
     float GetVoiceLength() override { return length; }
-    int IsPlaying() override { return 0; }
-    int IsLoaded() override { return 1; }
-    int IsStopped() override { return 0; }
     int IsStarted() override { return started; }
     void Stop() override { calls->push_back("stop"); }
     void Start() override {
@@ -148,20 +116,7 @@ struct Voice : Audio::IScript {
         calls->push_back("start");
     }
     void Resume() override { calls->push_back("resume"); }
-    void TriggerCue(uint64_t, float) override {}
-    void SetEmitter(Audio::IEmitter*) override {}
-    void SetScriptParameter(float) override {}
-    void SetPropertyToken(uint64_t, uint64_t) override {}
-    void SetPropertyFloat(uint64_t, float) override {}
-    void SetVolume(float, float) override {}
     void StopAll() override { calls->push_back("stop all"); }
-    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
-    int GetCueCount() override { return 0; }
-    uint64_t GetCueName(unsigned) override { return 0; }
-    int GetPropertyCount() override { return 0; }
-    uint64_t GetPropertyName(int) override { return 0; }
-    void RunHandler(uint64_t) override {}
-    void PlayMetaSound(uint64_t) override {}
 };
 
 struct VoiceAudio : Audio::IContext {

@@ -234,6 +234,12 @@ private:
             m_screen->SetEnabled(enabled);
     }
     bool HasWorldView() override { return m_screen && m_screen->WorldView(); }
+    void* WorldViewScene() override { return m_screen ? m_screen->WorldView() : nullptr; }
+    bool ScreenEnabled() override { return m_screen && m_screen->IsEnabled(); }
+    void ApplyDefaultCamera(float fov) override {
+        if (m_screen)
+            m_screen->ApplyDefaultCamera(fov);
+    }
     void ChangeFramingCount(bool up) override {
         if (m_screen)
             m_screen->ChangeFramingCount(up);
