@@ -45,8 +45,9 @@ bool SetLightTransforms(const float lightDir[3], const Vec3& centre, float radiu
     MathNormalizeMin(&right, MathCross(up, d), NORMALISE_MIN);
     MathNormalizeMin(&upOrtho, MathCross(d, right), NORMALISE_MIN);
     float h = radius / scale;
+    // A scale of 0 fits the sphere as it is; bounds gone wrong, the least.
     if (!std::isfinite(h))
-        h = radius;
+        h = std::isfinite(radius) ? radius : MIN_HALF_SIZE;
     h = std::max(h, MIN_HALF_SIZE);
     const Vec3 eye = {centre.x - d.x * h, centre.y - d.y * h, centre.z - d.z * h};
     GrTransIdentity(GR_TRANSFORM_VIEW);

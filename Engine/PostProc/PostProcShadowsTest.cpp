@@ -93,9 +93,10 @@ protected:
 
 // Sideways offsets of h from the sphere's centre land on the unit circle,
 // offsets of h along the light at depth 0 and 1: the view volume is the
-// cube around the sphere shrunk by the scale, whatever the light's
-// direction, also near straight up and down where the other up vector
-// takes over. The map's up follows +y, or -z for lights along y.
+// cube around the sphere shrunk by the scale (kept for a scale of 0), at
+// least 0.1 in half-size, whatever the light's direction, also near
+// straight up and down where the other up vector takes over. The map's
+// up follows +y, or -z for lights along y.
 TEST_F(PostProcShadowsF, TheMatrixFitsTheModelsSphereIntoTheUnitCube) {
     PostProcRenderTargets()->Request(SHADOW_SURFACES);
     // Two boxes: the union (2..6, -3..-1, 4..6) has the radius sqrt(6).
@@ -109,6 +110,7 @@ TEST_F(PostProcShadowsF, TheMatrixFitsTheModelsSphereIntoTheUnitCube) {
     } sets[] = {
         {pair, 2, {4, -2, 5}, 1.0f, std::sqrt(6.0f)},
         {pair, 2, {4, -2, 5}, 2.0f, std::sqrt(6.0f) / 2},
+        {pair, 2, {4, -2, 5}, 0.0f, std::sqrt(6.0f)},
         {&speck, 1, {-1, 7, 2}, 1.0f, 0.1f},
     };
     const Vec3 lights[] = {{0, 0, 1},     {0.6f, -0.48f, 0.64f}, {0, -1, 0},      {0, 1, 0},
