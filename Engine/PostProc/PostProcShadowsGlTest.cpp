@@ -6,12 +6,10 @@
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
-#include "Engine/Gr/GrDrawTestSupport.h"
-#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
-#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/PostProc/PostProcTargets.h"
+#include "Engine/PostProc/PostProcTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <epoxy/gl.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +104,7 @@ protected:
         ASSERT_TRUE(m_shaders.Create(s_dxContext->device));
         Dx9DrawSetShaders(&m_shaders);
         GrTransResetForTest();
-        m_geoset = GrTest::NewCubeGeoset();
-        m_material = GrTest::NewPlainMaterial(1);
+        m_boxes = std::make_unique<CPostProcTestBoxes>();
         PostProcRenderTargets()->Request(1u << POST_SURFACE_SHADOW | 1u << POST_SURFACE_SHADOW_B);
         PostProcSetShadowSize(MAP);
         ASSERT_NE(PostProcGetTexture(POST_SURFACE_SHADOW), nullptr);
@@ -114,34 +112,17 @@ protected:
     void TearDown() override {
         PostProcRenderTargets()->Release();
         PostProcSetShadowSize(POST_SHADOW_SIZE_DEFAULT);
-        for (CIGrModel* model : m_models)
-            model->Release();
-        RefCountPtrRelease(m_material);
-        RefCountPtrRelease(m_geoset);
+        m_boxes.reset();
         Dx9DrawSetShaders(m_before);
         m_shaders.Release();
         m_gl.Release();
     }
 
-    // A box of that centre and half edge.
-    CIGrModel* Box(const Vec3& centre, float halfEdge) {
-        CIGrIdObject* geometry = m_geoset;
-        CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
-        GrTransIdentity(GR_TRANSFORM_WORLD);
-        GrTransScaleTranslate(GR_TRANSFORM_WORLD, {halfEdge, halfEdge, halfEdge}, centre);
-        GrModelSetWorldTransform(model, 0);
-        m_models.push_back(model);
-        return model;
-    }
-
+    CIGrModel* Box(const Vec3& centre, float halfEdge) { return m_boxes->Box(centre, halfEdge); }
     static void ModelConstant(CIGrModel* model, uint32_t id, float out[4]) {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrConstValue* values = nullptr;
-        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (tokens[i] == id)
-                std::copy(values[i].v, values[i].v + 4, out);
+        const std::vector<float> value = CPostProcTestBoxes::Constant(model, id);
+        ASSERT_EQ(value.size(), 4u);
+        std::copy(value.begin(), value.end(), out);
     }
     // The bound depth target's texels, 0..1, rows as the device keeps them.
     static std::vector<float> ReadDepth() {
@@ -162,9 +143,7 @@ protected:
     CGrGlTestDevice m_gl;
     CDepthShaders m_shaders;
     IDx9DrawShaders* m_before = nullptr;
-    CIGrGeoset* m_geoset = nullptr;
-    CIGrMaterial* m_material = nullptr;
-    std::vector<CIGrModel*> m_models;
+    std::unique_ptr<CPostProcTestBoxes> m_boxes;
 };
 
 // The main map over two boxes lit along +z: where each stands the map

@@ -1,16 +1,14 @@
 #include "Engine/PostProc/PostProcShadows.h"
 
-#include "Engine/Gr/GrDrawTestSupport.h"
-#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
-#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,44 +33,17 @@ protected:
         PostProcDeviceSet(&m_port);
         m_port.SetBackBuffer(64, 32);
         PostProcSetShadowSize(POST_SHADOW_SIZE_DEFAULT);
-        m_geoset = GrTest::NewCubeGeoset();
-        m_material = GrTest::NewPlainMaterial(1);
+        m_boxes = std::make_unique<CPostProcTestBoxes>();
     }
     void TearDown() override {
-        for (CIGrModel* model : m_models)
-            model->Release();
-        m_material->Release();
-        m_geoset->Release();
+        m_boxes.reset();
         PostProcRenderTargets()->Release();
         PostProcDeviceSet(nullptr);
     }
 
-    // A box of that centre and half edge.
-    CIGrModel* Box(const Vec3& centre, float halfEdge) {
-        CIGrIdObject* geometry = m_geoset;
-        CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
-        GrTransIdentity(GR_TRANSFORM_WORLD);
-        GrTransScaleTranslate(GR_TRANSFORM_WORLD, {halfEdge, halfEdge, halfEdge}, centre);
-        GrModelSetWorldTransform(model, 0);
-        m_models.push_back(model);
-        return model;
-    }
-    std::vector<float> ModelConstant(CIGrModel* model, uint32_t id) const {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrConstValue* values = nullptr;
-        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i)
-            if (tokens[i] == id)
-                return std::vector<float>(values[i].v, values[i].v + 4);
-        return {};
-    }
-    uint32_t ModelConstantCount(CIGrModel* model) const {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrConstValue* values = nullptr;
-        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
-        return count;
+    CIGrModel* Box(const Vec3& centre, float halfEdge) { return m_boxes->Box(centre, halfEdge); }
+    static std::vector<float> ModelConstant(CIGrModel* model, uint32_t id) {
+        return CPostProcTestBoxes::Constant(model, id);
     }
     // The calls to the port from the surfaces' own set-up on.
     std::vector<std::string> CallsSince(size_t from) const {
@@ -86,9 +57,7 @@ protected:
 
     CGrTestDevice m_device;
     CFakePostProcDevice m_port;
-    CIGrGeoset* m_geoset = nullptr;
-    CIGrMaterial* m_material = nullptr;
-    std::vector<CIGrModel*> m_models;
+    std::unique_ptr<CPostProcTestBoxes> m_boxes;
 };
 
 // Sideways offsets of h from the sphere's centre land on the unit circle,
@@ -219,7 +188,7 @@ TEST_F(PostProcShadowsF, NothingIsDrawnOrSetWithoutModelsOrWithoutTheSurface) {
     }
     EXPECT_EQ(m_port.calls.size(), from);
     EXPECT_TRUE(m_port.constants.empty());
-    EXPECT_EQ(ModelConstantCount(box), 0u);
+    EXPECT_EQ(CPostProcTestBoxes::ConstantCount(box), 0u);
     ASSERT_EQ(log.Errors().size(), 2u);
     EXPECT_NE(log.Errors()[0].find("19"), std::string::npos);
     EXPECT_NE(log.Errors()[1].find("21"), std::string::npos);
