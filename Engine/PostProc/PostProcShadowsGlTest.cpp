@@ -39,7 +39,9 @@ float Apply(const float row[4], const Vec3& p) {
 size_t Texel(const float rows[3][4], const Vec3& p) {
     const float u = Apply(rows[0], p), v = Apply(rows[1], p);
     EXPECT_TRUE(u >= 0 && u < 1 && v >= 0 && v < 1) << u << " " << v;
-    const auto index = [](float f) { return std::min(static_cast<uint32_t>(std::lround(std::max(f, 0.0f) * MAP)), MAP - 1); };
+    const auto index = [](float f) {
+        return std::min(static_cast<uint32_t>(std::lround(std::max(f, 0.0f) * MAP)), MAP - 1);
+    };
     return size_t{index(v)} * MAP + index(u);
 }
 
