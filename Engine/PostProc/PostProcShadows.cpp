@@ -25,6 +25,10 @@ constexpr uint32_t AGENT_SHADOW_STAGE = 0;
 // The display modes whose occlusion metric is held off while shadows draw.
 constexpr uint32_t OCCLUSION_MODES[2] = {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED};
 constexpr float AGENT_SHADOW_BIAS = 0.975f;
+// Shadow drawing draws shadow casters only.
+constexpr uint32_t SHADOW_DRAW_FLAGS = 0x10;
+// The smallest half-size of the light's view volume.
+constexpr float MIN_HALF_SIZE = 0.1f;
 
 void Identity(float m[16]) {
     for (uint32_t i = 0; i < 16; ++i)
@@ -41,9 +45,10 @@ bool SetLightTransforms(const float lightDir[3], const Vec3& centre, float radiu
     MathNormalizeMin(&right, MathCross(up, d), NORMALISE_MIN);
     MathNormalizeMin(&upOrtho, MathCross(d, right), NORMALISE_MIN);
     float h = radius / scale;
+    // A scale of 0 fits the sphere as it is; bounds gone wrong, the least.
     if (!std::isfinite(h))
-        h = radius;
-    h = std::max(h, PostProc::SHADOW_MIN_HALF_SIZE);
+        h = std::isfinite(radius) ? radius : MIN_HALF_SIZE;
+    h = std::max(h, MIN_HALF_SIZE);
     const Vec3 eye = {centre.x - d.x * h, centre.y - d.y * h, centre.z - d.z * h};
     GrTransIdentity(GR_TRANSFORM_VIEW);
     GrTransLookAt(GR_TRANSFORM_VIEW, eye, centre, upOrtho);
@@ -79,14 +84,17 @@ void ModelsSphere(CIGrModel* const* models, uint32_t count, Vec3* centre, float*
     *radius = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
 }
 
-// False, with one log line per surface, when the surface was never made.
+// False when the surface was not made: logged once a surface for each
+// making of the set.
 bool SurfaceExists(uint32_t surface) {
-    static bool s_reported[POST_SURFACES] = {};
+    // The set's generation + 1 when last logged.
+    static uint32_t s_reported[POST_SURFACES] = {};
     if (surface < POST_SURFACES && PostProcGetTexture(surface))
         return true;
     const uint32_t slot = std::min<uint32_t>(surface, POST_SURFACES - 1);
-    if (!s_reported[slot]) {
-        s_reported[slot] = true;
+    const uint32_t stamp = PostProcRenderTargets()->Generation() + 1;
+    if (s_reported[slot] != stamp) {
+        s_reported[slot] = stamp;
         LogPrintf(LOG_ERROR, "PostProc: no shadow surface %u to draw into", surface);
     }
     return false;
@@ -99,18 +107,6 @@ void Row(float out[4], const float* row, float scale, float offset) {
 }
 
 }  // namespace
-
-bool PostProc::PostProcShadowMatrix(const float lightDir[3], const float centre[3], float radius, float scale,
-                                    float outMatrix[16]) {
-    PushTransforms();
-    const bool made = SetLightTransforms(lightDir, Vec3{centre[0], centre[1], centre[2]}, radius, scale);
-    if (made)
-        ReadLightMatrix(outMatrix);
-    else
-        Identity(outMatrix);
-    PopTransforms();
-    return made;
-}
 
 void PostProcShadowProject(uint32_t surface, const float lightDir[3], bool clear, const float rect[4], float scale,
                            CIGrModel* const* models, uint32_t count, float outMatrix[16]) {
@@ -144,7 +140,7 @@ void PostProcShadowProject(uint32_t surface, const float lightDir[3], bool clear
             occlusion[i] = GrGetModeMetric(OCCLUSION_MODES[i], GR_METRIC_OCCLUSION);
             GrSetModeMetric(OCCLUSION_MODES[i], GR_METRIC_OCCLUSION, 0);
         }
-        GrDrawModels(count, models, nullptr, PostProc::SHADOW_DRAW_FLAGS);
+        GrDrawModels(count, models, nullptr, SHADOW_DRAW_FLAGS);
         for (uint32_t i = 0; i < 2; ++i)
             GrSetModeMetric(OCCLUSION_MODES[i], GR_METRIC_OCCLUSION, occlusion[i]);
     }

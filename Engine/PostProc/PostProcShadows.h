@@ -23,26 +23,16 @@ constexpr uint32_t kAgentShadowMatrix1 = 0x3D55A0CC;
 constexpr uint32_t kAgentShadowMatrix2 = 0x462879FD;
 constexpr uint32_t kAgentShadowParams = 0x368BB955;
 
-// Shadow drawing draws shadow casters only.
-constexpr uint32_t SHADOW_DRAW_FLAGS = 0x10;
-// The smallest half-size of the light's view volume.
-constexpr float SHADOW_MIN_HALF_SIZE = 0.1f;
-
-// The light's view of a bounding sphere: the view looks along lightDir
-// from centre - lightDir x h with h = radius / scale (at least 0.1), the
-// projection is orthographic over (-h, -h, h, h) from 0 to 2h. outMatrix
-// receives transpose(view x projection), rows of four: row . (p, 1) gives
-// x and y in -1..1 and the depth in 0..1. False (identity written) for a
-// light direction of no length.
-bool PostProcShadowMatrix(const float lightDir[3], const float centre[3], float radius, float scale,
-                          float outMatrix[16]);
-
 }  // namespace PostProc
 
 // Draws the models' depth as seen along lightDir into the surface (bound as
 // colour and depth target) inside rect = (x0, y0, x1, y1), fractions of the
 // surface; outMatrix receives transpose(view x projection), rows of four.
-// A surface that does not exist draws nothing and gives the identity.
+// The light looks at the centre of the models' bounding sphere from h back
+// along lightDir, h = radius / scale (at least 0.1), over an orthographic
+// square of half-size h and depths 0 to 2h: row . (p, 1) gives x and y in
+// -1..1 and the depth in 0..1. A surface that does not exist, or a light
+// direction of no length, draws nothing and gives the identity.
 void PostProcShadowProject(uint32_t surface, const float lightDir[3], bool clear, const float rect[4], float scale,
                            CIGrModel* const* models, uint32_t count, float outMatrix[16]);
 // The main light's shadow map in surface 19, and the shadow constants.

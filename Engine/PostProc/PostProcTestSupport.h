@@ -1,8 +1,13 @@
 #pragma once
 // For tests: a device port that answers metrics from a table, makes
 // numbered stand-in textures (never dereferenced) and records the calls
-// that bind, clear and render; and a pass set that records its passes.
+// that bind, clear and render; a pass set that records its passes; and
+// box models to draw.
 
+#include "Engine/Gr/GrDrawTestSupport.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/PostProc/PostProcDevice.h"
 #include "Engine/PostProc/PostProcPasses.h"
 
@@ -233,4 +238,53 @@ private:
     void Log(const char* what, uint32_t from, uint32_t to) {
         calls.push_back(std::string(what) + " " + std::to_string(from) + ">" + std::to_string(to));
     }
+};
+
+// Models of the cube placed as boxes (of a device made before them), and
+// their constants; released with the set.
+class CPostProcTestBoxes {
+public:
+    CPostProcTestBoxes() : m_geoset(GrTest::NewCubeGeoset()), m_material(GrTest::NewPlainMaterial(1)) {}
+    ~CPostProcTestBoxes() {
+        for (CIGrModel* model : m_models)
+            model->Release();
+        m_material->Release();
+        m_geoset->Release();
+    }
+    CPostProcTestBoxes(const CPostProcTestBoxes&) = delete;
+    CPostProcTestBoxes& operator=(const CPostProcTestBoxes&) = delete;
+
+    // A box of that centre and half edge.
+    CIGrModel* Box(const Vec3& centre, float halfEdge) {
+        CIGrIdObject* geometry = m_geoset;
+        CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
+        GrTransIdentity(GR_TRANSFORM_WORLD);
+        GrTransScaleTranslate(GR_TRANSFORM_WORLD, {halfEdge, halfEdge, halfEdge}, centre);
+        GrModelSetWorldTransform(model, 0);
+        m_models.push_back(model);
+        return model;
+    }
+    // The constant's value on the first submodel; empty when unset.
+    static std::vector<float> Constant(CIGrModel* model, uint32_t id) {
+        uint32_t count = 0;
+        const uint32_t* tokens = nullptr;
+        const GrConstValue* values = nullptr;
+        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
+        for (uint32_t i = 0; i < count; ++i)
+            if (tokens[i] == id)
+                return std::vector<float>(values[i].v, values[i].v + 4);
+        return {};
+    }
+    static uint32_t ConstantCount(CIGrModel* model) {
+        uint32_t count = 0;
+        const uint32_t* tokens = nullptr;
+        const GrConstValue* values = nullptr;
+        GrSubmodelRenderDataGetConstants(model->Sub(0).renderData, &count, &tokens, &values);
+        return count;
+    }
+
+private:
+    CIGrGeoset* m_geoset;
+    CIGrMaterial* m_material;
+    std::vector<CIGrModel*> m_models;
 };

@@ -101,8 +101,13 @@ bool Dx9TexDetectFormats(Dx9Context* context, uint32_t displayFormat, uint32_t d
         caps |= GR_DEVCAP_BLEND_FLOAT16;
     if (check(USAGE_QUERY_POST_PIXEL_SHADER_BLENDING, FORMAT_A2B10G10R10))
         caps |= GR_DEVCAP_BLEND_1010102;
-    if (check(USAGE_DEPTH_STENCIL, FORMAT_D24X8) && check(USAGE_RENDER_TARGET, FORMAT_NULL))
+    if (check(USAGE_DEPTH_STENCIL, FORMAT_D24X8) && check(USAGE_RENDER_TARGET, FORMAT_NULL)) {
         caps |= GR_DEVCAP_SHADOWMAP;
+        // Shadow maps are depth textures, made as such rather than as a
+        // colour format in their place.
+        formats->textures |= 1u << GR_FORMAT_SHADOWMAP;
+        formats->depthTextures |= 1u << GR_FORMAT_SHADOWMAP;
+    }
     for (uint32_t fourcc : {FORMAT_INTZ, FORMAT_RAWZ, FORMAT_DF24, FORMAT_DF16}) {
         if (check(USAGE_DEPTH_STENCIL, fourcc)) {
             formats->depthTexture = fourcc;
