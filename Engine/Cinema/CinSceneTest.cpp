@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinScene.h"
 
 #include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
@@ -585,30 +586,16 @@ TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
 namespace {
 
 // An audio script that records what the content asks of it.
-struct FakeScript : Audio::IScript {
+struct FakeScript : CinTest::ScriptStub {
     std::vector<std::string>* calls;
-    uint32_t refs = 1;
     bool loaded = false, started = false;
     explicit FakeScript(std::vector<std::string>* log) : calls(log) {}
     void Release() override {
         calls->push_back("release");
-        if (!--refs)
-            delete this;
+        CinTest::ScriptStub::Release();
     }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return refs; }
-    void CopyPropertyToGlobal(uint64_t) override {}
-    void CopyPropertyToScript(uint64_t, IScript*) override {}
-    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
-    Audio::IEmitter* GetEmitter() override { return nullptr; }
-    float GetScriptParameter() override { return 0; }
-    float GetElapsedTime() override { return 0; }
-    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
-    int GetPropertyFloat(uint64_t, float*) override { return 0; }
-    float GetVoiceLength() override { return 0; }
     int IsPlaying() override { return started; }
     int IsLoaded() override { return loaded; }
-    int IsStopped() override { return 0; }
     int IsStarted() override { return started; }
     void Stop() override { calls->push_back("stop"); }
     void Start() override {
@@ -617,19 +604,7 @@ struct FakeScript : Audio::IScript {
     }
     void Resume() override { calls->push_back("resume"); }
     void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
-    void SetEmitter(Audio::IEmitter*) override {}
-    void SetScriptParameter(float) override {}
-    void SetPropertyToken(uint64_t, uint64_t) override {}
-    void SetPropertyFloat(uint64_t, float) override {}
-    void SetVolume(float, float) override {}
     void StopAll() override { calls->push_back("stop all"); }
-    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
-    int GetCueCount() override { return 0; }
-    uint64_t GetCueName(unsigned) override { return 0; }
-    int GetPropertyCount() override { return 0; }
-    uint64_t GetPropertyName(int) override { return 0; }
-    void RunHandler(uint64_t) override {}
-    void PlayMetaSound(uint64_t) override {}
 };
 
 struct FakeAudio : Audio::IContext {

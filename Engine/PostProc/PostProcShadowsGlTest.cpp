@@ -4,13 +4,13 @@
 #include "Engine/PostProc/PostProcShadows.h"
 
 #include "Engine/Gr/Dx9/Dx9Draw.h"
+#include "Engine/Gr/Dx9/Dx9DrawTestSupport.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
-#include "Kits/Gfx/Rd9Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <cmath>
 #include <epoxy/gl.h>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -55,55 +54,13 @@ uint32_t Covered(const std::vector<float>& map, uint32_t x0 = 0, uint32_t y0 = 0
     return covered;
 }
 
-std::vector<uint32_t> Assemble(const char* text) {
-    std::vector<uint32_t> tokens;
-    std::string error;
-    EXPECT_TRUE(rd9::ShaderAssemble(text, &tokens, &error)) << error;
-    return tokens;
-}
-
-// Every draw: the world-view-projection at c0 to c3, a plain colour.
-class CDepthShaders final : public IDx9DrawShaders {
-public:
-    bool Create(rd9::IDevice* device) {
-        const std::vector<uint32_t> vs = Assemble("vs_3_0\ndcl_position v0\ndcl_position o0\nm4x4 o0, v0, c0\n");
-        const std::vector<uint32_t> ps = Assemble("ps_3_0\ndef c0, 1, 1, 1, 1\nmov oC0, c0\n");
-        m_device = device;
-        return !rd9::Failed(device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &m_vs)) &&
-               !rd9::Failed(device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &m_ps));
-    }
-    void Release() {
-        if (m_vs)
-            m_vs->Release();
-        if (m_ps)
-            m_ps->Release();
-        m_vs = nullptr;
-        m_ps = nullptr;
-    }
-    uint32_t GetPassCount(uint32_t) override { return 1; }
-    uint32_t GetFormatNeeds(uint32_t) override { return 0; }
-    bool ApplyPass(uint32_t, uint32_t, const uint32_t*, uint32_t, Dx9DrawPass* out) override {
-        out->last = true;
-        return !rd9::Failed(m_device->SetPixelShader(m_ps));
-    }
-    bool SetVertexShader(uint32_t, const uint32_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                         const GrDevDrawRecord&, uint32_t registers[DX9_DRAW_REGISTERS]) override {
-        registers[5] = 0 | 4u << 16;
-        return !rd9::Failed(m_device->SetVertexShader(m_vs));
-    }
-
-private:
-    rd9::IDevice* m_device = nullptr;
-    rd9::IVertexShader* m_vs = nullptr;
-    rd9::IPixelShader* m_ps = nullptr;
-};
-
 class PostProcShadowsGl : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_gl.Create(128, 128)) << "no OpenGL 3.3 through SDL's video driver";
         m_before = Dx9DrawGetShaders();
-        ASSERT_TRUE(m_shaders.Create(s_dxContext->device));
+        m_shaders.Create(s_dxContext->device);
+        ASSERT_FALSE(HasFatalFailure());
         Dx9DrawSetShaders(&m_shaders);
         GrTransResetForTest();
         m_boxes = std::make_unique<CPostProcTestBoxes>();
@@ -143,7 +100,7 @@ protected:
     }
 
     CGrGlTestDevice m_gl;
-    CDepthShaders m_shaders;
+    Dx9Test::CSolidShaders m_shaders;
     IDx9DrawShaders* m_before = nullptr;
     std::unique_ptr<CPostProcTestBoxes> m_boxes;
 };
