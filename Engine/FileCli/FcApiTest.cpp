@@ -98,7 +98,8 @@ TEST_F(FcApiTest, LosingTheServerRequestsEveryUnfinishedFileAgain) {
     ASSERT_TRUE(m_server.SendRaw(Peers::CFileServer::Packet(m_seq, 4, {0, 0, 0, 0})));
     ASSERT_TRUE(m_server.WaitClosed());
     ASSERT_TRUE(WaitFor([] { return FcSrvGetLiveSocketsForTest() == 0; }));
-    EXPECT_EQ(FcGetRequestedCountForTest(), 0u);
+    // The loss reaches the requests after the socket has gone.
+    EXPECT_TRUE(WaitFor([] { return FcGetRequestedCountForTest() == 0; }));
     Advance(10001);
     FcSrvTimerTick();
     for (const Peers::FilePacket& p : Greet(m_server, 555, MASTER_FILE))
