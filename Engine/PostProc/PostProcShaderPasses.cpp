@@ -195,6 +195,9 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
     ASSERTMSG(material != nullptr, "material != NULL");
     if (!material)
         return;
+    // The pass goes to the device at once: what was queued before it goes
+    // first, and cannot change the viewport under it.
+    GrFlush();
     if (to == POST_SURFACE_BACK_BUFFER) {
         const PostProcRect r = targets->GetOutputRect();
         if (area) {
@@ -212,9 +215,6 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
         m_render->SetViewport(area ? *area : RectF{0, 0, 1, 1});
         targets->SetColourTarget(target, false);
     }
-    // The pass goes to the device at once: what was queued before it goes
-    // first.
-    GrFlush();
     m_render->Flush();
     m_render->SetMaterial(material, variant ? variant : COMBINE_NONE, 0);
     m_render->DrawGeoset(useGrid ? m_grid : m_quad);
