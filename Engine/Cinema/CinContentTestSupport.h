@@ -24,6 +24,7 @@ struct ScreenHost : Cinema::ISceneHost {
     void ApplyCamera(float zNear, float zFar) override {
         Note("camera " + std::to_string(zNear) + " " + std::to_string(zFar));
     }
+    void ApplyViewport() override { Note("viewport"); }
     void Note(const std::string& call) {
         if (calls)
             calls->push_back(call);
@@ -33,8 +34,8 @@ struct ScreenHost : Cinema::ISceneHost {
     void EndEffects() override {}
     void SetCinematicView(bool) override {}
     void ChangeFramingCount(bool) override {}
-    void SetFramingMode(uint32_t) override {}
-    void FramingBars(const uint8_t*) override {}
+    void SetFramingMode(uint32_t mode) override { Note("mode " + std::to_string(mode)); }
+    void FramingBars(const uint8_t*) override { Note("bars"); }
     const float* PictureViewport() override { return picture; }
     Script::IContext* ScriptContext() override { return script; }
     float FrameTime() override { return frameTime; }
@@ -47,7 +48,7 @@ struct ScreenHost : Cinema::ISceneHost {
     float frameTime = 0.0f;
     void* worldView = nullptr;
     bool enabled = false;
-    // Where the camera calls go, when set.
+    // Where the camera, viewport and framing calls go, when set.
     std::vector<std::string>* calls = nullptr;
 };
 

@@ -13,6 +13,8 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,8 @@ protected:
     }
     void TearDown() override {
         m_playing.Drop();
+        PostProcPasses()->Release();
+        PostProcRenderTargets()->Release();
         CinModelsSet(nullptr);
         EXPECT_EQ(m_models.held, 0);
         Dx9DrawSetShaders(nullptr);
@@ -75,6 +79,37 @@ protected:
         m_gl.Release();
     }
 
+    // One sequence with the cube as a screen-space model scaled 20, past
+    // its anchor updates.
+    void LoadCube() {
+        CinTest::Scene scene;
+        scene.sequences[0].name = 1;
+        scene.sequences[0].length = 10;
+        CinTest::Group model;
+        model.name = 1;
+        model.kind = CIN_KIND_MODEL;
+        model.props = {{37, 0, u"cube.mdl"}, {43, 1, u""}};
+        CinTest::Track scale;
+        scale.type = 30;
+        scale.curve = {{0, 20, 0, 0}};
+        model.tracks = {scale};
+        scene.sequences[0].groups = {model};
+        uint64_t now = 9000000000ull;
+        m_playing.Load(scene, &m_host, nullptr, &now);
+        for (int i = 0; i < 5; ++i)
+            m_playing.scene->RenderPass(1);
+    }
+    CModelContent* Cube() { return static_cast<CModelContent*>(m_playing.Content(0)); }
+    // The back buffer, alpha set.
+    static std::vector<uint32_t> ReadBack() {
+        PostProcRenderTargets()->ResetTarget();
+        std::vector<uint32_t> pixels(W * H);
+        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
+        for (uint32_t& p : pixels)
+            p |= 0xFF000000u;
+        return pixels;
+    }
+
     CGrGlTestDevice m_gl;
     Dx9Test::CSolidShaders m_shaders;
     CIGrGeoset* m_geoset = nullptr;
@@ -88,33 +123,32 @@ protected:
 // colour passes (no post-processing surfaces are made here, so the scene
 // surface is the back buffer), and its anchor projected to the screen.
 TEST_F(CinModelGl, AScreenSpaceModelDrawsAtTheCentreOfThePicture) {
-    CinTest::Scene scene;
-    scene.sequences[0].name = 1;
-    scene.sequences[0].length = 10;
-    CinTest::Group model;
-    model.name = 1;
-    model.kind = CIN_KIND_MODEL;
-    model.props = {{37, 0, u"cube.mdl"}, {43, 1, u""}};
-    CinTest::Track scale;
-    scale.type = 30;
-    scale.curve = {{0, 20, 0, 0}};
-    model.tracks = {scale};
-    scene.sequences[0].groups = {model};
-    uint64_t now = 9000000000ull;
-    m_playing.Load(scene, &m_host, nullptr, &now);
-    for (int i = 0; i < 5; ++i)
-        m_playing.scene->RenderPass(1);
+    LoadCube();
     GrClear(3, 0xFF000000);
-    static_cast<CModelContent*>(m_playing.Content(0))->Render(0);
-    GrFlush();
-    std::vector<uint32_t> pixels(W * H);
-    ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
-    EXPECT_EQ(pixels[(H / 2) * W + W / 2] | 0xFF000000u, 0xFFFF0000u);
-    EXPECT_EQ(pixels[2 * W + 2] | 0xFF000000u, 0xFF000000u);
+    Cube()->Render(0);
+    const std::vector<uint32_t> pixels = ReadBack();
+    EXPECT_EQ(pixels[(H / 2) * W + W / 2], 0xFFFF0000u);
+    EXPECT_EQ(pixels[2 * W + 2], 0xFF000000u);
     // The centre of the host's 1000 x 500 screen.
-    const float* at = static_cast<CModelContent*>(m_playing.Content(0))->ScreenPos();
+    const float* at = Cube()->ScreenPos();
     EXPECT_NEAR(at[0], 500, 0.5);
     EXPECT_NEAR(at[1], 250, 0.5);
 }
 
+// A later pass draws the model over the finished picture in the back
+// buffer, through the scene render of post-processing: frame after frame
+// the cube shows and the picture around it stays.
+TEST_F(CinModelGl, ALaterPassDrawsTheModelOverTheFinishedPicture) {
+    LoadCube();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        GrClear(3, 0xFF0000FF);
+        Cube()->Render(1);
+        const std::vector<uint32_t> pixels = ReadBack();
+        EXPECT_EQ(pixels[(H / 2) * W + W / 2], 0xFFFF0000u);
+        EXPECT_EQ(pixels[2 * W + 2], 0xFF0000FFu);
+    }
+}
+
 }  // namespace
+

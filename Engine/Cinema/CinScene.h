@@ -83,6 +83,9 @@ public:
     // camera.
     virtual void ApplyDefaultCamera(float fov) { (void)fov; }
     virtual void ApplyCamera(float zNear, float zFar) { (void)zNear, (void)zFar; }
+    // Before each content draws: the device viewport to the picture's
+    // rectangle and the queued work flushed; nothing without a device.
+    virtual void ApplyViewport() {}
 
 protected:
     virtual ~ISceneHost() = default;

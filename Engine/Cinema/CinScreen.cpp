@@ -121,6 +121,13 @@ void CScreen::Update(float frameTime, bool scenesListed) {
     PostProcManager()->Update(frameTime);
 }
 
+void CScreen::ApplyViewport() {
+    if (!GrDeviceIsAvailable())
+        return;
+    const float* v = m_framing.Viewport();
+    GrSetViewport(GrRect{v[0], v[1], v[2], v[3]});
+}
+
 void CScreen::ResetEffects() {
     PostProc::CManager* p = PostProcManager();
     const float zero[4] = {0, 0, 0, 0};

@@ -39,6 +39,9 @@ public:
     void Update(float frameTime, bool scenesListed);
     void ResetEffects();
     void EndEffects();
+    // The device viewport to the picture's rectangle; nothing without a
+    // device.
+    void ApplyViewport();
     const CFraming& Framing() const { return m_framing; }
 
 private:

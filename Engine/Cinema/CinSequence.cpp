@@ -212,6 +212,8 @@ uint64_t CSequence::GetContentValue4(uint32_t trackGroupIndex, uint32_t index) c
 }
 
 void CSequence::DrawContent(CContent* content, uint32_t pass) {
+    if (ISceneHost* host = m_scene ? m_scene->Host() : nullptr)
+        host->ApplyViewport();
     content->Render(pass);
 }
 

@@ -240,6 +240,12 @@ private:
         if (m_screen)
             m_screen->ApplyDefaultCamera(fov);
     }
+    void ApplyViewport() override {
+        if (!m_screen || !GrDeviceIsAvailable())
+            return;
+        m_screen->ApplyViewport();
+        GrFlush();
+    }
     void ChangeFramingCount(bool up) override {
         if (m_screen)
             m_screen->ChangeFramingCount(up);

@@ -32,7 +32,8 @@ const PassMaterial PASS_COPY_POINT = {PostProcCopy, &PostProcCopyCount, {POST_CO
                                       false};
 const PassMaterial PASS_COPY_BILINEAR = {
     PostProcCopy, &PostProcCopyCount, {POST_CONST_TEXEL}, 1, 1, EPassBlend::REPLACE, false};
-const PassMaterial PASS_CLEAR = {PostProcClear, &PostProcClearCount, {}, 0, 0, EPassBlend::REPLACE, false};
+// Alpha only: the colour is the picture a scene render draws over.
+const PassMaterial PASS_CLEAR = {PostProcClear, &PostProcClearCount, {}, 0, 0, EPassBlend::REPLACE, true};
 const PassMaterial PASS_BLEND_SCALED = {PostProcBlendScaled,
                                         &PostProcBlendScaledCount,
                                         {POST_CONST_TEXEL, POST_CONST_BLEND_SCALED},

@@ -63,6 +63,7 @@ public:
     // light buffer.
     virtual void RampOverlay(uint32_t to, uint32_t light, uint32_t ramp, CIGrTexture* rampTexture,
                              const float rampRange[2], const float depthRange[2]) = 0;
+    // Zero alpha (the scene's marks) over the surface; the colour stays.
     virtual void ClearSurface(uint32_t surface) = 0;
     // A colour (red, green, blue, alpha in 0..1) blended over a rectangle
     // of the surface, in fractions of it (of the output rectangle for the

@@ -211,12 +211,23 @@ TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
     EXPECT_NEAR(Channel(keyed, 0), 128.0f, 2.0f);
 }
 
+// A pass goes to the device at once; a clear queued before it must not
+// land on top of it.
+TEST_F(PostProcPassesGl, APassDrawsAfterWhatWasQueuedBeforeIt) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF102030u), W, H);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
+    GrClear(GR_CLEAR_COLOR, 0xFF00FF00u);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
+    EXPECT_EQ(ReadBack()[5] & 0xFFFFFF, 0x102030u);
+}
+
 TEST_F(PostProcPassesGl, MaterialsAreMadeOnceAndDroppedWhenTheSurfacesAreRemade) {
     Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF102030u), W, H);
     m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
     m_passes.ClearSurface(POST_SURFACE_BACK_BUFFER);
     m_passes.ClearSurface(POST_SURFACE_BACK_BUFFER);
-    EXPECT_EQ(ReadBack()[5] & 0xFFFFFF, 0u);
+    // The clear zeroes alpha and keeps the picture.
+    EXPECT_EQ(ReadBack()[5], 0x00102030u);
     m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
     m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, true);
     EXPECT_EQ(m_passes.CachedMaterials(), 3u);

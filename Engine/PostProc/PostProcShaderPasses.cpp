@@ -195,6 +195,9 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
     ASSERTMSG(material != nullptr, "material != NULL");
     if (!material)
         return;
+    // The pass goes to the device at once: what was queued before it goes
+    // first, and cannot change the viewport under it.
+    GrFlush();
     if (to == POST_SURFACE_BACK_BUFFER) {
         const PostProcRect r = targets->GetOutputRect();
         if (area) {
