@@ -25,6 +25,7 @@ struct ScreenHost : Cinema::ISceneHost {
         Note("camera " + std::to_string(zNear) + " " + std::to_string(zFar));
     }
     void ApplyViewport() override { Note("viewport"); }
+    void BindEnvironment(CIGrTexture* texture) override { Note(texture ? "environment" : "no environment"); }
     void Note(const std::string& call) {
         if (calls)
             calls->push_back(call);

@@ -21,6 +21,8 @@ namespace Script {
 class IContext;
 }
 
+class CIGrTexture;
+
 namespace Cinema {
 
 class CSequence;
@@ -86,6 +88,9 @@ public:
     // Before each content draws: the device viewport to the picture's
     // rectangle and the queued work flushed; nothing without a device.
     virtual void ApplyViewport() {}
+    // The sequence's environment cube on texture slot 1, or slot 1 emptied
+    // (null); nothing without a device.
+    virtual void BindEnvironment(CIGrTexture* texture) { (void)texture; }
 
 protected:
     virtual ~ISceneHost() = default;

@@ -1,11 +1,13 @@
 #include "Engine/Cinema/CinSequence.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Gr/GrTexCube.h"
 
 #include <cmath>
 
@@ -33,6 +35,8 @@ CSequence::~CSequence() {
         c->Release();
         delete c;
     }
+    if (m_environment)
+        m_environment->Release();
 }
 
 void CSequence::Init(CScene* scene, const SequenceData* data) {
@@ -61,7 +65,22 @@ void CSequence::Init(CScene* scene, const SequenceData* data) {
     }
     for (CContent* content : m_contents)
         content->InitContent(m_solo != 0);
+    m_environmentName = CinChunkText(data->environmentMap);
+    if (!m_environmentName.empty())
+        m_environment = GrTexCubeCreateFromFile(m_environmentName.c_str(), 0);
     m_initialized = 1;
+}
+
+CIGrTexture* CSequence::Environment() {
+    if (m_environment && GrTexCubeLoadFailed(m_environment)) {
+        const std::u16string& name = m_environmentName;
+        const size_t slash = name.find_last_of(u"/\\");
+        const std::u16string file = slash == std::u16string::npos ? name : name.substr(slash + 1);
+        LogPrintf(LOG_ERROR, u"Error loading image '%s'.", file.c_str());
+        m_environment->Release();
+        m_environment = nullptr;
+    }
+    return m_environment;
 }
 
 float CSequence::GetLength() const {
@@ -231,10 +250,18 @@ void CSequence::RenderPass(uint32_t pass) {
         }
     }
     if (pass == 0) {
+        // Without a screen-effects content nothing is drawn here, and the
+        // environment stays bound for the world drawn after.
+        ISceneHost* host = m_scene ? m_scene->Host() : nullptr;
+        CIGrTexture* environment = Environment();
+        if (host && environment)
+            host->BindEnvironment(environment);
         if (lastEffects < 0)
             return;
         for (int32_t i = count - 1; i >= lastEffects; --i)
             DrawContent(m_contents[i], pass);
+        if (host && environment)
+            host->BindEnvironment(nullptr);
         return;
     }
     if (pass == 1) {

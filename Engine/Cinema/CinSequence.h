@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CIGrTexture;
+
 namespace Cinema {
 
 class CContent;
@@ -72,6 +74,9 @@ private:
     // Asserts the index.
     const CContent& ContentAt(uint32_t trackGroupIndex) const;
     void DrawContent(CContent* content, uint32_t pass);
+    // The environment cube while its file loads or has loaded; one that
+    // failed is logged and let go.
+    CIGrTexture* Environment();
 
     uint64_t m_name = 0;
     float m_defaultLightDir[3] = {};
@@ -88,6 +93,8 @@ private:
     uint32_t m_stopWhenFaded = 0;
     CinRamp m_fade;
     std::u16string m_nameText;
+    CIGrTexture* m_environment = nullptr;
+    std::u16string m_environmentName;
 };
 
 }  // namespace Cinema

@@ -2,6 +2,11 @@
 
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinContentTestSupport.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,58 @@ TEST(CinSequence, EachContentDrawsRightAfterThePictureViewportIsSet) {
     EXPECT_TRUE(calls.empty());
     playing.scene->RenderPass(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"viewport", "mode 3", "bars", "viewport", "mode 2", "bars"}));
+}
+
+// Pass 0 binds the sequence's environment cube around the contents it
+// draws, and leaves it bound when it draws none; a cube that does not load
+// is logged once and never bound.
+TEST(CinSequence, PassZeroBindsTheEnvironmentCubeAroundItsContents) {
+    ImgShrinkRegisterAll();
+    GrTest::CFakeTexDevice device;
+    GrTexSetDevice(&device);
+    GrTest::CMemoryAssets assets;
+    assets.Put(u"env/sky.dds", GrTest::CubeFile(GrTest::ImageFile(u"a.dds", {16, 16}, 1)));
+    struct Case {
+        const char16_t* file;
+        bool effects;
+        std::vector<std::string> calls;
+        uint32_t logged;
+    };
+    const Case cases[] = {
+        {u"env/sky.dds", true, {"environment", "viewport", "no environment"}, 0},
+        {u"env/sky.dds", false, {"environment"}, 0},
+        {u"env\\missing.dds", true, {"viewport"}, 1},
+        {u"", true, {"viewport"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file, c.file + std::char_traits<char16_t>::length(c.file)));
+        TestSupport::CLogLines log;
+        CinTest::Scene scene;
+        scene.sequences[0].name = 1;
+        scene.sequences[0].environmentMap = c.file;
+        if (c.effects) {
+            CinTest::Group effects;
+            effects.name = 7;
+            effects.kind = CIN_KIND_SCREEN_EFFECTS;
+            scene.sequences[0].groups = {effects};
+        }
+        std::vector<std::string> calls;
+        CinTest::ScreenHost host;
+        host.calls = &calls;
+        uint64_t now = 9000000000ull;
+        {
+            CinTest::PlayingScene playing;
+            playing.Load(scene, &host, nullptr, &now);
+            AssetPumpNotifications();
+            GrTextureUpdate();
+            calls.clear();
+            playing.scene->RenderPass(0);
+            EXPECT_EQ(calls, c.calls);
+            playing.scene->RenderPass(0);
+        }
+        EXPECT_EQ(log.Count("Error loading image 'missing.dds'."), c.logged);
+    }
+    GrTexSetDevice(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace Cinema {
 
 namespace {
 
+// The texture slot of the sequence's environment cube.
+constexpr uint32_t CIN_ENVIRONMENT_SLOT = 1;
 constexpr uint32_t METRIC_6 = 6;
 
 void Copy3(const Vec3& v, float out[3]) {
@@ -245,6 +247,10 @@ private:
             return;
         m_screen->ApplyViewport();
         GrFlush();
+    }
+    void BindEnvironment(CIGrTexture* texture) override {
+        if (GrDeviceIsAvailable())
+            GrSetTexture(texture, CIN_ENVIRONMENT_SLOT);
     }
     void ChangeFramingCount(bool up) override {
         if (m_screen)

@@ -1083,11 +1083,8 @@ uint32_t Dx9CmdCopyDepth(const GrCmdCopyDepth& cmd) {
                 context->resetRequested = true;
             result = set == rd9::RESULT_DRIVER_INTERNAL_ERROR ? GR_RESULT_RESET_REQUESTED : GR_RESULT_INVALID;
         } else {
-            // The unit square as two triangles, from memory: stream 0 is
-            // left unset.
-            Dx9StreamState* streams = Dx9DrawStreamState();
-            streams->stream0 = nullptr;
-            streams->stride0 = 0;
+            // The unit square as two triangles, from memory.
+            Dx9DrawForgetStreams(false);
             const float square[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
             const rd9::Result drew = device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 2, square, sizeof(square[0]));
             if (rd9::Failed(drew))

@@ -230,9 +230,8 @@ private:
             mode(shaders);
         }
         Dx9DrawForgetStates();
-        // The draws come from memory, which unbinds stream 0 and the
-        // indices: the next buffered draw must bind its own.
-        *Dx9DrawStreamState() = {};
+        // The draws come from memory.
+        Dx9DrawForgetStreams(true);
         // Sent whatever the register cache holds, which the shader layer
         // shares; it then holds them.
         context->device->SetVertexShaderConstantF(0, &m_debugMatrix[0][0], 4);

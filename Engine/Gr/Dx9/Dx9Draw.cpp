@@ -764,6 +764,13 @@ Dx9StreamState* Dx9DrawStreamState() {
     return &s_draw.streams;
 }
 
+void Dx9DrawForgetStreams(bool indices) {
+    s_draw.streams.stream0 = nullptr;
+    s_draw.streams.stride0 = 0;
+    if (indices)
+        s_draw.streams.indices = nullptr;
+}
+
 void Dx9DrawClearDriverError() {
     s_draw.driverError = false;
 }

@@ -97,6 +97,9 @@ void Dx9DrawSetUiPassStates(Dx9Context* context, uint32_t passFlags);
 // next draw sends them.
 void Dx9DrawForgetStates();
 Dx9StreamState* Dx9DrawStreamState();
+// Draws from memory unbind stream 0, and the indices when indexed: the
+// next buffered draw binds its own.
+void Dx9DrawForgetStreams(bool indices);
 
 // The per-draw state at its defaults (context creation and reset).
 void Dx9DrawInitState(Dx9Context* context);

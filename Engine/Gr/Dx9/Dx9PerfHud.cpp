@@ -1,6 +1,7 @@
 // The device's side of the performance HUD: its show command, its samples,
 // its drawing at the end of a frame and its keys.
 
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
@@ -44,8 +45,10 @@ void Dx9PerfHudDrawFrame(Dx9Context* context) {
         return;
     Dx9ShaderSetFixedFunctionMode(shaders);
     GrHudDraw(hud);
-    // The HUD set the vertex format and sampler 0 behind the draw caches.
+    // The HUD set the vertex format and sampler 0 behind the draw caches,
+    // and drew from memory.
     Dx9ResetCurrentFvf(context);
+    Dx9DrawForgetStreams(false);
     context->device->SetTexture(0, nullptr);
     Dx9TexForgetSampler(context, 0);
 }

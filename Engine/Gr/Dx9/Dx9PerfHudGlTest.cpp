@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrHud.h"
 #include "Engine/Gr/GrPerfGraph.h"
@@ -41,6 +43,10 @@ TEST(Dx9PerfHudGl, AFrameOfTheHudReadsBackItsPlot) {
     // W = 640: 224 points, plot x 4..452, y 120..480; 50 % is y = 300.
     for (uint32_t i = 0; i < 224; ++i)
         GrPerfGraphAddSample(graph, half);
+    // The HUD draws from memory, which unbinds stream 0: the draws' cache of
+    // what is bound must forget it.
+    int bound = 0;
+    Dx9DrawStreamState()->stream0 = reinterpret_cast<rd9::IBuffer*>(&bound);
     GrClear(GR_CLEAR_COLOR, 0xFF000000u);
     std::vector<uint32_t> pixels(WIDTH * HEIGHT);
     ASSERT_EQ(1, GrReadPixels(GR_FORMAT_ARGB_8888, WIDTH, HEIGHT, pixels.data()));
@@ -57,6 +63,7 @@ TEST(Dx9PerfHudGl, AFrameOfTheHudReadsBackItsPlot) {
     EXPECT_TRUE(anyIn(100, 100, 299, 301, 0xFFFF0000u)) << "the series at 50 %";
     EXPECT_EQ(0xFF000000u, at(600, 560));
     EXPECT_EQ(0xFF000000u, at(200, 250));
+    EXPECT_EQ(nullptr, Dx9DrawStreamState()->stream0);
 
     GrSetDebugMode(0);
     GrPerfGraphRelease(graph);
