@@ -61,8 +61,10 @@ void CinDirectionToAngles(const Vec3& from, const Vec3& to, float* yaw, float* p
     if (length >= 1e-6f)
         d = {d.x / length, d.y / length, d.z / length};
     const float flat = std::sqrt(d.x * d.x + d.y * d.y);
-    *pitch = -std::atan2(d.z, flat > 0.01f ? flat : 0.01f);
-    *yaw = std::atan2(d.y, d.x);
+    if (pitch)
+        *pitch = -std::atan2(d.z, flat > 0.01f ? flat : 0.01f);
+    if (yaw)
+        *yaw = std::atan2(d.y, d.x);
 }
 
 }  // namespace Cinema

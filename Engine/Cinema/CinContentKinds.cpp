@@ -278,7 +278,7 @@ void CColourFilter::Render(uint32_t pass) {
         return;
     float colour[4];
     for (int i = 0; i < 3; ++i)
-        colour[i] = ColourByte(GetValue(7 + i)) / 255.0f;
+        colour[i] = ColourByte(GetValue(9 - i)) / 255.0f;  // red, green, blue
     colour[3] = m_modulate ? 1.0f : ColourByte(GetValue(22) / 100.0f * GetFade() * 255.0f) / 255.0f;
     GrPerfTaskBegin("CinColorFilter");
     const float* picture = scene->Host()->PictureViewport();
@@ -328,7 +328,7 @@ void CFramingContent::Render(uint32_t pass) {
     uint8_t colour[4] = {0, 0, 0, 255};
     if (m_colour) {
         for (int i = 0; i < 3; ++i)
-            colour[i] = ColourByte(GetValue(7 + i));
+            colour[i] = ColourByte(GetValue(9 - i));  // red, green, blue
         colour[3] = ColourByte(GetValue(22) / 100.0f * 255.0f);
     }
     if (IsDisabled())

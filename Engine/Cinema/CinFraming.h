@@ -33,6 +33,8 @@ struct CinScreenMetrics {
     float barFirst = 0.0f;
     float barSecond = 0.0f;
     float aspect = 0.0f;  // width / height of the picture
+    // The interface scale images and texts take: min(w / 800, h / 600, 1).
+    float uiScale = 1.0f;
 };
 
 class CFraming;
@@ -62,6 +64,14 @@ public:
     float Aspect() const { return m_aspect; }
     float PictureAspect() const { return m_pictureAspect; }
     float UiScale() const { return m_uiScale; }
+    // The picture's rectangle in fractions of the back buffer, until the
+    // next metrics update takes the display's.
+    void SetViewport(float x0, float y0, float x1, float y1) {
+        m_viewport[0] = x0;
+        m_viewport[1] = y0;
+        m_viewport[2] = x1;
+        m_viewport[3] = y1;
+    }
     const float* Viewport() const { return m_viewport; }
     bool ViewportValid() const { return m_viewportValid != 0; }
 

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Audio/AuSound.h"
@@ -34,7 +35,7 @@ constexpr float DEFAULT_BLEND_IN = 0.25f;
 constexpr uint32_t PROP_VISIBLE = 0, PROP_SPEED = 2, PROP_ANIMATION = 3, PROP_FOV = 13, PROP_OPACITY = 22;
 constexpr uint32_t PROP_PITCH = 27, PROP_ROLL = 28, PROP_YAW = 29, PROP_SCALE = 30;
 constexpr uint8_t STATIC_LIGHT0 = 7, STATIC_NO_BATCH = 15, STATIC_NO_LIGHTING = 16, STATIC_ANIMATE_PAUSED = 32;
-constexpr uint8_t STATIC_AMBIENT_CONSTANT0 = 27, STATIC_AMBIENT0 = 29;
+constexpr uint8_t STATIC_INIT_SCRIPT = 26, STATIC_AMBIENT_CONSTANT0 = 27, STATIC_AMBIENT0 = 29;
 constexpr uint8_t STATIC_SHADOW_SCALE = 44, STATIC_SHADOWS = 45, STATIC_SHADOW_BIAS = 46, STATIC_SHADOW_SOFTNESS = 47;
 constexpr uint8_t STATIC_RENDER_MODE = 35, STATIC_SKIN = 36, STATIC_FILE = 37, STATIC_VARIANT = 38;
 constexpr uint8_t STATIC_START_ANIMATION = 39, STATIC_ANCHOR = 40, STATIC_ANCHOR2 = 41, STATIC_TOKEN_A = 42;
@@ -119,9 +120,11 @@ public:
     void SetVisible(void* m, bool visible) override { M(m)->SetVisible(visible); }
     void SetFade(void* m, float fade) override { M(m)->SetFade(fade, 0); }
     void SetTint(void* m, const float rgba[4], uint64_t renderFlags) override {
+        // The graphics layer's colour word holds blue, green, red, alpha.
+        static const uint32_t FROM[4] = {2, 1, 0, 3};
         uint8_t bytes[4];
         for (uint32_t i = 0; i < 4; ++i) {
-            const float v = std::round(rgba[i] * 255.0f);
+            const float v = std::round(rgba[FROM[i]] * 255.0f);
             bytes[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
         M(m)->SetColor(bytes, true);
@@ -293,6 +296,7 @@ uint32_t CModelContent::Init() {
     m_scene = draw->CreateScene();
     m_camera = draw->CreateCamera(m_scene);
     CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    RunInitScript();
     const uint64_t actor = FindStatic(STATIC_ACTOR).value;
     ICinModels* models = CinModels();
     if (actor != 0 && scene && scene->Notify()) {
@@ -526,11 +530,11 @@ float CModelContent::Scale() const {
 }
 
 float CModelContent::Yaw() const {
-    return Combine(GetValue(PROP_YAW), m_yawOverride, m_yawMode);
+    return Combine(GetValue(PROP_YAW) * DEG, m_yawOverride, m_yawMode);
 }
 
 float CModelContent::Pitch() const {
-    return Combine(GetValue(PROP_PITCH), m_pitchOverride, m_pitchMode);
+    return Combine(GetValue(PROP_PITCH) * DEG, m_pitchOverride, m_pitchMode);
 }
 
 void CModelContent::SetPitchOverride(float degrees) {
@@ -563,7 +567,7 @@ void CModelContent::Place() {
     float position[3];
     Position(position);
     float rows[12];
-    CinModelTransform(position, Scale(), Yaw(), Pitch(), GetValue(PROP_ROLL), m_anchorOffset, rows);
+    CinModelTransform(position, Scale(), Yaw(), Pitch(), GetValue(PROP_ROLL) * DEG, m_anchorOffset, rows);
     models->SetTransform(m_model, rows);
 }
 
@@ -808,7 +812,27 @@ void CModelContent::AttachVoice(Audio::IScript* voice) {
     m_voice->AddRef();
 }
 
+void CModelContent::RunInitScript() {
+    CScene* scene = m_sequence ? m_sequence->Scene() : nullptr;
+    const uint64_t name = FindStatic(STATIC_INIT_SCRIPT).value;
+    if (!name || !scene || !scene->Host())
+        return;
+    uint32_t bytes = 0;
+    const uint8_t* code = scene->File().FindScript(name, &bytes);
+    if (!code)
+        return;
+    m_inInitScript = 1;
+    CinRunScriptCode(scene->Host()->ScriptContext(), code, bytes, m_sequence);
+    m_inInitScript = 0;
+}
+
 void CModelContent::Reload() {
+    // The content's own start-up script would start it again without end.
+    if (m_inInitScript) {
+        CinemaLog(2, "model content %llx: not reloaded by its own start-up script",
+                  static_cast<unsigned long long>(GetId()));
+        return;
+    }
     Release();
     Init();
 }

@@ -168,6 +168,9 @@ public:
 
 private:
     bool Start();
+    // Static 26 names a script of the scene run at the start with the
+    // sequence as its user data.
+    void RunInitScript();
     void Place();
     void Light();
     void Ambient();
@@ -215,6 +218,7 @@ private:
     int32_t m_anchorUpdates = 5;
     uint32_t m_anchorNow = 0;
     uint32_t m_ready = 0;
+    uint32_t m_inInitScript = 0;
     uint32_t m_animateWhilePaused = 0;
     uint64_t m_fileOverride = 0;
     uint64_t m_skinOverride = 0;

@@ -426,6 +426,31 @@ TEST_F(CinModelTest, ScreenSpaceSwapsTheAnimatedPositionAndTheOverride) {
     EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -10002}));
 }
 
+// Animated angles are degrees; by its mode each is taken alone, added to
+// the script's override (degrees too) or replaced by it.
+TEST_F(CinModelTest, AnimatedAnglesAreDegreesCombinedWithTheOverridesByTheirMode) {
+    const float deg = 3.14159265f / 180;
+    const uint64_t modes[3] = {0, 1, 2};
+    std::vector<CinTest::Group> groups;
+    for (uint64_t mode : modes) {
+        CinTest::Group g = Model(mode + 1, {S(53, mode), S(55, mode)});
+        g.tracks = {Constant(29, 90), Constant(27, -30)};
+        groups.push_back(g);
+    }
+    Play(groups);
+    for (uint32_t i = 0; i < 3; ++i) {
+        At(i)->SetYawOverride(45);
+        At(i)->SetPitchOverride(10);
+    }
+    const float yaw[3] = {90 * deg, 135 * deg, 45 * deg};
+    const float pitch[3] = {-30 * deg, -20 * deg, 10 * deg};
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(At(i)->Yaw(), yaw[i], 1e-5);
+        EXPECT_NEAR(At(i)->Pitch(), pitch[i], 1e-5);
+    }
+}
+
 TEST(CinModelTransform, TurnsScalesAndMovesTheAnchorToThePosition) {
     const float half = 3.14159265f / 2;
     struct Case {
@@ -554,6 +579,22 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     EXPECT_EQ(std::vector<std::string>(models.calls.begin(), models.calls.begin() + 5),
               (std::vector<std::string>{"create m2.mdl", "release m2.mdl", "create other.mdl",
                                         "second other.mdl other.mdl", "advance 100"}));
+    playing.Drop();
+    script->Release();
+}
+
+// The start-up script (static 26) runs before the model is made, so its
+// overrides choose the file; a reload it asks of its own content is
+// refused rather than starting the content over without end.
+TEST_F(CinModelTest, TheStartUpScriptChoosesTheFileAndCannotReloadItsOwnContent) {
+    Script::IContext* script = ScriptContextCreate();
+    CinRegisterScriptFunctions(script);
+    host.script = script;
+    scene.files = {{0x0F, u"other.mdl"}};
+    scene.scripts = {{0x26, CinTest::Code().Token(0x0F).Token(2).Call(4).Token(2).Call(15).End()}};
+    Play({Model(2, {S(26, 0x26)})});
+    EXPECT_EQ(models.paths, (std::vector<std::string>{"other.mdl"}));
+    EXPECT_TRUE(At(0)->HasModel());
     playing.Drop();
     script->Release();
 }

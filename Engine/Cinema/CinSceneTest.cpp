@@ -458,7 +458,7 @@ TEST_F(CinSceneTest, APausePointTriggerPausesWithoutEndingTheScene) {
 }
 
 // A framing group: colour flag (static 18), mode (19), override (52), and
-// constant colour (7, 8, 9) and opacity (22) tracks.
+// constant blue (7), green (8), red (9) and opacity (22) tracks.
 CinTest::Group Framing(uint64_t name, uint64_t mode, bool colour, bool override) {
     CinTest::Group g;
     g.name = name;
@@ -484,7 +484,7 @@ TEST_F(CinSceneTest, FramingSetsTheModeAndColoursTheBarsOfItsPass) {
     Step(0.1);
     scene->RenderPass(1);
     // Both draw, from the last content back; the plain one black and opaque.
-    const std::vector<std::vector<uint8_t>> expected = {{0, 0, 0, 255}, {200, 100, 50, 204}};
+    const std::vector<std::vector<uint8_t>> expected = {{0, 0, 0, 255}, {50, 100, 200, 204}};
     EXPECT_EQ(host.bars, expected);
     EXPECT_EQ(host.mode, 2u);
     scene->ReleaseContent();
@@ -502,7 +502,7 @@ TEST_F(CinSceneTest, AnOverridingFramingIsTheOnlyOneDrawn) {
     scene->RenderPass(1);
     // The solo override alone, at its 80 % opacity; mode 1.
     ASSERT_EQ(host.bars.size(), 1u);
-    EXPECT_EQ(host.bars[0], (std::vector<uint8_t>{200, 100, 50, 204}));
+    EXPECT_EQ(host.bars[0], (std::vector<uint8_t>{50, 100, 200, 204}));
     EXPECT_EQ(host.mode, 1u);
 }
 
@@ -522,8 +522,8 @@ TEST_F(CinSceneTest, ADisabledFramingStillDrawsItsBarsFaintly) {
     EXPECT_EQ(host.mode, 0u) << "a mode outside 0 to 3 from the file is 0";
 }
 
-// A colour filter over the picture: shown (property 0), colour (7, 8, 9),
-// opacity (22); static 6 multiplies instead.
+// A colour filter over the picture: shown (property 0), blue (7), green (8),
+// red (9), opacity (22); static 6 multiplies instead.
 CinTest::Group Filter(uint64_t name, bool modulate, float visible) {
     CinTest::Group g;
     g.name = name;
@@ -558,8 +558,8 @@ TEST_F(CinSceneTest, AColourFilterCoversThePictureByItsOpacityOrMultipliesIt) {
     ASSERT_EQ(passes.fills.size(), 2u);
     const std::vector<float> picture(host.picture, host.picture + 4);
     EXPECT_EQ(passes.fills[0].rect, picture);
-    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{1, 127 / 255.0f, 0, 1}));
-    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{1, 127 / 255.0f, 0, 127 / 255.0f}));
+    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{0, 127 / 255.0f, 1, 1}));
+    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{0, 127 / 255.0f, 1, 127 / 255.0f}));
 }
 
 TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrObjects.h"
+#include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcPasses.h"
 #include "Engine/PostProc/PostProcTargets.h"
@@ -35,10 +36,7 @@ void CScreen::Shutdown() {
 }
 
 void CScreen::SetViewportRect(float x0, float y0, float x1, float y1) {
-    m_rect[0] = x0;
-    m_rect[1] = y0;
-    m_rect[2] = x1;
-    m_rect[3] = y1;
+    m_framing.SetViewport(x0, y0, x1, y1);
 }
 
 void CScreen::Display(float display[4]) const {
@@ -119,6 +117,8 @@ void CScreen::Update(float frameTime, bool scenesListed) {
     if ((m_worldView || !scenesListed) && !m_enabled)
         return;
     PostProcManager()->Update(frameTime);
+    static const float CALM[3] = {0, 0, 0};
+    ModelSetWindForce(CALM);
 }
 
 void CScreen::ApplyViewport() {

@@ -20,7 +20,7 @@ public:
     void SetWorldView(void* target) { m_worldView = target; }
     void* WorldView() const { return m_worldView; }
     void SetViewportRect(float x0, float y0, float x1, float y1);
-    const float* ViewportRect() const { return m_rect; }
+    const float* ViewportRect() const { return m_framing.Viewport(); }
     void BeginPass(uint32_t pass);
     // The bars of this pass (once a pass); nothing is drawn yet.
     CinBars ComputeBars();
@@ -51,7 +51,6 @@ private:
     bool m_ownsPostProc = false;
     bool m_enabled = false;
     void* m_worldView = nullptr;
-    float m_rect[4] = {0, 0, 1, 1};
     uint32_t m_framingCount = 0;
     uint8_t m_barColour[4] = {0, 0, 0, 255};
 };

@@ -82,7 +82,6 @@ public:
         GrModelSetColor(model, colour);
         GrDrawModels(1, &model, nullptr, 0);
     }
-    float UiScale() override { return FontMgrContext()->GetScale(); }
 };
 
 CGrFonts s_grFonts;
@@ -244,7 +243,7 @@ void CText::ShowChosen() {
                                                     : DEFAULT_WIDTH_FRACTION;
         const float maxWidth = std::max(screen.width * screen.pictureWidth, MIN_LAYOUT_WIDTH) * share;
         const std::vector<std::u16string> lines = CinBreakLines(text, CFontFit(m_font), maxWidth, m_lineHeight);
-        const float gap = LAYOUT_GAP * m_lineHeight * std::min(CinFonts()->UiScale(), 1.0f);
+        const float gap = LAYOUT_GAP * m_lineHeight * std::min(screen.uiScale, 1.0f);
         float y = 0.0f;
         for (const std::u16string& line : lines) {
             Line record = {nullptr, 0.0f, 0.0f, 0.0f};
@@ -298,7 +297,7 @@ void CText::Render(uint32_t pass) {
     }
     CinTextFrame frame;
     frame.screen = screen;
-    frame.uiScale = std::min(CinFonts()->UiScale(), 1.0f);
+    frame.uiScale = std::min(screen.uiScale, 1.0f);
     frame.posX = GetValue(24);
     frame.posY = GetValue(25);
     frame.scaleX = GetValue(31);

@@ -34,10 +34,9 @@ public:
     virtual void* BuildLine(void* font, const std::u16string& line, float height, float* width, float* lineHeight) = 0;
     virtual void ReleaseLine(void* mesh) = 0;
     // Draws a mesh at once at (x, y) in pixels, rotated by degrees about the
-    // view axis and scaled, in the colour (red, green, blue, alpha).
+    // view axis and scaled, in the colour bytes (blue, green, red, alpha)
+    // of the graphics layer.
     virtual void DrawLine(void* mesh, float x, float y, float degrees, float sx, float sy, const uint8_t colour[4]) = 0;
-    // The interface scale of the font manager.
-    virtual float UiScale() = 0;
 };
 ICinFonts* CinFonts();
 // Installs a font layer in place of the graphics one (null: that one again).

@@ -39,7 +39,6 @@ struct FakeFonts : ICinFonts {
     std::vector<uint64_t> fontsAsked;
     std::vector<Draw> draws;
     std::vector<std::u16string> meshes;  // a mesh is an index + 1 into this
-    float uiScale = 1.0f;
 
     void* GetFont(uint64_t token, float* lineHeight) override {
         fontsAsked.push_back(token);
@@ -65,7 +64,6 @@ struct FakeFonts : ICinFonts {
         const std::u16string& text = meshes[reinterpret_cast<uintptr_t>(mesh) - 1];
         draws.push_back({Narrow(text), x, y, sx, sy, {c[0], c[1], c[2], c[3]}});
     }
-    float UiScale() override { return uiScale; }
 };
 
 struct Observer : INotify {
@@ -201,6 +199,17 @@ TEST_F(CinTextTest, ATriggerWrapsTheResourceTextToItsShareOfTheScreen) {
     EXPECT_FLOAT_EQ(lines[2].width, 90);
     EXPECT_FLOAT_EQ(Text()->BlockHeight(), 68);
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"get text 81"}));
+}
+
+// The screen's interface scale narrows the gap between lines.
+TEST_F(CinTextTest, TheScreensInterfaceScaleNarrowsTheLineGap) {
+    host.screen.uiScale = 0.5f;
+    Load(0, {{u"lorem ipsum", 0}});
+    const std::vector<CText::Line>& lines = Text()->Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    // Lines of 20 with a gap of 0.2 · 20 · 0.5 between them.
+    EXPECT_FLOAT_EQ(lines[1].y, -42);
+    EXPECT_FLOAT_EQ(Text()->BlockHeight(), 42);
 }
 
 TEST_F(CinTextTest, TheGameTextWinsOverTheFileAndANarrowScreenStillLaysOutEightHundredPixels) {

@@ -13,6 +13,7 @@
 #include "Services/Script/Script.h"
 
 #include <chrono>
+#include <cmath>
 #include <list>
 
 namespace Cinema {
@@ -204,11 +205,13 @@ public:
 
     uint32_t GetUserValue() override { return m_userValue; }
 
-    // The bars are worked out but not drawn yet (no bar models).
+    // Black bars of the given opacity.
     void DrawFraming(float alpha) override {
-        (void)alpha;
-        if (m_initialized && !m_scenes.empty())
-            m_screen->ComputeBars();
+        if (!m_initialized || m_scenes.empty())
+            return;
+        const float a = std::floor(std::fmin(std::fmax(alpha, 0.0f), 1.0f) * 255.0f);
+        const uint8_t black[4] = {0, 0, 0, static_cast<uint8_t>(a)};
+        m_screen->FramingBars(black);
     }
 
     void SetLogCallback(LogCallback callback) override { CinemaLogSetCallback(callback); }
@@ -275,6 +278,7 @@ private:
         out->barFirst = f.BarFirst();
         out->barSecond = f.BarSecond();
         out->aspect = f.Aspect();
+        out->uiScale = f.UiScale();
         return true;
     }
     void FramingBars(const uint8_t colour[4]) override {

@@ -100,6 +100,13 @@ TEST_F(CinemaContextTest, ValuesAndThePureCameraFunctions) {
     cinema->DirectionToAngles(from, to, &yaw, &pitch);
     EXPECT_NEAR(yaw, 3.14159265f / 2, 1e-6f);
     EXPECT_NEAR(pitch, 0.0f, 1e-6f);
+    // Either output may be left out.
+    yaw = 0;
+    cinema->DirectionToAngles(from, to, &yaw, nullptr);
+    EXPECT_NEAR(yaw, 3.14159265f / 2, 1e-6f);
+    pitch = 1;
+    cinema->DirectionToAngles(from, to, nullptr, &pitch);
+    EXPECT_NEAR(pitch, 0.0f, 1e-6f);
 }
 
 }  // namespace
