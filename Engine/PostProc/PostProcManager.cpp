@@ -147,6 +147,9 @@ void CManager::LoadMlaa() {
     }
     if (!found) {
         LogPrintf(LOG_ERROR, "Error loading MLAA compute module.");
+        ComputeUnloadModule(module);
+        for (uint32_t& kernel : m_mlaaKernels)
+            kernel = 0;
         ComputeShutdown();
         return;
     }
@@ -158,6 +161,7 @@ void CManager::ReleaseMlaa() {
     if (!m_mlaaModule)
         return;
     ComputeDestroyStream(m_mlaaStream);
+    ComputeUnloadModule(m_mlaaModule);
     ComputeShutdown();
     m_mlaaModule = m_mlaaStream = 0;
 }
