@@ -689,7 +689,7 @@ void CManager::End() {
     GrPerfTaskBegin("PostProcEnd");
     if (s != POST_SURFACE_WORK) {
         if (e & POSTPROC_FLAG_SCALED_BLEND)
-            pass->BlendScaled(POST_SURFACE_WORK, s, m_current.blendOpacity, m_current.blendScale);
+            pass->BlendScaled(POST_SURFACE_WORK, s, m_current.blendOpacity, m_current.blendScale, false);
         if ((e & POSTPROC_FLAG_DEPTH_OF_FIELD) && s != POST_SURFACE_BACK_BUFFER) {
             if (e & (POSTPROC_FLAG_DOF_LEVEL2 | POSTPROC_FLAG_DOF_LEVEL1))
                 pass->DepthBlur(s, POST_SURFACE_WORK, (e & POSTPROC_FLAG_DOF_LEVEL2) != 0, m_depthScale, m_dofStart,
