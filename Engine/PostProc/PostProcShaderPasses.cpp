@@ -125,7 +125,8 @@ void CShaderPasses::ClearCache() {
 
 void CShaderPasses::Release() {
     ClearCache();
-    RestoreState();
+    // The saved viewport goes with the renderer; the device may be gone.
+    m_viewportSaved = false;
     if (m_render)
         m_render->Release();
     if (m_quad)
