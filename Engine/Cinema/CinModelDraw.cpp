@@ -76,7 +76,7 @@ public:
     void Copy(uint32_t from, uint32_t to) override { PostProcPasses()->Copy(from, to, false); }
     void BlendScaled(uint32_t from, uint32_t to, float opacity, float scale) override {
         const float s[2] = {scale, scale};
-        PostProcPasses()->BlendScaled(from, to, opacity, s);
+        PostProcPasses()->BlendScaled(from, to, opacity, s, false);
     }
     void SetTargets(uint32_t colour, uint32_t depth) override { PostProcSetTargets(colour, depth); }
     void SetTargetAndClear(uint32_t surface, uint32_t clearFlags) override {

@@ -234,6 +234,15 @@ uint32_t ComputeLoadModule(const char* text) {
     return handle;
 }
 
+void ComputeUnloadModule(uint32_t module) {
+    if (!module)
+        return;
+    ModuleEntry& entry = s_modules.Get(module);
+    if (entry.first && s_driver.bound)
+        Call<CUresult (*)(CUmodule)>("cuModuleUnload")(entry.first);
+    s_modules.Free(module);
+}
+
 uint32_t ComputeGetFunction(uint32_t module, const char* name) {
     const CUmodule loaded = s_modules.Get(module).first;
     const uint32_t handle = s_functions.Alloc();

@@ -25,6 +25,8 @@ void ComputeShutdown();
 uint32_t ComputeGetRefCount();
 // 0 on failure.
 uint32_t ComputeLoadModule(const char* text);
+// Unloads the module and frees its handle; 0 does nothing.
+void ComputeUnloadModule(uint32_t module);
 uint32_t ComputeGetFunction(uint32_t module, const char* name);
 uint32_t ComputeCreateStream();
 void ComputeDestroyStream(uint32_t stream);

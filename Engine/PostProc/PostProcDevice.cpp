@@ -70,6 +70,7 @@ public:
     void ResetDrawnFeatures() override {}
     uint32_t GetDrawnFeatures() override { return 0; }
     uint32_t RenderCamera(CIGrCamera* camera, uint32_t flags) override { return GrRenderCamera(camera, flags); }
+    void DrawModels(uint32_t count, CIGrModel* const* models) override { GrDrawModels(count, models, nullptr, 0); }
     uint32_t RenderCameraEx(CIGrCamera* camera, CIGrTexture* colour, CIGrTexture* sceneCopy, CIGrTexture* depthA,
                             CIGrTexture* depthB, uint32_t flags) override {
         return GrRenderCameraWithTargets(camera, colour, sceneCopy, depthA, depthB, flags);

@@ -8,6 +8,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 
 class CIGrCamera;
+class CIGrModel;
 class CIGrTexture;
 class IGrLightBuffer;
 
@@ -46,6 +47,8 @@ public:
     virtual void ResetDrawnFeatures() = 0;
     virtual uint32_t GetDrawnFeatures() = 0;
     virtual uint32_t RenderCamera(CIGrCamera* camera, uint32_t flags) = 0;
+    // Into the bound targets at once, with no texture and no flags.
+    virtual void DrawModels(uint32_t count, CIGrModel* const* models) = 0;
     virtual uint32_t RenderCameraEx(CIGrCamera* camera, CIGrTexture* colour, CIGrTexture* sceneCopy,
                                     CIGrTexture* depthA, CIGrTexture* depthB, uint32_t flags) = 0;
 };

@@ -147,6 +147,9 @@ void CManager::LoadMlaa() {
     }
     if (!found) {
         LogPrintf(LOG_ERROR, "Error loading MLAA compute module.");
+        ComputeUnloadModule(module);
+        for (uint32_t& kernel : m_mlaaKernels)
+            kernel = 0;
         ComputeShutdown();
         return;
     }
@@ -158,6 +161,7 @@ void CManager::ReleaseMlaa() {
     if (!m_mlaaModule)
         return;
     ComputeDestroyStream(m_mlaaStream);
+    ComputeUnloadModule(m_mlaaModule);
     ComputeShutdown();
     m_mlaaModule = m_mlaaStream = 0;
 }
@@ -685,7 +689,7 @@ void CManager::End() {
     GrPerfTaskBegin("PostProcEnd");
     if (s != POST_SURFACE_WORK) {
         if (e & POSTPROC_FLAG_SCALED_BLEND)
-            pass->BlendScaled(POST_SURFACE_WORK, s, m_current.blendOpacity, m_current.blendScale);
+            pass->BlendScaled(POST_SURFACE_WORK, s, m_current.blendOpacity, m_current.blendScale, false);
         if ((e & POSTPROC_FLAG_DEPTH_OF_FIELD) && s != POST_SURFACE_BACK_BUFFER) {
             if (e & (POSTPROC_FLAG_DOF_LEVEL2 | POSTPROC_FLAG_DOF_LEVEL1))
                 pass->DepthBlur(s, POST_SURFACE_WORK, (e & POSTPROC_FLAG_DOF_LEVEL2) != 0, m_depthScale, m_dofStart,

@@ -5,10 +5,13 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
+#include "Kits/Compute/ComputeDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -385,6 +388,66 @@ TEST_F(Manager, ComputeHoldsTheAntiAliasingModuleOnlyWithAGraphicsDevice) {
     manager.Destroy();
     EXPECT_EQ(manager.MlaaModule(), 0u);
     EXPECT_EQ(ComputeGetRefCount(), 0u);
+}
+
+// The CPU driver counting the modules it loads and unloads, and finding
+// no kernel in them.
+int s_loadedModules = 0;
+cd::CUresult CountedLoad(cd::CUmodule* module, const void* image) {
+    const auto load =
+        reinterpret_cast<cd::CUresult (*)(cd::CUmodule*, const void*)>(cd::LibraryLookup(cd::CpuDriver(), "cuModuleLoadData"));
+    const cd::CUresult r = load(module, image);
+    s_loadedModules += r == cd::CUDA_SUCCESS;
+    return r;
+}
+cd::CUresult CountedUnload(cd::CUmodule module) {
+    const auto unload = reinterpret_cast<cd::CUresult (*)(cd::CUmodule)>(cd::LibraryLookup(cd::CpuDriver(), "cuModuleUnload"));
+    const cd::CUresult r = unload(module);
+    s_loadedModules -= r == cd::CUDA_SUCCESS;
+    return r;
+}
+cd::CUresult NoKernel(cd::CUfunction*, cd::CUmodule, const char*) {
+    return cd::CUDA_ERROR_NOT_FOUND;
+}
+
+TEST_F(Manager, AModuleWithoutTheKernelsIsUnloadedAndTheLayerShutDown) {
+    Caps(CAPS_FULL | 0x8);
+    const cd::Library* full = cd::CpuDriver();
+    std::vector<cd::Entry> entries(full->entries, full->entries + full->count);
+    for (cd::Entry& e : entries) {
+        if (std::strcmp(e.name, "cuModuleLoadData") == 0)
+            e.function = reinterpret_cast<void*>(&CountedLoad);
+        else if (std::strcmp(e.name, "cuModuleUnload") == 0)
+            e.function = reinterpret_cast<void*>(&CountedUnload);
+    }
+    CGrTestDevice graphics;
+    ASSERT_TRUE(graphics.Get());
+    // Kernels found: the module is held until the manager goes.
+    cd::Library counted = {full->name, entries.data(), entries.size()};
+    ComputeSetLibraryForTest(&counted);
+    ComputeResetForTest();
+    s_loadedModules = 0;
+    manager.Create(true);
+    EXPECT_NE(manager.MlaaModule(), 0u);
+    EXPECT_EQ(s_loadedModules, 1);
+    manager.Destroy();
+    EXPECT_EQ(s_loadedModules, 0);
+
+    for (cd::Entry& e : entries)
+        if (std::strcmp(e.name, "cuModuleGetFunction") == 0)
+            e.function = reinterpret_cast<void*>(&NoKernel);
+    ComputeResetForTest();
+    {
+        CGrLogCapture log;
+        manager.Create(true);
+        EXPECT_TRUE(log.Logged("Error loading MLAA compute module."));
+    }
+    EXPECT_EQ(manager.MlaaModule(), 0u);
+    EXPECT_EQ(ComputeGetRefCount(), 0u);
+    EXPECT_EQ(s_loadedModules, 0);
+    manager.Destroy();
+    ComputeResetForTest();
+    ComputeSetLibraryForTest(cd::CpuDriver());
 }
 
 }  // namespace

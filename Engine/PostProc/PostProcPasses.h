@@ -32,7 +32,8 @@ public:
     // Prepares the frame's pass resources; false when they are missing.
     virtual bool BeginFrame() = 0;
     virtual void Copy(uint32_t from, uint32_t to, bool bilinear) = 0;
-    virtual void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) = 0;
+    // Alpha-weighted: the source's alpha times the opacity.
+    virtual void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2], bool alphaWeighted) = 0;
     virtual void DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) = 0;
     virtual void ShaftMask(uint32_t from, uint32_t to) = 0;
     virtual void Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density, float decay,

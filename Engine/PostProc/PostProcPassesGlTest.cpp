@@ -4,6 +4,7 @@
 #include "Engine/PostProc/PostProcShaderPasses.h"
 
 #include "Engine/Gr/Dx9/Dx9.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -928,6 +929,51 @@ TEST_F(PostProcPassesGl, FillRectBlendsItsColourOverTheRectangleOnly) {
     const std::vector<uint32_t> modulated = ReadBack();
     EXPECT_NEAR(Channel(modulated[2 * W + W / 2], 0), 127.5f, 1.5f);
     EXPECT_EQ(Channel(modulated[(H - 2) * W + W / 2], 0), 255.0f);
+}
+
+// The source's red over a blue picture: by the opacity, or by the
+// opacity times the source's alpha when weighted.
+TEST_F(PostProcPassesGl, BlendScaledWeighsTheOpacityByTheSourceAlphaWhenAsked) {
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    const struct {
+        uint32_t alpha;
+        float opacity;
+        bool weighted;
+        float share;
+    } cases[] = {{0x80, 1.0f, false, 1.0f}, {0x80, 1.0f, true, 128 / 255.0f}, {0x80, 0.5f, true, 64 / 255.0f},
+                 {0x00, 0.75f, false, 0.75f}, {0x00, 0.75f, true, 0.0f}, {0xFF, 0.5f, true, 0.5f}};
+    const float scale[2] = {1, 1};
+    for (const auto& c : cases) {
+        Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, c.alpha << 24 | 0xFF0000u), W, H);
+        m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+        m_passes.BlendScaled(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, c.opacity, scale, c.weighted);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        EXPECT_NEAR(Channel(pixel, 16), 255 * c.share, 1.5f) << c.alpha << " " << c.opacity << " " << c.weighted;
+        EXPECT_NEAR(Channel(pixel, 0), 255 * (1 - c.share), 1.5f) << c.alpha << " " << c.opacity << " " << c.weighted;
+    }
+}
+
+// A pass into part of the back buffer leaves the device's viewport there
+// until the targets go back to the back buffer.
+TEST_F(PostProcPassesGl, ResettingTheTargetPutsBackTheViewportThePassesChanged) {
+    auto viewport = [] {
+        std::vector<float> r(4);
+        Dx9GetDdi()->GetViewport(r.data());
+        return r;
+    };
+    const std::vector<float> before = viewport();
+    Source(POST_SURFACE_LIGHT, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_WORK, false);
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f}, colour[4] = {1, 0, 0, 0.5f};
+    m_passes.FillRect(POST_SURFACE_BACK_BUFFER, rect, colour);
+    ASSERT_NE(viewport(), before);
+    m_targets.ResetTarget();
+    EXPECT_EQ(viewport(), before);
+    // Once put back, a later reset leaves what others set alone.
+    const float other[4] = {0, 0, 0.5f, 0.5f};
+    Dx9GetDdi()->SetViewportNow(other);
+    m_targets.ResetTarget();
+    EXPECT_EQ(viewport(), std::vector<float>(other, other + 4));
 }
 
 }  // namespace

@@ -46,7 +46,13 @@ struct Vertex {
 
 }  // namespace
 
+CShaderPasses::CShaderPasses(CRenderTargets* targets) : m_targets(targets) {
+    Targets()->SetStateRestore(this);
+}
+
 CShaderPasses::~CShaderPasses() {
+    if (Targets()->GetStateRestore() == this)
+        Targets()->SetStateRestore(nullptr);
     Release();
 }
 
@@ -119,6 +125,8 @@ void CShaderPasses::ClearCache() {
 
 void CShaderPasses::Release() {
     ClearCache();
+    // The saved viewport goes with the renderer; the device may be gone.
+    m_viewportSaved = false;
     if (m_render)
         m_render->Release();
     if (m_quad)
@@ -129,8 +137,23 @@ void CShaderPasses::Release() {
     m_quad = m_grid = nullptr;
 }
 
+void CShaderPasses::SetViewport(const RectF& rect) {
+    if (!m_viewportSaved) {
+        m_render->PushViewport();
+        m_viewportSaved = true;
+    }
+    m_render->SetViewport(rect);
+}
+
+void CShaderPasses::RestoreState() {
+    if (m_viewportSaved && m_render)
+        m_render->PopViewport();
+    m_viewportSaved = false;
+}
+
 bool CShaderPasses::BeginFrame() {
     CRenderTargets* targets = Targets();
+    ASSERTMSG(!targets->ActiveRenderTarget(), "!s_activeRenderTarget");
     if (!targets->Update() || !MakeResources())
         return false;
     if (targets->Generation() != m_generation) {
@@ -202,17 +225,17 @@ void CShaderPasses::Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* con
         const PostProcRect r = targets->GetOutputRect();
         if (area) {
             const float w = r.x1 - r.x0, h = r.y1 - r.y0;
-            m_render->SetViewport(
+            SetViewport(
                 RectF{r.x0 + area->x0 * w, r.y0 + area->y0 * h, r.x0 + area->x1 * w, r.y0 + area->y1 * h});
         } else {
-            m_render->SetViewport(RectF{r.x0, r.y0, r.x1, r.y1});
+            SetViewport(RectF{r.x0, r.y0, r.x1, r.y1});
         }
         targets->SetColourTarget(nullptr, true);
     } else {
         CIGrTexture* target = targets->GetTexture(to);
         if (!target)
             return;
-        m_render->SetViewport(area ? *area : RectF{0, 0, 1, 1});
+        SetViewport(area ? *area : RectF{0, 0, 1, 1});
         targets->SetColourTarget(target, false);
     }
     m_render->Flush();
@@ -257,11 +280,11 @@ void CShaderPasses::Copy(uint32_t from, uint32_t to, bool bilinear) {
     CopyTexture(Source(from), SourceDims(from), to, bilinear);
 }
 
-void CShaderPasses::BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) {
+void CShaderPasses::BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2], bool alphaWeighted) {
     GrPerfTaskBegin("PostProcBlendScaled");
     SetTexel(POST_CONST_TEXEL, SourceDims(from), 0, 0);
     const float s = scale[0];
-    const float blend[4] = {(s - 1) / 2, 2 - s, 0, opacity};
+    const float blend[4] = {(s - 1) / 2, 2 - s, alphaWeighted ? 1.0f : 0.0f, opacity};
     GrSetShaderConstant(POST_CONST_BLEND_SCALED, blend);
     CIGrTexture* source = Source(from);
     Draw(PASS_BLEND_SCALED, to, &source, 1);

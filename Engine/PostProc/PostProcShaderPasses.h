@@ -18,10 +18,11 @@ namespace PostProc {
 
 struct PassMaterial;
 
-class CShaderPasses final : public IPasses {
+class CShaderPasses final : public IPasses, public IStateRestore {
 public:
-    // Null: the program's surface set.
-    explicit CShaderPasses(CRenderTargets* targets = nullptr) : m_targets(targets) {}
+    // Null: the program's surface set. The set tells it when to put back
+    // the viewport it changed.
+    explicit CShaderPasses(CRenderTargets* targets = nullptr);
     ~CShaderPasses() override;
     CShaderPasses(const CShaderPasses&) = delete;
     CShaderPasses& operator=(const CShaderPasses&) = delete;
@@ -29,7 +30,7 @@ public:
     uint32_t DrawableEffects() override;
     bool BeginFrame() override;
     void Copy(uint32_t from, uint32_t to, bool bilinear) override;
-    void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2]) override;
+    void BlendScaled(uint32_t from, uint32_t to, float opacity, const float scale[2], bool alphaWeighted) override;
     void DepthBlur(uint32_t from, uint32_t to, bool edges, float depthScale, float start, float length) override;
     void ShaftMask(uint32_t from, uint32_t to) override;
     void Shafts(uint32_t from, uint32_t to, uint32_t mask, const float sun[2], float density, float decay,
@@ -46,6 +47,7 @@ public:
     void CopyDepth(CIGrCamera* camera, uint32_t surface) override;
     void Reflections(CIGrCamera* reflection) override;
     void Release() override;
+    void RestoreState() override;
 
     void MaxDepth(uint32_t from, uint32_t to) override;
     void AmbientOcclusion(uint32_t from, uint32_t to, CIGrTexture* rotation, float depthScale, float a, float radius,
@@ -92,6 +94,7 @@ private:
     // Binds the destination, draws the pass, ends the batch.
     void Draw(const PassMaterial& pass, uint32_t to, CIGrTexture* const* textures, uint32_t count,
               uint32_t variant = 0, bool useGrid = false, const RectF* area = nullptr);
+    void SetViewport(const RectF& rect);
     void SetTexel(uint32_t constant, PostProcDims dims, float a, float b);
     void Blur(uint32_t from, uint32_t to, float scale, float intensity, bool vertical);
 
@@ -106,6 +109,8 @@ private:
     CIGrGeoset* m_quad = nullptr;
     CIGrGeoset* m_grid = nullptr;
     IGrRender2d* m_render = nullptr;
+    // The viewport before the passes' first one, on the renderer's stack.
+    bool m_viewportSaved = false;
 };
 
 }  // namespace PostProc

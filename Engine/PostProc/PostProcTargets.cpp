@@ -309,7 +309,14 @@ void CRenderTargets::ResetTarget() {
         m_activeColour = nullptr;
         m_activeDepth = DEVICE_DEPTH;
     }
+    if (m_restore)
+        m_restore->RestoreState();
     device->Flush();
+}
+
+void CRenderTargets::DrawModelsToSurface(uint32_t surface, CIGrModel* const* models, uint32_t count) {
+    SetTarget(surface, true);
+    Device()->DrawModels(count, models);
 }
 
 uint32_t CRenderTargets::RenderCameraToSurface(uint32_t surface, CIGrCamera* camera, bool withDepthOutputs,

@@ -6,6 +6,7 @@
 #include "Core/Basics/Types.h"
 
 class CIGrCamera;
+class CIGrModel;
 class CIGrTexture;
 
 enum EPostSurface : uint32_t {
@@ -52,6 +53,16 @@ namespace PostProc {
 
 class IDevice;
 
+// Puts back the device state the passes' drawing changed; called when the
+// targets return to the back buffer.
+class IStateRestore {
+public:
+    virtual void RestoreState() = 0;
+
+protected:
+    ~IStateRestore() = default;
+};
+
 class CRenderTargets {
 public:
     explicit CRenderTargets(IDevice* device = nullptr) : m_device(device) {}
@@ -89,7 +100,15 @@ public:
     void SetTargets(uint32_t colourSurface, uint32_t depthSurface);
     void SetTargetAndClear(uint32_t surface, uint32_t clearFlags, uint32_t colour);
     void SetTarget(uint32_t surface, bool withDepth) { SetColourTarget(GetTexture(surface), withDepth); }
+    // Back to the back buffer with its depth, the state the passes changed
+    // put back, the queue flushed.
     void ResetTarget();
+    // Into the surface with depth, at once.
+    void DrawModelsToSurface(uint32_t surface, CIGrModel* const* models, uint32_t count);
+    // The colour texture bound by the set; null: the back buffer.
+    CIGrTexture* ActiveRenderTarget() const { return m_activeSet ? m_activeColour : nullptr; }
+    void SetStateRestore(IStateRestore* restore) { m_restore = restore; }
+    IStateRestore* GetStateRestore() const { return m_restore; }
     uint32_t RenderCameraToSurface(uint32_t surface, CIGrCamera* camera, bool withDepthOutputs, uint32_t flags);
 
 private:
@@ -121,6 +140,7 @@ private:
     CIGrTexture* m_activeColour = nullptr;
     CIGrTexture* m_activeDepth = nullptr;
     bool m_activeSet = false;
+    IStateRestore* m_restore = nullptr;
 };
 
 }  // namespace PostProc
@@ -138,6 +158,9 @@ inline PostProcRect PostProcGetOutputRect() {
 }
 inline void PostProcSetTargets(uint32_t colourSurface, uint32_t depthSurface) {
     PostProcRenderTargets()->SetTargets(colourSurface, depthSurface);
+}
+inline void PostProcDrawModelsToSurface(uint32_t surface, CIGrModel* const* models, uint32_t count) {
+    PostProcRenderTargets()->DrawModelsToSurface(surface, models, count);
 }
 inline void PostProcSetShadowSize(uint32_t size) {
     PostProcRenderTargets()->SetShadowSize(size);

@@ -1,5 +1,7 @@
 #include "Engine/PostProc/PostProcTargets.h"
 
+#include "Engine/PostProc/PostProcShaderPasses.h"
+
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
 
@@ -158,6 +160,41 @@ TEST_F(Targets, BindingSkipsRepeatsAndResetReturnsToTheBackBuffer) {
     targets.ResetTarget();
     targets.ResetTarget();
     EXPECT_EQ(CountCalls("target+depth 0"), 1u);
+}
+
+TEST_F(Targets, ModelsDrawIntoTheSurfaceWithDepthAndResetPutsTheStateBack) {
+    struct CRestore final : PostProc::IStateRestore {
+        std::vector<std::string>* calls;
+        void RestoreState() override { calls->push_back("restore"); }
+    } restore;
+    restore.calls = &device.calls;
+    targets.SetStateRestore(&restore);
+    device.SetBackBuffer(64, 32);
+    targets.Request(ALL_BASE);
+    EXPECT_EQ(targets.ActiveRenderTarget(), nullptr);
+    device.calls.clear();
+    CIGrModel* models[2] = {};
+    targets.DrawModelsToSurface(2, models, 2);
+    EXPECT_EQ(targets.ActiveRenderTarget(), targets.GetTexture(2));
+    const std::vector<std::string> drawn = {"targets " + std::to_string(CFakePostProcDevice::Index(targets.GetTexture(2))) +
+                                                " " + std::to_string(CFakePostProcDevice::Index(targets.GetTexture(10))),
+                                            "draw 2"};
+    EXPECT_EQ(device.calls, drawn);
+    device.calls.clear();
+    targets.ResetTarget();
+    EXPECT_EQ(targets.ActiveRenderTarget(), nullptr);
+    const std::vector<std::string> reset = {"target+depth 0", "restore"};
+    EXPECT_EQ(device.calls, reset);
+    targets.SetStateRestore(nullptr);
+}
+
+TEST_F(Targets, PassFrameStartsOnlyOnTheBackBuffer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    device.SetBackBuffer(64, 32);
+    targets.Request(ALL_BASE);
+    PostProc::CShaderPasses passes(&targets);
+    targets.SetTarget(5, false);
+    EXPECT_DEATH(passes.BeginFrame(), "!s_activeRenderTarget");
 }
 
 TEST(PostProcImageSize, CountsLevelsInKib) {

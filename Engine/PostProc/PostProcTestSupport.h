@@ -115,6 +115,7 @@ public:
         calls.push_back("render " + Hex(flags));
         return 1;
     }
+    void DrawModels(uint32_t count, CIGrModel* const*) override { calls.push_back("draw " + std::to_string(count)); }
     uint32_t RenderCameraEx(CIGrCamera*, CIGrTexture* colour, CIGrTexture*, CIGrTexture*, CIGrTexture*,
                             uint32_t flags) override {
         Log(("render ex " + Hex(flags)).c_str(), colour);
@@ -162,7 +163,9 @@ public:
     uint32_t DrawableEffects() override { return 0xFFFFFFFF; }
     bool BeginFrame() override { return prepared; }
     void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
-    void BlendScaled(uint32_t from, uint32_t to, float, const float[2]) override { Log("blend", from, to); }
+    void BlendScaled(uint32_t from, uint32_t to, float, const float[2], bool weighted) override {
+        Log(weighted ? "weighted blend" : "blend", from, to);
+    }
     void DepthBlur(uint32_t from, uint32_t to, bool edges, float, float, float) override {
         Log(edges ? "edge blur" : "depth blur", from, to);
     }
