@@ -65,10 +65,10 @@ public:
             GrResolveTexture(colour, depth);
     }
     IGrLightBuffer* CreateLightBuffer() override { return GrLightBufferCreate(); }
-    // The device layer does not report drawn features: no selected object
-    // is ever seen drawn, so the selection outline stays out of the frame.
-    void ResetDrawnFeatures() override {}
-    uint32_t GetDrawnFeatures() override { return 0; }
+    // The device's status word: the draw bits of everything drawn since
+    // the last clear.
+    void ResetDrawnFeatures() override { GrClearStatusFlags(); }
+    uint32_t GetDrawnFeatures() override { return GrFlushAndGetStatus(); }
     uint32_t RenderCamera(CIGrCamera* camera, uint32_t flags) override { return GrRenderCamera(camera, flags); }
     void DrawModels(uint32_t count, CIGrModel* const* models) override { GrDrawModels(count, models, nullptr, 0); }
     uint32_t RenderCameraEx(CIGrCamera* camera, CIGrTexture* colour, CIGrTexture* sceneCopy, CIGrTexture* depthA,

@@ -451,3 +451,21 @@ TEST_F(Manager, AModuleWithoutTheKernelsIsUnloadedAndTheLayerShutDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in device reports the draw bits of the device's status word,
+// which decide whether a selected object was drawn, and clears them.
+TEST(PostProcDevice, DrawnFeaturesAreTheDevicesStatusWord) {
+    CGrTestDevice graphics;
+    ASSERT_TRUE(graphics.Get());
+    PostProc::IDevice* device = PostProcDevice();
+    device->ResetDrawnFeatures();
+    EXPECT_EQ(device->GetDrawnFeatures(), 0u);
+    GrAddStatusFlags(0x40);
+    EXPECT_EQ(device->GetDrawnFeatures(), 0x40u);
+    device->ResetDrawnFeatures();
+    EXPECT_EQ(device->GetDrawnFeatures(), 0u);
+}
+
+}  // namespace
