@@ -16,6 +16,8 @@
 #include "Engine/PostProc/PostProcPasses.h"
 #include "Engine/PostProc/PostProcTargets.h"
 
+#include "Engine/PostProc/PostProcTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -100,13 +102,9 @@ protected:
             m_playing.scene->RenderPass(1);
     }
     CModelContent* Cube() { return static_cast<CModelContent*>(m_playing.Content(0)); }
-    // The back buffer, alpha set.
     static std::vector<uint32_t> ReadBack() {
-        PostProcRenderTargets()->ResetTarget();
-        std::vector<uint32_t> pixels(W * H);
-        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
-        for (uint32_t& p : pixels)
-            p |= 0xFF000000u;
+        std::vector<uint32_t> pixels = PostProcReadBackBuffer(W, H);
+        EXPECT_EQ(pixels.size(), size_t{W} * H);
         return pixels;
     }
 

@@ -17,6 +17,8 @@
 #include "Engine/PostProc/PostProcPasses.h"
 #include "Engine/PostProc/PostProcTargets.h"
 
+#include "Engine/PostProc/PostProcTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -76,11 +78,8 @@ protected:
         m_gl.Release();
     }
     static std::vector<uint32_t> ReadBack() {
-        PostProcRenderTargets()->ResetTarget();
-        std::vector<uint32_t> pixels(W * H);
-        EXPECT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, pixels.data()), 1);
-        for (uint32_t& p : pixels)
-            p |= 0xFF000000u;
+        std::vector<uint32_t> pixels = PostProcReadBackBuffer(W, H);
+        EXPECT_EQ(pixels.size(), size_t{W} * H);
         return pixels;
     }
 

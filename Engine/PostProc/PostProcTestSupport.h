@@ -1,15 +1,18 @@
 #pragma once
 // For tests: a device port that answers metrics from a table, makes
 // numbered stand-in textures (never dereferenced) and records the calls
-// that bind, clear and render; a pass set that records its passes; and
-// box models to draw.
+// that bind, clear and render; a pass set that records its passes; box
+// models to draw; and the back buffer read back.
 
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/PostProc/PostProcDevice.h"
 #include "Engine/PostProc/PostProcPasses.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
 #include <cstdio>
 #include <map>
@@ -291,3 +294,14 @@ private:
     CIGrMaterial* m_material;
     std::vector<CIGrModel*> m_models;
 };
+
+// The back buffer once the passes have let go of their surfaces, alpha set.
+inline std::vector<uint32_t> PostProcReadBackBuffer(uint32_t width, uint32_t height) {
+    PostProcRenderTargets()->ResetTarget();
+    std::vector<uint32_t> pixels(size_t{width} * height);
+    if (GrReadPixels(GR_FORMAT_ARGB_8888, width, height, pixels.data()) != 1)
+        pixels.clear();
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return pixels;
+}
