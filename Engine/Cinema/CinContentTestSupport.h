@@ -94,6 +94,31 @@ struct ScriptStub : Audio::IScript {
     void RunHandler(uint64_t) override {}
     void PlayMetaSound(uint64_t) override {}
 };
+// An audio script that records what the contents ask of it.
+struct RecordingScript : ScriptStub {
+    std::vector<std::string>* calls;
+    bool loaded, started = false;
+    float length = 0.0f;
+    float elapsed = 0.0f;
+    RecordingScript(std::vector<std::string>* log, bool isLoaded) : calls(log), loaded(isLoaded) {}
+    void Release() override {
+        calls->push_back("release");
+        ScriptStub::Release();
+    }
+    float GetElapsedTime() override { return elapsed; }
+    float GetVoiceLength() override { return length; }
+    int IsPlaying() override { return started; }
+    int IsLoaded() override { return loaded; }
+    int IsStarted() override { return started; }
+    void Stop() override { calls->push_back("stop"); }
+    void Start() override {
+        started = true;
+        calls->push_back("start");
+    }
+    void Resume() override { calls->push_back("resume"); }
+    void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
+    void StopAll() override { calls->push_back("stop all"); }
+};
 
 // A model runtime whose models are loaded at once and do nothing; it
 // counts the models it holds.

@@ -585,26 +585,9 @@ TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {
 
 namespace {
 
-// An audio script that records what the content asks of it.
-struct FakeScript : CinTest::ScriptStub {
-    std::vector<std::string>* calls;
-    bool loaded = false, started = false;
-    explicit FakeScript(std::vector<std::string>* log) : calls(log) {}
-    void Release() override {
-        calls->push_back("release");
-        CinTest::ScriptStub::Release();
-    }
-    int IsPlaying() override { return started; }
-    int IsLoaded() override { return loaded; }
-    int IsStarted() override { return started; }
-    void Stop() override { calls->push_back("stop"); }
-    void Start() override {
-        started = true;
-        calls->push_back("start");
-    }
-    void Resume() override { calls->push_back("resume"); }
-    void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
-    void StopAll() override { calls->push_back("stop all"); }
+// An audio script, loading, that records what the content asks of it.
+struct FakeScript : CinTest::RecordingScript {
+    explicit FakeScript(std::vector<std::string>* log) : RecordingScript(log, false) {}
 };
 
 struct FakeAudio : Audio::IContext {

@@ -94,27 +94,9 @@ struct Observer : INotify {
 // A model runtime whose one model is loaded at once.
 struct LoadedModels : CinTest::ModelsStub {};
 
-// A voice that records what the text asks of it.
-struct Voice : CinTest::ScriptStub {
-    std::vector<std::string>* calls;
-    bool started = false;
-    float length = 0.0f;
-    float elapsed = 0.0f;
-    explicit Voice(std::vector<std::string>* log) : calls(log) {}
-    void Release() override {
-        calls->push_back("release");
-        ScriptStub::Release();
-    }
-    float GetElapsedTime() override { return elapsed; }
-    float GetVoiceLength() override { return length; }
-    int IsStarted() override { return started; }
-    void Stop() override { calls->push_back("stop"); }
-    void Start() override {
-        started = true;
-        calls->push_back("start");
-    }
-    void Resume() override { calls->push_back("resume"); }
-    void StopAll() override { calls->push_back("stop all"); }
+// A voice, loaded, that records what the text asks of it.
+struct Voice : CinTest::RecordingScript {
+    explicit Voice(std::vector<std::string>* log) : RecordingScript(log, true) {}
 };
 
 struct VoiceAudio : Audio::IContext {
