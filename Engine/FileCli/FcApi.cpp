@@ -560,16 +560,23 @@ void FcOnServer(uint32_t programFileId, uint32_t masterFileId, uint32_t third, u
         return;
     // Changes are told from several threads; one that another overtook is
     // stale.
+    bool overtook = false;
     if (generation) {
-        if (static_cast<int32_t>(generation - s_serverGeneration) <= 0)
+        const int32_t ahead = static_cast<int32_t>(generation - s_serverGeneration);
+        if (ahead <= 0)
             return;
+        // A report this one overtook comes later and is ignored. A server
+        // is only chosen once the one before is lost, so the requests made
+        // before this report are void as a loss would have made them.
+        overtook = s_serverGeneration != 0 && ahead > 1;
         s_serverGeneration = generation;
     }
-    if (!programFileId) {
+    if (!programFileId || overtook) {
         s_serverCurrent = false;
         RewindTasks();
         DropAllRequested();
-        return;
+        if (!programFileId)
+            return;
     }
     if (!s_programFileId) {
         s_programFileId = programFileId;
@@ -716,6 +723,11 @@ bool FcGetTaskForTest(uint32_t sequence, uint32_t* priority, uint32_t* flags) {
         }
     }
     return false;
+}
+
+uint32_t FcGetServerGenerationForTest() {
+    CCritSectLock hold(s_lock);
+    return s_serverGeneration;
 }
 
 uint32_t FcGetRequestedCountForTest() {

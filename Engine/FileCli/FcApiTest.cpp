@@ -108,6 +108,23 @@ TEST_F(FcApiTest, LosingTheServerRequestsEveryUnfinishedFileAgain) {
     EXPECT_EQ(again, (std::vector<uint32_t>{FIRST_FILE + 1, FIRST_FILE + 2, FIRST_FILE + 3, FIRST_FILE + 4}));
 }
 
+// A new server's report that overtook the loss of the server before voids
+// the requests made to that one, so they go out again; the late loss then
+// changes nothing.
+TEST_F(FcApiTest, ANewServerThatOvertookTheLastOnesLossAsksForTheFilesAgain) {
+    ConnectWith(5);
+    const std::vector<uint32_t> bases = Bases(0, 5);
+    FcRequest(bases.data(), 5, 1);
+    ASSERT_EQ(NextRequest().size(), 5u);
+    const uint32_t generation = FcGetServerGenerationForTest();
+    FcOnServer(555, MASTER_FILE, 0, generation + 2);
+    const std::vector<uint32_t> again = NextRequest();
+    EXPECT_EQ(again, (std::vector<uint32_t>{FIRST_FILE, FIRST_FILE + 1, FIRST_FILE + 2, FIRST_FILE + 3,
+                                            FIRST_FILE + 4}));
+    FcOnServer(0, 0, 0, generation + 1);
+    EXPECT_EQ(FcGetRequestedCountForTest(), 5u);
+}
+
 TEST_F(FcApiTest, ServerNamingAFileDropsTheRequestsAfterItAndAsksAgain) {
     ConnectWith(4);
     const std::vector<uint32_t> bases = Bases(0, 4);

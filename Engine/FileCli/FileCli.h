@@ -120,6 +120,7 @@ uint32_t FcInstallDepTable(uint32_t baseId, const void* data, uint32_t bytes);
 
 // Test seams.
 void FcRunRequestJob();
+uint32_t FcGetServerGenerationForTest();
 uint32_t FcGetRequestedCountForTest();
 bool FcGetTaskForTest(uint32_t sequence, uint32_t* priority, uint32_t* flags);
 void FcDumpForTest();
