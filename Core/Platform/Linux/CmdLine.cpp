@@ -140,12 +140,16 @@ private:
     uint32_t m_count = 0;
 };
 
-// The program keeps its backslashes; it is quoted when it holds a blank.
-// Quotes cannot be written inside it and are left out.
+// The program keeps its backslashes; it is quoted when it holds a blank or
+// nothing. Quotes cannot be written inside it and are left out.
 bool PutProgram(CLineWriter& line, const wchar* arg, uint32_t count) {
-    bool blank = !count;
-    for (uint32_t i = 0; i < count; ++i)
+    bool blank = false;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
         blank |= IsBlank(arg[i]);
+        kept += arg[i] != u'"';
+    }
+    blank |= !kept;
     if (blank && !line.Put(u'"'))
         return false;
     for (uint32_t i = 0; i < count; ++i) {

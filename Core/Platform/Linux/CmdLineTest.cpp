@@ -153,6 +153,11 @@ TEST(CmdLine, JoinedArgumentsSplitBack) {
     wchar line[256];
     EXPECT_EQ(CmdLineJoin(raw.data(), static_cast<uint32_t>(raw.size()), line, 256), args.size());
     EXPECT_EQ(Split(line), args);
+    // A program of quotes alone is an empty one, kept in its place.
+    EXPECT_EQ(CmdLineJoin("\"\"\0-exit", 8, line, 256), 2u);
+    EXPECT_EQ(Split(line), (A{"", "-exit"}));
+    EXPECT_EQ(CmdLineJoin("\"\0", 2, line, 256), 1u);
+    EXPECT_EQ(Split(line), (A{""}));
     // The last argument may lack its NUL; nothing gives an empty line.
     EXPECT_EQ(CmdLineJoin("vl\0-exit", 8, line, 256), 2u);
     EXPECT_EQ(Split(line), (A{"vl", "-exit"}));
