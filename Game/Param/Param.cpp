@@ -399,10 +399,10 @@ bool ReadProgramUrl(const wchar* commandLine) {
     memcpy(encoded, text, bytes);
     TFArray<ParamUriParam> params;
     const bool parsed = ParseQuery(text, &params);
-    if (parsed) {
+    if (parsed)
         ReadUriParams(params);
-        MaskUriSecrets(params, text, encoded);
-    }
+    // The pairs before a fault are masked too: the URL stays in the line.
+    MaskUriSecrets(params, text, encoded);
     // Tokens may have come with it.
     sodium_memzero(text, bytes);
     sodium_memzero(encoded, bytes);

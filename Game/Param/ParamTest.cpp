@@ -428,6 +428,13 @@ TEST_F(ParamTest, ProgramUrlSecretsAreMasked) {
     EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"");
     EXPECT_EQ(Text(PARAM_STRING_USERID), u"42");
     EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"e");
+
+    // A URL that does not parse is not read, but what stood before its
+    // fault is masked all the same.
+    Init("vl vlmdemo://x?token=abc123&bad", {"vl", "vlmdemo://x?token=abc123&bad"});
+    EXPECT_EQ(Line(), u"vl vlmdemo://x?token=******&bad");
+    EXPECT_STREQ(m_argv[1], "vlmdemo://x?token=******&bad");
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TOKEN), 1);
 }
 
 TEST_F(ParamTest, PasswordNotInTheCommandLineIsNotWrittenBack) {
