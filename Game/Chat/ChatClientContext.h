@@ -25,6 +25,16 @@ public:
     virtual void OnLeaveGame() {}
     // Runs one chat command line for the named agent.
     virtual void RunCommand(const wchar* line, const wchar* agentName) { (void)line; (void)agentName; }
+    // Posts a local line to a static channel: (channel, line kind, coded
+    // text, sender name or null, sender user id or null).
+    virtual void AddChannelLine(uint32_t channel, uint32_t kind, const wchar* text, const wchar* name,
+                                const Guid* userId) {
+        (void)channel;
+        (void)kind;
+        (void)text;
+        (void)name;
+        (void)userId;
+    }
 };
 
 }  // namespace ChatClient

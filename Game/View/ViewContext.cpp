@@ -76,7 +76,9 @@
 #include "Game/Ui/Controls/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
@@ -246,6 +248,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
+    TvtClient::TvtSetHost(ViewTvtHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -314,6 +317,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     MapPortalContext()->Start();
     CinemaContext()->Init();
     MissileContext()->Start();
+    Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
 
     // 10. The first view.
@@ -376,6 +380,7 @@ void CContext::Shutdown() {
     }
     AudioContext()->Shutdown();
     AlertContext()->Stop();
+    Alert::AlertSetHost(nullptr);
     ViewUnregisterEvents();
     FileTableUnload();
     MapPortalContext()->Stop();
@@ -383,6 +388,7 @@ void CContext::Shutdown() {
         MapWorld()->Destroy();
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
+    TvtClient::TvtSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();

@@ -17,9 +17,11 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/TimeEvent/TimeEvent.h"
@@ -111,6 +113,8 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     // The character module's preferences and the world map's characters.
     EXPECT_EQ(CharClient::CharHost(), ViewCharHost());
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
+    EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
     EXPECT_NE(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
 
     // The stored copy keeps the password sealed; it unseals on request.
@@ -142,6 +146,8 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_NE(Alert::AlertHost(), ViewAlertHost());
+    EXPECT_NE(TvtClient::TvtHost(), ViewTvtHost());
     EXPECT_EQ(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
     const MainLoginData* login = m_context->GetLoginData();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(login);
