@@ -713,6 +713,22 @@ void CJpegDecoder::ResetEntropy() {
 // Tops the buffer up to more than 56 bits; past a marker or the end of
 // the input with zeros.
 void CJpegDecoder::Fill() {
+    // Whole bytes at once while none of them is 0xFF.
+    if (!m_noMore && m_bitCount <= 55 && m_end - m_in >= 8) {
+        uint64_t word;
+        memcpy(&word, m_in, 8);
+        word = __builtin_bswap64(word);
+        const uint32_t take = (63 - m_bitCount) >> 3;
+        const uint64_t taken = word >> (64 - 8 * take);
+        const uint64_t inverted = ~taken & ((uint64_t(1) << (8 * take)) - 1);
+        const uint64_t low = 0x0101010101010101ull >> (64 - 8 * take);
+        if (!((inverted - low) & ~inverted & (low << 7))) {
+            m_bitBuf |= taken << (64 - m_bitCount - 8 * take);
+            m_bitCount += 8 * take;
+            m_in += take;
+            return;
+        }
+    }
     while (m_bitCount <= 56) {
         uint32_t c = 0;
         if (!m_noMore) {
