@@ -792,7 +792,13 @@ inline int16_t Dequantise(int32_t value, uint32_t quant) {
 }
 
 bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
-    alignas(16) int16_t coeffs[64] = {};
+    alignas(16) int16_t coeffs[64];
+#if IMG_JPEG_SSE2
+    for (uint32_t i = 0; i < 64; i += 8)
+        _mm_store_si128(reinterpret_cast<__m128i*>(coeffs + i), _mm_setzero_si128());
+#else
+    memset(coeffs, 0, sizeof(coeffs));
+#endif
     const uint8_t* quant = m_quant[c.tq];
     if (m_bitCount < 32)
         Fill();
@@ -803,24 +809,37 @@ bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
     coeffs[0] = Dequantise(static_cast<int32_t>(c.dc), quant[0]);
     const Huffman& ac = m_acTables[c.ha];
     bool anyAc = false;
+    // The bits stay in locals on the short codes' path.
+    uint64_t buf = m_bitBuf;
+    uint32_t count = m_bitCount;
     uint32_t k = 1;
     do {
-        if (m_bitCount < 32)
+        if (count < 32) {
+            m_bitBuf = buf;
+            m_bitCount = count;
             Fill();
-        const int32_t fast = ac.fastAc[m_bitBuf >> (64 - FAST_BITS)];
+            buf = m_bitBuf;
+            count = m_bitCount;
+        }
+        const int32_t fast = ac.fastAc[buf >> (64 - FAST_BITS)];
         if (fast) {
             k += (fast >> 4) & 15;
-            Consume(fast & 15);
+            buf <<= fast & 15;
+            count -= fast & 15;
             const uint32_t z = ZIGZAG[k++];
             coeffs[z] = Dequantise(fast >> 8, quant[z]);
             anyAc = true;
             continue;
         }
+        m_bitBuf = buf;
+        m_bitCount = count;
         const int32_t rs = DecodeHuffman(ac);
         if (rs < 0)
             return false;
         const uint32_t s = rs & 15, r = static_cast<uint32_t>(rs) >> 4;
         if (!s) {
+            buf = m_bitBuf;
+            count = m_bitCount;
             if (rs != 0xF0)
                 break;
             k += 16;
@@ -829,8 +848,12 @@ bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
             const uint32_t z = ZIGZAG[k++];
             coeffs[z] = Dequantise(ExtendReceive(s), quant[z]);
             anyAc = true;
+            buf = m_bitBuf;
+            count = m_bitCount;
         }
     } while (k < 64);
+    m_bitBuf = buf;
+    m_bitCount = count;
     if (anyAc)
         ImgJpegIdct(out, c.w2, coeffs);
     else
