@@ -277,7 +277,8 @@ void RunScale(benchmark::State& state, const ScaleCase* c, bool opaque, bool our
 [[maybe_unused]] const bool s_registered = [] {
     for (const uint32_t edge : {256u, 1024u, 2048u}) {
         for (const bool opaque : {true, false}) {
-            const std::string base = std::string("Mip/argb8888/") + std::to_string(edge) + (opaque ? "/opaque" : "/alpha");
+            const std::string base =
+                std::string("Mip/argb8888/") + std::to_string(edge) + (opaque ? "/opaque" : "/alpha");
             for (const bool ours : {true, false}) {
                 const std::string side = ours ? "/ours" : "/yardstick";
                 VlBenchRegister(base + "/plain_weighted_rule" + side,

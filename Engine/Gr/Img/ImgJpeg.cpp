@@ -117,8 +117,6 @@ inline uint8_t Clamp255(int32_t value) {
     t1 += p2 + p4;                                                        \
     t0 += p1 + p3;
 
-// Transforms one block of dequantised coefficients into out (stride bytes
-// a row).
 }  // namespace
 
 void ImgJpegIdctPlain(uint8_t* out, uint32_t stride, const int16_t* coeffs) {
@@ -173,7 +171,8 @@ namespace {
 // are pairs of 16-bit lanes multiplied and added (the plain form's sums,
 // regrouped by coefficient), the first pass is kept in 16 bits.
 inline __m128i Pair(int16_t a, int16_t b) {
-    return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(a) | static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16));
+    const uint32_t pair = static_cast<uint16_t>(a) | static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16;
+    return _mm_set1_epi32(static_cast<int32_t>(pair));
 }
 
 inline void Transpose8(__m128i r[8]) {

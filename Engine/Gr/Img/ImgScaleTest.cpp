@@ -78,8 +78,13 @@ Pixels Reference(Coord2u dd, const Pixels& src, Coord2u sd, float s) {
         w[2] = (s - 2.0f) * t3 + (3.0f - 2.0f * s) * t2 + s * t;
         w[3] = s * t3 - s * t2;
     };
-    const auto wrap = [](int32_t v, uint32_t n) { return static_cast<uint32_t>((v % static_cast<int32_t>(n) + static_cast<int32_t>(n)) % static_cast<int32_t>(n)); };
-    const auto byte = [](float v) { return static_cast<uint8_t>(MathRoundToUnsigned(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v)); };
+    const auto wrap = [](int32_t v, uint32_t n) {
+        const int32_t size = static_cast<int32_t>(n);
+        return static_cast<uint32_t>((v % size + size) % size);
+    };
+    const auto byte = [](float v) {
+        return static_cast<uint8_t>(MathRoundToUnsigned(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v));
+    };
     Pixels out(dd.x * dd.y * 4);
     for (uint32_t y = 0; y < dd.y; ++y)
         for (uint32_t x = 0; x < dd.x; ++x) {
