@@ -581,7 +581,8 @@ void CContext::OnAccountLoggedIn() {
     MissionContext()->OnAccountLoggedIn();
     GuildClientContext()->Start();
     PortalClientContext()->Start();
-    ChatClientContext()->Start();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->LoginComplete();
     if (ParamGetFlag(PARAM_FLAG_ENABLESCRIPTING)) {
         ASSERTMSG(!m_script, "!m_script");
         if (!m_script)
@@ -601,7 +602,10 @@ void CContext::OnAccountLoggedIn() {
 void CContext::OnAccountLoggedOut() {
     GuildClientContext()->Stop();
     PortalClientContext()->Stop();
-    ChatClientContext()->Stop();
+    // Back to the log-in screen: the chat keeps its registrations and drops
+    // its lines and tabs until the next account's layout loads.
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Reset();
     if (MissionContext()->IsPlayerConnected()) {
         MissionContext()->Leave();
     } else {

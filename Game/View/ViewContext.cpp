@@ -34,6 +34,7 @@
 #include "Game/Char/CharModuleContext.h"
 #include "Game/Char/CombatBuffContext.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Comm/CommCli.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
@@ -250,7 +251,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
     WmmCharWorldCreate();
-    ChatClientContext()->Start();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Initialize();
 
     // 4. Settings from the login data.
     Map::IContext* map = MapWorld();
@@ -351,7 +353,8 @@ void CContext::Shutdown() {
     Disconnect();
     EmblemContext()->Stop();
     GuildClientContext()->Stop();
-    ChatClientContext()->Stop();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Shutdown();
     FrameSystemStop();
     RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
@@ -705,21 +708,7 @@ void CContext::AfterCinematic() {
 }
 
 void CContext::EnterWorld() {
-    const wchar* lines = ParamGetString(PARAM_STRING_CHAT_ON_JOIN);
-    const wchar* agentName = AgentSelectionContext()->GetSelectedName();
-    wchar line[PARAM_STRING_CHARS];
-    while (*lines) {
-        uint32_t chars = 0;
-        while (lines[chars] && lines[chars] != u';')
-            ++chars;
-        if (chars) {
-            StrCopy(line, lines, chars + 1 < PARAM_STRING_CHARS ? chars + 1 : PARAM_STRING_CHARS);
-            ChatClientContext()->RunCommand(line, agentName);
-        }
-        lines += chars;
-        if (*lines == u';')
-            ++lines;
-    }
+    CommRunLaunchCommands();
     UiGetContext()->OnEnterWorld();
     SetView(VIEW_GAMEPLAY);
     TimeOfDayContext()->OnEnterWorld();
@@ -763,7 +752,8 @@ void CContext::Connect() {
     GuildClientContext()->OnConnect();
     PvpContext()->OnConnect();
     AgentViewContext()->OnConnect();
-    ChatClientContext()->OnConnect();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->GameJoined();
     LootClientContext()->OnConnect();
     UiGetContext()->OnConnect();
     TvtClientContext()->OnConnect();
@@ -815,7 +805,8 @@ void CContext::Disconnect() {
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();
     SectorContext()->OnDisconnect();
-    ChatClientContext()->OnDisconnect();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->GameLeft();
     MovementContext()->OnDisconnect();
     PreloadContext()->OnDisconnect();
     CinematicClientContext()->OnDisconnect();
