@@ -54,7 +54,7 @@
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
-#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Ui/UiContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
@@ -295,7 +295,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
                 m_stillMs = TimeGetMs();
             {
                 CZone zone("ViewAdvanceUi");
-                UiGetContext()->Advance(game, unscaled);
+                if (Ui::IUiManager* ui = UiGetContext())
+                    ui->Advance(game, unscaled);
                 FrameAdvance(game, unscaled, real);
             }
         } else {

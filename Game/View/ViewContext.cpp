@@ -74,7 +74,7 @@
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
-#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewCharHost.h"
@@ -272,7 +272,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 5. Collision, post-processing, UI and effects.
     AgentWorld()->CollideThreadStart();
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
-    UiGetContext()->Start();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->Init();
     EffectContext()->Start();
 
     // 6. Stress check, wind, composites and the file client.
@@ -349,7 +350,8 @@ void CContext::Shutdown() {
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
     EffectContext()->Stop();
-    UiGetContext()->Stop();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->Shutdown();
     Disconnect();
     EmblemContext()->Stop();
     GuildClientContext()->Stop();
@@ -579,7 +581,6 @@ void CContext::SetView(uint32_t view) {
               "!((m_view == VIEW_GAMEPLAY) && !CharClientContext()->GetControlledCharacter())");
 
     RenderOnViewChanged(&m_renderer, oldView, view);
-    UiGetContext()->OnLoadingOverlay(oldView < VIEWS && IsLoadScreen(oldView), IsLoadScreen(view));
     if (view == VIEW_GAMEPLAY && oldView != VIEW_GAMEPLAY)
         MovementContext()->InputStart();
     else if (oldView == VIEW_GAMEPLAY && view != VIEW_GAMEPLAY)
@@ -709,7 +710,8 @@ void CContext::AfterCinematic() {
 
 void CContext::EnterWorld() {
     CommRunLaunchCommands();
-    UiGetContext()->OnEnterWorld();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->EnterGame();
     SetView(VIEW_GAMEPLAY);
     TimeOfDayContext()->OnEnterWorld();
     AgentViewContext()->OnEnterWorld();
@@ -755,7 +757,6 @@ void CContext::Connect() {
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
     LootClientContext()->OnConnect();
-    UiGetContext()->OnConnect();
     TvtClientContext()->OnConnect();
     MapLayoutContext()->OnConnect();
     MarkerContext()->OnConnect();
@@ -773,7 +774,12 @@ void CContext::Disconnect() {
         return;
     m_timeScale = 1.0f;
     DebugInfoClientContext()->OnDisconnect();
-    UiGetContext()->OnDisconnect();
+    // Play ends: the in-game UI goes, and the UI's animations take their
+    // state back for the screens that follow.
+    if (Ui::IUiManager* ui = UiGetContext()) {
+        ui->LeaveGame();
+        ui->ResetAnimations();
+    }
     AlertContext()->OnDisconnect();
     WorldMapModelContext()->OnDisconnect();
     AgentWorld()->ReleaseCommands();

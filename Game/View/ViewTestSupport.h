@@ -67,7 +67,7 @@
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
-#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
@@ -179,6 +179,27 @@ public:
     bool TabShowsChannel(const ITab*, const IChannel*) override { return false; }
     void AddNotify(IContextNotify*) override {}
     void RemoveNotify(IContextNotify*) override {}
+};
+
+// A recording fake of the UI context.
+class CFakeUi final : public Ui::IUiManager {
+public:
+    void Advance(float gameSeconds, float realSeconds) override {
+        Rec("Ui", "Advance");
+        m_last.seconds = gameSeconds;
+        m_last.unscaled = realSeconds;
+    }
+    void PostDebugEvent(const wchar*) override { Rec("Ui", "PostDebugEvent"); }
+    void EnterGame() override { Rec("Ui", "EnterGame"); }
+    uint32_t ResetAnimations() override {
+        Rec("Ui", "ResetAnimations");
+        return 0;
+    }
+    void LeaveGame() override { Rec("Ui", "LeaveGame"); }
+    void Init() override { Rec("Ui", "Init"); }
+    void Shutdown() override { Rec("Ui", "Shutdown"); }
+
+    LastAdvance m_last;
 };
 
 class CFakeObjects : public Gr::IObjects {
@@ -573,7 +594,7 @@ struct CFakeWorld {
     TFake<Vendor::IContext> vendor{"Vendor"};
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
     TFake<Qa::IContext> qa{"Qa"};
-    TFake<Ui::IContext> ui{"Ui"};
+    CFakeUi ui;
     CFakeWeb web;
 
     static void Pump() { Rec("Asset", "Pump"); }
