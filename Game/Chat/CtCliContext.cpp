@@ -370,13 +370,14 @@ void CContext::RequestWhisper(const wchar* userName) {
         m_pendingLookUps.Add(handle);
 }
 
-void CContext::DropPendingLookUp(uint32_t handle) {
+bool CContext::TakePendingLookUp(uint32_t handle) {
     for (uint32_t i = 0; i < m_pendingLookUps.Count(); ++i) {
         if (m_pendingLookUps[i] == handle) {
             m_pendingLookUps.DeleteUnordered(i);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 //============================================================================
@@ -734,12 +735,8 @@ void CContext::OnBroadcast(const Guid& senderId, const wchar* senderName, const 
 }
 
 void CContext::OnUserInfoReply(uint32_t requestId, PortalClient::IUser* user) {
-    bool pending = false;
-    for (uint32_t handle : m_pendingLookUps)
-        pending = pending || handle == requestId;
-    if (!pending)
+    if (!TakePendingLookUp(requestId))
         return;
-    DropPendingLookUp(requestId);
     if (!user || user->GetStatus() == PORTAL_STATUS_OFFLINE || !user->GetName() || !*user->GetName())
         return;
     CChannelWhisper* whisper = GetOrCreateWhisper(user->GetUserId(), user->GetName());
@@ -749,12 +746,8 @@ void CContext::OnUserInfoReply(uint32_t requestId, PortalClient::IUser* user) {
 }
 
 void CContext::OnRequestResult(uint32_t requestId, const ClientErrInfo& error) {
-    bool pending = false;
-    for (uint32_t handle : m_pendingLookUps)
-        pending = pending || handle == requestId;
-    if (!pending)
+    if (!TakePendingLookUp(requestId))
         return;
-    DropPendingLookUp(requestId);
     if (error.error == CLIENT_ERR_SUCCESS)
         LogPrintf(LOG_ERROR, "Chat: errInfo.error != NET_SUCCESS (look-up %u)", requestId);
 }

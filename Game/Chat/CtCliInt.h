@@ -376,7 +376,9 @@ private:
     void SetFlag(uint32_t flag, bool on);
     const wchar* HistoryAt(uint32_t fromNewest) const;
     void ClearHistory();
-    void DropPendingLookUp(uint32_t handle);
+    // Takes a pending look-up's handle out (the last moves into its place);
+    // false for a handle the context did not ask for.
+    bool TakePendingLookUp(uint32_t handle);
 
     uint32_t m_nextId = 0;
     TTagList<ChatClient::IContextNotify> m_notify{MEM_ARENA_DEFAULT};
