@@ -107,6 +107,19 @@ TEST_F(ChatMsg, PlainCharactersAreNoCodedTextAndSpoilNoLaterLine) {
     EXPECT_EQ(Hello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
 }
 
+TEST_F(ChatMsg, PiecesWithoutEndAreDroppedBeforeTheyGrowWithoutBound) {
+    const std::vector<uint8_t> piece = Piece(std::u16string(255, u'x'));
+    for (int i = 0; i < 300; ++i)
+        Feed(piece);
+    ASSERT_NE(nullptr, m_scope.chat->PendingText());
+    EXPECT_LE(std::u16string(m_scope.chat->PendingText()).size(), 0x10000u);
+    Feed(LineHeader(8, 17, u"", Guid{}));
+    Feed(Piece(Hello()));
+    Feed(LineHeader(8, 17, u"", Guid{}));
+    ASSERT_EQ(1u, Channel(CHAT_CHANNEL_SAY)->GetLineCount());
+    EXPECT_EQ(Hello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
+}
+
 TEST_F(ChatMsg, HeadersThatCannotBePostedStoreNothing) {
     struct Case {
         const char* what;

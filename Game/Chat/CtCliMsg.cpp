@@ -34,6 +34,8 @@ constexpr uint32_t SENDER_NAME_CHARS = 72;
 constexpr uint32_t WHISPER_TEXT_CHARS = 200;
 constexpr uint32_t PORTAL_NAME_CHARS = 72;
 constexpr uint32_t LOCAL_NAME_CHARS = 72;
+// The most text one line may gather from its pieces.
+constexpr uint32_t CHAT_PENDING_TEXT_MAX = 0x10000;
 
 constexpr uint16_t RESULT_NO_ACCOUNT = 3002;
 constexpr uint16_t RESULT_NOT_ONLINE = 3007;
@@ -201,7 +203,13 @@ int32_t CContext::SendWhisper(const wchar* userName, const wchar* text) {
 void CContext::AppendPendingText(const wchar* piece) {
     if (!piece || !*piece)
         return;
-    m_pending.AppendSubstring(piece, StrLen(piece), 0);
+    const uint32_t chars = StrLen(piece);
+    if (m_pending.Count() + chars > CHAT_PENDING_TEXT_MAX) {
+        LogPrintf(LOG_ERROR, "Chat: a line's text passed %u units before its header; dropped", CHAT_PENDING_TEXT_MAX);
+        FreeText(&m_pending);
+        return;
+    }
+    m_pending.AppendSubstring(piece, chars, 0);
 }
 
 void CContext::PostPendingText(uint32_t channel, uint32_t type, const wchar* name, const Guid& userId) {
