@@ -4,6 +4,7 @@
 #include "Game/Ui/UiInt.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
@@ -136,6 +137,19 @@ public:
     }
 };
 
+// Fonts by key: every key asked for is kept.
+class CKeyFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) override {
+        keys.push_back(key);
+        *fontFlags = 0;
+        return &font;
+    }
+    void Release(const Frame::ITextFont*) override {}
+    CtlTest::CFixedFont font;
+    std::vector<FrameFontKey> keys;
+};
+
 void AnchorAdvance() {
     Calls().push_back("Anchor.Advance");
 }
@@ -224,6 +238,27 @@ TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
     m_context.Shutdown();
     EXPECT_EQ(0u, Root());
     EXPECT_EQ((std::vector<std::string>{"Dialogs.Shutdown", "Portraits.Shutdown"}), Calls());
+}
+
+TEST_F(UiContextTest, TextStylesNameTheirFontsByPackedName) {
+    CKeyFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    m_context.Init();
+    struct Case {
+        int32_t style;
+        const char* font;
+    };
+    const Case cases[] = {{13, "WORLD_MAP_LABEL"}, {15, "NORMAL"}, {25, "HEADING_C"}, {0, "BANNER_SUB"}};
+    for (const Case& c : cases) {
+        fonts.keys.clear();
+        EXPECT_GT(FrameTextStyleLineHeight(c.style), 0.0f) << c.style;
+        ASSERT_FALSE(fonts.keys.empty()) << c.style;
+        const uint64_t token = TokenFromStringA(c.font);
+        EXPECT_EQ(static_cast<uintptr_t>(token & 0xFFFFFFFFu), fonts.keys.back().font) << c.style;
+        EXPECT_EQ(static_cast<uint32_t>(token >> 32), fonts.keys.back().param) << c.style;
+    }
+    m_context.Shutdown();
+    FrameTextSetFontManager(nullptr);
 }
 
 TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {

@@ -20,6 +20,9 @@ TContextSlot<Ui::CManager> s_dyes;
 
 void (*s_anchorHook)() = nullptr;
 
+// The languages of the text layer: all five serve text.
+constexpr uint32_t UI_LANGUAGES = 5;
+
 uint32_t s_voiceLanguage = 0;
 uint32_t s_voiceMask = 0xF;
 
@@ -106,7 +109,7 @@ uint32_t LanguageGet(uint32_t use) {
 }
 
 int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error) {
-    bool valid = language < LANGUAGES && use < LANGUAGE_USES;
+    bool valid = language < UI_LANGUAGES && use < LANGUAGE_USES;
     if (valid && use == LANGUAGE_USE_VOICE)
         valid = (s_voiceMask >> language) & 1;
     if (!valid && error)

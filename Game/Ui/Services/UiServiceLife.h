@@ -85,7 +85,6 @@ void AnchorPointSetAdvanceHook(void (*hook)());
 constexpr uint32_t LANGUAGE_USE_TEXT = 0;
 constexpr uint32_t LANGUAGE_USE_VOICE = 1;
 constexpr uint32_t LANGUAGE_USES = 2;
-constexpr uint32_t LANGUAGES = 5;
 // The error LanguageSetForUse and LanguageIsValidForUse write.
 constexpr uint32_t LANGUAGE_ERROR_INVALID = 2;
 
