@@ -1,6 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnBuild.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFrameLeast.h"
 #include "Engine/Gr/GrFvf.h"
@@ -122,6 +123,9 @@ protected:
             m_map = nullptr;
         }
         GrModelProcessPendingFrees();
+        m_device.reset();
+        if (m_texturesToTheDevice)
+            GrTexSetDevice(m_keptTexDevice);
         GrFrameGraphicsSet(nullptr);
         TerrainClientSetPref(MAP_PREF_TRN_QUALITY, m_quality);
         TerrainClientSetPref(MAP_PREF_REFLECTIONS, m_reflections);
@@ -144,6 +148,13 @@ protected:
         m_build = m_client->GetBuild();
         ASSERT_TRUE(m_build);
         m_rect = terrain->GetRect();
+    }
+    // Textures made from now on reach the device; the one before comes back
+    // once the device is gone.
+    void TexturesToTheDevice() {
+        m_keptTexDevice = GrTexGetDevice();
+        m_texturesToTheDevice = true;
+        GrTexSetDevice(Dx9GetTexDevice());
     }
     // Camera steps at one place until the queue is empty.
     void Settle(const Vec3& camera) {
@@ -201,6 +212,8 @@ protected:
     }
 
     std::unique_ptr<CGrTestDevice> m_device;
+    IGrTexDevice* m_keptTexDevice = nullptr;
+    bool m_texturesToTheDevice = false;
     CRecorder m_gr;
     uint32_t m_quality = 0;
     uint32_t m_reflections = 0;
@@ -248,6 +261,9 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     // Off the terrain's left side, 6000 units from chunk 0: every chunk is far.
     m_device = std::make_unique<CGrTestDevice>();
     ASSERT_TRUE(m_device->Get());
+    // The chunks' materials are drawn once their textures have reached the
+    // device, as in the program.
+    TexturesToTheDevice();
     CIGrScene* scene = GrSceneCreate();
     ASSERT_TRUE(scene);
     m_map->SetScene(scene);
