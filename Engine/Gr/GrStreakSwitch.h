@@ -1,6 +1,7 @@
 #pragma once
-// The streak effect's switch. The effect is not built: the switch is kept
-// and nothing draws.
+// The streak effect's switch, which the draw-batch builder sets from the
+// render features at the start of every batch (always on: the features are
+// all set). The streaks of the graphics effects do not read it.
 
 #include "Core/Basics/Types.h"
 
