@@ -33,10 +33,11 @@
 // late callers on any thread neither crash nor touch a destroyed lock.
 //
 // The pool allocators serialise their own calls (per pool and per thread
-// heap), so allocation, release, size and resize on their arenas take no
-// memory lock: the owner of an address is found by the pools' ranges, fixed
-// when they are made. The other allocators (arena 0, tracking) and the
-// tables are served under the lock.
+// heap), and arena 0 relies on the C heap's own thread safety, so
+// allocation, release, size and resize on their arenas take no memory lock:
+// the owner of an address is found by the pools' ranges, fixed when they are
+// made, the small blocks of the default arena first. The tracking allocator
+// and the tables are served under the lock.
 
 namespace {
 
@@ -74,6 +75,8 @@ enum EArenaAccess : uint32_t {
     ARENA_ACCESS_NONE = 0,    // no allocator bound
     ARENA_ACCESS_LOCKED = 1,  // under the memory lock
     ARENA_ACCESS_POOL = 2,    // a pool allocator, which takes its own locks
+    ARENA_ACCESS_HEAP = 3,    // arena 0's allocator, over the thread-safe C heap
+    ARENA_ACCESS_TRACKED = 4, // a tracking allocator, under the lock; it frees nothing
 };
 // For a pool, its allocator and its range, side by side for the owner
 // search; they are set before the access word says ARENA_ACCESS_POOL, and
@@ -81,6 +84,7 @@ enum EArenaAccess : uint32_t {
 // before.
 struct MemArenaAccess {
     std::atomic<uint32_t> access{ARENA_ACCESS_NONE};
+    Platform::CWin32HeapAllocator* heap = nullptr;
 #if !defined(VL_SYSTEM_MALLOC)
     MemAllocTlsf::CTLSFAllocator* pool = nullptr;
     unsigned_ptr begin = 0;
@@ -145,7 +149,10 @@ uint32_t MemWithOwner(const void* ptr, Fn&& fn) {
         if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr))
             return fn(pool);
 #endif
-        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
+        if (access == ARENA_ACCESS_HEAP)
+            return fn(s_arenaAccess[arena].heap);
+        if (access != ARENA_ACCESS_LOCKED && access != ARENA_ACCESS_TRACKED)
             continue;
         CMemLock lock;
         const MemArenaRecord& record = s_arenas[arena];
@@ -247,7 +254,11 @@ void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
     MemEnsureStarted();
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
-    MemArenaSetAllocator(memArena, MemConstructAllocator<Platform::CWin32HeapAllocator>(storage, memArena));
+    auto* heap = MemConstructAllocator<Platform::CWin32HeapAllocator>(storage, memArena);
+    MemArenaSetAllocator(memArena, heap);
+    MemArenaAccess& entry = s_arenaAccess[memArena];
+    entry.heap = heap;
+    entry.access.store(ARENA_ACCESS_HEAP, std::memory_order_release);
 }
 
 void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentArena, uint32_t capacity) {
@@ -276,6 +287,7 @@ void MemArenaCreateTracking(const wchar* name, uint32_t memArena) {
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
     MemArenaSetAllocator(memArena, MemConstructAllocator<Platform::CTrackingAllocator>(storage, memArena));
+    s_arenaAccess[memArena].access.store(ARENA_ACCESS_TRACKED, std::memory_order_release);
 }
 
 void MemArenaDestroy(uint32_t memArena) {
@@ -370,15 +382,20 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
     MemEnsureStarted();
     ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
     void* block;
+    const uint32_t access = s_arenaAccess[memArena].access.load(std::memory_order_acquire);
 #if !defined(VL_SYSTEM_MALLOC)
-    if (s_arenaAccess[memArena].access.load(std::memory_order_acquire) == ARENA_ACCESS_POOL) {
+    if (access == ARENA_ACCESS_POOL) {
         // Called by name: no virtual call, also on a pool being destroyed.
         block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::Alloc(bytes, alignment, zeroFill, file,
                                                                                  line, category,
                                                                                  flags | MEM_FLAG_MAY_FAIL);
     } else
 #endif
-    {
+    if (access == ARENA_ACCESS_HEAP) {
+        block = s_arenaAccess[memArena].heap->Platform::CWin32HeapAllocator::Alloc(bytes, alignment, zeroFill, file,
+                                                                                  line, category,
+                                                                                  flags | MEM_FLAG_MAY_FAIL);
+    } else {
         CMemLock lock;
         block = MemArenaAllocator(memArena)->Alloc(bytes, alignment, zeroFill, file, line, category,
                                                     flags | MEM_FLAG_MAY_FAIL);
@@ -415,6 +432,13 @@ void MemFree(void* ptr) {
     // Before start-up no block can be ours; after shutdown the arenas are gone.
     if (!ptr || !MemAcceptsFrees())
         return;
+#if !defined(VL_SYSTEM_MALLOC)
+    // Most blocks are small ones of the default arena, in its spans, which
+    // hold no other arena's pool.
+    if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(MEM_ARENA_DEFAULT, ptr);
+        pool && pool->MemAllocTlsf::CTLSFAllocator::FreeIfInSpan(ptr))
+        return;
+#endif
     for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
 #if !defined(VL_SYSTEM_MALLOC)
         if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {
@@ -422,7 +446,12 @@ void MemFree(void* ptr) {
             return;
         }
 #endif
-        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
+        if (access == ARENA_ACCESS_HEAP) {
+            s_arenaAccess[arena].heap->Platform::CWin32HeapAllocator::Free(ptr);
+            return;
+        }
+        if (access != ARENA_ACCESS_LOCKED)
             continue;
         CMemLock lock;
         if (MemState() == MEM_STATE_SHUT_DOWN)

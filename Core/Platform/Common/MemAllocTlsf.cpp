@@ -7,8 +7,11 @@
 #include "Core/Platform/Linux/Futex.h"
 
 #include <cstring>
+#include <linux/membarrier.h>
 #include <new>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace MemAllocTlsf {
 
@@ -93,19 +96,34 @@ struct TlsfSpan {
 };
 static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 bytes");
 
-// One heap slot of one allocator: its spans (allocation tries the head first)
-// and the counters of the blocks in them.
+// The cache of the thread that owns a slot. Cached blocks are linked through
+// their first user word, per class of block size / 16 - 1. busy and drain
+// are the owner's and a drainer's flags; blocks and bytes (usable) are what
+// the cache holds, written by whoever has the cache.
+struct alignas(64) TlsfThreadCache {
+    std::atomic<uint32_t> busy{0};
+    std::atomic<uint32_t> drain{0};
+    std::atomic<uint32_t> blocks{0};
+    std::atomic<uint32_t> bytes{0};
+    uint8_t counts[TLSF_CACHE_CLASS_COUNT] = {};
+    void* heads[TLSF_CACHE_CLASS_COUNT] = {};
+};
+
+// One heap slot of one allocator: its spans (allocation tries the head first),
+// the counters of the blocks in them, and its owner's cache.
 struct alignas(64) TlsfHeapSlot {
     CTlsfLock lock;
     TlsfSpan* spans = nullptr;
     std::atomic<uint32_t> blockCount{0};
     std::atomic<uint32_t> liveBytes{0};
+    TlsfThreadCache cache;
 };
 
 // Static, so that a call racing with the allocator's destruction still finds
 // its locks and the span table.
 struct TlsfHeapDirectory {
     std::atomic<uint32_t> inUse{0};
+    std::atomic<CTLSFAllocator*> owner{nullptr};
     TlsfHeapSlot slots[TLSF_HEAP_SLOT_COUNT];
     std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
 };
@@ -121,20 +139,84 @@ constinit TlsfHeapDirectory s_directories[HEAP_DIRECTORY_COUNT];
 // threads, slots are shared.
 constinit std::atomic<uint64_t> s_slotsTaken{0};
 thread_local uint32_t t_slot = 0;  // slot + 1
+// slot + 1 while the thread owns its slot alone and caches are on, else 0.
+thread_local uint32_t t_cacheSlot = 0;
+thread_local bool t_slotAlone = false;
 pthread_once_t s_slotKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t s_slotKey;
 constexpr unsigned_ptr SLOT_OWNED = 0x100;
+// Caches need the process-wide barrier; without it every call takes the slot lock.
+bool s_cachesOn = false;
 
 void ReleaseThreadSlot(void* value) {
     const auto word = reinterpret_cast<unsigned_ptr>(value);
+    // The cache goes back before another thread can take the slot.
+    if (t_cacheSlot) {
+        for (TlsfHeapDirectory& directory : s_directories) {
+            if (CTLSFAllocator* owner = directory.owner.load(std::memory_order_acquire))
+                owner->FlushThreadCache();
+        }
+        t_cacheSlot = 0;
+    }
     if (word & SLOT_OWNED)
         s_slotsTaken.fetch_and(~(uint64_t(1) << ((word & 0xFF) - 1)), std::memory_order_release);
     t_slot = 0;
+    t_slotAlone = false;
+}
+
+void RegisterBarrier() {
+    s_cachesOn = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 void MakeSlotKey() {
     pthread_key_create(&s_slotKey, ReleaseThreadSlot);
+    RegisterBarrier();
+    // A forked child is a process of its own, not registered yet.
+    pthread_atfork(nullptr, nullptr, RegisterBarrier);
 }
+
+// A full barrier on every thread of the process: after it, a cache owner
+// either has its busy flag visible or sees the flags set before it.
+bool BarrierOnEveryThread() {
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// The owner's use of its cache: false when another thread is draining it or
+// the allocator is closing, and the call takes the slot lock instead.
+inline bool CacheEnter(TlsfThreadCache& cache, const std::atomic<uint32_t>& closed) {
+    cache.busy.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!cache.drain.load(std::memory_order_acquire) && !closed.load(std::memory_order_relaxed))
+        return true;
+    cache.busy.store(0, std::memory_order_release);
+    return false;
+}
+
+inline void CacheLeave(TlsfThreadCache& cache) {
+    cache.busy.store(0, std::memory_order_release);
+}
+
+inline void WaitCacheIdle(const TlsfThreadCache& cache) {
+    while (cache.busy.load(std::memory_order_acquire)) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+// Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
+// a quarter of that, at most 8.
+constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
+constexpr uint32_t CACHE_CLASS_MAX = 64;
+constexpr uint32_t CacheLimit(uint32_t cls) {
+    const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
+    return n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+}
+constexpr uint32_t CacheRefill(uint32_t cls) {
+    const uint32_t n = CacheLimit(cls) / 4;
+    return n > 8 ? 8 : n < 1 ? 1 : n;
+}
+static_assert(CacheLimit(TLSF_CACHE_CLASS_COUNT - 1) >= 2, "every class keeps a block");
 
 thread_local char t_threadToken;
 
@@ -160,6 +242,8 @@ uint32_t TakeThreadSlot() {
         }
     }
     t_slot = slot + 1;
+    t_cacheSlot = owned && s_cachesOn ? slot + 1 : 0;
+    t_slotAlone = owned != 0;
     pthread_setspecific(s_slotKey, reinterpret_cast<void*>(static_cast<unsigned_ptr>(slot + 1) | owned));
     return slot;
 }
@@ -203,6 +287,12 @@ void LinkAtHead(TlsfHeapSlot& heap, TlsfSpan* span) {
 }
 
 }  // namespace
+
+uint32_t ThreadSlotOf(bool* alone) {
+    const uint32_t slot = ThreadSlot();
+    *alone = t_slotAlone;
+    return slot;
+}
 
 //============================================================================
 // CTlsfLock
@@ -443,6 +533,17 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
 }
 
 BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
+    BlockHeader* activeBlock = ValidatePlace(memory);
+    const uint32_t offset = OffsetOf(activeBlock);
+    const uint32_t prevOffset = activeBlock->prevPhysicalBlock;
+    ASSERTMSG(prevOffset >= OffsetOf(m_allocTable->startBlock) && prevOffset < offset &&
+                  activeBlock == MEM_BLOCK_NEXT(BlockAt(prevOffset)),
+              "activeBlock == MEM_BLOCK_NEXT(activeBlock->prevPhysicalBlock)");
+    ValidateForward(activeBlock);
+    return activeBlock;
+}
+
+BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
     ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
               "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
     auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
@@ -450,22 +551,19 @@ BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
               "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
     ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
               "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
+    return activeBlock;
+}
+
+void CTlsfPool::ValidateForward(BlockHeader* activeBlock) {
     // Links are range-checked before they are followed, so a stray pointer
     // fails here rather than reading outside the pool.
     const uint32_t offset = OffsetOf(activeBlock);
-    const uint32_t startOffset = OffsetOf(m_allocTable->startBlock);
-    const uint32_t termOffset = OffsetOf(m_allocTable->termBlock);
-    const uint32_t prevOffset = activeBlock->prevPhysicalBlock;
-    ASSERTMSG(prevOffset >= startOffset && prevOffset < offset &&
-                  activeBlock == MEM_BLOCK_NEXT(BlockAt(prevOffset)),
-              "activeBlock == MEM_BLOCK_NEXT(activeBlock->prevPhysicalBlock)");
     const uint64_t nextOffset = static_cast<uint64_t>(offset) + BlockBytes(activeBlock);
-    ASSERTMSG(nextOffset > offset && nextOffset <= termOffset &&
+    ASSERTMSG(nextOffset > offset && nextOffset <= OffsetOf(m_allocTable->termBlock) &&
                   BlockAt(static_cast<uint32_t>(nextOffset))->prevPhysicalBlock == offset,
               "activeBlock == next->prevPhysicalBlock");
     ASSERTMSG((activeBlock->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
     ASSERTMSG(activeBlock->size < m_allocTable->allocSize, "activeBlock->size < m_allocTable->allocSize");
-    return activeBlock;
 }
 
 void CTlsfPool::FreeBlock(BlockHeader* block) {
@@ -523,8 +621,13 @@ CTLSFAllocator::~CTLSFAllocator() {
     // closed. The directory stays valid for them: it is static.
     m_closed.store(1, std::memory_order_seq_cst);
     if (m_heaps) {
-        for (TlsfHeapSlot& slot : m_heaps->slots)
+        m_heaps->owner.store(nullptr, std::memory_order_release);
+        if (s_cachesOn)
+            BarrierOnEveryThread();
+        for (TlsfHeapSlot& slot : m_heaps->slots) {
+            WaitCacheIdle(slot.cache);
             CTlsfLockHold hold(slot.lock);
+        }
     }
     { CTlsfLockHold hold(m_lock); }
     if (m_heaps)
@@ -549,11 +652,18 @@ bool CTLSFAllocator::EnableThreadHeaps() {
             slot.spans = nullptr;
             slot.blockCount.store(0, std::memory_order_relaxed);
             slot.liveBytes.store(0, std::memory_order_relaxed);
+            TlsfThreadCache& cache = slot.cache;
+            cache.drain.store(0, std::memory_order_relaxed);
+            cache.blocks.store(0, std::memory_order_relaxed);
+            cache.bytes.store(0, std::memory_order_relaxed);
+            std::memset(cache.counts, 0, sizeof(cache.counts));
+            std::memset(cache.heads, 0, sizeof(cache.heads));
         }
         for (std::atomic<uint8_t>& granule : directory.granuleSlot)
             granule.store(0, std::memory_order_relaxed);
         m_granuleBase = reinterpret_cast<unsigned_ptr>(m_allocTable) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1);
         m_heaps = &directory;
+        directory.owner.store(this, std::memory_order_release);
         return true;
     }
     return false;
@@ -611,6 +721,7 @@ void CTLSFAllocator::FlushFreeSpans() {
 void CTLSFAllocator::ReleaseEmptySpans() {
     if (!m_heaps)
         return;
+    DrainCaches();
     for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
         TlsfHeapSlot& heap = m_heaps->slots[slot];
         CTlsfLockHold hold(heap.lock);
@@ -634,16 +745,30 @@ uint32_t CTLSFAllocator::GetSpanCount() {
     return m_spanCount;
 }
 
+uint32_t CTLSFAllocator::GetCachedBlockCount() const {
+    uint32_t blocks = 0;
+    if (m_heaps) {
+        for (const TlsfHeapSlot& slot : m_heaps->slots)
+            blocks += slot.cache.blocks.load(std::memory_order_relaxed);
+    }
+    return blocks;
+}
+
 void* CTLSFAllocator::AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable,
                                     uint32_t, const char*, unsigned, bool mayTakeSpan) {
+    CTlsfLockHold hold(m_heaps->slots[slot].lock);
+    if (Closed())
+        return nullptr;
+    return AllocFromSlotLocked(slot, bytes, align, usable, mayTakeSpan);
+}
+
+void* CTLSFAllocator::AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable,
+                                          bool mayTakeSpan) {
     // A span can serve the request only with a free block at or above the
     // request's first level (an aligned request first takes a larger block).
     const uint64_t searched = align == MEM_ALIGNMENT ? bytes : (uint64_t(align) + bytes + 22) & CROP_MASK_64;
     const uint32_t minLevel = TlsfMapping(static_cast<uint32_t>(BlockSizeFor(searched))).firstLevel;
     TlsfHeapSlot& heap = m_heaps->slots[slot];
-    CTlsfLockHold hold(heap.lock);
-    if (Closed())
-        return nullptr;
     BlockHeader* block = nullptr;
     TlsfSpan* span = heap.spans;
     for (; span; span = span->next) {
@@ -692,11 +817,18 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
     const uint32_t align = alignment > MEM_ALIGNMENT ? alignment : MEM_ALIGNMENT;
     ASSERTMSG(MathHighBitPos(align) == MathLowBitPos(align), "MathHighBitPos(align) == MathLowBitPos(align)");
     const uint64_t need = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0);
-    const bool small = m_heaps && need <= TLSF_HEAP_MAX_REQUEST;
+    // A sub-pool is never carved from a span, so that every block in a span
+    // is this arena's.
+    const bool small = m_heaps && need <= TLSF_HEAP_MAX_REQUEST && category != MEM_CATEGORY_SUBHEAPS;
     uint32_t usableBytes = 0;
     void* user = nullptr;
-    if (small)
-        user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
+    if (small) {
+        const uint32_t cacheSlot = t_cacheSlot;
+        if (cacheSlot && align == MEM_ALIGNMENT && BlockSizeFor(bytes) <= TLSF_CACHE_MAX_BLOCK)
+            user = AllocCached(cacheSlot - 1, bytes, &usableBytes);
+        else
+            user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
+    }
     if (!user)
         user = AllocFromPool(bytes, align, &usableBytes, category, file, line);
     if (!user && m_heaps && !Closed()) {
@@ -723,34 +855,229 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
 
 void* CTLSFAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
                             uint32_t category, uint32_t flags) {
-    return AllocSized(bytes, alignment, zeroFill, file, line, category, flags, nullptr);
+    return CTLSFAllocator::AllocSized(bytes, alignment, zeroFill, file, line, category, flags, nullptr);
+}
+
+bool CTLSFAllocator::FreeIfInSpan(void* ptr) {
+    const uint32_t slot = SpanSlotOf(ptr);
+    if (!slot)
+        return false;
+    if (slot == t_cacheSlot && FreeToCache(slot - 1, ptr))
+        return true;
+    CTlsfLockHold hold(m_heaps->slots[slot - 1].lock);
+    if (!Closed())
+        FreeInSlotLocked(slot - 1, ptr);
+    return true;
 }
 
 void CTLSFAllocator::Free(void* ptr) {
-    if (const uint32_t slot = SpanSlotOf(ptr)) {
-        TlsfHeapSlot& heap = m_heaps->slots[slot - 1];
-        CTlsfLockHold hold(heap.lock);
-        if (Closed())
-            return;
-        TlsfSpan* span = SpanOf(ptr);
-        BlockHeader* block = span->pool.ValidateUsed(ptr);
-        AddTo(heap.blockCount, ~0u);
-        AddTo(heap.liveBytes, 0u - UsableOf(block));
-        span->pool.FreeBlock(block);
-        span->levels = span->pool.FirstLevels();
-        // An empty span goes back unless allocation starts at it.
-        if (!--span->liveBlocks && span != heap.spans) {
-            Unlink(heap, span);
-            GiveBackSpan(slot - 1, span);
-        }
+    if (FreeIfInSpan(ptr))
         return;
-    }
     CTlsfLockHold hold(m_lock);
     if (Closed())
         return;
     BlockHeader* block = ValidateUsed(ptr);
     RecordFree(ptr, UsableOf(block));
     FreeBlock(block);
+}
+
+void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfSpan* span = SpanOf(ptr);
+    BlockHeader* block = span->pool.ValidateUsed(ptr);
+    AddTo(heap.blockCount, ~0u);
+    AddTo(heap.liveBytes, 0u - UsableOf(block));
+    span->pool.FreeBlock(block);
+    span->levels = span->pool.FirstLevels();
+    // An empty span goes back unless allocation starts at it.
+    if (!--span->liveBlocks && span != heap.spans) {
+        Unlink(heap, span);
+        GiveBackSpan(slot, span);
+    }
+}
+
+//----------------------------------------------------------------------------
+// Thread caches
+//----------------------------------------------------------------------------
+
+void* CTLSFAllocator::AllocCached(uint32_t slot, uint32_t bytes, uint32_t* usable) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfThreadCache& cache = heap.cache;
+    if (!CacheEnter(cache, m_closed))
+        return AllocFromSlot(slot, bytes, MEM_ALIGNMENT, usable, 0, nullptr, 0, true);
+    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+    if (void* user = cache.heads[cls]) {
+        cache.heads[cls] = *static_cast<void**>(user);
+        --cache.counts[cls];
+        auto* block = reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES);
+        block->size &= ~TLSF_BLOCK_CACHED;
+        AddTo(cache.blocks, ~0u);
+        AddTo(cache.bytes, 0u - usableBytes);
+        CacheLeave(cache);
+        *usable = usableBytes;
+        return user;
+    }
+    // A miss: the block and a few more of its class, under one hold of the lock.
+    void* user = nullptr;
+    {
+        CTlsfLockHold hold(heap.lock);
+        if (!Closed())
+            user = AllocFromSlotLocked(slot, bytes, MEM_ALIGNMENT, usable, true);
+        for (uint32_t n = user ? CacheRefill(cls) : 0; n > 1; --n) {
+            TlsfSpan* span = heap.spans;
+            BlockHeader* block = span->pool.AllocBlock(bytes, MEM_ALIGNMENT);
+            span->levels = span->pool.FirstLevels();
+            if (!block)
+                break;
+            ++span->liveBlocks;
+            AddTo(heap.blockCount, 1);
+            AddTo(heap.liveBytes, usableBytes);
+            block->size |= TLSF_BLOCK_CACHED;
+            void* extra = UserOf(block);
+            *static_cast<void**>(extra) = cache.heads[cls];
+            cache.heads[cls] = extra;
+            ++cache.counts[cls];
+            AddTo(cache.blocks, 1);
+            AddTo(cache.bytes, usableBytes);
+        }
+    }
+    CacheLeave(cache);
+    return user;
+}
+
+bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
+    // The checks of the block's own place and header: a misaligned address
+    // and a block already free or cached fail here; the links to the
+    // neighbours are checked when the block leaves the cache.
+    BlockHeader* block = SpanOf(ptr)->pool.ValidatePlace(ptr);
+    ASSERTMSG((block->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
+    const uint32_t blockSize = BlockBytes(block);
+    if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
+        return false;
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!CacheEnter(cache, m_closed))
+        return false;
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    if (cache.counts[cls] >= CacheLimit(cls))
+        FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
+    block->size |= TLSF_BLOCK_CACHED;
+    *static_cast<void**>(ptr) = cache.heads[cls];
+    cache.heads[cls] = ptr;
+    ++cache.counts[cls];
+    AddTo(cache.blocks, 1);
+    AddTo(cache.bytes, blockSize - TLSF_BLOCK_HEADER_BYTES);
+    CacheLeave(cache);
+    return true;
+}
+
+void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfThreadCache& cache = heap.cache;
+    const uint32_t usableBytes = (cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES;
+    CTlsfLockHold hold(heap.lock);
+    while (cache.counts[cls] > keep) {
+        void* user = cache.heads[cls];
+        cache.heads[cls] = *static_cast<void**>(user);
+        --cache.counts[cls];
+        AddTo(cache.blocks, ~0u);
+        AddTo(cache.bytes, 0u - usableBytes);
+        reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
+            ~TLSF_BLOCK_CACHED;
+        if (!Closed())
+            FreeInSlotLocked(slot, user);
+    }
+}
+
+void CTLSFAllocator::FlushCache(uint32_t slot) {
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!cache.blocks.load(std::memory_order_relaxed))
+        return;
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+        if (cache.counts[cls])
+            FlushClassLocked(slot, cls, 0);
+    }
+}
+
+void CTLSFAllocator::FlushThreadCache() {
+    const uint32_t cacheSlot = t_cacheSlot;
+    if (!m_heaps || !cacheSlot)
+        return;
+    TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
+    if (!CacheEnter(cache, m_closed))
+        return;
+    FlushCache(cacheSlot - 1);
+    CacheLeave(cache);
+}
+
+// Another thread's cache is emptied once its owner is out of it and will not
+// enter it again until the drain flag is cleared.
+void CTLSFAllocator::DrainCaches() {
+    FlushThreadCache();
+    if (!s_cachesOn)
+        return;
+    static pthread_mutex_t s_drainMutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&s_drainMutex);
+    const uint32_t mine = t_cacheSlot;
+    bool any = false;
+    for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
+        TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+        if (slot + 1 != mine && cache.blocks.load(std::memory_order_relaxed)) {
+            cache.drain.store(1, std::memory_order_relaxed);
+            any = true;
+        }
+    }
+    if (any) {
+        // Without the barrier no owner can be waited out: the caches stay.
+        const bool barrier = BarrierOnEveryThread();
+        for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
+            TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+            if (!cache.drain.load(std::memory_order_relaxed))
+                continue;
+            if (barrier) {
+                WaitCacheIdle(cache);
+                FlushCache(slot);
+            }
+            cache.drain.store(0, std::memory_order_release);
+        }
+    }
+    pthread_mutex_unlock(&s_drainMutex);
+}
+
+// The first block in use after ptr (past a free one) is in the calling
+// thread's cache: it goes back to the span, so that ptr can grow into it.
+// The slot lock is held.
+bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
+    auto* block = reinterpret_cast<BlockHeader*>(static_cast<char*>(ptr) - TLSF_BLOCK_HEADER_BYTES);
+    BlockHeader* next = MEM_BLOCK_NEXT(block);
+    if (IsFree(next))
+        next = MEM_BLOCK_NEXT(next);
+    if (!(next->size & TLSF_BLOCK_CACHED))
+        return false;
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!CacheEnter(cache, m_closed))
+        return false;
+    const uint32_t nextBytes = BlockBytes(next);
+    const uint32_t cls = nextBytes / MEM_ALIGNMENT - 1;
+    void* user = UserOf(next);
+    bool found = false;
+    for (void** link = &cache.heads[cls]; *link; link = static_cast<void**>(*link)) {
+        if (*link == user) {
+            *link = *static_cast<void**>(user);
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        --cache.counts[cls];
+        AddTo(cache.blocks, ~0u);
+        AddTo(cache.bytes, 0u - (nextBytes - TLSF_BLOCK_HEADER_BYTES));
+        next->size &= ~TLSF_BLOCK_CACHED;
+        FreeInSlotLocked(slot, user);
+    }
+    CacheLeave(cache);
+    return found;
 }
 
 uint32_t CTLSFAllocator::FreeIfOwned(void* ptr) {
@@ -767,8 +1094,13 @@ uint32_t CTLSFAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
         TlsfHeapSlot& heap = m_heaps->slots[slot - 1];
         CTlsfLockHold hold(heap.lock);
         TlsfSpan* span = SpanOf(ptr);
-        if (Closed() || !span->pool.ResizeBlock(ptr, bytes, &oldUsable, &newUsable))
+        if (Closed())
             return 0;
+        // Neighbours in the caller's own cache count as free.
+        while (!span->pool.ResizeBlock(ptr, bytes, &oldUsable, &newUsable)) {
+            if (slot != t_cacheSlot || !TakeCachedNeighbour(slot - 1, ptr))
+                return 0;
+        }
         span->levels = span->pool.FirstLevels();
         AddTo(heap.liveBytes, newUsable - oldUsable);
         return 1;
@@ -799,9 +1131,10 @@ void CTLSFAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* 
     CBaseAllocator::GetStats(blockCount, count2, liveBytes, bytes2);
     if (!m_heaps)
         return;
+    // Cached blocks are free to the callers.
     for (const TlsfHeapSlot& slot : m_heaps->slots) {
-        *blockCount += slot.blockCount.load(std::memory_order_relaxed);
-        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed);
+        *blockCount += slot.blockCount.load(std::memory_order_relaxed) - slot.cache.blocks.load(std::memory_order_relaxed);
+        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed) - slot.cache.bytes.load(std::memory_order_relaxed);
     }
 }
 
