@@ -386,9 +386,8 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
 #if !defined(VL_SYSTEM_MALLOC)
     if (access == ARENA_ACCESS_POOL) {
         // Called by name: no virtual call, also on a pool being destroyed.
-        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::Alloc(bytes, alignment, zeroFill, file,
-                                                                                 line, category,
-                                                                                 flags | MEM_FLAG_MAY_FAIL);
+        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::AllocSized(
+            bytes, alignment, zeroFill, file, line, category, flags | MEM_FLAG_MAY_FAIL, nullptr);
     } else
 #endif
     if (access == ARENA_ACCESS_HEAP) {

@@ -98,15 +98,32 @@ static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 byt
 
 // The cache of the thread that owns a slot. Cached blocks are linked through
 // their first user word, per class of block size / 16 - 1. busy and drain
-// are the owner's and a drainer's flags; blocks and bytes (usable) are what
-// the cache holds, written by whoever has the cache.
+// are the owner's and a drainer's flags; counts, written by whoever has the
+// cache, are read by the statistics.
 struct alignas(64) TlsfThreadCache {
     std::atomic<uint32_t> busy{0};
     std::atomic<uint32_t> drain{0};
-    std::atomic<uint32_t> blocks{0};
-    std::atomic<uint32_t> bytes{0};
-    uint8_t counts[TLSF_CACHE_CLASS_COUNT] = {};
+    std::atomic<uint8_t> counts[TLSF_CACHE_CLASS_COUNT] = {};
     void* heads[TLSF_CACHE_CLASS_COUNT] = {};
+
+    uint32_t Count(uint32_t cls) const { return counts[cls].load(std::memory_order_relaxed); }
+    void AddCount(uint32_t cls, int delta) {
+        counts[cls].store(static_cast<uint8_t>(Count(cls) + delta), std::memory_order_relaxed);
+    }
+    // The blocks held and their usable bytes.
+    void Totals(uint32_t* blocks, uint32_t* bytes) const {
+        *blocks = *bytes = 0;
+        for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+            const uint32_t n = Count(cls);
+            *blocks += n;
+            *bytes += n * ((cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES);
+        }
+    }
+    bool Empty() const {
+        uint32_t blocks, bytes;
+        Totals(&blocks, &bytes);
+        return !blocks;
+    }
 };
 
 // One heap slot of one allocator: its spans (allocation tries the head first),
@@ -208,15 +225,30 @@ inline void WaitCacheIdle(const TlsfThreadCache& cache) {
 // a quarter of that, at most 8.
 constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
 constexpr uint32_t CACHE_CLASS_MAX = 64;
-constexpr uint32_t CacheLimit(uint32_t cls) {
-    const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
-    return n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+struct CacheClassTable {
+    uint8_t limit[TLSF_CACHE_CLASS_COUNT];
+    uint8_t refill[TLSF_CACHE_CLASS_COUNT];
+};
+constexpr CacheClassTable MakeCacheClassTable() {
+    CacheClassTable table{};
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+        const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
+        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+        const uint32_t refill = limit / 4 > 8 ? 8 : limit / 4 < 1 ? 1 : limit / 4;
+        table.limit[cls] = static_cast<uint8_t>(limit);
+        table.refill[cls] = static_cast<uint8_t>(refill);
+    }
+    return table;
 }
-constexpr uint32_t CacheRefill(uint32_t cls) {
-    const uint32_t n = CacheLimit(cls) / 4;
-    return n > 8 ? 8 : n < 1 ? 1 : n;
+constexpr CacheClassTable CACHE_CLASSES = MakeCacheClassTable();
+static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class keeps a block");
+
+inline uint32_t CacheLimit(uint32_t cls) {
+    return CACHE_CLASSES.limit[cls];
 }
-static_assert(CacheLimit(TLSF_CACHE_CLASS_COUNT - 1) >= 2, "every class keeps a block");
+inline uint32_t CacheRefill(uint32_t cls) {
+    return CACHE_CLASSES.refill[cls];
+}
 
 thread_local char t_threadToken;
 
@@ -532,6 +564,18 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
     return block;
 }
 
+// Inline: the thread caches check every free with it.
+inline BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
+    ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
+              "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
+    auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
+    ASSERTMSG((unsigned_ptr)activeBlock > (unsigned_ptr)m_allocTable->startBlock,
+              "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
+    ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
+              "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
+    return activeBlock;
+}
+
 BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
     BlockHeader* activeBlock = ValidatePlace(memory);
     const uint32_t offset = OffsetOf(activeBlock);
@@ -540,17 +584,6 @@ BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
                   activeBlock == MEM_BLOCK_NEXT(BlockAt(prevOffset)),
               "activeBlock == MEM_BLOCK_NEXT(activeBlock->prevPhysicalBlock)");
     ValidateForward(activeBlock);
-    return activeBlock;
-}
-
-BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
-    ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
-              "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
-    auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
-    ASSERTMSG((unsigned_ptr)activeBlock > (unsigned_ptr)m_allocTable->startBlock,
-              "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
-    ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
-              "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
     return activeBlock;
 }
 
@@ -654,9 +687,8 @@ bool CTLSFAllocator::EnableThreadHeaps() {
             slot.liveBytes.store(0, std::memory_order_relaxed);
             TlsfThreadCache& cache = slot.cache;
             cache.drain.store(0, std::memory_order_relaxed);
-            cache.blocks.store(0, std::memory_order_relaxed);
-            cache.bytes.store(0, std::memory_order_relaxed);
-            std::memset(cache.counts, 0, sizeof(cache.counts));
+            for (std::atomic<uint8_t>& count : cache.counts)
+                count.store(0, std::memory_order_relaxed);
             std::memset(cache.heads, 0, sizeof(cache.heads));
         }
         for (std::atomic<uint8_t>& granule : directory.granuleSlot)
@@ -749,7 +781,11 @@ uint32_t CTLSFAllocator::GetCachedBlockCount() const {
     uint32_t blocks = 0;
     if (m_heaps) {
         for (const TlsfHeapSlot& slot : m_heaps->slots)
-            blocks += slot.cache.blocks.load(std::memory_order_relaxed);
+        {
+            uint32_t held, bytes;
+            slot.cache.Totals(&held, &bytes);
+            blocks += held;
+        }
     }
     return blocks;
 }
@@ -814,6 +850,35 @@ void* CTLSFAllocator::AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* us
 
 void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
                                  unsigned line, uint32_t category, uint32_t flags, uint32_t* usable) {
+    // A hit in the calling thread's cache first.
+    const uint32_t cacheSlot = t_cacheSlot;
+    if (cacheSlot && m_heaps && alignment <= MEM_ALIGNMENT &&
+        bytes <= TLSF_CACHE_MAX_BLOCK - TLSF_BLOCK_HEADER_BYTES && category != MEM_CATEGORY_SUBHEAPS) {
+        TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
+        const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
+        const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+        if (CacheEnter(cache, m_closed)) {
+            if (void* user = cache.heads[cls]) {
+                const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+                cache.heads[cls] = *static_cast<void**>(user);
+                cache.AddCount(cls, -1);
+                reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
+                    ~TLSF_BLOCK_CACHED;
+                CacheLeave(cache);
+                if (zeroFill)
+                    std::memset(user, 0, usableBytes);
+                if (usable)
+                    *usable = usableBytes;
+                return user;
+            }
+            CacheLeave(cache);
+        }
+    }
+    return AllocSlow(bytes, alignment, zeroFill, file, line, category, flags, usable);
+}
+
+void* CTLSFAllocator::AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
+                                unsigned line, uint32_t category, uint32_t flags, uint32_t* usable) {
     const uint32_t align = alignment > MEM_ALIGNMENT ? alignment : MEM_ALIGNMENT;
     ASSERTMSG(MathHighBitPos(align) == MathLowBitPos(align), "MathHighBitPos(align) == MathLowBitPos(align)");
     const uint64_t need = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0);
@@ -825,7 +890,7 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
     if (small) {
         const uint32_t cacheSlot = t_cacheSlot;
         if (cacheSlot && align == MEM_ALIGNMENT && BlockSizeFor(bytes) <= TLSF_CACHE_MAX_BLOCK)
-            user = AllocCached(cacheSlot - 1, bytes, &usableBytes);
+            user = RefillCache(cacheSlot - 1, bytes, &usableBytes);
         else
             user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
     }
@@ -900,7 +965,7 @@ void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr) {
 // Thread caches
 //----------------------------------------------------------------------------
 
-void* CTLSFAllocator::AllocCached(uint32_t slot, uint32_t bytes, uint32_t* usable) {
+void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable) {
     TlsfHeapSlot& heap = m_heaps->slots[slot];
     TlsfThreadCache& cache = heap.cache;
     if (!CacheEnter(cache, m_closed))
@@ -908,18 +973,8 @@ void* CTLSFAllocator::AllocCached(uint32_t slot, uint32_t bytes, uint32_t* usabl
     const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
     const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
     const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
-    if (void* user = cache.heads[cls]) {
-        cache.heads[cls] = *static_cast<void**>(user);
-        --cache.counts[cls];
-        auto* block = reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES);
-        block->size &= ~TLSF_BLOCK_CACHED;
-        AddTo(cache.blocks, ~0u);
-        AddTo(cache.bytes, 0u - usableBytes);
-        CacheLeave(cache);
-        *usable = usableBytes;
-        return user;
-    }
-    // A miss: the block and a few more of its class, under one hold of the lock.
+    // AllocSized took what the class had: the block and a few more of its
+    // class, under one hold of the lock.
     void* user = nullptr;
     {
         CTlsfLockHold hold(heap.lock);
@@ -938,9 +993,7 @@ void* CTLSFAllocator::AllocCached(uint32_t slot, uint32_t bytes, uint32_t* usabl
             void* extra = UserOf(block);
             *static_cast<void**>(extra) = cache.heads[cls];
             cache.heads[cls] = extra;
-            ++cache.counts[cls];
-            AddTo(cache.blocks, 1);
-            AddTo(cache.bytes, usableBytes);
+            cache.AddCount(cls, 1);
         }
     }
     CacheLeave(cache);
@@ -960,14 +1013,12 @@ bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
     if (!CacheEnter(cache, m_closed))
         return false;
     const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-    if (cache.counts[cls] >= CacheLimit(cls))
+    if (cache.Count(cls) >= CacheLimit(cls))
         FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
     block->size |= TLSF_BLOCK_CACHED;
     *static_cast<void**>(ptr) = cache.heads[cls];
     cache.heads[cls] = ptr;
-    ++cache.counts[cls];
-    AddTo(cache.blocks, 1);
-    AddTo(cache.bytes, blockSize - TLSF_BLOCK_HEADER_BYTES);
+    cache.AddCount(cls, 1);
     CacheLeave(cache);
     return true;
 }
@@ -975,14 +1026,11 @@ bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
 void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep) {
     TlsfHeapSlot& heap = m_heaps->slots[slot];
     TlsfThreadCache& cache = heap.cache;
-    const uint32_t usableBytes = (cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES;
     CTlsfLockHold hold(heap.lock);
-    while (cache.counts[cls] > keep) {
+    while (cache.Count(cls) > keep) {
         void* user = cache.heads[cls];
         cache.heads[cls] = *static_cast<void**>(user);
-        --cache.counts[cls];
-        AddTo(cache.blocks, ~0u);
-        AddTo(cache.bytes, 0u - usableBytes);
+        cache.AddCount(cls, -1);
         reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
             ~TLSF_BLOCK_CACHED;
         if (!Closed())
@@ -992,10 +1040,8 @@ void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep
 
 void CTLSFAllocator::FlushCache(uint32_t slot) {
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
-    if (!cache.blocks.load(std::memory_order_relaxed))
-        return;
     for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
-        if (cache.counts[cls])
+        if (cache.Count(cls))
             FlushClassLocked(slot, cls, 0);
     }
 }
@@ -1023,7 +1069,7 @@ void CTLSFAllocator::DrainCaches() {
     bool any = false;
     for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
         TlsfThreadCache& cache = m_heaps->slots[slot].cache;
-        if (slot + 1 != mine && cache.blocks.load(std::memory_order_relaxed)) {
+        if (slot + 1 != mine && !cache.Empty()) {
             cache.drain.store(1, std::memory_order_relaxed);
             any = true;
         }
@@ -1070,9 +1116,7 @@ bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
         }
     }
     if (found) {
-        --cache.counts[cls];
-        AddTo(cache.blocks, ~0u);
-        AddTo(cache.bytes, 0u - (nextBytes - TLSF_BLOCK_HEADER_BYTES));
+        cache.AddCount(cls, -1);
         next->size &= ~TLSF_BLOCK_CACHED;
         FreeInSlotLocked(slot, user);
     }
@@ -1133,8 +1177,10 @@ void CTLSFAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* 
         return;
     // Cached blocks are free to the callers.
     for (const TlsfHeapSlot& slot : m_heaps->slots) {
-        *blockCount += slot.blockCount.load(std::memory_order_relaxed) - slot.cache.blocks.load(std::memory_order_relaxed);
-        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed) - slot.cache.bytes.load(std::memory_order_relaxed);
+        uint32_t cachedBlocks, cachedBytes;
+        slot.cache.Totals(&cachedBlocks, &cachedBytes);
+        *blockCount += slot.blockCount.load(std::memory_order_relaxed) - cachedBlocks;
+        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed) - cachedBytes;
     }
 }
 

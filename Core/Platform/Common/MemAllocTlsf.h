@@ -237,8 +237,11 @@ private:
     // The slot lock is held.
     void* AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable, bool mayTakeSpan);
     void FreeInSlotLocked(uint32_t slot, void* ptr);
+    // AllocSized past the calling thread's cache.
+    void* AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
+                    uint32_t category, uint32_t flags, uint32_t* usable);
     // The calling thread's cache; the cached calls fall back to the slot's lock.
-    void* AllocCached(uint32_t slot, uint32_t bytes, uint32_t* usable);
+    void* RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable);
     bool FreeToCache(uint32_t slot, void* ptr);
     // Only the cache's owner inside its use, or a thread that has drained it.
     void FlushCache(uint32_t slot);
