@@ -92,6 +92,31 @@ struct MemArenaAccess {
 #endif
 };
 constinit MemArenaAccess s_arenaAccess[MAX_MEM_ARENA_COUNT];
+// What the owner search may skip, kept under the memory lock: the span of
+// addresses the pools cover, and the number of arenas served under the lock.
+constinit std::atomic<unsigned_ptr> s_poolLow{~unsigned_ptr(0)};
+constinit std::atomic<unsigned_ptr> s_poolHigh{0};
+constinit std::atomic<uint32_t> s_lockedArenas{0};
+
+// Under the memory lock.
+void MemSetAccess(uint32_t arena, uint32_t access) {
+    s_arenaAccess[arena].access.store(access, std::memory_order_release);
+    unsigned_ptr low = ~unsigned_ptr(0), high = 0;
+    uint32_t locked = 0;
+    for (const MemArenaAccess& entry : s_arenaAccess) {
+        const uint32_t kind = entry.access.load(std::memory_order_relaxed);
+        locked += kind == ARENA_ACCESS_LOCKED;
+#if !defined(VL_SYSTEM_MALLOC)
+        if (kind == ARENA_ACCESS_POOL) {
+            low = entry.begin < low ? entry.begin : low;
+            high = entry.end > high ? entry.end : high;
+        }
+#endif
+    }
+    s_poolLow.store(low, std::memory_order_release);
+    s_poolHigh.store(high, std::memory_order_release);
+    s_lockedArenas.store(locked, std::memory_order_release);
+}
 MemAllocatorStorage s_allocatorStorage[MAX_MEM_ARENA_COUNT];
 MemCategoryRecord s_categories[MAX_MEM_CATEGORY_COUNT];
 uint32_t s_vramPairs[MAX_MEM_ARENA_COUNT];
@@ -245,8 +270,7 @@ void MemArenaSetAllocator(uint32_t memArena, Platform::IAllocator* allocator) {
     ASSERTMSG(s_arenas[memArena].registered, "Cannot set the allocator for an unregistered memory arena.");
     ASSERTMSG(!s_arenas[memArena].allocator, "Memory arena already has an allocator.");
     s_arenas[memArena].allocator = allocator;
-    s_arenaAccess[memArena].access.store(allocator ? ARENA_ACCESS_LOCKED : ARENA_ACCESS_NONE,
-                                         std::memory_order_release);
+    MemSetAccess(memArena, allocator ? ARENA_ACCESS_LOCKED : ARENA_ACCESS_NONE);
 }
 
 void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
@@ -258,7 +282,7 @@ void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
     MemArenaSetAllocator(memArena, heap);
     MemArenaAccess& entry = s_arenaAccess[memArena];
     entry.heap = heap;
-    entry.access.store(ARENA_ACCESS_HEAP, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_HEAP);
 }
 
 void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentArena, uint32_t capacity) {
@@ -278,7 +302,7 @@ void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentAre
     MemArenaAccess& entry = s_arenaAccess[memArena];
     entry.pool = pool;
     pool->GetRange(&entry.begin, &entry.end);
-    entry.access.store(ARENA_ACCESS_POOL, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_POOL);
 #endif
 }
 
@@ -287,7 +311,7 @@ void MemArenaCreateTracking(const wchar* name, uint32_t memArena) {
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
     MemArenaSetAllocator(memArena, MemConstructAllocator<Platform::CTrackingAllocator>(storage, memArena));
-    s_arenaAccess[memArena].access.store(ARENA_ACCESS_TRACKED, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_TRACKED);
 }
 
 void MemArenaDestroy(uint32_t memArena) {
@@ -295,7 +319,7 @@ void MemArenaDestroy(uint32_t memArena) {
     CMemLock lock;
     MemArenaRecord& record = s_arenas[memArena];
     ASSERTMSG(record.registered, "Cannot destroy an arena that has not been created.");
-    s_arenaAccess[memArena].access.store(ARENA_ACCESS_NONE, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_NONE);
     MemLeakCheck(memArena);
     record.registered = 0;
     Platform::IAllocator* allocator = record.allocator;
@@ -438,6 +462,14 @@ void MemFree(void* ptr) {
         pool && pool->MemAllocTlsf::CTLSFAllocator::FreeIfInSpan(ptr))
         return;
 #endif
+    // Outside every pool, with no arena under the lock: arena 0's.
+    const auto address = reinterpret_cast<unsigned_ptr>(ptr);
+    if ((address < s_poolLow.load(std::memory_order_acquire) || address > s_poolHigh.load(std::memory_order_acquire)) &&
+        !s_lockedArenas.load(std::memory_order_acquire) &&
+        s_arenaAccess[MEM_ARENA_FALLBACK].access.load(std::memory_order_acquire) == ARENA_ACCESS_HEAP) {
+        s_arenaAccess[MEM_ARENA_FALLBACK].heap->Platform::CWin32HeapAllocator::Free(ptr);
+        return;
+    }
     for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
 #if !defined(VL_SYSTEM_MALLOC)
         if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {

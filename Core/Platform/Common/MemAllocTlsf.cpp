@@ -15,6 +15,9 @@
 
 namespace MemAllocTlsf {
 
+constinit thread_local uint32_t t_slot = 0;
+constinit thread_local bool t_slotAlone = false;
+
 static_assert(sizeof(CTLSFAllocator) <= MEM_ALLOCATOR_STORAGE_BYTES, "must fit its arena's storage");
 
 namespace {
@@ -155,10 +158,8 @@ constinit TlsfHeapDirectory s_directories[HEAP_DIRECTORY_COUNT];
 // thread ends (its spans stay with the slot for the next thread). Past 64
 // threads, slots are shared.
 constinit std::atomic<uint64_t> s_slotsTaken{0};
-thread_local uint32_t t_slot = 0;  // slot + 1
 // slot + 1 while the thread owns its slot alone and caches are on, else 0.
 thread_local uint32_t t_cacheSlot = 0;
-thread_local bool t_slotAlone = false;
 pthread_once_t s_slotKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t s_slotKey;
 constexpr unsigned_ptr SLOT_OWNED = 0x100;

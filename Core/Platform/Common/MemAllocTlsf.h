@@ -176,6 +176,10 @@ private:
 // The calling thread's heap slot (below TLSF_HEAP_SLOT_COUNT); alone is set
 // when no other thread shares it. Other allocators keep per-thread counters by it.
 uint32_t ThreadSlotOf(bool* alone);
+// Its slot + 1 once it has one (0 before, and once the thread has ended), and
+// whether it has it alone.
+extern constinit thread_local uint32_t t_slot;
+extern constinit thread_local bool t_slotAlone;
 
 struct TlsfSpan;
 struct TlsfHeapDirectory;

@@ -73,8 +73,10 @@ CWin32HeapAllocator::~CWin32HeapAllocator() {
 }
 
 void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
-    bool alone = false;
-    HeapCounter& counter = m_counters->slots[MemAllocTlsf::ThreadSlotOf(&alone)];
+    bool alone = MemAllocTlsf::t_slotAlone;
+    uint32_t slot = MemAllocTlsf::t_slot;
+    slot = slot ? slot - 1 : MemAllocTlsf::ThreadSlotOf(&alone);
+    HeapCounter& counter = m_counters->slots[slot];
     if (alone) {
         counter.blocks.store(counter.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
         counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
