@@ -77,8 +77,17 @@ inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
 // and whose block is exactly the span size, so spans tile the granules of
 // the pool and a granule that holds a span holds nothing else.
 constexpr uint32_t SPAN_HEADER_BYTES = 64;
-constexpr uint32_t SPAN_REQUEST_BYTES = TLSF_SPAN_BYTES - TLSF_BLOCK_HEADER_BYTES;
-constexpr uint32_t SPAN_POOL_BYTES = SPAN_REQUEST_BYTES - SPAN_HEADER_BYTES;
+// Large spans are the same at 4 MiB, over 4 granules, for requests above
+// 64 KiB; their granules have GRANULE_LARGE beside the slot.
+constexpr uint32_t GRANULE_LARGE = 0x80;
+constexpr uint32_t GRANULE_SLOT_MASK = GRANULE_LARGE - 1;
+static_assert(TLSF_HEAP_SLOT_COUNT < GRANULE_LARGE, "a granule holds slot + 1 and the large flag");
+constexpr uint32_t SpanBytes(bool large) {
+    return large ? TLSF_LARGE_SPAN_BYTES : TLSF_SPAN_BYTES;
+}
+constexpr uint32_t SpanPoolBytes(bool large) {
+    return SpanBytes(large) - TLSF_BLOCK_HEADER_BYTES - SPAN_HEADER_BYTES;
+}
 // Granules of the largest pool, and one for the pool start's place in its granule.
 constexpr uint32_t MAX_GRANULES = static_cast<uint32_t>((uint64_t(1) << 32) / TLSF_SPAN_BYTES) + 1;
 // Allocators that may have thread heaps at once.
@@ -91,6 +100,7 @@ struct TlsfSpan {
     TlsfSpan* next;
     TlsfSpan* prev;
     uint32_t slot;
+    uint32_t large;
     uint32_t liveBlocks;
     // The pool's first-level bitmap after the last change, beside the links,
     // so that a search skips full spans without reading their tables.
@@ -134,6 +144,9 @@ struct alignas(64) TlsfThreadCache {
 struct alignas(64) TlsfHeapSlot {
     CTlsfLock lock;
     TlsfSpan* spans = nullptr;
+    TlsfSpan* largeSpans = nullptr;
+
+    TlsfSpan*& List(bool large) { return large ? largeSpans : spans; }
     std::atomic<uint32_t> blockCount{0};
     std::atomic<uint32_t> liveBytes{0};
     TlsfThreadCache cache;
@@ -297,26 +310,28 @@ private:
     CTlsfLock& m_lock;
 };
 
-inline TlsfSpan* SpanOf(const void* ptr) {
-    return reinterpret_cast<TlsfSpan*>(reinterpret_cast<unsigned_ptr>(ptr) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1));
+// The span of an address whose granule byte is granule.
+inline TlsfSpan* SpanOf(const void* ptr, uint32_t granule) {
+    const unsigned_ptr mask = SpanBytes(granule & GRANULE_LARGE) - 1;
+    return reinterpret_cast<TlsfSpan*>(reinterpret_cast<unsigned_ptr>(ptr) & ~mask);
 }
 
-void Unlink(TlsfHeapSlot& heap, TlsfSpan* span) {
+void Unlink(TlsfSpan*& head, TlsfSpan* span) {
     if (span->prev)
         span->prev->next = span->next;
     else
-        heap.spans = span->next;
+        head = span->next;
     if (span->next)
         span->next->prev = span->prev;
     span->next = span->prev = nullptr;
 }
 
-void LinkAtHead(TlsfHeapSlot& heap, TlsfSpan* span) {
+void LinkAtHead(TlsfSpan*& head, TlsfSpan* span) {
     span->prev = nullptr;
-    span->next = heap.spans;
-    if (heap.spans)
-        heap.spans->prev = span;
-    heap.spans = span;
+    span->next = head;
+    if (head)
+        head->prev = span;
+    head = span;
 }
 
 }  // namespace
@@ -683,7 +698,7 @@ bool CTLSFAllocator::EnableThreadHeaps() {
         if (!directory.inUse.compare_exchange_strong(expected, 1, std::memory_order_acquire))
             continue;
         for (TlsfHeapSlot& slot : directory.slots) {
-            slot.spans = nullptr;
+            slot.spans = slot.largeSpans = nullptr;
             slot.blockCount.store(0, std::memory_order_relaxed);
             slot.liveBytes.store(0, std::memory_order_relaxed);
             TlsfThreadCache& cache = slot.cache;
@@ -709,45 +724,55 @@ uint32_t CTLSFAllocator::SpanSlotOf(const void* ptr) const {
     return m_heaps->granuleSlot[granule].load(std::memory_order_acquire);
 }
 
-TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot) {
+TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
     CTlsfLockHold hold(m_lock);
     if (Closed())
         return nullptr;
-    TlsfSpan* span = m_freeSpans;
+    TlsfSpan*& freeSpans = large ? m_freeLargeSpans : m_freeSpans;
+    TlsfSpan* span = freeSpans;
     if (span) {
         // Empty, so its pool is one free block again.
-        m_freeSpans = span->next;
+        freeSpans = span->next;
     } else {
-        BlockHeader* block = AllocBlock(SPAN_REQUEST_BYTES, TLSF_SPAN_BYTES);
+        const uint32_t spanBytes = SpanBytes(large);
+        BlockHeader* block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
         if (!block)
             return nullptr;
-        ASSERT(BlockBytes(block) == TLSF_SPAN_BYTES);
+        ASSERT(BlockBytes(block) == spanBytes);
         span = ::new (UserOf(block)) TlsfSpan();
-        span->pool.Init(reinterpret_cast<char*>(span) + SPAN_HEADER_BYTES, SPAN_POOL_BYTES);
+        span->pool.Init(reinterpret_cast<char*>(span) + SPAN_HEADER_BYTES, SpanPoolBytes(large));
+        span->large = large;
         ++m_spanCount;
     }
     span->next = span->prev = nullptr;
     span->slot = slot;
     span->liveBlocks = 0;
     span->levels = span->pool.FirstLevels();
-    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
-    m_heaps->granuleSlot[granule].store(static_cast<uint8_t>(slot + 1), std::memory_order_release);
+    MarkGranules(span, slot + 1 + (large ? GRANULE_LARGE : 0));
     return span;
 }
 
+void CTLSFAllocator::MarkGranules(TlsfSpan* span, uint32_t value) {
+    const unsigned_ptr first = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
+    for (unsigned_ptr granule = first; granule < first + SpanBytes(span->large) / TLSF_SPAN_BYTES; ++granule)
+        m_heaps->granuleSlot[granule].store(static_cast<uint8_t>(value), std::memory_order_release);
+}
+
 void CTLSFAllocator::GiveBackSpan(uint32_t, TlsfSpan* span) {
-    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
-    m_heaps->granuleSlot[granule].store(0, std::memory_order_release);
+    MarkGranules(span, 0);
     CTlsfLockHold hold(m_lock);
-    span->next = m_freeSpans;
-    m_freeSpans = span;
+    TlsfSpan*& freeSpans = span->large ? m_freeLargeSpans : m_freeSpans;
+    span->next = freeSpans;
+    freeSpans = span;
 }
 
 void CTLSFAllocator::FlushFreeSpans() {
-    while (TlsfSpan* span = m_freeSpans) {
-        m_freeSpans = span->next;
-        FreeBlock(reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(span) - TLSF_BLOCK_HEADER_BYTES));
-        --m_spanCount;
+    for (TlsfSpan** list : {&m_freeSpans, &m_freeLargeSpans}) {
+        while (TlsfSpan* span = *list) {
+            *list = span->next;
+            FreeBlock(reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(span) - TLSF_BLOCK_HEADER_BYTES));
+            --m_spanCount;
+        }
     }
 }
 
@@ -760,13 +785,15 @@ void CTLSFAllocator::ReleaseEmptySpans() {
         CTlsfLockHold hold(heap.lock);
         if (Closed())
             return;
-        for (TlsfSpan* span = heap.spans; span;) {
-            TlsfSpan* next = span->next;
-            if (!span->liveBlocks) {
-                Unlink(heap, span);
-                GiveBackSpan(slot, span);
+        for (TlsfSpan** list : {&heap.spans, &heap.largeSpans}) {
+            for (TlsfSpan* span = *list; span;) {
+                TlsfSpan* next = span->next;
+                if (!span->liveBlocks) {
+                    Unlink(*list, span);
+                    GiveBackSpan(slot, span);
+                }
+                span = next;
             }
-            span = next;
         }
     }
     CTlsfLockHold hold(m_lock);
@@ -801,13 +828,15 @@ void* CTLSFAllocator::AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t alig
 
 void* CTLSFAllocator::AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable,
                                           bool mayTakeSpan) {
+    const bool large = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0) > TLSF_HEAP_MAX_REQUEST;
     // A span can serve the request only with a free block at or above the
     // request's first level (an aligned request first takes a larger block).
     const uint64_t searched = align == MEM_ALIGNMENT ? bytes : (uint64_t(align) + bytes + 22) & CROP_MASK_64;
     const uint32_t minLevel = TlsfMapping(static_cast<uint32_t>(BlockSizeFor(searched))).firstLevel;
     TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfSpan*& list = heap.List(large);
     BlockHeader* block = nullptr;
-    TlsfSpan* span = heap.spans;
+    TlsfSpan* span = list;
     for (; span; span = span->next) {
         if (!(span->levels >> minLevel))
             continue;
@@ -817,16 +846,16 @@ void* CTLSFAllocator::AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_
             break;
     }
     if (!block) {
-        if (!mayTakeSpan || !(span = TakeSpan(slot)))
+        if (!mayTakeSpan || !(span = TakeSpan(slot, large)))
             return nullptr;
-        LinkAtHead(heap, span);
+        LinkAtHead(list, span);
         block = span->pool.AllocBlock(bytes, align);
         span->levels = span->pool.FirstLevels();
         if (!block)
             return nullptr;
-    } else if (span != heap.spans) {
-        Unlink(heap, span);
-        LinkAtHead(heap, span);
+    } else if (span != list) {
+        Unlink(list, span);
+        LinkAtHead(list, span);
     }
     ++span->liveBlocks;
     *usable = UsableOf(block);
@@ -885,7 +914,7 @@ void* CTLSFAllocator::AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zer
     const uint64_t need = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0);
     // A sub-pool is never carved from a span, so that every block in a span
     // is this arena's.
-    const bool small = m_heaps && need <= TLSF_HEAP_MAX_REQUEST && category != MEM_CATEGORY_SUBHEAPS;
+    const bool small = m_heaps && need <= TLSF_LARGE_MAX_REQUEST && category != MEM_CATEGORY_SUBHEAPS;
     uint32_t usableBytes = 0;
     void* user = nullptr;
     if (small) {
@@ -925,14 +954,15 @@ void* CTLSFAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFil
 }
 
 bool CTLSFAllocator::FreeIfInSpan(void* ptr) {
-    const uint32_t slot = SpanSlotOf(ptr);
-    if (!slot)
+    const uint32_t granule = SpanSlotOf(ptr);
+    if (!granule)
         return false;
-    if (slot == t_cacheSlot && FreeToCache(slot - 1, ptr))
+    if (granule == t_cacheSlot && FreeToCache(granule - 1, ptr))
         return true;
-    CTlsfLockHold hold(m_heaps->slots[slot - 1].lock);
+    const uint32_t slot = (granule & GRANULE_SLOT_MASK) - 1;
+    CTlsfLockHold hold(m_heaps->slots[slot].lock);
     if (!Closed())
-        FreeInSlotLocked(slot - 1, ptr);
+        FreeInSlotLocked(slot, ptr, granule);
     return true;
 }
 
@@ -947,17 +977,18 @@ void CTLSFAllocator::Free(void* ptr) {
     FreeBlock(block);
 }
 
-void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr) {
+void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr, uint32_t granule) {
     TlsfHeapSlot& heap = m_heaps->slots[slot];
-    TlsfSpan* span = SpanOf(ptr);
+    TlsfSpan* span = SpanOf(ptr, granule);
+    TlsfSpan*& list = heap.List(span->large);
     BlockHeader* block = span->pool.ValidateUsed(ptr);
     AddTo(heap.blockCount, ~0u);
     AddTo(heap.liveBytes, 0u - UsableOf(block));
     span->pool.FreeBlock(block);
     span->levels = span->pool.FirstLevels();
     // An empty span goes back unless allocation starts at it.
-    if (!--span->liveBlocks && span != heap.spans) {
-        Unlink(heap, span);
+    if (!--span->liveBlocks && span != list) {
+        Unlink(list, span);
         GiveBackSpan(slot, span);
     }
 }
@@ -1005,7 +1036,7 @@ bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
     // The checks of the block's own place and header: a misaligned address
     // and a block already free or cached fail here; the links to the
     // neighbours are checked when the block leaves the cache.
-    BlockHeader* block = SpanOf(ptr)->pool.ValidatePlace(ptr);
+    BlockHeader* block = SpanOf(ptr, slot + 1)->pool.ValidatePlace(ptr);
     ASSERTMSG((block->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
     const uint32_t blockSize = BlockBytes(block);
     if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
@@ -1035,7 +1066,7 @@ void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep
         reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
             ~TLSF_BLOCK_CACHED;
         if (!Closed())
-            FreeInSlotLocked(slot, user);
+            FreeInSlotLocked(slot, user, slot + 1);
     }
 }
 
@@ -1119,7 +1150,7 @@ bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
     if (found) {
         cache.AddCount(cls, -1);
         next->size &= ~TLSF_BLOCK_CACHED;
-        FreeInSlotLocked(slot, user);
+        FreeInSlotLocked(slot, user, slot + 1);
     }
     CacheLeave(cache);
     return found;
@@ -1135,15 +1166,15 @@ uint32_t CTLSFAllocator::FreeIfOwned(void* ptr) {
 uint32_t CTLSFAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
     ASSERTMSG(ptr, "memory");
     uint32_t oldUsable = 0, newUsable = 0;
-    if (const uint32_t slot = SpanSlotOf(ptr)) {
-        TlsfHeapSlot& heap = m_heaps->slots[slot - 1];
+    if (const uint32_t granule = SpanSlotOf(ptr)) {
+        TlsfHeapSlot& heap = m_heaps->slots[(granule & GRANULE_SLOT_MASK) - 1];
         CTlsfLockHold hold(heap.lock);
-        TlsfSpan* span = SpanOf(ptr);
+        TlsfSpan* span = SpanOf(ptr, granule);
         if (Closed())
             return 0;
         // Neighbours in the caller's own cache count as free.
         while (!span->pool.ResizeBlock(ptr, bytes, &oldUsable, &newUsable)) {
-            if (slot != t_cacheSlot || !TakeCachedNeighbour(slot - 1, ptr))
+            if (granule != t_cacheSlot || !TakeCachedNeighbour(granule - 1, ptr))
                 return 0;
         }
         span->levels = span->pool.FirstLevels();

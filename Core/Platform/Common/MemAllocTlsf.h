@@ -14,7 +14,7 @@
 // without the memory lock. The pool has one lock. With thread heaps enabled
 // (large arenas), requests of up to 64 KiB are served from spans: 1 MiB blocks
 // of the pool, each a small pool of its own owned by one heap slot, with one
-// lock per slot. A thread keeps its slot while it lives, so its allocations
+// lock per slot; requests of up to 1 MiB likewise from large spans of 4 MiB. A thread keeps its slot while it lives, so its allocations
 // and frees take an uncontended lock; a block freed by another thread takes
 // the owner's slot lock. The owner of an address is found without a lock: the
 // pool's range is fixed at construction and a table per 1 MiB says which slot,
@@ -62,6 +62,9 @@ constexpr uint32_t TLSF_MIN_BLOCK_BYTES = 16;
 // the smallest pool that has them, and the number of heap slots.
 constexpr uint32_t TLSF_SPAN_BYTES = 1u << 20;
 constexpr uint32_t TLSF_HEAP_MAX_REQUEST = 64u << 10;
+// Large spans: their size (and alignment), the largest request they serve.
+constexpr uint32_t TLSF_LARGE_SPAN_BYTES = 4u << 20;
+constexpr uint32_t TLSF_LARGE_MAX_REQUEST = 1u << 20;
 constexpr uint32_t TLSF_HEAP_MIN_CAPACITY = 32u << 20;
 constexpr uint32_t TLSF_HEAP_SLOT_COUNT = 64;
 // Thread caches: the largest block cached (header included), its classes.
@@ -240,7 +243,7 @@ private:
                         const char* file, unsigned line, bool mayTakeSpan);
     // The slot lock is held.
     void* AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable, bool mayTakeSpan);
-    void FreeInSlotLocked(uint32_t slot, void* ptr);
+    void FreeInSlotLocked(uint32_t slot, void* ptr, uint32_t granule);
     // AllocSized past the calling thread's cache.
     void* AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
                     uint32_t category, uint32_t flags, uint32_t* usable);
@@ -254,11 +257,13 @@ private:
     void DrainCaches();
     void* AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* usable, uint32_t category, const char* file,
                         unsigned line);
-    TlsfSpan* TakeSpan(uint32_t slot);
+    TlsfSpan* TakeSpan(uint32_t slot, bool large);
+    // Every granule of the span says value (slot + 1 and the large flag, or 0).
+    void MarkGranules(TlsfSpan* span, uint32_t value);
     // The slot lock is held; the pool lock is taken.
     void GiveBackSpan(uint32_t slot, TlsfSpan* span);
     void FlushFreeSpans();
-    // 0 when the address is in no span, else slot + 1.
+    // 0 when the address is in no span, else slot + 1, with 0x80 for a large span.
     uint32_t SpanSlotOf(const void* ptr) const;
     bool Closed() const { return m_closed.load(std::memory_order_relaxed) != 0; }
 
@@ -266,6 +271,7 @@ private:
     TlsfHeapDirectory* m_heaps = nullptr;
     unsigned_ptr m_granuleBase = 0;
     TlsfSpan* m_freeSpans = nullptr;  // spans that hold nothing, kept for reuse
+    TlsfSpan* m_freeLargeSpans = nullptr;
     uint32_t m_spanCount = 0;         // spans taken from the pool, free ones included
     std::atomic<uint32_t> m_closed{0};
 };

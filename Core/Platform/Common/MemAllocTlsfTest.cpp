@@ -587,8 +587,9 @@ TEST(MemAllocTlsf, RandomAgainstShadow) {
 // Thread heaps
 //============================================================================
 
-// Small requests come from a span, large ones from the pool; the counters
-// see both; spans that hold nothing go back and leave the pool as it was.
+// Small requests come from a span, those up to 1 MiB from a large span,
+// larger ones from the pool; the counters see all; spans that hold nothing
+// go back and leave the pool as it was.
 TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
     CTlsfProbe small(1 << 20);
     EXPECT_FALSE(small.EnableThreadHeaps());
@@ -596,43 +597,47 @@ TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
     CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
     ASSERT_TRUE(tlsf.EnableThreadHeaps());
     void* a = tlsf.Take(100);
-    void* b = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1);
+    void* b = tlsf.Take(TLSF_LARGE_MAX_REQUEST + 1);
     void* c = tlsf.Take(5000, 4096);
-    ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    void* e = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1);
+    ASSERT_TRUE(a && b && c && e);
+    EXPECT_EQ(tlsf.GetSpanCount(), 2u);
     EXPECT_EQ(tlsf.Size(a), 104u);
     EXPECT_EQ(tlsf.Size(c), 5000u);
+    EXPECT_EQ(tlsf.Size(e), TLSF_HEAP_MAX_REQUEST + 8);
     EXPECT_EQ(reinterpret_cast<unsigned_ptr>(c) % 4096, 0u);
-    // The span is one block of the pool, at a multiple of its size; a and c
-    // lie in it, b is the pool's other block.
+    // Each span is one block of the pool, at a multiple of its size; a and c
+    // lie in the span, e in the large one, b is the pool's other block.
     std::vector<CTlsfProbe::Block> used = tlsf.Walk();
     std::erase_if(used, [](const CTlsfProbe::Block& block) { return block.free; });
-    ASSERT_EQ(used.size(), 2u);
-    if (used[0].size != TLSF_SPAN_BYTES)
-        std::swap(used[0], used[1]);
+    ASSERT_EQ(used.size(), 3u);
+    std::sort(used.begin(), used.end(), [](const auto& x, const auto& y) { return x.size < y.size; });
     EXPECT_EQ(used[0].size, TLSF_SPAN_BYTES);
-    const unsigned_ptr span = reinterpret_cast<unsigned_ptr>(tlsf.Table()) + used[0].offset + 8;
-    EXPECT_EQ(span % TLSF_SPAN_BYTES, 0u);
-    for (void* p : {a, c}) {
-        EXPECT_GT(reinterpret_cast<unsigned_ptr>(p), span);
-        EXPECT_LT(reinterpret_cast<unsigned_ptr>(p), span + TLSF_SPAN_BYTES);
-    }
+    EXPECT_EQ(used[2].size, TLSF_LARGE_SPAN_BYTES);
+    const auto inSpan = [&](const void* p, const CTlsfProbe::Block& block) {
+        const unsigned_ptr span = reinterpret_cast<unsigned_ptr>(tlsf.Table()) + block.offset + 8;
+        const auto address = reinterpret_cast<unsigned_ptr>(p);
+        return span % block.size == 0 && address > span && address < span + block.size;
+    };
+    EXPECT_TRUE(inSpan(a, used[0]));
+    EXPECT_TRUE(inSpan(c, used[0]));
+    EXPECT_TRUE(inSpan(e, used[2]));
     EXPECT_EQ(tlsf.Offset(b), used[1].offset);
     EXPECT_TRUE(tlsf.Check());
 
     uint32_t count = 0, bytes = 0;
     tlsf.Stats(&count, &bytes);
-    EXPECT_EQ(count, 3u);
-    EXPECT_EQ(bytes, 104u + (TLSF_HEAP_MAX_REQUEST + 8) + 5000u);
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(bytes, 104u + (TLSF_LARGE_MAX_REQUEST + 8) + 5000u + (TLSF_HEAP_MAX_REQUEST + 8));
 
     // Growing in place works inside a span as in the pool.
     void* d = tlsf.Take(40);
     EXPECT_EQ(tlsf.ResizeInPlace(d, 400), 1u);
     EXPECT_EQ(tlsf.Size(d), 408u);
-    for (void* p : {a, b, c, d})
+    for (void* p : {a, b, c, d, e})
         tlsf.Free(p);
-    // The span allocation starts at stays until it is asked for.
-    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    // The spans allocation starts at stay until they are asked for.
+    EXPECT_EQ(tlsf.GetSpanCount(), 2u);
     EXPECT_TRUE(tlsf.AllReturned());
 }
 
