@@ -213,11 +213,12 @@ bool BarrierOnEveryThread() {
 }
 
 // The owner's use of its cache: false when another thread is draining it or
-// the allocator is closing, and the call takes the slot lock instead.
-inline bool CacheEnter(TlsfThreadCache& cache, const std::atomic<uint32_t>& closed) {
+// the allocator is closing (which sets the drain flag for good), and the
+// call takes the slot lock instead.
+inline bool CacheEnter(TlsfThreadCache& cache) {
     cache.busy.store(1, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!cache.drain.load(std::memory_order_acquire) && !closed.load(std::memory_order_relaxed))
+    if (!cache.drain.load(std::memory_order_acquire))
         return true;
     cache.busy.store(0, std::memory_order_release);
     return false;
@@ -671,6 +672,8 @@ CTLSFAllocator::~CTLSFAllocator() {
     m_closed.store(1, std::memory_order_seq_cst);
     if (m_heaps) {
         m_heaps->owner.store(nullptr, std::memory_order_release);
+        for (TlsfHeapSlot& slot : m_heaps->slots)
+            slot.cache.drain.store(1, std::memory_order_relaxed);
         if (s_cachesOn)
             BarrierOnEveryThread();
         for (TlsfHeapSlot& slot : m_heaps->slots) {
@@ -887,7 +890,7 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
         TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
         const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
         const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-        if (CacheEnter(cache, m_closed)) {
+        if (CacheEnter(cache)) {
             if (void* user = cache.heads[cls]) {
                 const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
                 cache.heads[cls] = *static_cast<void**>(user);
@@ -1000,7 +1003,7 @@ void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr, uint32_t granule
 void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable) {
     TlsfHeapSlot& heap = m_heaps->slots[slot];
     TlsfThreadCache& cache = heap.cache;
-    if (!CacheEnter(cache, m_closed))
+    if (!CacheEnter(cache))
         return AllocFromSlot(slot, bytes, MEM_ALIGNMENT, usable, 0, nullptr, 0, true);
     const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
     const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
@@ -1042,7 +1045,7 @@ bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
     if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
         return false;
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
-    if (!CacheEnter(cache, m_closed))
+    if (!CacheEnter(cache))
         return false;
     const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
     if (cache.Count(cls) >= CacheLimit(cls))
@@ -1083,7 +1086,7 @@ void CTLSFAllocator::FlushThreadCache() {
     if (!m_heaps || !cacheSlot)
         return;
     TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
-    if (!CacheEnter(cache, m_closed))
+    if (!CacheEnter(cache))
         return;
     FlushCache(cacheSlot - 1);
     CacheLeave(cache);
@@ -1117,7 +1120,7 @@ void CTLSFAllocator::DrainCaches() {
                 WaitCacheIdle(cache);
                 FlushCache(slot);
             }
-            cache.drain.store(0, std::memory_order_release);
+            cache.drain.store(Closed() ? 1 : 0, std::memory_order_release);
         }
     }
     pthread_mutex_unlock(&s_drainMutex);
@@ -1134,7 +1137,7 @@ bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
     if (!(next->size & TLSF_BLOCK_CACHED))
         return false;
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
-    if (!CacheEnter(cache, m_closed))
+    if (!CacheEnter(cache))
         return false;
     const uint32_t nextBytes = BlockBytes(next);
     const uint32_t cls = nextBytes / MEM_ALIGNMENT - 1;
