@@ -28,8 +28,9 @@ inline HeapBlockHeader* HeaderOf(const void* user) {
 }
 
 // Live blocks and bytes counted by the thread slot of the caller (a free
-// counts down on the freeing thread's slot); the sum over the slots is the
-// allocator's.
+// counts down on the freeing thread's slot), by its owner alone; threads
+// that share a slot count on one more counter, with atomic adds. The sum
+// over the counters is the allocator's.
 struct alignas(64) HeapCounter {
     std::atomic<uint32_t> blocks{0};
     std::atomic<uint32_t> bytes{0};
@@ -40,7 +41,7 @@ struct alignas(64) HeapCounter {
 constexpr uint32_t COUNTER_SET_COUNT = 8;
 struct HeapCounterSet {
     std::atomic<uint32_t> inUse{0};
-    HeapCounter slots[MemAllocTlsf::TLSF_HEAP_SLOT_COUNT];
+    HeapCounter slots[MemAllocTlsf::TLSF_HEAP_SLOT_COUNT + 1];
 };
 constinit HeapCounterSet s_counterSets[COUNTER_SET_COUNT];
 
@@ -76,7 +77,7 @@ void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
     bool alone = MemAllocTlsf::t_slotAlone;
     uint32_t slot = MemAllocTlsf::t_slot;
     slot = slot ? slot - 1 : MemAllocTlsf::ThreadSlotOf(&alone);
-    HeapCounter& counter = m_counters->slots[slot];
+    HeapCounter& counter = m_counters->slots[alone ? slot : MemAllocTlsf::TLSF_HEAP_SLOT_COUNT];
     if (alone) {
         counter.blocks.store(counter.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
         counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
