@@ -73,7 +73,8 @@ CWin32HeapAllocator::~CWin32HeapAllocator() {
     m_counters->inUse.store(0, std::memory_order_release);
 }
 
-void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
+// Inline: every allocation and free counts.
+inline void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
     bool alone = MemAllocTlsf::t_slotAlone;
     uint32_t slot = MemAllocTlsf::t_slot;
     slot = slot ? slot - 1 : MemAllocTlsf::ThreadSlotOf(&alone);
