@@ -30,9 +30,7 @@ constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t ATTITUDE_INDIFFERENT = 2;
 
 const Content::CSkillAbility* AbilityOf(const Content::CSkillDef* skill) {
-    if (skill->GetType() != SKILL_TYPE_ABILITY)
-        return nullptr;
-    return static_cast<const Content::CSkillAbility*>(skill->GetTypePart());
+    return skill->GetType() == SKILL_TYPE_ABILITY ? skill->GetSkillAbility() : nullptr;
 }
 
 // Left and top edges in, right and bottom edges out.
