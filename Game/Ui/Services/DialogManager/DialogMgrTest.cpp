@@ -1,5 +1,8 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
+#include "Engine/Frame/Frame.h"
+#include "Game/Char/CharTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -198,6 +201,58 @@ TEST_F(DialogMgrF, TwoDialogsOfOneIdSetTheBitOnceAndTheFirstToGoClearsIt) {
     a.reset();
     EXPECT_EQ(0u, mgr->IsDialogOpen(DIALOG_GUILD));
     b.reset();
+}
+
+// The broadcasts the manager sends, as "id:value" (value: the 32-bit word
+// p1 points at, "-" for none).
+struct CBroadcasts {
+    CBroadcasts() {
+        for (uint32_t id : IDS)
+            FrameRegisterBroadcast(id, Heard, this);
+    }
+    ~CBroadcasts() {
+        for (uint32_t id : IDS)
+            FrameUnregisterBroadcast(id, Heard, this);
+    }
+    static void Heard(uint32_t msgId, const void* param, void* user) {
+        const std::string value = param ? std::to_string(*static_cast<const uint32_t*>(param)) : "-";
+        static_cast<CBroadcasts*>(user)->heard.push_back(std::to_string(msgId & 0xFF) + ":" + value);
+    }
+    static constexpr uint32_t IDS[] = {UI_MSG_WORLD_MAP, UI_MSG_OPTIONS_CLOSE, UI_MSG_OPTIONS_OPEN,
+                                       UI_MSG_OPTIONS_TOGGLE};
+    std::vector<std::string> heard;
+};
+
+TEST_F(DialogMgrF, TheDemoDialogTakesTheWorldMapDownAndTheOptionsGoToTheRootFrame) {
+    CBroadcasts broadcasts;
+    scene.Open(DIALOG_WORLD_MAP);
+    mgr->OpenDemoDialog();
+    EXPECT_EQ(std::vector<std::string>{"OpenDemoDialog"}, Take());
+    // The options open through the root frame, never while the map is up.
+    mgr->OpenOptions();
+    scene.dialogs.erase(DIALOG_WORLD_MAP);
+    mgr->OpenOptions();
+    mgr->ToggleOptions();
+    scene.Open(DIALOG_OPTIONS);
+    mgr->OpenOptions();
+    mgr->CloseDialog(DIALOG_OPTIONS);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ((std::vector<std::string>{"92:0", "85:-", "86:-", "84:-"}), broadcasts.heard);
+}
+
+TEST_F(DialogMgrF, TheControlledCharactersDeathClosesTheLootOnlyWhileInTheGame) {
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(2));
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    context->PlayerFind(2)->TakeControl(character);
+    mgr->EnterGame();
+    scene.Open(DIALOG_LOOT);
+    mgr->OnDeath(character, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"CloseDialog 30"}, Take());
+    mgr->LeaveGame();
+    mgr->LeaveGame();
 }
 
 TEST(DialogMgr, WithoutATargetEveryCommandIsANoOp) {
