@@ -5,6 +5,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/View/ViewTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalTestSupport.h"
@@ -12,18 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The lines posted to the chat module.
-class CChat final : public ChatClient::IContext {
+class CChat final : public ViewTest::CFakeChat {
 public:
     void AddChannelLine(uint32_t channel, uint32_t kind, const wchar* text, const wchar* name,
-                        const Guid* userId) override {
+                        const Guid& userId) override {
         EXPECT_EQ(nullptr, name);
-        EXPECT_EQ(nullptr, userId);
+        EXPECT_EQ(0, std::memcmp(&userId, &kNoUser, sizeof(Guid)));
         lines.push_back({channel, kind, text ? text : u""});
     }
     struct Line {
@@ -31,6 +33,7 @@ public:
         std::u16string text;
     };
     std::vector<Line> lines;
+    static constexpr Guid kNoUser{};
 };
 
 class CMission final : public Mission::IContext {

@@ -97,7 +97,7 @@ protected:
 TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScreen) {
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
-    const char* order[] = {"Char.Start",      "Chat.Start",    "Ui.Start",      "Effect.Start", "Composite.Start",
+    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
                            "Animation.Start", "AgentView.Start", "Emote.Start",  "Au.Start",     "WorldView.Start",
                            "MapPortal.Start", "Cinema.Init",  "Missile.Start", "Alert.Start",  "Qa.Start"};
     int last = -1;
@@ -132,8 +132,8 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Stop",        "DebugInfo.OnDisconnect",
-                           "Emblem.Stop",     "Guild.Stop",    "Chat.Stop",    "Mission.Stop",   "Cinema.Shutdown",
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
+                           "Emblem.Stop",     "Guild.Stop",    "Chat.Shutdown", "Mission.Stop",   "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
                            "Map.Destroy"};
     int last = -1;

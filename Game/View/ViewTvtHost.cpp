@@ -39,7 +39,7 @@ void CTvtHost::SendGameMessage(const void* message, uint32_t bytes) {
 }
 
 void CTvtHost::PostLocalChat(const wchar* codedText) {
-    ChatClientContext()->AddChannelLine(LOCAL_CHAT_CHANNEL, LOCAL_CHAT_KIND, codedText, nullptr, nullptr);
+    ChatClientContext()->AddChannelLine(LOCAL_CHAT_CHANNEL, LOCAL_CHAT_KIND, codedText, nullptr, Guid{});
 }
 
 bool CTvtHost::HasControlledPlayer() {
