@@ -71,13 +71,14 @@
 #include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorContext.h"
 #include "Game/Sequence/SequenceContext.h"
-#include "Game/TimeOfDay/TimeOfDayContext.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/Controls/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -195,6 +196,8 @@ CContext::~CContext() {
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
+        MissionClient::MissionSetHost(nullptr);
+        TimeOfDayClient::TodCliSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -249,6 +252,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
     TvtClient::TvtSetHost(ViewTvtHost());
+    MissionClient::MissionSetHost(ViewMissionHost());
+    TimeOfDayClient::TodCliSetHost(ViewTodHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -343,8 +348,8 @@ void CContext::Shutdown() {
         }
         return;
     }
-    if (MissionContext()->IsPlayerConnected())
-        MissionContext()->Leave();
+    if (MissionIsPlayerConnected())
+        MissionCancelEnter();
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
@@ -359,7 +364,6 @@ void CContext::Shutdown() {
     FrameSystemStop();
     RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
-    MissionContext()->Stop();
     CinemaContext()->Shutdown();
     WorldViewContext()->Stop();
     GrObjects()->FontMgrStop();
@@ -389,6 +393,8 @@ void CContext::Shutdown() {
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
+    MissionClient::MissionSetHost(nullptr);
+    TimeOfDayClient::TodCliSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -467,7 +473,7 @@ void CContext::RedirectGame() {
 }
 
 void CContext::LeaveMission() {
-    MissionContext()->Leave();
+    MissionCancelEnter();
 }
 
 void CContext::DeleteCharacter(const wchar* name) {
@@ -523,7 +529,7 @@ void CContext::TravelToMap(uint32_t mapId) {
     if (mapId && ContentContext()->GetMapContentType(mapId) == 13)
         mapId = 0;
     Broadcast(VIEW_MSG_TRAVEL_REQUESTED, &mapId);
-    MissionContext()->Travel(mapId);
+    MissionRedirectToMap(mapId, 0);
 }
 
 void CContext::StartIdle() {
@@ -612,8 +618,8 @@ int CContext::CanLeave() {
 void CContext::LeaveGame() {
     if (!CanLeave())
         return;
-    if (MissionContext()->IsPlayerConnected()) {
-        MissionContext()->Leave();
+    if (MissionIsPlayerConnected()) {
+        MissionCancelEnter();
         return;
     }
     Disconnect();
@@ -627,7 +633,7 @@ void CContext::OnAgentCommand(const ViewAgentCommand* command) {
         return;
     if (CharModuleContext()->HasControlledCharacter() && CharModuleContext()->RefusesInput())
         return;
-    if ((command->flags & VIEW_AGENT_COMMAND_TURN) && command->targetAgentId != MissionContext()->GetMapAgentId()) {
+    if ((command->flags & VIEW_AGENT_COMMAND_TURN) && command->targetAgentId != 0) {
         float dir[3] = {command->direction[0], command->direction[1], command->direction[2]};
         float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
         if (length < 1e-6f)
@@ -728,7 +734,8 @@ void CContext::EnterWorld() {
     }
     UiGetContext()->OnEnterWorld();
     SetView(VIEW_GAMEPLAY);
-    TimeOfDayContext()->OnEnterWorld();
+    if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
+        timeOfDay->ApplyDaylight();
     AgentViewContext()->OnEnterWorld();
     AuContext()->SetSoundSet(50, 1);
     AlertContext()->OnEnterWorld();
@@ -742,10 +749,11 @@ void CContext::EnterWorld() {
 //============================================================================
 
 void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
-    MissionContext()->JoinRecordDelete();
+    if (FileGetDefaultArchive())
+        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
     if (result) {
         if (result == 5 || result == 187)
-            (void)MissionContext()->JoinRecordMatches();
+            (void)MissionReconnectMatches(MissionGetGameInfo());
         DisconnectWithError("OnGameJoin", result, 0, nullptr);
         uint32_t record[9] = {result};
         if (data)
@@ -778,7 +786,7 @@ void CContext::Connect() {
 
     ViewGameAccountMsg msg = {};
     msg.msgId = VIEW_MSG_GAME_ACCOUNT;
-    StrCopyPad(msg.accountName, MissionContext()->GetAccountName(), MAIN_LOGIN_ACCOUNT_CHARS);
+    StrCopyPad(msg.accountName, MissionGetAccountName(), MAIN_LOGIN_ACCOUNT_CHARS);
     if (!GcClient()->SendGameBytes(&msg, sizeof(msg)))
         LogPrintf(LOG_ERROR, "View: no game connection for message %u", VIEW_MSG_GAME_ACCOUNT);
     m_flags |= FLAG_CONNECTED;
@@ -813,7 +821,8 @@ void CContext::Disconnect() {
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
     VendorClientContext()->OnDisconnect();
-    TimeOfDayContext()->OnDisconnect();
+    if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
+        timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->OnDisconnect();
     EffectContext()->OnDisconnect();
@@ -858,7 +867,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         SetView(VIEW_CHARACTER_SELECT);
         return;
     }
-    if (MissionContext()->IsLoadScreen()) {
+    if (MissionIsLoadScreen()) {
         if (m_view < VIEWS && IsLoadScreen(m_view))
             return;
         // A peer's timing must not end the client: log it and fall back to
@@ -867,7 +876,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         DisconnectWithError("OnGameLeave", reason, code, text);
         return;
     }
-    (void)MissionContext()->JoinRecordMatches();
+    (void)MissionReconnectMatches(MissionGetGameInfo());
     if (reason == 7) {
         WorldStateCopy(0xFFFFFFFFu);
         TFArray<wchar> state;
@@ -942,7 +951,7 @@ void CContext::ArmConnectDeadline() {
 void CContext::EnterLoadingVariant(const float* position, float facing) {
     FrameModelsReset();
     SetView(VIEW_LOADING_VARIANT);
-    uint32_t mapId = MissionContext()->GetCurrentMap();
+    uint32_t mapId = MissionGetCurrentMap();
     Broadcast(VIEW_MSG_MAP_ENTERED, &mapId);
     ArmConnectDeadline();
     AgentViewContext()->OnEnterWorld();

@@ -133,7 +133,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     Log().clear();
     m_context->Shutdown();
     const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Stop",        "DebugInfo.OnDisconnect",
-                           "Emblem.Stop",     "Guild.Stop",    "Chat.Stop",    "Mission.Stop",   "Cinema.Shutdown",
+                           "Emblem.Stop",     "Guild.Stop",    "Chat.Stop",    "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
                            "Map.Destroy"};
     int last = -1;

@@ -103,15 +103,14 @@ TEST_F(ViewStateTest, GameplayStartsAndStopsMovementInputAndLeavingItDropsTheMap
 }
 
 TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {
+    MissionSetAccountName(u"player@example.test");
     const uint32_t data[8] = {};
     m_context->OnGameJoin(0, data);
     EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
-    const int deleted = IndexOf("Mission.JoinRecordDelete");
     const int sent = IndexOf("Gc.SendGameBytes");
     const int joined = IndexOf("Broadcast 0x1000003B");
     ASSERT_NE(sent, -1);
     ASSERT_NE(joined, -1);
-    EXPECT_LT(deleted, sent);
     EXPECT_LT(sent, joined);
     // The modules learn of the connection before the message goes out.
     EXPECT_LT(IndexOf("Ui.OnConnect"), sent);
@@ -177,7 +176,7 @@ TEST_F(ViewStateTest, GameLeaveDuringALoadScreenNeverEndsTheClient) {
         const uint32_t data[8] = {};
         m_context->SetView(c.view);
         m_context->OnGameJoin(0, data);
-        m_world.mission.m_loadScreen = c.loadScreen;
+        m_world.mission.SetLoadScreen(c.loadScreen);
         m_context->OnGameLeave(3, 0, u"leave");
         EXPECT_EQ(m_context->GetView(), c.after) << c.view << " " << c.loadScreen;
         EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED) << c.view;

@@ -53,7 +53,7 @@
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
-#include "Game/Mission/MissionContext.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveContext.h"
@@ -65,7 +65,6 @@
 #include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorContext.h"
 #include "Game/Sequence/SequenceContext.h"
-#include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/Controls/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -275,15 +274,6 @@ public:
     void InputStop() override { Rec(m_name, "InputStop"); }
 };
 
-class CFakeMission : public TFake<Mission::IContext> {
-public:
-    CFakeMission() : TFake("Mission") {}
-    bool IsLoadScreen() override { return m_loadScreen; }
-    void JoinRecordDelete() override { Rec(m_name, "JoinRecordDelete"); }
-    const wchar* GetAccountName() override { return u"player@example.test"; }
-    bool m_loadScreen = false;
-};
-
 class CFakeChar : public TFake<CharModule::IContext> {
 public:
     CFakeChar() : TFake("Char") {}
@@ -461,7 +451,7 @@ struct CFakeWorld {
     CFakeContent content;
     CFakeDriver driver;
     CFakeMovement movement;
-    CFakeMission mission;
+    MissionTest::CSlot mission;
     CFakeChar character;
     CFakeWorldView worldView;
     CFakeCinema cinema;
@@ -492,7 +482,6 @@ struct CFakeWorld {
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
     TFake<Sector::IContext> sector{"Sector"};
-    TFake<TimeOfDay::IContext> timeOfDay{"TimeOfDay"};
     TFake<Environment::IContext> environment{"Environment"};
     TFake<Emote::IContext> emote{"Emote"};
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
@@ -537,7 +526,6 @@ struct CFakeWorld {
         GcClientSet(On(on, &gc));
         ContentContextSet(On(on, &content));
         MovementContextSet(On(on, &movement));
-        MissionContextSet(On(on, &mission));
         CharModuleContextSet(On(on, &character));
         WorldViewContextSet(On(on, &worldView));
         CinemaContextSet(On(on, &cinema));
@@ -568,7 +556,6 @@ struct CFakeWorld {
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorContextSet(On(on, &sector));
-        TimeOfDayContextSet(On(on, &timeOfDay));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
