@@ -87,6 +87,10 @@ const Content::CMapDef* RequiredMap() {
     return map;
 }
 
+bool HasEventContext() {
+    return PropContextGet() && PropContextGet()->slot[PROP_SLOT_EVENT];
+}
+
 // The record-rewrite timer's parameter.
 constexpr uint32_t RECORD_TIMER_PARAM = 37;
 
@@ -356,8 +360,10 @@ void CContext::CancelEnter() {
 void CContext::StartInstanceSession() {
     m_state |= MISSION_STATE_INSTANCE_SESSION;
     WriteReconnectRecord();
-    EventTimerDestroy(OnRecordTimer, RECORD_TIMER_PARAM);
-    EventTimerCreate(OnRecordTimer, RECORD_TIMER_PARAM, static_cast<float>(MISSION_RECONNECT_REWRITE_SECONDS));
+    if (HasEventContext()) {
+        EventTimerDestroy(OnRecordTimer, RECORD_TIMER_PARAM);
+        EventTimerCreate(OnRecordTimer, RECORD_TIMER_PARAM, static_cast<float>(MISSION_RECONNECT_REWRITE_SECONDS));
+    }
     if (m_collideSceneCallback) {
         LogPrintf(LOG_ERROR, "Mission: an instance session while one runs");
         return;
@@ -371,7 +377,7 @@ void CContext::EndInstanceSession() {
     if (!(m_state & MISSION_STATE_INSTANCE_SESSION) && !m_collideSceneCallback)
         return;
     m_state &= ~MISSION_STATE_INSTANCE_SESSION;
-    if (PropContextGet() && PropContextGet()->slot[PROP_SLOT_EVENT])
+    if (HasEventContext())
         EventTimerDestroy(OnRecordTimer, RECORD_TIMER_PARAM);
     if (m_collideSceneCallback) {
         if (ICollideScene* scene = MapCollideScene())
@@ -770,8 +776,7 @@ MissionClient::CContext* MissionClientContext() {
 
 void* MsCliContextCreate() {
     CContext* context = MEM_NEW(MEM_ARENA_DEFAULT, MISSION_MEM_CATEGORY, CContext)();
-    PropContext* prop = PropContextGet();
-    if (prop && prop->slot[PROP_SLOT_EVENT]) {
+    if (HasEventContext()) {
         EventRegister(EVENT_MESSAGE, MsCliOnEvent, 0);
         context->m_eventsRegistered = true;
     }
