@@ -39,7 +39,7 @@
 #include "Game/Hint/HintContext.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Loot/LootClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
@@ -271,7 +271,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvaneMapLayout");
-                MapLayoutContext()->Advance(game, unscaled);
+                if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+                    mapLayout->Update();
             }
             {
                 CZone zone("ViewAdvanceWorldMapModel");

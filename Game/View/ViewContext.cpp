@@ -52,7 +52,7 @@
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
@@ -781,7 +781,8 @@ void CContext::Connect() {
     LootClientContext()->OnConnect();
     UiGetContext()->OnConnect();
     TvtClientContext()->OnConnect();
-    MapLayoutContext()->OnConnect();
+    if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+        mapLayout->Connect();
     MarkerContext()->OnConnect();
 
     ViewGameAccountMsg msg = {};
@@ -836,7 +837,8 @@ void CContext::Disconnect() {
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
     MailClientContext()->OnDisconnect();
-    MapLayoutContext()->OnDisconnect();
+    if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+        mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
     MinipetBattleContext()->OnDisconnect();
     GrObjects()->FontListDestroy();

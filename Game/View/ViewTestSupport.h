@@ -49,7 +49,6 @@
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
@@ -474,7 +473,6 @@ struct CFakeWorld {
     TFake<Gadget::IContext> gadget{"Gadget"};
     TFake<Hint::IContext> hint{"Hint"};
     TFake<Instance::IContext> instance{"Instance"};
-    TFake<MapLayout::IContext> mapLayout{"MapLayout"};
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
     TFake<Objective::IContext> objective{"Objective"};
@@ -548,7 +546,6 @@ struct CFakeWorld {
         GadgetContextSet(On(on, &gadget));
         HintContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
-        MapLayoutContextSet(On(on, &mapLayout));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));
         ObjectiveContextSet(On(on, &objective));
