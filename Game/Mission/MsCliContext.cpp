@@ -80,10 +80,12 @@ const Content::CMapDef* CurrentMap() {
     return context ? Content::ContentDefCast<Content::CMapDef>(context->m_mapDef) : nullptr;
 }
 
-// The current map definition, which the map tests need.
+// The current map definition, which the map tests need; a server's map id
+// that the content does not know leaves none, so its lack is logged.
 const Content::CMapDef* RequiredMap() {
     const Content::CMapDef* map = CurrentMap();
-    ASSERTMSG(map, "mapDef");
+    if (!map)
+        LogPrintf(LOG_ERROR, "Mission: a map test without a current map");
     return map;
 }
 
@@ -603,11 +605,13 @@ uint32_t MissionGetPromptRemaining() {
 }
 
 bool MissionIsPvpMap() {
-    return RequiredMap() && RequiredMap()->GetPvpGameType() != MISSION_PVP_GAME_TYPE_NONE;
+    const Content::CMapDef* map = RequiredMap();
+    return map && map->GetPvpGameType() != MISSION_PVP_GAME_TYPE_NONE;
 }
 
 bool MissionIsPvpLobbyMap() {
-    return RequiredMap() && RequiredMap()->GetPvpGameType() == MISSION_PVP_GAME_TYPE_LOBBY;
+    const Content::CMapDef* map = RequiredMap();
+    return map && map->GetPvpGameType() == MISSION_PVP_GAME_TYPE_LOBBY;
 }
 
 bool MissionIsTvtMap() {

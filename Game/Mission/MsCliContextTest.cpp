@@ -421,6 +421,24 @@ TEST_F(MissionTestBase, SessionValuesAreStoredThirdFourthFirstSecond) {
     EXPECT_EQ(2, context.m_sessionValues[3]);
 }
 
+// A map id the content does not know leaves no map definition: the map
+// tests answer false (logged) rather than stop.
+TEST_F(MissionTestBase, MapTestsFollowTheCurrentMapDefinition) {
+    Receive(Msg(0x186, {7, 999, 0, 0, 0, 0}));
+    EXPECT_EQ(nullptr, MissionGetMapDef());
+    EXPECT_FALSE(MissionIsPvpMap());
+    EXPECT_FALSE(MissionIsTvtMap());
+    content.map.m_PvpGameType = MISSION_PVP_GAME_TYPE_LOBBY;
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 0, 0, 0, 0}));
+    EXPECT_TRUE(MissionIsPvpMap());
+    EXPECT_TRUE(MissionIsPvpLobbyMap());
+    EXPECT_FALSE(MissionIsTvtMap());
+    content.map.m_PvpGameType = MISSION_PVP_GAME_TYPE_NONE;
+    EXPECT_FALSE(MissionIsPvpMap());
+    EXPECT_TRUE(MissionIsTvtMapType(10));
+    EXPECT_FALSE(MissionIsTvtMapType(8));
+}
+
 TEST(MissionMapTypes, GameTypesAndNames) {
     const uint32_t expected[MISSION_MAP_TYPES] = {4, 1, 11, 6, 4, 3, 15, 9, 5, 7, 14, 13, 12};
     for (uint32_t type = 0; type < MISSION_MAP_TYPES; ++type)
