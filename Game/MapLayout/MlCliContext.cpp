@@ -5,6 +5,8 @@
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Area/MapArea.h"
+#include "Engine/Map/Map.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
@@ -23,17 +25,34 @@ IMapLayoutHost* s_host = &s_builtInHost;
 
 }  // namespace
 
+namespace {
+
+NMap::CAreaContext* MapAreas() {
+    return MapThunkIsMapCreated() ? dynamic_cast<NMap::CAreaContext*>(MapThunkGetArea()) : nullptr;
+}
+
+}  // namespace
+
+// The map's area module holds the floor regions: every flag passes, the
+// hint's bits exclude.
 uint64_t IMapLayoutHost::GetFloorRegionKey(const float* position, int32_t hint) {
-    (void)position;
-    (void)hint;
-    return MAP_LAYOUT_NO_REGION;
+    NMap::CAreaContext* areas = MapAreas();
+    if (!areas)
+        return MAP_LAYOUT_NO_REGION;
+    return areas->FindAreaAt({position[0], position[1], position[2]}, 0xFFFFFFFFu, static_cast<uint32_t>(hint));
 }
 
 bool IMapLayoutHost::GetFloorRegion(uint64_t key, int32_t* floor, uint32_t* flags) {
-    (void)key;
     *floor = 0;
     *flags = 0;
-    return false;
+    NMap::CAreaContext* areas = MapAreas();
+    if (!areas || !areas->HasArea(key))
+        return false;
+    NMap::AreaData data;
+    areas->GetArea(key, &data);
+    *floor = data.floor;
+    *flags = data.flags;
+    return true;
 }
 
 bool IMapLayoutHost::GetCharacterPlace(const CharClient::CCharacter* character, float* position, int32_t* hint) {

@@ -17,10 +17,10 @@ constexpr int32_t MAP_LAYOUT_FLOOR_NONE = 0x7FFFFFFF;
 // The floor is worked out again after a move of more than 60 units.
 constexpr float MAP_LAYOUT_RECOMPUTE_DISTANCE_SQ = 3600.0f;
 
-// What the module needs of the map and the character that their modules do
-// not give yet: the map's floor-region queries and a character's floor
-// hint. The built-in host has no regions (MAP_LAYOUT_NO_REGION, no record)
-// and takes a character's agent position with no hint.
+// What the module needs of the map and the character: the floor regions
+// (the current map's area module) and a character's place. The character
+// module gives no floor hint yet: the built-in host takes the agent's
+// position with MAP_LAYOUT_HINT_NONE.
 class IMapLayoutHost {
 public:
     virtual uint64_t GetFloorRegionKey(const float* position, int32_t hint);
