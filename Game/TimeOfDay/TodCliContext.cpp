@@ -6,6 +6,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Map.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgSchema.h"
@@ -36,6 +38,13 @@ constexpr uint32_t Hours(uint32_t h) {
 }
 
 }  // namespace
+
+void ITodHost::SetDaylight(float level) {
+    if (!MapThunkIsMapCreated())
+        return;
+    if (auto* environment = dynamic_cast<NMap::IEnv::CEnvContext*>(MapThunkGetEnvironment()))
+        environment->SetTime(level);
+}
 
 ITodHost* TodCliHost() {
     return s_host;

@@ -26,13 +26,14 @@ TodClock TimeOfDayFromMs(uint32_t ms);
 // 1 by day, 0 by night, linear ramps from 05:00 to 06:00 and 20:00 to 21:00.
 float TimeOfDayDaylight(const TodClock& clock);
 
-// What the module needs of modules above it: whether the view shows the
-// game, and the map environment's daylight level. The built-in host answers
-// no view and sets nothing; the view installs its own.
+// What the module needs of the view (whether it shows the game) and of the
+// map (its environment's daylight level). The built-in host answers no view
+// and gives the level to the current map's environment module; the view
+// installs its own.
 class ITodHost {
 public:
     virtual bool IsGameplayView() { return false; }
-    virtual void SetDaylight(float level) { (void)level; }
+    virtual void SetDaylight(float level);
 
 protected:
     ~ITodHost() = default;
