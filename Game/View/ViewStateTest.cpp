@@ -8,6 +8,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
 
 using namespace ViewTest;
@@ -297,6 +298,37 @@ TEST(ViewDemoPassword, OnlyTwelvePrintableCharactersAreKept) {
     EXPECT_EQ(std::u16string(out), u"Twelve-chars");
     View::WipeDemoPassword();
     EXPECT_FALSE(View::GetDemoPassword(out));
+}
+
+}  // namespace
+
+namespace {
+
+// The mission's join and leave reach the view through its host: a join
+// result connects it, a failed redirect is a failed join, the game left
+// disconnects it.
+TEST_F(ViewStateTest, TheMissionsResultsReachTheViewThroughItsHost) {
+    MissionClient::MissionSetHost(ViewMissionHost());
+    MissionClient::CContext& mission = m_world.mission.m_context;
+    m_context->SetView(VIEW_GAME_LOAD);
+    GcJoinResult joined = {};
+    mission.OnJoinResult(joined);
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003B"), -1);
+
+    GcDisconnectReport* left = new GcDisconnectReport();
+    left->code = 3;
+    mission.OnGameLeft(*left);
+    delete left;
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
+    EXPECT_FALSE(MissionIsPlayerConnected());
+
+    Log().clear();
+    GcRedirectResult redirect = {};
+    redirect.errInfo.error = 9;
+    mission.OnRedirectResult(redirect);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003A"), -1);
+    MissionClient::MissionSetHost(nullptr);
 }
 
 }  // namespace
