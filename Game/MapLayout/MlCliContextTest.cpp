@@ -34,6 +34,11 @@ public:
         layoutEmpty = layoutMap;
         layoutEmpty.m_Name = {&emptyMap.m_header, 0};
         layoutEmpty.m_ContinentRectColor[2] = layoutEmpty.m_ContinentRectColor[0];
+        poiDef.m_header.m_contentType = CPointOfInterestDef::TYPE;
+        poiDef.m_DataId = 77;
+        poi.m_Name = {&poiDef.m_header, 0};
+        pois[0] = &poi;
+        layoutMap.m_PointOfInterest = {pois, 1};
         maps[0] = &layoutMap;
         maps[1] = &layoutEmpty;
         region.m_Map = {maps, 2};
@@ -60,6 +65,9 @@ public:
     CMapDef emptyMap = {};
     CMapLayoutMap layoutMap = {};
     CMapLayoutMap layoutEmpty = {};
+    CPointOfInterestDef poiDef = {};
+    CMapLayoutPointOfInterest poi = {};
+    const CMapLayoutPointOfInterest* pois[1];
     const CMapLayoutMap* maps[2];
     CMapLayoutRegion region = {};
     const CMapLayoutRegion* regions[1];
@@ -162,6 +170,9 @@ TEST_F(MapLayoutTest, LookupsWalkTheLayout) {
     EXPECT_EQ(nullptr, MapLayoutFindContinentFloor(5));
     EXPECT_EQ(nullptr, MapLayoutFindLayoutMap(999, &current));
     EXPECT_FALSE(current);
+    EXPECT_EQ(&content.poi, MapLayoutFindLayoutPoi(77, &current));
+    EXPECT_TRUE(current);
+    EXPECT_EQ(nullptr, MapLayoutFindLayoutPoi(78, nullptr));
     // No layout at all is logged and answers none.
     content.hasLayout = false;
     EXPECT_EQ(nullptr, MapLayoutGetCurrentContinent());
