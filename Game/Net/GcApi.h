@@ -214,6 +214,9 @@ struct GcRedirectParams {
 void GcApiGameRedirect();
 void GcApiGameRedirectTo(uint32_t r1, uint32_t r2, const GcRedirectParams& params);
 void GcApiGameJoin(uint32_t j1, uint32_t j2, const NetAddress& address, uint32_t j3, uint32_t j4);
+// Closes the game connection (with a leave result when none is set); the
+// game closed event follows.
+void GcApiGameDisconnect();
 // The current game message connection, or null.
 MsgConn* GcApiGetGameConn();
 void GcApiGetRoundTrip(uint32_t* latest, uint32_t* average);

@@ -334,6 +334,10 @@ void GcApiGameJoin(uint32_t j1, uint32_t j2, const NetAddress& address, uint32_t
     GcTransAdd(new GcTransGameJoin(j1, j2, address, j3, j4));
 }
 
+void GcApiGameDisconnect() {
+    GcGameDisconnect();
+}
+
 MsgConn* GcApiGetGameConn() {
     return s_gameConn;
 }

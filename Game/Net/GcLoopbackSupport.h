@@ -199,6 +199,8 @@ protected:
         ParamSetString(PARAM_STRING_PORTAL, wide.c_str());
         ParamSetString(PARAM_STRING_PORTALALIAS, u"");
         UseAuthServer(m_auth);
+        // No preference store runs here: the login remembers nothing.
+        GcPortalSetPrefs(nullptr);
         GcApiInit(m_auth.GetPort());
     }
     void TearDown() override {

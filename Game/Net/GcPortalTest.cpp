@@ -54,8 +54,8 @@ class GcPortalTest : public GcTest::CPortalLoopback {
 protected:
     void SetUp() override {
         Prefs() = FakePrefs();
-        GcPortalSetPrefs(&PREF_HOOKS);
         CPortalLoopback::SetUp();
+        GcPortalSetPrefs(&PREF_HOOKS);
         Peers::PortalAccount account;
         account.password = "pw-1";
         memcpy(account.userId, USER_ID, 16);

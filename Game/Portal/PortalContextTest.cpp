@@ -67,7 +67,7 @@ TEST_F(PortalContext, SetStatusMapsToThePresenceStatusAndSkipsTheCurrentOne) {
     for (const Case& c : cases) {
         sent.lines.clear();
         sent.gameMessages.clear();
-        mission.connected = c.onMap;
+        mission.SetConnected(c.onMap);
         const uint32_t id = context->SetStatus(c.status);
         ASSERT_NE(0u, id) << c.status;
         ASSERT_EQ(sent.lines.back(), "SetStatus " + std::to_string(id) + " " + c.portal);

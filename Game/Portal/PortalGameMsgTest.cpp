@@ -26,7 +26,6 @@ protected:
         m_game.SetClientSchema(Gc::GC_PORTAL_MSG_REPRESENT_GUILD, {0x1005});
         m_game.SetClientSchema(Gc::GC_PORTAL_MSG_LOOKING_FOR_GROUP, {0x104});
         GcMsgSetPortalResultHandler(PortalCliRecvRequestResult);
-        MissionContextSet(&m_mission);
         // Portal requests are only recorded; game messages take the real road.
         m_sent.gameRoad = PortalSendDefault();
         m_context = std::make_unique<CContext>();
@@ -37,12 +36,11 @@ protected:
     void TearDown() override {
         PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
         m_context.reset();
-        MissionContextSet(nullptr);
         GcMsgSetPortalResultHandler(nullptr);
         CLoopback::TearDown();
     }
 
-    CMission m_mission;
+    MissionTest::CSlot m_mission;
     CSendLog m_sent;
     CListener m_listener;
     std::unique_ptr<CContext> m_context;
@@ -67,7 +65,7 @@ TEST_F(PortalGameMessages, SendsReachTheGameServerAndItsResultReachesTheContext)
     const Bytes self = UserInfo(1, "self", "online", "");
     m_context->OnAppEvent(GC_PORTAL_EVENT_USER_INFO, self.data(), static_cast<uint32_t>(self.size()));
     ASSERT_NE(nullptr, m_context->GetClientUser());
-    m_mission.connected = true;
+    m_mission.SetConnected(true);
 
     m_context->CreateSquad();
     const Guid guild = Id(40);

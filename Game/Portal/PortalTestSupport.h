@@ -4,7 +4,7 @@
 // events built from XML by the game-client layer's own packers.
 
 #include "Core/Basics/Str.h"
-#include "Game/Mission/MissionContext.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GamePortalEvent.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcPortal.h"
@@ -352,13 +352,6 @@ inline Bytes OpResult(uint32_t tag, uint16_t error) {
     return Bytes(p, p + sizeof(result));
 }
 
-// A mission context that says whether the player is on a map.
-class CMission final : public Mission::IContext {
-public:
-    bool connected = false;
-    bool IsPlayerConnected() override { return connected; }
-};
-
 // A context with recorded sends and a recording listener on every list;
 // the account's portal user id is Id(1).
 class CPortalFixture : public ::testing::Test {
@@ -366,7 +359,6 @@ protected:
     void SetUp() override {
         const Guid self = Id(1);
         GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
-        MissionContextSet(&mission);
         context = std::make_unique<CContext>();
         context->SetSend(&sent);
         context->AddNotify(&listener);
@@ -377,7 +369,6 @@ protected:
     }
     void TearDown() override {
         context.reset();
-        MissionContextSet(nullptr);
         GcPortalSetUserIdForTest(nullptr);
     }
 
@@ -390,7 +381,7 @@ protected:
 
     TestSupport::CLogLines m_log;
 
-    CMission mission;
+    MissionTest::CSlot mission;
     CSendLog sent;
     CListener listener;
     std::unique_ptr<CContext> context;

@@ -39,7 +39,7 @@
 #include "Game/Hint/HintContext.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Loot/LootClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
@@ -52,7 +52,7 @@
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Sequence/SequenceContext.h"
-#include "Game/TimeOfDay/TimeOfDayContext.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/UiContext.h"
 #include "Game/View/ViewInternal.h"
@@ -271,7 +271,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvaneMapLayout");
-                MapLayoutContext()->Advance(game, unscaled);
+                if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+                    mapLayout->Update();
             }
             {
                 CZone zone("ViewAdvanceWorldMapModel");
@@ -368,9 +369,7 @@ void CContext::AdvanceLoad() {
         if (now - m_loadWaitStart < wait)
             return;
     }
-    if (m_view == VIEW_GAME_LOAD)
-        MissionContext()->OnEnterWorld();
-    else
+    if (m_view != VIEW_GAME_LOAD)
         CharModuleContext()->OnEnterWorld();
     Stamp(LOAD_STAMP_ENTERED);
     m_flags |= FLAG_READY_SECOND;
@@ -400,14 +399,14 @@ void CContext::MapLoadPump() {
     }
     if (!failed) {
         map->MakeCurrent();
-        MissionContext()->SetupSky();
         AgentWorld()->CollideScene(map->GetScene());
         map->ApplyPrefs();
         CinemaContext()->SetWorldView(map->GetScene());
         WorldViewContext()->PlaceCamera(m_mapLoad.position, m_mapLoad.facing);
         Stamp(LOAD_STAMP_ATTACH);
         AgentWorld()->StartMap(m_mapLoad.mapId);
-        TimeOfDayContext()->SetMap(m_mapLoad.mapId);
+        if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
+            timeOfDay->OnMapLoaded(m_mapLoad.mapId);
         AuContext()->SetSoundSet(59, m_mapLoad.mapId);
         MapPortalContext()->SetMapId(m_mapLoad.mapId);
     } else {
@@ -465,7 +464,7 @@ void CContext::RecordWorldState(uint32_t mask) {
         }
     }
     if ((mask & 0x7F00000) == 0x7F00000)
-        WorldStateSetMapId(MissionContext()->GetCurrentMap());
+        WorldStateSetMapId(MissionGetCurrentMap());
     if ((mask & 0xFFFFC) == 0xFFFFC) {
         using Setter = void (*)(uint32_t);
         static constexpr Setter SETTERS[GR_PERF_WORLD_STATE_COUNT] = {
@@ -573,13 +572,12 @@ void CContext::OnAccountLoggedIn() {
     const wchar* account = GcClient()->GetAccountName();
     wchar name[MAIN_LOGIN_ACCOUNT_CHARS];
     StrCopy(name, account ? account : u"", MAIN_LOGIN_ACCOUNT_CHARS);
-    MissionContext()->SetAccountName(name);
+    MissionSetAccountName(name);
     ErrorSetReportReplyAddress(name);
     PrefResetAccount();
     PrefContext()->LoadAccount();
     InstallSetTerritory(1);
     PrefSetValue(PREF_VALUE_TERRITORY, 1);
-    MissionContext()->OnAccountLoggedIn();
     GuildClientContext()->Start();
     PortalClientContext()->Start();
     if (ChatClient::IContext* chat = ChatClientContext())
@@ -607,8 +605,8 @@ void CContext::OnAccountLoggedOut() {
     // its lines and tabs until the next account's layout loads.
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Reset();
-    if (MissionContext()->IsPlayerConnected()) {
-        MissionContext()->Leave();
+    if (MissionIsPlayerConnected()) {
+        MissionCancelEnter();
     } else {
         Disconnect();
         GcClient()->ReleaseSession();
@@ -628,7 +626,7 @@ void CContext::OnMapTravel(const void* payload, uint32_t bytes) {
     m_notify.ForEach(&IViewContextNotify::OnMapTravelled);
     if (m_script)
         m_script->OnMapTravelled(u"");
-    MissionContext()->TakeTravel(payload, u"", nullptr);
+    MissionTakeTravel(payload, bytes);
     ChooseStartMap();
 }
 
@@ -643,7 +641,7 @@ void CContext::ChooseStartMap() {
         TravelToMap(startMap);
         return;
     }
-    uint32_t mapId = MissionContext()->GetLastMap();
+    uint32_t mapId = MissionGetLastMap();
     const uint32_t type = mapId ? ContentContext()->GetMapContentType(mapId) : 0;
     if (mapId && (type == 5 || type == 7)) {
         TravelToMap(mapId);

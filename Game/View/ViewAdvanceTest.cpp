@@ -59,7 +59,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "PostProc.CloudAdvance",
         "+ViewAdvanceEffect", "Effect.Advance", "-",
         "+ViewAdvanceMarker", "Marker.Advance", "-",
-        "+ViewAdvaneMapLayout", "MapLayout.Advance", "-",
+        "+ViewAdvaneMapLayout", "-",
         "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
         "+ViewAdvanceWorldView", "WorldView.Advance", "-",
         "+ViewAdvanceInstance", "Instance.Advance", "-",
@@ -84,7 +84,7 @@ TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
     for (const char* still : {"Movement.Advance", "Missile.Advance", "Agent.CollideAdvance", "AgentSelection.Advance",
                               "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
-                              "MapLayout.Advance", "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
+                              "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;
     for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Advance", "Model.Advance", "Gr.ModelCacheEndFrame",

@@ -53,7 +53,7 @@
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
@@ -72,13 +72,14 @@
 #include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorContext.h"
 #include "Game/Sequence/SequenceContext.h"
-#include "Game/TimeOfDay/TimeOfDayContext.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -196,6 +197,8 @@ CContext::~CContext() {
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
+        MissionClient::MissionSetHost(nullptr);
+        TimeOfDayClient::TodCliSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -250,6 +253,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
     TvtClient::TvtSetHost(ViewTvtHost());
+    MissionClient::MissionSetHost(ViewMissionHost());
+    TimeOfDayClient::TodCliSetHost(ViewTodHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -346,8 +351,8 @@ void CContext::Shutdown() {
         }
         return;
     }
-    if (MissionContext()->IsPlayerConnected())
-        MissionContext()->Leave();
+    if (MissionIsPlayerConnected())
+        MissionCancelEnter();
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
@@ -364,7 +369,6 @@ void CContext::Shutdown() {
     FrameSystemStop();
     RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
-    MissionContext()->Stop();
     CinemaContext()->Shutdown();
     WorldViewContext()->Stop();
     GrObjects()->FontMgrStop();
@@ -394,6 +398,8 @@ void CContext::Shutdown() {
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
+    MissionClient::MissionSetHost(nullptr);
+    TimeOfDayClient::TodCliSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -472,7 +478,7 @@ void CContext::RedirectGame() {
 }
 
 void CContext::LeaveMission() {
-    MissionContext()->Leave();
+    MissionCancelEnter();
 }
 
 void CContext::DeleteCharacter(const wchar* name) {
@@ -528,7 +534,7 @@ void CContext::TravelToMap(uint32_t mapId) {
     if (mapId && ContentContext()->GetMapContentType(mapId) == 13)
         mapId = 0;
     Broadcast(VIEW_MSG_TRAVEL_REQUESTED, &mapId);
-    MissionContext()->Travel(mapId);
+    MissionRedirectToMap(mapId, 0);
 }
 
 void CContext::StartIdle() {
@@ -616,8 +622,8 @@ int CContext::CanLeave() {
 void CContext::LeaveGame() {
     if (!CanLeave())
         return;
-    if (MissionContext()->IsPlayerConnected()) {
-        MissionContext()->Leave();
+    if (MissionIsPlayerConnected()) {
+        MissionCancelEnter();
         return;
     }
     Disconnect();
@@ -631,7 +637,7 @@ void CContext::OnAgentCommand(const ViewAgentCommand* command) {
         return;
     if (CharModuleContext()->HasControlledCharacter() && CharModuleContext()->RefusesInput())
         return;
-    if ((command->flags & VIEW_AGENT_COMMAND_TURN) && command->targetAgentId != MissionContext()->GetMapAgentId()) {
+    if ((command->flags & VIEW_AGENT_COMMAND_TURN) && command->targetAgentId != 0) {
         float dir[3] = {command->direction[0], command->direction[1], command->direction[2]};
         float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
         if (length < 1e-6f)
@@ -719,7 +725,8 @@ void CContext::EnterWorld() {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->EnterGame();
     SetView(VIEW_GAMEPLAY);
-    TimeOfDayContext()->OnEnterWorld();
+    if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
+        timeOfDay->ApplyDaylight();
     AgentViewContext()->OnEnterWorld();
     AuContext()->SetSoundSet(50, 1);
     AlertContext()->OnEnterWorld();
@@ -733,10 +740,11 @@ void CContext::EnterWorld() {
 //============================================================================
 
 void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
-    MissionContext()->JoinRecordDelete();
+    if (FileGetDefaultArchive())
+        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
     if (result) {
         if (result == 5 || result == 187)
-            (void)MissionContext()->JoinRecordMatches();
+            (void)MissionReconnectMatches(MissionGetGameInfo());
         DisconnectWithError("OnGameJoin", result, 0, nullptr);
         uint32_t record[9] = {result};
         if (data)
@@ -764,12 +772,13 @@ void CContext::Connect() {
         chat->GameJoined();
     LootClientContext()->OnConnect();
     TvtClientContext()->OnConnect();
-    MapLayoutContext()->OnConnect();
+    if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+        mapLayout->Connect();
     MarkerContext()->OnConnect();
 
     ViewGameAccountMsg msg = {};
     msg.msgId = VIEW_MSG_GAME_ACCOUNT;
-    StrCopyPad(msg.accountName, MissionContext()->GetAccountName(), MAIN_LOGIN_ACCOUNT_CHARS);
+    StrCopyPad(msg.accountName, MissionGetAccountName(), MAIN_LOGIN_ACCOUNT_CHARS);
     if (!GcClient()->SendGameBytes(&msg, sizeof(msg)))
         LogPrintf(LOG_ERROR, "View: no game connection for message %u", VIEW_MSG_GAME_ACCOUNT);
     m_flags |= FLAG_CONNECTED;
@@ -809,7 +818,8 @@ void CContext::Disconnect() {
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
     VendorClientContext()->OnDisconnect();
-    TimeOfDayContext()->OnDisconnect();
+    if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
+        timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->OnDisconnect();
     EffectContext()->OnDisconnect();
@@ -824,7 +834,8 @@ void CContext::Disconnect() {
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
     MailClientContext()->OnDisconnect();
-    MapLayoutContext()->OnDisconnect();
+    if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
+        mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
     MinipetBattleContext()->OnDisconnect();
     GrObjects()->FontListDestroy();
@@ -855,7 +866,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         SetView(VIEW_CHARACTER_SELECT);
         return;
     }
-    if (MissionContext()->IsLoadScreen()) {
+    if (MissionIsLoadScreen()) {
         if (m_view < VIEWS && IsLoadScreen(m_view))
             return;
         // A peer's timing must not end the client: log it and fall back to
@@ -864,7 +875,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         DisconnectWithError("OnGameLeave", reason, code, text);
         return;
     }
-    (void)MissionContext()->JoinRecordMatches();
+    (void)MissionReconnectMatches(MissionGetGameInfo());
     if (reason == 7) {
         WorldStateCopy(0xFFFFFFFFu);
         TFArray<wchar> state;
@@ -939,7 +950,7 @@ void CContext::ArmConnectDeadline() {
 void CContext::EnterLoadingVariant(const float* position, float facing) {
     FrameModelsReset();
     SetView(VIEW_LOADING_VARIANT);
-    uint32_t mapId = MissionContext()->GetCurrentMap();
+    uint32_t mapId = MissionGetCurrentMap();
     Broadcast(VIEW_MSG_MAP_ENTERED, &mapId);
     ArmConnectDeadline();
     AgentViewContext()->OnEnterWorld();

@@ -7,7 +7,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/Content/ContentContext.h"
-#include "Game/Mission/MissionContext.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 
@@ -34,12 +34,6 @@ public:
     };
     std::vector<Line> lines;
     static constexpr Guid kNoUser{};
-};
-
-class CMission final : public Mission::IContext {
-public:
-    uint32_t GetCurrentMap() override { return mapId; }
-    uint32_t mapId = 0;
 };
 
 class CContent final : public Content::IContext {
@@ -108,20 +102,18 @@ class ViewTvtHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TvtClient::TvtSetHost(ViewTvtHost());
-        MissionContextSet(&mission);
         ContentContextSet(&content);
         ChatClientContextSet(&chat);
     }
     void TearDown() override {
         ChatClientContextSet(nullptr);
         ContentContextSet(nullptr);
-        MissionContextSet(nullptr);
         TvtClient::TvtSetHost(nullptr);
     }
 
     CharTest::CHost charHost;
     CharTest::CContextScope characters;
-    CMission mission;
+    MissionTest::CSlot mission;
     CContent content;
     CChat chat;
     TvtClient::CContext tvt;
@@ -130,10 +122,10 @@ protected:
 TEST_F(ViewTvtHostTest, TheMapTypeComesFromTheMissionsMapAndTheTeamFromTheControlledCharacter) {
     EXPECT_EQ(13u, ViewTvtHost()->CurrentMapType());
     EXPECT_FALSE(tvt.IsTvtMap());
-    mission.mapId = 12;
+    mission.SetMap(12);
     EXPECT_EQ(5u, ViewTvtHost()->CurrentMapType());
     EXPECT_FALSE(tvt.IsTvtMap());
-    mission.mapId = 77;
+    mission.SetMap(77);
     EXPECT_EQ(TvtClient::TVT_MAP_TYPE_GREEN_HOME, ViewTvtHost()->CurrentMapType());
     EXPECT_TRUE(tvt.IsTvtMap());
 

@@ -60,7 +60,6 @@ TEST_F(ViewLoadTest, GameLoadEntersTheWorldWhenAllAgentLoadsAreDone) {
     m_world.agentView.m_done = 4;
     m_context->AdvanceLoad();
     EXPECT_TRUE(Entered());
-    EXPECT_NE(IndexOf("Mission.OnEnterWorld"), -1);
     EXPECT_EQ(IndexOf("Char.OnEnterWorld"), -1);
     // Once in, the load phase does nothing more.
     Log().clear();
@@ -76,7 +75,7 @@ TEST_F(ViewLoadTest, TextureLoadsHoldTheWorldBackForAFixedTime) {
         const char* enteredBy;
     };
     const Case cases[] = {
-        {VIEW_GAME_LOAD, 0, 0, 30000, "Mission.OnEnterWorld"},
+        {VIEW_GAME_LOAD, 0, 0, 30000, nullptr},
         {VIEW_LOADING_VARIANT, 4, 1, 15000, "Char.OnEnterWorld"},
     };
     for (const Case& c : cases) {
@@ -93,7 +92,10 @@ TEST_F(ViewLoadTest, TextureLoadsHoldTheWorldBackForAFixedTime) {
         s_now += 1;
         m_context->AdvanceLoad();
         EXPECT_TRUE(Entered()) << c.view;
-        EXPECT_NE(IndexOf(c.enteredBy), -1) << c.view;
+        if (c.enteredBy)
+            EXPECT_NE(IndexOf(c.enteredBy), -1) << c.view;
+        else
+            EXPECT_EQ(IndexOf("Char.OnEnterWorld"), -1) << c.view;
         m_context->SetView(VIEW_LOGIN);
     }
 }

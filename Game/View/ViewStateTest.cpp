@@ -8,6 +8,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
 
 using namespace ViewTest;
@@ -103,15 +104,14 @@ TEST_F(ViewStateTest, GameplayStartsAndStopsMovementInputAndLeavingItDropsTheMap
 }
 
 TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {
+    MissionSetAccountName(u"player@example.test");
     const uint32_t data[8] = {};
     m_context->OnGameJoin(0, data);
     EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
-    const int deleted = IndexOf("Mission.JoinRecordDelete");
     const int sent = IndexOf("Gc.SendGameBytes");
     const int joined = IndexOf("Broadcast 0x1000003B");
     ASSERT_NE(sent, -1);
     ASSERT_NE(joined, -1);
-    EXPECT_LT(deleted, sent);
     EXPECT_LT(sent, joined);
     // The modules learn of the connection before the message goes out.
     EXPECT_LT(IndexOf("Chat.GameJoined"), sent);
@@ -177,7 +177,7 @@ TEST_F(ViewStateTest, GameLeaveDuringALoadScreenNeverEndsTheClient) {
         const uint32_t data[8] = {};
         m_context->SetView(c.view);
         m_context->OnGameJoin(0, data);
-        m_world.mission.m_loadScreen = c.loadScreen;
+        m_world.mission.SetLoadScreen(c.loadScreen);
         m_context->OnGameLeave(3, 0, u"leave");
         EXPECT_EQ(m_context->GetView(), c.after) << c.view << " " << c.loadScreen;
         EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED) << c.view;
@@ -298,6 +298,37 @@ TEST(ViewDemoPassword, OnlyTwelvePrintableCharactersAreKept) {
     EXPECT_EQ(std::u16string(out), u"Twelve-chars");
     View::WipeDemoPassword();
     EXPECT_FALSE(View::GetDemoPassword(out));
+}
+
+}  // namespace
+
+namespace {
+
+// The mission's join and leave reach the view through its host: a join
+// result connects it, a failed redirect is a failed join, the game left
+// disconnects it.
+TEST_F(ViewStateTest, TheMissionsResultsReachTheViewThroughItsHost) {
+    MissionClient::MissionSetHost(ViewMissionHost());
+    MissionClient::CContext& mission = m_world.mission.m_context;
+    m_context->SetView(VIEW_GAME_LOAD);
+    GcJoinResult joined = {};
+    mission.OnJoinResult(joined);
+    EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003B"), -1);
+
+    GcDisconnectReport* left = new GcDisconnectReport();
+    left->code = 3;
+    mission.OnGameLeft(*left);
+    delete left;
+    EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
+    EXPECT_FALSE(MissionIsPlayerConnected());
+
+    Log().clear();
+    GcRedirectResult redirect = {};
+    redirect.errInfo.error = 9;
+    mission.OnRedirectResult(redirect);
+    EXPECT_NE(IndexOf("Broadcast 0x1000003A"), -1);
+    MissionClient::MissionSetHost(nullptr);
 }
 
 }  // namespace

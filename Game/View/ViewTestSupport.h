@@ -49,11 +49,10 @@
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
-#include "Game/MapLayout/MapLayoutContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MissileContext.h"
-#include "Game/Mission/MissionContext.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveContext.h"
@@ -65,7 +64,6 @@
 #include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorContext.h"
 #include "Game/Sequence/SequenceContext.h"
-#include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -360,15 +358,6 @@ public:
     void InputStop() override { Rec(m_name, "InputStop"); }
 };
 
-class CFakeMission : public TFake<Mission::IContext> {
-public:
-    CFakeMission() : TFake("Mission") {}
-    bool IsLoadScreen() override { return m_loadScreen; }
-    void JoinRecordDelete() override { Rec(m_name, "JoinRecordDelete"); }
-    const wchar* GetAccountName() override { return u"player@example.test"; }
-    bool m_loadScreen = false;
-};
-
 class CFakeChar : public TFake<CharModule::IContext> {
 public:
     CFakeChar() : TFake("Char") {}
@@ -546,7 +535,7 @@ struct CFakeWorld {
     CFakeContent content;
     CFakeDriver driver;
     CFakeMovement movement;
-    CFakeMission mission;
+    MissionTest::CSlot mission;
     CFakeChar character;
     CFakeWorldView worldView;
     CFakeCinema cinema;
@@ -569,7 +558,6 @@ struct CFakeWorld {
     TFake<Gadget::IContext> gadget{"Gadget"};
     TFake<Hint::IContext> hint{"Hint"};
     TFake<Instance::IContext> instance{"Instance"};
-    TFake<MapLayout::IContext> mapLayout{"MapLayout"};
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
     TFake<Objective::IContext> objective{"Objective"};
@@ -577,7 +565,6 @@ struct CFakeWorld {
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
     TFake<Sector::IContext> sector{"Sector"};
-    TFake<TimeOfDay::IContext> timeOfDay{"TimeOfDay"};
     TFake<Environment::IContext> environment{"Environment"};
     TFake<Emote::IContext> emote{"Emote"};
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
@@ -622,7 +609,6 @@ struct CFakeWorld {
         GcClientSet(On(on, &gc));
         ContentContextSet(On(on, &content));
         MovementContextSet(On(on, &movement));
-        MissionContextSet(On(on, &mission));
         CharModuleContextSet(On(on, &character));
         WorldViewContextSet(On(on, &worldView));
         CinemaContextSet(On(on, &cinema));
@@ -645,7 +631,6 @@ struct CFakeWorld {
         GadgetContextSet(On(on, &gadget));
         HintContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
-        MapLayoutContextSet(On(on, &mapLayout));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));
         ObjectiveContextSet(On(on, &objective));
@@ -653,7 +638,6 @@ struct CFakeWorld {
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorContextSet(On(on, &sector));
-        TimeOfDayContextSet(On(on, &timeOfDay));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));

@@ -12,7 +12,6 @@ namespace View {
 
 namespace {
 
-constexpr uint32_t MAP_TYPE_NONE = 13;
 // The local chat line of the module: channel 4, line kind 6.
 constexpr uint32_t LOCAL_CHAT_CHANNEL = 4;
 constexpr uint32_t LOCAL_CHAT_KIND = 6;
@@ -20,8 +19,7 @@ constexpr uint32_t LOCAL_CHAT_KIND = 6;
 }  // namespace
 
 uint32_t CTvtHost::CurrentMapType() {
-    const uint32_t mapId = MissionContext()->GetCurrentMap();
-    return mapId ? ContentContext()->GetMapContentType(mapId) : MAP_TYPE_NONE;
+    return MissionGetCurrentMapType();
 }
 
 // The team content uid is the character's server value.

@@ -121,7 +121,7 @@ void CDialogMgr::EnterGame() {
     m_inGame = true;
     CharClientContext()->AddNotify(static_cast<CharClient::IContextNotify*>(this));
     ObserveCharacter(CharClientContext()->GetControlledCharacter());
-    MissionClientAddNotify(this);
+    MissionAddNotify(this);
     InstanceContext()->AddNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->AddObserver(this);
@@ -136,7 +136,7 @@ void CDialogMgr::LeaveGame() {
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->RemoveObserver(this);
     InstanceContext()->RemoveNotify(this);
-    MissionClientRemoveNotify(this);
+    MissionRemoveNotify(this);
 }
 
 void CDialogMgr::ObserveCharacter(CharClient::ICharacter* character) {
@@ -154,9 +154,11 @@ void CDialogMgr::RestoreDialogs() {
         OpenInstanceKick();
     if (m_flags & DIALOG_MGR_FLAG_LEAVE_BUTTON)
         OpenInstanceLeaveButton();
-    if (MissionIsRedirectReady())
+    // The mission's countdown prompt is the redirect queue: an id while the
+    // player waits, a running countdown once the redirect is ready.
+    if (MissionGetPromptId() && MissionGetPromptDuration())
         OpenRedirectQueueReady();
-    else if (MissionIsInRedirectQueue())
+    else if (MissionGetPromptId())
         OpenRedirectQueue();
 }
 
@@ -266,7 +268,7 @@ void CDialogMgr::OnDeath(CharClient::ICharacter* character, const CharClient::Ch
     (void)record;
     if (IsOpen(DIALOG_LOOT))
         CloseDialog(DIALOG_LOOT);
-    if (character == m_character && MapDefIsMap688To690(MissionContext()->GetCurrentMap()))
+    if (character == m_character && MapDefIsMap688To690(MissionGetCurrentMap()))
         OpenHackBossRes();
 }
 
@@ -309,10 +311,11 @@ void CDialogMgr::OnPending(uint32_t first, uint32_t second) {
 void CDialogMgr::OnKickScheduled() {
     OpenInstanceKick();
 }
-void CDialogMgr::OnRedirectQueued() {
-    OpenRedirectQueue();
+void CDialogMgr::OnPromptChanged() {
+    if (MissionGetPromptId())
+        OpenRedirectQueue();
 }
-void CDialogMgr::OnRedirectReady() {
+void CDialogMgr::OnPromptStarted() {
     OpenRedirectQueueReady();
 }
 

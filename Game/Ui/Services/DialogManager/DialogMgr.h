@@ -268,8 +268,8 @@ public:
     void OnClosing() override;
     void OnPending(uint32_t first, uint32_t second) override;
     void OnKickScheduled() override;
-    void OnRedirectQueued() override;
-    void OnRedirectReady() override;
+    void OnPromptChanged() override;
+    void OnPromptStarted() override;
     void OnViewChanged(uint32_t oldView, uint32_t newView) override;
     void OnMapTravelled() override;
     void OnCharacterNotify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f, uint32_t g,

@@ -1,0 +1,452 @@
+#include "Game/Mission/MissionCliMsgs.h"
+#include "Game/Mission/MissionTestSupport.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Event/EventQueue.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Net/GcApi.h"
+#include "Game/Pref/Pref.h"
+#include "Services/Crc/Crc.h"
+#include "Services/File3/FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t BUILD = 13373;
+constexpr uint32_t INSTANCE_MAP = 40;
+constexpr uint32_t PUBLIC_MAP = 50;
+
+class CHost final : public MissionClient::IMissionHost {
+public:
+    void GameRedirect(uint32_t gameType, uint32_t mapId, uint32_t value, const wchar*, const uint8_t*) override {
+        redirects.push_back({gameType, mapId, value});
+    }
+    void CharCreateRedirect() override { redirects.push_back({MISSION_GAME_TYPE_CHARCREATE, 0, 0}); }
+    void GameJoin(uint32_t value, uint32_t mapId, const NetAddress&, uint32_t, uint32_t) override {
+        joins.push_back({value, mapId});
+    }
+    void GameDisconnect() override { ++disconnects; }
+    void CancelTransactions(uint32_t kind) override { cancelled.push_back(kind); }
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        uint32_t id;
+        memcpy(&id, message, sizeof(id));
+        sent.push_back(id);
+        (void)bytes;
+    }
+    void Relaunch() override { ++relaunches; }
+    void OnGameJoin(uint32_t result, const uint32_t*) override { joinResults.push_back(result); }
+    void LoadMap(const wchar*, uint32_t mapId, const MissionArrival&, const float position[3], float facing,
+                 MissionMapLoadCallback callback) override {
+        loads.push_back(mapId);
+        loadFacing = facing;
+        loadX = position[0];
+        loadCallback = callback;
+    }
+    struct Call {
+        uint32_t a, b, c;
+    };
+    std::vector<Call> redirects;
+    struct Join {
+        uint32_t value, mapId;
+    };
+    std::vector<Join> joins;
+    std::vector<uint32_t> cancelled, sent, joinResults, loads;
+    uint32_t disconnects = 0;
+    uint32_t relaunches = 0;
+    float loadFacing = 0.0f;
+    float loadX = 0.0f;
+    MissionMapLoadCallback loadCallback = nullptr;
+
+    uint32_t Count(uint32_t id) const {
+        uint32_t n = 0;
+        for (uint32_t s : sent)
+            n += s == id;
+        return n;
+    }
+};
+
+class CContent final : public Content::IContext {
+public:
+    CContent() {
+        map.m_header.m_contentType = Content::CMapDef::TYPE;
+        map.m_DataId = INSTANCE_MAP;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == 20 && (dataId == INSTANCE_MAP || dataId == PUBLIC_MAP) ? &map.m_header : nullptr;
+    }
+    uint32_t GetMapContentType(uint32_t mapId) override {
+        return mapId == INSTANCE_MAP ? 4 : mapId == PUBLIC_MAP ? 5 : 13;
+    }
+    Content::CMapDef map = {};
+};
+
+uint32_t s_now = 100000;
+uint32_t Clock() {
+    return s_now;
+}
+
+class MissionTestBase : public FileTest::CArchiveFixture {
+protected:
+    void SetUp() override {
+        CArchiveFixture::SetUp();
+        PrefInit();
+        MissionClient::MissionSetHost(&host);
+        ContentContextSet(&content);
+        TimeSetTestClock(Clock);
+    }
+    void TearDown() override {
+        TimeSetTestClock(nullptr);
+        ContentContextSet(nullptr);
+        MissionClient::MissionSetHost(nullptr);
+        CArchiveFixture::TearDown();
+    }
+
+    // A received message as the message layer unpacks it: u32 id, then the
+    // fields' slots.
+    static void Receive(const Bytes& msg) {
+        uint32_t id;
+        memcpy(&id, msg.data(), sizeof(id));
+        uint32_t count = 0;
+        const MsgCmdRecvDef* recv = MissionCliGetMsgRecvTable(&count);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (recv[i].cmds[0] == id) {
+                Bytes slots(8192, 0);
+                memcpy(slots.data(), msg.data(), msg.size());
+                EXPECT_EQ(1, recv[i].dispatch(slots.data(), nullptr));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no receive entry " << id;
+    }
+    static Bytes Msg(uint32_t id, std::initializer_list<uint32_t> words) {
+        Bytes bytes(4 + 4 * words.size());
+        memcpy(bytes.data(), &id, 4);
+        uint32_t at = 4;
+        for (uint32_t w : words) {
+            memcpy(bytes.data() + at, &w, 4);
+            at += 4;
+        }
+        return bytes;
+    }
+    static Bytes ServerMap(uint32_t mapId, uint32_t valueA) {
+        Bytes bytes(4 + 28 + 20, 0);
+        const uint32_t id = 0x18C;
+        memcpy(bytes.data(), &id, 4);
+        const uint32_t words[5] = {0, valueA, mapId, 9, 0};
+        memcpy(bytes.data() + 32, words, sizeof(words));
+        return bytes;
+    }
+    template <typename T>
+    static void Post(uint32_t code, const T& payload) {
+        Bytes data(sizeof(EventMessageHead) + sizeof(T));
+        const EventMessageHead head = {code, 0, static_cast<uint32_t>(sizeof(T))};
+        memcpy(data.data(), &head, sizeof(head));
+        memcpy(data.data() + sizeof(head), &payload, sizeof(T));
+        EventInfo info = {};
+        info.id = EVENT_MESSAGE;
+        info.bytes = static_cast<uint32_t>(data.size());
+        MsCliOnEvent(&info, data.data());
+    }
+    static void Joined(uint16_t error = 0) {
+        GcJoinResult result = {};
+        result.errInfo.error = error;
+        Post(GC_API_EVENT_GAME_JOIN, result);
+    }
+
+    CHost host;
+    CContent content;
+    MissionTest::CSlot mission;
+    MissionClient::CContext& context = mission.m_context;
+};
+
+//============================================================================
+// The reconnect record
+//============================================================================
+
+TEST(MissionReconnectRecord, ValidForTenMinutesFromItsBuildWithItsCrc) {
+    MissionMapEntry entry = {1, 2, INSTANCE_MAP, {}, 3, 4};
+    const uint8_t gameInfo[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    const uint32_t t = 13000000;
+    uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
+    MissionWriteReconnectRecord(entry, gameInfo, BUILD, t, record);
+    EXPECT_EQ(0, record[0]);
+    uint32_t value;
+    memcpy(&value, record + 1, 4);
+    EXPECT_EQ(BUILD, value);
+    memcpy(&value, record + 13, 4);
+    EXPECT_EQ(INSTANCE_MAP, value);
+    EXPECT_EQ(0, memcmp(record + 53, gameInfo, 16));
+    memcpy(&value, record + 69, 4);
+    EXPECT_EQ(t, value);
+    memcpy(&value, record + 73, 4);
+    EXPECT_EQ(CrcCompute(0, record, 73), value);
+
+    uint8_t out[MISSION_RECONNECT_RECORD_BYTES];
+    struct Case {
+        const char* what;
+        uint32_t build;
+        uint32_t now;
+        int flip;  // a byte to change, or -1
+        uint32_t bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"at once", BUILD, t, -1, 77, true},
+        {"10 minutes on", BUILD, t + 10, -1, 77, true},
+        {"11 minutes on", BUILD, t + 11, -1, 77, false},
+        {"from the future", BUILD, t - 1, -1, 77, false},
+        {"another build", BUILD + 1, t, -1, 77, false},
+        {"a byte changed", BUILD, t, 20, 77, false},
+        {"the CRC changed", BUILD, t, 75, 77, false},
+        {"short", BUILD, t, -1, 76, false},
+    };
+    for (const Case& c : cases) {
+        uint8_t copy[MISSION_RECONNECT_RECORD_BYTES + 1] = {};
+        memcpy(copy, record, sizeof(record));
+        if (c.flip >= 0)
+            copy[c.flip] ^= 0x40;
+        EXPECT_EQ(c.valid, MissionCheckReconnectRecord(copy, c.bytes, c.build, c.now, out)) << c.what;
+        if (c.valid)
+            EXPECT_EQ(0, memcmp(out, record, sizeof(record))) << c.what;
+        else
+            EXPECT_EQ(Bytes(sizeof(out), 0), Bytes(out, out + sizeof(out))) << c.what;
+    }
+    // A longer file is no record either, whatever it starts with.
+    EXPECT_FALSE(MissionCheckReconnectRecord(record, 78, BUILD, t, out));
+}
+
+// The instance session writes archive file 11 (77 bytes) for an instance
+// map and deletes it for any other; the game info must match.
+TEST_F(MissionTestBase, TheInstanceSessionKeepsTheRecordInTheArchive) {
+    const uint8_t gameInfo[16] = {1, 2, 3};
+    MissionSetGameInfo(gameInfo);
+    context.m_enter = {1, 2, INSTANCE_MAP, {}, 3, 4};
+    Receive(Msg(0x17E, {}));
+    EXPECT_TRUE(context.m_state & MISSION_STATE_INSTANCE_SESSION);
+    EXPECT_EQ(MISSION_RECONNECT_RECORD_BYTES, ReadStream(MISSION_RECONNECT_FILE_ID).size());
+    uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
+    EXPECT_TRUE(MissionReadReconnectRecord(record));
+    EXPECT_TRUE(MissionReconnectMatches(gameInfo));
+    const uint8_t other[16] = {4};
+    EXPECT_FALSE(MissionReconnectMatches(other));
+
+    // Left with code 7 during the session: written again, session over.
+    GcDisconnectReport report = {};
+    report.code = 7;
+    Post(GC_API_EVENT_GAME_CLOSED, report);
+    EXPECT_FALSE(context.m_state & MISSION_STATE_INSTANCE_SESSION);
+    EXPECT_TRUE(MissionReadReconnectRecord(record));
+    // Any other leave deletes it.
+    report.code = 3;
+    Post(GC_API_EVENT_GAME_CLOSED, report);
+    EXPECT_FALSE(MissionReadReconnectRecord(record));
+
+    context.m_enter.mapId = PUBLIC_MAP;
+    context.WriteReconnectRecord();
+    EXPECT_TRUE(ReadStream(MISSION_RECONNECT_FILE_ID).empty());
+}
+
+// Whatever archive file 11 holds, the reader answers false and zeroes.
+TEST_F(MissionTestBase, AnyOtherContentOfFile11IsNoRecord) {
+    uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
+    EXPECT_FALSE(MissionReadReconnectRecord(record));
+    WriteStream(MISSION_RECONNECT_FILE_ID, FileTest::Pattern(77, 3));
+    EXPECT_FALSE(MissionReadReconnectRecord(record));
+    EXPECT_EQ(Bytes(sizeof(record), 0), Bytes(record, record + sizeof(record)));
+    uint8_t address[sizeof(NetAddress)];
+    memset(address, 0xEE, sizeof(address));
+    MissionGetReconnectAddress(address);
+    EXPECT_EQ(Bytes(sizeof(address), 0), Bytes(address, address + sizeof(address)));
+}
+
+TEST_F(MissionTestBase, TheMapRecordNeedsItsSizeVersionAndCrc) {
+    Bytes good(MISSION_MAP_RECORD_BYTES, 0x11);
+    good[0] = MISSION_MAP_RECORD_VERSION;
+    const uint32_t crc = CrcCompute(0, good.data(), MISSION_MAP_RECORD_BYTES - 4);
+    memcpy(good.data() + MISSION_MAP_RECORD_BYTES - 4, &crc, 4);
+    MissionSetMapRecord(static_cast<uint32_t>(good.size()), good.data());
+    ASSERT_NE(nullptr, MissionGetMapRecord());
+    EXPECT_EQ(0, memcmp(MissionGetMapRecord(), good.data(), good.size()));
+
+    Bytes version5 = good;
+    version5[0] = 5;
+    Bytes badCrc = good;
+    badCrc[40] ^= 1;
+    for (const Bytes* bad : {&version5, &badCrc}) {
+        MissionSetMapRecord(static_cast<uint32_t>(bad->size()), bad->data());
+        EXPECT_EQ(nullptr, MissionGetMapRecord());
+        MissionSetMapRecord(static_cast<uint32_t>(good.size()), good.data());
+    }
+    MissionSetMapRecord(151, good.data());
+    EXPECT_EQ(nullptr, MissionGetMapRecord());
+}
+
+//============================================================================
+// Map entry
+//============================================================================
+
+TEST_F(MissionTestBase, ReadyAfterMapInformationAndJoinSendsOneReady) {
+    Receive(Msg(0x17A, {}));
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 11, 2, 1, 0}));
+    EXPECT_EQ(0u, host.Count(0x6B));
+    EXPECT_EQ(PUBLIC_MAP, MissionGetCurrentMap());
+    EXPECT_EQ(&content.map.m_header, MissionGetMapDef());
+    EXPECT_TRUE(context.m_playerFlags & 0x20);
+    Joined();
+    EXPECT_EQ(1u, host.Count(0x6B));
+    EXPECT_EQ(0u, host.Count(0x74));
+    EXPECT_TRUE(MissionIsPlayerConnected());
+    ASSERT_EQ(1u, host.joinResults.size());
+    EXPECT_EQ(0u, host.joinResults[0]);
+    // A second success from the connection layer keeps the flag.
+    Joined();
+    EXPECT_TRUE(MissionIsPlayerConnected());
+}
+
+TEST_F(MissionTestBase, WithoutTheReadyFlagTheLanguagesGoInstead) {
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 11, 2, 0, 1}));
+    Joined();
+    EXPECT_EQ(0u, host.Count(0x6B));
+    EXPECT_EQ(1u, host.Count(0x74));
+    EXPECT_TRUE(MissionHasPlayerFlag10());
+}
+
+TEST_F(MissionTestBase, AMapServerArrivingDuringAnEntryWaitsForTheJoinResult) {
+    Receive(ServerMap(PUBLIC_MAP, 5));
+    ASSERT_EQ(1u, host.joins.size());
+    EXPECT_EQ(PUBLIC_MAP, host.joins[0].mapId);
+    EXPECT_EQ(5u, host.joins[0].value);
+    EXPECT_TRUE(MissionIsLoadScreen());
+
+    Receive(ServerMap(INSTANCE_MAP, 6));
+    EXPECT_EQ(1u, host.joins.size());
+    EXPECT_TRUE(context.m_state & MISSION_STATE_ENTRY_PENDING);
+
+    Joined();
+    ASSERT_EQ(2u, host.joins.size());
+    EXPECT_EQ(INSTANCE_MAP, host.joins[1].mapId);
+    EXPECT_EQ(6u, host.joins[1].value);
+    EXPECT_FALSE(context.m_state & MISSION_STATE_ENTRY_PENDING);
+    EXPECT_FALSE(context.m_state & MISSION_STATE_GAME_JOINED);
+    Joined();
+    EXPECT_FALSE(MissionIsLoadScreen());
+    EXPECT_TRUE(context.m_state & MISSION_STATE_GAME_JOINED);
+}
+
+TEST_F(MissionTestBase, RedirectsGoOnlyToMapsWithAGameType) {
+    MissionRedirectToMap(PUBLIC_MAP, 3);
+    ASSERT_EQ(1u, host.redirects.size());
+    EXPECT_EQ(3u, host.redirects[0].a);  // public maps start game type 3
+    EXPECT_EQ(PUBLIC_MAP, host.redirects[0].b);
+    EXPECT_TRUE(MissionIsLoadScreen());
+    // An unknown map (type 13) or a redirect from the server to one: logged, nothing sent.
+    Receive(Msg(0x180, {999}));
+    EXPECT_EQ(1u, host.redirects.size());
+
+    GcRedirectResult result = {};
+    result.r[0] = 21;
+    result.r[1] = PUBLIC_MAP;
+    result.r[2] = 22;
+    Post(GC_API_EVENT_GAME_REDIRECT, result);
+    EXPECT_FALSE(context.m_state & MISSION_STATE_REDIRECTING);
+    ASSERT_EQ(1u, host.joins.size());
+    EXPECT_EQ(21u, host.joins[0].value);
+    EXPECT_EQ(1u, context.m_enter.first);
+
+    MissionCancelEnter();
+    MissionCancelEnter();
+    EXPECT_EQ((std::vector<uint32_t>{MISSION_TRANS_KIND_MAP_ENTRY}), host.cancelled);
+    EXPECT_EQ(2u, host.disconnects);
+}
+
+TEST_F(MissionTestBase, TravelLoadsTheMapAndReportsTheResult) {
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 11, 2, 0, 0}));
+    const float position[2] = {12.5f, -3.0f};
+    Bytes travel = Msg(0x183, {0, 0, 0, 0, 0, 0, 0, 255});
+    memcpy(travel.data() + 4, position, sizeof(position));
+    Receive(travel);
+    ASSERT_EQ(1u, host.loads.size());
+    EXPECT_NEAR(12.5f, host.loadX, 1e-6f);
+    EXPECT_NEAR(6.2831853f, host.loadFacing, 1e-5f);
+    ASSERT_NE(nullptr, host.loadCallback);
+    host.loadCallback(true);
+    EXPECT_EQ(1u, host.Count(0x71));
+    host.loadCallback(false);
+    EXPECT_EQ(1u, host.Count(0x70));
+}
+
+TEST_F(MissionTestBase, APromptCountsDownAndClearsItselfOnce) {
+    Receive(Msg(0x231, {12, 5000, 1}));
+    EXPECT_EQ(12u, MissionGetPromptId());
+    EXPECT_TRUE(MissionGetPromptFlag());
+    EXPECT_EQ(5000u, MissionGetPromptRemaining());
+    s_now += 4000;
+    EXPECT_EQ(1000u, MissionGetPromptRemaining());
+    s_now += 2000;
+    EXPECT_EQ(0u, MissionGetPromptRemaining());
+    EXPECT_EQ(0u, MissionGetPromptId());
+    EXPECT_EQ(0u, MissionGetPromptRemaining());
+}
+
+TEST_F(MissionTestBase, ConnectedRequestsWaitForTheConnection) {
+    MissionSendRequest76(2);
+    MissionSendPromptAnswer(1);
+    EXPECT_TRUE(host.sent.empty());
+    mission.SetConnected(true);
+    MissionSendRequest76(4);
+    MissionSendRequest77(3);
+    MissionSendPromptAnswer(1);
+    EXPECT_EQ((std::vector<uint32_t>{0x77, 0x9F}), host.sent);
+}
+
+// Only the first 0x181 of the process relaunches.
+TEST_F(MissionTestBase, OnlyTheFirstRelaunchActs) {
+    Receive(Msg(0x181, {}));
+    Receive(Msg(0x181, {}));
+    EXPECT_EQ(1u, host.relaunches);
+}
+
+TEST_F(MissionTestBase, SessionValuesAreStoredThirdFourthFirstSecond) {
+    Receive(Msg(0x176, {1, 2, 3, 4}));
+    EXPECT_EQ(3, context.m_sessionValues[0]);
+    EXPECT_EQ(4, context.m_sessionValues[1]);
+    EXPECT_EQ(1, context.m_sessionValues[2]);
+    EXPECT_EQ(2, context.m_sessionValues[3]);
+}
+
+// A map id the content does not know leaves no map definition: the map
+// tests answer false (logged) rather than stop.
+TEST_F(MissionTestBase, MapTestsFollowTheCurrentMapDefinition) {
+    Receive(Msg(0x186, {7, 999, 0, 0, 0, 0}));
+    EXPECT_EQ(nullptr, MissionGetMapDef());
+    EXPECT_FALSE(MissionIsPvpMap());
+    EXPECT_FALSE(MissionIsTvtMap());
+    content.map.m_PvpGameType = MISSION_PVP_GAME_TYPE_LOBBY;
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 0, 0, 0, 0}));
+    EXPECT_TRUE(MissionIsPvpMap());
+    EXPECT_TRUE(MissionIsPvpLobbyMap());
+    EXPECT_FALSE(MissionIsTvtMap());
+    content.map.m_PvpGameType = MISSION_PVP_GAME_TYPE_NONE;
+    EXPECT_FALSE(MissionIsPvpMap());
+    EXPECT_TRUE(MissionIsTvtMapType(10));
+    EXPECT_FALSE(MissionIsTvtMapType(8));
+}
+
+TEST(MissionMapTypes, GameTypesAndNames) {
+    const uint32_t expected[MISSION_MAP_TYPES] = {4, 1, 11, 6, 4, 3, 15, 9, 5, 7, 14, 13, 12};
+    for (uint32_t type = 0; type < MISSION_MAP_TYPES; ++type)
+        EXPECT_EQ(expected[type], MissionGameTypeOfMapType(type)) << type;
+    EXPECT_EQ(MISSION_GAME_TYPES, MissionGameTypeOfMapType(13));
+    EXPECT_STREQ("Instance", MissionMapTypeName(4));
+    EXPECT_STREQ("TvtRedHome", MissionMapTypeName(12));
+    EXPECT_EQ(nullptr, MissionMapTypeName(13));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "Game/View/ViewMissionHost.h"
+
+#include "Game/View/View.h"
+
+namespace View {
+
+void CMissionHost::ShowLoading() {
+    ViewGetContext()->ShowLoading();
+}
+
+void CMissionHost::ReturnToEarlierState() {
+    ViewGetContext()->ReturnToGameplay();
+}
+
+void CMissionHost::OnGameJoin(uint32_t result, const uint32_t* data) {
+    ViewGetContext()->OnGameJoin(result, data);
+}
+
+void CMissionHost::OnGameLeft(uint32_t code, const wchar* text) {
+    ViewGetContext()->OnGameLeave(code, 0, text);
+}
+
+void CMissionHost::LoadMapContent(uint32_t mapId) {
+    ViewGetContext()->EnterMap(mapId);
+}
+
+void CMissionHost::LoadMap(const wchar* fileName, uint32_t mapId, const MissionArrival& arrival,
+                           const float position[3], float facing, MissionMapLoadCallback callback) {
+    (void)arrival;
+    ViewGetContext()->LoadMap(fileName, mapId, position, facing, callback);
+}
+
+void CMissionHost::StartConnectTimer() {
+    ViewGetContext()->ArmConnectDeadline();
+}
+
+bool CTodHost::IsGameplayView() {
+    return ViewGetContext()->GetView() == VIEW_GAMEPLAY;
+}
+
+}  // namespace View
+
+View::CMissionHost* ViewMissionHost() {
+    static View::CMissionHost s_host;
+    return &s_host;
+}
+
+View::CTodHost* ViewTodHost() {
+    static View::CTodHost s_host;
+    return &s_host;
+}
