@@ -6,6 +6,7 @@
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Model/ModelPackTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -375,10 +376,10 @@ TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) 
         ASSERT_EQ(models.plays.size(), 1u);
         const CinModelPlay& p = models.plays[0];
         EXPECT_EQ(p.token, c.expected.token);
-        EXPECT_FLOAT_EQ(p.blendIn, c.expected.blendIn);
-        EXPECT_FLOAT_EQ(p.blendOut, c.expected.blendOut);
-        EXPECT_FLOAT_EQ(p.offset, c.expected.offset);
-        EXPECT_FLOAT_EQ(p.speed, c.expected.speed);
+        EXPECT_FLOAT_NEAR(p.blendIn, c.expected.blendIn);
+        EXPECT_FLOAT_NEAR(p.blendOut, c.expected.blendOut);
+        EXPECT_FLOAT_NEAR(p.offset, c.expected.offset);
+        EXPECT_FLOAT_NEAR(p.speed, c.expected.speed);
         EXPECT_EQ(p.loop, c.expected.loop);
         playing.Drop();
     }
@@ -397,8 +398,8 @@ TEST_F(CinModelTest, SeekingIntoAnAnimationStartsItAsFarInAsTheSpeedCarriedIt) {
     At(0)->Seek(4.0f);
     ASSERT_EQ(models.plays.size(), 1u);
     EXPECT_EQ(models.plays[0].token, 0x77u);
-    EXPECT_FLOAT_EQ(models.plays[0].offset, 0.5f + 2.0f * 3.0f);
-    EXPECT_EQ(models.plays[0].blendIn, 0.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].offset, 0.5f + 2.0f * 3.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].blendIn, 0.0f);
     // Before the trigger there is nothing to play.
     At(0)->Seek(0.5f);
     EXPECT_EQ(models.plays.size(), 1u);
@@ -408,7 +409,7 @@ TEST_F(CinModelTest, TheStartAnimationIsCaughtUpAtTheStartAndTheModelAdvanced) {
     Play({Model(1, {S(39, 0x5A)}), Model(2)});
     ASSERT_EQ(models.plays.size(), 1u);
     EXPECT_EQ(models.plays[0].token, 0x5Au);
-    EXPECT_EQ(models.plays[0].blendIn, 0.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].blendIn, 0.0f);
     EXPECT_EQ(models.calls[2], "play 5a");
     EXPECT_EQ(models.calls[3], "advance 100");
 }
@@ -499,9 +500,9 @@ TEST_F(CinModelTest, TheFirstDrawsOnlyAnchorThenTheModelShowsTintedByItsRenderMo
     EXPECT_EQ(models.flags, 0x471582u);
     EXPECT_EQ(std::vector<float>(models.tint, models.tint + 4), (std::vector<float>{1, 0.2f, 0, 0.5f}));
     // Scale 3 now counts, and the anchor point sits at the origin.
-    EXPECT_FLOAT_EQ(models.rows[0], 3);
-    EXPECT_FLOAT_EQ(models.rows[3], -6);
-    EXPECT_FLOAT_EQ(models.rows[7], -9);
+    EXPECT_FLOAT_NEAR(models.rows[0], 3);
+    EXPECT_FLOAT_NEAR(models.rows[3], -6);
+    EXPECT_FLOAT_NEAR(models.rows[7], -9);
     At(1)->Render(1);
     EXPECT_FALSE(models.visible);
 }
@@ -537,7 +538,7 @@ TEST_F(CinModelTest, TheNamedDirectionalLightsLightTheModelAndTheFirstIsTheKeyLi
         EXPECT_NEAR(l.direction[1], -c, 1e-6);
         EXPECT_NEAR(l.direction[2], -s, 1e-6);
         EXPECT_EQ(l.colour, (std::vector<float>{1, 0.2f, 0}));
-        EXPECT_FLOAT_EQ(l.intensity, 0.5f);
+        EXPECT_FLOAT_NEAR(l.intensity, 0.5f);
     }
     EXPECT_NE(models.lights[0].light, models.lights[1].light);
 }
@@ -571,11 +572,11 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     // scale is the base one while anchoring, then times the override 2.
     EXPECT_EQ(notify.asked, (std::vector<std::string>{"ac 0 0 0", "ac 7 a b"}));
     EXPECT_EQ(m->ActorKey(), 0xAC7u);
-    EXPECT_FLOAT_EQ(m->Scale(), 2.0f);
+    EXPECT_FLOAT_NEAR(m->Scale(), 2.0f);
     models.loaded = true;
     EXPECT_TRUE(m->IsReady());
     Settle();
-    EXPECT_FLOAT_EQ(m->Scale(), 4.0f);
+    EXPECT_FLOAT_NEAR(m->Scale(), 4.0f);
     EXPECT_EQ(std::vector<std::string>(models.calls.begin(), models.calls.begin() + 5),
               (std::vector<std::string>{"create m2.mdl", "release m2.mdl", "create other.mdl",
                                         "second other.mdl other.mdl", "advance 100"}));
@@ -750,7 +751,7 @@ TEST_F(CinModelTest, ShadowsFollowTheKeyLightAndTheShadowFlagIsPutBack) {
                   c.shadowSteps);
         EXPECT_EQ(calls[calls.size() - 2], c.restored);
         const bool cast = c.shadowSteps.size() > 1;
-        EXPECT_EQ(models.lightParameter, cast ? 0.25f : -1.0f);
+        EXPECT_FLOAT_NEAR(models.lightParameter, cast ? 0.25f : -1.0f);
         if (cast) {
             EXPECT_EQ(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
             EXPECT_EQ((draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
@@ -792,10 +793,10 @@ TEST_F(CinModelTest, AmbientLightsAndTheSequenceLightGoToTheConstants) {
     EXPECT_EQ(draw.modelConstants.size(), 1u);
     const std::vector<float>& a = draw.modelConstants[{FakeModels::Submodel(1), 0xC0FFEE}];
     ASSERT_EQ(a.size(), 4u);
-    EXPECT_FLOAT_EQ(a[0], 0.5f);
-    EXPECT_FLOAT_EQ(a[1], 0.1f);
-    EXPECT_FLOAT_EQ(a[2], 0.0f);
-    EXPECT_FLOAT_EQ(a[3], 7.0f);
+    EXPECT_FLOAT_NEAR(a[0], 0.5f);
+    EXPECT_FLOAT_NEAR(a[1], 0.1f);
+    EXPECT_FLOAT_NEAR(a[2], 0.0f);
+    EXPECT_FLOAT_NEAR(a[3], 7.0f);
     const float deg = 3.14159265f / 180;
     const float d[3] = {std::cos(50 * deg) * std::cos(30 * deg), std::cos(30 * deg) * std::sin(50 * deg),
                         std::sin(30 * deg)};

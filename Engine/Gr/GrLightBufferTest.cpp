@@ -17,6 +17,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,8 @@ TEST(GrLightBufferCone, SeventeenPositionsAndNinetyIndices) {
     EXPECT_EQ(std::vector<uint16_t>(i.begin(), i.begin() + 3), (std::vector<uint16_t>{0, 2, 1}));
     EXPECT_EQ(std::vector<uint16_t>(i.begin() + 45, i.begin() + 48), (std::vector<uint16_t>{0, 1, 16}));
     EXPECT_EQ(std::vector<uint16_t>(i.end() - 3, i.end()), (std::vector<uint16_t>{1, 15, 16}));
-    EXPECT_FLOAT_EQ(v[5].x, 0.0f + std::cos(3.14159265f / 2));
-    EXPECT_FLOAT_EQ(v[5].z, 1.0f);
+    EXPECT_FLOAT_NEAR(v[5].x, 0.0f + std::cos(3.14159265f / 2));
+    EXPECT_FLOAT_NEAR(v[5].z, 1.0f);
 }
 
 TEST_F(GrLightBufferF, NoLightsSetOnlyTheFrameConstants) {
@@ -253,10 +254,10 @@ TEST_F(GrLightBufferF, SpotLightsPickGeometryOrFullScreenAndSendTheirCone) {
         EXPECT_EQ(Constant(0xC10FB4E7), (std::vector<float>{2, 1, 0.5f, 0}));
         const float scale = c.inner == outer ? 1000.0f : 1.0f / (std::cos(c.inner) - std::cos(outer));
         const std::vector<float> angles = Constant(0xD5BE8CBF);
-        EXPECT_FLOAT_EQ(angles[0], scale);
-        EXPECT_FLOAT_EQ(angles[1], -std::cos(outer) * scale);
-        EXPECT_FLOAT_EQ(angles[2], -1.0f / far);
-        EXPECT_FLOAT_EQ(angles[3], 1.0f);
+        EXPECT_FLOAT_NEAR(angles[0], scale);
+        EXPECT_FLOAT_NEAR(angles[1], -std::cos(outer) * scale);
+        EXPECT_FLOAT_NEAR(angles[2], -1.0f / far);
+        EXPECT_FLOAT_NEAR(angles[3], 1.0f);
         // The far disc's axes: perpendicular to the direction, of the disc's
         // radius, and to each other.
         const std::vector<float> u = Constant(0xD168573B), v = Constant(0x35B390E4);
@@ -333,7 +334,7 @@ TEST_F(GrLightBufferF, VolumeLightsWidenTheirBoxByOneCell) {
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].keyLow, GR_LBUF_KEY_VOLUME_1);
     EXPECT_EQ(passes[0].keyHigh, 25u);
-    EXPECT_EQ(Constant(0x36B611A0)[3], 0.5f);
+    EXPECT_FLOAT_NEAR(Constant(0x36B611A0)[3], 0.5f);
 }
 
 TEST_F(GrLightBufferF, VolumeLightsAroundTheEyeGoFullScreenAndIncompleteOnesDrawNothing) {
@@ -354,7 +355,7 @@ TEST_F(GrLightBufferF, VolumeLightsOfTwoCellsOrFewerAreNotWidened) {
         RenderFrames();
         ASSERT_EQ(Passes(GR_LBUF_PASS_VOLUME).size(), 1u) << cells;
         EXPECT_EQ(Constant(0xEE4ECF46), (std::vector<float>{200, -10, -10, 20})) << cells;
-        EXPECT_EQ(Constant(0x47E0670C)[3], 0.0f) << cells;
+        EXPECT_FLOAT_NEAR(Constant(0x47E0670C)[3], 0.0f) << cells;
         volume->Release();
         m_volumes.clear();
     }

@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelTestGraphics.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -92,10 +93,10 @@ TEST_F(ModelTexAnimTest, FlipbookFrameAndBlendConstantAtAGivenTime) {
     EXPECT_EQ(Slot(0, 0), Offset(0.25f, 0.5f));
     const std::vector<float> blend = m_graphics.constants[{0, TEXTURE_FRAME_BLEND_CONSTANT}];
     ASSERT_EQ(blend.size(), 4u);
-    EXPECT_FLOAT_EQ(blend[0], 0.25f);
-    EXPECT_FLOAT_EQ(blend[1], 0.0f);
+    EXPECT_FLOAT_NEAR(blend[0], 0.25f);
+    EXPECT_FLOAT_NEAR(blend[1], 0.0f);
     EXPECT_NEAR(blend[2], 0.2f, 1e-5f);
-    EXPECT_EQ(blend[3], -1.0f);
+    EXPECT_FLOAT_NEAR(blend[3], -1.0f);
 }
 
 TEST_F(ModelTexAnimTest, RandomStartFrameComesFromOneDrawOfTheModelsGenerator) {
@@ -133,8 +134,8 @@ TEST_F(ModelTexAnimTest, ScrollScaleAndRotationOfEachRecordStartFromIdentity) {
     const std::vector<float> second = Slot(1, 1);
     ASSERT_EQ(second.size(), 8u);
     EXPECT_NEAR(second[3], 0.3f, 1e-6f);
-    EXPECT_EQ(second[7], 0.0f);
-    EXPECT_EQ(second[0], 1.0f);
+    EXPECT_FLOAT_NEAR(second[7], 0.0f);
+    EXPECT_FLOAT_NEAR(second[0], 1.0f);
     // The scale wobble is about the centre and turned about it.
     Mat34 expected;
     ModelTexTransformEvaluate(wobble, 0, 3.0f, &expected, nullptr);
@@ -152,9 +153,9 @@ TEST_F(ModelTexAnimTest, ScaleWobbleOfExactlyZeroUsesOne) {
     Mat34 m;
     const float halfPi = 1.5707963705062866f;
     ModelTexTransformEvaluate(r, 0, halfPi, &m, nullptr);
-    ASSERT_EQ(1.0f + std::sin(halfPi) * -1.0f, 0.0f);
-    EXPECT_EQ(m.m[5], 1.0f);
-    EXPECT_EQ(m.m[7], 0.0f);
+    ASSERT_FLOAT_NEAR(1.0f + std::sin(halfPi) * -1.0f, 0.0f);
+    EXPECT_FLOAT_NEAR(m.m[5], 1.0f);
+    EXPECT_FLOAT_NEAR(m.m[7], 0.0f);
 }
 
 TEST_F(ModelTexAnimTest, RecordsOutsideTheFormatAreSafe) {

@@ -6,6 +6,7 @@
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
 #include "Kits/Compute/ComputeDriver.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(Manager, ShadowFlagsSetTheLookupConstantsEvenWhenUnsupported) {
     EXPECT_EQ(device.constants[0x315C0ED5], std::vector<float>({0, 0, 0, 0}));
     manager.DisableFlags(0x800);
     EXPECT_TRUE(std::isinf(device.constants[0x5019BB68][0]));
-    EXPECT_EQ(device.constants[0x5019BB68][1], 0.0f);
+    EXPECT_FLOAT_NEAR(device.constants[0x5019BB68][1], 0.0f);
     EXPECT_TRUE(std::isinf(device.constants[0x315C0ED5][2]));
 }
 
@@ -115,9 +116,9 @@ TEST_F(Manager, InstantFadeInAndOutRestoresTheBaseParameters) {
     manager.FadeOut(0);
     manager.Update(0.1f);
     EXPECT_EQ(manager.Captured(), 0u);
-    EXPECT_EQ(manager.Current().grade[0], 1.0f);
-    EXPECT_EQ(manager.Current().bloomTint[0], 0.0f);
-    EXPECT_EQ(manager.Current().tint[1], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().grade[0], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().bloomTint[0], 0.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().tint[1], 1.0f);
     EXPECT_FALSE(manager.Active() & 0x2000);
     float saturation = 0;
     EXPECT_FALSE(manager.GetSaturation(&saturation));

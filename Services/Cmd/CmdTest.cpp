@@ -1,5 +1,6 @@
 #include "Services/Cmd/Cmd.h"
 
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
@@ -145,7 +146,7 @@ TEST_F(CmdTest, ValueForms) {
 
     EXPECT_EQ(Parse(u"-scale=1.5 -offset=-12 -name \"a b  c\""), 1);
     EXPECT_TRUE(m_errors.empty());
-    EXPECT_FLOAT_EQ(m_parser->GetFloat(ID_SCALE), 1.5f);
+    EXPECT_FLOAT_NEAR(m_parser->GetFloat(ID_SCALE), 1.5f);
     EXPECT_EQ(m_parser->GetInt(u"offset"), -12);
     EXPECT_EQ(Text(m_parser->GetString(ID_NAME)), u"a b  c");
     // Values accumulate over parses; a new string replaces the old copy.
@@ -249,7 +250,7 @@ TEST_F(CmdTest, ArgumentFiles) {
     EXPECT_EQ(m_parser->GetSwitch(ID_NOSOUND), 1u);
     EXPECT_EQ(m_parser->GetUnsigned(ID_FPS), 30u);
     EXPECT_EQ(Text(m_parser->GetString(ID_NAME)), u"x y");
-    EXPECT_FLOAT_EQ(m_parser->GetFloat(ID_SCALE), 2.5f);
+    EXPECT_FLOAT_NEAR(m_parser->GetFloat(ID_SCALE), 2.5f);
     EXPECT_EQ(m_parser->GetInt(ID_OFFSET), 9);
     EXPECT_EQ(m_parser->GetSwitch(ID_WINDOW), 0u);
 

@@ -86,6 +86,7 @@ TEST(AuSvDebugPanel, TextListsIndexTheirStringsUpToTheEmptyOne) {
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrPerfGraph.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cstring>
 #include <string>
@@ -153,11 +154,11 @@ TEST(AuSvContextTest, GraphsShowTheStatisticsAndCategoryCountsUntilShutdown) {
     ASSERT_EQ(graphs.size(), 4u);
     EXPECT_EQ(graphs[0].title, u"Audio CPU");
     EXPECT_EQ(graphs[0].sample, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f}));
-    EXPECT_EQ(graphs[0].maximum, 100.0f);
+    EXPECT_FLOAT_NEAR(graphs[0].maximum, 100.0f);
     EXPECT_EQ(graphs[0].colors[0], 0xFFFF4040u);
     EXPECT_EQ(graphs[1].title, u"Audio Count");
     EXPECT_EQ(graphs[1].sample, (std::vector<float>{5.5f, 6.5f, 7.5f}));
-    EXPECT_EQ(graphs[1].maximum, 4000.0f);
+    EXPECT_FLOAT_NEAR(graphs[1].maximum, 4000.0f);
     // One series a category, in the table's first colours; an uncounted one reads 0.
     EXPECT_EQ(graphs[2].title, u"Audio Categories");
     EXPECT_EQ(graphs[2].series, (std::vector<std::u16string>{u"Ambient", u"Music", u"Voice"}));

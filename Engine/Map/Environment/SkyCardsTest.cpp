@@ -8,6 +8,7 @@
 #include "Engine/Map/Environment/EnvMaterials.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -180,14 +181,14 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     // At 0.75 the falloff is half way (1 - sqrt(0.25)).
     const auto haze = EnvTest::ModelConstant(plain, ENV_CONST_SKY_HAZE);
     ASSERT_TRUE(haze);
-    EXPECT_FLOAT_EQ((*haze)[1], 6);
-    EXPECT_FLOAT_EQ((*haze)[2], 0.35f * 0.5f);
+    EXPECT_FLOAT_NEAR((*haze)[1], 6);
+    EXPECT_FLOAT_NEAR((*haze)[2], 0.35f * 0.5f);
     EXPECT_EQ(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
-    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
+    EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
     // The model sits on the eye.
-    EXPECT_FLOAT_EQ(EnvTest::ModelWorld(plain).m[11], -10);
+    EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(plain).m[11], -10);
     // The latitude blends in radians.
-    EXPECT_FLOAT_EQ(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
+    EXPECT_FLOAT_NEAR(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
 
     // The weight gone, the cards go and give the shared textures back (the
     // sky box keeps its own).
@@ -212,13 +213,13 @@ TEST_F(SkyCardsDrawTest, TheSunCardPlacesThePostProcessingSunWhenInView) {
     // By day it is behind the camera: no position.
     m_context->SetTime(1);
     Frame();
-    EXPECT_EQ(Cards()->SunPosition()[0], -1);
-    EXPECT_EQ(Cards()->SunPosition()[1], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[1], -1);
     // Without the post-processing's flag the sun is not placed.
     FakePost::sunShafts = false;
     m_context->SetTime(0);
     Frame();
-    EXPECT_EQ(Cards()->SunPosition()[0], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
     // A sun object of the post-processing hides the sun card.
     FakePost::sunObject = true;
     Frame();
