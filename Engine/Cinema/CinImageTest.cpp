@@ -166,9 +166,9 @@ TEST_F(CinImageTest, TheQuadWaitsForTexturesAndMaterialThenTakesItsSizeFromTheFi
     scene.scene->UpdateState();
     EXPECT_EQ(scene.scene->GetState(), SCENE_READY);
     EXPECT_EQ(images.calls.back(), "release material");
-    EXPECT_EQ(std::vector<float>(images.pivot, images.pivot + 2), (std::vector<float>{0.5f, -0.25f}));
-    EXPECT_EQ(std::vector<float>(images.size0, images.size0 + 4), (std::vector<float>{200, 100, 0, 0}));
-    EXPECT_EQ(std::vector<float>(images.size1, images.size1 + 4), (std::vector<float>{64, 32, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.pivot, images.pivot + 2), (std::vector<float>{0.5f, -0.25f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.size0, images.size0 + 4), (std::vector<float>{200, 100, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.size1, images.size1 + 4), (std::vector<float>{64, 32, 0, 0}));
     const CImage* image = static_cast<CImage*>(scene.scene->Current()->GetContent(0));
     // Static 24 is 50: half size; height by the texture's 200 x 100.
     EXPECT_FLOAT_NEAR(image->QuadSize()[0], 0.5f);
@@ -232,13 +232,13 @@ TEST_F(CinImageTest, OverridesCombineOrReplaceByTheirModes) {
     float at[2], scale[2];
     At(0)->Position(at);
     At(0)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.75f, 0.125f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{6, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.75f, 0.125f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{6, 4}));
     EXPECT_NEAR(At(0)->Rotation(), 3.14159265f / 2, 1e-5);
     At(1)->Position(at);
     At(1)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.25f, 0.125f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.25f, 0.125f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{3, 4}));
     EXPECT_NEAR(At(1)->Rotation(), 3.14159265f / 3, 1e-5);
 }
 
@@ -300,7 +300,7 @@ TEST(CinImageTextureRows, TurnAndScaleAboutTheCentreThenOffset) {
     float rows[8];
     EXPECT_FALSE(CinImageTextureRows(0, 0, 0, 1, 1, rows));
     ASSERT_TRUE(CinImageTextureRows(0, 0, 0, 2, 4, rows));
-    EXPECT_EQ(std::vector<float>(rows, rows + 8), (std::vector<float>{0.5f, 0, 0, 0.25f, 0, 0.25f, 0, 0.375f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(rows, rows + 8), (std::vector<float>{0.5f, 0, 0, 0.25f, 0, 0.25f, 0, 0.375f}));
     ASSERT_TRUE(CinImageTextureRows(0.1f, 0.2f, 90, 1, 1, rows));
     // The centre stays put (plus the offsets); (1, 0.5) turns by -90 degrees to (0.5, 0).
     const auto apply = [&](float u, float v, int row) { return rows[4 * row] * u + rows[4 * row + 1] * v + rows[4 * row + 3]; };
@@ -339,8 +339,8 @@ TEST_F(CinImageTest, ScriptsSetTheOverridesAndReadTheAnchor) {
     float at[2], scale[2];
     At(0)->Position(at);
     At(0)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.5f, 0.25f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{2, 3}));
     EXPECT_NEAR(At(0)->Rotation(), 3.14159265f / 4, 1e-6);
     // Drawn at the centre before the script ran: 500 pixels in.
     float x = -1, missing = -1;

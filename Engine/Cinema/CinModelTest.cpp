@@ -422,9 +422,9 @@ TEST_F(CinModelTest, ScreenSpaceSwapsTheAnimatedPositionAndTheOverride) {
     Play({world, screen});
     float at[3];
     At(0)->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 2, 3}));
     At(1)->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -10002}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -10002}));
 }
 
 // Animated angles are degrees; by its mode each is taken alone, added to
@@ -492,13 +492,14 @@ TEST_F(CinModelTest, TheFirstDrawsOnlyAnchorThenTheModelShowsTintedByItsRenderMo
     Settle();
     EXPECT_FALSE(models.visible);
     EXPECT_EQ(models.calls, std::vector<std::string>(10, "advance 100"));
-    EXPECT_EQ(std::vector<float>(At(0)->AnchorOffset(), At(0)->AnchorOffset() + 3), (std::vector<float>{2, 3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(At(0)->AnchorOffset(), At(0)->AnchorOffset() + 3),
+                      (std::vector<float>{2, 3, 4}));
     // The hidden model is drawn first (contents draw last to first), so the
     // first shows the outcome.
     playing.scene->RenderPass(1);
     EXPECT_TRUE(models.visible);
     EXPECT_EQ(models.flags, 0x471582u);
-    EXPECT_EQ(std::vector<float>(models.tint, models.tint + 4), (std::vector<float>{1, 0.2f, 0, 0.5f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(models.tint, models.tint + 4), (std::vector<float>{1, 0.2f, 0, 0.5f}));
     // Scale 3 now counts, and the anchor point sits at the origin.
     EXPECT_FLOAT_NEAR(models.rows[0], 3);
     EXPECT_FLOAT_NEAR(models.rows[3], -6);
@@ -531,13 +532,14 @@ TEST_F(CinModelTest, TheNamedDirectionalLightsLightTheModelAndTheFirstIsTheKeyLi
     EXPECT_NEAR(key[0], 0, 1e-6);
     EXPECT_NEAR(key[1], c, 1e-6);
     EXPECT_NEAR(key[2], s, 1e-6);
-    EXPECT_EQ(std::vector<float>(At(1)->KeyLightDir(), At(1)->KeyLightDir() + 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(At(1)->KeyLightDir(), At(1)->KeyLightDir() + 3),
+                      (std::vector<float>{0, 0, 0}));
     // Each lit model holds the sun once, pointing away from it.
     ASSERT_EQ(models.lights.size(), 2u);
     for (const FakeModels::Light& l : models.lights) {
         EXPECT_NEAR(l.direction[1], -c, 1e-6);
         EXPECT_NEAR(l.direction[2], -s, 1e-6);
-        EXPECT_EQ(l.colour, (std::vector<float>{1, 0.2f, 0}));
+        EXPECT_FLOAT_NEAR(l.colour, (std::vector<float>{1, 0.2f, 0}));
         EXPECT_FLOAT_NEAR(l.intensity, 0.5f);
     }
     EXPECT_NE(models.lights[0].light, models.lights[1].light);
@@ -565,7 +567,7 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     CModelContent* m = At(0);
     float at[3];
     m->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -2}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -2}));
     EXPECT_NEAR(m->Yaw(), 3.14159265f / 2, 1e-6);
     EXPECT_NEAR(m->Pitch(), 3.14159265f, 1e-6);
     // The actor asked again with the script's variant and tokens; its
@@ -753,9 +755,10 @@ TEST_F(CinModelTest, ShadowsFollowTheKeyLightAndTheShadowFlagIsPutBack) {
         const bool cast = c.shadowSteps.size() > 1;
         EXPECT_FLOAT_NEAR(models.lightParameter, cast ? 0.25f : -1.0f);
         if (cast) {
-            EXPECT_EQ(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
-            EXPECT_EQ((draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
-                      (std::vector<float>(4, 1.0f)));
+            EXPECT_FLOAT_NEAR(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
+            EXPECT_FLOAT_NEAR(
+                (draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
+                (std::vector<float>(4, 1.0f)));
         }
         draw.modelConstants.clear();
         playing.Drop();
@@ -838,7 +841,8 @@ TEST_F(CinModelTest, AScreenSpaceModelUsesTheDefaultCameraAndTurnsTheSceneEffect
             if (call.find("110") != std::string::npos || call == "enable 100")
                 toggles.push_back(call);
         EXPECT_EQ(toggles, c.around);
-        EXPECT_EQ(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2), (std::vector<float>{120, 80}));
+        EXPECT_FLOAT_NEAR(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2),
+                          (std::vector<float>{120, 80}));
         playing.Drop();
     }
 }

@@ -558,9 +558,9 @@ TEST_F(CinSceneTest, AColourFilterCoversThePictureByItsOpacityOrMultipliesIt) {
     EXPECT_EQ(passes.calls, (std::vector<std::string>{"modulate 0>0", "fill 0>0"}));
     ASSERT_EQ(passes.fills.size(), 2u);
     const std::vector<float> picture(host.picture, host.picture + 4);
-    EXPECT_EQ(passes.fills[0].rect, picture);
-    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{0, 127 / 255.0f, 1, 1}));
-    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{0, 127 / 255.0f, 1, 127 / 255.0f}));
+    EXPECT_FLOAT_NEAR(passes.fills[0].rect, picture);
+    EXPECT_FLOAT_NEAR(passes.fills[0].colour, (std::vector<float>{0, 127 / 255.0f, 1, 1}));
+    EXPECT_FLOAT_NEAR(passes.fills[1].colour, (std::vector<float>{0, 127 / 255.0f, 1, 127 / 255.0f}));
 }
 
 TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {

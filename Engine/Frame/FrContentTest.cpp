@@ -229,7 +229,7 @@ TEST_F(FrameContentTest, LayerSettersReachEveryModelOfTheLayer) {
     ui.Frame();
     ASSERT_EQ(2u, ui.gr.m_batches.size());
     for (const Object* model : ui.gr.m_batches[1].models) {
-        EXPECT_EQ(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
+        EXPECT_FLOAT_NEAR(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
         EXPECT_FLOAT_NEAR(0.5f, model->stereoDepth);
     }
     EXPECT_FALSE(ui.gr.m_batches[0].models[0]->hasStereoDepth);

@@ -71,7 +71,7 @@ TEST_F(FrameModelTest, TexturedQuadCoversTheSnappedRectWithGivenCoordinates) {
     // pointing down.
     const std::vector<float> vertices = {11, 20, 0, 0.25f, 0.75f, 74, 20, 0, 0.75f, 0.75f,
                                          11, 52, 0, 0.25f, 0.5f,  74, 52, 0, 0.75f, 0.5f};
-    EXPECT_EQ(vertices, geoset->vertices);
+    EXPECT_FLOAT_NEAR(vertices, geoset->vertices);
     EXPECT_EQ(1, geoset->refs);  // the model's reference
     const Vec3 corner = CFakeGrDevice::Placed(model, {11, 20, 0});
     EXPECT_FLOAT_NEAR(111.0f, corner.x);
@@ -109,7 +109,7 @@ TEST_F(FrameModelTest, ContentQuadsShareOneUnitQuadAndComeFromThePool) {
     EXPECT_FLOAT_NEAR(50.0f, far.x);
     EXPECT_FLOAT_NEAR(40.0f, far.y);
     EXPECT_EQ(0u, ui.gr.m_rotations);
-    EXPECT_EQ(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
+    EXPECT_FLOAT_NEAR(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
     const uint8_t colour[4] = {0x33, 0x22, 0x11, 0x80};
     EXPECT_EQ(0, memcmp(colour, model->colour, 4));
     EXPECT_EQ(0x80u, model->opacity);

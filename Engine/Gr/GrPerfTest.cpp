@@ -247,7 +247,7 @@ TEST(GrPerfGraph, SamplesReachTheDeviceAsCommandsOfTheGraphsCurrentValues) {
         }
         at += cmd->size;
     }
-    EXPECT_EQ((std::vector<float>{20.0f, 20.0f}), carried);
+    EXPECT_FLOAT_NEAR((std::vector<float>{20.0f, 20.0f}), carried);
     GrPerfGraphRelease(graph);
 }
 

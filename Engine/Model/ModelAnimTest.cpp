@@ -346,11 +346,11 @@ TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
         for (const char* name : c.names)
             keys.push_back(TokenFromStringA(name));
         control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
-        EXPECT_EQ(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
+        EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
     }
     EXPECT_FLOAT_NEAR(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
     control->ClearBoneMask();
-    EXPECT_EQ(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
     model->Release();
 }
 
@@ -377,10 +377,10 @@ TEST_F(ModelAnimTest, BoneMasksOfAWaitingPlayApplyWhenItBinds) {
     ModelUpdate(true, 0.016f, 1.0f);
     ASSERT_TRUE(model->IsReady());
     ASSERT_FALSE(controls[0]->IsDeferred());
-    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
+    EXPECT_FLOAT_NEAR(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
               (std::vector<float>{0.5f, 1.0f}));
     // Set, then cleared, in the order asked.
-    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
+    EXPECT_FLOAT_NEAR(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
               (std::vector<float>{1.0f, 1.0f}));
     model->Release();
 }

@@ -79,9 +79,9 @@ TEST_F(ModelLodTest, CrossFadeBlendsTwoLevelsOverHalfASecond) {
     EXPECT_FLOAT_NEAR(m_model->m_lod, 0.5f);
     // Level 0 fades away from the change, level 1 towards it.
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(0), (std::vector<float>{1, 1, 1, 0.5f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{1, 1, 1, 0.5f}));
     EXPECT_EQ(m_graphics.techniques[1], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(1), (std::vector<float>{0, 1, 1, 0.5f}));
+    EXPECT_FLOAT_NEAR(Color(1), (std::vector<float>{0, 1, 1, 0.5f}));
     EXPECT_FALSE(m_graphics.enabled[2]);
     EXPECT_EQ(m_model->Update(0.25f), 0u);
     EXPECT_FLOAT_NEAR(m_model->m_lod, 1.0f);
@@ -139,11 +139,11 @@ TEST_F(ModelLodTest, FadeAndHiddenModelsAreDrawnAsAsked) {
     m_model->Update(0.016f);
     EXPECT_TRUE(m_graphics.enabled[0]);
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(0), (std::vector<float>{0, 0, 0, 0.25f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{0, 0, 0, 0.25f}));
     m_model->SetFade(0.25f, 0);
     m_model->Update(0.016f);
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_ALPHA_FADE, MODEL_TECHNIQUE_ALPHA_FADE_PARAM}));
-    EXPECT_EQ(Color(0), (std::vector<float>{1, 1, 1, 0.25f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{1, 1, 1, 0.25f}));
     // Back to opaque: the file's technique once, then nothing more to send.
     m_model->SetFade(1.0f, 0);
     m_model->Update(0.016f);

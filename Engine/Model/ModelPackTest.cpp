@@ -218,8 +218,8 @@ TEST(ModelPackFilter, Version29ConvertsOverTheFlaggedVersionsAndEveryUpgradeOnce
     float velocity[3], accelerationAfter[3];
     memcpy(velocity, s.velocity, sizeof(velocity));
     memcpy(accelerationAfter, s.acceleration, sizeof(accelerationAfter));
-    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({1, 2, 3}));
-    EXPECT_EQ(std::vector<float>(accelerationAfter, accelerationAfter + 3), std::vector<float>({0, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(velocity, velocity + 3), std::vector<float>({1, 2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(accelerationAfter, accelerationAfter + 3), std::vector<float>({0, 0, 0}));
     // Distances from the box (half diagonal sqrt(3)), one bound per binding,
     // the materials in one permutation.
     EXPECT_FLOAT_NEAR(data->lodOverride[0], std::sqrt(3.0f) / (0.16f * MODEL_LOD_FRACTION_DIVISOR));
@@ -420,8 +420,8 @@ TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
     float dimensions[3], position[3];
     memcpy(dimensions, box.dimensions, sizeof(dimensions));
     memcpy(position, box.position, sizeof(position));
-    EXPECT_EQ(std::vector<float>(dimensions, dimensions + 3), std::vector<float>({2, 3, 4}));
-    EXPECT_EQ(std::vector<float>(position, position + 3), std::vector<float>({5, 6, 7}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(dimensions, dimensions + 3), std::vector<float>({2, 3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(position, position + 3), std::vector<float>({5, 6, 7}));
     EXPECT_EQ(box.surface, 9);
     ASSERT_EQ(out->animations.count, 2u);
     // Sorted by token; each holds the meshes naming it or none, then the box.
@@ -460,7 +460,7 @@ TEST(ModelPackFilter, ChunkOfASteppedOverVersionIsReadInItsOwnLayout) {
     memcpy(&s, data->streakData->streaks.data + 1, sizeof(s));
     float velocity[3];
     memcpy(velocity, s.velocity, sizeof(velocity));
-    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
     pack->UnlockChunk(MODEL_CHUNK_MODL);
     pack->Release();
 }

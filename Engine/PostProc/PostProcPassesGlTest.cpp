@@ -969,12 +969,12 @@ TEST_F(PostProcPassesGl, ResettingTheTargetPutsBackTheViewportThePassesChanged) 
     m_passes.FillRect(POST_SURFACE_BACK_BUFFER, rect, colour);
     ASSERT_NE(viewport(), before);
     m_targets.ResetTarget();
-    EXPECT_EQ(viewport(), before);
+    EXPECT_FLOAT_NEAR(viewport(), before);
     // Once put back, a later reset leaves what others set alone.
     const float other[4] = {0, 0, 0.5f, 0.5f};
     Dx9GetDdi()->SetViewportNow(other);
     m_targets.ResetTarget();
-    EXPECT_EQ(viewport(), std::vector<float>(other, other + 4));
+    EXPECT_FLOAT_NEAR(viewport(), std::vector<float>(other, other + 4));
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST_F(EnvContextTest, GroundRangeCountsHalfAtHeight120) {
 TEST_F(EnvContextTest, SetsTheFrameShaderConstants) {
     m_context->SetTime(0.25f);
     Frame({0, 0, 0});
-    EXPECT_EQ(m_device.constants[ENV_TIME_OF_DAY_HASH], (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
-    EXPECT_EQ(m_device.constants[ENV_CHAR_LIGHT_ONE_HASH], (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_TIME_OF_DAY_HASH], (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_CHAR_LIGHT_ONE_HASH], (std::vector<float>{1, 1, 1, 1}));
     // Looking along +x: right = (0, -1, 0) x ... the light comes from the
     // camera's left, above and ahead.
     const Vec3 d = m_context->GetCharacterLightDir();

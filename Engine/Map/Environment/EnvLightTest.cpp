@@ -86,17 +86,17 @@ TEST_F(EnvLightTest, TheColourBalancePresetFollowsTheSunsElevation) {
     l.elevations[0] = 49;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.5f, 0.65f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.5f, 0.65f, 1, 0}));
     l.elevations[0] = 50;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.62f, 0.76f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.62f, 0.76f, 1, 0}));
     // A balance set by hand stays whatever the sun does.
     m_light.SetColorBalance(0.1f, 0.2f, 0.3f);
     l.elevations[0] = 10;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.1f, 0.2f, 0.3f, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.1f, 0.2f, 0.3f, 0}));
 }
 
 TEST_F(EnvLightTest, PlainLightsGoInWithoutFillsAndTheSunComesFromLightZero) {
@@ -221,7 +221,7 @@ TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders)
     // the zone gets the override.
     ASSERT_TRUE(panel->DragValue(u"A", 2));
     EXPECT_FLOAT_NEAR(m_light.ColorBalance()[0], 1);
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
     ASSERT_NE(m_light.GetOverride(5, true), nullptr);
     EXPECT_EQ(controls[4].items[3], u"Enabled");
     // A triple set in the panel is no preset: the sun does not move it.

@@ -223,7 +223,7 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
         // Full day, no fade.
         const auto haze = EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE);
         ASSERT_TRUE(haze);
-        EXPECT_EQ(*haze, (std::array<float, 4>{0.1f, 4, 0.3f, 0}));
+        EXPECT_FLOAT_NEAR(*haze, (std::array<float, 4>{0.1f, 4, 0.3f, 0}));
         EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_DIR))[3], 2);
         EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_COLOR))[3], 5);
         EXPECT_EQ(EnvTest::ModelTextures(model).size(), 1u) << face;

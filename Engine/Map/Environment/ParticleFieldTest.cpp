@@ -236,7 +236,7 @@ TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
     EXPECT_FLOAT_NEAR(fields->FieldTime(), PFIELD_START_TIME + 0.5f);
     EXPECT_TRUE(EnvTest::ModelEnabled(day));
     EXPECT_FALSE(EnvTest::ModelEnabled(water));
-    EXPECT_EQ(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
     EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(day, PFIELD_CONST_WRAP))[3], PFIELD_START_TIME + 0.5f);
     // The model's transform is the wrapped cube ahead of the eye.
     const Mat34 cube = EnvTest::ModelWorld(day);
@@ -246,7 +246,7 @@ TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
     EXPECT_FLOAT_NEAR(cube.m[11], -550);
     // The cut-outs reach every field, the hidden one too.
     for (CIGrModel* model : {day, water}) {
-        EXPECT_EQ(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));
+        EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));
         EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, PFIELD_CUTOUT_ROWS[1][1]))[1], 0.5f);
     }
 

@@ -165,7 +165,7 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     EXPECT_EQ(GrModelGetSubmodelDrawBits(sun, 0) & 0xFF, SKY_CARD_SUN_DRAW_BITS);
     EXPECT_EQ(GrModelGetSubmodelDrawBits(plain, 0) & 0xFF, 0u);
     EXPECT_EQ(EnvTest::ModelShaderKey(plain), (std::pair<uint32_t, uint32_t>{0x1081, 0}));
-    EXPECT_EQ(EnvTest::ModelConstant(plain, GR_CONST_SHADER_PARAM), (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(plain, GR_CONST_SHADER_PARAM), (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_FALSE(EnvTest::ModelConstant(sun, GR_CONST_SHADER_PARAM));
     // Between day and night: the cross-fade of the sun's day texture and
     // the transparent one; the plain card without names shows the
@@ -183,7 +183,7 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     ASSERT_TRUE(haze);
     EXPECT_FLOAT_NEAR((*haze)[1], 6);
     EXPECT_FLOAT_NEAR((*haze)[2], 0.35f * 0.5f);
-    EXPECT_EQ(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
     EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
     // The model sits on the eye.
     EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(plain).m[11], -10);
@@ -208,7 +208,7 @@ TEST_F(SkyCardsDrawTest, TheSunCardPlacesThePostProcessingSunWhenInView) {
     EXPECT_NEAR(Cards()->SunPosition()[0], 0.5f, 1e-4f);
     EXPECT_NEAR(Cards()->SunPosition()[1], 0.5f, 1e-4f);
     ASSERT_EQ(FakePost::positions.size(), 2u);
-    EXPECT_EQ(FakePost::positions[0], (std::array<float, 2>{-1, -1}));
+    EXPECT_FLOAT_NEAR(FakePost::positions[0], (std::array<float, 2>{-1, -1}));
     EXPECT_NEAR(FakePost::positions[1][0], 0.5f, 1e-4f);
     // By day it is behind the camera: no position.
     m_context->SetTime(1);

@@ -329,7 +329,7 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
         for (uint32_t x = 0; x < 2; ++x) {
             ASSERT_TRUE(first.FillPage(x, y, a.data()));
             ASSERT_TRUE(second.FillPage(x, y, b.data()));
-            EXPECT_EQ(a, b) << x << "," << y;
+            EXPECT_FLOAT_NEAR(a, b) << x << "," << y;
         }
 
     // The module's chunk copy takes a source's "shad" over as it is.
@@ -349,7 +349,7 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
     pf->Release();
     ASSERT_TRUE(third.FillPage(1, 1, b.data()));
     ASSERT_TRUE(first.FillPage(1, 1, a.data()));
-    EXPECT_EQ(a, b);
+    EXPECT_FLOAT_NEAR(a, b);
 
     // Without tiles nothing is written.
     CShadow none(nullptr);

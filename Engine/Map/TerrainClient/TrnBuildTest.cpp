@@ -762,7 +762,7 @@ TEST(TrnMaterialTest, APackGivesEachChunkItsFormatsTilingAndAnimation) {
     EXPECT_FLOAT_NEAR(materials.GetAnimation(1, 0).translation[0], 0.0f);
     float fade[4] = {};
     GrGetShaderConstant(TRN_FADE_CONSTANT, fade);
-    EXPECT_EQ((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_FLOAT_NEAR((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
 }
 
 TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {

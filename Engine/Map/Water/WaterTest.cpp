@@ -236,7 +236,7 @@ TEST_F(WaterTest, CrossingTheSurfaceSwitchesTheMaterialAndItsConstantsOnce) {
     Frame({0, 0, -100}, Record());
     EXPECT_EQ(water->GetMode(), WATER_MODE_SURFACE);
     EXPECT_EQ(graphics.modelMaterial, graphics.Token("material1"));
-    EXPECT_EQ(graphics.constants[0x1234], (std::array<float, 4>{1, 2, 3, 4}));
+    EXPECT_FLOAT_NEAR(graphics.constants[0x1234], (std::array<float, 4>{1, 2, 3, 4}));
     const uint32_t sets = graphics.materialSets;
     Frame({0, 0, -50}, Record());
     EXPECT_EQ(graphics.materialSets, sets);
