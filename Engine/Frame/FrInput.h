@@ -39,6 +39,10 @@ struct FrameKeyMsg {
     uint32_t modifiers;
 };
 
+// Key ids a frame registers for: the key codes below 117 and the bindable
+// commands from 128 that the key map sends for them.
+constexpr uint32_t FRAME_KEY_IDS = 256;
+
 void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags);
 // Removes the frame's registrations for key whose flags (without 0x40) equal flags.
 void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags);

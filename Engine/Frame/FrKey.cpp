@@ -51,8 +51,9 @@ struct Choice {
     uint32_t code = 0;
 };
 
-// Per key, in registration order.
-TFArray<Registration> s_registrations[KEYS];
+// Per key id (the key codes, then the bindable commands from 128), in
+// registration order.
+TFArray<Registration> s_registrations[FRAME_KEY_IDS];
 bool s_pressed[KEYS];
 TFArray<Delivery> s_deliveries[KEYS];
 // Open modal frames, oldest first, and the focus each one saved.
@@ -289,7 +290,7 @@ bool FrKeyDown(const EventKeyData& evt) {
         choice = {focus, 0, key};
     Best(key, evt.modifiers, key, &choice);
     const uint32_t mapped = FrameKeyGetRemapTable()[key];
-    if (mapped != key && mapped < KEYS)
+    if (mapped != key && mapped < FRAME_KEY_IDS)
         Best(mapped, evt.modifiers, key, &choice);
     if (!choice.frame || !Eligible(choice.frame))
         return false;
@@ -365,8 +366,9 @@ void FrKeyStart() {
 void FrKeyStop() {
     for (const Binding& binding : BINDINGS)
         EventUnregister(binding.id, binding.handler);
+    for (TFArray<Registration>& list : s_registrations)
+        list.Free();
     for (uint32_t key = 0; key < KEYS; ++key) {
-        s_registrations[key].Free();
         s_deliveries[key].Free();
         s_pressed[key] = false;
     }
@@ -382,8 +384,8 @@ using namespace Frame;
 void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags) {
     if (!FrInputValidate(frameId))
         return;
-    ASSERTMSG(key < KEYS, "key < KEYS");
-    if (key >= KEYS)
+    ASSERTMSG(key < FRAME_KEY_IDS, "key < FRAME_KEY_IDS");
+    if (key >= FRAME_KEY_IDS)
         return;
     flags |= FRAME_KEY_REGISTERED;
     TFArray<Registration>& list = s_registrations[key];
@@ -399,7 +401,7 @@ void FrameKeyRegister(FrameId frameId, uint32_t key, uint32_t flags) {
 }
 
 void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags) {
-    if (!FrInputValidate(frameId) || key >= KEYS)
+    if (!FrInputValidate(frameId) || key >= FRAME_KEY_IDS)
         return;
     TFArray<Registration>& list = s_registrations[key];
     for (uint32_t i = list.Count(); i-- > 0;)
@@ -409,7 +411,7 @@ void FrameKeyUnregister(FrameId frameId, uint32_t key, uint32_t flags) {
 
 void FrameKeyUnregisterAll(FrameId frameId) {
     ASSERTMSG(frameId, "frameId");
-    for (uint32_t key = 0; key < KEYS; ++key) {
+    for (uint32_t key = 0; key < FRAME_KEY_IDS; ++key) {
         TFArray<Registration>& list = s_registrations[key];
         for (uint32_t i = list.Count(); i-- > 0;)
             if (list[i].frame == frameId)
@@ -418,7 +420,7 @@ void FrameKeyUnregisterAll(FrameId frameId) {
 }
 
 bool FrameKeyIsRegistered(FrameId frameId, uint32_t key, uint32_t flags) {
-    if (!frameId || key >= KEYS)
+    if (!frameId || key >= FRAME_KEY_IDS)
         return false;
     for (const Registration& reg : s_registrations[key])
         if (reg.frame == frameId && (reg.flags & ~FRAME_KEY_REGISTERED) == (flags & ~FRAME_KEY_REGISTERED))

@@ -98,6 +98,26 @@ TEST_F(FrameKeyTest, RemappedKeyReachesTheRegistrationUnderItsNewCodeAndReleases
     FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
 }
 
+TEST_F(FrameKeyTest, AKeyBoundToACommandReachesTheCommandsRegistration) {
+    constexpr uint32_t COMMAND = 149;
+    const FrameId frame = Create();
+    FrameKeyRegister(frame, COMMAND, FRAME_KEY_IGNORE_MODIFIERS);
+    EXPECT_TRUE(FrameKeyIsRegistered(frame, COMMAND, FRAME_KEY_IGNORE_MODIFIERS));
+    uint32_t table[FRAME_KEY_BINDINGS];
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    table[KEY_A] = COMMAND;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    Press(KEY_A);
+    Release(KEY_A);
+    EXPECT_EQ((std::vector<std::string>{Got(frame, FRAME_MSG_KEY_DOWN, COMMAND), Got(frame, FRAME_MSG_KEY_UP, COMMAND)}),
+              seen);
+    table[KEY_A] = KEY_A;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    FrameKeyUnregisterAll(frame);
+    EXPECT_FALSE(FrameKeyIsRegistered(frame, COMMAND, FRAME_KEY_IGNORE_MODIFIERS));
+}
+
 TEST_F(FrameKeyTest, WithoutATableEveryKeyActsAsItself) {
     // A key map of zeros would send every key to a registration of key 0.
     const FrameId alt = Create();

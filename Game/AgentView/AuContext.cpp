@@ -45,6 +45,10 @@ Au::IContext* AuContext() {
     return s_slot.Get();
 }
 
+void AuPlayUiSound(uint32_t sound) {
+    s_slot.Get()->PlayCue(sound);
+}
+
 void AuContextSet(Au::IContext* context) {
     s_slot.Set(context);
 }

@@ -37,6 +37,8 @@ public:
     // Sound sets: 50 gameplay, 59 the map's (the built-in context registers
     // the current map's audio regions from the content).
     virtual void SetSoundSet(uint32_t set, uint32_t value) { (void)set; (void)value; }
+    // Plays the UI sound of that id.
+    virtual void PlayCue(uint32_t cue) { (void)cue; }
 };
 
 constexpr uint32_t AU_SOUND_SET_MAP = 59;
@@ -46,6 +48,8 @@ constexpr uint32_t AU_SOUND_SET_MAP = 59;
 Au::IContext* AuContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
 void AuContextSet(Au::IContext* context);
+// Plays a UI sound through the installed context.
+void AuPlayUiSound(uint32_t sound);
 
 // A map audio region of the content as the map's audio module takes it; the
 // record's names and points live in the content and in points.

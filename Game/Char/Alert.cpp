@@ -1,6 +1,7 @@
 #include "Game/Char/Alert.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -18,9 +19,9 @@ IAlertHost s_builtInHost;
 IAlertHost* s_host = &s_builtInHost;
 
 // The outside registrations in bit order.
-constexpr uint32_t OUTSIDE_REGISTRATIONS[] = {ALERT_REG_CHAT,   ALERT_REG_EVENT,  ALERT_REG_POINT_OF_INTEREST,
-                                              ALERT_REG_PORTAL, ALERT_REG_PVP,    ALERT_REG_SECTOR,
-                                              ALERT_REG_VENDOR, ALERT_REG_TVT};
+constexpr uint32_t OUTSIDE_REGISTRATIONS[] = {ALERT_REG_CHAT, ALERT_REG_EVENT,  ALERT_REG_POINT_OF_INTEREST,
+                                              ALERT_REG_PORTAL, ALERT_REG_PVP,   ALERT_REG_SECTOR,
+                                              ALERT_REG_VENDOR};
 
 constexpr uint32_t ARRAY_GROWTH = 64;
 
@@ -53,6 +54,10 @@ uint32_t IndexOf(const TFArray<T*>& array, const T* item) {
 
 void AlertSetHost(IAlertHost* host) {
     s_host = host ? host : &s_builtInHost;
+}
+
+IAlertHost* AlertHost() {
+    return s_host;
 }
 
 uint32_t AlertGroupOfType(uint32_t type) {
@@ -173,6 +178,12 @@ void CContext::Attach() {
     for (uint32_t registration : OUTSIDE_REGISTRATIONS)
         if (!(m_flags & registration) && s_host->Register(registration, this))
             m_flags |= registration;
+    // The large-scale PvP context lies below the store: no host is needed.
+    if (!(m_flags & ALERT_REG_TVT) && TvtClientModule()) {
+        m_tvt = TvtClientModule();
+        m_tvt->AddObserver(this);
+        m_flags |= ALERT_REG_TVT;
+    }
     m_charContext = CharClientContext();
     m_charContext->AddNotify(this);
     RegisterCharacter(m_charContext->GetControlledCharacter());
@@ -188,6 +199,10 @@ void CContext::Detach() {
     if (m_charContext)
         m_charContext->RemoveNotify(this);
     m_charContext = nullptr;
+    if (m_flags & ALERT_REG_TVT)
+        m_tvt->RemoveObserver(this);
+    m_tvt = nullptr;
+    m_flags &= ~ALERT_REG_TVT;
     for (uint32_t registration : OUTSIDE_REGISTRATIONS) {
         if (m_flags & registration) {
             s_host->Unregister(registration, this);
@@ -435,6 +450,15 @@ void CContext::OnVendorTransaction(uint32_t result, bool flagged, const wchar* i
 
 void CContext::OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
     Add(CAlertVoicedBanner(text ? text : u"", key, order, value));
+}
+
+void CContext::OnContactStatusChanged(uint32_t relation, const wchar* name, const wchar* statusText) {
+    if (relation <= ALERT_CONTACT_STATUS_MIN_RELATION || !statusText || !statusText[0])
+        return;
+    const wchar* line = TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
+                                         {TextParamString(TEXT_PARAM_LITERAL_FIRST, name ? name : u""),
+                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST, statusText)});
+    s_host->PostChatLine(ALERT_CONTACT_STATUS_CHANNEL, ALERT_CONTACT_STATUS_KIND, line);
 }
 
 }  // namespace Alert

@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Services/TagList/TagList.h"
 
 #include <string>
@@ -168,19 +169,28 @@ constexpr uint32_t ALERT_REG_TRAIT_MGR = 0x2000;
 constexpr uint32_t ALERT_REG_VENDOR = 0x4000;
 constexpr uint32_t ALERT_REG_VENDOR_INSTANCE = 0x8000;
 constexpr uint32_t ALERT_REG_TVT = 0x10000;
-// The registrations with modules outside the character module, which the
+// The registrations with modules above the character module, which the
 // host makes.
 constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_REG_POINT_OF_INTEREST |
-                                       ALERT_REG_PORTAL | ALERT_REG_PVP | ALERT_REG_SECTOR | ALERT_REG_VENDOR |
-                                       ALERT_REG_TVT;
+                                       ALERT_REG_PORTAL | ALERT_REG_PVP | ALERT_REG_SECTOR | ALERT_REG_VENDOR;
+
+// The chat line of a contact's new status: channel, line kind and the
+// text packs' number of its coded text (the contact's name and the status
+// text as parameters), which is not known here.
+constexpr uint32_t ALERT_CONTACT_STATUS_CHANNEL = 7;
+constexpr uint32_t ALERT_CONTACT_STATUS_KIND = 10;
+constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 0;
+// Contacts of a relation above this one hear of the status.
+constexpr uint32_t ALERT_CONTACT_STATUS_MIN_RELATION = 4;
 
 class CContext;
 
 // The modules above the character module that report to the alerts (chat,
-// events, points of interest, portal, PvP, sectors, vendors, large-scale
-// PvP): the game installs a host that registers the store with one of them
-// and later calls the store's reactions. Register answers whether it did;
-// the built-in host registers with nothing.
+// events, points of interest, portal, PvP, sectors, vendors) and the chat
+// the store posts to: the game installs a host that registers the store
+// with one of them and later calls the store's reactions. Register answers
+// whether it did; the built-in host registers with nothing and posts
+// nowhere.
 class IAlertHost {
 public:
     virtual ~IAlertHost() = default;
@@ -193,10 +203,17 @@ public:
         (void)registration;
         (void)alerts;
     }
+    // A local line of the coded text on a chat channel.
+    virtual void PostChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+        (void)channel;
+        (void)kind;
+        (void)codedText;
+    }
 };
 
 // Installs a host (null: the built-in one again).
 void AlertSetHost(IAlertHost* host);
+IAlertHost* AlertHost();
 
 class IAlertNotify {
 public:
@@ -216,7 +233,8 @@ class CContext final : public IContext,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify,
                        public CharClient::ICoreStatsNotify,
-                       public CharClient::ISkillMgrNotify {
+                       public CharClient::ISkillMgrNotify,
+                       public TvtClient::ITvtContextNotify {
 public:
     ~CContext() override;
 
@@ -245,7 +263,11 @@ public:
     void OnPoiRevealed(const wchar* text);
     void OnSkillUnlocked(const wchar* name, uint32_t last);
     void OnVendorTransaction(uint32_t result, bool flagged, const wchar* inventoryFullText);
-    void OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value);
+    // A known contact's status changed (the relation of the contact, its
+    // display name and the coded status text).
+    void OnContactStatusChanged(uint32_t relation, const wchar* name, const wchar* statusText);
+    // ITvtContextNotify, and the PvP module's banners through the host.
+    void OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) override;
 
     // The view's context.
     void Start() override {
@@ -291,6 +313,7 @@ private:
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CCoreStats* m_coreStats = nullptr;
     CharClient::CPlayer* m_player = nullptr;
+    TvtClient::CContext* m_tvt = nullptr;
 };
 
 }  // namespace Alert

@@ -1,11 +1,15 @@
 #include "Game/Char/Alert.h"
 
+#include "Core/Common/PropContext.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
 
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,7 +167,7 @@ TEST(AlertRegistrations, TheHostRegistersTheOutsideModulesAndUndoesExactlyThose)
     public:
         bool Register(uint32_t registration, CContext*) override {
             events.push_back("+" + std::to_string(registration));
-            return registration == ALERT_REG_CHAT || registration == ALERT_REG_TVT;
+            return registration == ALERT_REG_CHAT || registration == ALERT_REG_PORTAL;
         }
         void Unregister(uint32_t registration, CContext*) override {
             events.push_back("-" + std::to_string(registration));
@@ -176,12 +180,78 @@ TEST(AlertRegistrations, TheHostRegistersTheOutsideModulesAndUndoesExactlyThose)
     alerts.Initialize();
     alerts.Attach();
     alerts.Attach();  // once
-    EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | ALERT_REG_CHAT | ALERT_REG_TVT, alerts.GetFlags());
-    EXPECT_EQ(8u, host.events.size());
+    EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | ALERT_REG_CHAT | ALERT_REG_PORTAL, alerts.GetFlags());
+    EXPECT_EQ(7u, host.events.size());
     host.events.clear();
     alerts.Detach();
-    EXPECT_EQ((std::vector<std::string>{"-16", "-65536"}), host.events);
+    EXPECT_EQ((std::vector<std::string>{"-16", "-512"}), host.events);
     EXPECT_EQ(ALERT_FLAG_INITIALIZED, alerts.GetFlags());
+    AlertSetHost(nullptr);
+    alerts.Shutdown();
+}
+
+// The large-scale PvP context lies below the alerts: they register with it
+// themselves, and leave it when detached.
+TEST(AlertRegistrations, TheLargeScalePvpContextIsObservedWhileAttached) {
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    TvtClient::CContext tvt;
+    void* const own = PropContextGet()->slot[PROP_SLOT_TVT_CLIENT];
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    auto alerts = std::make_unique<CContext>();
+    alerts->Initialize();
+    alerts->Attach();
+    EXPECT_EQ(0u, alerts->GetFlags() & ALERT_REG_TVT);  // no context on this thread
+    alerts->Detach();
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &tvt;
+    alerts->Attach();
+    EXPECT_NE(0u, alerts->GetFlags() & ALERT_REG_TVT);
+    // A banner that reaches the alerts through the context's observers.
+    static_cast<TvtClient::ITvtContextNotify*>(alerts.get())->OnBanner(4, 1, u"Capture", 0);
+    EXPECT_EQ(1u, alerts->GetAlertCount(1));
+    alerts->Detach();
+    EXPECT_EQ(ALERT_FLAG_INITIALIZED, alerts->GetFlags());
+    alerts->Shutdown();
+    alerts.reset();
+    // The context's observers no longer name the freed store.
+    tvt.OnTeamScore(1, 5);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = own;
+}
+
+// A contact's new status is a chat line, never an alert, and only for the
+// closer relations.
+TEST(AlertContactStatus, ReachesTheChatForContactsAboveRelationFour) {
+    class CHost final : public IAlertHost {
+    public:
+        void PostChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override {
+            lines.push_back({channel, kind, codedText});
+        }
+        struct Line {
+            uint32_t channel, kind;
+            std::u16string text;
+        };
+        std::vector<Line> lines;
+    } host;
+    AlertSetHost(&host);
+    CContext alerts;
+    CRecorder recorder;
+    alerts.Initialize();
+    alerts.AddNotify(&recorder);
+    const wchar* status = TextEncodeId(18141);
+    const std::u16string statusText = status;
+    for (uint32_t relation = 0; relation <= 6; ++relation)
+        alerts.OnContactStatusChanged(relation, u"Ann", status);
+    ASSERT_EQ(2u, host.lines.size());
+    for (const CHost::Line& line : host.lines) {
+        EXPECT_EQ(ALERT_CONTACT_STATUS_CHANNEL, line.channel);
+        EXPECT_EQ(ALERT_CONTACT_STATUS_KIND, line.kind);
+        EXPECT_TRUE(TextValidateCoded(line.text.c_str()));
+        EXPECT_NE(std::u16string::npos, line.text.find(u"Ann"));
+        // The status rides as a whole coded string.
+        EXPECT_NE(std::u16string::npos, line.text.find(statusText.substr(0, statusText.size() - 1)));
+    }
+    EXPECT_TRUE(recorder.events.empty());
+    alerts.RemoveNotify(&recorder);
     AlertSetHost(nullptr);
     alerts.Shutdown();
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharModuleContext.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Char/CharTestSupport.h"
@@ -339,6 +340,40 @@ TEST_F(CharContextTest, CharacterPreferencesGoOutAsMessage93WithinTheirLimit) {
     EXPECT_EQ((std::vector<uint8_t>{0x93, 0, 3, 0, 7, 8, 9}), host.sent[0]);
     context->SendClientReady();
     EXPECT_EQ((std::vector<uint8_t>{0x45, 0}), host.sent[1]);
+}
+
+// The view drives the module through the built-in context of
+// CharModuleContext, which answers from this context.
+TEST_F(CharContextTest, TheViewsModuleContextAnswersFromTheCharacterContext) {
+    CharModule::IContext* module = CharModuleContext();
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    EXPECT_EQ(nullptr, AgentGetFactory(AGENT_CATEGORY_CHAR));
+    module->Start();
+    EXPECT_NE(nullptr, AgentGetFactory(AGENT_CATEGORY_CHAR));
+
+    EXPECT_FALSE(module->HasControlledCharacter());
+    CFakeAgent agent(3, PlayerWord(2));
+    CCharacter* character = Make(agent);
+    EXPECT_FALSE(module->HasControlledCharacter());
+    context->PlayerFind(2)->TakeControl(character);
+    EXPECT_TRUE(module->HasControlledCharacter());
+
+    module->OnEnterWorld();
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x45, 0}), host.sent[0]);
+
+    // The server names its characters and players again after a new join.
+    module->OnDisconnect();
+    EXPECT_FALSE(module->HasControlledCharacter());
+    EXPECT_EQ(nullptr, context->CharacterFindAny(3));
+    EXPECT_EQ(nullptr, context->PlayerFind(2));
+    EXPECT_NE(nullptr, context->PlayerCreate(2, u"Player", Id(2)));
+    module->Stop();
+    EXPECT_EQ(nullptr, context->PlayerFind(2));
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
 }
 
 //============================================================================

@@ -1,10 +1,24 @@
 #include "Game/Char/CharModuleContext.h"
 
 #include "Core/Common/ContextSlot.h"
+#include "Game/Char/CharClient.h"
 
 namespace {
 
-TContextSlot<CharModule::IContext> s_slot;
+// The view's calls, carried to the calling thread's character context:
+// starting registers its character factory with the agent world, entering
+// the world tells the server the client is ready, and every character and
+// player goes with the connection or the module.
+class CBridge final : public CharModule::IContext {
+public:
+    void Start() override { CharClientContext()->AttachAgentWorld(); }
+    void Stop() override { CharClientContext()->DestroyAll(); }
+    void OnDisconnect() override { CharClientContext()->DestroyAll(); }
+    void OnEnterWorld() override { CharClientContext()->SendClientReady(); }
+    bool HasControlledCharacter() override { return CharClientContext()->GetControlledCharacter() != nullptr; }
+};
+
+TContextSlot<CharModule::IContext, CBridge> s_slot;
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
-// The character module's life cycle as the view drives it. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The character module's life cycle as the view drives it. The built-in
+// context carries each call to the character context (CharClient.h); the
+// controlled player's input refusal and turn belong to the player record,
+// which has no such operations yet, so they do nothing.
 
 #include "Core/Basics/Types.h"
 

@@ -20,7 +20,7 @@
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
-#include "Engine/Sspi/Sspi.h"
+#include "Services/Sspi/Sspi.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ConstLang.h"

@@ -1,5 +1,5 @@
 // The launch parameters: the table, the command-line and program-URL
-// readers, and the password's masking and in-memory encryption.
+// readers, and the masking and in-memory encryption of the secrets.
 
 #include "Game/Param/Param.h"
 
@@ -95,18 +95,30 @@ const uint32_t s_urlParams[] = {
 constexpr uint32_t PARAM_NAME_BYTES = 256;
 // Places of the masked password that are remembered, per kind.
 constexpr uint32_t PARAM_MASK_PLACES = 8;
-// The slot is encrypted but for its last unit, which stays the terminator
+// A slot is encrypted but for its last unit, which stays the terminator
 // so that a reader of the encrypted slot never runs past it.
 constexpr uint32_t PARAM_PROTECTED_BYTES = (PARAM_STRING_CHARS - 1) * sizeof(wchar);
-// A password as UTF-8, terminator included.
-constexpr uint32_t PARAM_PASSWORD_UTF8_BYTES = PARAM_STRING_CHARS * 4;
+// A secret as UTF-8, terminator included.
+constexpr uint32_t PARAM_SECRET_UTF8_BYTES = PARAM_STRING_CHARS * 4;
+
+// The secret texts: masked in the process command line, their slots kept
+// encrypted.
+enum EParamSecret : uint32_t {
+    PARAM_SECRET_PASSWORD,
+    PARAM_SECRET_TOKEN,
+    PARAM_SECRET_TOKENPASSWORD,
+    PARAM_SECRETS,
+};
+const uint32_t s_secretIds[PARAM_SECRETS] = {PARAM_STRING_PASSWORD, PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD};
 
 uint32_t s_flags[PARAM_FLAG_TERM - PARAM_FLAG_FIRST];
 wchar s_strings[PARAM_STRING_TERM - PARAM_STRING_FIRST][PARAM_STRING_CHARS];
 uint32_t s_values[PARAM_VALUE_TERM - PARAM_VALUE_FIRST];
 int s_initialised;
 int s_parseError;
-int s_passwordProtected;
+// Per secret: the slot is encrypted, and the length of its text.
+int s_sealed[PARAM_SECRETS];
+uint32_t s_sealedUnits[PARAM_SECRETS];
 
 // The process command line: its one 16-bit text and the argv strings.
 wchar* s_commandLine;
@@ -126,11 +138,11 @@ uint32_t s_maskedTextCount;
 ParamMaskedArg s_maskedArg[PARAM_MASK_PLACES];
 uint32_t s_maskedArgCount;
 
-// The key and nonce of the password slot, in locked memory kept out of
-// core dumps.
+// The key, and the nonce of each secret's slot, in locked memory kept out
+// of core dumps.
 struct ParamSecret {
     uint8_t key[crypto_stream_xchacha20_KEYBYTES];
-    uint8_t nonce[crypto_stream_xchacha20_NONCEBYTES];
+    uint8_t nonce[PARAM_SECRETS][crypto_stream_xchacha20_NONCEBYTES];
 };
 ParamSecret* s_secret;
 
@@ -140,6 +152,22 @@ bool InRange(uint32_t value, uint32_t first, uint32_t term) {
 
 wchar* Slot(uint32_t paramString) {
     return s_strings[paramString - PARAM_STRING_FIRST];
+}
+
+// The secret of a text slot, or PARAM_SECRETS.
+uint32_t SecretOf(uint32_t paramString) {
+    uint32_t secret = 0;
+    while (secret < PARAM_SECRETS && s_secretIds[secret] != paramString)
+        ++secret;
+    return secret;
+}
+
+const wchar* RowName(uint32_t id) {
+    for (const CmdArgDef& row : s_rows) {
+        if (row.id == id)
+            return row.name;
+    }
+    return u"";
 }
 
 wchar* ProcessCommandLine() {
@@ -190,13 +218,9 @@ void ReadCommandLine(const wchar* commandLine) {
             case CMD_ARG_STRING: {
                 ASSERTMSG(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings),
                           "ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)");
+                // The parser wipes its own copies when it goes.
                 const wchar* text = parser->GetString(ptr->id);
-                wchar* slot = Slot(ptr->id);
-                StrCopy(slot, text ? text : u"", PARAM_STRING_CHARS);
-                if (ptr->id == PARAM_STRING_PASSWORD && slot[0] && text) {
-                    // The parser's copy is its own heap text.
-                    sodium_memzero(const_cast<wchar*>(text), StrLen(text) * sizeof(wchar));
-                }
+                StrCopy(Slot(ptr->id), text ? text : u"", PARAM_STRING_CHARS);
                 break;
             }
             case CMD_ARG_UNSIGNED:
@@ -221,6 +245,8 @@ struct ParamUriParam {
     uint32_t nameBytes;
     const char* value;
     uint32_t valueBytes;
+    // The value's bytes as the URL gives them, before decoding.
+    uint32_t encodedBytes;
 };
 
 uint32_t HexValue(char ch) {
@@ -274,6 +300,7 @@ bool ParseQuery(char* query, TFArray<ParamUriParam>* params) {
         if (!equals)
             return false;
         ParamUriParam param;
+        param.encodedBytes = static_cast<uint32_t>(end - equals - 1);
         if (!UriDecode(p, equals, &param.nameBytes) || !UriDecode(equals + 1, end, &param.valueBytes))
             return false;
         param.name = p;
@@ -328,8 +355,32 @@ void ReadUriParams(const TFArray<ParamUriParam>& params) {
     }
 }
 
+void MaskCommandLine(const wchar* text, bool remember);
+
+// Masks the values of the secrets a URL names where they stand in the
+// command line (percent-encoded), the ones it may not set as well.
+void MaskUriSecrets(const TFArray<ParamUriParam>& params, const char* decoded, const char* encoded) {
+    for (const ParamUriParam& param : params) {
+        bool secret = false;
+        for (uint32_t id : s_secretIds) {
+            char name[PARAM_NAME_BYTES];
+            StrUtf16ToUtf8(name, RowName(id), PARAM_NAME_BYTES);
+            secret |= param.nameBytes == StrLen(name) && !memcmp(param.name, name, param.nameBytes);
+        }
+        if (!secret || !param.encodedBytes)
+            continue;
+        const uint32_t units = param.encodedBytes + 1;
+        auto* value = static_cast<wchar*>(
+            MEM_ALLOC(MEM_ARENA_DEFAULT, units * static_cast<uint32_t>(sizeof(wchar)), MEM_CATEGORY_STRING));
+        StrUtf8ToUtf16(value, encoded + (param.value - decoded), units, param.encodedBytes);
+        MaskCommandLine(value, false);
+        sodium_memzero(value, units * sizeof(wchar));
+        MemFree(value);
+    }
+}
+
 // True when the command line holds a program URL with a query that parses;
-// its parameters are then read.
+// its parameters are then read and its secrets masked.
 bool ReadProgramUrl(const wchar* commandLine) {
     wchar prefix[64];
     StrPrintf(prefix, arrsize(prefix), u"%s://", ConstGetProgramName());
@@ -343,18 +394,25 @@ bool ReadProgramUrl(const wchar* commandLine) {
     const uint32_t bytes = StrUtf8Bytes(query);
     char* text = static_cast<char*>(MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, MEM_CATEGORY_STRING));
     StrUtf16ToUtf8(text, query, bytes);
+    // The query as given: the decoding goes in place.
+    char* encoded = static_cast<char*>(MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, MEM_CATEGORY_STRING));
+    memcpy(encoded, text, bytes);
     TFArray<ParamUriParam> params;
     const bool parsed = ParseQuery(text, &params);
     if (parsed)
         ReadUriParams(params);
+    // The pairs before a fault are masked too: the URL stays in the line.
+    MaskUriSecrets(params, text, encoded);
     // Tokens may have come with it.
     sodium_memzero(text, bytes);
+    sodium_memzero(encoded, bytes);
     MemFree(text);
+    MemFree(encoded);
     return parsed;
 }
 
 //============================================================================
-// Password protection
+// Secret protection
 //============================================================================
 
 // The per-process key, made on first use.
@@ -380,7 +438,7 @@ bool GetSecret() {
 }
 
 // Proper UTF-8 (surrogate pairs joined), as the process's argv holds it.
-uint32_t PasswordToUtf8(const wchar* text, char* out, uint32_t outBytes) {
+uint32_t SecretToUtf8(const wchar* text, char* out, uint32_t outBytes) {
     uint32_t n = 0;
     for (uint32_t i = 0; text[i]; ++i) {
         uint32_t cp = text[i];
@@ -418,14 +476,17 @@ uint32_t PasswordToUtf8(const wchar* text, char* out, uint32_t outBytes) {
     return n;
 }
 
-// Overwrites every place of the password in the process command line with
+// Overwrites every place of a secret in the process command line with
 // asterisks, one per unit of the text (one per byte in argv, so that no
-// length changes), and remembers the places.
-void MaskCommandLine(const wchar* password) {
-    const uint32_t units = StrLen(password);
+// length changes); with remember, the places are kept for the password to
+// be put back.
+void MaskCommandLine(const wchar* text, bool remember) {
+    const uint32_t units = StrLen(text);
+    if (!units)
+        return;
     if (wchar* line = ProcessCommandLine()) {
-        for (wchar* at = StrStr(line, password); at; at = StrStr(at + units, password)) {
-            if (s_maskedTextCount < PARAM_MASK_PLACES)
+        for (wchar* at = StrStr(line, text); at; at = StrStr(at + units, text)) {
+            if (remember && s_maskedTextCount < PARAM_MASK_PLACES)
                 s_maskedText[s_maskedTextCount++] = {at, units};
             for (uint32_t i = 0; i < units; ++i)
                 at[i] = u'*';
@@ -435,17 +496,17 @@ void MaskCommandLine(const wchar* password) {
     if (!s_argv) {
         static bool s_reported;
         if (!s_reported)
-            LogPrintf(LOG_ERROR, "Param: process arguments unknown, the password stays in the process list");
+            LogPrintf(LOG_ERROR, "Param: process arguments unknown, the secrets stay in the process list");
         s_reported = true;
         return;
     }
-    char utf8[PARAM_PASSWORD_UTF8_BYTES];
-    const uint32_t bytes = PasswordToUtf8(password, utf8, sizeof(utf8));
-    for (int arg = 0; arg < s_argc; ++arg) {
+    char utf8[PARAM_SECRET_UTF8_BYTES];
+    const uint32_t bytes = SecretToUtf8(text, utf8, sizeof(utf8));
+    for (int arg = 0; arg < s_argc && bytes; ++arg) {
         if (!s_argv[arg])
             continue;
         for (char* at = strstr(s_argv[arg], utf8); at; at = strstr(at + bytes, utf8)) {
-            if (s_maskedArgCount < PARAM_MASK_PLACES)
+            if (remember && s_maskedArgCount < PARAM_MASK_PLACES)
                 s_maskedArg[s_maskedArgCount++] = {at, bytes};
             memset(at, '*', bytes);
         }
@@ -461,8 +522,8 @@ void RestoreCommandLine(const wchar* password) {
         if (s_maskedText[i].units == units)
             memcpy(s_maskedText[i].at, password, units * sizeof(wchar));
     }
-    char utf8[PARAM_PASSWORD_UTF8_BYTES];
-    const uint32_t bytes = PasswordToUtf8(password, utf8, sizeof(utf8));
+    char utf8[PARAM_SECRET_UTF8_BYTES];
+    const uint32_t bytes = SecretToUtf8(password, utf8, sizeof(utf8));
     for (uint32_t i = 0; i < s_maskedArgCount; ++i) {
         if (s_maskedArg[i].bytes == bytes)
             memcpy(s_maskedArg[i].at, utf8, bytes);
@@ -470,18 +531,40 @@ void RestoreCommandLine(const wchar* password) {
     sodium_memzero(utf8, sizeof(utf8));
 }
 
-// Encrypts the slot under a fresh nonce; false when no key could be made.
-bool EncryptPasswordSlot() {
-    if (!GetSecret() || !EnvRandomFill(s_secret->nonce, sizeof(s_secret->nonce)))
+// Encrypts a secret's slot under a fresh nonce; false when no key could be
+// made.
+bool SealSlot(uint32_t secret) {
+    if (!GetSecret() || !EnvRandomFill(s_secret->nonce[secret], sizeof(s_secret->nonce[secret])))
         return false;
-    auto* slot = reinterpret_cast<uint8_t*>(Slot(PARAM_STRING_PASSWORD));
-    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce, s_secret->key);
+    wchar* text = Slot(s_secretIds[secret]);
+    s_sealedUnits[secret] = StrLen(text);
+    auto* slot = reinterpret_cast<uint8_t*>(text);
+    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce[secret], s_secret->key);
+    s_sealed[secret] = 1;
     return true;
 }
 
-void DecryptPasswordSlot() {
-    auto* slot = reinterpret_cast<uint8_t*>(Slot(PARAM_STRING_PASSWORD));
-    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce, s_secret->key);
+void OpenSlot(uint32_t secret) {
+    if (!s_sealed[secret])
+        return;
+    auto* slot = reinterpret_cast<uint8_t*>(Slot(s_secretIds[secret]));
+    crypto_stream_xchacha20_xor(slot, slot, PARAM_PROTECTED_BYTES, s_secret->nonce[secret], s_secret->key);
+    s_sealed[secret] = 0;
+}
+
+// The login token and its password are needed only by the login: masked
+// and sealed as soon as they are read. With maskTexts their texts are
+// masked (a program URL masks their encoded forms itself).
+void ProtectTokens(bool maskTexts) {
+    for (uint32_t secret : {PARAM_SECRET_TOKEN, PARAM_SECRET_TOKENPASSWORD}) {
+        const wchar* text = Slot(s_secretIds[secret]);
+        if (!text[0])
+            continue;
+        if (maskTexts)
+            MaskCommandLine(text, false);
+        if (!SealSlot(secret))
+            LogPrintf(LOG_ERROR, "Param: the login token could not be protected");
+    }
 }
 
 }  // namespace
@@ -497,8 +580,10 @@ void ParamInit() {
     s_initialised = 1;
 
     const wchar* commandLine = ProcessCommandLine();
-    if (!ReadProgramUrl(commandLine))
+    const bool url = ReadProgramUrl(commandLine);
+    if (!url)
         ReadCommandLine(commandLine);
+    ProtectTokens(!url);
 
     if (s_flags[PARAM_FLAG_DEMOBOSS])
         s_flags[PARAM_FLAG_PRESSDEMO] = 1;
@@ -535,6 +620,9 @@ uint32_t ParamGetValue(uint32_t paramValue) {
 int ParamIsStringEmpty(uint32_t paramString) {
     ASSERTMSG(InRange(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM),
               "MathInRangeFirstTerm(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM)");
+    const uint32_t secret = SecretOf(paramString);
+    if (secret < PARAM_SECRETS && s_sealed[secret])
+        return s_sealedUnits[secret] ? 0 : 1;
     return Slot(paramString)[0] ? 0 : 1;
 }
 
@@ -542,34 +630,49 @@ void ParamSetString(uint32_t paramString, const wchar* text) {
     ASSERTMSG(InRange(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM),
               "MathInRangeFirstTerm(paramString, PARAM_STRING_FIRST, PARAM_STRING_TERM)");
     wchar* slot = Slot(paramString);
-    if (paramString == PARAM_STRING_PASSWORD)
+    const uint32_t secret = SecretOf(paramString);
+    if (secret < PARAM_SECRETS)
         sodium_memzero(slot, PARAM_STRING_CHARS * sizeof(wchar));
     StrCopy(slot, text ? text : u"", PARAM_STRING_CHARS);
     // An encrypted slot stays encrypted: the new text is encrypted at once.
-    if (paramString == PARAM_STRING_PASSWORD && s_passwordProtected && !EncryptPasswordSlot()) {
-        s_passwordProtected = 0;
-        LogPrintf(LOG_ERROR, "Param: the password could not be protected");
+    if (secret < PARAM_SECRETS && s_sealed[secret]) {
+        s_sealed[secret] = 0;
+        if (!SealSlot(secret))
+            LogPrintf(LOG_ERROR, "Param: a secret could not be protected");
     }
 }
 
+uint32_t ParamCopySecret(uint32_t paramString, wchar* out, uint32_t outChars) {
+    const uint32_t secret = SecretOf(paramString);
+    ASSERTMSG(secret < PARAM_SECRETS, "secret < PARAM_SECRETS");
+    ASSERTMSG(out && outChars, "out && outChars");
+    const wchar* slot = Slot(paramString);
+    uint32_t units = s_sealed[secret] ? s_sealedUnits[secret] : StrLen(slot);
+    if (units > outChars - 1)
+        units = outChars - 1;
+    if (s_sealed[secret]) {
+        crypto_stream_xchacha20_xor(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(slot),
+                                    units * sizeof(wchar), s_secret->nonce[secret], s_secret->key);
+    } else {
+        memcpy(out, slot, units * sizeof(wchar));
+    }
+    out[units] = 0;
+    return units;
+}
+
 void ParamProtectPassword() {
-    if (s_passwordProtected)
+    if (s_sealed[PARAM_SECRET_PASSWORD])
         return;
     const wchar* password = Slot(PARAM_STRING_PASSWORD);
     if (!password[0])
         return;
-    MaskCommandLine(password);
-    if (EncryptPasswordSlot())
-        s_passwordProtected = 1;
-    else
+    MaskCommandLine(password, true);
+    if (!SealSlot(PARAM_SECRET_PASSWORD))
         LogPrintf(LOG_ERROR, "Param: the password could not be protected");
 }
 
 void ParamUnprotectPassword(int restoreCommandLine) {
-    if (s_passwordProtected) {
-        DecryptPasswordSlot();
-        s_passwordProtected = 0;
-    }
+    OpenSlot(PARAM_SECRET_PASSWORD);
     const wchar* password = Slot(PARAM_STRING_PASSWORD);
     if (restoreCommandLine && password[0])
         RestoreCommandLine(password);
@@ -589,7 +692,12 @@ bool ParamIsUrlParam(uint32_t id) {
 }
 
 int ParamIsPasswordProtected() {
-    return s_passwordProtected;
+    return s_sealed[PARAM_SECRET_PASSWORD];
+}
+
+int ParamIsSealed(uint32_t paramString) {
+    const uint32_t secret = SecretOf(paramString);
+    return secret < PARAM_SECRETS ? s_sealed[secret] : 0;
 }
 
 void ParamResetForTest(wchar* commandLine, int argc, char** argv) {
@@ -598,7 +706,8 @@ void ParamResetForTest(wchar* commandLine, int argc, char** argv) {
     sodium_memzero(s_values, sizeof(s_values));
     s_initialised = 0;
     s_parseError = 0;
-    s_passwordProtected = 0;
+    sodium_memzero(s_sealed, sizeof(s_sealed));
+    sodium_memzero(s_sealedUnits, sizeof(s_sealedUnits));
     s_maskedTextCount = 0;
     s_maskedArgCount = 0;
     s_commandLine = commandLine;

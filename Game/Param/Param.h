@@ -3,9 +3,11 @@
 // command line (or from a "VlmDemo://...?name=value" program URL) and then
 // read by id from anywhere in the program.
 //
-// The account password that may come on the command line is kept out of
-// sight: it is overwritten with asterisks in the process command line and
-// its slot is kept encrypted between uses.
+// The secrets that may come on the command line (the account password, the
+// login token and its password) are kept out of sight: they are overwritten
+// with asterisks in the process command line and their slots are kept
+// encrypted. ParamInit does so for the token and its password as soon as
+// they are read; ParamProtectPassword for the password.
 
 #include "Core/Basics/Types.h"
 
@@ -86,7 +88,7 @@ enum EParamValue : uint32_t {
 // Characters of a text slot, terminator included.
 constexpr uint32_t PARAM_STRING_CHARS = 256;
 
-// Hands the process's own argv to the module, so that the password can be
+// Hands the process's own argv to the module, so that the secrets can be
 // masked where the process list shows it. main calls it first, before
 // ParamInit; the strings must stay where the process was given them.
 void ParamSetProcessArgs(int argc, char** argv);
@@ -101,8 +103,14 @@ const wchar* ParamGetString(uint32_t paramString);
 // The number, 0 when not given.
 uint32_t ParamGetValue(uint32_t paramValue);
 int ParamIsStringEmpty(uint32_t paramString);
-// Copies at most 255 characters into the slot.
+// Copies at most 255 characters into the slot; an encrypted slot stays so.
 void ParamSetString(uint32_t paramString, const wchar* text);
+
+// Copies the text of a secret (PARAM_STRING_PASSWORD, PARAM_STRING_TOKEN or
+// PARAM_STRING_TOKENPASSWORD) into out (outChars units, terminator
+// included), decrypting it there when its slot is encrypted; the slot stays
+// as it is. The caller wipes out after use. Returns the units copied.
+uint32_t ParamCopySecret(uint32_t paramString, wchar* out, uint32_t outChars);
 
 // Masks the password in the process command line and encrypts its slot.
 void ParamProtectPassword();

@@ -11,8 +11,10 @@ const CmdArgDef* ParamGetRows(uint32_t* count);
 bool ParamIsUrlParam(uint32_t id);
 // Non-zero while the password slot is encrypted.
 int ParamIsPasswordProtected();
+// Non-zero while the slot of that secret text is encrypted.
+int ParamIsSealed(uint32_t paramString);
 
-// Forgets every parameter and the password's masked places (the slot is
+// Forgets every parameter and the password's masked places (the slots are
 // wiped), and takes commandLine (writable; null: the process command line)
 // and argv as the process command line for the next ParamInit.
 void ParamResetForTest(wchar* commandLine, int argc, char** argv);

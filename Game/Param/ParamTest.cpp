@@ -5,6 +5,7 @@
 #include "Game/Param/ParamInternal.h"
 #include "Services/Cmd/Cmd.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/MemoryScan.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,12 @@ protected:
     }
     static std::u16string Text(uint32_t paramString) {
         return ParamGetString(paramString);
+    }
+    static std::u16string Secret(uint32_t paramString) {
+        wchar text[PARAM_STRING_CHARS];
+        const uint32_t units = ParamCopySecret(paramString, text, PARAM_STRING_CHARS);
+        EXPECT_EQ(units, StrLen(text));
+        return text;
     }
 
     std::u16string m_line;
@@ -235,8 +242,8 @@ TEST_F(ParamTest, ProgramUrl) {
     EXPECT_EQ(Text(PARAM_STRING_ASSETSRV), u"default");
 
     Init("vl VlmDemo://launch/?&token=t+1&tokenpassword=%7e%7E&userid=42&portalalias=Main&fps=0x3C&nomusic=");
-    EXPECT_EQ(Text(PARAM_STRING_TOKEN), u"t 1");
-    EXPECT_EQ(Text(PARAM_STRING_TOKENPASSWORD), u"~~");
+    EXPECT_EQ(Secret(PARAM_STRING_TOKEN), u"t 1");
+    EXPECT_EQ(Secret(PARAM_STRING_TOKENPASSWORD), u"~~");
     EXPECT_EQ(Text(PARAM_STRING_USERID), u"42");
     EXPECT_EQ(Text(PARAM_STRING_PORTALALIAS), u"Main");
     EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u);
@@ -356,6 +363,80 @@ TEST_F(ParamTest, PasswordIsMaskedWhereverItStands) {
     EXPECT_STREQ(m_argv[2], "p\xc3\xa9");
 }
 
+// The login token and its password are masked and sealed as soon as they
+// are read; a copy is had without opening the slot.
+TEST_F(ParamTest, TokensAreMaskedAndSealed) {
+    Init("vl -email a@b -token tok-123 -tokenpassword=tp-4567 -windowed",
+         {"vl", "-email", "a@b", "-token", "tok-123", "-tokenpassword=tp-4567", "-windowed"});
+    EXPECT_EQ(Line(), u"vl -email a@b -token ******* -tokenpassword=******* -windowed");
+    EXPECT_STREQ(m_argv[4], "*******");
+    EXPECT_STREQ(m_argv[5], "-tokenpassword=*******");
+    EXPECT_STREQ(m_argv[2], "a@b");
+    EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 1u);
+    for (uint32_t id : {PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD}) {
+        EXPECT_EQ(ParamIsSealed(id), 1) << id;
+        EXPECT_EQ(ParamIsStringEmpty(id), 0) << id;
+        EXPECT_EQ(ParamGetString(id)[PARAM_STRING_CHARS - 1], 0) << id;
+    }
+    const size_t slotBytes = PARAM_STRING_CHARS * sizeof(wchar);
+    EXPECT_FALSE(HoldsUtf16(ParamGetString(PARAM_STRING_TOKEN), slotBytes, u"tok-123"));
+    EXPECT_FALSE(HoldsUtf16(ParamGetString(PARAM_STRING_TOKENPASSWORD), slotBytes, u"tp-4567"));
+    EXPECT_EQ(Secret(PARAM_STRING_TOKEN), u"tok-123");
+    EXPECT_EQ(Secret(PARAM_STRING_TOKENPASSWORD), u"tp-4567");
+    EXPECT_EQ(ParamIsSealed(PARAM_STRING_TOKEN), 1);
+    // A copy is cut to the caller's room.
+    wchar shortCopy[4];
+    EXPECT_EQ(ParamCopySecret(PARAM_STRING_TOKEN, shortCopy, 4), 3u);
+    EXPECT_EQ(std::u16string(shortCopy), u"tok");
+
+    // Set again, a sealed slot stays sealed; emptied, it reads empty.
+    ParamSetString(PARAM_STRING_TOKEN, u"other-token");
+    EXPECT_EQ(ParamIsSealed(PARAM_STRING_TOKEN), 1);
+    EXPECT_FALSE(HoldsUtf16(ParamGetString(PARAM_STRING_TOKEN), slotBytes, u"other-token"));
+    EXPECT_EQ(Secret(PARAM_STRING_TOKEN), u"other-token");
+    ParamSetString(PARAM_STRING_TOKEN, u"");
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TOKEN), 1);
+    EXPECT_EQ(Secret(PARAM_STRING_TOKEN), u"");
+
+    // The password waits for ParamProtectPassword; an unsealed secret is
+    // copied as it stands.
+    Init("vl -password pw -token tk9", {"vl", "-password", "pw", "-token", "tk9"});
+    EXPECT_EQ(Line(), u"vl -password pw -token ***");
+    EXPECT_EQ(ParamIsPasswordProtected(), 0);
+    EXPECT_EQ(Secret(PARAM_STRING_PASSWORD), u"pw");
+    ParamProtectPassword();
+    EXPECT_EQ(Secret(PARAM_STRING_PASSWORD), u"pw");
+    EXPECT_EQ(Line(), u"vl -password ** -token ***");
+
+    // No token: nothing is sealed.
+    Init("vl -email a@b", {"vl", "-email", "a@b"});
+    EXPECT_EQ(ParamIsSealed(PARAM_STRING_TOKEN), 0);
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TOKEN), 1);
+}
+
+// A web page starts the program with a URL: the secrets' values are masked
+// as the URL gives them, percent-encoded, the password it may not set too.
+TEST_F(ParamTest, ProgramUrlSecretsAreMasked) {
+    const std::string url = "vlmdemo://x?userid=42&token=t+1&tokenpassword=%7e%7E&password=pw9&email=e";
+    Init("vl " + url, {"vl", url});
+    const std::string masked = "vlmdemo://x?userid=42&token=***&tokenpassword=******&password=***&email=e";
+    EXPECT_EQ(Line(), Widen("vl " + masked));
+    EXPECT_EQ(std::string(m_argv[1]), masked);
+    EXPECT_EQ(ParamIsSealed(PARAM_STRING_TOKEN), 1);
+    EXPECT_EQ(Secret(PARAM_STRING_TOKEN), u"t 1");
+    EXPECT_EQ(Secret(PARAM_STRING_TOKENPASSWORD), u"~~");
+    EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"");
+    EXPECT_EQ(Text(PARAM_STRING_USERID), u"42");
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"e");
+
+    // A URL that does not parse is not read, but what stood before its
+    // fault is masked all the same.
+    Init("vl vlmdemo://x?token=abc123&bad", {"vl", "vlmdemo://x?token=abc123&bad"});
+    EXPECT_EQ(Line(), u"vl vlmdemo://x?token=******&bad");
+    EXPECT_STREQ(m_argv[1], "vlmdemo://x?token=******&bad");
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TOKEN), 1);
+}
+
 TEST_F(ParamTest, PasswordNotInTheCommandLineIsNotWrittenBack) {
     Init("vl -email a@b", {"vl", "-email", "a@b"});
     ParamSetString(PARAM_STRING_PASSWORD, u"secret");
@@ -413,41 +494,22 @@ std::string ReadProcCmdline() {
 
 constexpr int PARAM_CHILD_PASSED = 42;
 
-// Runs in a child started by MasksWhatTheProcessListShows, on its real argv.
-TEST(ParamProcessTest, ChildMasksItsOwnArgv) {
-    if (!getenv("VL_PARAM_CHILD"))
-        GTEST_SKIP() << "runs as a child of MasksWhatTheProcessListShows";
-    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
-    ParamInit();
-    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_EMAIL)), u"a@b");
-    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_PASSWORD)), u"hunter2");
-    ASSERT_NE(ReadProcCmdline().find("hunter2"), std::string::npos);
-
-    ParamProtectPassword();
-    const std::string masked = ReadProcCmdline();
-    ASSERT_EQ(masked.find("hunter2"), std::string::npos);
-    ASSERT_NE(masked.find(std::string("-password\0*******", 17)), std::string::npos);
-    ASSERT_EQ(std::u16string(CmdLineGet()).find(u"hunter2"), std::u16string::npos);
-
-    ParamUnprotectPassword(1);
-    ASSERT_NE(ReadProcCmdline().find(std::string("-password\0hunter2", 17)), std::string::npos);
-    ASSERT_NE(std::u16string(CmdLineGet()).find(u"-password hunter2"), std::u16string::npos);
-    fflush(nullptr);
-    _exit(PARAM_CHILD_PASSED);
-}
-
-TEST(ParamProcessTest, MasksWhatTheProcessListShows) {
+// Starts this program with the arguments after the program and the child
+// test of that name; its exit status, or -1.
+int RunChild(const char* test, std::vector<std::string> args) {
     std::string self(4096, 0);
     const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    ASSERT_GT(length, 0);
+    if (length <= 0)
+        return -1;
     self.resize(static_cast<size_t>(length));
-
-    std::vector<std::string> args = {self, "-email", "a@b", "-password", "hunter2"};
+    args.insert(args.begin(), self);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"VL_PARAM_CHILD=1", "GTEST_FILTER=ParamProcessTest.ChildMasksItsOwnArgv"};
+    // The test is named in the environment: an unknown argument would end
+    // the parameters' parse.
+    std::vector<std::string> env = {"VL_PARAM_CHILD=1", std::string("GTEST_FILTER=ParamProcessTest.") + test};
     for (char** e = environ; *e; ++e) {
         if (strncmp(*e, "GTEST_", 6) && strncmp(*e, "VL_PARAM_CHILD=", 15))
             env.push_back(*e);
@@ -458,11 +520,96 @@ TEST(ParamProcessTest, MasksWhatTheProcessListShows) {
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), PARAM_CHILD_PASSED);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs in a child started by MasksWhatTheProcessListShows, on its real argv.
+TEST(ParamProcessTest, ChildMasksItsOwnArgv) {
+    if (!getenv("VL_PARAM_CHILD"))
+        GTEST_SKIP() << "runs as a child of MasksWhatTheProcessListShows";
+    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
+    ParamInit();
+    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_EMAIL)), u"a@b");
+    ASSERT_EQ(std::u16string(ParamGetString(PARAM_STRING_PASSWORD)), u"hunter2");
+    ASSERT_NE(ReadProcCmdline().find("hunter2"), std::string::npos);
+    // The token is masked at once.
+    ASSERT_EQ(ReadProcCmdline().find("tok-9f3"), std::string::npos);
+    ASSERT_NE(ReadProcCmdline().find(std::string("-token\0*******", 14)), std::string::npos);
+
+    ParamProtectPassword();
+    const std::string masked = ReadProcCmdline();
+    ASSERT_EQ(masked.find("hunter2"), std::string::npos);
+    ASSERT_NE(masked.find(std::string("-password\0*******", 17)), std::string::npos);
+    ASSERT_EQ(std::u16string(CmdLineGet()).find(u"hunter2"), std::u16string::npos);
+    ASSERT_EQ(std::u16string(CmdLineGet()).find(u"tok-9f3"), std::u16string::npos);
+
+    ParamUnprotectPassword(1);
+    ASSERT_NE(ReadProcCmdline().find(std::string("-password\0hunter2", 17)), std::string::npos);
+    ASSERT_NE(std::u16string(CmdLineGet()).find(u"-password hunter2"), std::u16string::npos);
+    fflush(nullptr);
+    _exit(PARAM_CHILD_PASSED);
+}
+
+TEST(ParamProcessTest, MasksWhatTheProcessListShows) {
+    EXPECT_EQ(RunChild("ChildMasksItsOwnArgv", {"-email", "a@b", "-password", "hunter2", "-token", "tok-9f3"}),
+              PARAM_CHILD_PASSED);
+}
+
+// The secrets, written over placeholders of the same lengths in the child's
+// own argument memory: literals, so that the child holds them nowhere else
+// (the test framework keeps copies of what the child was started with).
+struct ChildSecret {
+    const char* utf8;
+    const char16_t* utf16;
+    size_t units;
+    char placeholder;
+};
+const ChildSecret CHILD_SECRETS[] = {
+    {"Pw7-child-password", u"Pw7-child-password", 18, 'p'},
+    {"Tk7-child-token-text", u"Tk7-child-token-text", 20, 't'},
+    {"Tp7-child-token-pass", u"Tp7-child-token-pass", 20, 'q'},
+};
+
+// Runs in a child started by KeepsNoCopyOfTheSecrets: once the parameters
+// are read and the password protected, no copy of a secret is left in the
+// process's memory, freed blocks and dead stack frames included.
+TEST(ParamProcessTest, ChildKeepsNoCopyOfItsSecrets) {
+    if (!getenv("VL_PARAM_CHILD"))
+        GTEST_SKIP() << "runs as a child of KeepsNoCopyOfTheSecrets";
+    for (int i = 0; i < s_realArgc; ++i) {
+        for (const ChildSecret& secret : CHILD_SECRETS) {
+            if (s_realArgv[i] && std::string(s_realArgv[i]) == std::string(secret.units, secret.placeholder))
+                memcpy(s_realArgv[i], secret.utf8, secret.units);
+        }
+    }
+    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
+    ParamInit();
+    ParamProtectPassword();
+    ASSERT_EQ(ParamIsSealed(PARAM_STRING_PASSWORD), 1);
+    ASSERT_EQ(ParamIsSealed(PARAM_STRING_TOKEN), 1);
+    ASSERT_EQ(ParamIsSealed(PARAM_STRING_TOKENPASSWORD), 1);
+    for (const ChildSecret& secret : CHILD_SECRETS) {
+        ASSERT_EQ(TestSupport::CountInWritableMemory(secret.utf8, secret.units), 0u) << secret.utf8;
+        ASSERT_EQ(TestSupport::CountInWritableMemory(secret.utf16, secret.units * sizeof(char16_t)), 0u)
+            << secret.utf8;
+    }
+    fflush(nullptr);
+    _exit(PARAM_CHILD_PASSED);
+}
+
+TEST(ParamProcessTest, KeepsNoCopyOfTheSecrets) {
+    std::vector<std::string> args = {"-email", "a@b"};
+    const char* names[] = {"-password", "-token", "-tokenpassword"};
+    for (size_t i = 0; i < arrsize(CHILD_SECRETS); ++i) {
+        args.push_back(names[i]);
+        args.push_back(std::string(CHILD_SECRETS[i].units, CHILD_SECRETS[i].placeholder));
+    }
+    EXPECT_EQ(RunChild("ChildKeepsNoCopyOfItsSecrets", args), PARAM_CHILD_PASSED);
 }
 
 }  // namespace

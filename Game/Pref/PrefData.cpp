@@ -10,8 +10,6 @@
 #include "Services/BitIo/BitIo.h"
 #include "Services/Config/Config.h"
 
-#include <sodium.h>
-
 namespace {
 
 constexpr uint32_t MAX_WORD = 0xFFFF;
@@ -172,16 +170,8 @@ void WriteStrings(uint32_t location, TFArray<uint8_t>* data) {
     for (uint32_t pref = 0; pref < PREF_STRINGS; ++pref) {
         if (PrefGetStringInfo(pref).location != location)
             continue;
-        const wchar* text = PrefGetString(pref);
-        if (pref == PREF_STRING_LONG_TERM_LOGIN_SESSION && text[0]) {
-            wchar sealed[PREF_STRING_CHARS];
-            if (!PrefSealText(text, sealed, PREF_STRING_CHARS))
-                LogPrintf(LOG_ERROR, "Pref: the login session is not kept: it cannot be sealed");
-            WriteText(sealed, data);
-            sodium_memzero(sealed, sizeof(sealed));
-        } else {
-            WriteText(text, data);
-        }
+        // The login session is held sealed already (PrefPortalCredential).
+        WriteText(PrefGetString(pref), data);
     }
     EndSection(data, at);
 }
@@ -314,17 +304,9 @@ void ReadStrings(uint32_t location, Cursor& in) {
             text[i] = static_cast<wchar>(in.pos[2 * i] | (in.pos[2 * i + 1] << 8));
         text[count - 1] = 0;
         in.pos += 2 * count;
-        if (pref == PREF_STRING_LONG_TERM_LOGIN_SESSION && text[0]) {
-            wchar plain[PREF_STRING_CHARS];
-            if (PrefUnsealText(text, plain, PREF_STRING_CHARS))
-                PrefSetStringInternal(pref, plain, false);
-            else
-                LogPrintf(LOG_ERROR, "Pref: the stored login session cannot be opened; it is dropped");
-            sodium_memzero(plain, sizeof(plain));
-        } else {
-            PrefSetStringInternal(pref, text, false);
-        }
-        sodium_memzero(text, sizeof(text));
+        // The login session stays sealed until the login opens it.
+        PrefSetStringInternal(pref, text, false);
+        MemWipe(text, sizeof(text));
     }
 }
 

@@ -387,35 +387,20 @@ TEST_F(CPrefDataTest, TextsKeepAtMost254CharactersSoTheyCanBeRead) {
     EXPECT_EQ(longest.substr(0, 254), PrefGetString(PREF_STRING_EMAIL));
 }
 
-TEST_F(CPrefDataTest, LoginSessionIsStoredSealed) {
-    const std::u16string session = u"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
-    PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, session.c_str());
+// The login session is held sealed (PrefPortalCredential seals it): the
+// file keeps the text as it is held, and reading gives it back unopened.
+TEST_F(CPrefDataTest, LoginSessionIsWrittenAsItIsHeld) {
+    wchar sealed[PREF_STRING_CHARS];
+    ASSERT_TRUE(PrefSealText(u"9f86d081884c7d659a2feaa0c55ad015", sealed, PREF_STRING_CHARS));
+    const std::u16string held = sealed;
+    PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, sealed);
     const Bytes data = Write(PREF_LOCATION_LOCAL);
-    // Neither the text nor a piece of it is in the file.
-    const std::u16string piece = session.substr(0, 8);
-    const std::string pieceBytes(reinterpret_cast<const char*>(piece.data()), piece.size() * 2);
-    EXPECT_EQ(std::string::npos, std::string(data.begin(), data.end()).find(pieceBytes));
-    // The key file is the user's alone.
-    struct stat info;
-    ASSERT_EQ(0, stat((m_config.Path() + "/VlmDemo/PrefSeal.key").c_str(), &info));
-    EXPECT_EQ(0600u, info.st_mode & 0777);
+    const std::string heldBytes(reinterpret_cast<const char*>(held.data()), held.size() * 2);
+    EXPECT_NE(std::string::npos, std::string(data.begin(), data.end()).find(heldBytes));
 
     PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, u"");
     EXPECT_TRUE(Read(PREF_LOCATION_LOCAL, data));
-    EXPECT_EQ(session, PrefGetString(PREF_STRING_LONG_TERM_LOGIN_SESSION));
-
-    // Sealing twice gives different texts (fresh nonces).
-    EXPECT_NE(Write(PREF_LOCATION_LOCAL), data);
-
-    // Another user's key (a new config folder) cannot open it: the session is
-    // dropped, the rest is read.
-    TestSupport::CTempDir other;
-    setenv("XDG_CONFIG_HOME", other.Path().c_str(), 1);
-    PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, u"");
-    PrefSetFlag(PREF_FLAG_SHOW_FPS, 1);
-    EXPECT_TRUE(Read(PREF_LOCATION_LOCAL, data));
-    EXPECT_EQ(std::u16string(), PrefGetString(PREF_STRING_LONG_TERM_LOGIN_SESSION));
-    EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_SHOW_FPS));
+    EXPECT_EQ(held, PrefGetString(PREF_STRING_LONG_TERM_LOGIN_SESSION));
 }
 
 TEST_F(CPrefDataTest, SealingRefusesWhatDoesNotFitAndLooseKeyFiles) {

@@ -1,9 +1,11 @@
 // The portal login's view of the preference store: the remember-login flag
 // and the remembered credential, kept sealed with the user's key in text
 // preference 1 (a local preference, never in the account data that go to
-// the server).
+// the server). It is sealed once, here: the store holds and writes the
+// sealed text, and only the login opens it.
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Pref/Pref.h"
@@ -23,8 +25,11 @@ void StoreCredential(const char* credential) {
     wchar wide[PREF_STRING_CHARS];
     StrCopyFromAscii(wide, credential, PREF_STRING_CHARS);
     wchar sealed[PREF_STRING_CHARS];
-    if (PrefSealText(wide, sealed, PREF_STRING_CHARS))
-        PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, sealed);
+    // A credential that cannot be kept leaves none: the old one belongs to
+    // another password.
+    if (!PrefSealText(wide, sealed, PREF_STRING_CHARS))
+        LogPrintf(LOG_ERROR, "Pref: the login session is not kept: it cannot be sealed");
+    PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, sealed);
     MemWipe(wide, sizeof(wide));
     MemWipe(sealed, sizeof(sealed));
 }
@@ -34,9 +39,13 @@ bool LoadCredential(char* out, uint32_t chars) {
     if (!sealed || !sealed[0])
         return false;
     wchar text[PREF_STRING_CHARS];
-    const bool opened = PrefUnsealText(sealed, text, PREF_STRING_CHARS) && text[0];
-    if (opened)
+    const bool opened = PrefUnsealText(sealed, text, PREF_STRING_CHARS) && text[0] && StrLen(text) < chars;
+    if (opened) {
         StrCopyToAscii(out, text, chars);
+    } else {
+        LogPrintf(LOG_ERROR, "Pref: the stored login session cannot be opened; it is dropped");
+        PrefSetString(PREF_STRING_LONG_TERM_LOGIN_SESSION, u"");
+    }
     MemWipe(text, sizeof(text));
     return opened;
 }

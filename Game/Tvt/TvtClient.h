@@ -33,6 +33,14 @@ constexpr uint32_t TVT_ANNOUNCEMENT_TEXT = 176950;
 
 class ITvtContextNotify {
 public:
+    // A voiced banner (key, order, text, value) for the alerts; this module
+    // raises none.
+    virtual void OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
+        (void)key;
+        (void)order;
+        (void)text;
+        (void)value;
+    }
     virtual void OnObjectiveOwnerChanged() {}
     virtual void OnTeamRanksChanged() {}
     virtual void OnTeamScoreChanged() {}

@@ -54,7 +54,7 @@
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
-#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Ui/UiContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
@@ -295,7 +295,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
                 m_stillMs = TimeGetMs();
             {
                 CZone zone("ViewAdvanceUi");
-                UiGetContext()->Advance(game, unscaled);
+                if (Ui::IUiManager* ui = UiGetContext())
+                    ui->Advance(game, unscaled);
                 FrameAdvance(game, unscaled, real);
             }
         } else {
@@ -581,7 +582,8 @@ void CContext::OnAccountLoggedIn() {
     MissionContext()->OnAccountLoggedIn();
     GuildClientContext()->Start();
     PortalClientContext()->Start();
-    ChatClientContext()->Start();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->LoginComplete();
     if (ParamGetFlag(PARAM_FLAG_ENABLESCRIPTING)) {
         ASSERTMSG(!m_script, "!m_script");
         if (!m_script)
@@ -601,7 +603,10 @@ void CContext::OnAccountLoggedIn() {
 void CContext::OnAccountLoggedOut() {
     GuildClientContext()->Stop();
     PortalClientContext()->Stop();
-    ChatClientContext()->Stop();
+    // Back to the log-in screen: the chat keeps its registrations and drops
+    // its lines and tabs until the next account's layout loads.
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Reset();
     if (MissionContext()->IsPlayerConnected()) {
         MissionContext()->Leave();
     } else {

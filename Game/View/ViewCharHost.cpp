@@ -1,6 +1,8 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/WorldView/WvContext.h"
 
 namespace View {
 
@@ -27,6 +29,23 @@ void CCharHost::PrefUnregister(CharClient::CContext* context) {
 
 void CCharHost::SaveAccountPrefs(uint32_t delayMs) {
     PrefContext()->SetDirty(PREF_LOCATION_ACCOUNT, delayMs);
+}
+
+// 3 in the local user's squad, 2 in its party, else 4.
+uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
+    const PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IUser* user = portal ? portal->FindUserByPlayer(player) : nullptr;
+    if (!user)
+        return 4;
+    const PortalClient::IChannel* squad = portal->GetSquadChannel();
+    if (squad && user->GetSquadChannel() == squad)
+        return 3;
+    return user->IsInClientParty() ? 2 : 4;
+}
+
+void CCharHost::SetCameraHeading(float yaw) {
+    if (WorldViewExists() && WorldView()->IsCameraAvailable())
+        WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

@@ -1,7 +1,8 @@
 #pragma once
 // The character module's host in the running game: its preference observer
-// goes to the preference context, and the player summary's delayed save is
-// the account location's.
+// goes to the preference context, the player summary's delayed save is the
+// account location's, a player's party relation is the portal model's and
+// the controlled character's facing turns the world view's camera.
 
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
@@ -18,6 +19,8 @@ public:
     void PrefRegister(CharClient::CContext* context) override;
     void PrefUnregister(CharClient::CContext* context) override;
     void SaveAccountPrefs(uint32_t delayMs) override;
+    uint32_t PartyRelation(const CharClient::CPlayer* player) override;
+    void SetCameraHeading(float yaw) override;
 
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 

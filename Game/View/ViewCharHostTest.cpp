@@ -1,15 +1,21 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Core/Common/PropContext.h"
 #include "Engine/Event/EventQueue.h"
 #include "Game/Char/CharPref.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/WorldView/WvTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -110,3 +116,52 @@ TEST_F(ViewCharHostTest, ThePlayerSummaryTravelsWithTheAccountPreferencesWhileRe
     LoadAccount(AccountFile({7, 0, 0, 0, 0, 0}));
     EXPECT_EQ(1234567u, CharClientContext()->GetPlayerSummary()->awesomePoints);
 }
+
+namespace {
+
+// The client (user 1) in party "vlm:p" and squad "vlm:s"; user 5 in the
+// party, user 6 in the squad, user 7 in neither.
+class ViewCharHostPortalTest : public PortalTest::CPortalFixture {
+protected:
+    void SetUp() override {
+        CPortalFixture::SetUp();
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, context.get());
+        using PortalTest::ChannelXml;
+        User(1, "self", ChannelXml("vlm:p", 2, 4) + ChannelXml("vlm:s", 4, 4));
+        User(5, "ann", ChannelXml("vlm:p", 2, 3));
+        User(6, "bob", ChannelXml("vlm:s", 4, 3));
+        User(7, "cy", ChannelXml("vlm:c", 0, 3));
+    }
+    void TearDown() override {
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
+        CPortalFixture::TearDown();
+    }
+
+    MsgTest::CScope scope;
+    CharTest::CContextScope characters;
+};
+
+TEST_F(ViewCharHostPortalTest, APlayersPartyRelationIsThePortalModels) {
+    const uint32_t expected[] = {2, 3, 4, 4};
+    const uint8_t users[] = {5, 6, 7, 9};  // 9: no portal user
+    for (uint32_t i = 0; i < 4; ++i) {
+        CharClient::CPlayer* player = characters->PlayerCreate(i + 1, u"P", PortalTest::Id(users[i]));
+        EXPECT_EQ(expected[i], ViewCharHost()->PartyRelation(player)) << int(users[i]);
+    }
+}
+
+using ViewCharHostCameraTest = WvTest::CWorldViewTest;
+
+TEST_F(ViewCharHostCameraTest, TheControlledFacingTurnsTheCameraAndKeepsItsPitch) {
+    ViewCharHost()->SetCameraHeading(0.75f);  // no camera yet: nothing to turn
+    Prepare();
+    WorldView()->SetCameraYawPitch(0.0f, 0.25f);
+    ViewCharHost()->SetCameraHeading(0.75f);
+    Vec3 heading{};
+    WorldView()->GetCameraHeading(&heading);
+    EXPECT_NEAR(std::cos(0.75f), heading.x, 1e-5f);
+    EXPECT_NEAR(std::sin(0.75f), heading.y, 1e-5f);
+    EXPECT_NEAR(0.25f, WorldView()->GetCameraPitch(), 1e-5f);
+}
+
+}  // namespace

@@ -34,6 +34,7 @@
 #include "Game/Char/CharModuleContext.h"
 #include "Game/Char/CombatBuffContext.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Comm/CommCli.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
@@ -73,10 +74,12 @@
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TimeOfDayContext.h"
 #include "Game/Tvt/TvtClientContext.h"
-#include "Game/Ui/Controls/UiContext.h"
+#include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WorldViewContext.h"
@@ -246,11 +249,13 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
+    TvtClient::TvtSetHost(ViewTvtHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
     WmmCharWorldCreate();
-    ChatClientContext()->Start();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Initialize();
 
     // 4. Settings from the login data.
     Map::IContext* map = MapWorld();
@@ -270,7 +275,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 5. Collision, post-processing, UI and effects.
     AgentWorld()->CollideThreadStart();
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
-    UiGetContext()->Start();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->Init();
     EffectContext()->Start();
 
     // 6. Stress check, wind, composites and the file client.
@@ -314,6 +320,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     MapPortalContext()->Start();
     CinemaContext()->Init();
     MissileContext()->Start();
+    Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
 
     // 10. The first view.
@@ -347,11 +354,13 @@ void CContext::Shutdown() {
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
     EffectContext()->Stop();
-    UiGetContext()->Stop();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->Shutdown();
     Disconnect();
     EmblemContext()->Stop();
     GuildClientContext()->Stop();
-    ChatClientContext()->Stop();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->Shutdown();
     FrameSystemStop();
     RenderReleaseDevice(&m_renderer);
     m_flags &= ~FLAG_RENDERER_STARTED;
@@ -376,6 +385,7 @@ void CContext::Shutdown() {
     }
     AudioContext()->Shutdown();
     AlertContext()->Stop();
+    Alert::AlertSetHost(nullptr);
     ViewUnregisterEvents();
     FileTableUnload();
     MapPortalContext()->Stop();
@@ -383,6 +393,7 @@ void CContext::Shutdown() {
         MapWorld()->Destroy();
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
+    TvtClient::TvtSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -576,7 +587,6 @@ void CContext::SetView(uint32_t view) {
               "!((m_view == VIEW_GAMEPLAY) && !CharClientContext()->GetControlledCharacter())");
 
     RenderOnViewChanged(&m_renderer, oldView, view);
-    UiGetContext()->OnLoadingOverlay(oldView < VIEWS && IsLoadScreen(oldView), IsLoadScreen(view));
     if (view == VIEW_GAMEPLAY && oldView != VIEW_GAMEPLAY)
         MovementContext()->InputStart();
     else if (oldView == VIEW_GAMEPLAY && view != VIEW_GAMEPLAY)
@@ -705,22 +715,9 @@ void CContext::AfterCinematic() {
 }
 
 void CContext::EnterWorld() {
-    const wchar* lines = ParamGetString(PARAM_STRING_CHAT_ON_JOIN);
-    const wchar* agentName = AgentSelectionContext()->GetSelectedName();
-    wchar line[PARAM_STRING_CHARS];
-    while (*lines) {
-        uint32_t chars = 0;
-        while (lines[chars] && lines[chars] != u';')
-            ++chars;
-        if (chars) {
-            StrCopy(line, lines, chars + 1 < PARAM_STRING_CHARS ? chars + 1 : PARAM_STRING_CHARS);
-            ChatClientContext()->RunCommand(line, agentName);
-        }
-        lines += chars;
-        if (*lines == u';')
-            ++lines;
-    }
-    UiGetContext()->OnEnterWorld();
+    CommRunLaunchCommands();
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->EnterGame();
     SetView(VIEW_GAMEPLAY);
     TimeOfDayContext()->OnEnterWorld();
     AgentViewContext()->OnEnterWorld();
@@ -763,9 +760,9 @@ void CContext::Connect() {
     GuildClientContext()->OnConnect();
     PvpContext()->OnConnect();
     AgentViewContext()->OnConnect();
-    ChatClientContext()->OnConnect();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->GameJoined();
     LootClientContext()->OnConnect();
-    UiGetContext()->OnConnect();
     TvtClientContext()->OnConnect();
     MapLayoutContext()->OnConnect();
     MarkerContext()->OnConnect();
@@ -783,7 +780,12 @@ void CContext::Disconnect() {
         return;
     m_timeScale = 1.0f;
     DebugInfoClientContext()->OnDisconnect();
-    UiGetContext()->OnDisconnect();
+    // Play ends: the in-game UI goes, and the UI's animations take their
+    // state back for the screens that follow.
+    if (Ui::IUiManager* ui = UiGetContext()) {
+        ui->LeaveGame();
+        ui->ResetAnimations();
+    }
     AlertContext()->OnDisconnect();
     WorldMapModelContext()->OnDisconnect();
     AgentWorld()->ReleaseCommands();
@@ -815,7 +817,8 @@ void CContext::Disconnect() {
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();
     SectorContext()->OnDisconnect();
-    ChatClientContext()->OnDisconnect();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->GameLeft();
     MovementContext()->OnDisconnect();
     PreloadContext()->OnDisconnect();
     CinematicClientContext()->OnDisconnect();

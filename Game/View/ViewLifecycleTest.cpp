@@ -17,9 +17,11 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/TimeEvent/TimeEvent.h"
@@ -95,7 +97,7 @@ protected:
 TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScreen) {
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
-    const char* order[] = {"Char.Start",      "Chat.Start",    "Ui.Start",      "Effect.Start", "Composite.Start",
+    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
                            "Animation.Start", "AgentView.Start", "Emote.Start",  "Au.Start",     "WorldView.Start",
                            "MapPortal.Start", "Cinema.Init",  "Missile.Start", "Alert.Start",  "Qa.Start"};
     int last = -1;
@@ -111,6 +113,8 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     // The character module's preferences and the world map's characters.
     EXPECT_EQ(CharClient::CharHost(), ViewCharHost());
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
+    EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
     EXPECT_NE(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
 
     // The stored copy keeps the password sealed; it unseals on request.
@@ -128,8 +132,8 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Stop",        "DebugInfo.OnDisconnect",
-                           "Emblem.Stop",     "Guild.Stop",    "Chat.Stop",    "Mission.Stop",   "Cinema.Shutdown",
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
+                           "Emblem.Stop",     "Guild.Stop",    "Chat.Shutdown", "Mission.Stop",   "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
                            "Map.Destroy"};
     int last = -1;
@@ -142,6 +146,8 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
+    EXPECT_NE(Alert::AlertHost(), ViewAlertHost());
+    EXPECT_NE(TvtClient::TvtHost(), ViewTvtHost());
     EXPECT_EQ(dynamic_cast<WorldMapModel::CCharWorld*>(WmmWorld()), nullptr);
     const MainLoginData* login = m_context->GetLoginData();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(login);

@@ -114,7 +114,7 @@ TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {
     EXPECT_LT(deleted, sent);
     EXPECT_LT(sent, joined);
     // The modules learn of the connection before the message goes out.
-    EXPECT_LT(IndexOf("Ui.OnConnect"), sent);
+    EXPECT_LT(IndexOf("Chat.GameJoined"), sent);
     EXPECT_LT(IndexOf("Marker.OnConnect"), sent);
 
     ASSERT_EQ(m_world.gc.m_sent.size(), 132u);
@@ -152,7 +152,7 @@ TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
     EXPECT_EQ(told.front(), "DebugInfo.OnDisconnect");
     EXPECT_EQ(told.back(), "Gr.FontListDestroy");
     EXPECT_EQ(told[told.size() - 2], "MinipetBattle.OnDisconnect");
-    EXPECT_EQ(Filter("Ui.OnDisconnect").size(), 1u);
+    EXPECT_EQ(Filter("Ui.LeaveGame").size(), 1u);
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
 }
 

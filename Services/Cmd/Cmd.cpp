@@ -5,11 +5,15 @@
 #include "Core/Platform/Common/CmdLine.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
-#include "Core/Platform/Common/SharedFile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +28,62 @@ constexpr uint32_t CMD_MESSAGE_EXTRA_CHARS = 256;
 
 bool IsBlank(wchar ch) {
     return ch && StrChr(CMD_BLANKS, ch);
+}
+
+// Command lines and argument files may hold secrets: every copy the parser
+// makes of their text is wiped before its memory is freed.
+void WipeText(wchar* text) {
+    if (text)
+        MemWipe(text, StrLen(text) * static_cast<uint32_t>(sizeof(wchar)));
+}
+
+// A buffer for the tokens of a text, with room for the whole text so that
+// it never moves (leaving a copy behind), wiped when it goes.
+class CTokenBuffer {
+public:
+    explicit CTokenBuffer(const wchar* text) {
+        array.Reserve(StrLen(text) + 1);
+    }
+    ~CTokenBuffer() {
+        if (array.Capacity())
+            MemWipe(array.Ptr(), array.Capacity() * static_cast<uint32_t>(sizeof(wchar)));
+    }
+    CTokenBuffer(const CTokenBuffer&) = delete;
+    CTokenBuffer& operator=(const CTokenBuffer&) = delete;
+
+    TStrArray16 array;
+};
+
+// Reads a whole argument file of at most CMD_MAX_FILE_BYTES; false when it
+// is no readable file or is larger. The caller wipes the bytes.
+bool ReadArgumentFile(const wchar* path, TFArray<uint8_t>* bytes) {
+    char utf8[PATH_MAX_CHARS * 3 + 1];
+    StrUtf16ToUtf8(utf8, path, sizeof(utf8));
+    const int fd = open(utf8, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > CMD_MAX_FILE_BYTES) {
+        LogPrintf(LOG_ERROR, u"Cmd: the argument file '%s' is larger than %u bytes", path, CMD_MAX_FILE_BYTES);
+        ok = false;
+    }
+    if (ok) {
+        bytes->SetCount(static_cast<uint32_t>(info.st_size));
+        uint32_t done = 0;
+        while (done < bytes->Count()) {
+            const ssize_t got = read(fd, bytes->Ptr() + done, bytes->Count() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<uint32_t>(got);
+        }
+        // A file that shrank since is read as far as it goes.
+        bytes->SetCount(done);
+    }
+    close(fd);
+    return ok;
 }
 
 struct CmdEntry {
@@ -224,6 +284,7 @@ CICmdParser::CICmdParser(const CmdArgDef* definitions, uint32_t count) {
 CICmdParser::~CICmdParser() {
     for (CmdEntry& e : m_entries) {
         MemFree(e.name);
+        WipeText(e.string);
         MemFree(e.string);
     }
 }
@@ -310,6 +371,7 @@ void CICmdParser::Report(CmdContext& ctx, uint32_t errorCode, const wchar* text1
         MEM_ALLOC(MEM_ARENA_DEFAULT, static_cast<uint32_t>(chars * sizeof(wchar)), MEM_CATEGORY_STRING));
     StrPrintf(message, static_cast<uint32_t>(chars), format, text1, text2);
     ctx.error(message, errorCode, text1, text2, ctx.param);
+    WipeText(message);
     MemFree(message);
 }
 
@@ -338,6 +400,7 @@ void CICmdParser::Assign(CmdContext& ctx, CmdEntry& e, const wchar* text) {
             refused = *end != 0;
             break;
         case CMD_ARG_STRING:
+            WipeText(e.string);
             MemFree(e.string);
             e.string = StrDup(text);
             break;
@@ -356,7 +419,8 @@ void CICmdParser::Assign(CmdContext& ctx, CmdEntry& e, const wchar* text) {
 // text follows the leading '-' or '/'. False when a name matches nothing.
 bool CICmdParser::ParseOption(CmdContext& ctx, const wchar* text) {
     const wchar* cursor = text;
-    TStrArray16 part;
+    CTokenBuffer buffer(text);
+    TStrArray16& part = buffer.array;
     for (;;) {
         part.SetCount(0);
         if (!StrTokenizeToArray(&part, cursor, CMD_OPTION_SEPARATORS))
@@ -412,45 +476,41 @@ int CICmdParser::ParseFile(CmdContext& ctx, const wchar* path) {
     bool nested = ctx.files.Count() >= CMD_MAX_FILE_DEPTH;
     for (const CmdFilePath& open : ctx.files)
         nested |= !StrCmp(open.path, full.path);
-    IFile* file = nullptr;
-    uint32_t error = 0;
-    if (nested || !FileSyncOpen(path, FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING, &file, &error)) {
-        RefCountPtrRelease(file);
+    TFArray<uint8_t> bytes;
+    if (nested || !ReadArgumentFile(path, &bytes)) {
         Report(ctx, CMD_ERROR_INVALID_FILE, path, nullptr);
         return 0;
     }
 
-    uint32_t bytes = 0;
-    const void* data = file->LockData(&bytes);
-    const uint8_t* b = static_cast<const uint8_t*>(data);
-    if (!b)
-        bytes = 0;
+    const uint8_t* b = bytes.Ptr();
+    const uint32_t count = bytes.Count();
     TFArray<wchar> text;
-    if (bytes >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        const uint32_t units = (bytes - 2) / 2;
+    if (count >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        const uint32_t units = (count - 2) / 2;
+        text.Reserve(units + 1);
         text.SetCount(units);
         for (uint32_t i = 0; i < units; ++i)
             text[i] = static_cast<wchar>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
     } else {
-        uint32_t skip = bytes >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-        ASSERTMSG(bytes < MAX_ALLOC / sizeof(wchar), "bytes < MAX_ALLOC / sizeof(wchar)");
-        text.SetCount(bytes + 1);
-        text.SetCount(
-            StrUtf8ToUtf16(text.Ptr(), reinterpret_cast<const char*>(b + skip), bytes + 1, bytes - skip));
+        const uint32_t skip = count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+        text.SetCount(count + 1);
+        text.SetCount(StrUtf8ToUtf16(text.Ptr(), reinterpret_cast<const char*>(b + skip), count + 1, count - skip));
     }
+    if (count)
+        MemWipe(bytes.Ptr(), count);
     text.Add(0);
 
     ctx.files.Add(full);
     const int result = ParseText(ctx, text.Ptr());
     ctx.files.Pop();
-    file->UnlockData(data);
-    file->Release();
+    MemWipe(text.Ptr(), text.Capacity() * static_cast<uint32_t>(sizeof(wchar)));
     return result;
 }
 
 int CICmdParser::ParseText(CmdContext& ctx, const wchar* text) {
     const wchar* cursor = text;
-    TStrArray16 token;
+    CTokenBuffer buffer(text);
+    TStrArray16& token = buffer.array;
     int result = 1;
     while (result) {
         token.SetCount(0);

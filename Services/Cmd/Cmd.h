@@ -42,6 +42,8 @@ enum ECmdError : uint32_t {
 // Argument files nest at most this deep; a file that names itself, directly
 // or through others, is refused as an invalid file.
 constexpr uint32_t CMD_MAX_FILE_DEPTH = 16;
+// A larger argument file is refused as an invalid file, with an Error line.
+constexpr uint32_t CMD_MAX_FILE_BYTES = 1u << 20;
 
 struct CmdArgDef {
     uint32_t flags;

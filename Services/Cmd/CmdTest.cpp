@@ -1,11 +1,15 @@
 #include "Services/Cmd/Cmd.h"
 
+#include "Core/Basics/Str.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/MemoryScan.h"
 #include "Tests/Support/OwnArguments.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -273,6 +277,60 @@ TEST_F(CmdTest, ArgumentFiles) {
     // An empty file and a file of blanks parse to nothing.
     EXPECT_EQ(Parse(u"@" + write("empty.txt", "") + u" @" + write("blank.txt", "\xFF\xFE")), 1);
     EXPECT_TRUE(m_errors.empty());
+}
+
+// Bytes written straight from the caller's buffer, so that no stream buffer
+// keeps a copy.
+std::u16string WriteFileBytes(const std::string& path, const char* bytes, size_t count, off_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(write(fd, bytes, count), static_cast<ssize_t>(count));
+    if (size > static_cast<off_t>(count)) {
+        EXPECT_EQ(ftruncate(fd, size), 0);
+    }
+    close(fd);
+    return Widen(path);
+}
+
+TEST_F(CmdTest, ArgumentFileLargerThanTheLimitIsRefused) {
+    TestSupport::CTempDir dir;
+    TestSupport::CLogLines log;
+    // The text, then zeros up to the size.
+    const std::string text = "-fps=7 ";
+    const std::u16string most = WriteFileBytes(dir.File("most.txt"), text.data(), text.size(), CMD_MAX_FILE_BYTES);
+    EXPECT_EQ(Parse(u"@" + most), 1);
+    EXPECT_TRUE(m_errors.empty());
+    EXPECT_EQ(m_parser->GetUnsigned(ID_FPS), 7u);
+
+    const std::u16string over =
+        WriteFileBytes(dir.File("over.txt"), "-fps=8 ", 7, off_t{CMD_MAX_FILE_BYTES} + 1);
+    EXPECT_EQ(Parse(u"@" + over + u" -nosound"), 0);
+    EXPECT_EQ(m_errors, (Errors{{CMD_ERROR_INVALID_FILE, u"Invalid file: " + over, over, u"<null>"}}));
+    EXPECT_EQ(m_parser->GetUnsigned(ID_FPS), 7u);
+    EXPECT_EQ(m_parser->GetSwitch(ID_NOSOUND), 0u);
+    EXPECT_TRUE(log.Has("is larger than 1048576 bytes", LOG_ERROR));
+
+    // A folder is no argument file either.
+    EXPECT_EQ(Parse(u"@" + Widen(dir.Path())), 0);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+// Once the parser is gone, nothing of an argument file's text is left in
+// memory, in its bytes or widened.
+TEST_F(CmdTest, ArgumentFileTextIsWipedAfterParsing) {
+    static const char FILE_TEXT[] = "-name=Zq7-wiped-file-secret -fps=3";
+    static const char SECRET8[] = "Zq7-wiped-file-secret";
+    static const char16_t SECRET16[] = u"Zq7-wiped-file-secret";
+    TestSupport::CTempDir dir;
+    const std::u16string path = WriteFileBytes(dir.File("secret.txt"), FILE_TEXT, sizeof(FILE_TEXT) - 1, 0);
+    EXPECT_EQ(Parse(u"@" + path), 1);
+    EXPECT_EQ(StrCmp(m_parser->GetString(ID_NAME), SECRET16), 0);
+    EXPECT_EQ(m_parser->GetUnsigned(ID_FPS), 3u);
+    EXPECT_EQ(TestSupport::CountInWritableMemory(SECRET16, sizeof(SECRET16) - sizeof(char16_t)), 1u);
+
+    Create(OPTIONS, arrsize(OPTIONS));
+    EXPECT_EQ(TestSupport::CountInWritableMemory(SECRET8, sizeof(SECRET8) - 1), 0u);
+    EXPECT_EQ(TestSupport::CountInWritableMemory(SECRET16, sizeof(SECRET16) - sizeof(char16_t)), 0u);
 }
 
 TEST_F(CmdTest, OddTokens) {

@@ -103,6 +103,17 @@ public:
             m_toClient.Process(wire.data(), static_cast<uint32_t>(wire.size()), wire.data());
         return Raw(wire);
     }
+    // Feeds bytes in pieces of the given size while the connection stays
+    // open; false when a failed dispatch gave no error text.
+    bool FeedPieces(const uint8_t* data, size_t size, size_t piece) {
+        for (size_t at = 0; at < size && MsgConnIsOpen(mc); at += piece) {
+            const size_t n = piece < size - at ? piece : size - at;
+            const MsgResult result = Feed(std::vector<uint8_t>(data + at, data + at + n));
+            if (!result.IsSuccess() && !result.error)
+                return false;
+        }
+        return true;
+    }
     // Everything written since the last call, deciphered.
     std::vector<uint8_t> Sent() {
         std::vector<uint8_t> all;

@@ -7,9 +7,10 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Sspi/Sspi.h"
+#include "Services/Sspi/Sspi.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Crypt/Hash.h"
+#include "Services/Guid/Guid.h"
 #include "Services/PortalCli/PortalCliInternal.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/SocketCrypt/CryptFilter.h"
@@ -42,7 +43,7 @@ ClientErrInfo LoginError(uint16_t error, uint16_t line) {
 }
 
 void GuidText(char out[37], const Guid& guid) {
-    PhFormatGuid(out, guid);
+    GuidToString(out, GUID_TEXT_CHARS + 1, guid);
 }
 
 void ElemBase64(CInetMsgOut* msg, const char* name, const TFArray<uint8_t>& bytes) {

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Platform.h"
+#include "Services/Guid/Guid.h"
 #include "Services/InetMsg/InetMsg.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/Xml/RapidXml.h"
@@ -39,8 +40,8 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
 }
 
 std::string Text(const Guid& guid) {
-    char text[37];
-    PhFormatGuid(text, guid);
+    char text[GUID_TEXT_CHARS + 1];
+    GuidToString(text, sizeof(text), guid);
     return text;
 }
 

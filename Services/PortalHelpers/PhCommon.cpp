@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Services/Guid/Guid.h"
 #include "Services/PortalHelpers/PhTokens.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/Xml/RapidXml.h"
@@ -55,6 +56,30 @@ uint32_t ValueOf(const TokenTableA* table, const char* name, uint32_t unknown) {
     return name && TokenTableFind(table, name, &value) ? value : unknown;
 }
 
+// The bytes of text that fit in maxBytes; a sequence that the limit cuts
+// goes whole.
+uint32_t Utf8CutLength(const char* text, uint32_t maxBytes) {
+    uint32_t length = 0;
+    while (length <= maxBytes && text[length])
+        ++length;
+    if (length <= maxBytes)
+        return length;
+    uint32_t end = maxBytes;
+    for (uint32_t back = 0; back < 3 && end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return end;
+}
+
+// head (short ASCII) followed by as much of tail as fits in chars - 1 bytes.
+void PutCut(char* out, uint32_t chars, const char* head, const char* tail) {
+    const uint32_t headBytes = StrLen(head);
+    ASSERTMSG(headBytes < chars, "headBytes < chars");
+    std::memcpy(out, head, headBytes);
+    const uint32_t tailBytes = Utf8CutLength(tail, chars - 1 - headBytes);
+    std::memcpy(out + headBytes, tail, tailBytes);
+    out[headBytes + tailBytes] = 0;
+}
+
 }  // namespace
 
 bool PhGuidIsZero(const Guid& guid) {
@@ -66,44 +91,33 @@ bool PhGuidIsZero(const Guid& guid) {
     return true;
 }
 
-void PhFormatGuid(char out[37], const Guid& guid) {
-    StrPrintf(out, 37, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.data1, guid.data2, guid.data3,
-              guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5],
-              guid.data4[6], guid.data4[7]);
-}
-
 void PhFormatUserRef(char out[PH_USER_REF_CHARS], const PhUserRef& user) {
     ASSERTMSG(user.IsValid(), "userRef.IsValid()");
     const bool hasName = user.name && user.name[0];
-    char guid[37];
-    if (!PhGuidIsZero(user.id)) {
-        PhFormatGuid(guid, user.id);
-        if (hasName)
-            StrPrintf(out, PH_USER_REF_CHARS, "$%s;%s", guid, user.name);
-        else
-            StrPrintf(out, PH_USER_REF_CHARS, "$%s", guid);
-    } else {
-        StrPrintf(out, PH_USER_REF_CHARS, "@%s", hasName ? user.name : "");
+    if (PhGuidIsZero(user.id)) {
+        PutCut(out, PH_USER_REF_CHARS, "@", hasName ? user.name : "");
+        return;
     }
-    PhUtf8Cut(out, PH_USER_REF_CHARS - 1);
+    char head[GUID_TEXT_CHARS + 3] = "$";
+    GuidToString(head + 1, GUID_TEXT_CHARS + 1, user.id);
+    if (hasName)
+        head[GUID_TEXT_CHARS + 1] = ';';
+    PutCut(out, PH_USER_REF_CHARS, head, hasName ? user.name : "");
 }
 
 void PhFormatChannelRef(char out[PH_USER_REF_CHARS], const PhChannelRef& channel) {
     if (channel.channelName && channel.channelName[0]) {
-        StrPrintf(out, PH_USER_REF_CHARS, "$%s", channel.channelName);
-        PhUtf8Cut(out, PH_USER_REF_CHARS - 1);
+        PutCut(out, PH_USER_REF_CHARS, "$", channel.channelName);
         return;
     }
     char user[PH_USER_REF_CHARS];
     PhFormatUserRef(user, channel.user);
-    StrPrintf(out, PH_USER_REF_CHARS, "@user:%s", user);
-    PhUtf8Cut(out, PH_USER_REF_CHARS - 1);
+    PutCut(out, PH_USER_REF_CHARS, "@user:", user);
 }
 
 void PhFormatGroupRef(char out[PH_GROUP_REF_CHARS], const Guid& group) {
-    char guid[37];
-    PhFormatGuid(guid, group);
-    StrPrintf(out, PH_GROUP_REF_CHARS, "$%s", guid);
+    out[0] = '$';
+    GuidToString(out + 1, PH_GROUP_REF_CHARS - 1, group);
 }
 
 void PhFormatScope(char* out, uint32_t chars, uint32_t number) {
@@ -117,13 +131,8 @@ void PhFormatScope(char* out, uint32_t chars, uint32_t number) {
 }
 
 void PhUtf8Cut(char* text, uint32_t maxBytes) {
-    if (!text || StrLen(text) <= maxBytes)
-        return;
-    // A sequence that the limit cuts goes whole.
-    uint32_t end = maxBytes;
-    for (uint32_t back = 0; back < 3 && end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80; ++back)
-        --end;
-    text[end] = 0;
+    if (text)
+        text[Utf8CutLength(text, maxBytes)] = 0;
 }
 
 uint32_t PhUtf8Limited(char* out, uint32_t outBytes, const wchar* text, uint32_t maxBytes) {

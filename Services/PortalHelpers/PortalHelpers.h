@@ -46,9 +46,9 @@ struct PhChannelRef {
     bool IsValid() const { return user.IsValid() || (channelName && channelName[0]); }
 };
 
-// "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X" (36 characters).
-void PhFormatGuid(char out[37], const Guid& guid);
-// "$guid;name", "$guid" or "@name" (asserts a valid reference).
+// "$guid;name", "$guid" or "@name" (asserts a valid reference); the GUID's
+// text is GuidToString's. A name that does not fit is cut at a character
+// boundary.
 void PhFormatUserRef(char out[PH_USER_REF_CHARS], const PhUserRef& user);
 // "$channel", else "@user:" and the user reference.
 void PhFormatChannelRef(char out[PH_USER_REF_CHARS], const PhChannelRef& channel);

@@ -1,6 +1,7 @@
 #include "Services/PortalHelpers/PortalHelpers.h"
 
 #include "Core/Basics/Str.h"
+#include "Services/Guid/Guid.h"
 #include "Services/InetMsg/InetMsgOut.h"
 #include "Services/Xml/RapidXml.h"
 
@@ -40,8 +41,8 @@ std::string BodyOf(const std::string& message) {
 }
 
 TEST(PortalHelpers, GuidAndReferenceTexts) {
-    char guid[37];
-    PhFormatGuid(guid, SampleGuid());
+    char guid[GUID_TEXT_CHARS + 1];
+    GuidToString(guid, sizeof(guid), SampleGuid());
     // The first four bytes and the next two pairs little-endian, then single bytes.
     EXPECT_STREQ("04030201-0605-0807-090A-0B0C0D0E0F10", guid);
 
@@ -90,6 +91,45 @@ TEST(PortalHelpers, Utf8LimitsCutWholeCharacters) {
     char text[] = "xy\xe2\x82\xac";
     PhUtf8Cut(text, 4);
     EXPECT_STREQ("xy", text);
+}
+
+// A reference that does not fit ends before the character that the limit
+// cuts, whatever comes before the name.
+TEST(PortalHelpers, LongNamesInReferencesEndOnACharacterBoundary) {
+    // 60 two-byte and 40 three-byte characters.
+    std::string twoByte, threeByte;
+    for (int i = 0; i < 60; ++i)
+        twoByte += "\xc3\xa9";
+    for (int i = 0; i < 40; ++i)
+        threeByte += "\xe2\x82\xac";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string head;
+    };
+    char text[PH_USER_REF_CHARS];
+    for (const std::string& name : {twoByte, threeByte}) {
+        const std::string guidHead = "$04030201-0605-0807-090A-0B0C0D0E0F10;";
+        const Case cases[] = {
+            {"user with id", (PhFormatUserRef(text, PhUserRef{name.c_str(), SampleGuid()}), text), guidHead},
+            {"user by name", (PhFormatUserRef(text, PhUserRef{name.c_str(), Guid{}}), text), "@"},
+            {"channel", (PhFormatChannelRef(text, PhChannelRef{{nullptr, Guid{}}, name.c_str()}), text), "$"},
+            {"channel of a user",
+             (PhFormatChannelRef(text, PhChannelRef{{name.c_str(), SampleGuid()}, nullptr}), text),
+             "@user:" + guidHead},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(0u, c.text.compare(0, c.head.size(), c.head));
+            const std::string tail = c.text.substr(c.head.size());
+            const size_t unit = name == twoByte ? 2 : 3;
+            // Whole characters only, and no room left for another one.
+            EXPECT_EQ(0u, tail.size() % unit);
+            EXPECT_EQ(0, name.compare(0, tail.size(), tail));
+            EXPECT_LE(c.text.size(), PH_USER_REF_CHARS - 1);
+            EXPECT_GT(c.text.size() + unit, PH_USER_REF_CHARS - 1);
+        }
+    }
 }
 
 TEST(PortalHelpers, PresenceBodies) {

@@ -7,6 +7,7 @@
 #include "Services/BigInt/BigInt.h"
 #include "Services/Crypt/Hash.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -33,6 +34,7 @@ struct Group {
 };
 Group s_group;
 std::once_flag s_groupOnce;
+std::atomic<bool> s_groupBuilt;
 
 // The pieces of a hash input.
 class CHashInput {
@@ -92,6 +94,7 @@ void InitGroup() {
     g.Digest(hg);
     for (uint32_t i = 0; i < SRP_HASH_BYTES; ++i)
         s_group.hnXorHg[i] = hn[i] ^ hg[i];
+    s_groupBuilt.store(true, std::memory_order_release);
 }
 
 void AppendU32(TFArray<uint8_t>* out, uint32_t value) {
@@ -395,6 +398,10 @@ bool SrpRandomSystem(uint32_t bytes, void* buffer) {
 
 void SrpInitGroup() {
     std::call_once(s_groupOnce, InitGroup);
+}
+
+bool SrpGroupIsBuiltForTest() {
+    return s_groupBuilt.load(std::memory_order_acquire);
 }
 
 ISrpClient* SrpClientCreate(SrpRandomSource random) {

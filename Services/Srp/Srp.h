@@ -15,6 +15,8 @@ bool SrpRandomSystem(uint32_t bytes, void* buffer);
 // The group values: N, g, k and H(N) xor H(g). Once at program start; later
 // calls do nothing.
 void SrpInitGroup();
+// True once the group values are built.
+bool SrpGroupIsBuiltForTest();
 
 struct SrpBytes {
     uint32_t bytes;

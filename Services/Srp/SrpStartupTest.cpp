@@ -7,10 +7,12 @@
 namespace {
 
 // The program's start-up builds the group itself, so that no login pays
-// for it.
+// for it: nothing builds it before the table runs, and it is built once the
+// table has run.
 TEST(SrpStartupDeathTest, GroupValuesAreBuiltBeforeTheClientStarts) {
-    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Services.SrpGroup"); },
-                                     [] { return TestSupport::StartUpEntryRan("Services.SrpGroup"); });
+    TestSupport::ExpectStartUpBuilds(
+        [] { return TestSupport::StartUpEntryWaits("Services.SrpGroup") && !SrpGroupIsBuiltForTest(); },
+        [] { return TestSupport::StartUpEntryRan("Services.SrpGroup") && SrpGroupIsBuiltForTest(); });
 }
 
 }  // namespace

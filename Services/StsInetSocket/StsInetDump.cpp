@@ -10,6 +10,7 @@
 #include "Services/StsLib/StsServerConfig.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -60,9 +61,11 @@ void DumpHead(TFArray<uint8_t>* out, IInetMsg* msg) {
 }
 
 bool WriteFile(const char* path, const TFArray<uint8_t>& bytes) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The headers may carry login material: the file is the user's alone.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    fchmod(fd, 0600);
     uint32_t done = 0;
     while (done < bytes.Count()) {
         const ssize_t n = write(fd, bytes.Ptr() + done, bytes.Count() - done);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -973,6 +974,7 @@ TEST_F(StsInetLoopbackTest, FragmentedRequestSurvivesAnOverlappingPiece) {
 }
 
 TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
+    const mode_t savedMask = umask(022);
     StartServer();
     CRawClient raw;
     raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
@@ -989,6 +991,11 @@ TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
     EXPECT_NE(dump.find("P /Sts/Hello"), std::string::npos);
     EXPECT_NE(dump.find("13 bytes"), std::string::npos);
     EXPECT_EQ(dump.find("secret"), std::string::npos);
+    // Headers may carry login material: the dump is the user's alone.
+    struct stat info = {};
+    ASSERT_EQ(stat(path, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    umask(savedMask);
 
     // Within the minute a second report is only skipped.
     m_log.Clear();

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Base64/Base64.h"
+#include "Services/Guid/Guid.h"
 #include "Services/Xml/RapidXml.h"
 
 namespace RapidXml {
@@ -315,12 +316,10 @@ void IXBuilder::ElemBase64(const char* name, const void* bytes, uint32_t count) 
 }
 
 void IXBuilder::ElemGuid(const char* name, const Guid& guid, int32_t nameLength) {
-    char text[40];
-    const int length = StrPrintf(text, sizeof(text), "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.data1,
-                                 guid.data2, guid.data3, guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3],
-                                 guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
+    char text[GUID_TEXT_CHARS + 1];
+    const uint32_t length = GuidToString(text, sizeof(text), guid);
     ElemBegin(name, nameLength);
-    Text(text, length);
+    Text(text, static_cast<int32_t>(length));
     ElemEnd();
 }
 

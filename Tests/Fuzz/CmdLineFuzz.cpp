@@ -1,8 +1,11 @@
 // The command line and its "@" files: any text splits into arguments that
 // quote and split back the same, and parses against a table of the launch
 // options with any two argument files beside it ("@a" and "@b", either
-// naming the other or itself). Input: the lengths (u16) and bytes of files
-// a and b, then the command line as UTF-16.
+// naming the other or itself). The same bytes, taken as the arguments the
+// system hands a process (UTF-8, each ended by a NUL), join into one
+// command line that splits back into them, malformed UTF-8 as U+FFFD.
+// Input: the lengths (u16) and bytes of files a and b, then the command line
+// as UTF-16, which is also the arguments' bytes.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,66 @@ std::vector<std::string> Split(const std::u16string& line) {
     return out;
 }
 
+// Strict UTF-8: no overlong forms, surrogates or values above U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = static_cast<uint8_t>(text[i]);
+        const size_t n = lead < 0x80                ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+        if (!n || i + n > text.size())
+            return false;
+        uint32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const uint8_t next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < smallest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// The bytes as the system hands a process its arguments, joined into one
+// command line: it splits back into as many arguments, each proper UTF-8,
+// each the given one where that was proper UTF-8 (the program without its
+// quotes, which a program name cannot hold).
+void CheckJoin(const FuzzBytes& raw) {
+    std::vector<std::string> fields;
+    for (size_t start = 0; start < raw.size();) {
+        size_t end = start;
+        while (end < raw.size() && raw[end])
+            ++end;
+        fields.emplace_back(raw.begin() + static_cast<std::ptrdiff_t>(start),
+                            raw.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end + 1;
+    }
+    // Room for every argument quoted and each unit escaped.
+    std::vector<wchar> line(raw.size() * 2 + fields.size() * 3 + 1);
+    const uint32_t count = CmdLineJoin(reinterpret_cast<const char*>(raw.data()), static_cast<uint32_t>(raw.size()),
+                                       line.data(), static_cast<uint32_t>(line.size()));
+    FUZZ_CHECK(count == fields.size());
+    const std::vector<std::string> back = Split(line.data());
+    FUZZ_CHECK(back.size() == fields.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        FUZZ_CHECK(IsUtf8(back[i]));
+        std::string expected = fields[i];
+        if (!i)
+            expected.erase(std::remove(expected.begin(), expected.end(), '"'), expected.end());
+        if (IsUtf8(fields[i]))
+            FUZZ_CHECK(back[i] == expected);
+        else
+            FUZZ_CHECK(back[i].find("\xEF\xBF\xBD") != std::string::npos);
+    }
+    (void)s_parser->Parse(OnRest, OnExtra, OnError, line.data(), nullptr);
+}
+
 // The arguments come as valid UTF-8, characters above U+FFFF included.
 std::u16string Wide(const std::string& utf8) {
     std::u16string out;
@@ -166,6 +230,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
         (void)s_parser->GetFloat(id);
     }
     (void)s_parser->GetString(u"emailaddress");
+    CheckJoin(rest);
     s_parser->Release();
     s_parser = nullptr;
 }
@@ -191,4 +256,11 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     const FuzzBytes units = FuzzWideBytes(u"-Path=\u00e9t\u00e9 -port 0x20", false);
     wideFile.insert(wideFile.end(), units.begin(), units.end());
     seeds->push_back({"utf16-file", make(std::string(wideFile.begin(), wideFile.end()), "", u"@a !stop")});
+    // The arguments of a process, as the system hands them over.
+    FuzzBytes arguments = make("-width=640", "", u"");
+    const std::string args[] = {"/opt/my games/vl", "-email=a@b.c", "-password", "two words", "say \"hi\"",
+                                "trail\\", "caf\xc3\xa9", "@a", ""};
+    for (const std::string& arg : args)
+        FuzzAppend(&arguments, arg.c_str(), arg.size() + 1);
+    seeds->push_back({"process-arguments", arguments});
 }

@@ -51,6 +51,23 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
                 cube.insert(cube.end(), face.begin(), face.end());
             seeds->push_back({"dxt1-cube", cube});
         }
+        if (s.format == GR_FORMAT_DXT1) {
+            // A 64 x 64 cube whose faces store 7 levels, down to 1 x 1.
+            ImgBits big = ImgFuzzPattern(s.format, Coord2u(64, 64), 11);
+            ImgByteArray face;
+            ImgDdsEncode(big, s.format, Coord2u(64, 64), ImgMemCountLevels(big), &face, TARGET_PLATFORM_WIN32, 0);
+            ImgMemFree(big);
+            FuzzBytes cube(face.Ptr(), face.Ptr() + IMG_DDS_HEADER_BYTES);
+            ImgStoreU32(cube.data() + 28, 7);
+            ImgStoreU32(cube.data() + 112, 0xFE00);
+            for (uint32_t f = 0; f < 6; ++f) {
+                cube.insert(cube.end(), face.Ptr() + IMG_DDS_HEADER_BYTES, face.Ptr() + face.Count());
+                // The 2 x 2 and 1 x 1 blocks.
+                for (uint32_t i = 0; i < 16; ++i)
+                    cube.push_back(static_cast<uint8_t>(f * 16 + i));
+            }
+            seeds->push_back({"dxt1-cube-64x64-7-levels", cube});
+        }
         ImgMemFree(bits);
     }
 }

@@ -4,10 +4,7 @@
 // of its layout.
 
 #include "Tests/Fuzz/ImgFuzzSupport.h"
-
-#include <cstdlib>
-
-#include <jpeglib.h>
+#include "Tests/Support/LibjpegWrite.h"
 
 namespace {
 
@@ -17,35 +14,17 @@ constexpr uint64_t FUZZ_MAX_PIXELS = 1u << 20;
 
 FuzzBytes LibjpegSeed(uint32_t width, uint32_t height, uint32_t components, uint32_t h, uint32_t v,
                       uint32_t restart) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &mem, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = static_cast<int>(components);
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    info.comp_info[0].h_samp_factor = static_cast<int>(h);
-    info.comp_info[0].v_samp_factor = static_cast<int>(v);
-    info.restart_interval = restart;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(width * components);
-    for (uint32_t y = 0; info.next_scanline < height; ++y) {
-        for (uint32_t i = 0; i < row.size(); ++i)
-            row[i] = static_cast<uint8_t>(i * 5 + y * 9);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    FuzzBytes file(mem, mem + size);
-    jpeg_destroy_compress(&info);
-    free(mem);
-    return file;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * components * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t i = 0; i < width * components; ++i)
+            rows[y * width * components + i] = static_cast<uint8_t>(i * 5 + y * 9);
+    TestSupport::LibjpegOptions o;
+    o.components = components;
+    o.h = h;
+    o.v = v;
+    o.restart = restart;
+    o.quality = 75;
+    return TestSupport::LibjpegWrite(rows.data(), width, height, o);
 }
 
 }  // namespace

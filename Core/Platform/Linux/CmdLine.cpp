@@ -5,6 +5,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Mem.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -17,8 +18,9 @@ namespace {
 constexpr uint32_t CMDLINE_RAW_BYTES = CMDLINE_MAX_CHARS * 4;
 
 wchar s_commandLine[CMDLINE_MAX_CHARS];
+// Wiped once the command line is built: it holds every secret given on the
+// command line in the clear.
 char s_raw[CMDLINE_RAW_BYTES];
-wchar s_argument[CMDLINE_MAX_CHARS];
 std::once_flag s_commandLineOnce;
 
 // The smallest value of a sequence with that many continuation bytes: a
@@ -105,13 +107,14 @@ bool IsBlank(wchar ch) {
     return ch == u' ' || ch == u'\t';
 }
 
-// Writes units into the command line buffer, keeping room for the terminator.
+// Writes units into a command line buffer, keeping room for the terminator.
 class CLineWriter {
 public:
+    CLineWriter(wchar* line, uint32_t chars) : m_line(line), m_chars(chars) {}
     bool Put(wchar ch) {
-        if (m_count + 1 >= CMDLINE_MAX_CHARS)
+        if (m_count + 1 >= m_chars)
             return false;
-        s_commandLine[m_count++] = ch;
+        m_line[m_count++] = ch;
         return true;
     }
     bool PutRepeated(wchar ch, uint32_t count) {
@@ -128,19 +131,25 @@ public:
         m_count = count;
     }
     void Finish() {
-        s_commandLine[m_count] = 0;
+        m_line[m_count] = 0;
     }
 
 private:
+    wchar* m_line;
+    uint32_t m_chars;
     uint32_t m_count = 0;
 };
 
-// The program keeps its backslashes; it is quoted when it holds a blank.
-// Quotes cannot be written inside it and are left out.
+// The program keeps its backslashes; it is quoted when it holds a blank or
+// nothing. Quotes cannot be written inside it and are left out.
 bool PutProgram(CLineWriter& line, const wchar* arg, uint32_t count) {
-    bool blank = !count;
-    for (uint32_t i = 0; i < count; ++i)
+    bool blank = false;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
         blank |= IsBlank(arg[i]);
+        kept += arg[i] != u'"';
+    }
+    blank |= !kept;
     if (blank && !line.Put(u'"'))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -194,34 +203,49 @@ void BuildCommandLine() {
         }
         close(fd);
     }
-    CLineWriter line;
-    bool first = true;
-    for (uint32_t start = 0; start < bytes;) {
-        uint32_t end = start;
-        while (end < bytes && s_raw[end])
-            ++end;
-        // An argument cut by the read buffer is left out.
-        if (end == bytes && bytes == CMDLINE_RAW_BYTES)
-            break;
-        const uint32_t before = line.Count();
-        const int32_t units = Widen(s_raw + start, end - start, s_argument, CMDLINE_MAX_CHARS);
-        bool fits = units >= 0;
-        if (fits && !first)
-            fits = line.Put(u' ');
-        if (fits)
-            fits = first ? PutProgram(line, s_argument, static_cast<uint32_t>(units))
-                         : PutArgument(line, s_argument, static_cast<uint32_t>(units));
-        if (!fits) {
-            line.Cut(before);
-            break;
-        }
-        first = false;
-        start = end + 1;
+    // An argument cut by the read buffer is left out.
+    if (bytes == CMDLINE_RAW_BYTES) {
+        while (bytes && s_raw[bytes - 1])
+            --bytes;
     }
-    line.Finish();
+    CmdLineJoin(s_raw, bytes, s_commandLine, CMDLINE_MAX_CHARS);
+    MemWipe(s_raw, sizeof(s_raw));
 }
 
 }  // namespace
+
+uint32_t CmdLineJoin(const char* args, uint32_t bytes, wchar* line, uint32_t lineChars) {
+    ASSERTMSG(line && lineChars, "line && lineChars");
+    ASSERTMSG(args || !bytes, "args || !bytes");
+    // One argument widened; UTF-8 never gives more units than bytes.
+    TFArray<wchar> argument;
+    argument.SetCount(bytes);
+    CLineWriter writer(line, lineChars);
+    uint32_t count = 0;
+    for (uint32_t start = 0; start < bytes;) {
+        uint32_t end = start;
+        while (end < bytes && args[end])
+            ++end;
+        const uint32_t before = writer.Count();
+        const int32_t units = Widen(args + start, end - start, argument.Ptr(), argument.Count());
+        bool fits = units >= 0;
+        if (fits && count)
+            fits = writer.Put(u' ');
+        if (fits)
+            fits = count ? PutArgument(writer, argument.Ptr(), static_cast<uint32_t>(units))
+                         : PutProgram(writer, argument.Ptr(), static_cast<uint32_t>(units));
+        if (!fits) {
+            writer.Cut(before);
+            break;
+        }
+        ++count;
+        start = end + 1;
+    }
+    writer.Finish();
+    if (argument.Count())
+        MemWipe(argument.Ptr(), argument.Bytes());
+    return count;
+}
 
 const wchar* CmdLineGet() {
     std::call_once(s_commandLineOnce, BuildCommandLine);

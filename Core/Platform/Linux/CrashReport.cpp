@@ -31,6 +31,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
@@ -1098,9 +1099,12 @@ void ErrorReportAppendToLog(CErrorReport* report, const char* fileName) {
         const uint32_t folderLength = ErrorGetReportFolder(path, sizeof(path));
         CopyText(path + folderLength, sizeof(path) - folderLength, fileName);
     }
-    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // The report holds raw stack bytes: the file is the user's alone, also
+    // when it was there before.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    fchmod(fd, 0600);
     ErrorWriteAll(fd, report->GetText(), report->GetLength());
     close(fd);
 }

@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Error::Linux::CErrorReport;
@@ -287,6 +289,36 @@ TEST_F(CrashReportTest, ReportWithoutThreadsHasItsSectionsInOrder) {
     EXPECT_EQ(text.find("Trace"), std::string::npos);
     EXPECT_EQ(text.find("Thread registers"), std::string::npos);
     EXPECT_TRUE(LineEndsAreCrLf(text));
+}
+
+uint32_t FileMode(const std::string& path) {
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// The report holds raw stack bytes: the log it goes to is the user's alone,
+// also when the file was there before.
+TEST_F(CrashReportTest, LogTheReportGoesToIsTheUsersAlone) {
+    TestSupport::CTempDir dir;
+    const mode_t saved = umask(022);
+    const std::string old = dir.File("old.log");
+    const int fd = open(old.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "before\r\n", 8), 8);
+    close(fd);
+    ASSERT_EQ(FileMode(old), 0644u);
+
+    Platform::CErrorReportInfo record = MakeRecord(ERROR_TYPE_FATAL, "t");
+    CErrorReport* report = ErrorReportCreate(&record, nullptr, nullptr);
+    ASSERT_TRUE(report);
+    const std::string fresh = dir.File("fresh.log");
+    ErrorReportAppendToLog(report, fresh.c_str());
+    ErrorReportAppendToLog(report, old.c_str());
+    ErrorReportFree(report);
+    umask(saved);
+    EXPECT_EQ(FileMode(fresh), 0600u);
+    EXPECT_EQ(FileMode(old), 0600u);
+    EXPECT_TRUE(HasAt(TestSupport::ReadFileText(old), 0, "before\r\n*--> Crash <--*\r\n"));
 }
 
 TEST_F(CrashReportTest, CrashLineByErrorType) {

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The thread list's names, when the thread module is linked in.
@@ -503,8 +504,10 @@ uint32_t PlatformDefaultErrorReportHandler(IErrorReportInfo* info) {
     char path[PATH_MAX + 16];
     const uint32_t folderLength = ErrorGetReportFolder(path, PATH_MAX);
     memcpy(path + folderLength, "Holbrake.log", sizeof("Holbrake.log"));
-    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // The crash reports that go to the same file hold raw stack bytes.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        fchmod(fd, 0600);
         ErrorWriteAll(fd, text, static_cast<uint32_t>(length));
         close(fd);
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -78,8 +79,15 @@ TEST_F(ErrorDeathTest, DefaultHandlerAppendsToTheCrashLogAndEnds) {
     const char* expected =
         "App: Core_Tests\r\nFatal error \\(0\\): x\r\nWhen: [0-9]+/[0-9]+/[0-9]+ "
         "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\r\nFile: .*Error\\.cpp\\(7\\)\r\n\r\n";
+    // The file is the user's alone: crash reports that hold raw stack bytes
+    // go to it too.
+    const mode_t saved = umask(022);
     EXPECT_EXIT(AssertFail("x", nullptr, 7), ExitedWithCode(1), expected);
     EXPECT_EXIT(AssertFail("y", "y.cpp", 8), ExitedWithCode(1), "Fatal error \\(0\\): y\r\n");
+    umask(saved);
+    struct stat info = {};
+    ASSERT_EQ(stat((m_dir + "/Holbrake.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     // Appended: both reports, in order.
     const std::string log = TestSupport::ReadFileText(m_dir + "/Holbrake.log");
     const size_t x = log.find("App: Core_Tests\r\nFatal error (0): x\r\nWhen: ");

@@ -130,6 +130,15 @@ uint32_t CountFileLevels(uint32_t format, Coord2u dims, uint32_t faces, uint64_t
     return n;
 }
 
+// The levels each face or slice stores: the header's count within the
+// pixel chain (levels below one block are stored, a block each, though
+// they are not delivered), and never fewer than are delivered.
+uint32_t CountStoredLevels(uint32_t mipCount, Coord2u dims, uint32_t fileLevels) {
+    const uint32_t chain = ImgCalcLevels(Coord2u(1, 1), dims);
+    const uint32_t stored = !mipCount ? 1 : mipCount > chain ? chain : mipCount;
+    return stored > fileLevels ? stored : fileLevels;
+}
+
 void SwapUnits(uint8_t* data, uint64_t bytes, uint32_t bitCount) {
     if (bitCount == 32) {
         for (uint64_t i = 0; i + 4 <= bytes; i += 4) {
@@ -157,6 +166,7 @@ struct DdsDetail {
     uint32_t field;  // header words read
     uint32_t faces;
     uint32_t fileLevels;
+    uint32_t storedLevels;  // of each face or slice
     uint32_t skipLevel;
     uint32_t header[F_WORDS];
 };
@@ -204,6 +214,7 @@ const char* CheckField(ImgDecoder* decoder, DdsDetail* detail, uint32_t field) {
         detail->fileLevels = CountFileLevels(decoder->format, decoder->dims, detail->faces, decoder->fileSize);
         if (!detail->fileLevels)
             return "the file holds no image data";
+        detail->storedLevels = CountStoredLevels(h[F_MIPS], decoder->dims, detail->fileLevels);
         // A request for more levels than the file has gets what it has.
         if (!decoder->levels || decoder->levels > detail->fileLevels)
             decoder->levels = detail->fileLevels;
@@ -267,7 +278,8 @@ uint32_t ImgDdsDecode(ImgDecoder* decoder) {
                 SwapUnits(target, size, ImgFmtGetBitCount(decoder->format));
             detail->pos = 0;
             if (++decoder->levelsDone >= decoder->levels) {
-                // The levels of this face that were not asked for are skipped.
+                // The levels of this face that were not asked for or are
+                // below one block are skipped.
                 detail->skipLevel = decoder->levelsDone;
                 detail->state = DDS_SKIP;
             }
@@ -278,7 +290,7 @@ uint32_t ImgDdsDecode(ImgDecoder* decoder) {
                 detail->state = DDS_DONE;
                 break;
             }
-            if (detail->skipLevel < detail->fileLevels) {
+            if (detail->skipLevel < detail->storedLevels) {
                 const uint64_t size = ImgCalcFmtLevelSize(decoder->format, decoder->dims, detail->skipLevel);
                 if (!ImgDecodeSkip(decoder, static_cast<uint32_t>(size), &detail->pos))
                     return IMG_DECODE_NEED_INPUT;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -340,6 +341,86 @@ TEST_F(ImgDds, HeaderOnlyVolumesCubesAndBigEndianFiles) {
     EXPECT_EQ(0, memcmp(bits[0], back[0], 8 * 8 * 2));
     ImgMemFree(back);
     ImgMemFree(bits);
+}
+
+// A 64 x 64 DXT1 cube whose faces store 7 levels each, down to 1 x 1, as
+// DDS tools write them: face f starts at 128 + f * 2744. Each face has its
+// own bytes.
+Bytes DxtCubeOfSevenLevels(std::vector<Bytes>* faces) {
+    const Coord2u dims(64, 64);
+    ImgBits level0 = ImgMemAlloc(GR_FORMAT_DXT1, dims, 1, IMG_MEM_CATEGORY);
+    ImgByteArray out;
+    EXPECT_EQ(1u, ImgDdsEncode(level0, GR_FORMAT_DXT1, dims, 1, &out, TARGET_PLATFORM_WIN32, 0));
+    ImgMemFree(level0);
+    Bytes file(out.Ptr(), out.Ptr() + 128);
+    ImgStoreU32(file.data() + 8, ImgLoadU32(file.data() + 8) | 0x20000);
+    ImgStoreU32(file.data() + 28, 7);
+    ImgStoreU32(file.data() + 112, 0x200 | 0xFC00);
+    faces->clear();
+    for (uint32_t f = 0; f < 6; ++f) {
+        Bytes face(2048 + 512 + 128 + 32 + 8 + 8 + 8);
+        for (size_t i = 0; i < face.size(); ++i)
+            face[i] = static_cast<uint8_t>(i * 13 + f * 41 + i / 251);
+        file.insert(file.end(), face.begin(), face.end());
+        faces->push_back(face);
+    }
+    EXPECT_EQ(128u + 6 * 2744u, file.size());
+    return file;
+}
+
+// Streams a cube map into six face blocks with the given levels wanted (0:
+// all); the results of the calls that gave one.
+std::vector<uint32_t> DecodeCube(const Bytes& file, uint32_t wanted, ImgBits faces[6], uint32_t* delivered) {
+    ImgDecoder decoder;
+    decoder.in = file.data();
+    decoder.inAvail = static_cast<uint32_t>(file.size());
+    decoder.fileSize = static_cast<uint32_t>(file.size());
+    decoder.platform = TARGET_PLATFORM_WIN32;
+    ImgDecodeInit(&decoder);
+    decoder.levels = wanted;
+    std::vector<uint32_t> results;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const uint32_t r = ImgDecodeProcess(&decoder);
+        results.push_back(r);
+        if (r == IMG_DECODE_NEED_OUTPUT) {
+            for (int f = 0; f < 6; ++f)
+                faces[f] = ImgMemAlloc(decoder.format, decoder.dims, decoder.levels, IMG_MEM_CATEGORY);
+            decoder.bits = faces;
+        }
+        if (r == IMG_DECODE_DONE || r == IMG_DECODE_ERROR || r == IMG_DECODE_NEED_INPUT)
+            break;
+    }
+    *delivered = decoder.levels;
+    ImgDecodeDestroy(&decoder);
+    return results;
+}
+
+TEST_F(ImgDds, CubeFacesSkipTheLevelsBelowOneBlock) {
+    std::vector<Bytes> faces;
+    const Bytes file = DxtCubeOfSevenLevels(&faces);
+    // All five levels down to 4 x 4, and fewer than the file has: each face
+    // is read from its own offset.
+    for (const uint32_t wanted : {0u, 2u, 5u}) {
+        SCOPED_TRACE(wanted);
+        ImgBits bits[6] = {};
+        uint32_t delivered = 0;
+        const std::vector<uint32_t> results = DecodeCube(file, wanted, bits, &delivered);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(IMG_DECODE_DONE, results.back());
+        const uint32_t levels = wanted ? wanted : 5;
+        EXPECT_EQ(levels, delivered);
+        EXPECT_EQ(6 * levels, static_cast<uint32_t>(std::count(results.begin(), results.end(), IMG_DECODE_LEVEL_DONE)));
+        for (uint32_t f = 0; f < 6; ++f) {
+            ASSERT_NE(nullptr, bits[f]);
+            uint32_t offset = 0;
+            for (uint32_t n = 0; n < levels; ++n) {
+                const uint32_t size = static_cast<uint32_t>(ImgCalcFmtLevelSize(GR_FORMAT_DXT1, Coord2u(64, 64), n));
+                EXPECT_EQ(0, memcmp(faces[f].data() + offset, bits[f][n], size)) << "face " << f << " level " << n;
+                offset += size;
+            }
+            ImgMemFree(bits[f]);
+        }
+    }
 }
 
 TEST_F(ImgDds, InPlaceDecodingNeedsAFittingBlock) {

@@ -29,8 +29,7 @@ struct PictureType {
     ImgPictureDecodeFn decode;
 };
 
-// Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
-// reader is not built recognises nothing.
+// Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr PictureType PICTURE_TYPES[] = {
     {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, ImgDcxDecode}, {ImgGifProbe, ImgGifDecode},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, ImgPcxDecode}, {ImgPngProbe, ImgPngDecode},
@@ -340,7 +339,11 @@ uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bitsInOut, uin
                 if (!decoder.levels || decoder.levels > have)
                     decoder.levels = have;
             } else {
-                block = ImgMemAlloc(decoder.format, decoder.dims, requested, category);
+                // The levels the file delivers (the whole chain when mips are
+                // built), so that the block need not be copied again.
+                const uint32_t allocLevels =
+                    requested ? requested : (flags & IMG_DECODE_FLAG_BUILD_MIPS) ? 0 : decoder.levels;
+                block = ImgMemAlloc(decoder.format, decoder.dims, allocLevels, category);
                 if (!block)
                     return DecodeFailed(&decoder, nullptr, false, "the image is too large");
                 const uint32_t have = ImgMemCountLevels(block);

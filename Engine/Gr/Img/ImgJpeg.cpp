@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define IMG_JPEG_SSE2 1
+#endif
+
 namespace {
 
 // Natural positions in zig-zag order; a corrupt run past the end lands on
@@ -18,10 +23,7 @@ constexpr uint8_t ZIGZAG[64 + 15] = {
     47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
 };
 
-constexpr uint32_t BIT_MASK[17] = {0,     1,     3,     7,      15,     31,     63,     127,   255,
-                                   511,   1023,  2047,  4095,   8191,   16383,  32767,  65535};
-
-constexpr uint32_t FAST_BITS = 9;
+constexpr uint32_t FAST_BITS = 10;
 constexpr uint8_t FAST_NONE = 255;
 
 enum : uint8_t {
@@ -43,6 +45,9 @@ enum : uint8_t {
 
 struct Huffman {
     uint8_t fast[1 << FAST_BITS];
+    // AC codes whose magnitude bits follow within FAST_BITS: value << 8 |
+    // run << 4 | bits used; 0 for the others.
+    int16_t fastAc[1 << FAST_BITS];
     uint16_t code[256];
     uint8_t values[256];
     uint8_t size[257];
@@ -112,20 +117,21 @@ inline uint8_t Clamp255(int32_t value) {
     t1 += p2 + p4;                                                        \
     t0 += p1 + p3;
 
-// Dequantises and transforms one block into out (stride bytes a row).
-void Idct(uint8_t* out, uint32_t stride, const IdctWord* coeffs, const uint8_t* quant) {
+}  // namespace
+
+void ImgJpegIdctPlain(uint8_t* out, uint32_t stride, const int16_t* coeffs) {
     IdctWord temp[64];
     for (uint32_t i = 0; i < 8; ++i) {
-        const IdctWord* d = coeffs + i;
-        const uint8_t* q = quant + i;
+        const int16_t* d = coeffs + i;
         IdctWord* v = temp + i;
         if (!(d[8] | d[16] | d[24] | d[32] | d[40] | d[48] | d[56])) {
-            const IdctWord dc = (d[0] * q[0]) << 2;
+            const IdctWord dc = static_cast<IdctWord>(d[0]) << 2;
             v[0] = v[8] = v[16] = v[24] = v[32] = v[40] = v[48] = v[56] = dc;
             continue;
         }
-        IMG_JPEG_IDCT_1D(d[0] * q[0], d[8] * q[8], d[16] * q[16], d[24] * q[24], d[32] * q[32], d[40] * q[40],
-                         d[48] * q[48], d[56] * q[56])
+        IMG_JPEG_IDCT_1D(static_cast<IdctWord>(d[0]), static_cast<IdctWord>(d[8]), static_cast<IdctWord>(d[16]),
+                         static_cast<IdctWord>(d[24]), static_cast<IdctWord>(d[32]), static_cast<IdctWord>(d[40]),
+                         static_cast<IdctWord>(d[48]), static_cast<IdctWord>(d[56]))
         x0 += 512;
         x1 += 512;
         x2 += 512;
@@ -156,6 +162,117 @@ void Idct(uint8_t* out, uint32_t stride, const IdctWord* coeffs, const uint8_t* 
         out[4] = Clamp255(Sar(x3 - t0, 17) + 128);
     }
 }
+
+namespace {
+
+#if IMG_JPEG_SSE2
+
+// The same transform eight lanes at a time: the products of each rotation
+// are pairs of 16-bit lanes multiplied and added (the plain form's sums,
+// regrouped by coefficient), the first pass is kept in 16 bits.
+inline __m128i Pair(int16_t a, int16_t b) {
+    const uint32_t pair = static_cast<uint16_t>(a) | static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16;
+    return _mm_set1_epi32(static_cast<int32_t>(pair));
+}
+
+inline void Transpose8(__m128i r[8]) {
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    r[0] = _mm_unpacklo_epi64(b0, b4);
+    r[1] = _mm_unpackhi_epi64(b0, b4);
+    r[2] = _mm_unpacklo_epi64(b1, b5);
+    r[3] = _mm_unpackhi_epi64(b1, b5);
+    r[4] = _mm_unpacklo_epi64(b2, b6);
+    r[5] = _mm_unpackhi_epi64(b2, b6);
+    r[6] = _mm_unpacklo_epi64(b3, b7);
+    r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// One pass over r[k] = input k of eight lanes; results rounded by bias,
+// shifted and saturated to 16 bits.
+template <int SHIFT>
+inline void IdctPass(__m128i r[8], __m128i bias) {
+    const __m128i e26Lo = _mm_unpacklo_epi16(r[2], r[6]), e26Hi = _mm_unpackhi_epi16(r[2], r[6]);
+    const __m128i e04Lo = _mm_unpacklo_epi16(r[0], r[4]), e04Hi = _mm_unpackhi_epi16(r[0], r[4]);
+    const __m128i o13Lo = _mm_unpacklo_epi16(r[1], r[3]), o13Hi = _mm_unpackhi_epi16(r[1], r[3]);
+    const __m128i o57Lo = _mm_unpacklo_epi16(r[5], r[7]), o57Hi = _mm_unpackhi_epi16(r[5], r[7]);
+    const __m128i cT2 = Pair(2217, 2217 - 7567), cT3 = Pair(2217 + 3135, 2217);
+    const __m128i cSum = Pair(4096, 4096), cDiff = Pair(4096, -4096);
+    const __m128i c0a = Pair(1131, -3218), c0b = Pair(4816, -5680);
+    const __m128i c1a = Pair(3219, -5681), c1b = Pair(1132, 4816);
+    const __m128i c2a = Pair(4816, -1129), c2b = Pair(-5681, -3218);
+    const __m128i c3a = Pair(5683, 4816), c3b = Pair(3219, 1131);
+    __m128i out[2][8];
+    for (int half = 0; half < 2; ++half) {
+        const __m128i e26 = half ? e26Hi : e26Lo, e04 = half ? e04Hi : e04Lo;
+        const __m128i o13 = half ? o13Hi : o13Lo, o57 = half ? o57Hi : o57Lo;
+        const __m128i t2 = _mm_madd_epi16(e26, cT2), t3 = _mm_madd_epi16(e26, cT3);
+        const __m128i t0 = _mm_add_epi32(_mm_madd_epi16(e04, cSum), bias);
+        const __m128i t1 = _mm_add_epi32(_mm_madd_epi16(e04, cDiff), bias);
+        const __m128i x0 = _mm_add_epi32(t0, t3), x3 = _mm_sub_epi32(t0, t3);
+        const __m128i x1 = _mm_add_epi32(t1, t2), x2 = _mm_sub_epi32(t1, t2);
+        const __m128i y0 = _mm_add_epi32(_mm_madd_epi16(o13, c0a), _mm_madd_epi16(o57, c0b));
+        const __m128i y1 = _mm_add_epi32(_mm_madd_epi16(o13, c1a), _mm_madd_epi16(o57, c1b));
+        const __m128i y2 = _mm_add_epi32(_mm_madd_epi16(o13, c2a), _mm_madd_epi16(o57, c2b));
+        const __m128i y3 = _mm_add_epi32(_mm_madd_epi16(o13, c3a), _mm_madd_epi16(o57, c3b));
+        __m128i* o = out[half];
+        o[0] = _mm_srai_epi32(_mm_add_epi32(x0, y3), SHIFT);
+        o[7] = _mm_srai_epi32(_mm_sub_epi32(x0, y3), SHIFT);
+        o[1] = _mm_srai_epi32(_mm_add_epi32(x1, y2), SHIFT);
+        o[6] = _mm_srai_epi32(_mm_sub_epi32(x1, y2), SHIFT);
+        o[2] = _mm_srai_epi32(_mm_add_epi32(x2, y1), SHIFT);
+        o[5] = _mm_srai_epi32(_mm_sub_epi32(x2, y1), SHIFT);
+        o[3] = _mm_srai_epi32(_mm_add_epi32(x3, y0), SHIFT);
+        o[4] = _mm_srai_epi32(_mm_sub_epi32(x3, y0), SHIFT);
+    }
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm_packs_epi32(out[0][k], out[1][k]);
+}
+
+void IdctSse2(uint8_t* out, uint32_t stride, const int16_t* coeffs) {
+    __m128i r[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coeffs + 8 * k));
+    IdctPass<10>(r, _mm_set1_epi32(512));
+    Transpose8(r);
+    IdctPass<17>(r, _mm_set1_epi32(65536 + (128 << 17)));
+    Transpose8(r);
+    for (int k = 0; k < 8; k += 2, out += 2 * stride) {
+        const __m128i bytes = _mm_packus_epi16(r[k], r[k + 1]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + stride), _mm_srli_si128(bytes, 8));
+    }
+}
+
+#endif
+
+// A block whose AC coefficients are all 0 is its rounded DC, as the
+// transform gives it.
+void IdctDcOnly(uint8_t* out, uint32_t stride, int16_t dc) {
+    const uint8_t value = Clamp255(((static_cast<int32_t>(dc) + 4) >> 3) + 128);
+    uint64_t row;
+    memset(&row, value, 8);
+    for (uint32_t i = 0; i < 8; ++i, out += stride)
+        memcpy(out, &row, 8);
+}
+
+}  // namespace
+
+void ImgJpegIdct(uint8_t* out, uint32_t stride, const int16_t* coeffs) {
+#if IMG_JPEG_SSE2
+    IdctSse2(out, stride, coeffs);
+#else
+    ImgJpegIdctPlain(out, stride, coeffs);
+#endif
+}
+
+namespace {
 
 #undef IMG_JPEG_IDCT_1D
 
@@ -194,9 +311,27 @@ const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far
         out[0] = out[1] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
         return out;
     }
-    uint32_t t1 = 3 * near[0] + far[0];
-    out[0] = static_cast<uint8_t>((t1 + 2) >> 2);
-    for (uint32_t i = 1; i < w; ++i) {
+    // Sample i's column sum t(i) = 3 near + far; between samples i and i + 1
+    // the outputs 2i + 1 and 2i + 2 weigh them 3:1 and 1:3.
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    uint32_t i = 0;
+#if IMG_JPEG_SSE2
+    const __m128i zero = _mm_setzero_si128(), three = _mm_set1_epi16(3), eight = _mm_set1_epi16(8);
+    for (; i + 9 <= w; i += 8) {
+        const auto sums = [&](uint32_t at) {
+            const __m128i n = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(near + at)), zero);
+            const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(far + at)), zero);
+            return _mm_add_epi16(_mm_mullo_epi16(n, three), f);
+        };
+        const __m128i t0 = sums(i), t1 = sums(i + 1);
+        const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, three), t1), eight), 4);
+        const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(t1, three), t0), eight), 4);
+        const __m128i mixed = _mm_packus_epi16(_mm_unpacklo_epi16(odd, even), _mm_unpackhi_epi16(odd, even));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 1), mixed);
+    }
+#endif
+    uint32_t t1 = 3 * near[i] + far[i];
+    for (++i; i < w; ++i) {
         const uint32_t t0 = t1;
         t1 = 3 * near[i] + far[i];
         out[2 * i - 1] = static_cast<uint8_t>((3 * t0 + t1 + 8) >> 4);
@@ -211,6 +346,47 @@ const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*
         for (uint32_t j = 0; j < hs; ++j)
             out[i * hs + j] = near[i];
     return out;
+}
+
+// Y'CbCr to BGRX, one row: colour = Y + the chroma terms of 16-bit
+// fixed-point factors, each rounded. The factors above 1 are split into a
+// whole part and a fraction so that the vector form multiplies 16-bit
+// lanes; both forms give the same bytes.
+void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+    uint32_t i = 0;
+#if IMG_JPEG_SSE2
+    const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), round = _mm_set1_epi32(32768);
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i fb = Pair(-14942, 0), fg = Pair(-22554, 18734), fr = Pair(0, 26345);
+    for (; i + 8 <= w; i += 8, out += 32) {
+        const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ys + i)), zero);
+        const __m128i cb = _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cbs + i)), zero), centre);
+        const __m128i cr = _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(crs + i)), zero), centre);
+        const __m128i lo = _mm_unpacklo_epi16(cb, cr), hi = _mm_unpackhi_epi16(cb, cr);
+        const auto term = [&](__m128i factors) {
+            const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, factors), round), 16);
+            const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, factors), round), 16);
+            return _mm_packs_epi32(a, b);
+        };
+        const __m128i b = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cb, cb)), term(fb));
+        const __m128i g = _mm_add_epi16(_mm_sub_epi16(y, cr), term(fg));
+        const __m128i r = _mm_add_epi16(_mm_add_epi16(y, cr), term(fr));
+        const __m128i bg = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
+        const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(bg, ra));
+    }
+#endif
+    for (; i < w; ++i, out += 4) {
+        const int32_t y = ys[i];
+        const int32_t cr = static_cast<int32_t>(crs[i]) - 128, cb = static_cast<int32_t>(cbs[i]) - 128;
+        out[0] = Clamp255(y + 2 * cb + ((cb * -14942 + 32768) >> 16));
+        out[1] = Clamp255(y - cr + ((cb * -22554 + cr * 18734 + 32768) >> 16));
+        out[2] = Clamp255(y + cr + ((cr * 26345 + 32768) >> 16));
+        out[3] = 255;
+    }
 }
 
 class CJpegDecoder {
@@ -255,6 +431,10 @@ private:
 
     void ResetEntropy();
     void Fill();
+    void Consume(uint32_t n) {
+        m_bitBuf <<= n;
+        m_bitCount -= n;
+    }
     int32_t DecodeHuffman(const Huffman& h);
     int32_t ExtendReceive(uint32_t n);
     bool DecodeBlock(Component& c, uint8_t* out);
@@ -270,8 +450,9 @@ private:
     Huffman m_acTables[4] = {};
     uint8_t m_quant[4][64] = {};
     uint32_t m_hmax = 1, m_vmax = 1, m_mcusX = 0, m_mcusY = 0;
-    uint32_t m_codeBuffer = 0;
-    uint32_t m_codeBits = 0;
+    // The next bits of the scan from the top bit down, m_bitCount of them.
+    uint64_t m_bitBuf = 0;
+    uint32_t m_bitCount = 0;
     uint8_t m_marker = M_NONE;
     bool m_noMore = false;
     bool m_pastEnd = false;
@@ -342,6 +523,20 @@ bool CJpegDecoder::BuildHuffman(Huffman* h, const uint8_t* counts) {
         for (uint32_t j = 0; j < (1u << (FAST_BITS - s)); ++j)
             h->fast[first + j] = static_cast<uint8_t>(i);
     }
+    for (uint32_t i = 0; i < (1u << FAST_BITS); ++i) {
+        h->fastAc[i] = 0;
+        const uint32_t fast = h->fast[i];
+        if (fast == FAST_NONE)
+            continue;
+        const uint32_t rs = h->values[fast], run = rs >> 4, s = rs & 15, len = h->size[fast];
+        if (!s || len + s > FAST_BITS)
+            continue;
+        int32_t v = static_cast<int32_t>(((i << len) & ((1u << FAST_BITS) - 1)) >> (FAST_BITS - s));
+        if (v < (1 << (s - 1)))
+            v -= (1 << s) - 1;
+        if (v >= -128 && v <= 127)
+            h->fastAc[i] = static_cast<int16_t>(v * 256 + static_cast<int32_t>(run * 16 + len + s));
+    }
     h->defined = true;
     return true;
 }
@@ -370,10 +565,10 @@ bool CJpegDecoder::ProcessMarker(uint8_t marker) {
             if (n > 256 || static_cast<int32_t>(n) > left)
                 return false;
             Huffman* h = tc ? &m_acTables[th] : &m_dcTables[th];
-            if (!BuildHuffman(h, counts))
-                return false;
             memcpy(h->values, m_in, n);
             m_in += n;
+            if (!BuildHuffman(h, counts))
+                return false;
             left -= static_cast<int32_t>(n);
         }
         return left == 0;
@@ -505,8 +700,8 @@ bool CJpegDecoder::ParseScan() {
 }
 
 void CJpegDecoder::ResetEntropy() {
-    m_codeBuffer = 0;
-    m_codeBits = 0;
+    m_bitBuf = 0;
+    m_bitCount = 0;
     m_marker = M_NONE;
     m_noMore = false;
     for (Component& c : m_comp)
@@ -514,8 +709,26 @@ void CJpegDecoder::ResetEntropy() {
     m_todo = m_restartInterval ? m_restartInterval : 0x7FFFFFFF;
 }
 
+// Tops the buffer up to more than 56 bits; past a marker or the end of
+// the input with zeros.
 void CJpegDecoder::Fill() {
-    do {
+    // Whole bytes at once while none of them is 0xFF.
+    if (!m_noMore && m_bitCount <= 55 && m_end - m_in >= 8) {
+        uint64_t word;
+        memcpy(&word, m_in, 8);
+        word = __builtin_bswap64(word);
+        const uint32_t take = (63 - m_bitCount) >> 3;
+        const uint64_t taken = word >> (64 - 8 * take);
+        const uint64_t inverted = ~taken & ((uint64_t(1) << (8 * take)) - 1);
+        const uint64_t low = 0x0101010101010101ull >> (64 - 8 * take);
+        if (!((inverted - low) & ~inverted & (low << 7))) {
+            m_bitBuf |= taken << (64 - m_bitCount - 8 * take);
+            m_bitCount += 8 * take;
+            m_in += take;
+            return;
+        }
+    }
+    while (m_bitCount <= 56) {
         uint32_t c = 0;
         if (!m_noMore) {
             if (m_in == m_end) {
@@ -538,72 +751,119 @@ void CJpegDecoder::Fill() {
                 }
             }
         }
-        m_codeBuffer = m_codeBuffer << 8 | c;
-        m_codeBits += 8;
-    } while (m_codeBits <= 24);
+        m_bitBuf |= static_cast<uint64_t>(c) << (56 - m_bitCount);
+        m_bitCount += 8;
+    }
 }
 
+// The callers keep at least 32 bits in the buffer: a code and its
+// magnitude bits.
 int32_t CJpegDecoder::DecodeHuffman(const Huffman& h) {
-    if (m_codeBits < 16)
-        Fill();
-    const uint32_t fast = h.fast[(m_codeBuffer >> (m_codeBits - FAST_BITS)) & ((1u << FAST_BITS) - 1)];
+    const uint32_t fast = h.fast[m_bitBuf >> (64 - FAST_BITS)];
     if (fast != FAST_NONE) {
-        m_codeBits -= h.size[fast];
+        Consume(h.size[fast]);
         return h.values[fast];
     }
-    const uint32_t temp = (m_codeBuffer >> (m_codeBits - 16)) & 0xFFFF;
+    const uint32_t temp = static_cast<uint32_t>(m_bitBuf >> 48);
     uint32_t k = FAST_BITS + 1;
     while (temp >= h.maxCode[k])
         ++k;
     if (k == 17) {
-        m_codeBits -= 16;
+        Consume(16);
         return -1;
     }
-    const int32_t index = static_cast<int32_t>((m_codeBuffer >> (m_codeBits - k)) & BIT_MASK[k]) + h.delta[k];
-    m_codeBits -= k;
+    const int32_t index = static_cast<int32_t>(m_bitBuf >> (64 - k)) + h.delta[k];
+    Consume(k);
     return h.values[index & 255];
 }
 
+// n is 1 to 16.
 int32_t CJpegDecoder::ExtendReceive(uint32_t n) {
-    if (m_codeBits < n)
-        Fill();
-    const int32_t v = static_cast<int32_t>((m_codeBuffer >> (m_codeBits - n)) & BIT_MASK[n]);
-    m_codeBits -= n;
+    const int32_t v = static_cast<int32_t>(m_bitBuf >> (64 - n));
+    Consume(n);
     return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
 }
 
+// Coefficients are dequantised as they are read, in 16 bits (wrapping on
+// corrupt data).
+inline int16_t Dequantise(int32_t value, uint32_t quant) {
+    return static_cast<int16_t>(static_cast<uint32_t>(value) * quant);
+}
+
 bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
-    IdctWord coeffs[64] = {};
+    alignas(16) int16_t coeffs[64];
+#if IMG_JPEG_SSE2
+    for (uint32_t i = 0; i < 64; i += 8)
+        _mm_store_si128(reinterpret_cast<__m128i*>(coeffs + i), _mm_setzero_si128());
+#else
+    memset(coeffs, 0, sizeof(coeffs));
+#endif
+    const uint8_t* quant = m_quant[c.tq];
+    if (m_bitCount < 32)
+        Fill();
     const int32_t t = DecodeHuffman(m_dcTables[c.hd]);
     if (t < 0 || t > 16)
         return false;
     c.dc += static_cast<IdctWord>(t ? ExtendReceive(static_cast<uint32_t>(t)) : 0);
-    coeffs[0] = c.dc;
+    coeffs[0] = Dequantise(static_cast<int32_t>(c.dc), quant[0]);
     const Huffman& ac = m_acTables[c.ha];
+    bool anyAc = false;
+    // The bits stay in locals on the short codes' path.
+    uint64_t buf = m_bitBuf;
+    uint32_t count = m_bitCount;
     uint32_t k = 1;
     do {
+        if (count < 32) {
+            m_bitBuf = buf;
+            m_bitCount = count;
+            Fill();
+            buf = m_bitBuf;
+            count = m_bitCount;
+        }
+        const int32_t fast = ac.fastAc[buf >> (64 - FAST_BITS)];
+        if (fast) {
+            k += (fast >> 4) & 15;
+            buf <<= fast & 15;
+            count -= fast & 15;
+            const uint32_t z = ZIGZAG[k++];
+            coeffs[z] = Dequantise(fast >> 8, quant[z]);
+            anyAc = true;
+            continue;
+        }
+        m_bitBuf = buf;
+        m_bitCount = count;
         const int32_t rs = DecodeHuffman(ac);
         if (rs < 0)
             return false;
         const uint32_t s = rs & 15, r = static_cast<uint32_t>(rs) >> 4;
         if (!s) {
+            buf = m_bitBuf;
+            count = m_bitCount;
             if (rs != 0xF0)
                 break;
             k += 16;
         } else {
             k += r;
-            coeffs[ZIGZAG[k++]] = static_cast<IdctWord>(ExtendReceive(s));
+            const uint32_t z = ZIGZAG[k++];
+            coeffs[z] = Dequantise(ExtendReceive(s), quant[z]);
+            anyAc = true;
+            buf = m_bitBuf;
+            count = m_bitCount;
         }
     } while (k < 64);
-    Idct(out, c.w2, coeffs, m_quant[c.tq]);
+    m_bitBuf = buf;
+    m_bitCount = count;
+    if (anyAc)
+        ImgJpegIdct(out, c.w2, coeffs);
+    else
+        IdctDcOnly(out, c.w2, coeffs[0]);
     return !m_pastEnd;
 }
 
 bool CJpegDecoder::CountRestart(bool* fail) {
     if (--m_todo)
         return true;
-    if (m_codeBits < 24)
-        Fill();
+    Fill();
     if (m_marker < M_RST0 || m_marker > M_RST7) {
         // Another marker (or none) ends the scan; it is handled next.
         m_pending = m_marker;
@@ -692,16 +952,7 @@ void CJpegDecoder::Load(uint8_t* out, uint32_t pitch) {
             memcpy(out, rows[0], m_width);
             continue;
         }
-        const uint8_t *ys = rows[0], *cbs = rows[1], *crs = rows[2];
-        uint8_t* o = out;
-        for (uint32_t i = 0; i < m_width; ++i, o += 4) {
-            const int32_t y = (static_cast<int32_t>(ys[i]) << 16) + 32768;
-            const int32_t cr = static_cast<int32_t>(crs[i]) - 128, cb = static_cast<int32_t>(cbs[i]) - 128;
-            o[0] = Clamp255((y + cb * 116130) >> 16);
-            o[1] = Clamp255((y - cr * 46802 - cb * 22554) >> 16);
-            o[2] = Clamp255((y + cr * 91881) >> 16);
-            o[3] = 255;
-        }
+        ConvertRow(out, rows[0], rows[1], rows[2], m_width);
     }
 }
 

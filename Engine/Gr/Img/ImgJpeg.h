@@ -8,3 +8,10 @@
 // 0 with "Error decoding JPEG data!" logged.
 uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coord2u dims, uint32_t levels,
                        int32_t platform, ImgBits bits);
+
+// The block transform: 64 dequantised coefficients in natural order (16-byte
+// aligned) to 8 x 8 samples, rows stride bytes apart. ImgJpegIdct is the
+// decoder's (SIMD where the processor has it); the plain form gives the
+// same samples.
+void ImgJpegIdct(uint8_t* out, uint32_t stride, const int16_t* coeffs);
+void ImgJpegIdctPlain(uint8_t* out, uint32_t stride, const int16_t* coeffs);

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Img/ImgJpeg.h"
 
 #include "Engine/Gr/Img/ImgPictureTestSupport.h"
+#include "Tests/Support/LibjpegWrite.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -20,13 +22,7 @@ using namespace ImgPictureTest;
 // libjpeg-turbo as the yardstick: it writes the test files and decodes
 // them for comparison.
 struct Oracle {
-    struct Options {
-        uint32_t components = 3;
-        uint32_t h = 1, v = 1;  // luma sampling; chroma is 1 x 1
-        uint32_t restart = 0;
-        bool progressive = false;
-        int quality = 90;
-    };
+    using Options = TestSupport::LibjpegOptions;
 
     struct Error {
         jpeg_error_mgr mgr;
@@ -36,37 +32,7 @@ struct Oracle {
 
     // Pixels are RGB (or grey) rows.
     static Bytes Encode(const Bytes& pixels, uint32_t width, uint32_t height, const Options& o) {
-        jpeg_compress_struct info;
-        jpeg_error_mgr err;
-        info.err = jpeg_std_error(&err);
-        jpeg_create_compress(&info);
-        unsigned char* mem = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &mem, &size);
-        info.image_width = width;
-        info.image_height = height;
-        info.input_components = static_cast<int>(o.components);
-        info.in_color_space = o.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, o.quality, TRUE);
-        info.comp_info[0].h_samp_factor = static_cast<int>(o.h);
-        info.comp_info[0].v_samp_factor = static_cast<int>(o.v);
-        for (int c = 1; c < info.num_components; ++c)
-            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-        info.restart_interval = o.restart;
-        if (o.progressive)
-            jpeg_simple_progression(&info);
-        jpeg_start_compress(&info, TRUE);
-        const uint32_t stride = width * o.components;
-        while (info.next_scanline < height) {
-            JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * stride);
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        Bytes file(mem, mem + size);
-        jpeg_destroy_compress(&info);
-        free(mem);
-        return file;
+        return TestSupport::LibjpegWrite(pixels.data(), width, height, o);
     }
 
     // BGRX (colour) or grey rows; empty when libjpeg refuses the file.
@@ -346,6 +312,40 @@ TEST_F(ImgJpeg, WritesXrgbAndRgbAndRefusesTheRest) {
     ImgMemFree(two);
     ImgMemFree(xrgb);
     ImgMemFree(rgb888);
+}
+
+}  // namespace
+
+namespace {
+
+// The decoder's transform against the plain one, on blocks as photos give
+// them (large low frequencies, small high ones), sparse blocks and blocks
+// that clip at both ends.
+TEST(ImgJpegIdct, TheDecodersTransformGivesThePlainFormsSamples) {
+    uint32_t seed = 5;
+    auto random = [&](int32_t range) {
+        return static_cast<int16_t>(static_cast<int32_t>(ImgTestNext(&seed) % (2 * range + 1)) - range);
+    };
+    for (uint32_t block = 0; block < 3000; ++block) {
+        SCOPED_TRACE(block);
+        alignas(16) int16_t coeffs[64] = {};
+        const uint32_t kind = block % 3;
+        for (uint32_t v = 0; v < 8; ++v)
+            for (uint32_t u = 0; u < 8; ++u) {
+                if (kind == 1 && ImgTestNext(&seed) % 8)
+                    continue;
+                const int32_t range = kind == 2 ? 600 : 1000 >> (u + v) / 2;
+                coeffs[v * 8 + u] = random(range ? range : 1);
+            }
+        if (kind == 2)
+            coeffs[0] = static_cast<int16_t>(block % 2 ? 1016 : -1024);
+        uint8_t got[8 * 12], want[8 * 12];
+        memset(got, 0xAA, sizeof(got));
+        memset(want, 0xAA, sizeof(want));
+        ImgJpegIdct(got, 12, coeffs);
+        ImgJpegIdctPlain(want, 12, coeffs);
+        ASSERT_EQ(0, memcmp(got, want, sizeof(got)));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include "Services/JobManager/JobManager.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define IMG_MIP_SSE2 1
+#endif
 
 namespace {
 
@@ -194,6 +200,75 @@ inline void StorePixel(uint8_t* p, uint32_t v) {
     }
 }
 
+#if IMG_MIP_SSE2
+
+// Four destination pixels of 32-bit BGRA by the alpha-weighted rule from
+// the eight source pixels above (r0) and below (r1): groups of equal alphas
+// take the rounded means (their alpha is the common one), the others the
+// alpha-weighted means and the floor of the mean alpha. The weighted means
+// are divided in float: a quotient of integers below 2^18 by a divisor up
+// to 1020 never rounds across a whole number, so its truncation is the
+// exact floor.
+inline __m128i ShrinkFourBgra32(const uint8_t* r0, const uint8_t* r1) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 16));
+    // Each alpha against the first of its group.
+    const auto equalInPairs = [](__m128i top, __m128i bottom) {
+        const __m128i alphaTop = _mm_srli_epi32(top, 24), alphaBottom = _mm_srli_epi32(bottom, 24);
+        const __m128i first = _mm_shuffle_epi32(alphaTop, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32(alphaTop, first), _mm_cmpeq_epi32(alphaBottom, first));
+        // Lanes 0 and 1: group 0; lanes 2 and 3: group 1.
+        return _mm_and_si128(eq, _mm_shuffle_epi32(eq, _MM_SHUFFLE(2, 3, 0, 1)));
+    };
+    const __m128i eq01 = equalInPairs(a0, b0), eq23 = equalInPairs(a1, b1);
+    const __m128i equal = _mm_unpacklo_epi64(_mm_shuffle_epi32(eq01, _MM_SHUFFLE(3, 3, 2, 0)),
+                                             _mm_shuffle_epi32(eq23, _MM_SHUFFLE(3, 3, 2, 0)));
+    // Channel sums of each group in 16 bits: [group 0 | group 1], [2 | 3].
+    const auto groupSums = [&](__m128i top, __m128i bottom) {
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+        return _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+    };
+    const __m128i sum01 = groupSums(a0, b0), sum23 = groupSums(a1, b1);
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i rounded = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(sum01, two), 2),
+                                             _mm_srli_epi16(_mm_add_epi16(sum23, two), 2));
+    if (_mm_movemask_epi8(equal) == 0xFFFF)
+        return rounded;
+
+    // Sums of channel x alpha of one group's four pixels in 32 bits.
+    const auto weighted = [&](__m128i top, __m128i bottom, bool second) {
+        __m128i acc = zero;
+        for (const __m128i rowPixels : {top, bottom}) {
+            const __m128i px = second ? _mm_unpackhi_epi8(rowPixels, zero) : _mm_unpacklo_epi8(rowPixels, zero);
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+            const __m128i product = _mm_mullo_epi16(px, alpha);  // below 2^16
+            acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(product, zero));
+            acc = _mm_add_epi32(acc, _mm_unpackhi_epi16(product, zero));
+        }
+        return acc;
+    };
+    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
+    const auto divide = [&](__m128i acc, __m128i sums16, bool second) {
+        const __m128i sums = second ? _mm_unpackhi_epi16(sums16, zero) : _mm_unpacklo_epi16(sums16, zero);
+        const __m128i alphaSum = _mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i divisor = _mm_max_epi16(alphaSum, _mm_set1_epi32(1));
+        const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(acc), _mm_cvtepi32_ps(divisor)));
+        return _mm_or_si128(_mm_andnot_si128(alphaLane, q), _mm_and_si128(alphaLane, _mm_srli_epi32(alphaSum, 2)));
+    };
+    const __m128i w0 = divide(weighted(a0, b0, false), sum01, false);
+    const __m128i w1 = divide(weighted(a0, b0, true), sum01, true);
+    const __m128i w2 = divide(weighted(a1, b1, false), sum23, false);
+    const __m128i w3 = divide(weighted(a1, b1, true), sum23, true);
+    const __m128i mixed = _mm_packus_epi16(_mm_packs_epi32(w0, w1), _mm_packs_epi32(w2, w3));
+    return _mm_or_si128(_mm_and_si128(equal, rounded), _mm_andnot_si128(equal, mixed));
+}
+
+#endif
+
 template <typename Policy, uint32_t BPP>
 class CShrinkLinear final : public CShrinkInterface {
 public:
@@ -206,7 +281,14 @@ public:
             const uint8_t* s0 = source + static_cast<size_t>(2 * y) * sp;
             const uint8_t* s1 = s0 + sp;
             uint8_t* d = dest + static_cast<size_t>(y) * dp;
-            for (uint32_t x = 0; x < next->x; ++x, s0 += 2 * BPP, s1 += 2 * BPP)
+            uint32_t x = 0;
+#if IMG_MIP_SSE2
+            if constexpr (std::is_same_v<Policy, CDownsampleBgra32> && BPP == 4) {
+                for (; x + 4 <= next->x; x += 4, s0 += 32, s1 += 32)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), ShrinkFourBgra32(s0, s1));
+            }
+#endif
+            for (; x < next->x; ++x, s0 += 2 * BPP, s1 += 2 * BPP)
                 StorePixel<BPP>(d + x * BPP, Policy::Avg4(LoadPixel<BPP>(s0), LoadPixel<BPP>(s0 + BPP),
                                                           LoadPixel<BPP>(s1), LoadPixel<BPP>(s1 + BPP)));
         }

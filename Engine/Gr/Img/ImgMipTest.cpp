@@ -110,6 +110,45 @@ TEST_F(ImgMip, AlphaWeightedAveragesAndTheOneBitRules) {
     ImgMemFree(pair);
 }
 
+// The alpha-weighted rule over rows wide enough for the vector path, with
+// groups of equal, unequal and zero alphas side by side, and a tail.
+TEST_F(ImgMip, WideRowsFollowTheAlphaWeightedRule) {
+    for (const uint32_t format : {GR_FORMAT_ARGB_8888, GR_FORMAT_XRGB_8888}) {
+        const Coord2u dims(46, 6);
+        ImgBits bits = ImgMemAlloc(format, dims, 2, IMG_MEM_CATEGORY);
+        uint32_t seed = 9;
+        for (uint32_t gy = 0; gy < dims.y / 2; ++gy)
+            for (uint32_t gx = 0; gx < dims.x / 2; ++gx) {
+                const uint32_t kind = ImgTestNext(&seed) % 4, common = ImgTestNext(&seed) & 0xFF;
+                for (uint32_t i = 0; i < 4; ++i) {
+                    const uint32_t alpha = kind == 0 ? common : kind == 1 ? 0 : ImgTestNext(&seed) & 0xFF;
+                    SetPixel(bits, 0, dims.x, 2 * gx + i % 2, 2 * gy + i / 2,
+                             (ImgTestNext(&seed) & 0xFFFFFF) | alpha << 24);
+                }
+            }
+        ImgMipGenerateLevels(bits, format, dims, nullptr, 1, 2);
+        for (uint32_t y = 0; y < dims.y / 2; ++y)
+            for (uint32_t x = 0; x < dims.x / 2; ++x) {
+                uint32_t p[4], alphaSum = 0;
+                bool equal = true;
+                for (uint32_t i = 0; i < 4; ++i) {
+                    p[i] = Pixel(bits, 0, dims.x, 2 * x + i % 2, 2 * y + i / 2);
+                    alphaSum += p[i] >> 24;
+                    equal = equal && p[i] >> 24 == p[0] >> 24;
+                }
+                uint32_t want = equal ? p[0] & 0xFF000000u : (alphaSum >> 2) << 24;
+                for (uint32_t shift = 0; shift < 24; shift += 8) {
+                    uint32_t acc = 0;
+                    for (uint32_t i = 0; i < 4; ++i)
+                        acc += ((p[i] >> shift) & 0xFF) * (equal ? 1 : p[i] >> 24);
+                    want |= (equal ? (acc + 2) >> 2 : acc / alphaSum) << shift;
+                }
+                ASSERT_EQ(want, Pixel(bits, 1, dims.x / 2, x, y)) << format << " at " << x << ", " << y;
+            }
+        ImgMemFree(bits);
+    }
+}
+
 TEST_F(ImgMip, PitchesLeaveTheBytesBetweenRowsAlone) {
     // A 4x4 ARGB image in rows of 32 bytes, its 2x2 level in rows of 16.
     std::vector<uint8_t> level0(4 * 32, 0xEE), level1(2 * 16, 0xEE);

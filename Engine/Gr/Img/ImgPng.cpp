@@ -66,11 +66,13 @@ uint32_t ImgPngEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_
     if (!codec)
         return 0;
     // ARGB as it is; the others as 24-bit rows when the width is a multiple
-    // of 4, else as 32-bit rows whose alpha is 255 (the X byte of XRGB is
-    // not alpha).
+    // of 4, else as 32-bit rows of XRGB whose X byte is written as alpha
+    // (24-bit pixels get 255).
     const bool rows24 = format != GR_FORMAT_ARGB_8888 && dims.x % 4 == 0;
     const uint32_t layout = rows24 ? IMAGE_LAYOUT_BGR : IMAGE_LAYOUT_BGRA;
-    const uint32_t handed = rows24 ? GR_FORMAT_RGB_888 : GR_FORMAT_ARGB_8888;
+    const uint32_t handed = rows24                           ? GR_FORMAT_RGB_888
+                            : format == GR_FORMAT_XRGB_8888 ? GR_FORMAT_XRGB_8888
+                                                            : GR_FORMAT_ARGB_8888;
     const uint32_t pitch = ImgCalcFmtPitch(handed, dims.x, 0);
     const uint8_t* pixels = bits[0];
     ImgBits temp = nullptr;

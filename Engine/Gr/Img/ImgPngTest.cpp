@@ -87,9 +87,10 @@ TEST_F(ImgPng, WritesEachFormatInItsLayoutAndReadsItBack) {
         for (uint32_t i = 0; i < c.dims.x * c.dims.y; ++i) {
             for (uint32_t k = 0; k < 3; ++k)
                 ASSERT_EQ(bits[0][i * inBytes + k], d.bits[0][i * outBytes + k]) << i;
-            // Only ARGB carries alpha; the X byte of XRGB is not alpha.
+            // 32-bit rows keep the fourth byte as alpha (the X byte of XRGB
+            // too); 24-bit pixels get 255.
             if (outBytes == 4) {
-                ASSERT_EQ(c.format == GR_FORMAT_ARGB_8888 ? bits[0][i * 4 + 3] : 255, d.bits[0][i * 4 + 3]) << i;
+                ASSERT_EQ(inBytes == 4 ? bits[0][i * 4 + 3] : 255, d.bits[0][i * 4 + 3]) << i;
             }
         }
         ImgMemFree(bits);

@@ -119,6 +119,8 @@ uint32_t ImgPsdDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coor
             uint32_t x = 0;
             while (in < term) {
                 const uint32_t h = *in++;
+                if (h == 128)
+                    continue;  // no-op
                 if (h < 128) {
                     if (static_cast<uint32_t>(term - in) < h + 1 || x + h + 1 > dims.x)
                         return 0;

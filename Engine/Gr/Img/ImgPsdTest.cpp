@@ -60,25 +60,37 @@ TEST(ImgPsd, WrittenImagesReadBackIdentical) {
 }
 
 TEST(ImgPsd, PackBitsRowsAndExtraChannels) {
-    // Five channels of 130 x 1: channel c is a run of 129 (header 128) and
-    // one literal, so the fifth channel is ignored and the fourth is alpha.
+    // Five channels of 130 x 1: channel c is a run of 128 (header 129), a
+    // no-op (header 128) and two literals, so the fifth channel is ignored
+    // and the fourth is alpha.
     Bytes f = Header(5, 130, 1, 3, 1);
     for (int c = 0; c < 5; ++c)
-        Big(&f, 4, 2);
+        Big(&f, 6, 2);
     for (uint8_t c = 0; c < 5; ++c)
-        f.insert(f.end(), {128, static_cast<uint8_t>(10 + c), 0, static_cast<uint8_t>(50 + c)});
+        f.insert(f.end(), {129, static_cast<uint8_t>(10 + c), 128, 1, static_cast<uint8_t>(50 + c),
+                           static_cast<uint8_t>(90 + c)});
     Decoded d;
     Decode(f, &d);
     ASSERT_EQ(1u, d.ok);
     EXPECT_EQ(GR_FORMAT_ARGB_8888, d.format);
     const Bytes level = d.Level0();
-    for (uint32_t x = 0; x < 129; ++x)
+    for (uint32_t x = 0; x < 128; ++x)
         ASSERT_EQ(Bytes({12, 11, 10, 13}), Bytes(level.begin() + 4 * x, level.begin() + 4 * x + 4)) << x;
-    EXPECT_EQ(Bytes({52, 51, 50, 53}), Bytes(level.begin() + 516, level.end()));
+    EXPECT_EQ(Bytes({52, 51, 50, 53, 92, 91, 90, 93}), Bytes(level.begin() + 512, level.end()));
+
+    // Rows as writers pack them: no-ops anywhere, a row of no-ops and one
+    // literal of three.
+    Bytes g = Header(1, 3, 1, 1, 1);
+    Big(&g, 7, 2);
+    g.insert(g.end(), {128, 128, 2, 7, 8, 9, 128});
+    Decoded e;
+    Decode(g, &e);
+    ASSERT_EQ(1u, e.ok);
+    EXPECT_EQ(Bytes({7, 8, 9}), e.Level0());
 
     // A row whose packets make one pixel too many, or leave its bytes
     // unused, fails the load.
-    for (const Bytes& row : {Bytes{128, 1, 1, 2}, Bytes{127, 1}}) {
+    for (const Bytes& row : {Bytes{129, 1, 129, 1, 1, 2}, Bytes{127, 1}, Bytes{128, 128}}) {
         Bytes bad = Header(3, 130, 1, 3, 1);
         for (int c = 0; c < 3; ++c)
             Big(&bad, static_cast<uint32_t>(row.size()), 2);

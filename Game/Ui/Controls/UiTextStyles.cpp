@@ -48,3 +48,10 @@ uint32_t UiTextStyleFromToken(uint64_t token) {
 uint32_t UiTextStyleFromName(const char* name) {
     return name ? UiTextStyleFromToken(TokenFromStringA(name)) : 0;
 }
+
+bool UiFontGetToken(uint32_t index, uint64_t* token) {
+    if (index >= UI_TEXT_STYLES || !s_styleHash.SlotCount())
+        return false;
+    *token = s_styles[index].GetValue();
+    return true;
+}

@@ -15,3 +15,5 @@ constexpr uint64_t UI_TOKEN_HEADING_C_EM = TokenFromStringA("HEADING_C_EM");
 uint32_t UiTextStyleFromToken(uint64_t token);
 // The style number of a style name, or 0.
 uint32_t UiTextStyleFromName(const char* name);
+// The packed name of a font index (below UI_TEXT_STYLES); false for another index.
+bool UiFontGetToken(uint32_t index, uint64_t* token);

@@ -40,6 +40,14 @@ TEST_F(UiTextStyles, EveryNameFindsItsOwnStyle) {
     EXPECT_EQ(13u, UiTextStyleFromToken(UI_TOKEN_HEADING_C_EM));
     EXPECT_EQ(0u, UiTextStyleFromName("HEADING_D"));
     EXPECT_EQ(0u, UiTextStyleFromName(nullptr));
+
+    // By index, as the UI context registers the text styles' fonts.
+    uint64_t token = 0;
+    ASSERT_TRUE(UiFontGetToken(13, &token));
+    EXPECT_EQ(UI_TOKEN_WORLD_MAP_LABEL, token);
+    ASSERT_TRUE(UiFontGetToken(0, &token));
+    EXPECT_EQ(TokenFromStringA("BANNER_SUB"), token);
+    EXPECT_FALSE(UiFontGetToken(UI_TEXT_STYLES, &token));
 }
 
 }  // namespace

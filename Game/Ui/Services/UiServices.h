@@ -39,6 +39,9 @@ public:
 class IMaterialCache {
 public:
     virtual ~IMaterialCache() = default;
+    // Started and stopped by the UI context.
+    virtual void Init() {}
+    virtual void Shutdown() {}
     // Flags 1 for icons, 11 for the instance boundary mask.
     virtual CIGrMaterial* GetTextureMaterial(const uint32_t textureRef[2], uint32_t flags) = 0;
     // A plain-colour material (0xAARRGGBB) of a material kind.

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Socket.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Base64/Base64.h"
+#include "Services/Guid/Guid.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/SocketCrypt/CryptFilter.h"
 #include "Services/StsInetSocket/StsInetSocket.h"
@@ -28,8 +29,8 @@ using Bytes = std::vector<uint8_t>;
 std::string GuidText(const uint8_t bytes[16]) {
     Guid guid;
     memcpy(&guid, bytes, 16);
-    char text[37];
-    PhFormatGuid(text, guid);
+    char text[GUID_TEXT_CHARS + 1];
+    GuidToString(text, sizeof(text), guid);
     return text;
 }
 

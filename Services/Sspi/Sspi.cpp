@@ -1,4 +1,4 @@
-#include "Engine/Sspi/Sspi.h"
+#include "Services/Sspi/Sspi.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"

@@ -1,4 +1,4 @@
-#include "Engine/Sspi/Sspi.h"
+#include "Services/Sspi/Sspi.h"
 
 #include "Kits/Sspi/SspiKit.h"
 #include "Services/NetErr/NetErrName.h"

@@ -1,0 +1,247 @@
+// Channels, alerts, tabs, the edge table, the 'chat' chunk and the input
+// history of the chat context.
+
+#include "Game/Chat/ChatTestSupport.h"
+
+#include "Engine/Text/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ChatClient::IChannel;
+using ChatClient::ITab;
+using ChatTest::Str;
+
+std::u16string Num(const char* prefix, int value) {
+    const std::string text = prefix + std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+class ChatContext : public testing::Test {
+protected:
+    ChatClient::CContext* Chat() { return m_scope.chat; }
+    IChannel* Channel(uint32_t channel) { return Chat()->GetStaticChannel(channel); }
+    uint32_t Mask(ITab* tab) {
+        uint32_t mask = 0;
+        tab->GetChannelMask(&mask);
+        return mask;
+    }
+    static const wchar* Coded(const wchar* literal) { return ConstChatLiteral(literal); }
+
+    ChatTest::CScope m_scope;
+};
+
+TEST_F(ChatContext, AChannelKeepsItsLastHundredLines) {
+    IChannel* combat = Channel(CHAT_CHANNEL_COMBAT);
+    for (int i = 0; i < 101; ++i)
+        combat->AddText(Coded(Num("line ", i).c_str()), CHAT_MSG_TYPE_DEFAULT);
+    EXPECT_EQ(100u, combat->GetLineCount());
+    EXPECT_EQ(Str(Coded(u"line 1")), Str(combat->GetLine(0).text));
+    EXPECT_EQ(Str(Coded(u"line 100")), Str(combat->GetLine(99).text));
+    EXPECT_EQ(CHAT_MSG_TYPE_COMBAT, combat->GetLine(0).type);
+    EXPECT_NE(0u, combat->GetLine(0).time);
+}
+
+TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    ITab* first = Chat()->GetTab(0);
+    ITab* second = Chat()->GetTab(1);
+    ASSERT_EQ(first, Chat()->GetSelectedTab());
+
+    // Shown by the selected tab: the sound plays, no alert.
+    Channel(CHAT_CHANNEL_SERVER)->AddText(Coded(u"notice"), CHAT_MSG_TYPE_SERVER);
+    EXPECT_EQ(std::vector<uint32_t>{23}, m_scope.audio.cues);
+    EXPECT_FALSE(Channel(CHAT_CHANNEL_SERVER)->HasAlert());
+
+    // Shown by no tab: nothing at all.
+    first->RemoveChannelType(CHAT_CHANNEL_SAY);
+    m_scope.audio.cues.clear();
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
+    EXPECT_TRUE(m_scope.audio.cues.empty());
+    EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
+
+    // Shown only by the other tab: that tab is alerted.
+    second->AddChannelType(CHAT_CHANNEL_SAY);
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
+    EXPECT_EQ(std::vector<uint32_t>{23}, m_scope.audio.cues);
+    EXPECT_TRUE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
+    EXPECT_TRUE(second->HasAlert());
+    EXPECT_FALSE(first->HasAlert());
+
+    // Switching the channel off takes the tab's count with the edge.
+    second->RemoveChannelType(CHAT_CHANNEL_SAY);
+    EXPECT_FALSE(second->HasAlert());
+    EXPECT_EQ((std::vector<bool>{true, false}), m_scope.recorder.tabAlerts);
+
+    // Shown again: the alerted channel counts again; selecting clears it.
+    second->AddChannelType(CHAT_CHANNEL_SAY);
+    EXPECT_TRUE(second->HasAlert());
+    second->Select();
+    EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
+    EXPECT_FALSE(second->HasAlert());
+}
+
+TEST_F(ChatContext, LineTypesSettleByChannelKind) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    Chat()->OpenWhisper(Guid{1, 2, 3, {4}}, u"Bob");
+    IChannel* whisper = Chat()->GetLastWhisperChannel();
+    ASSERT_NE(nullptr, whisper);
+    whisper->AddText(Coded(u"x"), 20);
+    Channel(CHAT_CHANNEL_COMBAT)->AddText(Coded(u"x"), 17);
+    Channel(CHAT_CHANNEL_SYSTEM)->AddText(Coded(u"x"), CHAT_MSG_TYPE_ERROR);
+    EXPECT_EQ(CHAT_MSG_TYPE_WHISPER, whisper->GetLine(0).type);
+    EXPECT_EQ(CHAT_MSG_TYPE_COMBAT, Channel(CHAT_CHANNEL_COMBAT)->GetLine(0).type);
+    EXPECT_EQ(CHAT_MSG_TYPE_ERROR, Channel(CHAT_CHANNEL_SYSTEM)->GetLine(0).type);
+    // The whisper is the selected tab's target, and that tab shows it: its
+    // alerting line plays the whisper sound and sets no alert.
+    EXPECT_EQ(whisper, Chat()->GetSelectedTarget());
+    EXPECT_EQ(std::vector<uint32_t>{24}, m_scope.audio.cues);
+    EXPECT_FALSE(whisper->HasAlert());
+}
+
+TEST_F(ChatContext, WithoutAChunkTheDefaultLayoutStands) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    ASSERT_EQ(2u, Chat()->GetTabCount());
+    EXPECT_EQ(0x777Du, Mask(Chat()->GetTab(0)));
+    EXPECT_EQ(0x236u, Mask(Chat()->GetTab(1)));
+    EXPECT_EQ(Chat()->GetTab(0), Chat()->GetSelectedTab());
+    EXPECT_EQ(1u, Chat()->GetFilterLevel());
+    EXPECT_EQ(1u, Chat()->GetTextSize());
+    EXPECT_EQ(CHAT_CHANNEL_SAY, Chat()->GetSelectedTargetType());
+    // Every tab has an edge to every channel it shows.
+    EXPECT_TRUE(Chat()->TabShowsChannel(Chat()->GetTab(1), Channel(CHAT_CHANNEL_COMBAT)));
+    EXPECT_FALSE(Chat()->TabShowsChannel(Chat()->GetTab(1), Channel(CHAT_CHANNEL_SAY)));
+}
+
+TEST_F(ChatContext, TheChunkKeepsTabsOptionsAndSafeTargets) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    Chat()->SetTextSize(2);
+    Chat()->SetOption0();
+    Chat()->SetOption3(true);
+    ITab* first = Chat()->GetTab(0);
+    first->SetName(u"Mine");
+    first->AddChannelType(CHAT_CHANNEL_CUSTOM);
+    Chat()->OpenWhisper(Guid{9, 9, 9, {9}}, u"Peer");
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, first->GetTargetType());
+    ITab* second = Chat()->GetTab(1);
+    second->SetTargetType(CHAT_CHANNEL_SQUAD);
+    second->Select();
+    const std::vector<uint8_t> bytes = ChatTest::SaveChunk(Chat());
+
+    Chat()->Reset();
+    EXPECT_EQ(0u, Chat()->GetTabCount());
+    EXPECT_EQ(nullptr, Chat()->GetSelectedTarget());
+    ASSERT_TRUE(ChatTest::LoadChunk(Chat(), bytes));
+    ASSERT_EQ(2u, Chat()->GetTabCount());
+    first = Chat()->GetTab(0);
+    second = Chat()->GetTab(1);
+    EXPECT_EQ(u"Mine", Str(first->GetNameRaw()));
+    EXPECT_TRUE(first->ShowsChannelType(CHAT_CHANNEL_CUSTOM));
+    EXPECT_EQ(0x777Du | (1u << CHAT_CHANNEL_CUSTOM), Mask(first));
+    EXPECT_EQ(CHAT_CHANNEL_SAY, first->GetTargetType());
+    EXPECT_EQ(CHAT_CHANNEL_SAY, second->GetTargetType());
+    EXPECT_EQ(second, Chat()->GetSelectedTab());
+    EXPECT_EQ(2u, Chat()->GetTextSize());
+    EXPECT_TRUE(Chat()->GetOption0());
+    EXPECT_FALSE(Chat()->GetOption2());
+    EXPECT_TRUE(Chat()->GetOption3());
+}
+
+TEST_F(ChatContext, StoredValuesOutOfRangeLoadAsDefaults) {
+    std::vector<PrefPackChatTabV0> tabs = {
+        {200, 0x4, u"Bad target"},
+        {3, 0, u"Coded\x02name"},
+    };
+    PrefPackChatV0 record = {0, 7, 1, 5, {static_cast<uint32_t>(tabs.size()), tabs.data()}};
+    NPackFile::CPackFile* packFile = PackFileCreate(PackChunkId("acct"));
+    packFile->WriteChunk(CHAT_PREF_CHUNK_ID, 0, PACK_TYPE_PREF_PACK_CHAT_V0, &record);
+    TFArray<uint8_t> bytes;
+    packFile->Write(&bytes);
+    packFile->Release();
+    ASSERT_TRUE(ChatTest::LoadChunk(Chat(), std::vector<uint8_t>(bytes.Ptr(), bytes.Ptr() + bytes.Count())));
+    ASSERT_EQ(2u, Chat()->GetTabCount());
+    EXPECT_EQ(1u, Chat()->GetFilterLevel());
+    EXPECT_EQ(CHAT_CHANNEL_SAY, Chat()->GetTab(0)->GetTargetType());
+    EXPECT_TRUE(Chat()->GetTab(0)->ShowsChannelType(CHAT_CHANNEL_CUSTOM));
+    EXPECT_EQ(CHAT_CHANNEL_SAY, Chat()->GetTab(1)->GetTargetType());
+    EXPECT_EQ(u"<<tab>>", Str(Chat()->GetTab(1)->GetNameRaw()));
+    // The stored selection is past the tabs: the first stays selected.
+    EXPECT_EQ(Chat()->GetTab(0), Chat()->GetSelectedTab());
+}
+
+TEST_F(ChatContext, ClosingTabsSelectsANeighbour) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    Chat()->GetTab(1)->Close();
+    ASSERT_EQ(1u, Chat()->GetTabCount());
+    Chat()->GetTab(0)->Close();
+    EXPECT_EQ(1u, Chat()->GetTabCount());
+
+    ITab* second = Chat()->CreateTab();
+    ITab* third = Chat()->CreateTab();
+    EXPECT_EQ(third, Chat()->GetSelectedTab());
+    EXPECT_EQ(0x234u, Mask(third));
+    EXPECT_EQ(CHAT_CHANNEL_SAY, third->GetTargetType());
+    third->Close();
+    EXPECT_EQ(second, Chat()->GetSelectedTab());
+    EXPECT_EQ(2u, Chat()->GetTabCount());
+}
+
+TEST_F(ChatContext, AddingAChannelTypeTargetsItOnlyWhenNoOtherFilterIsShown) {
+    ITab* tab = Chat()->CreateTab();
+    tab->AddChannelType(CHAT_CHANNEL_COMBAT);
+    EXPECT_EQ(CHAT_CHANNEL_SAY, tab->GetTargetType());
+    ITab* other = Chat()->CreateTab();
+    other->AddChannelType(CHAT_CHANNEL_PARTY);
+    EXPECT_EQ(CHAT_CHANNEL_PARTY, other->GetTargetType());
+    tab->AddChannelType(CHAT_CHANNEL_GUILD);
+    EXPECT_EQ(CHAT_CHANNEL_SAY, tab->GetTargetType());
+}
+
+TEST_F(ChatContext, ResetKeepsSimpleChannelsAndEmptiesThem) {
+    Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
+    IChannel* say = Channel(CHAT_CHANNEL_SAY);
+    const uint32_t id = say->GetId();
+    say->AddText(Coded(u"x"), 17);
+    Chat()->OpenWhisper(Guid{5, 5, 5, {5}}, u"Gone");
+    const uint32_t channels = Chat()->GetChannelCount();
+    Chat()->HistoryAdd(u"old");
+    Chat()->Reset();
+    EXPECT_EQ(say, Channel(CHAT_CHANNEL_SAY));
+    EXPECT_EQ(id, say->GetId());
+    EXPECT_EQ(0u, say->GetLineCount());
+    EXPECT_EQ(channels - 1, Chat()->GetChannelCount());
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    EXPECT_EQ(nullptr, Chat()->HistoryOlder());
+    // No tab between the reset and the next layout: a whisper opens anyway.
+    Chat()->OpenWhisper(Guid{6, 6, 6, {6}}, u"New");
+    EXPECT_NE(nullptr, Chat()->GetLastWhisperChannel());
+}
+
+TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
+    EXPECT_EQ(nullptr, Chat()->HistoryNewer());
+    Chat()->HistoryAdd(u"one");
+    Chat()->HistoryAdd(u"one");
+    Chat()->HistoryAdd(u"two");
+    Chat()->HistoryAdd(u"three");
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"two", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"two", Str(Chat()->HistoryNewer()));
+    // Sending the same text again adds nothing.
+    Chat()->HistoryAdd(u"three");
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"two", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+
+    for (int i = 0; i < 60; ++i)
+        Chat()->HistoryAdd(Num("", i).c_str());
+    const wchar* oldest = nullptr;
+    for (int i = 0; i < 60; ++i)
+        oldest = Chat()->HistoryOlder();
+    EXPECT_EQ(u"10", Str(oldest));
+}
+
+}  // namespace

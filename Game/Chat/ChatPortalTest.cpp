@@ -1,0 +1,184 @@
+// The chat context's answers to the portal's notifications: its portal
+// channels, their lines and the whisper look-ups.
+
+#include "Game/Chat/ChatTestSupport.h"
+
+#include "Engine/Text/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ChatTest::Str;
+using PortalClient::IChannel;
+using PortalClient::IGroup;
+using PortalClient::IUser;
+using PortalClient::ChannelVote;
+
+class CFakeChannel final : public IChannel {
+public:
+    explicit CFakeChannel(uint32_t kind) : type(kind) {}
+    TRef<IChannel>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<IChannel>*) override {}
+    void ClearRefs() override {}
+    IUser* EnumMembers(uint32_t*) const override { return nullptr; }
+    IUser* EnumPendingMembers(uint32_t*) const override { return nullptr; }
+    IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
+    const Guid& GetGroupId() const override { return groupId; }
+    uint32_t CountPendingMembers() const override { return 0; }
+    uint32_t CountActiveMembers() const override { return 0; }
+    IUser* GetFirstAdmin() const override { return nullptr; }
+    uint32_t GetSequence() const override { return 0; }
+    const wchar* GetName() const override { return u"Custom"; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetValue4() const override { return 0; }
+    bool IsClientPending() const override { return 0; }
+    bool IsClientMember() const override { return 0; }
+    uint32_t GetVoteCount() const override { return 0; }
+    const ChannelVote* GetVote(uint32_t) const override { return nullptr; }
+    uint32_t SetMemberRole(IUser*, uint32_t) override { return 0; }
+    uint32_t InviteSelf() override { return 0; }
+    uint32_t Leave() override { return 0; }
+    uint32_t Talk(const wchar* text) override {
+        talked.push_back(Str(text));
+        return 0;
+    }
+    uint32_t type;
+    Guid groupId = {};
+    std::vector<std::u16string> talked;
+};
+
+class CFakeUser final : public IUser {
+public:
+    TRef<IUser>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<IUser>*) override {}
+    void ClearRefs() override {}
+    IGroup* EnumGroups(uint32_t*) const override { return nullptr; }
+    IGroup* EnumPendingGroups(uint32_t*) const override { return nullptr; }
+    IGroup* EnumMemberGroups(uint32_t*) const override { return nullptr; }
+    IChannel* EnumChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    IChannel* EnumPendingChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    IChannel* EnumMemberChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    IChannel* GetTeamChannel() const override { return team; }
+    IChannel* GetSquadChannel() const override { return squad; }
+    uint32_t GetSequence() const override { return 0; }
+    CharClient::CPlayer* GetPlayer() const override { return nullptr; }
+    uint32_t GetPlayerId() const override { return 0; }
+    const Guid& GetUserId() const override { return m_id; }
+    const wchar* GetName() const override { return name; }
+    uint32_t GetStatus() const override { return status; }
+    const wchar* GetGroupRole(const IGroup*, uint32_t*) const override { return nullptr; }
+    uint32_t GetChannelRole(const IChannel*) const override { return 0; }
+    bool IsInClientGuild() const override { return 0; }
+    bool IsClient() const override { return 0; }
+    IChannel* GetPartyChannel() const override { return party; }
+    bool HasPendingParty() const override { return 0; }
+    bool IsInParty() const override { return 0; }
+    bool IsInClientParty() const override { return 0; }
+    uint32_t InviteToParty() override { return 0; }
+    uint32_t KickFromParty() override { return 0; }
+    bool IsSquadAdmin() const override { return 0; }
+    uint32_t GetAchievementPoints() const override { return 0; }
+    uint32_t GetCraftingDiscipline(uint32_t) const override { return 0; }
+    uint32_t GetCraftingRating(uint32_t) const override { return 0; }
+    uint32_t GetLevel() const override { return 0; }
+    uint32_t GetMapId() const override { return 0; }
+    const wchar* GetCharacterName() const override { return nullptr; }
+    void GetPvpPair(uint32_t*, uint32_t*) const override {}
+    uint32_t GetProfession() const override { return 0; }
+    uint32_t GetSectorId() const override { return 0; }
+    const wchar* GetDisplayName() const override { return nullptr; }
+    uint32_t GetIe() const override { return 0; }
+    uint32_t GetShard() const override { return 0; }    Guid m_id = {0x77, 1, 2, {3}};
+    const wchar* name = u"Ally";
+    uint32_t status = 2;
+    IChannel* party = nullptr;
+    IChannel* squad = nullptr;
+    IChannel* team = nullptr;
+};
+
+class ChatPortal : public testing::Test {
+protected:
+    void SetUp() override { Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr); }
+    ChatClient::CContext* Chat() { return m_scope.chat; }
+
+    ChatTest::CScope m_scope;
+    CFakeUser m_user;
+};
+
+TEST_F(ChatPortal, ACustomChannelIsEnteredOnceAndLeftOnce) {
+    CFakeChannel custom(PortalClient::PORTAL_CHANNEL_TYPE_ALL);
+    const uint32_t before = Chat()->GetChannelCount();
+    Chat()->OnClientChannelJoin(&custom, &m_user, 3);
+    Chat()->OnClientChannelJoin(&custom, &m_user, 3);
+    EXPECT_EQ(before + 1, Chat()->GetChannelCount());
+    uint32_t slot = 0;
+    ChatClient::IChannel* chat = Chat()->GetCustomChannelAt(&slot);
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(CHAT_CHANNEL_CUSTOM, chat->GetType());
+
+    // A line while only the second tab shows the channel alerts that tab;
+    // the channel going takes the alert with it.
+    ChatClient::ITab* second = Chat()->GetTab(1);
+    second->AddChannelType(CHAT_CHANNEL_CUSTOM);
+    Chat()->GetTab(0)->RemoveChannelType(CHAT_CHANNEL_CUSTOM);
+    Chat()->OnChannelTalk(&custom, &m_user, u"hello all");
+    ASSERT_EQ(1u, chat->GetLineCount());
+    EXPECT_EQ(CHAT_MSG_TYPE_CUSTOM, chat->GetLine(0).type);
+    EXPECT_TRUE(second->HasAlert());
+    Chat()->OnClientChannelLeave(&custom);
+    EXPECT_EQ(before, Chat()->GetChannelCount());
+    EXPECT_FALSE(second->HasAlert());
+
+    // Unknown now: its leave, its talk failure and its lines are dropped.
+    Chat()->OnClientChannelLeave(&custom);
+    Chat()->OnChannelTalkFailed(&custom, ClientErrInfo{3020, 0, 0, 0});
+    Chat()->OnChannelTalk(&custom, &m_user, u"late");
+    EXPECT_EQ(before, Chat()->GetChannelCount());
+}
+
+TEST_F(ChatPortal, PartySquadAndTeamChannelsFollowTheMembersOwnChannels) {
+    CFakeChannel party(PortalClient::PORTAL_CHANNEL_TYPE_PARTY);
+    CFakeChannel squad(PortalClient::PORTAL_CHANNEL_TYPE_SQUAD);
+    CFakeChannel team(PortalClient::PORTAL_CHANNEL_TYPE_TVT_TEAM);
+    CFakeChannel strange(9);
+    Chat()->OnClientChannelJoin(&party, &m_user, 3);
+    EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
+    m_user.party = &party;
+    m_user.squad = &squad;
+    m_user.team = &team;
+    Chat()->OnClientChannelJoin(&party, &m_user, 3);
+    Chat()->OnClientChannelJoin(&squad, &m_user, 3);
+    Chat()->OnClientChannelJoin(&team, &m_user, 3);
+    Chat()->OnClientChannelJoin(&strange, &m_user, 3);
+    ASSERT_NE(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
+    ASSERT_NE(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_TEAM));
+    ChatClient::IChannel* squadChat = Chat()->GetStaticChannel(CHAT_CHANNEL_SQUAD);
+    ASSERT_NE(nullptr, squadChat);
+
+    // Not the squad's admin: the squad channel refuses to send.
+    EXPECT_EQ(0, squadChat->Send(u"go"));
+    EXPECT_TRUE(squad.talked.empty());
+    ASSERT_EQ(1u, squadChat->GetLineCount());
+    EXPECT_EQ(Str(TextEncodeId(40289)), Str(squadChat->GetLine(0).text));
+    EXPECT_EQ(CHAT_MSG_TYPE_ERROR, squadChat->GetLine(0).type);
+    EXPECT_EQ(0, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY)->Send(u"hi party"));
+    EXPECT_EQ(std::vector<std::u16string>{u"hi party"}, party.talked);
+
+    Chat()->OnClientChannelLeave(&party);
+    EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
+    EXPECT_NE(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_SQUAD));
+}
+
+TEST_F(ChatPortal, BroadcastsGoToShoutAndLookUpsOpenWhispersOnlyForOnlineUsers) {
+    Chat()->OnBroadcast(Guid{5, 0, 0, {}}, u"Herald", u"Server restarts soon");
+    EXPECT_EQ(1u, Chat()->GetStaticChannel(CHAT_CHANNEL_SHOUT)->GetLineCount());
+
+    // Handles the context did not ask for are none of its business.
+    Chat()->OnUserInfoReply(12345, &m_user);
+    Chat()->OnRequestResult(12345, ClientErrInfo{0, 0, 0, 0});
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    EXPECT_EQ(0, m_scope.recorder.focusRequests);
+}
+
+}  // namespace

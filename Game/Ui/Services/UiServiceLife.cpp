@@ -1,0 +1,202 @@
+#include "Game/Ui/Services/UiServiceLife.h"
+
+#include "Core/Common/ContextSlot.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/TextDecode.h"
+#include "Game/Content/ConstLang.h"
+#include "Game/Lang/LangCurrent.h"
+
+namespace {
+
+TContextSlot<Ui::CDialogMgr> s_dialogMgr;
+TContextSlot<Ui::Portraits::CPortraitManager> s_portraits;
+TContextSlot<Ui::CController> s_controller;
+TContextSlot<Ui::ICollectionManager> s_collections;
+TContextSlot<Ui::CCombatTracker> s_combat;
+TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
+TContextSlot<Ui::CDamageLog> s_damageLog;
+TContextSlot<Ui::CManager> s_dyes;
+
+void (*s_anchorHook)() = nullptr;
+
+// The languages of the text layer: all five serve text.
+constexpr uint32_t UI_LANGUAGES = 5;
+
+uint32_t s_voiceLanguage = 0;
+uint32_t s_voiceMask = 0xF;
+
+uint32_t s_screenshotFlags = 0;
+uint32_t s_detailMode = 0;
+uint32_t s_filenameMode = 0;
+uint32_t s_mouseSwapped = 0;
+
+int32_t EmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
+
+}  // namespace
+
+Ui::CDialogMgr* UiGetDialogMgr() {
+    return s_dialogMgr.Get();
+}
+Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
+    return s_portraits.Get();
+}
+Ui::CController* UiGetAnimController() {
+    return s_controller.Get();
+}
+Ui::ICollectionManager* UiGetCollectionManager() {
+    return s_collections.Get();
+}
+Ui::CCombatTracker* UiGetCombatTracker() {
+    return s_combat.Get();
+}
+Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager() {
+    return s_crafting.Get();
+}
+Ui::CDamageLog* UiGetDamageLog() {
+    return s_damageLog.Get();
+}
+Ui::CManager* UiGetDyeManager() {
+    return s_dyes.Get();
+}
+
+void UiSetDialogMgr(Ui::CDialogMgr* service) {
+    s_dialogMgr.Set(service);
+}
+void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service) {
+    s_portraits.Set(service);
+}
+void UiSetAnimController(Ui::CController* service) {
+    s_controller.Set(service);
+}
+void UiSetCollectionManager(Ui::ICollectionManager* service) {
+    s_collections.Set(service);
+}
+void UiSetCombatTracker(Ui::CCombatTracker* service) {
+    s_combat.Set(service);
+}
+void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service) {
+    s_crafting.Set(service);
+}
+void UiSetDamageLog(Ui::CDamageLog* service) {
+    s_damageLog.Set(service);
+}
+void UiSetDyeManager(Ui::CManager* service) {
+    s_dyes.Set(service);
+}
+
+void AnchorPointAdvance() {
+    if (s_anchorHook)
+        s_anchorHook();
+}
+
+void AnchorPointSetAdvanceHook(void (*hook)()) {
+    s_anchorHook = hook;
+}
+
+//============================================================================
+// Languages
+//============================================================================
+
+uint32_t LanguageGet(uint32_t use) {
+    if (use >= LANGUAGE_USES) {
+        LogPrintf(LOG_ERROR, "(unsigned)use < LANGUAGE_USES");
+        return 0;
+    }
+    return use == LANGUAGE_USE_TEXT ? LanguageGet() : s_voiceLanguage;
+}
+
+int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error) {
+    bool valid = language < UI_LANGUAGES && use < LANGUAGE_USES;
+    if (valid && use == LANGUAGE_USE_VOICE)
+        valid = (s_voiceMask >> language) & 1;
+    if (!valid && error)
+        *error = LANGUAGE_ERROR_INVALID;
+    return valid ? 1 : 0;
+}
+
+int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error) {
+    if (!LanguageIsValidForUse(language, use, error))
+        return 0;
+    if (use == LANGUAGE_USE_TEXT)
+        LanguageSet(language);
+    else
+        s_voiceLanguage = language;
+    return 1;
+}
+
+void LanguageRevalidate() {
+    for (uint32_t use = 0; use < LANGUAGE_USES; ++use) {
+        if (!LanguageIsValidForUse(LanguageGet(use), use, nullptr))
+            LanguageSetForUse(0, use, nullptr);
+    }
+}
+
+void LanguageInitText() {
+    TextSetLanguage(LanguageGet());
+}
+
+void LanguageToggleAlternate() {
+    const uint32_t language = LanguageGet() == 0 ? ConstGetDefaultLanguage() : 0;
+    LanguageSetForUse(language, LANGUAGE_USE_TEXT, nullptr);
+    TextSetLanguage(LanguageGet());
+}
+
+void LanguageSetVoiceMask(uint32_t mask) {
+    s_voiceMask = mask;
+}
+
+//============================================================================
+// Screenshots and the mouse buttons
+//============================================================================
+
+void ScreenshotTake(uint32_t flags) {
+    if ((flags & SCREENSHOT_FLAG_STEREOSCOPIC) && (flags & SCREENSHOT_FLAG_HIGH_RES)) {
+        LogPrintf(LOG_ERROR, "Ui: a screenshot cannot be both stereoscopic and high resolution (flags %u)", flags);
+        return;
+    }
+    s_screenshotFlags = flags;
+    LogPrintf(LOG_DEBUG, "Ui: screenshot requested (flags %u); captures are not taken yet", flags);
+}
+
+uint32_t ScreenshotGetLastFlags() {
+    return s_screenshotFlags;
+}
+uint32_t ScreenshotGetDetailMode() {
+    return s_detailMode;
+}
+void ScreenshotSetDetailMode(uint32_t mode) {
+    s_detailMode = mode;
+}
+uint32_t ScreenshotGetFilenameMode() {
+    return s_filenameMode;
+}
+void ScreenshotSetFilenameMode(uint32_t mode) {
+    s_filenameMode = mode;
+}
+
+uint32_t UiIsMouseSwapped() {
+    return s_mouseSwapped;
+}
+
+void UiSwapMouseButton(uint32_t state) {
+    s_mouseSwapped = state ? 1 : 0;
+}
+
+//============================================================================
+// Error frames
+//============================================================================
+
+uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
+                         const wchar* text) {
+    (void)value, (void)text;
+    LogPrintf(LOG_DEBUG, "Ui: error frame %d for error %u", childCode, record.error[0]);
+    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
+}
+
+uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
+    LogPrintf(LOG_DEBUG, "Ui: error frame %d of kind %u for error %u", childCode, errorKind, record.error[0]);
+    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
+}

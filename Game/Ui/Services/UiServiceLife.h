@@ -1,0 +1,137 @@
+#pragma once
+// The UI services that the UI context starts, advances and stops: the
+// dialog manager service, the portrait manager, the animation controller,
+// the collection, combat tracker, crafting material, damage log and dye
+// managers, and the anchor points. Each is reached through its accessor;
+// the built-in ones keep no state yet and do nothing, and tests install
+// their own.
+
+#include "Core/Basics/Types.h"
+#include "Core/Platform/Common/Address.h"
+
+namespace Ui {
+
+// The life cycle of a UI service as the UI context drives it.
+class IServiceLife {
+public:
+    virtual ~IServiceLife() = default;
+    virtual void Init() {}
+    virtual void Shutdown() {}
+    virtual void EnterGame() {}
+    virtual void LeaveGame() {}
+};
+
+// The dialog manager service.
+class CDialogMgr : public IServiceLife {};
+
+// The services that advance with the game seconds.
+class CTimedService : public IServiceLife {
+public:
+    virtual void Advance(float seconds) { (void)seconds; }
+};
+
+namespace Portraits {
+class CPortraitManager : public CTimedService {};
+}  // namespace Portraits
+
+class CCombatTracker : public CTimedService {};
+class CDamageLog : public CTimedService {};
+
+// The UI animation controller: advanced with both times; ResetState takes
+// its tween values back from the chat's state and returns that state.
+class CController : public IServiceLife {
+public:
+    virtual void Advance(float gameSeconds, float realSeconds) { (void)gameSeconds, (void)realSeconds; }
+    virtual uint32_t ResetState() { return 0; }
+};
+
+class ICollectionManager : public IServiceLife {};
+class ICraftingMaterialManager : public IServiceLife {};
+// The dye manager.
+class CManager : public IServiceLife {};
+
+}  // namespace Ui
+
+Ui::CDialogMgr* UiGetDialogMgr();
+Ui::Portraits::CPortraitManager* UiGetPortraitManager();
+Ui::CController* UiGetAnimController();
+Ui::ICollectionManager* UiGetCollectionManager();
+Ui::CCombatTracker* UiGetCombatTracker();
+Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager();
+Ui::CDamageLog* UiGetDamageLog();
+Ui::CManager* UiGetDyeManager();
+
+// Test seams: each installs a service in place of the built-in one (null:
+// the built-in one again).
+void UiSetDialogMgr(Ui::CDialogMgr* service);
+void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service);
+void UiSetAnimController(Ui::CController* service);
+void UiSetCollectionManager(Ui::ICollectionManager* service);
+void UiSetCombatTracker(Ui::CCombatTracker* service);
+void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
+void UiSetDamageLog(Ui::CDamageLog* service);
+void UiSetDyeManager(Ui::CManager* service);
+
+// Tells the anchor-point listeners of the points that changed since the
+// last call; no point is stored yet, so none changes.
+void AnchorPointAdvance();
+// Test seam: called by every AnchorPointAdvance (null: none).
+void AnchorPointSetAdvanceHook(void (*hook)());
+
+//============================================================================
+// Languages, screenshots, mouse buttons, error frames
+//============================================================================
+
+constexpr uint32_t LANGUAGE_USE_TEXT = 0;
+constexpr uint32_t LANGUAGE_USE_VOICE = 1;
+constexpr uint32_t LANGUAGE_USES = 2;
+// The error LanguageSetForUse and LanguageIsValidForUse write.
+constexpr uint32_t LANGUAGE_ERROR_INVALID = 2;
+
+// The language chosen for a use.
+uint32_t LanguageGet(uint32_t use);
+// Applies the language when it is valid for the use and returns 1; else
+// writes LANGUAGE_ERROR_INVALID to error (when given) and returns 0.
+int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
+int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error);
+// Re-checks both languages and falls back to 0 where one is no longer valid.
+void LanguageRevalidate();
+// Hands the text language to the text layer.
+void LanguageInitText();
+// The displayed text language becomes the default language when it is 0,
+// and 0 otherwise.
+void LanguageToggleAlternate();
+// The languages valid for voice: bit n for language n. Every language is
+// valid for text. By default voice takes the languages 0 to 3.
+void LanguageSetVoiceMask(uint32_t mask);
+
+constexpr uint32_t SCREENSHOT_FLAG_STEREOSCOPIC = 2;
+constexpr uint32_t SCREENSHOT_FLAG_HIGH_RES = 4;
+// Starts a capture unless one is waiting. The capture itself is not here
+// yet: the request is logged and kept as the waiting one's flags.
+void ScreenshotTake(uint32_t flags);
+// The flags of the last request (for tests).
+uint32_t ScreenshotGetLastFlags();
+uint32_t ScreenshotGetDetailMode();
+void ScreenshotSetDetailMode(uint32_t mode);
+uint32_t ScreenshotGetFilenameMode();
+void ScreenshotSetFilenameMode(uint32_t mode);
+
+// The process's own mouse-button swap; the desktop's pointer map is never
+// changed.
+uint32_t UiIsMouseSwapped();
+void UiSwapMouseButton(uint32_t state);
+
+// The client error record the UI fills: two error words, a value and a
+// server address; the rest zero.
+struct UiClientError {
+    uint32_t error[2];
+    uint32_t value;
+    NetAddress address;
+};
+
+// The error frames, child childCode of parent, made with frame styles 8.
+// Until the error texts are built each is an empty frame; they return its id.
+uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
+                         const wchar* text);
+uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);

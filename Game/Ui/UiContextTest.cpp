@@ -1,0 +1,451 @@
+// The UI context's life cycle and the root frame's scenes, keys, dialogs
+// and debug graphs, on the frame system of the recording graphics layer.
+
+#include "Game/Ui/UiInt.h"
+
+#include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Controls/UiTextStyles.h"
+#include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/View/View.h"
+
+#include "Core/Common/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+void PrefInit();
+void PrefResetForTest();
+void PrefSetFlag(uint32_t pref, uint32_t value);
+void PrefSetValue(uint32_t pref, uint32_t value);
+
+namespace {
+
+constexpr uint32_t PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT = 20;
+constexpr uint32_t PREF_VALUE_LANGUAGE = 24;
+constexpr uint32_t PREF_VALUE_LANGUAGE_AUDIO = 25;
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> s_calls;
+    return s_calls;
+}
+
+// The view as the root frame asks it.
+class CFakeView final : public View::IContext {
+public:
+    int StartRenderer(uint32_t) override { return 0; }
+    int Initialize(const MainLogRecord*, const MainLoginData*) override { return 0; }
+    void Shutdown() override {}
+    const NetErrInfo* RequestAccountCommand() override { return nullptr; }
+    void ShowFrontEnd() override {}
+    void ShowCharacterSelect() override {}
+    void ChangePassword(const wchar*, const wchar*) override {}
+    void Login(const wchar*, const wchar*, uint32_t) override {}
+    void PortalLogin(const wchar*, const wchar*, const wchar*, uint32_t) override {}
+    void CancelPortalTransactions() override {}
+    void LoginDemo() override {}
+    void Unused12() override {}
+    void SelectCreatedCharacter() override {}
+    void RedirectGame() override {}
+    void LeaveMission() override {}
+    void DeleteCharacter(const wchar*) override {}
+    void SelectCharacter(const wchar*) override {}
+    void DisableWorldRender() override {}
+    void EnableWorldRender() override {}
+    void AddNotify(View::IViewContextNotify*) override {}
+    void RemoveNotify(View::IViewContextNotify*) override {}
+    void SetRenderCallback(ViewRenderCallback, uint32_t) override {}
+    void TravelToMap(uint32_t) override {}
+    void StartIdle() override {}
+    void SetIdleTimeLeft(uint32_t) override {}
+    void SetView(uint32_t) override {}
+    void LeaveGame() override { ++leaves; }
+    void OnAgentCommand(const ViewAgentCommand*) override {}
+    void ReplayWorldStateCommand() override {}
+    int CanLeave() override { return canLeave; }
+    const MainLoginData* GetLoginData() override { return nullptr; }
+    float GetStillSeconds() override { return 0; }
+    uint32_t GetIdleTimeLeft() override { return 0; }
+    const void* GetLoginSettings() override { return nullptr; }
+    const MainLogRecord* GetLogRecord() override { return nullptr; }
+    uint32_t GetFrameCount() override { return 0; }
+    uint32_t GetView() override { return view; }
+    int IsEulaAccepted() override { return 0; }
+    uint32_t Unused39() override { return 0; }
+    uint32_t GetType() override { return 0; }
+    void SetReadyFirstHalf() override {}
+    void ShowLoading() override {}
+    void SetReadySecondHalf() override {}
+    void BeginCinematic() override {}
+    void EndCinematic() override {}
+    void AfterCinematic() override {}
+    void EnterWorld() override {}
+    void OnGameJoin(uint32_t, const uint32_t*) override {}
+    void OnGameLeave(uint32_t, uint32_t, const wchar*) override {}
+    void EnterMap(uint32_t) override {}
+    void LoadMap(const wchar*, uint32_t, const float*, float, ViewMapLoadCallback) override {}
+    void ArmConnectDeadline() override {}
+    void EnterLoadingVariant(const float*, float) override {}
+    void ReturnToGameplay() override {}
+    void SetTimeScale(float) override {}
+    uint32_t view = VIEW_LOGIN;
+    int canLeave = 1;
+    int leaves = 0;
+};
+
+// Recording services, one per kind, each writing "<name>.<call>".
+template <typename T>
+class TRecord : public T {
+public:
+    explicit TRecord(const char* name) : m_name(name) {}
+    void Init() override { Calls().push_back(m_name + ".Init"); }
+    void Shutdown() override { Calls().push_back(m_name + ".Shutdown"); }
+    void EnterGame() override { Calls().push_back(m_name + ".EnterGame"); }
+    void LeaveGame() override { Calls().push_back(m_name + ".LeaveGame"); }
+
+protected:
+    std::string m_name;
+};
+
+template <typename T>
+class TTimedRecord final : public TRecord<T> {
+public:
+    using TRecord<T>::TRecord;
+    void Advance(float) override { Calls().push_back(this->m_name + ".Advance"); }
+};
+
+class CRecordController final : public TRecord<Ui::CController> {
+public:
+    CRecordController() : TRecord("Controller") {}
+    void Advance(float, float) override { Calls().push_back("Controller.Advance"); }
+    uint32_t ResetState() override {
+        Calls().push_back("Controller.ResetState");
+        return 7;
+    }
+};
+
+// Fonts by key: every key asked for is kept.
+class CKeyFonts final : public Frame::ITextFontManager {
+public:
+    const Frame::ITextFont* Acquire(const FrameFontKey& key, uint32_t* fontFlags) override {
+        keys.push_back(key);
+        *fontFlags = 0;
+        return &font;
+    }
+    void Release(const Frame::ITextFont*) override {}
+    CtlTest::CFixedFont font;
+    std::vector<FrameFontKey> keys;
+};
+
+void AnchorAdvance() {
+    Calls().push_back("Anchor.Advance");
+}
+
+class UiContextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const CStartupEntry* entry = StartupTable()->Find("Game.UiTextStyles");
+        ASSERT_NE(nullptr, entry);
+        if (!entry->HasRun())
+            m_exit = entry->Init()();
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+        UiSetDialogMgr(&m_dialogs);
+        UiSetPortraitManager(&m_portraits);
+        UiSetAnimController(&m_controller);
+        UiSetCollectionManager(&m_collections);
+        UiSetCombatTracker(&m_combat);
+        UiSetCraftingMaterialManager(&m_crafting);
+        UiSetDamageLog(&m_damage);
+        UiSetDyeManager(&m_dyes);
+        AnchorPointSetAdvanceHook(AnchorAdvance);
+        UiRootSetViewForTest(&m_view);
+        Calls().clear();
+    }
+    void TearDown() override {
+        if (m_context.HasEnteredGame())
+            m_context.LeaveGame();
+        m_context.Shutdown();
+        // The icons hold textures of this test's graphics layer.
+        CtlMessageBoxReleaseImageList();
+        UiRootSetViewForTest(nullptr);
+        AnchorPointSetAdvanceHook(nullptr);
+        UiSetDialogMgr(nullptr);
+        UiSetPortraitManager(nullptr);
+        UiSetAnimController(nullptr);
+        UiSetCollectionManager(nullptr);
+        UiSetCombatTracker(nullptr);
+        UiSetCraftingMaterialManager(nullptr);
+        UiSetDamageLog(nullptr);
+        UiSetDyeManager(nullptr);
+        LanguageSetVoiceMask(0xF);
+        if (m_exit)
+            m_exit();
+    }
+
+    static FrameId Root() { return FrameGetChild(0, 0); }
+    static FrameId Scene() { return FrameGetChild(Root(), UI_ROOT_CHILD_SCENE); }
+    static void Key(uint32_t key, uint32_t modifiers) {
+        FrameKeyMsg msg = {key, 0, 0, modifiers};
+        Frame::FrSend(Frame::FrFind(Root()), FRAME_MSG_KEY_DOWN, &msg, 0);
+    }
+    static void ViewChanged(uint32_t view) { FrameBroadcastMsg(VIEW_MSG_VIEW_CHANGED, &view, nullptr); }
+
+    FrTest::CHarness m_ui;
+    std::u16string m_line = u"vl";
+    StartupExitFn m_exit = nullptr;
+    Ui::CContext m_context;
+    CFakeView m_view;
+    TRecord<Ui::CDialogMgr> m_dialogs{"Dialogs"};
+    TTimedRecord<Ui::Portraits::CPortraitManager> m_portraits{"Portraits"};
+    CRecordController m_controller;
+    TRecord<Ui::ICollectionManager> m_collections{"Collections"};
+    TTimedRecord<Ui::CCombatTracker> m_combat{"Combat"};
+    TRecord<Ui::ICraftingMaterialManager> m_crafting{"Crafting"};
+    TTimedRecord<Ui::CDamageLog> m_damage{"DamageLog"};
+    TRecord<Ui::CManager> m_dyes{"Dyes"};
+};
+
+TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
+    m_context.Init();
+    EXPECT_EQ((std::vector<std::string>{"Dialogs.Init", "Portraits.Init"}), Calls());
+    const FrameId root = Root();
+    ASSERT_NE(0u, root);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(root, UI_ROOT_CHILD_PERSISTENT), UiPersistentLayerProc));
+    EXPECT_EQ(1, FrameGetZOrder(FrameGetChild(root, UI_ROOT_CHILD_PERSISTENT)));
+    EXPECT_TRUE(FrameKeyIsRegistered(root, 149, 4));
+    EXPECT_TRUE(FrameKeyIsRegistered(root, 41, 0x21));
+    EXPECT_TRUE(FrameKeyIsRegistered(root, 41, 0x29));
+    EXPECT_TRUE(FrameKeyIsRegistered(root, 72, 0x29));
+    EXPECT_EQ(0u, Scene());
+
+    Calls().clear();
+    m_context.Shutdown();
+    EXPECT_EQ(0u, Root());
+    EXPECT_EQ((std::vector<std::string>{"Dialogs.Shutdown", "Portraits.Shutdown"}), Calls());
+}
+
+TEST_F(UiContextTest, TextStylesNameTheirFontsByPackedName) {
+    CKeyFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    m_context.Init();
+    struct Case {
+        int32_t style;
+        const char* font;
+    };
+    const Case cases[] = {{13, "WORLD_MAP_LABEL"}, {15, "NORMAL"}, {25, "HEADING_C"}, {0, "BANNER_SUB"}};
+    for (const Case& c : cases) {
+        fonts.keys.clear();
+        EXPECT_GT(FrameTextStyleLineHeight(c.style), 0.0f) << c.style;
+        ASSERT_FALSE(fonts.keys.empty()) << c.style;
+        const uint64_t token = TokenFromStringA(c.font);
+        EXPECT_EQ(static_cast<uintptr_t>(token & 0xFFFFFFFFu), fonts.keys.back().font) << c.style;
+        EXPECT_EQ(static_cast<uint32_t>(token >> 32), fonts.keys.back().param) << c.style;
+    }
+    m_context.Shutdown();
+    FrameTextSetFontManager(nullptr);
+}
+
+TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
+    m_context.Advance(0.1f, 0.1f);
+    m_context.LeaveGame();
+    EXPECT_TRUE(Calls().empty());
+
+    m_context.EnterGame();
+    EXPECT_EQ((std::vector<std::string>{"Controller.EnterGame", "Collections.EnterGame", "Combat.EnterGame",
+                                        "Crafting.EnterGame", "DamageLog.EnterGame", "Dialogs.EnterGame",
+                                        "Dyes.EnterGame"}),
+              Calls());
+    Calls().clear();
+    m_context.Advance(0.1f, 0.2f);
+    EXPECT_EQ((std::vector<std::string>{"Controller.Advance", "Combat.Advance", "DamageLog.Advance",
+                                        "Portraits.Advance", "Anchor.Advance"}),
+              Calls());
+
+    // No root frame: the services stop all the same.
+    Calls().clear();
+    m_context.LeaveGame();
+    EXPECT_EQ(7u, Calls().size());
+    EXPECT_EQ("Dyes.LeaveGame", Calls().back());
+    EXPECT_FALSE(m_context.HasEnteredGame());
+    EXPECT_EQ(7u, m_context.ResetAnimations());
+}
+
+TEST_F(UiContextTest, LanguagesFallBackPerUse) {
+    PrefSetValue(PREF_VALUE_LANGUAGE, 2);
+    PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 1);
+    PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, 3);
+    LanguageSetVoiceMask(0x9);
+    m_context.Init();
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
+    // The voice takes the text's language first; 2 has no voice, 0 has.
+    EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_VOICE));
+}
+
+TEST_F(UiContextTest, DemoLanguageWords) {
+    EXPECT_EQ(3u, UiDemoLanguageFromWord(u"GERMAN"));
+    EXPECT_EQ(2u, UiDemoLanguageFromWord(u"French"));
+    EXPECT_EQ(1u, UiDemoLanguageFromWord(u"korean"));
+    EXPECT_EQ(0u, UiDemoLanguageFromWord(u"deutsch"));
+    EXPECT_EQ(0u, UiDemoLanguageFromWord(u""));
+    EXPECT_EQ(0u, UiDemoLanguageFromWord(nullptr));
+}
+
+class UiRootTest : public UiContextTest {
+protected:
+    void SetUp() override {
+        UiContextTest::SetUp();
+        m_context.Init();
+        Calls().clear();
+    }
+};
+
+TEST_F(UiRootTest, EachViewGetsItsSceneAsChildEight) {
+    struct Case {
+        uint32_t view;
+        FrameProc proc;
+    };
+    const Case cases[] = {
+        {VIEW_LOGIN, UiSceneLoginProc},        {VIEW_CHARACTER_SELECT, UiSceneCharSelectProc},
+        {VIEW_GAMEPLAY, UiSceneGameplayProc},  {VIEW_GAME_LOAD, UiSceneGameLoadProc},
+        {VIEW_LOADING_VARIANT, UiSceneGameLoadProc}, {VIEW_POINT_OF_INTEREST, UiSceneTaskRegionProc},
+        {7, UiSceneEmptyProc},                 {9, UiSceneCinemaProc},
+    };
+    for (const Case& c : cases) {
+        ViewChanged(c.view);
+        EXPECT_TRUE(FrameHasClass(Scene(), c.proc)) << c.view;
+    }
+    // The same view again builds the scene anew.
+    const FrameId before = Scene();
+    ViewChanged(9);
+    EXPECT_NE(0u, Scene());
+    EXPECT_NE(before, Scene());
+    // A view past the table leaves the root without a scene.
+    ViewChanged(VIEWS);
+    EXPECT_EQ(0u, Scene());
+}
+
+TEST_F(UiRootTest, LeavingTheGameKeepsOnlyTheLoadingScene) {
+    m_view.view = VIEW_GAME_LOAD;
+    ViewChanged(VIEW_GAME_LOAD);
+    m_context.EnterGame();
+    m_context.LeaveGame();
+    EXPECT_NE(0u, Scene());
+
+    m_view.view = VIEW_GAMEPLAY;
+    ViewChanged(VIEW_GAMEPLAY);
+    FrameSendMsg(Root(), UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
+    EXPECT_EQ(0u, Scene());
+}
+
+TEST_F(UiRootTest, TheGraphKeyMakesTheGraphsOnceAndSwitchesTheDebugMode) {
+    CGrTestDevice device;
+    Key(41, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
+    EXPECT_FALSE(UiRootNetGraphsShown());
+    Key(41, KEY_MODIFIER_SHIFT);
+    EXPECT_TRUE(UiRootNetGraphsShown());
+    EXPECT_TRUE(UiRootNetGraphsExist());
+    EXPECT_EQ(1u, GrGetDebugMode());
+    Key(41, KEY_MODIFIER_SHIFT);
+    EXPECT_EQ(0u, GrGetDebugMode());
+    EXPECT_TRUE(UiRootNetGraphsExist());
+    Key(41, KEY_MODIFIER_SHIFT);
+    EXPECT_EQ(1u, GrGetDebugMode());
+    UiRootGraphTimer(nullptr, nullptr);
+    m_context.Shutdown();
+    EXPECT_FALSE(UiRootNetGraphsExist());
+}
+
+TEST_F(UiRootTest, TheUiKeyTogglesInputOnlyWithCtrlAndShift) {
+    const bool enabled = FrameIsInputEnabled();
+    Key(72, KEY_MODIFIER_SHIFT);
+    EXPECT_EQ(enabled, FrameIsInputEnabled());
+    Key(72, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
+    EXPECT_NE(enabled, FrameIsInputEnabled());
+    Key(72, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
+    EXPECT_EQ(enabled, FrameIsInputEnabled());
+}
+
+TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
+    m_view.canLeave = 0;
+    Key(149, 0);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
+
+    m_view.canLeave = 1;
+    Key(149, 0);
+    FrameId box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
+    ASSERT_NE(0u, box);
+    FrameNotifyParent(box, 5, 0, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
+    EXPECT_EQ(0, m_view.leaves);
+
+    Key(149, 0);
+    box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
+    ASSERT_NE(0u, box);
+    FrameNotifyParent(box, 3, 0, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
+    EXPECT_EQ(1, m_view.leaves);
+}
+
+TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {
+    FrameBroadcastMsg(UI_MSG_OPTIONS_OPEN, nullptr, nullptr);
+    const FrameId options = FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS);
+    ASSERT_NE(0u, options);
+    m_ui.Frame();
+    const Vec2 root = FrameGetRootSize();
+    const Vec2 size = FrameGetSize(options);
+    const Vec2 at = FrameGetPosition(options);
+    EXPECT_NEAR((root.x - size.x) * 0.5f, at.x, 0.5f);
+    EXPECT_NEAR((root.y - size.y) * 0.5f, at.y, 0.5f);
+    FrameBroadcastMsg(UI_MSG_OPTIONS_OPEN, nullptr, nullptr);
+    EXPECT_EQ(options, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
+
+    Key(159, 0);
+    EXPECT_FALSE(FrameIsShown(options));
+    FrameBroadcastMsg(UI_MSG_OPTIONS_TOGGLE, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(options));
+    FrameBroadcastMsg(UI_MSG_OPTIONS_CLOSE, nullptr, nullptr);
+    m_ui.Frame();
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
+    FrameBroadcastMsg(UI_MSG_OPTIONS_TOGGLE, nullptr, nullptr);
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
+}
+
+TEST_F(UiRootTest, ErrorCodeOneShowsNoErrorFrame) {
+    uint32_t join[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_JOIN_ERROR));
+    join[0] = 5;
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_JOIN_ERROR));
+    join[3] = 1;
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_RECONNECT));
+
+    struct {
+        uint32_t error[2];
+        wchar text[128];
+    } disconnect = {{1, 0}, {}};
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
+    disconnect.error[0] = 7;
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
+}
+
+}  // namespace
