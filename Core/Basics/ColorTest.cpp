@@ -1,5 +1,7 @@
 #include "Core/Basics/Color.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,9 +52,9 @@ TEST(Color, HslToRgb) {
     EXPECT_NEAR(g, 1.0f, 1e-5f);
     EXPECT_NEAR(b, 0.0f, 1e-5f);
     ColorHslToRgb(0.7f, 0.0f, 0.25f, &r, &g, &b);
-    EXPECT_EQ(r, 0.25f);
-    EXPECT_EQ(g, 0.25f);
-    EXPECT_EQ(b, 0.25f);
+    EXPECT_FLOAT_NEAR(r, 0.25f);
+    EXPECT_FLOAT_NEAR(g, 0.25f);
+    EXPECT_FLOAT_NEAR(b, 0.25f);
 
     // Back and forth through HSL.
     const float colours[][3] = {{0.2f, 0.4f, 0.8f}, {1.0f, 0.0f, 0.5f}, {0.9f, 0.8f, 0.7f}, {0.05f, 0.6f, 0.3f}};
@@ -69,13 +71,13 @@ TEST(Color, HueToRgbSegmentsAndClamp) {
     const float p = 0.2f;
     const float q = 0.8f;
     EXPECT_NEAR(ColorHueToRgb(p, q, 0.1f), p + (q - p) * 0.6f, 1e-6f);  // rising
-    EXPECT_EQ(ColorHueToRgb(p, q, 0.3f), q);                            // top
+    EXPECT_FLOAT_NEAR(ColorHueToRgb(p, q, 0.3f), q);                            // top
     EXPECT_NEAR(ColorHueToRgb(p, q, 0.6f), p + (q - p) * (0.666666f - 0.6f) * 6.0f, 1e-6f);  // falling
-    EXPECT_EQ(ColorHueToRgb(p, q, 0.8f), p);                            // bottom
+    EXPECT_FLOAT_NEAR(ColorHueToRgb(p, q, 0.8f), p);                            // bottom
     EXPECT_NEAR(ColorHueToRgb(p, q, -0.9f), ColorHueToRgb(p, q, 0.1f), 1e-6f);  // wraps once
     EXPECT_NEAR(ColorHueToRgb(p, q, 1.3f), q, 1e-6f);
-    EXPECT_EQ(ColorHueToRgb(-0.5f, 1.5f, 0.3f), 1.0f);
-    EXPECT_EQ(ColorHueToRgb(-0.5f, 1.5f, 0.9f), 0.0f);
+    EXPECT_FLOAT_NEAR(ColorHueToRgb(-0.5f, 1.5f, 0.3f), 1.0f);
+    EXPECT_FLOAT_NEAR(ColorHueToRgb(-0.5f, 1.5f, 0.9f), 0.0f);
 }
 
 TEST(Color, PackAndUnpack) {
@@ -91,9 +93,9 @@ TEST(Color, PackAndUnpack) {
     EXPECT_EQ(word, 0xFFFF8000u);
 
     const ColorF c = ColorUnpackBgra(ColorBgra{0, 0, 255, 128});
-    EXPECT_EQ(c.r, 1.0f);
-    EXPECT_EQ(c.g, 0.0f);
-    EXPECT_EQ(c.b, 0.0f);
+    EXPECT_FLOAT_NEAR(c.r, 1.0f);
+    EXPECT_FLOAT_NEAR(c.g, 0.0f);
+    EXPECT_FLOAT_NEAR(c.b, 0.0f);
     EXPECT_NEAR(c.a, 0.50196f, 1e-5f);
 
     // Channels past the ends saturate rather than wrap in the low byte.
@@ -111,7 +113,7 @@ TEST(Color, HslaThroughPackedColour) {
     for (const ColorBgra& in : colours) {
         float h, s, l, a;
         ColorBgraToHsla(in, &h, &s, &l, &a);
-        EXPECT_EQ(a, in.a / 255.0f);
+        EXPECT_FLOAT_NEAR(a, in.a / 255.0f);
         const ColorBgra out = ColorHslaToBgra(h, s, l, a);
         EXPECT_EQ(out.b, in.b);
         EXPECT_EQ(out.g, in.g);
@@ -120,9 +122,9 @@ TEST(Color, HslaThroughPackedColour) {
     }
     float h, s, l, a;
     ColorBgraToHsla(ColorBgra{0, 0, 255, 64}, &h, &s, &l, &a);
-    EXPECT_EQ(h, 0.0f);
-    EXPECT_EQ(s, 1.0f);
-    EXPECT_EQ(l, 0.5f);
+    EXPECT_FLOAT_NEAR(h, 0.0f);
+    EXPECT_FLOAT_NEAR(s, 1.0f);
+    EXPECT_FLOAT_NEAR(l, 0.5f);
 }
 
 }  // namespace

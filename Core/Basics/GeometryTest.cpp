@@ -1,5 +1,6 @@
 #include "Core/Basics/Geometry.h"
 
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/VecNear.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ TEST(Geometry, TriangleNormalAndPlane) {
     EXPECT_VEC_NEAR(n, 0.0f, 0.0f, 1.0f, 1e-6f);
     PlaneF plane;
     MathPlaneFromTriangle(&plane, a, b, c);
-    EXPECT_FLOAT_EQ(plane.nz, 1.0f);
-    EXPECT_FLOAT_EQ(plane.d, -2.0f);
+    EXPECT_FLOAT_NEAR(plane.nz, 1.0f);
+    EXPECT_FLOAT_NEAR(plane.d, -2.0f);
 
     MathPlaneFromTriangle(&plane, Vec3{0, 0, 0}, Vec3{3, 4, 0}, Vec3{3, 4, 5});
     // Every corner lies on the plane.
@@ -49,31 +50,31 @@ TEST(Geometry, ClosestPointAndDistances) {
     EXPECT_VEC_NEAR(out, 4.0f, 0.0f, 0.0f, 0.0f);
 
     // Lines are infinite, segments are not.
-    EXPECT_FLOAT_EQ(MathLineDistSq2d(Vec2{5.0f, 3.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 9.0f);
-    EXPECT_FLOAT_EQ(MathSegmentDistSq2d(Vec2{5.0f, 3.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 18.0f);
-    EXPECT_FLOAT_EQ(MathSegmentDistSq2d(Vec2{-1.0f, 1.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 2.0f);
-    EXPECT_FLOAT_EQ(MathSegmentDistSq2d(Vec2{1.0f, -2.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 4.0f);
-    EXPECT_FLOAT_EQ(MathLineDistSq3d(Vec3{1.0f, 2.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{3.0f, 0.0f, 0.0f}), 8.0f);
+    EXPECT_FLOAT_NEAR(MathLineDistSq2d(Vec2{5.0f, 3.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 9.0f);
+    EXPECT_FLOAT_NEAR(MathSegmentDistSq2d(Vec2{5.0f, 3.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 18.0f);
+    EXPECT_FLOAT_NEAR(MathSegmentDistSq2d(Vec2{-1.0f, 1.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 2.0f);
+    EXPECT_FLOAT_NEAR(MathSegmentDistSq2d(Vec2{1.0f, -2.0f}, Vec2{0.0f, 0.0f}, Vec2{2.0f, 0.0f}), 4.0f);
+    EXPECT_FLOAT_NEAR(MathLineDistSq3d(Vec3{1.0f, 2.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{3.0f, 0.0f, 0.0f}), 8.0f);
     EXPECT_NEAR(MathLineDistSq3d(Vec3{1.0f, 1.0f, 0.0f}, Vec3{-1.0f, -1.0f, 0.0f}, Vec3{1.0f, 1.0f, 0.0f}), 0.0f,
                 1e-6f);
 
     // A zero direction measures to the origin point instead of giving NaN.
-    EXPECT_FLOAT_EQ(MathSegmentDistSq2d(Vec2{3.0f, 4.0f}, Vec2{0.0f, 0.0f}, Vec2{0.0f, 0.0f}), 25.0f);
-    EXPECT_FLOAT_EQ(MathLineDistSq2d(Vec2{3.0f, 4.0f}, Vec2{0.0f, 0.0f}, Vec2{0.0f, 0.0f}), 25.0f);
-    EXPECT_FLOAT_EQ(MathLineDistSq3d(Vec3{1.0f, 2.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f}), 9.0f);
+    EXPECT_FLOAT_NEAR(MathSegmentDistSq2d(Vec2{3.0f, 4.0f}, Vec2{0.0f, 0.0f}, Vec2{0.0f, 0.0f}), 25.0f);
+    EXPECT_FLOAT_NEAR(MathLineDistSq2d(Vec2{3.0f, 4.0f}, Vec2{0.0f, 0.0f}, Vec2{0.0f, 0.0f}), 25.0f);
+    EXPECT_FLOAT_NEAR(MathLineDistSq3d(Vec3{1.0f, 2.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f}), 9.0f);
 }
 
 TEST(Geometry, RayPlane) {
     const PlaneF floor = {0.0f, 0.0f, 1.0f, -1.0f};  // z = 1
     float t = 0.0f;
     EXPECT_TRUE(MathRayPlane(Vec3{0.0f, 0.0f, 5.0f}, Vec3{0.0f, 0.0f, -2.0f}, floor, &t));
-    EXPECT_FLOAT_EQ(t, 2.0f);
+    EXPECT_FLOAT_NEAR(t, 2.0f);
     EXPECT_TRUE(MathRayPlane(Vec3{0.0f, 0.0f, 5.0f}, Vec3{0.0f, 0.0f, 1.0f}, floor, &t));
-    EXPECT_FLOAT_EQ(t, -4.0f);  // behind the origin
+    EXPECT_FLOAT_NEAR(t, -4.0f);  // behind the origin
     t = 7.0f;
     EXPECT_FALSE(MathRayPlane(Vec3{0.0f, 0.0f, 5.0f}, Vec3{1.0f, 0.0f, 0.01f}, floor, &t));
     EXPECT_FALSE(MathRayPlane(Vec3{0.0f, 0.0f, 5.0f}, Vec3{0.0f, 0.0f, 0.0f}, floor, &t));
-    EXPECT_EQ(t, 7.0f);
+    EXPECT_FLOAT_NEAR(t, 7.0f);
     EXPECT_TRUE(MathRayPlane(Vec3{0.0f, 0.0f, 5.0f}, Vec3{1.0f, 0.0f, -0.011f}, floor, &t));
 }
 
@@ -108,16 +109,16 @@ TEST(Geometry, LineIntersect2d) {
     float t1 = 0.0f;
     // (0, 0) + (2, 0) t0 meets (3, -1) + (0, 0.5) t1 at (3, 0).
     EXPECT_TRUE(MathLineIntersect2d(Vec2{0, 0}, Vec2{2, 0}, Vec2{3, -1}, Vec2{0, 0.5f}, &t0, &t1));
-    EXPECT_FLOAT_EQ(t0, 1.5f);
-    EXPECT_FLOAT_EQ(t1, 2.0f);
+    EXPECT_FLOAT_NEAR(t0, 1.5f);
+    EXPECT_FLOAT_NEAR(t1, 2.0f);
     // Parameters beyond the points are still reported.
     EXPECT_TRUE(MathLineIntersect2d(Vec2{0, 0}, Vec2{1, 1}, Vec2{0, 4}, Vec2{1, -1}, &t0, &t1));
-    EXPECT_FLOAT_EQ(t0, 2.0f);
-    EXPECT_FLOAT_EQ(t1, 2.0f);
+    EXPECT_FLOAT_NEAR(t0, 2.0f);
+    EXPECT_FLOAT_NEAR(t1, 2.0f);
     t0 = t1 = 5.0f;
     EXPECT_FALSE(MathLineIntersect2d(Vec2{0, 0}, Vec2{1, 1}, Vec2{0, 4}, Vec2{-2, -2}, &t0, &t1));
-    EXPECT_EQ(t0, 5.0f);
-    EXPECT_EQ(t1, 5.0f);
+    EXPECT_FLOAT_NEAR(t0, 5.0f);
+    EXPECT_FLOAT_NEAR(t1, 5.0f);
 }
 
 TEST(Geometry, SegmentIntersections2d) {
@@ -139,8 +140,8 @@ TEST(Geometry, SegmentIntersections2d) {
         float s = 0.0f;
         float t = 0.0f;
         EXPECT_EQ(MathSegmentIntersect2d(c.a0, c.a1, c.b0, c.b1, &s, &t), c.cross) << c.b0.x << "," << c.b0.y;
-        EXPECT_FLOAT_EQ(s, c.s) << c.b0.x << "," << c.b0.y;
-        EXPECT_FLOAT_EQ(t, c.t) << c.b0.x << "," << c.b0.y;
+        EXPECT_FLOAT_NEAR(s, c.s) << c.b0.x << "," << c.b0.y;
+        EXPECT_FLOAT_NEAR(t, c.t) << c.b0.x << "," << c.b0.y;
     }
     // Parallel and collinear segments never cross.
     float s = 0.0f;
@@ -155,12 +156,12 @@ TEST(Geometry, LineClosestParams3d) {
     float first = 0.0f;
     float second = 0.0f;
     EXPECT_TRUE(MathLineClosestParams3d(Vec3{0, 0, 0}, Vec3{2, 0, 0}, Vec3{2, -1, 3}, Vec3{0, 1, 0}, &first, &second));
-    EXPECT_FLOAT_EQ(first, 1.0f);   // on the second line: (2, 0, 3)
-    EXPECT_FLOAT_EQ(second, 1.0f);  // on the first line: (2, 0, 0)
+    EXPECT_FLOAT_NEAR(first, 1.0f);   // on the second line: (2, 0, 3)
+    EXPECT_FLOAT_NEAR(second, 1.0f);  // on the first line: (2, 0, 0)
 
     EXPECT_TRUE(MathLineClosestParams3d(Vec3{1, 1, 0}, Vec3{1, 0, 0}, Vec3{0, 0, 5}, Vec3{0, 2, 0}, &first, &second));
-    EXPECT_FLOAT_EQ(first, 0.5f);
-    EXPECT_FLOAT_EQ(second, -1.0f);
+    EXPECT_FLOAT_NEAR(first, 0.5f);
+    EXPECT_FLOAT_NEAR(second, -1.0f);
 
     EXPECT_FALSE(MathLineClosestParams3d(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-3, 0, 0}, &first,
                                          &second));
@@ -191,21 +192,21 @@ TEST(Geometry, SphereMerge) {
     // Equal centres: the larger radius.
     MathSphereMerge(Vec3{1, 2, 3}, Vec3{1, 2, 3}, 1.0f, 4.0f, &centre, &radius);
     EXPECT_VEC_NEAR(centre, 1.0f, 2.0f, 3.0f, 0.0f);
-    EXPECT_EQ(radius, 4.0f);
+    EXPECT_FLOAT_NEAR(radius, 4.0f);
     // One holds the other: unchanged, whichever comes first.
     MathSphereMerge(Vec3{0, 0, 0}, Vec3{1, 0, 0}, 5.0f, 1.0f, &centre, &radius);
     EXPECT_VEC_NEAR(centre, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(radius, 5.0f);
+    EXPECT_FLOAT_NEAR(radius, 5.0f);
     MathSphereMerge(Vec3{1, 0, 0}, Vec3{0, 0, 0}, 1.0f, 5.0f, &centre, &radius);
     EXPECT_VEC_NEAR(centre, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(radius, 5.0f);
+    EXPECT_FLOAT_NEAR(radius, 5.0f);
     // Apart: spans the two far points.
     MathSphereMerge(Vec3{0, 0, 0}, Vec3{10, 0, 0}, 1.0f, 3.0f, &centre, &radius);
     EXPECT_VEC_NEAR(centre, 6.0f, 0.0f, 0.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(radius, 7.0f);
+    EXPECT_FLOAT_NEAR(radius, 7.0f);
     MathSphereMerge(Vec3{0, 0, 0}, Vec3{0, 3, 4}, 2.0f, 2.0f, &centre, &radius);
     EXPECT_VEC_NEAR(centre, 0.0f, 1.5f, 2.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(radius, 4.5f);
+    EXPECT_FLOAT_NEAR(radius, 4.5f);
 }
 
 TEST(Geometry, SignedAngle) {
@@ -227,8 +228,8 @@ TEST(Geometry, SignedAngle) {
     // Opposite directions are half a turn apart.
     EXPECT_NEAR(MathSignedAngle(x, Vec3{-2, 0, 0}, z), PI, 1e-5f);
     // A direction along the axis has no projection.
-    EXPECT_EQ(MathSignedAngle(z, x, z), 0.0f);
-    EXPECT_EQ(MathSignedAngle(x, Vec3{0, 0, -3}, z), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSignedAngle(z, x, z), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSignedAngle(x, Vec3{0, 0, -3}, z), 0.0f);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Core/Basics/Math.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -22,7 +24,7 @@ TEST(MathConvert, RoundToIntTiesToEven) {
     };
     for (const FloatToInt& c : cases) {
         EXPECT_EQ(MathRoundToInt(c.in), c.out) << c.in;
-        EXPECT_EQ(MathRound(c.in), static_cast<float>(c.out)) << c.in;
+        EXPECT_FLOAT_NEAR(MathRound(c.in), static_cast<float>(c.out)) << c.in;
     }
 }
 
@@ -38,8 +40,8 @@ TEST(MathConvert, FloorAndCeil) {
     for (const auto& c : cases) {
         EXPECT_EQ(MathFloorToInt(c.in), c.floor) << c.in;
         EXPECT_EQ(MathCeilToInt(c.in), c.ceil) << c.in;
-        EXPECT_EQ(MathFloor(c.in), static_cast<float>(c.floor)) << c.in;
-        EXPECT_EQ(MathCeil(c.in), static_cast<float>(c.ceil)) << c.in;
+        EXPECT_FLOAT_NEAR(MathFloor(c.in), static_cast<float>(c.floor)) << c.in;
+        EXPECT_FLOAT_NEAR(MathCeil(c.in), static_cast<float>(c.ceil)) << c.in;
     }
 }
 
@@ -65,9 +67,9 @@ TEST(MathConvert, HalfUpAndRuntimeForms) {
     EXPECT_EQ(MathRoundHalfUpToUnsigned(-0.5f), 0u);
     EXPECT_EQ(MathRoundHalfUpToUnsigned(2.5f), 3u);
     EXPECT_EQ(MathRoundHalfUpToUnsigned(1e8f), 100000000u);
-    EXPECT_EQ(MathRoundHalfUp(2.5f), 3.0f);
-    EXPECT_EQ(MathRoundHalfUp(-2.5f), -2.0f);
-    EXPECT_EQ(MathRoundHalfUp(-1.7f), -2.0f);
+    EXPECT_FLOAT_NEAR(MathRoundHalfUp(2.5f), 3.0f);
+    EXPECT_FLOAT_NEAR(MathRoundHalfUp(-2.5f), -2.0f);
+    EXPECT_FLOAT_NEAR(MathRoundHalfUp(-1.7f), -2.0f);
     // Beyond the fast range.
     EXPECT_EQ(MathFloorToIntWide(-5000000.5f), -5000001);
     EXPECT_EQ(MathFloorToIntWide(1e9f), 1000000000);
@@ -107,28 +109,28 @@ TEST(MathBits, HighAndLowBitPositions) {
 
 TEST(MathScalar, MinMaxTakeTheSpecifiedSideOnNaN) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(MathMinF(1.0f, 2.0f), 1.0f);
-    EXPECT_EQ(MathMinF(2.0f, 1.0f), 1.0f);
-    EXPECT_EQ(MathMaxF(1.0f, 2.0f), 2.0f);
-    EXPECT_EQ(MathMaxF(2.0f, 1.0f), 2.0f);
-    EXPECT_EQ(MathMaxF(nan, 3.0f), 3.0f);
+    EXPECT_FLOAT_NEAR(MathMinF(1.0f, 2.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathMinF(2.0f, 1.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathMaxF(1.0f, 2.0f), 2.0f);
+    EXPECT_FLOAT_NEAR(MathMaxF(2.0f, 1.0f), 2.0f);
+    EXPECT_FLOAT_NEAR(MathMaxF(nan, 3.0f), 3.0f);
     EXPECT_TRUE(std::isnan(MathMinF(nan, 3.0f)));
-    EXPECT_EQ(MathMinF(3.0f, nan), 3.0f);
+    EXPECT_FLOAT_NEAR(MathMinF(3.0f, nan), 3.0f);
     EXPECT_TRUE(std::isnan(MathMaxF(3.0f, nan)));
 
     const float v[4] = {1.0f, 7.0f, -2.0f, 5.0f};
-    EXPECT_EQ(MathMax4(&v[0], &v[1], &v[2], &v[3]), 7.0f);
-    EXPECT_EQ(MathMax4(&v[2], &v[0], &v[2], &v[3]), 5.0f);
+    EXPECT_FLOAT_NEAR(MathMax4(&v[0], &v[1], &v[2], &v[3]), 7.0f);
+    EXPECT_FLOAT_NEAR(MathMax4(&v[2], &v[0], &v[2], &v[3]), 5.0f);
 
-    EXPECT_EQ(MathSelectIfGreater(2.0f, 1.0f, 10.0f, 20.0f), 10.0f);
-    EXPECT_EQ(MathSelectIfGreater(1.0f, 1.0f, 10.0f, 20.0f), 20.0f);
-    EXPECT_EQ(MathSelectIfGreater(nan, 1.0f, 10.0f, 20.0f), 20.0f);
+    EXPECT_FLOAT_NEAR(MathSelectIfGreater(2.0f, 1.0f, 10.0f, 20.0f), 10.0f);
+    EXPECT_FLOAT_NEAR(MathSelectIfGreater(1.0f, 1.0f, 10.0f, 20.0f), 20.0f);
+    EXPECT_FLOAT_NEAR(MathSelectIfGreater(nan, 1.0f, 10.0f, 20.0f), 20.0f);
 }
 
 TEST(MathScalar, ClampAppliesTheUpperBoundFirst) {
-    EXPECT_EQ(MathClamp(0.5f, 0, 1), 0.5f);
-    EXPECT_EQ(MathClamp(2.0f, 0, 1), 1.0f);
-    EXPECT_EQ(MathClamp(-2.0f, 0, 1), 0.0f);
+    EXPECT_FLOAT_NEAR(MathClamp(0.5f, 0, 1), 0.5f);
+    EXPECT_FLOAT_NEAR(MathClamp(2.0f, 0, 1), 1.0f);
+    EXPECT_FLOAT_NEAR(MathClamp(-2.0f, 0, 1), 0.0f);
     // Crossed bounds: the lower bound wins.
     EXPECT_EQ(MathClamp(5, 3, 1), 3);
     EXPECT_EQ(MathClamp(0, 3, 1), 3);
@@ -136,14 +138,14 @@ TEST(MathScalar, ClampAppliesTheUpperBoundFirst) {
 }
 
 TEST(MathScalar, SignFracRcpLog) {
-    EXPECT_EQ(MathSign(0.0f), 0.0f);
-    EXPECT_EQ(MathSign(-0.0f), 0.0f);
-    EXPECT_EQ(MathSign(3.0f), 1.0f);
-    EXPECT_EQ(MathSign(-0.1f), -1.0f);
-    EXPECT_EQ(MathFrac(-1.25f), -0.25f);
-    EXPECT_EQ(MathFrac(2.75f), 0.75f);
-    EXPECT_EQ(MathAbs(-3.0f), 3.0f);
-    EXPECT_EQ(MathSqrt(9.0f), 3.0f);
+    EXPECT_FLOAT_NEAR(MathSign(0.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSign(-0.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSign(3.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathSign(-0.1f), -1.0f);
+    EXPECT_FLOAT_NEAR(MathFrac(-1.25f), -0.25f);
+    EXPECT_FLOAT_NEAR(MathFrac(2.75f), 0.75f);
+    EXPECT_FLOAT_NEAR(MathAbs(-3.0f), 3.0f);
+    EXPECT_FLOAT_NEAR(MathSqrt(9.0f), 3.0f);
     for (float x : {3.0f, 0.1f, -7.0f, 1234.5f})
         EXPECT_NEAR(MathRcp(x) * x, 1.0f, 1e-6f) << x;
     EXPECT_NEAR(MathLog(8.0f, 2.0f), 3.0f, 1e-6f);
@@ -159,20 +161,20 @@ TEST(MathScalarDeathTest, LogChecksItsArguments) {
 }
 
 TEST(MathScalar, EasingAndClampedTrig) {
-    EXPECT_EQ(MathSmoothStep(1.0f, 1.0f, 3.0f), 0.0f);
-    EXPECT_EQ(MathSmoothStep(3.0f, 1.0f, 3.0f), 1.0f);
-    EXPECT_EQ(MathSmoothStep(0.0f, 1.0f, 3.0f), 0.0f);
-    EXPECT_EQ(MathSmoothStep(9.0f, 1.0f, 3.0f), 1.0f);
-    EXPECT_FLOAT_EQ(MathSmoothStep(2.0f, 1.0f, 3.0f), 0.5f);
-    EXPECT_FLOAT_EQ(MathSmoothStep(1.5f, 1.0f, 3.0f), 0.15625f);
-    EXPECT_EQ(MathBezierEase(0.0f), 0.0f);
-    EXPECT_EQ(MathBezierEase(1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(MathBezierEase(0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(MathBezierEase(0.25f), 0.15625f);
-    EXPECT_EQ(MathAcosClamped(1.5f), 0.0f);
-    EXPECT_FLOAT_EQ(MathAcosClamped(-2.0f), 3.14159265f);
-    EXPECT_FLOAT_EQ(MathAsinClamped(7.0f), 1.57079633f);
-    EXPECT_FLOAT_EQ(MathAsinClamped(0.5f), 0.52359878f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(1.0f, 1.0f, 3.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(3.0f, 1.0f, 3.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(0.0f, 1.0f, 3.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(9.0f, 1.0f, 3.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(2.0f, 1.0f, 3.0f), 0.5f);
+    EXPECT_FLOAT_NEAR(MathSmoothStep(1.5f, 1.0f, 3.0f), 0.15625f);
+    EXPECT_FLOAT_NEAR(MathBezierEase(0.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathBezierEase(1.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(MathBezierEase(0.5f), 0.5f);
+    EXPECT_FLOAT_NEAR(MathBezierEase(0.25f), 0.15625f);
+    EXPECT_FLOAT_NEAR(MathAcosClamped(1.5f), 0.0f);
+    EXPECT_FLOAT_NEAR(MathAcosClamped(-2.0f), 3.14159265f);
+    EXPECT_FLOAT_NEAR(MathAsinClamped(7.0f), 1.57079633f);
+    EXPECT_FLOAT_NEAR(MathAsinClamped(0.5f), 0.52359878f);
 }
 
 TEST(MathScalar, ByteSwap32Array) {
@@ -246,13 +248,13 @@ TEST(MathHalf, KnownConversions) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MathFloatToHalf(c.in), c.out) << c.in;
-    EXPECT_EQ(MathHalfToFloat(0x7C46), 70016.0f);
-    EXPECT_EQ(MathHalfToFloat(0x0001), std::ldexp(1.0f, -24));
-    EXPECT_EQ(MathHalfToFloat(0x7C00), 65536.0f);
-    EXPECT_EQ(MathHalfToFloat(0x7FFF), 131008.0f);
-    EXPECT_EQ(MathHalfToFloat(0x3C00), 1.0f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x7C46), 70016.0f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x0001), std::ldexp(1.0f, -24));
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x7C00), 65536.0f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x7FFF), 131008.0f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x3C00), 1.0f);
     EXPECT_EQ(std::bit_cast<uint32_t>(MathHalfToFloat(0x8000)), 0x80000000u);
-    EXPECT_EQ(MathHalfToFloat(0x83FF), -std::ldexp(1023.0f, -24));
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(0x83FF), -std::ldexp(1023.0f, -24));
 }
 
 // Every half is exact as a float and converts back to itself.

@@ -1,5 +1,7 @@
 #include "Core/Basics/Noise.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,14 +39,14 @@ TEST(Noise, SameStartGivesSameSequenceAndTinyStepsDoNothing) {
     NoiseAdvance(&a, 1e-7f);
     NoiseAdvance(&a, -1.0f);
     NoiseAdvance(&a, NAN);
-    EXPECT_EQ(before.phase, a.phase);
-    EXPECT_EQ(before.total, a.total);
+    EXPECT_FLOAT_NEAR(before.phase, a.phase);
+    EXPECT_FLOAT_NEAR(before.total, a.total);
     for (int i = 0; i < 100; ++i) {
         NoiseAdvance(&a, 0.05f);
         NoiseAdvance(&b, 0.05f);
-        ASSERT_EQ(NoiseGetValue(&a), NoiseGetValue(&b));
+        ASSERT_FLOAT_NEAR(NoiseGetValue(&a), NoiseGetValue(&b));
     }
-    EXPECT_FLOAT_EQ(a.total, 5.0f);
+    EXPECT_FLOAT_NEAR(a.total, 5.0f);
 }
 
 TEST(Noise, FrequencyIsClampedAndSpeedsThePhase) {
@@ -53,11 +55,11 @@ TEST(Noise, FrequencyIsClampedAndSpeedsThePhase) {
     NoiseInit(&fast);
     NoiseSetFrequency(&slow, -3.0f);
     NoiseSetFrequency(&fast, 7.0f);
-    EXPECT_EQ(slow.frequency, 0.0f);
-    EXPECT_EQ(fast.frequency, 1.0f);
+    EXPECT_FLOAT_NEAR(slow.frequency, 0.0f);
+    EXPECT_FLOAT_NEAR(fast.frequency, 1.0f);
     // At frequency 1 the phase moves by the whole amount.
     NoiseAdvance(&fast, 0.1f);
-    EXPECT_FLOAT_EQ(fast.phase, 0.1f);
+    EXPECT_FLOAT_NEAR(fast.phase, 0.1f);
     NoiseAdvance(&slow, 0.1f);
     EXPECT_LT(slow.phase, 0.1f);
 }

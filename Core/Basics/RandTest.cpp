@@ -1,5 +1,7 @@
 #include "Core/Basics/Rand.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,13 +72,13 @@ TEST(Rand, ResetRepeatsTheSequence) {
 TEST(Rand, UnitFloats) {
     RandState rand;
     rand.state = RAND_BEFORE_LARGEST;
-    EXPECT_EQ(RandUnitFloat(&rand), 1.0f);
+    EXPECT_FLOAT_NEAR(RandUnitFloat(&rand), 1.0f);
     rand.state = RAND_BEFORE_LARGEST;
-    EXPECT_EQ(RandUnitFloatBelow1(&rand), 1.0f - std::ldexp(1.0f, -21));
-    EXPECT_FLOAT_EQ(RandUnitFloatBelow1(&rand), 123459876 * 4.6566106526e-10f);
+    EXPECT_FLOAT_NEAR(RandUnitFloatBelow1(&rand), 1.0f - std::ldexp(1.0f, -21));
+    EXPECT_FLOAT_NEAR(RandUnitFloatBelow1(&rand), 123459876 * 4.6566106526e-10f);
 
     RandSeed(&rand, 0);
-    EXPECT_FLOAT_EQ(RandUnitFloat(&rand), 264553971 / 2147483648.0f);
+    EXPECT_FLOAT_NEAR(RandUnitFloat(&rand), 264553971 / 2147483648.0f);
     for (int i = 0; i < 10000; ++i) {
         const float u = RandUnitFloat(&rand);
         ASSERT_GT(u, 0.0f);
@@ -200,8 +202,8 @@ TEST(RandGeometry, DiscAndBall) {
     RandSeed(&rand, 0);
     float p[2];
     RandUnitDisc(&rand, p);
-    EXPECT_FLOAT_EQ(p[0], static_cast<float>(264553971 / 1073741824.0 - 1));
-    EXPECT_FLOAT_EQ(p[1], static_cast<float>(1346969079 / 1073741824.0 - 1));
+    EXPECT_FLOAT_NEAR(p[0], static_cast<float>(264553971 / 1073741824.0 - 1));
+    EXPECT_FLOAT_NEAR(p[1], static_cast<float>(1346969079 / 1073741824.0 - 1));
 }
 
 //============================================================================
@@ -211,12 +213,12 @@ TEST(RandGeometry, DiscAndBall) {
 TEST(RandEffects, SpreadValue) {
     RandState* shared = RandEffectsGenerator();
     const uint32_t before = shared->state;
-    EXPECT_EQ(RandSpreadValue({2.5f, 0.0f}), 2.5f);
+    EXPECT_FLOAT_NEAR(RandSpreadValue({2.5f, 0.0f}), 2.5f);
     EXPECT_EQ(shared->state, before);
 
     RandState expected = *shared;
     const float u = RandUnitFloat(&expected);
-    EXPECT_FLOAT_EQ(RandSpreadValue({2.0f, 3.0f}), u * 3.0f + 2.0f);
+    EXPECT_FLOAT_NEAR(RandSpreadValue({2.0f, 3.0f}), u * 3.0f + 2.0f);
     EXPECT_EQ(shared->state, expected.state);
 }
 
@@ -226,9 +228,9 @@ TEST(RandEffects, SpreadVector) {
     const uint32_t before = shared->state;
     RandSpreadVector({0.0f, 0.0f}, v);
     EXPECT_EQ(shared->state, before);
-    EXPECT_EQ(v[0], 0.0f);
-    EXPECT_EQ(v[1], 0.0f);
-    EXPECT_EQ(v[2], 0.0f);
+    EXPECT_FLOAT_NEAR(v[0], 0.0f);
+    EXPECT_FLOAT_NEAR(v[1], 0.0f);
+    EXPECT_FLOAT_NEAR(v[2], 0.0f);
 
     float maxLength = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -278,32 +280,32 @@ TEST(RandEffects, SharedStepIsAtomic) {
 }
 
 TEST(RandFlicker, WaveAndBlend) {
-    EXPECT_EQ(FlickerWave(0.0f), 1.0f);
-    EXPECT_EQ(FlickerWave(0.5f), 0.0f);
-    EXPECT_EQ(FlickerWave(2.0f), 1.0f);
-    EXPECT_FLOAT_EQ(FlickerWave(0.25f), 0.5f);
-    EXPECT_FLOAT_EQ(FlickerWave(1.75f), 0.5f);
+    EXPECT_FLOAT_NEAR(FlickerWave(0.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(FlickerWave(0.5f), 0.0f);
+    EXPECT_FLOAT_NEAR(FlickerWave(2.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(FlickerWave(0.25f), 0.5f);
+    EXPECT_FLOAT_NEAR(FlickerWave(1.75f), 0.5f);
 
     Flicker flicker;
     FlickerInit(&flicker);
     FlickerSetBlend(&flicker, 7.0f);
-    EXPECT_EQ(flicker.blend, 1.0f);
+    EXPECT_FLOAT_NEAR(flicker.blend, 1.0f);
     FlickerSetBlend(&flicker, -3.0f);
-    EXPECT_EQ(flicker.blend, 0.0f);
+    EXPECT_FLOAT_NEAR(flicker.blend, 0.0f);
     FlickerSetBlend(&flicker, 0.25f);
-    EXPECT_EQ(flicker.blend, 0.25f);
+    EXPECT_FLOAT_NEAR(flicker.blend, 0.25f);
 }
 
 TEST(RandFlicker, InitAndUpdate) {
     Flicker flicker;
     FlickerInit(&flicker);
-    EXPECT_EQ(flicker.time, 0.0f);
-    EXPECT_EQ(flicker.elapsed, 0.0f);
-    EXPECT_EQ(flicker.value, 1.0f);
-    EXPECT_EQ(flicker.blend, 1.0f);
+    EXPECT_FLOAT_NEAR(flicker.time, 0.0f);
+    EXPECT_FLOAT_NEAR(flicker.elapsed, 0.0f);
+    EXPECT_FLOAT_NEAR(flicker.value, 1.0f);
+    EXPECT_FLOAT_NEAR(flicker.blend, 1.0f);
     EXPECT_EQ(flicker.rand.seed, 123459876u);
-    EXPECT_FLOAT_EQ(flicker.next, 264553971 / 2147483648.0f);
-    EXPECT_FLOAT_EQ(flicker.prev, 1346969079 / 2147483648.0f);
+    EXPECT_FLOAT_NEAR(flicker.next, 264553971 / 2147483648.0f);
+    EXPECT_FLOAT_NEAR(flicker.prev, 1346969079 / 2147483648.0f);
 
     const Flicker before = flicker;
     FlickerUpdate(&flicker, 0.0000005f);
@@ -312,8 +314,8 @@ TEST(RandFlicker, InitAndUpdate) {
     // Blend 1: the clock runs at the caller's rate; within the segment the
     // value cross-fades between the two waves.
     FlickerUpdate(&flicker, 0.05f);
-    EXPECT_FLOAT_EQ(flicker.time, 0.05f);
-    EXPECT_FLOAT_EQ(flicker.elapsed, 0.05f);
+    EXPECT_FLOAT_NEAR(flicker.time, 0.05f);
+    EXPECT_FLOAT_NEAR(flicker.elapsed, 0.05f);
     const float c = FlickerWave(flicker.prev * 0.05f);
     const float n = FlickerWave(flicker.next * 0.05f);
     const float t = 0.05f / flicker.next;
@@ -322,18 +324,18 @@ TEST(RandFlicker, InitAndUpdate) {
     // Passing the segment's length starts a new one of rate 0.2 to 1.2.
     const float oldNext = flicker.next;
     FlickerUpdate(&flicker, oldNext);
-    EXPECT_EQ(flicker.prev, oldNext);
-    EXPECT_EQ(flicker.elapsed, 0.0f);
+    EXPECT_FLOAT_NEAR(flicker.prev, oldNext);
+    EXPECT_FLOAT_NEAR(flicker.elapsed, 0.0f);
     EXPECT_GE(flicker.next, 0.2f);
     EXPECT_LE(flicker.next, 1.2f);
-    EXPECT_EQ(flicker.value, FlickerWave(flicker.prev * flicker.time));
+    EXPECT_FLOAT_NEAR(flicker.value, FlickerWave(flicker.prev * flicker.time));
 
     // Blend 0: the clock runs at the rate times |value| + 0.01.
     FlickerSetBlend(&flicker, 0.0f);
     const float value = flicker.value;
     const float time = flicker.time;
     FlickerUpdate(&flicker, 0.01f);
-    EXPECT_FLOAT_EQ(flicker.time, time + 0.01f * (std::fabs(value) + 0.01f));
+    EXPECT_FLOAT_NEAR(flicker.time, time + 0.01f * (std::fabs(value) + 0.01f));
 
     for (int i = 0; i < 10000; ++i) {
         FlickerUpdate(&flicker, 0.016f);

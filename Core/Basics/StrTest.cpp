@@ -2,6 +2,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -546,13 +547,13 @@ TEST(StrNumbers, HexDigitsAndFloats) {
     };
     for (const Case& c : cases) {
         const wchar* end = nullptr;
-        EXPECT_EQ(StrToFloat(c.text, &end), c.value) << testing::PrintToString(U16(c.text));
+        EXPECT_FLOAT_NEAR(StrToFloat(c.text, &end), c.value) << testing::PrintToString(U16(c.text));
         EXPECT_EQ(static_cast<uint32_t>(end - c.text), c.used) << testing::PrintToString(U16(c.text));
     }
     EXPECT_TRUE(std::isinf(StrToFloat(u"1e99", nullptr)));
     // A number longer than any small buffer.
     std::u16string longNumber = u"0." + std::u16string(300, u'0') + u"1e301;";
     const wchar* end = nullptr;
-    EXPECT_FLOAT_EQ(StrToFloat(longNumber.c_str(), &end), 1.0f);
+    EXPECT_FLOAT_NEAR(StrToFloat(longNumber.c_str(), &end), 1.0f);
     EXPECT_EQ(*end, u';');
 }

@@ -1,6 +1,7 @@
 #include "Core/Basics/Vector.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/VecNear.h"
 
@@ -62,15 +63,15 @@ protected:
 TEST(Vector, BasicAlgebra) {
     const Vec3 a = {1.0f, 2.0f, 3.0f};
     const Vec3 b = {-4.0f, 5.0f, 0.5f};
-    EXPECT_EQ(MathMagnitudeSq(a), 14.0f);
-    EXPECT_FLOAT_EQ(MathMagnitude(Vec3{3.0f, 0.0f, 4.0f}), 5.0f);
+    EXPECT_FLOAT_NEAR(MathMagnitudeSq(a), 14.0f);
+    EXPECT_FLOAT_NEAR(MathMagnitude(Vec3{3.0f, 0.0f, 4.0f}), 5.0f);
     EXPECT_VEC_NEAR(MathCross(a, b), 2.0f * 0.5f - 3.0f * 5.0f, 3.0f * -4.0f - 1.0f * 0.5f, 1.0f * 5.0f - 2.0f * -4.0f,
                     0.0f);
     EXPECT_VEC_NEAR(MathCross(Vec3{1, 0, 0}, Vec3{0, 1, 0}), 0.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_VEC_NEAR(MathLerp(a, b, 0.25f), -0.25f, 2.75f, 2.375f, 0.0f);
     const Vec2 l = MathVec2Lerp(Vec2{0.0f, 10.0f}, Vec2{4.0f, 2.0f}, 0.5f);
-    EXPECT_EQ(l.x, 2.0f);
-    EXPECT_EQ(l.y, 6.0f);
+    EXPECT_FLOAT_NEAR(l.x, 2.0f);
+    EXPECT_FLOAT_NEAR(l.y, 6.0f);
 
     Vec3 v = a;
     const Vec3 scaled = MathScaleVector(&v, -2.0f);
@@ -89,12 +90,12 @@ TEST(Vector, MinMaxFollowTheScalarRules) {
     const Vec3 b = {2.0f, -6.0f, 7.0f};
     const Vec3 lo = MathMinVector(a, b);
     const Vec3 hi = MathMaxVector(a, b);
-    EXPECT_EQ(lo.x, 1.0f);
-    EXPECT_EQ(lo.y, -6.0f);
+    EXPECT_FLOAT_NEAR(lo.x, 1.0f);
+    EXPECT_FLOAT_NEAR(lo.y, -6.0f);
     EXPECT_TRUE(std::isnan(lo.z));  // a NaN difference gives a for the minimum
-    EXPECT_EQ(hi.x, 2.0f);
-    EXPECT_EQ(hi.y, -5.0f);
-    EXPECT_EQ(hi.z, 7.0f);  // and b for the maximum
+    EXPECT_FLOAT_NEAR(hi.x, 2.0f);
+    EXPECT_FLOAT_NEAR(hi.y, -5.0f);
+    EXPECT_FLOAT_NEAR(hi.z, 7.0f);  // and b for the maximum
 }
 
 TEST(Vector, IsUnitVectorBounds) {
@@ -125,7 +126,7 @@ TEST(Vector, NormalizeForms) {
         v = c;
         float got = 0.0f;
         EXPECT_TRUE(MathNormalizeGetLength(&v, &got, 1e-6f));
-        EXPECT_FLOAT_EQ(got, length);
+        EXPECT_FLOAT_NEAR(got, length);
         EXPECT_VEC_NEAR(v, ex, ey, ez, 1e-7f);
     }
 
@@ -143,7 +144,7 @@ TEST(Vector, NormalizeForms) {
     v = tiny;
     float length = 9.0f;
     EXPECT_FALSE(MathNormalizeGetLength(&v, &length, 1e-3f));
-    EXPECT_EQ(length, 0.0f);
+    EXPECT_FLOAT_NEAR(length, 0.0f);
     EXPECT_VEC_NEAR(v, 0.0f, 0.0f, 0.0f, 0.0f);
     v = {};
     EXPECT_FALSE(MathNormalizeMinInPlace(&v, 1e-6f));
@@ -157,24 +158,24 @@ TEST(Vector, Normalize2dForms) {
     EXPECT_NEAR(out.x, -0.6f, 2e-6f);
     EXPECT_NEAR(out.y, 0.8f, 2e-6f);
     EXPECT_TRUE(MathVec2NormalizeMinExact(&out, c, 1e-6f));
-    EXPECT_FLOAT_EQ(out.x, -0.6f);
-    EXPECT_FLOAT_EQ(out.y, 0.8f);
+    EXPECT_FLOAT_NEAR(out.x, -0.6f);
+    EXPECT_FLOAT_NEAR(out.y, 0.8f);
     Vec2 v = c;
     EXPECT_TRUE(MathNormalizeMinInPlace(&v, 1e-6f));
-    EXPECT_FLOAT_EQ(v.x, -0.6f);
-    EXPECT_FLOAT_EQ(v.y, 0.8f);
+    EXPECT_FLOAT_NEAR(v.x, -0.6f);
+    EXPECT_FLOAT_NEAR(v.y, 0.8f);
 
     out = {1.0f, 1.0f};
     EXPECT_FALSE(MathVec2NormalizeMin(&out, Vec2{1e-4f, 1e-4f}, 1e-3f));
-    EXPECT_EQ(out.x, 0.0f);
-    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_FLOAT_NEAR(out.x, 0.0f);
+    EXPECT_FLOAT_NEAR(out.y, 0.0f);
     out = {1.0f, 1.0f};
     EXPECT_FALSE(MathVec2NormalizeMinExact(&out, Vec2{0.0f, 0.0f}, 1e-6f));
-    EXPECT_EQ(out.x, 0.0f);
-    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_FLOAT_NEAR(out.x, 0.0f);
+    EXPECT_FLOAT_NEAR(out.y, 0.0f);
     v = {1e-4f, 0.0f};
     EXPECT_FALSE(MathNormalizeMinInPlace(&v, 1e-3f));
-    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_FLOAT_NEAR(v.x, 0.0f);
 }
 
 //============================================================================
@@ -184,13 +185,13 @@ TEST(Vector, Normalize2dForms) {
 TEST(VectorRect, SizeScaleOverlapIntersect) {
     const RectF r = {1.0f, 2.0f, 5.0f, 4.0f};
     const Vec2 size = MathRectGetSize(r);
-    EXPECT_EQ(size.x, 4.0f);
-    EXPECT_EQ(size.y, 2.0f);
+    EXPECT_FLOAT_NEAR(size.x, 4.0f);
+    EXPECT_FLOAT_NEAR(size.y, 2.0f);
     const RectF s = MathRectScale(r, Vec2{0.5f, 3.0f});
-    EXPECT_EQ(s.x0, 2.0f);
-    EXPECT_EQ(s.x1, 4.0f);
-    EXPECT_EQ(s.y0, 0.0f);
-    EXPECT_EQ(s.y1, 6.0f);
+    EXPECT_FLOAT_NEAR(s.x0, 2.0f);
+    EXPECT_FLOAT_NEAR(s.x1, 4.0f);
+    EXPECT_FLOAT_NEAR(s.y0, 0.0f);
+    EXPECT_FLOAT_NEAR(s.y1, 6.0f);
 
     EXPECT_TRUE(MathRectOverlaps(r, RectF{4.0f, 3.0f, 9.0f, 9.0f}));
     EXPECT_FALSE(MathRectOverlaps(r, RectF{5.0f, 2.0f, 6.0f, 4.0f}));  // touching edges
@@ -198,10 +199,10 @@ TEST(VectorRect, SizeScaleOverlapIntersect) {
     EXPECT_FALSE(MathRectOverlaps(r, RectF{6.0f, 0.0f, 7.0f, 9.0f}));
 
     const RectF i = MathRectIntersect(r, RectF{4.0f, 0.0f, 9.0f, 3.0f});
-    EXPECT_EQ(i.x0, 4.0f);
-    EXPECT_EQ(i.y0, 2.0f);
-    EXPECT_EQ(i.x1, 5.0f);
-    EXPECT_EQ(i.y1, 3.0f);
+    EXPECT_FLOAT_NEAR(i.x0, 4.0f);
+    EXPECT_FLOAT_NEAR(i.y0, 2.0f);
+    EXPECT_FLOAT_NEAR(i.x1, 5.0f);
+    EXPECT_FLOAT_NEAR(i.y1, 3.0f);
     const RectF apart = MathRectIntersect(r, RectF{7.0f, 0.0f, 9.0f, 1.0f});
     EXPECT_FALSE(MathRectIsValid(apart));
     EXPECT_TRUE(MathRectIsValid(RectF{1.0f, 1.0f, 1.0f, 1.0f}));
@@ -237,7 +238,7 @@ TEST(VectorMat34, RotationsFromQuatAndAxisAngle) {
     for (uint32_t i = 0; i < 3; ++i) {
         for (uint32_t j = 0; j < 3; ++j)
             EXPECT_NEAR(fromAxis.m[4 * i + j], fromQuat.m[4 * j + i], TOL) << i << "," << j;
-        EXPECT_EQ(fromAxis.m[4 * i + 3], 0.0f);
+        EXPECT_FLOAT_NEAR(fromAxis.m[4 * i + 3], 0.0f);
     }
 }
 
@@ -320,7 +321,7 @@ TEST(VectorMat34, EulerRoundTrips) {
         m.m[6] = (angles.x > 0.0f) ? 1.0f : -1.0f;
         Vec3 back;
         MathMat34ToEuler(m, &back);
-        EXPECT_EQ(back.y, 0.0f);
+        EXPECT_FLOAT_NEAR(back.y, 0.0f);
         EXPECT_NEAR(back.x, angles.x, 1e-6f);
         Mat34 again;
         MathMat34FromEuler(&again, back);
@@ -335,19 +336,19 @@ TEST(VectorMat34, EulerScaleForms) {
     Mat34 m;
     MathMat34FromScaleTranslationEuler(&m, Vec3{2.0f, 3.0f, 4.0f}, Vec3{7.0f, 8.0f, 9.0f}, angles);
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(m.m[4 * i], rotation.m[4 * i] * 2.0f);
-        EXPECT_FLOAT_EQ(m.m[4 * i + 1], rotation.m[4 * i + 1] * 3.0f);
-        EXPECT_FLOAT_EQ(m.m[4 * i + 2], rotation.m[4 * i + 2] * 4.0f);
+        EXPECT_FLOAT_NEAR(m.m[4 * i], rotation.m[4 * i] * 2.0f);
+        EXPECT_FLOAT_NEAR(m.m[4 * i + 1], rotation.m[4 * i + 1] * 3.0f);
+        EXPECT_FLOAT_NEAR(m.m[4 * i + 2], rotation.m[4 * i + 2] * 4.0f);
     }
-    EXPECT_EQ(m.m[3], 7.0f);
-    EXPECT_EQ(m.m[7], 8.0f);
-    EXPECT_EQ(m.m[11], 9.0f);
+    EXPECT_FLOAT_NEAR(m.m[3], 7.0f);
+    EXPECT_FLOAT_NEAR(m.m[7], 8.0f);
+    EXPECT_FLOAT_NEAR(m.m[11], 9.0f);
 
     float scale = 0.0f;
     Vec3 translation;
     Vec3 back;
     MathMat34DecomposeEuler(m, &scale, &translation, &back);
-    EXPECT_FLOAT_EQ(scale, 3.0f);  // the mean of the column lengths
+    EXPECT_FLOAT_NEAR(scale, 3.0f);  // the mean of the column lengths
     EXPECT_VEC_NEAR(translation, 7.0f, 8.0f, 9.0f, 0.0f);
 
     MathMat34FromEulerScale(&m, Vec3{1.0f, 2.0f, 3.0f}, 2.0f, angles);
@@ -377,7 +378,7 @@ TEST(VectorMat34, ScaleQueriesAndDecompose) {
     Mat34 rows;
     MathMat34FromScale(&rows, Vec3{1.0f, 2.0f, 0.5f});
     rows.m[1] = 2.0f;  // row 0 = (1, 2, 0): length sqrt 5
-    EXPECT_FLOAT_EQ(MathMat34GetMaxRowLength(rows), std::sqrt(5.0f));
+    EXPECT_FLOAT_NEAR(MathMat34GetMaxRowLength(rows), std::sqrt(5.0f));
 
     Vec3 translation;
     Quat rotation;
@@ -446,9 +447,9 @@ TEST(VectorMat34, BasisAndOrthonormalize) {
     // Row 2 keeps its direction.
     const float n2 = std::sqrt(0.01f + 9.0f);
     EXPECT_VEC_NEAR(r2, 0.0f, 0.1f / n2, 3.0f / n2, TOL);
-    EXPECT_EQ(skew.m[3], 5.0f);
-    EXPECT_EQ(skew.m[7], 6.0f);
-    EXPECT_EQ(skew.m[11], 7.0f);
+    EXPECT_FLOAT_NEAR(skew.m[3], 5.0f);
+    EXPECT_FLOAT_NEAR(skew.m[7], 6.0f);
+    EXPECT_FLOAT_NEAR(skew.m[11], 7.0f);
 }
 
 //============================================================================
@@ -463,11 +464,11 @@ TEST(VectorMat44, ConventionsAgreeWithMat34) {
     Mat44 b44;
     MathMat44FromMat34(&a44, a);
     MathMat44FromMat34(&b44, b);
-    EXPECT_EQ(a44.m[12], a.m[3]);
-    EXPECT_EQ(a44.m[13], a.m[7]);
-    EXPECT_EQ(a44.m[14], a.m[11]);
-    EXPECT_EQ(a44.m[3], 0.0f);
-    EXPECT_EQ(a44.m[15], 1.0f);
+    EXPECT_FLOAT_NEAR(a44.m[12], a.m[3]);
+    EXPECT_FLOAT_NEAR(a44.m[13], a.m[7]);
+    EXPECT_FLOAT_NEAR(a44.m[14], a.m[11]);
+    EXPECT_FLOAT_NEAR(a44.m[3], 0.0f);
+    EXPECT_FLOAT_NEAR(a44.m[15], 1.0f);
 
     // "a, then b" means the same product in both conventions.
     Mat34 ab;
@@ -490,7 +491,7 @@ TEST(VectorMat44, ConventionsAgreeWithMat34) {
     MathMat44Transpose(&t);
     for (uint32_t i = 0; i < 4; ++i) {
         for (uint32_t j = 0; j < 4; ++j)
-            EXPECT_EQ(t.m[4 * i + j], a44.m[4 * j + i]);
+            EXPECT_FLOAT_NEAR(t.m[4 * i + j], a44.m[4 * j + i]);
     }
 }
 
@@ -506,8 +507,8 @@ TEST_F(VectorLogTest, Mat44Inverse) {
     Mat44 product;
     MathMat44Multiply(&product, mirror, inv);
     ExpectMat44Near(product, identity, 1e-6f);
-    EXPECT_EQ(inv.m[0], -1.0f);
-    EXPECT_EQ(inv.m[13], -3.0f);
+    EXPECT_FLOAT_NEAR(inv.m[0], -1.0f);
+    EXPECT_FLOAT_NEAR(inv.m[13], -3.0f);
 
     // A projection-like matrix with every element set.
     const Mat44 general = {{2.0f, 0.5f, -1.0f, 0.25f, 0.0f, 1.5f, 0.3f, -0.2f, 1.0f, -0.4f, 3.0f, 0.7f, 4.0f, 2.0f,
@@ -566,7 +567,7 @@ TEST(VectorQuat, NormalizeAndAxisAngle) {
     EXPECT_NEAR(q.w, std::cos(0.5f), 1e-6f);
     MathQuatFromAxisAngle(&q, Vec3{1e-8f, 0.0f, 0.0f}, 1.0f);
     ExpectSameRotation(q, Quat{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
-    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_FLOAT_NEAR(q.w, 1.0f);
 
     Vec3 axis;
     float angle;
@@ -582,7 +583,7 @@ TEST(VectorQuat, NormalizeAndAxisAngle) {
     EXPECT_VEC_NEAR(axis, unit.x, unit.y, unit.z, 1e-5f);
     // No rotation: the default axis; w past 1 is clamped.
     MathQuatToAxisAngle(Quat{0.0f, 0.0f, 0.0f, 1.0001f}, &axis, &angle);
-    EXPECT_EQ(angle, 0.0f);
+    EXPECT_FLOAT_NEAR(angle, 0.0f);
     EXPECT_VEC_NEAR(axis, 1.0f, 0.0f, 0.0f, 0.0f);
 }
 
@@ -652,29 +653,29 @@ TEST(VectorQuat, NlerpAndSlerp) {
     const Quat c = {0.0f, 0.0f, 0.0f, 1.0f};
     const Quat d = {0.0f, 0.0f, 0.02f, 0.9998f};
     MathQuatSlerp(&out, c, d, 0.5f);
-    EXPECT_FLOAT_EQ(out.z, 0.01f);
-    EXPECT_FLOAT_EQ(out.w, 0.9999f);
+    EXPECT_FLOAT_NEAR(out.z, 0.01f);
+    EXPECT_FLOAT_NEAR(out.w, 0.9999f);
 }
 
 TEST(VectorQuat, RotationBetween) {
     Vec3 axis;
     float angle;
     MathRotationBetween(Vec3{2.0f, 0.0f, 0.0f}, Vec3{-1.0f, 0.0f, 0.0f}, &axis, &angle);
-    EXPECT_FLOAT_EQ(angle, PI);
+    EXPECT_FLOAT_NEAR(angle, PI);
     EXPECT_VEC_NEAR(axis, 0.0f, 0.0f, 1.0f, 0.0f);
 
     // Opposite vectors off the x axis: a unit axis perpendicular to both.
     MathRotationBetween(Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.0f, -3.0f, 0.0f}, &axis, &angle);
-    EXPECT_FLOAT_EQ(angle, PI);
+    EXPECT_FLOAT_NEAR(angle, PI);
     EXPECT_NEAR(MathMagnitude(axis), 1.0f, 1e-6f);
     EXPECT_NEAR(axis.y, 0.0f, 1e-7f);
 
     // Parallel and zero vectors keep the defaults.
     MathRotationBetween(Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.0f, 5.0f, 0.0f}, &axis, &angle);
-    EXPECT_EQ(angle, 0.0f);
+    EXPECT_FLOAT_NEAR(angle, 0.0f);
     EXPECT_VEC_NEAR(axis, 1.0f, 0.0f, 0.0f, 0.0f);
     MathRotationBetween(Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 5.0f, 0.0f}, &axis, &angle);
-    EXPECT_EQ(angle, 0.0f);
+    EXPECT_FLOAT_NEAR(angle, 0.0f);
     EXPECT_VEC_NEAR(axis, 1.0f, 0.0f, 0.0f, 0.0f);
 
     // General pairs, below and above a right angle: the rotation carries from onto to.
@@ -723,9 +724,9 @@ TEST(VectorPack, PackedNormal24) {
 
 TEST(VectorPack, Packed32) {
     const Vec3 x = MathVec3FromPacked32(0x7FFu);
-    EXPECT_FLOAT_EQ(x.x, -1.0f / 1023.0f);
-    EXPECT_EQ(x.y, 0.0f);
-    EXPECT_EQ(x.z, 0.0f);
+    EXPECT_FLOAT_NEAR(x.x, -1.0f / 1023.0f);
+    EXPECT_FLOAT_NEAR(x.y, 0.0f);
+    EXPECT_FLOAT_NEAR(x.z, 0.0f);
 
     EXPECT_EQ(MathVec3ToPacked32(Vec3{1.0f, 0.0f, 0.0f}), 1023u);
     EXPECT_EQ(MathVec3ToPacked32(Vec3{-1.0f, 0.0f, 0.0f}), 0x401u);

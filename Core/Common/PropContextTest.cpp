@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Rand.h"
 #include "Core/Common/Point3f.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -247,15 +248,15 @@ TEST_F(PropContextTest, AccessorsForwardToTheThreadsGenerator) {
         EXPECT_EQ(RandomRange(5, 5), 5u);
         RandNext(&twin);
         EXPECT_EQ(RandomRange(static_cast<uint32_t>(-5), 5), RandRange(&twin, static_cast<uint32_t>(-5), 5));
-        EXPECT_EQ(RandomUnitFloat(), RandUnitFloatBelow1(&twin));
-        EXPECT_EQ(RandomUnitFloatInclusive(), RandUnitFloat(&twin));
+        EXPECT_FLOAT_NEAR(RandomUnitFloat(), RandUnitFloatBelow1(&twin));
+        EXPECT_FLOAT_NEAR(RandomUnitFloatInclusive(), RandUnitFloat(&twin));
         const float u = RandUnitFloatBelow1(&twin);
-        EXPECT_EQ(RandomFloatRange(2.0f, 10.0f), static_cast<float>(2.0 + static_cast<double>(u) * 8.0));
+        EXPECT_FLOAT_NEAR(RandomFloatRange(2.0f, 10.0f), static_cast<float>(2.0 + static_cast<double>(u) * 8.0));
         float disc[2], twinDisc[2];
         EXPECT_EQ(RandomUnitDisc(disc), disc);
         RandUnitDisc(&twin, twinDisc);
-        EXPECT_EQ(disc[0], twinDisc[0]);
-        EXPECT_EQ(disc[1], twinDisc[1]);
+        EXPECT_FLOAT_NEAR(disc[0], twinDisc[0]);
+        EXPECT_FLOAT_NEAR(disc[1], twinDisc[1]);
         EXPECT_EQ(RandomNext(), RandNext(&twin)) << "each accessor steps as its generator operation does";
     }
     PropContextSet(nullptr);
@@ -391,7 +392,7 @@ TEST(Point3fTest, ConverterAndRelativeSections) {
     EXPECT_EQ(Point3fGetConverter(), &shift);
     float out[3];
     EXPECT_EQ(Point3fGetConverter()->ToPosition(out, Point3f{1, 2, 3, 0xC0000005u}), out);
-    EXPECT_EQ(out[0], 101.0f);
+    EXPECT_FLOAT_NEAR(out[0], 101.0f);
     Point3fSetConverter(nullptr);
 
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -191,11 +192,11 @@ TEST_F(AgentCharTest, ATurnSpeedChangeScalesATurnInProgress) {
     CAgentBase* base = AgentBaseFromAgent(c);
     auto* rotate = new CCommandMoveRotate(World(), base, 0.5f, Vec3{1, 0, 0}, 0, nullptr);
     base->ExecuteCommand(rotate);
-    EXPECT_FLOAT_EQ(c->GetTurnRate(), 1.5f);  // turn speed 3 times the factor
+    EXPECT_FLOAT_NEAR(c->GetTurnRate(), 1.5f);  // turn speed 3 times the factor
     auto* param = new CCommandParam(World(), base, 1, 6.0f);
     base->ExecuteCommand(param);
-    EXPECT_FLOAT_EQ(c->GetTurnRate(), 3.0f);
-    EXPECT_FLOAT_EQ(c->GetTurnSpeed(), 6.0f);
+    EXPECT_FLOAT_NEAR(c->GetTurnRate(), 3.0f);
+    EXPECT_FLOAT_NEAR(c->GetTurnSpeed(), 6.0f);
     base->EndCommand(param, nullptr);
 }
 
@@ -279,10 +280,10 @@ TEST_F(AgentCharTest, PathsWalkedPointByPointAskForTheNextPointWhenTheColliderHa
     base->ExecuteCommand(move);
     EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
     ASSERT_EQ(points.Count(), 1u);
-    EXPECT_EQ(points[0].x, 1100.0f);
+    EXPECT_FLOAT_NEAR(points[0].x, 1100.0f);
     EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
     ASSERT_EQ(points.Count(), 1u);
-    EXPECT_EQ(points[0].x, 1200.0f);
+    EXPECT_FLOAT_NEAR(points[0].x, 1200.0f);
     // At the last point nothing more is asked.
     EXPECT_EQ(notify->GetNextPathPoints(&points), 0u);
     EXPECT_EQ(points.Count(), 0u);

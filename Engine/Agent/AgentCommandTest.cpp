@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Services/Msg/MsgPack.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,7 +31,7 @@ TEST(AgentAngles, EncodeWrapsRoundsAndMarksNone) {
     for (const Case& c : cases)
         EXPECT_EQ(AngleEncode(c.radians), c.code) << c.radians;
     EXPECT_TRUE(AngleIsNone(AngleDecode(0x7FFF)));
-    EXPECT_FLOAT_EQ(AngleDecode(16383), PI / 2.0f);
+    EXPECT_FLOAT_NEAR(AngleDecode(16383), PI / 2.0f);
     // Huge angles end instead of wrapping for ever.
     EXPECT_NE(AngleEncode(1e30f), 0x7FFF);
 }
@@ -38,8 +39,8 @@ TEST(AgentAngles, EncodeWrapsRoundsAndMarksNone) {
 TEST(AgentAngles, DirectionsTravelAsPitchAndYaw) {
     float pitch, yaw;
     AnglesFromDirection(Vec3{0, 0, 1}, &pitch, &yaw);
-    EXPECT_FLOAT_EQ(pitch, PI / 2.0f);
-    EXPECT_EQ(yaw, 0.0f);
+    EXPECT_FLOAT_NEAR(pitch, PI / 2.0f);
+    EXPECT_FLOAT_NEAR(yaw, 0.0f);
     AnglesFromDirection(Vec3{0, 0, 0}, &pitch, &yaw);
     EXPECT_TRUE(AngleIsNone(pitch) && AngleIsNone(yaw));
     const Vec3 none = DirectionFromAngles(AngleDecode(0x7FFF), 0.5f);
@@ -48,7 +49,7 @@ TEST(AgentAngles, DirectionsTravelAsPitchAndYaw) {
     EXPECT_NEAR(back.z, std::sin(0.3f), 1e-3f);
     EXPECT_NEAR(std::atan2(back.y, back.x), -2.0f, 1e-3f);
     EXPECT_TRUE(AngleIsNone(YawFromDirection(Vec3{0, 0, 0})));
-    EXPECT_FLOAT_EQ(DirectionFromYaw(PI / 2.0f).y, 1.0f);
+    EXPECT_FLOAT_NEAR(DirectionFromYaw(PI / 2.0f).y, 1.0f);
 }
 
 // Sends a command in a mode and gives the wire bytes.
@@ -77,7 +78,7 @@ TEST(AgentCommand, AbortAndActionCharHaveTheirWireSizes) {
     EXPECT_EQ(wire[0], 4);  // client id of the long form
     float z;
     memcpy(&z, wire.data() + 17, 4);
-    EXPECT_EQ(z, 3.0f);  // the character's position, refreshed
+    EXPECT_FLOAT_NEAR(z, 3.0f);  // the character's position, refreshed
     CCommandActionChar empty(scope.World(), me, 0, nullptr);
     EXPECT_EQ(SendWire(&empty, CONTEXT_TYPE_CLIENT).size(), 48u);
     CCommandActionChar full(scope.World(), me, 0, nullptr);
@@ -257,15 +258,15 @@ TEST(AgentCommand, LocalCommandsTravelAsTheServerLayout) {
     CCommandMoveDirectionTimed got;
     ReadBack(wire, 26, &got);
     EXPECT_EQ(got.m_durationMs, 500u);
-    EXPECT_EQ(got.m_speed, 2.5f);
+    EXPECT_FLOAT_NEAR(got.m_speed, 2.5f);
     EXPECT_NEAR(got.m_facing.y, 1.0f, 1e-4f);
-    EXPECT_EQ(got.m_where.velocity.z, 3.0f);  // the character's velocity when sent
+    EXPECT_FLOAT_NEAR(got.m_where.velocity.z, 3.0f);  // the character's velocity when sent
     EXPECT_TRUE(PositionIsNone(got.m_target));
 
     CCommandMoveRotate rotate(scope.World(), me, 1.25f, Vec3{0, 0, 1}, 0, nullptr);
     CCommandMoveRotate rotated;
     ReadBack(SendWire(&rotate, CONTEXT_TYPE_CLIENT), 28, &rotated);
-    EXPECT_EQ(rotated.m_turnRate, 1.25f);
+    EXPECT_FLOAT_NEAR(rotated.m_turnRate, 1.25f);
     EXPECT_NEAR(rotated.m_facing.z, 1.0f, 1e-4f);
 
     CCommandUpdateFlagsChar flags(scope.World(), me, 0x0F, 0xFF);

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Msg/MsgPack.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <cstring>
@@ -103,7 +104,7 @@ TEST_F(AgentMsgFeed, CreationBuildsTheAgentAtOnceAndReportsTheDelay) {
     FeedCommand(create);
     CAgentBase* agent = world.World()->GetAgent(12);
     ASSERT_NE(agent, nullptr);
-    EXPECT_EQ(agent->m_radius, 1.5f);
+    EXPECT_FLOAT_NEAR(agent->m_radius, 1.5f);
     EXPECT_EQ(Take(), (std::vector<std::string>{"12:created"}));
     const std::vector<uint8_t> sent = conn.Sent();
     EXPECT_EQ(sent, (std::vector<uint8_t>{0x8E, 0x00, 0x78, 0x00}));

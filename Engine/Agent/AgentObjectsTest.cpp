@@ -3,6 +3,7 @@
 #include "Engine/Agent/AgentCharTestSupport.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -105,13 +106,13 @@ TEST_F(AgentObjects, StaticAgentsAreInTheWorldAtOnceAndTakeTheirSizeFromTheirCol
     EXPECT_TRUE(prop->IsObstacle());
     EXPECT_EQ(prop->GetPropId(), 0x10u);
     // A flat square two kit units wide: height at least 16, radius half its diagonal.
-    EXPECT_EQ(prop->GetHeight(), 16.0f);
+    EXPECT_FLOAT_NEAR(prop->GetHeight(), 16.0f);
     EXPECT_NEAR(prop->GetRadius(), 0.5f * sqrtf(2.0f) * 64.0f, 1.0f);
     // No file and no known prop: a box of the given size.
     IAgentStatic* box = Static(21, Point3f{1500, 1500, -64, 0}, 0x99, 40.0f, 10.0f);
     EXPECT_TRUE(box->IsInWorld());
     EXPECT_FALSE(box->IsObstacle());
-    EXPECT_EQ(box->GetHeight(), 40.0f);
+    EXPECT_FLOAT_NEAR(box->GetHeight(), 40.0f);
     EXPECT_EQ(factory.heard.created, 2);
     box->Destroy();
     prop->Destroy();

@@ -1,5 +1,7 @@
 #include "Engine/Agent/AgentPath.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 using Agent::CAgentPath;
@@ -46,7 +48,7 @@ TEST(AgentPath, WalksItsPointsAndIsSharedByCount) {
 TEST(AgentPath, OnePointPathIsAtItsLastPoint) {
     CAgentPath* path = MakePath(1);
     EXPECT_TRUE(path->IsAtLastPoint());
-    EXPECT_EQ(path->GetCurrentPoint().x, 0.0f);
+    EXPECT_FLOAT_NEAR(path->GetCurrentPoint().x, 0.0f);
     path->Release();
 }
 

@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CoScene.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +156,9 @@ TEST_F(AgentScene, VisibleNeighboursAreThoseEnteredAndRevealed) {
     static_cast<CFakeCollider*>(other->m_collider)->position = Point3f{0, 0, 5, 0};
     Point3f c;
     me->GetSimulatedCenter(&c);
-    EXPECT_EQ(c.z, 4.0f);
+    EXPECT_FLOAT_NEAR(c.z, 4.0f);
     other->GetSimulatedCenter(&c);
-    EXPECT_EQ(c.z, 5.0f);
+    EXPECT_FLOAT_NEAR(c.z, 5.0f);
 }
 
 TEST_F(AgentScene, DestroyingAnEnteredAgentLeavesTheWorldFirstAndClearsReferences) {

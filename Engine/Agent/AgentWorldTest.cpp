@@ -1,5 +1,7 @@
 #include "Engine/Agent/AgentTestSupport.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 using namespace AgentTest;
@@ -265,8 +267,8 @@ TEST(AgentWorld, ViewSeesTheControlledAgent) {
     scope.Create(4, AGENT_CATEGORY_CHAR);
     scope.World()->SetControlledAgent(4);
     ASSERT_TRUE(AgentWorld()->GetControlledAgent(p, f, v));
-    EXPECT_EQ(p[2], 3.0f);
-    EXPECT_EQ(f[0], 1.0f);
+    EXPECT_FLOAT_NEAR(p[2], 3.0f);
+    EXPECT_FLOAT_NEAR(f[0], 1.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuTestSupport.h"
 
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,11 @@ TEST(Bank, FindsTheFirstPlayableEntryAndHandsOutItsWaveform) {
     float length = 0;
     TFArray<uint8_t> sink;
     ASSERT_TRUE(header.FindVoice(12, &entry, &length, &sink));
-    EXPECT_FLOAT_EQ(length, 2.5f);
+    EXPECT_FLOAT_NEAR(length, 2.5f);
     ASSERT_EQ(sink.Count(), audio.size());
     EXPECT_EQ(std::memcmp(sink.Ptr(), audio.data(), audio.size()), 0);
     EXPECT_FALSE(header.FindVoice(13, &entry, &length, nullptr));  // found, withdrawn
-    EXPECT_FLOAT_EQ(length, 3.0f);
+    EXPECT_FLOAT_NEAR(length, 3.0f);
     EXPECT_FALSE(header.FindVoice(14, nullptr, nullptr, &sink));  // not a packfile
     EXPECT_FALSE(header.FindVoice(99, nullptr, nullptr, nullptr));
 

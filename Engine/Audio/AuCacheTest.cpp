@@ -4,6 +4,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F(CacheTest, KeysMatchWhateverTheCaseOfTheName) {
     EXPECT_EQ(CacheAcquire(CACHE_BANK, u"sfx/door.asnd", 0, 0, 0), nullptr);
     float misses = 0;
     CacheGetStats(nullptr, nullptr, &misses, nullptr);
-    EXPECT_EQ(misses, 2.0f);
+    EXPECT_FLOAT_NEAR(misses, 2.0f);
     hit->Release();
     CCacheKey a, b;
     a.SetKey(CACHE_SOUND_DATA, u"X", 7, 9, 0);

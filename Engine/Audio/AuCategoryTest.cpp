@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -92,20 +93,20 @@ TEST_F(CategoryTest, GroupValueIsTheProductOfItsControlsAndTheMaster) {
     b->SetVolume(0.8f, 0.0f);
     loose->SetVolume(0.0f, 0.0f);  // in no group: no effect
     Pass(33);
-    EXPECT_FLOAT_EQ(GetGroupValue(GetGroup(0x77)), 0.2f);
-    EXPECT_FLOAT_EQ(GetGroupValue(nullptr), 0.5f);
+    EXPECT_FLOAT_NEAR(GetGroupValue(GetGroup(0x77)), 0.2f);
+    EXPECT_FLOAT_NEAR(GetGroupValue(nullptr), 0.5f);
     b->Release();
     Pass(33);
-    EXPECT_FLOAT_EQ(GetGroupValue(GetGroup(0x77)), 0.25f);
+    EXPECT_FLOAT_NEAR(GetGroupValue(GetGroup(0x77)), 0.25f);
 
     a->SetVolume(1.7f, 0.0f);
-    EXPECT_FLOAT_EQ(a->GetVolume(), 1.0f);
+    EXPECT_FLOAT_NEAR(a->GetVolume(), 1.0f);
     a->SetVolume(-2.0f, 3.0f);
     Pass(200);
     EXPECT_GT(a->GetVolume(), 0.9f);
     for (int i = 0; i < 15; ++i)
         Pass(200);
-    EXPECT_FLOAT_EQ(a->GetVolume(), 0.0f);
+    EXPECT_FLOAT_NEAR(a->GetVolume(), 0.0f);
     master->Release();
     a->Release();
     loose->Release();
@@ -115,8 +116,14 @@ TEST_F(CategoryTest, ControlOutlivingItsGroupsIsSafe) {
     IVolumeControl* held = CreateVolumeControl(0x55, true);
     FreeVolumeGroups();
     held->SetVolume(0.3f, 0.0f);
-    held->Release();  // no group left to leave
+    EXPECT_FLOAT_NEAR(held->GetVolume(), 0.3f) << "the control still keeps its own volume";
     CreateMasterGroup();
+    const VolumeGroup* again = GetGroup(0x55);
+    UpdateVolumeGroups();
+    EXPECT_FLOAT_NEAR(GetGroupValue(again), 1.0f) << "a new group of that name does not count the old control";
+    held->Release();  // no group left to leave
+    UpdateVolumeGroups();
+    EXPECT_FLOAT_NEAR(GetGroupValue(again), 1.0f);
 }
 
 TEST_F(CategoryTest, DeviceRefusingASoundGroupStopsTheCategories) {
@@ -158,10 +165,10 @@ TEST_F(CategoryTest, MuteReachesTheSoundGroupAndVolumeRampsThroughTheGroup) {
     SetCategoryMute(1, 0x9999);  // no such category: ignored
     Pass(33);
     EXPECT_EQ(m_device.m_lastGroup, reinterpret_cast<HSoundGroup>(uintptr_t(2)));
-    EXPECT_EQ(m_device.m_lastVolume, 0.0f);
+    EXPECT_FLOAT_NEAR(m_device.m_lastVolume, 0.0f);
     SetCategoryMute(0, 0x1001);
     Pass(33);
-    EXPECT_EQ(m_device.m_lastVolume, 1.0f);
+    EXPECT_FLOAT_NEAR(m_device.m_lastVolume, 1.0f);
 
     IVolumeControl* master = CreateVolumeControl(MASTER_VOLUME_TOKEN, true);
     master->SetVolume(0.5f, 0.0f);
@@ -170,10 +177,10 @@ TEST_F(CategoryTest, MuteReachesTheSoundGroupAndVolumeRampsThroughTheGroup) {
     Pass(100);
     ICategory* category = FindCategory(0x1002);
     ASSERT_NE(category, nullptr);
-    EXPECT_FLOAT_EQ(category->GetVolume(), 0.75f * 0.5f);
+    EXPECT_FLOAT_NEAR(category->GetVolume(), 0.75f * 0.5f);
     Pass(200);
-    EXPECT_FLOAT_EQ(category->GetVolume(), 0.25f);
-    EXPECT_FLOAT_EQ(category->GetParam5(), 0.6f);
+    EXPECT_FLOAT_NEAR(category->GetVolume(), 0.25f);
+    EXPECT_FLOAT_NEAR(category->GetParam5(), 0.6f);
     master->Release();
     DestroyCategories();
     EXPECT_EQ(m_device.m_released, 3);

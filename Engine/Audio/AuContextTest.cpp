@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(ContextTest, OptionsSelectLoggingAndNoDspAndMusicPrioritiesBecomeCues) {
     EXPECT_EQ(m_context.CueCount(), 0u);
     float value = 5.0f;
     EXPECT_EQ(m_context.GetPropertyFloat(1, &value), 0);
-    EXPECT_EQ(value, 0.0f);
+    EXPECT_FLOAT_NEAR(value, 0.0f);
 }
 
 TEST_F(ContextTest, NullOptionsLeaveEveryFlagClear) {
@@ -180,7 +181,7 @@ TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
     float value = 1.0f;
     uint64_t token = 0;
     EXPECT_EQ(m_context.GetPropertyFloat(0x10, &value), 1);
-    EXPECT_EQ(value, 0.0f);
+    EXPECT_FLOAT_NEAR(value, 0.0f);
     EXPECT_EQ(m_context.GetPropertyToken(0x10, &token), 1);
     EXPECT_EQ(token, 0x77u);
     EXPECT_EQ(m_context.GetPropertyToken(0x12, &token), 0);
@@ -191,9 +192,9 @@ TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
 
     std::vector<float> spectrum(512, 7.0f);
     m_context.GetSpectrum(spectrum.data(), 512);
-    EXPECT_EQ(spectrum[0], 0.0f);
-    EXPECT_EQ(spectrum[511], 0.0f);
-    EXPECT_EQ(m_context.GetOutputLevel(7), 0.0f);
+    EXPECT_FLOAT_NEAR(spectrum[0], 0.0f);
+    EXPECT_FLOAT_NEAR(spectrum[511], 0.0f);
+    EXPECT_FLOAT_NEAR(m_context.GetOutputLevel(7), 0.0f);
     TStrArray16 text;
     text.Add(u'x');
     m_context.GetMusicStackText(&text);
@@ -212,12 +213,12 @@ TEST(PropertySet, EntriesKeepTheirAddressAsTheSetGrows) {
     for (uint64_t name = 1; name <= 100; ++name)
         set.SetFloat(name << 8, float(name));
     set.SetFloat(0x51, 0.75f);
-    EXPECT_EQ(*watched, 0.75f);
+    EXPECT_FLOAT_NEAR(*watched, 0.75f);
     EXPECT_EQ(set.Count(), 101);
     EXPECT_EQ(set.NameAt(1), 1u << 8);
     float value = 0;
     EXPECT_EQ(set.GetFloat(100 << 8, &value), 1);
-    EXPECT_EQ(value, 100.0f);
+    EXPECT_FLOAT_NEAR(value, 100.0f);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Hash.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(EmitterTest, FirstBlockedResultIsReachedAtOnce) {
     Result(true);
     EXPECT_EQ(m_subMix->occlusion.samples, 1u);
     EXPECT_EQ(m_subMix->occlusion.blocked, 1u);
-    EXPECT_FLOAT_EQ(m_emitter->GetSubMixOcclusion(7, 0), 0.88f);
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixOcclusion(7, 0), 0.88f);
 }
 
 TEST_F(EmitterTest, EightBlockedThenOneClearGiveSixEighths) {
@@ -117,12 +118,12 @@ TEST_F(EmitterTest, EightBlockedThenOneClearGiveSixEighths) {
         Result(false, environment);
         EXPECT_EQ(m_subMix->occlusion.blocked, 6u);
         const float target = environment == 0x55 ? 0.66f * 0.65f : 0.66f;
-        EXPECT_FLOAT_EQ(m_subMix->occlusion.ramp.target, target);
+        EXPECT_FLOAT_NEAR(m_subMix->occlusion.ramp.target, target);
         // Ramped over 0.25 s: 0.1 s of it has passed.
         EXPECT_GT(m_subMix->occlusion.ramp.current, target);
         for (int i = 0; i < 3; ++i)
             Pass();
-        EXPECT_FLOAT_EQ(m_subMix->occlusion.ramp.current, target);
+        EXPECT_FLOAT_NEAR(m_subMix->occlusion.ramp.current, target);
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(EmitterTest, BlendFlagRampsOnceAndTheSettersAreSafe) {
     EXPECT_GT(m_emitter->GetValue(), 0.0f);
     for (int i = 0; i < 5; ++i)
         Pass();
-    EXPECT_FLOAT_EQ(m_emitter->GetValue(), 1.0f);
+    EXPECT_FLOAT_NEAR(m_emitter->GetValue(), 1.0f);
     EXPECT_EQ(m_emitter->GetForward(nullptr), nullptr);
     float forward[3];
     EXPECT_EQ(m_emitter->GetForward(forward), forward);
@@ -190,13 +191,13 @@ TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
     EXPECT_EQ(OcclusionQueueCount(), 2u);
     OcclusionServeRay(&rays, player, 1.0f);
     ASSERT_EQ(rays.rays.size(), 1u);
-    EXPECT_FLOAT_EQ(rays.rays[0][0], 0.6f);   // jitter 0 on the player's end
-    EXPECT_FLOAT_EQ(rays.rays[0][3], 20.6f);  // and on the sub-mix's
-    EXPECT_FLOAT_EQ(rays.rays[0][5], -1.2f);
+    EXPECT_FLOAT_NEAR(rays.rays[0][0], 0.6f);   // jitter 0 on the player's end
+    EXPECT_FLOAT_NEAR(rays.rays[0][3], 20.6f);  // and on the sub-mix's
+    EXPECT_FLOAT_NEAR(rays.rays[0][5], -1.2f);
     OcclusionServeRay(&rays, player, 1.0f);  // only the near one is left: no ray
     EXPECT_EQ(rays.rays.size(), 1u);
     EXPECT_EQ(OcclusionQueueCount(), 0u);
     Pass();
-    EXPECT_FLOAT_EQ(m_emitter->GetSubMixOcclusion(1, 0), 0.88f);
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixOcclusion(1, 0), 0.88f);
     near->Release();
 }

@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuLog.h"
 
 #include "Core/Basics/Str.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ TEST_F(ExternalPlaylistTest, OpenedPlaylistListsItsFilesAsExternalEntries) {
     for (uint32_t i = 0; i < 3; ++i) {
         const FileNameData& entry = playlist->GetEntries()[i];
         EXPECT_EQ(std::u16string(entry.fileName), names[i]);
-        EXPECT_EQ(float(entry.volume), 1.0f);
-        EXPECT_EQ(float(entry.weight), 1.0f);
+        EXPECT_FLOAT_NEAR(float(entry.volume), 1.0f);
+        EXPECT_FLOAT_NEAR(float(entry.weight), 1.0f);
         EXPECT_EQ(uint64_t(entry.condition), 0u);
         EXPECT_EQ(uint64_t(entry.language), 0u);
         EXPECT_EQ(int(entry.audioType), 1);

@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,17 @@ TEST_F(MixerTest, DefaultSnapshotAppliesAtOnceAndLaterOnesBlend) {
     EXPECT_TRUE(MixerHasMasterBuss());
     EXPECT_EQ(MixerCurrentSnapshot(), SNAP_DEFAULT);
     Pass(10);
-    EXPECT_FLOAT_EQ(MixerBussVolume(MUSIC), 0.9f);
-    EXPECT_FLOAT_EQ(AudioDevice()->GetChannelGroupVolume(MixerBussGroup(MUSIC)), 0.9f);
+    EXPECT_FLOAT_NEAR(MixerBussVolume(MUSIC), 0.9f);
+    EXPECT_FLOAT_NEAR(AudioDevice()->GetChannelGroupVolume(MixerBussGroup(MUSIC)), 0.9f);
 
     SnapshotTracker b;
     b.token = SNAP_B;
     ASSERT_NE(MixerStartSnapshot(&b), nullptr);
     Pass(10);  // B blends in over min(1.0, default's 0) = 0: at once
-    EXPECT_FLOAT_EQ(MixerBussVolume(MUSIC), 0.2f);
+    EXPECT_FLOAT_NEAR(MixerBussVolume(MUSIC), 0.2f);
     MixerStopSnapshot(&b);
     Pass(10);  // back to the default: its blend-in 0 applies at once
-    EXPECT_FLOAT_EQ(MixerBussVolume(MUSIC), 0.9f);
+    EXPECT_FLOAT_NEAR(MixerBussVolume(MUSIC), 0.9f);
 }
 
 TEST_F(MixerTest, BlendTimeIsTheShorterOfInAndOut) {
@@ -113,8 +114,8 @@ TEST_F(MixerTest, BlendTimeIsTheShorterOfInAndOut) {
     EXPECT_NEAR(MixerBussVolume(MUSIC), 0.2f + (0.1f - 0.2f) * 0.5f, 1e-5);
     Pass(200);
     Pass(100);
-    EXPECT_FLOAT_EQ(MixerBussVolume(MUSIC), 0.1f);
-    EXPECT_FLOAT_EQ(AudioDevice()->GetChannelGroupVolume(MixerBussGroup(MUSIC)), 0.1f);
+    EXPECT_FLOAT_NEAR(MixerBussVolume(MUSIC), 0.1f);
+    EXPECT_FLOAT_NEAR(AudioDevice()->GetChannelGroupVolume(MixerBussGroup(MUSIC)), 0.1f);
     MixerStopSnapshot(&a);
 }
 
@@ -129,7 +130,7 @@ TEST_F(MixerTest, HighestPriorityTrackerWinsAndLaterEqualsGoFirst) {
     Pass(10);
     EXPECT_EQ(MixerCurrentSnapshot(), SNAP_C);
     // C's entries have bit 0 clear: the default's values apply.
-    EXPECT_FLOAT_EQ(MixerBussVolume(MUSIC), 0.9f);
+    EXPECT_FLOAT_NEAR(MixerBussVolume(MUSIC), 0.9f);
     MixerStopSnapshot(&high2);
     Pass(10);
     EXPECT_EQ(MixerCurrentSnapshot(), SNAP_B);

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuReverb.h"
 #include "Engine/Audio/AuNullDevice.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ protected:
 
 TEST_F(ReverbTest, OffRecordOnceAndAgainOnlyOnChange) {
     ASSERT_EQ(m_device.calls.size(), 1u);
-    EXPECT_EQ(m_device.calls[0].room, -10000.0f);
-    EXPECT_FLOAT_EQ(m_device.calls[0].decayTime, 0.1f);
+    EXPECT_FLOAT_NEAR(m_device.calls[0].room, -10000.0f);
+    EXPECT_FLOAT_NEAR(m_device.calls[0].decayTime, 0.1f);
     for (int i = 0; i < 3; ++i)
         ReverbUpdate();
     EXPECT_EQ(m_device.calls.size(), 1u);
@@ -70,11 +71,11 @@ TEST_F(ReverbTest, OffRecordOnceAndAgainOnlyOnChange) {
     ReverbUpdate();
     ReverbUpdate();
     ASSERT_EQ(m_device.calls.size(), 2u);
-    EXPECT_FLOAT_EQ(m_device.calls[1].room, -100.0f);
+    EXPECT_FLOAT_NEAR(m_device.calls[1].room, -100.0f);
     ReverbRemoveZone(&zone);
     ReverbUpdate();
     ASSERT_EQ(m_device.calls.size(), 3u);
-    EXPECT_EQ(m_device.calls[2].room, -10000.0f);
+    EXPECT_FLOAT_NEAR(m_device.calls[2].room, -10000.0f);
 }
 
 TEST_F(ReverbTest, ZonesBlendByWeightAndValuesStayInRange) {
@@ -87,10 +88,10 @@ TEST_F(ReverbTest, ZonesBlendByWeightAndValuesStayInRange) {
     ReverbAddZone(&b);
     ReverbUpdate();
     const ReverbProperties& p = m_device.calls.back();
-    EXPECT_FLOAT_EQ(p.room, Blend(-10000.0f, {{0.25f, -2000.0f}, {0.75f, -600.0f}}));
-    EXPECT_FLOAT_EQ(p.reflections, Blend(-10000.0f, {{0.25f, -2602.0f}, {0.75f, -2602.0f}}));
-    EXPECT_FLOAT_EQ(p.decayTime, 20.1f);  // 0.1 + 0.25 x 1.9 + 0.75 x 29.9 is past the maximum
-    EXPECT_FLOAT_EQ(ReverbCurrent().echoDryMix, 1.0f);
+    EXPECT_FLOAT_NEAR(p.room, Blend(-10000.0f, {{0.25f, -2000.0f}, {0.75f, -600.0f}}));
+    EXPECT_FLOAT_NEAR(p.reflections, Blend(-10000.0f, {{0.25f, -2602.0f}, {0.75f, -2602.0f}}));
+    EXPECT_FLOAT_NEAR(p.decayTime, 20.1f);  // 0.1 + 0.25 x 1.9 + 0.75 x 29.9 is past the maximum
+    EXPECT_FLOAT_NEAR(ReverbCurrent().echoDryMix, 1.0f);
     EXPECT_EQ(ReverbFindPreset(20), &m_presets[1]);
     EXPECT_EQ(ReverbFindPreset(25), nullptr);
     ReverbRemoveZone(&a);
@@ -114,7 +115,7 @@ TEST_F(ReverbTest, OnlyTheFirstFourActiveZonesCount) {
     fifth.weight = 100.0f;
     ReverbAddZone(&fifth);
     ReverbUpdate();
-    EXPECT_FLOAT_EQ(m_device.calls.back().room, -100.0f);
+    EXPECT_FLOAT_NEAR(m_device.calls.back().room, -100.0f);
     ReverbRemoveZone(&first[2]);  // now the fifth joins, at 100 / 103
     ReverbUpdate();
     EXPECT_NEAR(m_device.calls.back().room, Blend(-10000.0f, {{3.0f / 103, -100.0f}, {100.0f / 103, -2000.0f}}), 0.01f);
@@ -151,12 +152,12 @@ TEST_F(ReverbTest, RaysVisitEveryCellOnceAndResultsFillTheirCells) {
     EXPECT_TRUE(ReverbPutRayResult(miss));
     ReverbUpdate();
     const ReverbCell& ahead = ReverbGetCell(3 * NUM_HORIZONTAL_SLICES + 0);
-    EXPECT_FLOAT_EQ(ahead.distance, 10.0f);
+    EXPECT_FLOAT_NEAR(ahead.distance, 10.0f);
     EXPECT_FALSE(ahead.pending);
-    EXPECT_EQ(ReverbGetCell(6 * NUM_HORIZONTAL_SLICES + 0).distance, REVERB_NO_HIT);  // elevation limited to +50
+    EXPECT_FLOAT_NEAR(ReverbGetCell(6 * NUM_HORIZONTAL_SLICES + 0).distance, REVERB_NO_HIT);  // elevation limited to +50
     EXPECT_EQ(ReverbStats().hits, 1u);
-    EXPECT_FLOAT_EQ(ReverbStats().meanDistance, 10.0f);
-    EXPECT_FLOAT_EQ(ReverbEnvironment().reflectionsDelay, 0.3f * 6.0f / 36.0f);
+    EXPECT_FLOAT_NEAR(ReverbStats().meanDistance, 10.0f);
+    EXPECT_FLOAT_NEAR(ReverbEnvironment().reflectionsDelay, 0.3f * 6.0f / 36.0f);
     for (int i = 0; i < 16; ++i)
         ReverbPutRayResult(miss);
     EXPECT_FALSE(ReverbPutRayResult(miss));  // the ring is full

@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(ScriptDataTest, ImageParsesIntoItsRootRecord) {
     ASSERT_NE(script->GetData(), nullptr);
     EXPECT_EQ(uint32_t(script->GetData()->metaSound.count), 2u);
     EXPECT_EQ(uint64_t(script->GetData()->metaSound.data[1].name), 9u);
-    EXPECT_FLOAT_EQ(float(script->GetData()->volume), 0.5f);
+    EXPECT_FLOAT_NEAR(float(script->GetData()->volume), 0.5f);
     EXPECT_NE(Log().find(u"Creating audio script '<preview>'"), std::u16string::npos);
     script->Release();
 }

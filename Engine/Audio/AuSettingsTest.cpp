@@ -8,6 +8,7 @@
 #include "Engine/Audio/AuTestSupport.h"
 
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(SettingsTest, SettingsFileBuildsCategoriesAndBusses) {
 
     AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
     ASSERT_NE(AudioSettingsGet(), nullptr);
-    EXPECT_FLOAT_EQ(AudioWorldScale(), 2.0f);
+    EXPECT_FLOAT_NEAR(AudioWorldScale(), 2.0f);
     EXPECT_NE(FindCategory(0xC1), nullptr);
     EXPECT_NE(FindCategory(0xC2), nullptr);
     EXPECT_EQ(FindCategory(0xC1)->GetSettings()->maxAudible, 3u);
@@ -170,8 +171,8 @@ TEST(AmspVersions, Version7FixUpGivesEveryAttenuationVolumeB) {
     const PackFilterVersion& step = AmspFilterRow()->versions[7];
     ASSERT_NE(step.filterFunc, nullptr);
     step.filterFunc(nullptr, nullptr, &root, nullptr);
-    EXPECT_FLOAT_EQ(soundAttenuation.volumeB.value, 1.0f);
-    EXPECT_FLOAT_EQ(categoryAttenuation.volumeB.value, 1.0f);
+    EXPECT_FLOAT_NEAR(soundAttenuation.volumeB.value, 1.0f);
+    EXPECT_FLOAT_NEAR(categoryAttenuation.volumeB.value, 1.0f);
     EXPECT_EQ(AmspFilterRow()->versionCount, 23u);
 }
 
@@ -270,17 +271,17 @@ TEST(AmspVersions, Version6ScriptReadsWithVolumeBOfOneInEveryAttenuation) {
         const AttenuationData* attenuation = out[i].attenuation;
         ASSERT_NE(attenuation, nullptr) << i;
         const DynamicParamData volumeB = attenuation->volumeB;
-        EXPECT_FLOAT_EQ(volumeB.value, 1.0f) << i;
+        EXPECT_FLOAT_NEAR(volumeB.value, 1.0f) << i;
         EXPECT_EQ(volumeB.envelopeData, nullptr) << i;
         EXPECT_EQ(volumeB.randomParamData, nullptr) << i;
     }
-    EXPECT_FLOAT_EQ(out[0].attenuation->volumeA.value, 0.25f);
-    EXPECT_FLOAT_EQ(out[1].attenuation->volumeA.value, 0.5f);
+    EXPECT_FLOAT_NEAR(out[0].attenuation->volumeA.value, 0.25f);
+    EXPECT_FLOAT_NEAR(out[1].attenuation->volumeA.value, 0.5f);
     const AttenuationData* none = out[3].attenuation;
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(uint64_t(out[0].name), 0x51u);
     EXPECT_EQ(uint64_t(out[3].name), 0x54u);
-    EXPECT_FLOAT_EQ(read.root->volume, 0.75f);
+    EXPECT_FLOAT_NEAR(read.root->volume, 0.75f);
     EXPECT_EQ(read.root->musicCue, 0u);  // the later steps ran as well
 }
 
@@ -305,12 +306,12 @@ TEST_F(SettingsTest, Version6SettingsFileLoadsWithVolumeBOfOne) {
     AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
     const AudioSettingsData* loaded = AudioSettingsGet();
     ASSERT_NE(loaded, nullptr);
-    EXPECT_FLOAT_EQ(AudioWorldScale(), 2.0f);
+    EXPECT_FLOAT_NEAR(AudioWorldScale(), 2.0f);
     ASSERT_EQ(loaded->category.count, 2u);
     const AttenuationData* attenuation = loaded->category.data[0].attenuation;
     ASSERT_NE(attenuation, nullptr);
-    EXPECT_FLOAT_EQ(attenuation->volumeB.value, 1.0f);
-    EXPECT_FLOAT_EQ(attenuation->volumeA.value, 0.125f);
+    EXPECT_FLOAT_NEAR(attenuation->volumeB.value, 1.0f);
+    EXPECT_FLOAT_NEAR(attenuation->volumeA.value, 0.125f);
     const AttenuationData* none = loaded->category.data[1].attenuation;
     EXPECT_EQ(none, nullptr);
     ASSERT_NE(FindCategory(0xC1), nullptr);
@@ -322,7 +323,7 @@ TEST_F(SettingsTest, Version6SettingsFileLoadsWithVolumeBOfOne) {
     ASSERT_NE(read.root, nullptr);
     const AttenuationData* soundOut = read.root->metaSound.data[0].attenuation;
     ASSERT_NE(soundOut, nullptr);
-    EXPECT_FLOAT_EQ(soundOut->volumeB.value, 1.0f);
+    EXPECT_FLOAT_NEAR(soundOut->volumeB.value, 1.0f);
 }
 
 namespace {

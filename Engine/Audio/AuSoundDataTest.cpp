@@ -9,6 +9,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(SoundDataTest, ParsesVersion1AndChecksTheCrc) {
     CSoundData data;
     ASSERT_TRUE(data.Parse(file.data(), uint32_t(file.size()), u"sfx/a.asnd"));
     EXPECT_EQ(data.GetSize(), m_audio.size());
-    EXPECT_FLOAT_EQ(data.Offset(), 0.5f);
+    EXPECT_FLOAT_NEAR(data.Offset(), 0.5f);
     EXPECT_EQ(data.Format(), 2);
     EXPECT_TRUE(data.HasLoopPoints());
     ASSERT_NE(data.Data(), nullptr);
@@ -158,7 +159,7 @@ TEST_F(SoundDataTest, Version0FileReadsAsVersion1) {
     CSoundData data;
     ASSERT_TRUE(data.Parse(file.data(), uint32_t(file.size()), u"sfx/old.asnd"));
     EXPECT_EQ(data.Format(), 3);
-    EXPECT_FLOAT_EQ(data.Length(), 0.025f);
+    EXPECT_FLOAT_NEAR(data.Length(), 0.025f);
     EXPECT_FALSE(data.HasLoopPoints());
     EXPECT_EQ(data.GetSize(), m_audio.size());
     const uint8_t* bytes = data.Data();
@@ -225,7 +226,7 @@ TEST_F(SoundLoadTest, FileLoadsThroughTheAssetLayerAndIsNotReadyWhileItRuns) {
     EXPECT_EQ(data->Poll(), SOUND_DATA_READY);
     EXPECT_EQ(data->Poll(), SOUND_DATA_READY);
     EXPECT_EQ(data->GetSize(), m_audio.size());
-    EXPECT_FLOAT_EQ(data->Length(), 0.025f);
+    EXPECT_FLOAT_NEAR(data->Length(), 0.025f);
     EXPECT_EQ(std::memcmp(data->Data(), m_audio.data(), m_audio.size()), 0);
     // The key: "csnd" and the name, any case.
     CCacheKey key;

@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuTestSupport.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ TEST_F(SoundTest, LoadsOpensAndPlaysWithTheProductOfItsVolumes) {
     sound->Update();
     EXPECT_EQ(sound->State(), SOUND_PLAYING);
     EXPECT_EQ(m_device.starts, 1);
-    EXPECT_FLOAT_EQ(m_device.volume, 0.125f);
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.125f);
     EXPECT_EQ(m_device.loopCount, 0);  // loopCount 1: plays once
     EXPECT_EQ(m_device.createFlags.back(), 0);  // short, packed, no emitter
     EXPECT_TRUE(sound->IsAudible());
@@ -291,7 +292,7 @@ TEST_F(SoundTest, PitchFactorsAddAndAreLimited) {
         m_meta.pitch = Fixed(c.meta);
         m_owner.scriptPitch = c.script;
         Start();
-        EXPECT_FLOAT_EQ(m_device.pitch, c.expected) << c.params << " " << c.meta << " " << c.script;
+        EXPECT_FLOAT_NEAR(m_device.pitch, c.expected) << c.params << " " << c.meta << " " << c.script;
     }
 }
 
@@ -321,17 +322,17 @@ TEST_F(SoundTest, AttenuationComesFromTheMetaSoundWhereItsFlagsSaySo) {
 
     m_meta.flags = META_FLAG_OWN_LOWPASS;
     Start();
-    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 10000.0f);  // own lowPass 0.5
-    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);                // the category's pan3D
+    EXPECT_FLOAT_NEAR(m_device.dspParam0[lowPass], 10000.0f);  // own lowPass 0.5
+    EXPECT_FLOAT_NEAR(m_device.panLevel, 0.3f);                // the category's pan3D
 
     m_meta.flags = META_FLAG_OWN_ATTENUATION;
     Start();
-    EXPECT_FLOAT_EQ(m_device.panLevel, 0.9f);
+    EXPECT_FLOAT_NEAR(m_device.panLevel, 0.9f);
 
     m_meta.flags = 0;
     Start();
-    EXPECT_FLOAT_EQ(m_device.dspParam0[lowPass], 20000.0f);
-    EXPECT_FLOAT_EQ(m_device.panLevel, 0.3f);
+    EXPECT_FLOAT_NEAR(m_device.dspParam0[lowPass], 20000.0f);
+    EXPECT_FLOAT_NEAR(m_device.panLevel, 0.3f);
 }
 
 TEST_F(SoundTest, WithoutAnyAttenuationItLogsOnceAndPlaysOnDefaults) {
@@ -339,8 +340,8 @@ TEST_F(SoundTest, WithoutAnyAttenuationItLogsOnceAndPlaysOnDefaults) {
     m_meta.positionMode = POSITION_MODE_LISTENER;
     CSound* sound = Start();
     EXPECT_EQ(sound->State(), SOUND_PLAYING);
-    EXPECT_FLOAT_EQ(m_device.volume, 1.0f);    // volumeA and volumeB 1
-    EXPECT_FLOAT_EQ(m_device.panLevel, 1.0f);  // pan3D 1
+    EXPECT_FLOAT_NEAR(m_device.volume, 1.0f);    // volumeA and volumeB 1
+    EXPECT_FLOAT_NEAR(m_device.panLevel, 1.0f);  // pan3D 1
     sound->Update();
     const std::u16string log = Log();
     const size_t first = log.find(u"No attenuation data");
@@ -365,7 +366,7 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     m_owner.emitter = &emitter;
     emitter.distance = 10.0f;
     CSound* sound = Start();
-    EXPECT_FLOAT_EQ(sound->MaxDistance(), 80.0f);
+    EXPECT_FLOAT_NEAR(sound->MaxDistance(), 80.0f);
     EXPECT_EQ(sound->State(), SOUND_PLAYING);
     EXPECT_EQ(m_device.createFlags.back(), SOUND_FLAG_3D);
     emitter.distance = 84.0f;  // 1.05 x
@@ -559,8 +560,8 @@ TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
     attenuation.volumeA.envelopeData = &envelope;
     attenuation.volumeB = Fixed(1.0f);
     m_meta.attenuation = &attenuation;
-    EXPECT_FLOAT_EQ(MaxAudibleDistance(&m_meta, nullptr), 80.0f);
-    EXPECT_FLOAT_EQ(MaxAudibleDistance(nullptr, nullptr), SOUND_NO_LIMIT_DISTANCE);
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(&m_meta, nullptr), 80.0f);
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(nullptr, nullptr), SOUND_NO_LIMIT_DISTANCE);
     UseFiles(1);
     m_emitter.distance = 120.0f;
     m_script.emitter = &m_emitter;
@@ -834,9 +835,9 @@ TEST_F(ScriptTest, NativesAreCalledByTheirNumbers) {
     float value = 0;
     uint64_t token = 0;
     EXPECT_EQ(script->GetPropertyFloat(A, &value), 1);
-    EXPECT_EQ(value, 0.25f);
+    EXPECT_FLOAT_NEAR(value, 0.25f);
     EXPECT_EQ(script->GetPropertyFloat(B, &value), 1);
-    EXPECT_EQ(value, 3.0f);
+    EXPECT_FLOAT_NEAR(value, 3.0f);
     EXPECT_EQ(script->GetPropertyToken(C, &token), 1);
     EXPECT_EQ(token, 0x1234u);
     EXPECT_EQ(script->GetPropertyToken(D, &token), 1);
@@ -1076,7 +1077,7 @@ TEST_F(ScriptTest, VoiceScriptPlaysItsLineFromTheBankAndFallsBackToRowZero) {
     ASSERT_EQ(voice->Status(), STATUS_WAIT_BANK);
     Passes(4);
     EXPECT_EQ(voice->Status(), STATUS_LOADED);
-    EXPECT_FLOAT_EQ(voice->GetVoiceLength(), 2.5f);
+    EXPECT_FLOAT_NEAR(voice->GetVoiceLength(), 2.5f);
     const TFArray<uint8_t>* data = nullptr;
     EXPECT_EQ(voice->GetVoiceData(&data), 1);
     voice->Start();

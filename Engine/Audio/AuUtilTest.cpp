@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuLog.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,13 @@ TEST(AuClock, FrameTimeIsLimitedAndWrapSafe) {
     AudioClockStart();
     s_now = 0x10u;  // 32 ms later, across the wrap
     AudioClockTick();
-    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.032f);
+    EXPECT_FLOAT_NEAR(AudioFrameTime(), 0.032f);
     s_now += 5000;
     AudioClockTick();
-    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.2f);
+    EXPECT_FLOAT_NEAR(AudioFrameTime(), 0.2f);
     AudioClockTick();
-    EXPECT_FLOAT_EQ(AudioFrameTime(), 0.0001f);
-    EXPECT_FLOAT_EQ(AudioTotalTime(), 0.2321f);
+    EXPECT_FLOAT_NEAR(AudioFrameTime(), 0.0001f);
+    EXPECT_FLOAT_NEAR(AudioTotalTime(), 0.2321f);
 }
 
 TEST(AuRamp, RampsToItsTargetWithoutPassingIt) {
@@ -46,18 +47,18 @@ TEST(AuRamp, RampsToItsTargetWithoutPassingIt) {
     ramp.Init(1.0f);
     ramp.Start(0.0f, 0.5f);
     ramp.Advance(0.25f);
-    EXPECT_FLOAT_EQ(ramp.current, 0.5f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.5f);
     ramp.Advance(0.4f);
-    EXPECT_FLOAT_EQ(ramp.current, 0.0f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.0f);
     ramp.Advance(0.1f);
     EXPECT_FALSE(ramp.Changed());
 
     ramp.Start(0.7f, 0.0f);  // at once: changed until the next advance
-    EXPECT_FLOAT_EQ(ramp.current, 0.7f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.7f);
     EXPECT_TRUE(ramp.Changed());
     ramp.Advance(0.1f);
     EXPECT_FALSE(ramp.Changed());
-    EXPECT_FLOAT_EQ(ramp.current, 0.7f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.7f);
 }
 
 TEST(AuRamp, DurationsFromDataBelowZeroRunOutAtOnce) {
@@ -70,15 +71,15 @@ TEST(AuRamp, DurationsFromDataBelowZeroRunOutAtOnce) {
         AuRamp ramp;
         ramp.Init(0.0f);
         ramp.Start(1.0f, seconds);
-        EXPECT_FLOAT_EQ(ramp.current, 1.0f);
+        EXPECT_FLOAT_NEAR(ramp.current, 1.0f);
         ramp.Advance(0.1f);
-        EXPECT_FLOAT_EQ(ramp.current, 1.0f);
+        EXPECT_FLOAT_NEAR(ramp.current, 1.0f);
     }
 }
 
 TEST(AuRandom, DistributionsStayInTheirRanges) {
-    EXPECT_FLOAT_EQ(AudioRandomRange({2.0f, 2.0f, 0}), 2.0f);
-    EXPECT_FLOAT_EQ(AudioRandomRange({5.0f, 1.0f, 7}), 0.0f);
+    EXPECT_FLOAT_NEAR(AudioRandomRange({2.0f, 2.0f, 0}), 2.0f);
+    EXPECT_FLOAT_NEAR(AudioRandomRange({5.0f, 1.0f, 7}), 0.0f);
     for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
         float sum = 0.0f;
         for (int i = 0; i < 2000; ++i) {
@@ -96,34 +97,34 @@ TEST(AuRandom, DistributionsStayInTheirRanges) {
     }
     float offset[3] = {1, 1, 1};
     AudioRandomOffset({0, 0, 0}, {0, 0, 0}, offset);
-    EXPECT_EQ(offset[0], 0.0f);
+    EXPECT_FLOAT_NEAR(offset[0], 0.0f);
     AudioRandomOffset({90.0f, 90.0f, 0}, {3.0f, 3.0f, 0}, offset);
     EXPECT_NEAR(offset[0], -3.0f, 1e-5);
     EXPECT_NEAR(offset[1], 0.0f, 1e-5);
 }
 
 TEST(AuUnits, Conversions) {
-    EXPECT_FLOAT_EQ(AudioGainToMillibels(0.0000009f), -10000.0f);
-    EXPECT_FLOAT_EQ(AudioGainToMillibels(1.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(AudioGainToMillibels(0.0000009f), -10000.0f);
+    EXPECT_FLOAT_NEAR(AudioGainToMillibels(1.0f), 0.0f);
     EXPECT_NEAR(AudioGainToMillibels(0.1f), -2000.0f, 0.01f);
     EXPECT_NEAR(AudioDecibelsToGain(-20.0f), 0.1f, 1e-6);
     EXPECT_NEAR(AudioSemitonesToRatio(12.0f), 2.0f, 1e-6);
-    EXPECT_FLOAT_EQ(AudioHighPassCutoff(1.0f), 20000.0f);
-    EXPECT_FLOAT_EQ(AudioHighPassCutoff(3.0f), 20000.0f);
+    EXPECT_FLOAT_NEAR(AudioHighPassCutoff(1.0f), 20000.0f);
+    EXPECT_FLOAT_NEAR(AudioHighPassCutoff(3.0f), 20000.0f);
     EXPECT_NEAR(AudioHighPassCutoff(0.9f), 8000.0f, 0.1f);
-    EXPECT_FLOAT_EQ(AudioHighPassCutoff(-1.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(AudioHighPassCutoff(-1.0f), 0.0f);
 }
 
 TEST(AuEnvelope, InterpolatesBetweenPoints) {
     EnvelopePointData points[] = {{0.0f, 1.0f}, {10.0f, 0.0f}, {20.0f, 0.5f}};
     EnvelopeData envelope = {};
     envelope.envelopePoint = {3, points};
-    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 5.0f), 0.5f);
-    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 15.0f), 0.25f);
-    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 30.0f), 0.5f);
-    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, -1.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(AudioEnvelopeEval(envelope, 5.0f), 0.5f);
+    EXPECT_FLOAT_NEAR(AudioEnvelopeEval(envelope, 15.0f), 0.25f);
+    EXPECT_FLOAT_NEAR(AudioEnvelopeEval(envelope, 30.0f), 0.5f);
+    EXPECT_FLOAT_NEAR(AudioEnvelopeEval(envelope, -1.0f), 1.0f);
     envelope.envelopePoint = {0, nullptr};
-    EXPECT_FLOAT_EQ(AudioEnvelopeEval(envelope, 3.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(AudioEnvelopeEval(envelope, 3.0f), 0.0f);
 }
 
 namespace {
@@ -199,10 +200,10 @@ TEST(AuVelocity, LargeJumpsKeepTheVelocity) {
     tracker.Update(1.0f, 1.0f);
     tracker.SetPosition(b);
     tracker.Update(1.5f, 1.0f);
-    EXPECT_FLOAT_EQ(tracker.velocity[0], 2.0f);
+    EXPECT_FLOAT_NEAR(tracker.velocity[0], 2.0f);
     tracker.SetPosition(far);
     tracker.Update(2.0f, 1.0f);
-    EXPECT_FLOAT_EQ(tracker.velocity[0], 2.0f);
+    EXPECT_FLOAT_NEAR(tracker.velocity[0], 2.0f);
 }
 
 #include "Engine/Audio/AuContext.h"

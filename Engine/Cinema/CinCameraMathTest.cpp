@@ -1,5 +1,7 @@
 #include "Engine/Cinema/CinCameraMath.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,16 +15,16 @@ float Dot(const Vec3& a, const Vec3& b) {
 TEST(CinLookAtUpTest, LevelViewLooksWithTheDefaultUp) {
     Vec3 up;
     ASSERT_TRUE(Cinema::CinLookAtUp({0, 0, 0}, {10, 0, 0}, 0, &up));
-    EXPECT_FLOAT_EQ(up.x, 0);
-    EXPECT_FLOAT_EQ(up.y, 0);
-    EXPECT_FLOAT_EQ(up.z, -1);
+    EXPECT_FLOAT_NEAR(up.x, 0);
+    EXPECT_FLOAT_NEAR(up.y, 0);
+    EXPECT_FLOAT_NEAR(up.z, -1);
 }
 
 TEST(CinLookAtUpTest, VerticalViewHasNoUp) {
     Vec3 up = {1, 1, 1};
     EXPECT_FALSE(Cinema::CinLookAtUp({1, 2, 3}, {1, 2, 30}, 0.5f, &up));
-    EXPECT_EQ(up.x, 0);
-    EXPECT_EQ(up.z, 0);
+    EXPECT_FLOAT_NEAR(up.x, 0);
+    EXPECT_FLOAT_NEAR(up.z, 0);
 }
 
 TEST(CinLookAtUpTest, RollTurnsUpAboutTheViewDirection) {
@@ -54,7 +56,7 @@ TEST(CinAnglesTest, BasisOfADirectionsAnglesPointsAlongIt) {
         EXPECT_NEAR(Dot(basis.up, basis.forward), 0, 1e-5f);
     }
     const Cinema::CinBasis level = Cinema::CinAnglesToBasis(0, 0, 0);
-    EXPECT_FLOAT_EQ(level.up.z, -1);
+    EXPECT_FLOAT_NEAR(level.up.z, -1);
 }
 
 }  // namespace

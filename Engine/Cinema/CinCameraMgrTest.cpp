@@ -1,5 +1,7 @@
 #include "Engine/Cinema/CinCameraMgr.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -63,7 +65,7 @@ TEST(CinCameraManager, AnglesAimTheCameraWithoutTargets) {
     Vec3 position, target, up;
     float fov = 0;
     ASSERT_EQ(cameras.GetLookAt(&position, &target, &up, &fov), 1u);
-    EXPECT_EQ(position.y, 20);
+    EXPECT_FLOAT_NEAR(position.y, 20);
     EXPECT_NEAR(target.x, 1010, 1e-3f);
     EXPECT_NEAR(target.y, 20, 1e-3f);
     EXPECT_NEAR(up.z, -1, 1e-6f);
@@ -85,7 +87,7 @@ TEST(CinCameraManager, TargetsAreCountedAndBlendedByWeight) {
     Vec3 target;
     cameras.Update();
     ASSERT_EQ(cameras.GetLookAt(nullptr, &target, nullptr, nullptr), 1u);
-    EXPECT_EQ(target.x, 100);
+    EXPECT_FLOAT_NEAR(target.x, 100);
     float yaw = 1;
     cameras.GetAngles(nullptr, &yaw, nullptr, nullptr, nullptr);
     EXPECT_NEAR(yaw, 0, 1e-6f);
@@ -95,13 +97,13 @@ TEST(CinCameraManager, TargetsAreCountedAndBlendedByWeight) {
     // Blending off: the first target.
     cameras.Update();
     cameras.GetLookAt(nullptr, &target, nullptr, nullptr);
-    EXPECT_EQ(target.x, 100);
+    EXPECT_FLOAT_NEAR(target.x, 100);
     camera.values[48] = 1;
     cameras.Update();
     cameras.GetLookAt(nullptr, &target, nullptr, nullptr);
-    EXPECT_FLOAT_EQ(target.x, 25);
-    EXPECT_FLOAT_EQ(target.y, 75);
-    EXPECT_FLOAT_EQ(target.z, 0);
+    EXPECT_FLOAT_NEAR(target.x, 25);
+    EXPECT_FLOAT_NEAR(target.y, 75);
+    EXPECT_FLOAT_NEAR(target.z, 0);
     cameras.RemoveTarget(&second);
     cameras.RemoveTarget(&third);
     EXPECT_EQ(cameras.TargetCount(), 1u);

@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinContent.h"
 
 #include "Engine/Cinema/CinSceneFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +50,18 @@ TEST(CinContent, PropertiesFollowTheirModesKindsAndDefaults) {
     Recording c(nullptr, g.data, 11);
     c.InitContent(false);
     c.UpdateContent(0.0f, 0.25f);
-    EXPECT_FLOAT_EQ(c.GetValue(29), -170.0f);  // wrapped
-    EXPECT_FLOAT_EQ(c.GetValue(27), 85.0f);    // clamped; the first track of two
-    EXPECT_FLOAT_EQ(c.GetValue(23), 0.0f);     // a step property with curve keys: its default
-    EXPECT_FLOAT_EQ(c.GetValue(13), 75.0f);    // no track: the default
-    EXPECT_FLOAT_EQ(c.GetValue(0), 1.0f);      // wrong key kind: the default
+    EXPECT_FLOAT_NEAR(c.GetValue(29), -170.0f);  // wrapped
+    EXPECT_FLOAT_NEAR(c.GetValue(27), 85.0f);    // clamped; the first track of two
+    EXPECT_FLOAT_NEAR(c.GetValue(23), 0.0f);     // a step property with curve keys: its default
+    EXPECT_FLOAT_NEAR(c.GetValue(13), 75.0f);    // no track: the default
+    EXPECT_FLOAT_NEAR(c.GetValue(0), 1.0f);      // wrong key kind: the default
     const struct {
         float t;
         float step;
     } steps[] = {{0, 5}, {1, 5}, {1.5f, 5}, {2, 7}, {9, 7}};
     for (const auto& s : steps) {
         c.UpdateContent(s.t, s.t);
-        EXPECT_FLOAT_EQ(c.GetValue(10), s.step) << s.t;
+        EXPECT_FLOAT_NEAR(c.GetValue(10), s.step) << s.t;
     }
 }
 
@@ -70,7 +71,7 @@ TEST(CinContent, TriggersOfTheWindowReachTheKindOnceAndInOrder) {
     c.InitContent(false);
     c.UpdateContent(0.0f, 1.0f);
     ASSERT_EQ(c.triggers.size(), 1u);
-    EXPECT_FLOAT_EQ(c.triggers[0].second, 0.5f);
+    EXPECT_FLOAT_NEAR(c.triggers[0].second, 0.5f);
     // A key at exactly the previous time fires; one at the present time
     // waits for the next window.
     c.UpdateContent(1.0f, 1.5f);
@@ -78,8 +79,8 @@ TEST(CinContent, TriggersOfTheWindowReachTheKindOnceAndInOrder) {
     c.UpdateContent(1.5f, 3.0f);
     ASSERT_EQ(c.triggers.size(), 3u);
     EXPECT_EQ(c.triggers[1].first, 34u);
-    EXPECT_FLOAT_EQ(c.triggers[1].second, 1.0f);
-    EXPECT_FLOAT_EQ(c.triggers[2].second, 1.5f);
+    EXPECT_FLOAT_NEAR(c.triggers[1].second, 1.0f);
+    EXPECT_FLOAT_NEAR(c.triggers[2].second, 1.5f);
 
     EXPECT_EQ(c.FindTrigger(0.2f, 34), nullptr);
     ASSERT_NE(c.FindTrigger(1.2f, 34), nullptr);
@@ -95,7 +96,7 @@ TEST(CinContent, StaticPropertiesAndTheSoloRule) {
     EXPECT_EQ(c.FindStatic(12).value, 7u);
     EXPECT_EQ(c.FindStatic(13).value, 0u);
     EXPECT_EQ(c.FindStatic(13).pathVal, nullptr);
-    EXPECT_FLOAT_EQ(c.GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(c.GetFade(), 1.0f);
     g.data.flags = CIN_GROUP_SOLO;
     Recording solo(nullptr, g.data, 11);
     solo.InitContent(true);

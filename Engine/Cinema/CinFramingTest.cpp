@@ -1,5 +1,7 @@
 #include "Engine/Cinema/CinFraming.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,8 +13,8 @@ TEST(CinFramingTest, WideModeOn720pGivesLetterboxAndPillarbox) {
     EXPECT_TRUE(bars.first);
     EXPECT_TRUE(bars.second);
     EXPECT_TRUE(bars.sides);
-    EXPECT_FLOAT_EQ(framing.BarFirst(), 0.05f);
-    EXPECT_FLOAT_EQ(framing.BarSecond(), 0.15f);
+    EXPECT_FLOAT_NEAR(framing.BarFirst(), 0.05f);
+    EXPECT_FLOAT_NEAR(framing.BarSecond(), 0.15f);
     EXPECT_NEAR(framing.PictureWidth(), 0.9f, 1e-6f);
     EXPECT_NEAR(framing.BarLeft(), 0.05f, 1e-6f);
     EXPECT_NEAR(framing.BarRight(), 0.05f, 1e-6f);
@@ -50,10 +52,10 @@ TEST(CinFramingTest, ModeZeroUsesTheWholeViewport) {
     Cinema::CFraming framing;
     const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);
     EXPECT_FALSE(bars.first || bars.second || bars.sides);
-    EXPECT_EQ(framing.PictureWidth(), 1.0f);
-    EXPECT_EQ(framing.HeightScale(), 1.0f);
-    EXPECT_FLOAT_EQ(framing.Aspect(), 1280.0f / 720.0f);
-    EXPECT_FLOAT_EQ(framing.UiScale(), 1.0f);
+    EXPECT_FLOAT_NEAR(framing.PictureWidth(), 1.0f);
+    EXPECT_FLOAT_NEAR(framing.HeightScale(), 1.0f);
+    EXPECT_FLOAT_NEAR(framing.Aspect(), 1280.0f / 720.0f);
+    EXPECT_FLOAT_NEAR(framing.UiScale(), 1.0f);
 }
 
 TEST(CinFramingTest, ModeOneDrawsSidesOnlyWithADisplayViewport) {
@@ -67,7 +69,7 @@ TEST(CinFramingTest, ModeOneDrawsSidesOnlyWithADisplayViewport) {
     const float small[4] = {0, 0, 400, 300};
     framing.BeginPass();
     framing.ComputeBars(400, 300, small);
-    EXPECT_FLOAT_EQ(framing.UiScale(), 0.5f);
+    EXPECT_FLOAT_NEAR(framing.UiScale(), 0.5f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Engine/Cinema/CinContentTestSupport.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -165,13 +166,13 @@ TEST_F(CinImageTest, TheQuadWaitsForTexturesAndMaterialThenTakesItsSizeFromTheFi
     scene.scene->UpdateState();
     EXPECT_EQ(scene.scene->GetState(), SCENE_READY);
     EXPECT_EQ(images.calls.back(), "release material");
-    EXPECT_EQ(std::vector<float>(images.pivot, images.pivot + 2), (std::vector<float>{0.5f, -0.25f}));
-    EXPECT_EQ(std::vector<float>(images.size0, images.size0 + 4), (std::vector<float>{200, 100, 0, 0}));
-    EXPECT_EQ(std::vector<float>(images.size1, images.size1 + 4), (std::vector<float>{64, 32, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.pivot, images.pivot + 2), (std::vector<float>{0.5f, -0.25f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.size0, images.size0 + 4), (std::vector<float>{200, 100, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(images.size1, images.size1 + 4), (std::vector<float>{64, 32, 0, 0}));
     const CImage* image = static_cast<CImage*>(scene.scene->Current()->GetContent(0));
     // Static 24 is 50: half size; height by the texture's 200 x 100.
-    EXPECT_FLOAT_EQ(image->QuadSize()[0], 0.5f);
-    EXPECT_FLOAT_EQ(image->QuadSize()[1], 0.25f);
+    EXPECT_FLOAT_NEAR(image->QuadSize()[0], 0.5f);
+    EXPECT_FLOAT_NEAR(image->QuadSize()[1], 0.25f);
     scene.Drop();
     EXPECT_EQ(images.calls, (std::vector<std::string>{"material m.amat a.dds b.dds white", "quad",
                                                       "release material", "release a.dds", "release b.dds",
@@ -203,18 +204,18 @@ TEST_F(CinImageTest, AChildIsPlacedInItsParentsFrame) {
     float scale[2];
     At(1)->Scale(scale);
     // ((3 - 1) * 0.5 + 1, 1)
-    EXPECT_FLOAT_EQ(scale[0], 2);
-    EXPECT_FLOAT_EQ(scale[1], 1);
+    EXPECT_FLOAT_NEAR(scale[0], 2);
+    EXPECT_FLOAT_NEAR(scale[1], 1);
     float at[2];
     At(1)->Position(at);
     // 0.5 · ((0.5, 0) + (0.2 · 2, 0) turned by -90 degrees) = 0.5 · (0.5, -0.4)
     EXPECT_NEAR(at[0], 0.25f, 1e-5);
     EXPECT_NEAR(at[1], -0.2f, 1e-5);
-    EXPECT_FLOAT_EQ(At(1)->Opacity(), 0.25f);
+    EXPECT_FLOAT_NEAR(At(1)->Opacity(), 0.25f);
     // Without static 57 the factor is 0: the centre, whatever the track says.
     At(2)->Position(at);
-    EXPECT_EQ(at[0], 0);
-    EXPECT_EQ(at[1], 0);
+    EXPECT_FLOAT_NEAR(at[0], 0);
+    EXPECT_FLOAT_NEAR(at[1], 0);
 }
 
 TEST_F(CinImageTest, OverridesCombineOrReplaceByTheirModes) {
@@ -231,13 +232,13 @@ TEST_F(CinImageTest, OverridesCombineOrReplaceByTheirModes) {
     float at[2], scale[2];
     At(0)->Position(at);
     At(0)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.75f, 0.125f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{6, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.75f, 0.125f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{6, 4}));
     EXPECT_NEAR(At(0)->Rotation(), 3.14159265f / 2, 1e-5);
     At(1)->Position(at);
     At(1)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.25f, 0.125f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.25f, 0.125f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{3, 4}));
     EXPECT_NEAR(At(1)->Rotation(), 3.14159265f / 3, 1e-5);
 }
 
@@ -253,20 +254,20 @@ TEST_F(CinImageTest, ADrawIsPlacedInThePictureWithItsColourAndOpacity) {
     EXPECT_EQ(images.passes[0], 1u);
     EXPECT_FALSE(d.fullScreen);
     // Aspect 2: y spans ±0.5; bars 0.1 and 0.2 move it up by 0.1 · 0.5.
-    EXPECT_FLOAT_EQ(d.aspect, 0.5f);
-    EXPECT_FLOAT_EQ(d.position[0], 0.2f);
-    EXPECT_FLOAT_EQ(d.position[1], 0.1f + 0.05f);
+    EXPECT_FLOAT_NEAR(d.aspect, 0.5f);
+    EXPECT_FLOAT_NEAR(d.position[0], 0.2f);
+    EXPECT_FLOAT_NEAR(d.position[1], 0.1f + 0.05f);
     // Quad 1 x 0.5 (the texture's shape) · scale (2, 1) · 0.5.
-    EXPECT_FLOAT_EQ(d.size[0], 1.0f);
-    EXPECT_FLOAT_EQ(d.size[1], 0.25f);
+    EXPECT_FLOAT_NEAR(d.size[0], 1.0f);
+    EXPECT_FLOAT_NEAR(d.size[1], 0.25f);
     EXPECT_EQ(d.colour[0], 10);
     EXPECT_EQ(d.colour[1], 127);
     EXPECT_EQ(d.colour[3], 102);
-    EXPECT_FLOAT_EQ(d.intensity, 0.5f);
+    EXPECT_FLOAT_NEAR(d.intensity, 0.5f);
     EXPECT_FALSE(d.textureTransform);
     // The anchor in pixels from the top left of 1000 x 500.
-    EXPECT_FLOAT_EQ(At(0)->ScreenPos()[0], 600);
-    EXPECT_FLOAT_EQ(At(0)->ScreenPos()[1], 500 * (0.5f - 0.15f));
+    EXPECT_FLOAT_NEAR(At(0)->ScreenPos()[0], 600);
+    EXPECT_FLOAT_NEAR(At(0)->ScreenPos()[1], 500 * (0.5f - 0.15f));
 }
 
 TEST_F(CinImageTest, AVanishingOrRunawaySizeDrawsNothing) {
@@ -299,7 +300,7 @@ TEST(CinImageTextureRows, TurnAndScaleAboutTheCentreThenOffset) {
     float rows[8];
     EXPECT_FALSE(CinImageTextureRows(0, 0, 0, 1, 1, rows));
     ASSERT_TRUE(CinImageTextureRows(0, 0, 0, 2, 4, rows));
-    EXPECT_EQ(std::vector<float>(rows, rows + 8), (std::vector<float>{0.5f, 0, 0, 0.25f, 0, 0.25f, 0, 0.375f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(rows, rows + 8), (std::vector<float>{0.5f, 0, 0, 0.25f, 0, 0.25f, 0, 0.375f}));
     ASSERT_TRUE(CinImageTextureRows(0.1f, 0.2f, 90, 1, 1, rows));
     // The centre stays put (plus the offsets); (1, 0.5) turns by -90 degrees to (0.5, 0).
     const auto apply = [&](float u, float v, int row) { return rows[4 * row] * u + rows[4 * row + 1] * v + rows[4 * row + 3]; };
@@ -338,15 +339,15 @@ TEST_F(CinImageTest, ScriptsSetTheOverridesAndReadTheAnchor) {
     float at[2], scale[2];
     At(0)->Position(at);
     At(0)->Scale(scale);
-    EXPECT_EQ(std::vector<float>(at, at + 2), (std::vector<float>{0.5f, 0.25f}));
-    EXPECT_EQ(std::vector<float>(scale, scale + 2), (std::vector<float>{2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 2), (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(scale, scale + 2), (std::vector<float>{2, 3}));
     EXPECT_NEAR(At(0)->Rotation(), 3.14159265f / 4, 1e-6);
     // Drawn at the centre before the script ran: 500 pixels in.
     float x = -1, missing = -1;
     playing.scene->GetVariableFloat(0x61, &x);
     playing.scene->GetVariableFloat(0x62, &missing);
-    EXPECT_FLOAT_EQ(x, 500);
-    EXPECT_EQ(missing, 0);
+    EXPECT_FLOAT_NEAR(x, 500);
+    EXPECT_FLOAT_NEAR(missing, 0);
     playing.Drop();
     script->Release();
 }

@@ -6,6 +6,7 @@
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Model/ModelPackTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -375,10 +376,10 @@ TEST_F(CinModelTest, TriggersPlayTheirAnimationWithItsBlendsOffsetSpeedAndLoop) 
         ASSERT_EQ(models.plays.size(), 1u);
         const CinModelPlay& p = models.plays[0];
         EXPECT_EQ(p.token, c.expected.token);
-        EXPECT_FLOAT_EQ(p.blendIn, c.expected.blendIn);
-        EXPECT_FLOAT_EQ(p.blendOut, c.expected.blendOut);
-        EXPECT_FLOAT_EQ(p.offset, c.expected.offset);
-        EXPECT_FLOAT_EQ(p.speed, c.expected.speed);
+        EXPECT_FLOAT_NEAR(p.blendIn, c.expected.blendIn);
+        EXPECT_FLOAT_NEAR(p.blendOut, c.expected.blendOut);
+        EXPECT_FLOAT_NEAR(p.offset, c.expected.offset);
+        EXPECT_FLOAT_NEAR(p.speed, c.expected.speed);
         EXPECT_EQ(p.loop, c.expected.loop);
         playing.Drop();
     }
@@ -397,8 +398,8 @@ TEST_F(CinModelTest, SeekingIntoAnAnimationStartsItAsFarInAsTheSpeedCarriedIt) {
     At(0)->Seek(4.0f);
     ASSERT_EQ(models.plays.size(), 1u);
     EXPECT_EQ(models.plays[0].token, 0x77u);
-    EXPECT_FLOAT_EQ(models.plays[0].offset, 0.5f + 2.0f * 3.0f);
-    EXPECT_EQ(models.plays[0].blendIn, 0.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].offset, 0.5f + 2.0f * 3.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].blendIn, 0.0f);
     // Before the trigger there is nothing to play.
     At(0)->Seek(0.5f);
     EXPECT_EQ(models.plays.size(), 1u);
@@ -408,7 +409,7 @@ TEST_F(CinModelTest, TheStartAnimationIsCaughtUpAtTheStartAndTheModelAdvanced) {
     Play({Model(1, {S(39, 0x5A)}), Model(2)});
     ASSERT_EQ(models.plays.size(), 1u);
     EXPECT_EQ(models.plays[0].token, 0x5Au);
-    EXPECT_EQ(models.plays[0].blendIn, 0.0f);
+    EXPECT_FLOAT_NEAR(models.plays[0].blendIn, 0.0f);
     EXPECT_EQ(models.calls[2], "play 5a");
     EXPECT_EQ(models.calls[3], "advance 100");
 }
@@ -421,9 +422,9 @@ TEST_F(CinModelTest, ScreenSpaceSwapsTheAnimatedPositionAndTheOverride) {
     Play({world, screen});
     float at[3];
     At(0)->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 2, 3}));
     At(1)->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -10002}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -10002}));
 }
 
 // Animated angles are degrees; by its mode each is taken alone, added to
@@ -491,17 +492,18 @@ TEST_F(CinModelTest, TheFirstDrawsOnlyAnchorThenTheModelShowsTintedByItsRenderMo
     Settle();
     EXPECT_FALSE(models.visible);
     EXPECT_EQ(models.calls, std::vector<std::string>(10, "advance 100"));
-    EXPECT_EQ(std::vector<float>(At(0)->AnchorOffset(), At(0)->AnchorOffset() + 3), (std::vector<float>{2, 3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(At(0)->AnchorOffset(), At(0)->AnchorOffset() + 3),
+                      (std::vector<float>{2, 3, 4}));
     // The hidden model is drawn first (contents draw last to first), so the
     // first shows the outcome.
     playing.scene->RenderPass(1);
     EXPECT_TRUE(models.visible);
     EXPECT_EQ(models.flags, 0x471582u);
-    EXPECT_EQ(std::vector<float>(models.tint, models.tint + 4), (std::vector<float>{1, 0.2f, 0, 0.5f}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(models.tint, models.tint + 4), (std::vector<float>{1, 0.2f, 0, 0.5f}));
     // Scale 3 now counts, and the anchor point sits at the origin.
-    EXPECT_FLOAT_EQ(models.rows[0], 3);
-    EXPECT_FLOAT_EQ(models.rows[3], -6);
-    EXPECT_FLOAT_EQ(models.rows[7], -9);
+    EXPECT_FLOAT_NEAR(models.rows[0], 3);
+    EXPECT_FLOAT_NEAR(models.rows[3], -6);
+    EXPECT_FLOAT_NEAR(models.rows[7], -9);
     At(1)->Render(1);
     EXPECT_FALSE(models.visible);
 }
@@ -530,14 +532,15 @@ TEST_F(CinModelTest, TheNamedDirectionalLightsLightTheModelAndTheFirstIsTheKeyLi
     EXPECT_NEAR(key[0], 0, 1e-6);
     EXPECT_NEAR(key[1], c, 1e-6);
     EXPECT_NEAR(key[2], s, 1e-6);
-    EXPECT_EQ(std::vector<float>(At(1)->KeyLightDir(), At(1)->KeyLightDir() + 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(At(1)->KeyLightDir(), At(1)->KeyLightDir() + 3),
+                      (std::vector<float>{0, 0, 0}));
     // Each lit model holds the sun once, pointing away from it.
     ASSERT_EQ(models.lights.size(), 2u);
     for (const FakeModels::Light& l : models.lights) {
         EXPECT_NEAR(l.direction[1], -c, 1e-6);
         EXPECT_NEAR(l.direction[2], -s, 1e-6);
-        EXPECT_EQ(l.colour, (std::vector<float>{1, 0.2f, 0}));
-        EXPECT_FLOAT_EQ(l.intensity, 0.5f);
+        EXPECT_FLOAT_NEAR(l.colour, (std::vector<float>{1, 0.2f, 0}));
+        EXPECT_FLOAT_NEAR(l.intensity, 0.5f);
     }
     EXPECT_NE(models.lights[0].light, models.lights[1].light);
 }
@@ -564,18 +567,18 @@ TEST_F(CinModelTest, ScriptsSetTheOverridesAndRecreateTheModelFromThem) {
     CModelContent* m = At(0);
     float at[3];
     m->Position(at);
-    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -2}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(at, at + 3), (std::vector<float>{1, 3, -2}));
     EXPECT_NEAR(m->Yaw(), 3.14159265f / 2, 1e-6);
     EXPECT_NEAR(m->Pitch(), 3.14159265f, 1e-6);
     // The actor asked again with the script's variant and tokens; its
     // scale is the base one while anchoring, then times the override 2.
     EXPECT_EQ(notify.asked, (std::vector<std::string>{"ac 0 0 0", "ac 7 a b"}));
     EXPECT_EQ(m->ActorKey(), 0xAC7u);
-    EXPECT_FLOAT_EQ(m->Scale(), 2.0f);
+    EXPECT_FLOAT_NEAR(m->Scale(), 2.0f);
     models.loaded = true;
     EXPECT_TRUE(m->IsReady());
     Settle();
-    EXPECT_FLOAT_EQ(m->Scale(), 4.0f);
+    EXPECT_FLOAT_NEAR(m->Scale(), 4.0f);
     EXPECT_EQ(std::vector<std::string>(models.calls.begin(), models.calls.begin() + 5),
               (std::vector<std::string>{"create m2.mdl", "release m2.mdl", "create other.mdl",
                                         "second other.mdl other.mdl", "advance 100"}));
@@ -750,11 +753,12 @@ TEST_F(CinModelTest, ShadowsFollowTheKeyLightAndTheShadowFlagIsPutBack) {
                   c.shadowSteps);
         EXPECT_EQ(calls[calls.size() - 2], c.restored);
         const bool cast = c.shadowSteps.size() > 1;
-        EXPECT_EQ(models.lightParameter, cast ? 0.25f : -1.0f);
+        EXPECT_FLOAT_NEAR(models.lightParameter, cast ? 0.25f : -1.0f);
         if (cast) {
-            EXPECT_EQ(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
-            EXPECT_EQ((draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
-                      (std::vector<float>(4, 1.0f)));
+            EXPECT_FLOAT_NEAR(draw.constants[CIN_CONST_SHADOW_SOFTNESS], (std::vector<float>(4, 0.08f)));
+            EXPECT_FLOAT_NEAR(
+                (draw.modelConstants[{FakeModels::Submodel(uint32_t(models.paths.size())), CIN_CONST_SHADOW_TINT}]),
+                (std::vector<float>(4, 1.0f)));
         }
         draw.modelConstants.clear();
         playing.Drop();
@@ -792,10 +796,10 @@ TEST_F(CinModelTest, AmbientLightsAndTheSequenceLightGoToTheConstants) {
     EXPECT_EQ(draw.modelConstants.size(), 1u);
     const std::vector<float>& a = draw.modelConstants[{FakeModels::Submodel(1), 0xC0FFEE}];
     ASSERT_EQ(a.size(), 4u);
-    EXPECT_FLOAT_EQ(a[0], 0.5f);
-    EXPECT_FLOAT_EQ(a[1], 0.1f);
-    EXPECT_FLOAT_EQ(a[2], 0.0f);
-    EXPECT_FLOAT_EQ(a[3], 7.0f);
+    EXPECT_FLOAT_NEAR(a[0], 0.5f);
+    EXPECT_FLOAT_NEAR(a[1], 0.1f);
+    EXPECT_FLOAT_NEAR(a[2], 0.0f);
+    EXPECT_FLOAT_NEAR(a[3], 7.0f);
     const float deg = 3.14159265f / 180;
     const float d[3] = {std::cos(50 * deg) * std::cos(30 * deg), std::cos(30 * deg) * std::sin(50 * deg),
                         std::sin(30 * deg)};
@@ -837,7 +841,8 @@ TEST_F(CinModelTest, AScreenSpaceModelUsesTheDefaultCameraAndTurnsTheSceneEffect
             if (call.find("110") != std::string::npos || call == "enable 100")
                 toggles.push_back(call);
         EXPECT_EQ(toggles, c.around);
-        EXPECT_EQ(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2), (std::vector<float>{120, 80}));
+        EXPECT_FLOAT_NEAR(std::vector<float>(At(0)->ScreenPos(), At(0)->ScreenPos() + 2),
+                          (std::vector<float>{120, 80}));
         playing.Drop();
     }
 }

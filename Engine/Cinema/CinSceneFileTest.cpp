@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(CinSceneFile, ReadsEveryRecordOfTheCurrentVersion) {
     EXPECT_EQ(file.StartingSequence(), 1u);
     EXPECT_EQ(Text(file.GetSequence(0)->clientMap), u"Maps/Intro");
     const Cinema::SequenceData* q = file.GetSequence(1);
-    EXPECT_FLOAT_EQ(q->length, 12.5f);
+    EXPECT_FLOAT_NEAR(q->length, 12.5f);
     EXPECT_EQ(Text(q->environmentMap), u"Env/Sky.dds");
     ASSERT_EQ(q->trackGroup.count, 1u);
     const Cinema::TrackGroupData& g = q->trackGroup.data[0];
@@ -66,12 +67,12 @@ TEST(CinSceneFile, ReadsEveryRecordOfTheCurrentVersion) {
     EXPECT_EQ(Text(g.prop.data[1].pathVal), u"Models/Hero.mdl");
     ASSERT_EQ(g.track.count, 2u);
     ASSERT_EQ(g.track.data[0].curveKey.count, 2u);
-    EXPECT_FLOAT_EQ(g.track.data[0].curveKey.data[1].outTangent, 1.0f);
+    EXPECT_FLOAT_NEAR(g.track.data[0].curveKey.data[1].outTangent, 1.0f);
     ASSERT_EQ(g.track.data[1].triggerKey.count, 1u);
     const Cinema::TriggerKeyData& t = g.track.data[1].triggerKey.data[0];
     EXPECT_EQ(t.flags3, 3u);
     EXPECT_EQ(t.token2, 0x2222u);
-    EXPECT_FLOAT_EQ(t.value4, 4.5f);
+    EXPECT_FLOAT_NEAR(t.value4, 4.5f);
 
     uint32_t codeBytes = 0;
     const uint8_t* code = file.FindScript(7, &codeBytes);

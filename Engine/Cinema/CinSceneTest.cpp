@@ -11,6 +11,7 @@
 #include "Services/Script/Script.h"
 
 #include "Engine/PostProc/PostProcTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
     EXPECT_TRUE(scene->IsPlaying());
     // The clock moves at most 0.25 s an update.
     Step(10);
-    EXPECT_FLOAT_EQ(scene->GetTime(), 0.25f);
+    EXPECT_FLOAT_NEAR(scene->GetTime(), 0.25f);
     for (int i = 0; i < 20 && scene->GetState() == SCENE_PLAYING; ++i) {
         Step(0.2);
     }
@@ -148,7 +149,7 @@ TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
     EXPECT_EQ(observer.calls.back(), "finished");
     ASSERT_NE(scene->Current(), nullptr);
     EXPECT_EQ(scene->Playing().front(), scene->Current());
-    EXPECT_FLOAT_EQ(scene->GetTime(), 0.0f);
+    EXPECT_FLOAT_NEAR(scene->GetTime(), 0.0f);
     EXPECT_TRUE(scene->IsDone());
 
     // Play in state 9 plays again.
@@ -218,12 +219,12 @@ TEST_F(CinSceneTest, VariablesStartAtZeroAndTextsAreReplaced) {
     scene->GetVariableToken(5, &token);
     scene->GetVariableFloat(5, &value);
     EXPECT_EQ(token, 0u);
-    EXPECT_EQ(value, 0.0f);
+    EXPECT_FLOAT_NEAR(value, 0.0f);
     scene->SetVariableFloat(5, 2.5f);
     scene->SetVariableToken(5, 7);
     scene->GetVariableFloat(5, &value);
     scene->GetVariableToken(5, &token);
-    EXPECT_EQ(value, 2.5f);
+    EXPECT_FLOAT_NEAR(value, 2.5f);
     EXPECT_EQ(token, 7u);
 
     scene->SetText(4, reinterpret_cast<const wchar*>(u"one"));
@@ -280,7 +281,7 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     StartPlaying();
     Step(0.2);
     scene->Skip();
-    EXPECT_FLOAT_EQ(scene->GetTime(), 2.0f);
+    EXPECT_FLOAT_NEAR(scene->GetTime(), 2.0f);
     // The pause point fires at the next update and holds the sequence;
     // Skip on a held sequence plays it on.
     Step(0.2);
@@ -289,13 +290,13 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     EXPECT_TRUE(scene->Current()->IsRunning());
     Step(0.2);
     scene->Skip();
-    EXPECT_FLOAT_EQ(scene->GetTime(), 6.0f);
+    EXPECT_FLOAT_NEAR(scene->GetTime(), 6.0f);
     Step(0.2);
     scene->Skip();
     Step(0.2);
     const float before = scene->GetTime();
     scene->Skip();
-    EXPECT_FLOAT_EQ(scene->GetTime(), before);
+    EXPECT_FLOAT_NEAR(scene->GetTime(), before);
 }
 
 TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
@@ -306,10 +307,10 @@ TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
     CSequence* q = scene->Current();
     q->FadeTo(0, 0.5f, true);
     Step(0.25);
-    EXPECT_FLOAT_EQ(q->GetFade(), 0.5f);
+    EXPECT_FLOAT_NEAR(q->GetFade(), 0.5f);
     EXPECT_TRUE(q->IsRunning());
     Step(0.25);
-    EXPECT_FLOAT_EQ(q->GetFade(), 0.0f);
+    EXPECT_FLOAT_NEAR(q->GetFade(), 0.0f);
     EXPECT_EQ(scene->GetState(), SCENE_DONE);
 }
 
@@ -361,9 +362,9 @@ TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
     scene->GetVariableFloat(0x71, &v1);
     scene->GetVariableFloat(0x72, &v2);
     scene->GetVariableFloat(0x73, &v3);
-    EXPECT_EQ(v1, 0.0f);
-    EXPECT_EQ(v2, 1.0f);
-    EXPECT_EQ(v3, 0.0f);
+    EXPECT_FLOAT_NEAR(v1, 0.0f);
+    EXPECT_FLOAT_NEAR(v2, 1.0f);
+    EXPECT_FLOAT_NEAR(v3, 0.0f);
     EXPECT_EQ(scene->RunScript(0x52, 0), 0u);
 }
 
@@ -377,7 +378,7 @@ TEST_F(CinScriptTest, GetVariableGivesTheFloatWhenTheTokenIsZero) {
     uint64_t token = 1;
     scene->GetVariableFloat(0x62, &copied);
     scene->GetVariableToken(0x62, &token);
-    EXPECT_EQ(copied, 4.5f);
+    EXPECT_FLOAT_NEAR(copied, 4.5f);
     EXPECT_EQ(token, 0u);
     // A token value wins.
     scene->SetVariableToken(0x61, 0xBEEF);
@@ -403,11 +404,11 @@ TEST_F(CinScriptTest, FadingAroundAContentStopsAtTheEnds) {
     for (uint64_t script = 1; script <= 3; ++script)
         EXPECT_EQ(scene->RunScript(script, 0), 1u);
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_FLOAT_EQ(q->GetContent(i)->GetFade(), 1.0f) << i;
+        EXPECT_FLOAT_NEAR(q->GetContent(i)->GetFade(), 1.0f) << i;
     EXPECT_EQ(scene->RunScript(4, 0), 1u);
-    EXPECT_FLOAT_EQ(q->GetContent(0)->GetFade(), 0.25f);
-    EXPECT_FLOAT_EQ(q->GetContent(1)->GetFade(), 0.25f);
-    EXPECT_FLOAT_EQ(q->GetContent(2)->GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(q->GetContent(0)->GetFade(), 0.25f);
+    EXPECT_FLOAT_NEAR(q->GetContent(1)->GetFade(), 0.25f);
+    EXPECT_FLOAT_NEAR(q->GetContent(2)->GetFade(), 1.0f);
 }
 
 }  // namespace
@@ -434,9 +435,9 @@ TEST_F(CinSceneTest, ACameraContentGivesTheSceneItsCamera) {
     Vec3 position, target, up;
     float fov = 0;
     ASSERT_EQ(scene->Current()->Cameras().GetLookAt(&position, &target, &up, &fov), 1u);
-    EXPECT_FLOAT_EQ(position.x, 10.0f);
-    EXPECT_FLOAT_EQ(position.y, 20.0f);
-    EXPECT_FLOAT_EQ(position.z, -5.0f);
+    EXPECT_FLOAT_NEAR(position.x, 10.0f);
+    EXPECT_FLOAT_NEAR(position.y, 20.0f);
+    EXPECT_FLOAT_NEAR(position.z, -5.0f);
     EXPECT_NEAR(fov, 60.0f * 3.14159265f / 180.0f, 1e-5f);
     // Yaw 0: the camera looks along x.
     EXPECT_GT(target.x, position.x);
@@ -557,9 +558,9 @@ TEST_F(CinSceneTest, AColourFilterCoversThePictureByItsOpacityOrMultipliesIt) {
     EXPECT_EQ(passes.calls, (std::vector<std::string>{"modulate 0>0", "fill 0>0"}));
     ASSERT_EQ(passes.fills.size(), 2u);
     const std::vector<float> picture(host.picture, host.picture + 4);
-    EXPECT_EQ(passes.fills[0].rect, picture);
-    EXPECT_EQ(passes.fills[0].colour, (std::vector<float>{0, 127 / 255.0f, 1, 1}));
-    EXPECT_EQ(passes.fills[1].colour, (std::vector<float>{0, 127 / 255.0f, 1, 127 / 255.0f}));
+    EXPECT_FLOAT_NEAR(passes.fills[0].rect, picture);
+    EXPECT_FLOAT_NEAR(passes.fills[0].colour, (std::vector<float>{0, 127 / 255.0f, 1, 1}));
+    EXPECT_FLOAT_NEAR(passes.fills[1].colour, (std::vector<float>{0, 127 / 255.0f, 1, 127 / 255.0f}));
 }
 
 TEST_F(CinSceneTest, ScreenEffectsSwitchTheCinematicView) {

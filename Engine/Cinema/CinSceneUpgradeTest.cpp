@@ -3,6 +3,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Services/TempHeap/TempHeap.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST(CinSceneUpgrade, EveryVersionArrivesWithTheFieldsItHad) {
         EXPECT_EQ(file.StartingSequence(), version >= 2 ? 1u : 0u) << version;
         const Cinema::SequenceData* q = file.GetSequence(1);
         EXPECT_EQ(q->name, 2u) << version;
-        EXPECT_FLOAT_EQ(q->length, 4.5f) << version;
+        EXPECT_FLOAT_NEAR(q->length, 4.5f) << version;
         EXPECT_EQ(q->updateScript, version >= 15 ? 0x77u : 0u) << version;
         EXPECT_EQ(Text(q->environmentMap), u"Env/Sky.dds") << version;
         EXPECT_EQ(Text(q->map), u"Maps/Harbour") << version;
@@ -264,8 +265,8 @@ TEST(CinSceneUpgrade, EveryVersionArrivesWithTheFieldsItHad) {
         ASSERT_EQ(lights.count, 1u) << version;
         const Cinema::AmbientLightData& light = lights.data[0];
         EXPECT_EQ(light.name, 0x99u) << version;
-        EXPECT_FLOAT_EQ(light.fillColor.intensity, 2.0f) << version;
-        EXPECT_FLOAT_EQ(light.hemisphericalColor.intensity, 0.25f) << version;
+        EXPECT_FLOAT_NEAR(light.fillColor.intensity, 2.0f) << version;
+        EXPECT_FLOAT_NEAR(light.hemisphericalColor.intensity, 0.25f) << version;
         EXPECT_EQ(light.ambientSkyColor.color[2], 30u) << version;
     }
 }

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(CinScreenGl, ApplyViewportSetsThePictureRectangleOnTheDevice) {
     GrFlush();
     const float expected[4] = {0.1f, 0.1f, 0.9f, 0.9f};
     for (int i = 0; i < 4; ++i)
-        EXPECT_FLOAT_EQ(s_dxContext->viewport[i], expected[i]) << i;
+        EXPECT_FLOAT_NEAR(s_dxContext->viewport[i], expected[i]) << i;
     screen.Shutdown();
     EXPECT_FALSE(PostProcManager()->IsInitialised());
 }

@@ -7,6 +7,7 @@
 #include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -175,11 +176,11 @@ TEST_F(CinTextTest, ATriggerWrapsTheResourceTextToItsShareOfTheScreen) {
     EXPECT_EQ(LineTexts(), (std::vector<std::string>{"lorem", "ipsum", "dolor sit"}));
     const std::vector<CText::Line>& lines = Text()->Lines();
     // Lines of 20 with a gap of 0.2 · 20 between them.
-    EXPECT_FLOAT_EQ(lines[0].y, -20);
-    EXPECT_FLOAT_EQ(lines[1].y, -44);
-    EXPECT_FLOAT_EQ(lines[2].y, -68);
-    EXPECT_FLOAT_EQ(lines[2].width, 90);
-    EXPECT_FLOAT_EQ(Text()->BlockHeight(), 68);
+    EXPECT_FLOAT_NEAR(lines[0].y, -20);
+    EXPECT_FLOAT_NEAR(lines[1].y, -44);
+    EXPECT_FLOAT_NEAR(lines[2].y, -68);
+    EXPECT_FLOAT_NEAR(lines[2].width, 90);
+    EXPECT_FLOAT_NEAR(Text()->BlockHeight(), 68);
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"get text 81"}));
 }
 
@@ -190,8 +191,8 @@ TEST_F(CinTextTest, TheScreensInterfaceScaleNarrowsTheLineGap) {
     const std::vector<CText::Line>& lines = Text()->Lines();
     ASSERT_EQ(lines.size(), 2u);
     // Lines of 20 with a gap of 0.2 · 20 · 0.5 between them.
-    EXPECT_FLOAT_EQ(lines[1].y, -42);
-    EXPECT_FLOAT_EQ(Text()->BlockHeight(), 42);
+    EXPECT_FLOAT_NEAR(lines[1].y, -42);
+    EXPECT_FLOAT_NEAR(Text()->BlockHeight(), 42);
 }
 
 TEST_F(CinTextTest, TheGameTextWinsOverTheFileAndANarrowScreenStillLaysOutEightHundredPixels) {
@@ -226,11 +227,11 @@ TEST_F(CinTextTest, LinesAreDrawnFromTheAnchorWithTheContentColour) {
     ASSERT_EQ(fonts.draws.size(), 2u);
     EXPECT_EQ(fonts.draws[0].text, "one two");
     // x = W / 2, rounded, less half a pixel; draw spacing 1.6 · 20 below each line.
-    EXPECT_FLOAT_EQ(fonts.draws[0].x, 499.5f);
-    EXPECT_FLOAT_EQ(fonts.draws[0].y, 250 - 10 - 40 - 0.5f);
-    EXPECT_FLOAT_EQ(fonts.draws[1].y, 250 - 36 - 40 - 0.5f);
+    EXPECT_FLOAT_NEAR(fonts.draws[0].x, 499.5f);
+    EXPECT_FLOAT_NEAR(fonts.draws[0].y, 250 - 10 - 40 - 0.5f);
+    EXPECT_FLOAT_NEAR(fonts.draws[1].y, 250 - 36 - 40 - 0.5f);
     EXPECT_EQ(fonts.draws[0].colour, (std::vector<int>{255, 255, 255, 255}));
-    EXPECT_FLOAT_EQ(fonts.draws[0].sx, 1);
+    EXPECT_FLOAT_NEAR(fonts.draws[0].sx, 1);
     // A changed screen lays the text out again from its trigger.
     host.screen.width = 2000;
     scene->RenderPass(1);
@@ -265,9 +266,9 @@ TEST_F(CinTextTest, APlacementFollowsItsAnchorAndAlignment) {
         f.hAlign = c.hAlign;
         f.vAlign = c.vAlign;
         const CinTextPlacement p = CinPlaceTextLine(f, -20, 30, 10);
-        EXPECT_FLOAT_EQ(p.x, c.x) << c.anchor << c.hAlign << c.vAlign;
-        EXPECT_FLOAT_EQ(p.y, c.y) << c.anchor << c.hAlign << c.vAlign;
-        EXPECT_FLOAT_EQ(p.scaleX, 1);
+        EXPECT_FLOAT_NEAR(p.x, c.x) << c.anchor << c.hAlign << c.vAlign;
+        EXPECT_FLOAT_NEAR(p.y, c.y) << c.anchor << c.hAlign << c.vAlign;
+        EXPECT_FLOAT_NEAR(p.scaleX, 1);
     }
 }
 

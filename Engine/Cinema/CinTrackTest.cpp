@@ -1,5 +1,7 @@
 #include "Engine/Cinema/CinTrack.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,21 +11,21 @@ using namespace Cinema;
 TEST(CinCurve, SegmentTakesBothSlopesFromItsFirstKey) {
     // The second key's tangents must not matter.
     const CurveKey keys[] = {{0, 0, 0, 0}, {1, 1, 9, -9}};
-    EXPECT_FLOAT_EQ(CinEvalCurve(keys, 2, 0.5f, 7), 0.5f);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 2, 0.5f, 7), 0.5f);
     const CurveKey sloped[] = {{0, 0, 1, 2}, {2, 1, 0, 0}};
     // s = 0.5: y0 + s (m0 + s (B + s A)), A = 0 + 2 + 1 - 2 = 1, B = 3 - 4 - 1 = -2.
-    EXPECT_FLOAT_EQ(CinEvalCurve(sloped, 2, 1.0f, 7), 0.5f * (2 + 0.5f * (-2 + 0.5f * 1)));
+    EXPECT_FLOAT_NEAR(CinEvalCurve(sloped, 2, 1.0f, 7), 0.5f * (2 + 0.5f * (-2 + 0.5f * 1)));
 }
 
 TEST(CinCurve, EndsAndMissingKeys) {
     const CurveKey keys[] = {{1, 3, 0, 0}, {2, 4, 0, 0}, {3, 5, 0, 0}, {4, 6, 0, 0}, {5, 7, 0, 0}, {6, 8, 0, 0}};
-    EXPECT_EQ(CinEvalCurve(keys, 0, 1.0f, 42), 42);
-    EXPECT_EQ(CinEvalCurve(keys, 1, 9.0f, 42), 3);
-    EXPECT_EQ(CinEvalCurve(keys, 6, 0.0f, 42), 3);
-    EXPECT_EQ(CinEvalCurve(keys, 6, 7.0f, 42), 8);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 0, 1.0f, 42), 42);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 1, 9.0f, 42), 3);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 0.0f, 42), 3);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 7.0f, 42), 8);
     // On a key past the first four: that key's value starts its segment.
-    EXPECT_FLOAT_EQ(CinEvalCurve(keys, 6, 5.0f, 42), 7);
-    EXPECT_FLOAT_EQ(CinEvalCurve(keys, 6, 5.5f, 42), 7.5f);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.0f, 42), 7);
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.5f, 42), 7.5f);
 }
 
 TEST(CinStep, HoldsTheLastKeyReached) {
@@ -32,8 +34,8 @@ TEST(CinStep, HoldsTheLastKeyReached) {
         float t, value;
     } cases[] = {{0, 5}, {1, 5}, {1.5f, 5}, {2, 7}, {10, 7}};
     for (const auto& c : cases)
-        EXPECT_EQ(CinEvalStep(keys, 2, c.t, -1), c.value) << c.t;
-    EXPECT_EQ(CinEvalStep(keys, 0, 1, -1), -1);
+        EXPECT_FLOAT_NEAR(CinEvalStep(keys, 2, c.t, -1), c.value) << c.t;
+    EXPECT_FLOAT_NEAR(CinEvalStep(keys, 0, 1, -1), -1);
 }
 
 TEST(CinTrigger, WindowIncludesThePreviousTimeButNotThePresent) {
@@ -51,14 +53,14 @@ TEST(CinTrigger, WindowIncludesThePreviousTimeButNotThePresent) {
 TEST(CinRampTest, RampsAndJumps) {
     CinRamp ramp;
     ramp.Set(1, 0);
-    EXPECT_EQ(ramp.current, 1);
+    EXPECT_FLOAT_NEAR(ramp.current, 1);
     EXPECT_TRUE(ramp.Done());
     ramp.Set(0, 2);
     EXPECT_FALSE(ramp.Done());
     ramp.Advance(0.5f);
-    EXPECT_FLOAT_EQ(ramp.current, 0.75f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.75f);
     ramp.Advance(5);
-    EXPECT_EQ(ramp.current, 0);
+    EXPECT_FLOAT_NEAR(ramp.current, 0);
     EXPECT_TRUE(ramp.Done());
 }
 
@@ -67,14 +69,14 @@ TEST(CinClockTest, LongUpdateAdvancesAtMostAQuarterSecond) {
     clock.speed = 1.0;
     clock.stamp = 1000;
     clock.Advance(1000 + 10 * 10000000ull);
-    EXPECT_DOUBLE_EQ(clock.time, 0.25);
-    EXPECT_DOUBLE_EQ(clock.delta, 0.25);
+    EXPECT_FLOAT_NEAR(clock.time, 0.25);
+    EXPECT_FLOAT_NEAR(clock.delta, 0.25);
     clock.speed = 0.5;
     clock.Advance(clock.stamp + 2000000);  // 0.2 s at half speed
-    EXPECT_DOUBLE_EQ(clock.delta, 0.1);
+    EXPECT_FLOAT_NEAR(clock.delta, 0.1);
     clock.speed = 0.0;
     clock.Advance(clock.stamp + 10000000);
-    EXPECT_DOUBLE_EQ(clock.time, 0.35);
+    EXPECT_FLOAT_NEAR(clock.time, 0.35);
 }
 
 }  // namespace

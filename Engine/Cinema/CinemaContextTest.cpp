@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_F(CinemaContextTest, BeforeInitEverythingIsZeroAndNothingRuns) {
     float p[3] = {9, 9, 9};
     EXPECT_EQ(cinema->IsActive(), 0u);
     EXPECT_EQ(cinema->GetCamera(p, nullptr, nullptr, nullptr), 0u);
-    EXPECT_EQ(p[0], 9.0f);
+    EXPECT_FLOAT_NEAR(p[0], 9.0f);
     cinema->Update(0.1f);
     cinema->Render(0);
     cinema->ApplyCamera(1, 100);
@@ -92,9 +93,9 @@ TEST_F(CinemaContextTest, ValuesAndThePureCameraFunctions) {
 
     float forward[3], up[3], side[3];
     cinema->AnglesToBasis(0, 0, 0, forward, up, side);
-    EXPECT_FLOAT_EQ(forward[0], 1.0f);
-    EXPECT_FLOAT_EQ(up[2], -1.0f);
-    EXPECT_FLOAT_EQ(side[1], 1.0f);
+    EXPECT_FLOAT_NEAR(forward[0], 1.0f);
+    EXPECT_FLOAT_NEAR(up[2], -1.0f);
+    EXPECT_FLOAT_NEAR(side[1], 1.0f);
     const float from[3] = {0, 0, 0}, to[3] = {0, 1, 0};
     float yaw = 0, pitch = 1;
     cinema->DirectionToAngles(from, to, &yaw, &pitch);

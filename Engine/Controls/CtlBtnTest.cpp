@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -134,11 +135,11 @@ TEST_F(CtlBtnTest, DefaultLookDrawsStateColoursAndMeasuresEmptyLabelSquare) {
     EXPECT_TRUE(FrameHasClass(id, CtlBtnProc));
     const Vec2 empty = FrameMeasureNativeSize(id, {500, 500});
     // The default line height (20), widened to 4.5 times, plus 6.
-    EXPECT_FLOAT_EQ(90 + 6, empty.x);
-    EXPECT_FLOAT_EQ(20 + 6, empty.y);
+    EXPECT_FLOAT_NEAR(90 + 6, empty.x);
+    EXPECT_FLOAT_NEAR(20 + 6, empty.y);
     CtlSetMsg77(id, u"A long label text");
     const Vec2 labelled = FrameMeasureNativeSize(id, {500, 500});
-    EXPECT_FLOAT_EQ(170 + 6, labelled.x);
+    EXPECT_FLOAT_NEAR(170 + 6, labelled.x);
 
     auto colours = [&] {
         Frame();

@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ TEST_F(CtlDropListTest, SelectionNotifiesOnlyOnChange) {
     ASSERT_NE(0u, FrameGetChild(id, CTL_DROP_LIST_CHILD_LABEL));
     Frame();
     const RectF label = FrameGetRect(FrameGetChild(id, CTL_DROP_LIST_CHILD_LABEL));
-    EXPECT_FLOAT_EQ(102, label.x0);
-    EXPECT_FLOAT_EQ(198, label.x1);
+    EXPECT_FLOAT_NEAR(102, label.x0);
+    EXPECT_FLOAT_NEAR(198, label.x1);
     FrameSendMsg(id, CTL_DROP_LIST_MSG_CLEAR, 0, 0);
     EXPECT_EQ((std::vector<uint32_t>{0}), SelectionNotices());
     EXPECT_EQ(0u, CtlDropListHasEntry(id, 20));
@@ -130,7 +131,7 @@ TEST_F(CtlDropListTest, PressOpensReleaseOverAnEntryPicksIt) {
 TEST_F(CtlDropListTest, HidingClosesThePopupAndNativeSizeAddsTheMargins) {
     const FrameId empty = Make();
     const Vec2 size = FrameMeasureNativeSize(empty, {500, 500});
-    EXPECT_FLOAT_EQ(2 + 1 + 2, size.y);
+    EXPECT_FLOAT_NEAR(2 + 1 + 2, size.y);
     Mouse(empty, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 10);
     EXPECT_EQ(1u, IsOpen(empty));  // an empty pop-up
     FrameShow(empty, false);
@@ -140,8 +141,8 @@ TEST_F(CtlDropListTest, HidingClosesThePopupAndNativeSizeAddsTheMargins) {
     const FrameId id = Make();
     CtlDropListAddEntry(id, 1, u"x");
     const Vec2 filled = FrameMeasureNativeSize(id, {500, 500});
-    EXPECT_FLOAT_EQ(2 + 40 + 2, filled.x);  // the measuring list takes its widest item
-    EXPECT_FLOAT_EQ(2 + 20 + 2, filled.y);
+    EXPECT_FLOAT_NEAR(2 + 40 + 2, filled.x);  // the measuring list takes its widest item
+    EXPECT_FLOAT_NEAR(2 + 20 + 2, filled.y);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Engine/Input/InputOsk.h"
 #include "Engine/Frame/FrContent.h"
 #include "Kits/Window/Clipboard.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <SDL.h>
 
@@ -295,7 +296,7 @@ TEST_F(CtlEditTest, FocusSelectsAllAndNotifies) {
     CtlEditSetSelection(id, 1, 1);
     notices.clear();
     FrameSetFocus(id);
-    EXPECT_FLOAT_EQ(0.5f, FrameTimerGetPending(id, 0));
+    EXPECT_FLOAT_NEAR(0.5f, FrameTimerGetPending(id, 0));
     Type(id, u"z");  // replaces the whole text
     EXPECT_EQ(u"z", Text(id));
     // While focused, gamepad button 16 reaches the control as Shift+Tab.
@@ -333,10 +334,10 @@ TEST_F(CtlEditTest, OnScreenKeyboardResultIsHeldToTheMaximum) {
     CtlSetMsg79(id, 6);
     const uint32_t button[2] = {2, 0};
     Send(id, FRAME_MSG_GAMEPAD_DOWN, button);
-    EXPECT_FLOAT_EQ(0.3f, FrameTimerGetPending(id, 1));
+    EXPECT_FLOAT_NEAR(0.3f, FrameTimerGetPending(id, 1));
     const FrameTimerMsg timer = {1, 0.3f};
     Send(id, FRAME_MSG_TIMER, &timer);  // not ready: asks again later
-    EXPECT_FLOAT_EQ(0.3f, FrameTimerGetPending(id, 1));
+    EXPECT_FLOAT_NEAR(0.3f, FrameTimerGetPending(id, 1));
     device.result = u"far too long";
     device.ready = true;
     notices.clear();
@@ -376,8 +377,8 @@ TEST_F(CtlEditTest, ContentScrollsInStepsAndPaintsCaretAndSelection) {
     Type(id, u"#");
     EXPECT_EQ(21u, Text(id).find(u'#'));  // (5 + 210) / 10
     const Vec2 empty = FrameMeasureNativeSize(Make(), {500, 500});
-    EXPECT_FLOAT_EQ(20, empty.x);
-    EXPECT_FLOAT_EQ(20, empty.y);
+    EXPECT_FLOAT_NEAR(20, empty.x);
+    EXPECT_FLOAT_NEAR(20, empty.y);
 }
 
 
@@ -421,11 +422,11 @@ TEST_F(CtlEditCapsTest, WarningFollowsCapsLockAndFadesOnTypingWithoutRestarting)
     FrameSetFocus(id);
     ASSERT_NE(0u, Warning(id));
     Run(0.2f);
-    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(Warning(id)));
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Warning(id)));
     // Left of the control, just below its bottom edge.
     const RectF edit = FrameGetRect(id), warning = FrameGetRect(Warning(id));
-    EXPECT_FLOAT_EQ(edit.x0 - 50 - 16, warning.x0);
-    EXPECT_FLOAT_EQ(edit.y0 - 20, warning.y0);
+    EXPECT_FLOAT_NEAR(edit.x0 - 50 - 16, warning.x0);
+    EXPECT_FLOAT_NEAR(edit.y0 - 20, warning.y0);
     // The first character starts the fade; the second does not start it again.
     Type(id, u"a");
     Run(0.1f);

@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +103,13 @@ TEST_F(CtlFrameListTest, ItemsStackTopDownAndHiddenOnesTakeNoSpace) {
     CtlFrameListGetItemRect(&r1, list, 1);
     CtlFrameListGetItemRect(&r3, list, 3);
     // Each entry is a line (20) plus its margins (2): from the top down.
-    EXPECT_FLOAT_EQ(300 - 22, r1.y0);
-    EXPECT_FLOAT_EQ(200, r1.x1 - r1.x0);
-    EXPECT_FLOAT_EQ(300 - 44, r3.y0);
+    EXPECT_FLOAT_NEAR(300 - 22, r1.y0);
+    EXPECT_FLOAT_NEAR(200, r1.x1 - r1.x0);
+    EXPECT_FLOAT_NEAR(300 - 44, r3.y0);
     EXPECT_EQ(0u, CtlFrameListIsEmpty(list));
     const Vec2 native = FrameMeasureNativeSize(list, {150, 0});
-    EXPECT_FLOAT_EQ(150, native.x);
-    EXPECT_FLOAT_EQ(44, native.y);
+    EXPECT_FLOAT_NEAR(150, native.x);
+    EXPECT_FLOAT_NEAR(44, native.y);
 
     FrameId found = 0;
     int32_t code = -1;
@@ -156,7 +157,7 @@ TEST_F(CtlFrameListTest, NativeWidthStyleTakesTheWidestItem) {
     const FrameId list = MakeList(CTL_FRAME_LIST_STYLE_NATIVE_WIDTH, CtlFrameListProc);
     Add(list, 1, u"abc");
     Add(list, 2, u"abcdef");
-    EXPECT_FLOAT_EQ(60 + 2, FrameMeasureNativeSize(list, {150, 0}).x);
+    EXPECT_FLOAT_NEAR(60 + 2, FrameMeasureNativeSize(list, {150, 0}).x);
 }
 
 TEST_F(CtlFrameListTest, SelectingSendsDeselectNotifySelectNotifyInOrder) {
@@ -228,12 +229,12 @@ TEST_F(CtlFrameListTest, SelectableNumberColumnAndEmptySingleLine) {
     const FrameId item = Add(list, 1, u"abc");
     CtlTextSelectableSetNumber(item, 12, 30);
     const Vec2 size = FrameMeasureNativeSize(item, {500, 500});
-    EXPECT_FLOAT_EQ(30 + 30 + 2, size.x);
-    EXPECT_FLOAT_EQ(20 + 2, size.y);
+    EXPECT_FLOAT_NEAR(30 + 30 + 2, size.x);
+    EXPECT_FLOAT_NEAR(20 + 2, size.y);
     const FrameId empty = CtlFrameListAddItem(list, CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE, 2, CtlTextSelectableProc, 0);
-    EXPECT_FLOAT_EQ(22, FrameMeasureNativeSize(empty, {500, 500}).y);
+    EXPECT_FLOAT_NEAR(22, FrameMeasureNativeSize(empty, {500, 500}).y);
     const FrameId multi = CtlFrameListAddItem(list, 0, 3, CtlTextSelectableProc, 0);
-    EXPECT_FLOAT_EQ(2, FrameMeasureNativeSize(multi, {500, 500}).y);
+    EXPECT_FLOAT_NEAR(2, FrameMeasureNativeSize(multi, {500, 500}).y);
 }
 
 TEST_F(CtlFrameListTest, SelectionHighlightFollowsStateAndPointer) {

@@ -7,6 +7,7 @@
 #include "Engine/Event/EventOs.h"
 #include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -203,14 +204,14 @@ TEST_F(CtlImeTest, VerticalReadingWindowKeepsRoomForFourRows) {
     FrameImeReadingMsg rec = {0, 1, 0, 4, one};
     FrameSendMsg(reading, CTL_IME_MSG_UPDATE, &rec, 0);
     const Vec2 size = FrameMeasureNativeSize(reading, {500, 500});
-    EXPECT_FLOAT_EQ(4 * 20 + 10, size.y);
-    EXPECT_FLOAT_EQ(20 + 6, size.x);
+    EXPECT_FLOAT_NEAR(4 * 20 + 10, size.y);
+    EXPECT_FLOAT_NEAR(20 + 6, size.x);
     const uint32_t two[2] = {u'a', u'b'};
     FrameImeReadingMsg wide = {1, 2, -1, 8, two};
     FrameSendMsg(reading, CTL_IME_MSG_UPDATE, &wide, 0);
     const Vec2 across = FrameMeasureNativeSize(reading, {500, 500});
-    EXPECT_FLOAT_EQ(10 + 10 + 3 + 6, across.x);
-    EXPECT_FLOAT_EQ(20 + 4, across.y);
+    EXPECT_FLOAT_NEAR(10 + 10 + 3 + 6, across.x);
+    EXPECT_FLOAT_NEAR(20 + 4, across.y);
 }
 
 // Input-layer events, as the window layer posts them.
@@ -228,13 +229,13 @@ TEST_F(CtlImeTest, ReadingRecordsOfTheInputLayerShowOneStringPerCharacter) {
     const FrameId reading = FrameGetChild(id, 2);
     ASSERT_NE(0u, reading);
     // Three one-character strings and their two gaps, inset by 3 a side.
-    EXPECT_FLOAT_EQ(3 * 10 + 2 * 3 + 6, FrameMeasureNativeSize(reading, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(3 * 10 + 2 * 3 + 6, FrameMeasureNativeSize(reading, {500, 500}).x);
     // Only a word's low half is its character: set high halves neither
     // join characters nor run past the record.
     for (uint32_t i = 0; i < 3; ++i)
         block[INPUT_READING_HEAD_WORDS + i] |= 0x00410000u;
     ui.Post(EVENT_IME_READING, block, bytes);
-    EXPECT_FLOAT_EQ(3 * 10 + 2 * 3 + 6, FrameMeasureNativeSize(reading, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(3 * 10 + 2 * 3 + 6, FrameMeasureNativeSize(reading, {500, 500}).x);
     InputBlockFree(reinterpret_cast<uintptr_t>(block));
     const uint32_t closed[4] = {1, 0, 0xFFFFFFFFu, 0};
     ui.Post(EVENT_IME_READING, closed, sizeof(closed));

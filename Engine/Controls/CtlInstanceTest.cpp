@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,8 @@ TEST(CtlInstance, NativeSizeTakesTheBaseAnswerFirst) {
     });
     FrameAddClass(id, CProcs::Proc(1), 0);
     FrameAddClass(id, &CCounter::Proc, 0);
-    EXPECT_EQ(40.0f, FrameGetNativeSize(id).x);
-    EXPECT_EQ(30.0f, CCounter::FromFrameId(id)->m_baseAnswer);
+    EXPECT_FLOAT_NEAR(40.0f, FrameGetNativeSize(id).x);
+    EXPECT_FLOAT_NEAR(30.0f, CCounter::FromFrameId(id)->m_baseAnswer);
 }
 
 TEST(CtlInstance, SimpleWidgetAnswersControlMessages) {

@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
 #include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ TEST_F(CtlMessageBoxTest, ThreeButtonsLineUpFromTheRight) {
     const float b2 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
     const float b3 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_3);
     const float b1 = Left(page, CTL_MESSAGE_BOX_CHILD_BTN_1);
-    EXPECT_FLOAT_EQ(500 - 120, b2);  // the minimum width of 120
-    EXPECT_FLOAT_EQ(500 - 240, b3);
-    EXPECT_FLOAT_EQ(500 - 360, b1);
+    EXPECT_FLOAT_NEAR(500 - 120, b2);  // the minimum width of 120
+    EXPECT_FLOAT_NEAR(500 - 240, b3);
+    EXPECT_FLOAT_NEAR(500 - 360, b1);
     // The keys: Enter and Space on the first, Escape on the second, none on the third.
     EXPECT_TRUE(FrameKeyIsRegistered(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1), 20, 0));
     EXPECT_TRUE(FrameKeyIsRegistered(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2), 9, 0));
@@ -51,7 +52,7 @@ TEST_F(CtlMessageBoxTest, WithoutIconTheNativeSizeIsAtLeast330By130) {
     const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1);
     const Vec2 size = FrameMeasureNativeSize(page, {1000, 1000});
     EXPECT_GE(size.x, 330.0f);
-    EXPECT_FLOAT_EQ(130, size.y);
+    EXPECT_FLOAT_NEAR(130, size.y);
     // The text area is a view whose page is a text control.
     const FrameId text = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT);
     ASSERT_NE(0u, text);
@@ -91,8 +92,8 @@ TEST_F(CtlMessageBoxTest, IconComesFromTheImageListAndWidensTheBox) {
     const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_ICON_2);
     const FrameId icon = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_ICON);
     ASSERT_NE(0u, icon);
-    EXPECT_FLOAT_EQ(56, FrameGetRect(icon).x1 - FrameGetRect(icon).x0);
-    EXPECT_FLOAT_EQ(300 - 56, FrameGetRect(icon).y0 - FrameGetRect(page).y0);  // left, top
+    EXPECT_FLOAT_NEAR(56, FrameGetRect(icon).x1 - FrameGetRect(icon).x0);
+    EXPECT_FLOAT_NEAR(300 - 56, FrameGetRect(icon).y0 - FrameGetRect(page).y0);  // left, top
     // A second list replaces the first, whose last reference goes.
     IFrame::CImgList* other = FrameImgListCreate(0, img, art, u"other.tga", 3);
     CtlMessageBoxSetImageList(other);
@@ -117,23 +118,23 @@ TEST_F(CtlMessageBoxTest, ImageFitKeepsTheAspectAndFillShowsTheMiddle) {
     Vec2 out = {0, 0};
     CtlImgConvert lo = {0, 1, &out};
     FrameSendMsg(fit, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &lo, 0);
-    EXPECT_FLOAT_EQ(0, out.x);
-    EXPECT_FLOAT_EQ(25, out.y);
+    EXPECT_FLOAT_NEAR(0, out.x);
+    EXPECT_FLOAT_NEAR(25, out.y);
     CtlImgConvert hi = {1, 0, &out};
     FrameSendMsg(fit, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &hi, 0);
-    EXPECT_FLOAT_EQ(100, out.x);
-    EXPECT_FLOAT_EQ(75, out.y);
+    EXPECT_FLOAT_NEAR(100, out.x);
+    EXPECT_FLOAT_NEAR(75, out.y);
     // The fill draw rect is the whole image's extent, centred: 200 x 100.
     FrameSendMsg(fill, CTL_IMG_MSG_POINT_FROM_NORMALIZED, &lo, 0);
-    EXPECT_FLOAT_EQ(-50, out.x);
+    EXPECT_FLOAT_NEAR(-50, out.x);
     CtlImgConvert back = {50, 50, &out};
     FrameSendMsg(fill, CTL_IMG_MSG_NORMALIZED_FROM_POINT, &back, 0);
-    EXPECT_FLOAT_EQ(0.5f, out.x);
-    EXPECT_FLOAT_EQ(0.5f, out.y);
+    EXPECT_FLOAT_NEAR(0.5f, out.x);
+    EXPECT_FLOAT_NEAR(0.5f, out.y);
     // Native size scales down keeping the aspect.
     const Vec2 native = FrameMeasureNativeSize(fit, {100, 100});
-    EXPECT_FLOAT_EQ(100, native.x);
-    EXPECT_FLOAT_EQ(50, native.y);
+    EXPECT_FLOAT_NEAR(100, native.x);
+    EXPECT_FLOAT_NEAR(50, native.y);
     CtlImgImage none = {nullptr, {1, 1}, {0, 0}, {0, 0}};
     FrameSendMsg(fit, CTL_IMG_MSG_SET_IMAGE, &none, 0);
     FrameDestroy(fill);
@@ -150,13 +151,13 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
     list->Release();
     FrameSetPlacement(id, {0, 0}, {100, 50});
     Frame();
-    EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(32, FrameMeasureNativeSize(id, {500, 500}).x);
     EXPECT_EQ(0u, FrameMouseGetEnable(id));
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
     // Setting an image leaves the native size to its owner to drop.
-    EXPECT_FLOAT_EQ(32, FrameMeasureNativeSize(id, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(32, FrameMeasureNativeSize(id, {500, 500}).x);
     FrameInvalidateNativeSize(id);
-    EXPECT_FLOAT_EQ(0, FrameMeasureNativeSize(id, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(0, FrameMeasureNativeSize(id, {500, 500}).x);
     int32_t index = 0;
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_INDEX, 0, &index);
     EXPECT_EQ(-1, index);

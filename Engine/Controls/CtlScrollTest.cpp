@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlScroll.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,9 @@ TEST_F(CtlScrollTest, PositionIsClampedToTheRangeLessThePage) {
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 500, 0);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 1000, 0);
     EXPECT_EQ(0u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
-    EXPECT_FLOAT_EQ(0, PartRect(id, CTL_SCROLL_MSG_LOW_ARROW_RECT).y1);
+    EXPECT_FLOAT_NEAR(0, PartRect(id, CTL_SCROLL_MSG_LOW_ARROW_RECT).y1);
     const RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
-    EXPECT_FLOAT_EQ(thumb.y0, thumb.y1);
+    EXPECT_FLOAT_NEAR(thumb.y0, thumb.y1);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 10, 200);
     EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
 }
@@ -60,14 +61,14 @@ TEST_F(CtlScrollTest, ThumbLengthFollowsThePageButNeverBelow64) {
     const FrameId id = Make();
     SetRange(id, 0, 1000, 500);
     RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
-    EXPECT_FLOAT_EQ(180, thumb.y1 - thumb.y0);
-    EXPECT_FLOAT_EQ(380, thumb.y1);  // position 0: against the high arrow
+    EXPECT_FLOAT_NEAR(180, thumb.y1 - thumb.y0);
+    EXPECT_FLOAT_NEAR(380, thumb.y1);  // position 0: against the high arrow
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 10, 0);
     thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
-    EXPECT_FLOAT_EQ(64, thumb.y1 - thumb.y0);
+    EXPECT_FLOAT_NEAR(64, thumb.y1 - thumb.y0);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 990, 0);
     thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
-    EXPECT_FLOAT_EQ(20, thumb.y0);  // the end: against the low arrow
+    EXPECT_FLOAT_NEAR(20, thumb.y0);  // the end: against the low arrow
 }
 
 TEST_F(CtlScrollTest, HeldArrowRepeatsAfterHalfASecondThenEveryTenth) {

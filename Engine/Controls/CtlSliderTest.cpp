@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlSlider.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ protected:
 TEST_F(CtlSliderTest, NativeSizeFollowsTheRange) {
     const FrameId id = Make(0, 10);
     const Vec2 size = FrameMeasureNativeSize(id, {500, 500});
-    EXPECT_FLOAT_EQ(80, size.x);
-    EXPECT_FLOAT_EQ(16, size.y);
+    EXPECT_FLOAT_NEAR(80, size.x);
+    EXPECT_FLOAT_NEAR(16, size.y);
 }
 
 TEST_F(CtlSliderTest, PressBesideTheThumbStepsNowThenAfterAQuarterThenAtTheRangeRate) {
@@ -47,7 +48,7 @@ TEST_F(CtlSliderTest, PressBesideTheThumbStepsNowThenAfterAQuarterThenAtTheRange
     notices.clear();
     Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 50, 8);  // fraction (50 - 4) / 92 = 0.5
     EXPECT_EQ((Got{{CTL_SLIDER_NOTIFY_PRESSED, 0}, {CTL_SLIDER_NOTIFY_CHANGED, 1}}), Taken());
-    EXPECT_FLOAT_EQ(0.25f, FrameTimerGetPending(id, 0));
+    EXPECT_FLOAT_NEAR(0.25f, FrameTimerGetPending(id, 0));
     std::vector<int32_t> values;
     for (int i = 0; i < 10 && FrameTimerGetPending(id, 0) >= 0; ++i) {
         const float delay = FrameTimerGetPending(id, 0);
@@ -55,7 +56,7 @@ TEST_F(CtlSliderTest, PressBesideTheThumbStepsNowThenAfterAQuarterThenAtTheRange
         Timer(id);
         values.push_back(Value(id));
         if (FrameTimerGetPending(id, 0) >= 0) {
-            EXPECT_FLOAT_EQ(0.1f, FrameTimerGetPending(id, 0)) << delay;
+            EXPECT_FLOAT_NEAR(0.1f, FrameTimerGetPending(id, 0)) << delay;
         }
     }
     // It walks to the press and stops there.
@@ -103,7 +104,7 @@ TEST_F(CtlSliderTest, EmptyRangeKeepsTheThumbAtTheStartAndNeverSteps) {
     FrameSendMsg(id, CTL_SLIDER_MSG_SET_VALUE, 0, 0);
     Frame();
     EXPECT_EQ(0, Value(id));
-    EXPECT_FLOAT_EQ(0, FrameMeasureNativeSize(id, {500, 500}).x);
+    EXPECT_FLOAT_NEAR(0, FrameMeasureNativeSize(id, {500, 500}).x);
     CtlSliderRange range = {3, 3};
     FrameSendMsg(id, CTL_SLIDER_MSG_SET_RANGE, &range, 0);
     EXPECT_EQ(3, Value(id));

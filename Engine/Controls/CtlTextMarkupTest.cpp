@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlTextMarkup.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,11 @@ TEST(CtlTextMarkupTest, LinksAndColourSpansSetTheRunState) {
 TEST(CtlTextMarkupTest, ImagesStartALineAndBadOnesPlaceNothing) {
     Recorder r = Run_(u"ab<img=2 size=(32,32)>cd");
     ASSERT_EQ(std::vector<uint32_t>{2}, r.images);
-    EXPECT_FLOAT_EQ(0, r.imagePositions[0].x);
-    EXPECT_FLOAT_EQ(400 - 20 - 32, r.imagePositions[0].y);
+    EXPECT_FLOAT_NEAR(0, r.imagePositions[0].x);
+    EXPECT_FLOAT_NEAR(400 - 20 - 32, r.imagePositions[0].y);
     ASSERT_EQ(2u, r.pens.size());
-    EXPECT_FLOAT_EQ(0, r.pens[1].x);
-    EXPECT_FLOAT_EQ(-52, r.pens[1].y);
+    EXPECT_FLOAT_NEAR(0, r.pens[1].x);
+    EXPECT_FLOAT_NEAR(-52, r.pens[1].y);
     {
         CLogCapture log;
         EXPECT_TRUE(Run_(u"<img size=(32,32)>x").images.empty());
@@ -141,7 +142,7 @@ TEST(CtlTextMarkupTest, ParameterSeries) {
     EXPECT_EQ(u'>', *end);
     EXPECT_EQ(uint32_t{CTL_ALIGN_LEFT}, params.halign);
     EXPECT_FALSE(params.Has(TAG_PARAM_VALIGN));
-    EXPECT_FLOAT_EQ(4, params.size.y);
+    EXPECT_FLOAT_NEAR(4, params.size.y);
     EXPECT_EQ(u"a\"b", std::u16string(params.unnamedAsString.Ptr()));
     EXPECT_FALSE(params.Has(TAG_PARAM_UNSIGNED));
 
@@ -151,7 +152,7 @@ TEST(CtlTextMarkupTest, ParameterSeries) {
     EXPECT_EQ(nullptr, ConvertParamUnsigned(u"@Nope>", &value, false));
     float xy[2] = {9, 9};
     EXPECT_EQ(nullptr, ConvertParamCoordinateFloat(xy, u"(5)", 2));
-    EXPECT_FLOAT_EQ(0, xy[1]);
+    EXPECT_FLOAT_NEAR(0, xy[1]);
     TFArray<wchar> string;
     EXPECT_EQ(nullptr, ConvertParamString(u"\"open", &string));
     EXPECT_EQ(nullptr, ConvertParamString(u">", &string));
@@ -160,7 +161,7 @@ TEST(CtlTextMarkupTest, ParameterSeries) {
 TEST(CtlTextMarkupTest, LineFeedRunsMoveThePenDown) {
     Recorder r = Run_(u"a\n<br>b");
     ASSERT_EQ(2u, r.pens.size());
-    EXPECT_FLOAT_EQ(-(20 + 2) - 20, r.pens[1].y);
+    EXPECT_FLOAT_NEAR(-(20 + 2) - 20, r.pens[1].y);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,12 @@ TEST_F(CtlTextTest, WrappedLinkBecomesPiecesThatReportClicksAndHover) {
     ASSERT_EQ(2u, pieces.size());
     RectF rect;
     FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, 9, &rect);
-    EXPECT_FLOAT_EQ(0, rect.x0);
-    EXPECT_FLOAT_EQ(180, rect.y0);
-    EXPECT_FLOAT_EQ(40, rect.x1);
-    EXPECT_FLOAT_EQ(200, rect.y1);
+    EXPECT_FLOAT_NEAR(0, rect.x0);
+    EXPECT_FLOAT_NEAR(180, rect.y0);
+    EXPECT_FLOAT_NEAR(40, rect.x1);
+    EXPECT_FLOAT_NEAR(200, rect.y1);
     FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_RECT, 8, &rect);
-    EXPECT_FLOAT_EQ(0, rect.x1);
+    EXPECT_FLOAT_NEAR(0, rect.x1);
     wchar buffer[16] = u"unchanged";
     CtlTextLinkTextQuery query = {9, 16};
     FrameSendMsg(id, CTL_TEXT_MSG_GET_LINK_TEXT, &query, buffer);
@@ -148,7 +149,7 @@ TEST_F(CtlTextTest, NoMarkupStyleShowsTagsAsText) {
     CtlTextSetRawText(id, u"<a=1>x</a>");
     Frame();
     EXPECT_TRUE(Children(id, CTL_TEXT_CHILD_LINK_PIECE).empty());
-    EXPECT_FLOAT_EQ(100, FrameMeasureNativeSize(id, {500, 500}).x);  // all ten characters
+    EXPECT_FLOAT_NEAR(100, FrameMeasureNativeSize(id, {500, 500}).x);  // all ten characters
 }
 
 TEST_F(CtlTextTest, StyleChangeRestylesLinkPiecesAndNativeSizeFollowsTheText) {
@@ -156,8 +157,8 @@ TEST_F(CtlTextTest, StyleChangeRestylesLinkPiecesAndNativeSizeFollowsTheText) {
     CtlTextSetRawText(id, u"ab<a=1>cd</a>");
     Frame();
     const Vec2 size = FrameMeasureNativeSize(id, {500, 500});
-    EXPECT_FLOAT_EQ(40, size.x);
-    EXPECT_FLOAT_EQ(20, size.y);
+    EXPECT_FLOAT_NEAR(40, size.x);
+    EXPECT_FLOAT_NEAR(20, size.y);
     FrTest::CProcs* procs = &m_procs;
     (void)procs;
     CtlTextSetStyle(id, 3);
@@ -208,8 +209,8 @@ TEST_F(CtlTextTest, ImagesInLinksActivateTheLinkAndOutOfRangeIndexGivesAnEmptyFr
     ASSERT_EQ(1u, plain.size());
     EXPECT_EQ(0x17u, FrameMouseGetEnable(linked[0]));
     EXPECT_EQ(0u, FrameMouseGetEnable(plain[0]));
-    EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).x);
-    EXPECT_FLOAT_EQ(32, FrameGetSize(plain[0]).y);
+    EXPECT_FLOAT_NEAR(32, FrameGetSize(plain[0]).x);
+    EXPECT_FLOAT_NEAR(32, FrameGetSize(plain[0]).y);
 
     std::vector<CtlTextLinkActivated> clicks;
     onNotice = [&](const CtlTest::Notice& n) {

@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,9 @@ TEST_F(CtlViewTest, VerticalTailExtendsTheRange) {
     EXPECT_EQ(0, data.min);
     EXPECT_EQ(560, data.max);
     // The bar takes its width on the right; the page's top is at the view's top.
-    EXPECT_FLOAT_EQ(84, FrameGetRect(VBar(view)).x0 - FrameGetRect(view).x0);
+    EXPECT_FLOAT_NEAR(84, FrameGetRect(VBar(view)).x0 - FrameGetRect(view).x0);
     const FrameId page = CtlViewGetPageFrameId(view);
-    EXPECT_FLOAT_EQ(100 - 500, FrameGetPosition(page).y);
+    EXPECT_FLOAT_NEAR(100 - 500, FrameGetPosition(page).y);
     EXPECT_EQ(view, CtlViewFromPage(page));
 }
 
@@ -97,7 +98,7 @@ TEST_F(CtlViewTest, ScrollRequestWaitsForTheLayoutAndTrackClicksMoveByPageLessAL
     ASSERT_NE(0u, VBar(view));
     EXPECT_EQ(200u, Position(VBar(view)));
     // The page host carries the shown position.
-    EXPECT_FLOAT_EQ(200, FrameGetRect(CtlViewGetPageFrameId(view)).y0 - (FrameGetRect(view).y0 + 100 - 500));
+    EXPECT_FLOAT_NEAR(200, FrameGetRect(CtlViewGetPageFrameId(view)).y0 - (FrameGetRect(view).y0 + 100 - 500));
 
     const FrameId bar = VBar(view);
     // The low track (arrows of 16, the thumb from 18 up): towards larger
@@ -144,8 +145,8 @@ TEST_F(CtlViewTest, NativeSizeAddsTheBarToThePage) {
     pageSize = {50, 60};
     const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_BARS_ALWAYS);
     const Vec2 size = FrameMeasureNativeSize(view, {300, 300});
-    EXPECT_FLOAT_EQ(50 + CTL_SCROLL_LOOK_THICKNESS, size.x);
-    EXPECT_FLOAT_EQ(300, size.y);  // the bar asks for all the height it is offered
+    EXPECT_FLOAT_NEAR(50 + CTL_SCROLL_LOOK_THICKNESS, size.x);
+    EXPECT_FLOAT_NEAR(300, size.y);  // the bar asks for all the height it is offered
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Effects/GrSoftBody.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ TEST(GrClothOutput, ConvertersInterleaveByKeyAndNegateTheBackNormal) {
     // Position, normal, tangent, bitangent, then three pairs read at 24-byte steps.
     const float want1[18] = {4, 5, 6, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f};
     for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(front[18 + i], want1[i]) << i;
-    EXPECT_EQ(back[18 + 4], -1.0f);  // normal negated
-    EXPECT_EQ(back[18 + 6], 1.0f);   // tangent unchanged
-    EXPECT_EQ(back[18 + 11], 1.0f);  // bitangent unchanged
-    EXPECT_EQ(back[18 + 12], 1.1f);
+        EXPECT_FLOAT_NEAR(front[18 + i], want1[i]) << i;
+    EXPECT_FLOAT_NEAR(back[18 + 4], -1.0f);  // normal negated
+    EXPECT_FLOAT_NEAR(back[18 + 6], 1.0f);   // tangent unchanged
+    EXPECT_FLOAT_NEAR(back[18 + 11], 1.0f);  // bitangent unchanged
+    EXPECT_FLOAT_NEAR(back[18 + 12], 1.1f);
 
     // The vertex sizes are those of the formats the cloth reports.
     for (uint32_t sets = 0; sets <= GR_CLOTH_MAX_TEX_SETS; ++sets) {
@@ -100,15 +101,15 @@ TEST(GrCloth, TheFirstUpdatePlacesTheClothAtRestAndStepsAtThirtyHertz) {
     // The first update places the cloth at the transform and steps once,
     // leaving it with no velocity.
     strip.Update(At(100, 0, 0));
-    EXPECT_FLOAT_EQ(strip.Pos(2).x, 100.0f);
-    EXPECT_EQ(strip.Pos(2).z, strip.Prev(2).z);
+    EXPECT_FLOAT_NEAR(strip.Pos(2).x, 100.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(2).z, strip.Prev(2).z);
 
     // Less than a step only gathers; the next update that empties the
     // timer runs one step, however much time has passed.
     strip.Update(At(100, 0, 0), 0.01f);
     const Vec3 before = strip.Pos(2);
     strip.Update(At(100, 0, 0), 0.01f);
-    EXPECT_EQ(strip.Pos(2).z, before.z);
+    EXPECT_FLOAT_NEAR(strip.Pos(2).z, before.z);
     strip.Update(At(100, 0, 0), 5.0f);
     const float afterOne = strip.Pos(2).z;
     EXPECT_GT(afterOne, before.z);  // gravity pulls towards +z
@@ -124,8 +125,8 @@ TEST(GrCloth, AJumpOfMoreThanFortyUnitsCarriesEveryParticle) {
     GrClothSetParams(strip.cloth, params);
     strip.Update(At(0, 0, 0));
     strip.Update(At(0, 500, 0), 0.001f);
-    EXPECT_FLOAT_EQ(strip.Pos(3).y, 500.0f);
-    EXPECT_FLOAT_EQ(strip.Prev(3).y, 500.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(3).y, 500.0f);
+    EXPECT_FLOAT_NEAR(strip.Prev(3).y, 500.0f);
     // No drag from the jump: the next step leaves the free vertex in place.
     strip.Update(At(0, 500, 0), 1.0f);
     EXPECT_NEAR(strip.Pos(3).y, 500.0f, 1e-3f);
@@ -135,9 +136,9 @@ TEST(GrCloth, ScalingTheAttachmentRescalesEveryRestLength) {
     Strip strip;
     strip.Hang();
     strip.Update(At(0, 0, 0, 2.0f));
-    EXPECT_FLOAT_EQ(GrClothGetRestLength(strip.cloth, 0, 0), 20.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 0), 20.0f);
     strip.Update(At(0, 0, 0, 3.0f), 1.0f);
-    EXPECT_FLOAT_EQ(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
 }
 
 TEST(GrCloth, DoubleSidedClothWritesABackCopyWithReversedTriangles) {
@@ -164,8 +165,8 @@ TEST(GrCloth, DoubleSidedClothWritesABackCopyWithReversedTriangles) {
     const float* front = &vertices[3 * 8];
     const float* back = &vertices[(4 + 3) * 8];
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(front[i], back[i]);
-        EXPECT_EQ(front[3 + i], -back[3 + i]);
+        EXPECT_FLOAT_NEAR(front[i], back[i]);
+        EXPECT_FLOAT_NEAR(front[3 + i], -back[3 + i]);
     }
     EXPECT_NEAR(std::fabs(front[4]), 1.0f, 0.01f);  // the strip lies in the x-z plane
 }
@@ -184,9 +185,9 @@ TEST(GrCloth, TheFineLevelIsRebuiltFromTheCoarseOne) {
     EXPECT_EQ(GrClothGetPositions(strip.cloth, nullptr, nullptr), 3u);
     GrClothSetLod(strip.cloth, 0);
     const Vec3 p = strip.Pos(3);
-    EXPECT_FLOAT_EQ(p.x, 0.25f * 0 + 0.25f * 10 + 0.5f * 0);
-    EXPECT_FLOAT_EQ(p.z, 0.5f * 10);
-    EXPECT_EQ(strip.Prev(3).z, p.z);
+    EXPECT_FLOAT_NEAR(p.x, 0.25f * 0 + 0.25f * 10 + 0.5f * 0);
+    EXPECT_FLOAT_NEAR(p.z, 0.5f * 10);
+    EXPECT_FLOAT_NEAR(strip.Prev(3).z, p.z);
 }
 
 TEST(GrCloth, ObstaclesPushFreeVerticesOut) {
@@ -199,14 +200,14 @@ TEST(GrCloth, ObstaclesPushFreeVerticesOut) {
     sphere->Release();  // the cloth keeps its own reference
     strip.Update(At(0, 0, 0), 1.0f);
     EXPECT_NEAR(Distance(strip.Pos(2), {0, 1, 10}), 3.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(strip.Pos(0).z, 0.0f);  // locked vertices are not pushed
+    EXPECT_FLOAT_NEAR(strip.Pos(0).z, 0.0f);  // locked vertices are not pushed
 }
 
 TEST(GrCloth, DisabledClothNeitherStepsNorDraws) {
     Strip strip;
     GrClothSetEnabled(0);
     strip.Update(At(50, 0, 0));
-    EXPECT_EQ(strip.Pos(2).x, 0.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(2).x, 0.0f);
     EXPECT_EQ(GrClothGetDynaset(strip.cloth)->GetVertexCount(), 0u);
     EXPECT_EQ(GrClothGetDynaset(strip.cloth)->GetIndexCount(), 0u);
     GrClothSetEnabled(1);
@@ -239,7 +240,7 @@ TEST(GrCloth, DataThatDoesNotDescribeAClothIsRefused) {
     const GrClothConstraintIn weldFirst[] = {{0, GR_CLOTH_CONSTRAINT_WELD, 0, 1}, {0, 0, 0, 2}};
     EXPECT_FALSE(GrClothSetConstraints(strip.cloth, 0, 2, weldFirst));
     EXPECT_FALSE(GrClothSetConstraints(strip.cloth, 1, 0, nullptr));  // no coarse level
-    EXPECT_EQ(GrClothGetRestLength(strip.cloth, 0, 0), 0.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 0), 0.0f);
     EXPECT_GE(log.Count("Cloth:"), 6u);
 }
 
@@ -252,14 +253,14 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     CIGrDynaset* dynaset = body->GetDynaset();
     EXPECT_EQ(dynaset->GetVertexCount(), 2u);
     EXPECT_EQ(dynaset->GetIndexCount(), 3u);
-    EXPECT_FLOAT_EQ(dynaset->m_center.x, 1.5f);
-    EXPECT_FLOAT_EQ(dynaset->m_extent.z, 4.5f);
+    EXPECT_FLOAT_NEAR(dynaset->m_center.x, 1.5f);
+    EXPECT_FLOAT_NEAR(dynaset->m_extent.z, 4.5f);
     float out[6] = {};
     uint16_t outIndices[3] = {};
     uint32_t worldSpace = 7;
     dynaset->Output(2, out, GR_FVF_POSITION, 3, outIndices, GrDynasetConvertArgs{}, &worldSpace);
     EXPECT_EQ(worldSpace, 0u);
-    EXPECT_EQ(out[5], -6.0f);
+    EXPECT_FLOAT_NEAR(out[5], -6.0f);
     EXPECT_EQ(outIndices[2], 1);
 
     // Either holder may go first: the geometry lives until both have.

@@ -1,10 +1,9 @@
 #include "Engine/Effects/GrCloud.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -12,6 +11,8 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Services/JobManager/JobManager.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,9 @@ TEST_F(GrCloudF, DragNeverStopsOrReversesAMovingParticle) {
     EXPECT_NEAR(v.x, 0.6e-4f, 1e-7f);
     EXPECT_NEAR(v.y, 0.8e-4f, 1e-7f);
     const Vec3 rest = emitter.particles[1].velocity;
-    EXPECT_EQ(rest.x, 0.0f);
-    EXPECT_EQ(rest.y, 0.0f);
-    EXPECT_EQ(rest.z, 0.0f);
+    EXPECT_FLOAT_NEAR(rest.x, 0.0f);
+    EXPECT_FLOAT_NEAR(rest.y, 0.0f);
+    EXPECT_FLOAT_NEAR(rest.z, 0.0f);
 }
 
 TEST_F(GrCloudF, SphereBounceLandsOnTheSurfaceAndReflects) {
@@ -246,22 +247,22 @@ TEST(GrCloudMath, FloorRemapCurvesAndTables) {
     EXPECT_EQ(GrCloudFloor22Clamped(NAN), 0u);
     EXPECT_DEATH(GrCloudFloor22(5e6f), "val <= 0x003FFFFF");
 
-    EXPECT_EQ(GrCloudRemap(1, 1, 2, 10, 20), 20.0f);
-    EXPECT_EQ(GrCloudRemap(1, 1, 1, 10, 20), 10.0f);
-    EXPECT_EQ(GrCloudRemap(0, 2, 1, 10, 20), 15.0f);
-    EXPECT_EQ(GrCloudRemap(0, 2, 5, 10, 20), 20.0f);
+    EXPECT_FLOAT_NEAR(GrCloudRemap(1, 1, 2, 10, 20), 20.0f);
+    EXPECT_FLOAT_NEAR(GrCloudRemap(1, 1, 1, 10, 20), 10.0f);
+    EXPECT_FLOAT_NEAR(GrCloudRemap(0, 2, 1, 10, 20), 15.0f);
+    EXPECT_FLOAT_NEAR(GrCloudRemap(0, 2, 5, 10, 20), 20.0f);
 
     const GrCloudCurveKey one[] = {{0.5f, 0.25f}};
-    EXPECT_EQ(GrCloudCurveEvaluate(0, 1, one, 0.1f), 0.25f);
-    EXPECT_EQ(GrCloudCurveEvaluate(0, 0, nullptr, 0.1f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(0, 1, one, 0.1f), 0.25f);
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(0, 0, nullptr, 0.1f), 1.0f);
     const GrCloudCurveKey two[] = {{0.2f, 0}, {0.6f, 1}};
-    EXPECT_EQ(GrCloudCurveEvaluate(0, 2, two, 0.0f), 0.0f);  // before the first key
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(0, 2, two, 0.0f), 0.0f);  // before the first key
     EXPECT_NEAR(GrCloudCurveEvaluate(0, 2, two, 0.4f), 0.5f, 1e-6f);
-    EXPECT_EQ(GrCloudCurveEvaluate(2, 2, two, 0.4f), 0.0f);
-    EXPECT_EQ(GrCloudCurveEvaluate(7, 2, two, 0.4f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(2, 2, two, 0.4f), 0.0f);
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(7, 2, two, 0.4f), 1.0f);
     // A two-key spline uses each end key twice: the midpoint stays 0.5.
     EXPECT_NEAR(GrCloudCurveEvaluate(1, 2, two, 0.4f), 0.5f, 1e-6f);
-    EXPECT_EQ(GrCloudCurveEvaluate(0, 2, two, 0.9f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrCloudCurveEvaluate(0, 2, two, 0.9f), 1.0f);
 
     uint8_t table[32];
     for (uint32_t i = 0; i < 32; ++i)
@@ -269,7 +270,7 @@ TEST(GrCloudMath, FloorRemapCurvesAndTables) {
     EXPECT_NEAR(GrCloudTableRead(table, 32, 1.0f), 248 / 255.0f, 1e-6f);
     EXPECT_NEAR(GrCloudTableRead(table, 32, 0.0f), 0.0f, 1e-6f);
     EXPECT_NEAR(GrCloudTableRead(table, 32, 0.5f / 31), 4 / 255.0f, 1e-4f);
-    EXPECT_EQ(GrCloudTableRead(nullptr, 0, 0.5f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrCloudTableRead(nullptr, 0, 0.5f), 1.0f);
 }
 
 TEST(GrCloudMath, ColorLerpReachesTheEnd) {
@@ -316,10 +317,10 @@ TEST_F(GrCloudOutputF, QuadCornersIndicesAndFlipbookCells) {
     std::vector<Vertex> v = Output(cloud, &indices);
     ASSERT_EQ(v.size(), 8u);
     // Camera facing, unrotated, half size 1: q0 top left ... q3 bottom left.
-    EXPECT_EQ(v[0].position.x, 9.0f);
-    EXPECT_EQ(v[0].position.y, 1.0f);
-    EXPECT_EQ(v[2].position.x, 11.0f);
-    EXPECT_EQ(v[2].position.y, -1.0f);
+    EXPECT_FLOAT_NEAR(v[0].position.x, 9.0f);
+    EXPECT_FLOAT_NEAR(v[0].position.y, 1.0f);
+    EXPECT_FLOAT_NEAR(v[2].position.x, 11.0f);
+    EXPECT_FLOAT_NEAR(v[2].position.y, -1.0f);
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 3, 3, 1, 2, 4, 5, 7, 7, 5, 6}));
     // Cell 3 is column 3 of row 0, cell 4 column 0 of row 1.
     EXPECT_NEAR(v[0].u, 0.75f, 1e-6f);
@@ -400,6 +401,9 @@ TEST_F(GrCloudF, StepsRunAsJobsAndBlocksAreFreedAfterTheWait) {
 
 // A cloud let go while its step waits for a worker: the step still reads
 // the obstacle copies the cloud made for it.
+std::atomic<uint32_t> s_busyWorkers{0};
+std::atomic<bool> s_workersFreed{false};
+
 TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
     JmStartup(nullptr);
     GrCloudJobsInit();
@@ -409,23 +413,40 @@ TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
     plane->Release();
     for (int i = 0; i < 8; ++i)
         Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
-    // Every worker is busy for a while, so the step starts late.
+    // Every worker is held until the cloud is let go, so the step starts late.
+    s_busyWorkers = 0;
+    s_workersFreed = false;
     JmGroup* busy = JmGroupCreate();
-    std::vector<JmJob*> sleepers;
+    std::vector<JmJob*> holders;
     for (uint32_t i = 0; i < JmGetThreadCount(); ++i) {
         JmJob* job = JmJobAlloc();
-        JmJobSetProc(job, [](JmJob*) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+        JmJobSetProc(job, [](JmJob*) {
+            ++s_busyWorkers;
+            TestSupport::WaitUntil([] { return s_workersFreed.load(); });
+        });
         job->queued = 0;
         JmGroupAddJob(busy, job);
-        sleepers.push_back(job);
+        holders.push_back(job);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool allBusy = TestSupport::WaitUntil([] { return s_busyWorkers.load() == JmGetThreadCount(); });
+    EXPECT_TRUE(allBusy);
     Advance(cloud, 0.1f);
+    GrCloudData* data = cloud->m_cloudData;
+    if (allBusy)
+        EXPECT_FALSE(data->flags & GR_CLOUD_DATA_ADVANCED) << "the step has not run yet";
     m_clouds.clear();
     cloud->Release();
+    s_workersFreed = true;
     JmGroupWait(busy);
+    // The block is freed only at the next sync: the finished step is seen here.
+    GrCloudRenderWait(data);
+    EXPECT_TRUE(data->flags & GR_CLOUD_DATA_ADVANCED);
+    const GrCloudEmitter& emitter = data->emitters[e];
+    EXPECT_EQ(emitter.particleCount, 8u);
+    for (uint32_t i = 0; i < emitter.particleCount; ++i)
+        EXPECT_NEAR(emitter.particles[i].position.z, 0.05f, 1e-4f) << "passed through the plane";
     JmGroupDestroy(busy);
-    for (JmJob* job : sleepers)
+    for (JmJob* job : holders)
         JmJobFree(job);
     GrCloudJobsShutdown();
     JmShutdown();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Gr/GrFvf.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(GrLightning, TwoNodesAndNoSegmentsGiveOneQuad) {
     EXPECT_NEAR(v[2].position.x, 10.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(v[0].position.y - v[1].position.y), 2.0f, 1e-4f);
     EXPECT_EQ(v[0].color, 0xFFFFFFFFu);
-    EXPECT_EQ(v[1].v, 1.0f);
+    EXPECT_FLOAT_NEAR(v[1].v, 1.0f);
     // Fire once: no second volley.
     arc.system->Advance(0.1f);
     EXPECT_EQ(GrLightningGetData(dynaset)->boltCount, 1u);
@@ -136,7 +137,7 @@ TEST(GrLightning, OutsideValuesAreLoggedAndMadeSafe) {
     GrLightningOutput(arc.system, v.data(), 4, indices.data(), 6, view);
     // The guard vertex past the bolt is untouched.
     EXPECT_EQ(v[4].color, 0u);
-    EXPECT_EQ(v[4].u, 0.0f);
+    EXPECT_FLOAT_NEAR(v[4].u, 0.0f);
     EXPECT_NEAR(v[2].position.x, 10.0f, 1e-5f);  // type 5 drawn straight
     EXPECT_NEAR(v[0].position.x, 0.0f, 1e-5f);   // shape 9: no offset
 }

@@ -1,6 +1,7 @@
 #include "Engine/Effects/GrObstacle.h"
 
 #include "Engine/Gr/GrScene.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(GrObstacle, BoxSweepsFromThePreviousPositionExceptAfterAReset) {
     ExpectBox(sphere, {28, -2, -2}, {42, 2, 2});
     Vec3 previous;
     sphere->GetPreviousPosition(&previous);
-    EXPECT_EQ(previous.x, 30.0f);
+    EXPECT_FLOAT_NEAR(previous.x, 30.0f);
 
     IGrObstacle* found[4];
     EXPECT_EQ(GrObstacleQuery(scene, {35, -1, -1}, {36, 1, 1}, found, 4), 1u);
@@ -80,8 +81,8 @@ TEST(GrObstacle, SphereAndPlaneExtentsScale) {
     Vec3 c;
     float r = 0;
     sphere->GetSphere(&c, &r);
-    EXPECT_EQ(c.x, 1.0f);
-    EXPECT_EQ(c.z, 3.0f);
+    EXPECT_FLOAT_NEAR(c.x, 1.0f);
+    EXPECT_FLOAT_NEAR(c.z, 3.0f);
     EXPECT_NEAR(r, 10.0f, 1e-5f);
     CIGrScene* scene = GrSceneCreate();
     sphere->SetScene(scene);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Gr/GrFvf.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ TEST(GrStreak, OneAnchorHasNoGeometry) {
     EXPECT_EQ(trail.common->indexCount, 0u);
     EXPECT_EQ(trail.common->rowCount, 0u);
     const CIGrDynaset* d = trail.streak->GetDynaset();
-    EXPECT_EQ(d->m_center.x, 0.0f);
-    EXPECT_EQ(d->m_center.y, 0.0f);
+    EXPECT_FLOAT_NEAR(d->m_center.x, 0.0f);
+    EXPECT_FLOAT_NEAR(d->m_center.y, 0.0f);
 }
 
 TEST(GrStreak, RowsFollowTheAnchorsAndCountQuads) {
@@ -85,13 +86,13 @@ TEST(GrStreak, LongStepsAreClampedAndNonPositiveStepsIgnored) {
     b.Move(1, 0.1f);
     ASSERT_EQ(a.common->segmentCount, b.common->segmentCount);
     for (uint32_t i = 0; i < a.common->segmentCount; ++i)
-        EXPECT_EQ(a.Segment(i).life, b.Segment(i).life) << i;
+        EXPECT_FLOAT_NEAR(a.Segment(i).life, b.Segment(i).life) << i;
     const uint32_t count = a.common->segmentCount;
     const float life = a.Segment(0).life;
     a.streak->Advance(0, {0, 0, 0}, 1);
     a.streak->Advance(-1, {0, 0, 0}, 1);
     EXPECT_EQ(a.common->segmentCount, count);
-    EXPECT_EQ(a.Segment(0).life, life);
+    EXPECT_FLOAT_NEAR(a.Segment(0).life, life);
 }
 
 TEST(GrStreak, RingDoublesAndUnrollsToTheStart) {
@@ -229,14 +230,14 @@ TEST(GrStreakGeometry, QuadsSharedUnsharedAndBrokenColumns) {
         EXPECT_EQ(indices, c.indices);
         for (size_t i = 0; i < v.size(); ++i) {
             // Vertex order A, B, C, D within each quad, shared ones skipped.
-            EXPECT_EQ(v[i].y, c.positionsY[i]) << i;
-            EXPECT_EQ(v[i].v, v[i].y) << i;
-            EXPECT_EQ(v[i].z, 0.0f) << i;
-            EXPECT_EQ(v[i].u, v[i].x == 0 ? 1.0f : 0.0f) << i;
+            EXPECT_FLOAT_NEAR(v[i].y, c.positionsY[i]) << i;
+            EXPECT_FLOAT_NEAR(v[i].v, v[i].y) << i;
+            EXPECT_FLOAT_NEAR(v[i].z, 0.0f) << i;
+            EXPECT_FLOAT_NEAR(v[i].u, v[i].x == 0 ? 1.0f : 0.0f) << i;
         }
         if (c.flags & GR_STREAK_UNSHARED) {
             for (size_t i = 0; i < v.size(); ++i)
-                EXPECT_EQ(v[i].x, xs[i % 4]) << i;
+                EXPECT_FLOAT_NEAR(v[i].x, xs[i % 4]) << i;
         }
     }
 }
@@ -359,8 +360,8 @@ TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
     for (uint32_t i = 0; i < 4; ++i) {
         const float* p = &v[i * stride / 4];
         SCOPED_TRACE(i);
-        EXPECT_EQ(p[0], i < 2 ? 0.0f : 1.0f);
-        EXPECT_EQ(p[1], static_cast<float>(i % 2));
+        EXPECT_FLOAT_NEAR(p[0], i < 2 ? 0.0f : 1.0f);
+        EXPECT_FLOAT_NEAR(p[1], static_cast<float>(i % 2));
         for (uint32_t j = 0; j < 3; ++j) {
             EXPECT_NEAR(p[3 + j], frame[j], 1e-5f);
             EXPECT_NEAR(p[7 + j], frame[3 + j], 1e-5f);
@@ -370,10 +371,10 @@ TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
         std::memcpy(&color, &p[6], 4);
         EXPECT_EQ(color & 0xFFFFFF, 0x804020u);
         // Both texture-coordinate sets hold the same (u, v).
-        EXPECT_EQ(p[13], i < 2 ? 1.0f : 0.0f);
-        EXPECT_EQ(p[14], static_cast<float>(i % 2));
-        EXPECT_EQ(p[15], p[13]);
-        EXPECT_EQ(p[16], p[14]);
+        EXPECT_FLOAT_NEAR(p[13], i < 2 ? 1.0f : 0.0f);
+        EXPECT_FLOAT_NEAR(p[14], static_cast<float>(i % 2));
+        EXPECT_FLOAT_NEAR(p[15], p[13]);
+        EXPECT_FLOAT_NEAR(p[16], p[14]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrWindPoint.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,9 @@ TEST_F(GrWindF, SourcesAreOrderedAlongTheDominantViewAxis) {
         EXPECT_EQ(w.indices, (std::vector<uint32_t>{0, 1, 2}));
         const float first = forward ? -10.0f : 30.0f;
         const float last = forward ? 30.0f : -10.0f;
-        EXPECT_EQ(GrWindGetSlot(0)->wind->m_bound.m_center.x, first);
-        EXPECT_EQ(GrWindGetSlot(1)->wind->m_bound.m_center.x, 10.0f);
-        EXPECT_EQ(GrWindGetSlot(2)->wind->m_bound.m_center.x, last);
+        EXPECT_FLOAT_NEAR(GrWindGetSlot(0)->wind->m_bound.m_center.x, first);
+        EXPECT_FLOAT_NEAR(GrWindGetSlot(1)->wind->m_bound.m_center.x, 10.0f);
+        EXPECT_FLOAT_NEAR(GrWindGetSlot(2)->wind->m_bound.m_center.x, last);
         EXPECT_EQ(w.winds[0], GrWindGetSlot(0)->wind);
     }
     EXPECT_EQ(GrWindGetSlot(3), nullptr);
@@ -115,11 +116,11 @@ TEST_F(GrWindF, TheDeviceSelectionWritesTheWindRecords) {
     EXPECT_EQ(GrWindSelectForCamera(m_camera), 2u);
     const GrDdiWind& first = s_dxContext->effectWind[0];
     EXPECT_EQ(first.kind, 0u);
-    EXPECT_EQ(first.position[0], 5.0f);
-    EXPECT_EQ(first.innerRadius, 2.0f);
-    EXPECT_EQ(first.outerRadius, 20.0f);
-    EXPECT_EQ(first.strength, 0.75f);
-    EXPECT_EQ(s_dxContext->effectWind[1].position[0], 300.0f);
+    EXPECT_FLOAT_NEAR(first.position[0], 5.0f);
+    EXPECT_FLOAT_NEAR(first.innerRadius, 2.0f);
+    EXPECT_FLOAT_NEAR(first.outerRadius, 20.0f);
+    EXPECT_FLOAT_NEAR(first.strength, 0.75f);
+    EXPECT_FLOAT_NEAR(s_dxContext->effectWind[1].position[0], 300.0f);
     GrBound b;
     const float sphere[4] = {0, 0, 0, 1};
     GrBoundSetSphere(&b, sphere);

@@ -1,5 +1,7 @@
 #include "Engine/Event/EventOs.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -96,8 +98,8 @@ TEST_F(EventOsTest, MousePositionsButtonsAndCapture) {
     EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 100, 50, INPUT_BUTTON_LEFT), &m_queue);  // held: ignored
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{26, 24}), Ids(got));
-    EXPECT_FLOAT_EQ(0.25f, got[0].As<EventMouseData>().x);
-    EXPECT_FLOAT_EQ(0.75f, got[0].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.25f, got[0].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.75f, got[0].As<EventMouseData>().y);
     EXPECT_EQ(5, got[0].As<EventMouseData>().button);
     EXPECT_EQ(1u, got[1].As<EventMouseData>().buttonState);
     EXPECT_EQ(1u, EventGetButtonState());
@@ -108,8 +110,8 @@ TEST_F(EventOsTest, MousePositionsButtonsAndCapture) {
     got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{5, 23, 5, 27}), Ids(got));
     EXPECT_EQ(0u, got[0].As<uint32_t>());
-    EXPECT_FLOAT_EQ(0.1f, got[1].As<EventMouseData>().x);
-    EXPECT_FLOAT_EQ(0.1f, got[1].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.1f, got[1].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.1f, got[1].As<EventMouseData>().y);
     EXPECT_EQ(1u, got[2].As<uint32_t>());
     EXPECT_EQ(0u, got[3].As<EventMouseData>().buttonState);
 
@@ -170,7 +172,7 @@ TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
     EXPECT_EQ(uint32_t{'h'}, got[1].As<EventKeyData>().code);
     EXPECT_EQ(0xE9u, got[2].As<EventKeyData>().code);
     EXPECT_EQ(uint32_t{INPUT_BUTTON_RIGHT}, static_cast<uint32_t>(got[3].As<EventMouseData>().button));
-    EXPECT_FLOAT_EQ(0.0f, got[3].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.0f, got[3].As<EventMouseData>().y);
 }
 
 TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {

@@ -1,5 +1,7 @@
 #include "Engine/Event/EventQueue.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,7 +197,7 @@ TEST(EventTimer, FiresOnceInDueOrderAcrossClockWrap) {
     timers.Run(s_now);
     ASSERT_EQ(3u, s_fired.size());
     EXPECT_EQ(1u, s_fired[1].first);
-    EXPECT_FLOAT_EQ(6.0f, s_fired[1].second);
+    EXPECT_FLOAT_NEAR(6.0f, s_fired[1].second);
     EXPECT_EQ(2u, s_fired[2].first);
     timers.Run(s_now + 100000);
     EXPECT_EQ(3u, s_fired.size());

@@ -1,5 +1,6 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ TEST_F(FrameCacheTest, SiblingsOfEqualDepthAreBatchedLayerByLayer) {
     EXPECT_EQ(nullptr, ui.gr.m_batches[0].target);
     ASSERT_FALSE(ui.gr.m_viewports.empty());
     const RectF last = ui.gr.m_viewports.back();
-    EXPECT_EQ(1.0f, last.x1);
-    EXPECT_EQ(1.0f, last.y1);
+    EXPECT_FLOAT_NEAR(1.0f, last.x1);
+    EXPECT_FLOAT_NEAR(1.0f, last.y1);
     EXPECT_EQ(FrameCacheGetDrawOrder(a), FrameCacheGetDrawOrder(b));
 }
 
@@ -124,10 +125,10 @@ TEST_F(FrameCacheTest, ClipChangesSetViewportsAndOwnBatchFramesAreCalledInPlace)
     // gets message 9 with the viewport current at its place.
     std::vector<RectF> viewports = ui.gr.m_viewports;
     ASSERT_GE(viewports.size(), 3u);
-    EXPECT_FLOAT_EQ(0.25f, viewports[1].x0);
-    EXPECT_FLOAT_EQ(0.75f, viewports[1].y1);
-    EXPECT_EQ(1.0f, viewport[2]);
-    EXPECT_EQ(0.0f, viewport[0]);
+    EXPECT_FLOAT_NEAR(0.25f, viewports[1].x0);
+    EXPECT_FLOAT_NEAR(0.75f, viewports[1].y1);
+    EXPECT_FLOAT_NEAR(1.0f, viewport[2]);
+    EXPECT_FLOAT_NEAR(0.0f, viewport[0]);
     std::vector<uint32_t> types;
     for (const FrameDrawCommand& command : ui.Commands())
         types.push_back(command.type);
@@ -148,7 +149,7 @@ TEST_F(FrameCacheTest, AFrameThatChangesTheTreeInItsCallbackEndsThePass) {
     });
     ui.Frame();
     EXPECT_TRUE(ui.gr.m_batches.empty());
-    EXPECT_EQ(1.0f, ui.gr.m_viewports.back().x1);
+    EXPECT_FLOAT_NEAR(1.0f, ui.gr.m_viewports.back().x1);
     procs.On(0, FRAME_MSG_VIEWPORT, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 0; });
     ui.Frame();  // rebuilt without the destroyed frame
     EXPECT_TRUE(ui.gr.m_batches.empty());

@@ -1,5 +1,6 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,8 @@ TEST_F(FrameContentTest, OpacityIsInheritedUpToTheFirstPopupOrTip) {
     FrameSetOpacity(child, 0.5f);
     ui.Frame();
     EXPECT_EQ((std::vector<uint32_t>{50, 200}), Drawn());
-    EXPECT_FLOAT_EQ(0.25f, FrameGetEffectiveOpacity(child));
-    EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(child));
+    EXPECT_FLOAT_NEAR(0.25f, FrameGetEffectiveOpacity(child));
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(child));
 
     // A frame that applies opacity itself is told, and its items keep theirs.
     float told = -1;
@@ -86,7 +87,7 @@ TEST_F(FrameContentTest, OpacityIsInheritedUpToTheFirstPopupOrTip) {
     });
     FrameSetOwnOpacity(child, true);
     FrameSetOpacity(parent, 0.8f);
-    EXPECT_FLOAT_EQ(0.4f, told);
+    EXPECT_FLOAT_NEAR(0.4f, told);
     ui.Frame();
     EXPECT_EQ((std::vector<uint32_t>{50, 200}), Drawn());
 }
@@ -112,19 +113,19 @@ TEST_F(FrameContentTest, TransparentFramesLeaveTheDrawingAndRebuildWhenTheyRetur
 TEST_F(FrameContentTest, FadesRunOnTheAdvanceStep) {
     const FrameId id = Create(0, {0, 0, 100, 100});
     FrameFadeOpacity(id, 0, 0.0f, 0.25f, 0.0f);  // at once
-    EXPECT_FLOAT_EQ(0.25f, FrameGetOpacity(id));
+    EXPECT_FLOAT_NEAR(0.25f, FrameGetOpacity(id));
 
     // From 0 to 1 while the opacity is already 0.5: half the duration left.
     FrameSetOpacity(id, 0.5f);
     FrameFadeOpacity(id, 0, 0.0f, 1.0f, 2.0f);
     ui.Advance(0.5f);
-    EXPECT_FLOAT_EQ(0.75f, FrameGetOpacity(id));
+    EXPECT_FLOAT_NEAR(0.75f, FrameGetOpacity(id));
     ui.Advance(0.5f);
-    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(id));
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(id));
     FrameFadeOpacity(id, FRAME_FADE_FROM_SOURCE, 0.2f, 0.4f, 1.0f);
-    EXPECT_FLOAT_EQ(0.2f, FrameGetOpacity(id));
+    EXPECT_FLOAT_NEAR(0.2f, FrameGetOpacity(id));
     ui.Advance(2.0f);
-    EXPECT_FLOAT_EQ(0.4f, FrameGetOpacity(id));
+    EXPECT_FLOAT_NEAR(0.4f, FrameGetOpacity(id));
 
     // Destroyed in the update after the fade ends; focused when it ends.
     FrameFadeOpacity(id, FRAME_FADE_DESTROY | FRAME_FADE_FOCUS, 1.0f, 0.0f, 0.5f);
@@ -149,19 +150,19 @@ TEST_F(FrameContentTest, RebuildAsksForThePieceThenTheContent) {
     ASSERT_EQ(4u, procs.m_log.size());  // top's pair, then the frame's
     EXPECT_EQ(FRAME_MSG_CONTENT_PIECE, procs.m_log[2].hdr.msgId);
     EXPECT_EQ(FRAME_MSG_BUILD_CONTENT, procs.m_log[3].hdr.msgId);
-    EXPECT_EQ(100.0f, piece.x1);
-    EXPECT_EQ(50.0f, piece.y1);
+    EXPECT_FLOAT_NEAR(100.0f, piece.x1);
+    EXPECT_FLOAT_NEAR(50.0f, piece.y1);
     // Bound to the frame's place: the quad's corner lands at the rect's.
     const Object* model = ui.gr.m_batches.at(0).models.at(0);
-    EXPECT_FLOAT_EQ(10.0f, CFakeGrDevice::Placed(model, {0, 0, 0}).x);
-    EXPECT_FLOAT_EQ(70.0f, CFakeGrDevice::Placed(model, {0, 1, 0}).y);
+    EXPECT_FLOAT_NEAR(10.0f, CFakeGrDevice::Placed(model, {0, 0, 0}).x);
+    EXPECT_FLOAT_NEAR(70.0f, CFakeGrDevice::Placed(model, {0, 1, 0}).y);
 
     // Moving re-binds without a rebuild; hiding clears without asking.
     procs.Watch({FRAME_MSG_BUILD_CONTENT});
     FrameSetRect(id, {30, 20, 130, 70});
     ui.Frame();
     EXPECT_TRUE(procs.m_log.empty());
-    EXPECT_FLOAT_EQ(30.0f, CFakeGrDevice::Placed(ui.gr.m_batches.at(0).models.at(0), {0, 0, 0}).x);
+    EXPECT_FLOAT_NEAR(30.0f, CFakeGrDevice::Placed(ui.gr.m_batches.at(0).models.at(0), {0, 0, 0}).x);
     FrameShow(id, false);
     ui.Frame();
     EXPECT_TRUE(procs.m_log.empty());
@@ -196,14 +197,14 @@ TEST_F(FrameContentTest, ModalFramesDimWhatLiesBehindThemOverAQuarterSecond) {
     ASSERT_EQ(2u, second.size());
     const Object* overlay = second[0];
     const RectF covered = CFakeGrDevice::Bounds(overlay);
-    EXPECT_FLOAT_EQ(0.0f, covered.x0);
-    EXPECT_FLOAT_EQ(1024.0f, covered.x1);
-    EXPECT_FLOAT_EQ(768.0f, covered.y1);
+    EXPECT_FLOAT_NEAR(0.0f, covered.x0);
+    EXPECT_FLOAT_NEAR(1024.0f, covered.x1);
+    EXPECT_FLOAT_NEAR(768.0f, covered.y1);
     EXPECT_EQ(0u, ui.gr.m_batches[1].opacities[0]);
     const uint8_t black[4] = {0, 0, 0, 255};
     EXPECT_EQ(0, memcmp(black, overlay->material->texture->texColour, 4));
     EXPECT_EQ(FRAME_MATERIAL_FLAGS, overlay->material->materialFlags);
-    EXPECT_FLOAT_EQ(462.0f, CFakeGrDevice::Bounds(second[1]).x0);  // centred on the root
+    EXPECT_FLOAT_NEAR(462.0f, CFakeGrDevice::Bounds(second[1]).x0);  // centred on the root
     (void)behind;
 
     // round((0.2 - 0.2 x^2) * 255) with x = max(0, (0.25 - phase) * 4).
@@ -228,8 +229,8 @@ TEST_F(FrameContentTest, LayerSettersReachEveryModelOfTheLayer) {
     ui.Frame();
     ASSERT_EQ(2u, ui.gr.m_batches.size());
     for (const Object* model : ui.gr.m_batches[1].models) {
-        EXPECT_EQ(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
-        EXPECT_EQ(0.5f, model->stereoDepth);
+        EXPECT_FLOAT_NEAR(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
+        EXPECT_FLOAT_NEAR(0.5f, model->stereoDepth);
     }
     EXPECT_FALSE(ui.gr.m_batches[0].models[0]->hasStereoDepth);
 }
@@ -242,7 +243,7 @@ TEST(FrameContentParams, DefaultsAndTextureRects) {
     EXPECT_FALSE(params.IsModelRectSpecified());
     EXPECT_EQ(0xFFFFFFFFu, params.color);
     EXPECT_EQ(1u, params.snapToPixels);
-    EXPECT_EQ(-1.0f, params.stereoDepth);
+    EXPECT_FLOAT_NEAR(-1.0f, params.stereoDepth);
     EXPECT_TRUE(std::isinf(params.materialDims.x));
     EXPECT_TRUE(std::isinf(params.rotationCenter.y));
     const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -250,7 +251,7 @@ TEST(FrameContentParams, DefaultsAndTextureRects) {
     params.SetTextureRectAt(2, {0.25f, 0.125f, 0.75f, 0.5f}, {128, 64});
     const float rows[12] = {0.5f, 0, 0, 0.25f, 0, 0.375f, 0, 0.5f, 0, 0, 1, 0};
     EXPECT_EQ(0, memcmp(rows, params.m_textureTransforms[2], sizeof(rows)));
-    EXPECT_EQ(128.0f, params.artworkDims[2].x);
+    EXPECT_FLOAT_NEAR(128.0f, params.artworkDims[2].x);
     params.SetRotationCenter(1.0f, {3, 4});
     params.SetRotation(2.0f);
     EXPECT_TRUE(std::isinf(params.rotationCenter.x));

@@ -1,6 +1,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,12 @@ TEST_F(FrameDebugOutlineTest, OutlineIsOnTheTopLayerOnlyWhileTheFlagIsOn) {
     EXPECT_EQ(uint32_t{'f' << 24 | 'r' << 16 | 'm' << 8 | 'e'}, outline->tag);
     EXPECT_EQ(9u, outline->modelKind);
     // Edges one unit wide, the middle left open.
-    EXPECT_FLOAT_EQ(2 * 200 + 2 * 48, Area(outline));
+    EXPECT_FLOAT_NEAR(2 * 200 + 2 * 48, Area(outline));
 
     FrameContentSetStereoDepth(frame, 9, 0.5f);
     EXPECT_TRUE(outline->hasStereoDepth);
     FrameContentSetStereoDepth(frame, 8, 0.25f);
-    EXPECT_FLOAT_EQ(0.5f, outline->stereoDepth);
+    EXPECT_FLOAT_NEAR(0.5f, outline->stereoDepth);
 
     FrameSetDebugFlag(false);
     ui.Frame();

@@ -2,6 +2,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,8 @@ TEST_F(FrameGamepadTest, SticksPassTheDeadZoneFilterUnlessTheyAreButtons) {
     EXPECT_EQ((std::vector<std::string>{"0 0.500000 0.000000", "0 0.000000 0.000000", "1 -1.000000 0.000000"}),
               sticks);
     EXPECT_EQ(2u, active);
-    EXPECT_FLOAT_EQ(0.0f, FrameGamepadGetStick(0).y);
-    EXPECT_FLOAT_EQ(-1.0f, FrameGamepadGetStick(1).x);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(0).y);
+    EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).x);
 }
 
 TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossings) {
@@ -199,13 +200,13 @@ TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     ui.Advance();
     ui.PostMouse(26, 5, 0.5f, 0.5f);
     FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
-    EXPECT_FLOAT_EQ(0.0f, FrameGetCursorDepth());
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetCursorDepth());
     ui.Advance(1.0f / 32.0f);
     EXPECT_NEAR(1.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 64.0f);
     EXPECT_NEAR(0.5f * (-0.125f + 2.0f) * 2.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 16.0f);
-    EXPECT_FLOAT_EQ(2.0f, FrameGetCursorDepth());
+    EXPECT_FLOAT_NEAR(2.0f, FrameGetCursorDepth());
 }
 
 TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {

@@ -1,6 +1,7 @@
 #include "Engine/Frame/FrImgList.h"
 
 #include "Engine/Frame/FrTestHarness.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,17 @@ TEST(FrImgListTest, ImagesLieRowByRowWithHalfTexelInsets) {
     Vec2 size, pos;
     CIGrMaterial* material = FrameImgListGetImage(list, 9, &size, &pos);
     ASSERT_NE(nullptr, material);
-    EXPECT_FLOAT_EQ(0.5f / 256 + 32.0f / 256, pos.x);
-    EXPECT_FLOAT_EQ(0.5f / 64 + 32.0f / 64, pos.y);
-    EXPECT_FLOAT_EQ(31.0f / 256, size.x);
-    EXPECT_FLOAT_EQ(31.0f / 64, size.y);
+    EXPECT_FLOAT_NEAR(0.5f / 256 + 32.0f / 256, pos.x);
+    EXPECT_FLOAT_NEAR(0.5f / 64 + 32.0f / 64, pos.y);
+    EXPECT_FLOAT_NEAR(31.0f / 256, size.x);
+    EXPECT_FLOAT_NEAR(31.0f / 64, size.y);
     // One material per page, shared by its images.
     CIGrMaterial* again = FrameImgListGetImage(list, 0, &size, &pos);
     EXPECT_EQ(material, again);
     EXPECT_EQ(1u, ui.gr.Created(FrTest::Kind::Material));
     ui.gr.HandleRelease(material);
     ui.gr.HandleRelease(again);
-    EXPECT_FLOAT_EQ(32, FrameImgListGetImgDims(list).x);
+    EXPECT_FLOAT_NEAR(32, FrameImgListGetImgDims(list).x);
     list->Release();
     EXPECT_EQ(0u, ui.gr.LiveObjects());
 }

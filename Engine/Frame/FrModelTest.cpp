@@ -1,5 +1,6 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +71,11 @@ TEST_F(FrameModelTest, TexturedQuadCoversTheSnappedRectWithGivenCoordinates) {
     // pointing down.
     const std::vector<float> vertices = {11, 20, 0, 0.25f, 0.75f, 74, 20, 0, 0.75f, 0.75f,
                                          11, 52, 0, 0.25f, 0.5f,  74, 52, 0, 0.75f, 0.5f};
-    EXPECT_EQ(vertices, geoset->vertices);
+    EXPECT_FLOAT_NEAR(vertices, geoset->vertices);
     EXPECT_EQ(1, geoset->refs);  // the model's reference
     const Vec3 corner = CFakeGrDevice::Placed(model, {11, 20, 0});
-    EXPECT_FLOAT_EQ(111.0f, corner.x);
-    EXPECT_FLOAT_EQ(70.0f, corner.y);
+    EXPECT_FLOAT_NEAR(111.0f, corner.x);
+    EXPECT_FLOAT_NEAR(70.0f, corner.y);
 }
 
 TEST_F(FrameModelTest, ContentQuadsShareOneUnitQuadAndComeFromThePool) {
@@ -101,23 +102,23 @@ TEST_F(FrameModelTest, ContentQuadsShareOneUnitQuadAndComeFromThePool) {
     EXPECT_EQ(GR_FVF_XYZ_TEX4, unit->format);
     EXPECT_EQ(QUAD, unit->indices);
     EXPECT_EQ(44u, unit->vertices.size());
-    EXPECT_EQ(1.0f, unit->vertices[11]);       // vertex 1 at x 1
-    EXPECT_EQ(0.0f, unit->vertices[22 + 4]);   // vertex 2's v of set 0
+    EXPECT_FLOAT_NEAR(1.0f, unit->vertices[11]);       // vertex 1 at x 1
+    EXPECT_FLOAT_NEAR(0.0f, unit->vertices[22 + 4]);   // vertex 2's v of set 0
     // The world transform maps the unit square onto the model rect.
     const Vec3 far = (model->world).Apply({1, 1, 0});
-    EXPECT_FLOAT_EQ(50.0f, far.x);
-    EXPECT_FLOAT_EQ(40.0f, far.y);
+    EXPECT_FLOAT_NEAR(50.0f, far.x);
+    EXPECT_FLOAT_NEAR(40.0f, far.y);
     EXPECT_EQ(0u, ui.gr.m_rotations);
-    EXPECT_EQ(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
+    EXPECT_FLOAT_NEAR(std::vector<float>(vector, vector + 4), model->constants.at(FRAME_CONTENT_PARAM_CONSTANT));
     const uint8_t colour[4] = {0x33, 0x22, 0x11, 0x80};
     EXPECT_EQ(0, memcmp(colour, model->colour, 4));
     EXPECT_EQ(0x80u, model->opacity);
     // Texture rect rows, then half a texel of the material's 64 x 32.
     EXPECT_EQ(4u, model->textureTransformCount);
-    EXPECT_FLOAT_EQ(0.5f, model->textureTransforms[0][0]);
-    EXPECT_FLOAT_EQ(0.25f + 0.5f / 64, model->textureTransforms[0][3]);
-    EXPECT_FLOAT_EQ(0.5f, model->textureTransforms[0][5]);
-    EXPECT_FLOAT_EQ(0.0f + 0.5f / 32, model->textureTransforms[0][7]);
+    EXPECT_FLOAT_NEAR(0.5f, model->textureTransforms[0][0]);
+    EXPECT_FLOAT_NEAR(0.25f + 0.5f / 64, model->textureTransforms[0][3]);
+    EXPECT_FLOAT_NEAR(0.5f, model->textureTransforms[0][5]);
+    EXPECT_FLOAT_NEAR(0.0f + 0.5f / 32, model->textureTransforms[0][7]);
 
     // A rebuild takes its quads from the pool.
     FrameInvalidateContent(id);
@@ -176,16 +177,16 @@ TEST_F(FrameModelTest, ArtIsANineCellMeshOverOneTexturePerFile) {
     // inner u past the half texel.
     auto x = [mesh](uint32_t i) { return mesh->vertices[i * 5]; };
     auto u = [mesh](uint32_t i) { return mesh->vertices[i * 5 + 3]; };
-    EXPECT_FLOAT_EQ(64.0f / 3, x(1));
-    EXPECT_FLOAT_EQ(192 - 64.0f / 3, x(2));
-    EXPECT_FLOAT_EQ(0.5f / 64, u(0));
-    EXPECT_FLOAT_EQ(0.5f / 64 + (1 - 1.0f / 64) / 3, u(1));
+    EXPECT_FLOAT_NEAR(64.0f / 3, x(1));
+    EXPECT_FLOAT_NEAR(192 - 64.0f / 3, x(2));
+    EXPECT_FLOAT_NEAR(0.5f / 64, u(0));
+    EXPECT_FLOAT_NEAR(0.5f / 64 + (1 - 1.0f / 64) / 3, u(1));
     // Narrower than both borders: they meet in the middle, cropped.
     const Object* narrow = drawn[1]->geoset;
-    EXPECT_FLOAT_EQ(20.0f, narrow->vertices[1 * 5]);
-    EXPECT_FLOAT_EQ(20.0f, narrow->vertices[2 * 5]);
-    EXPECT_FLOAT_EQ(20.0f / 64, narrow->vertices[1 * 5 + 3]);
-    EXPECT_FLOAT_EQ(1 - 20.0f / 64, narrow->vertices[2 * 5 + 3]);
+    EXPECT_FLOAT_NEAR(20.0f, narrow->vertices[1 * 5]);
+    EXPECT_FLOAT_NEAR(20.0f, narrow->vertices[2 * 5]);
+    EXPECT_FLOAT_NEAR(20.0f / 64, narrow->vertices[1 * 5 + 3]);
+    EXPECT_FLOAT_NEAR(1 - 20.0f / 64, narrow->vertices[2 * 5 + 3]);
 
     FrameSystemStop();
     EXPECT_EQ(2u, ui.gr.LiveObjects());

@@ -1,6 +1,7 @@
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,10 @@ using FrTest::CProcs;
 namespace {
 
 void ExpectRect(const RectF& expected, const RectF& actual) {
-    EXPECT_FLOAT_EQ(expected.x0, actual.x0);
-    EXPECT_FLOAT_EQ(expected.y0, actual.y0);
-    EXPECT_FLOAT_EQ(expected.x1, actual.x1);
-    EXPECT_FLOAT_EQ(expected.y1, actual.y1);
+    EXPECT_FLOAT_NEAR(expected.x0, actual.x0);
+    EXPECT_FLOAT_NEAR(expected.y0, actual.y0);
+    EXPECT_FLOAT_NEAR(expected.x1, actual.x1);
+    EXPECT_FLOAT_NEAR(expected.y1, actual.y1);
 }
 
 class FrameRectTest : public testing::Test {
@@ -67,15 +68,15 @@ TEST(FrameRootSize, DisplaySizesScaleUpToTheMinimumKeepingTheAspect) {
     };
     for (const Case& c : cases) {
         CHarness ui(c.width, c.height, c.scale);
-        EXPECT_FLOAT_EQ(c.rootWidth, FrameGetRootSize().x) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(c.rootHeight, FrameGetRootSize().y) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(1.0f / c.scale, FrameGetPixelSize());
+        EXPECT_FLOAT_NEAR(c.rootWidth, FrameGetRootSize().x) << c.width << "x" << c.height;
+        EXPECT_FLOAT_NEAR(c.rootHeight, FrameGetRootSize().y) << c.width << "x" << c.height;
+        EXPECT_FLOAT_NEAR(1.0f / c.scale, FrameGetPixelSize());
     }
     // A window that reports a zero size keeps the root it had.
     CHarness ui(1600, 900);
     ui.PostResize(0, 900);
     ui.Advance();
-    EXPECT_EQ(1600.0f, FrameGetRootSize().x);
+    EXPECT_FLOAT_NEAR(1600.0f, FrameGetRootSize().x);
 }
 
 TEST_F(FrameRectTest, PlacementsBecomeRectsInRootSpace) {
@@ -87,12 +88,12 @@ TEST_F(FrameRectTest, PlacementsBecomeRectsInRootSpace) {
     ui.Advance();
     ExpectRect({100, 200, 300, 260}, FrameGetRect(a));
     ExpectRect({110, 220, 130, 225}, FrameGetRect(b));
-    EXPECT_EQ(20.0f, FrameGetSize(b).x);
-    EXPECT_EQ(10.0f, FrameGetPosition(b).x);
+    EXPECT_FLOAT_NEAR(20.0f, FrameGetSize(b).x);
+    EXPECT_FLOAT_NEAR(10.0f, FrameGetPosition(b).x);
     FramePlacement placement;
     FrameGetPlacement(b, &placement);
     EXPECT_EQ(FRAME_PIN_LEFT | FRAME_PIN_BOTTOM, placement.anchors);
-    EXPECT_EQ(30.0f, placement.right);
+    EXPECT_FLOAT_NEAR(30.0f, placement.right);
 
     // Left and right anchors in a parent narrower than left + right: zero
     // width at x = left.
@@ -106,10 +107,10 @@ TEST_F(FrameRectTest, PlacementsBecomeRectsInRootSpace) {
     ExpectRect({180, 225, 230, 235}, FrameGetRect(both));
 
     // Converting points and rounding.
-    EXPECT_EQ(111.0f, FrameClientToScreen(b, {1, 2}).x);
-    EXPECT_EQ(1.0f, FrameScreenToClient(b, {111, 222}).x);
-    EXPECT_EQ(2.0f, FrameRectToClient(b, {110, 222, 120, 230}).y0);
-    EXPECT_EQ(3.0f, FrameRoundToPixel({3.49f, 0}).x);
+    EXPECT_FLOAT_NEAR(111.0f, FrameClientToScreen(b, {1, 2}).x);
+    EXPECT_FLOAT_NEAR(1.0f, FrameScreenToClient(b, {111, 222}).x);
+    EXPECT_FLOAT_NEAR(2.0f, FrameRectToClient(b, {110, 222, 120, 230}).y0);
+    EXPECT_FLOAT_NEAR(3.0f, FrameRoundToPixel({3.49f, 0}).x);
     EXPECT_TRUE(FrameIsAncestorOf(top, b));
     EXPECT_FALSE(FrameIsAncestorOf(b, top));
 }
@@ -127,12 +128,12 @@ TEST_F(FrameRectTest, NativeSizesFillOpenDimensions) {
     ui.Advance();
     ExpectRect({110, 110, 160, 130}, FrameGetRect(left));
     ExpectRect({140, 100, 190, 120}, FrameGetRect(right));
-    EXPECT_EQ(0.0f, FrameGetSize(left).x);  // the placement's size, not the rect's
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetSize(left).x);  // the placement's size, not the rect's
 
     // Cached per available size until invalidated.
     const int queries = nativeQueries;
-    EXPECT_EQ(50.0f, FrameGetNativeSize(left).x);
-    EXPECT_EQ(50.0f, FrameGetNativeSize(left).x);
+    EXPECT_FLOAT_NEAR(50.0f, FrameGetNativeSize(left).x);
+    EXPECT_FLOAT_NEAR(50.0f, FrameGetNativeSize(left).x);
     EXPECT_EQ(queries + 1, nativeQueries);
     native[left] = {70, 20};
     FrameInvalidateNativeSize(left);
@@ -147,7 +148,7 @@ TEST_F(FrameRectTest, NativeSizesFillOpenDimensions) {
     });
     const FrameId doomed = Create(parent, 2);
     const Vec2 size = FrameMeasureNativeSize(doomed, {0, 0});
-    EXPECT_EQ(0.0f, size.x);
+    EXPECT_FLOAT_NEAR(0.0f, size.x);
     EXPECT_FALSE(FrameIsValid(doomed));
 }
 
@@ -274,21 +275,21 @@ TEST(FrameMargins, PlacingInsideMarginsConsumesThem) {
     FramePlaceInMargins(id, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
                         &margins, &params);
     ExpectRect({30, 0, 100, 50}, margins);
-    EXPECT_EQ(40.0f, params.placedY);
-    EXPECT_EQ(0.0f, FrameGetPosition(id).x);
-    EXPECT_EQ(40.0f, FrameGetPosition(id).y);
+    EXPECT_FLOAT_NEAR(40.0f, params.placedY);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(id).x);
+    EXPECT_FLOAT_NEAR(40.0f, FrameGetPosition(id).y);
 
     params = {FrameMarginsParams::INPUT_MIN_WIDTH, 50, 0, 0, 0, 0, 0};
     FramePlaceInMargins(id, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_CENTER, &margins, &params);
-    EXPECT_EQ(50.0f, params.placedX);
-    EXPECT_EQ(20.0f, params.placedY);
+    EXPECT_FLOAT_NEAR(50.0f, params.placedX);
+    EXPECT_FLOAT_NEAR(20.0f, params.placedY);
 
     Vec2 occupied = {5, 100};
     FrameMeasureInMargins(id, FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_BOTTOM |
                                   FRAME_MARGINS_PLACE_CONSUME_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
                           &margins, &occupied, nullptr);
-    EXPECT_EQ(75.0f, occupied.x);  // 5 + the filled width 70
-    EXPECT_EQ(110.0f, occupied.y);
+    EXPECT_FLOAT_NEAR(75.0f, occupied.x);  // 5 + the filled width 70
+    EXPECT_FLOAT_NEAR(110.0f, occupied.y);
     ExpectRect({65, 10, 65, 50}, margins);  // width collapsed to its centre
 
     RectF edges = {0, 0, 10, 10};

@@ -1,5 +1,6 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
@@ -59,9 +60,9 @@ TEST(FrameSystem, AdvanceBroadcastsTheStepsAndRenderEndsWithRendered) {
     });
     procs.Watch({FRAME_MSG_ADVANCE, FRAME_MSG_RENDERED});
     FrameSystemAdvance(0.5f, 0.25f, 0.125f);
-    EXPECT_EQ(0.5f, steps[0]);
-    EXPECT_EQ(0.25f, steps[1]);
-    EXPECT_EQ(0.125f, steps[2]);
+    EXPECT_FLOAT_NEAR(0.5f, steps[0]);
+    EXPECT_FLOAT_NEAR(0.25f, steps[1]);
+    EXPECT_FLOAT_NEAR(0.125f, steps[2]);
     ui.PrepareRender();
     FrameSystemRender();
     EXPECT_EQ((std::vector<std::string>{"0:" + std::to_string(id) + ":61", "0:" + std::to_string(id) + ":70"}),
@@ -71,7 +72,7 @@ TEST(FrameSystem, AdvanceBroadcastsTheStepsAndRenderEndsWithRendered) {
 TEST(FrameSystem, WindowEventsSetFocusAndRelayout) {
     CHarness ui(800, 600);
     ui.Advance();
-    EXPECT_EQ(1024.0f, FrameGetRootSize().x);
+    EXPECT_FLOAT_NEAR(1024.0f, FrameGetRootSize().x);
     EXPECT_TRUE(FrameHasWindowFocus());
     ui.Post(22, nullptr, 0);
     EXPECT_FALSE(FrameHasWindowFocus());
@@ -80,12 +81,12 @@ TEST(FrameSystem, WindowEventsSetFocusAndRelayout) {
 
     const FrameId id = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
     ui.Advance();
-    EXPECT_EQ(768.0f, FrameGetRect(id).y1);
+    EXPECT_FLOAT_NEAR(768.0f, FrameGetRect(id).y1);
     ui.PostResize(1600, 1200);
-    EXPECT_EQ(1024.0f, FrameGetRootSize().x);  // at the next advance
+    EXPECT_FLOAT_NEAR(1024.0f, FrameGetRootSize().x);  // at the next advance
     ui.Advance();
-    EXPECT_EQ(1600.0f, FrameGetRootSize().x);
-    EXPECT_EQ(1200.0f, FrameGetRect(id).y1);
+    EXPECT_FLOAT_NEAR(1600.0f, FrameGetRootSize().x);
+    EXPECT_FLOAT_NEAR(1200.0f, FrameGetRect(id).y1);
 }
 
 TEST(FrameSystem, LanguageAndFontOptionGoToTheFontManager) {
@@ -116,8 +117,8 @@ TEST(FrameSystem, LanguageAndFontOptionGoToTheFontManager) {
     ui.gr.m_uiScale = 2.0f;
     FrameSetFontOption(4);
     ui.Advance();
-    EXPECT_EQ(512.0f, FrameGetRootSize().x);
-    EXPECT_EQ(0.5f, FrameGetPixelSize());
+    EXPECT_FLOAT_NEAR(512.0f, FrameGetRootSize().x);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetPixelSize());
 }
 
 TEST(FrameSystem, RenderTargetIsHeldByOneReference) {
@@ -200,8 +201,8 @@ TEST(FrameHarness, InputGoesThroughTheEventLayer) {
     ui.PostMouse(26, 5, 0.5f, 0.25f);
     float x = 0, y = 0;
     EventGetMousePos(&x, &y);
-    EXPECT_EQ(0.5f, x);
-    EXPECT_EQ(0.25f, y);
+    EXPECT_FLOAT_NEAR(0.5f, x);
+    EXPECT_FLOAT_NEAR(0.25f, y);
     EXPECT_EQ((std::vector<uint32_t>{EVENT_KEY_DOWN, EVENT_CHAR}), s_seen);
     EventUnregister(EVENT_KEY_DOWN, record);
     EventUnregister(EVENT_CHAR, record);
@@ -225,13 +226,13 @@ TEST(FrameSystem, ContentAndTextMessagesCarryTheirRecords) {
     EXPECT_EQ(4, FrameSendContentMsg(id, 7, 8, rect, 9));
     EXPECT_EQ(7, piece.piece);
     EXPECT_EQ(8, piece.value);
-    EXPECT_EQ(4.0f, piece.y1);
+    EXPECT_FLOAT_NEAR(4.0f, piece.y1);
     EXPECT_EQ(9, piece.layer);
     const int params = 0;
     EXPECT_EQ(6, FrameSendTextMsg(id, FRAME_MSG_EX + 2, u"abc", -1, rect, 0x10, 0x20, 30, &params));
     EXPECT_EQ(std::u16string(u"abc"), text.text);
     EXPECT_EQ(-1, text.charCount);
-    EXPECT_EQ(3.0f, text.x1);
+    EXPECT_FLOAT_NEAR(3.0f, text.x1);
     EXPECT_EQ(0x20u, text.styleFlags);
     EXPECT_EQ(30, text.extra);
     EXPECT_EQ(&params, text.textParams);

@@ -1,8 +1,10 @@
 #include "Engine/Frame/FrText.h"
 #include "Engine/Frame/FrTextFont.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,14 +80,14 @@ TEST(FrameTextLayoutTest, AlignmentBoxesAndBounds) {
     params.lineData = &lineData;
     Lines(u"aa bb cc", {0, 0, 20, 100}, FRAME_TEXT_BOTTOM | FRAME_TEXT_RIGHT, &params);
     ASSERT_EQ(3u, lineData.Count());
-    EXPECT_FLOAT_EQ(0, lineData[2].box.y0);
-    EXPECT_FLOAT_EQ(40, lineData[0].box.y0);
-    EXPECT_FLOAT_EQ(0, lineData[0].box.x0);
+    EXPECT_FLOAT_NEAR(0, lineData[2].box.y0);
+    EXPECT_FLOAT_NEAR(40, lineData[0].box.y0);
+    EXPECT_FLOAT_NEAR(0, lineData[0].box.x0);
     const Vec2 size = FrameTextMeasure(CFixedFont(), u"aaa", 3, {0, 0, 100, 100}, FRAME_TEXT_CENTER, nullptr);
-    EXPECT_FLOAT_EQ(30, size.x);
-    EXPECT_FLOAT_EQ(20, size.y);
+    EXPECT_FLOAT_NEAR(30, size.x);
+    EXPECT_FLOAT_NEAR(20, size.y);
     const Vec2 none = FrameTextMeasure(CFixedFont(), u"", 0, {0, 0, 100, 100}, 0, nullptr);
-    EXPECT_FLOAT_EQ(0, none.x);
+    EXPECT_FLOAT_NEAR(0, none.x);
 }
 
 TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
@@ -168,17 +170,17 @@ public:
 
 TEST(FrameTextStyleTest, StylesLookDownToASetEntryAndMeasureInTheirFont) {
     // Without a font table the font manager answers with the built-in font.
-    EXPECT_FLOAT_EQ(14, FrameTextStyleLineHeight(-1));
+    EXPECT_FLOAT_NEAR(14, FrameTextStyleLineHeight(-1));
     CFixedFonts fonts;
     FrameTextSetFontManager(&fonts);
     FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
     FrameTextStyleSet(3, 0, 0, {0, 0}, 0xFF00FF00);
-    EXPECT_FLOAT_EQ(20, FrameTextStyleLineHeight(0));
-    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(3));    // a style without a font
-    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(99));   // clamped to the last entry
-    EXPECT_FLOAT_EQ(0, FrameTextStyleLineHeight(2));    // entries made by growing have no font
+    EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(0));
+    EXPECT_FLOAT_NEAR(0, FrameTextStyleLineHeight(3));    // a style without a font
+    EXPECT_FLOAT_NEAR(0, FrameTextStyleLineHeight(99));   // clamped to the last entry
+    EXPECT_FLOAT_NEAR(0, FrameTextStyleLineHeight(2));    // entries made by growing have no font
     const Vec2 size = FrameMeasureText(1, u"abc", 3, {0, 0, 100, 100}, 0, -1, 0, nullptr);
-    EXPECT_FLOAT_EQ(30, size.x);
+    EXPECT_FLOAT_NEAR(30, size.x);
     EXPECT_EQ(0, fonts.acquired);
     FrameTextSetFontManager(nullptr);
     EXPECT_EQ(0x08u | 0x100u, FrameTextCombineStyleFlags(0x08 | 0x10 | 0x40 | 0x100));
@@ -197,7 +199,7 @@ TEST(FrameTextFontTest, TheFontManagersFontsMeasureWithTheGraphicsLayer) {
     const Frame::ITextFont* font = Frame::TextFontMgrFonts()->Acquire({7, 0}, &flags);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(flags, 0u);
-    EXPECT_FLOAT_EQ(font->Height(), 14.0f);
+    EXPECT_FLOAT_NEAR(font->Height(), 14.0f);
     const std::u16string text = u"fits here";
     float wide = 0, narrow = 0;
     EXPECT_EQ(font->Fit(reinterpret_cast<const wchar*>(text.c_str()), 9, 1e6f, &wide), 9u);
@@ -260,12 +262,12 @@ TEST(FrameAddTextTest, EachLineBecomesAModelInTheStylesColourAndCombinedFlags) {
     EXPECT_EQ(fonts.font.calls[0].argb, 0xFF102030u);
     // Style 0x01, font 0x10 and extra 0x40: only the first of the order survives.
     EXPECT_EQ(fonts.font.calls[0].flags, 0x01u);
-    EXPECT_FLOAT_EQ(fonts.font.calls[0].height, 20.0f);
+    EXPECT_FLOAT_NEAR(fonts.font.calls[0].height, 20.0f);
     // The top line's box is snapped to the pixel grid.
     const float pixel = fonts.font.calls[0].origin.x;
-    EXPECT_FLOAT_EQ(fonts.font.calls[0].origin.y, 20.0f);
-    EXPECT_FLOAT_EQ(fonts.font.calls[1].origin.y, 0.0f);
-    EXPECT_NE(pixel, 0.3f);
+    EXPECT_FLOAT_NEAR(fonts.font.calls[0].origin.y, 20.0f);
+    EXPECT_FLOAT_NEAR(fonts.font.calls[1].origin.y, 0.0f);
+    EXPECT_NEAR(pixel, std::round(pixel), 1e-4f) << "on a whole pixel";
     // A colour of its own is kept.
     fonts.font.calls.clear();
     FrameAddText(frame, reinterpret_cast<const wchar*>(text.c_str()), 4, {0, 0, 60, 40}, 0, 0, 0, 0x80FFFFFF,

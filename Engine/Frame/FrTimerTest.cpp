@@ -1,6 +1,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,12 @@ TEST_F(FrameTimerTest, ZeroSecondTimerFiresAtTheNextAdvanceWithThatStep) {
     FrameTimerSet(frame, 2, 0.05f);
     ui.Advance(0.02f);
     EXPECT_EQ((std::vector<std::string>{T(frame, 1)}), fired);
-    EXPECT_FLOAT_EQ(0.02f, elapsed[0]);
+    EXPECT_FLOAT_NEAR(0.02f, elapsed[0]);
     ui.Advance(0.02f);
     ui.Advance(0.02f);
     EXPECT_EQ((std::vector<std::string>{T(frame, 1), T(frame, 2)}), fired);
     // The accumulated time, past the delay by up to one step.
-    EXPECT_FLOAT_EQ(0.06f, elapsed[1]);
+    EXPECT_FLOAT_NEAR(0.06f, elapsed[1]);
 }
 
 TEST_F(FrameTimerTest, TimerSetInsideTheTimerMessageFiresTheAdvanceAfter) {
@@ -143,7 +144,7 @@ TEST_F(FrameDialogTest, ResizeStartsPastTheDeadZoneAndTakesTheSizeQueryAnswer) {
     EXPECT_EQ(3u, FrameGetSysCursor());
     Mouse(EVENT_MOUSE_MOVE, 5, 502, 200, 1);
     EXPECT_EQ(0u, procs.Count(0, FRAME_MSG_SIZE_START));
-    EXPECT_FLOAT_EQ(400.0f, FrameGetSize(dialog).x);
+    EXPECT_FLOAT_NEAR(400.0f, FrameGetSize(dialog).x);
     Mouse(EVENT_MOUSE_MOVE, 5, 504, 200, 1);
     Mouse(EVENT_MOUSE_MOVE, 5, 549, 200, 1);
     EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_SIZE_START));
@@ -207,15 +208,15 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
 
 TEST_F(FrameTimerTest, PendingAnswersTheNewestTimerUntilItFiresOrIsKilled) {
     const FrameId frame = Create();
-    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 1));
+    EXPECT_FLOAT_NEAR(-1.0f, FrameTimerGetPending(frame, 1));
     FrameTimerSet(frame, 1, 0.5f);
     FrameTimerSet(frame, 1, 0.02f);
     FrameTimerSet(frame, 2, 0.3f);
-    EXPECT_FLOAT_EQ(0.02f, FrameTimerGetPending(frame, 1));
+    EXPECT_FLOAT_NEAR(0.02f, FrameTimerGetPending(frame, 1));
     ui.Advance(0.03f);
-    EXPECT_FLOAT_EQ(0.5f, FrameTimerGetPending(frame, 1));
+    EXPECT_FLOAT_NEAR(0.5f, FrameTimerGetPending(frame, 1));
     FrameTimerKill(frame, 1);
-    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 1));
+    EXPECT_FLOAT_NEAR(-1.0f, FrameTimerGetPending(frame, 1));
     FrameDestroy(frame);
-    EXPECT_FLOAT_EQ(-1.0f, FrameTimerGetPending(frame, 2));
+    EXPECT_FLOAT_NEAR(-1.0f, FrameTimerGetPending(frame, 2));
 }

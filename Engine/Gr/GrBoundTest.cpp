@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrBound.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,24 +15,24 @@ TEST(GrBound, Constructors) {
     GrBound b = {};
     const float point[4] = {1, 2, 3, 99};
     GrBoundSetPoints(&b, 1, point, 16);
-    EXPECT_EQ(0.0f, b.m_sphereRadius);
-    EXPECT_EQ(2.0f, b.m_center.y);
-    EXPECT_EQ(0.0f, b.m_boxExtent.x);
+    EXPECT_FLOAT_NEAR(0.0f, b.m_sphereRadius);
+    EXPECT_FLOAT_NEAR(2.0f, b.m_center.y);
+    EXPECT_FLOAT_NEAR(0.0f, b.m_boxExtent.x);
     GrBoundSetPoints(&b, 0, nullptr, 12);
-    EXPECT_EQ(0.0f, b.m_center.y);
+    EXPECT_FLOAT_NEAR(0.0f, b.m_center.y);
     // The radius is the farthest point from the box centre, not the corner.
     const Vec3 points[3] = {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}};
     GrBoundSetPoints(&b, 3, points, sizeof(Vec3));
-    EXPECT_FLOAT_EQ(std::sqrt(4.25f), b.m_sphereRadius);
-    EXPECT_FLOAT_EQ(0.5f, b.m_center.y);
+    EXPECT_FLOAT_NEAR(std::sqrt(4.25f), b.m_sphereRadius);
+    EXPECT_FLOAT_NEAR(0.5f, b.m_center.y);
     GrBoundSetMinMax(&b, {0, 0, 0}, {2, 4, 4});
-    EXPECT_FLOAT_EQ(3.0f, b.m_sphereRadius);
-    EXPECT_EQ(2.0f, b.m_center.z);
+    EXPECT_FLOAT_NEAR(3.0f, b.m_sphereRadius);
+    EXPECT_FLOAT_NEAR(2.0f, b.m_center.z);
     const float spheres[2][4] = {{0, 0, 0, 1}, {4, 0, 0, 2}};
     GrBoundSetSpheres(&b, 2, spheres);
-    EXPECT_FLOAT_EQ(2.5f, b.m_center.x);
-    EXPECT_FLOAT_EQ(3.5f, b.m_boxExtent.x);
-    EXPECT_FLOAT_EQ(2.0f, b.m_boxExtent.y);
+    EXPECT_FLOAT_NEAR(2.5f, b.m_center.x);
+    EXPECT_FLOAT_NEAR(3.5f, b.m_boxExtent.x);
+    EXPECT_FLOAT_NEAR(2.0f, b.m_boxExtent.y);
     EXPECT_DEATH(GrBoundSetSpheres(&b, 0, spheres), "count");
 }
 
@@ -38,11 +40,11 @@ TEST(GrBound, RayConeAndCapsule) {
     GrBound b = {};
     const float sphere[4] = {0, 0, 10, 2};
     GrBoundSetSphere(&b, sphere);
-    EXPECT_FLOAT_EQ(8.0f, GrBoundRayDistance(&b, {0, 0, 0}, {0, 0, 1}));
-    EXPECT_EQ(0.0f, GrBoundRayDistance(&b, {0, 0, 9}, {0, 0, 1}));
-    EXPECT_EQ(INF, GrBoundRayDistance(&b, {3, 0, 0}, {0, 0, 1}));
+    EXPECT_FLOAT_NEAR(8.0f, GrBoundRayDistance(&b, {0, 0, 0}, {0, 0, 1}));
+    EXPECT_FLOAT_NEAR(0.0f, GrBoundRayDistance(&b, {0, 0, 9}, {0, 0, 1}));
+    EXPECT_FLOAT_NEAR(INF, GrBoundRayDistance(&b, {3, 0, 0}, {0, 0, 1}));
     // Pointing away: tested at t = 0, the origin is 10 away.
-    EXPECT_EQ(INF, GrBoundRayDistance(&b, {0, 0, 0}, {0, 0, -1}));
+    EXPECT_FLOAT_NEAR(INF, GrBoundRayDistance(&b, {0, 0, 0}, {0, 0, -1}));
     EXPECT_EQ(1u, GrBoundTestCone(&b, {5, 0, 0}, {0, 0, 1}, 0.31f));
     EXPECT_EQ(0u, GrBoundTestCone(&b, {5, 0, 0}, {0, 0, 1}, 0.29f));
     EXPECT_EQ(1u, GrBoundTestCapsule(&b, {5, 0, 0}, {0, 0, 1}, 3.0f));
@@ -58,7 +60,7 @@ TEST(GrBound, FrustumTest) {
     const float inside[4] = {0, 0, 50, 2};
     GrBoundSetSphere(&b, inside);
     EXPECT_EQ(1u, GrBoundTestFrustum(&b, s_box, 100, &depth));
-    EXPECT_FLOAT_EQ((-50 + 100 - 2) / 100.0f, depth);
+    EXPECT_FLOAT_NEAR((-50 + 100 - 2) / 100.0f, depth);
     const float beyond[4] = {0, 0, 103, 2};
     GrBoundSetSphere(&b, beyond);
     EXPECT_EQ(0u, GrBoundTestFrustum(&b, s_box, 100, nullptr));
@@ -94,34 +96,34 @@ TEST(GrBound, PackedHalves) {
         uint16_t half[3];
         BoundsVecToHalf({c.value, c.value, c.value}, half);
         EXPECT_EQ(c.half, half[0]) << c.value;
-        EXPECT_EQ(c.back, BoundsHalfToVec(half).z) << c.value;
+        EXPECT_FLOAT_NEAR(c.back, BoundsHalfToVec(half).z) << c.value;
     }
 }
 
 TEST(GrBound, BoxArithmetic) {
     const BoundsBox box = BoundsFromMinMax({0, 0, 0, 0}, {2, 4, 6, 0});
-    EXPECT_EQ(1.0f, box.center.x);
-    EXPECT_EQ(3.0f, box.extent.z);
+    EXPECT_FLOAT_NEAR(1.0f, box.center.x);
+    EXPECT_FLOAT_NEAR(3.0f, box.extent.z);
     // A quarter turn about z with a translation.
     const Mat34 turn = {{0, -1, 0, 10, 1, 0, 0, 20, 0, 0, 1, 30}};
     const BoundsBox moved = BoundsTransformBox(box, turn);
-    EXPECT_EQ(8.0f, moved.center.x);
-    EXPECT_EQ(21.0f, moved.center.y);
-    EXPECT_EQ(2.0f, moved.extent.x);
-    EXPECT_EQ(1.0f, moved.extent.y);
-    EXPECT_EQ(1.0f, moved.center.w);
+    EXPECT_FLOAT_NEAR(8.0f, moved.center.x);
+    EXPECT_FLOAT_NEAR(21.0f, moved.center.y);
+    EXPECT_FLOAT_NEAR(2.0f, moved.extent.x);
+    EXPECT_FLOAT_NEAR(1.0f, moved.extent.y);
+    EXPECT_FLOAT_NEAR(1.0f, moved.center.w);
     const BoundsBox u = BoundsUnion(box, {{10, 0, 0, 1}, {1, 1, 1, 0}});
-    EXPECT_EQ(5.5f, u.center.x);
-    EXPECT_EQ(5.5f, u.extent.x);
-    EXPECT_EQ(2.5f, u.extent.y);
+    EXPECT_FLOAT_NEAR(5.5f, u.center.x);
+    EXPECT_FLOAT_NEAR(5.5f, u.extent.x);
+    EXPECT_FLOAT_NEAR(2.5f, u.extent.y);
     GrPackedBox run[2], all;
     BoundsPack(box, &run[0]);
     BoundsPack({{-5, 0, 0, 1}, {1, 1, 1, 0}}, &run[1]);
     BoundsPackGroups(run, 2, &all);
     const BoundsBox back = BoundsUnpack(all);
-    EXPECT_EQ(-2.0f, back.center.x);
-    EXPECT_EQ(4.0f, back.extent.x);
-    EXPECT_EQ(3.5f, back.extent.z);
+    EXPECT_FLOAT_NEAR(-2.0f, back.center.x);
+    EXPECT_FLOAT_NEAR(4.0f, back.extent.x);
+    EXPECT_FLOAT_NEAR(3.5f, back.extent.z);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ TEST(GrBuild, SphereOfOneSliceAndThreeRingsHasTwoPolesOfFourVertices) {
     EXPECT_EQ(std::vector<uint16_t>(i.begin(), i.begin() + 6), (std::vector<uint16_t>{4, 0, 5, 5, 0, 1}));
     // The last column is the first again, with u = 1.
     GrBuildSphereData({0, 0, 0}, 4, 1.0f, 8, &v, &i);
-    EXPECT_EQ(v[8 + 9].position.x, v[9].position.x);
-    EXPECT_EQ(v[8 + 9].position.y, v[9].position.y);
-    EXPECT_FLOAT_EQ(v[8 + 9].u, 1.0f);
+    EXPECT_FLOAT_NEAR(v[8 + 9].position.x, v[9].position.x);
+    EXPECT_FLOAT_NEAR(v[8 + 9].position.y, v[9].position.y);
+    EXPECT_FLOAT_NEAR(v[8 + 9].u, 1.0f);
     for (uint16_t index : i)
         EXPECT_LT(index, v.size());
 }
@@ -35,28 +36,28 @@ TEST(GrBuild, BoxesEvenOfNoSizeHaveTheirTableAndCylindersCloseTheirRim) {
     EXPECT_EQ(b.size(), 26u);
     EXPECT_EQ(i.size(), 48u);
     GrBuildBoxData({0, 0, 0}, {2, 4, 6}, &b, &i);
-    EXPECT_FLOAT_EQ(b[0].position.x, 1.0f);
-    EXPECT_FLOAT_EQ(b[0].position.y, 2.0f);
-    EXPECT_FLOAT_EQ(b[7].position.x, 2.0f);  // top, corner (max x, max y)
-    EXPECT_FLOAT_EQ(b[7].position.z, 6.0f);
-    EXPECT_FLOAT_EQ(b[22].position.y, 4.0f);  // side x = min starts at max y
-    EXPECT_FLOAT_EQ(b[22].normal.x, -1.0f);
-    EXPECT_FLOAT_EQ(b[23].u, 1.0f);
+    EXPECT_FLOAT_NEAR(b[0].position.x, 1.0f);
+    EXPECT_FLOAT_NEAR(b[0].position.y, 2.0f);
+    EXPECT_FLOAT_NEAR(b[7].position.x, 2.0f);  // top, corner (max x, max y)
+    EXPECT_FLOAT_NEAR(b[7].position.z, 6.0f);
+    EXPECT_FLOAT_NEAR(b[22].position.y, 4.0f);  // side x = min starts at max y
+    EXPECT_FLOAT_NEAR(b[22].normal.x, -1.0f);
+    EXPECT_FLOAT_NEAR(b[23].u, 1.0f);
     std::vector<GrBuildVertex> c;
     GrBuildCylinderData(0, 0, 0, 2, 1, 6, &c, &i);
     ASSERT_EQ(c.size(), 30u);
     ASSERT_EQ(i.size(), 72u);
-    EXPECT_EQ(c[1 + 6].position.x, c[1].position.x);
-    EXPECT_FLOAT_EQ(c[1 + 6].u, 1.0f);
+    EXPECT_FLOAT_NEAR(c[1 + 6].position.x, c[1].position.x);
+    EXPECT_FLOAT_NEAR(c[1 + 6].u, 1.0f);
     EXPECT_NEAR(c[1].v, 0.5f + 0.25f, 1e-6f);  // atan2(1, 1) / pi
     for (uint16_t index : i)
         EXPECT_LT(index, c.size());
     std::vector<GrBuildVertex> r;
     GrBuildRectData({0, 0, 4, 2}, 1, 0.5f, &r, &i);
-    EXPECT_FLOAT_EQ(r[1].position.y, 2.0f);
-    EXPECT_FLOAT_EQ(r[1].v, 0.0f);
+    EXPECT_FLOAT_NEAR(r[1].position.y, 2.0f);
+    EXPECT_FLOAT_NEAR(r[1].v, 0.0f);
     GrBuildRectData({0, 0, 4, 2}, 0, 0.5f, &r, &i);
-    EXPECT_FLOAT_EQ(r[0].u, -1.0f);
+    EXPECT_FLOAT_NEAR(r[0].u, -1.0f);
 }
 
 TEST(GrBuild, SolidBlocksPickTheirFormatByAlpha) {

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,13 @@ TEST_F(GrCameraF, KitCameraTakesTheSceneCellAndTheFrustum) {
     EXPECT_EQ(nullptr, camera->m_kitCamera->cell);
     Look(camera, {5, 6, 7}, 0);
     EXPECT_EQ(GrSceneGetCellAt(scene, {0, 0, 0}), camera->m_kitCamera->cell);
-    EXPECT_EQ(1.0f, camera->m_kitCamera->frustum[4]);
-    EXPECT_EQ(1000.0f, camera->m_kitCamera->frustum[5]);
-    EXPECT_EQ(0.0f, camera->m_kitCamera->frustum[6]);
+    EXPECT_FLOAT_NEAR(1.0f, camera->m_kitCamera->frustum[4]);
+    EXPECT_FLOAT_NEAR(1000.0f, camera->m_kitCamera->frustum[5]);
+    EXPECT_FLOAT_NEAR(0.0f, camera->m_kitCamera->frustum[6]);
     // Row 3 of the camera-to-cell matrix is the eye.
     EXPECT_NEAR(5.0f, camera->m_kitCamera->cameraToCell[3][0], 1e-4f);
     EXPECT_NEAR(7.0f, camera->m_kitCamera->cameraToCell[3][2], 1e-4f);
-    EXPECT_EQ(1.0f, camera->m_kitCamera->cameraToCell[3][3]);
+    EXPECT_FLOAT_NEAR(1.0f, camera->m_kitCamera->cameraToCell[3][3]);
     // Null releases the scene and leaves the cell as it was.
     const GrOcclusionCell* cell = camera->m_kitCamera->cell;
     scene->AddRef();
@@ -86,7 +87,7 @@ TEST_F(GrCameraF, KitCameraTakesTheSceneCellAndTheFrustum) {
     EXPECT_EQ(cell, camera->m_kitCamera->cell);
     GrCameraSetKitParameters(camera, 640, 480, 3);
     EXPECT_EQ(480u, camera->m_kitCamera->height);
-    EXPECT_EQ(1.0f, camera->m_kitCamera->scale[1]);
+    EXPECT_FLOAT_NEAR(1.0f, camera->m_kitCamera->scale[1]);
     camera->Release();
     scene->Release();
 

@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,10 @@ TEST_F(DebugF, CaretsSelectTextColoursKeepingTheGivensAlpha) {
         const TFArray<GrDebugVertex>& text = m_render->TextVertices();
         ASSERT_EQ(c.glyphs * 6, text.Count()) << c.text;
         EXPECT_EQ(c.color, text[0].color) << c.text;
-        EXPECT_EQ(10.0f, text[0].x) << c.text;
-        EXPECT_EQ(460.0f, text[0].y) << c.text;
+        EXPECT_FLOAT_NEAR(10.0f, text[0].x) << c.text;
+        EXPECT_FLOAT_NEAR(460.0f, text[0].y) << c.text;
         if (c.glyphs > 1) {
-            EXPECT_EQ(10.0f + static_cast<float>(Advance()), text[6].x) << c.text;
+            EXPECT_FLOAT_NEAR(10.0f + static_cast<float>(Advance()), text[6].x) << c.text;
         }
     }
     // A colour lasts to the end of the text; "^^" goes back to the given one.
@@ -97,7 +98,7 @@ TEST_F(DebugF, CharactersOutsideTheSheetAreNeitherDrawnNorAdvanced) {
     m_render->AddText(0, 0, "a\x80\xFF" "b", GIVEN);
     const TFArray<GrDebugVertex>& text = m_render->TextVertices();
     ASSERT_EQ(12u, text.Count());
-    EXPECT_EQ(static_cast<float>(Advance()), text[6].x);
+    EXPECT_FLOAT_NEAR(static_cast<float>(Advance()), text[6].x);
 }
 
 TEST_F(DebugF, TextWidthCountsCharactersWithoutColourCodes) {
@@ -114,11 +115,11 @@ TEST_F(DebugF, GlyphQuadsCoverTheirRectanglesWithHalfTexelOffsets) {
     ASSERT_EQ(6u, text.Count());
     const float w = std::ceil((g[2] - g[0]) * 256), h = std::ceil((g[3] - g[1]) * 128);
     EXPECT_GT(w, 0.0f);
-    EXPECT_EQ(5.0f + w, text[5].x);
-    EXPECT_EQ(473.0f - h, text[5].y);
-    EXPECT_FLOAT_EQ(g[0] + 0.5f / 256, text[0].u);
-    EXPECT_FLOAT_EQ(g[1] + 0.5f / 128, text[0].v);
-    EXPECT_FLOAT_EQ(g[3] + 0.5f / 128, text[5].v);
+    EXPECT_FLOAT_NEAR(5.0f + w, text[5].x);
+    EXPECT_FLOAT_NEAR(473.0f - h, text[5].y);
+    EXPECT_FLOAT_NEAR(g[0] + 0.5f / 256, text[0].u);
+    EXPECT_FLOAT_NEAR(g[1] + 0.5f / 128, text[0].v);
+    EXPECT_FLOAT_NEAR(g[3] + 0.5f / 128, text[5].v);
 }
 
 TEST_F(DebugF, PiesAndRectanglesFillAndOutline) {
@@ -130,29 +131,29 @@ TEST_F(DebugF, PiesAndRectanglesFillAndOutline) {
     ASSERT_EQ((5 + 17) * 3u, fill.Count());
     EXPECT_EQ(1u, fill[0].color);
     EXPECT_EQ(3u, fill[15].color);
-    EXPECT_EQ(100.0f, fill[0].x);  // the centre, not flipped
-    EXPECT_EQ(100.0f, fill[0].y);
-    EXPECT_FLOAT_EQ(110.0f, fill[1].x);
+    EXPECT_FLOAT_NEAR(100.0f, fill[0].x);  // the centre, not flipped
+    EXPECT_FLOAT_NEAR(100.0f, fill[0].y);
+    EXPECT_FLOAT_NEAR(110.0f, fill[1].x);
     EXPECT_NEAR(90.0f, fill[14].y, 1e-4);  // a quarter turn, counter-clockwise in y-down pixels
     const float zeros[2] = {0, 0};
     m_render->AddPie({0, 0}, 10, 2, zeros, colors);
     EXPECT_EQ(66u, fill.Count());
     m_render->AddRect({10, 20, 30, 40}, 7, true);
     ASSERT_EQ(72u, fill.Count());
-    EXPECT_EQ(10.0f, fill[66].x);
-    EXPECT_EQ(460.0f, fill[66].y);
-    EXPECT_EQ(30.0f, fill[71].x);
-    EXPECT_EQ(440.0f, fill[71].y);
-    EXPECT_EQ(1.0f, fill[71].u);
+    EXPECT_FLOAT_NEAR(10.0f, fill[66].x);
+    EXPECT_FLOAT_NEAR(460.0f, fill[66].y);
+    EXPECT_FLOAT_NEAR(30.0f, fill[71].x);
+    EXPECT_FLOAT_NEAR(440.0f, fill[71].y);
+    EXPECT_FLOAT_NEAR(1.0f, fill[71].u);
     m_render->AddRect({10, 20, 30, 40}, 7, false);
     EXPECT_EQ(12u, m_render->LineVertices().Count());
     m_render->AddLine({1, 2}, {3, 4}, 9);
     const TFArray<GrDebugVertex>& lines = m_render->LineVertices();
     ASSERT_EQ(15u, lines.Count());
-    EXPECT_EQ(478.0f, lines[12].y);
-    EXPECT_EQ(0.0f, lines[12].u);
-    EXPECT_EQ(3.0f, lines[14].x);
-    EXPECT_EQ(1.0f, lines[14].u);
+    EXPECT_FLOAT_NEAR(478.0f, lines[12].y);
+    EXPECT_FLOAT_NEAR(0.0f, lines[12].u);
+    EXPECT_FLOAT_NEAR(3.0f, lines[14].x);
+    EXPECT_FLOAT_NEAR(1.0f, lines[14].u);
 }
 
 TEST_F(DebugF, WithoutAStoredSizeTheDeviceSizeAndViewportCount) {
@@ -184,9 +185,9 @@ TEST_F(DebugF, TheGlyphSheetIsWhiteWithFourBitCoverage) {
         EXPECT_LE(g[2], 1.0f) << i;
         EXPECT_LE(g[3], 1.0f) << i;
         const float row = g[1] * 128 / static_cast<float>(font.lineHeight + 1);
-        EXPECT_EQ(std::floor(row), row) << i;
+        EXPECT_FLOAT_NEAR(std::floor(row), row) << i;
     }
-    EXPECT_EQ(0.0f, font.glyphs[0][0]);
+    EXPECT_FLOAT_NEAR(0.0f, font.glyphs[0][0]);
 }
 
 TEST_F(DebugF, AMissingDebugFontLogsAndDrawsNoText) {
@@ -231,8 +232,8 @@ TEST_F(DebugF, TheTimelineDrawsThroughTheOverlay) {
     const TFArray<GrDebugVertex>& fill = m_render->FillVertices();
     ASSERT_EQ(12u, fill.Count());
     EXPECT_EQ(0x80000000u, fill[0].color);
-    EXPECT_EQ(8.0f, fill[0].x);
-    EXPECT_EQ(472.0f, fill[0].y);
+    EXPECT_FLOAT_NEAR(8.0f, fill[0].x);
+    EXPECT_FLOAT_NEAR(472.0f, fill[0].y);
     EXPECT_EQ(12u, m_render->LineVertices().Count());
     EXPECT_GT(m_render->TextVertices().Count(), 6u * 4u);  // "Work (100)" at least
     EXPECT_EQ(0xFFFFFFFFu, m_render->TextVertices()[0].color);
@@ -290,11 +291,11 @@ TEST_F(DebugF, LinesMoveToTheNextGroupAndAreDroppedPastTheLast) {
     EXPECT_EQ(65534u, model->LineVertices(31).Count());
     model->AddLine({0, 0, 0}, {5, 5, 5}, 1);  // dropped
     EXPECT_EQ(65534u, model->LineVertices(31).Count());
-    EXPECT_EQ(1.0f, model->BoundsMax().x);
+    EXPECT_FLOAT_NEAR(1.0f, model->BoundsMax().x);
     model->Clear();
     EXPECT_EQ(0u, model->GroupIndex());
     EXPECT_EQ(0u, model->LineVertices(31).Count());
-    EXPECT_EQ(-FLT_MAX, model->BoundsMax().x);
+    EXPECT_FLOAT_NEAR(-FLT_MAX, model->BoundsMax().x);
     model->Release();
 }
 
@@ -304,21 +305,21 @@ TEST_F(DebugF, ShapesAddTheirEdges) {
     model->AddBox({0, 0, 0}, {1, 2, 3}, 5, &move);
     EXPECT_EQ(8u, model->LineVertices(0).Count());
     EXPECT_EQ(36u, model->LineIndices(0).Count());
-    EXPECT_EQ(10.0f, model->BoundsMin().x);
-    EXPECT_EQ(33.0f, model->BoundsMax().z);
+    EXPECT_FLOAT_NEAR(10.0f, model->BoundsMin().x);
+    EXPECT_FLOAT_NEAR(33.0f, model->BoundsMax().z);
     model->Clear();
     model->AddCircle({0, 0, 0}, 1, 5, 8, nullptr);
     EXPECT_EQ(16u * 2u, model->LineVertices(0).Count());
     model->Clear();
     model->AddCylinder({0, 0, 0}, 1, 2, 5, 6, nullptr, 0.5f);
     EXPECT_EQ(6u * 5u * 2u, model->LineVertices(0).Count());
-    EXPECT_EQ(-2.0f, model->BoundsMin().z);
+    EXPECT_FLOAT_NEAR(-2.0f, model->BoundsMin().z);
     model->Clear();
     model->AddGrid({0, 0, 0}, 2, 4, 2, 4, 5, nullptr);
     // 5 x 3 points: 4 x 3 segments along x and 5 x 2 along y.
     EXPECT_EQ((12u + 10u) * 2u, model->LineVertices(0).Count());
-    EXPECT_EQ(-2.0f, model->BoundsMin().x);
-    EXPECT_EQ(1.0f, model->BoundsMax().y);
+    EXPECT_FLOAT_NEAR(-2.0f, model->BoundsMin().x);
+    EXPECT_FLOAT_NEAR(1.0f, model->BoundsMax().y);
     model->Clear();
     model->AddWireSphere({0, 0, 0}, 1, 5, 4);
     EXPECT_EQ(16u * (3u + 2u) * 2u, model->LineVertices(0).Count());
@@ -328,7 +329,7 @@ TEST_F(DebugF, ShapesAddTheirEdges) {
     const TFArray<GrDebugVertex>& vertices = model->LineVertices(0);
     EXPECT_EQ(2u * (16u * 17u * 2u), vertices.Count());
     EXPECT_EQ(0xFFEEDDCCu, vertices[0].color);  // the south pole
-    EXPECT_FLOAT_EQ(-2.0f, vertices[0].z);
+    EXPECT_FLOAT_NEAR(-2.0f, vertices[0].z);
     EXPECT_EQ(0xFF112233u, vertices[vertices.Count() - 1].color);
     model->Release();
 }

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrFontMgr.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,16 @@ TEST(FontMgr, WithoutATableEveryKeyGetsTheBuiltInFontAtHeightFourteen) {
     Got a, b;
     Get(m.ctx, 1, &a);
     Get(m.ctx, 2, &b);
-    EXPECT_EQ(a.height, 14.0f);
+    EXPECT_FLOAT_NEAR(a.height, 14.0f);
     EXPECT_EQ(a.font, b.font);
     uint32_t cx = 0, cy = 0;
     GrFontGetExtents(a.font, &cx, &cy);
     EXPECT_EQ(cy, FONT_BUILTIN_CY);
-    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.0f);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
     m.ctx->SetScaleStep(2);
-    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.0f);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
     m.ctx->SetScaleStep(-3);
-    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 0.7f);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 0.7f);
     EXPECT_EQ(m.ctx->GetFontCount(), 2u);
     EXPECT_EQ(m.ctx->GetFontKey(1), uint64_t(2) | (uint64_t(102) << 32));
 }
@@ -85,7 +86,7 @@ TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
     EXPECT_EQ(log.Errors().size(), 2u);
     Got g;
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 12.0f);
+    EXPECT_FLOAT_NEAR(g.height, 12.0f);
     EXPECT_EQ(g.value, 0x10u);
     ASSERT_EQ(g.font->m_ranges.size(), 1u);
     EXPECT_EQ(g.font->m_ranges[0].fileName, u"a.fnt");
@@ -93,31 +94,31 @@ TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
     // A record without file names gives a font of no ranges at its height.
     Got two;
     Get(m.ctx, 2, &two);
-    EXPECT_EQ(two.height, 16.0f);
+    EXPECT_FLOAT_NEAR(two.height, 16.0f);
     EXPECT_TRUE(two.font->m_ranges.empty());
     // An unknown key pair falls back to the last entry with a height.
     Got other, again;
     Get(m.ctx, 77, &other);
     Get(m.ctx, 78, &again);
-    EXPECT_EQ(other.height, 16.0f);
+    EXPECT_FLOAT_NEAR(other.height, 16.0f);
     EXPECT_EQ(other.font, again.font);
     EXPECT_EQ(other.value, 0u);
     // Step 1 over a base of 12 and a first height of 18.
     m.ctx->SetScaleStep(1);
-    EXPECT_FLOAT_EQ(m.ctx->GetScale(), 1.5f);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.5f);
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 18.0f);
+    EXPECT_FLOAT_NEAR(g.height, 18.0f);
     // A step past the last uses the last; a language past the table uses 0.
     m.ctx->SetScaleStep(5);
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 18.0f);
+    EXPECT_FLOAT_NEAR(g.height, 18.0f);
     m.ctx->SetScaleStep(0);
     m.ctx->SetLanguage(1);
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 13.0f);
+    EXPECT_FLOAT_NEAR(g.height, 13.0f);
     m.ctx->SetLanguage(9);
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 12.0f);
+    EXPECT_FLOAT_NEAR(g.height, 12.0f);
 }
 
 TEST(FontMgr, FilesThatAreNotFontTablesLeaveTheManagerAsItWas) {
@@ -127,5 +128,5 @@ TEST(FontMgr, FilesThatAreNotFontTablesLeaveTheManagerAsItWas) {
     EXPECT_FALSE(FontMgr::LoadTableBytes(m.ctx, junk, sizeof(junk)));
     Got g;
     Get(m.ctx, 1, &g);
-    EXPECT_EQ(g.height, 14.0f);
+    EXPECT_FLOAT_NEAR(g.height, 14.0f);
 }

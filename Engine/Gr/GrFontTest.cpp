@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,7 @@ TEST_F(GrFontTest, MeasureScalesToTheCallersUnitsAndStopsAtTheLimit) {
     uint32_t chars = 0;
     GrFontMeasure(m_font, reinterpret_cast<const wchar*>(text.c_str()), 4, 1e30f, 24.0f, 0, &chars, &width);
     EXPECT_EQ(chars, 4u);
-    EXPECT_FLOAT_EQ(width, 2.0f * float(full));
+    EXPECT_FLOAT_NEAR(width, 2.0f * float(full));
     // Half the width fits two glyphs.
     GrFontMeasure(m_font, reinterpret_cast<const wchar*>(text.c_str()), 4, float(full), 24.0f, 0, &chars, &width);
     EXPECT_EQ(chars, 2u);

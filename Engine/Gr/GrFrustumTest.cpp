@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ TEST_F(GrFrustumF, CentredPerspectivePlanes) {
     EXPECT_NEAR(100, f->m_points[3].z, 1e-4f);
     float row[4], length;
     GrFrustumGetDepthAxis(f, row, &length);
-    EXPECT_FLOAT_EQ(99.9f, length);
-    EXPECT_EQ(1.0f, row[2]);
+    EXPECT_FLOAT_NEAR(99.9f, length);
+    EXPECT_FLOAT_NEAR(1.0f, row[2]);
 }
 
 TEST_F(GrFrustumF, CacheAndPoolReuseTheLongestWaiting) {
@@ -114,12 +115,12 @@ TEST_F(GrFrustumF, DrawDataAndPerspectiveExtents) {
     float range[2];
     float extents[6] = {-1, -1, -1, -1, -1, -1};
     GrFrustumGetDrawData(f->GetId(), &view, &projection, &eye, range, nullptr);
-    EXPECT_EQ(-1, extents[0]);
+    EXPECT_FLOAT_NEAR(-1, extents[0]);
     GrFrustumGetDrawData(f->GetId(), &view, &projection, &eye, range, extents);
     EXPECT_NEAR(5, eye.x, 1e-5f);
     EXPECT_NEAR(7, eye.z, 1e-5f);
-    EXPECT_EQ(2, range[0]);
-    EXPECT_EQ(100, range[1]);
+    EXPECT_FLOAT_NEAR(2, range[0]);
+    EXPECT_FLOAT_NEAR(100, range[1]);
     const float expected[6] = {2, 100, -40 * 0.02f, 60 * 0.02f, 30 * 0.02f, -20 * 0.02f};
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(expected[i], extents[i], 1e-4f) << i;

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrBound.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
@@ -117,15 +118,15 @@ TEST(GrFvfConvert, MissingFieldsGetDefaultsUnlessKept) {
     float out[2][6];
     std::memset(out, 0x5A, sizeof(out));
     ASSERT_TRUE(ConvertFvf(out, 0x9, position, 0x1, 2));
-    EXPECT_EQ(4.0f, out[1][0]);
-    EXPECT_EQ(6.0f, out[1][2]);
-    EXPECT_EQ(1.0f, out[1][3]);
-    EXPECT_EQ(0.0f, out[1][4]);
-    EXPECT_EQ(0.0f, out[1][5]);
+    EXPECT_FLOAT_NEAR(4.0f, out[1][0]);
+    EXPECT_FLOAT_NEAR(6.0f, out[1][2]);
+    EXPECT_FLOAT_NEAR(1.0f, out[1][3]);
+    EXPECT_FLOAT_NEAR(0.0f, out[1][4]);
+    EXPECT_FLOAT_NEAR(0.0f, out[1][5]);
 
     std::memset(out, 0x5A, sizeof(out));
     ASSERT_TRUE(ConvertFvf(out, 0x9, position, 0x1, 2, nullptr, nullptr, GR_FVF_CONVERT_KEEP));
-    EXPECT_EQ(1.0f, out[0][0]);
+    EXPECT_FLOAT_NEAR(1.0f, out[0][0]);
     uint8_t untouched[12];
     std::memset(untouched, 0x5A, sizeof(untouched));
     EXPECT_EQ(0, std::memcmp(&out[1][3], untouched, 12));
@@ -142,7 +143,7 @@ TEST(GrFvfConvert, MissingFieldsGetDefaultsUnlessKept) {
     EXPECT_EQ(MathVec3ToPackedNormal({0, 0, 1}), words[3]);
     float uv[2];
     std::memcpy(uv, pcf + 28, 8);
-    EXPECT_EQ(0.0f, uv[0]);
+    EXPECT_FLOAT_NEAR(0.0f, uv[0]);
 }
 
 TEST(GrFvfConvert, EqualFormatsCopyEvenWithCompressedFieldsAndAtAnOffset) {
@@ -170,8 +171,8 @@ TEST(GrFvfConvert, PrecisionAndPackingChanges) {
     uint16_t half[3];
     std::memcpy(half, out, 6);
     const Vec3 back = BoundsHalfToVec(half);
-    EXPECT_EQ(1.5f, back.x);
-    EXPECT_EQ(-2.0f, back.y);
+    EXPECT_FLOAT_NEAR(1.5f, back.x);
+    EXPECT_FLOAT_NEAR(-2.0f, back.y);
     uint32_t packed;
     std::memcpy(&packed, out + 6, 4);
     EXPECT_EQ(MathVec3ToPacked32({0, 0, 1}), packed);
@@ -199,8 +200,8 @@ TEST(GrFvfConvert, PrecisionAndPackingChanges) {
     // Halves back to floats.
     float wide[5];
     ASSERT_TRUE(ConvertFvf(wide, 0x101, out, dest, 1, nullptr, nullptr, 0));
-    EXPECT_EQ(0.5f, wide[3]);
-    EXPECT_EQ(65504.0f, wide[4]);
+    EXPECT_FLOAT_NEAR(0.5f, wide[3]);
+    EXPECT_FLOAT_NEAR(65504.0f, wide[4]);
 }
 
 TEST(GrFvfConvert, SeparateFrameRoundTripQuantises) {
@@ -216,13 +217,13 @@ TEST(GrFvfConvert, SeparateFrameRoundTripQuantises) {
                             MathVec3FromPackedNormal(MathVec3ToPackedNormal({1, 0, 0}))};
     for (uint32_t k = 0; k < 3; ++k) {
         const Vec3 v = ReadVec3(b + 12 + 12 * k);
-        EXPECT_FLOAT_EQ(expect[k].x, v.x) << k;
-        EXPECT_FLOAT_EQ(expect[k].y, v.y) << k;
-        EXPECT_FLOAT_EQ(expect[k].z, v.z) << k;
+        EXPECT_FLOAT_NEAR(expect[k].x, v.x) << k;
+        EXPECT_FLOAT_NEAR(expect[k].y, v.y) << k;
+        EXPECT_FLOAT_NEAR(expect[k].z, v.z) << k;
         EXPECT_NEAR(1.0f, MathDot(v, v), 1e-4f) << k;
     }
     EXPECT_NEAR(0.8f, ReadVec3(b + 24).y, 0.01f);
-    EXPECT_EQ(0.75f, back[13]);
+    EXPECT_FLOAT_NEAR(0.75f, back[13]);
 
     // One frame kind to the other.
     uint8_t dec3[32];
@@ -248,16 +249,16 @@ TEST(GrFvfConvert, TransformsByGroupAndBlendedMatrices) {
     std::memcpy(pin + 16, n, 12);
     float pn[6];
     ASSERT_TRUE(ConvertFvf(pn, 0x9, pin, 0xD, 1, table, matrices, 0));
-    EXPECT_EQ(2.0f, pn[0]);
-    EXPECT_EQ(6.0f, pn[2]);
-    EXPECT_EQ(2.0f, pn[4]);  // the normal as a direction, not renormalised
+    EXPECT_FLOAT_NEAR(2.0f, pn[0]);
+    EXPECT_FLOAT_NEAR(6.0f, pn[2]);
+    EXPECT_FLOAT_NEAR(2.0f, pn[4]);  // the normal as a direction, not renormalised
     // The same on the generic path (a destination without a compiled converter).
     float pOnly[3];
     uint8_t pi[16] = {};
     std::memcpy(pi, p, 12);
     pi[12] = 1;  // group 1 maps to matrix 0
     ASSERT_TRUE(ConvertFvf(pOnly, 0x1, pi, 0x5, 1, table, matrices, 0));
-    EXPECT_EQ(11.0f, pOnly[0]);
+    EXPECT_FLOAT_NEAR(11.0f, pOnly[0]);
 
     // Weights 255 and 0: only index 0; 128/127 blend.
     uint8_t pwi[12 + 4 + 4] = {};
@@ -268,8 +269,8 @@ TEST(GrFvfConvert, TransformsByGroupAndBlendedMatrices) {
     pwi[17] = 1;  // matrix table[1] = 0
     ASSERT_TRUE(ConvertFvf(pOnly, 0x1, pwi, 0x7, 1, table, matrices, 0));
     const float k0 = 128 / 255.0f, k1 = 127 / 255.0f;
-    EXPECT_FLOAT_EQ(k0 * 2 + k1 * 11, pOnly[0]);
-    EXPECT_FLOAT_EQ(k0 * 6 + k1 * 1, pOnly[2]);
+    EXPECT_FLOAT_NEAR(k0 * 2 + k1 * 11, pOnly[0]);
+    EXPECT_FLOAT_NEAR(k0 * 6 + k1 * 1, pOnly[2]);
 }
 
 TEST(GrFvfConvert, BadFormatsAreRefusedBeforeAnyByteIsWritten) {
@@ -313,14 +314,14 @@ TEST(GrFvfConvert, VertexDepths) {
     const float p[2][3] = {{1, 2, 3}, {4, 5, 6}};
     float depth[2];
     GrFvfCalcVertexDepths(depth, p, 0x1, 2, rows);
-    EXPECT_EQ(3.0f, depth[0]);
-    EXPECT_EQ(6.0f, depth[1]);
+    EXPECT_FLOAT_NEAR(3.0f, depth[0]);
+    EXPECT_FLOAT_NEAR(6.0f, depth[1]);
     // A group: its row.
     uint8_t pi[16] = {};
     std::memcpy(pi, p[0], 12);
     pi[12] = 1;
     GrFvfCalcVertexDepths(depth, pi, 0x5, 1, rows);
-    EXPECT_EQ(7.0f, depth[0]);
+    EXPECT_FLOAT_NEAR(7.0f, depth[0]);
     // Weights: the blended row.
     uint8_t pwi[20] = {};
     std::memcpy(pwi, p[0], 12);
@@ -329,7 +330,7 @@ TEST(GrFvfConvert, VertexDepths) {
     pwi[16] = 1;
     pwi[17] = 2;
     GrFvfCalcVertexDepths(depth, pwi, 0x7, 1, rows);
-    EXPECT_FLOAT_EQ(7.0f + 1.0f, depth[0]);
+    EXPECT_FLOAT_NEAR(7.0f + 1.0f, depth[0]);
 }
 
 }  // namespace

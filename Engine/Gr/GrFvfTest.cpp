@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrFvf.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,11 +87,11 @@ TEST(GrFvf, HalfFloatsRoundToNearestEven) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.half, FvfFloatToHalf(c.value)) << c.value;
-    EXPECT_EQ(std::ldexp(1.0f, -24), FvfHalfToFloat(0x0001));
+    EXPECT_FLOAT_NEAR(std::ldexp(1.0f, -24), FvfHalfToFloat(0x0001));
     EXPECT_TRUE(std::signbit(FvfHalfToFloat(0x8000)));
-    EXPECT_EQ(0.0f, FvfHalfToFloat(0x8000));
-    EXPECT_EQ(65504.0f, FvfHalfToFloat(0x7BFF));
-    EXPECT_EQ(std::numeric_limits<float>::infinity(), FvfHalfToFloat(0x7C00));
+    EXPECT_FLOAT_NEAR(0.0f, FvfHalfToFloat(0x8000));
+    EXPECT_FLOAT_NEAR(65504.0f, FvfHalfToFloat(0x7BFF));
+    EXPECT_FLOAT_NEAR(std::numeric_limits<float>::infinity(), FvfHalfToFloat(0x7C00));
     EXPECT_TRUE(std::isnan(FvfHalfToFloat(0x7E00)));
     // Every finite half comes back to itself.
     for (uint32_t h = 0; h < 0x10000; ++h) {

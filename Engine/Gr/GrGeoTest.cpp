@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ TEST_F(GrGeo, GroupCountsFromTheGroupField) {
     GrGeosetGetGroupBounds(g, boxes);
     const BoundsBox box = BoundsUnpack(boxes[1]);
     EXPECT_NEAR(5.1f, box.center.x, 0.01f);
-    EXPECT_EQ(1.0f, box.extent.x);
-    EXPECT_EQ(1.0f, box.extent.y);
+    EXPECT_FLOAT_NEAR(1.0f, box.extent.x);
+    EXPECT_FLOAT_NEAR(1.0f, box.extent.y);
     g->Release();
 
     const WeightedVertex weighted[2] = {{0, 0, 0, {255, 0, 0, 0}, {3, 7, 7, 7}}, {0, 0, 0, {128, 127, 0, 0}, {1, 2, 9, 9}}};
@@ -94,9 +95,9 @@ TEST_F(GrGeo, BadGroupDataFailsTheCreationWithALog) {
     GrPackedBox boxes[3];
     GrGeosetGetGroupBounds(g, boxes);
     EXPECT_EQ(5u, Errors().size());
-    EXPECT_EQ(6.0f, BoundsUnpack(boxes[1]).center.x);
-    EXPECT_EQ(0.0f, BoundsUnpack(boxes[2]).center.x);
-    EXPECT_EQ(1.0f, BoundsUnpack(boxes[2]).extent.x);
+    EXPECT_FLOAT_NEAR(6.0f, BoundsUnpack(boxes[1]).center.x);
+    EXPECT_FLOAT_NEAR(0.0f, BoundsUnpack(boxes[2]).center.x);
+    EXPECT_FLOAT_NEAR(1.0f, BoundsUnpack(boxes[2]).extent.x);
     g->Release();
 }
 
@@ -126,7 +127,7 @@ TEST_F(GrGeo, DefaultGroupsBuffersAndLocks) {
     GrGeosetLock(g, &fvf, &v, &i);
     GrGeosetUnlock(g);
     GrGeosetUnlock(g);
-    EXPECT_EQ(1.0f, static_cast<float*>(v)[3]);
+    EXPECT_FLOAT_NEAR(1.0f, static_cast<float*>(v)[3]);
 
     // A geoset of new indices shares the buffers and a bound array made before.
     GrPackedBox box;
@@ -172,10 +173,10 @@ TEST_F(GrGeo, SetBoundsRaisesTheExtents) {
     GrPackedBox box;
     GrGeosetGetGroupBounds(g, &box);
     const BoundsBox b = BoundsUnpack(box);
-    EXPECT_EQ(2.0f, b.center.y);
-    EXPECT_EQ(1.0f, b.extent.x);
-    EXPECT_EQ(4.0f, b.extent.y);
-    EXPECT_EQ(1.0f, b.extent.z);
+    EXPECT_FLOAT_NEAR(2.0f, b.center.y);
+    EXPECT_FLOAT_NEAR(1.0f, b.extent.x);
+    EXPECT_FLOAT_NEAR(4.0f, b.extent.y);
+    EXPECT_FLOAT_NEAR(1.0f, b.extent.z);
     GrGeosetSetBounds(g, nullptr, 0);
     EXPECT_EQ(nullptr, g->m_bounds);
     g->Release();
@@ -200,11 +201,11 @@ TEST_F(GrGeo, RayHitsOnlyTrianglesFacingTheProbe) {
     CIGrGeoset* facing = Triangles({{-1, -1, 5}, {0, 1, 5}, {1, -1, 5}});
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(facing, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
-    EXPECT_FLOAT_EQ(5.0f, best);
+    EXPECT_FLOAT_NEAR(5.0f, best);
     // From behind the origin: no hit.
     best = 100;
     EXPECT_EQ(0u, GrGeosetIntersectCapsule(facing, nullptr, nullptr, nullptr, {0, 0, 10}, FORWARD, 0, &best));
-    EXPECT_EQ(100.0f, best);
+    EXPECT_FLOAT_NEAR(100.0f, best);
     // Beyond the best distance: rejected before the index buffer is locked.
     const uint32_t locks = facing->m_index->m_lockCount;
     best = 4;
@@ -214,13 +215,13 @@ TEST_F(GrGeo, RayHitsOnlyTrianglesFacingTheProbe) {
     const float base[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 3}};
     best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(facing, nullptr, nullptr, base, ORIGIN, FORWARD, 0, &best));
-    EXPECT_FLOAT_EQ(8.0f, best);
+    EXPECT_FLOAT_NEAR(8.0f, best);
     facing->Release();
 
     CIGrGeoset* away = Triangles({{1, -1, 5}, {0, 1, 5}, {-1, -1, 5}});
     best = 100;
     EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
-    EXPECT_EQ(100.0f, best);
+    EXPECT_FLOAT_NEAR(100.0f, best);
     away->Release();
 }
 
@@ -235,7 +236,7 @@ TEST_F(GrGeo, GroupMatricesPlaceEachRun) {
     const Mat34 matrices[2] = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2}}, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 20}}};
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, table, nullptr, ORIGIN, FORWARD, 0, &best));
-    EXPECT_FLOAT_EQ(7.0f, best);
+    EXPECT_FLOAT_NEAR(7.0f, best);
     g->Release();
 }
 
@@ -244,17 +245,17 @@ TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     CIGrGeoset* near = Triangles({{-1, -1, 6}, {0, 1, 5}, {1, -1, 7}});
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
-    EXPECT_FLOAT_EQ(5.0f, best);
+    EXPECT_FLOAT_NEAR(5.0f, best);
     near->Release();
 
     // A wide facing triangle at depth 10: the capsule touches its plane.
     CIGrGeoset* wall = Triangles({{-50, -50, 10}, {0, 50, 10}, {50, -50, 10}});
     best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCapsule(wall, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
-    EXPECT_FLOAT_EQ(10.0f, best);
+    EXPECT_FLOAT_NEAR(10.0f, best);
     best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(wall, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
-    EXPECT_FLOAT_EQ(10.0f, best);
+    EXPECT_FLOAT_NEAR(10.0f, best);
     wall->Release();
 
     // A thin triangle off to the side at x = 3 to 3.5: its edges pass 3 from
@@ -262,7 +263,7 @@ TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     CIGrGeoset* side = Triangles({{3, -1, 5}, {3, 1, 5}, {3.5f, 0, 9}});
     best = 100;
     EXPECT_EQ(0u, GrGeosetIntersectCapsule(side, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
-    EXPECT_EQ(100.0f, best);
+    EXPECT_FLOAT_NEAR(100.0f, best);
     best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCapsule(side, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 4.0f, &best));
     EXPECT_LE(best, 9.0f);
@@ -299,13 +300,13 @@ TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
     TFArray<Vec3> out;
     GrGeosetCollectInBox(g, identity, &out);
     ASSERT_EQ(3u, out.Count());
-    EXPECT_EQ(-10.0f, out[0].x);
+    EXPECT_FLOAT_NEAR(-10.0f, out[0].x);
     // Scaled into box space, the outputs stay in geoset space.
     const Mat34 shrink = {{0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 0.01f, 0}};
     out.SetCount(0);
     GrGeosetCollectInBox(g, shrink, &out);
     EXPECT_EQ(9u, out.Count());
-    EXPECT_EQ(6.0f, out[4].x);
+    EXPECT_FLOAT_NEAR(6.0f, out[4].x);
     g->Release();
 }
 

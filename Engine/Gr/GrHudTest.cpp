@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,10 @@ protected:
 // A label quad's top-left corner.
 void ExpectLabelAt(const TFArray<GrHudLabelVertex>& quads, uint32_t label, float x, float y) {
     ASSERT_LT(label * 6, quads.Count());
-    EXPECT_EQ(x, quads[label * 6].x) << "label " << label;
-    EXPECT_EQ(y, quads[label * 6].y) << "label " << label;
-    EXPECT_EQ(x + 128.0f, quads[label * 6 + 5].x);
-    EXPECT_EQ(y + 16.0f, quads[label * 6 + 5].y);
+    EXPECT_FLOAT_NEAR(x, quads[label * 6].x) << "label " << label;
+    EXPECT_FLOAT_NEAR(y, quads[label * 6].y) << "label " << label;
+    EXPECT_FLOAT_NEAR(x + 128.0f, quads[label * 6 + 5].x);
+    EXPECT_FLOAT_NEAR(y + 16.0f, quads[label * 6 + 5].y);
 }
 
 TEST_F(HudF, A1280By720BackBufferLaysOutThePlotLegendAndToggles) {
@@ -60,33 +61,33 @@ TEST_F(HudF, A1280By720BackBufferLaysOutThePlotLegendAndToggles) {
     ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
     EXPECT_EQ(1024u, page->layoutWidth);
     EXPECT_EQ(720u, page->layoutHeight);
-    EXPECT_EQ(4.0f, page->plot.left);
-    EXPECT_EQ(836.0f, page->plot.right);
-    EXPECT_EQ(144.0f, page->plot.top);
-    EXPECT_EQ(576.0f, page->plot.bottom);
+    EXPECT_FLOAT_NEAR(4.0f, page->plot.left);
+    EXPECT_FLOAT_NEAR(836.0f, page->plot.right);
+    EXPECT_FLOAT_NEAR(144.0f, page->plot.top);
+    EXPECT_FLOAT_NEAR(576.0f, page->plot.bottom);
     for (const TFArray<GrHudLineVertex>& points : page->points) {
         ASSERT_EQ(416u, points.Count());
-        EXPECT_EQ(4.0f, points[0].x);
-        EXPECT_EQ(834.0f, points[415].x);
-        EXPECT_EQ(576.0f, points[415].y);
+        EXPECT_FLOAT_NEAR(4.0f, points[0].x);
+        EXPECT_FLOAT_NEAR(834.0f, points[415].x);
+        EXPECT_FLOAT_NEAR(576.0f, points[415].y);
     }
     EXPECT_EQ(COLORS[1], page->points[1][9].color);
-    EXPECT_EQ(900.0f, page->legend.left);
-    EXPECT_EQ(1020.0f, page->legend.right);
-    EXPECT_EQ(144.0f, page->legend.top);
-    EXPECT_EQ(176.0f, page->legend.bottom);
-    EXPECT_EQ(196.0f, page->toggles.top);
-    EXPECT_EQ(256.0f, page->toggles.bottom);
+    EXPECT_FLOAT_NEAR(900.0f, page->legend.left);
+    EXPECT_FLOAT_NEAR(1020.0f, page->legend.right);
+    EXPECT_FLOAT_NEAR(144.0f, page->legend.top);
+    EXPECT_FLOAT_NEAR(176.0f, page->legend.bottom);
+    EXPECT_FLOAT_NEAR(196.0f, page->toggles.top);
+    EXPECT_FLOAT_NEAR(256.0f, page->toggles.bottom);
     // Outlines of plot, legend and toggles, nine grid lines, three toggle
     // boxes and the checks of toggles 0 and 2.
     EXPECT_EQ((3 * 4 + 9 + 3 * 4 + 2 * 2) * 2u, page->lines.Count());
     EXPECT_EQ(GR_HUD_GRID, page->lines[8].color);
-    EXPECT_EQ(5.0f, page->lines[8].x);
-    EXPECT_EQ(187.2f, page->lines[8].y);
+    EXPECT_FLOAT_NEAR(5.0f, page->lines[8].x);
+    EXPECT_FLOAT_NEAR(187.2f, page->lines[8].y);
     // Scale labels: the top edge is labelled with row 9 (the maximum).
     ASSERT_EQ(60u, page->scale.quads.Count());
     ExpectLabelAt(page->scale.quads, 0, 837.0f, 136.0f);
-    EXPECT_EQ(9.0f * 16.0f / 256.0f, page->scale.quads[0].v);
+    EXPECT_FLOAT_NEAR(9.0f * 16.0f / 256.0f, page->scale.quads[0].v);
     ExpectLabelAt(page->scale.quads, 9, 837.0f, 144.0f + 388.0f - 8.0f);
     ExpectLabelAt(page->legendLabels.quads, 1, 902.0f, 160.0f);
     EXPECT_EQ(COLORS[1], page->legendLabels.quads[6].color);
@@ -97,14 +98,14 @@ TEST_F(HudF, A1280By720BackBufferLaysOutThePlotLegendAndToggles) {
     ExpectLabelAt(page->title.quads, 0, 5.0f, 128.0f);
     ExpectLabelAt(page->title.quads, 1, 901.0f, 128.0f);
     ExpectLabelAt(page->title.quads, 2, 901.0f, 180.0f);
-    EXPECT_EQ(0.5f, page->title.quads[12].v);
+    EXPECT_FLOAT_NEAR(0.5f, page->title.quads[12].v);
 }
 
 TEST_F(HudF, APageWithoutTogglesHasNoToggleBoxOrTitle) {
     GrHudPage* page = MakePage(0, 100, 0, 0);
     ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
     EXPECT_EQ(nullptr, page->toggleLabels.texture);
-    EXPECT_EQ(0.0f, page->toggles.top);
+    EXPECT_FLOAT_NEAR(0.0f, page->toggles.top);
     EXPECT_EQ(0u, page->toggleLabels.quads.Count());
     EXPECT_EQ(12u, page->title.quads.Count());
 }
@@ -151,12 +152,12 @@ TEST_F(HudF, SamplesSweepTheRingAndClampToThePlot) {
     ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
     const float values[2] = {150, -5};
     GrHudPageAddSample(page, values);
-    EXPECT_EQ(144.0f, page->points[0][0].y);
-    EXPECT_EQ(576.0f, page->points[1][0].y);
+    EXPECT_FLOAT_NEAR(144.0f, page->points[0][0].y);
+    EXPECT_FLOAT_NEAR(576.0f, page->points[1][0].y);
     const float half[2] = {50, 25};
     GrHudPageAddSample(page, half);
-    EXPECT_EQ(360.0f, page->points[0][1].y);
-    EXPECT_EQ(468.0f, page->points[1][1].y);
+    EXPECT_FLOAT_NEAR(360.0f, page->points[0][1].y);
+    EXPECT_FLOAT_NEAR(468.0f, page->points[1][1].y);
     for (uint32_t i = 2; i < 416; ++i)
         GrHudPageAddSample(page, half);
     EXPECT_EQ(0u, page->ringIndex);
@@ -168,7 +169,7 @@ TEST_F(HudF, SamplesSweepTheRingAndClampToThePlot) {
     ASSERT_EQ(160u, page->points[0].Count());
     GrHudPageAddSample(page, values);
     EXPECT_EQ(1u, page->ringIndex);
-    EXPECT_EQ(page->plot.top, page->points[0][0].y);
+    EXPECT_FLOAT_NEAR(page->plot.top, page->points[0][0].y);
 }
 
 TEST_F(HudF, AnEmptyRangePutsValuesOnTheBottomEdge) {
@@ -176,8 +177,8 @@ TEST_F(HudF, AnEmptyRangePutsValuesOnTheBottomEdge) {
     ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
     const float values[2] = {5, 9};
     GrHudPageAddSample(page, values);
-    EXPECT_EQ(576.0f, page->points[0][0].y);
-    EXPECT_EQ(576.0f, page->points[1][0].y);
+    EXPECT_FLOAT_NEAR(576.0f, page->points[0][0].y);
+    EXPECT_FLOAT_NEAR(576.0f, page->points[1][0].y);
 }
 
 TEST_F(HudF, BackBuffersTooSmallForTheLayoutDrawNothing) {

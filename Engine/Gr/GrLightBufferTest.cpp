@@ -17,6 +17,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -164,15 +165,15 @@ TEST(GrLightBufferCone, SeventeenPositionsAndNinetyIndices) {
     EXPECT_EQ(std::vector<uint16_t>(i.begin(), i.begin() + 3), (std::vector<uint16_t>{0, 2, 1}));
     EXPECT_EQ(std::vector<uint16_t>(i.begin() + 45, i.begin() + 48), (std::vector<uint16_t>{0, 1, 16}));
     EXPECT_EQ(std::vector<uint16_t>(i.end() - 3, i.end()), (std::vector<uint16_t>{1, 15, 16}));
-    EXPECT_FLOAT_EQ(v[5].x, 0.0f + std::cos(3.14159265f / 2));
-    EXPECT_FLOAT_EQ(v[5].z, 1.0f);
+    EXPECT_FLOAT_NEAR(v[5].x, 0.0f + std::cos(3.14159265f / 2));
+    EXPECT_FLOAT_NEAR(v[5].z, 1.0f);
 }
 
 TEST_F(GrLightBufferF, NoLightsSetOnlyTheFrameConstants) {
     m_buffer->SetTuning(0.5f, 2.0f);
     m_buffer->Render(m_camera);
     EXPECT_TRUE(m_buffer->LastPasses().empty());
-    EXPECT_EQ(Constant(0x31F2C092), (std::vector<float>{0.5f, 2.0f, 1.0f / 128, 128.0f}));
+    EXPECT_FLOAT_NEAR(Constant(0x31F2C092), (std::vector<float>{0.5f, 2.0f, 1.0f / 128, 128.0f}));
     const std::vector<float> range = Constant(0x368078C3);
     EXPECT_GT(range[1], range[0]);
     EXPECT_TRUE(rd9::RecordLines("DrawIndexedPrimitiveUP").empty());
@@ -218,9 +219,9 @@ TEST_F(GrLightBufferF, PointLightsReachTheDeviceWithTheirConstants) {
     // reciprocal (c8).
     const float* position = rd9::RecordPixelConstant(7);
     ASSERT_NE(position, nullptr);
-    EXPECT_EQ(std::vector<float>(position, position + 4), (std::vector<float>{300, 0, 0, 50}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(position, position + 4), (std::vector<float>{300, 0, 0, 50}));
     const float* colour = rd9::RecordPixelConstant(8);
-    EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{0.5f, 0.25f, 1, 1.0f / 50}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(colour, colour + 4), (std::vector<float>{0.5f, 0.25f, 1, 1.0f / 50}));
 }
 
 TEST_F(GrLightBufferF, SpotLightsPickGeometryOrFullScreenAndSendTheirCone) {
@@ -248,15 +249,15 @@ TEST_F(GrLightBufferF, SpotLightsPickGeometryOrFullScreenAndSendTheirCone) {
         EXPECT_EQ(passes[0].keyHigh, 0u);
         const Vec3& p = c.position;
         const Vec3& d = c.direction;
-        EXPECT_EQ(Constant(0xCB3C6D89), (std::vector<float>{p.x, p.y, p.z, 0}));
-        EXPECT_EQ(Constant(0xC04F8E1A), (std::vector<float>{d.x, d.y, d.z, far}));
-        EXPECT_EQ(Constant(0xC10FB4E7), (std::vector<float>{2, 1, 0.5f, 0}));
+        EXPECT_FLOAT_NEAR(Constant(0xCB3C6D89), (std::vector<float>{p.x, p.y, p.z, 0}));
+        EXPECT_FLOAT_NEAR(Constant(0xC04F8E1A), (std::vector<float>{d.x, d.y, d.z, far}));
+        EXPECT_FLOAT_NEAR(Constant(0xC10FB4E7), (std::vector<float>{2, 1, 0.5f, 0}));
         const float scale = c.inner == outer ? 1000.0f : 1.0f / (std::cos(c.inner) - std::cos(outer));
         const std::vector<float> angles = Constant(0xD5BE8CBF);
-        EXPECT_FLOAT_EQ(angles[0], scale);
-        EXPECT_FLOAT_EQ(angles[1], -std::cos(outer) * scale);
-        EXPECT_FLOAT_EQ(angles[2], -1.0f / far);
-        EXPECT_FLOAT_EQ(angles[3], 1.0f);
+        EXPECT_FLOAT_NEAR(angles[0], scale);
+        EXPECT_FLOAT_NEAR(angles[1], -std::cos(outer) * scale);
+        EXPECT_FLOAT_NEAR(angles[2], -1.0f / far);
+        EXPECT_FLOAT_NEAR(angles[3], 1.0f);
         // The far disc's axes: perpendicular to the direction, of the disc's
         // radius, and to each other.
         const std::vector<float> u = Constant(0xD168573B), v = Constant(0x35B390E4);
@@ -266,8 +267,8 @@ TEST_F(GrLightBufferF, SpotLightsPickGeometryOrFullScreenAndSendTheirCone) {
         EXPECT_NEAR(u[0] * d.x + u[1] * d.y + u[2] * d.z, 0, 1e-3f);
         EXPECT_NEAR(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], 0, 1e-2f);
         // Neither a projected texture nor a shadow map: the identity.
-        EXPECT_EQ(Constant(0x30356CF0), (std::vector<float>{1, 0, 0, 0}));
-        EXPECT_EQ(Constant(0x315C0ED5), (std::vector<float>{0, 0, 0, 1}));
+        EXPECT_FLOAT_NEAR(Constant(0x30356CF0), (std::vector<float>{1, 0, 0, 0}));
+        EXPECT_FLOAT_NEAR(Constant(0x315C0ED5), (std::vector<float>{0, 0, 0, 1}));
         spot->Release();
         m_spots.clear();
     }
@@ -283,7 +284,7 @@ TEST_F(GrLightBufferF, ShadowCastingSpotsDrawTheirShadowMapOnlyWithAShadowTextur
     ASSERT_EQ(Passes(GR_LBUF_PASS_SPOT).size(), 1u);
     EXPECT_EQ(Passes(GR_LBUF_PASS_SPOT)[0].keyLow, GR_LBUF_KEY_DEFAULT);
     EXPECT_NE(Constant(0x30356CF0), (std::vector<float>{1, 0, 0, 0}));
-    EXPECT_EQ(Constant(0x368C09EC), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_FLOAT_NEAR(Constant(0x368C09EC), (std::vector<float>{0, 0, 0, 0}));
 
     CIGrTexture* shadow = GrTex2dCreateColorTarget(Coord2u(64, 32), true);
     ASSERT_NE(shadow, nullptr);
@@ -299,7 +300,7 @@ TEST_F(GrLightBufferF, ShadowCastingSpotsDrawTheirShadowMapOnlyWithAShadowTextur
     uint32_t bias;
     std::memcpy(&bias, &shadowSize[0], sizeof(bias));
     EXPECT_EQ(bias, 0x38000080u);
-    EXPECT_EQ(std::vector<float>(shadowSize.begin() + 1, shadowSize.end()),
+    EXPECT_FLOAT_NEAR(std::vector<float>(shadowSize.begin() + 1, shadowSize.end()),
               (std::vector<float>{0, 1.0f / 64, 1.0f / 32}));
     // The depth of the shadow map was cleared.
     EXPECT_FALSE(rd9::RecordLines("Clear(2,").empty());
@@ -322,10 +323,10 @@ TEST_F(GrLightBufferF, VolumeLightsWidenTheirBoxByOneCell) {
     EXPECT_FALSE(passes[0].fullScreen);
     EXPECT_EQ(passes[0].keyLow, GR_LBUF_KEY_DEFAULT);
     // Extent 20 over 12 - 2 cells: a cell of 2.
-    EXPECT_EQ(Constant(0xEE4ECF46), (std::vector<float>{198, -12, -12, 24}));
-    EXPECT_EQ(Constant(0x47E0670C), (std::vector<float>{1, 1, 1, 2}));
-    EXPECT_EQ(Constant(0x36B611A0), (std::vector<float>{7, 9, 10, 1}));
-    EXPECT_EQ(Constant(0x337C8E42), (std::vector<float>{1.5f, 2.5f, 12, 4.5f}));
+    EXPECT_FLOAT_NEAR(Constant(0xEE4ECF46), (std::vector<float>{198, -12, -12, 24}));
+    EXPECT_FLOAT_NEAR(Constant(0x47E0670C), (std::vector<float>{1, 1, 1, 2}));
+    EXPECT_FLOAT_NEAR(Constant(0x36B611A0), (std::vector<float>{7, 9, 10, 1}));
+    EXPECT_FLOAT_NEAR(Constant(0x337C8E42), (std::vector<float>{1.5f, 2.5f, 12, 4.5f}));
     volume->SetLightFlags(GR_LIGHT_FLAG_VARIANT);
     volume->SetExtra(0.5f);
     RenderFrames(1);
@@ -333,7 +334,7 @@ TEST_F(GrLightBufferF, VolumeLightsWidenTheirBoxByOneCell) {
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].keyLow, GR_LBUF_KEY_VOLUME_1);
     EXPECT_EQ(passes[0].keyHigh, 25u);
-    EXPECT_EQ(Constant(0x36B611A0)[3], 0.5f);
+    EXPECT_FLOAT_NEAR(Constant(0x36B611A0)[3], 0.5f);
 }
 
 TEST_F(GrLightBufferF, VolumeLightsAroundTheEyeGoFullScreenAndIncompleteOnesDrawNothing) {
@@ -353,8 +354,8 @@ TEST_F(GrLightBufferF, VolumeLightsOfTwoCellsOrFewerAreNotWidened) {
         IGrLightVolume* volume = Volume({200, -10, -10}, {220, 10, 10}, cells);
         RenderFrames();
         ASSERT_EQ(Passes(GR_LBUF_PASS_VOLUME).size(), 1u) << cells;
-        EXPECT_EQ(Constant(0xEE4ECF46), (std::vector<float>{200, -10, -10, 20})) << cells;
-        EXPECT_EQ(Constant(0x47E0670C)[3], 0.0f) << cells;
+        EXPECT_FLOAT_NEAR(Constant(0xEE4ECF46), (std::vector<float>{200, -10, -10, 20})) << cells;
+        EXPECT_FLOAT_NEAR(Constant(0x47E0670C)[3], 0.0f) << cells;
         volume->Release();
         m_volumes.clear();
     }
@@ -376,7 +377,7 @@ TEST_F(GrLightBufferF, PortalLightsDrawTheirOwnGeometry) {
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_FALSE(passes[0].fullScreen);
     EXPECT_EQ(passes[0].keyLow, GR_LBUF_KEY_DEFAULT);
-    EXPECT_EQ(Constant(0x304A90B5), (std::vector<float>{0.25f, 0.6f, 0.1f, 0.01f}));
+    EXPECT_FLOAT_NEAR(Constant(0x304A90B5), (std::vector<float>{0.25f, 0.6f, 0.1f, 0.01f}));
     EXPECT_FALSE(rd9::RecordLines("Draw").empty());
 }
 

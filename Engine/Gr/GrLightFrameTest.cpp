@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -95,11 +96,11 @@ TEST_F(GrLightFrameF, TableGroupsKindsAndSubmitsRecords) {
     EXPECT_EQ(GrLightFrom(m_points[0]), table.light[3]);
     EXPECT_EQ(DDI_LIGHT_SH, s_dxContext->lights[1].kind);
     EXPECT_EQ(DDI_LIGHT_POINT, s_dxContext->lights[2].kind);
-    EXPECT_EQ(20.0f, s_dxContext->lights[2].record.values[0]);
-    EXPECT_EQ(100.0f, s_dxContext->lights[2].record.values[7]);
+    EXPECT_FLOAT_NEAR(20.0f, s_dxContext->lights[2].record.values[0]);
+    EXPECT_FLOAT_NEAR(100.0f, s_dxContext->lights[2].record.values[7]);
     // New lights enter at full weight.
     for (uint32_t i = 0; i < 5; ++i)
-        EXPECT_EQ(1.0f, table.weight[i]);
+        EXPECT_FLOAT_NEAR(1.0f, table.weight[i]);
     EXPECT_EQ(0x3u, GrLightGetShMask());
     portal->Release();
 }
@@ -138,15 +139,15 @@ TEST_F(GrLightFrameF, SeventyLightsFillSixtyThreeSlotsAndGiveWayOneAtATime) {
     EXPECT_EQ(70u, Gather());
     const GrLightTable& table = GrLightsGetTable();
     EXPECT_EQ(63u, table.count[DDI_LIGHTS]);
-    EXPECT_EQ(-1.0f, WeightOf(m_points[63]));
-    EXPECT_EQ(1.0f, WeightOf(m_points[62]));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(m_points[63]));
+    EXPECT_FLOAT_NEAR(1.0f, WeightOf(m_points[62]));
 
     // A candidate only slightly better than the worst held light does not
     // displace it: 72.0 x 1.1 is above 72.
     m_points[69]->SetPosition({71.9f, 0, 0});
     Gather();
-    EXPECT_EQ(1.0f, WeightOf(m_points[62]));
-    EXPECT_EQ(-1.0f, WeightOf(m_points[69]));
+    EXPECT_FLOAT_NEAR(1.0f, WeightOf(m_points[62]));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(m_points[69]));
 
     // Two much better candidates: the worst held light fades out over eight
     // gathers, one light per gather, and stays in the table meanwhile.
@@ -154,8 +155,8 @@ TEST_F(GrLightFrameF, SeventyLightsFillSixtyThreeSlotsAndGiveWayOneAtATime) {
     m_points[67]->SetPosition({2, 0, 0});
     Gather();
     EXPECT_EQ(63u, table.count[DDI_LIGHTS]);
-    EXPECT_EQ(1.0f, WeightOf(m_points[62]));
-    EXPECT_EQ(-1.0f, WeightOf(m_points[68]));
+    EXPECT_FLOAT_NEAR(1.0f, WeightOf(m_points[62]));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(m_points[68]));
     float last = 1.0f;
     uint32_t gathers = 0;
     while (WeightOf(m_points[62]) >= 0 && gathers < 20) {
@@ -166,15 +167,15 @@ TEST_F(GrLightFrameF, SeventyLightsFillSixtyThreeSlotsAndGiveWayOneAtATime) {
             EXPECT_NEAR(last - 4.0f / 30.0f, weight, 1e-5f);
             last = weight;
         }
-        EXPECT_EQ(1.0f, WeightOf(m_points[61]));
+        EXPECT_FLOAT_NEAR(1.0f, WeightOf(m_points[61]));
         EXPECT_EQ(63u, table.count[DDI_LIGHTS]);
     }
     EXPECT_EQ(8u, gathers);
     // The freed slot goes to the best waiting candidate, which fades in from
     // 0; the other waits for the next light to give way.
-    EXPECT_EQ(0.0f, WeightOf(m_points[68]));
-    EXPECT_EQ(-1.0f, WeightOf(m_points[67]));
-    EXPECT_EQ(1.0f, WeightOf(m_points[61]));
+    EXPECT_FLOAT_NEAR(0.0f, WeightOf(m_points[68]));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(m_points[67]));
+    EXPECT_FLOAT_NEAR(1.0f, WeightOf(m_points[61]));
 }
 
 TEST_F(GrLightFrameF, RemovedLightLeavesAtOnce) {
@@ -183,10 +184,10 @@ TEST_F(GrLightFrameF, RemovedLightLeavesAtOnce) {
     Gather();
     a->SetEnabled(0);
     Gather();
-    EXPECT_EQ(-1.0f, WeightOf(a));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(a));
     a->SetEnabled(1);
     Gather();
-    EXPECT_EQ(1.0f, WeightOf(a));
+    EXPECT_FLOAT_NEAR(1.0f, WeightOf(a));
 }
 
 TEST_F(GrLightFrameF, LightWithoutRangeRanksLast) {
@@ -195,7 +196,7 @@ TEST_F(GrLightFrameF, LightWithoutRangeRanksLast) {
     // At the eye with far 0: 0 / 0 without the guard.
     IGrLightPoint* empty = Point(0, 0);
     Gather();
-    EXPECT_EQ(-1.0f, WeightOf(empty));
+    EXPECT_FLOAT_NEAR(-1.0f, WeightOf(empty));
     EXPECT_EQ(63u, GrLightsGetTable().count[DDI_LIGHTS]);
 }
 

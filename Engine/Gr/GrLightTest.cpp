@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrScene.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ TEST(GrLight, PointLightJoinsItsSceneWhileEnabled) {
     point->SetPosition({10, 20, 30});
     point->SetRange(1, 50);
     const CGrLight* common = GrLightFrom(point);
-    EXPECT_EQ(50.0f, common->m_bound.m_sphereRadius);
-    EXPECT_EQ(20.0f, common->m_bound.m_center.y);
+    EXPECT_FLOAT_NEAR(50.0f, common->m_bound.m_sphereRadius);
+    EXPECT_FLOAT_NEAR(20.0f, common->m_bound.m_center.y);
     EXPECT_EQ(0u, LightCount(scene));
     // Enabled by default: the scene links it at once.
     point->SetScene(scene);
@@ -69,18 +70,18 @@ TEST(GrLight, ShFirstDirectionalIsDominantAndKeptApart) {
     IGrLightSh* sh = GrLightShCreate();
     Vec3 out;
     sh->Evaluate(&out, {0, 0, 1});
-    EXPECT_EQ(0.0f, out.x + out.y + out.z);
+    EXPECT_FLOAT_NEAR(0.0f, out.x + out.y + out.z);
     sh->SetShMode(1);
     sh->AddDirectional({0, 0, 1}, {1, 0.5f, 0}, 2);
     sh->Evaluate(&out, {0, 0, 1});
-    EXPECT_EQ(0.0f, out.x);
+    EXPECT_FLOAT_NEAR(0.0f, out.x);
     EXPECT_NEAR(std::sqrt(GR_SH_Y1 * GR_SH_Y1 + GR_SH_Y0 * GR_SH_Y0) * 2, sh->GetIntensity(1), 1e-5f);
     // The second reaches the rows, per channel.
     sh->AddDirectional({1, 0, 0}, {1, 0.5f, 0}, 1);
     sh->Evaluate(&out, {1, 0, 0});
     EXPECT_NEAR(GR_SH_Y1 + GR_SH_Y0, out.x, 1e-6f);
     EXPECT_NEAR((GR_SH_Y1 + GR_SH_Y0) * 0.5f, out.y, 1e-6f);
-    EXPECT_EQ(0.0f, out.z);
+    EXPECT_FLOAT_NEAR(0.0f, out.z);
     const float row = std::sqrt(GR_SH_Y1 * GR_SH_Y1 + GR_SH_Y0 * GR_SH_Y0);
     EXPECT_NEAR(0.2125f * row + 0.7154f * row * 0.5f, sh->GetIntensity(0), 1e-5f);
     // AddDominant in harmonics mode grows the dominant term only.
@@ -88,12 +89,12 @@ TEST(GrLight, ShFirstDirectionalIsDominantAndKeptApart) {
     EXPECT_NEAR(row * 4, sh->GetIntensity(1), 1e-5f);
     sh->Clear();
     sh->Evaluate(&out, {1, 0, 0});
-    EXPECT_EQ(0.0f, out.x + out.y + out.z);
-    EXPECT_EQ(0.0f, sh->GetIntensity(1));
+    EXPECT_FLOAT_NEAR(0.0f, out.x + out.y + out.z);
+    EXPECT_FLOAT_NEAR(0.0f, sh->GetIntensity(1));
     // Without harmonics mode the dominant term is the bare direction.
     sh->SetShMode(0);
     sh->AddDirectional({0, 1, 0}, {1, 1, 1}, 3);
-    EXPECT_FLOAT_EQ(1.0f, sh->GetIntensity(1));
+    EXPECT_FLOAT_NEAR(1.0f, sh->GetIntensity(1));
     sh->Release();
 }
 

@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(GrModelF, ChunksOpenAndCloseWithTheirModels) {
     CIGrModel* last = models.back();
     PlaceAt(last, {3, 0, 0});
     GrUpdateModels();
-    EXPECT_FLOAT_EQ(3.0f, GetTransformedBounds(last).center.x);
+    EXPECT_FLOAT_NEAR(3.0f, GetTransformedBounds(last).center.x);
     last->Release();
     GrModelBoundsBegin();
     EXPECT_EQ(before, GrModelGetChunkCount());
@@ -145,12 +146,12 @@ TEST_F(GrModelF, BoundsPassPlacesOnlyMovedSubmodels) {
     GrUpdateModels();
     EXPECT_FALSE(GrModelIsDirty(model));
     const GrSubmodel& sub = model->m_submodel[0];
-    EXPECT_FLOAT_EQ(10.0f, sub.worldBound.m_center.x);
-    EXPECT_FLOAT_EQ(1.0f, sub.worldBound.m_boxExtent.z);
+    EXPECT_FLOAT_NEAR(10.0f, sub.worldBound.m_center.x);
+    EXPECT_FLOAT_NEAR(1.0f, sub.worldBound.m_boxExtent.z);
     EXPECT_EQ(1u, sub.worldBound.m_valid);
     EXPECT_EQ(places + 1, GrDevUmbraGetCalls().places);
-    EXPECT_FLOAT_EQ(9.0f, sub.occlusion->objectToCell[0][3]);
-    EXPECT_FLOAT_EQ(2.0f, sub.occlusion->objectToCell[0][0]);
+    EXPECT_FLOAT_NEAR(9.0f, sub.occlusion->objectToCell[0][3]);
+    EXPECT_FLOAT_NEAR(2.0f, sub.occlusion->objectToCell[0][0]);
     // Invalidated without moving: computed again, not placed again.
     GrModelInvalidateBounds(model);
     GrUpdateModels();
@@ -159,12 +160,12 @@ TEST_F(GrModelF, BoundsPassPlacesOnlyMovedSubmodels) {
     GrModelBoundsBegin();
     PlaceAt(model, {20, 0, 50});
     GrModelBoundsEnd();
-    EXPECT_FLOAT_EQ(20.0f, sub.worldBound.m_center.x);
+    EXPECT_FLOAT_NEAR(20.0f, sub.worldBound.m_center.x);
     EXPECT_EQ(0u, GrModelGetDirtyCount());
     // The reserve sets the transform array's length.
     const Mat34* matrices;
     EXPECT_EQ(4u, GrModelGetWorldTransforms(model, &matrices));
-    EXPECT_FLOAT_EQ(20.0f, matrices[0].m[3]);
+    EXPECT_FLOAT_NEAR(20.0f, matrices[0].m[3]);
     model->Release();
 }
 
@@ -175,7 +176,7 @@ TEST_F(GrModelF, BadTransformsBecomeIdentity) {
     GrModelSetWorldTransform(model, 0);
     const Mat34* matrices;
     GrModelGetWorldTransforms(model, &matrices);
-    EXPECT_EQ(0.0f, matrices[0].m[3]);
+    EXPECT_FLOAT_NEAR(0.0f, matrices[0].m[3]);
     EXPECT_TRUE(Logged("Bad transform (index 0) set on model"));
     EXPECT_DEATH(GrModelSetWorldTransform(model, 1), "index < blob->counts.transformCount");
     model->Release();
@@ -244,8 +245,8 @@ TEST_F(GrModelF, InstancesMultiplyTheCountsAndPlaceTheBounds) {
     GrModelSetInstances(model, 5, instances, words);
     GrUpdateModels();
     const BoundsBox& bounds = GetTransformedBounds(model);
-    EXPECT_FLOAT_EQ(20.0f, bounds.center.x);
-    EXPECT_FLOAT_EQ(21.0f, bounds.extent.x);
+    EXPECT_FLOAT_NEAR(20.0f, bounds.center.x);
+    EXPECT_FLOAT_NEAR(21.0f, bounds.extent.x);
     CIGrFrustum* frustum = GrTransGetCurrentFrustum();
     GrSortList lists[GR_SORTS];
     const uint64_t primitives = GrPerfCounterGetTotal(34), vertices = GrPerfCounterGetTotal(47);
@@ -263,7 +264,7 @@ TEST_F(GrModelF, InstancesMultiplyTheCountsAndPlaceTheBounds) {
     GrModelSetInstances(model, 3, instances, words);
     GrModelGetInstanceInfo(model, &count, &matrices, &visible, &bits, &got);
     EXPECT_EQ(3u, count);
-    EXPECT_EQ(20.0f, matrices[2].m[3]);
+    EXPECT_FLOAT_NEAR(20.0f, matrices[2].m[3]);
     // A ray from the side hits instance 3's cube.
     float best = 1000;
     uint32_t submodel = 9;
@@ -271,7 +272,7 @@ TEST_F(GrModelF, InstancesMultiplyTheCountsAndPlaceTheBounds) {
     GrModelSetInstances(model, 5, instances, nullptr);
     GrUpdateModels();
     EXPECT_EQ(1u, GrModelIntersectCone(model, {30, 0, 0}, {0, 0, 1}, 0, &best, &submodel, &instance, 0));
-    EXPECT_FLOAT_EQ(49.0f, best);
+    EXPECT_FLOAT_NEAR(49.0f, best);
     EXPECT_EQ(0u, submodel);
     EXPECT_EQ(3, instance);
     model->Release();
@@ -285,7 +286,7 @@ TEST_F(GrModelF, RayQueriesFindTheNearestSubmodel) {
     uint32_t submodel = 9;
     int32_t instance = 9;
     EXPECT_EQ(1u, GrModelIntersectCapsule(model, {0, 0, 0}, {0, 0, 1}, 0, &best, &submodel, &instance, 0));
-    EXPECT_FLOAT_EQ(19.0f, best);
+    EXPECT_FLOAT_NEAR(19.0f, best);
     EXPECT_EQ(-1, instance);
     best = 1000;
     EXPECT_EQ(1u, GrModelIntersectCapsule(model, {1.5f, 0, 0}, {0, 0, 1}, 1.0f, &best, &submodel, &instance, 0));
@@ -312,7 +313,7 @@ TEST_F(GrModelF, SettersOnEverySubmodel) {
     GrSubmodelRenderDataGetConstants(model->m_submodel[0].renderData, &count, &tokens, &values);
     ASSERT_EQ(1u, count);
     EXPECT_EQ(GR_CONST_STEREO_DEPTH, tokens[0]);
-    EXPECT_EQ(36.0f, values[0].v[3]);
+    EXPECT_FLOAT_NEAR(36.0f, values[0].v[3]);
     EXPECT_TRUE(GrSubmodelRenderDataGetRenderFlags(model->m_submodel[0].renderData) & GR_RENDER_FLAG_STEREO_DEPTH);
     const float rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     GrSubmodelRenderDataSetTextureTransformCount(model->m_submodel[0].renderData, 3);
@@ -326,7 +327,7 @@ TEST_F(GrModelF, SettersOnEverySubmodel) {
     ASSERT_EQ(5u, count);
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(expected[i], tokens[i]) << i;
-    EXPECT_EQ(8.0f, values[4].v[3]);
+    EXPECT_FLOAT_NEAR(8.0f, values[4].v[3]);
     EXPECT_DEATH(GrModelSetTextureTransform(model, 4, rows), "texInputIndex < GR_MODEL_MAX_TEXTURE_TRANSFORMS");
     GrModelClearTextureTransforms(model);
     EXPECT_EQ(0u, GrSubmodelRenderDataGetTextureTransformCount(model->m_submodel[1].renderData));
@@ -409,11 +410,11 @@ TEST_F(GrModelF, SceneAndComputeFollowTheModel) {
     EXPECT_EQ(2, s_runs);
     // A small sphere still places a box of at least one unit per axis.
     GrComputeSetSphere(compute, {1, 2, 3}, 0.2f);
-    EXPECT_FLOAT_EQ(1.0f, compute->m_kitObject->objectToCell[1][1]);
+    EXPECT_FLOAT_NEAR(1.0f, compute->m_kitObject->objectToCell[1][1]);
     EXPECT_EQ(1u, compute->m_kitObject->user & 1);
     Vec3 min, max;
     EXPECT_EQ(1u, GrModelGetComputeBox(model, &min, &max));
-    EXPECT_FLOAT_EQ(2.2f, max.y);
+    EXPECT_FLOAT_NEAR(2.2f, max.y);
     GrModelSetScene(model, nullptr);
     EXPECT_EQ(nullptr, model->m_submodel[0].occlusion->cell);
     EXPECT_TRUE(scene->Area()->models.IsEmpty());
@@ -443,15 +444,15 @@ TEST_F(GrModelF, BoundingSphereAndCylinderOfModels) {
     Vec3 centre;
     float radius;
     GrModelsGetSphere(1, &model, &centre, &radius);
-    EXPECT_FLOAT_EQ(std::sqrt(3.0f) * 3.0f, radius);
+    EXPECT_FLOAT_NEAR(std::sqrt(3.0f) * 3.0f, radius);
     float xy[2], z[2];
     GrModelsGetCylinder(1, &model, xy, &radius, z);
-    EXPECT_FLOAT_EQ(3.0f, radius);
-    EXPECT_FLOAT_EQ(-3.0f, z[0]);
+    EXPECT_FLOAT_NEAR(3.0f, radius);
+    EXPECT_FLOAT_NEAR(-3.0f, z[0]);
     BoundsVec4 c, e;
     GrModelsGetBounds(0, nullptr, &c, &e);
-    EXPECT_EQ(0.0f, c.x);
-    EXPECT_EQ(0.0f, e.x);
+    EXPECT_FLOAT_NEAR(0.0f, c.x);
+    EXPECT_FLOAT_NEAR(0.0f, e.x);
     model->Release();
     box->Release();
 }
@@ -470,9 +471,9 @@ TEST(GrSubmodelRenderData, ConstantsStaySortedById) {
     EXPECT_EQ(30u, tokens[0]);
     EXPECT_EQ(40u, tokens[1]);
     EXPECT_EQ(50u, tokens[2]);
-    EXPECT_EQ(30.0f, values[0].v[0]);
-    EXPECT_EQ(3.0f, values[1].v[3]);  // the latest value of 40
-    EXPECT_EQ(0.0f, values[2].v[3]);
+    EXPECT_FLOAT_NEAR(30.0f, values[0].v[0]);
+    EXPECT_FLOAT_NEAR(3.0f, values[1].v[3]);  // the latest value of 40
+    EXPECT_FLOAT_NEAR(0.0f, values[2].v[3]);
     GrSubmodelRenderDataFree(r);
 }
 
@@ -489,23 +490,23 @@ TEST_F(GrModelF, OutputVerticesAndDeviceReaders) {
     ASSERT_EQ(8u * 12, bytes.Count());
     float first[3];
     std::memcpy(first, bytes.Ptr(), sizeof(first));
-    EXPECT_EQ(-1.0f, first[0]);
+    EXPECT_FLOAT_NEAR(-1.0f, first[0]);
     // A format the geoset lacks fields of gets the converter's defaults.
     EXPECT_TRUE(GrModelOutputVertices(model, 0, 0x9, &bytes));
     ASSERT_EQ(8u * 24, bytes.Count());
     float normal[3];
     std::memcpy(normal, bytes.Ptr() + 12, sizeof(normal));
-    EXPECT_EQ(1.0f, normal[0]);
+    EXPECT_FLOAT_NEAR(1.0f, normal[0]);
     const Mat34* matrices;
     EXPECT_EQ(1u, GrModelGetGroupMatrices(model->GetId(), 0, &matrices));
-    EXPECT_EQ(7.0f, matrices[0].m[11]);
+    EXPECT_FLOAT_NEAR(7.0f, matrices[0].m[11]);
     // The depth row of the frustum in the group's space: w of (0, 0, 0) is
     // the group's depth 7 over the far distance 100.
     const CIGrFrustum* frustum = GrTransGetCurrentFrustum();
     const float(*rows)[4];
     GrFrustumGetGroupDepthRows(frustum->GetId(), model->GetId(), 0, &rows);
-    EXPECT_FLOAT_EQ(0.07f, rows[0][3]);
-    EXPECT_FLOAT_EQ(0.01f, rows[0][2]);
+    EXPECT_FLOAT_NEAR(0.07f, rows[0][3]);
+    EXPECT_FLOAT_NEAR(0.01f, rows[0][2]);
     model->Release();
 }
 

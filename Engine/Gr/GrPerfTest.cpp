@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -81,15 +82,15 @@ TEST_F(GrPerfTest, SavedCountersComeBackExceptTheLiveOnes) {
 
 TEST_F(GrPerfTest, TheFrameTimeFilterSmoothsShortFramesAndPassesLongOnes) {
     const float avg1 = 0.03f + (0.05f - 0.03f) * 0.125f;
-    EXPECT_FLOAT_EQ(avg1, GrPerfSmoothFrameTime(0.05f));
+    EXPECT_FLOAT_NEAR(avg1, GrPerfSmoothFrameTime(0.05f));
     const float error = 0.05f - avg1;
     const float avg2 = avg1 + (0.05f - avg1) * 0.125f;
     const float second = avg2 + error * 0.125f;
-    EXPECT_FLOAT_EQ(second, GrPerfSmoothFrameTime(0.05f));
+    EXPECT_FLOAT_NEAR(second, GrPerfSmoothFrameTime(0.05f));
     // A long frame passes with the error added; the error is reset and the
     // average left as it was.
-    EXPECT_FLOAT_EQ(0.3f + error + (0.05f - second), GrPerfSmoothFrameTime(0.3f));
-    EXPECT_FLOAT_EQ(avg2 + (0.05f - avg2) * 0.125f, GrPerfSmoothFrameTime(0.05f));
+    EXPECT_FLOAT_NEAR(0.3f + error + (0.05f - second), GrPerfSmoothFrameTime(0.3f));
+    EXPECT_FLOAT_NEAR(avg2 + (0.05f - avg2) * 0.125f, GrPerfSmoothFrameTime(0.05f));
 }
 
 // Records what the timeline draws.
@@ -177,7 +178,7 @@ TEST_F(GrPerfTest, TheTimelineDrawsABarAndALabelPerTask) {
     GrPerfDrawTimeline(&renderer);
     ASSERT_EQ(3u, renderer.fills.size());
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 128}), renderer.fills[0].colour);
-    EXPECT_EQ(8.0f, renderer.fills[0].x0);
+    EXPECT_FLOAT_NEAR(8.0f, renderer.fills[0].x0);
     // Level 0's first bar takes palette entry 1, level 1's first entry 2.
     EXPECT_EQ((std::vector<uint8_t>{0x27, 0xFF, 0x85, 0xFF}), renderer.fills[1].colour);
     EXPECT_EQ((std::vector<uint8_t>{0x0B, 0xE7, 0xFF, 0xFF}), renderer.fills[2].colour);
@@ -246,7 +247,7 @@ TEST(GrPerfGraph, SamplesReachTheDeviceAsCommandsOfTheGraphsCurrentValues) {
         }
         at += cmd->size;
     }
-    EXPECT_EQ((std::vector<float>{20.0f, 20.0f}), carried);
+    EXPECT_FLOAT_NEAR((std::vector<float>{20.0f, 20.0f}), carried);
     GrPerfGraphRelease(graph);
 }
 

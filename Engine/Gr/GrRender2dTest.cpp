@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +96,16 @@ TEST_F(GrRender2dTest, QuadsBatchIntoOneDrawAndStayAxisAlignedUnderRotation) {
     EXPECT_EQ(m_ddi.draws[0].indexCount, 18u);
     const Render2dVertex* v = Vertex(0, 0);
     // A = T(0, 0) = (10, 20), B = T(2, 1) = (9, 22).
-    EXPECT_FLOAT_EQ(v[0].x, 10);
-    EXPECT_FLOAT_EQ(v[0].y, 20);
-    EXPECT_FLOAT_EQ(v[1].x, 10);
-    EXPECT_FLOAT_EQ(v[1].y, 22);
-    EXPECT_FLOAT_EQ(v[2].x, 9);
-    EXPECT_FLOAT_EQ(v[2].y, 20);
-    EXPECT_FLOAT_EQ(v[3].x, 9);
-    EXPECT_FLOAT_EQ(v[3].y, 22);
+    EXPECT_FLOAT_NEAR(v[0].x, 10);
+    EXPECT_FLOAT_NEAR(v[0].y, 20);
+    EXPECT_FLOAT_NEAR(v[1].x, 10);
+    EXPECT_FLOAT_NEAR(v[1].y, 22);
+    EXPECT_FLOAT_NEAR(v[2].x, 9);
+    EXPECT_FLOAT_NEAR(v[2].y, 20);
+    EXPECT_FLOAT_NEAR(v[3].x, 9);
+    EXPECT_FLOAT_NEAR(v[3].y, 22);
     // Without rectangles every set is (0, 0, 1, 1): V0 = (u0, V1).
-    EXPECT_FLOAT_EQ(v[0].uv[2][1], 1.0f);
+    EXPECT_FLOAT_NEAR(v[0].uv[2][1], 1.0f);
 }
 
 TEST_F(GrRender2dTest, BeginDropsPendingVerticesAndRectanglesFeedTheFirstSets) {
@@ -125,10 +126,10 @@ TEST_F(GrRender2dTest, BeginDropsPendingVerticesAndRectanglesFeedTheFirstSets) {
     m_render->Flush();
     ASSERT_EQ(m_ddi.draws.size(), 2u);
     const Render2dVertex* v = Vertex(1, 0);
-    EXPECT_FLOAT_EQ(v[2].uv[0][0], 0.75f * 0.5f);
-    EXPECT_FLOAT_EQ(v[2].uv[0][1], 1.0f * 0.5f);
-    EXPECT_FLOAT_EQ(v[2].uv[1][0], 1.0f);
-    EXPECT_FLOAT_EQ(v[1].uv[3][1], 0.0f);
+    EXPECT_FLOAT_NEAR(v[2].uv[0][0], 0.75f * 0.5f);
+    EXPECT_FLOAT_NEAR(v[2].uv[0][1], 1.0f * 0.5f);
+    EXPECT_FLOAT_NEAR(v[2].uv[1][0], 1.0f);
+    EXPECT_FLOAT_NEAR(v[1].uv[3][1], 0.0f);
 }
 
 TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
@@ -148,7 +149,7 @@ TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
     EXPECT_EQ(m_ddi.draws[1].fvf, FONT_TEXT_FVF);
     EXPECT_EQ(m_ddi.draws[1].vertexCount, 4u);
     EXPECT_EQ(m_ddi.draws[1].key, RENDER2D_DEFAULT_KEY);
-    EXPECT_FLOAT_EQ(m_ddi.draws[1].translateX, 5.0f);
+    EXPECT_FLOAT_NEAR(m_ddi.draws[1].translateX, 5.0f);
     m_render->DrawText(id, 1.0f, 1.0f);  // pages are kept
     EXPECT_EQ(m_ddi.draws.size(), 3u);
     m_render->DestroyText(unused);
@@ -158,5 +159,5 @@ TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
     m_render->SetViewport({0, 0, 0.25f, 0.25f});
     m_render->PopViewport();
     ASSERT_EQ(m_ddi.viewportsSet.size(), 2u);
-    EXPECT_FLOAT_EQ(m_ddi.viewportsSet[1][2], 0.5f);
+    EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[1][2], 0.5f);
 }

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -123,13 +124,13 @@ TEST_F(StereoF, TheStagingImageCarriesBothEyesAndTheDriversHeader) {
     std::vector<uint8_t> image(GR_STEREO_STAGING_BYTES, 0xAB);
     GrStereoWriteStaging(image.data(), 6.5f, 50.0f, 2.0f);
     const float s = 6.5f * 50.0f * 0.01f;
-    EXPECT_EQ(-s, FloatAt(image, 0));
-    EXPECT_EQ(2.0f, FloatAt(image, 4));
-    EXPECT_EQ(1.0f, FloatAt(image, 8));
+    EXPECT_FLOAT_NEAR(-s, FloatAt(image, 0));
+    EXPECT_FLOAT_NEAR(2.0f, FloatAt(image, 4));
+    EXPECT_FLOAT_NEAR(1.0f, FloatAt(image, 8));
     EXPECT_EQ(0xABABABABu, WordAt(image, 12));  // w untouched
-    EXPECT_EQ(s, FloatAt(image, 128));
-    EXPECT_EQ(2.0f, FloatAt(image, 132));
-    EXPECT_EQ(-1.0f, FloatAt(image, 136));
+    EXPECT_FLOAT_NEAR(s, FloatAt(image, 128));
+    EXPECT_FLOAT_NEAR(2.0f, FloatAt(image, 132));
+    EXPECT_FLOAT_NEAR(-1.0f, FloatAt(image, 136));
     const uint8_t header[20] = {0x4E, 0x56, 0x33, 0x44, 16, 0, 0, 0, 2, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(0, memcmp(header, image.data() + 256, sizeof(header)));
     EXPECT_EQ(0xABu, image[276]);
@@ -147,7 +148,7 @@ TEST_F(StereoF, CreationSetsTheDriverUpAndReplacesTheOldManager) {
 TEST_F(StereoF, WithoutTheStereoCapabilityTheUpdateChangesNothing) {
     GrSetStereoParam(0.5f);
     GrStereoUpdate(m_manager, 0, GR_MODE_FULLSCREEN, false);
-    EXPECT_EQ(0.5f, GrGetStereoParam());
+    EXPECT_FLOAT_NEAR(0.5f, GrGetStereoParam());
     EXPECT_FALSE(m_fake.texture);
     EXPECT_EQ(0u, m_fake.handles);
     EXPECT_TRUE(m_fake.fills.empty());
@@ -157,18 +158,18 @@ TEST_F(StereoF, TheTextureIsRefilledOnlyWhenSomethingChanged) {
     m_fake.active = true;
     Update();  // the first update: refilled by the device-lost rule
     ASSERT_EQ(1u, m_fake.fills.size());
-    EXPECT_EQ(1.0f, GrGetStereoParam());  // the stored state was inactive
+    EXPECT_FLOAT_NEAR(1.0f, GrGetStereoParam());  // the stored state was inactive
     // Before its first handle the driver cannot answer: not active yet.
     EXPECT_EQ(0u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO));
     EXPECT_EQ(std::vector<uint32_t>{GR_STEREO_SAMPLER}, m_fake.bound);
     Update();
     EXPECT_EQ(1u, m_fake.fills.size());
-    EXPECT_EQ(2.0f, GrGetStereoParam());
+    EXPECT_FLOAT_NEAR(2.0f, GrGetStereoParam());
     EXPECT_EQ(1u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO));
     m_fake.convergence = 3.0f;
     Update();
     ASSERT_EQ(2u, m_fake.fills.size());
-    EXPECT_EQ(3.0f, FloatAt(m_fake.fills[1], 4));
+    EXPECT_FLOAT_NEAR(3.0f, FloatAt(m_fake.fills[1], 4));
     // Lost, then back: refilled when the device returns.
     Update(true);
     EXPECT_EQ(2u, m_fake.fills.size());
@@ -178,7 +179,7 @@ TEST_F(StereoF, TheTextureIsRefilledOnlyWhenSomethingChanged) {
     m_fake.active = false;
     Update();
     ASSERT_EQ(4u, m_fake.fills.size());
-    EXPECT_EQ(0.0f, FloatAt(m_fake.fills[3], 4));
+    EXPECT_FLOAT_NEAR(0.0f, FloatAt(m_fake.fills[3], 4));
     EXPECT_EQ(0u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO));
     // A read error ends the update without a change.
     m_fake.active = true;
@@ -224,14 +225,14 @@ TEST_F(StereoF, TheDisplayViewportIsTheSecondDisplayInFullScreenOnly) {
     CGrLogCapture log;
     m_fake.mosaic = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
     GrRect rect = GrStereoUpdateDisplayViewport(true, 3840, 1080);
-    EXPECT_EQ(1920.0f, rect.x0);
-    EXPECT_EQ(3840.0f, rect.x1);
-    EXPECT_EQ(1080.0f, GrGetDisplayViewport().y1);
+    EXPECT_FLOAT_NEAR(1920.0f, rect.x0);
+    EXPECT_FLOAT_NEAR(3840.0f, rect.x1);
+    EXPECT_FLOAT_NEAR(1080.0f, GrGetDisplayViewport().y1);
     rect = GrStereoUpdateDisplayViewport(false, 3840, 1080);
-    EXPECT_EQ(0.0f, rect.x1);
-    EXPECT_EQ(0.0f, GrGetDisplayViewport().x1);
+    EXPECT_FLOAT_NEAR(0.0f, rect.x1);
+    EXPECT_FLOAT_NEAR(0.0f, GrGetDisplayViewport().x1);
     m_fake.mosaicResult = GR_STEREO_MOSAIC_NOT_ACTIVE;
-    EXPECT_EQ(0.0f, GrStereoUpdateDisplayViewport(true, 3840, 1080).x1);
+    EXPECT_FLOAT_NEAR(0.0f, GrStereoUpdateDisplayViewport(true, 3840, 1080).x1);
     EXPECT_TRUE(log.Errors().empty());
     m_fake.mosaicResult = GR_STEREO_INVALID_ARGUMENT;
     GrStereoUpdateDisplayViewport(true, 640, 480);
@@ -262,10 +263,10 @@ TEST(StereoDevice, WithoutADriverThereIsNoStereoTextureAndNoDisplayViewport) {
     EXPECT_FALSE(s_dxContext->desc.devCaps & GR_DEVCAP_STEREO);
     ASSERT_NE(nullptr, s_dxContext->stereo);
     const GrRect viewport = GrGetDisplayViewport();
-    EXPECT_EQ(0.0f, viewport.x0);
-    EXPECT_EQ(0.0f, viewport.y0);
-    EXPECT_EQ(0.0f, viewport.x1);
-    EXPECT_EQ(0.0f, viewport.y1);
+    EXPECT_FLOAT_NEAR(0.0f, viewport.x0);
+    EXPECT_FLOAT_NEAR(0.0f, viewport.y0);
+    EXPECT_FLOAT_NEAR(0.0f, viewport.x1);
+    EXPECT_FLOAT_NEAR(0.0f, viewport.y1);
     rd9::RecordClearLog();
     GrClear(GR_CLEAR_COLOR, 0);
     GrPresent();

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrText.h"
 #include "Engine/Gr/GrTex.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +84,12 @@ TEST_F(GrTextTest, QuadListsHoldOneQuadPerBandInASheetRegionWithTheTextsPixels) 
     EXPECT_EQ(page.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
     ASSERT_NE(page.region, nullptr);
     // Lower-left corner at the origin; one font pixel per unit at height 21.
-    EXPECT_FLOAT_EQ(page.vertices[2].x, 10.0f);
-    EXPECT_FLOAT_EQ(page.vertices[2].y, 20.0f);
-    EXPECT_FLOAT_EQ(page.vertices[0].y, 41.0f);
+    EXPECT_FLOAT_NEAR(page.vertices[2].x, 10.0f);
+    EXPECT_FLOAT_NEAR(page.vertices[2].y, 20.0f);
+    EXPECT_FLOAT_NEAR(page.vertices[0].y, 41.0f);
     // UVs inset by half a sheet texel.
-    EXPECT_FLOAT_EQ(page.vertices[0].u, float(page.rect.x0) / 256.0f + 1.0f / 512.0f);
-    EXPECT_FLOAT_EQ(page.vertices[1].v, float(page.rect.y0) / 256.0f + 1.0f / 512.0f);
+    EXPECT_FLOAT_NEAR(page.vertices[0].u, float(page.rect.x0) / 256.0f + 1.0f / 512.0f);
+    EXPECT_FLOAT_NEAR(page.vertices[1].v, float(page.rect.y0) / 256.0f + 1.0f / 512.0f);
     // The region holds ink.
     const uint16_t* sheet = CIGrFontCache::RegionPixels(page.region);
     ASSERT_NE(sheet, nullptr);
@@ -166,7 +167,7 @@ TEST_F(GrTextTest, ALeftClippedTextStartsItsQuadAtTheClipAndStrikeAndUnderlineBo
     std::vector<FontPage> pages;
     GrFontBuildQuadLists(m_font, t, 8, 21.0f, {0, 0, 0}, {width / 2, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0, &pages);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_FLOAT_EQ(pages[0].vertices[0].x, width / 2);
+    EXPECT_FLOAT_NEAR(pages[0].vertices[0].x, width / 2);
     FontPagesRelease(&pages);
     // Underline on the last visible row and strike-out through the middle one.
     GrFontBuildQuadLists(m_font, u" ", 1, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF,

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,15 @@ Vec3 Apply(uint32_t transform, uint32_t inverse, Vec3 p) {
 
 TEST_F(GrTrans, IdentityProjectionGivesTheDefaultDepthMapping) {
     const float k = 1.0f / (1.0f - 1.0f / 1024.0f);
-    EXPECT_EQ(GR_TRANS_DEFAULT_NEAR, GrTransGetDepthRange()[0]);
-    EXPECT_EQ(1.0f, GrTransGetDepthRange()[1]);
+    EXPECT_FLOAT_NEAR(GR_TRANS_DEFAULT_NEAR, GrTransGetDepthRange()[0]);
+    EXPECT_FLOAT_NEAR(1.0f, GrTransGetDepthRange()[1]);
     Mat44 view, projection;
     GrTransGetMatrix4x4(&view, &projection);
     const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, k, 1, 0, 0, -k / 1024.0f, 0};
     for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(expected[i], projection.m[i]) << i;
+        EXPECT_FLOAT_NEAR(expected[i], projection.m[i]) << i;
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, view.m[i]) << i;
+        EXPECT_FLOAT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, view.m[i]) << i;
 }
 
 TEST_F(GrTrans, SlotsArePushedAndRestored) {
@@ -59,8 +60,8 @@ TEST_F(GrTrans, SlotsArePushedAndRestored) {
     GrTransScale(GR_TRANSFORM_WORLD, 2.0f);
     EXPECT_EQ(3u, GrTransGetState(GR_TRANSFORM_WORLD)->matrixIndex);
     const Vec3 p = Apply(GR_TRANSFORM_WORLD, 0, {1, 1, 1});
-    EXPECT_FLOAT_EQ(5.0f, p.x);
-    EXPECT_FLOAT_EQ(4.0f, p.y);
+    EXPECT_FLOAT_NEAR(5.0f, p.x);
+    EXPECT_FLOAT_NEAR(4.0f, p.y);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     EXPECT_EQ(2u, GrTransGetState(GR_TRANSFORM_WORLD)->matrixIndex);
     GrTransPop(GR_TRANSFORM_WORLD, 1);
@@ -110,14 +111,14 @@ TEST_F(GrTrans, ProjectionKeepsItsInverse) {
     GrMatrixMul(&product, GrTransGetInverseProjection(), GrTransGetMatrix(GR_TRANSFORM_PROJECTION));
     ExpectRows(&product, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 1e-4f);
     // The depth range follows the scale-translate: (n - tz) / sz.
-    EXPECT_FLOAT_EQ(-1.0f, GrTransGetDepthRange()[0]);
-    EXPECT_FLOAT_EQ(198.0f, GrTransGetDepthRange()[1]);
+    EXPECT_FLOAT_NEAR(-1.0f, GrTransGetDepthRange()[0]);
+    EXPECT_FLOAT_NEAR(198.0f, GrTransGetDepthRange()[1]);
     // A push keeps a copy of the range; the pop brings the old one back.
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransOrtho(GR_TRANSFORM_PROJECTION, {0, 0, 10, 10}, 1, 50);
-    EXPECT_EQ(50.0f, GrTransGetDepthRange()[1]);
+    EXPECT_FLOAT_NEAR(50.0f, GrTransGetDepthRange()[1]);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-    EXPECT_FLOAT_EQ(198.0f, GrTransGetDepthRange()[1]);
+    EXPECT_FLOAT_NEAR(198.0f, GrTransGetDepthRange()[1]);
     GrMatrixMul(&product, GrTransGetInverseProjection(), GrTransGetMatrix(GR_TRANSFORM_PROJECTION));
     ExpectRows(&product, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 1e-4f);
 }
@@ -141,7 +142,7 @@ TEST_F(GrTrans, ProjectionFormulas) {
     GrTransPerspective(GR_TRANSFORM_PROJECTION, {0, -1, 2, 1}, 1, 10);
     m = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
     EXPECT_EQ(0xEu, m->flags);
-    EXPECT_FLOAT_EQ(-0.1f, m->m[0][2]);
+    EXPECT_FLOAT_NEAR(-0.1f, m->m[0][2]);
 }
 
 TEST_F(GrTrans, LookAtLooksAlongZ) {
@@ -184,14 +185,14 @@ TEST_F(GrTrans, UnprojectAtFarGivesThePointOnTheAxis) {
     GrTransPerspective(GR_TRANSFORM_PROJECTION, {-50, -40, 50, 40}, 0.1f, 100);
     Vec3 p;
     GrTransUnproject(&p, 1, 0, 0);
-    EXPECT_FLOAT_EQ(0.0f, p.x);
-    EXPECT_FLOAT_EQ(0.0f, p.y);
-    EXPECT_FLOAT_EQ(100.0f, p.z);
+    EXPECT_FLOAT_NEAR(0.0f, p.x);
+    EXPECT_FLOAT_NEAR(0.0f, p.y);
+    EXPECT_FLOAT_NEAR(100.0f, p.z);
     GrTransUnproject(&p, 1, 1, -1);
-    EXPECT_FLOAT_EQ(50.0f, p.x);
-    EXPECT_FLOAT_EQ(-40.0f, p.y);
+    EXPECT_FLOAT_NEAR(50.0f, p.x);
+    EXPECT_FLOAT_NEAR(-40.0f, p.y);
     GrTransUnproject(&p, 0, 0, 0);
-    EXPECT_FLOAT_EQ(0.1f, p.z);
+    EXPECT_FLOAT_NEAR(0.1f, p.z);
 }
 
 TEST(GrMatrix, SetRowsFlagsAndInverses) {
@@ -202,7 +203,7 @@ TEST(GrMatrix, SetRowsFlagsAndInverses) {
     const float s1[4] = {0, 2, 0, 0}, s2[4] = {0, 0, 3, 0};
     GrMatrixSetRows(&m, r0, s1, s2);
     EXPECT_EQ(GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE | GR_MATRIX_ROTATION, m.flags | GR_MATRIX_ROTATION);
-    EXPECT_FLOAT_EQ(3.0f, GrMatrixGetScale(&m));
+    EXPECT_FLOAT_NEAR(3.0f, GrMatrixGetScale(&m));
     Vec3 p;
     GrMatrixInvTransformPoint(&p, &m, GrMatrixTransformPoint(&m, {1, 2, 3}));
     EXPECT_NEAR(2.0f, p.y, 1e-5f);

@@ -7,6 +7,7 @@
 #include "Engine/Install/InstallTestSupport.h"
 #include "Kits/Window/Window.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/Wait.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -189,9 +190,14 @@ bool HasColor(const CWindow& window, int32_t left, int32_t top, int32_t right, i
     return false;
 }
 
-void PumpAll() {
-    for (int i = 0; i < 100; ++i)
+// Pumps the window's messages until its back buffer shows the colour in
+// the rectangle, within the shared time limit.
+bool PumpUntilColor(const CWindow& window, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t blue,
+                    uint8_t green, uint8_t red) {
+    return TestSupport::WaitUntil([&] {
         WindowPumpMessages(0);
+        return HasColor(window, left, top, right, bottom, blue, green, red);
+    });
 }
 
 void PushClick(uint32_t window, int32_t x, int32_t y) {
@@ -217,12 +223,10 @@ TEST_F(InFolderDialogTest, PaintsTheTreeAndTheSelectionAndCancelButtonCloses) {
     // Tree at 6,47 (244 x 127) and Cancel at 257,22 (50 x 14) in dialog units.
     s_paintedTree = s_highlighted = false;
     InFolderDialogSetOpenNotify([](CWindow* window, uint32_t) {
-        PumpAll();
-        s_paintedTree = HasColor(*window, 360, 260, 370, 270, 255, 255, 255);
+        s_paintedTree = PumpUntilColor(*window, 360, 260, 370, 270, 255, 255, 255);
         const bool before = HasColor(*window, 10, 77, 370, 280, 106, 36, 10);
         PushKey(window->GetWindow(), SDL_SCANCODE_DOWN);
-        PumpAll();
-        s_highlighted = !before && HasColor(*window, 10, 77, 370, 280, 106, 36, 10);
+        s_highlighted = !before && PumpUntilColor(*window, 10, 77, 370, 280, 106, 36, 10);
         PushClick(window->GetWindow(), 420, 45);
     });
     std::string path;

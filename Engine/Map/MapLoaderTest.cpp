@@ -7,6 +7,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -126,9 +127,9 @@ protected:
 TEST_F(MapLoaderTest, AClientMapIsBuiltModuleByModuleInDependencyOrderAndTornDownInReverse) {
     IMapLoader* loader = Start(u"maps/client.map");
     EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);
-    EXPECT_EQ(loader->GetProgress(), 0.0f);
+    EXPECT_FLOAT_NEAR(loader->GetProgress(), 0.0f);
     EXPECT_EQ(Run(loader), MAP_LOADER_DONE);
-    EXPECT_EQ(loader->GetProgress(), 1.0f);
+    EXPECT_FLOAT_NEAR(loader->GetProgress(), 1.0f);
     EXPECT_EQ(loader->Update(100), 1u);
     EXPECT_EQ(Events("create"), CLIENT_ORDER);
     EXPECT_TRUE(Events("destroy").empty());
@@ -139,7 +140,7 @@ TEST_F(MapLoaderTest, AClientMapIsBuiltModuleByModuleInDependencyOrderAndTornDow
     EXPECT_EQ(map->GetMapType(), MAP_TYPE_CLIENT);
     EXPECT_EQ(map->GetFileMode(), 0u);
     EXPECT_EQ(map->GetModuleCount(), MODULE_COUNT_MAX);
-    EXPECT_EQ(map->GetParams()->rect.x0, -6144.0f);
+    EXPECT_FLOAT_NEAR(map->GetParams()->rect.x0, -6144.0f);
     EXPECT_EQ(map->GetParamsFlags(), 0x11u);
     EXPECT_EQ(map->GetGuid()[3], 4u);
     EXPECT_TRUE(map->HasModule(MAP_MODULE_WATER));

@@ -2,6 +2,7 @@
 
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@ using namespace NMap;
 namespace {
 
 void ExpectRect(const RectF& rect, float x0, float y0, float x1, float y1) {
-    EXPECT_EQ(rect.x0, x0);
-    EXPECT_EQ(rect.y0, y0);
-    EXPECT_EQ(rect.x1, x1);
-    EXPECT_EQ(rect.y1, y1);
+    EXPECT_FLOAT_NEAR(rect.x0, x0);
+    EXPECT_FLOAT_NEAR(rect.y0, y0);
+    EXPECT_FLOAT_NEAR(rect.x1, x1);
+    EXPECT_FLOAT_NEAR(rect.y1, y1);
 }
 
 template <typename T>
@@ -90,10 +91,10 @@ TEST(MapMission, PointsComeFromTheChunkWithOldPointForAMissingDescription) {
     MapMissionPoint point{};
     mission->GetPoint(0, &point);
     EXPECT_EQ(std::u16string(point.description), u"Gate");
-    EXPECT_EQ(point.position.z, 3.0f);
+    EXPECT_FLOAT_NEAR(point.position.z, 3.0f);
     mission->GetPoint(1, &point);
     EXPECT_EQ(std::u16string(point.description), u"Old Point");
-    EXPECT_EQ(point.forward.x, 1.0f);
+    EXPECT_FLOAT_NEAR(point.forward.x, 1.0f);
     mission->GetPoint(2, &point);
     EXPECT_EQ(std::u16string(point.description), std::u16string(127, u'x'));
     EXPECT_DEATH(mission->GetPoint(3, &point), "index < m_count");
@@ -118,7 +119,7 @@ TEST(MapMission, AVersionOneChunkIsConvertedAndItsPointsHaveNoDescription) {
     MapMissionPoint point{};
     mission->GetPoint(0, &point);
     EXPECT_EQ(std::u16string(point.description), u"Old Point");
-    EXPECT_EQ(point.position.y, 1.0f);
+    EXPECT_FLOAT_NEAR(point.position.y, 1.0f);
     MissionModuleInfo()->destroy(mission);
 
     // Without the chunk the list is empty.

@@ -4,6 +4,7 @@
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Services/Panel/PanelForm.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ TEST_F(MapPerfToolTest, RecordingSamplesAtOnceThenEveryTenthOfASecond) {
     for (size_t i = 1; i < samples.size(); ++i)
         EXPECT_NEAR(samples[i].time - samples[i - 1].time, 0.1f, 1e-4) << i;
     EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
-    EXPECT_FLOAT_EQ(samples[0].counters[PERF_COUNTER_FPS], 4 * 10.0f + 3 + 0.4f);
-    EXPECT_FLOAT_EQ(tool.GetRun().minimum[0], samples[0].counters[0]);
+    EXPECT_FLOAT_NEAR(samples[0].counters[PERF_COUNTER_FPS], 4 * 10.0f + 3 + 0.4f);
+    EXPECT_FLOAT_NEAR(tool.GetRun().minimum[0], samples[0].counters[0]);
 }
 
 TEST_F(MapPerfToolTest, SaveAndLoadKeepWhatTheFormatsKeep) {
@@ -73,7 +74,7 @@ TEST_F(MapPerfToolTest, SaveAndLoadKeepWhatTheFormatsKeep) {
         EXPECT_NEAR(after[i].forward.x, before[i].forward.x, 1e-6);
         // Counters come back as whole numbers.
         for (uint32_t c = 0; c < PERF_COUNTERS; ++c)
-            EXPECT_EQ(after[i].counters[c], std::round(before[i].counters[c])) << i << " " << c;
+            EXPECT_FLOAT_NEAR(after[i].counters[c], std::round(before[i].counters[c])) << i << " " << c;
     }
     EXPECT_NEAR(loaded.GetTotalTime(), before.back().time, 1e-6);
 }
@@ -107,8 +108,8 @@ TEST_F(MapPerfToolTest, BadFilesLoadNothing) {
     t.Open();
     ASSERT_TRUE(t.Load(Wide(dir.File("mixed.xml")).c_str()));
     ASSERT_EQ(t.GetRun().samples.size(), 1u);
-    EXPECT_EQ(t.GetRun().samples[0].counters[PERF_COUNTER_FPS], 60.0f);
-    EXPECT_EQ(t.GetRun().samples[0].counters[0], 0.0f);
+    EXPECT_FLOAT_NEAR(t.GetRun().samples[0].counters[PERF_COUNTER_FPS], 60.0f);
+    EXPECT_FLOAT_NEAR(t.GetRun().samples[0].counters[0], 0.0f);
 }
 
 TEST_F(MapPerfToolTest, PlaybackDrivesTheCameraAndSkipsFramesOfNoTime) {
@@ -124,9 +125,9 @@ TEST_F(MapPerfToolTest, PlaybackDrivesTheCameraAndSkipsFramesOfNoTime) {
     float fov = 0;
     ASSERT_TRUE(tool.GetCamera(&p, &target, &up, &fov));
     EXPECT_NEAR(p.x, 14.0f, 0.6f);  // about frame 15 of the flight
-    EXPECT_FLOAT_EQ(target.x - p.x, 1.0f);
-    EXPECT_FLOAT_EQ(fov, PERF_FIELD_OF_VIEW);
-    EXPECT_FLOAT_EQ(up.z, -1.0f);
+    EXPECT_FLOAT_NEAR(target.x - p.x, 1.0f);
+    EXPECT_FLOAT_NEAR(fov, PERF_FIELD_OF_VIEW);
+    EXPECT_FLOAT_NEAR(up.z, -1.0f);
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
     EXPECT_EQ(tool.GetSummary().rfind("Avg: 3.200000, Min: 2.000000, Max: 4.000000", 0), 0u) << tool.GetSummary();
@@ -220,12 +221,12 @@ TEST_F(MapPerfToolTest, ButtonsPlayAndTheSummaryShowsInAMessageBox) {
 
     form->Press(u"Play Fullscreen");
     EXPECT_FALSE(form->IsShown());
-    EXPECT_FLOAT_EQ(tool.GetTime(), -PERF_LEAD_IN);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), -PERF_LEAD_IN);
     Vec3 p, target, up;
     float fov;
     tool.Update({}, {}, 0.5f);
     ASSERT_TRUE(tool.GetCamera(&p, &target, &up, &fov));
-    EXPECT_FLOAT_EQ(p.x, 0.0f);  // the lead-in holds the first sample
+    EXPECT_FLOAT_NEAR(p.x, 0.0f);  // the lead-in holds the first sample
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
     EXPECT_TRUE(form->IsShown());
@@ -324,25 +325,25 @@ TEST_F(MapPerfToolTest, TheCanvasMovesTheCursorAndTheView) {
     Fly(61);
     canvas->DeliverButtonDown(PANEL_BUTTON_LEFT, 20, 5);
     EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
-    EXPECT_FLOAT_EQ(tool.GetTime(), 1.0f);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 1.0f);
     canvas->DeliverMouseMove(30, 5);
-    EXPECT_FLOAT_EQ(tool.GetTime(), 1.5f);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 1.5f);
     EXPECT_TRUE(HasText(canvas->LastPaint(), "1.50"));
     canvas->DeliverMouseMove(10000, 5);  // held at the end of the run
-    EXPECT_FLOAT_EQ(tool.GetTime(), tool.GetTotalTime());
+    EXPECT_FLOAT_NEAR(tool.GetTime(), tool.GetTotalTime());
     canvas->DeliverButtonUp(PANEL_BUTTON_LEFT);
     canvas->DeliverMouseMove(0, 5);
-    EXPECT_FLOAT_EQ(tool.GetTime(), tool.GetTotalTime());
+    EXPECT_FLOAT_NEAR(tool.GetTime(), tool.GetTotalTime());
 
     canvas->DeliverWheel(1, 40, 5);
-    EXPECT_FLOAT_EQ(tool.GetZoom(), 1.2f);
+    EXPECT_FLOAT_NEAR(tool.GetZoom(), 1.2f);
     EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
     canvas->DeliverWheel(-1, 40, 5);
     EXPECT_NEAR(tool.GetZoom(), 0.96f, 1e-6);
     EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
     canvas->DeliverButtonDown(PANEL_BUTTON_MIDDLE, 0, 0);
-    EXPECT_EQ(tool.GetZoom(), 1.0f);
-    EXPECT_EQ(tool.GetScroll(), 0.0f);
+    EXPECT_FLOAT_NEAR(tool.GetZoom(), 1.0f);
+    EXPECT_FLOAT_NEAR(tool.GetScroll(), 0.0f);
     canvas->DeliverButtonDown(PANEL_BUTTON_RIGHT, 100, 5);
     canvas->DeliverMouseMove(60, 5);
     canvas->DeliverButtonUp(PANEL_BUTTON_RIGHT);

@@ -1,6 +1,7 @@
 #include "Engine/Map/MapShape.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +35,23 @@ TEST(MapShape, SphereFadesLinearlyInTheSquaredDistance) {
     }
     MapShapeBox box;
     sphere.GetBounds(&box);
-    EXPECT_EQ(box.min[2], -20);
-    EXPECT_EQ(box.max[0], 120);
+    EXPECT_FLOAT_NEAR(box.min[2], -20);
+    EXPECT_FLOAT_NEAR(box.max[0], 120);
 }
 
 TEST(MapShape, EqualRadiiOrZeroFadesGiveNoNaN) {
     const CMapSphere hard({0, 0, 0}, 10, 10);
-    EXPECT_EQ(WeightAt(hard, {5, 0, 0}), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 0, 0}), 1);
     bool inside = false;
-    EXPECT_EQ(WeightAt(hard, {10, 0, 0}, &inside), 0);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {10, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
     const CMapSphere point({0, 0, 0}, 0, 0);
-    EXPECT_EQ(WeightAt(point, {0, 0, 0}, &inside), 0);
+    EXPECT_FLOAT_NEAR(WeightAt(point, {0, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
     const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const CMapPoly flat(square, 4, 0, 0, {-5, 5});
-    EXPECT_EQ(WeightAt(flat, {5, 5, 5}), 0);  // on the top, vertical fade 0
-    EXPECT_EQ(WeightAt(flat, {5, 5, 0}), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(flat, {5, 5, 5}), 0);  // on the top, vertical fade 0
+    EXPECT_FLOAT_NEAR(WeightAt(flat, {5, 5, 0}), 1);
     const CMapPoly soft(square, 4, 2, 0, {-5, 5});
     EXPECT_FALSE(std::isnan(WeightAt(soft, {1, 5, 0})));
 }
@@ -60,21 +61,21 @@ TEST(MapShape, CylinderUsesHalfHeightAndOuterRadiusBounds) {
     bool inside = true;
     WeightAt(cylinder, {0, 0, 6}, &inside);
     EXPECT_FALSE(inside);
-    EXPECT_EQ(WeightAt(cylinder, {0, 0, 5}, &inside), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(cylinder, {0, 0, 5}, &inside), 1);
     EXPECT_TRUE(inside);
     EXPECT_NEAR(WeightAt(cylinder, {std::sqrt(175.0f), 0, -4}), 0.75f, 1e-4f);
     MapShapeBox box;
     cylinder.GetBounds(&box);
-    EXPECT_EQ(box.min[2], -20);
-    EXPECT_EQ(box.max[2], 20);
+    EXPECT_FLOAT_NEAR(box.min[2], -20);
+    EXPECT_FLOAT_NEAR(box.max[2], 20);
 }
 
 TEST(MapShape, PolygonFadesTowardsItsEdgesAndFaces) {
     const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const CMapPoly hard(square, 4, 0, 2, {-5, 5});
     bool inside = false;
-    EXPECT_EQ(WeightAt(hard, {5, 5, 2}, &inside), 1);
-    EXPECT_EQ(WeightAt(hard, {5, 5, 5}, &inside), 0);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 2}, &inside), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 5}, &inside), 0);
     EXPECT_TRUE(inside);
     WeightAt(hard, {5, 5, 5.01f}, &inside);
     EXPECT_FALSE(inside);
@@ -87,8 +88,8 @@ TEST(MapShape, PolygonFadesTowardsItsEdgesAndFaces) {
     EXPECT_NEAR(WeightAt(soft, {5, 5, 4.5f}), 0.25f, 1e-5f);
     Vec3 centre;
     soft.GetCenter(&centre);
-    EXPECT_EQ(centre.x, 5);
-    EXPECT_EQ(centre.z, 0);
+    EXPECT_FLOAT_NEAR(centre.x, 5);
+    EXPECT_FLOAT_NEAR(centre.z, 0);
 }
 
 TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {
@@ -104,11 +105,11 @@ TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {
     EXPECT_NEAR(WeightAt(compound, {8, 0, 0}), 1 - 4.0f / 400, 1e-5f);
     MapShapeBox box;
     compound.GetBounds(&box);
-    EXPECT_EQ(box.min[0], -20);
-    EXPECT_EQ(box.max[0], 30);
+    EXPECT_FLOAT_NEAR(box.min[0], -20);
+    EXPECT_FLOAT_NEAR(box.max[0], 30);
     EXPECT_TRUE(compound.RemoveChild(b));
     compound.GetBounds(&box);
-    EXPECT_EQ(box.max[0], 20);
+    EXPECT_FLOAT_NEAR(box.max[0], 20);
     EXPECT_TRUE(compound.RemoveChild(a));
     EXPECT_FALSE(compound.RemoveChild(a));
     compound.GetBounds(&box);

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapParams.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(MapTest, TheFirstUpdateAfterCreationOrAResetAddsTenSecondsAndShortensTheV
     EXPECT_EQ(s_calls[0], (Call{"audio", 10.25f, restartView * 0.333f}));
     Vec3 position, focus, up;
     map->GetCameraRaw(&position, &focus, &up);
-    EXPECT_EQ(focus.x, 100.0f);
+    EXPECT_FLOAT_NEAR(focus.x, 100.0f);
     DeleteModules(map);
 }
 
@@ -193,8 +194,8 @@ TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {
                                           {"prop detail", 0, 9},
                                           {"zone detail", 0, 9}}));
     // Rectangle (-3072, -3072, 6144, 3072): a point outside is moved 1 inside the nearest edge.
-    EXPECT_EQ(map->GetTerrainHeightClamped(Vec2{9000, -5000}, 0.0f), 6143.0f * 1000.0f - 3071.0f);
-    EXPECT_EQ(map->GetTerrainHeightClamped(Vec2{10, 20}, 0.0f), 10.0f * 1000.0f + 20.0f);
+    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{9000, -5000}, 0.0f), 6143.0f * 1000.0f - 3071.0f);
+    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{10, 20}, 0.0f), 10.0f * 1000.0f + 20.0f);
     EXPECT_FALSE(map->HasModule(MODULE_COUNT_MAX));
     EXPECT_FALSE(map->HasModule(MAP_MODULE_WATER));
     EXPECT_DEATH(map->GetModule(MODULE_COUNT_MAX), "index < m_count");

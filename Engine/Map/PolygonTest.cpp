@@ -1,5 +1,7 @@
 #include "Engine/Map/Polygon.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,8 +75,8 @@ TEST(PolygonTest, SegmentSteps) {
     uint32_t count = 0;
     EXPECT_TRUE(PolygonIntersectSegments(&out, &count, {0, 0}, {10, 10}, {0, 10}, {10, 0}));
     EXPECT_EQ(count, 1u);
-    EXPECT_FLOAT_EQ(out.x, 5);
-    EXPECT_FLOAT_EQ(out.y, 5);
+    EXPECT_FLOAT_NEAR(out.x, 5);
+    EXPECT_FLOAT_NEAR(out.y, 5);
     EXPECT_FALSE(PolygonIntersectSegments(&out, &count, {0, 0}, {1, 1}, {0, 10}, {10, 0}));
     EXPECT_EQ(count, 1u);
 
@@ -83,24 +85,24 @@ TEST(PolygonTest, SegmentSteps) {
     TFArray<Vec2> pts;
     EXPECT_TRUE(PolygonAppendCrossings(rec, {0, 0}, {1, 0}, &pts));
     ASSERT_EQ(pts.Count(), 2u);
-    EXPECT_FLOAT_EQ(pts[0].x, 0);
-    EXPECT_FLOAT_EQ(pts[1].x, 10);
+    EXPECT_FLOAT_NEAR(pts[0].x, 0);
+    EXPECT_FLOAT_NEAR(pts[1].x, 10);
     EXPECT_TRUE(PolygonAppendCrossings(rec, {1, 0}, {0, 0}, &pts));
     ASSERT_EQ(pts.Count(), 4u);
-    EXPECT_FLOAT_EQ(pts[2].x, 10);
-    EXPECT_FLOAT_EQ(pts[3].x, 0);
+    EXPECT_FLOAT_NEAR(pts[2].x, 10);
+    EXPECT_FLOAT_NEAR(pts[3].x, 0);
     const PolygonCrossing yOnly[4] = {{{0, 5}, 0}, {{5, 0}, 1}, {{10, 5}, 0}, {{5, 10}, 1}};
     pts.SetCount(0);
     EXPECT_TRUE(PolygonAppendCrossings(yOnly, {0, 0}, {0, 1}, &pts));
     ASSERT_EQ(pts.Count(), 2u);
-    EXPECT_FLOAT_EQ(pts[0].y, 10);
-    EXPECT_FLOAT_EQ(pts[1].y, 0);
+    EXPECT_FLOAT_NEAR(pts[0].y, 10);
+    EXPECT_FLOAT_NEAR(pts[1].y, 0);
     const PolygonCrossing one[4] = {{{0, 5}, 0}, {{5, 0}, 0}, {{10, 5}, 1}, {{5, 10}, 0}};
     EXPECT_FALSE(PolygonAppendCrossings(one, {0, 0}, {0, 1}, &pts));
     pts.SetCount(0);
     EXPECT_TRUE(PolygonAppendFirstValid(one, &pts));
     ASSERT_EQ(pts.Count(), 1u);
-    EXPECT_FLOAT_EQ(pts[0].x, 10);
+    EXPECT_FLOAT_NEAR(pts[0].x, 10);
     const PolygonCrossing none[4] = {};
     EXPECT_FALSE(PolygonAppendFirstValid(none, &pts));
     EXPECT_EQ(pts.Count(), 1u);

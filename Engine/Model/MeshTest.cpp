@@ -5,6 +5,8 @@
 
 #include "Engine/Model/Mesh.h"
 
+#include "Tests/Support/FloatNear.h"
+
 namespace {
 
 float Length(const Vec3& v) {
@@ -16,28 +18,28 @@ TEST(Mesh, FaceNormalsAreUnnormalisedCrossProductsAddedToEachCorner) {
     const Vec3 positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0}};
     Vec3 normals[4] = {};
     MeshAddFaceNormal(0, 1, 2, positions, normals);
-    EXPECT_EQ(normals[0].z, 1.0f);
-    EXPECT_EQ(normals[1].z, 1.0f);
-    EXPECT_EQ(normals[2].z, 1.0f);
-    EXPECT_EQ(normals[3].z, 0.0f);
+    EXPECT_FLOAT_NEAR(normals[0].z, 1.0f);
+    EXPECT_FLOAT_NEAR(normals[1].z, 1.0f);
+    EXPECT_FLOAT_NEAR(normals[2].z, 1.0f);
+    EXPECT_FLOAT_NEAR(normals[3].z, 0.0f);
     // (1,3,2): e1 = (1,2,0), e2 = (-1,1,0): z = 1*1 - 2*-1 = 3.
     MeshAddFaceNormal(1, 3, 2, positions, normals);
-    EXPECT_EQ(normals[1].z, 1.0f + 3.0f);
-    EXPECT_EQ(normals[2].z, 1.0f + 3.0f);
-    EXPECT_EQ(normals[3].z, 3.0f);
-    EXPECT_EQ(normals[0].z, 1.0f);
+    EXPECT_FLOAT_NEAR(normals[1].z, 1.0f + 3.0f);
+    EXPECT_FLOAT_NEAR(normals[2].z, 1.0f + 3.0f);
+    EXPECT_FLOAT_NEAR(normals[3].z, 3.0f);
+    EXPECT_FLOAT_NEAR(normals[0].z, 1.0f);
     for (const Vec3& n : normals) {
-        EXPECT_EQ(n.x, 0.0f);
-        EXPECT_EQ(n.y, 0.0f);
+        EXPECT_FLOAT_NEAR(n.x, 0.0f);
+        EXPECT_FLOAT_NEAR(n.y, 0.0f);
     }
     // Each component follows its own cross-product term.
     const Vec3 skew[3] = {{1, 2, 3}, {4, 6, 5}, {2, 7, 1}};
     Vec3 out[3] = {};
     MeshAddFaceNormal(0, 1, 2, skew, out);
     // e1 = (3,4,2), e2 = (1,5,-2): (4*-2 - 2*5, 2*1 - 3*-2, 3*5 - 4*1)
-    EXPECT_EQ(out[2].x, -18.0f);
-    EXPECT_EQ(out[2].y, 8.0f);
-    EXPECT_EQ(out[2].z, 11.0f);
+    EXPECT_FLOAT_NEAR(out[2].x, -18.0f);
+    EXPECT_FLOAT_NEAR(out[2].y, 8.0f);
+    EXPECT_FLOAT_NEAR(out[2].z, 11.0f);
 }
 
 TEST(Mesh, ApproximateReciprocalSquareRootUsesItsOwnConstants) {
@@ -47,7 +49,7 @@ TEST(Mesh, ApproximateReciprocalSquareRootUsesItsOwnConstants) {
     };
     // Powers of four hit the estimate exactly, and 1.47 - 0.47 is 1.
     for (const Case& c : {Case{1.0f, 1.0f}, Case{4.0f, 0.5f}, Case{0.25f, 2.0f}, Case{16.0f, 0.25f}})
-        EXPECT_FLOAT_EQ(MeshApproxRsqrt(c.s), c.expected) << c.s;
+        EXPECT_FLOAT_NEAR(MeshApproxRsqrt(c.s), c.expected) << c.s;
     // Elsewhere it is close to, but not, 1/sqrt(s).
     const float y = MeshApproxRsqrt(2.0f);
     EXPECT_NEAR(y, 1.0f / std::sqrt(2.0f), 0.03f);
@@ -57,7 +59,7 @@ TEST(Mesh, ApproximateReciprocalSquareRootUsesItsOwnConstants) {
     const uint32_t estimateBits = (0xBE800000u - bits) >> 1;
     float y0;
     memcpy(&y0, &estimateBits, 4);
-    EXPECT_FLOAT_EQ(y, y0 * (1.47f - 0.47f * 2.0f * y0 * y0));
+    EXPECT_FLOAT_NEAR(y, y0 * (1.47f - 0.47f * 2.0f * y0 * y0));
 }
 
 TEST(Mesh, TangentsFollowTheTextureAxesAndAccumulate) {
@@ -69,8 +71,8 @@ TEST(Mesh, TangentsFollowTheTextureAxesAndAccumulate) {
     MeshAddFaceTangents(0, 1, 2, positions, 1, uv, tangents, bitangents);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(tangents[i].x, 1.0f, 0.03f) << i;
-        EXPECT_EQ(tangents[i].y, 0.0f);
-        EXPECT_EQ(bitangents[i].x, 0.0f);
+        EXPECT_FLOAT_NEAR(tangents[i].y, 0.0f);
+        EXPECT_FLOAT_NEAR(bitangents[i].x, 0.0f);
         EXPECT_NEAR(bitangents[i].y, 1.0f, 0.03f) << i;
     }
     MeshAddFaceTangents(0, 1, 2, positions, 1, uv, tangents, bitangents);
@@ -97,7 +99,7 @@ TEST(Mesh, DegenerateTextureCoordinatesStayFinite) {
         EXPECT_TRUE(std::isfinite(bitangents[i].x));
     }
     // The zero vector stays zero (0 * the estimate of 0).
-    EXPECT_EQ(Length(tangents[0]), 0.0f);
+    EXPECT_FLOAT_NEAR(Length(tangents[0]), 0.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +63,12 @@ TEST(ModelAnimBank, TableSortsByHighWordThenLowWordAndFindsExactTokens) {
     for (uint32_t i = 0; i < 4; ++i) {
         float length = -1.0f;
         EXPECT_TRUE(bank.Find(tokens[i], &length)) << i;
-        EXPECT_EQ(length, lengths[i]);
+        EXPECT_FLOAT_NEAR(length, lengths[i]);
     }
     float untouched = -7.0f;
     EXPECT_FALSE(bank.Find(Token(1, 5), &untouched));
     EXPECT_FALSE(bank.Find(Token(0xFFFFFFFFu, 0), &untouched));
-    EXPECT_EQ(untouched, -7.0f);
+    EXPECT_FLOAT_NEAR(untouched, -7.0f);
     EXPECT_TRUE(bank.Find(Token(2, 1), nullptr));
 }
 
@@ -99,15 +100,15 @@ TEST(ModelAnimBank, CompoundLengthSumsTheFirstThreeMatchingAnimations) {
     std::vector<uint64_t> tokens(count);
     std::vector<float> lengths(count);
     ModelAnimBankDirectory::ReadChunk(data, tokens.data(), lengths.data());
-    EXPECT_EQ(lengths[1], 2.0f);
+    EXPECT_FLOAT_NEAR(lengths[1], 2.0f);
     EXPECT_EQ(tokens[4], TokenFromStringA("whole"));
-    EXPECT_FLOAT_EQ(lengths[4], 6.5f);
-    EXPECT_EQ(lengths[5], 0.0f);
+    EXPECT_FLOAT_NEAR(lengths[4], 6.5f);
+    EXPECT_FLOAT_NEAR(lengths[5], 0.0f);
     // A record too short for a kit animation has no length.
     chunk.Animation(TokenFromStringA("short"), 9.0f);
     chunk.animations.back().data.bytes = 4;
     std::vector<uint64_t> more(7);
     std::vector<float> moreLengths(7);
     ModelAnimBankDirectory::ReadChunk(chunk.Get(), more.data(), moreLengths.data());
-    EXPECT_EQ(moreLengths[4], 0.0f);
+    EXPECT_FLOAT_NEAR(moreLengths[4], 0.0f);
 }

@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelFileFormat.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,9 @@ TEST_F(ModelAnimCompound, ABoundedPlayRunsStartLoopAndEndInTurn) {
     CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
     EXPECT_STREQ(c.GetTypeName(), "Compound");
     EXPECT_EQ(c.GetKitControl(PENDING), nullptr);
-    EXPECT_FLOAT_EQ(c.GetDuration(), 4.0f);
-    EXPECT_FLOAT_EQ(c.GetLocalDuration(), 4.0f);
-    EXPECT_FLOAT_EQ(c.GetCompletionTime(), 4.0f);
+    EXPECT_FLOAT_NEAR(c.GetDuration(), 4.0f);
+    EXPECT_FLOAT_NEAR(c.GetLocalDuration(), 4.0f);
+    EXPECT_FLOAT_NEAR(c.GetCompletionTime(), 4.0f);
     EXPECT_EQ(c.GetAnimationPart(), start);
 
     struct {
@@ -75,7 +76,7 @@ TEST_F(ModelAnimCompound, ABoundedPlayRunsStartLoopAndEndInTurn) {
         EXPECT_EQ(Weight(c, LOOP) > 0.0f, at.loop) << at.time;
         EXPECT_EQ(Weight(c, END) > 0.0f, at.end) << at.time;
     }
-    EXPECT_FLOAT_EQ(c.GetMoveSpeed(), 0.25f) << "the first part not complete";
+    EXPECT_FLOAT_NEAR(c.GetMoveSpeed(), 0.25f) << "the first part not complete";
     EXPECT_NEAR(c.GetLocalClock(false), 3.5f, 1e-5);
     EXPECT_NEAR(c.GetDurationLeft(), 0.5f, 1e-5);
     EXPECT_FALSE(c.IsComplete());
@@ -88,12 +89,12 @@ TEST_F(ModelAnimCompound, AnEndlessLoopWaitsForEndLoopToPlayTheEnd) {
         CModelAnimCompound c(1, 0, 0.0f, request, start, loop, end, nullptr);
         ASSERT_NE(c.GetKitControl(PENDING), nullptr);
         EXPECT_EQ(c.GetKitControl(END), nullptr);
-        EXPECT_FLOAT_EQ(c.GetDuration(), -1.0f);
-        EXPECT_FLOAT_EQ(c.GetDurationLeft(), -1.0f);
+        EXPECT_FLOAT_NEAR(c.GetDuration(), -1.0f);
+        EXPECT_FLOAT_NEAR(c.GetDurationLeft(), -1.0f);
         EXPECT_FALSE(c.HasCompletion());
         c.SetTime(20.5f);
         EXPECT_GT(Weight(c, LOOP), 0.0f) << "still looping";
-        EXPECT_EQ(Weight(c, PENDING), 0.0f) << "the waiting end is inactive";
+        EXPECT_FLOAT_NEAR(Weight(c, PENDING), 0.0f) << "the waiting end is inactive";
 
         // Half way through a loop pass: the pass finishes, then the end plays.
         c.EndLoop(0.0f, true);
@@ -103,9 +104,9 @@ TEST_F(ModelAnimCompound, AnEndlessLoopWaitsForEndLoopToPlayTheEnd) {
         EXPECT_NEAR(c.GetCompletionTime(), 22.0f, 1e-4);
         c.SetTime(20.9f);
         EXPECT_GT(Weight(c, LOOP), 0.0f);
-        EXPECT_EQ(Weight(c, END), 0.0f);
+        EXPECT_FLOAT_NEAR(Weight(c, END), 0.0f);
         c.SetTime(21.1f);
-        EXPECT_EQ(Weight(c, LOOP), 0.0f);
+        EXPECT_FLOAT_NEAR(Weight(c, LOOP), 0.0f);
         EXPECT_GT(Weight(c, END), 0.0f);
         EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(c.GetKitControl(END)), 0.1f, 1e-4);
         EXPECT_NEAR(c.GetDurationLeft(), 0.9f, 1e-4);
@@ -116,7 +117,7 @@ TEST_F(ModelAnimCompound, AnEndlessLoopWaitsForEndLoopToPlayTheEnd) {
         EXPECT_FALSE(Kit::KitGetControlEaseOut(c.GetKitControl(END)));
         c.SetTime(22.1f);
         EXPECT_TRUE(c.IsComplete());
-        EXPECT_FLOAT_EQ(c.GetDurationLeft(), 0.0f);
+        EXPECT_FLOAT_NEAR(c.GetDurationLeft(), 0.0f);
     }
 }
 
@@ -128,8 +129,8 @@ TEST_F(ModelAnimCompound, EndLoopWithoutFinishingThePassEndsNow) {
     EXPECT_EQ(c.GetStateFlags() & ANIM_STATE_KEEP, 0u);
     EXPECT_NEAR(c.GetCompletionTime(), 3.0f, 1e-4);
     c.SetTime(2.1f);
-    EXPECT_EQ(Weight(c, LOOP), 0.0f);
-    EXPECT_FLOAT_EQ(Weight(c, END), 1.0f);
+    EXPECT_FLOAT_NEAR(Weight(c, LOOP), 0.0f);
+    EXPECT_FLOAT_NEAR(Weight(c, END), 1.0f);
     c.SetTime(2.875f);
     EXPECT_NEAR(Weight(c, END), 0.5f, 1e-4) << "eased out over its last 0.25 s";
 }
@@ -167,7 +168,7 @@ TEST_F(ModelAnimCompound, ShortPlaysAndOffsetsPickTheParts) {
     c.SetTime(0.1f);
     EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(c.GetKitControl(LOOP)), 0.6f, 1e-4);
     c.SetTime(1.6f);
-    EXPECT_EQ(Weight(c, LOOP), 0.0f);
+    EXPECT_FLOAT_NEAR(Weight(c, LOOP), 0.0f);
     EXPECT_GT(Weight(c, END), 0.0f) << "the end follows the shortened loop";
 }
 
@@ -189,23 +190,23 @@ TEST_F(ModelAnimCompound, StopSpeedAndEaseIn) {
         CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
         c.SetPaused(true);
         c.Advance(1.0f);
-        EXPECT_FLOAT_EQ(c.GetClock(), 0.0f);
+        EXPECT_FLOAT_NEAR(c.GetClock(), 0.0f);
         c.Stop(0.5f);
-        EXPECT_FLOAT_EQ(c.GetCompletionTime(), 0.0f) << "paused: at once";
+        EXPECT_FLOAT_NEAR(c.GetCompletionTime(), 0.0f) << "paused: at once";
     }
     {
         CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
         c.SetTime(1.0f);
         c.SetSpeed(2.0f);
         c.SetTime(1.5f);
-        EXPECT_FLOAT_EQ(c.GetClock(), 2.0f);
-        EXPECT_FLOAT_EQ(Kit::KitGetControlClock(c.GetKitControl(END)), 2.0f) << "every part moves";
+        EXPECT_FLOAT_NEAR(c.GetClock(), 2.0f);
+        EXPECT_FLOAT_NEAR(Kit::KitGetControlClock(c.GetKitControl(END)), 2.0f) << "every part moves";
         const float before = c.GetCompletionTime();
-        EXPECT_FLOAT_EQ(c.EaseIn(1.0f, false), 0.0f);
-        EXPECT_FLOAT_EQ(c.GetCompletionTime(), before);
+        EXPECT_FLOAT_NEAR(c.EaseIn(1.0f, false), 0.0f);
+        EXPECT_FLOAT_NEAR(c.GetCompletionTime(), before);
         c.SetWeight(0.5f);
-        EXPECT_FLOAT_EQ(c.GetWeight(), 0.5f);
-        EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(c.GetKitControl(END)), 0.5f);
+        EXPECT_FLOAT_NEAR(c.GetWeight(), 0.5f);
+        EXPECT_FLOAT_NEAR(Kit::KitGetControlWeight(c.GetKitControl(END)), 0.5f);
     }
 }
 

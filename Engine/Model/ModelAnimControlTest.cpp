@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelRetarget.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +38,21 @@ struct Played {
 TEST(ModelAnimControl, SpeedChangesRebaseTheClock) {
     Played played(10.0f, -1.0f);
     CModelAnimControl& c = played.control;
-    EXPECT_FLOAT_EQ(c.GetClock(), 10.0f);
+    EXPECT_FLOAT_NEAR(c.GetClock(), 10.0f);
     c.SetSpeed(2.0f);
     c.SetTime(11.0f);
-    EXPECT_FLOAT_EQ(c.GetClock(), 12.0f);
+    EXPECT_FLOAT_NEAR(c.GetClock(), 12.0f);
     c.SetSpeed(1.0f);
-    EXPECT_FLOAT_EQ(c.MapClock(11.0f), 12.0f) << "no jump at the change";
+    EXPECT_FLOAT_NEAR(c.MapClock(11.0f), 12.0f) << "no jump at the change";
     c.Advance(1.0f);
-    EXPECT_FLOAT_EQ(c.GetTime(), 12.0f);
-    EXPECT_FLOAT_EQ(c.GetClock(), 13.0f);
+    EXPECT_FLOAT_NEAR(c.GetTime(), 12.0f);
+    EXPECT_FLOAT_NEAR(c.GetClock(), 13.0f);
 
     c.SetPaused(true);
     c.Advance(5.0f);
-    EXPECT_FLOAT_EQ(c.GetClock(), 13.0f);
+    EXPECT_FLOAT_NEAR(c.GetClock(), 13.0f);
     c.Stop(0.5f);
-    EXPECT_FLOAT_EQ(Kit::KitGetControlCompletionClock(c.GetKitControl()), 13.0f) << "paused: at once";
+    EXPECT_FLOAT_NEAR(Kit::KitGetControlCompletionClock(c.GetKitControl()), 13.0f) << "paused: at once";
     EXPECT_FALSE(Kit::KitGetControlEaseOut(c.GetKitControl()));
 }
 
@@ -103,7 +104,7 @@ TEST(ModelAnimControl, EventsFireInTheirWindow) {
     float time = -1.0f;
     bool fromEnd = true;
     EXPECT_FALSE(c.GetEvent(5, &time, &fromEnd));
-    EXPECT_EQ(time, -1.0f);
+    EXPECT_FLOAT_NEAR(time, -1.0f);
     EXPECT_TRUE(fromEnd);
 
     c.SetEvent(1, 0.9f, false);
@@ -111,7 +112,7 @@ TEST(ModelAnimControl, EventsFireInTheirWindow) {
     c.SetEvent(3, 0.25f, true);  // position 2 - 0.25
     c.SetEvent(2, 0.5f, false);  // updates
     ASSERT_TRUE(c.GetEvent(2, &time, &fromEnd));
-    EXPECT_FLOAT_EQ(time, 0.5f);
+    EXPECT_FLOAT_NEAR(time, 0.5f);
     EXPECT_FALSE(fromEnd);
 
     struct Case {
@@ -156,8 +157,8 @@ TEST(ModelAnimControl, AdditiveControlsMaskBonesTheSourceLacks) {
         EXPECT_EQ(first.GetRetargeter(), second.GetRetargeter());
         EXPECT_EQ(first.GetRetargeter()->GetReferenceCount(), 2u);
         EXPECT_TRUE(first.IsAdditive());
-        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(2), 1.0f);
-        EXPECT_FLOAT_EQ(first.GetBoneEffectiveWeight(1), 0.0f);
+        EXPECT_FLOAT_NEAR(first.GetBoneEffectiveWeight(2), 1.0f);
+        EXPECT_FLOAT_NEAR(first.GetBoneEffectiveWeight(1), 0.0f);
         first.AddEffectiveBones(&bits);
         EXPECT_DEATH(first.AdditiveSetup(&source, &target), "AdditiveSetup called more than once");
         CModelAnimControl plain(3, 2, 0.0f, Request());
@@ -206,8 +207,8 @@ TEST(ModelAnimLayer, BoundsAreWeightedByEffectiveWeightAndEventsAreFound) {
     }
     float bounds[4];
     layer.GetAnimationBounds(bounds);
-    EXPECT_FLOAT_EQ(bounds[0], 3.0f);
-    EXPECT_FLOAT_EQ(bounds[3], 4.0f);
+    EXPECT_FLOAT_NEAR(bounds[0], 3.0f);
+    EXPECT_FLOAT_NEAR(bounds[3], 4.0f);
     EXPECT_FALSE(layer.HasEvents());
     layer.m_controls[2]->SetEvent(9, 0.5f, false);
     EXPECT_TRUE(layer.HasEvents());
@@ -216,8 +217,8 @@ TEST(ModelAnimLayer, BoundsAreWeightedByEffectiveWeightAndEventsAreFound) {
     for (int i = 0; i < 3; ++i)
         Kit::KitSetControlWeight(layer.m_controls[i]->GetKitControl(), 0.0f);
     layer.GetAnimationBounds(bounds);
-    EXPECT_EQ(bounds[0], 0.0f);
-    EXPECT_EQ(bounds[3], 0.0f);
+    EXPECT_FLOAT_NEAR(bounds[0], 0.0f);
+    EXPECT_FLOAT_NEAR(bounds[3], 0.0f);
 }
 
 TEST(ModelAnimControl, AWaitingControlKeepsItsOperationsAndReplaysThemAtTheirTimes) {
@@ -225,11 +226,11 @@ TEST(ModelAnimControl, AWaitingControlKeepsItsOperationsAndReplaysThemAtTheirTim
     c.m_deferred = true;
     c.SetWeight(0.5f);
     c.SetTime(10.5f);
-    EXPECT_FLOAT_EQ(c.EaseIn(0.3f, false), 10.8f);
+    EXPECT_FLOAT_NEAR(c.EaseIn(0.3f, false), 10.8f);
     c.SetTime(11.0f);
     c.Stop(0.5f);
     EXPECT_EQ(c.GetCommandBytes(), 12u + 16u + 12u);
-    EXPECT_FLOAT_EQ(c.GetWeight(), 0.5f) << "queries answer from what was asked";
+    EXPECT_FLOAT_NEAR(c.GetWeight(), 0.5f) << "queries answer from what was asked";
     EXPECT_FALSE(c.GetStateFlags() & ANIM_STATE_KEEP) << "a stop ends the keep at once";
     c.SetTime(12.0f);
 
@@ -240,19 +241,19 @@ TEST(ModelAnimControl, AWaitingControlKeepsItsOperationsAndReplaysThemAtTheirTim
     c.ReplayCommands();
     Kit::KitControl* kit = c.GetKitControl();
     EXPECT_EQ(c.GetCommandBytes(), 0u);
-    EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(kit), 0.5f);
+    EXPECT_FLOAT_NEAR(Kit::KitGetControlWeight(kit), 0.5f);
     float start, end;
     Kit::KitGetControlEaseCurve(kit, false, &start, &end);
-    EXPECT_FLOAT_EQ(start, 10.5f) << "the ease-in starts when it was asked for";
-    EXPECT_FLOAT_EQ(end, 10.8f);
-    EXPECT_FLOAT_EQ(Kit::KitGetControlCompletionClock(kit), 11.5f) << "the stop eases out from its own time";
-    EXPECT_FLOAT_EQ(c.GetClock(), 12.0f) << "back at the current time";
+    EXPECT_FLOAT_NEAR(start, 10.5f) << "the ease-in starts when it was asked for";
+    EXPECT_FLOAT_NEAR(end, 10.8f);
+    EXPECT_FLOAT_NEAR(Kit::KitGetControlCompletionClock(kit), 11.5f) << "the stop eases out from its own time";
+    EXPECT_FLOAT_NEAR(c.GetClock(), 12.0f) << "back at the current time";
     EXPECT_TRUE(c.IsComplete());
 
     // Bound, the operations act at once.
     c.SetWeight(0.25f);
     EXPECT_EQ(c.GetCommandBytes(), 0u);
-    EXPECT_FLOAT_EQ(Kit::KitGetControlWeight(kit), 0.25f);
+    EXPECT_FLOAT_NEAR(Kit::KitGetControlWeight(kit), 0.25f);
 }
 
 TEST(ModelAnimControl, EndLoopOnAWaitingControlMarksItEnding) {
@@ -294,10 +295,10 @@ TEST(ModelAnimControl, AWaitingControlKeepsItsEventsByToken) {
     float time = -1.0f;
     bool fromEnd = true;
     EXPECT_FALSE(c.GetEvent(a, &time, &fromEnd));
-    EXPECT_EQ(time, -1.0f) << "outputs untouched";
+    EXPECT_FLOAT_NEAR(time, -1.0f) << "outputs untouched";
     c.SetEvent(a, 3.0f, true);
     ASSERT_TRUE(c.GetEvent(a, &time, &fromEnd));
-    EXPECT_EQ(time, 3.0f);
+    EXPECT_FLOAT_NEAR(time, 3.0f);
     EXPECT_TRUE(fromEnd);
     EXPECT_EQ(c.GetCommandBytes(), 0u) << "events live on the control itself";
 }

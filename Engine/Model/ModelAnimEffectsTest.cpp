@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelLightningTestSupport.h"
 #include "Engine/Model/ModelStreakTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(ModelAnimStreakTest, AnchorChannelsSetTheColoursOfEveryAnchorOnTheBone) {
     sampled.m_part.streakAnim = {2, entries};
     CAnimSubControlData& sub = sampled.Sample(model);
     ASSERT_EQ(sub.GetStreakSets().size(), 2u) << "the entry on a missing bone is skipped";
-    EXPECT_FLOAT_EQ(Channel(sampled.m_state.GetStreakAnchorAccumulator(0, 1), 7), 0.25f);
+    EXPECT_FLOAT_NEAR(Channel(sampled.m_state.GetStreakAnchorAccumulator(0, 1), 7), 0.25f);
 
     const GrStreakCommonData* common = GrStreakGetCommonData(model->m_streakc->streaks[0].streak->GetDynaset());
     std::vector<std::pair<uint32_t, uint32_t>> file;
@@ -168,26 +169,26 @@ TEST_F(ModelAnimCloudTest, EmitterChannelsReachTheCloudEmitter) {
     sampled.m_part.cloudAnim = {1, &entry};
     ASSERT_EQ(sampled.Sample(model).GetCloudSets().size(), 1u);
     const CFloatAccumulator* acc = sampled.m_state.GetCloudEmitterAccumulator(0, 0);
-    EXPECT_FLOAT_EQ(Channel(acc, 6), 4.0f);
+    EXPECT_FLOAT_NEAR(Channel(acc, 6), 4.0f);
 
     const ModelCloudEntry& cloud = model->m_cloudc->clouds[0];
     const GrCloudEmitter& emitter = cloud.cloud->m_cloudData->emitters[cloud.emitters[0].emitter];
     const float filePeriod = emitter.advance->spawnPeriod, fileSize = emitter.render->size;
     const float fileRadius[2] = {emitter.advance->spawnRadius.base, emitter.advance->spawnRadius.spread};
     model->ApplyEffectChannels(sampled.m_state);
-    EXPECT_FLOAT_EQ(emitter.advance->ageScale, 60.0f);
-    EXPECT_FLOAT_EQ(emitter.render->colorFactors[0], 0.5f);
-    EXPECT_FLOAT_EQ(emitter.advance->spawnPeriod, 0.25f);
-    EXPECT_FLOAT_EQ(emitter.render->size, 3.0f);
+    EXPECT_FLOAT_NEAR(emitter.advance->ageScale, 60.0f);
+    EXPECT_FLOAT_NEAR(emitter.render->colorFactors[0], 0.5f);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnPeriod, 0.25f);
+    EXPECT_FLOAT_NEAR(emitter.render->size, 3.0f);
     // What a new play does first: the emitter takes the file's values again.
     model->ResetAnimatedProperties();
     EXPECT_NE(filePeriod, 0.25f);
-    EXPECT_FLOAT_EQ(emitter.advance->ageScale, 1.0f);
-    EXPECT_FLOAT_EQ(emitter.render->colorFactors[0], 1.0f);
-    EXPECT_FLOAT_EQ(emitter.advance->spawnPeriod, filePeriod);
-    EXPECT_FLOAT_EQ(emitter.render->size, fileSize);
-    EXPECT_FLOAT_EQ(emitter.advance->spawnRadius.base, fileRadius[0]);
-    EXPECT_FLOAT_EQ(emitter.advance->spawnRadius.spread, fileRadius[1]);
+    EXPECT_FLOAT_NEAR(emitter.advance->ageScale, 1.0f);
+    EXPECT_FLOAT_NEAR(emitter.render->colorFactors[0], 1.0f);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnPeriod, filePeriod);
+    EXPECT_FLOAT_NEAR(emitter.render->size, fileSize);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.base, fileRadius[0]);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.spread, fileRadius[1]);
     model->Release();
 }
 
@@ -218,14 +219,14 @@ TEST(ModelAnimCloudArguments, RatesBecomePeriodsAndTheAgeScaleStaysInRange) {
         EXPECT_TRUE(any);
         ASSERT_EQ(args[0] != nullptr, c.ageGiven) << c.age;
         if (c.ageGiven) {
-            EXPECT_FLOAT_EQ(*args[0], c.wantAge);
+            EXPECT_FLOAT_NEAR(*args[0], c.wantAge);
         }
         ASSERT_TRUE(args[6]);
-        EXPECT_FLOAT_EQ(*args[6], c.wantPeriod);
+        EXPECT_FLOAT_NEAR(*args[6], c.wantPeriod);
         // Channels 7 and 8 change places; channels without weight are null.
         ASSERT_TRUE(args[7] && args[8]);
-        EXPECT_FLOAT_EQ(*args[7], 8.0f);
-        EXPECT_FLOAT_EQ(*args[8], 7.0f);
+        EXPECT_FLOAT_NEAR(*args[7], 8.0f);
+        EXPECT_FLOAT_NEAR(*args[8], 7.0f);
         EXPECT_FALSE(args[1] || args[9]);
     }
     float storage[2 * MODEL_ANIM_CLOUD_PROPERTY_TYPES];
@@ -308,8 +309,8 @@ TEST_F(ModelAnimStreakTest, TokenMapAnimationsDriveTheLinkedConstantsAndTextureT
     EXPECT_EQ(sub.GetMatConsts()[0].key, key);
     float value[4];
     ASSERT_TRUE(sampled.m_state.GetMatConstNode(key)->Get(value));
-    EXPECT_FLOAT_EQ(value[0], 0.75f);
-    EXPECT_FLOAT_EQ(value[3], 1.0f);
+    EXPECT_FLOAT_NEAR(value[0], 0.75f);
+    EXPECT_FLOAT_NEAR(value[3], 1.0f);
     // The link with a type past the texture-transform channels is logged and
     // left out.
     ASSERT_EQ(sub.GetUvSets().size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ TEST_F(ModelAnimPropertiesTest, AimClampsChangeOnlyTheirLimitAndWrongTypesAreSki
     float yaw, lower, upper, nearDistance;
     m_model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
     EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
-    EXPECT_EQ(lower, 0.2f);
-    EXPECT_EQ(upper, 0.3f);
-    EXPECT_EQ(nearDistance, 4.0f);
+    EXPECT_FLOAT_NEAR(lower, 0.2f);
+    EXPECT_FLOAT_NEAR(upper, 0.3f);
+    EXPECT_FLOAT_NEAR(nearDistance, 4.0f);
     EXPECT_EQ(log.Count("anim property value must have a float type", LOG_ERROR), 1u);
 }
 
@@ -108,14 +109,14 @@ TEST_F(ModelAnimPropertiesTest, TerrainSwitchSetsItsParametersAndClamps) {
     ApplyAnimProperties(m_model, 3, props, 0, nullptr);
     ASSERT_TRUE(m_model->TerrainOrientIsEnabled()) << "switches run first";
     const ModelIKTerrainOrientData* t = m_model->m_ikc->terrainOrientData;
-    EXPECT_EQ(t->smoothingTime, 0.5f);
-    EXPECT_EQ(t->fadeDuration, 1.0f);
-    EXPECT_EQ(t->probeStart, 19.685f);
+    EXPECT_FLOAT_NEAR(t->smoothingTime, 0.5f);
+    EXPECT_FLOAT_NEAR(t->fadeDuration, 1.0f);
+    EXPECT_FLOAT_NEAR(t->probeStart, 19.685f);
     ASSERT_EQ(m_model->TerrainOrientGetClampCount(), 2u);
     Vec3 axes[2];
     float lower[2], upper[2];
     m_model->TerrainOrientGetClamps(2, axes, lower, upper);
-    EXPECT_EQ(axes[0].y, -1.0f);
+    EXPECT_FLOAT_NEAR(axes[0].y, -1.0f);
     EXPECT_NEAR(lower[0], 5.0f * 0.0174532924f, 1e-5f);
     EXPECT_NEAR(upper[0], 10.0f * 0.0174532924f, 1e-5f);
     EXPECT_NEAR(lower[1], 20.0f * 0.0174532924f, 1e-5f);

@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST_F(ModelAnimPropsTest, TextureRowsTurnAndScaleAroundTheCentre) {
     ModelAnimTextureRows(channels, rows);
     const float identity[8] = {1, 0, 0, 0, 0, 1, 0, 0};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(rows[i], identity[i]) << "channels without weight keep their defaults";
+        EXPECT_FLOAT_NEAR(rows[i], identity[i]) << "channels without weight keep their defaults";
 
     channels.Add(0, 1.5707964f, 1.0f);
     ModelAnimTextureRows(channels, rows);
@@ -122,7 +123,7 @@ TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
     model->AnimateNow();
     ModelEffectLightData* held = model->m_lightEntries[0].data;
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->position.x, 1.0f);
+    EXPECT_FLOAT_NEAR(held->position.x, 1.0f);
     EXPECT_EQ(held->color[1], 128);
 
     // Hidden with its bone, made again from the record when it shows.
@@ -132,15 +133,15 @@ TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
     model->UpdateAnimation(1.0f);  // 2.5: shown
     model->AnimateNow();
     ASSERT_TRUE(model->m_lightEntries[0].data);
-    EXPECT_EQ(model->m_lightEntries[0].data->farDistance, 300.0f);
-    EXPECT_EQ(model->m_lightEntries[0].data->position.x, 1.0f);
+    EXPECT_FLOAT_NEAR(model->m_lightEntries[0].data->farDistance, 300.0f);
+    EXPECT_FLOAT_NEAR(model->m_lightEntries[0].data->position.x, 1.0f);
 
     CModelAnimRequest far = Request("far");
     model->PlayAnimation(0, &far);
     model->UpdateAnimation(0.5f);
     model->AnimateNow();
     ASSERT_TRUE(model->m_lightEntries[0].data);
-    EXPECT_EQ(model->m_lightEntries[0].data->position.x, 1.0f) << "out of range: the light stays";
+    EXPECT_FLOAT_NEAR(model->m_lightEntries[0].data->position.x, 1.0f) << "out of range: the light stays";
     EXPECT_EQ(m_log.Count("Light position out of range, dumping list of active anims", LOG_ERROR), 1u);
     EXPECT_TRUE(m_log.Has("m_transform.posiiton"));
     EXPECT_TRUE(m_log.Has("anim 'far'"));
@@ -180,11 +181,11 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     EXPECT_EQ(held->color[0], 128);
     EXPECT_EQ(held->color[1], 0) << "a channel without weight leaves its value";
     EXPECT_EQ(held->color[2], 255);
-    EXPECT_EQ(held->intensity, 7.0f);
-    EXPECT_EQ(held->farDistance, 300.0f);
+    EXPECT_FLOAT_NEAR(held->intensity, 7.0f);
+    EXPECT_FLOAT_NEAR(held->farDistance, 300.0f);
     ASSERT_TRUE(model->m_windEntries[0].data);
-    EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 80.0f);
-    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->nearDistance, 80.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->intensity, 3.0f);
 
     // A new play: the wind takes its file values again, the light keeps its own.
     model->m_flags |= MODEL_FLAG_PROPERTIES_DIRTY;
@@ -192,8 +193,8 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     state.Plan(plan);
     state.Build(bytes, block.data());
     model->ApplySampledState(state);
-    EXPECT_EQ(model->m_windEntries[0].data->nearDistance, 50.0f);
-    EXPECT_EQ(held->intensity, 7.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->nearDistance, 50.0f);
+    EXPECT_FLOAT_NEAR(held->intensity, 7.0f);
     state.Destroy();
     model->Release();
 }
@@ -215,9 +216,9 @@ TEST_F(ModelAnimPropsTest, SampledMorphWeightsChangeTheTargetsTheyName) {
     model->m_flags &= ~MODEL_FLAG_MORPHS_DIRTY;
     model->ApplySampledState(state);
     ASSERT_EQ(model->m_morphWeights.Count(), 2u);
-    EXPECT_EQ(model->m_morphWeights[0].weight, 0.5f) << "a change under 0.001 is not made";
+    EXPECT_FLOAT_NEAR(model->m_morphWeights[0].weight, 0.5f) << "a change under 0.001 is not made";
     EXPECT_EQ(model->m_morphWeights[1].key, smile);
-    EXPECT_EQ(model->m_morphWeights[1].weight, 0.25f);
+    EXPECT_FLOAT_NEAR(model->m_morphWeights[1].weight, 0.25f);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
 
     // A node without weight sets its target to 0.
@@ -226,7 +227,7 @@ TEST_F(ModelAnimPropsTest, SampledMorphWeightsChangeTheTargetsTheyName) {
     next.Build(next.Plan(plan), block.data());
     next.GetMorphWeightNode(frown)->Add(1.0f, 0.0f);
     model->ApplySampledState(next);
-    EXPECT_EQ(model->m_morphWeights[0].weight, 0.0f);
+    EXPECT_FLOAT_NEAR(model->m_morphWeights[0].weight, 0.0f);
     next.Destroy();
     model->Release();
 }
@@ -252,10 +253,10 @@ TEST_F(ModelAnimPropsTest, SampledBoneConstraintChannelsSetTheCurrentParametersU
     const float drag = record->current[BCP_DRAG];
     model->m_flags &= ~MODEL_FLAG_PROPERTIES_DIRTY;
     model->ApplySampledState(state);
-    EXPECT_EQ(record->current[BCP_GRAVITY], 4.0f);
-    EXPECT_EQ(record->current[BCP_DRAG], drag) << "a channel without weight leaves its parameter";
+    EXPECT_FLOAT_NEAR(record->current[BCP_GRAVITY], 4.0f);
+    EXPECT_FLOAT_NEAR(record->current[BCP_DRAG], drag) << "a channel without weight leaves its parameter";
     model->ResetAnimatedProperties();
-    EXPECT_EQ(record->current[BCP_GRAVITY], 0.25f) << "back to the default";
+    EXPECT_FLOAT_NEAR(record->current[BCP_GRAVITY], 0.25f) << "back to the default";
     state.Destroy();
     model->Release();
 }

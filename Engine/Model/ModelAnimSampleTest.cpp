@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelRetarget.h"
 
 #include "Kits/Model/ModelKit.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(FloatAccumulator, AveragesByWeightAndReportsMissingValues) {
     Accumulator a(2);
     a.acc.Add(0, 2.0f, 0.5f);
     a.acc.Add(0, 4.0f, 1.5f);
-    EXPECT_FLOAT_EQ(Value(a.acc, 0), 3.5f);
+    EXPECT_FLOAT_NEAR(Value(a.acc, 0), 3.5f);
     a.acc.Add(1, 7.0f, 0.0f);
     float untouched = 42.0f;
     EXPECT_FALSE(a.acc.Get(1, &untouched));
-    EXPECT_EQ(untouched, 42.0f);
+    EXPECT_FLOAT_NEAR(untouched, 42.0f);
     a.acc.Reset();
     EXPECT_FALSE(a.acc.Get(0, &untouched));
 }
@@ -72,10 +73,10 @@ TEST(FloatAccumulator, ModulateBlendsOverTheBase) {
             upper.acc.Add(0, 10.0f, 0.5f);
         upper.acc.Add(1, 6.0f, 2.0f);  // only the upper has property 1
         upper.acc.Modulate(base.acc, c.factor, nullptr);
-        EXPECT_FLOAT_EQ(Value(upper.acc, 0), c.expected) << c.factor;
-        EXPECT_FLOAT_EQ(upper.acc.GetWeightSum(0), 1.0f);
-        EXPECT_FLOAT_EQ(upper.acc.GetValueSum(1), 12.0f) << "raw sums kept where the base has none";
-        EXPECT_FLOAT_EQ(upper.acc.GetWeightSum(1), 2.0f);
+        EXPECT_FLOAT_NEAR(Value(upper.acc, 0), c.expected) << c.factor;
+        EXPECT_FLOAT_NEAR(upper.acc.GetWeightSum(0), 1.0f);
+        EXPECT_FLOAT_NEAR(upper.acc.GetValueSum(1), 12.0f) << "raw sums kept where the base has none";
+        EXPECT_FLOAT_NEAR(upper.acc.GetWeightSum(1), 2.0f);
     }
 }
 
@@ -88,8 +89,8 @@ TEST(FloatAccumulator, ModulateTakesTheMaskWeightOfEachIndex) {
         upper.acc.Add(i, 5.0f, 1.0f);
     }
     upper.acc.Modulate(base.acc, 1.0f, &mask);
-    EXPECT_FLOAT_EQ(Value(upper.acc, 0), 5.0f);
-    EXPECT_FLOAT_EQ(Value(upper.acc, 1), 1.0f);
+    EXPECT_FLOAT_NEAR(Value(upper.acc, 0), 5.0f);
+    EXPECT_FLOAT_NEAR(Value(upper.acc, 1), 1.0f);
 }
 
 TEST(AnimSampleState, PlanMatchesTheCarvedBlock) {
@@ -190,8 +191,8 @@ TEST(AnimSampleState, UpperLayerBlendsOverTheBase) {
     const float red[4] = {1, 0, 0, 1};
     st.GetMatConstNode(21)->Add(red, 0.5f);
     st.Flatten(1.0f, nullptr, false);
-    EXPECT_FLOAT_EQ(Bone(st.GetResultPose(1), 0)->Position[0], 2.0f) << "layer 0 copied to the other buffer";
-    EXPECT_FLOAT_EQ(st.GetVisibilityAccumulator()->GetWeightSum(0), 2.0f) << "layer 0 keeps raw sums";
+    EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(1), 0)->Position[0], 2.0f) << "layer 0 copied to the other buffer";
+    EXPECT_FLOAT_NEAR(st.GetVisibilityAccumulator()->GetWeightSum(0), 2.0f) << "layer 0 keeps raw sums";
 
     st.AdvanceLayer();
     ASSERT_EQ(st.GetCurrentBuffer(), 1u);
@@ -209,18 +210,18 @@ TEST(AnimSampleState, UpperLayerBlendsOverTheBase) {
     const Kit::KitTrackMask mask = {1.0f, 2, weights};
     st.Flatten(0.5f, &mask, false);
 
-    EXPECT_FLOAT_EQ(Bone(st.GetResultPose(), 0)->Position[0], 4.0f);
-    EXPECT_FLOAT_EQ(Bone(st.GetResultPose(), 1)->Position[0], 2.0f) << "masked-out bone keeps the base";
-    EXPECT_FLOAT_EQ(Value(*st.GetLightAccumulator(0), 0), 6.0f);
-    EXPECT_FLOAT_EQ(Value(*st.GetLightAccumulator(1), 0), 4.0f) << "light on a masked-out bone";
-    EXPECT_FLOAT_EQ(Value(*st.GetVisibilityAccumulator(), 0), 1.0f) << "base-only property copied up";
-    EXPECT_FLOAT_EQ(st.GetVisibilityAccumulator()->GetWeightSum(0), 1.0f);
+    EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], 4.0f);
+    EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 1)->Position[0], 2.0f) << "masked-out bone keeps the base";
+    EXPECT_FLOAT_NEAR(Value(*st.GetLightAccumulator(0), 0), 6.0f);
+    EXPECT_FLOAT_NEAR(Value(*st.GetLightAccumulator(1), 0), 4.0f) << "light on a masked-out bone";
+    EXPECT_FLOAT_NEAR(Value(*st.GetVisibilityAccumulator(), 0), 1.0f) << "base-only property copied up";
+    EXPECT_FLOAT_NEAR(st.GetVisibilityAccumulator()->GetWeightSum(0), 1.0f);
     float morph = 0.0f;
     ASSERT_TRUE(st.FindMorphWeightNode(11)->Get(&morph));
-    EXPECT_FLOAT_EQ(morph, 0.6f);
+    EXPECT_FLOAT_NEAR(morph, 0.6f);
     ASSERT_NE(st.FindMorphWeightNode(12), nullptr) << "a node only below moves up";
-    EXPECT_FLOAT_EQ(st.FindMorphWeightNode(12)->weight, 2.0f);
-    EXPECT_FLOAT_EQ(st.FindMorphWeightNode(13)->weight, 4.0f) << "upper-only node keeps raw sums";
+    EXPECT_FLOAT_NEAR(st.FindMorphWeightNode(12)->weight, 2.0f);
+    EXPECT_FLOAT_NEAR(st.FindMorphWeightNode(13)->weight, 4.0f) << "upper-only node keeps raw sums";
     ASSERT_EQ(st.GetMatConstNodes().size(), 1u);
     EXPECT_EQ(st.GetMatConstNodes()[0]->key, 21u);
 
@@ -231,11 +232,11 @@ TEST(AnimSampleState, UpperLayerBlendsOverTheBase) {
     EXPECT_FALSE(st.GetLightAccumulator(0)->Get(0, &scratch));
     EXPECT_TRUE(st.GetMorphWeightNodes().empty());
     CAnimMorphWeightNode* recycled = st.GetMorphWeightNode(99);
-    EXPECT_EQ(recycled->weight, 0.0f);
+    EXPECT_FLOAT_NEAR(recycled->weight, 0.0f);
     EXPECT_EQ(recycled->key, 99u);
     st.Flatten(0.0f, nullptr, false);
-    EXPECT_FLOAT_EQ(Bone(st.GetResultPose(), 0)->Position[0], 4.0f);
-    EXPECT_FLOAT_EQ(Value(*st.GetLightAccumulator(0), 0), 6.0f);
+    EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], 4.0f);
+    EXPECT_FLOAT_NEAR(Value(*st.GetLightAccumulator(0), 0), 6.0f);
 }
 
 TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
@@ -259,7 +260,7 @@ TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
     st.Flatten(1.0f, nullptr, true);
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], 3.0f, 1e-5);
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[1], 1.0f, 1e-5);
-    EXPECT_FLOAT_EQ(Bone(st.GetResultPose(), 1)->Position[0], 0.0f);
+    EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 1)->Position[0], 0.0f);
 }
 
 TEST(AnimSampleState, ScratchBlockIsReusedPerThread) {

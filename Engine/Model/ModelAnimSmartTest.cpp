@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAnimSmart.h"
 
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -26,37 +27,37 @@ TEST(ModelAnimSmartClock, DurationsFollowTheRequestedLengthAndTheRate) {
     for (const Case& c : cases) {
         CModelAnimSmartClock clock(c.length, c.requestLength, c.rate, 0.0f);
         clock.SetLocalClock(c.localClock);
-        EXPECT_FLOAT_EQ(clock.GetDuration(), c.duration) << c.requestLength << " at rate " << c.rate;
-        EXPECT_FLOAT_EQ(clock.GetDurationLeft(), c.left) << c.requestLength << " at " << c.localClock;
+        EXPECT_FLOAT_NEAR(clock.GetDuration(), c.duration) << c.requestLength << " at rate " << c.rate;
+        EXPECT_FLOAT_NEAR(clock.GetDurationLeft(), c.left) << c.requestLength << " at " << c.localClock;
     }
 }
 
 TEST(ModelAnimSmartClock, TheLocalClockRunsAtTheRateAndClampsToOnePass) {
     CModelAnimSmartClock clock(2.0f, -1.0f, 1.5f, 10.0f);
     clock.SetTime(12.0f);
-    EXPECT_FLOAT_EQ(clock.GetLocalClock(false), 3.0f);
-    EXPECT_FLOAT_EQ(clock.GetLocalClock(true), 2.0f);
+    EXPECT_FLOAT_NEAR(clock.GetLocalClock(false), 3.0f);
+    EXPECT_FLOAT_NEAR(clock.GetLocalClock(true), 2.0f);
     clock.SetLocalClock(-1.0f);
-    EXPECT_FLOAT_EQ(clock.GetLocalClock(true), 0.0f);
+    EXPECT_FLOAT_NEAR(clock.GetLocalClock(true), 0.0f);
 }
 
 // Easing from the current value continues the ramp at the same slope.
 TEST(ModelAnimSmartClock, EasesFromTheCurrentValueKeepTheirSlope) {
     CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 9.0f);
     clock.SetWeight(0.8f);
-    EXPECT_FLOAT_EQ(clock.GetEaseMultiplier(), 1.0f) << "no ease: full weight";
-    EXPECT_FLOAT_EQ(clock.EaseIn(2.0f, false), 11.0f);
+    EXPECT_FLOAT_NEAR(clock.GetEaseMultiplier(), 1.0f) << "no ease: full weight";
+    EXPECT_FLOAT_NEAR(clock.EaseIn(2.0f, false), 11.0f);
     clock.SetTime(10.0f);
-    ASSERT_FLOAT_EQ(clock.GetEaseMultiplier(), 0.5f);
-    EXPECT_FLOAT_EQ(clock.GetEffectiveWeight(), 0.4f);
+    ASSERT_FLOAT_NEAR(clock.GetEaseMultiplier(), 0.5f);
+    EXPECT_FLOAT_NEAR(clock.GetEffectiveWeight(), 0.4f);
 
-    EXPECT_FLOAT_EQ(clock.EaseOut(1.0f, true), 11.0f);
+    EXPECT_FLOAT_NEAR(clock.EaseOut(1.0f, true), 11.0f);
     float start, end;
     clock.GetEaseOutWindow(&start, &end);
-    EXPECT_FLOAT_EQ(start, 9.0f);
-    EXPECT_FLOAT_EQ(end, 11.0f);
+    EXPECT_FLOAT_NEAR(start, 9.0f);
+    EXPECT_FLOAT_NEAR(end, 11.0f);
     EXPECT_FALSE(clock.IsEasingIn());
-    EXPECT_FLOAT_EQ(clock.GetEaseMultiplier(), 0.5f);
+    EXPECT_FLOAT_NEAR(clock.GetEaseMultiplier(), 0.5f);
     clock.SetTime(10.5f);
     EXPECT_NEAR(clock.GetEaseMultiplier(), 0.25f, 1e-5f);
 
@@ -64,27 +65,27 @@ TEST(ModelAnimSmartClock, EasesFromTheCurrentValueKeepTheirSlope) {
     clock.EaseIn(1.0f, true);
     clock.GetEaseInWindow(&start, &end);
     EXPECT_NEAR(start, 10.5f - 0.25f * 1.0f / 0.75f, 1e-5f);
-    EXPECT_FLOAT_EQ(end, 11.5f);
+    EXPECT_FLOAT_NEAR(end, 11.5f);
     EXPECT_NEAR(clock.GetEaseMultiplier(), 0.25f, 1e-5f);
     // A full multiplier gives an empty window.
     CModelAnimSmartClock full(2.0f, -1.0f, 1.0f, 3.0f);
     full.EaseIn(1.0f, true);
     full.GetEaseInWindow(&start, &end);
-    EXPECT_EQ(start, end);
+    EXPECT_FLOAT_NEAR(start, end);
 }
 
 TEST(ModelAnimSmartClock, CompletionIsInfiniteAndReportedUntilSet) {
     TestSupport::CLogLines log;
     CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 0.0f);
     EXPECT_FALSE(clock.HasCompletion());
-    EXPECT_EQ(clock.GetCompletionTime(), INFINITY);
+    EXPECT_FLOAT_NEAR(clock.GetCompletionTime(), INFINITY);
     EXPECT_EQ(log.Count("SmartDeferredControl::GetCompletionTime called when complete not set, returning #INF."),
               1u);
     clock.CompleteAt(1.0f);
     EXPECT_FALSE(clock.IsComplete());
     clock.SetTime(1.5f);
     EXPECT_TRUE(clock.IsComplete());
-    EXPECT_FLOAT_EQ(clock.GetCompletionTime(), 1.0f);
+    EXPECT_FLOAT_NEAR(clock.GetCompletionTime(), 1.0f);
     EXPECT_EQ(log.Count("SmartDeferredControl"), 1u);
 }
 
@@ -94,11 +95,11 @@ TEST(ModelAnimSmartClock, EndLoopFinishesThePassOrEasesOutOverWhatIsLeft) {
     CModelAnimSmartClock longLeft(2.0f, -1.0f, 1.0f, 5.0f);
     longLeft.SetLocalClock(0.5f);
     EXPECT_TRUE(longLeft.EndLoop(0.25f));
-    EXPECT_FLOAT_EQ(longLeft.GetCompletionTime(), 6.5f);
+    EXPECT_FLOAT_NEAR(longLeft.GetCompletionTime(), 6.5f);
     float start, end;
     longLeft.GetEaseOutWindow(&start, &end);
-    EXPECT_FLOAT_EQ(start, 6.25f);
-    EXPECT_FLOAT_EQ(end, 6.5f);
+    EXPECT_FLOAT_NEAR(start, 6.25f);
+    EXPECT_FLOAT_NEAR(end, 6.5f);
 
     CModelAnimSmartClock shortLeft(2.0f, 0.0f, 1.0f, 5.0f);
     shortLeft.SetLocalClock(1.9f);

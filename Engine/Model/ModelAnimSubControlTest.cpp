@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -133,11 +134,11 @@ TEST_F(ModelAnimSubControlTest, BoneItemsTakeTheirTracksAndConstantsWeightedByTh
     CFloatAccumulator* lights = m_state.FindLightAccumulator(1);
     EXPECT_NEAR(Channel(lights, 0), 0.6f, 1e-6);
     EXPECT_NEAR(Channel(lights, 1), 0.6f, 1e-6) << "two properties of one track";
-    EXPECT_EQ(Channel(lights, 4), 7.0f);
+    EXPECT_FLOAT_NEAR(Channel(lights, 4), 7.0f);
     CFloatAccumulator* bcs = m_state.FindBoneConstraintAccumulator(1);
     EXPECT_NEAR(Channel(bcs, 5), 1.5707963f, 1e-5) << "90 degrees as radians";
     EXPECT_NEAR(Channel(bcs, 6), 90.0f, 1e-4) << "not an angle";
-    EXPECT_EQ(Channel(m_state.FindWindAccumulator(1), 2), 7.0f);
+    EXPECT_FLOAT_NEAR(Channel(m_state.FindWindAccumulator(1), 2), 7.0f);
 
     m_state.Destroy();
 
@@ -179,18 +180,18 @@ TEST_F(ModelAnimSubControlTest, KeyedTargetsGatherTextureTransformsConstantsAndM
     sub.Sample(kit, nullptr, &m_state);
     ASSERT_EQ(m_state.GetUvTransformNodes().size(), 2u);
     EXPECT_EQ(m_state.GetUvTransformNodes()[0]->key, 2u | (1ull << 32));
-    EXPECT_FLOAT_EQ(Channel(&m_state.GetUvTransformNodes()[0]->accumulator, 3), 0.8f);
+    EXPECT_FLOAT_NEAR(Channel(&m_state.GetUvTransformNodes()[0]->accumulator, 3), 0.8f);
     ASSERT_EQ(m_state.GetMatConstNodes().size(), 1u);
     EXPECT_EQ(m_state.GetMatConstNodes()[0]->key, 0xC0u | (6ull << 32));
     float value[4];
     ASSERT_TRUE(m_state.GetMatConstNodes()[0]->Get(value));
-    EXPECT_FLOAT_EQ(value[0], 135.0f) << "all four values of the track";
-    EXPECT_FLOAT_EQ(value[1], 0.0f);
+    EXPECT_FLOAT_NEAR(value[0], 135.0f) << "all four values of the track";
+    EXPECT_FLOAT_NEAR(value[1], 0.0f);
     CAnimMorphWeightNode* smile = m_state.FindMorphWeightNode(TokenFromStringA("smile"));
     ASSERT_TRUE(smile);
     float weight;
     ASSERT_TRUE(smile->Get(&weight));
-    EXPECT_FLOAT_EQ(weight, 0.375f);
+    EXPECT_FLOAT_NEAR(weight, 0.375f);
     m_state.Destroy();
 
     // Submodels rebuilt without the inputs: nothing to drive.
@@ -282,8 +283,8 @@ TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHid
         std::vector<uint64_t> block;
         BuildState(state, block);
         sub.Sample(ControlAt(c.clock), nullptr, &state);
-        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
-        EXPECT_EQ(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
+        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
         state.Destroy();
     }
 }

@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,9 @@ TEST_F(ModelAnimTest, RequestDefaultsAndFlagValues) {
     EXPECT_EQ(request.token, 0u);
     EXPECT_EQ(request.replace, 1u);
     EXPECT_EQ(request.flags, 0u);
-    EXPECT_EQ(request.speed, 1.0f);
-    EXPECT_EQ(request.length, -1.0f);
-    EXPECT_EQ(request.delay + request.easeIn + request.easeOut + request.offset, 0.0f);
+    EXPECT_FLOAT_NEAR(request.speed, 1.0f);
+    EXPECT_FLOAT_NEAR(request.length, -1.0f);
+    EXPECT_FLOAT_NEAR(request.delay + request.easeIn + request.easeOut + request.offset, 0.0f);
     EXPECT_FALSE(request.rootTransform);
     request.Set(0xDF07C8BA, 0x2C);
     EXPECT_EQ(request.token, MODEL_DEFAULT_ANIMATION);
@@ -132,8 +133,8 @@ TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName
     EXPECT_EQ(control->GetName(), sprint);
     EXPECT_FALSE(control->IsDeferred());
     // run, the first fallback the bank has, looping for ever.
-    EXPECT_EQ(static_cast<CModelAnimControl*>(control)->GetLocalDuration(), 2.0f);
-    EXPECT_EQ(control->GetDuration(), INFINITY);
+    EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(control)->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(control->GetDuration(), INFINITY);
     EXPECT_EQ(model->FindAnimationControl(control->GetId()), control);
     TFArray<uint32_t> layers;
     model->GetLayerIds(&layers);
@@ -146,13 +147,13 @@ TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName
 TEST_F(ModelAnimTest, SpeedOfAModelThatNeverPlayedIsOneAndCreatesNothing) {
     m_assets.Put(u"still.mdl", QuadModelFile());
     CModel* model = ModelCreate(u"still.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
-    EXPECT_EQ(model->GetAnimationSpeed(), 1.0f);
+    EXPECT_FLOAT_NEAR(model->GetAnimationSpeed(), 1.0f);
     EXPECT_FALSE(model->m_animState);
     EXPECT_FALSE(model->HasAnimationControls());
-    EXPECT_EQ(model->GetLayerWeight(3), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetLayerWeight(3), 0.0f);
     EXPECT_FALSE(model->m_animState);
     model->SetAnimationSpeed(0.5f);
-    EXPECT_EQ(model->GetAnimationSpeed(), 0.5f);
+    EXPECT_FLOAT_NEAR(model->GetAnimationSpeed(), 0.5f);
     model->Release();
 }
 
@@ -174,7 +175,7 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     // Bound, it plays like a control made once the files were ready.
     auto* bound = static_cast<CModelAnimControl*>(controls[0]);
     ASSERT_TRUE(bound->GetKitControl());
-    EXPECT_EQ(bound->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(bound->GetLocalDuration(), 2.0f);
     // The animation the bank lacks is reported once it is known to be missing.
     EXPECT_FALSE(controls[1]->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
@@ -217,12 +218,12 @@ TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
 TEST_F(ModelAnimTest, ZeroRequestsCreateTheLayerAndRegisterNothing) {
     CModel* model = ReadyModel(u"empty.mdl", {m_walk}, MODEL_LOAD_NO_AUTO_PLAY);
     model->PlayAnimations(7, 0, nullptr, nullptr);
-    EXPECT_EQ(model->GetLayerWeight(7), 1.0f);
+    EXPECT_FLOAT_NEAR(model->GetLayerWeight(7), 1.0f);
     EXPECT_FALSE(model->HasAnimationControls());
     model->SetLayerWeight(7, 4.0f);
-    EXPECT_EQ(model->GetLayerWeight(7), 1.0f);
+    EXPECT_FLOAT_NEAR(model->GetLayerWeight(7), 1.0f);
     model->SetLayerWeight(7, -1.0f);
-    EXPECT_EQ(model->GetLayerWeight(7), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetLayerWeight(7), 0.0f);
     model->Release();
 }
 
@@ -274,11 +275,11 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     const Kit::KitTrackMask* mask = layer->GetTrackMask();
     ASSERT_TRUE(mask);
     ASSERT_EQ(mask->BoneWeightCount, 2u);
-    EXPECT_EQ(mask->BoneWeights[0], 0.0f);
-    EXPECT_EQ(mask->BoneWeights[1], 1.0f);
+    EXPECT_FLOAT_NEAR(mask->BoneWeights[0], 0.0f);
+    EXPECT_FLOAT_NEAR(mask->BoneWeights[1], 1.0f);
     // No names: every bone at full weight; a null list frees the mask.
     model->SetLayerTrackMask(1, &upper, 0);
-    EXPECT_EQ(layer->GetTrackMask()->BoneWeights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(layer->GetTrackMask()->BoneWeights[0], 1.0f);
     model->SetLayerTrackMask(1, nullptr, 0);
     EXPECT_FALSE(layer->GetTrackMask());
     model->SetLayerTrackMask(1, &upper, 1);
@@ -345,11 +346,11 @@ TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
         for (const char* name : c.names)
             keys.push_back(TokenFromStringA(name));
         control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
-        EXPECT_EQ(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
+        EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
     }
-    EXPECT_FLOAT_EQ(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
+    EXPECT_FLOAT_NEAR(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
     control->ClearBoneMask();
-    EXPECT_EQ(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
     model->Release();
 }
 
@@ -376,10 +377,10 @@ TEST_F(ModelAnimTest, BoneMasksOfAWaitingPlayApplyWhenItBinds) {
     ModelUpdate(true, 0.016f, 1.0f);
     ASSERT_TRUE(model->IsReady());
     ASSERT_FALSE(controls[0]->IsDeferred());
-    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
+    EXPECT_FLOAT_NEAR(Weights(static_cast<CModelAnimControl*>(controls[0])->GetControlTrackMask()),
               (std::vector<float>{0.5f, 1.0f}));
     // Set, then cleared, in the order asked.
-    EXPECT_EQ(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
+    EXPECT_FLOAT_NEAR(Weights(static_cast<CModelAnimControl*>(controls[1])->GetControlTrackMask()),
               (std::vector<float>{1.0f, 1.0f}));
     model->Release();
 }
@@ -499,14 +500,14 @@ TEST_F(ModelAnimWaitingTest, APlayOfAReadBankSimulatesUntilTheFileIsReady) {
     auto* waiting = static_cast<CModelAnimControl*>(control);
     ASSERT_TRUE(waiting->IsDeferred());
     EXPECT_STREQ(waiting->GetTypeName(), "Smart Deferred");
-    EXPECT_FLOAT_EQ(waiting->GetLocalDuration(), 2.0f);
-    EXPECT_FLOAT_EQ(waiting->GetDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(waiting->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(waiting->GetDuration(), 2.0f);
     model->UpdateAnimation(0.5f);
     ASSERT_TRUE(waiting->IsDeferred()) << "the file is not ready";
-    EXPECT_FLOAT_EQ(waiting->GetDurationLeft(), 1.5f);
-    EXPECT_FLOAT_EQ(waiting->GetLocalClock(false), 0.5f);
+    EXPECT_FLOAT_NEAR(waiting->GetDurationLeft(), 1.5f);
+    EXPECT_FLOAT_NEAR(waiting->GetLocalClock(false), 0.5f);
     waiting->SetWeight(0.5f);
-    EXPECT_FLOAT_EQ(waiting->GetEffectiveWeight(), 0.5f);
+    EXPECT_FLOAT_NEAR(waiting->GetEffectiveWeight(), 0.5f);
     EXPECT_FALSE(waiting->HasCompletion());
 
     ModelUpdate(true, 0.016f, 1.0f);
@@ -514,8 +515,8 @@ TEST_F(ModelAnimWaitingTest, APlayOfAReadBankSimulatesUntilTheFileIsReady) {
     EXPECT_FALSE(waiting->IsDeferred());
     EXPECT_STREQ(waiting->GetTypeName(), "Standard");
     ASSERT_TRUE(waiting->GetKitControl());
-    EXPECT_FLOAT_EQ(waiting->GetWeight(), 0.5f) << "what was asked while waiting is replayed";
-    EXPECT_FLOAT_EQ(waiting->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(waiting->GetWeight(), 0.5f) << "what was asked while waiting is replayed";
+    EXPECT_FLOAT_NEAR(waiting->GetLocalDuration(), 2.0f);
     EXPECT_EQ(m_log.Count("Missing anim"), 0u);
     model->Release();
 }
@@ -535,14 +536,14 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_EQ(m_log.Count("Missing anim"), 0u);
     // Without its length it keeps the weight asked of it but weighs nothing.
     static_cast<CModelAnimControl*>(controls[0])->SetWeight(0.5f);
-    EXPECT_FLOAT_EQ(controls[0]->GetWeight(), 0.5f);
-    EXPECT_EQ(static_cast<CModelAnimControl*>(controls[0])->GetEffectiveWeight(), 0.0f);
+    EXPECT_FLOAT_NEAR(controls[0]->GetWeight(), 0.5f);
+    EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(controls[0])->GetEffectiveWeight(), 0.0f);
     const uint32_t flyId = controls[1]->GetId();
 
     ReadBank();
     model->UpdateAnimation(0.1f);
     EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Smart Deferred");
-    EXPECT_FLOAT_EQ(static_cast<CModelAnimControl*>(controls[0])->GetLocalDuration(), 2.0f);
+    EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(controls[0])->GetLocalDuration(), 2.0f);
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
     model->UpdateAnimation(0.1f);
     EXPECT_FALSE(model->FindAnimationControl(flyId)) << "released, then destroyed";

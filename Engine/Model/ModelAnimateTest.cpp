@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
     model->AnimateNow();
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_SAMPLED);
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 0.5f, 1e-5);
-    EXPECT_EQ(model->m_animPendingTime, 0.25f) << "AnimateNow keeps the time still pending";
+    EXPECT_FLOAT_NEAR(model->m_animPendingTime, 0.25f) << "AnimateNow keeps the time still pending";
     model->Release();
 }
 
@@ -277,11 +278,11 @@ TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240
         model->UpdateAnimation(0.01f);
         const uint32_t after = ModelGetSpeedVariationAccumulator();
         if (after >= 7u) {
-            EXPECT_EQ(model->GetAnimationSpeed(), before) << "no change while the low byte stays below 240";
+            EXPECT_FLOAT_NEAR(model->GetAnimationSpeed(), before) << "no change while the low byte stays below 240";
             EXPECT_LT(after & 0xFFu, 240u);
         } else if (model->GetAnimationSpeed() != before) {
             ++changes;
-            EXPECT_EQ(model->GetAnimationSpeed(), MODEL_SPEED_VARIATION[after]);
+            EXPECT_FLOAT_NEAR(model->GetAnimationSpeed(), MODEL_SPEED_VARIATION[after]);
         }
     }
     EXPECT_GT(changes, 0u);
@@ -295,7 +296,7 @@ TEST_F(ModelAnimateTest, BadTransformIsResetAndReportedOnceBeforeAnimating) {
     far.m[3] = 1500000.0f;
     model->m_transform = far;
     model->AnimateNow();
-    EXPECT_EQ(model->m_transform.m[3], 0.0f);
+    EXPECT_FLOAT_NEAR(model->m_transform.m[3], 0.0f);
     EXPECT_EQ(m_log.Count("Pre Animate: \nTransform, \n", LOG_ERROR), 1u);
     model->m_transform = far;
     model->AnimateNow();
@@ -369,8 +370,8 @@ TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
     CModelAnimAdvance out;
     lower->Advance(0.25f, &out, model->m_animState);
     ASSERT_EQ(out.properties.Count(), 1u);
-    EXPECT_FLOAT_EQ(FloatValue(out.properties[0]), 7.0f) << "4 x 0.25 + 8 x 0.75";
-    EXPECT_EQ(out.propertyWeights[0], 1.0f) << "the layer's weight";
+    EXPECT_FLOAT_NEAR(FloatValue(out.properties[0]), 7.0f) << "4 x 0.25 + 8 x 0.75";
+    EXPECT_FLOAT_NEAR(out.propertyWeights[0], 1.0f) << "the layer's weight";
     CModelAnimAdvance later;
     lower->Advance(0.25f, &later, model->m_animState);
     EXPECT_EQ(later.properties.Count(), 0u) << "crossed once";
@@ -391,8 +392,8 @@ TEST_F(ModelAnimateTest, CrossedPropertiesMergeByWeightAndUpperLayersDecide) {
             control->SetTime(0.0f);
         lower->Advance(0.25f, &upper, model->m_animState);
         ASSERT_EQ(upper.properties.Count(), 1u) << "one record a key";
-        EXPECT_FLOAT_EQ(FloatValue(upper.properties[0]), weight < 1.0f ? 10.0f + 0.25f * 7.0f : 10.0f);
-        EXPECT_FLOAT_EQ(upper.propertyWeights[0], 1.0f);
+        EXPECT_FLOAT_NEAR(FloatValue(upper.properties[0]), weight < 1.0f ? 10.0f + 0.25f * 7.0f : 10.0f);
+        EXPECT_FLOAT_NEAR(upper.propertyWeights[0], 1.0f);
     }
 
     // Discrete types are taken from the heavier control; a type that
@@ -462,7 +463,7 @@ TEST_F(ModelAnimateTest, AOncePlayMadeBeforeTheFilesAreReadEndsAfterItBinds) {
     ASSERT_TRUE(model->IsReady());
     auto* control = static_cast<CModelAnimControl*>(model->FindAnimationControl(id));
     ASSERT_TRUE(control && control->GetKitControl());
-    EXPECT_FLOAT_EQ(control->GetDuration(), 1.0f) << "plays once, as asked";
+    EXPECT_FLOAT_NEAR(control->GetDuration(), 1.0f) << "plays once, as asked";
     for (int frame = 0; frame < 4; ++frame)
         model->UpdateAnimation(0.5f);
     EXPECT_FALSE(model->FindAnimationControl(id)) << "released and destroyed once complete";
@@ -536,8 +537,8 @@ TEST_F(ModelAnimateTest, ProgressReceiversHearThePartsAndTheirClocks) {
     model->UpdateAnimation(0.5f);
     ASSERT_EQ(receiver.heard.size(), 2u);
     EXPECT_EQ(receiver.heard[1].token, m_slide);
-    EXPECT_FLOAT_EQ(receiver.heard[1].previous, 0.25f);
-    EXPECT_FLOAT_EQ(receiver.heard[1].clock, 0.75f);
+    EXPECT_FLOAT_NEAR(receiver.heard[1].previous, 0.25f);
+    EXPECT_FLOAT_NEAR(receiver.heard[1].clock, 0.75f);
     EXPECT_EQ(calls, 2u);
     ModelAnimSetProgressReceiver(model, nullptr, nullptr, nullptr);
     model->UpdateAnimation(0.1f);

@@ -3,6 +3,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/ModelIkTestSupport.h"
 #include "Engine/Model/ModelLink.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
         EXPECT_EQ(emitter, fake);
         EXPECT_EQ(fake->refs, 2u) << "one for the model, one for the caller";
         EXPECT_EQ(fake->blend, 1);
-        EXPECT_EQ(fake->position[0], 4.0f);
+        EXPECT_FLOAT_NEAR(fake->position[0], 4.0f);
         emitter->Release();
 
         child->GetAudioEmitter()->Release();

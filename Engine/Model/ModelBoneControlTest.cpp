@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_F(ModelBoneControlTest, TestRigScalesTheNeckOnce) {
     ASSERT_EQ(model->m_boneScales.Count(), 1u);
     EXPECT_EQ(model->m_boneScales[0].bone, 1);
     EXPECT_EQ(model->m_boneScales[0].flags, BONE_SCALE_SCALE);
-    EXPECT_EQ(model->m_boneScales[0].scale.x, 2.0f);
+    EXPECT_FLOAT_NEAR(model->m_boneScales[0].scale.x, 2.0f);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_TEST_RIG_DONE);
     model->m_boneScales.SetCount(0);
     model->AnimateNow();

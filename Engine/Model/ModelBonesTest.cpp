@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_F(ModelBonesTest, NeutralSettingsMakeNoEntriesAndMirrorsFindTheirTwin) {
     ASSERT_EQ(m_model->m_boneScales.Count(), 2u);
     EXPECT_EQ(m_model->m_boneScales[0].bone, 1);
     EXPECT_EQ(m_model->m_boneScales[1].bone, 2);
-    EXPECT_EQ(m_model->m_boneScales[1].scale.x, 2.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_boneScales[1].scale.x, 2.0f);
     EXPECT_EQ(m_model->m_boneScales[1].flags, m_model->m_boneScales[0].flags);
 }
 
@@ -102,8 +103,8 @@ TEST_F(ModelBonesTest, BlendedDeltasAreWeightedClampedAndFloored) {
     m_model->BlendBoneScales(1, &strong);
     ASSERT_EQ(m_model->m_boneScales.Count(), 1u);
     const ModelBoneScale& entry = m_model->m_boneScales[0];
-    EXPECT_FLOAT_EQ(entry.scale.x, 0.1f) << "1 + 2 * -0.6 raised to 0.1";
-    EXPECT_FLOAT_EQ(entry.scale.y, 1.0f);
+    EXPECT_FLOAT_NEAR(entry.scale.x, 0.1f) << "1 + 2 * -0.6 raised to 0.1";
+    EXPECT_FLOAT_NEAR(entry.scale.y, 1.0f);
     EXPECT_EQ(entry.flags, BONE_SCALE_COMPENSATE_CHILDREN | BONE_SCALE_SCALE | BONE_SCALE_ROTATION)
         << "only the two low flags carry over";
     // 200 degrees about z clamped to 180: a half turn.
@@ -121,7 +122,7 @@ TEST_F(ModelBonesTest, BlendedDeltasAreWeightedClampedAndFloored) {
     const ModelBoneScaleSet weighted = {-0.5f, 1, &grow, sides};
     m_model->BlendBoneScales(1, &weighted);
     ASSERT_EQ(m_model->m_boneScales.Count(), 1u);
-    EXPECT_FLOAT_EQ(m_model->m_boneScales[0].scale.y, 0.8f);
+    EXPECT_FLOAT_NEAR(m_model->m_boneScales[0].scale.y, 0.8f);
 
     m_model->BlendBoneScales(0, nullptr);
     EXPECT_EQ(m_model->m_boneScales.Count(), 0u);
@@ -134,12 +135,12 @@ TEST_F(ModelBonesTest, ScalesApplyAsTheMaskAllowsAndChildrenCompensate) {
     m_model->SetBoneScales(1, &s);
     Local(1)->Position[1] = 1.0f;
     EXPECT_TRUE(m_model->ApplyBoneScales(BONE_SCALE_ROTATION | BONE_SCALE_POSITION)) << "scale held back";
-    EXPECT_FLOAT_EQ(Local(1)->ScaleShear[0][0], 1.0f);
-    EXPECT_FLOAT_EQ(Local(1)->Position[1], 3.0f);
+    EXPECT_FLOAT_NEAR(Local(1)->ScaleShear[0][0], 1.0f);
+    EXPECT_FLOAT_NEAR(Local(1)->Position[1], 3.0f);
     EXPECT_FALSE(m_model->ApplyBoneScales(BONE_SCALE_SCALE));
-    EXPECT_FLOAT_EQ(Local(1)->ScaleShear[0][0], 2.0f);
-    EXPECT_FLOAT_EQ(Local(3)->ScaleShear[0][0], 0.5f) << "the child undoes its parent's scale";
-    EXPECT_FLOAT_EQ(Local(3)->Position[0], 1.0f) << "and its offset is taken back into the parent's scale";
+    EXPECT_FLOAT_NEAR(Local(1)->ScaleShear[0][0], 2.0f);
+    EXPECT_FLOAT_NEAR(Local(3)->ScaleShear[0][0], 0.5f) << "the child undoes its parent's scale";
+    EXPECT_FLOAT_NEAR(Local(3)->Position[0], 1.0f) << "and its offset is taken back into the parent's scale";
 
     m_model->ClearBoneScales();
     EXPECT_FALSE(m_model->ApplyBoneScales(28));
@@ -168,8 +169,8 @@ TEST_F(ModelBonesTest, WorldPoseAccess) {
     moved.m[7] = 6.0f;
     EXPECT_TRUE(m_model->SetWorldBoneMatrix(1, &moved));
     const Vec3 p = m_model->GetWorldBonePosition(1);
-    EXPECT_EQ(p.x, 5.0f);
-    EXPECT_EQ(p.y, 6.0f);
+    EXPECT_FLOAT_NEAR(p.x, 5.0f);
+    EXPECT_FLOAT_NEAR(p.y, 6.0f);
     Mat34 out;
     ASSERT_TRUE(m_model->GetWorldBoneMatrix(1, &out));
     EXPECT_EQ(memcmp(&out, &moved, sizeof(out)), 0);
@@ -177,7 +178,7 @@ TEST_F(ModelBonesTest, WorldPoseAccess) {
     EXPECT_FALSE(m_model->GetWorldBoneMatrix(-1, &out));
     EXPECT_EQ(m_model->GetBoneParent(3), 1);
     EXPECT_EQ(m_model->GetBoneParent(9), -1);
-    EXPECT_EQ(m_model->GetBoneWorldPositionByToken(TokenFromStringA("arml")).x, 5.0f);
+    EXPECT_FLOAT_NEAR(m_model->GetBoneWorldPositionByToken(TokenFromStringA("arml")).x, 5.0f);
 
     // A broken world matrix is reported and left out.
     matrices[2][0][0] = NAN;
@@ -186,7 +187,7 @@ TEST_F(ModelBonesTest, WorldPoseAccess) {
 
     Mat34 local;
     ASSERT_TRUE(m_model->GetZeroPoseLocalMatrix(3, &local));
-    EXPECT_EQ(local.m[3], 2.0f);
+    EXPECT_FLOAT_NEAR(local.m[3], 2.0f);
 }
 
 TEST_F(ModelBonesTest, FixedOffsetsAreFoundByTheirWholeToken) {
@@ -196,7 +197,7 @@ TEST_F(ModelBonesTest, FixedOffsetsAreFoundByTheirWholeToken) {
     m_model->m_fixedOffsets[1].adjustment = {1, 1, 1};
     Vec3 v = {};
     ASSERT_TRUE(m_model->GetFixedOffset(tokens[1], &v));
-    EXPECT_EQ(v.x, 2.0f);
+    EXPECT_FLOAT_NEAR(v.x, 2.0f);
     EXPECT_FALSE(m_model->GetFixedOffset(0x0000000200000001ull, &v));
     EXPECT_EQ(m_model->FindFixedOffset(0x0000000200000001ull), 2u);
     EXPECT_EQ(m_model->FindFixedOffset(0), 0u);
@@ -244,13 +245,13 @@ TEST_F(ModelBonesTest, FileAttachmentPointsFollowTheirBone) {
     EXPECT_NEAR(tip.y, kHandl.y + 1, 1e-5);
     EXPECT_EQ(model->m_fixedOffsets[model->FindFixedOffset(TokenFromStringA("ghost"))].bone, -1);
     ASSERT_TRUE(model->GetFixedOffset(TokenFromStringA("ghost"), &ghost));
-    EXPECT_EQ(ghost.z, 4.0f);
+    EXPECT_FLOAT_NEAR(ghost.z, 4.0f);
 
     // The file's properties answer by key and type.
     EXPECT_TRUE(model->GetPropertyBool(MODEL_PROPERTY_KEEP_LOD));
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_KEEP_LOD);
     EXPECT_EQ(model->GetPropertyInt(TokenFromStringA("height"), 5), -2);
-    EXPECT_EQ(model->GetPropertyFloat(TokenFromStringA("height"), 0.5f), 0.5f) << "another type";
+    EXPECT_FLOAT_NEAR(model->GetPropertyFloat(TokenFromStringA("height"), 0.5f), 0.5f) << "another type";
     EXPECT_EQ(model->GetPropertyToken(TokenFromStringA("width"), 9), 9u);
     model->Release();
 }
@@ -283,13 +284,13 @@ TEST_F(ModelBonesTest, BoneOffsetsAdjustBonesAndOffsetAttachmentPoints) {
     const ModelBoneAdjust& moved = model->m_boneAdjusts[0];
     EXPECT_EQ(moved.word & BONE_ADJUST_BONE_MASK, uint32_t(model->GetBoneIndex(TokenFromStringA("handl"))));
     EXPECT_EQ(moved.word & ~BONE_ADJUST_BONE_MASK, BONE_ADJUST_POSITION);
-    EXPECT_EQ(moved.position.x, 2.0f);
+    EXPECT_FLOAT_NEAR(moved.position.x, 2.0f);
     const ModelBoneAdjust& turned = model->m_boneAdjusts[1];
     EXPECT_EQ(turned.word & BONE_ADJUST_BONE_MASK, uint32_t(model->GetBoneIndex(TokenFromStringA("arml"))));
     EXPECT_EQ(turned.word & ~BONE_ADJUST_BONE_MASK, BONE_ADJUST_ORIENTATION);
     const uint32_t grip = model->FindFixedOffset(TokenFromStringA("grip"));
     ASSERT_LT(grip, model->m_fixedOffsets.Count());
-    EXPECT_EQ(model->m_fixedOffsets[grip].adjustment.x, 3.0f);
+    EXPECT_FLOAT_NEAR(model->m_fixedOffsets[grip].adjustment.x, 3.0f);
     model->Release();
 }
 

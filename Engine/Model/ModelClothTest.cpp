@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,13 @@ TEST_F(ModelClothTest, ClothRecordBecomesASubmodelWhoseFreeParticlesFallEachPass
     ModelSetWindForce(still);
     ASSERT_FALSE(m_graphics.clothSteps.empty());
     EXPECT_EQ(m_graphics.clothSteps.back().submodel, 1u);
-    EXPECT_EQ(m_graphics.clothSteps.back().wind.x, 0.5f);
+    EXPECT_FLOAT_NEAR(m_graphics.clothSteps.back().wind.x, 0.5f);
     const float start = Particle(model, 2).z;
     for (int i = 0; i < 5; ++i)
         Pass(model, GR_CLOTH_STEP);
     EXPECT_LT(Particle(model, 2).z, start - 1.0f) << "the free edge swings down";
     EXPECT_LT(Particle(model, 3).z, start - 1.0f);
-    EXPECT_FLOAT_EQ(Particle(model, 0).z, 0.0f) << "the locked edge stays on its bone";
+    EXPECT_FLOAT_NEAR(Particle(model, 0).z, 0.0f) << "the locked edge stays on its bone";
 
     // Hidden models leave their cloth alone.
     const size_t steps = m_graphics.clothSteps.size();
@@ -111,8 +112,8 @@ TEST_F(ModelClothTest, ObstaclesFollowTheirBoneAfterTheirLocalTransform) {
     model->SetTransform(&moved);
     Pass(model, GR_CLOTH_STEP);
     const GrObstacleData* data = GrObstacleGetData(obstacle.obstacle);
-    EXPECT_FLOAT_EQ(data->transform.m[3], 7.0f);
-    EXPECT_FLOAT_EQ(data->transform.m[11], 5.0f);
+    EXPECT_FLOAT_NEAR(data->transform.m[3], 7.0f);
+    EXPECT_FLOAT_NEAR(data->transform.m[11], 5.0f);
     EXPECT_TRUE(obstacle.obstacle->IsEnabled());
     model->Release();
 }

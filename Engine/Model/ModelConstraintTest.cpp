@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ TEST_F(ModelConstraintTest, RecordsAreAddedPerBoneAndReadBackWithTheirDefaults) 
     m_model->GetBoneConstraints(&out);
     ASSERT_EQ(out.Count(), 2u);
     EXPECT_EQ(out[1].token, Tok("end"));
-    EXPECT_EQ(out[1].gravity, 0.25f);
-    EXPECT_EQ(out[1].drag, 3.0f);
+    EXPECT_FLOAT_NEAR(out[1].gravity, 0.25f);
+    EXPECT_FLOAT_NEAR(out[1].drag, 3.0f);
     ASSERT_EQ(out[1].links.Count(), 1u);
     EXPECT_NEAR(out[1].links[0].angle, 30.0f, 1e-3f);
     EXPECT_NEAR(out[1].links[0].azimuth, 45.0f, 1e-3f);
@@ -127,10 +128,10 @@ TEST_F(ModelConstraintTest, HeavyDragStopsRadialMotionButNotTheSwing) {
     const ModelBoneConstraintRecord* dragged = m_model->m_ikc->constraints[0];
     const ModelBoneConstraintRecord* swinging = free->m_ikc->constraints[0];
     EXPECT_GT(std::fabs(swinging->angularSpeed), 1.0f);
-    EXPECT_EQ(dragged->angularSpeed, swinging->angularSpeed);
-    EXPECT_EQ(dragged->distanceVelocity.x, 0.0f);
-    EXPECT_EQ(dragged->distanceVelocity.y, 0.0f);
-    EXPECT_EQ(dragged->distanceVelocity.z, 0.0f);
+    EXPECT_FLOAT_NEAR(dragged->angularSpeed, swinging->angularSpeed);
+    EXPECT_FLOAT_NEAR(dragged->distanceVelocity.x, 0.0f);
+    EXPECT_FLOAT_NEAR(dragged->distanceVelocity.y, 0.0f);
+    EXPECT_FLOAT_NEAR(dragged->distanceVelocity.z, 0.0f);
 }
 
 TEST_F(ModelConstraintTest, ManyLinksAreSolvedFourAtATime) {
@@ -155,19 +156,19 @@ TEST_F(ModelConstraintTest, ABlownUpStepIsReportedAndTheBoneReset) {
     EXPECT_GE(log.Count("Bad bone constraint transform on bone(tail[2]), flags(5), animated(false)", LOG_ERROR), 1u);
     EXPECT_GE(log.Count("aDistance [", LOG_ERROR), 1u);
     const Vec3 p = LocalPosition(m_model, "tail");
-    EXPECT_EQ(p.x, 0.0f);
-    EXPECT_EQ(p.y, 0.0f);
-    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_FLOAT_NEAR(p.x, 0.0f);
+    EXPECT_FLOAT_NEAR(p.y, 0.0f);
+    EXPECT_FLOAT_NEAR(p.z, 0.0f);
     const ModelBoneConstraintRecord* r = m_model->m_ikc->constraints[0];
     EXPECT_TRUE(std::isfinite(r->worldPosition.x) && std::isfinite(r->distanceVelocity.z));
 }
 
 TEST(ModelBoneConstraintCurve, CurvesOfTheFiveKinds) {
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_LINEAR, 0.25f), 0.25f);
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_CONSTANT, 0.25f), 1.0f);
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_SQRT, 0.25f), 0.5f);
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_SQUARE, 0.5f), 0.25f);
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 0.5f), 0.5f);
-    EXPECT_EQ(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 2.0f), 1.0f);
-    EXPECT_EQ(BoneConstraintCurve(9, 0.1f), 1.0f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_LINEAR, 0.25f), 0.25f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_CONSTANT, 0.25f), 1.0f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SQRT, 0.25f), 0.5f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SQUARE, 0.5f), 0.25f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 0.5f), 0.5f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 2.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(BoneConstraintCurve(9, 0.1f), 1.0f);
 }

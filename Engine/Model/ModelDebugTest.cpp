@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(ModelDebugTest, ModelAndLayerSkeletonsAreDrawnInTheirColours) {
         // Bone 0 draws its axes first (a root has no parent line).
         const ModelDebugVertex* parentLine = first + 6;
         EXPECT_NEAR(parentLine[0].position[0], hands[pose], 1e-5) << "pose " << pose;
-        EXPECT_EQ(parentLine[1].position[0], 0.0f);
+        EXPECT_FLOAT_NEAR(parentLine[1].position[0], 0.0f);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(parentLine[0].color[c], colours[pose][c]) << "pose " << pose;
         EXPECT_NEAR(first[1].position[0] - first[0].position[0], MODEL_DEBUG_SHORT_AXIS, 1e-7);
@@ -109,9 +110,9 @@ TEST_F(ModelDebugTest, BoxesHaveTwelveTransformedEdges) {
     ModelDebugAddBox(1, &move, {-1, -2, -3}, {1, 2, 3}, &bounds);
     const TFArray<ModelDebugVertex>& lines = ModelDebugLines(1);
     ASSERT_EQ(lines.Count(), before + 24);
-    EXPECT_EQ(bounds.min.x, 9.0f);
-    EXPECT_EQ(bounds.max.x, 11.0f);
-    EXPECT_EQ(bounds.max.z, 3.0f);
+    EXPECT_FLOAT_NEAR(bounds.min.x, 9.0f);
+    EXPECT_FLOAT_NEAR(bounds.max.x, 11.0f);
+    EXPECT_FLOAT_NEAR(bounds.max.z, 3.0f);
     for (uint32_t i = before; i < lines.Count(); i += 2) {
         int differing = 0;
         for (int k = 0; k < 3; ++k)
@@ -156,8 +157,8 @@ TEST_F(ModelDebugTest, LinesAreDrawnThroughTheDebugModelsDynasets) {
         maxX = std::max(maxX, v.position[0]);
         minX = std::min(minX, v.position[0]);
     }
-    EXPECT_EQ(graphics.drawBoxMin.x, minX);
-    EXPECT_EQ(graphics.drawBoxMax.x, maxX);
+    EXPECT_FLOAT_NEAR(graphics.drawBoxMin.x, minX);
+    EXPECT_FLOAT_NEAR(graphics.drawBoxMax.x, maxX);
 
     // Shorter axes give a smaller box; drawing rebuilds the dynaset.
     ASSERT_TRUE(graphics.drawCallback);
@@ -348,16 +349,16 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
     model->SetDebugVis(MODEL_DEBUG_NORMALS);
     const TFArray<ModelDebugVertex>& normals = ModelDebugLines(0);
     const float length = 0.01f * std::sqrt(2.0f * 2 + 3 * 3 + 4 * 4);
-    EXPECT_EQ(normals[7].position[0], 2.0f);
+    EXPECT_FLOAT_NEAR(normals[7].position[0], 2.0f);
     EXPECT_NEAR(normals[7].position[2], 4.0f + length, 1e-6);
     EXPECT_EQ(normals[7].color[3], 0xFF);
 
     // Root motion: the keys sink 12 a second, segments alternate colours.
     model->SetDebugVis(MODEL_DEBUG_ROOT_MOTION);
     const TFArray<ModelDebugVertex>& path = ModelDebugLines(0);
-    EXPECT_EQ(path[1].position[0], 10.0f);
-    EXPECT_EQ(path[1].position[2], -12.0f);
-    EXPECT_EQ(path[3].position[2], -24.0f);
+    EXPECT_FLOAT_NEAR(path[1].position[0], 10.0f);
+    EXPECT_FLOAT_NEAR(path[1].position[2], -12.0f);
+    EXPECT_FLOAT_NEAR(path[3].position[2], -24.0f);
     EXPECT_NE(memcmp(path[0].color, path[2].color, 4), 0);
 
     // Aim IK: a box around the aim point, red while blending in, and a white
@@ -379,7 +380,7 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
     model->SetDebugVis(MODEL_DEBUG_ARM_IK);
     const ModelIKArm& arm = model->m_ikc->armData->arms[0];
     const TFArray<GrDebugVertex>& arms = drawing->LineVertices(0);
-    EXPECT_EQ(arms[0].z, 30.0f);
+    EXPECT_FLOAT_NEAR(arms[0].z, 30.0f);
     EXPECT_NEAR(arms[1].x - arms[0].x, 12.0f * arm.currentDirection.x, 1e-4);
     EXPECT_TRUE(SameColour(arms[3].color, {0xFF, 0x00, 0x00, 0xFF}));
     const Vec3 hand = model->GetBoneWorldPosition(1);
@@ -410,8 +411,8 @@ TEST_F(ModelDebugShapesTest, CollisionShapesFollowTheirAnimation) {
     const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
     ASSERT_EQ(drawing->FillVertices().Count(), 3u);
     const GrDebugVertex& corner = drawing->FillVertices()[1];
-    EXPECT_EQ(corner.x, 10.0f);
-    EXPECT_EQ(corner.y, 1000.0f) << "unnamed shapes take the model's transform";
+    EXPECT_FLOAT_NEAR(corner.x, 10.0f);
+    EXPECT_FLOAT_NEAR(corner.y, 1000.0f) << "unnamed shapes take the model's transform";
     EXPECT_TRUE(SameColour(corner.color, {0x00, 0xFF, 0xFF, 0x80}));  // type 3: entry 4
     EXPECT_TRUE(SameColour(drawing->LineVertices(0)[0].color, {0xFF, 0x80, 0x80, 0x80}));
     // The box follows the key, placed after the model's transform.

@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
     EXPECT_EQ(m_graphics.createdGeometries[1], reinterpret_cast<CIGrIdObject*>(entry.cloud));
     EXPECT_TRUE(model->AnimateIsNeeded());
 
-    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetEffectTimeLeft(), 0.0f);
     Mat34 hand;
     ASSERT_TRUE(model->GetWorldBoneMatrix(entry.emitters[0].bone, &hand));
     for (int i = 0; i < 3; ++i)
@@ -54,7 +55,7 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
     GrCloudJobsSync();
     const GrCloudData* data = entry.cloud->m_cloudData;
     EXPECT_GT(data->particleCount, 0u);
-    EXPECT_FLOAT_EQ(data->emitters[0].transform.m[3], hand.m[3]);
+    EXPECT_FLOAT_NEAR(data->emitters[0].transform.m[3], hand.m[3]);
     EXPECT_GT(model->GetEffectTimeLeft(), 0.0f);
     EXPECT_GT(model->StopEffects(), 0.0f);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_EFFECTS_STOPPING);

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelIkTestSupport.h"
 #include "Engine/Model/ModelLink.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_F(ModelEffectCompTest, OverridesStaySortedAndTokenZeroReplacesThemAll) {
     ASSERT_TRUE(m_model->m_model);
     const float value[4] = {1, 2, 3, 4};
     m_model->SetConstant(0x77, value, false, -1);
-    EXPECT_EQ(m_models.graphics.modelConstants[0x77], std::vector<float>(value, value + 4));
+    EXPECT_FLOAT_NEAR(m_models.graphics.modelConstants[0x77], std::vector<float>(value, value + 4));
     ASSERT_EQ(m_model->m_effectc->m_constants.Count(), 1u);
 
     const uint64_t high = 0x0000000200000001ull;

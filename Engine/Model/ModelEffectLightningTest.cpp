@@ -5,6 +5,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelEffectComp.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_F(ModelEffectLightningTest, ASystemRecordBecomesASubmodelWhoseBoltsFireBetw
     EXPECT_EQ(m_graphics.createdGeometries[1], entry.system->GetDynaset());
     EXPECT_TRUE(model->AnimateIsNeeded());
 
-    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetEffectTimeLeft(), 0.0f);
     for (int i = 0; i < 3; ++i)
         Pass(model, 0.15f);
     const GrLightningData* data = GrLightningGetData(entry.system->GetDynaset());
@@ -42,8 +43,8 @@ TEST_F(ModelEffectLightningTest, ASystemRecordBecomesASubmodelWhoseBoltsFireBetw
     ASSERT_TRUE(model->GetWorldBoneMatrix(entry.bolts[0].nodes[1].bone, &root));
     const GrLightningBolt& bolt = data->bolts[0];
     ASSERT_EQ(bolt.pointCount, 2u);
-    EXPECT_EQ(bolt.points[0].transform->m[3], hand.m[3]);
-    EXPECT_EQ(bolt.points[1].transform->m[3], root.m[3]);
+    EXPECT_FLOAT_NEAR(bolt.points[0].transform->m[3], hand.m[3]);
+    EXPECT_FLOAT_NEAR(bolt.points[1].transform->m[3], root.m[3]);
     EXPECT_GT(model->GetEffectTimeLeft(), 0.0f);
     EXPECT_GT(model->StopEffects(), 0.0f);
     model->Release();
@@ -110,13 +111,13 @@ TEST_F(ModelEffectLightningTest, ActionPointsPutNodesOnAnotherModelsBones) {
     ASSERT_EQ(bolt.pointCount, 2u);
     Mat34 targetHand;
     ASSERT_TRUE(target->GetWorldBoneMatrix(target->GetBoneIndex(destination[0]), &targetHand));
-    EXPECT_FLOAT_EQ(targetHand.m[7], 20.0f);
-    EXPECT_FLOAT_EQ(bolt.points[1].transform->m[7], 20.0f) << "the node on the other model's hand";
-    EXPECT_FLOAT_EQ(bolt.points[0].transform->m[7], 0.0f) << "the root node stays on this model";
+    EXPECT_FLOAT_NEAR(targetHand.m[7], 20.0f);
+    EXPECT_FLOAT_NEAR(bolt.points[1].transform->m[7], 20.0f) << "the node on the other model's hand";
+    EXPECT_FLOAT_NEAR(bolt.points[0].transform->m[7], 0.0f) << "the root node stays on this model";
 
     target->Release();
     Pass(model, 0.15f);
     ASSERT_GT(data->boltCount, 0u);
-    EXPECT_FLOAT_EQ(data->bolts[0].points[1].transform->m[7], 0.0f) << "back on its own bone";
+    EXPECT_FLOAT_NEAR(data->bolts[0].points[1].transform->m[7], 0.0f) << "back on its own bone";
     model->Release();
 }

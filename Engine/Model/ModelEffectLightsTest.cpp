@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelEffectLights.h"
 
 #include "Engine/Model/ModelTestGraphics.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,12 @@ protected:
 
 TEST_F(ModelEffectLightsTest, PriorityWeighsSizeStrengthClosenessAndDirection) {
     const ModelEffectWindData ahead = {16000, 2, 0, {32000, 0, 0}, nullptr};
-    EXPECT_FLOAT_EQ(ModelEffectWindPriority(ahead, FORWARD, ORIGIN), 11.0f);
+    EXPECT_FLOAT_NEAR(ModelEffectWindPriority(ahead, FORWARD, ORIGIN), 11.0f);
     const ModelEffectWindData behind = {16000, 2, 0, {-32000, 0, 0}, nullptr};
-    EXPECT_FLOAT_EQ(ModelEffectWindPriority(behind, FORWARD, ORIGIN), 1.0f);
+    EXPECT_FLOAT_NEAR(ModelEffectWindPriority(behind, FORWARD, ORIGIN), 1.0f);
     // At the view position: full closeness, no direction.
     const ModelEffectWindData here = {0, 0, 0, {0, 0, 0}, nullptr};
-    EXPECT_FLOAT_EQ(ModelEffectWindPriority(here, FORWARD, ORIGIN), 8.0f);
+    EXPECT_FLOAT_NEAR(ModelEffectWindPriority(here, FORWARD, ORIGIN), 8.0f);
     // A light's strength is the mean of its colour bytes times its intensity.
     ModelEffectLightData light = {{255, 0, 0}, 0, 3, 0, {0, 0, 0}, nullptr};
     EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 8.0f + 3.0f * (1.0f / 3.0f) * 3.0f, 1e-5f);

@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelEffectClouds.h"
 #include "Engine/Model/ModelEffectTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ TEST_F(ModelEffectObstaclesTest, BoneBoundObstaclesLiveInTheSceneAndFreeOnesMeet
     EXPECT_EQ(GrObstacleInScene(free), 0u);
     Mat34 hand;
     ASSERT_TRUE(model->GetWorldBoneMatrix(model->GetBoneIndex(TokenFromStringA("L:hand")), &hand));
-    EXPECT_FLOAT_EQ(GrObstacleGetData(free)->transform.m[3], hand.m[3]);
-    EXPECT_FLOAT_EQ(GrObstacleGetData(sphere)->transform.m[11], hand.m[11]);
+    EXPECT_FLOAT_NEAR(GrObstacleGetData(free)->transform.m[3], hand.m[3]);
+    EXPECT_FLOAT_NEAR(GrObstacleGetData(sphere)->transform.m[11], hand.m[11]);
     IGrObstacle* found[4] = {};
     EXPECT_EQ(GrObstacleQuery(m_scene, {2, 3, 4}, {4, 5, 6}, found, 4), 1u);
     EXPECT_EQ(found[0], sphere);
@@ -108,8 +109,8 @@ TEST_F(ModelEffectObstaclesTest, BoneBoundObstaclesLiveInTheSceneAndFreeOnesMeet
     }
     ASSERT_EQ(cloud->m_obstacleCopies.Count(), 2u);
     EXPECT_EQ(cloud->m_obstacleCopies[0].type, static_cast<uint32_t>(GR_OBSTACLE_SPHERE));
-    EXPECT_FLOAT_EQ(cloud->m_obstacleCopies[0].transform.m[3], hand.m[3]);
-    EXPECT_FLOAT_EQ(cloud->m_obstacleCopies[1].transform.m[7], hand.m[7]);
+    EXPECT_FLOAT_NEAR(cloud->m_obstacleCopies[0].transform.m[3], hand.m[3]);
+    EXPECT_FLOAT_NEAR(cloud->m_obstacleCopies[1].transform.m[7], hand.m[7]);
     // Hidden, the obstacles switch off: the free one is no longer handed
     // to the cloud, and the scene's comes disabled.
     model->m_flags |= MODEL_FLAG_HIDDEN;

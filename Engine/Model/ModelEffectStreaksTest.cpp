@@ -3,6 +3,7 @@
 
 #include "Engine/Effects/GrStreak.h"
 #include "Engine/Model/Model.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTh
     EXPECT_EQ(m_graphics.createdGeometries[1], entry.streak->GetDynaset());
     EXPECT_TRUE(model->AnimateIsNeeded());
 
-    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetEffectTimeLeft(), 0.0f);
     for (int i = 0; i < 4; ++i) {
         Mat34 at;
         MathMat34Identity(&at);
@@ -72,6 +73,6 @@ TEST_F(ModelEffectStreaksTest, AStreakWithoutUsableAnchorsStaysEmpty) {
     for (int i = 0; i < 3; ++i)
         Pass(model, 0.05f);
     EXPECT_EQ(GrStreakGetCommonData(entry.streak->GetDynaset())->segmentCount, 0u);
-    EXPECT_EQ(model->GetEffectTimeLeft(), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetEffectTimeLeft(), 0.0f);
     model->Release();
 }

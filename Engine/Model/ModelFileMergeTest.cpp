@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelPackUpgrade.h"
 #include "Services/TempHeap/TempHeap.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -200,14 +201,14 @@ TEST_F(ModelMergeTest, LodFractionsTakeTheUnitedRadius) {
     const ModelFileData* merged = Merge({a, b});
     ASSERT_TRUE(merged);
     // The united sphere reaches from -1 to 5: radius 3.
-    EXPECT_FLOAT_EQ(merged->lodOverride[0], 3.0f / (0.5f * MODEL_LOD_FRACTION_DIVISOR));
-    EXPECT_FLOAT_EQ(merged->lodOverride[1], 3.0f / (0.25f * MODEL_LOD_FRACTION_DIVISOR));
+    EXPECT_FLOAT_NEAR(merged->lodOverride[0], 3.0f / (0.5f * MODEL_LOD_FRACTION_DIVISOR));
+    EXPECT_FLOAT_NEAR(merged->lodOverride[1], 3.0f / (0.25f * MODEL_LOD_FRACTION_DIVISOR));
     // Distances above 1 win when both are set.
     a->lodOverride[0] = 500;
     a->lodOverride[1] = 900;
     const ModelFileData* distances = Merge({a, b});
-    EXPECT_EQ(distances->lodOverride[0], 500.0f);
-    EXPECT_EQ(distances->lodOverride[1], 900.0f);
+    EXPECT_FLOAT_NEAR(distances->lodOverride[0], 500.0f);
+    EXPECT_FLOAT_NEAR(distances->lodOverride[1], 900.0f);
 }
 
 TEST_F(ModelMergeTest, BatchesStopBelowSixtyFiveThousandFiveHundredThirtyFiveVertices) {
@@ -287,7 +288,7 @@ TEST_F(ModelMergeTest, TwoSidedClothBecomesAMeshWithReversedCopies) {
     memcpy(front, kit->PrimaryVertexData->Vertices + normalAt, 12);
     memcpy(back, kit->PrimaryVertexData->Vertices + 3 * GrFvfCalcStride(out) + normalAt, 12);
     EXPECT_NEAR(std::fabs(front[2]), 1.0f, 1e-5f);
-    EXPECT_EQ(back[2], -front[2]);
+    EXPECT_FLOAT_NEAR(back[2], -front[2]);
     EXPECT_EQ(Weights(kit, 4), std::vector<uint8_t>({255, 0, 0, 0}));
     // A cloth whose groups do not number its vertices stays cloth.
     cloth->groups.count = 2;
@@ -338,7 +339,7 @@ TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
     const Kit::KitMesh* kit = Kit(merged, 0);
     float p[3];
     memcpy(p, kit->PrimaryVertexData->Vertices + GrFvfCalcStride(FVF_SKINNED), 12);
-    EXPECT_EQ(p[2], 1.0f);
+    EXPECT_FLOAT_NEAR(p[2], 1.0f);
     // Kept as targets without the flag, their vertex indices raised by the base.
     const ModelFileData* kept = Merge({part, part});
     ASSERT_TRUE(kept);

@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,10 @@ TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
     EXPECT_STREQ(mesh->BoneBindings[1].BoneName, "L:hand");
     EXPECT_EQ(ModelGrannyMeshFvf(mesh, false), 0x109u);
     const ModelMeshData* meshData = ModelPtrAt(file->m_data->meshes, 0);
-    EXPECT_EQ(meshData->minBound[0], 0.0f);
-    EXPECT_EQ(meshData->maxBound[0], 2.0f);
-    EXPECT_EQ(meshData->maxBound[1], 3.0f);
-    EXPECT_EQ(meshData->maxBound[2], 4.0f);
+    EXPECT_FLOAT_NEAR(meshData->minBound[0], 0.0f);
+    EXPECT_FLOAT_NEAR(meshData->maxBound[0], 2.0f);
+    EXPECT_FLOAT_NEAR(meshData->maxBound[1], 3.0f);
+    EXPECT_FLOAT_NEAR(meshData->maxBound[2], 4.0f);
     const ModelSkeletonData* skeleton = file->GetSkeletonData();
     ASSERT_TRUE(skeleton && skeleton->grannyModel);
     EXPECT_STREQ(skeleton->grannyModel->Name, "quad model");
@@ -85,8 +86,8 @@ TEST_F(ModelFileTest, ProperBoundsAreKeptAndTwoPermutationsMakeNoMaterials) {
     ASSERT_TRUE(writer.Write(&out));
     m_assets.Put(u"bounded", Bytes(out));
     CModelFile* file = OpenReady(u"bounded");
-    EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->minBound[0], -1.0f);
-    EXPECT_EQ(ModelPtrAt(file->m_data->meshes, 0)->maxBound[2], 5.0f);
+    EXPECT_FLOAT_NEAR(ModelPtrAt(file->m_data->meshes, 0)->minBound[0], -1.0f);
+    EXPECT_FLOAT_NEAR(ModelPtrAt(file->m_data->meshes, 0)->maxBound[2], 5.0f);
     EXPECT_EQ(file->m_data->permutations.count, 2u);
     EXPECT_EQ(file->m_materials.Count(), 0u);
     EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));

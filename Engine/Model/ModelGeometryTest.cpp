@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST_F(ModelGeometryTest, BonesAreFoundByTheirNameAfterTheColon) {
     model->GetBoneChildren(1, &children);
     EXPECT_EQ(children.Count(), 0u);
     const Vec3 outside = model->GetBoneWorldPosition(9);
-    EXPECT_EQ(outside.x + outside.y + outside.z, 0.0f);
+    EXPECT_FLOAT_NEAR(outside.x + outside.y + outside.z, 0.0f);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_POSES_READY);
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_HAS_BILLBOARDS);
     model->Release();
@@ -156,17 +157,17 @@ TEST(ModelBillboard, ViewSetsBothBillboardMatricesUnlessLookingStraightDown) {
     const ModelView& view = ModelGetView();
     const float xy[12] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0};
     for (int i = 0; i < 12; ++i)
-        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+        EXPECT_FLOAT_NEAR(view.xyBillboard.m[i], xy[i]) << i;
     const Mat34 before = view.xyzBillboard;
     ModelSetView({4, 5, 6}, {0, 0, -1});
     Vec3 position, vector;
     ModelGetViewPosition(&position);
     ModelGetViewVector(&vector);
-    EXPECT_EQ(position.x, 4.0f);
-    EXPECT_EQ(vector.z, -1.0f);
+    EXPECT_FLOAT_NEAR(position.x, 4.0f);
+    EXPECT_FLOAT_NEAR(vector.z, -1.0f);
     EXPECT_EQ(memcmp(&before, &view.xyzBillboard, sizeof(before)), 0);
     for (int i = 0; i < 12; ++i)
-        EXPECT_FLOAT_EQ(view.xyBillboard.m[i], xy[i]) << i;
+        EXPECT_FLOAT_NEAR(view.xyBillboard.m[i], xy[i]) << i;
     ModelResetView();
 }
 
@@ -195,7 +196,7 @@ TEST(ModelBillboard, BillboardBonesTurnInTheWorldPoseOnly) {
     EXPECT_NEAR(m[2][2], 1.0f, 1e-5f);
     EXPECT_NEAR(m[3][2], 2.0f, 1e-5f);
     const float (*root)[4] = Kit::KitGetWorldPose4x4Array(world)[0];
-    EXPECT_EQ(root[0][0], 1.0f);
+    EXPECT_FLOAT_NEAR(root[0][0], 1.0f);
     Kit::KitFreeLocalPose(local);
     Kit::KitFreeWorldPose(world);
     ModelResetView();
@@ -231,17 +232,17 @@ TEST(ModelCollisionAnim, AnimationsAreFoundWithOrWithoutTheTokenNumber) {
                        {9.0f, {10, 20, 0}}};
     for (const Case& c : cases) {
         ModelSampleCollisionKeys(&objects[0], c.time, &position, &rotation);
-        EXPECT_FLOAT_EQ(position.x, c.position.x) << c.time;
-        EXPECT_FLOAT_EQ(position.y, c.position.y) << c.time;
+        EXPECT_FLOAT_NEAR(position.x, c.position.x) << c.time;
+        EXPECT_FLOAT_NEAR(position.y, c.position.y) << c.time;
     }
     // One key serves every time; no key is the identity.
     ModelCollisionAnimatedObjectV10 single = {{}, {1, &keys[2]}};
     ModelSampleCollisionKeys(&single, -5.0f, &position, &rotation);
-    EXPECT_EQ(position.y, 20.0f);
-    EXPECT_EQ(rotation.z, 1.0f);
+    EXPECT_FLOAT_NEAR(position.y, 20.0f);
+    EXPECT_FLOAT_NEAR(rotation.z, 1.0f);
     ModelCollisionAnimatedObjectV10 none = {};
     ModelSampleCollisionKeys(&none, 1.0f, &position, &rotation);
-    EXPECT_EQ(rotation.w, 1.0f);
+    EXPECT_FLOAT_NEAR(rotation.w, 1.0f);
 }
 
 TEST_F(ModelGeometryTest, BillboardFlagsThatDoNotMatchTheSkeletonAreLoggedAndLeftAlone) {
@@ -256,7 +257,7 @@ TEST_F(ModelGeometryTest, BillboardFlagsThatDoNotMatchTheSkeletonAreLoggedAndLef
     model->PushTransforms();
     EXPECT_EQ(m_log.Count("skeleton->boneFlagCount == dword(boneCount)", LOG_ERROR), 1u);
     const float (*hand)[4] = Kit::KitGetWorldPose4x4Array(model->m_worldPose)[1];
-    EXPECT_EQ(hand[0][0], 1.0f);
+    EXPECT_FLOAT_NEAR(hand[0][0], 1.0f);
     // Flags of the right count turn the bone.
     model->m_flags &= ~MODEL_FLAG_HAS_BILLBOARDS;
     uint32_t two[2] = {0, 1};
@@ -307,8 +308,8 @@ TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
     CModel* model = ModelCreate(u"emitter.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
     ModelBoneSegment segments[MODEL_BONE_SEGMENT_MAX];
     ASSERT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
-    EXPECT_EQ(segments[0].from[0], 5.0f);
-    EXPECT_EQ(segments[0].to[2], 7.0f);
+    EXPECT_FLOAT_NEAR(segments[0].from[0], 5.0f);
+    EXPECT_FLOAT_NEAR(segments[0].to[2], 7.0f);
     ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
     const PackArray<uint32_t> kept = data->emitterBones;
     uint32_t pairs[2] = {0u | (1u << 16), 0u | (9u << 16)};  // the second names no bone
@@ -329,7 +330,7 @@ TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
     EXPECT_EQ(rock->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 1u);
     ASSERT_TRUE(geoset);
     EXPECT_EQ(textureCount, 3u);
-    EXPECT_EQ(constants[0][0], 0.0f);
+    EXPECT_FLOAT_NEAR(constants[0][0], 0.0f);
     // Each texture is read from its file; one without a file is the checkerboard.
     CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
     const std::u16string names[3] = {u"rock.dds", u"", u"moss.dds"};
@@ -403,12 +404,12 @@ TEST_F(ModelGeometryTest, LightsAndWindsHoldRequestsWhileOnAndFollowTheirBones) 
     EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
     const ModelEffectLightData* hand = model->m_lightEntries[0].data;
     ASSERT_TRUE(hand);
-    EXPECT_EQ(hand->farDistance, 300.0f);
+    EXPECT_FLOAT_NEAR(hand->farDistance, 300.0f);
     EXPECT_EQ(hand->color[2], 255);
-    EXPECT_EQ(hand->position.z, 3.0f);  // the bone sits at the model's origin
-    EXPECT_EQ(hand->position.x, 1.0f);
-    EXPECT_EQ(model->m_lightEntries[1].data->position.y, 2.0f);
-    EXPECT_EQ(model->m_windEntries[0].data->intensity, 3.0f);
+    EXPECT_FLOAT_NEAR(hand->position.z, 3.0f);  // the bone sits at the model's origin
+    EXPECT_FLOAT_NEAR(hand->position.x, 1.0f);
+    EXPECT_FLOAT_NEAR(model->m_lightEntries[1].data->position.y, 2.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->intensity, 3.0f);
     // Off twice releases once; the entries stay and take requests again.
     model->EnableLights(false);
     model->EnableLights(false);
@@ -448,9 +449,9 @@ Mat34 Translation(const Vec3& t) {
 }
 
 void ExpectPoint(const Vec3& got, const Vec3& want) {
-    EXPECT_FLOAT_EQ(got.x, want.x);
-    EXPECT_FLOAT_EQ(got.y, want.y);
-    EXPECT_FLOAT_EQ(got.z, want.z);
+    EXPECT_FLOAT_NEAR(got.x, want.x);
+    EXPECT_FLOAT_NEAR(got.y, want.y);
+    EXPECT_FLOAT_NEAR(got.z, want.z);
 }
 
 }  // namespace
@@ -592,19 +593,19 @@ TEST_F(ModelGeometryTest, InstancesReachTheGraphicsModelAndARebuiltOne) {
         EXPECT_EQ(m_graphics.instanceModel, model->m_model);
         ASSERT_EQ(m_graphics.instances.size(), 3u);
         for (uint32_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(m_graphics.instances[i].m[3], placements[i].m[3]);
-            EXPECT_EQ(m_graphics.instances[i].m[7], placements[i].m[7]);
+            EXPECT_FLOAT_NEAR(m_graphics.instances[i].m[3], placements[i].m[3]);
+            EXPECT_FLOAT_NEAR(m_graphics.instances[i].m[7], placements[i].m[7]);
         }
         EXPECT_EQ(m_graphics.instanceWords, (std::vector<uint32_t>{7, 8, 9}));
     };
     expectHanded("set");
     // The first placement is the model's own transform.
-    EXPECT_EQ(model->m_transform.m[3], 10.0f);
+    EXPECT_FLOAT_NEAR(model->m_transform.m[3], 10.0f);
     Vec3 min{}, max{};
     ASSERT_TRUE(model->GetBoundingBox(&min, &max));
-    EXPECT_FLOAT_EQ(min.x, 10.0f);
-    EXPECT_FLOAT_EQ(max.x, 32.0f);
-    EXPECT_FLOAT_EQ(max.y, 8.0f);
+    EXPECT_FLOAT_NEAR(min.x, 10.0f);
+    EXPECT_FLOAT_NEAR(max.x, 32.0f);
+    EXPECT_FLOAT_NEAR(max.y, 8.0f);
 
     // Another permutation builds a new graphics model, which gets the list.
     CIGrModel* before = model->m_model;

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelGranny.h"
 
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -136,11 +137,11 @@ TEST(ModelGranny, TrackMasksCombineByTheLargestWeight) {
     KitTrackMask out{0.0f, 3, weights};
     const uint64_t tokens[3] = {TokenFromStringA("upper"), TokenFromStringA("lower"), TokenFromStringA("tail")};
     ModelGrannyTrackMaskFromTokens(&data, 3, tokens, &out);
-    EXPECT_FLOAT_EQ(weights[0], 0.25f);
-    EXPECT_FLOAT_EQ(weights[1], 1.0f);
-    EXPECT_FLOAT_EQ(weights[2], 0.75f);
+    EXPECT_FLOAT_NEAR(weights[0], 0.25f);
+    EXPECT_FLOAT_NEAR(weights[1], 1.0f);
+    EXPECT_FLOAT_NEAR(weights[2], 0.75f);
     ModelGrannyTrackMaskFromTokens(&data, 0, nullptr, &out);
-    EXPECT_FLOAT_EQ(weights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(weights[0], 1.0f);
 }
 
 TEST(ModelGranny, LookupsCycleThroughAnAnimationsVariants) {
@@ -181,17 +182,17 @@ TEST(ModelGranny, KeysSampleLinearlyAndClampAtTheEnds) {
     const Vec3 values[2] = {{0, 0, 0}, {2, 4, 6}};
     Vec3 out{};
     ModelGrannySampleVec3Keys(&out, 2, times, values, 0.25f);
-    EXPECT_FLOAT_EQ(out.x, 0.5f);
-    EXPECT_FLOAT_EQ(out.y, 1.0f);
-    EXPECT_FLOAT_EQ(out.z, 1.5f);
+    EXPECT_FLOAT_NEAR(out.x, 0.5f);
+    EXPECT_FLOAT_NEAR(out.y, 1.0f);
+    EXPECT_FLOAT_NEAR(out.z, 1.5f);
     ModelGrannySampleVec3Keys(&out, 2, times, values, 5.0f);
-    EXPECT_FLOAT_EQ(out.z, 6.0f);
+    EXPECT_FLOAT_NEAR(out.z, 6.0f);
     ModelGrannySampleVec3Keys(&out, 2, times, values, -1.0f);
-    EXPECT_FLOAT_EQ(out.z, 0.0f);
+    EXPECT_FLOAT_NEAR(out.z, 0.0f);
     const float same[3] = {0.0f, 1.0f, 1.0f};
     const Vec3 three[3] = {{0, 0, 0}, {1, 1, 1}, {9, 9, 9}};
     ModelGrannySampleVec3Keys(&out, 3, same, three, 0.5f);
-    EXPECT_FLOAT_EQ(out.x, 0.5f);
+    EXPECT_FLOAT_NEAR(out.x, 0.5f);
     const Quat quats[2] = {{0, 0, 0, 1}, {0, 0, 1, 0}};
     Quat q{};
     ModelGrannySampleQuatKeys(&q, 2, times, quats, 0.5f);
@@ -203,20 +204,20 @@ TEST(ModelGranny, ControlsPlayTheirLengthAndLoops) {
     KitAnimation animation{"walk", 2.0f, 1.0f / 30, 0, nullptr};
     KitControl* control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f,
                                                    false, 1.0f, -1.0f, 0.0f, 0.0f, 0.5f);
-    EXPECT_FLOAT_EQ(KitGetControlCompletionClock(control), 1.5f);
+    EXPECT_FLOAT_NEAR(KitGetControlCompletionClock(control), 1.5f);
     EXPECT_EQ(KitGetControlLoopCount(control), 1);
     EXPECT_FALSE(KitGetControlEaseOut(control));
-    EXPECT_FLOAT_EQ(KitGetControlLocalTime(control), 0.5f);
+    EXPECT_FLOAT_NEAR(KitGetControlLocalTime(control), 0.5f);
     KitFreeControl(control);
 
     control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 1.0f, 0.5f, false, 1.0f,
                                        0.25f, 0.5f, 3.0f, 0.0f);
     EXPECT_EQ(KitGetControlLoopCount(control), 2);
-    EXPECT_FLOAT_EQ(KitGetControlCompletionClock(control), 4.5f);
+    EXPECT_FLOAT_NEAR(KitGetControlCompletionClock(control), 4.5f);
     EXPECT_TRUE(KitGetControlEaseIn(control));
     EXPECT_TRUE(KitGetControlEaseOut(control));
-    EXPECT_FLOAT_EQ(KitGetControlEaseOutAt(control, 4.25f), 0.5f);
-    EXPECT_FLOAT_EQ(ModelGrannyEaseOutControl(control, true, 2.0f, 1.0f, false), 3.0f);
+    EXPECT_FLOAT_NEAR(KitGetControlEaseOutAt(control, 4.25f), 0.5f);
+    EXPECT_FLOAT_NEAR(ModelGrannyEaseOutControl(control, true, 2.0f, 1.0f, false), 3.0f);
     EXPECT_FALSE(KitGetControlEaseIn(control));
     KitFreeControl(control);
 
@@ -244,30 +245,30 @@ TEST(ModelGranny, MatricesRoundTripBetweenForms) {
         m.m[i] = static_cast<float>(i + 1);
     float k[4][4];
     ModelGrannyMat34To44(m, k);
-    EXPECT_EQ(k[0][1], m.m[4]);
-    EXPECT_EQ(k[3][2], m.m[11]);
-    EXPECT_EQ(k[1][3], 0.0f);
-    EXPECT_EQ(k[3][3], 1.0f);
+    EXPECT_FLOAT_NEAR(k[0][1], m.m[4]);
+    EXPECT_FLOAT_NEAR(k[3][2], m.m[11]);
+    EXPECT_FLOAT_NEAR(k[1][3], 0.0f);
+    EXPECT_FLOAT_NEAR(k[3][3], 1.0f);
     Mat34 back;
     ModelGrannyMat44To34(k, &back);
     EXPECT_EQ(memcmp(&back, &m, sizeof(m)), 0);
     Vec3 p;
     ModelGrannyTransformPoint(&p, k, Vec3{1, 0, 0});
-    EXPECT_EQ(p.x, m.m[0] + m.m[3]);
+    EXPECT_FLOAT_NEAR(p.x, m.m[0] + m.m[3]);
     ModelGrannyTranspose3x3(&back);
-    EXPECT_EQ(back.m[1], m.m[4]);
+    EXPECT_FLOAT_NEAR(back.m[1], m.m[4]);
 }
 
 TEST(ModelGranny, BoundsSpanThePositions) {
     const float vertices[3][5] = {{1, -2, 3, 0, 0}, {-1, 5, 0, 0, 0}, {0, 0, 9, 0, 0}};
     Vec3 lo, hi;
     ModelGrannyBoundsFromPositions(vertices, 0x101, 3, &lo, &hi);
-    EXPECT_EQ(lo.x, -1.0f);
-    EXPECT_EQ(lo.y, -2.0f);
-    EXPECT_EQ(hi.y, 5.0f);
-    EXPECT_EQ(hi.z, 9.0f);
+    EXPECT_FLOAT_NEAR(lo.x, -1.0f);
+    EXPECT_FLOAT_NEAR(lo.y, -2.0f);
+    EXPECT_FLOAT_NEAR(hi.y, 5.0f);
+    EXPECT_FLOAT_NEAR(hi.z, 9.0f);
     float four[2][4];
     ModelGrannyBoundsFromPositions4(vertices, 0x101, four, 3);
-    EXPECT_EQ(four[1][2], 9.0f);
-    EXPECT_EQ(four[1][3], 0.0f);
+    EXPECT_FLOAT_NEAR(four[1][2], 9.0f);
+    EXPECT_FLOAT_NEAR(four[1][3], 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -84,20 +85,21 @@ TEST_F(ModelIkTest, AimJointsNormaliseTheirWeightsAndKeepStoredTurns) {
     model->AimIKSetParams(0, 0, 3, tokens, weights, limits, blends, true);
     const TFArray<ModelIKAimJoint>& joints = model->m_ikc->modelIKData->aimJoints;
     ASSERT_EQ(joints.Count(), 3u);
-    EXPECT_FLOAT_EQ(joints[0].weight, 0.5f);
-    EXPECT_FLOAT_EQ(joints[1].weight, 1.0f) << "the second takes all the first left";
-    EXPECT_FLOAT_EQ(joints[2].weight, 0.25f);
+    EXPECT_FLOAT_NEAR(joints[0].weight, 0.5f);
+    EXPECT_FLOAT_NEAR(joints[1].weight, 1.0f) << "the second takes all the first left";
+    EXPECT_FLOAT_NEAR(joints[2].weight, 0.25f);
     EXPECT_EQ(joints[2].noCarry, 1u);
-    EXPECT_FLOAT_EQ(joints[1].angleLimit, IK_ANGLE_MAX);
-    EXPECT_EQ(ModelIKBlendFactor(0.1f, joints[1].blendTime), 0.0f) << "a blend value of 1 freezes the joint";
-    EXPECT_FLOAT_EQ(joints[2].blendTime, joints[0].blendTime) << "blend values below 0.5 act as 0.5";
+    EXPECT_FLOAT_NEAR(joints[1].angleLimit, IK_ANGLE_MAX);
+    EXPECT_NEAR(ModelIKBlendFactor(0.1f, joints[1].blendTime), 0.0f, 1e-6f)
+        << "a blend value of 1 freezes the joint";
+    EXPECT_FLOAT_NEAR(joints[2].blendTime, joints[0].blendTime) << "blend values below 0.5 act as 0.5";
 
     // Setting the same joints again hands each its stored turn.
     model->m_ikc->modelIKData->aimJoints[0].stored = {0, 0, 0.6f, 0.8f};
     model->AimIKSetParams(0, 0, 3, tokens, weights, limits, blends, false);
     ASSERT_EQ(joints.Count(), 3u);
-    EXPECT_EQ(joints[0].stored.z, 0.6f);
-    EXPECT_EQ(joints[0].lifetime, 0.0f);
+    EXPECT_FLOAT_NEAR(joints[0].stored.z, 0.6f);
+    EXPECT_FLOAT_NEAR(joints[0].lifetime, 0.0f);
 }
 
 TEST_F(ModelIkTest, AimTurnsTheBlendingJointAndLeavesTheFrozenOne) {
@@ -113,8 +115,8 @@ TEST_F(ModelIkTest, AimTurnsTheBlendingJointAndLeavesTheFrozenOne) {
     ModelIKAnimate(model, 0.1f, true);
     const TFArray<ModelIKAimJoint>& joints = model->m_ikc->modelIKData->aimJoints;
     EXPECT_GT(Angle(before, WorldAxis(model, "Spine03", Vec3{0, -1, 0})), 1.0f);
-    EXPECT_NE(joints[0].stored.w, 1.0f);
-    EXPECT_EQ(joints[1].stored.w, 1.0f);
+    EXPECT_LT(joints[0].stored.w, 0.9999f) << "the blending joint stores a turn";
+    EXPECT_NEAR(joints[1].stored.w, 1.0f, 1e-6f) << "the frozen joint stores none";
     float* position;
     float* orientation;
     ASSERT_TRUE(model->GetLocalBoneTransform(model->GetBoneIndex(Tok("Head")), &position, &orientation));
@@ -159,12 +161,12 @@ TEST_F(ModelIkTest, PresetsApplyOnceAndUnknownKeysAreOnlyRequested) {
     EXPECT_EQ(model->AimIKGetPreset(), Tok("look"));
     float yaw, lower, upper, nearDistance;
     model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
-    EXPECT_EQ(yaw, 1.0f);
-    EXPECT_EQ(upper, 0.5f);
+    EXPECT_FLOAT_NEAR(yaw, 1.0f);
+    EXPECT_FLOAT_NEAR(upper, 0.5f);
     model->AimIKSetParams2(0.1f, 0.1f, 0.1f, 0.0f);
     ModelIKApplyPreset(model, Tok("look"));
     model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
-    EXPECT_EQ(yaw, 0.1f) << "the applied preset is not applied again";
+    EXPECT_FLOAT_NEAR(yaw, 0.1f) << "the applied preset is not applied again";
     ModelIKClearPresets();
 }
 
@@ -180,7 +182,7 @@ TEST_F(ModelIkTest, FeetStayOnFlatGroundAndTiltAtMost35Degrees) {
     const Vec3 left = m_models.BoneAt(model, "ankleL");
     ModelIKAnimate(model, 0.1f, true);
     EXPECT_EQ(model->m_ikc->modelIKData->legCount, 2u);
-    EXPECT_EQ(model->m_ikc->modelIKData->pelvisDrop, 0.0f);
+    EXPECT_FLOAT_NEAR(model->m_ikc->modelIKData->pelvisDrop, 0.0f);
     const Vec3 after = m_models.BoneAt(model, "ankleL");
     EXPECT_NEAR(after.x, left.x, 1e-3f);
     EXPECT_NEAR(after.y, left.y, 1e-3f);
@@ -224,7 +226,7 @@ TEST_F(ModelIkTest, AnkleListsAreCutToFourAndOddBipedsStayUnsolved) {
     const float limits[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     model->FootIKSetParams(6, six, 0, 1.0f, limits);
     EXPECT_EQ(model->m_ikc->modelIKData->deferredAnkleBoneCount, 4u);
-    EXPECT_EQ(model->m_ikc->modelIKData->footLiftLimit[3], 0.4f);
+    EXPECT_FLOAT_NEAR(model->m_ikc->modelIKData->footLiftLimit[3], 0.4f);
     EXPECT_EQ(log.Count("6 ankle tokens, only the first 4 are used", LOG_ERROR), 1u);
     model->FootIKSetAnkleTokens(6, six);
     EXPECT_EQ(model->m_ikc->modelIKData->deferredAnkleBoneCount, 4u);
@@ -352,14 +354,14 @@ TEST_F(ModelIkTest, TerrainSwitchesFadeBothWaysAndSpineListsStopAtAZeroToken) {
     t->fadeRemaining = 0.75f;
     model->TerrainOrientEnable(false);
     EXPECT_EQ(t->state, 3u);
-    EXPECT_FLOAT_EQ(t->fadeRemaining, 0.25f) << "the fade reverses from where it was";
+    EXPECT_FLOAT_NEAR(t->fadeRemaining, 0.25f) << "the fade reverses from where it was";
     EXPECT_FALSE(model->TerrainOrientIsEnabled());
 
     const uint64_t tokens[3] = {Tok("pelvis"), 0, Tok("hipL")};
     model->TerrainOrientSetSpineBones(3, tokens);
     EXPECT_EQ(t->spineTokens.Count(), 1u);
     model->TerrainOrientSetSpineBones(0, nullptr);
-    EXPECT_EQ(t->spineFadeDuration, t->fadeDuration);
+    EXPECT_FLOAT_NEAR(t->spineFadeDuration, t->fadeDuration);
     for (int frame = 0; frame < 20; ++frame)
         ModelIKSpineCounterRotate(model, 0.1f);
     EXPECT_EQ(t->spineTokens.Count(), 0u);

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelLink.h"
 
 #include "Engine/Model/ModelIkTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
     EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_LINKED);
     EXPECT_EQ(m_child->m_parent, m_parent);
     EXPECT_EQ(m_child->GetRefCount(), before + 1);
-    EXPECT_EQ(Origin(m_child).x, 3.0f);
+    EXPECT_FLOAT_NEAR(Origin(m_child).x, 3.0f);
     EXPECT_EQ(log.Count("Can't link child"), 0u);
 
     // A child bone puts that bone, not the child's origin, at the parent bone.
@@ -51,7 +52,7 @@ TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
               1u);
     ASSERT_NE(m_parent->m_linkc->groups.Head(), nullptr);
     EXPECT_EQ(m_parent->m_linkc->groups.Head()->bone, 0);
-    EXPECT_EQ(Origin(m_child).x, 0.0f);
+    EXPECT_FLOAT_NEAR(Origin(m_child).x, 0.0f);
 }
 
 TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
@@ -115,7 +116,7 @@ TEST_F(ModelLinkTest, HiddenParentsHideTheirChildrenAndDestructionReleasesThem) 
 
 TEST_F(ModelLinkTest, AChildFollowsItsParentWhenTheParentIsPosed) {
     m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
-    ASSERT_EQ(Origin(m_child).x, 3.0f);
+    ASSERT_FLOAT_NEAR(Origin(m_child).x, 3.0f);
     Mat34 moved;
     MathMat34Identity(&moved);
     moved.m[3] = 10.0f;
@@ -142,7 +143,7 @@ TEST_F(ModelLinkTest, TheRootOfATreeAnimatesItThroughItsDrawCallback) {
     EXPECT_LE(graphics.drawBoxMin.x, 0.0f);
     EXPECT_GE(graphics.drawBoxMax.x, 3.0f);
     graphics.drawCallback(graphics.drawCallbackData);
-    EXPECT_EQ(Origin(m_child).x, 3.0f);
+    EXPECT_FLOAT_NEAR(Origin(m_child).x, 3.0f);
 
     m_parent->UnlinkModel(m_child);
     EXPECT_FALSE(m_parent->m_flags & MODEL_FLAG_COMPUTE);

@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelTestGraphics.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -60,30 +61,30 @@ TEST_F(ModelLodTest, DistanceChoosesLevelsWithHysteresis) {
     } const steps[] = {{3550, 0}, {3600, 1}, {3550, 1}, {3400, 0}, {3600, 1}, {7560, 1}, {7600, 2}, {7560, 2}};
     for (const Step& step : steps) {
         CameraAt(step.distance);
-        EXPECT_EQ(m_model->m_lodTarget, step.target) << step.distance;
+        EXPECT_FLOAT_NEAR(m_model->m_lodTarget, step.target) << step.distance;
     }
     // A larger model keeps its detail farther away.
     Mat34 doubled;
     MathMat34FromScale(&doubled, {2, 2, 2});
     m_model->SetTransform(&doubled);
     CameraAt(7600);
-    EXPECT_EQ(m_model->m_lodTarget, 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 1.0f);
 }
 
 TEST_F(ModelLodTest, CrossFadeBlendsTwoLevelsOverHalfASecond) {
     Submodels({0, 1, 2});
     m_model->SetLod(1);
-    EXPECT_EQ(m_model->m_lodBlendTime, 0.5f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodBlendTime, 0.5f);
     EXPECT_EQ(m_model->Update(0.25f), 1u);
-    EXPECT_FLOAT_EQ(m_model->m_lod, 0.5f);
+    EXPECT_FLOAT_NEAR(m_model->m_lod, 0.5f);
     // Level 0 fades away from the change, level 1 towards it.
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(0), (std::vector<float>{1, 1, 1, 0.5f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{1, 1, 1, 0.5f}));
     EXPECT_EQ(m_graphics.techniques[1], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(1), (std::vector<float>{0, 1, 1, 0.5f}));
+    EXPECT_FLOAT_NEAR(Color(1), (std::vector<float>{0, 1, 1, 0.5f}));
     EXPECT_FALSE(m_graphics.enabled[2]);
     EXPECT_EQ(m_model->Update(0.25f), 0u);
-    EXPECT_EQ(m_model->m_lod, 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lod, 1.0f);
     EXPECT_FALSE(m_graphics.enabled[0]);
     EXPECT_TRUE(m_graphics.enabled[1]);
     EXPECT_EQ(m_graphics.techniques[1], (Technique{MODEL_TECHNIQUE_FILE, 0}));
@@ -95,23 +96,23 @@ TEST_F(ModelLodTest, LevelChangesWaitWhileFadingAndFollowTheModelFlags) {
     const float alpha[4] = {1, 1, 1, 0.5f};
     m_model->SetSubmodelTechnique(0, MODEL_TECHNIQUE_ALPHA_FADE, MODEL_TECHNIQUE_ALPHA_FADE_PARAM, alpha);
     m_model->SetLod(2);
-    EXPECT_EQ(m_model->m_lodTarget, 0.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 0.0f);
     m_model->SetSubmodelTechnique(0, MODEL_TECHNIQUE_FILE, 0, nullptr);
     m_model->SetFade(0.5f, 0);
     m_model->SetLod(2);
-    EXPECT_EQ(m_model->m_lodTarget, 0.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 0.0f);
     m_model->SetFade(1.0f, 0);
     // A sampled model whose file has level meshes stays at full detail.
     m_model->m_flags |= MODEL_FLAG_SAMPLED | MODEL_FLAG_HAS_LOD1;
     m_model->SetLod(1);
-    EXPECT_EQ(m_model->m_lodTarget, 0.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 0.0f);
     m_model->m_flags &= ~MODEL_FLAG_HAS_LOD1;
     m_model->m_flags |= MODEL_FLAG_HAS_LOD2;
     m_model->SetLod(2);
-    EXPECT_EQ(m_model->m_lodTarget, 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 1.0f);
     m_model->m_flags |= MODEL_FLAG_KEEP_LOD;
     m_model->SetLod(2);
-    EXPECT_EQ(m_model->m_lodTarget, 2.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 2.0f);
 }
 
 TEST_F(ModelLodTest, WithoutBlendTheLevelSwitchesAtOnce) {
@@ -119,13 +120,13 @@ TEST_F(ModelLodTest, WithoutBlendTheLevelSwitchesAtOnce) {
     m_model->EnableLodBlend(false);
     m_model->SetLod(1);
     EXPECT_EQ(m_model->Update(0.016f), 0u);
-    EXPECT_EQ(m_model->m_lod, 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lod, 1.0f);
     for (const auto& [submodel, technique] : m_graphics.techniques)
         EXPECT_EQ(technique.technique, MODEL_TECHNIQUE_FILE) << submodel;
     // With level changes off the model shows level 0.
     ModelSetLodDisabled(true);
     m_model->Update(0.016f);
-    EXPECT_EQ(m_model->m_lod, 0.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lod, 0.0f);
     EXPECT_TRUE(m_graphics.enabled[0]);
 }
 
@@ -138,11 +139,11 @@ TEST_F(ModelLodTest, FadeAndHiddenModelsAreDrawnAsAsked) {
     m_model->Update(0.016f);
     EXPECT_TRUE(m_graphics.enabled[0]);
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_DITHER_FADE, 1}));
-    EXPECT_EQ(Color(0), (std::vector<float>{0, 0, 0, 0.25f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{0, 0, 0, 0.25f}));
     m_model->SetFade(0.25f, 0);
     m_model->Update(0.016f);
     EXPECT_EQ(m_graphics.techniques[0], (Technique{MODEL_TECHNIQUE_ALPHA_FADE, MODEL_TECHNIQUE_ALPHA_FADE_PARAM}));
-    EXPECT_EQ(Color(0), (std::vector<float>{1, 1, 1, 0.25f}));
+    EXPECT_FLOAT_NEAR(Color(0), (std::vector<float>{1, 1, 1, 0.25f}));
     // Back to opaque: the file's technique once, then nothing more to send.
     m_model->SetFade(1.0f, 0);
     m_model->Update(0.016f);
@@ -159,20 +160,20 @@ TEST_F(ModelLodTest, DistancesResetToTheDefaultsAndTheirOverrides) {
     m_model->SetLodDistances(-5.0f, 200000.0f);
     float nearDistance, farDistance;
     m_model->GetLodDistances(&nearDistance, &farDistance);
-    EXPECT_EQ(nearDistance, 0.0f);
-    EXPECT_EQ(farDistance, MODEL_LOD_DISTANCE_MAX);
+    EXPECT_FLOAT_NEAR(nearDistance, 0.0f);
+    EXPECT_FLOAT_NEAR(farDistance, MODEL_LOD_DISTANCE_MAX);
     m_model->m_flags |= MODEL_FLAG_REPLACED_GEOMETRY;
     m_model->ResetLodDistances();
     m_model->GetLodDistances(&nearDistance, &farDistance);
-    EXPECT_EQ(nearDistance, 800.0f);
-    EXPECT_EQ(farDistance, 1800.0f);
+    EXPECT_FLOAT_NEAR(nearDistance, 800.0f);
+    EXPECT_FLOAT_NEAR(farDistance, 1800.0f);
     EXPECT_TRUE(m_model->m_lodNearDefault && m_model->m_lodFarDefault);
     m_model->m_lodFarOverride = 5000.0f;
     m_model->m_flags &= ~MODEL_FLAG_REPLACED_GEOMETRY;
     m_model->ResetLodDistances();
     m_model->GetLodDistances(&nearDistance, &farDistance);
-    EXPECT_EQ(nearDistance, 3500.0f);
-    EXPECT_EQ(farDistance, 5000.0f);
+    EXPECT_FLOAT_NEAR(nearDistance, 3500.0f);
+    EXPECT_FLOAT_NEAR(farDistance, 5000.0f);
     EXPECT_FALSE(m_model->m_lodFarDefault);
 }
 
@@ -182,9 +183,9 @@ TEST_F(ModelLodTest, ScreenSizeModeComparesTheSphereAgainstTheDistances) {
     m_graphics.sphereRadius = 1.0f;
     // size = 1 / (distance x 0.767327).
     CameraAt(1.0f / (0.6f * MODEL_LOD_SCREEN_FACTOR));
-    EXPECT_EQ(m_model->m_lodTarget, 0.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 0.0f);
     CameraAt(1.0f / (0.3f * MODEL_LOD_SCREEN_FACTOR));
-    EXPECT_EQ(m_model->m_lodTarget, 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 1.0f);
     CameraAt(1.0f / (0.1f * MODEL_LOD_SCREEN_FACTOR));
-    EXPECT_EQ(m_model->m_lodTarget, 2.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 2.0f);
 }

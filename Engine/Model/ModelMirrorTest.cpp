@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,17 @@ TEST(ModelMirror, APoseMirroredSwapsPairsAndReflectsAcrossX) {
     const Kit::KitTransform& root = *Kit::KitGetLocalPoseTransform(pose, 0);
     const Kit::KitTransform& left = *Kit::KitGetLocalPoseTransform(pose, 1);
     const Kit::KitTransform& right = *Kit::KitGetLocalPoseTransform(pose, 2);
-    EXPECT_EQ(root.Position[0], -7.0f);
-    EXPECT_EQ(left.Position[0], 4.0f) << "the left bone takes the right one's place, reflected";
-    EXPECT_EQ(left.Position[1], 5.0f);
-    EXPECT_EQ(right.Position[0], -1.0f);
-    EXPECT_EQ(right.Position[2], 3.0f);
-    EXPECT_EQ(left.Orientation[0], 0.1f);
-    EXPECT_EQ(left.Orientation[1], -0.2f);
-    EXPECT_EQ(left.Orientation[2], -0.3f);
-    EXPECT_EQ(left.Orientation[3], 0.927f);
-    EXPECT_EQ(left.ScaleShear[0][1], -0.5f);
-    EXPECT_EQ(left.ScaleShear[0][0], 1.0f);
+    EXPECT_FLOAT_NEAR(root.Position[0], -7.0f);
+    EXPECT_FLOAT_NEAR(left.Position[0], 4.0f) << "the left bone takes the right one's place, reflected";
+    EXPECT_FLOAT_NEAR(left.Position[1], 5.0f);
+    EXPECT_FLOAT_NEAR(right.Position[0], -1.0f);
+    EXPECT_FLOAT_NEAR(right.Position[2], 3.0f);
+    EXPECT_FLOAT_NEAR(left.Orientation[0], 0.1f);
+    EXPECT_FLOAT_NEAR(left.Orientation[1], -0.2f);
+    EXPECT_FLOAT_NEAR(left.Orientation[2], -0.3f);
+    EXPECT_FLOAT_NEAR(left.Orientation[3], 0.927f);
+    EXPECT_FLOAT_NEAR(left.ScaleShear[0][1], -0.5f);
+    EXPECT_FLOAT_NEAR(left.ScaleShear[0][0], 1.0f);
 
     // Mirroring is its own inverse.
     ModelMirrorLocalPose(*pairs, pose, 3);

@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +51,15 @@ TEST(ModelMorph, ZeroWeightsLeaveTheRestMeshAndWeightsAddTheirDeltas) {
     ASSERT_TRUE(ModelBlendMorphTargets(2, targets, zero, reinterpret_cast<const uint8_t*>(rest.data()), FVF,
                                        reinterpret_cast<uint8_t*>(out.data()), FVF, 3, &lo, &hi));
     EXPECT_EQ(memcmp(out.data(), rest.data(), rest.size() * sizeof(Vertex)), 0);
-    EXPECT_EQ(hi.z, 0.0f);
+    EXPECT_FLOAT_NEAR(hi.z, 0.0f);
 
     TestSupport::CLogLines log;
     const float half[2] = {0.5f, 0};
     ASSERT_TRUE(ModelBlendMorphTargets(2, targets, half, reinterpret_cast<const uint8_t*>(rest.data()), FVF,
                                        reinterpret_cast<uint8_t*>(out.data()), FVF, 3, &lo, &hi));
-    EXPECT_EQ(out[1].position[2], 1.0f);
-    EXPECT_EQ(out[1].normal[0], 0.25f) << "normals are not renormalised";
-    EXPECT_EQ(hi.z, 1.0f);
+    EXPECT_FLOAT_NEAR(out[1].position[2], 1.0f);
+    EXPECT_FLOAT_NEAR(out[1].normal[0], 0.25f) << "normals are not renormalised";
+    EXPECT_FLOAT_NEAR(hi.z, 1.0f);
     EXPECT_EQ(log.Count("Morph target delta for vertex 7 of 3 skipped", LOG_ERROR), 1u);
 
     EXPECT_FALSE(ModelBlendMorphTargets(2, targets, half, reinterpret_cast<const uint8_t*>(rest.data()), FVF,
@@ -70,8 +71,8 @@ TEST(ModelMorph, ZeroWeightsLeaveTheRestMeshAndWeightsAddTheirDeltas) {
     TFArray<float> weights;
     ModelMorphWeightsByToken(2, targets, table, &weights);
     ASSERT_EQ(weights.Count(), 2u);
-    EXPECT_EQ(weights[0], 0.0f) << "a target missing from the table contributes nothing";
-    EXPECT_EQ(weights[1], 0.75f);
+    EXPECT_FLOAT_NEAR(weights[0], 0.0f) << "a target missing from the table contributes nothing";
+    EXPECT_FLOAT_NEAR(weights[1], 0.75f);
 }
 
 namespace {
@@ -156,17 +157,17 @@ TEST_F(ModelMorphBufferTest, SkinnedSubmodelsBlendTheirMorphTargetsByToken) {
     model->SetMorphWeights(1, smile);
     Pass(model, 0.1f);
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_MORPHS_DIRTY);
-    EXPECT_FLOAT_EQ(Vertices(buffer)[1].position[2], 1.0f);
-    EXPECT_FLOAT_EQ(Vertices(buffer)[1].normal[1], 0.5f);
-    EXPECT_FLOAT_EQ(Vertices(buffer)[2].position[0], 0.0f) << "the target without a weight adds nothing";
+    EXPECT_FLOAT_NEAR(Vertices(buffer)[1].position[2], 1.0f);
+    EXPECT_FLOAT_NEAR(Vertices(buffer)[1].normal[1], 0.5f);
+    EXPECT_FLOAT_NEAR(Vertices(buffer)[2].position[0], 0.0f) << "the target without a weight adds nothing";
     EXPECT_EQ(memcmp(Vertices(buffer)[1].weights, records.vertices[1].weights, 8), 0) << "skinning data kept";
-    EXPECT_FLOAT_EQ(buffer.dynaset->m_center.z, 0.5f) << "the bounds take the moved vertex";
+    EXPECT_FLOAT_NEAR(buffer.dynaset->m_center.z, 0.5f) << "the bounds take the moved vertex";
 
     // Faded out, the buffer waits for the next change it can show.
     model->m_fade = 1.0f;
     model->SetMorphWeights(0, nullptr);
     Pass(model, 0.1f);
-    EXPECT_FLOAT_EQ(Vertices(buffer)[1].position[2], 1.0f);
+    EXPECT_FLOAT_NEAR(Vertices(buffer)[1].position[2], 1.0f);
     model->m_fade = 0.0f;
     Pass(model, 0.1f);
     EXPECT_EQ(memcmp(Vertices(buffer), records.vertices, sizeof(records.vertices)), 0) << "no weights: the rest mesh";

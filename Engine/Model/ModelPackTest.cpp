@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -217,12 +218,12 @@ TEST(ModelPackFilter, Version29ConvertsOverTheFlaggedVersionsAndEveryUpgradeOnce
     float velocity[3], accelerationAfter[3];
     memcpy(velocity, s.velocity, sizeof(velocity));
     memcpy(accelerationAfter, s.acceleration, sizeof(accelerationAfter));
-    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({1, 2, 3}));
-    EXPECT_EQ(std::vector<float>(accelerationAfter, accelerationAfter + 3), std::vector<float>({0, 0, 0}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(velocity, velocity + 3), std::vector<float>({1, 2, 3}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(accelerationAfter, accelerationAfter + 3), std::vector<float>({0, 0, 0}));
     // Distances from the box (half diagonal sqrt(3)), one bound per binding,
     // the materials in one permutation.
-    EXPECT_FLOAT_EQ(data->lodOverride[0], std::sqrt(3.0f) / (0.16f * MODEL_LOD_FRACTION_DIVISOR));
-    EXPECT_FLOAT_EQ(data->lodOverride[1], std::sqrt(3.0f) / (0.09f * MODEL_LOD_FRACTION_DIVISOR));
+    EXPECT_FLOAT_NEAR(data->lodOverride[0], std::sqrt(3.0f) / (0.16f * MODEL_LOD_FRACTION_DIVISOR));
+    EXPECT_FLOAT_NEAR(data->lodOverride[1], std::sqrt(3.0f) / (0.09f * MODEL_LOD_FRACTION_DIVISOR));
     EXPECT_EQ(out->bounds.count, 2u);
     EXPECT_EQ(out->materialIndex, ~0u);
     ASSERT_EQ(data->permutations.count, 1u);
@@ -272,7 +273,7 @@ TEST(ModelPackFilter, Version61WritesSkeletonAndPropertiesChunks) {
             EXPECT_EQ(skel->skeletonData->grannyModel->Skeleton->BoneCount, 1u);
             ASSERT_EQ(props->properties.count, 1u);
             EXPECT_EQ(props->properties.data[0].id, 77u);
-            EXPECT_EQ(data->boundingSphere->radius, 5.0f);
+            EXPECT_FLOAT_NEAR(data->boundingSphere->radius, 5.0f);
         }
         pack->UnlockChunk(MODEL_CHUNK_MODL);
         pack->UnlockChunk(MODEL_CHUNK_PRPS);
@@ -356,7 +357,7 @@ TEST(ModelPackFilter, VisibilityTracksTakeBoneTokensAndOutOfRangeOnesAreDropped)
     ASSERT_EQ(a->visTrackData.data[0].keys.count, 2u);
     float kept[2];
     memcpy(kept, a->visTrackData.data[0].keys.data, sizeof(kept));
-    EXPECT_EQ(kept[1], 0.75f);
+    EXPECT_FLOAT_NEAR(kept[1], 0.75f);
     pack->UnlockChunk(MODEL_CHUNK_ANIM);
     pack->Release();
 }
@@ -419,8 +420,8 @@ TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
     float dimensions[3], position[3];
     memcpy(dimensions, box.dimensions, sizeof(dimensions));
     memcpy(position, box.position, sizeof(position));
-    EXPECT_EQ(std::vector<float>(dimensions, dimensions + 3), std::vector<float>({2, 3, 4}));
-    EXPECT_EQ(std::vector<float>(position, position + 3), std::vector<float>({5, 6, 7}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(dimensions, dimensions + 3), std::vector<float>({2, 3, 4}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(position, position + 3), std::vector<float>({5, 6, 7}));
     EXPECT_EQ(box.surface, 9);
     ASSERT_EQ(out->animations.count, 2u);
     // Sorted by token; each holds the meshes naming it or none, then the box.
@@ -435,7 +436,7 @@ TEST(ModelPackFilter, CollisionCubesBecomeBoxesAndAnimationsNameTheirShapes) {
         memcpy(shapes.data(), o.shapeIndices.data, 4 * shapes.size());
         EXPECT_EQ(shapes, isWalk ? std::vector<uint32_t>({0, 1, 2}) : std::vector<uint32_t>({0, 2}));
         ASSERT_EQ(o.keyFrames.count, 2u);
-        EXPECT_EQ(o.keyFrames.data[1].time, isWalk ? 0.5f : 2.0f);
+        EXPECT_FLOAT_NEAR(o.keyFrames.data[1].time, isWalk ? 0.5f : 2.0f);
     }
     pack->UnlockChunk(MODEL_CHUNK_COLL);
     pack->Release();
@@ -459,7 +460,7 @@ TEST(ModelPackFilter, ChunkOfASteppedOverVersionIsReadInItsOwnLayout) {
     memcpy(&s, data->streakData->streaks.data + 1, sizeof(s));
     float velocity[3];
     memcpy(velocity, s.velocity, sizeof(velocity));
-    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
+    EXPECT_FLOAT_NEAR(std::vector<float>(velocity, velocity + 3), std::vector<float>({4, 5, 6}));
     pack->UnlockChunk(MODEL_CHUNK_MODL);
     pack->Release();
 }

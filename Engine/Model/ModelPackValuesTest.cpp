@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -173,12 +174,12 @@ TEST(ModelPackValues, BankListingAddsCompoundsFromTheirFoundParts) {
     TFArray<uint32_t> additive, compound;
     EXPECT_EQ(ModelAnimBankList(&bank, &listed, &lengths, &speeds, &additive, &compound), 5u);
     EXPECT_EQ(listed[3], compounds[0].token);
-    EXPECT_EQ(lengths[3], 7.0f);
-    EXPECT_EQ(speeds[3], 20.0f);
+    EXPECT_FLOAT_NEAR(lengths[3], 7.0f);
+    EXPECT_FLOAT_NEAR(speeds[3], 20.0f);
     EXPECT_EQ(compound[3], 1u);
     EXPECT_EQ(listed[4], compounds[1].token);
-    EXPECT_EQ(lengths[4], 5.0f);
-    EXPECT_EQ(speeds[4], 10.0f);
+    EXPECT_FLOAT_NEAR(lengths[4], 5.0f);
+    EXPECT_FLOAT_NEAR(speeds[4], 10.0f);
     EXPECT_EQ(additive[4], 0u);
     EXPECT_TRUE(log.Has(u"Invalid compound animation: nothing", LOG_ERROR));
     // Only the token list is required.

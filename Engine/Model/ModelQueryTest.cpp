@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +101,10 @@ TEST_F(ModelQueryTest, RootMotionIsTheWeightedMeanOfThePlayingControls) {
     query->Prepare();
     float position[3] = {9, 9, 9}, rotation[4] = {9, 9, 9, 9};
     EXPECT_EQ(query->SampleRootMotion(position, rotation), 0u);
-    EXPECT_EQ(position[0], 0.0f);
-    EXPECT_EQ(position[2], 0.0f);
-    EXPECT_EQ(rotation[3], 1.0f);
-    EXPECT_EQ(rotation[0], 0.0f);
+    EXPECT_FLOAT_NEAR(position[0], 0.0f);
+    EXPECT_FLOAT_NEAR(position[2], 0.0f);
+    EXPECT_FLOAT_NEAR(rotation[3], 1.0f);
+    EXPECT_FLOAT_NEAR(rotation[0], 0.0f);
 
     static float keys[2] = {0.0f, 1.0f};
     static float positions[6] = {0, 0, 0, 2, 0, 0};

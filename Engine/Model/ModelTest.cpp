@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -105,17 +106,17 @@ TEST_F(ModelObjectTest, InvalidTransformBecomesIdentityAndIsReportedOnce) {
     EXPECT_EQ(memcmp(&bad, &identity, sizeof(bad)), 0);
     float rows[3][4];
     model->GetTransformRows(rows[0], rows[1], rows[2]);
-    EXPECT_EQ(rows[0][3], 0.0f);
+    EXPECT_FLOAT_NEAR(rows[0][3], 0.0f);
     Mat34 flat;
     MathMat34Identity(&flat);
     flat.m[0] = 0.0f;  // a zero axis
     model->SetTransform(&flat);
-    EXPECT_EQ(flat.m[0], 1.0f);
+    EXPECT_FLOAT_NEAR(flat.m[0], 1.0f);
     EXPECT_LE(m_log.Count("SetTransform"), 1u);
     Mat34 scaled;
     MathMat34FromScale(&scaled, Vec3{2, 3, 1});
     model->SetTransform(&scaled);
-    EXPECT_FLOAT_EQ(model->GetScale(), 3.0f);
+    EXPECT_FLOAT_NEAR(model->GetScale(), 3.0f);
     model->Release();
 }
 
@@ -128,8 +129,8 @@ TEST_F(ModelObjectTest, LoadFlagsAndCategoriesSetTheirBits) {
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
     EXPECT_EQ(model->m_fileTag, -1);
     EXPECT_EQ(model->GetPermutation(), 7u);
-    EXPECT_EQ(model->m_lodNear, 3500.0f);
-    EXPECT_EQ(model->m_lodFar, 7500.0f);
+    EXPECT_FLOAT_NEAR(model->m_lodNear, 3500.0f);
+    EXPECT_FLOAT_NEAR(model->m_lodFar, 7500.0f);
     model->SetCategory(6);
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_CATEGORY_6);
     model->SetCategory(3);

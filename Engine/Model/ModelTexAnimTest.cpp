@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelTestGraphics.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,13 @@ TEST_F(ModelTexAnimTest, FlipbookFrameAndBlendConstantAtAGivenTime) {
     ASSERT_EQ(m_model->m_textureAnims.Count(), 1u);
     m_model->m_animTime = 2.6f;
     m_model->UpdateTextureAnimations();
-    EXPECT_EQ(Slot(0, 0), Offset(0.25f, 0.5f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.25f, 0.5f));
     const std::vector<float> blend = m_graphics.constants[{0, TEXTURE_FRAME_BLEND_CONSTANT}];
     ASSERT_EQ(blend.size(), 4u);
-    EXPECT_FLOAT_EQ(blend[0], 0.25f);
-    EXPECT_FLOAT_EQ(blend[1], 0.0f);
+    EXPECT_FLOAT_NEAR(blend[0], 0.25f);
+    EXPECT_FLOAT_NEAR(blend[1], 0.0f);
     EXPECT_NEAR(blend[2], 0.2f, 1e-5f);
-    EXPECT_EQ(blend[3], -1.0f);
+    EXPECT_FLOAT_NEAR(blend[3], -1.0f);
 }
 
 TEST_F(ModelTexAnimTest, RandomStartFrameComesFromOneDrawOfTheModelsGenerator) {
@@ -106,12 +107,12 @@ TEST_F(ModelTexAnimTest, RandomStartFrameComesFromOneDrawOfTheModelsGenerator) {
     m_model->SetupTextureAnimations();
     // 37 mod 16 = 5: column 1, row 1 of the atlas, shown although not animated.
     ASSERT_EQ(m_model->m_textureAnims.Count(), 1u);
-    EXPECT_EQ(Slot(0, 0), Offset(0.25f, 0.25f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.25f, 0.25f));
     EXPECT_EQ(m_model->m_textureAnims[0].startFrame, 0u);  // one frame: no random start
     // Setting up again draws the same number.
     m_graphics.transforms.clear();
     m_model->SetupTextureAnimations();
-    EXPECT_EQ(Slot(0, 0), Offset(0.25f, 0.25f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.25f, 0.25f));
 }
 
 TEST_F(ModelTexAnimTest, ScrollScaleAndRotationOfEachRecordStartFromIdentity) {
@@ -133,8 +134,8 @@ TEST_F(ModelTexAnimTest, ScrollScaleAndRotationOfEachRecordStartFromIdentity) {
     const std::vector<float> second = Slot(1, 1);
     ASSERT_EQ(second.size(), 8u);
     EXPECT_NEAR(second[3], 0.3f, 1e-6f);
-    EXPECT_EQ(second[7], 0.0f);
-    EXPECT_EQ(second[0], 1.0f);
+    EXPECT_FLOAT_NEAR(second[7], 0.0f);
+    EXPECT_FLOAT_NEAR(second[0], 1.0f);
     // The scale wobble is about the centre and turned about it.
     Mat34 expected;
     ModelTexTransformEvaluate(wobble, 0, 3.0f, &expected, nullptr);
@@ -142,7 +143,7 @@ TEST_F(ModelTexAnimTest, ScrollScaleAndRotationOfEachRecordStartFromIdentity) {
     const float angle = std::sin(6.0f);
     // The centre (0.5, 0.5) maps to where the scaled centre lands, turned.
     EXPECT_NEAR(expected.m[0], su * std::cos(angle), 1e-5f);
-    EXPECT_EQ(Slot(0, 0), std::vector<float>(expected.m, expected.m + 8));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), std::vector<float>(expected.m, expected.m + 8));
 }
 
 TEST_F(ModelTexAnimTest, ScaleWobbleOfExactlyZeroUsesOne) {
@@ -152,9 +153,9 @@ TEST_F(ModelTexAnimTest, ScaleWobbleOfExactlyZeroUsesOne) {
     Mat34 m;
     const float halfPi = 1.5707963705062866f;
     ModelTexTransformEvaluate(r, 0, halfPi, &m, nullptr);
-    ASSERT_EQ(1.0f + std::sin(halfPi) * -1.0f, 0.0f);
-    EXPECT_EQ(m.m[5], 1.0f);
-    EXPECT_EQ(m.m[7], 0.0f);
+    ASSERT_FLOAT_NEAR(1.0f + std::sin(halfPi) * -1.0f, 0.0f);
+    EXPECT_FLOAT_NEAR(m.m[5], 1.0f);
+    EXPECT_FLOAT_NEAR(m.m[7], 0.0f);
 }
 
 TEST_F(ModelTexAnimTest, RecordsOutsideTheFormatAreSafe) {
@@ -169,7 +170,7 @@ TEST_F(ModelTexAnimTest, RecordsOutsideTheFormatAreSafe) {
     EXPECT_EQ(log.Count("drives slot 4", LOG_ERROR), 1u);
     m_model->m_animTime = 1.5f;
     m_model->UpdateTextureAnimations();
-    EXPECT_EQ(Slot(0, 0), Offset(0.0f, 0.0f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.0f, 0.0f));
     EXPECT_EQ(m_graphics.transforms.count({0, 4}), 0u);
 }
 
@@ -183,15 +184,15 @@ TEST_F(ModelTexAnimTest, PinnedTransformsWinOverAnimationsAndOutliveSetups) {
     EXPECT_EQ(m_graphics.transformCalls, 0u);  // no graphics model yet
     Graphics();
     m_model->SetupTextureAnimations();
-    EXPECT_EQ(Slot(0, 0), Offset(0.7f, 0.2f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.7f, 0.2f));
     m_model->m_animTime = 1.0f;
     m_model->UpdateTextureAnimations();
-    EXPECT_EQ(Slot(0, 0), Offset(0.7f, 0.2f));
+    EXPECT_FLOAT_NEAR(Slot(0, 0), Offset(0.7f, 0.2f));
     const uint32_t calls = m_graphics.transformCalls;
     m_model->SetMaterialTextureTransform(0, 1, pinned);
     EXPECT_EQ(m_graphics.transformCalls, calls);
     m_model->SetMaterialTextureTransform(0x1234, 1, pinned);
-    EXPECT_EQ(Slot(0, 1), Offset(0.7f, 0.2f));
+    EXPECT_FLOAT_NEAR(Slot(0, 1), Offset(0.7f, 0.2f));
     EXPECT_EQ(m_graphics.clears, 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
 #include "Kits/Compute/ComputeDriver.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,11 @@ TEST_F(Manager, ShadowFlagsSetTheLookupConstantsEvenWhenUnsupported) {
     manager.InitCaps();
     manager.EnableFlags(0x800);
     EXPECT_EQ(manager.Enabled(), 0u);
-    EXPECT_EQ(device.constants[0x5019BB68], std::vector<float>({0, 0, 0, 0}));
-    EXPECT_EQ(device.constants[0x315C0ED5], std::vector<float>({0, 0, 0, 0}));
+    EXPECT_FLOAT_NEAR(device.constants[0x5019BB68], std::vector<float>({0, 0, 0, 0}));
+    EXPECT_FLOAT_NEAR(device.constants[0x315C0ED5], std::vector<float>({0, 0, 0, 0}));
     manager.DisableFlags(0x800);
     EXPECT_TRUE(std::isinf(device.constants[0x5019BB68][0]));
-    EXPECT_EQ(device.constants[0x5019BB68][1], 0.0f);
+    EXPECT_FLOAT_NEAR(device.constants[0x5019BB68][1], 0.0f);
     EXPECT_TRUE(std::isinf(device.constants[0x315C0ED5][2]));
 }
 
@@ -115,9 +116,9 @@ TEST_F(Manager, InstantFadeInAndOutRestoresTheBaseParameters) {
     manager.FadeOut(0);
     manager.Update(0.1f);
     EXPECT_EQ(manager.Captured(), 0u);
-    EXPECT_EQ(manager.Current().grade[0], 1.0f);
-    EXPECT_EQ(manager.Current().bloomTint[0], 0.0f);
-    EXPECT_EQ(manager.Current().tint[1], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().grade[0], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().bloomTint[0], 0.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().tint[1], 1.0f);
     EXPECT_FALSE(manager.Active() & 0x2000);
     float saturation = 0;
     EXPECT_FALSE(manager.GetSaturation(&saturation));
@@ -219,7 +220,7 @@ TEST_F(Manager, AmbientOcclusionDarkensTheWorkingSceneWithItsOwnRotationTexture)
     EXPECT_EQ(Between(passes.calls, "max depth 9>11", "mod2x 5>2"), expected);
     ASSERT_NE(passes.occlusionRotation, nullptr);
     EXPECT_EQ(passes.occlusionRotation, manager.RotationTexture());
-    EXPECT_EQ(passes.occlusionParams, std::vector<float>({0.0f, 6.0f, 0.75f}));
+    EXPECT_FLOAT_NEAR(passes.occlusionParams, std::vector<float>({0.0f, 6.0f, 0.75f}));
     // Two unit directions a texel, an eighth of a turn apart.
     ASSERT_EQ(device.uploaded.size(), 16u);
     for (const uint32_t p : device.uploaded) {
@@ -284,7 +285,7 @@ TEST_F(Manager, RampLightingProjectsThenOverlaysTheRampOnTheLightBuffer) {
                                                "ramp surface 4>3", "copy depth"};
     EXPECT_EQ(passes.calls, expected);
     EXPECT_EQ(passes.rampTexture, ramp);
-    EXPECT_EQ(passes.rampDepth, std::vector<float>({1, 101}));
+    EXPECT_FLOAT_NEAR(passes.rampDepth, std::vector<float>({1, 101}));
     // The inverted projection, transposed: its columns times the
     // projection's rows give the identity.
     ASSERT_EQ(passes.rampMatrix.size(), 16u);

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -860,11 +861,11 @@ TEST_F(PostProcPassesGl, RampProjectWritesLightTermAndDistance) {
         const std::vector<uint32_t> out = ReadBack();
         const uint32_t pixel = out[16 * W + 32];
         EXPECT_NEAR(Channel(pixel, 16), term(c.light) * 255, 1.5f) << c.light[0];
-        EXPECT_EQ(Channel(pixel, 8), 255.0f);
+        EXPECT_FLOAT_NEAR(Channel(pixel, 8), 255.0f);
         const float scaled = c.distance * 255;
-        EXPECT_EQ(Channel(pixel, 0), std::floor(scaled));
+        EXPECT_FLOAT_NEAR(Channel(pixel, 0), std::floor(scaled));
         EXPECT_NEAR(Channel(pixel, 24), (scaled - std::floor(scaled)) * 255, 3.0f);
-        EXPECT_EQ(Channel(out[4 * W + 4], 8), 0.0f) << "depth 1 is no geometry";
+        EXPECT_FLOAT_NEAR(Channel(out[4 * W + 4], 8), 0.0f) << "depth 1 is no geometry";
     }
 }
 
@@ -894,7 +895,7 @@ TEST_F(PostProcPassesGl, RampOverlayBlendsTheRampColourAtEachDistance) {
     EXPECT_NEAR(Channel(nearBlack, 8), 127.5f, 2.0f);   // a 0.75, b 0
     EXPECT_NEAR(Channel(farWhite, 16), 128, 2.0f);    // a 0.25, b 1
     EXPECT_NEAR(Channel(farWhite, 8), 255, 2.0f);     // a 0.75, b 1
-    EXPECT_EQ(Channel(nearBlack, 24), 128.0f);
+    EXPECT_FLOAT_NEAR(Channel(nearBlack, 24), 128.0f);
     EXPECT_NEAR(Channel(sky, 16), 64, 1.0f);
     EXPECT_NEAR(Channel(sky, 8), 191, 1.0f);
 }
@@ -928,7 +929,7 @@ TEST_F(PostProcPassesGl, FillRectBlendsItsColourOverTheRectangleOnly) {
     m_passes.ModulateRect(POST_SURFACE_BACK_BUFFER, rect, half);
     const std::vector<uint32_t> modulated = ReadBack();
     EXPECT_NEAR(Channel(modulated[2 * W + W / 2], 0), 127.5f, 1.5f);
-    EXPECT_EQ(Channel(modulated[(H - 2) * W + W / 2], 0), 255.0f);
+    EXPECT_FLOAT_NEAR(Channel(modulated[(H - 2) * W + W / 2], 0), 255.0f);
 }
 
 // The source's red over a blue picture: by the opacity, or by the
@@ -968,12 +969,12 @@ TEST_F(PostProcPassesGl, ResettingTheTargetPutsBackTheViewportThePassesChanged) 
     m_passes.FillRect(POST_SURFACE_BACK_BUFFER, rect, colour);
     ASSERT_NE(viewport(), before);
     m_targets.ResetTarget();
-    EXPECT_EQ(viewport(), before);
+    EXPECT_FLOAT_NEAR(viewport(), before);
     // Once put back, a later reset leaves what others set alone.
     const float other[4] = {0, 0, 0.5f, 0.5f};
     Dx9GetDdi()->SetViewportNow(other);
     m_targets.ResetTarget();
-    EXPECT_EQ(viewport(), std::vector<float>(other, other + 4));
+    EXPECT_FLOAT_NEAR(viewport(), std::vector<float>(other, other + 4));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,8 @@ TEST_F(PostProcShadowsGl, TheMainMapHoldsTheDepthOfTheModelsWhereTheyStand) {
     EXPECT_NEAR(at({0.8f, -0.8f, -1}), Apply(rows[2], {0, 0, -1}), DEPTH_STEP);
     EXPECT_NEAR(at({3, 2, 0.5f}), Apply(rows[2], {3, 2, 0.5f}), DEPTH_STEP);
     EXPECT_LT(Apply(rows[2], {0, 0, -1}), 0.5f);
-    EXPECT_EQ(at({3, -0.5f, 0}), 1.0f);
-    EXPECT_EQ(at({-0.8f, 2.3f, 0}), 1.0f);
+    EXPECT_FLOAT_NEAR(at({3, -0.5f, 0}), 1.0f);
+    EXPECT_FLOAT_NEAR(at({-0.8f, 2.3f, 0}), 1.0f);
     // The union box's sphere (radius 3.11) over 64 texels: 0.097 a texel;
     // the two silhouettes cover 5 square units.
     const float texel = 2 * std::sqrt(2.25f * 2.25f + 1.75f * 1.75f + 1.25f * 1.25f) / MAP;

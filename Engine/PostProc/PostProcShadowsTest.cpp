@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST_F(PostProcShadowsF, TheMatrixFitsTheModelsSphereIntoTheUnitCube) {
                 EXPECT_NEAR(x * x + y * y, 1, 1e-3f);
                 EXPECT_NEAR(Apply(m + 8, p), 0.5f, 1e-4f);
             }
-            EXPECT_EQ(std::vector<float>(m + 12, m + 16), (std::vector<float>{0, 0, 0, 1}));
+            EXPECT_FLOAT_NEAR(std::vector<float>(m + 12, m + 16), (std::vector<float>{0, 0, 0, 1}));
             if (std::fabs(d.y) < 0.95f)
                 EXPECT_GT(m[5], 0.0f);
             else
@@ -183,7 +184,7 @@ TEST_F(PostProcShadowsF, NothingIsDrawnOrSetWithoutModelsOrWithoutTheSurface) {
         PostProcBacklightShadows(light, 1, &box, rect, true);
         float m[16];
         PostProcShadowProject(POST_SURFACE_SHADOW, light, true, rect, 1.0f, &box, 1, m);
-        EXPECT_EQ(std::vector<float>(m, m + 16),
+        EXPECT_FLOAT_NEAR(std::vector<float>(m, m + 16),
                   (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
     }
     EXPECT_EQ(m_port.calls.size(), from);

@@ -4,6 +4,7 @@
 
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/PostProc/PostProcTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST_F(Targets, DimsFollowTheRulesForEverySurface) {
         EXPECT_EQ(targets.GetDims(c.surface).height, c.height) << c.surface;
     }
     const PostProcRect rect = targets.GetOutputRect();
-    EXPECT_EQ(rect.x0, 0.0f);
-    EXPECT_EQ(rect.x1, 1.0f);
+    EXPECT_FLOAT_NEAR(rect.x0, 0.0f);
+    EXPECT_FLOAT_NEAR(rect.x1, 1.0f);
 }
 
 TEST_F(Targets, MultisamplingDropsTheReadableDepthAndRebuilds) {

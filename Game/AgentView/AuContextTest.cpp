@@ -3,6 +3,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -119,34 +120,34 @@ TEST(AuMapAudioRegions, ContentRegionsReachTheMapAudioModule) {
     ASSERT_TRUE(audio.GetRegion(11, &r));
     EXPECT_EQ(r.regionType, uint32_t(MAP_AUDIO_CYLINDER_OVERRIDE));
     EXPECT_EQ(r.flags, MAP_AUDIO_FLAG_DISABLED | MAP_AUDIO_FLAG_UNDERWATER);
-    EXPECT_EQ(r.position.z, 30.0f);
-    EXPECT_EQ(r.height, 400.0f);
-    EXPECT_EQ(r.radius, 250.0f);
+    EXPECT_FLOAT_NEAR(r.position.z, 30.0f);
+    EXPECT_FLOAT_NEAR(r.height, 400.0f);
+    EXPECT_FLOAT_NEAR(r.radius, 250.0f);
     EXPECT_EQ(Text(r.filenameAmbientDay), u"amb_day");
     EXPECT_EQ(Text(r.filenameAmbientNight), u"amb_night");
     EXPECT_EQ(Text(r.filenameInterior), u"(null)");
     EXPECT_EQ(r.overrideMode, 1u);
     EXPECT_EQ(r.priority, 3);
-    EXPECT_EQ(r.exteriorVolume, 0.25f);
-    EXPECT_EQ(r.fadeBand, 64.0f);
+    EXPECT_FLOAT_NEAR(r.exteriorVolume, 0.25f);
+    EXPECT_FLOAT_NEAR(r.fadeBand, 64.0f);
 
     ASSERT_TRUE(audio.GetRegion(12, &r));
     EXPECT_EQ(r.regionType, uint32_t(MAP_AUDIO_POLYGON_SOURCE));
     ASSERT_EQ(r.pointCount, 3u);
-    EXPECT_EQ(r.points[1].x, 100.0f);
-    EXPECT_EQ(r.points[2].z, 100.0f);  // corners at the top of the range
-    EXPECT_EQ(r.height, 150.0f);
+    EXPECT_FLOAT_NEAR(r.points[1].x, 100.0f);
+    EXPECT_FLOAT_NEAR(r.points[2].z, 100.0f);  // corners at the top of the range
+    EXPECT_FLOAT_NEAR(r.height, 150.0f);
     EXPECT_EQ(Text(r.filenameSourceDay), u"src_day");
     EXPECT_EQ(Text(r.filenameSourceNight), u"(null)");
     EXPECT_EQ(r.flags, 0u);
 
     ASSERT_TRUE(audio.GetRegion(13, &r));
     EXPECT_EQ(r.regionType, uint32_t(MAP_AUDIO_SPHERE_OVERRIDE));
-    EXPECT_EQ(r.position.x, -5.0f);
-    EXPECT_EQ(r.radius, 80.0f);
+    EXPECT_FLOAT_NEAR(r.position.x, -5.0f);
+    EXPECT_FLOAT_NEAR(r.radius, 80.0f);
     ASSERT_TRUE(audio.GetRegion(14, &r));
     EXPECT_EQ(r.regionType, uint32_t(MAP_AUDIO_POINT_SOURCE));
-    EXPECT_EQ(r.position.y, 2.0f);
+    EXPECT_FLOAT_NEAR(r.position.y, 2.0f);
 }
 
 // Content the module has no kind for is logged and left out; the regions

@@ -8,6 +8,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
 
@@ -278,7 +279,7 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
-    EXPECT_EQ(0.5f, context->GetPlayerSummary()->mapProgress);
+    EXPECT_FLOAT_NEAR(0.5f, context->GetPlayerSummary()->mapProgress);
     EXPECT_EQ(2u, context->GetPlayerSummary()->storyComplete);
     EXPECT_FALSE(host.saves.empty());
     EXPECT_EQ(CHAR_SUMMARY_SAVE_DELAY_MS, host.saves.back());
@@ -300,7 +301,7 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     file->UnlockChunk(CHAR_PREF_CHUNK_ID);
 
     context->PrefLoad(0, file);
-    EXPECT_EQ(128.0f / 255.0f, context->GetPlayerSummary()->mapProgress);
+    EXPECT_FLOAT_NEAR(128.0f / 255.0f, context->GetPlayerSummary()->mapProgress);
     EXPECT_EQ(1234u, context->GetPlayerSummary()->awesomePoints);
     file->RemoveChunk(CHAR_PREF_CHUNK_ID);
     context->PrefLoad(0, file);
@@ -399,7 +400,7 @@ TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
         target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
         ASSERT_EQ(1u, recorder.damages.size());
         EXPECT_EQ(c.pairs, recorder.damages[0].pairCount);
-        EXPECT_EQ(40.0f, recorder.damages[0].amount);
+        EXPECT_FLOAT_NEAR(40.0f, recorder.damages[0].amount);
         EXPECT_EQ(-1, recorder.damages[0].syncId);
         EXPECT_EQ((std::vector<uint8_t>{2, 1, 3}), std::vector<uint8_t>(recorder.damages[0].bytes,
                                                                          recorder.damages[0].bytes + 3));
@@ -750,7 +751,7 @@ TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
 
     character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
     ASSERT_EQ(1u, host.headings.size());
-    EXPECT_FLOAT_EQ(static_cast<float>(M_PI / 2), host.headings[0]);
+    EXPECT_FLOAT_NEAR(static_cast<float>(M_PI / 2), host.headings[0]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -204,9 +205,9 @@ TEST(CharConst, NamesKeysAndTables) {
     EXPECT_EQ(0u, ConstCharLevelBracket(9));
     EXPECT_EQ(2u, ConstCharLevelBracket(20));
     EXPECT_EQ(1u, ConstCharLevelBracket5(14));
-    EXPECT_FLOAT_EQ(0.9f, ConstCharGetScaleFactor(0));
-    EXPECT_FLOAT_EQ(1.1f, ConstCharGetScaleFactor(15));
-    EXPECT_FLOAT_EQ(1.0f, ConstCharGetScaleFactor(16));
+    EXPECT_FLOAT_NEAR(0.9f, ConstCharGetScaleFactor(0));
+    EXPECT_FLOAT_NEAR(1.1f, ConstCharGetScaleFactor(15));
+    EXPECT_FLOAT_NEAR(1.0f, ConstCharGetScaleFactor(16));
 }
 
 TEST(CharConst, MadlibMaskLeavesOutRaceOrProfession) {
@@ -370,10 +371,10 @@ TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {
     ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);
     ASSERT_EQ(2u, out.keyed.Count());
     EXPECT_EQ(0x11u, out.keyed[0].key);
-    EXPECT_FLOAT_EQ(1.0f, out.keyed[0].value);  // position 3 came last
+    EXPECT_FLOAT_NEAR(1.0f, out.keyed[0].value);  // position 3 came last
     EXPECT_EQ(0x22u, out.keyed[1].key);
-    EXPECT_FLOAT_EQ(3.0f, out.keyed[1].value);
-    EXPECT_FLOAT_EQ(1.5f, out.ownValue);
+    EXPECT_FLOAT_NEAR(3.0f, out.keyed[1].value);
+    EXPECT_FLOAT_NEAR(1.5f, out.ownValue);
     EXPECT_EQ(1u, log.Count("without key", LOG_ERROR));
     // A group that holds itself stops at the depth limit.
     innerGroup.m_SubMenu = &menu;

@@ -6,6 +6,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     EXPECT_EQ(nullptr, monster->GetCoreStats());
     Feed(0x52, 1, U32({0x3F800000, 0x40000000, 0}));
     ASSERT_NE(nullptr, monster->GetHealth());
-    EXPECT_EQ(2.0f, monster->GetHealth()->values[1]);
+    EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->values[1]);
     Feed(0xa2, 2);
     Feed(0xa5, 2);
     ASSERT_NE(nullptr, player->GetProfession());

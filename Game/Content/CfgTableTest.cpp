@@ -4,6 +4,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ContentTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST_F(CfgTable, DefaultsWithoutContent) {
               "mismatch, using default value.",
               lines[0]);
 
-    EXPECT_FLOAT_EQ(0.04f, ContentVariantGetFloat(CfgTableGetValue(16, CONTENT_TYPE_NUMBER)));
+    EXPECT_FLOAT_NEAR(0.04f, ContentVariantGetFloat(CfgTableGetValue(16, CONTENT_TYPE_NUMBER)));
     EXPECT_EQ(15000u, ContentVariantGetTime(CfgTableGetValue(14, CONTENT_TYPE_TIME)));
     EXPECT_EQ(0u, ContentVariantGetTime(CfgTableGetValue(45, CONTENT_TYPE_TIME)));
     EXPECT_EQ(7u, ConfigGetInt(161));
@@ -66,7 +67,7 @@ TEST_F(CfgTable, ContentValuesAndTypeMismatch) {
     ContentContextSet(&context);
     EXPECT_EQ(9u, ConfigGetInt(130));
     // Key 99 is a Number: an Integer definition of that name gives the default.
-    EXPECT_FLOAT_EQ(25.0f, ContentVariantGetFloat(CfgTableGetValue(99, CONTENT_TYPE_NUMBER)));
+    EXPECT_FLOAT_NEAR(25.0f, ContentVariantGetFloat(CfgTableGetValue(99, CONTENT_TYPE_NUMBER)));
     EXPECT_TRUE(m_log.Has("CfgTable: Unable to find Vlm.Common.Configuration.Rally Health Percent"));
     // A negative value from the content falls back instead of stopping.
     m_log.Clear();

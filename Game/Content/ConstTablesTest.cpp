@@ -1,5 +1,7 @@
 #include "Game/Content/ConstTables.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,9 +29,9 @@ TEST(ConstTablesTest, Proficiency) {
 TEST(ConstTablesTest, LevelTablesFollowTheirRulesAndNeverFall) {
     EXPECT_EQ(ConstTableGetExperienceForLevel(75), 1489900u);
     EXPECT_EQ(ConstTableGetExperienceForLevel(100), 2604025u);
-    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(0), 1.0f);
-    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(20), 3.0f);
-    EXPECT_FLOAT_EQ(ConstTableGetCriticalDefense(100), 31.0f);
+    EXPECT_FLOAT_NEAR(ConstTableGetCriticalDefense(0), 1.0f);
+    EXPECT_FLOAT_NEAR(ConstTableGetCriticalDefense(20), 3.0f);
+    EXPECT_FLOAT_NEAR(ConstTableGetCriticalDefense(100), 31.0f);
     EXPECT_EQ(ConstTableGetPlayerAttributeBase(100), 1340u);
     EXPECT_EQ(ConstTableGetItemUpgradeAttributeBase(100), 4038u);
     EXPECT_EQ(ConstTableGetPlayerHealth(100), 10580u);

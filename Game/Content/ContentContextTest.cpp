@@ -47,8 +47,8 @@ Bytes ManifestBytes() {
     Xml::CXmlNode* vlm = Ns(manifest.Root(), u"Game", u"Vlm");
     Ns(vlm, u"Common", u"Common");
     Ns(vlm, u"System", u"System");
-    Xml::CXmlNode* world = Ns(manifest.Root(), u"World", u"Tyria");
-    Xml::CXmlNode* region = Ns(world, u"Region", u"Kryta");
+    Xml::CXmlNode* world = Ns(manifest.Root(), u"World", u"World");
+    Xml::CXmlNode* region = Ns(world, u"Region", u"Region");
     Xml::CXmlNode* town = Ns(region, u"Map", u"Town");
     Ns(town, u"Section", u"North");
     Ns(region, u"Map", u"Townhall");
@@ -67,16 +67,16 @@ PackBuilder StandardPacks(Bytes key = {}) {
     packs.manifest = ManifestBytes();
     packs.files[u"Vlm.Common"] = SkillFile(u"Vlm.Common", u"Fear", u"1");
     packs.files[u"Vlm.System"] = SkillFile(u"Vlm.System", u"Core", u"2");
-    packs.files[u"Tyria"] = SkillFile(u"Tyria", u"WorldSkill", u"3");
-    packs.files[u"Tyria.Kryta"] = SkillFile(u"Tyria.Kryta", u"RegionSkill", u"4");
-    CFileWriter town(u"Tyria.Kryta.Town");
+    packs.files[u"World"] = SkillFile(u"World", u"WorldSkill", u"3");
+    packs.files[u"World.Region"] = SkillFile(u"World.Region", u"RegionSkill", u"4");
+    CFileWriter town(u"World.Region.Town");
     Xml::CXmlNode* palette = town.Def(u"SkillPaletteDef", {{u"Name", u"Axe"}, {u"DataId", u"7"}, {u"Type", u"Elite"}});
     Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"Warrior"}, {u"SlotType", u"Main1"}});
     CFileWriter::Add(group, u"Skill", {{u"Name", u"Vlm.Common.Fear"}});
     town.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Icon"}, {u"DataId", u"8"}, {u"FileIcon", u"0"}});
-    packs.files[u"Tyria.Kryta.Town"] = town.Bytes();
-    packs.files[u"Tyria.Kryta.Town.North"] = SkillFile(u"Tyria.Kryta.Town.North", u"SectionSkill", u"5");
-    packs.files[u"Tyria.Kryta.Townhall"] = SkillFile(u"Tyria.Kryta.Townhall", u"Hall", u"6");
+    packs.files[u"World.Region.Town"] = town.Bytes();
+    packs.files[u"World.Region.Town.North"] = SkillFile(u"World.Region.Town.North", u"SectionSkill", u"5");
+    packs.files[u"World.Region.Townhall"] = SkillFile(u"World.Region.Townhall", u"Hall", u"6");
     return packs;
 }
 
@@ -106,7 +106,7 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
     EXPECT_EQ(8u, s_reads);
     EXPECT_NE(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
     EXPECT_NE(nullptr, Find(context, 31, u"Vlm.System.Core"));
-    EXPECT_EQ(nullptr, Find(context, 31, u"Tyria.WorldSkill"));
+    EXPECT_EQ(nullptr, Find(context, 31, u"World.WorldSkill"));
     EXPECT_EQ(2u, context.Count(31));
 
     CContext other;
@@ -114,14 +114,14 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
     EXPECT_EQ(8u, s_reads);
     EXPECT_EQ(context.Pool(0), other.Pool(0));
 
-    ASSERT_EQ(1u, context.LoadMapContent(u"Tyria.Kryta.Town"));
-    for (const wchar* name : {u"Tyria.WorldSkill", u"Tyria.Kryta.RegionSkill", u"Tyria.Kryta.Town.North.SectionSkill",
-                              u"Vlm.Common.Fear", u"Tyria.Kryta.Town.Icon"})
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Town"));
+    for (const wchar* name : {u"World.WorldSkill", u"World.Region.RegionSkill", u"World.Region.Town.North.SectionSkill",
+                              u"Vlm.Common.Fear", u"World.Region.Town.Icon"})
         EXPECT_NE(nullptr, Find(context, 31, name)) << std::u16string(name).size();
-    EXPECT_EQ(nullptr, Find(context, 31, u"Tyria.Kryta.Townhall.Hall"));
+    EXPECT_EQ(nullptr, Find(context, 31, u"World.Region.Townhall.Hall"));
     EXPECT_EQ(6u, context.Count(31));
     EXPECT_EQ(std::u16string(u"icon.file"),
-              ContentDefCast<CSkillDef>(Find(context, 31, u"Tyria.Kryta.Town.Icon"))->GetFileIcon().str);
+              ContentDefCast<CSkillDef>(Find(context, 31, u"World.Region.Town.Icon"))->GetFileIcon().str);
 
     // The palette in the map set references the common skill.
     const auto* fear = ContentDefCast<CSkillDef>(Find(context, 31, u"Vlm.Common.Fear"));
@@ -147,11 +147,11 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
 TEST_F(ContentContextTest, MapPathsThatSelectNothing) {
     StandardPacks().Write(s_files);
     CContext context;
-    ASSERT_EQ(0u, context.LoadMapContent(u"Tyria.Kryta.Town"));
+    ASSERT_EQ(0u, context.LoadMapContent(u"World.Region.Town"));
     ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
     // A Region node, a prefix of a sibling's name and an unknown path build
     // empty map pools.
-    for (const wchar* path : {u"Tyria.Kryta", u"Tyria.Kryta.Tow", u"Nowhere", u""}) {
+    for (const wchar* path : {u"World.Region", u"World.Region.Tow", u"Nowhere", u""}) {
         ASSERT_EQ(1u, context.LoadMapContent(path));
         EXPECT_EQ(0u, context.Pool(1)->Count(31));
     }
@@ -170,8 +170,8 @@ TEST_F(ContentContextTest, KeyedPacksDecipherNamesManifestAndFiles) {
     CContext context;
     ASSERT_EQ(1u, context.LoadCommon(32, serverKey.data()));
     EXPECT_NE(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
-    ASSERT_EQ(1u, context.LoadMapContent(u"Tyria.Kryta.Town"));
-    EXPECT_NE(nullptr, Find(context, 31, u"Tyria.Kryta.Town.North.SectionSkill"));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Town"));
+    EXPECT_NE(nullptr, Find(context, 31, u"World.Region.Town.North.SectionSkill"));
     EXPECT_TRUE(m_log.Has("2:Content: Enciphered entry name too short"));
 }
 

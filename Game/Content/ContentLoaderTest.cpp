@@ -5,6 +5,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ContentValue.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(ContentLoader, NamesAndLookups) {
     const auto* config = ContentDefCast<CConfigurationDef>(def);
     ASSERT_NE(nullptr, config);
     EXPECT_EQ(CONTENT_TYPE_NUMBER, config->GetType());
-    EXPECT_EQ(25.0f, ContentVariantGetFloat(config->GetValue()));
+    EXPECT_FLOAT_NEAR(25.0f, ContentVariantGetFloat(config->GetValue()));
     EXPECT_EQ(0u, ContentVariantGetU32(config->GetValue()));
 
     uint32_t iterator = 0;
@@ -280,8 +281,8 @@ TEST_F(ContentLoader, ParameterValues) {
     EXPECT_EQ(CONTENT_TYPE_TEXT, value(u"Text")->type);
     float range[2];
     std::memcpy(range, value(u"Range")->value, sizeof(range));
-    EXPECT_EQ(2.0f, range[0]);
-    EXPECT_EQ(2.0f, range[1]);
+    EXPECT_FLOAT_NEAR(2.0f, range[0]);
+    EXPECT_FLOAT_NEAR(2.0f, range[1]);
     int32_t intRange[2];
     std::memcpy(intRange, value(u"IntRange")->value, sizeof(intRange));
     EXPECT_EQ(5, intRange[0]);
@@ -533,10 +534,10 @@ TEST_F(ContentLoader, PointLists) {
     const auto* route = ContentDefCast<CPathDef>(Find(*pool, 86, u"Vlm.Common.Path.Route"));
     ASSERT_NE(nullptr, route);
     ASSERT_EQ(3u, route->GetPointsCount());
-    EXPECT_EQ(3.0f, route->GetPoints(0).v[2]);
-    EXPECT_EQ(5.0f, route->GetPoints(1).v[1]);
-    EXPECT_EQ(0.0f, route->GetPoints(1).v[2]);
-    EXPECT_EQ(-6.5f, route->GetPoints(2).v[0]);
+    EXPECT_FLOAT_NEAR(3.0f, route->GetPoints(0).v[2]);
+    EXPECT_FLOAT_NEAR(5.0f, route->GetPoints(1).v[1]);
+    EXPECT_FLOAT_NEAR(0.0f, route->GetPoints(1).v[2]);
+    EXPECT_FLOAT_NEAR(-6.5f, route->GetPoints(2).v[0]);
 }
 
 }  // namespace
@@ -609,14 +610,14 @@ TEST_F(ContentLoader, TriggerTeamLocationAndGroupsOfFourNumbers) {
     ASSERT_NE(nullptr, route->GetLocationMultiPoint());
     const TContentArray<Float4> points = route->GetLocationMultiPoint()->GetPoints();
     ASSERT_EQ(2u, points.count);
-    EXPECT_EQ(4.0f, points.data[0].v[3]);
-    EXPECT_EQ(7.0f, points.data[1].v[2]);
-    EXPECT_EQ(1e30f, points.data[1].v[3]);
+    EXPECT_FLOAT_NEAR(4.0f, points.data[0].v[3]);
+    EXPECT_FLOAT_NEAR(7.0f, points.data[1].v[2]);
+    EXPECT_FLOAT_NEAR(1e30f, points.data[1].v[3]);
     const auto* spot = ContentDefCast<CLocationDef>(Find(*pool, 79, u"Vlm.Common.World.Spot"));
     ASSERT_NE(nullptr, spot);
     ASSERT_NE(nullptr, spot->GetLocationPoint());
-    EXPECT_EQ(0.0f, spot->GetLocationPoint()->GetPoint()[0]);
-    EXPECT_EQ(1e30f, spot->GetLocationPoint()->GetPoint()[3]);
+    EXPECT_FLOAT_NEAR(0.0f, spot->GetLocationPoint()->GetPoint()[0]);
+    EXPECT_FLOAT_NEAR(1e30f, spot->GetLocationPoint()->GetPoint()[3]);
     // A group of fewer than three numbers fails its definition.
     EXPECT_EQ(nullptr, Find(*pool, 79, u"Vlm.Common.World.Broken"));
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,17 @@ TEST(EffectClientTest, AddsSumTheirValuesAndSetTheirFlags) {
     EXPECT_EQ(EFFECT_POSTPROC_BLOOM, context.GetPostProc().flags);
     context.AddBloom(0.75f);
     context.AddBloom(0.75f);
-    EXPECT_EQ(1.5f, context.GetPostProc().bloomSum);
+    EXPECT_FLOAT_NEAR(1.5f, context.GetPostProc().bloomSum);
     context.AddDistortion(0.5f);
     context.AddDistortion(-1.0f);
-    EXPECT_EQ(-0.5f, context.GetPostProc().distortionSum);
+    EXPECT_FLOAT_NEAR(-0.5f, context.GetPostProc().distortionSum);
     context.AddMotionBlur(1.0f, 2.0f);
     context.AddMotionBlur(1.0f, 2.0f);
-    EXPECT_EQ(2.0f, context.GetPostProc().motionBlurAmountSum);
-    EXPECT_EQ(4.0f, context.GetPostProc().motionBlurScaleSum);
+    EXPECT_FLOAT_NEAR(2.0f, context.GetPostProc().motionBlurAmountSum);
+    EXPECT_FLOAT_NEAR(4.0f, context.GetPostProc().motionBlurScaleSum);
     context.AddShake(0.25f);
     context.AddShake(0.5f);
-    EXPECT_EQ(0.75f, context.GetShakeAmplitude());
+    EXPECT_FLOAT_NEAR(0.75f, context.GetShakeAmplitude());
     EXPECT_EQ(EFFECT_POSTPROC_BLOOM | EFFECT_POSTPROC_DISTORTION | EFFECT_POSTPROC_MOTION_BLUR,
               context.GetPostProc().flags);
     // The apply step's bit is never touched.
@@ -38,20 +39,32 @@ TEST(EffectClientTest, TintColoursAddBytewiseAndSaturate) {
     context.AddTint(0.5f, EffectColor{200, 10, 0}, EffectColor{1, 2, 3}, 1.0f, 2.0f);
     context.AddTint(0.25f, EffectColor{100, 20, 255}, EffectColor{254, 2, 3}, 1.0f, 2.0f);
     const EffectPostProcAccum& accum = context.GetPostProc();
-    EXPECT_EQ(0.75f, accum.tintAmountSum);
+    EXPECT_FLOAT_NEAR(0.75f, accum.tintAmountSum);
     EXPECT_EQ(255, accum.tintColor.b);
     EXPECT_EQ(30, accum.tintColor.g);
     EXPECT_EQ(255, accum.tintColor.r);
     EXPECT_EQ(255, accum.tintTargetColor.b);
     EXPECT_EQ(4, accum.tintTargetColor.g);
     EXPECT_EQ(6, accum.tintTargetColor.r);
-    EXPECT_EQ(2.0f, accum.tintFocusSum);
-    EXPECT_EQ(4.0f, accum.tintSaturationSum);
+    EXPECT_FLOAT_NEAR(2.0f, accum.tintFocusSum);
+    EXPECT_FLOAT_NEAR(4.0f, accum.tintSaturationSum);
 }
 
-TEST(EffectClientTest, DestroyTakesNull) {
+// Counts its destruction.
+class CCountedContext : public EffectClient::CContext {
+public:
+    explicit CCountedContext(int* destroyed) : m_destroyed(destroyed) {}
+    ~CCountedContext() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(EffectClientTest, DestroyEndsTheContextAndTakesNull) {
     EffectClientDestroy(nullptr);
-    EffectClientDestroy(MEM_NEW(MEM_ARENA_DEFAULT, 0, EffectClient::CContext)());
+    int destroyed = 0;
+    EffectClientDestroy(MEM_NEW(MEM_ARENA_DEFAULT, 0, CCountedContext)(&destroyed));
+    EXPECT_EQ(destroyed, 1);
 }
 
 

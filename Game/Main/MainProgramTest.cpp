@@ -1,6 +1,7 @@
 // Starts the built client program headless and checks how it starts and
 // ends: exit status, the log file and the order of the shutdown steps.
 
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -23,8 +27,39 @@ extern char** environ;
 
 namespace {
 
+using TestSupport::CLoopbackListener;
 using TestSupport::CTempDir;
 using TestSupport::ReadFileText;
+
+// The log file is not flushed line by line, so a running client is watched
+// through what it does: the threads it has started and the connections it
+// has made.
+using StartedTest = std::function<bool(pid_t)>;
+
+// One of the process's threads has this (OS) name.
+bool HasThread(pid_t pid, const std::string& name) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string comm = ReadFileText(tasks + "/" + entry->d_name + "/comm");
+        if (!comm.empty() && comm.back() == '\n')
+            comm.pop_back();
+        found = found || comm == name;
+    }
+    closedir(dir);
+    return found;
+}
+
+// A connection waits in the listener's backlog.
+bool HasConnection(const CLoopbackListener& listener) {
+    pollfd waiting = {listener.Fd(), POLLIN, 0};
+    return poll(&waiting, 1, 0) == 1;
+}
 
 struct ClientRun {
     int status = -1;     // exit code, or -1 when it did not exit normally
@@ -35,10 +70,10 @@ struct ClientRun {
 
 class CClientProgramTest : public testing::Test {
 protected:
-    // Runs the client with args in a private home; after askToEndMs (when
-    // not 0) sends SIGTERM, as a closed session does; kills it at
+    // Runs the client with args in a private home; once started (when
+    // given) holds, sends SIGTERM, as a closed session does; kills it at
     // deadlineMs.
-    ClientRun Start(const std::vector<std::string>& args, uint32_t askToEndMs, uint32_t deadlineMs) {
+    ClientRun Start(const std::vector<std::string>& args, const StartedTest& started, uint32_t deadlineMs) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -95,7 +130,7 @@ protected:
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
-            if (askToEndMs && !run.signaled && ms >= askToEndMs) {
+            if (started && !run.signaled && started(pid)) {
                 kill(pid, SIGTERM);
                 run.signaled = true;
             }
@@ -139,7 +174,7 @@ protected:
 
 TEST_F(CClientProgramTest, ExitFlagStartsOnlyTheBasicServicesAndEndsCleanly) {
     const std::string archive = m_dir.File("game/VlmDemoStream.dat");
-    const ClientRun run = Start({"-exit", "-dat=" + archive}, 0, 30000);
+    const ClientRun run = Start({"-exit", "-dat=" + archive}, nullptr, 30000);
     ASSERT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string log = Log();
@@ -154,24 +189,34 @@ TEST_F(CClientProgramTest, ExitFlagStartsOnlyTheBasicServicesAndEndsCleanly) {
 
 TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
     // Streaming over the local archive is the default; a file server
-    // selects the classic download front end.
+    // selects the classic download front end. The session ends once the
+    // client thread is past its connection: streaming has started the asset
+    // service, the front end has called the file server (which never
+    // answers).
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        bool fileServer;
         const char* frontEndStopped;
     } cases[] = {
-        {"streaming", {}, "Shutdown: asset service stopped"},
-        {"classic", {"-filesrv=127.0.0.1:1"}, "Shutdown: download front end stopped"},
-        {"image", {"-image", "-filesrv=127.0.0.1:1"}, "Shutdown: download front end stopped"},
+        {"streaming", {}, false, "Shutdown: asset service stopped"},
+        {"classic", {}, true, "Shutdown: download front end stopped"},
+        {"image", {"-image"}, true, "Shutdown: download front end stopped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        CLoopbackListener fileServer;
+        const StartedTest started = c.fileServer
+                                        ? StartedTest([&](pid_t) { return HasConnection(fileServer); })
+                                        : StartedTest([](pid_t pid) { return HasThread(pid, "AssetLoader"); });
         const std::string archive = m_dir.File(std::string(c.name) + "/VlmDemoStream.dat");
         // The password must not reach the log or the output.
         std::vector<std::string> args = {"-multi", "-dat=" + archive, "-email=nobody@example.org",
                                          "-password=Sw0rdfish!", "-authsrv=127.0.0.1:1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ClientRun run = Start(args, 1500, 60000);
+        if (c.fileServer)
+            args.push_back("-filesrv=127.0.0.1:" + std::to_string(fileServer.Port()));
+        const ClientRun run = Start(args, started, 60000);
         ASSERT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(Exists(archive));
@@ -200,7 +245,7 @@ TEST_F(CClientProgramTest, ArchiveThatCannotBeOpenedStopsTheStartAfterTenAttempt
     const std::string archive = m_dir.File("VlmDemoStream.dat");
     ASSERT_EQ(mkdir(archive.c_str(), 0700), 0);
     const auto start = std::chrono::steady_clock::now();
-    const ClientRun run = Start({"-dat=" + archive, "-multi"}, 0, 60000);
+    const ClientRun run = Start({"-dat=" + archive, "-multi"}, nullptr, 60000);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ASSERT_FALSE(run.timedOut) << run.output;

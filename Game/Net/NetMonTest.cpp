@@ -2,6 +2,7 @@
 
 #include "Services/Msg/MsgSchema.h"
 #include "Services/Panel/Panel.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(NetMon, SamplesBecomeRatesBarsAndCaptions) {
     NetMonOpen();
     IPanelCanvas* canvas = NetMonGetCanvasForTest();
     ASSERT_NE(nullptr, canvas);
-    EXPECT_EQ(500.0f, canvas->Width());
+    EXPECT_FLOAT_NEAR(500.0f, canvas->Width());
     const MsgPerfCount first[] = {{10, 100}, {0, 0}, {5, 1000}};
     NetMonSampleForTest(first, 3, 1000);
     const MsgPerfCount second[] = {{60, 600}, {0, 0}, {10, 6000}, {25, 250}};

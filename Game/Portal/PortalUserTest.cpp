@@ -1,5 +1,6 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 namespace PortalTest {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(PortalUser, ChannelInfoStoresTheGroupAndTheRoster) {
     ASSERT_EQ(2u, channel->GetRoster().size());
     EXPECT_EQ(u"a", channel->GetRoster()[0].name);
     EXPECT_EQ(u"c", channel->GetRoster()[1].name);
-    EXPECT_EQ(6.0f, channel->GetRoster()[1].second);
+    EXPECT_FLOAT_NEAR(6.0f, channel->GetRoster()[1].second);
     EXPECT_EQ(3u, channel->GetRoster()[1].kind);
     // Without "_W" the roster stays.
     Event(GC_PORTAL_EVENT_CHANNEL_INFO, ChannelInfo("vlm:c", ""));

@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
 #include <cstring>
@@ -150,7 +151,7 @@ TEST_F(CPrefContextTest, AnEarlierPendingSaveIsKept) {
     EXPECT_EQ(s_nowMs + 3000u, PrefContextGetDueTime(PREF_LOCATION_ACCOUNT));
     ASSERT_EQ(2u, s_timers.size());
     EXPECT_EQ(uint32_t{PREF_LOCATION_ACCOUNT}, s_timers[1].location);
-    EXPECT_FLOAT_EQ(3.0f, s_timers[1].seconds);
+    EXPECT_FLOAT_NEAR(3.0f, s_timers[1].seconds);
 
     // Due times survive the clock's wrap.
     PrefContext()->UnregisterNotify(&m_chat);

@@ -3,6 +3,7 @@
 #include "Game/Content/ConstLang.h"
 #include "Game/Pref/PrefSeal.h"
 #include "Game/Pref/PrefTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
 #include <sys/stat.h>
@@ -163,10 +164,10 @@ TEST_F(CPrefDataTest, EachLocationRoundTripsItsOwnPreferences) {
     PrefWindow window;
     PrefGetWindow(0, &window);
     EXPECT_EQ(0x0Au, window.flags);
-    EXPECT_EQ(-40.0f, window.left);
-    EXPECT_EQ(900.0f, window.right);
-    EXPECT_EQ(70.0f, window.top);  // no vertical anchor: bottom = top - extent
-    EXPECT_EQ(10.0f, window.bottom);
+    EXPECT_FLOAT_NEAR(-40.0f, window.left);
+    EXPECT_FLOAT_NEAR(900.0f, window.right);
+    EXPECT_FLOAT_NEAR(70.0f, window.top);  // no vertical anchor: bottom = top - extent
+    EXPECT_FLOAT_NEAR(10.0f, window.bottom);
     EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_SHOW_FPS));
 
     EXPECT_TRUE(Read(PREF_LOCATION_LOCAL, local));
@@ -181,10 +182,10 @@ TEST_F(CPrefDataTest, EachLocationRoundTripsItsOwnPreferences) {
     EXPECT_EQ(std::u16string(u"/macro one"), PrefGetString(PREF_STRING_QUALITY_ASSURANCE_MACROS));
     PrefGetWindow(2, &window);
     EXPECT_EQ(0x14u, window.flags);
-    EXPECT_EQ(30000.0f, window.top);
-    EXPECT_EQ(31000.0f, window.bottom);
-    EXPECT_EQ(6.0f, window.left);
-    EXPECT_EQ(5.0f, window.right);  // no horizontal anchor: right = left - extent
+    EXPECT_FLOAT_NEAR(30000.0f, window.top);
+    EXPECT_FLOAT_NEAR(31000.0f, window.bottom);
+    EXPECT_FLOAT_NEAR(6.0f, window.left);
+    EXPECT_FLOAT_NEAR(5.0f, window.right);  // no horizontal anchor: right = left - extent
 
     // Reading changes nothing that needs saving.
     s_timers.clear();
@@ -267,10 +268,10 @@ TEST_F(CPrefDataTest, PlacementPairsTakeByteOrWordForm) {
         PrefDataEncodePlacement(decoded, &again);
         EXPECT_EQ(encoded, Bytes(again.Ptr(), again.Ptr() + again.Count()));
         if (c.window.flags == 0x12 || c.window.flags == 0x06) {
-            EXPECT_EQ(c.window.left, decoded.left);
-            EXPECT_EQ(c.window.top, decoded.top);
-            EXPECT_EQ(c.window.right, decoded.right);
-            EXPECT_EQ(c.window.bottom, decoded.bottom);
+            EXPECT_FLOAT_NEAR(c.window.left, decoded.left);
+            EXPECT_FLOAT_NEAR(c.window.top, decoded.top);
+            EXPECT_FLOAT_NEAR(c.window.right, decoded.right);
+            EXPECT_FLOAT_NEAR(c.window.bottom, decoded.bottom);
         }
         // Short data decode to nothing.
         EXPECT_EQ(0u, PrefDataDecodePlacement(encoded.data(), static_cast<uint32_t>(encoded.size() - 1), &decoded));

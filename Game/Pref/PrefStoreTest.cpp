@@ -1,6 +1,7 @@
 #include "Game/Pref/PrefTestSupport.h"
 
 #include "Game/Content/ConstLang.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cstring>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(CPrefStoreTest, FlagsChangeOnlyWhenTheirTruthChanges) {
     EXPECT_EQ(std::vector<std::string>{"flag 28=2"}, s_calls);
     ASSERT_EQ(1u, s_timers.size());
     EXPECT_EQ(uint32_t{PREF_LOCATION_LOCAL}, s_timers[0].location);
-    EXPECT_FLOAT_EQ(3.0f, s_timers[0].seconds);
+    EXPECT_FLOAT_NEAR(3.0f, s_timers[0].seconds);
 
     Clear();
     PrefSetFlag(pref, 1);  // 2 to 1: same truth
@@ -145,18 +146,18 @@ TEST_F(CPrefStoreTest, PlacementsChangeOnlyBeyondRounding) {
     PrefSetWindow(3, nearly);
     EXPECT_TRUE(s_broadcasts.empty());
     PrefGetWindow(3, &window);
-    EXPECT_EQ(25.0f, window.left);  // not stored again
+    EXPECT_FLOAT_NEAR(25.0f, window.left);  // not stored again
 
     const PrefWindow moved = {0x12, 30.0f, 600.0f, 375.0f, 200.0f};
     PrefSetWindow(3, moved);
     ASSERT_EQ(1u, s_broadcasts.size());
     EXPECT_EQ(PREF_MSG_WINDOW_CHANGED, s_broadcasts[0].msgId);
     EXPECT_EQ(3u, s_broadcasts[0].pref);
-    EXPECT_EQ(30.0f, s_broadcasts[0].window->left);  // the stored record
+    EXPECT_FLOAT_NEAR(30.0f, s_broadcasts[0].window->left);  // the stored record
     EXPECT_EQ(std::vector<std::string>{"window 3"}, s_calls);
     ASSERT_EQ(1u, s_timers.size());
     EXPECT_EQ(uint32_t{PREF_LOCATION_ACCOUNT}, s_timers[0].location);
-    EXPECT_FLOAT_EQ(120.0f, s_timers[0].seconds);
+    EXPECT_FLOAT_NEAR(120.0f, s_timers[0].seconds);
 
     const PrefWindow otherFlags = {0x02, 30.0f, 600.0f, 375.0f, 200.0f};
     PrefSetWindow(3, otherFlags);
@@ -194,11 +195,11 @@ TEST_F(CPrefStoreTest, DefaultsOfAFreshStore) {
     PrefWindow window;
     PrefGetWindow(0, &window);
     EXPECT_EQ(0x13u, window.flags);
-    EXPECT_EQ(190.0f, window.top);
-    EXPECT_EQ(400.0f, window.right);
+    EXPECT_FLOAT_NEAR(190.0f, window.top);
+    EXPECT_FLOAT_NEAR(400.0f, window.right);
     PrefGetWindow(2, &window);
     EXPECT_EQ(0u, window.flags);
-    EXPECT_EQ(0.0f, window.right);
+    EXPECT_FLOAT_NEAR(0.0f, window.right);
     // Defaults are not saved.
     PrefReinit();
     EXPECT_TRUE(s_timers.empty());

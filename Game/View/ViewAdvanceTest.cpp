@@ -5,6 +5,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 using namespace ViewTest;
 
@@ -91,7 +92,7 @@ TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
                              "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})
         EXPECT_NE(IndexOf(runs), -1) << runs;
     // No real time: the model runtime's ratio is 0, not a division by zero.
-    EXPECT_EQ(m_world.model.m_ratio, 0.0f);
+    EXPECT_FLOAT_NEAR(m_world.model.m_ratio, 0.0f);
     // A frame of no time draws nothing.
     EXPECT_EQ(IndexOf("Gr.Present"), -1);
 }
@@ -107,29 +108,29 @@ TEST_F(ViewAdvanceTest, TimeScaleHalvesTheScaledStepsOnly) {
     m_context->SetTimeScale(0.5f);
     // 600 ms scaled to 0.3 s is a long frame: the smoother passes it whole.
     ViewAdvanceFrame(600);
-    EXPECT_FLOAT_EQ(m_world.composite.m_last.seconds, 0.6f);  // real
-    EXPECT_FLOAT_EQ(m_world.alert.m_last.seconds, 0.3f);      // scaled
-    EXPECT_FLOAT_EQ(m_world.hint.m_last.seconds, 0.3f);       // scaled
+    EXPECT_FLOAT_NEAR(m_world.composite.m_last.seconds, 0.6f);  // real
+    EXPECT_FLOAT_NEAR(m_world.alert.m_last.seconds, 0.3f);      // scaled
+    EXPECT_FLOAT_NEAR(m_world.hint.m_last.seconds, 0.3f);       // scaled
     EXPECT_EQ(m_world.tvt.m_last.ms, 300u);                   // scaled milliseconds
     EXPECT_EQ(m_world.sequence.m_last.ms, 600u);              // elapsed
-    EXPECT_FLOAT_EQ(m_world.model.m_real, 0.6f);
-    EXPECT_FLOAT_EQ(m_world.model.m_ratio, 0.5f);
-    EXPECT_FLOAT_EQ(m_world.worldView.m_last.seconds, 0.3f);   // game
-    EXPECT_FLOAT_EQ(m_world.worldView.m_last.unscaled, 0.6f);  // unscaled
-    EXPECT_FLOAT_EQ(m_world.ui.m_last.unscaled, 0.6f);
-    EXPECT_FLOAT_EQ(m_world.frame.m_game, 0.3f);
-    EXPECT_FLOAT_EQ(m_world.frame.m_unscaled, 0.6f);
-    EXPECT_FLOAT_EQ(m_world.frame.m_real, 0.6f);
+    EXPECT_FLOAT_NEAR(m_world.model.m_real, 0.6f);
+    EXPECT_FLOAT_NEAR(m_world.model.m_ratio, 0.5f);
+    EXPECT_FLOAT_NEAR(m_world.worldView.m_last.seconds, 0.3f);   // game
+    EXPECT_FLOAT_NEAR(m_world.worldView.m_last.unscaled, 0.6f);  // unscaled
+    EXPECT_FLOAT_NEAR(m_world.ui.m_last.unscaled, 0.6f);
+    EXPECT_FLOAT_NEAR(m_world.frame.m_game, 0.3f);
+    EXPECT_FLOAT_NEAR(m_world.frame.m_unscaled, 0.6f);
+    EXPECT_FLOAT_NEAR(m_world.frame.m_real, 0.6f);
     // A disconnect puts the scale back to 1.
     m_context->m_flags |= View::FLAG_CONNECTED;
     m_context->Disconnect();
     ViewAdvanceFrame(600);
-    EXPECT_FLOAT_EQ(m_world.alert.m_last.seconds, 0.6f);
+    EXPECT_FLOAT_NEAR(m_world.alert.m_last.seconds, 0.6f);
 }
 
 TEST(ViewSmoother, LongFramesPassWholeAndShortFramesLoseNoTime) {
     View::CSmoother smoother;
-    EXPECT_FLOAT_EQ(smoother.Step(0.3f), 0.3f);
+    EXPECT_FLOAT_NEAR(smoother.Step(0.3f), 0.3f);
     EXPECT_EQ(smoother.ms, 300u);
 
     View::CSmoother even;

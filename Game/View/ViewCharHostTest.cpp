@@ -11,6 +11,7 @@
 #include "Game/WorldView/WvTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(ViewCharHostTest, ThePlayerSummaryTravelsWithTheAccountPreferencesWhileRe
     const CharClient::PlayerSummary* summary = CharClientContext()->GetPlayerSummary();
     EXPECT_EQ(1234567u, summary->awesomePoints);
     EXPECT_EQ(99999u, summary->tvtKills);
-    EXPECT_FLOAT_EQ(51.0f / 255.0f, summary->mapProgress);
+    EXPECT_FLOAT_NEAR(51.0f / 255.0f, summary->mapProgress);
 
     // The summary goes back into the account file the server keeps.
     SaveAccount();

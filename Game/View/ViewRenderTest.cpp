@@ -5,6 +5,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 using namespace ViewTest;
 
@@ -156,14 +157,14 @@ TEST_F(ViewRenderTest, ATiledRenderCallsBackOncePerTileInRowOrder) {
     const auto& viewports = m_world.worldView.m_viewports;
     ASSERT_EQ(viewports.size(), 10u);
     // Tile 0 is the top left, tile 5 the right of the middle row.
-    EXPECT_FLOAT_EQ(viewports[0].left, -1.0f);
-    EXPECT_FLOAT_EQ(viewports[0].bottom, 1.0f);
+    EXPECT_FLOAT_NEAR(viewports[0].left, -1.0f);
+    EXPECT_FLOAT_NEAR(viewports[0].bottom, 1.0f);
     EXPECT_NEAR(viewports[5].left, 1.0f / 3.0f, 1e-6);
     EXPECT_NEAR(viewports[5].top, -1.0f / 3.0f, 1e-6);
-    EXPECT_FLOAT_EQ(viewports[9].left, -1.0f);
-    EXPECT_FLOAT_EQ(viewports[9].top, -1.0f);
-    EXPECT_FLOAT_EQ(viewports[9].right, 1.0f);
-    EXPECT_FLOAT_EQ(viewports[9].bottom, 1.0f);
+    EXPECT_FLOAT_NEAR(viewports[9].left, -1.0f);
+    EXPECT_FLOAT_NEAR(viewports[9].top, -1.0f);
+    EXPECT_FLOAT_NEAR(viewports[9].right, 1.0f);
+    EXPECT_FLOAT_NEAR(viewports[9].bottom, 1.0f);
     // The switch goes off around the render; the callback is used once.
     EXPECT_LT(IndexOf("Gr.SwitchOff"), IndexOf("Gr.SwitchOn"));
     s_calls.clear();
@@ -185,7 +186,7 @@ TEST_F(ViewRenderTest, AStereoPairRendersBothEyes) {
     ASSERT_EQ(m_world.worldView.m_renders.size(), 2u);
     EXPECT_EQ(m_world.worldView.m_renders[0].pass, 1u);
     EXPECT_EQ(m_world.worldView.m_renders[1].pass, 2u);
-    EXPECT_EQ(m_world.worldView.m_renders[1].seconds, 0.0f);
+    EXPECT_FLOAT_NEAR(m_world.worldView.m_renders[1].seconds, 0.0f);
 }
 
 TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) {
@@ -209,13 +210,13 @@ TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) 
     EXPECT_EQ(Log().front(), "Frame.PrepareRender");
     EXPECT_EQ(Log()[1], "Gr.Clear");
     ASSERT_EQ(m_world.worldView.m_renders.size(), 1u);
-    EXPECT_FLOAT_EQ(m_world.worldView.m_renders[0].seconds, 2.0f);
+    EXPECT_FLOAT_NEAR(m_world.worldView.m_renders[0].seconds, 2.0f);
     // At most 60 s are passed on.
     View::RenderSetDrawable(&m_renderer, 0, 480);
     View::RenderPrepare(&m_renderer, 100.0f);
     View::RenderSetDrawable(&m_renderer, 640, 480);
     View::RenderPrepare(&m_renderer, 0.0f);
-    EXPECT_FLOAT_EQ(m_renderer.m_frameSeconds, 60.0f);
+    EXPECT_FLOAT_NEAR(m_renderer.m_frameSeconds, 60.0f);
 }
 
 TEST_F(ViewRenderTest, TheDisplayModeTableKeepsEachRefreshRateOnce) {

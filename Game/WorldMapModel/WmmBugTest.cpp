@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/Panel/PanelForm.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST_F(BugPanelTest, SelectedBugShowsItsTextsAndOpensItsPage) {
     EXPECT_EQ((std::vector<std::string>{"https://tracker.example/default.asp?42"}), s_opened);
     ASSERT_TRUE(form->Press(u"Teleport To Bug"));
     if (WMM_BUG_TELEPORT)
-        EXPECT_EQ((std::vector<float>{1, 2, 3}), s_teleported);
+        EXPECT_FLOAT_NEAR((std::vector<float>{1, 2, 3}), s_teleported);
     else
         EXPECT_TRUE(s_teleported.empty());
 }

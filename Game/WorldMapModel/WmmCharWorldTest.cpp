@@ -1,6 +1,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
     EXPECT_FALSE(world.GetControlledLevel(&level));
     characters->PlayerFind(1)->TakeControl(me);
     ASSERT_TRUE(world.GetControlledFacing(&facing));
-    EXPECT_EQ(1.0f, facing.x);
+    EXPECT_FLOAT_NEAR(1.0f, facing.x);
     EXPECT_FALSE(world.GetControlledLevel(&level));  // no core stats yet
     ASSERT_TRUE(me->CreateCoreStats());
     me->GetCoreStats()->SetLevel(17);
@@ -82,9 +83,9 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
     EXPECT_EQ(0u, context->GetModelCount());  // a closed model hears nothing
     ASSERT_TRUE(world.GetControlled(&id, &at));
     EXPECT_EQ(1u, id);
-    EXPECT_EQ(20.0f, at.y);
+    EXPECT_FLOAT_NEAR(20.0f, at.y);
     EXPECT_TRUE(world.GetAgentPosition(3, &at));
-    EXPECT_EQ(2.0f, at.y);
+    EXPECT_FLOAT_NEAR(2.0f, at.y);
     EXPECT_FALSE(world.GetAgentPosition(4, &at));
 
     struct Case {

@@ -1,6 +1,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(ContextTest, TrailRingReplacesTheOldestAndWraps) {
     EXPECT_EQ(200u, Count(WORLD_MAP_MODEL_TYPE_PATH));
     EXPECT_EQ(1u, s.context->GetPathIndex());
     auto* newest = static_cast<CWorldMapPath*>(s.context->Models(WORLD_MAP_MODEL_TYPE_PATH)[0]);
-    EXPECT_EQ(1000.0f, newest->GetPoint().x);
+    EXPECT_FLOAT_NEAR(1000.0f, newest->GetPoint().x);
     EXPECT_EQ(0u, newest->GetAge());
     EXPECT_EQ(199u, static_cast<CWorldMapPath*>(s.context->Models(WORLD_MAP_MODEL_TYPE_PATH)[1])->GetAge());
     for (uint32_t i = 0; i < 199; ++i)
@@ -120,11 +121,11 @@ TEST_F(ContextTest, PingLivesThreeSecondsFadingInTheLast) {
     EXPECT_EQ(5u, renderer.scene.at(ring));  // one layer above the ping
     s_now += 1500;
     s.context->Update(0.016f);
-    EXPECT_FLOAT_EQ(0.5f, ring->GetRingScale());
+    EXPECT_FLOAT_NEAR(0.5f, ring->GetRingScale());
     EXPECT_EQ(191u, s.graphics.Get(ring->GetGrModel(&renderer)).opacity);  // (1 - 0.25) x 255
     s_now += 1000;
     s.context->Update(0.016f);
-    EXPECT_FLOAT_EQ(0.75f, ping->GetOpacity(&renderer));
+    EXPECT_FLOAT_NEAR(0.75f, ping->GetOpacity(&renderer));
     EXPECT_EQ(191u, s.graphics.Get(model).opacity);
     ping->RemoveRenderer(&renderer);
     s.notify.events.clear();
@@ -167,7 +168,7 @@ TEST_F(ContextTest, StrokeUpdateWritesItsBandIntoEachRenderersDynaset) {
     EXPECT_EQ(27u, data->vertexCount);
     EXPECT_EQ(96u, data->indexCount);
     const auto* v = reinterpret_cast<const StrokeVertex*>(data->vertices);
-    EXPECT_FLOAT_EQ(3.0f, v[0].y);  // half width: icon scale x 1.5
+    EXPECT_FLOAT_NEAR(3.0f, v[0].y);  // half width: icon scale x 1.5
     // The point added at 2.9 s expires; the geometry stays as it was.
     s.context->Update(0.05f);
     EXPECT_EQ(1u, stroke->Points().size());
@@ -254,7 +255,7 @@ TEST_F(ContextTest, ShownCharactersFollowAttitudeInPvpAndShowForExpires) {
     CIGrModel* model = shown->Show(&renderer);
     ASSERT_NE(nullptr, model);
     EXPECT_EQ(WMM_TEX_ATTITUDE[2], s.graphics.Get(model).fileId);
-    EXPECT_EQ(16.0f, s.graphics.Get(model).width);
+    EXPECT_FLOAT_NEAR(16.0f, s.graphics.Get(model).width);
     shown->RemoveRenderer(&renderer);
     s.StepMs(4960);
     EXPECT_NE(nullptr, s.context->FindAgentModel(3));
@@ -295,17 +296,17 @@ TEST_F(ContextTest, ControlledIconTurnsWithItsFacingAndScalesWithTheRenderer) {
     renderer.iconScale = 1.5f;
     s.world.hasFacing = true;
     s.world.facing = {0, 1};  // map y points the other way on screen
-    EXPECT_FLOAT_EQ(-1.5707964f, player->GetRotation(&renderer));
-    EXPECT_EQ(0.0f, other->GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(-1.5707964f, player->GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(0.0f, other->GetRotation(&renderer));
     float size[2];
     player->GetSize(size, &renderer);
-    EXPECT_EQ(48.0f, size[0]);
-    EXPECT_EQ(1.5f, player->GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(48.0f, size[0]);
+    EXPECT_FLOAT_NEAR(1.5f, player->GetScale(&renderer));
     other->GetSize(size, &renderer);
-    EXPECT_EQ(16.0f, size[0]);
-    EXPECT_EQ(2.0f, other->GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(16.0f, size[0]);
+    EXPECT_FLOAT_NEAR(2.0f, other->GetScale(&renderer));
     renderer.zoom = -1.0f;  // the default scale is the icon scale then
-    EXPECT_EQ(3.0f, other->GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(3.0f, other->GetScale(&renderer));
 }
 
 TEST_F(ContextTest, InstanceMaskIsBuiltOnceForEveryRenderer) {

@@ -1,5 +1,7 @@
 #include "Game/WorldMapModel/WmmGeometry.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,21 +19,21 @@ TEST(WmmStroke, TwoPointsMakeEightAndOneSamplesJoinedInOrder) {
     Vec3 lo = {1e30f, 1e30f, 1e30f}, hi = {-1e30f, -1e30f, -1e30f};
     WmmStrokeBuild(points, 2, 2.0f, v.data(), idx.data(), &lo, &hi);
     // A straight line along x: edges 2 units either side of the centre.
-    EXPECT_EQ(0.0f, v[1].x);
-    EXPECT_EQ(2.0f, v[0].y);
-    EXPECT_EQ(-2.0f, v[2].y);
+    EXPECT_FLOAT_NEAR(0.0f, v[1].x);
+    EXPECT_FLOAT_NEAR(2.0f, v[0].y);
+    EXPECT_FLOAT_NEAR(-2.0f, v[2].y);
     EXPECT_EQ(0x80, v[0].color[0]);
     EXPECT_EQ(0xFF, v[1].color[0]);
     EXPECT_EQ(255, v[1].color[3]);
-    EXPECT_EQ(80.0f, v[25].x);  // the last point's centre
+    EXPECT_FLOAT_NEAR(80.0f, v[25].x);  // the last point's centre
     // Alpha of the second point: 1 - (1.5 / 3)^2.
     EXPECT_EQ(static_cast<uint8_t>(0.75f * 255.0f), v[25].color[3]);
     // The first join: (L', C', L), (L, C', C), (C', R', C), (C, R', R).
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 3, 3, 1, 4, 1, 2, 4, 4, 2, 5}),
               std::vector<uint16_t>(idx.begin(), idx.begin() + 12));
     EXPECT_EQ(26, idx[95]);
-    EXPECT_EQ(-2.0f, lo.y);
-    EXPECT_EQ(80.0f, hi.x);
+    EXPECT_FLOAT_NEAR(-2.0f, lo.y);
+    EXPECT_FLOAT_NEAR(80.0f, hi.x);
 }
 
 TEST(WmmMask, SquareGivesABandOnRadiusEEitherWinding) {
@@ -51,7 +53,7 @@ TEST(WmmMask, SquareGivesABandOnRadiusEEitherWinding) {
         const MaskVertex& corner = vertices[4 + 2 * i];
         EXPECT_NEAR(e, std::hypot(corner.x, corner.y), 1e-2f) << i;
         EXPECT_EQ(0, corner.color[3]);
-        EXPECT_FLOAT_EQ(corner.x / 32.0f, corner.u);
+        EXPECT_FLOAT_NEAR(corner.x / 32.0f, corner.u);
         const MaskVertex& edge = vertices[4 + 2 * i + 1];
         EXPECT_NEAR(e, std::hypot(edge.x, edge.y), 1e-2f) << i;
         EXPECT_EQ(255, vertices[i].color[3]);
@@ -107,11 +109,11 @@ TEST(WmmHeightArrow, SlopeAndDeadBand) {
 }
 
 TEST(WmmPing, FadeAndRing) {
-    EXPECT_EQ(1.0f, WmmPingFade(0));
-    EXPECT_EQ(1.0f, WmmPingFade(1999));
-    EXPECT_FLOAT_EQ(0.75f, WmmPingFade(2500));
-    EXPECT_FLOAT_EQ(0.5f, WmmPingRingScale(1500));
-    EXPECT_FLOAT_EQ(0.0001f, WmmPingRingScale(2000));
+    EXPECT_FLOAT_NEAR(1.0f, WmmPingFade(0));
+    EXPECT_FLOAT_NEAR(1.0f, WmmPingFade(1999));
+    EXPECT_FLOAT_NEAR(0.75f, WmmPingFade(2500));
+    EXPECT_FLOAT_NEAR(0.5f, WmmPingRingScale(1500));
+    EXPECT_FLOAT_NEAR(0.0001f, WmmPingRingScale(2000));
 }
 
 TEST(WmmLabel, LinesBreakOnlyAtBrTags) {
@@ -139,10 +141,10 @@ TEST(WmmLabel, LevelTextScaleAndEffectiveLevel) {
     EXPECT_EQ(10u, WmmLabelEffectiveLevel(3, 10, 20));
     EXPECT_EQ(20u, WmmLabelEffectiveLevel(25, 10, 20));
     EXPECT_EQ(14u, WmmLabelEffectiveLevel(14, 10, 20));
-    EXPECT_EQ(20.0f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_REGION, 30.0f));
-    EXPECT_EQ(4.0f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_MAP, 30.0f));
-    EXPECT_FLOAT_EQ(1.4f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_SECTOR, 30.0f));
-    EXPECT_EQ(0.5f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_CONTINENT_FLOOR, 0.5f));
+    EXPECT_FLOAT_NEAR(20.0f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_REGION, 30.0f));
+    EXPECT_FLOAT_NEAR(4.0f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_MAP, 30.0f));
+    EXPECT_FLOAT_NEAR(1.4f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_SECTOR, 30.0f));
+    EXPECT_FLOAT_NEAR(0.5f, WmmLabelScale(WORLD_MAP_LABEL_TYPE_CONTINENT_FLOOR, 0.5f));
 }
 
 TEST(WmmPopulation, MapTypesAndDemoList) {

@@ -1,5 +1,6 @@
 #include "Game/WorldMapModel/WmmHeightArrow.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,24 @@ TEST(WmmHeightArrow, FollowsThePlayerAndSitsBesideTheIcon) {
     CRenderer renderer;
     float at[2];
     arrow.GetPosition(at, &renderer);
-    EXPECT_FLOAT_EQ(108.0f, at[0]);  // (32 - 16) / 2 beside the centre
-    EXPECT_FLOAT_EQ(8.0f, at[1]);
-    EXPECT_FLOAT_EQ(0.0f, arrow.GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(108.0f, at[0]);  // (32 - 16) / 2 beside the centre
+    EXPECT_FLOAT_NEAR(8.0f, at[1]);
+    EXPECT_FLOAT_NEAR(0.0f, arrow.GetRotation(&renderer));
 
     player.position.x = -200;  // 300 away: hidden at the next check
     s.StepMs(500);
     EXPECT_EQ(WMM_ARROW_HIDDEN, arrow.GetState());
     EXPECT_FALSE(model.enabled);
     arrow.GetPosition(at, &renderer);
-    EXPECT_EQ(0.0f, at[0]);
+    EXPECT_FLOAT_NEAR(0.0f, at[0]);
 
     player.position = {100, 0, -300};  // now the target lies well below
     s.StepMs(500);
     EXPECT_EQ(WMM_ARROW_TARGET_BELOW, arrow.GetState());
     EXPECT_TRUE(model.enabled);
-    EXPECT_FLOAT_EQ(3.1415927f, arrow.GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(3.1415927f, arrow.GetRotation(&renderer));
     arrow.GetPosition(at, &renderer);
-    EXPECT_FLOAT_EQ(-8.0f, at[1]);
+    EXPECT_FLOAT_NEAR(-8.0f, at[1]);
 }
 
 TEST(WmmHeightArrow, ContinentTargetsCompareInContinentCoordinates) {

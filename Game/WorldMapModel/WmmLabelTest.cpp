@@ -4,6 +4,7 @@
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Engine/Text/Text.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,14 @@ TEST_F(LabelTest, ScaleIsCappedByLabelType) {
     CWorldMapLabel floorLabel(&floor), mapLabel(&mapLayout), poiLabel(&map, &poi), regionLabel(&region),
         sectorLabel(&map, &sector);
     renderer.iconScale = 30.0f;
-    EXPECT_EQ(20.0f, floorLabel.GetScale(&renderer));
-    EXPECT_EQ(4.0f, mapLabel.GetScale(&renderer));
-    EXPECT_EQ(1.0f, poiLabel.GetScale(&renderer));
-    EXPECT_EQ(20.0f, regionLabel.GetScale(&renderer));
-    EXPECT_FLOAT_EQ(1.4f, sectorLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(20.0f, floorLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(4.0f, mapLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(1.0f, poiLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(20.0f, regionLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(1.4f, sectorLabel.GetScale(&renderer));
     renderer.iconScale = 0.5f;
-    EXPECT_EQ(0.5f, regionLabel.GetScale(&renderer));
-    EXPECT_EQ(0.5f, sectorLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(0.5f, regionLabel.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(0.5f, sectorLabel.GetScale(&renderer));
 }
 
 TEST_F(LabelTest, PositionsComeFromTheLayoutOrLater) {
@@ -103,8 +104,8 @@ TEST_F(LabelTest, PositionsComeFromTheLayoutOrLater) {
     EXPECT_TRUE(mapLabel.IsPositionSet());
     float at[2];
     mapLabel.GetPosition(at, &renderer);
-    EXPECT_EQ(100.0f, at[0]);
-    EXPECT_EQ(200.0f, at[1]);
+    EXPECT_FLOAT_NEAR(100.0f, at[0]);
+    EXPECT_FLOAT_NEAR(200.0f, at[1]);
     // Unset label point; sectors are placed by the caller.
     EXPECT_FALSE(floorLabel.IsPositionSet());
     EXPECT_FALSE(sectorLabel.IsPositionSet());
@@ -122,8 +123,8 @@ TEST_F(LabelTest, TextArrivingLaterShowsLinesOnEveryWaitingRenderer) {
     label.AddRenderer(&compass, 5, 0.0f);
     float size[2];
     label.GetSize(size, &renderer);
-    EXPECT_EQ(250.0f, size[0]);
-    EXPECT_EQ(50.0f, size[1]);
+    EXPECT_FLOAT_NEAR(250.0f, size[0]);
+    EXPECT_FLOAT_NEAR(50.0f, size[1]);
     EXPECT_EQ(nullptr, label.Show(&renderer));
     label.Show(&compass);
     // One decode for both renderers.
@@ -144,14 +145,14 @@ TEST_F(LabelTest, TextArrivingLaterShowsLinesOnEveryWaitingRenderer) {
     EXPECT_EQ(u"Long Name", LineModel(label, 0, &renderer).text);
     // Lines of 90 and 20 units, 20 high each, stacked about the label point.
     label.GetSize(size, &renderer);
-    EXPECT_EQ(90.0f, size[0]);
-    EXPECT_EQ(40.0f, size[1]);
+    EXPECT_FLOAT_NEAR(90.0f, size[0]);
+    EXPECT_FLOAT_NEAR(40.0f, size[1]);
     float at[2];
     label.Line(0)->GetPosition(at, &renderer);
-    EXPECT_EQ(10.0f, at[0]);
-    EXPECT_EQ(10.0f, at[1]);
+    EXPECT_FLOAT_NEAR(10.0f, at[0]);
+    EXPECT_FLOAT_NEAR(10.0f, at[1]);
     label.Line(1)->GetPosition(at, &renderer);
-    EXPECT_EQ(30.0f, at[1]);
+    EXPECT_FLOAT_NEAR(30.0f, at[1]);
 
     // Hiding takes the lines out; showing again needs no new decode.
     label.Hide(&renderer);
@@ -240,7 +241,7 @@ TEST_F(LabelTest, SectorLinesAreWhiteAndPointsOfInterestAreIcons) {
     CIGrModel* icon = poiLabel.Show(&renderer);
     ASSERT_TRUE(icon);
     EXPECT_EQ(WMM_TEX_POINT_OF_INTEREST, graphics.Get(icon).fileId);
-    EXPECT_EQ(32.0f, graphics.Get(icon).width);
+    EXPECT_FLOAT_NEAR(32.0f, graphics.Get(icon).width);
     EXPECT_EQ(decodes, text.decodes);
     EXPECT_EQ(0u, poiLabel.LineCount());
     for (CWorldMapLabel* l : {&sectorLabel, &poiLabel}) {

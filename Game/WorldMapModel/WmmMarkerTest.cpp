@@ -1,5 +1,6 @@
 #include "Game/WorldMapModel/WmmMarker.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_F(MarkerTest, MarkerDrawsItsIconWithAnArrowThatTurnsWithTheRenderer) {
     CIGrModel* icon = marker.Show(&renderer);
     ASSERT_TRUE(icon);
     EXPECT_EQ(0x01234567u, s.graphics.Get(icon).fileId);
-    EXPECT_EQ(32.0f, s.graphics.Get(icon).width);
+    EXPECT_FLOAT_NEAR(32.0f, s.graphics.Get(icon).width);
     EXPECT_EQ(0xFF112233u, s.graphics.Get(icon).color);
     CWorldMapHeightArrow* arrow = marker.FindArrow(&renderer);
     ASSERT_TRUE(arrow);
@@ -175,7 +176,7 @@ TEST_F(MarkerTest, MarkerDrawsItsIconWithAnArrowThatTurnsWithTheRenderer) {
     // Kind 0 draws at the icon scale; the rotation is the marker's less the renderer's.
     float size[2];
     marker.GetSize(size, &renderer);
-    EXPECT_EQ(64.0f, size[0]);
+    EXPECT_FLOAT_NEAR(64.0f, size[0]);
     EXPECT_NEAR(1.5707963f - 0.5f, marker.GetRotation(&renderer), 1e-6f);
     marker.SetRendererRotation(&renderer, 1.0f);
     EXPECT_NEAR(1.5707963f - 1.0f, marker.GetRotation(&renderer), 1e-6f);
@@ -209,14 +210,14 @@ TEST_F(MarkerTest, MarkerWithItsOwnSizeHasNoArrowAndDoesNotTurn) {
     marker.AddRenderer(&renderer, 0, 0.75f);
     CIGrModel* icon = marker.Show(&renderer);
     EXPECT_EQ(nullptr, marker.FindArrow(&renderer));
-    EXPECT_EQ(48.0f, s.graphics.Get(icon).width);
-    EXPECT_EQ(24.0f, s.graphics.Get(icon).height);
+    EXPECT_FLOAT_NEAR(48.0f, s.graphics.Get(icon).width);
+    EXPECT_FLOAT_NEAR(24.0f, s.graphics.Get(icon).height);
     float size[2];
     marker.GetSize(size, &renderer);
-    EXPECT_EQ(48.0f, size[0]);
-    EXPECT_EQ(1.0f, marker.GetScale(&renderer));
+    EXPECT_FLOAT_NEAR(48.0f, size[0]);
+    EXPECT_FLOAT_NEAR(1.0f, marker.GetScale(&renderer));
     marker.SetRendererRotation(&renderer, 2.0f);
-    EXPECT_EQ(0.0f, marker.GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(0.0f, marker.GetRotation(&renderer));
     Detach(&marker, &renderer);
 }
 
@@ -237,7 +238,7 @@ TEST_F(MarkerTest, ResourceNodesFollowTheirGadgetsActiveState) {
     ASSERT_TRUE(arrow);
     EXPECT_EQ(WMM_ARROW_TARGET_BELOW, arrow->GetState());
     EXPECT_EQ(3u, renderer.scene.at(arrow));
-    EXPECT_EQ(-0.25f, node->GetRotation(&renderer));
+    EXPECT_FLOAT_NEAR(-0.25f, node->GetRotation(&renderer));
 
     gadget.active = false;
     s.context->OnGadgetChanged(50);
@@ -296,12 +297,12 @@ TEST_F(MarkerTest, PartyMemberElsewhereIsDrawnInContinentCoordinates) {
     EXPECT_EQ(WORLD_MAP_COORD_CONTINENT, party.GetCoordType());
     float at[2];
     party.GetPosition(at, &renderer);
-    EXPECT_EQ(8040.0f, at[0]);
-    EXPECT_EQ(-20.0f, at[1]);
+    EXPECT_FLOAT_NEAR(8040.0f, at[0]);
+    EXPECT_FLOAT_NEAR(-20.0f, at[1]);
     // A map without a layout: the origin.
     s.world.continentMaps.clear();
     party.GetPosition(at, &renderer);
-    EXPECT_EQ(0.0f, at[0]);
+    EXPECT_FLOAT_NEAR(0.0f, at[0]);
 
     // Arriving in the current map: its character's position and floor.
     s.world.Add(20, {2500, 30, 0});
@@ -315,7 +316,7 @@ TEST_F(MarkerTest, PartyMemberElsewhereIsDrawnInContinentCoordinates) {
     EXPECT_EQ((std::vector<uint32_t>{7}), party.Floors());
     EXPECT_EQ(WORLD_MAP_COORD_MAP, party.GetCoordType());
     party.GetPosition(at, &renderer);
-    EXPECT_EQ(2500.0f, at[0]);
+    EXPECT_FLOAT_NEAR(2500.0f, at[0]);
     // 59 units into a zone of another floor: no change yet.
     s.world.floors[3] = 9;
     s.world.characters[20].position.x = 2559;
@@ -335,7 +336,7 @@ TEST_F(MarkerTest, PartyMemberElsewhereIsDrawnInContinentCoordinates) {
     renderer.iconScale = 1.5f;
     float size[2];
     party.GetSize(size, &renderer);
-    EXPECT_EQ(48.0f, size[0]);
+    EXPECT_FLOAT_NEAR(48.0f, size[0]);
     party.AddRenderer(&renderer, 0, 0.0f);
     EXPECT_EQ(WMM_TEX_PARTY, s.graphics.Get(party.Show(&renderer)).fileId);
     Detach(&party, &renderer);

@@ -1,5 +1,6 @@
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,16 @@ TEST_F(ObjectTest, FloorsDecideVisibilityAndDimming) {
     dot.AddFloor(9);
     EXPECT_EQ((std::vector<uint32_t>{2, 5, 9}), dot.Floors());
     renderer.visibleFloor = 3;
-    EXPECT_EQ(0.0f, dot.ComputeOpacity(&renderer));
+    EXPECT_FLOAT_NEAR(0.0f, dot.ComputeOpacity(&renderer));
     renderer.visibleFloor = renderer.focusFloor = 9;
-    EXPECT_EQ(1.0f, dot.ComputeOpacity(&renderer));
+    EXPECT_FLOAT_NEAR(1.0f, dot.ComputeOpacity(&renderer));
     renderer.focusFloor = 4;
-    EXPECT_EQ(0.5f, dot.ComputeOpacity(&renderer));
+    EXPECT_FLOAT_NEAR(0.5f, dot.ComputeOpacity(&renderer));
     dot.RemoveFloor(2);
     dot.RemoveFloor(5);
     dot.RemoveFloor(9);
     renderer.visibleFloor = 123;
-    EXPECT_EQ(1.0f, dot.ComputeOpacity(&renderer));  // empty set: every floor
+    EXPECT_FLOAT_NEAR(1.0f, dot.ComputeOpacity(&renderer));  // empty set: every floor
 }
 
 TEST_F(ObjectTest, ShowBuildsOneModelPerRendererAndReleasesIt) {
@@ -62,7 +63,7 @@ TEST_F(ObjectTest, ShowBuildsOneModelPerRendererAndReleasesIt) {
         EXPECT_EQ(a, dot.Show(&renderer));  // built once per renderer
         EXPECT_EQ(2u, graphics.models.size());
         EXPECT_EQ(WMM_TEX_TRAIL, graphics.Get(a).fileId);
-        EXPECT_EQ(8.0f, graphics.Get(a).width);
+        EXPECT_FLOAT_NEAR(8.0f, graphics.Get(a).width);
         EXPECT_EQ(7u, renderer.scene.at(&dot));
         dot.SetLayer(&renderer, 9);
         EXPECT_EQ(9u, renderer.scene.at(&dot));
@@ -77,7 +78,7 @@ TEST_F(ObjectTest, ShowBuildsOneModelPerRendererAndReleasesIt) {
 
 TEST_F(ObjectTest, TrailDotFadesWithAge) {
     CWorldMapPath dot({0, 0}, 0);
-    EXPECT_EQ(1.0f, dot.GetFade());
+    EXPECT_FLOAT_NEAR(1.0f, dot.GetFade());
     for (int i = 0; i < 199; ++i)
         dot.Age();
     EXPECT_NEAR(0.005f, dot.GetFade(), 1e-6f);

@@ -2,6 +2,7 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,8 @@ TEST_F(PortalPartyTest, MembersWithACharacterHereGetAnObjectAtTheirAgent) {
     EXPECT_EQ(WORLD_MAP_COORD_MAP, party->GetCoordType());
     float at[2];
     party->GetPosition(at, nullptr);
-    EXPECT_EQ(300.0f, at[0]);
-    EXPECT_EQ(-40.0f, at[1]);
+    EXPECT_FLOAT_NEAR(300.0f, at[0]);
+    EXPECT_FLOAT_NEAR(-40.0f, at[1]);
 
     // The character going takes the object with it, rather than leaving it
     // at a position nobody reported.

@@ -1,5 +1,6 @@
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 
@@ -104,9 +105,9 @@ TEST_F(CameraManagerTest, ViewpointSetsTheZoomOutDistanceAndTallRacesGoFarther) 
         Camera().m_distanceMin = 75.0f;
         Camera().m_distanceMax = 450.0f;
         Manager()->SetViewpointAgent(&agent);
-        EXPECT_FLOAT_EQ(row.distance, Camera().m_distanceTarget) << row.race;
+        EXPECT_FLOAT_NEAR(row.distance, Camera().m_distanceTarget) << row.race;
         // The first viewpoint makes the smoothed distances jump.
-        EXPECT_FLOAT_EQ(row.distance, Camera().m_distance);
+        EXPECT_FLOAT_NEAR(row.distance, Camera().m_distance);
         Manager()->SetViewpointAgent(nullptr);
     }
 }
@@ -117,10 +118,10 @@ TEST_F(CameraManagerTest, DistanceLimitsKeepTheFraction) {
     Camera().m_distanceMax = 200.0f;
     Camera().m_distanceTarget = 125.0f;
     Manager()->SetDistanceLimits(Vec2{200.0f, 600.0f});
-    EXPECT_FLOAT_EQ(300.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(300.0f, Camera().m_distanceTarget);
     Camera().m_distanceMin = Camera().m_distanceMax = 50.0f;
     Manager()->SetDistanceLimits(Vec2{80.0f, 90.0f});
-    EXPECT_FLOAT_EQ(80.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(80.0f, Camera().m_distanceTarget);
 }
 
 TEST_F(CameraManagerTest, CloseCameraFadesTheControlledCharacter) {
@@ -130,7 +131,7 @@ TEST_F(CameraManagerTest, CloseCameraFadesTheControlledCharacter) {
     Camera().m_distance = 27.5f;
     WorldView()->Advance(0.0f, 0.0f);
     EXPECT_EQ(128, Manager()->GetFadeAlpha());
-    EXPECT_FLOAT_EQ(128.0f / 255.0f, me.opacity);
+    EXPECT_FLOAT_NEAR(128.0f / 255.0f, me.opacity);
     // The same alpha and object change nothing.
     const uint32_t calls = me.opacityCalls;
     Camera().m_distance = 27.5f;
@@ -141,8 +142,8 @@ TEST_F(CameraManagerTest, CloseCameraFadesTheControlledCharacter) {
     host.controlled = &other;
     Camera().m_distance = 5.0f;
     WorldView()->Advance(0.0f, 0.0f);
-    EXPECT_EQ(1.0f, me.opacity);
-    EXPECT_EQ(0.0f, other.opacity);
+    EXPECT_FLOAT_NEAR(1.0f, me.opacity);
+    EXPECT_FLOAT_NEAR(0.0f, other.opacity);
 }
 
 // A camera looking level along +x at a height; the controlled camera's
@@ -184,19 +185,19 @@ TEST_F(CameraManagerTest, PoseCacheKeepsThePreviousPoseForABadFieldOfView) {
     float fov;
     PlaceLevel(Camera(), -100.0f);
     Manager()->GetPose(0, &eye, &focus, &up, &fov);
-    EXPECT_EQ(1.0f, fov);
+    EXPECT_FLOAT_NEAR(1.0f, fov);
     for (float bad : {0.01f, 3.2f}) {
         PlaceLevel(Camera(), -300.0f);
         Camera().m_fov = bad;
         Manager()->GetPose(0, &eye, &focus, &up, &fov);
-        EXPECT_EQ(1.0f, fov);
-        EXPECT_EQ(-100.0f, eye.z);
+        EXPECT_FLOAT_NEAR(1.0f, fov);
+        EXPECT_FLOAT_NEAR(-100.0f, eye.z);
     }
     // A degenerate view (eye on the focus) is refused too.
     PlaceLevel(Camera(), -300.0f);
     Camera().m_eye = Camera().m_focus;
     Manager()->GetPose(0, &eye, &focus, &up, &fov);
-    EXPECT_EQ(-100.0f, eye.z);
+    EXPECT_FLOAT_NEAR(-100.0f, eye.z);
 }
 
 float s_random = 0.75f;
@@ -233,16 +234,16 @@ TEST(CameraShakeTest, SimpleShakeHoldsThenFadesWithTheSquare) {
     ShakeSetRandom(FixedRandom);
     CSimpleShake shake;
     shake.Start(4.0f, 1.0f, 0.5f);
-    EXPECT_FLOAT_EQ(1.5f, shake.GetTimeLeft());
+    EXPECT_FLOAT_NEAR(1.5f, shake.GetTimeLeft());
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(shake.Update(0.25f));
-        EXPECT_FLOAT_EQ(1.0f, shake.GetOffset().x) << i;  // (0.75 - 0.5) * 4
+        EXPECT_FLOAT_NEAR(1.0f, shake.GetOffset().x) << i;  // (0.75 - 0.5) * 4
     }
     ASSERT_TRUE(shake.Update(0.25f));
-    EXPECT_FLOAT_EQ(0.25f, shake.GetOffset().x);  // (0.25 / 0.5)^2
+    EXPECT_FLOAT_NEAR(0.25f, shake.GetOffset().x);  // (0.25 / 0.5)^2
     EXPECT_FALSE(shake.Update(0.25f));
     EXPECT_FALSE(shake.Update(0.25f));
-    EXPECT_EQ(0.0f, shake.GetOffset().x);
+    EXPECT_FLOAT_NEAR(0.0f, shake.GetOffset().x);
     ShakeSetRandom(nullptr);
 }
 
@@ -258,11 +259,11 @@ TEST(CameraShakeTest, SplineShakeShiftsItsPointsEachPeriod) {
     shake.Start(10.0f, 0.2f, 5.0f);
     const Vec2 p2 = shake.GetPoints()[2];
     // At phase 0 the curve is at p1.
-    EXPECT_FLOAT_EQ(shake.GetPoints()[1].x, shake.GetOffset().x);
+    EXPECT_FLOAT_NEAR(shake.GetPoints()[1].x, shake.GetOffset().x);
     ASSERT_TRUE(shake.Update(0.5f));
     EXPECT_NEAR(0.5f, shake.GetPhase(), 1e-5f);
     // Two shifts: the old p2 is now p0.
-    EXPECT_FLOAT_EQ(p2.x, shake.GetPoints()[0].x);
+    EXPECT_FLOAT_NEAR(p2.x, shake.GetPoints()[0].x);
     EXPECT_EQ(10u, s_counter);
     ShakeSetRandom(nullptr);
 }
@@ -279,7 +280,7 @@ TEST(CameraShakeTest, SpringStepsAreAtMostASixtiethOfASecond) {
     spring.Start(2.0f, Vec2{0, 1}, 1.0f, 100.0f);
     spring.Advance(1.0f);
     EXPECT_TRUE(spring.IsAtRest());
-    EXPECT_EQ(0.0f, spring.GetOffset().y);
+    EXPECT_FLOAT_NEAR(0.0f, spring.GetOffset().y);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Game/WorldView/WorldViewContext.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 using namespace WvTest;
 using WorldViewInt::Camera::s_debugMoveKeys;
@@ -19,18 +20,18 @@ TEST_F(WorldViewContextTest, FreshViewAnswersNeutralValuesAndClearsToBlack) {
     EXPECT_EQ(0u, WorldView()->IsCameraAvailable());
     float zNear = 0, zFar = 0;
     WorldView()->GetDepthRange(&zNear, &zFar);
-    EXPECT_EQ(1.0f, zNear);
-    EXPECT_EQ(2.0f, zFar);
+    EXPECT_FLOAT_NEAR(1.0f, zNear);
+    EXPECT_FLOAT_NEAR(2.0f, zFar);
     const float screen[2] = {0.5f, 0.5f};
     Vec3 origin{1, 1, 1}, direction{1, 1, 1};
     WorldView()->GetWorldRay(screen, &origin, &direction);
-    EXPECT_EQ(0.0f, MathMagnitude(origin));
-    EXPECT_EQ(0.0f, MathMagnitude(direction));
+    EXPECT_FLOAT_NEAR(0.0f, MathMagnitude(origin));
+    EXPECT_FLOAT_NEAR(0.0f, MathMagnitude(direction));
     Vec2 point{1, 1};
     float distance = 1;
     WorldView()->ProjectToScreen(Vec3{1, 2, 3}, &point, &distance);
-    EXPECT_EQ(0.0f, point.x);
-    EXPECT_EQ(0.0f, distance);
+    EXPECT_FLOAT_NEAR(0.0f, point.x);
+    EXPECT_FLOAT_NEAR(0.0f, distance);
 
     host.calls.clear();
     WorldView()->Render(0.016f, 0);
@@ -49,7 +50,7 @@ TEST_F(WorldViewContextTest, PreparedGameRendererMakesTheCameraAvailableWithoutB
     EXPECT_EQ(1u, WorldView()->IsCameraAvailable());
     EXPECT_EQ(nullptr, Context()->GetRenderer());
     WorldView()->SetCameraYawPitch(0.5f, 0.25f);
-    EXPECT_FLOAT_EQ(0.25f, WorldView()->GetCameraPitch());
+    EXPECT_FLOAT_NEAR(0.25f, WorldView()->GetCameraPitch());
     // The prepare frame drew the world once at the new place.
     EXPECT_TRUE(host.Called("MapRenderFrame 16777.2 1"));
 }
@@ -93,11 +94,11 @@ TEST_F(WorldViewContextTest, ViewportReachesEveryRendererOnlyWhenItChanges) {
     // A renderer made later starts with the stored rectangle.
     Prepare();
     const RectF& r = Context()->GetPreparedGameRenderer()->GetViewport();
-    EXPECT_EQ(0.0f, r.x1);
-    EXPECT_EQ(0.0f, r.y1);
+    EXPECT_FLOAT_NEAR(0.0f, r.x1);
+    EXPECT_FLOAT_NEAR(0.0f, r.y1);
     const float other[4] = {0, 0, 1, 1};
     EXPECT_EQ(1u, WorldView()->SetViewport(other));
-    EXPECT_EQ(1.0f, Context()->GetPreparedGameRenderer()->GetViewport().x1);
+    EXPECT_FLOAT_NEAR(1.0f, Context()->GetPreparedGameRenderer()->GetViewport().x1);
 }
 
 TEST_F(WorldViewContextTest, DisableCountsAndKeepsTheWorldUndrawn) {
@@ -184,7 +185,7 @@ TEST_F(WorldViewContextTest, MouseMoveInvertsTheVerticalAxisWithThePreference) {
     // Buttons other than 1 and 4 do not turn the camera.
     WorldView()->MouseMove(2, delta);
     EXPECT_NEAR(before, Camera().m_pitchTarget, 1e-5f);
-    EXPECT_EQ(0.0f, Camera().m_secondsSinceMouse);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_secondsSinceMouse);
 }
 
 TEST_F(WorldViewContextTest, LookBehindIsRefusedOnlyWhileTheDebugCameraRuns) {
@@ -243,8 +244,8 @@ TEST(WorldViewBridgeTest, TheViewsCallsReachTheWorldView) {
     ASSERT_EQ(1u, WorldViewExists());
     float a = 0, b = 0;
     bridge->GetProjection(&a, &b);
-    EXPECT_EQ(1.0f, a);
-    EXPECT_EQ(2.0f, b);
+    EXPECT_FLOAT_NEAR(1.0f, a);
+    EXPECT_FLOAT_NEAR(2.0f, b);
     // The game camera mode waits for a prepared renderer.
     bridge->SetCameraMode(2);
     EXPECT_EQ(WV_RENDERER_NONE, WorldViewContextGet()->GetRendererKind());

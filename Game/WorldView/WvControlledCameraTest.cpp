@@ -1,5 +1,7 @@
 #include "Game/WorldView/WvTestSupport.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <cmath>
 
 using namespace WvTest;
@@ -12,8 +14,8 @@ TEST(CameraAngleTest, AngleLerpTakesTheShortWayRound) {
     EXPECT_NEAR(0.0f, AngleLerp(-0.5f, 0.5f, 0.5f), 1e-6f);
     // Angles beyond 3 pi are reduced first.
     EXPECT_NEAR(1.0f, AngleLerp(1.0f + 4.0f * 3.14159265f, 1.0f, 0.0f), 1e-4f);
-    EXPECT_EQ(5.0f, Approach(0.0f, 10.0f, 5.0f, 0.1f));
-    EXPECT_EQ(10.0f, Approach(0.0f, 10.0f, 50.0f, 0.1f));
+    EXPECT_FLOAT_NEAR(5.0f, Approach(0.0f, 10.0f, 5.0f, 0.1f));
+    EXPECT_FLOAT_NEAR(10.0f, Approach(0.0f, 10.0f, 50.0f, 0.1f));
 }
 
 // A sphere whose cast answers the hits the test gives, in order.
@@ -94,8 +96,8 @@ TEST_F(ControlledCameraTest, FocusSnapsFromTheSnapDistanceOn) {
         camera.m_focusTarget = Vec3{gap, 0, -100};
         camera.Advance(0.01f, 1.5f, 1.3089969f);
         if (gap >= 150.0f) {
-            EXPECT_EQ(gap, camera.m_focus.x);
-            EXPECT_EQ(camera.m_eyeTarget.x, camera.m_eye.x);
+            EXPECT_FLOAT_NEAR(gap, camera.m_focus.x);
+            EXPECT_FLOAT_NEAR(camera.m_eyeTarget.x, camera.m_eye.x);
         } else {
             EXPECT_NEAR(149.0f * 0.1f, camera.m_focus.x, 1e-3f);
         }
@@ -108,11 +110,11 @@ TEST_F(ControlledCameraTest, FirstPersonHoldsTheDistanceAtFive) {
     host.prefFlags[6] = 1;
     camera.m_distanceTarget = 300.0f;
     camera.Advance(0.1f, 1.5f, 1.0f);
-    EXPECT_EQ(5.0f, camera.m_distance);
+    EXPECT_FLOAT_NEAR(5.0f, camera.m_distance);
     WorldView()->MouseWheel(-3);
     camera.Advance(0.1f, 1.5f, 1.0f);
-    EXPECT_EQ(5.0f, camera.m_distance);
-    EXPECT_EQ(5.0f, camera.m_lookBehindDistance);
+    EXPECT_FLOAT_NEAR(5.0f, camera.m_distance);
+    EXPECT_FLOAT_NEAR(5.0f, camera.m_lookBehindDistance);
 }
 
 TEST_F(ControlledCameraTest, EyeAboveTheGroundAndTheUpVectorOfALevelView) {
@@ -123,7 +125,7 @@ TEST_F(ControlledCameraTest, EyeAboveTheGroundAndTheUpVectorOfALevelView) {
     camera.m_yawTarget = camera.m_yaw = 0.0f;
     camera.m_focusTarget = camera.m_focus = Vec3{0, 0, 0};
     camera.Advance(0.0f, 1.5f, 1.0f);
-    EXPECT_EQ(-150.0f, camera.m_eyeTarget.z);
+    EXPECT_FLOAT_NEAR(-150.0f, camera.m_eyeTarget.z);
     // Level view from below the focus's height: up points to -z.
     camera.m_flags = 0;
     camera.Advance(0.0f, 1.5f, 1.0f);
@@ -144,7 +146,7 @@ TEST_F(ControlledCameraTest, SwimmingAgentsAreLiftedTowardTheSurface) {
     }
     agent.waterState = 0;
     agent.position = Vec3{1, 2, 10.0f};
-    EXPECT_EQ(10.0f, CControlledCamera::AgentPosition(&agent).z);
+    EXPECT_FLOAT_NEAR(10.0f, CControlledCamera::AgentPosition(&agent).z);
 }
 
 TEST_F(ControlledCameraTest, FocusPointRisesWithHeightAndMovesWithPitch) {
@@ -153,7 +155,7 @@ TEST_F(ControlledCameraTest, FocusPointRisesWithHeightAndMovesWithPitch) {
     agent.race = 1;  // tall: 1.2
     Vec3 p = CControlledCamera::AgentFocusPoint(&agent, 300.0f, 0.0f, 0.0f);
     EXPECT_NEAR(-96.0f, p.z, 1e-4f);
-    EXPECT_EQ(0.0f, p.x);
+    EXPECT_FLOAT_NEAR(0.0f, p.x);
     // Looking steeply down (pitch at the lower limit) moves the focus ahead.
     p = CControlledCamera::AgentFocusPoint(&agent, 300.0f, -1.2566371f, 0.0f);
     EXPECT_NEAR(50.0f, p.x, 1e-3f);

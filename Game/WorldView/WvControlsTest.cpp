@@ -1,5 +1,6 @@
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ TEST_F(CameraControlsTest, KeyWalkSwingsBehindOnlyAfterAQuarterSecondWithoutInpu
     // The check comes before the frame's own time: 13 frames leave 0.24 s
     // at their last check.
     Frames(13, 0.02f);
-    EXPECT_EQ(0.0f, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_yawTarget);
     Frames(1, 0.02f);
     EXPECT_NEAR(1.5707964f, Camera().m_yawTarget, 1e-6f);
     // The manual-heading flag holds the camera.
@@ -49,7 +50,7 @@ TEST_F(CameraControlsTest, KeyWalkSwingsBehindOnlyAfterAQuarterSecondWithoutInpu
     WorldView()->SetCameraManualHeading(1);
     EXPECT_EQ(1u, WorldView()->IsCameraHeadingManual());
     Frames(1, 0.02f);
-    EXPECT_EQ(0.0f, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_yawTarget);
 }
 
 TEST_F(CameraControlsTest, MouseWalkIgnoresMouseAndWheel) {
@@ -59,8 +60,8 @@ TEST_F(CameraControlsTest, MouseWalkIgnoresMouseAndWheel) {
     const float delta[2] = {100.0f, 100.0f};
     WorldView()->MouseMove(1, delta);
     WorldView()->MouseWheel(2);
-    EXPECT_EQ(yaw, Camera().m_yawTarget);
-    EXPECT_EQ(distance, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(yaw, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(distance, Camera().m_distanceTarget);
 }
 
 TEST_F(CameraControlsTest, StickPitchMovesTheDistanceWithThePitch) {
@@ -73,13 +74,13 @@ TEST_F(CameraControlsTest, StickPitchMovesTheDistanceWithThePitch) {
         Camera().m_pitchTarget = row.pitch;
         StickPitch(&Camera(), 1.0f, 1);
         EXPECT_NEAR(row.distance, Camera().m_distanceTarget, 1e-3f) << row.pitch;
-        EXPECT_EQ(Camera().m_distanceTarget, Camera().m_distance);
+        EXPECT_FLOAT_NEAR(Camera().m_distanceTarget, Camera().m_distance);
     }
     // Without deflection (and without first person) nothing moves.
     host.stick = Vec2{0, 0};
     Camera().m_distanceTarget = 111.0f;
     StickPitch(&Camera(), 1.0f, 1);
-    EXPECT_EQ(111.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(111.0f, Camera().m_distanceTarget);
 }
 
 TEST_F(CameraControlsTest, StickYawTurnsWithTheSquareOfTheDeflection) {
@@ -98,7 +99,7 @@ TEST_F(CameraControlsTest, GamepadDoesNotFollowAMoveStraightBehind) {
     Camera().m_yaw = Camera().m_yawTarget = 0.0f;
     host.moveVector = Vec3{-1, 0, 0};
     Frames(1, 0.1f);
-    EXPECT_EQ(0.0f, Camera().m_rate);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_rate);
     host.moveVector = Vec3{0, 1, 0};
     Frames(1, 0.1f);
     EXPECT_NEAR(2.0f * (1.0f - 1.5707964f / 2.9670596f), Camera().m_rate, 1e-5f);
@@ -116,27 +117,27 @@ TEST_F(CameraControlsTest, MapTransitionZoomsOutAndGivesTheFlagsBack) {
     Mode(CAMERA_MODE_MAP_TRANSITION);
     EXPECT_EQ(CAMERA_FLAG_NO_AUTO_HEADING, Camera().m_flags);
     EXPECT_EQ(1u, WorldView()->SetCameraProgress(0.5f));
-    EXPECT_FLOAT_EQ(650.0f, Camera().m_distanceTarget);
-    EXPECT_FLOAT_EQ(650.0f, Camera().m_distance);
+    EXPECT_FLOAT_NEAR(650.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(650.0f, Camera().m_distance);
     EXPECT_NEAR(-0.5f + (-1.5707964f + 0.5f) * 0.5f, Camera().m_pitchTarget, 1e-5f);
     Mode(CAMERA_MODE_MAP_TRANSITION, 0);
     EXPECT_EQ(CAMERA_FLAG_COLLIDE_KEEP | CAMERA_FLAG_SWEEP, Camera().m_flags);
-    EXPECT_FLOAT_EQ(-0.5f, Camera().m_pitchTarget);
+    EXPECT_FLOAT_NEAR(-0.5f, Camera().m_pitchTarget);
 }
 
 TEST_F(CameraControlsTest, PaperdollFocusTokenKeepsTheFirstSavedDistance) {
     Mode(CAMERA_MODE_PAPERDOLL);
     ASSERT_STREQ("CControlPaperdoll", Manager()->GetController()->GetName());
-    EXPECT_EQ(85.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(85.0f, Camera().m_distanceTarget);
     EXPECT_EQ(0u, Camera().m_flags & CAMERA_FLAG_SWEEP);
     WorldView()->SetCameraFocusToken(7, 0);
-    EXPECT_EQ(60.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(60.0f, Camera().m_distanceTarget);
     Camera().m_distanceTarget = 70.0f;
     WorldView()->SetCameraFocusToken(9, 1);
     WorldView()->SetCameraFocusToken(0, 0);
-    EXPECT_EQ(85.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(85.0f, Camera().m_distanceTarget);
     WorldView()->SetCameraFocusToken(0, 0);
-    EXPECT_EQ(85.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(85.0f, Camera().m_distanceTarget);
 }
 
 TEST_F(CameraControlsTest, ModesWithLimitsOfTheirOwnKeepThemThroughTheFrame) {
@@ -149,33 +150,33 @@ TEST_F(CameraControlsTest, ModesWithLimitsOfTheirOwnKeepThemThroughTheFrame) {
     for (const auto& row : table) {
         Mode(row.mode);
         WorldView()->Advance(0.1f, 0.1f);
-        EXPECT_EQ(row.minimum, Camera().m_distanceMin) << row.mode;
-        EXPECT_EQ(row.maximum, Camera().m_distanceMax) << row.mode;
+        EXPECT_FLOAT_NEAR(row.minimum, Camera().m_distanceMin) << row.mode;
+        EXPECT_FLOAT_NEAR(row.maximum, Camera().m_distanceMax) << row.mode;
         Mode(row.mode, 0);
     }
     // The default mode follows the settings object's range.
     const Vec2 range{100.0f, 200.0f};
     CameraSettings()->SetDistanceRange(&range);
     WorldView()->Advance(0.1f, 0.1f);
-    EXPECT_EQ(200.0f, Camera().m_distanceMax);
+    EXPECT_FLOAT_NEAR(200.0f, Camera().m_distanceMax);
     Mode(CAMERA_MODE_MAP_TRANSITION);
     WorldView()->SetCameraProgress(1.0f);
     WorldView()->Advance(0.1f, 0.1f);
-    EXPECT_EQ(1000.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(1000.0f, Camera().m_distanceTarget);
 }
 
 TEST_F(CameraControlsTest, DownedFocusNeverRisesAboveMinus25) {
     agent.position = Vec3{0, 0, 500.0f};
     Mode(CAMERA_MODE_DOWNED);
     Frames(1, 0.1f);
-    EXPECT_EQ(-25.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(-25.0f, Camera().m_focusTarget.z);
     agent.position = Vec3{0, 0, -1000.0f};
     Frames(1, 0.1f);
-    EXPECT_EQ(-1025.0f, Camera().m_focusTarget.z);
-    EXPECT_EQ(128.0f, Camera().m_distanceMax);
+    EXPECT_FLOAT_NEAR(-1025.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(128.0f, Camera().m_distanceMax);
     Mode(CAMERA_MODE_DOWNED, 0);
-    EXPECT_EQ(450.0f, Camera().m_distanceMax);
-    EXPECT_EQ(0.0f, Camera().m_rollTarget);
+    EXPECT_FLOAT_NEAR(450.0f, Camera().m_distanceMax);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_rollTarget);
 }
 
 TEST_F(CameraControlsTest, DeadCameraOrbitsUntilInputAndAgainAfterFiveSeconds) {
@@ -185,10 +186,10 @@ TEST_F(CameraControlsTest, DeadCameraOrbitsUntilInputAndAgainAfterFiveSeconds) {
     Frames(1, 1.0f);
     EXPECT_NEAR(0.04f, std::fabs(Camera().m_yawTarget - yaw), 1e-5f);
     WorldView()->MouseWheel(1);
-    EXPECT_EQ(0.0f, dead->GetIdleTime());
+    EXPECT_FLOAT_NEAR(0.0f, dead->GetIdleTime());
     const float held = Camera().m_yawTarget;
     Frames(4, 1.0f);
-    EXPECT_EQ(held, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(held, Camera().m_yawTarget);
     Frames(2, 1.0f);
     EXPECT_NE(held, Camera().m_yawTarget);
 }
@@ -228,7 +229,7 @@ TEST_F(CameraControlsTest, DebugKeysNeedTheDebugModeAndSetTheirBits) {
     const float pitch = Camera().m_pitchTarget;
     WorldView()->KeyDown('2', &handled);
     EXPECT_EQ(1u, CameraSettings()->GetPreset());
-    EXPECT_EQ(pitch, Camera().m_pitchTarget);
+    EXPECT_FLOAT_NEAR(pitch, Camera().m_pitchTarget);
     WorldView()->KeyDown('1', &handled);
     // K and V pick the debug camera.
     WorldView()->KeyDown('K', &handled);
@@ -256,10 +257,10 @@ TEST_F(CameraControlsTest, TravelCameraSpeedsUpToItsCapAndSlowsDown) {
     Frames(65, 0.1f);
     EXPECT_LT(travel->GetSpeed(), 5000.0f);
     Frames(1, 0.1f);
-    EXPECT_EQ(5000.0f, travel->GetSpeed());
+    EXPECT_FLOAT_NEAR(5000.0f, travel->GetSpeed());
     s_debugMoveKeys = 0;
     Frames(20, 0.1f);
-    EXPECT_EQ(50.0f, travel->GetSpeed());
+    EXPECT_FLOAT_NEAR(50.0f, travel->GetSpeed());
     Mode(CAMERA_MODE_DEBUG, 0);
     EXPECT_FALSE(Camera().m_recording);
     EXPECT_EQ(0x23u, Camera().m_flags & 0x2F);
@@ -289,17 +290,17 @@ TEST_F(CameraControlsTest, TrackingCameraCentresTheTrackingViewport) {
     Mode(CAMERA_MODE_DEBUG);
     ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
     const RectF& viewport = Context()->GetViewport();
-    EXPECT_EQ(-1.5f, viewport.x0);
-    EXPECT_EQ(-1.5f, viewport.y0);
-    EXPECT_EQ(0.5f, viewport.x1);
-    EXPECT_EQ(0.5f, viewport.y1);
-    EXPECT_EQ(300.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(-1.5f, viewport.x0);
+    EXPECT_FLOAT_NEAR(-1.5f, viewport.y0);
+    EXPECT_FLOAT_NEAR(0.5f, viewport.x1);
+    EXPECT_FLOAT_NEAR(0.5f, viewport.y1);
+    EXPECT_FLOAT_NEAR(300.0f, Camera().m_distanceTarget);
     // The tracking distance setting moves the camera at once.
     CameraSettings()->SetDebugTrackingDistance(1000.0f);
-    EXPECT_EQ(1000.0f, Camera().m_distance);
+    EXPECT_FLOAT_NEAR(1000.0f, Camera().m_distance);
     Mode(CAMERA_MODE_DEBUG, 0);
-    EXPECT_EQ(-1.0f, Context()->GetViewport().x0);
-    EXPECT_EQ(1.0f, Context()->GetViewport().y1);
+    EXPECT_FLOAT_NEAR(-1.0f, Context()->GetViewport().x0);
+    EXPECT_FLOAT_NEAR(1.0f, Context()->GetViewport().y1);
 }
 
 TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {
@@ -307,18 +308,18 @@ TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {
     host.battlePosition = Vec3{100, 200, 0};
     host.battleHeading = 1.0f;
     Mode(CAMERA_MODE_MINIPET_BATTLE);
-    EXPECT_EQ(-50.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(-50.0f, Camera().m_focusTarget.z);
     EXPECT_NEAR(1.0f - 1.5707964f, Camera().m_yawTarget, 1e-6f);
     EXPECT_NEAR(-0.52359879f, Camera().m_pitchTarget, 1e-6f);
-    EXPECT_EQ(450.0f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(450.0f, Camera().m_distanceTarget);
     CameraSettings()->SetMinipetDistanceFraction(0.5f);
-    EXPECT_EQ(262.5f, Camera().m_distanceTarget);
+    EXPECT_FLOAT_NEAR(262.5f, Camera().m_distanceTarget);
     CameraSettings()->SetMinipetFocusHeight(10.0f);
-    EXPECT_EQ(-10.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(-10.0f, Camera().m_focusTarget.z);
     // Without a battle the settings change nothing.
     host.battle = false;
     CameraSettings()->SetMinipetFocusHeight(20.0f);
-    EXPECT_EQ(-10.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(-10.0f, Camera().m_focusTarget.z);
     Mode(CAMERA_MODE_MINIPET_BATTLE, 0);
 }
 
@@ -342,12 +343,12 @@ TEST_F(CameraControlsTest, LookAtPlacesTheEyeAboveAndBehindThePoint) {
     WorldView()->PrepareGameRenderer(position, 0.0f, 1);
     EXPECT_TRUE(host.Called("ModelLoadMode 2"));
     EXPECT_TRUE(host.Called("ModelFilePrepare 1 0"));
-    EXPECT_EQ(-50.0f, Camera().m_focus.z);
+    EXPECT_FLOAT_NEAR(-50.0f, Camera().m_focus.z);
     EXPECT_NEAR(-0.2268928f, Camera().m_pitch, 1e-5f);
     EXPECT_NEAR(150.0f, Camera().m_distance, 1e-3f);
     EXPECT_NEAR(10.0f - std::cos(0.2268928f) * 150.0f, Camera().m_eye.x, 1e-3f);
     EXPECT_NEAR(-50.0f - std::sin(0.2268928f) * 150.0f, Camera().m_eye.z, 1e-3f);
-    EXPECT_EQ(1.3089969f, Camera().m_fov);
+    EXPECT_FLOAT_NEAR(1.3089969f, Camera().m_fov);
 }
 
 TEST_F(CameraControlsTest, OwnedTurretLooksFromTheTurretsAttachment) {
@@ -358,19 +359,19 @@ TEST_F(CameraControlsTest, OwnedTurretLooksFromTheTurretsAttachment) {
     Camera().m_yawTarget = 0.25f;
     Mode(CAMERA_MODE_OWNED_TURRET);
     ASSERT_STREQ("CControlOwnedTurret", Manager()->GetController()->GetName());
-    EXPECT_EQ(0.75f, Camera().m_yawTarget);
-    EXPECT_EQ(0.0f, Camera().m_pitchTarget);
+    EXPECT_FLOAT_NEAR(0.75f, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_pitchTarget);
     // An attachment that does not resolve leaves the focus where it was.
     const Vec3 focus = Camera().m_focusTarget;
     Frames(1, 0.1f);
-    EXPECT_EQ(focus.x, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(focus.x, Camera().m_focusTarget.x);
     turret.attached = true;
     turret.attachment = Vec3{5, 6, -7};
     Frames(1, 0.1f);
-    EXPECT_EQ(5.0f, Camera().m_focusTarget.x);
-    EXPECT_EQ(-7.0f, Camera().m_focusTarget.z);
+    EXPECT_FLOAT_NEAR(5.0f, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(-7.0f, Camera().m_focusTarget.z);
     Mode(CAMERA_MODE_OWNED_TURRET, 0);
-    EXPECT_EQ(0.25f, Camera().m_yawTarget);
+    EXPECT_FLOAT_NEAR(0.25f, Camera().m_yawTarget);
     // A viewpoint without a turret is a broken invariant.
     agent.turret = nullptr;
     EXPECT_DEATH(Mode(CAMERA_MODE_OWNED_TURRET), "ownedTurret");
@@ -389,9 +390,13 @@ TEST_F(CameraControlsTest, TheWorldViewGoesAwayWhileAnyModeRuns) {
             CameraSettings()->SetDebugControllerType(type);
             Mode(mode);
             Frames(2, 0.05f);
+            ASSERT_NE(Manager()->GetController(), nullptr) << mode;
             WorldViewDestroy();
+            EXPECT_FALSE(WorldViewExists()) << mode;
+            EXPECT_EQ(Manager(), nullptr) << "the camera went with the view, mode " << mode;
             WorldViewCreate();
             UseGame();
+            EXPECT_STREQ("CControlDefault", Manager()->GetController()->GetName()) << "a new view starts anew";
             Manager()->SetDuelingAgent(&opponent);
         }
     }

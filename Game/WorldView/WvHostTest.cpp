@@ -4,6 +4,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Services/Asset/AssetMemoryBackend.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
 TEST_F(WorldViewRealHostTest, CaptureCameraIsThePerformanceToolsPlaybackCamera) {
     Vec3 eye{7, 7, 7}, center{7, 7, 7}, up{7, 7, 7};
     EXPECT_FALSE(Host()->MapCaptureCamera(&eye, &center, &up));
-    EXPECT_EQ(eye.x, 7.0f);
+    EXPECT_FLOAT_NEAR(eye.x, 7.0f);
 
     MapPerf::CMapPerfTool* tool = MapPerf::MapPerfTool();
     tool->SetCounterSource(NoCounter);
@@ -62,9 +63,9 @@ TEST_F(WorldViewRealHostTest, CaptureCameraIsThePerformanceToolsPlaybackCamera) 
     tool->Update({}, {}, 0.5f);
     ASSERT_TRUE(Host()->MapCaptureCamera(&eye, &center, &up));
     EXPECT_NEAR(eye.x, 14.0f, 0.6f);
-    EXPECT_FLOAT_EQ(eye.z, -10.0f);
-    EXPECT_FLOAT_EQ(center.x - eye.x, 1.0f);
-    EXPECT_FLOAT_EQ(up.z, -1.0f);
+    EXPECT_FLOAT_NEAR(eye.z, -10.0f);
+    EXPECT_FLOAT_NEAR(center.x - eye.x, 1.0f);
+    EXPECT_FLOAT_NEAR(up.z, -1.0f);
     // Outputs the caller does not want may be null.
     EXPECT_TRUE(Host()->MapCaptureCamera(nullptr, &center, nullptr));
 

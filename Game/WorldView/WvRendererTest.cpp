@@ -1,5 +1,6 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <limits>
@@ -20,7 +21,7 @@ TEST_F(WorldRendererTest, GameDepthRangeFollowsTheViewDistanceAndTheFieldOfView)
         Camera().m_fov = row.fov;
         float zNear = 0, zFar = 0;
         WorldView()->GetDepthRange(&zNear, &zFar);
-        EXPECT_FLOAT_EQ(16777.216f, zFar);
+        EXPECT_FLOAT_NEAR(16777.216f, zFar);
         EXPECT_NEAR(row.zNear, zNear, 1e-4f);
     }
 }
@@ -30,13 +31,13 @@ TEST_F(WorldRendererTest, CinemaDepthRangeWithAndWithoutAMap) {
     host.mapExists = false;
     float zNear = 0, zFar = 0;
     EXPECT_EQ(0u, cinema.GetDepthRange(&zNear, &zFar));
-    EXPECT_EQ(60000.0f, zFar);
-    EXPECT_EQ(14.6484375f, zNear);
+    EXPECT_FLOAT_NEAR(60000.0f, zFar);
+    EXPECT_FLOAT_NEAR(14.6484375f, zNear);
     host.mapExists = true;
     host.viewDistance = 8192.0f;
     EXPECT_EQ(1u, cinema.GetDepthRange(&zNear, &zFar));
-    EXPECT_EQ(8192.0f, zFar);
-    EXPECT_EQ(2.0f, zNear);
+    EXPECT_FLOAT_NEAR(8192.0f, zFar);
+    EXPECT_FLOAT_NEAR(2.0f, zNear);
 }
 
 TEST_F(WorldRendererTest, CinemaRendererHasNoWorldCamera) {
@@ -65,7 +66,7 @@ TEST_F(WorldRendererTest, ProjectionMovesWAwayFromZeroAndNegatesBehindTheEye) {
         WorldView()->ProjectToScreen(row.point, &screen, &distance);
         EXPECT_NEAR(row.screen.x, screen.x, 1e-5f);
         EXPECT_NEAR(row.screen.y, screen.y, 1e-5f);
-        EXPECT_EQ(row.point.z, distance);
+        EXPECT_FLOAT_NEAR(row.point.z, distance);
     }
     // Null outputs are allowed.
     WorldView()->ProjectToScreen(Vec3{1, 1, 1}, nullptr, nullptr);

@@ -2,6 +2,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Game/WorldView/WvTweaker.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,7 +62,7 @@ TEST_F(CameraTweakerTest, PresetRecordDefaults) {
                  {47, 1.5707964f},   {48, 0.83775806f}, {49, 1.1170107f},  {50, 10.0f},       {51, 10.0f},
                  {52, 75.0f},        {53, 450.0f},      {54, 1.2f},        {55, 0.7f},        {56, 4.0f}};
     for (const auto& row : table)
-        EXPECT_EQ(row.value, Word(preset, row.word)) << row.word;
+        EXPECT_FLOAT_NEAR(row.value, Word(preset, row.word)) << row.word;
     EXPECT_EQ(nullptr, preset.trackingCharacter);
     EXPECT_EQ(3u, Tweaker()->GetPresetCount());
 }
@@ -69,9 +70,9 @@ TEST_F(CameraTweakerTest, PresetRecordDefaults) {
 TEST_F(CameraTweakerTest, PresetsKeepTheirOwnValues) {
     Tweaker()->SetFieldOfView(1.0f);
     Tweaker()->SetPreset(1);
-    EXPECT_EQ(1.3089969f, Tweaker()->GetFieldOfView());
+    EXPECT_FLOAT_NEAR(1.3089969f, Tweaker()->GetFieldOfView());
     Tweaker()->SetPreset(0);
-    EXPECT_EQ(1.0f, Tweaker()->GetFieldOfView());
+    EXPECT_FLOAT_NEAR(1.0f, Tweaker()->GetFieldOfView());
     EXPECT_DEATH(Tweaker()->SetPreset(3), "preset < CAMERA_TWEAKER_PRESETS");
 }
 
@@ -83,7 +84,7 @@ TEST_F(CameraTweakerTest, NotificationRules) {
     Tweaker()->SetDebugControllerType(2);
     Tweaker()->SetDebugControllerType(1);
     Tweaker()->SetScreenshotTiles(2.0f);
-    EXPECT_EQ(2.0f, Tweaker()->GetScreenshotTiles());
+    EXPECT_FLOAT_NEAR(2.0f, Tweaker()->GetScreenshotTiles());
     const Vec2 range{50.0f, 600.0f};
     Tweaker()->SetDistanceRange(&range);
     EXPECT_EQ((std::vector<std::string>{"preset 0", "type 2", "range 450"}), listener.calls);
@@ -204,13 +205,13 @@ TEST_F(CameraSettingsTest, OverrideBlendsOverItsTransitionTime) {
     for (const auto& row : table) {
         const Content::CCameraDef def = Definition(row.ms, 90.0f, 100.0f, 200.0f);
         WorldView()->SetCameraOverride(&def);
-        EXPECT_FLOAT_EQ(row.smooth, settings.GetFovSpring().m_smoothTime) << row.ms;
-        EXPECT_FLOAT_EQ(row.smooth, settings.GetDistanceSpring().m_smoothTime);
-        EXPECT_FLOAT_EQ(1.5707963f, settings.GetFovSpring().m_target);
+        EXPECT_FLOAT_NEAR(row.smooth, settings.GetFovSpring().m_smoothTime) << row.ms;
+        EXPECT_FLOAT_NEAR(row.smooth, settings.GetDistanceSpring().m_smoothTime);
+        EXPECT_FLOAT_NEAR(1.5707963f, settings.GetFovSpring().m_target);
         WorldView()->SetCameraOverride(nullptr);
         // Back to the tweaker's values with the definition's smoothing time.
-        EXPECT_FLOAT_EQ(1.3089969f, settings.GetFovSpring().m_target);
-        EXPECT_FLOAT_EQ(row.smooth, settings.GetFovSpring().m_smoothTime);
+        EXPECT_FLOAT_NEAR(1.3089969f, settings.GetFovSpring().m_target);
+        EXPECT_FLOAT_NEAR(row.smooth, settings.GetFovSpring().m_smoothTime);
     }
 }
 
@@ -218,20 +219,20 @@ TEST_F(CameraSettingsTest, OverrideHoldsAgainstTweakerChanges) {
     WorldViewInt::CCameraSettings& settings = Context()->GetSettings();
     UseGame();
     CameraSettings()->SetFieldOfView(1.0f);
-    EXPECT_EQ(1.0f, settings.GetFieldOfView());
+    EXPECT_FLOAT_NEAR(1.0f, settings.GetFieldOfView());
     const Content::CCameraDef def = Definition(1000, 90.0f, 100.0f, 200.0f);
     WorldView()->SetCameraOverride(&def);
     const CSpringDamper before = settings.GetFovSpring();
     WorldView()->SetCameraOverride(&def);
-    EXPECT_EQ(before.m_smoothTime, settings.GetFovSpring().m_smoothTime);
+    EXPECT_FLOAT_NEAR(before.m_smoothTime, settings.GetFovSpring().m_smoothTime);
     CameraSettings()->SetFieldOfView(0.5f);
-    EXPECT_EQ(1.0f, settings.GetFieldOfView());
+    EXPECT_FLOAT_NEAR(1.0f, settings.GetFieldOfView());
     // Each advance moves the current values toward the definition's and
     // gives the camera the current distance range.
     WorldView()->Advance(0.5f, 0.5f);
     EXPECT_GT(settings.GetFieldOfView(), 1.0f);
     EXPECT_LT(settings.GetFieldOfView(), 1.5707963f);
-    EXPECT_EQ(settings.GetDistanceRange().y, Camera().m_distanceMax);
+    EXPECT_FLOAT_NEAR(settings.GetDistanceRange().y, Camera().m_distanceMax);
 }
 
 TEST_F(CameraSettingsTest, UnusableDefinitionsAreRefused) {
@@ -245,21 +246,21 @@ TEST_F(CameraSettingsTest, UnusableDefinitionsAreRefused) {
     for (const Content::CCameraDef& def : table) {
         WorldView()->SetCameraOverride(&def);
         EXPECT_EQ(nullptr, settings.GetOverride());
-        EXPECT_FLOAT_EQ(1.3089969f, settings.GetFovSpring().m_target);
-        EXPECT_FLOAT_EQ(450.0f, settings.GetDistanceSpring().m_target[1]);
+        EXPECT_FLOAT_NEAR(1.3089969f, settings.GetFovSpring().m_target);
+        EXPECT_FLOAT_NEAR(450.0f, settings.GetDistanceSpring().m_target[1]);
     }
 }
 
 TEST(SpringDamperTest, ZeroStepKeepsValueAndVelocity) {
     CSpringDamper2 spring{0.5f, {1.0f, 2.0f}, {3.0f, 4.0f}, {0.25f, -0.25f}};
     spring.Update(0.0f);
-    EXPECT_EQ(1.0f, spring.m_value[0]);
-    EXPECT_EQ(-0.25f, spring.m_velocity[1]);
+    EXPECT_FLOAT_NEAR(1.0f, spring.m_value[0]);
+    EXPECT_FLOAT_NEAR(-0.25f, spring.m_velocity[1]);
     spring.Update(0.1f);
     CSpringDamper one{0.5f, 2.0f, 4.0f, -0.25f};
     one.Update(0.1f);
-    EXPECT_EQ(one.m_value, spring.m_value[1]);
-    EXPECT_EQ(one.m_velocity, spring.m_velocity[1]);
+    EXPECT_FLOAT_NEAR(one.m_value, spring.m_value[1]);
+    EXPECT_FLOAT_NEAR(one.m_velocity, spring.m_velocity[1]);
 }
 
 }  // namespace

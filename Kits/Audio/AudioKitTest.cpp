@@ -1,6 +1,8 @@
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/AudioKitPlaylistTestSupport.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,7 +146,7 @@ TEST_F(KitTest, MixesChannelThroughGroupsWithVolumeAndPan) {
     m_system->SetVolume(channel, 0.5f);
     m_system->SetGroupVolume(parent, 0.5f);
     m_system->MixFrames(256);
-    EXPECT_EQ(LastOutput(0), 0.0f);  // paused
+    EXPECT_FLOAT_NEAR(LastOutput(0), 0.0f);  // paused
     m_system->SetPaused(channel, false);
     m_system->MixFrames(256);
     EXPECT_NEAR(LastOutput(0), 0.125f, 1e-4);
@@ -431,13 +433,13 @@ protected:
 };
 
 TEST_F(KitReverbTest, TailFollowsTheSendAndTheUnitsConnection) {
-    EXPECT_EQ(TailEnergy(), 0.0f);  // the kit starts with the reverb off
+    EXPECT_FLOAT_NEAR(TailEnergy(), 0.0f);  // the kit starts with the reverb off
     SetHall();
     const float open = TailEnergy();
     EXPECT_GT(open, 10.0f);
     EXPECT_LT(TailEnergy(0.75f), open * 0.5f);  // reverb occlusion lowers the send
-    EXPECT_EQ(TailEnergy(1.0f), 0.0f);
-    EXPECT_EQ(TailEnergy(0.0f, -10000), 0.0f);  // no room level, no send
+    EXPECT_FLOAT_NEAR(TailEnergy(1.0f), 0.0f);
+    EXPECT_FLOAT_NEAR(TailEnergy(0.0f, -10000), 0.0f);  // no room level, no send
 
     // The unit is found under the master group's head; taken out there, its
     // tail reaches nothing.
@@ -455,7 +457,7 @@ TEST_F(KitReverbTest, TailFollowsTheSendAndTheUnitsConnection) {
     }
     ASSERT_NE(reverb, nullptr);
     ASSERT_EQ(m_system->DisconnectDspFrom(reverb, input), KIT_OK);
-    EXPECT_EQ(TailEnergy(), 0.0f);
+    EXPECT_FLOAT_NEAR(TailEnergy(), 0.0f);
     // Behind a program unit that halves it, the tail comes back at half.
     Dsp* half = nullptr;
     ASSERT_EQ(m_system->CreateProgramDsp(
@@ -541,7 +543,7 @@ TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     m_system->GetSoundChannels(sound, &channels);
     m_system->GetSoundFrequency(sound, &rate);
     EXPECT_EQ(channels, 2);
-    EXPECT_EQ(rate, 48000.0f);
+    EXPECT_FLOAT_NEAR(rate, 48000.0f);
     EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);

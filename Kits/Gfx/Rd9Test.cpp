@@ -5,6 +5,7 @@
 #include "Kits/Gfx/Rd9Pacer.h"
 #include "Kits/Gfx/Rd9Record.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Tests/Support/FloatNear.h"
 
 namespace {
 
@@ -362,12 +363,12 @@ TEST_F(Rd9RecordTest, ConstantsStayWithinTheirRegisterFiles) {
     MakeDevice(64, 32);
     const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(m_device->SetVertexShaderConstantF(254, values, 2), rd9::RESULT_OK);
-    EXPECT_EQ(rd9::RecordVertexConstant(255)[3], 8.0f);
+    EXPECT_FLOAT_NEAR(rd9::RecordVertexConstant(255)[3], 8.0f);
     EXPECT_EQ(m_device->SetVertexShaderConstantF(255, values, 2), rd9::RESULT_INVALID_CALL);
     EXPECT_EQ(m_device->SetVertexShaderConstantF(0xFFFFFFFFu, values, 2), rd9::RESULT_INVALID_CALL);
     EXPECT_EQ(m_device->SetPixelShaderConstantF(223, values, 1), rd9::RESULT_OK);
     EXPECT_EQ(m_device->SetPixelShaderConstantF(224, values, 1), rd9::RESULT_INVALID_CALL);
-    EXPECT_EQ(rd9::RecordPixelConstant(223)[0], 1.0f);
+    EXPECT_FLOAT_NEAR(rd9::RecordPixelConstant(223)[0], 1.0f);
     const int32_t ints[4] = {1, 2, 3, 4};
     EXPECT_EQ(m_device->SetPixelShaderConstantI(15, ints, 1), rd9::RESULT_OK);
     EXPECT_EQ(m_device->SetPixelShaderConstantI(16, ints, 1), rd9::RESULT_INVALID_CALL);

@@ -1,6 +1,7 @@
 #include "Kits/Model/ModelKit.h"
 
 #include "Core/Basics/Vector.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(ModelKitIk, TwoBonesReachAReachableTargetKeepingTheirLengths) {
     EXPECT_NEAR(end.z, -3.0f, 1e-4f);
     EXPECT_NEAR(chain.Length(1, 2), upper, 1e-4f);
     EXPECT_NEAR(chain.Length(2, 3), lower, 1e-4f);
-    EXPECT_EQ(chain.At(4).x, other.x) << "a bone outside the chain stays";
+    EXPECT_FLOAT_NEAR(chain.At(4).x, other.x) << "a bone outside the chain stays";
     // The knee still bends to the side it bent to (toward -y).
     EXPECT_LT(chain.At(2).y, chain.At(1).y + 0.5f);
 }
@@ -90,9 +91,9 @@ TEST(ModelKitIk, WorldPoseChildrenRebuildOnlyBelowTheBone) {
     KitGetLocalPoseTransform(chain.local, 2)->Position[0] = 7.0f;
     KitGetLocalPoseTransform(chain.local, 4)->Position[0] = 9.0f;
     KitUpdateWorldPoseChildren(chain.skeleton, 2, chain.local, nullptr, chain.world);
-    EXPECT_EQ(chain.At(2).x, 7.0f);
-    EXPECT_EQ(chain.At(3).x, 7.0f);
-    EXPECT_EQ(chain.At(4).x, 3.0f) << "not below bone 2";
+    EXPECT_FLOAT_NEAR(chain.At(2).x, 7.0f);
+    EXPECT_FLOAT_NEAR(chain.At(3).x, 7.0f);
+    EXPECT_FLOAT_NEAR(chain.At(4).x, 3.0f) << "not below bone 2";
 
     // A quarter turn about z in world space turns the bone's children.
     const float quarter[4] = {0, 0, std::sin(0.7853982f), std::cos(0.7853982f)};

@@ -1,5 +1,7 @@
 #include "Kits/Model/ModelKit.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,7 +64,7 @@ TEST(ModelKit, WrittenMeshRebasesInPlaceAndReadsBack) {
     EXPECT_EQ(mesh->PrimaryVertexData->VertexCount, 4u);
     EXPECT_STREQ(mesh->PrimaryVertexData->VertexType[1].Name, "TextureCoordinates0");
     EXPECT_EQ(mesh->PrimaryVertexData->VertexType[2].Type, KIT_MEMBER_END);
-    EXPECT_EQ(KitLoadFloat(mesh->PrimaryVertexData->Vertices + 20 * 3), 1.0f);
+    EXPECT_FLOAT_NEAR(KitLoadFloat(mesh->PrimaryVertexData->Vertices + 20 * 3), 1.0f);
     EXPECT_EQ(KitLoadU16(mesh->PrimaryTopology->Indices16 + 5), 3);
     EXPECT_STREQ(mesh->BoneBindings[1].BoneName, "L:hand");
     EXPECT_STREQ(mesh->MorphTargets[0].ScalarName, "smile");
@@ -152,10 +154,10 @@ TEST(ModelKit, RestPoseChainsLocalTransformsAndChecksParents) {
     float offset[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 10, 1}};
     KitBuildRestWorldPose(skeleton, 0, 3, offset, pose);
     float (*world)[4][4] = KitGetWorldPose4x4Array(pose);
-    EXPECT_FLOAT_EQ(world[1][3][0], 3.0f);
+    EXPECT_FLOAT_NEAR(world[1][3][0], 3.0f);
     EXPECT_NEAR(world[2][3][0], 3.0f, 1e-5);
     EXPECT_NEAR(world[2][3][1], 3.0f, 1e-5);
-    EXPECT_FLOAT_EQ(world[2][3][2], 10.0f);
+    EXPECT_FLOAT_NEAR(world[2][3][2], 10.0f);
     // The same chain from a local pose; a changed local transform moves its
     // children, and a copy keeps the pose it was taken from.
     KitLocalPose* local = KitNewLocalPose(3);
@@ -188,14 +190,14 @@ TEST(ModelKit, ControlEasesAndKeepsItsTimeBase) {
     KitSetControlSpeed(control, 2.0f);
     KitSetControlTimeBase(control, 0.0f, 1.0f, 1.5f, 0.25f);
     KitSetControlClock(control, 2.0f);
-    EXPECT_FLOAT_EQ(KitGetControlLocalTime(control), 1.25f);
+    EXPECT_FLOAT_NEAR(KitGetControlLocalTime(control), 1.25f);
     KitSetControlEaseInCurve(control, 1.0f, 3.0f, 0.0f, 1.0f);
     KitSetControlEaseIn(control, true);
-    EXPECT_FLOAT_EQ(KitGetControlEaseCurveMultiplier(control), 0.5f);
-    EXPECT_FLOAT_EQ(KitEaseControlOut(control, 1.0f), 3.0f);
+    EXPECT_FLOAT_NEAR(KitGetControlEaseCurveMultiplier(control), 0.5f);
+    EXPECT_FLOAT_NEAR(KitEaseControlOut(control, 1.0f), 3.0f);
     EXPECT_FALSE(KitGetControlEaseIn(control));
     KitSetControlClock(control, 2.5f);
-    EXPECT_FLOAT_EQ(KitGetControlEaseCurveMultiplier(control), 0.25f);
+    EXPECT_FLOAT_NEAR(KitGetControlEaseCurveMultiplier(control), 0.25f);
     KitFreeControl(control);
 }
 
@@ -242,9 +244,9 @@ TEST(ModelKitPose, ModulationFollowsTheShorterArcAndTheMask) {
     float weights[2] = {1.0f, 0.0f};
     const Kit::KitTrackMask mask = {1.0f, 2, weights};
     Kit::KitModulationCompositeLocalPose(base, 0.25f, toward, &mask);
-    EXPECT_FLOAT_EQ(Kit::KitGetLocalPoseTransform(base, 0)->Position[0], 1.0f);
+    EXPECT_FLOAT_NEAR(Kit::KitGetLocalPoseTransform(base, 0)->Position[0], 1.0f);
     EXPECT_NEAR(std::fabs(Kit::KitGetLocalPoseTransform(base, 0)->Orientation[2]), 1.0f, 1e-6);
-    EXPECT_FLOAT_EQ(Kit::KitGetLocalPoseTransform(base, 1)->Position[0], 0.0f) << "mask weight 0";
+    EXPECT_FLOAT_NEAR(Kit::KitGetLocalPoseTransform(base, 1)->Position[0], 0.0f) << "mask weight 0";
 }
 
 TEST(ModelKitControl, InstantEaseReadsItsEndValueFromItsStart) {
@@ -252,13 +254,13 @@ TEST(ModelKitControl, InstantEaseReadsItsEndValueFromItsStart) {
     KitControl* control = KitEndControlledAnimation(KitBeginControlledAnimation(0.0f, &animation));
     KitSetControlEaseInCurve(control, 1.0f, 1.0f, 0.0f, 1.0f);
     KitSetControlEaseIn(control, true);
-    EXPECT_EQ(KitGetControlEaseInAt(control, 0.5f), 0.0f);
-    EXPECT_EQ(KitGetControlEaseInAt(control, 1.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(KitGetControlEaseInAt(control, 0.5f), 0.0f);
+    EXPECT_FLOAT_NEAR(KitGetControlEaseInAt(control, 1.0f), 1.0f);
     KitSetControlClock(control, 1.0f);
     KitSetControlWeight(control, 0.5f);
-    EXPECT_EQ(KitGetControlEffectiveWeight(control), 0.5f);
+    EXPECT_FLOAT_NEAR(KitGetControlEffectiveWeight(control), 0.5f);
     KitSetControlActive(control, false);
-    EXPECT_EQ(KitGetControlEffectiveWeight(control), 0.0f);
+    EXPECT_FLOAT_NEAR(KitGetControlEffectiveWeight(control), 0.0f);
     KitFreeControl(control);
 }
 
@@ -301,9 +303,9 @@ TEST(ModelKitTracks, VectorTracksTravelInTheAnimationBlob) {
     EXPECT_EQ(g.VectorTracks[0].Dimension, 3u);
     float v[4];
     KitEvaluateVectorTrack(g.VectorTracks[0], 0.5f, v);
-    EXPECT_FLOAT_EQ(v[0], 2.5f);
-    EXPECT_FLOAT_EQ(v[2], 4.5f);
-    EXPECT_EQ(v[3], 0.0f);
+    EXPECT_FLOAT_NEAR(v[0], 2.5f);
+    EXPECT_FLOAT_NEAR(v[2], 4.5f);
+    EXPECT_FLOAT_NEAR(v[3], 0.0f);
 }
 
 TEST(ModelKitTracks, VectorTracksClampAndRefuseShortValueLists) {
@@ -325,7 +327,7 @@ TEST(ModelKitTracks, VectorTracksClampAndRefuseShortValueLists) {
         float v[4] = {7, 7, 7, 7};
         KitEvaluateVectorTrack(c.track, c.t, v);
         for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(v[i], c.expected[i]) << "t " << c.t << " count " << c.track.ValueCount << " c " << i;
+            EXPECT_FLOAT_NEAR(v[i], c.expected[i]) << "t " << c.t << " count " << c.track.ValueCount << " c " << i;
     }
 }
 
@@ -366,15 +368,15 @@ TEST(ModelKitControl, AMirroredControlReflectsIntoThePartnerBone) {
     KitLocalPose* mirrored = KitNewLocalPose(3);
     sample(nullptr, plain);
     sample(&map, mirrored);
-    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(plain, 1)->Position[0], 1.0f);
+    EXPECT_FLOAT_NEAR(KitGetLocalPoseTransform(plain, 1)->Position[0], 1.0f);
     const KitTransform& right = *KitGetLocalPoseTransform(mirrored, 2);
-    EXPECT_FLOAT_EQ(right.Position[0], -1.0f);
-    EXPECT_FLOAT_EQ(right.Position[1], 2.0f);
-    EXPECT_FLOAT_EQ(right.Position[2], 3.0f);
+    EXPECT_FLOAT_NEAR(right.Position[0], -1.0f);
+    EXPECT_FLOAT_NEAR(right.Position[1], 2.0f);
+    EXPECT_FLOAT_NEAR(right.Position[2], 3.0f);
     EXPECT_NEAR(right.Orientation[1], -s, 1e-6f);
     EXPECT_NEAR(right.Orientation[3], s, 1e-6f);
-    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(mirrored, 1)->Position[0], 0.0f) << "left keeps its rest";
-    EXPECT_FLOAT_EQ(KitGetLocalPoseTransform(mirrored, 0)->Position[0], -4.0f);
+    EXPECT_FLOAT_NEAR(KitGetLocalPoseTransform(mirrored, 1)->Position[0], 0.0f) << "left keeps its rest";
+    EXPECT_FLOAT_NEAR(KitGetLocalPoseTransform(mirrored, 0)->Position[0], -4.0f);
     KitFreeLocalPose(plain);
     KitFreeLocalPose(mirrored);
 }

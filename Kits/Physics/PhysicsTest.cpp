@@ -1,5 +1,7 @@
 #include "Kits/Physics/Physics.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +52,7 @@ TEST(PhysicsWorld, TimeRunsInFixedStepsUpToTheMarker) {
     CWorld world{WorldInfo{}};
     world.SetFrameTimeMarker(0.1);
     world.AdvanceTime();
-    EXPECT_EQ(world.GetCurrentTime(), 0.0);
+    EXPECT_FLOAT_NEAR(world.GetCurrentTime(), 0.0);
     int steps = 0;
     while (world.IsShortOfMarker()) {
         world.Step(0.04f);

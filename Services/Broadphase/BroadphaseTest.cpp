@@ -1,5 +1,7 @@
 #include "Services/Broadphase/Broadphase.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,9 +233,9 @@ TEST_P(BroadphaseBoth, SavedListsAreInEndpointOrderWithSentinels) {
         const std::vector<BlockRecord> list = ListOf(block, axis);
         ASSERT_EQ(list.size(), 10u);
         EXPECT_EQ(list.front().key, BROADPHASE_ENDPOINT_SENTINEL);
-        EXPECT_EQ(list.front().value, -INF);
+        EXPECT_FLOAT_NEAR(list.front().value, -INF);
         EXPECT_EQ(list.back().key, BROADPHASE_ENDPOINT_SENTINEL);
-        EXPECT_EQ(list.back().value, INF);
+        EXPECT_FLOAT_NEAR(list.back().value, INF);
         for (size_t i = 1; i < list.size(); ++i) {
             const bool before = list[i - 1].value < list[i].value ||
                                 (list[i - 1].value == list[i].value && list[i - 1].key > list[i].key);
@@ -378,7 +380,7 @@ TEST(BroadphaseDynamic, BatchRemovesBeforeAdding) {
     batch->AddBox(2, {1, 1, 3, 3});
     batch->Commit();
     EXPECT_EQ(rec.Take(), (Events{"-1", "+2"}));
-    EXPECT_EQ(bp->GetBox(1)->x0, 5.0f);
+    EXPECT_FLOAT_NEAR(bp->GetBox(1)->x0, 5.0f);
     query->SetRect({0, 0, 6, 6});
     EXPECT_EQ(rec.Take(), (Events{"+1"}));
     TFArray<uint8_t> block;

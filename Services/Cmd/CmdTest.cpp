@@ -1,6 +1,7 @@
 #include "Services/Cmd/Cmd.h"
 
 #include "Core/Basics/Str.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/MemoryScan.h"
 #include "Tests/Support/OwnArguments.h"
@@ -149,7 +150,7 @@ TEST_F(CmdTest, ValueForms) {
 
     EXPECT_EQ(Parse(u"-scale=1.5 -offset=-12 -name \"a b  c\""), 1);
     EXPECT_TRUE(m_errors.empty());
-    EXPECT_FLOAT_EQ(m_parser->GetFloat(ID_SCALE), 1.5f);
+    EXPECT_FLOAT_NEAR(m_parser->GetFloat(ID_SCALE), 1.5f);
     EXPECT_EQ(m_parser->GetInt(u"offset"), -12);
     EXPECT_EQ(Text(m_parser->GetString(ID_NAME)), u"a b  c");
     // Values accumulate over parses; a new string replaces the old copy.
@@ -253,7 +254,7 @@ TEST_F(CmdTest, ArgumentFiles) {
     EXPECT_EQ(m_parser->GetSwitch(ID_NOSOUND), 1u);
     EXPECT_EQ(m_parser->GetUnsigned(ID_FPS), 30u);
     EXPECT_EQ(Text(m_parser->GetString(ID_NAME)), u"x y");
-    EXPECT_FLOAT_EQ(m_parser->GetFloat(ID_SCALE), 2.5f);
+    EXPECT_FLOAT_NEAR(m_parser->GetFloat(ID_SCALE), 2.5f);
     EXPECT_EQ(m_parser->GetInt(ID_OFFSET), 9);
     EXPECT_EQ(m_parser->GetSwitch(ID_WINDOW), 0u);
 

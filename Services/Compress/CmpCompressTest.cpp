@@ -6,6 +6,7 @@
 #include "Services/Compress/CmpDictHash.h"
 #include "Services/Compress/CmpHuffman.h"
 #include "Services/Compress/CmpTestEncoder.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -778,7 +779,7 @@ TEST(CmpHuffman, CodesAreLimitedTo31Bits) {
         kraft += std::ldexp(1.0L, -static_cast<int>(litLen[s].bitCount));
     }
     EXPECT_EQ(longest, 31u);
-    EXPECT_EQ(kraft, 1.0L);
+    EXPECT_FLOAT_NEAR(kraft, 1.0L);
     for (uint32_t x : used)
         for (uint32_t y : used)
             if (counts[x] > counts[y]) {

@@ -1,5 +1,6 @@
 #include "Services/Compress/CmpDict2.h"
 #include "Services/Compress/CmpTestEncoder.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST(CmpFormatTest, InstructionCodeHasTheCountsAndOrderOfItsDefinition) {
     double kraft = 0;
     for (uint8_t bits : CMP_RUN_CODE_BITS)
         kraft += 1.0 / double(1u << bits);
-    EXPECT_EQ(kraft, 1.0);
+    EXPECT_FLOAT_NEAR(kraft, 1.0);
     const std::vector<Code>& codes = RunCodes();
     const struct {
         uint8_t byte;

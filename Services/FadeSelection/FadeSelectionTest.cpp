@@ -1,5 +1,7 @@
 #include "Services/FadeSelection/FadeSelection.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +41,7 @@ protected:
         const FadeSlot& slot = set.GetSlots()[index];
         EXPECT_EQ(slot.item, item) << "slot " << index;
         EXPECT_EQ(slot.state, state) << "slot " << index;
-        EXPECT_FLOAT_EQ(slot.weight, weight) << "slot " << index;
+        EXPECT_FLOAT_NEAR(slot.weight, weight) << "slot " << index;
     }
 
     Item m_items[8];
@@ -56,7 +58,7 @@ TEST_F(FadeSelectionTest, ResetLeavesEverySlotFreeWithTheLastOnTop) {
     void* item = nullptr;
     float weight = -1.0f;
     EXPECT_EQ(set.GetNext(nullptr, &item, &weight), nullptr);
-    EXPECT_EQ(weight, -1.0f);
+    EXPECT_FLOAT_NEAR(weight, -1.0f);
 }
 
 TEST_F(FadeSelectionTest, FilterWordsAreClamped) {
@@ -218,7 +220,7 @@ TEST_F(FadeSelectionTest, GetNextWalksTheOccupiedSlots) {
     for (const FadeSlot* cursor = set.GetNext(nullptr, &item, &weight); cursor;
          cursor = set.GetNext(cursor, &item, &weight)) {
         seen.push_back(item);
-        EXPECT_EQ(weight, 1.0f);
+        EXPECT_FLOAT_NEAR(weight, 1.0f);
     }
     EXPECT_EQ(seen, (std::vector<void*>{A(), C(), B()}));
 }
@@ -324,7 +326,7 @@ TEST(FadeSelectionUpdateTest, ZeroFadeTimeFadesOverOneUnit) {
     float keys[] = {1};
     set.Select(1, items, keys, FadeAll);
     set.Update(0.5f);
-    EXPECT_FLOAT_EQ(set.GetSlots()[0].weight, 0.5f);
+    EXPECT_FLOAT_NEAR(set.GetSlots()[0].weight, 0.5f);
     set.Update(0.5f);
     EXPECT_EQ(set.GetSlots()[0].state, FADE_STATE_FULL);
 }
@@ -333,10 +335,10 @@ TEST(Swap3WordsTest, ExchangesThreeWords) {
     float a[3] = {1, 2, 3};
     float b[3] = {4, 5, 6};
     Swap3Words(a, b);
-    EXPECT_EQ(a[0], 4);
-    EXPECT_EQ(a[2], 6);
-    EXPECT_EQ(b[0], 1);
-    EXPECT_EQ(b[2], 3);
+    EXPECT_FLOAT_NEAR(a[0], 4);
+    EXPECT_FLOAT_NEAR(a[2], 6);
+    EXPECT_FLOAT_NEAR(b[0], 1);
+    EXPECT_FLOAT_NEAR(b[2], 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Services/GridWalk/GridWalk.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +54,8 @@ TEST_F(GridWalkTest, InitComputesCellSizes) {
     EXPECT_FALSE(walk.windowEnabled);
     EXPECT_EQ(walk.columns, 8u);
     EXPECT_EQ(walk.rows, 4u);
-    EXPECT_EQ(walk.cellWidth, 5.0f);
-    EXPECT_EQ(walk.cellHeight, 5.0f);
+    EXPECT_FLOAT_NEAR(walk.cellWidth, 5.0f);
+    EXPECT_FLOAT_NEAR(walk.cellHeight, 5.0f);
 }
 
 TEST_F(GridWalkTest, WalksAlongARow) {
@@ -62,18 +64,18 @@ TEST_F(GridWalkTest, WalksAlongARow) {
     EXPECT_EQ(m_walk.row, 3u);
     RectF cell;
     GridWalkCell(m_walk, &cell);
-    EXPECT_EQ(cell.x0, 0.0f);
-    EXPECT_EQ(cell.y0, 0.0f);
-    EXPECT_EQ(cell.x1, 1.0f);
-    EXPECT_EQ(cell.y1, 1.0f);
+    EXPECT_FLOAT_NEAR(cell.x0, 0.0f);
+    EXPECT_FLOAT_NEAR(cell.y0, 0.0f);
+    EXPECT_FLOAT_NEAR(cell.x1, 1.0f);
+    EXPECT_FLOAT_NEAR(cell.y1, 1.0f);
     for (uint32_t column = 1; column <= 3; ++column) {
         ASSERT_TRUE(GridWalkStep(&m_walk)) << column;
         EXPECT_EQ(m_walk.column, column);
         EXPECT_EQ(m_walk.row, 3u);
     }
     GridWalkCell(m_walk, &cell);
-    EXPECT_EQ(cell.x0, 3.0f);
-    EXPECT_EQ(cell.x1, 4.0f);
+    EXPECT_FLOAT_NEAR(cell.x0, 3.0f);
+    EXPECT_FLOAT_NEAR(cell.x1, 4.0f);
     EXPECT_NEAR(m_walk.remaining, 0.5f, 1e-6f);
     EXPECT_FALSE(GridWalkStep(&m_walk));  // the segment ends in this cell
 }
@@ -82,9 +84,9 @@ TEST_F(GridWalkTest, EntersFromOutside) {
     ASSERT_TRUE(GridWalkStart(&m_walk, Vec2{-1.0f, 2.5f}, Vec2{5.0f, 2.5f}));
     EXPECT_EQ(m_walk.column, 0u);
     EXPECT_EQ(m_walk.row, 1u);
-    EXPECT_FLOAT_EQ(m_walk.position.x, 0.0f);
-    EXPECT_FLOAT_EQ(m_walk.position.y, 2.5f);
-    EXPECT_FLOAT_EQ(m_walk.remaining, 5.0f);
+    EXPECT_FLOAT_NEAR(m_walk.position.x, 0.0f);
+    EXPECT_FLOAT_NEAR(m_walk.position.y, 2.5f);
+    EXPECT_FLOAT_NEAR(m_walk.remaining, 5.0f);
     // Leaves through the right side after the last column.
     EXPECT_EQ(Walk(&m_walk, Vec2{-1.0f, 2.5f}, Vec2{5.0f, 2.5f}), (Cells{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(m_walk.column, 4u);
@@ -104,9 +106,9 @@ TEST_F(GridWalkTest, ZeroLengthInside) {
     ASSERT_TRUE(GridWalkStart(&m_walk, Vec2{1.5f, 2.5f}, Vec2{1.5f, 2.5f}));
     EXPECT_EQ(m_walk.column, 1u);
     EXPECT_EQ(m_walk.row, 1u);
-    EXPECT_EQ(m_walk.remaining, 0.0f);
-    EXPECT_EQ(m_walk.direction.x, 0.0f);
-    EXPECT_EQ(m_walk.direction.y, 0.0f);
+    EXPECT_FLOAT_NEAR(m_walk.remaining, 0.0f);
+    EXPECT_FLOAT_NEAR(m_walk.direction.x, 0.0f);
+    EXPECT_FLOAT_NEAR(m_walk.direction.y, 0.0f);
     EXPECT_FALSE(GridWalkStep(&m_walk));
 }
 

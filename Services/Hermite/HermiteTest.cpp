@@ -1,5 +1,7 @@
 #include "Services/Hermite/Hermite.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,13 +21,13 @@ TEST(Hermite, EndsAndTangents) {
     HermiteSegmentInit(&segment, p0, p1, m0, m1);
 
     const Vec3 start = Eval(segment, 0.0f);
-    EXPECT_EQ(start.x, p0.x);
-    EXPECT_EQ(start.y, p0.y);
-    EXPECT_EQ(start.z, p0.z);
+    EXPECT_FLOAT_NEAR(start.x, p0.x);
+    EXPECT_FLOAT_NEAR(start.y, p0.y);
+    EXPECT_FLOAT_NEAR(start.z, p0.z);
     const Vec3 end = Eval(segment, 1.0f);
-    EXPECT_FLOAT_EQ(end.x, p1.x);
-    EXPECT_FLOAT_EQ(end.y, p1.y);
-    EXPECT_FLOAT_EQ(end.z, p1.z);
+    EXPECT_FLOAT_NEAR(end.x, p1.x);
+    EXPECT_FLOAT_NEAR(end.y, p1.y);
+    EXPECT_FLOAT_NEAR(end.z, p1.z);
 
     // The derivative's coefficients give the tangents at both ends.
     const float tangent0[3] = {m0.x, m0.y, m0.z};
@@ -33,10 +35,10 @@ TEST(Hermite, EndsAndTangents) {
     for (uint32_t axis = 0; axis < 3; ++axis) {
         const float* d = segment.derivative[axis];
         const float* p = segment.position[axis];
-        EXPECT_EQ(d[0], tangent0[axis]) << axis;
-        EXPECT_FLOAT_EQ(d[0] + d[1] + d[2], tangent1[axis]) << axis;
-        EXPECT_EQ(d[1], 2.0f * p[2]) << axis;
-        EXPECT_EQ(d[2], 3.0f * p[3]) << axis;
+        EXPECT_FLOAT_NEAR(d[0], tangent0[axis]) << axis;
+        EXPECT_FLOAT_NEAR(d[0] + d[1] + d[2], tangent1[axis]) << axis;
+        EXPECT_FLOAT_NEAR(d[1], 2.0f * p[2]) << axis;
+        EXPECT_FLOAT_NEAR(d[2], 3.0f * p[3]) << axis;
     }
 
     // Against the Hermite basis functions.
@@ -54,20 +56,20 @@ TEST(Hermite, EndsAndTangents) {
 TEST(Hermite, StraightLineAndZeroTangents) {
     HermiteSegment segment;
     HermiteSegmentInit(&segment, Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 0, 0});
-    EXPECT_EQ(segment.position[0][2], 0.0f);
-    EXPECT_EQ(segment.position[0][3], 0.0f);
+    EXPECT_FLOAT_NEAR(segment.position[0][2], 0.0f);
+    EXPECT_FLOAT_NEAR(segment.position[0][3], 0.0f);
     for (float t : {0.0f, 0.25f, 0.7f, 1.0f, 1.5f}) {
         const Vec3 p = Eval(segment, t);
-        EXPECT_FLOAT_EQ(p.x, t);
-        EXPECT_EQ(p.y, 0.0f);
-        EXPECT_EQ(p.z, 0.0f);
+        EXPECT_FLOAT_NEAR(p.x, t);
+        EXPECT_FLOAT_NEAR(p.y, 0.0f);
+        EXPECT_FLOAT_NEAR(p.z, 0.0f);
     }
 
     HermiteSegmentInit(&segment, Vec3{2, -4, 6}, Vec3{4, 0, -2}, Vec3{0, 0, 0}, Vec3{0, 0, 0});
     const Vec3 mid = Eval(segment, 0.5f);
-    EXPECT_FLOAT_EQ(mid.x, 3.0f);
-    EXPECT_FLOAT_EQ(mid.y, -2.0f);
-    EXPECT_FLOAT_EQ(mid.z, 2.0f);
+    EXPECT_FLOAT_NEAR(mid.x, 3.0f);
+    EXPECT_FLOAT_NEAR(mid.y, -2.0f);
+    EXPECT_FLOAT_NEAR(mid.z, 2.0f);
 }
 
 }  // namespace

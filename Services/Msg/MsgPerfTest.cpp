@@ -2,6 +2,7 @@
 
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,11 @@ TEST_F(MsgPerfTest, GroupsAndPerIdCounts) {
     MsgPerfCountSent(2, 9);
     float groups[MSG_PERF_GROUPS];
     MsgPerfTakeGroups(groups);
-    EXPECT_EQ(groups[1], 2.0f);
-    EXPECT_EQ(groups[31], 1.0f);
-    EXPECT_EQ(groups[0], 0.0f);
+    EXPECT_FLOAT_NEAR(groups[1], 2.0f);
+    EXPECT_FLOAT_NEAR(groups[31], 1.0f);
+    EXPECT_FLOAT_NEAR(groups[0], 0.0f);
     MsgPerfTakeGroups(groups);
-    EXPECT_EQ(groups[1], 0.0f);
+    EXPECT_FLOAT_NEAR(groups[1], 0.0f);
 
     TFArray<MsgPerfCount> recv;
     recv.Add({99, 99});

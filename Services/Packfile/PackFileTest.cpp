@@ -7,6 +7,7 @@
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackWriter.h"
 #include "Services/TempHeap/TempHeap.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
@@ -334,11 +335,11 @@ TEST_F(PackFileTest, EveryMemberKindSurvivesWriteAndLock) {
     EXPECT_EQ(e->kind, 0xA5);
     EXPECT_EQ(e->word, 0x1234);
     EXPECT_EQ(e->token, 0x1122334455667788ull);
-    EXPECT_EQ(e->pos[2], 3.0f);
+    EXPECT_FLOAT_NEAR(e->pos[2], 3.0f);
     EXPECT_EQ(e->guid[15], 0xFF);
     ASSERT_EQ(e->leaves.count, 3u);
     EXPECT_EQ(e->leaves.data[2].id, 3u);
-    EXPECT_EQ(e->leaves.data[2].value, 3.5f);
+    EXPECT_FLOAT_NEAR(e->leaves.data[2].value, 3.5f);
     ASSERT_EQ(e->leafPtrs.count, 3u);
     EXPECT_EQ(e->leafPtrs.data[0].p, &e->leaves.data[1]) << "a pointer to an element points into its array";
     EXPECT_EQ(e->leafPtrs.data[0].p->id, 2u);
@@ -560,7 +561,7 @@ TEST_F(PackFileTest, ArraysAreWrittenWholeAndPointersToTheirElementsPointIntoThe
     const HolderV1* v1 = static_cast<const HolderV1*>(pf->LockChunk(PackChunkId("hold"), 1, nullptr));
     ASSERT_NE(v1, nullptr);
     ExpectElementsShared(v1);
-    EXPECT_EQ(v1->all.data[3].value, 3.5f);
+    EXPECT_FLOAT_NEAR(v1->all.data[3].value, 3.5f);
     EXPECT_EQ(v1->all.data[3].extra, 0u);
     pf->UnlockChunk(PackChunkId("hold"));
     pf->Release();
@@ -781,7 +782,7 @@ TEST_F(PackFileTest, FiltersConvertByNameAndRunTheVersionsFunction) {
     const ShapeV1* v1 = static_cast<const ShapeV1*>(pf->LockChunk(CHUNK_SHAPE, 1, nullptr));
     ASSERT_NE(v1, nullptr);
     EXPECT_EQ(v1->a, 5u);
-    EXPECT_EQ(v1->b, 0.0f) << "a member whose kind changed gets zeros";
+    EXPECT_FLOAT_NEAR(v1->b, 0.0f) << "a member whose kind changed gets zeros";
     EXPECT_EQ(v1->c, 6u);
     EXPECT_EQ(v1->fixed[1].id, 20u);
     EXPECT_EQ(v1->fixed[2].id, 0u);

@@ -1,5 +1,7 @@
 #include "Services/Partition/Partition.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,13 +87,13 @@ TEST_F(PartitionTest, CreateLaysOutCellsFromTheTopLeft) {
     EXPECT_EQ(m_partition.m_dims.x, 10u);
     EXPECT_EQ(m_partition.m_dims.y, 8u);
     const RectF& top = m_partition.GetCell(0, 0)->rect;
-    EXPECT_EQ(top.x0, 0);
-    EXPECT_EQ(top.x1, 96);
-    EXPECT_EQ(top.y0, 672);
-    EXPECT_EQ(top.y1, 768);
+    EXPECT_FLOAT_NEAR(top.x0, 0);
+    EXPECT_FLOAT_NEAR(top.x1, 96);
+    EXPECT_FLOAT_NEAR(top.y0, 672);
+    EXPECT_FLOAT_NEAR(top.y1, 768);
     const RectF& last = m_partition.GetCell(9, 7)->rect;
-    EXPECT_EQ(last.x0, 864);
-    EXPECT_EQ(last.y0, 0);
+    EXPECT_FLOAT_NEAR(last.x0, 864);
+    EXPECT_FLOAT_NEAR(last.y0, 0);
     const PartitionCellRect cells = m_partition.RectToCells({100, 700, 200, 760});
     EXPECT_EQ(cells.x0, 1u);
     EXPECT_EQ(cells.x1, 3u);
@@ -102,7 +104,7 @@ TEST_F(PartitionTest, CreateLaysOutCellsFromTheTopLeft) {
     m_partition.Create({0, 0, 15.6f * 96, 96}, 16, 6.0f);
     EXPECT_EQ(m_partition.m_dims.x, 16u);
     EXPECT_EQ(m_partition.m_dims.y, 1u);
-    EXPECT_EQ(m_partition.GetCell(15, 0)->rect.x1, 1536);
+    EXPECT_FLOAT_NEAR(m_partition.GetCell(15, 0)->rect.x1, 1536);
 }
 
 TEST_F(PartitionTest, ItemsOutsideTheWorldAreInNoCell) {

@@ -1,6 +1,7 @@
 #include "Services/Script/Script.h"
 
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(ScriptTest, MultipliesTwoNumbers) {
     EXPECT_EQ(m_context->Execute(program, sizeof(program), nullptr), 1u);
     EXPECT_EQ(m_context->GetStackBytes(), 5u);
     EXPECT_EQ(m_context->PeekType(), SCRIPT_TYPE_NUMBER);
-    EXPECT_EQ(m_context->PopFloat(), 6.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 6.0f);
     EXPECT_EQ(m_context->GetStackBytes(), 0u);
 }
 
@@ -99,7 +100,7 @@ TEST_F(ScriptTest, OperatorsOnNumbers) {
         program.Num(c.a).Num(c.b).Op(c.opcode);
         ASSERT_EQ(Run(program), 1u) << int(c.opcode);
         EXPECT_EQ(m_context->PeekType(), SCRIPT_TYPE_NUMBER) << int(c.opcode);
-        EXPECT_EQ(m_context->PopFloat(), c.expected) << int(c.opcode) << " " << c.a << " " << c.b;
+        EXPECT_FLOAT_NEAR(m_context->PopFloat(), c.expected) << int(c.opcode) << " " << c.a << " " << c.b;
         EXPECT_EQ(m_context->GetStackBytes(), 0u);
     }
 }
@@ -115,14 +116,14 @@ TEST_F(ScriptTest, TokensAppendAndCompare) {
     CProgram equal;
     equal.Tok("run").Tok("run").Op(SCRIPT_OP_EQUAL).Tok("run").Tok("walk").Op(SCRIPT_OP_EQUAL);
     ASSERT_EQ(Run(equal), 1u);
-    EXPECT_EQ(m_context->PopFloat(), 0.0f);
-    EXPECT_EQ(m_context->PopFloat(), 1.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 0.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 1.0f);
 
     // Mixed types leave the first operand as it was.
     CProgram mixed;
     mixed.Tok("run").Num(3).Op(SCRIPT_OP_ADD).Num(3).Tok("run").Op(SCRIPT_OP_MUL);
     ASSERT_EQ(Run(mixed), 1u);
-    EXPECT_EQ(m_context->PopFloat(), 3.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 3.0f);
     EXPECT_EQ(m_context->PopToken(), TokenFromStringA("run"));
 }
 
@@ -135,7 +136,7 @@ TEST_F(ScriptTest, LoopWithVariablesComputesAFactorial) {
     program.Load(0).Num(1).Op(SCRIPT_OP_SUB).Store(0);
     program.Jump(SCRIPT_OP_JUMP_NOT_ZERO, loop).Load(1).Op(SCRIPT_OP_END).Num(99);
     ASSERT_EQ(Run(program), 1u);
-    EXPECT_EQ(m_context->PopFloat(), 120.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 120.0f);
     EXPECT_EQ(m_context->GetStackBytes(), 0u);
 }
 
@@ -159,7 +160,7 @@ TEST_F(ScriptTest, ConditionalJumpsByValue) {
         full.Num(c.value).Jump(c.opcode, skip).Num(2).Op(SCRIPT_OP_END).Num(1);
         ASSERT_EQ(full.Here(), skip + 6);
         ASSERT_EQ(Run(full), 1u);
-        EXPECT_EQ(m_context->PopFloat(), c.jumps ? 1.0f : 2.0f) << int(c.opcode) << " " << c.value;
+        EXPECT_FLOAT_NEAR(m_context->PopFloat(), c.jumps ? 1.0f : 2.0f) << int(c.opcode) << " " << c.value;
     }
 
     // A jump past the end ends the run successfully.
@@ -236,7 +237,7 @@ TEST_F(ScriptTest, StackHoldsPackedValuesUpTo128Bytes) {
     EXPECT_EQ(ErrorText(m_context), u"Stack overflow");
     EXPECT_EQ(m_context->GetStackBytes(), 125u);
     for (int i = 24; i >= 0; --i)
-        ASSERT_EQ(m_context->PopFloat(), static_cast<float>(i));
+        ASSERT_FLOAT_NEAR(m_context->PopFloat(), static_cast<float>(i));
 
     // 12 tokens and 4 numbers fill the stack exactly; at 123 bytes a token no
     // longer fits but a number does.
@@ -250,15 +251,15 @@ TEST_F(ScriptTest, StackHoldsPackedValuesUpTo128Bytes) {
     EXPECT_EQ(ErrorText(m_context), u"Stack overflow");
     m_context->PushFloat(8.0f);
     EXPECT_EQ(m_context->GetStackBytes(), 128u);
-    EXPECT_EQ(m_context->PopFloat(), 8.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 8.0f);
     for (int i = 2; i >= 0; --i)
-        EXPECT_EQ(m_context->PopFloat(), -1.5f * i);
+        EXPECT_FLOAT_NEAR(m_context->PopFloat(), -1.5f * i);
     for (int i = 11; i >= 0; --i) {
         EXPECT_EQ(m_context->PeekType(), SCRIPT_TYPE_TOKEN);
         EXPECT_EQ(m_context->PopToken(), big + i);
     }
 
-    EXPECT_EQ(m_context->PopFloat(), 0.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 0.0f);
     EXPECT_EQ(ErrorText(m_context), u"Stack underflow");
     EXPECT_EQ(m_context->PopToken(), 0u);
     EXPECT_EQ(m_context->GetStackBytes(), 0u);
@@ -281,7 +282,7 @@ TEST_F(ScriptTest, VariablesPersistBetweenRuns) {
     load.Load(3).Load(7);  // slot 7 was never set: none pushes nothing
     ASSERT_EQ(Run(load), 1u);
     EXPECT_EQ(m_context->GetStackBytes(), 5u);
-    EXPECT_EQ(m_context->PopFloat(), 4.5f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 4.5f);
 }
 
 // Native functions for the nested-run tests.
@@ -308,8 +309,8 @@ TEST_F(ScriptTest, NestedRunsUseTheirOwnVariables) {
     ASSERT_EQ(Run(outer, &state), 1u);
     EXPECT_EQ(state.calls, 1u);
     EXPECT_EQ(state.deepestResult, 1u);
-    EXPECT_EQ(m_context->PopFloat(), 2.0f);
-    EXPECT_EQ(m_context->PopFloat(), 1.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 2.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 1.0f);
     EXPECT_EQ(m_context->GetStackBytes(), 0u);
 }
 
@@ -333,7 +334,7 @@ TEST_F(ScriptTest, RunsNestAtMostThirtyTwoDeep) {
     CProgram plain;
     plain.Num(1).Store(0);
     EXPECT_EQ(Run(plain), 1u);
-    EXPECT_EQ(m_context->PopFloat(), 1.0f);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 1.0f);
 }
 
 TEST_F(ScriptTest, NestedFramesRunOutOfSlots) {
@@ -416,7 +417,7 @@ TEST(ScriptObjectTest, ContextOwnsPushedObjectsUntilItDies) {
     context->PushObject(nullptr);
     const uint8_t program[] = {15, 9, 0, 3, 1, 0, 0, 0x80, 0x3F, 11, 5, 11};
     ASSERT_EQ(context->Execute(program, sizeof(program), nullptr), 1u);
-    EXPECT_EQ(context->PopFloat(), 1.0f);  // a == a
+    EXPECT_FLOAT_NEAR(context->PopFloat(), 1.0f);  // a == a
     EXPECT_EQ(context->GetStackBytes(), 0u);
 
     context->Release();

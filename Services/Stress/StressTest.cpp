@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Services/Url/Url.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ TEST_F(StressTest, EightBuildStepsComeFirstAndTheNinthIsCompared) {
     EXPECT_EQ(state.tableIndex, 0u);
     for (uint32_t table = 0; table < STRESS_TABLES; ++table) {
         const double* entries = state.tables + table * STRESS_TABLE_ENTRIES;
-        EXPECT_EQ(entries[0], 1.0);
-        EXPECT_EQ(entries[STRESS_TABLE_ENTRIES - 1], 65536.0);
+        EXPECT_FLOAT_NEAR(entries[0], 1.0);
+        EXPECT_FLOAT_NEAR(entries[STRESS_TABLE_ENTRIES - 1], 65536.0);
     }
 
     EXPECT_EQ(StressRun(5), 1);

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/Clipboard.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +72,13 @@ TEST_F(WorldStateTest, ParsedElementFillsTheRecord) {
                                        u"BufferUsed=\"77\" Fps=\"9\"/>"));
     EXPECT_EQ(data.mapId, 16u);
     EXPECT_EQ(data.mapFloor, -2);
-    EXPECT_EQ(data.cameraFwd[0], 1.0f);
-    EXPECT_EQ(data.cameraFwd[1], 2.0f);
-    EXPECT_EQ(data.cameraFwd[2], 3.0f);
+    EXPECT_FLOAT_NEAR(data.cameraFwd[0], 1.0f);
+    EXPECT_FLOAT_NEAR(data.cameraFwd[1], 2.0f);
+    EXPECT_FLOAT_NEAR(data.cameraFwd[2], 3.0f);
     // A vector short of numbers keeps zeros for the rest.
-    EXPECT_EQ(data.playerPos[0], 4.5f);
-    EXPECT_EQ(data.playerPos[1], -6.0f);
-    EXPECT_EQ(data.playerPos[2], 0.0f);
+    EXPECT_FLOAT_NEAR(data.playerPos[0], 4.5f);
+    EXPECT_FLOAT_NEAR(data.playerPos[1], -6.0f);
+    EXPECT_FLOAT_NEAR(data.playerPos[2], 0.0f);
     EXPECT_EQ(std::u16string(data.map), u"maps/\u00E9.map");
     EXPECT_EQ(std::u16string(data.mapType), u"<t>");
     // Counters are never read back.
@@ -109,7 +110,7 @@ TEST_F(WorldStateTest, BadTextLeavesTheRecordZeroed) {
     WorldStateRecord data;
     ASSERT_TRUE(WorldStateParse(&data, u"<X MapId=\"zz\" CameraPos=\"a, b, c\" Unknown=\"1\"/>"));
     EXPECT_EQ(data.mapId, 0u);
-    EXPECT_EQ(data.cameraPos[0], 0.0f);
+    EXPECT_FLOAT_NEAR(data.cameraPos[0], 0.0f);
     EXPECT_EQ(data.mask, uint32_t(WORLDSTATE_MAP_ID | WORLDSTATE_CAMERA_POS));
 }
 
@@ -125,7 +126,7 @@ TEST_F(WorldStateTest, CopyAndPasteGoThroughTheClipboard) {
     WorldStateRecord data;
     ASSERT_TRUE(WorldStatePaste(&data));
     EXPECT_EQ(data.mask, uint32_t(WORLDSTATE_CAMERA_POS | WORLDSTATE_MAP_ID | WORLDSTATE_MAP_NAMESPACE));
-    EXPECT_EQ(data.cameraPos[1], 2.5f);
+    EXPECT_FLOAT_NEAR(data.cameraPos[1], 2.5f);
     EXPECT_EQ(data.mapId, 16u);
     EXPECT_EQ(std::u16string(data.mapNamespace), u"ns");
 

@@ -89,7 +89,8 @@ TEST(SignalTest, TimeoutZeroReturnsAtOnceAndTimeoutsHold) {
     SignalCreate(&signal, 0, 0, nullptr);
     auto start = Clock::now();
     EXPECT_EQ(SignalWaitTimeout(&signal, 0), 0);
-    EXPECT_LT(MsSince(start), 20);
+    // At once, not after a wait: the bound leaves room for a loaded machine.
+    EXPECT_LT(MsSince(start), 1000);
     start = Clock::now();
     EXPECT_EQ(SignalWaitTimeout(&signal, 60), 0);
     EXPECT_GE(MsSince(start), 59);
@@ -123,22 +124,25 @@ TEST(ApcTest, CallDuringTimedWaitLeavesOnlyTheRemainingTime) {
         waiterId = static_cast<uint32_t>(gettid());
         while (!go) {
         }
-        result = SignalWaitTimeout(&signal, 100);
+        result = SignalWaitTimeout(&signal, 1000);
         elapsed = MsSince(start);
     });
     while (!waiterId) {
     }
     start = Clock::now();
     go = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The call comes well inside the wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
     waiter.join();
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(record.calls, 1);
+    ASSERT_EQ(record.calls, 1);
     EXPECT_EQ(record.threadId, waiterId.load());
-    // One 100 ms wait in all, not 60 ms and then a new 100 ms.
-    EXPECT_GE(elapsed, 95);
-    EXPECT_LT(elapsed, 150);
+    // One 1000 ms wait in all, not the time to the call and then a new
+    // 1000 ms: measured from when the call really ran.
+    const int64_t callAt = std::chrono::duration_cast<std::chrono::milliseconds>(record.at - start).count();
+    EXPECT_GE(elapsed, 995);
+    EXPECT_LT(elapsed, callAt + 900) << "the call ran at " << callAt << " ms";
     SignalDestroy(&signal);
 }
 

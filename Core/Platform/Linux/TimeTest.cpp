@@ -1,5 +1,7 @@
 #include "Core/Platform/Common/Time.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -111,9 +113,9 @@ TEST(TimeTest, PerfConversionsDoNotOverflow) {
     // Ten days of nanoseconds: a 64-bit product with 1,000,000 would overflow.
     const uint64_t tenDays = 864000ull * 1000000000ull;
     EXPECT_EQ(TimePerfTicksToMicroseconds(tenDays), 864000ull * 1000000ull);
-    EXPECT_FLOAT_EQ(TimePerfTicksToSeconds(2500000000ull), 2.5f);
+    EXPECT_FLOAT_NEAR(TimePerfTicksToSeconds(2500000000ull), 2.5f);
     // The top bit is an unsigned value, not a negative one.
-    EXPECT_FLOAT_EQ(TimePerfTicksToSeconds(0x8000000000000000ull), 9223372036.854775808f);
+    EXPECT_FLOAT_NEAR(TimePerfTicksToSeconds(0x8000000000000000ull), 9223372036.854775808f);
 }
 
 TEST(TimeTest, LocalTimeAddsTheZoneOffset) {

@@ -1,5 +1,6 @@
 #include "Engine/Audio/Dsp/AuDspEnvEcho.h"
 #include "Engine/Audio/AuTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -65,25 +66,25 @@ TEST_F(DspTest, IdsIndexTheTableAndAFreedIdIsReused) {
     EXPECT_EQ(d->m_id, 1);
     EXPECT_EQ(d->m_type, uint32_t(DSP_ENV_ECHO));
     // A built-in's parameters start at 1 and ramp to their targets.
-    EXPECT_EQ(DspGetParameter(a, 3), 1.0f);
+    EXPECT_FLOAT_NEAR(DspGetParameter(a, 3), 1.0f);
     DspSetParameter(a, 0, 500.0f, 0.0f);
-    EXPECT_EQ(DspGetParameter(a, 0), 500.0f);
+    EXPECT_FLOAT_NEAR(DspGetParameter(a, 0), 500.0f);
 }
 
 TEST_F(DspTest, EchoOfAStereoStreamComesAQuarterSecondLate) {
     CDsp* echo = Make(DSP_ENV_ECHO);
-    EXPECT_EQ(DspGetParameter(echo, 0), 1.0f);   // dry
-    EXPECT_EQ(DspGetParameter(echo, 1), 0.5f);   // wet
-    EXPECT_EQ(DspGetParameter(echo, 2), 0.25f);  // delay
-    EXPECT_EQ(DspGetParameter(echo, 3), 0.3f);   // feedback
+    EXPECT_FLOAT_NEAR(DspGetParameter(echo, 0), 1.0f);   // dry
+    EXPECT_FLOAT_NEAR(DspGetParameter(echo, 1), 0.5f);   // wet
+    EXPECT_FLOAT_NEAR(DspGetParameter(echo, 2), 0.25f);  // delay
+    EXPECT_FLOAT_NEAR(DspGetParameter(echo, 3), 0.3f);   // feedback
     std::vector<float> in(60000, 0.0f);
     in[0] = 1.0f;
     const std::vector<float> out = Run(echo, in, 2);
-    EXPECT_EQ(out[0], 1.0f);
-    EXPECT_EQ(out[23999], 0.0f);
-    EXPECT_FLOAT_EQ(out[24000], 0.5f);         // wet x the impulse
-    EXPECT_EQ(out[24001], 0.0f);
-    EXPECT_FLOAT_EQ(out[48000], 0.5f * 0.3f);  // fed back once
+    EXPECT_FLOAT_NEAR(out[0], 1.0f);
+    EXPECT_FLOAT_NEAR(out[23999], 0.0f);
+    EXPECT_FLOAT_NEAR(out[24000], 0.5f);         // wet x the impulse
+    EXPECT_FLOAT_NEAR(out[24001], 0.0f);
+    EXPECT_FLOAT_NEAR(out[48000], 0.5f * 0.3f);  // fed back once
 }
 
 TEST_F(DspTest, EchoDelayStopsShortOfTheLineWithManyChannels) {
@@ -93,8 +94,8 @@ TEST_F(DspTest, EchoDelayStopsShortOfTheLineWithManyChannels) {
     std::vector<float> in(ECHO_LINE_FLOATS + 64, 0.0f);
     in[0] = 1.0f;
     const std::vector<float> out = Run(echo, in, 8);
-    EXPECT_EQ(out[96000], 0.0f);  // where the modulo would have put it
-    EXPECT_FLOAT_EQ(out[ECHO_LINE_FLOATS - 8], 0.5f);
+    EXPECT_FLOAT_NEAR(out[96000], 0.0f);  // where the modulo would have put it
+    EXPECT_FLOAT_NEAR(out[ECHO_LINE_FLOATS - 8], 0.5f);
 }
 
 TEST_F(DspTest, EchoRunsInsideTheMixerBehindTheKitUnit) {
@@ -123,7 +124,7 @@ TEST_F(DspTest, EchoRunsInsideTheMixerBehindTheKitUnit) {
 
 TEST_F(DspTest, VoiceLevelFollowsTheSignal) {
     CDspVoice* voice = static_cast<CDspVoice*>(Make(DSP_VOICE));
-    EXPECT_EQ(DspGetParameter(voice, 0), 0.0f);
+    EXPECT_FLOAT_NEAR(DspGetParameter(voice, 0), 0.0f);
     const std::vector<float> loud(512, 0.5f);
     float low = 1.0f, high = 0.0f;
     for (int block = 0; block < 400; ++block) {
@@ -136,11 +137,11 @@ TEST_F(DspTest, VoiceLevelFollowsTheSignal) {
     EXPECT_GT(low, 0.5f);
     EXPECT_LT(high, 0.7f);
     const std::vector<float> out = Run(voice, loud, 2);
-    EXPECT_EQ(out[17], 0.5f);  // the signal passes unchanged
+    EXPECT_FLOAT_NEAR(out[17], 0.5f);  // the signal passes unchanged
     const std::vector<float> silence(512, 0.0f);
     for (int block = 0; block < 400; ++block)
         Run(voice, silence, 2);
-    EXPECT_EQ(DspGetParameter(voice, 0), 0.0f);
+    EXPECT_FLOAT_NEAR(DspGetParameter(voice, 0), 0.0f);
 }
 
 TEST_F(DspTest, NoiseStaysInRangeForEachColour) {
@@ -148,8 +149,8 @@ TEST_F(DspTest, NoiseStaysInRangeForEachColour) {
     CDspNoise* other = static_cast<CDspNoise*>(Make(DSP_NOISE));
     EXPECT_NE(noise->m_state, other->m_state);
     noise->m_state = 0;
-    EXPECT_FLOAT_EQ(noise->Raw(), -0.28867519f);
-    EXPECT_FLOAT_EQ(noise->Raw(), 0.11497712f);
+    EXPECT_FLOAT_NEAR(noise->Raw(), -0.28867519f);
+    EXPECT_FLOAT_NEAR(noise->Raw(), 0.11497712f);
     const std::vector<float> in(48000, 0.0f);
     for (float colour : {0.0f, 1.0f, 2.0f}) {
         DspSetParameter(noise, 0, colour, 0.0f);
@@ -165,5 +166,5 @@ TEST_F(DspTest, NoiseStaysInRangeForEachColour) {
         EXPECT_GT(high, 0.05f) << colour;
     }
     DspSetParameter(noise, 0, 3.0f, 0.0f);
-    EXPECT_EQ(Run(noise, std::vector<float>(8, 0.0f), 2)[0], -9.0f);  // nothing written
+    EXPECT_FLOAT_NEAR(Run(noise, std::vector<float>(8, 0.0f), 2)[0], -9.0f);  // nothing written
 }

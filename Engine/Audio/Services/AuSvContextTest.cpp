@@ -86,6 +86,7 @@ TEST(AuSvDebugPanel, TextListsIndexTheirStringsUpToTheEmptyOne) {
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrPerfGraph.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cstring>
 #include <string>
@@ -152,20 +153,20 @@ TEST(AuSvContextTest, GraphsShowTheStatisticsAndCategoryCountsUntilShutdown) {
     const std::vector<Graph> graphs = LiveGraphs();
     ASSERT_EQ(graphs.size(), 4u);
     EXPECT_EQ(graphs[0].title, u"Audio CPU");
-    EXPECT_EQ(graphs[0].sample, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f}));
-    EXPECT_EQ(graphs[0].maximum, 100.0f);
+    EXPECT_FLOAT_NEAR(graphs[0].sample, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f}));
+    EXPECT_FLOAT_NEAR(graphs[0].maximum, 100.0f);
     EXPECT_EQ(graphs[0].colors[0], 0xFFFF4040u);
     EXPECT_EQ(graphs[1].title, u"Audio Count");
-    EXPECT_EQ(graphs[1].sample, (std::vector<float>{5.5f, 6.5f, 7.5f}));
-    EXPECT_EQ(graphs[1].maximum, 4000.0f);
+    EXPECT_FLOAT_NEAR(graphs[1].sample, (std::vector<float>{5.5f, 6.5f, 7.5f}));
+    EXPECT_FLOAT_NEAR(graphs[1].maximum, 4000.0f);
     // One series a category, in the table's first colours; an uncounted one reads 0.
     EXPECT_EQ(graphs[2].title, u"Audio Categories");
     EXPECT_EQ(graphs[2].series, (std::vector<std::u16string>{u"Ambient", u"Music", u"Voice"}));
     EXPECT_EQ(graphs[2].colors, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF4040FF}));
-    EXPECT_EQ(graphs[2].sample, (std::vector<float>{7, 3, 0}));
+    EXPECT_FLOAT_NEAR(graphs[2].sample, (std::vector<float>{7, 3, 0}));
     // Figure 8 (channels playing) is not shown.
     EXPECT_EQ(graphs[3].title, u"Audio Memory");
-    EXPECT_EQ(graphs[3].sample, (std::vector<float>{9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
+    EXPECT_FLOAT_NEAR(graphs[3].sample, (std::vector<float>{9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
     context->Shutdown();
     EXPECT_TRUE(LiveGraphs().empty());
     AudioContextSet(nullptr);

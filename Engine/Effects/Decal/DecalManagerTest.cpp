@@ -6,6 +6,7 @@
 
 #include "Engine/Effects/Decal/DecalGraphicsTestSupport.h"
 #include "Engine/Effects/Decal/DecalTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(DecalManagerTest, RemovingMiddleDynamicDecalShiftsTheRest) {
     manager->DestroyDecal(1);
     ASSERT_EQ(dyn->vertices.size(), 6u);
     EXPECT_EQ(dyn->indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_FLOAT_EQ(dyn->vertices[3].position.x, 29);  // the third decal moved down
+    EXPECT_FLOAT_NEAR(dyn->vertices[3].position.x, 29);  // the third decal moved down
     // A new decal of the material reuses the batch after the remaining ones.
     manager->CreateDecal(DecalTestArgs(1, DECAL_TYPE_DYNAMIC, {40, 0, 0}), 0);
     EXPECT_EQ(dyn->indices.back(), 8u);

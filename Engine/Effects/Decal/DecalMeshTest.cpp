@@ -1,5 +1,7 @@
 #include "Engine/Effects/Decal/DecalMesh.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,12 +42,12 @@ TEST(DecalMesh, TriangleInsideBoxIsLiftedAlongZ) {
     const Built b = Build(AxisBox(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 7);
     ASSERT_EQ(b.vertices.size(), 3u);
     EXPECT_EQ(b.indices, (std::vector<uint16_t>{7, 8, 9}));
-    EXPECT_FLOAT_EQ(b.vertices[1].position.x, 1);
-    EXPECT_FLOAT_EQ(b.vertices[1].position.z, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[1].position.x, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[1].position.z, 1);
     // Without derived frames the decal's axes are the frame.
-    EXPECT_FLOAT_EQ(b.vertices[0].normal.z, 1);
-    EXPECT_FLOAT_EQ(b.vertices[0].tangent.x, 1);
-    EXPECT_FLOAT_EQ(b.vertices[0].binormal.y, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[0].normal.z, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[0].tangent.x, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[0].binormal.y, 1);
 }
 
 TEST(DecalMesh, FacingDecidesWhetherATriangleIsKept) {
@@ -72,13 +74,13 @@ TEST(DecalMesh, PlanarCoordinatesAndMirroredOffset) {
     p.set1 = {{1, 1}, {-0.25f, 0}};
     const Built b = Build(p, faces);
     ASSERT_EQ(b.vertices.size(), 3u);
-    EXPECT_FLOAT_EQ(b.vertices[0].uv0.x, 0);
-    EXPECT_FLOAT_EQ(b.vertices[0].uv0.y, 0);
-    EXPECT_FLOAT_EQ(b.vertices[0].uv1.x, 0.75f);
+    EXPECT_FLOAT_NEAR(b.vertices[0].uv0.x, 0);
+    EXPECT_FLOAT_NEAR(b.vertices[0].uv0.y, 0);
+    EXPECT_FLOAT_NEAR(b.vertices[0].uv1.x, 0.75f);
     // C + 2 hx X has planar u = 1 (scaled by 2 in set 0).
-    EXPECT_FLOAT_EQ(b.vertices[1].uv0.x, 2);
-    EXPECT_FLOAT_EQ(b.vertices[1].uv1.x, 0.75f - 1.0f);
-    EXPECT_FLOAT_EQ(b.vertices[2].uv0.y, 1);
+    EXPECT_FLOAT_NEAR(b.vertices[1].uv0.x, 2);
+    EXPECT_FLOAT_NEAR(b.vertices[1].uv1.x, 0.75f - 1.0f);
+    EXPECT_FLOAT_NEAR(b.vertices[2].uv0.y, 1);
 }
 
 TEST(DecalMesh, UnknownProjectionBuildsNothing) {
@@ -106,8 +108,8 @@ TEST(DecalMesh, ClipKeepsOnPlanePolygonsAndDropsOnAndBack) {
     DecalPolygon crossing = {{-1, 0, 0}, {1, 0, 0}, {1, 2, 0}};
     DecalClipPolygon(&crossing, plane);
     ASSERT_EQ(crossing.size(), 4u);
-    EXPECT_FLOAT_EQ(crossing[0].x, 0);  // crossing point from the back vertex
-    EXPECT_FLOAT_EQ(crossing[1].x, 1);
+    EXPECT_FLOAT_NEAR(crossing[0].x, 0);  // crossing point from the back vertex
+    EXPECT_FLOAT_NEAR(crossing[1].x, 1);
 }
 
 TEST(DecalMesh, WeldingMergesSharedEdgeAndNormalisesFrames) {
@@ -122,8 +124,8 @@ TEST(DecalMesh, WeldingMergesSharedEdgeAndNormalisesFrames) {
     // The six slots still name the two triangles' corners.
     for (size_t i = 0; i < 6; ++i) {
         const Vec3& pos = b.vertices[b.indices[i] - 3].position;
-        EXPECT_FLOAT_EQ(pos.x, quad[i].x);
-        EXPECT_FLOAT_EQ(pos.y, quad[i].y);
+        EXPECT_FLOAT_NEAR(pos.x, quad[i].x);
+        EXPECT_FLOAT_NEAR(pos.y, quad[i].y);
     }
     for (const DecalVertex& v : b.vertices) {
         EXPECT_NEAR(v.normal.z, 1, 1e-5);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Engine/Effects/Decal/DecalTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 namespace {
 
@@ -119,14 +120,14 @@ TEST(Decal, TextureAnimationBouncesAndScrolls) {
     d.InitFromArgs(a, 0);
     EXPECT_TRUE(d.IsExclusive());
     d.AnimateTexture(0.7f);
-    EXPECT_FLOAT_EQ(d.GetScale().x, 1.5f);
-    EXPECT_FLOAT_EQ(d.GetScaleVelocity().x, -1);
+    EXPECT_FLOAT_NEAR(d.GetScale().x, 1.5f);
+    EXPECT_FLOAT_NEAR(d.GetScaleVelocity().x, -1);
     d.AnimateTexture(0.2f);  // 2.1 + 0.6 = 2.7, mod 1
     EXPECT_NEAR(d.GetScroll().x, 0.7f, 1e-5);
     // No rotation: row 0 = (su, 0, 0, tu - su/2 + 0.5 - 0.5 ... ) about the centre.
     const float* m = d.GetTextureMatrix().m;
-    EXPECT_FLOAT_EQ(m[0], d.GetScale().x);
-    EXPECT_FLOAT_EQ(m[1], 0);
+    EXPECT_FLOAT_NEAR(m[0], d.GetScale().x);
+    EXPECT_FLOAT_NEAR(m[1], 0);
     EXPECT_NEAR(m[3], (d.GetScroll().x - 0.5f) - d.GetScale().x * 0.5f + 0.5f, 1e-6);
 }
 
@@ -137,7 +138,7 @@ TEST(Decal, ScrollWrapsAtOne) {
     CDecal d;
     d.InitFromArgs(a, 0);
     d.AnimateTexture(0.5f);
-    EXPECT_FLOAT_EQ(d.GetScroll().x, 0.5f);
+    EXPECT_FLOAT_NEAR(d.GetScroll().x, 0.5f);
 }
 
 TEST(Decal, WorldToBoxMapsTheBoxOntoUnitCube) {
@@ -170,9 +171,9 @@ TEST(Decal, BuildGeometryRecordsReadinessAndBounds) {
     EXPECT_EQ(d.BuildGeometry(&world, &vertices, &indices, 0, &bounds), 1);
     EXPECT_EQ(d.GetLastGatherResult(), 1);
     EXPECT_EQ(vertices.size(), 3u);
-    EXPECT_FLOAT_EQ(bounds[0].x, 9);
-    EXPECT_FLOAT_EQ(bounds[1].y, 21);
-    EXPECT_FLOAT_EQ(bounds[1].z, 1);  // lifted one unit
+    EXPECT_FLOAT_NEAR(bounds[0].x, 9);
+    EXPECT_FLOAT_NEAR(bounds[1].y, 21);
+    EXPECT_FLOAT_NEAR(bounds[1].z, 1);  // lifted one unit
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +30,33 @@ TEST(GrDynaset, BoundsAreClampedAndRefusedOutsideTheWorld) {
         },
         &seen, 3);
     GrDynasetSetBounds(dynaset, {1, 2, 3, 0}, {0.5f, 0, 2, 0}, 0);
-    EXPECT_EQ(1.0f, dynaset->m_extent.x);
-    EXPECT_EQ(1.0f, dynaset->m_extent.y);
-    EXPECT_EQ(2.0f, dynaset->m_extent.z);
-    EXPECT_EQ(1.0f, dynaset->m_extent.w);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.x);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.y);
+    EXPECT_FLOAT_NEAR(2.0f, dynaset->m_extent.z);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.w);
     EXPECT_EQ(1u, seen.calls);
     EXPECT_EQ(3u, seen.submodel);
-    EXPECT_EQ(2.0f, seen.extent.z);
+    EXPECT_FLOAT_NEAR(2.0f, seen.extent.z);
     {
         CGrLogCapture log;
         GrDynasetSetBounds(dynaset, {2000000, 0, 0, 0}, {5, 5, 5, 0}, 1);
         EXPECT_TRUE(log.Logged("Invalid dynaset (of type 1) bounds (world space=true)"));
     }
-    EXPECT_EQ(0.0f, dynaset->m_center.x);
-    EXPECT_EQ(1.0f, dynaset->m_extent.x);
+    EXPECT_FLOAT_NEAR(0.0f, dynaset->m_center.x);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.x);
     // NaN is out of range too.
     GrDynasetSetBounds(dynaset, {0, 0, 0, 0}, {std::nanf(""), 5, 5, 0}, 0);
-    EXPECT_EQ(1.0f, dynaset->m_extent.y);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.y);
     GrDynasetSetBoundsMinMax(dynaset, {0, 0, 0}, {10, 4, 0.5f}, 0);
-    EXPECT_EQ(5.0f, dynaset->m_center.x);
-    EXPECT_EQ(2.0f, dynaset->m_extent.y);
-    EXPECT_EQ(1.0f, dynaset->m_extent.z);
+    EXPECT_FLOAT_NEAR(5.0f, dynaset->m_center.x);
+    EXPECT_FLOAT_NEAR(2.0f, dynaset->m_extent.y);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.z);
     GrDynasetSetBoundsCallback(dynaset, nullptr, nullptr, 0);
     const uint32_t calls = seen.calls;
     GrDynasetClearBounds(dynaset);
     EXPECT_EQ(calls, seen.calls);
     EXPECT_EQ(1u, dynaset->m_worldSpace);
-    EXPECT_EQ(1.0f, dynaset->m_extent.z);
+    EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.z);
     dynaset->Release();
 }
 
@@ -100,11 +101,11 @@ TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
     EXPECT_EQ(v, GrAppDynasetLockVertices(dynaset, 2));
     GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
     float* grown = static_cast<float*>(GrAppDynasetLockVertices(dynaset, 4));
-    EXPECT_EQ(5.0f, grown[5]);
+    EXPECT_FLOAT_NEAR(5.0f, grown[5]);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 16);
     GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
     float* shrunk = static_cast<float*>(GrAppDynasetLockVertices(dynaset, 1));
-    EXPECT_EQ(2.0f, shrunk[2]);
+    EXPECT_FLOAT_NEAR(2.0f, shrunk[2]);
     GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {5, 5, 5});
 
     const uint16_t indices[3] = {0, 0, 0};

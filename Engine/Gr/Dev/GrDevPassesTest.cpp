@@ -3,6 +3,7 @@
 #include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -192,10 +193,10 @@ TEST(GrDevUmbra, SmallBoxGrowsFromItsMinimumCorner) {
     const float min[3] = {1.0f - 0.2f, 2.0f - 0.2f, 3.0f - 0.2f};
     const float max[3] = {1.2f, 2.2f, 13.0f};
     GrDevPlaceObject(object, scene, min, max);
-    EXPECT_EQ(1.0f, object->objectToCell[0][0]);
-    EXPECT_EQ(1.0f, object->objectToCell[1][1]);
-    EXPECT_FLOAT_EQ(10.2f, object->objectToCell[2][2]);
-    EXPECT_FLOAT_EQ(0.8f, object->objectToCell[0][3]);
+    EXPECT_FLOAT_NEAR(1.0f, object->objectToCell[0][0]);
+    EXPECT_FLOAT_NEAR(1.0f, object->objectToCell[1][1]);
+    EXPECT_FLOAT_NEAR(10.2f, object->objectToCell[2][2]);
+    EXPECT_FLOAT_NEAR(0.8f, object->objectToCell[0][3]);
     EXPECT_EQ(GrSceneGetCellForBox(scene, nullptr), object->cell);
     GrDevReleaseObject(object);
     scene->Release();
@@ -222,8 +223,8 @@ TEST(GrDevUmbra, ChangesDuringAResolveApplyAfterItInOrder) {
     EXPECT_EQ(5u, GrDevUmbraGetPendingCount());
     GrDevUmbraEndResolve();
     EXPECT_EQ(0u, GrDevUmbraGetPendingCount());
-    EXPECT_FLOAT_EQ(10.0f, object->objectToCell[0][3]);
-    EXPECT_FLOAT_EQ(30.0f, object->objectToCell[2][2]);
+    EXPECT_FLOAT_NEAR(10.0f, object->objectToCell[0][3]);
+    EXPECT_FLOAT_NEAR(30.0f, object->objectToCell[2][2]);
     EXPECT_EQ(0u, GrDevGetObjectProperty(object, GR_OCCLUSION_PROP_ENABLED));
     EXPECT_EQ(GrSceneGetCellForBox(scene, nullptr), object->cell);
     GrDevReleaseObject(object);

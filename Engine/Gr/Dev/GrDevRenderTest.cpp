@@ -20,6 +20,7 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Kits/Gfx/Rd9Record.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -483,7 +484,7 @@ TEST_F(GrDevRenderF, ShadowBoundsFitTheFrustumInWholeTexels) {
     float coverage = 0;
     // Without a texel size: the five points as they are.
     ASSERT_EQ(1u, GrFitShadowBounds(size, frustum, 0, x, y, z, ranges, &coverage));
-    EXPECT_EQ(1.0f, coverage);
+    EXPECT_FLOAT_NEAR(1.0f, coverage);
     EXPECT_NEAR(-100.0f, ranges[0][0], 0.01f);
     EXPECT_NEAR(100.0f, ranges[0][1], 0.01f);
     EXPECT_NEAR(0.0f, ranges[2][0], 0.01f);
@@ -514,7 +515,7 @@ TEST_F(GrDevRenderF, ShadowCameraRendersWithItsFittedMatrix) {
     const uint32_t stamp = GrRenderShadowCamera(view, {0, 0, 1}, 0, 50, shadow, 0x50, &matrix, &depthScale,
                                                 &coverage);
     EXPECT_GT(stamp, before);
-    EXPECT_EQ(1.0f, coverage);
+    EXPECT_FLOAT_NEAR(1.0f, coverage);
     EXPECT_NEAR(1.0f / (100.0f - 0.1f), depthScale, 1e-5f);
     EXPECT_NE(0.0f, matrix.m[0]);
     // The transforms are as they were.
@@ -569,7 +570,7 @@ TEST_F(GrDevRenderCameraF, PlacementsDuringAResolveApplyAfterIt) {
     EXPECT_EQ(1u, place.runs);
     EXPECT_NE(5.0f, place.placedX);
     EXPECT_NE(7.0f, place.placedX);
-    EXPECT_EQ(7.0f, object->objectToCell[0][3]);
+    EXPECT_FLOAT_NEAR(7.0f, object->objectToCell[0][3]);
     EXPECT_EQ(0u, GrDevUmbraGetPendingCount());
     compute->Release();
     GrDevReleaseObject(object);

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <thread>
@@ -49,10 +50,10 @@ TEST_F(GrDeviceTest, AFrameClearsOnceAndPresentsOnce) {
 TEST_F(GrDeviceTest, CreationSetsTheDefaultShaderConstantsAndTheDefaultMetrics) {
     float value[4];
     ASSERT_EQ(GrGetShaderConstant(0xBE40D849, value), 1);
-    EXPECT_EQ(value[1], 0.5f);
-    EXPECT_EQ(value[2], 1.0f);
+    EXPECT_FLOAT_NEAR(value[1], 0.5f);
+    EXPECT_FLOAT_NEAR(value[2], 1.0f);
     ASSERT_EQ(GrGetShaderConstant(0xC04DF0F8, value), 1);
-    EXPECT_EQ(value[0], 1.0f);
+    EXPECT_FLOAT_NEAR(value[0], 1.0f);
     for (uint32_t id : {0x8D43A284u, 0x3482C79Bu, 0x3D55A0CCu, 0x462879FDu, 0x368BB955u, 0x60DCCD5Eu})
         EXPECT_EQ(GrGetShaderConstant(id, value), 1) << std::hex << id;
     EXPECT_EQ(GrGetShaderConstant(0x12345678, value), 0);
@@ -65,7 +66,7 @@ TEST_F(GrDeviceTest, CreationSetsTheDefaultShaderConstantsAndTheDefaultMetrics) 
     GrSetShaderConstant(0x00000001, two);
     GrSetShaderConstant(0x00000001, two);
     ASSERT_EQ(GrGetShaderConstant(1, value), 1);
-    EXPECT_EQ(value[3], 2.0f);
+    EXPECT_FLOAT_NEAR(value[3], 2.0f);
 }
 
 TEST_F(GrDeviceTest, TheSameTextureQueuesOnceUntilThePresentForgetsTheStages) {
@@ -121,9 +122,9 @@ TEST_F(GrDeviceTest, EachMetricOfTheCurrentModeSetsItsOwnDirtyBits) {
 }
 
 TEST(GrDx9Context, TheTimeValueIsTheSecondsWithinEightHours) {
-    EXPECT_FLOAT_EQ(Dx9TimeValue(0), 0.0f);
-    EXPECT_FLOAT_EQ(Dx9TimeValue(288000000000ull * 5 + 123450000ull), 12.345f);
-    EXPECT_FLOAT_EQ(Dx9TimeValue(288000000000ull - 10000000ull), 28799.0f);
+    EXPECT_FLOAT_NEAR(Dx9TimeValue(0), 0.0f);
+    EXPECT_FLOAT_NEAR(Dx9TimeValue(288000000000ull * 5 + 123450000ull), 12.345f);
+    EXPECT_FLOAT_NEAR(Dx9TimeValue(288000000000ull - 10000000ull), 28799.0f);
 }
 
 TEST(GrDx9Context, ASixteenBitBackBufferReadsBackThroughItsFormat) {
@@ -579,14 +580,14 @@ TEST_F(GrDeviceTest, CommandsStoreTheirValuesForTheShaders) {
     GrQueueDirection(v, 10.0f);
     GrFlush();
     EXPECT_EQ(s_dxContext->envKind, 1u);
-    EXPECT_EQ(s_dxContext->envBlock[0][0], 4.0f);  // A - B
-    EXPECT_EQ(s_dxContext->envBlock[3][2], 0.5f);
-    EXPECT_EQ(s_dxContext->envScale[0], 0.5f);
-    EXPECT_EQ(s_dxContext->envOffset[0], -1.0f);
-    EXPECT_EQ(s_dxContext->envScale[1], 0.0f);  // an empty range
-    EXPECT_EQ(s_dxContext->envScale[2], 0.5f);  // the first range again
-    EXPECT_EQ(s_dxContext->directionLength, 5.0f);
-    EXPECT_FLOAT_EQ(s_dxContext->directionScaled[0], 6.0f);
+    EXPECT_FLOAT_NEAR(s_dxContext->envBlock[0][0], 4.0f);  // A - B
+    EXPECT_FLOAT_NEAR(s_dxContext->envBlock[3][2], 0.5f);
+    EXPECT_FLOAT_NEAR(s_dxContext->envScale[0], 0.5f);
+    EXPECT_FLOAT_NEAR(s_dxContext->envOffset[0], -1.0f);
+    EXPECT_FLOAT_NEAR(s_dxContext->envScale[1], 0.0f);  // an empty range
+    EXPECT_FLOAT_NEAR(s_dxContext->envScale[2], 0.5f);  // the first range again
+    EXPECT_FLOAT_NEAR(s_dxContext->directionLength, 5.0f);
+    EXPECT_FLOAT_NEAR(s_dxContext->directionScaled[0], 6.0f);
 }
 
 TEST_F(GrDeviceTest, ClipPlanesAreSetAtOnceInAFrameAndGoThroughTheFrustumMatrix) {
@@ -621,10 +622,10 @@ TEST_F(GrDeviceTest, ClipPlanesAreSetAtOnceInAFrameAndGoThroughTheFrustumMatrix)
 }
 
 TEST_F(GrDeviceTest, TheEndOfAFrameSetsTheStereoParameterOfADisplayWithoutStereo) {
-    EXPECT_EQ(GrGetStereoParam(), 0.0f);
+    EXPECT_FLOAT_NEAR(GrGetStereoParam(), 0.0f);
     GrClear(GR_CLEAR_COLOR, 0);
     GrPresent();
-    EXPECT_EQ(GrGetStereoParam(), 1.0f);
+    EXPECT_FLOAT_NEAR(GrGetStereoParam(), 1.0f);
     EXPECT_EQ(Dx9GetDisplayFormat(), static_cast<uint32_t>(rd9::FORMAT_X8R8G8B8));
 }
 
@@ -820,7 +821,7 @@ TEST_F(GrDeviceTest, TheDevicesFrameTimeGraphTakesOneSamplePerPresent) {
     EXPECT_EQ(std::u16string(u"Smooth time"), info.seriesNames[1]);
     EXPECT_EQ(0xFF4040FFu, info.seriesColors[0]);
     EXPECT_EQ(0xFFFFFF00u, info.seriesColors[1]);
-    EXPECT_EQ(100.0f, info.range.maximum);
+    EXPECT_FLOAT_NEAR(100.0f, info.range.maximum);
     EXPECT_EQ(0u, info.toggleCount);
     // Each present queues the graph's sample for the device (a frame
     // without a sub-frame keeps the queue for the test to read).

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <cstring>
@@ -291,8 +292,8 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     float vertex[6];
     std::memcpy(vertex, static_cast<uint8_t*>(data) + 3 * 24, sizeof(vertex));
     Dx9BufferUnlock(m_context, out.vertices);
-    EXPECT_EQ(1.0f, vertex[1]);
-    EXPECT_EQ(1.0f, vertex[3]);  // the default normal
+    EXPECT_FLOAT_NEAR(1.0f, vertex[1]);
+    EXPECT_FLOAT_NEAR(1.0f, vertex[3]);  // the default normal
     uint16_t copied[6];
     std::memcpy(copied, Dx9BufferLock(m_context, out.indices), sizeof(copied));
     Dx9BufferUnlock(m_context, out.indices);

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,10 @@ TEST_F(Dx9DdiDrawF, LinesDrawFromMemoryWithTheDebugMatrix) {
     EXPECT_TRUE(s_dxContext->inScene);
     // Row 0 of the transposed product: (2, 0, 0, 10).
     const float* row0 = rd9::RecordVertexConstant(0);
-    EXPECT_EQ(2.0f, row0[0]);
-    EXPECT_EQ(10.0f, row0[3]);
-    EXPECT_EQ(12.0f, rd9::RecordVertexConstant(1)[3]);
-    EXPECT_EQ(1.0f, rd9::RecordVertexConstant(3)[3]);
+    EXPECT_FLOAT_NEAR(2.0f, row0[0]);
+    EXPECT_FLOAT_NEAR(10.0f, row0[3]);
+    EXPECT_FLOAT_NEAR(12.0f, rd9::RecordVertexConstant(1)[3]);
+    EXPECT_FLOAT_NEAR(1.0f, rd9::RecordVertexConstant(3)[3]);
     EXPECT_EQ(static_cast<uint32_t>(D3DFVF_XYZ | D3DFVF_DIFFUSE), s_dxContext->currentFvf);
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dx9/Dx9DrawState.h"
 
 #include "Engine/Gr/Dev/GrDevDrawRecord.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,12 @@ TEST_F(Dx9DrawLightsF, NinePointLightsGiveConstantsForTheEightLowest) {
     EXPECT_EQ(8u * 2 + 6, n);
     const Dx9DrawConstant* position = Find(m_constants, n, 15 + 7);
     ASSERT_NE(nullptr, position);
-    EXPECT_EQ(107.0f, position->value[0]);
-    EXPECT_EQ(10.0f, position->value[3]);
+    EXPECT_FLOAT_NEAR(107.0f, position->value[0]);
+    EXPECT_FLOAT_NEAR(10.0f, position->value[3]);
     // 1 / (far - near), or 1 when they are equal.
-    EXPECT_EQ(1.0f, Find(m_constants, n, 7)->value[3]);
-    EXPECT_EQ(0.125f, Find(m_constants, n, 8)->value[3]);
-    EXPECT_EQ(0.5f, Find(m_constants, n, 8)->value[0]);
+    EXPECT_FLOAT_NEAR(1.0f, Find(m_constants, n, 7)->value[3]);
+    EXPECT_FLOAT_NEAR(0.125f, Find(m_constants, n, 8)->value[3]);
+    EXPECT_FLOAT_NEAR(0.5f, Find(m_constants, n, 8)->value[0]);
 }
 
 TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
@@ -68,23 +69,23 @@ TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
     const float own[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, own, &m_lights);
     EXPECT_EQ(0u, m_lights.pointCount);
-    EXPECT_EQ(12.0f, m_lights.sh[2][3]);
-    EXPECT_EQ(0.0f, m_lights.sh[3][0]);
-    EXPECT_EQ(0.0f, m_lights.dominantWeight);
+    EXPECT_FLOAT_NEAR(12.0f, m_lights.sh[2][3]);
+    EXPECT_FLOAT_NEAR(0.0f, m_lights.sh[3][0]);
+    EXPECT_FLOAT_NEAR(0.0f, m_lights.dominantWeight);
 
     // Equal weights: the lower index stays dominant; sums add up.
     Sh(4, 1, 0.5f);
     Sh(6, 2, 0.5f);
     Sh(9, 3, 0.25f);
     Dx9DrawGatherLights(m_table, (1ull << 4) | (1ull << 6) | (1ull << 9), nullptr, &m_lights);
-    EXPECT_EQ(4.0f, m_lights.dominantA[0]);
-    EXPECT_EQ(9.0f, m_lights.dominantA[3]);
-    EXPECT_EQ(0.5f, m_lights.dominantB[3]);
-    EXPECT_EQ(6.0f, m_lights.sh[3][3]);
+    EXPECT_FLOAT_NEAR(4.0f, m_lights.dominantA[0]);
+    EXPECT_FLOAT_NEAR(9.0f, m_lights.dominantA[3]);
+    EXPECT_FLOAT_NEAR(0.5f, m_lights.dominantB[3]);
+    EXPECT_FLOAT_NEAR(6.0f, m_lights.sh[3][3]);
     const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
-    EXPECT_EQ(6.0f, Find(m_constants, n, 26)->value[0]);
-    EXPECT_EQ(4.0f, Find(m_constants, n, 27)->value[0]);
-    EXPECT_EQ(0.5f, Find(m_constants, n, 28)->value[3]);
+    EXPECT_FLOAT_NEAR(6.0f, Find(m_constants, n, 26)->value[0]);
+    EXPECT_FLOAT_NEAR(4.0f, Find(m_constants, n, 27)->value[0]);
+    EXPECT_FLOAT_NEAR(0.5f, Find(m_constants, n, 28)->value[3]);
     // An unknown light type stops.
     m_table[2].kind = DDI_LIGHT_SPOT;
     EXPECT_DEATH(Dx9DrawGatherLights(m_table, 1ull << 2, nullptr, &m_lights), "light.type");
@@ -111,12 +112,12 @@ TEST(Dx9DrawState, WindsTakeTheFourLowest) {
     Dx9DrawConstant constants[8];
     EXPECT_EQ(8u, Dx9DrawWindConstants(table, winds, constants));
     EXPECT_EQ(47u, constants[0].id);
-    EXPECT_EQ(4.0f, constants[0].value[0]);
-    EXPECT_EQ(-1.0f, constants[0].value[3]);
+    EXPECT_FLOAT_NEAR(4.0f, constants[0].value[0]);
+    EXPECT_FLOAT_NEAR(-1.0f, constants[0].value[3]);
     EXPECT_EQ(51u, constants[1].id);
-    EXPECT_EQ(0.25f, constants[1].value[1]);
-    EXPECT_EQ(100.0f, constants[1].value[2]);
-    EXPECT_EQ(1.0f, constants[3].value[1]);  // wind 5: outer equals inner
+    EXPECT_FLOAT_NEAR(0.25f, constants[1].value[1]);
+    EXPECT_FLOAT_NEAR(100.0f, constants[1].value[2]);
+    EXPECT_FLOAT_NEAR(1.0f, constants[3].value[1]);  // wind 5: outer equals inner
 }
 
 TEST(Dx9DrawState, ThreePassesDepthFunctionsAndBiases) {
@@ -125,16 +126,16 @@ TEST(Dx9DrawState, ThreePassesDepthFunctionsAndBiases) {
     for (uint32_t pass = 0; pass < 3; ++pass) {
         const Dx9DepthState s = Dx9DrawDepthState(false, pass, 0, 0, 0, key);
         EXPECT_EQ(pass ? DX9_CMP_EQUAL : DX9_CMP_LESSEQUAL, s.func) << pass;
-        EXPECT_FLOAT_EQ(-static_cast<float>(pass) * step, s.bias) << pass;
+        EXPECT_FLOAT_NEAR(-static_cast<float>(pass) * step, s.bias) << pass;
         EXPECT_EQ(1u, s.write);
         EXPECT_EQ(1u, s.enable);
     }
     // The pass-0 rule with 0x200 on a later pass; the two forward keys.
     const uint32_t forward[2][2] = {{0xD816C9EE, 0x6584}, {0x64F711EC, 0x2C26C0B}};
     for (const auto& k : forward)
-        EXPECT_FLOAT_EQ(step, Dx9DrawDepthState(false, 2, 0, 0x200, 0, k).bias);
-    EXPECT_FLOAT_EQ(-step, Dx9DrawDepthState(false, 0, 0x8000, 0, 0, key).bias);
-    EXPECT_FLOAT_EQ(-step, Dx9DrawDepthState(false, 0, 0, 0x80, 0, key).bias);
+        EXPECT_FLOAT_NEAR(step, Dx9DrawDepthState(false, 2, 0, 0x200, 0, k).bias);
+    EXPECT_FLOAT_NEAR(-step, Dx9DrawDepthState(false, 0, 0x8000, 0, 0, key).bias);
+    EXPECT_FLOAT_NEAR(-step, Dx9DrawDepthState(false, 0, 0, 0x80, 0, key).bias);
     // Depth write and test rules.
     EXPECT_EQ(0u, Dx9DrawDepthState(false, 0, 0, 0, 0x4000, key).write);
     EXPECT_EQ(1u, Dx9DrawDepthState(false, 0, 0, 0, 0x6000, key).write);

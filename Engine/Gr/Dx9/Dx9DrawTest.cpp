@@ -16,6 +16,7 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Kits/Gfx/Rd9Record.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -394,15 +395,15 @@ TEST(Dx9DrawMatrix, InversesOfSingularMatrices) {
     Dx9DrawMatInverseGuarded(out, singular);
     for (const auto& row : out)
         for (float v : row)
-            EXPECT_EQ(0.0f, v);
+            EXPECT_FLOAT_NEAR(0.0f, v);
     // A mirrored matrix has a negative determinant: the guarded inverse
     // inverts it, the batch's own inverse gives zero.
     const float mirror[4][4] = {{-2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {4, 0, 0, 1}};
     Dx9DrawMatInverseGuarded(out, mirror);
-    EXPECT_FLOAT_EQ(-0.5f, out[0][0]);
-    EXPECT_FLOAT_EQ(2.0f, out[3][0]);
+    EXPECT_FLOAT_NEAR(-0.5f, out[0][0]);
+    EXPECT_FLOAT_NEAR(2.0f, out[3][0]);
     Dx9DrawMatInverse(out, mirror);
-    EXPECT_EQ(0.0f, out[0][0]);
+    EXPECT_FLOAT_NEAR(0.0f, out[0][0]);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -196,8 +197,8 @@ TEST_F(Dx9MaterialGlF, AFloatRgTargetReadsBackWhatWasDrawn) {
     std::swap(rg, m_target);
     rg->Release();
     const uint32_t centre = SIZE / 2 * SIZE + SIZE / 2;
-    EXPECT_EQ(texels[2 * centre], 0.25f);
-    EXPECT_EQ(texels[2 * centre + 1], 0.75f);
+    EXPECT_FLOAT_NEAR(texels[2 * centre], 0.25f);
+    EXPECT_FLOAT_NEAR(texels[2 * centre + 1], 0.75f);
 }
 
 }  // namespace

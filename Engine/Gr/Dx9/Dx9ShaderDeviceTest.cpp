@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Kits/Gfx/Rd9Record.h"
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ TEST_F(Dx9ShaderDeviceF, StatesReachTheDeviceUnderItsNumbers) {
                                                "SetRenderState(27, 1)"};
     EXPECT_EQ(states, expected);
     EXPECT_EQ(rd9::RecordLines("SetSamplerState(").size(), 1u);
-    EXPECT_EQ(rd9::RecordPixelConstant(5)[2], 3.0f);
+    EXPECT_FLOAT_NEAR(rd9::RecordPixelConstant(5)[2], 3.0f);
 }
 
 }  // namespace

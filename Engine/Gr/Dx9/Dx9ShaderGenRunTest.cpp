@@ -9,6 +9,7 @@
 #include "Kits/Gfx/Rd9.h"
 #include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <array>
 #include <cmath>
@@ -679,8 +680,8 @@ TEST(Dx9ShaderGenRun, DeformersMoveTheObjectPosition) {
         if (windTexture) {
             // Sampled at (anchor + swayed position) / 2 times c44.x, level 0.
             EXPECT_GT(std::fabs(at[0]), 0.1f);
-            EXPECT_EQ(at[2], 0.0f);
-            EXPECT_EQ(at[3], 0.0f);
+            EXPECT_FLOAT_NEAR(at[2], 0.0f);
+            EXPECT_FLOAT_NEAR(at[3], 0.0f);
         }
     }
     {

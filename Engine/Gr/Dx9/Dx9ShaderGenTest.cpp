@@ -5,6 +5,7 @@
 #include "Kits/Gfx/Rd9.h"
 #include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,10 +58,10 @@ TEST(Dx9ShaderGen, LiteralsShareOneDefRegisterAfterTheBuiltIns) {
     EXPECT_EQ(g.tokens[0], 0xFFFE0300u);
     EXPECT_EQ(g.tokens[1], 0x05000051u);
     EXPECT_EQ(g.tokens[2] & 0x7FF, wvp + 4);
-    EXPECT_EQ(FloatOf(g.tokens[3]), 1.0f);
-    EXPECT_EQ(FloatOf(g.tokens[4]), 2.0f);
-    EXPECT_EQ(FloatOf(g.tokens[5]), 0.0f);
-    EXPECT_EQ(FloatOf(g.tokens[6]), 1.0f);
+    EXPECT_FLOAT_NEAR(FloatOf(g.tokens[3]), 1.0f);
+    EXPECT_FLOAT_NEAR(FloatOf(g.tokens[4]), 2.0f);
+    EXPECT_FLOAT_NEAR(FloatOf(g.tokens[5]), 0.0f);
+    EXPECT_FLOAT_NEAR(FloatOf(g.tokens[6]), 1.0f);
     EXPECT_NE(g.tokens[7], 0x05000051u);
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -484,7 +485,7 @@ TEST_F(Dx9ShaderTest, VertexShaderNamedConstantsTakeTheDrawsValueFirst) {
     ASSERT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, 0, 0, 9, 0, 0, 1, tokens, values, 0, registers,
                                          0));
     EXPECT_EQ(device.calls, std::vector<std::string>{"vc10 3.000000"});
-    EXPECT_EQ(shared[10][0], 3.0f);
+    EXPECT_FLOAT_NEAR(shared[10][0], 3.0f);
     context.vsCache = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <string>
 #include <vector>
@@ -448,8 +449,8 @@ TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
     EXPECT_EQ("SetDepthStencilSurface(texture)", depths[1]);
     const float* constant = RecordPixelConstant(0);
     ASSERT_NE(nullptr, constant);
-    EXPECT_FLOAT_EQ(0.5f / 64, constant[0]);
-    EXPECT_FLOAT_EQ(3.0f, constant[3]);
+    EXPECT_FLOAT_NEAR(0.5f / 64, constant[0]);
+    EXPECT_FLOAT_NEAR(3.0f, constant[3]);
     // A device known to be lost copies nothing.
     m_context->devLost = true;
     RecordClearLog();

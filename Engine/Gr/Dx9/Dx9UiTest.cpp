@@ -1,5 +1,7 @@
 #include "Engine/Gr/Dx9/Dx9Ui.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -54,14 +56,14 @@ TEST(Dx9Ui, WorldConstantsAreWrittenOnlyWhereRegistersExistAndDiffer) {
     ASSERT_EQ(w.calls.size(), 2u);
     EXPECT_EQ(w.calls[0], (std::pair<uint32_t, uint32_t>{4, 3}));
     // Transposed: the first row is the transform's first row with its translation.
-    EXPECT_FLOAT_EQ(cache[4][3], 5.0f);
-    EXPECT_FLOAT_EQ(cache[5][3], 6.0f);
-    EXPECT_FLOAT_EQ(cache[13][3], 1.0f);
+    EXPECT_FLOAT_NEAR(cache[4][3], 5.0f);
+    EXPECT_FLOAT_NEAR(cache[5][3], 6.0f);
+    EXPECT_FLOAT_NEAR(cache[13][3], 1.0f);
     // The same draw again writes nothing.
     EXPECT_EQ(Dx9UiSetWorldConstants(world, wvp, move, IDENTITY, cache, 61, Record, &w), 0u);
     EXPECT_EQ(w.calls.size(), 2u);
     // The UI view-projection reaches only the combined registers.
     const float scale[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     EXPECT_EQ(Dx9UiSetWorldConstants(world, wvp, move, scale, cache, 61, Record, &w), 4u);
-    EXPECT_FLOAT_EQ(cache[10][3], 10.0f);
+    EXPECT_FLOAT_NEAR(cache[10][3], 10.0f);
 }

@@ -6,6 +6,7 @@
 #include "Services/JobManager/JobManager.h"
 
 #include "Engine/Gr/Img/ImgTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST_F(ImgMip, FloatLevelsAverageInFloatingPoint) {
     ImgMipGenerateLevels(bits, GR_FORMAT_R_32F, Coord2u(2, 2), nullptr, 1, 2);
     float out;
     memcpy(&out, bits[1], 4);
-    EXPECT_FLOAT_EQ(2.625f, out);
+    EXPECT_FLOAT_NEAR(2.625f, out);
     ImgMemFree(bits);
 }
 

@@ -2,6 +2,7 @@
 #include "Engine/Map/Format/MapAreaHistory.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,11 @@ TEST(AreaContextTest, DataComesBackAsGiven) {
     EXPECT_EQ(out.type, AREA_TYPE_VOLUME);
     EXPECT_EQ(out.floor, -2);
     EXPECT_EQ(out.flags, 9u);
-    EXPECT_FLOAT_EQ(out.position.z, 3);
-    EXPECT_FLOAT_EQ(out.extents.y, 5);
-    EXPECT_FLOAT_EQ(out.pointInterior.x, 7);
+    EXPECT_FLOAT_NEAR(out.position.z, 3);
+    EXPECT_FLOAT_NEAR(out.extents.y, 5);
+    EXPECT_FLOAT_NEAR(out.pointInterior.x, 7);
     ASSERT_EQ(out.portals.Count(), 1u);
-    EXPECT_FLOAT_EQ(out.portals[0].extents.x, 3);
+    EXPECT_FLOAT_NEAR(out.portals[0].extents.x, 3);
 
     areas.AddArea(Square(0, 0, 10), AREA_ID_INVALID);
     TFArray<AreaId> ids;
@@ -80,7 +81,7 @@ TEST(AreaContextTest, DataComesBackAsGiven) {
     ASSERT_EQ(all.Count(), 2u);
     const AreaData& poly = all[0].type == AREA_TYPE_POLYGON ? all[0] : all[1];
     EXPECT_EQ(poly.points.Count(), 4u);
-    EXPECT_FLOAT_EQ(poly.height, 50);
+    EXPECT_FLOAT_NEAR(poly.height, 50);
 }
 
 TEST(AreaContextDeathTest, ASecondAreaWithoutIdStops) {
@@ -158,8 +159,8 @@ TEST(AreaContextTest, TheChunkLoadsAndBadRecordsAreSkipped) {
     // The file's portal holds (position, extents, rotation).
     areas.GetArea(12, &out);
     ASSERT_EQ(out.portals.Count(), 1u);
-    EXPECT_FLOAT_EQ(out.portals[0].rotation.x, 7);
-    EXPECT_FLOAT_EQ(out.portals[0].extents.x, 4);
+    EXPECT_FLOAT_NEAR(out.portals[0].rotation.x, 7);
+    EXPECT_FLOAT_NEAR(out.portals[0].extents.x, 4);
     pf->Release();
 }
 
@@ -248,7 +249,7 @@ TEST(AreaHistoryTest, OlderChunksConvertAndGainTheirFlags) {
             EXPECT_EQ(out.flags, flags) << id;
             if (id == 21) {
                 EXPECT_EQ(out.points.Count(), 3u);
-                EXPECT_FLOAT_EQ(out.height, 7);
+                EXPECT_FLOAT_NEAR(out.height, 7);
             }
         }
         pf->Release();

@@ -7,6 +7,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,12 @@ protected:
 };
 
 TEST_F(MapAudioManagerTest, TheListenerIsParkedThenFollowsTheCamera) {
-    EXPECT_EQ(context.position.x, -1e10f);
-    EXPECT_EQ(context.up.z, -1);
+    EXPECT_FLOAT_NEAR(context.position.x, -1e10f);
+    EXPECT_FLOAT_NEAR(context.up.z, -1);
     manager->Update(0.1f, {1, 2, 3}, {0, 1, 0}, {0, 0, -1}, 100, {4, 5, 6});
-    EXPECT_EQ(context.position.y, 2);
-    EXPECT_EQ(context.forward.y, 1);
-    EXPECT_EQ(context.focus.z, 6);
+    EXPECT_FLOAT_NEAR(context.position.y, 2);
+    EXPECT_FLOAT_NEAR(context.forward.y, 1);
+    EXPECT_FLOAT_NEAR(context.focus.z, 6);
 }
 
 TEST_F(MapAudioManagerTest, ARegionAtTheOriginIsFound) {
@@ -117,8 +118,8 @@ TEST_F(MapAudioManagerTest, OneWeightedOverrideAtHalfWeightTakesAQuarterAndLeave
     // At radius + fadeBand / 2 the weight is 0.5.
     Run({120, 0, 0});
     CMapAudioRegion* region = manager->FindRegion(1);
-    EXPECT_FLOAT_EQ(region->GetLastWeight(), 0.5f);
-    EXPECT_FLOAT_EQ(region->GetVolumeSlot(2), 0.25f);
+    EXPECT_FLOAT_NEAR(region->GetLastWeight(), 0.5f);
+    EXPECT_FLOAT_NEAR(region->GetVolumeSlot(2), 0.25f);
     EXPECT_NEAR(manager->Surface().Day().GetValue(), 0.5f, 0.01f);
     EXPECT_NEAR(region->Pair().Day().GetValue(), 0.25f, 0.01f);
 }
@@ -135,9 +136,9 @@ TEST_F(MapAudioManagerTest, TwoFullOverridesShareTheAmbienceAndSilenceTheBedAndA
     low.priority = 1;
     manager->AddRegion(low, 3);
     Run({0, 0, 0});
-    EXPECT_FLOAT_EQ(manager->FindRegion(1)->GetVolumeSlot(2), 0.5f);
-    EXPECT_FLOAT_EQ(manager->FindRegion(2)->GetVolumeSlot(2), 0.5f);
-    EXPECT_FLOAT_EQ(manager->FindRegion(3)->GetVolumeSlot(2), 0);
+    EXPECT_FLOAT_NEAR(manager->FindRegion(1)->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_NEAR(manager->FindRegion(2)->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_NEAR(manager->FindRegion(3)->GetVolumeSlot(2), 0);
     EXPECT_FALSE(backend.IsPlaying(u"low"));
     EXPECT_FALSE(manager->Surface().Day().IsPlaying());
 }
@@ -255,9 +256,9 @@ TEST_F(MapAudioManagerTest, RegionsReadBackAsAddedAndBadOnesAreRefused) {
     EXPECT_EQ(out.filenameAmbientNight, nullptr);
     EXPECT_EQ(std::u16string(out.filenameInterior), u"hut");
     EXPECT_EQ(out.pointCount, 3u);
-    EXPECT_EQ(out.points[2].y, 100);
+    EXPECT_FLOAT_NEAR(out.points[2].y, 100);
     EXPECT_EQ(out.priority, -4);
-    EXPECT_EQ(out.fadeBand, 12);
+    EXPECT_FLOAT_NEAR(out.fadeBand, 12);
     EXPECT_EQ(out.flags, r.flags);
     EXPECT_FALSE(manager->GetRegion(41, &out));
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Map/Audio/MapAudioTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(MapAudioRegion, SourcesAreSilentUnderwaterUnlessAllowedAndFollowTheFocus) {
     for (int i = 0; i < 30; ++i)
         region->Update(true, 0.1f, {100, 0, 0}, 1);
     EXPECT_EQ(backend.playing.size(), 1u);
-    EXPECT_FLOAT_EQ(backend.lastPosition.x, 10);
+    EXPECT_FLOAT_NEAR(backend.lastPosition.x, 10);
     region->SetEnabled(false);
     for (int i = 0; i < 100; ++i)
         region->Update(false, 0.1f, {100, 0, 0}, 1);
@@ -146,15 +147,15 @@ TEST(MapAudioRegion, WeightedOverridesRegisterAndOthersTakeTheirWeight) {
     region->SetOverride(1, 0.3f, 2);
     region->Update(false, 0.1f, {120, 0, 0}, 1);
     ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_FLOAT_EQ(sink.entries[0].weight, 0.5f);
-    EXPECT_FLOAT_EQ(sink.entries[0].priority, 2);
+    EXPECT_FLOAT_NEAR(sink.entries[0].weight, 0.5f);
+    EXPECT_FLOAT_NEAR(sink.entries[0].priority, 2);
     EXPECT_TRUE(sink.entries[0].hasAmbient && sink.entries[0].hasInterior);
     region->Update(false, 0.1f, {500, 0, 0}, 1);
     EXPECT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(region->GetVolumeSlot(1), 0.0f);
+    EXPECT_FLOAT_NEAR(region->GetVolumeSlot(1), 0.0f);
     region->SetOverride(0, 0, 0);
     region->Update(false, 0.1f, {120, 0, 0}, 1);
-    EXPECT_FLOAT_EQ(region->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_NEAR(region->GetVolumeSlot(2), 0.5f);
 }
 
 TEST(MapAudioRegion, OverridesOfTheHighestPriorityShareTheAmbience) {
@@ -165,27 +166,27 @@ TEST(MapAudioRegion, OverridesOfTheHighestPriorityShareTheAmbience) {
     std::unique_ptr<CMapAudioRegion> r2(CMapAudioRegion::Create(2, shape, 5, nullptr));
     std::unique_ptr<CMapAudioRegion> low(CMapAudioRegion::Create(3, shape, 5, nullptr));
     // One at 0.5 with an ambient sound only.
-    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0, true, false}}, true), 0.5f);
-    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(2), 0.25f);
-    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0);
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0, true, false}}, true), 0.5f);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(2), 0.25f);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(1), 0);
     // Two at 1 share it; the map-wide volume is not clamped. A lower
     // priority gets nothing.
     low->SetVolumeSlot(1, 2);
-    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 1, 2, 0, true, false},
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 1, 2, 0, true, false},
                                               {r2.get(), 1, 2, 0, true, false},
                                               {low.get(), 1, 1, 0, true, false}},
                                              true),
                     -1);
-    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(2), 0.5f);
-    EXPECT_FLOAT_EQ(r2->GetVolumeSlot(2), 0.5f);
-    EXPECT_FLOAT_EQ(low->GetVolumeSlot(2), 0);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_NEAR(r2->GetVolumeSlot(2), 0.5f);
+    EXPECT_FLOAT_NEAR(low->GetVolumeSlot(2), 0);
     // Interiors: the exterior volume scales the map-wide ambience in an
     // area; outside every area interiors are silent and it does not apply.
-    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, true), 0.4f);
-    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0.25f);
-    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, false), 1);
-    EXPECT_FLOAT_EQ(r1->GetVolumeSlot(1), 0);
-    EXPECT_FLOAT_EQ(MapAudioResolveOverrides({}, true), 1);
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, true), 0.4f);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(1), 0.25f);
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, false), 1);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(1), 0);
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({}, true), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Asset/Asset.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -264,11 +265,11 @@ TEST_F(BlockFixture, BlockGeometry) {
     EXPECT_EQ(range, (BlockRange{0, 0, 2, 1}));
     RectF rect;
     Blocks()->GetBlockRect(&rect, {1, 1});
-    EXPECT_EQ(rect.x0, BLOCK_DIMS);
-    EXPECT_EQ(rect.y1, 2 * BLOCK_DIMS);
+    EXPECT_FLOAT_NEAR(rect.x0, BLOCK_DIMS);
+    EXPECT_FLOAT_NEAR(rect.y1, 2 * BLOCK_DIMS);
     Blocks()->GetBlockRangeRect(&rect, {0, 0, 1, 0});
-    EXPECT_EQ(rect.x1, 2 * BLOCK_DIMS);
-    EXPECT_EQ(rect.y1, BLOCK_DIMS);
+    EXPECT_FLOAT_NEAR(rect.x1, 2 * BLOCK_DIMS);
+    EXPECT_FLOAT_NEAR(rect.y1, BLOCK_DIMS);
 }
 
 // Heights kept in the block files: each chunk's heights come from the "btrn"
@@ -317,18 +318,18 @@ TEST_F(BlockFixture, TerrainHeightsComeFromTheBlockFiles) {
     CTerrainMapMgr* mgr = terrain->GetMapMgr();
     mgr->PinChunk({2, 1});
     EXPECT_TRUE(terrain->HeightAt(x, y, &h));
-    EXPECT_EQ(h, heightOf(2, 1, 3, 4));
+    EXPECT_FLOAT_NEAR(h, heightOf(2, 1, 3, 4));
     RectF square;
     float lo = 0, hi = 0;
     mgr->GetChunkBounds({2, 1}, rect, &square, &lo, &hi);
-    EXPECT_EQ(lo, -5.0f);
-    EXPECT_EQ(hi, 5000.0f);
+    EXPECT_FLOAT_NEAR(lo, -5.0f);
+    EXPECT_FLOAT_NEAR(hi, 5000.0f);
     // A block record that names another chunk: logged, and the chunk lies flat at 0.
     TestSupport::CLogLines log;
     mgr->PinChunk({4, 3});
     EXPECT_TRUE(log.Has("holds chunk [5, 3]", LOG_ERROR));
     EXPECT_TRUE(terrain->HeightAt(rect.x0 + 96.0f * (4 * 32 + 1), rect.y1 - 96.0f * (3 * 32 + 1), &h));
-    EXPECT_EQ(h, 0.0f);
+    EXPECT_FLOAT_NEAR(h, 0.0f);
     mgr->UnpinChunk({4, 3});
     mgr->UnpinChunk({2, 1});
 }

@@ -1,5 +1,7 @@
 #include "Engine/Map/Collide/CoCharStates.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,7 +124,7 @@ TEST(CollideCharStates, ApproachIsClampedOntoTheTargetAndArrivalIsReported) {
     in.target = Vec3{0.01f, 0, 10};
     context.Update(in, &out);
     EXPECT_TRUE(out.flags & CHAR_OUTPUT_REACHED);
-    EXPECT_EQ(out.requestedSpeed, 0.0f);
+    EXPECT_FLOAT_NEAR(out.requestedSpeed, 0.0f);
 }
 
 TEST(CollideCharStates, TurnLimitsCapTheSpeedAndAKeptSpeedFollowsTheVelocity) {

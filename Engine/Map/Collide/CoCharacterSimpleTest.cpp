@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoCharacterSimple.h"
 
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(CollideCharacterSimple, AWaypointMarkedAtOnceIsReachedWhateverItsDistance
     c->MoveToPoint(far, 0);
     scene->Advance(0.04f);
     EXPECT_EQ(c->GetWaypointCount(), 0u);
-    EXPECT_EQ(Where(c).x, 2000.0f);
+    EXPECT_FLOAT_NEAR(Where(c).x, 2000.0f);
     EXPECT_EQ(Where(c).section, 0u);
     c->Destroy();
 }

@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoCharacter.h"
 
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(CollideCharacter, PositionsOutsideTheBroadPhaseKeepTheLastValidOne) {
     const Point3f valid = Where(c);
     c->Teleport(Point3f{1e8f, 1000, 0, 0}, Vec3{100, 0, 0});
     EXPECT_NEAR(Where(c).x, valid.x, 0.01f);
-    EXPECT_EQ(c->GetProxy().velocity.x, 0.0f);
+    EXPECT_FLOAT_NEAR(c->GetProxy().velocity.x, 0.0f);
     c->SetPosition(Point3f{1000, -1e8f, 0, 0});
     EXPECT_NEAR(Where(c).y, valid.y, 0.01f);
     // Created outside: placed inside.

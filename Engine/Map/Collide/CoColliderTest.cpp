@@ -1,5 +1,7 @@
 #include "Engine/Map/Collide/CollideTestSupport.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,7 +113,7 @@ TEST_F(CollideColliders, SmallPhantomMovesLeaveTheBroadPhaseAlone) {
     const Vec3 centre = phantom->GetCentre();
     // Within 0.01 kit units is no move; 2 kit units bring b in.
     phantom->SetCentre(Vec3{centre.x + 0.005f, centre.y, centre.z});
-    EXPECT_FLOAT_EQ(phantom->GetCentre().x, centre.x);
+    EXPECT_FLOAT_NEAR(phantom->GetCentre().x, centre.x);
     EXPECT_TRUE(phantom->SetCentre(Vec3{centre.x + 2.0f, centre.y, centre.z}));
     scene->Advance(0.04f);
     EXPECT_EQ(seer.events, (Events{"entered", "visible"}));

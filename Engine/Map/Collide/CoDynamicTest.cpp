@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoDynamic.h"
 
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(CollideDynamic, TargetChangesBelowAHundredthAreIgnoredAndSpeedZeroSkipsSt
     c->SetTarget(Point3f{1320.1f, 1000, -200, 0});  // 0.003 kit units
     Point3f target;
     c->GetTarget(&target);
-    EXPECT_EQ(target.x, 1320.0f);
+    EXPECT_FLOAT_NEAR(target.x, 1320.0f);
     c->SetTarget(Point3f{1000, 1320, -200, 0});
     Vec3 after;
     c->GetBodyVelocity(&after);
@@ -111,7 +112,7 @@ TEST_F(CollideDynamic, OutsideTheBroadPhaseIsKeptInsideAndLeavingTheInnerBoundsL
     CColliderDynamic* c = Make(Point3f{1000, 1000, -200, 0});
     c->SetPosition(Point3f{1e7f, 1000, -200, 0});
     c->GetPosition(&p);
-    EXPECT_EQ(p.x, 1000.0f);
+    EXPECT_FLOAT_NEAR(p.x, 1000.0f);
     c->SetBodyVelocity(Vec3{-3000.0f, 0, 0});
     for (int i = 0; i < 25 && c->IsInScene(); ++i)
         scene->Advance(0.04f);

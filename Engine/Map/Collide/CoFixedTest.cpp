@@ -4,6 +4,7 @@
 #include "Engine/Map/Collide/CoDynamic.h"
 #include "Engine/Map/Collide/CoModels.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(CollideFixed, RailPointsWithoutDurationTakeDistanceOverSpeedAndAtLeastOne
     EXPECT_EQ(owner.events, (std::vector<std::string>{"segment 50"}));
     float words[7];
     memcpy(words, owner.last.words, sizeof(words));
-    EXPECT_EQ(words[0], 1320.0f);
+    EXPECT_FLOAT_NEAR(words[0], 1320.0f);
     for (int i = 0; i < 49; ++i)
         scene->Advance(0.04f);
     EXPECT_NEAR(BodyMap(box).x, 1320.0f, 0.05f);

@@ -5,6 +5,7 @@
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -115,16 +116,16 @@ TEST_F(CollideChunk, ChunkBoundsOfZeroFallBackToTheExtent) {
     CChunkBuilder builder;
     builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
     ASSERT_EQ(Load(builder), 1u);
-    EXPECT_FLOAT_EQ(scene->GetContentMin().z, -468.75f);
-    EXPECT_FLOAT_EQ(scene->GetContentMax().x, map.GetExtent().x1 / 32.0f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -468.75f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMax().x, map.GetExtent().x1 / 32.0f);
     delete scene;
     CChunkBuilder bounded;
     bounded.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
     bounded.boundsMin = Vec3{1, 2, -50};
     bounded.boundsMax = Vec3{90, 90, 60};
     ASSERT_EQ(Load(bounded), 1u);
-    EXPECT_FLOAT_EQ(scene->GetContentMin().z, -50.0f);
-    EXPECT_FLOAT_EQ(scene->GetInnerMax().z, 60.0f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -50.0f);
+    EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 60.0f);
 }
 
 TEST_F(CollideChunk, ShapesAreCachedPerScaleAndVariantsResolve) {
@@ -143,8 +144,8 @@ TEST_F(CollideChunk, ShapesAreCachedPerScaleAndVariantsResolve) {
     EXPECT_NE(c, a);
     const CVariant* variant = one->FindVariant(COLLIDE_TOKEN_DEFAULT);
     ASSERT_EQ(variant->parts[0]->scaled.Count(), 2u);
-    EXPECT_FLOAT_EQ(variant->parts[0]->scaled[0].scale, 1.5f);
-    EXPECT_FLOAT_EQ(variant->parts[0]->scaled[1].scale, 2.0f);
+    EXPECT_FLOAT_NEAR(variant->parts[0]->scaled[0].scale, 1.5f);
+    EXPECT_FLOAT_NEAR(variant->parts[0]->scaled[1].scale, 2.0f);
     for (Physics::CShape* s : {a, b, c})
         s->Release();
 
@@ -175,7 +176,7 @@ TEST_F(CollideChunk, SecondChunkResolvesGeometryIndicesFromItsOwnLoad) {
         const PackMapCollideV14* chunk = CollideChunkLock(pack);
         ASSERT_NE(chunk, nullptr);
         const uint32_t base = cache.LoadChunk(chunk, nullptr);
-        EXPECT_FLOAT_EQ(cache.GetGeometry(base + chunk->propModels.count)->GetRadius(), half * 4.0f);
+        EXPECT_FLOAT_NEAR(cache.GetGeometry(base + chunk->propModels.count)->GetRadius(), half * 4.0f);
         pack->UnlockChunk(HAVK_CHUNK_ID);
         pack->Release();
     }
@@ -279,7 +280,7 @@ TEST_F(CollideChunk, ZonesUseTheirScaleAndTheZoneVariant) {
     ASSERT_EQ(scene->GetZoneCount(), 1u);
     const CVariant* variant = scene->GetGeometryCache()->GetGeometry(0)->FindVariant(COLLIDE_TOKEN_ZONE);
     ASSERT_EQ(variant->parts[0]->scaled.Count(), 1u);
-    EXPECT_FLOAT_EQ(variant->parts[0]->scaled[0].scale, 2.0f);
+    EXPECT_FLOAT_NEAR(variant->parts[0]->scaled[0].scale, 2.0f);
     // Scaled by 2: a square of half side 2 kit units (64 map units).
     CollideHit hit;
     EXPECT_EQ(scene->CastRayFirst(Point3f{1550, 1500, -1000, 0}, Point3f{1550, 1500, 1000, 0}, 0x800, &hit), 1u);

@@ -57,7 +57,7 @@ TEST(CollideKitSetup, SystemThreadKeepsItsDataUntilTheLastRelease) {
     EXPECT_FALSE(CollideKitThreadHasData());
 }
 
-TEST(CollideKitErrors, ReportsAreLoggedAsOneHavokLine) {
+TEST(CollideKitErrors, ReportsAreLoggedAsOneLine) {
     struct Case {
         uint32_t type;
         const char* line;

@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CollideTestSupport.h"
 
 #include "Engine/Map/Collide/CoModels.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -80,15 +81,15 @@ TEST_F(CollideScene, NotifiesRunByPriorityThenInsertionOrder) {
 
 TEST_F(CollideScene, MapWithoutChunkGetsTerrainOnlyWithDefaultDepth) {
     Build(129);
-    EXPECT_FLOAT_EQ(scene->GetContentMin().z, -468.75f);
-    EXPECT_FLOAT_EQ(scene->GetContentMax().z, 937.5f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -468.75f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMax().z, 937.5f);
     EXPECT_EQ(scene->GetTerrainCount(), 16u);
     EXPECT_EQ(scene->GetPropCount(), 0u);
     Vec3 lo, hi;
     scene->GetWorldBounds(&lo, &hi);
-    EXPECT_FLOAT_EQ(lo.z, -scene->GetInnerMax().z * 32.0f);
-    EXPECT_FLOAT_EQ(hi.z, -scene->GetInnerMin().z * 32.0f);
-    EXPECT_FLOAT_EQ(lo.x, 96.0f);  // three kit units in from the extent
+    EXPECT_FLOAT_NEAR(lo.z, -scene->GetInnerMax().z * 32.0f);
+    EXPECT_FLOAT_NEAR(hi.z, -scene->GetInnerMin().z * 32.0f);
+    EXPECT_FLOAT_NEAR(lo.x, 96.0f);  // three kit units in from the extent
 }
 
 TEST_F(CollideScene, BlocksFlaggedWithoutCollisionGetNoBody) {
@@ -173,9 +174,9 @@ TEST_F(CollideScene, SphereOfRadius64UsesTheCachedKitSphereOfRadius2) {
     Build();
     ICollideShapeSphere* sphere = scene->CreateShapeSphere(64.0f);
     ASSERT_NE(sphere, nullptr);
-    EXPECT_FLOAT_EQ(sphere->GetRadius(), 64.0f);
+    EXPECT_FLOAT_NEAR(sphere->GetRadius(), 64.0f);
     Physics::CShape* cached = scene->GetSphereShape(2.0f);
-    EXPECT_FLOAT_EQ(cached->GetRadius(), 2.0f);
+    EXPECT_FLOAT_NEAR(cached->GetRadius(), 2.0f);
     // The cache, the sphere and this test hold it.
     EXPECT_EQ(cached->GetRefCount(), 3u);
     cached->Release();

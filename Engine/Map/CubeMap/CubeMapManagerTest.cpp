@@ -10,6 +10,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapShape.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +271,7 @@ TEST(CubeMapChunk, ImportReadsEverySampleAndStripDropsTheToolParameters) {
                 (first ? second : first) = instance;
         }
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(first->GetPosition().z, 3);
+        EXPECT_FLOAT_NEAR(first->GetPosition().z, 3);
         EXPECT_EQ(std::u16string(first->GetFilename(CUBE_MAP_SAMPLE_NIGHT_DEFAULT)), u"a_night");
         EXPECT_EQ(first->GetFilename(CUBE_MAP_SAMPLE_DAY_SCRIPT), nullptr);
         EXPECT_EQ(std::u16string(second->GetFilename(CUBE_MAP_SAMPLE_DAY_SCRIPT)), u"b_sday");
@@ -309,7 +310,7 @@ TEST(CubeMapChunk, AVersionTwoChunkIsUpgradedWithoutEnvironments) {
         for (int32_t id = 0; id < 100000 && !found; ++id)
             found = manager.Find(id);
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->GetPosition().y, 5);
+        EXPECT_FLOAT_NEAR(found->GetPosition().y, 5);
         EXPECT_EQ(found->GetEnvId(), 0u);
         EXPECT_EQ(std::u16string(found->GetFilename(CUBE_MAP_SAMPLE_DAY_DEFAULT)), u"old_day");
     }

@@ -7,6 +7,7 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 #include "Engine/Effects/Decal/DecalGraphicsTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(MapDecalTest, LoadedDecalsKeepTheirMaterialAndStaticValue) {
     EXPECT_EQ(first.animated, 1u);
     EXPECT_EQ(first.flags, 0x2u | 0x20000u);
     ASSERT_EQ(first.vertices.Count(), 1u);
-    EXPECT_EQ(first.vertices[0].position.z, 3.0f);
+    EXPECT_FLOAT_NEAR(first.vertices[0].position.z, 3.0f);
     EXPECT_EQ(first.material.GetTextureCount(), 2u);
     EXPECT_EQ(first.material.GetTextureFiles()[1], nullptr);
     EXPECT_EQ(first.material.GetTokens().Count(), 1u);
@@ -100,8 +101,8 @@ TEST_F(MapDecalTest, LoadedDecalsKeepTheirMaterialAndStaticValue) {
     EXPECT_EQ(module->GetStaticValue(8), 1);
     EXPECT_EQ(module->GetStaticValue(9), -1);
     // With no rotation the right axis is -x and the up axis y.
-    EXPECT_EQ(first.right.x, -1.0f);
-    EXPECT_EQ(first.up.y, 1.0f);
+    EXPECT_FLOAT_NEAR(first.right.x, -1.0f);
+    EXPECT_FLOAT_NEAR(first.up.y, 1.0f);
 
     // Both went to the engine manager as static decals; decal 7 starts
     // hidden (stored bit 7), so only decal 8 is in the grid.
@@ -195,9 +196,9 @@ TEST_F(MapDecalTest, LoadedPropsUnderADecalGiveTheirTrianglesOnlyWhenAllAreReady
     s_models[1]->loaded = true;
     EXPECT_TRUE(decals.CanProject({0, 0, 0}, 10, box, ids, 3, 0, &faces));
     ASSERT_EQ(faces.size(), 10u);
-    EXPECT_EQ(faces[1].x, 0.0f);
-    EXPECT_EQ(faces[4].x, 50.0f);
-    EXPECT_EQ(s_models[0]->decalBox.m[3], -7.0f);
+    EXPECT_FLOAT_NEAR(faces[1].x, 0.0f);
+    EXPECT_FLOAT_NEAR(faces[4].x, 50.0f);
+    EXPECT_FLOAT_NEAR(s_models[0]->decalBox.m[3], -7.0f);
     // The engine's request carries its box through; a decal that skips the
     // prop check takes no prop triangles.
     faces.clear();

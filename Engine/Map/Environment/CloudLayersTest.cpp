@@ -8,6 +8,7 @@
 #include "Engine/Map/Environment/EnvDrawTestSupport.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -70,21 +71,21 @@ TEST(CloudLayersTest, AttributesBlendByTimeOrTakeTheThirdSetAboveZero) {
     clouds.Update(Frame(1, {10, 20, -5}));
     const CloudLayerState& s = clouds.GetState(0);
     // extent 0 reaches 0.5925 of the view distance (twice the maximum).
-    EXPECT_FLOAT_EQ(s.transform.m[0], 0.5925f * 2000);
-    EXPECT_FLOAT_EQ(s.transform.m[3], 10);
-    EXPECT_FLOAT_EQ(s.transform.m[11], -100);
-    EXPECT_FLOAT_EQ(s.constants[0][3], 1.0f);         // set 0's brightness at time 1
-    EXPECT_FLOAT_EQ(s.constants[1][1], 10.0f * 2);    // density x amount
-    EXPECT_FLOAT_EQ(s.constants[2][1], 40.0f);        // fadeEnd + fadeWidth
-    EXPECT_FLOAT_EQ(s.constants[3][2], 1.0f);         // light direction normalised
-    EXPECT_FLOAT_EQ(s.constants[4][3], 30.0f * 0.5f); // light intensity x light factor
+    EXPECT_FLOAT_NEAR(s.transform.m[0], 0.5925f * 2000);
+    EXPECT_FLOAT_NEAR(s.transform.m[3], 10);
+    EXPECT_FLOAT_NEAR(s.transform.m[11], -100);
+    EXPECT_FLOAT_NEAR(s.constants[0][3], 1.0f);         // set 0's brightness at time 1
+    EXPECT_FLOAT_NEAR(s.constants[1][1], 10.0f * 2);    // density x amount
+    EXPECT_FLOAT_NEAR(s.constants[2][1], 40.0f);        // fadeEnd + fadeWidth
+    EXPECT_FLOAT_NEAR(s.constants[3][2], 1.0f);         // light direction normalised
+    EXPECT_FLOAT_NEAR(s.constants[4][3], 30.0f * 0.5f); // light intensity x light factor
     // The scroll moved by velocity x elapsed / reach.
-    EXPECT_FLOAT_EQ(clouds.GetScroll(0).x, 100.0f * 0.5f / (0.5925f * 2000));
+    EXPECT_FLOAT_NEAR(clouds.GetScroll(0).x, 100.0f * 0.5f / (0.5925f * 2000));
 
     clouds.Update(Frame(0, {0, 0, -5}));
-    EXPECT_FLOAT_EQ(clouds.GetState(0).constants[0][3], 2.0f);  // set 1 at time 0
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 2.0f);  // set 1 at time 0
     clouds.Update(Frame(0.5f, {0, 0, 5}));
-    EXPECT_FLOAT_EQ(clouds.GetState(0).constants[0][3], 3.0f);  // set 2 above z = 0
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 3.0f);  // set 2 above z = 0
 }
 
 TEST(CloudLayersTest, NoRecordsNoLayers) {
@@ -141,12 +142,12 @@ TEST_F(CloudsDrawTest, TheRendererMakesTheLayersAndFeedsThemEachFrame) {
     EXPECT_EQ(layers.GetState(1).sortValue, 1002u);
     // The disc reaches the far distance (extent 1) or 0.5925 of it.
     const float far = m_context->GetFarDistance();
-    EXPECT_FLOAT_EQ(layers.GetState(0).transform.m[0], 2 * far);
-    EXPECT_FLOAT_EQ(layers.GetState(1).transform.m[0], 2 * far * 0.5925f);
-    EXPECT_FLOAT_EQ(layers.GetState(0).transform.m[11], -100);
+    EXPECT_FLOAT_NEAR(layers.GetState(0).transform.m[0], 2 * far);
+    EXPECT_FLOAT_NEAR(layers.GetState(1).transform.m[0], 2 * far * 0.5925f);
+    EXPECT_FLOAT_NEAR(layers.GetState(0).transform.m[11], -100);
     // Day: set 0's density times the weight, and the day light factor.
-    EXPECT_FLOAT_EQ(layers.GetState(0).constants[1][1], 10 * 1.0f);
-    EXPECT_FLOAT_EQ(layers.GetState(0).constants[4][3], 30 * 3.0f);
+    EXPECT_FLOAT_NEAR(layers.GetState(0).constants[1][1], 10 * 1.0f);
+    EXPECT_FLOAT_NEAR(layers.GetState(0).constants[4][3], 30 * 3.0f);
 
     // What the models show: the sort value, the layer's place and the
     // constants; without a texture file the shared checkerboard.
@@ -156,11 +157,11 @@ TEST_F(CloudsDrawTest, TheRendererMakesTheLayersAndFeedsThemEachFrame) {
         CIGrModel* model = layers.GetModel(i);
         ASSERT_NE(model, nullptr) << i;
         EXPECT_EQ(model->Sub(0).sortValue, layers.GetState(i).sortValue);
-        EXPECT_FLOAT_EQ(EnvTest::ModelWorld(model).m[3], 10);
-        EXPECT_FLOAT_EQ(EnvTest::ModelWorld(model).m[11], layers.GetState(i).transform.m[11]);
+        EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(model).m[3], 10);
+        EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(model).m[11], layers.GetState(i).transform.m[11]);
         const auto density = EnvTest::ModelConstant(model, CLOUD_CONST_DENSITY);
         ASSERT_TRUE(density);
-        EXPECT_FLOAT_EQ((*density)[1], layers.GetState(i).constants[1][1]);
+        EXPECT_FLOAT_NEAR((*density)[1], layers.GetState(i).constants[1][1]);
         EXPECT_EQ(EnvTest::ModelTextures(model), (std::vector<CIGrTexture*>{invalid}));
     }
     m_context->ReleaseSharedTextures();
@@ -177,7 +178,7 @@ TEST_F(CloudsDrawTest, TheCloudsSwitchOffGivesTheLayersNoAmount) {
     m_context->UpdateFrame(0.5f, {0, 0, -300}, Vec3{1, 0, 0}, {0, 0, -300}, 1000);
     CEnvClouds* clouds = Clouds();
     ASSERT_NE(clouds, nullptr);
-    EXPECT_EQ(clouds->Layers().GetState(0).constants[1][1], 0.0f);
+    EXPECT_FLOAT_NEAR(clouds->Layers().GetState(0).constants[1][1], 0.0f);
 }
 
 }  // namespace

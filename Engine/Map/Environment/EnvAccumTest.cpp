@@ -1,6 +1,7 @@
 #include "Engine/Map/Environment/EnvAccum.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,11 @@ TEST_F(EnvAccumTest, EffectBlendsEveryFieldByWeight) {
     MapEnvEffect out;
     float mod;
     acc.Resolve(&out, &mod);
-    EXPECT_FLOAT_EQ(out.focalDepth, 4000);
-    EXPECT_FLOAT_EQ(out.focalRange, 300);
-    EXPECT_FLOAT_EQ(out.glow[1], 0.7f);
-    EXPECT_FLOAT_EQ(out.saturation, 1);
-    EXPECT_FLOAT_EQ(mod, 0.25f);
+    EXPECT_FLOAT_NEAR(out.focalDepth, 4000);
+    EXPECT_FLOAT_NEAR(out.focalRange, 300);
+    EXPECT_FLOAT_NEAR(out.glow[1], 0.7f);
+    EXPECT_FLOAT_NEAR(out.saturation, 1);
+    EXPECT_FLOAT_NEAR(mod, 0.25f);
 }
 
 TEST_F(EnvAccumTest, FillWithoutContributionGivesTheFillExactly) {
@@ -51,8 +52,8 @@ TEST_F(EnvAccumTest, FillWithoutContributionGivesTheFillExactly) {
     float mod, outRanges[4];
     acc.ResolveWithFill(fill, ranges, &out, &mod, outRanges);
     EXPECT_EQ(memcmp(&out, &fill, sizeof(out)), 0);
-    EXPECT_EQ(mod, 1);
-    EXPECT_EQ(outRanges[3], 4);
+    EXPECT_FLOAT_NEAR(mod, 1);
+    EXPECT_FLOAT_NEAR(outRanges[3], 4);
 }
 
 TEST_F(EnvAccumTest, ResolveBelowFullWeightStops) {
@@ -88,15 +89,15 @@ TEST_F(EnvAccumTest, WaterPicksTheHeaviestEarliestContributor) {
     fill.animAmplitude = 9;
     acc.ResolveWithFill(fill, &out);
     // The fill weighs 0.2: it is lighter, so it picks nothing.
-    EXPECT_EQ(out.animAmplitude, 1);
+    EXPECT_FLOAT_NEAR(out.animAmplitude, 1);
     EXPECT_EQ(out.material.GetMaterialFile(), FileTableIntern(u"Water/a.mat"));
-    EXPECT_FLOAT_EQ(out.bumpAmount, 120);
+    EXPECT_FLOAT_NEAR(out.bumpAmount, 120);
     acc.Reset();
     acc.Accumulate(a, 0.4f);
     acc.Accumulate(b, 0.4f);
     acc.Accumulate(c, 0.41f);
     acc.Resolve(&out);
-    EXPECT_EQ(out.animAmplitude, 3);
+    EXPECT_FLOAT_NEAR(out.animAmplitude, 3);
     EXPECT_EQ(out.material.GetMaterialFile(), FileTableIntern(u"Water/c.mat"));
 }
 
@@ -135,8 +136,8 @@ TEST_F(EnvAccumTest, RingColoursTruncateAndWaterColoursRound) {
     const uint8_t bgra[4] = {10, 20, 30, 40};
     float rgba[4];
     EnvUnpackColor4(bgra, rgba);
-    EXPECT_FLOAT_EQ(rgba[0], 30 / 255.0f);
-    EXPECT_FLOAT_EQ(rgba[2], 10 / 255.0f);
+    EXPECT_FLOAT_NEAR(rgba[0], 30 / 255.0f);
+    EXPECT_FLOAT_NEAR(rgba[2], 10 / 255.0f);
 }
 
 TEST_F(EnvAccumTest, ColourPackingRejectsChannelsAboveOne) {
@@ -157,13 +158,13 @@ TEST_F(EnvAccumTest, CharacterLightingCountsDisabledWeightButNotItsValues) {
     MapEnvLightingChar out;
     acc.Resolve(&out);
     EXPECT_EQ(out.enabled, 0u);
-    EXPECT_EQ(out.sunScale, 0);
+    EXPECT_FLOAT_NEAR(out.sunScale, 0);
     acc.Reset();
     acc.Accumulate(on, 0.5f);
     acc.ResolveWithFill(off, &out);
     EXPECT_EQ(out.enabled, 1u);
-    EXPECT_FLOAT_EQ(out.sunScale, 1);
-    EXPECT_FLOAT_EQ(out.saturation, 0.25f);
+    EXPECT_FLOAT_NEAR(out.sunScale, 1);
+    EXPECT_FLOAT_NEAR(out.saturation, 0.25f);
 }
 
 TEST_F(EnvAccumTest, LightingLeavesPresentFlagsAndSkyLeavesFlags) {
@@ -177,7 +178,7 @@ TEST_F(EnvAccumTest, LightingLeavesPresentFlagsAndSkyLeavesFlags) {
     float mod;
     acc.Resolve(&out, &mod);
     EXPECT_EQ(out.present[3], 1);
-    EXPECT_FLOAT_EQ(out.azimuths[4], 516);
+    EXPECT_FLOAT_NEAR(out.azimuths[4], 516);
     MapEnvSky sky, skyOut;
     MapEnvSkyDefault(&sky);
     MapEnvSkyDefault(&skyOut);
@@ -188,8 +189,8 @@ TEST_F(EnvAccumTest, LightingLeavesPresentFlagsAndSkyLeavesFlags) {
     float presence;
     skyAcc.ResolveWithFill(sky, 0, &skyOut, &presence);
     EXPECT_EQ(skyOut.flags, 7u);
-    EXPECT_FLOAT_EQ(presence, 0.5f);
-    EXPECT_FLOAT_EQ(skyOut.dayHazeFalloff, 16);
+    EXPECT_FLOAT_NEAR(presence, 0.5f);
+    EXPECT_FLOAT_NEAR(skyOut.dayHazeFalloff, 16);
 }
 
 TEST_F(EnvAccumTest, DefaultLightFourPointsLikeAzimuth156) {

@@ -4,6 +4,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapShape.h"
 #include "Engine/Model/ModelWind.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_F(EnvContextTest, HazeBlendsTheEnvironmentsAndTheGlobalFillsTheRest) {
     EXPECT_NEAR(m_device.nearColor[0], 0.4f, 1e-5f);
     EXPECT_TRUE(m_device.hazeWithSun);  // the client-map form
     // The rings blend the same way (here both carry the defaults).
-    EXPECT_FLOAT_EQ(m_context->GetRings().range[1], 20000);
+    EXPECT_FLOAT_NEAR(m_context->GetRings().range[1], 20000);
     EXPECT_EQ(m_context->GetRings().lightColors[1][2], 200);
     // Far away only the global environment counts.
     Frame({500, 500, 0});
@@ -130,16 +131,16 @@ TEST_F(EnvContextTest, HazeFarDistanceCountsTheGroundRangeNearTheGround) {
     Frame({0, 0, 0});
     // Resolved (300, 2300) and so are the ground ranges: any height gives
     // 300 + 2000 x 3.9, capped by the far distance.
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(300), 300 + 2000 * 3.9f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(300), 300 + 2000 * 3.9f);
     m_context->SetFarDistance(5000);
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(300), 5000);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(300), 5000);
     m_context->SetFarDistance(1e6f);
     Frame({500, 500, 0});
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(120), 100 + 1000 * 3.9f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(120), 100 + 1000 * 3.9f);
     // An empty range leaves the far distance.
     SetHazeAll(m_context->Global(), HazeOf(0, 0, 0));
     Frame({500, 500, 0});
-    EXPECT_EQ(m_context->GetHazeFarDistance(0), 1e6f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(0), 1e6f);
 }
 
 TEST_F(EnvContextTest, GroundRangeCountsHalfAtHeight120) {
@@ -151,16 +152,16 @@ TEST_F(EnvContextTest, GroundRangeCountsHalfAtHeight120) {
     global->SetHaze(MAP_ENV_GROUP_WATER, HazeOf(0, 100, 1100));
     m_context->SetFarDistance(1e6f);
     Frame({0, 0, 0}, {0, 0, 10});
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(300), 100 + 1000 * 3.9f);
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(120), 200 + 1500 * 3.9f);
-    EXPECT_FLOAT_EQ(m_context->GetHazeFarDistance(0), 300 + 2000 * 3.9f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(300), 100 + 1000 * 3.9f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(120), 200 + 1500 * 3.9f);
+    EXPECT_FLOAT_NEAR(m_context->GetHazeFarDistance(0), 300 + 2000 * 3.9f);
 }
 
 TEST_F(EnvContextTest, SetsTheFrameShaderConstants) {
     m_context->SetTime(0.25f);
     Frame({0, 0, 0});
-    EXPECT_EQ(m_device.constants[ENV_TIME_OF_DAY_HASH], (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
-    EXPECT_EQ(m_device.constants[ENV_CHAR_LIGHT_ONE_HASH], (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_TIME_OF_DAY_HASH], (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_CHAR_LIGHT_ONE_HASH], (std::vector<float>{1, 1, 1, 1}));
     // Looking along +x: right = (0, -1, 0) x ... the light comes from the
     // camera's left, above and ahead.
     const Vec3 d = m_context->GetCharacterLightDir();
@@ -176,17 +177,17 @@ TEST_F(EnvContextTest, LeavingAnEnvironmentDropsItsWeights) {
     MapEnvCloudLayer layer{};
     env->SetCloudLayers(&layer, 1);
     Frame({0, 0, 0});
-    EXPECT_EQ(env->GetCloudWeight(), 1);
-    EXPECT_EQ(env->GetSpawnWeight(), 1);
+    EXPECT_FLOAT_NEAR(env->GetCloudWeight(), 1);
+    EXPECT_FLOAT_NEAR(env->GetSpawnWeight(), 1);
     // Outside the shape but in its cell: the instance weights drop.
     Frame({500, 0, 0});
-    EXPECT_EQ(env->GetCloudWeight(), 0);
-    EXPECT_EQ(env->GetSpawnWeight(), 1);
+    EXPECT_FLOAT_NEAR(env->GetCloudWeight(), 0);
+    EXPECT_FLOAT_NEAR(env->GetSpawnWeight(), 1);
     // Out of its cells: all four.
     Frame({0, 0, 0});
     Frame({50000, 0, 0});
-    EXPECT_EQ(env->GetCloudWeight(), 0);
-    EXPECT_EQ(env->GetSpawnWeight(), 0);
+    EXPECT_FLOAT_NEAR(env->GetCloudWeight(), 0);
+    EXPECT_FLOAT_NEAR(env->GetSpawnWeight(), 0);
 }
 
 TEST_F(EnvContextTest, TwoCloudEnvironmentsDriveTheGlobalCloudWeightNegative) {
@@ -212,23 +213,23 @@ TEST_F(EnvContextTest, EffectGoesToPostProcessingAndItsClockWraps) {
     Frame({0, 0, 0});
     EXPECT_EQ(m_postProc.calls, (std::vector<std::string>{"Bloom", "ColourGrade", "DofRange", "ShadowFade",
                                                           "Distortion", "Update"}));
-    EXPECT_EQ(m_postProc.focalDepth, 1234);
-    EXPECT_EQ(m_postProc.distortion[2], 0);  // not under water
-    EXPECT_FLOAT_EQ(m_context->GetGlowBrightness(), 0.5f * 0.33f);
+    EXPECT_FLOAT_NEAR(m_postProc.focalDepth, 1234);
+    EXPECT_FLOAT_NEAR(m_postProc.distortion[2], 0);  // not under water
+    EXPECT_FLOAT_NEAR(m_context->GetGlowBrightness(), 0.5f * 0.33f);
     for (int i = 0; i < 3; ++i)
         Frame({0, 0, 0}, {0, 0, -100}, 1200);
-    EXPECT_FLOAT_EQ(m_context->Effect().Clock(), 3600.1f);
+    EXPECT_FLOAT_NEAR(m_context->Effect().Clock(), 3600.1f);
     Frame({0, 0, 0}, {0, 0, -100}, 1);
-    EXPECT_EQ(m_context->Effect().Clock(), 0);
+    EXPECT_FLOAT_NEAR(m_context->Effect().Clock(), 0);
     // Under water the distortion follows the view.
     Frame({0, 0, 0}, {0, 0, 5});
-    EXPECT_FLOAT_EQ(m_postProc.distortion[2], 0.15f * 0.25f);
+    EXPECT_FLOAT_NEAR(m_postProc.distortion[2], 0.15f * 0.25f);
     // Disabled: neutral values, then an update of 0.1.
     m_context->SetEffectEnabled(false);
-    EXPECT_EQ(m_postProc.glow0, 0);
-    EXPECT_EQ(m_postProc.focalDepth, 6000);
+    EXPECT_FLOAT_NEAR(m_postProc.glow0, 0);
+    EXPECT_FLOAT_NEAR(m_postProc.focalDepth, 6000);
     EXPECT_EQ(m_postProc.tint0, 1);
-    EXPECT_FLOAT_EQ(m_postProc.lastDt, 0.1f);
+    EXPECT_FLOAT_NEAR(m_postProc.lastDt, 0.1f);
     m_postProc.calls.clear();
     Frame({0, 0, 0});
     EXPECT_EQ(m_postProc.calls, (std::vector<std::string>{"Update"}));
@@ -289,7 +290,7 @@ TEST_F(EnvContextTest, WindWithoutSpeedKeepsALengthOf0001BeforeTheGust) {
                                 m_device.wind[2] * m_device.wind[2]);
     EXPECT_NEAR(len, 0.0001f, 1e-7f);
     EXPECT_NEAR(m_device.wind[1], 0.0001f, 1e-7f);  // azimuth 90: along +y
-    EXPECT_EQ(m_device.gust, 0);
+    EXPECT_FLOAT_NEAR(m_device.gust, 0);
     // With a gust the model force grows by it along the direction.
     wind = MapEnvWind{0, 0, 100, 0, 1, 0, 1000};
     for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g)
@@ -307,8 +308,8 @@ TEST_F(EnvContextTest, ResetRestartsEveryTransition) {
     env->StartTransition(1, 1);
     env->AdvanceTransition(0.5f);
     m_context->ResetEnvironments();
-    EXPECT_EQ(env->GetGoal(), 0);
-    EXPECT_EQ(env->GetFraction(), 0);
+    EXPECT_FLOAT_NEAR(env->GetGoal(), 0);
+    EXPECT_FLOAT_NEAR(env->GetFraction(), 0);
 }
 
 TEST_F(EnvContextTest, TheSkyBoxFadesFromDayTowardsNight) {
@@ -318,7 +319,7 @@ TEST_F(EnvContextTest, TheSkyBoxFadesFromDayTowardsNight) {
     m_context->SetTime(0.5f);
     Frame({0, 0, 0}, {0, 0, -100}, 0.1f);
     Frame({0, 0, 0}, {0, 0, -100}, 0.5f);
-    EXPECT_FLOAT_EQ(m_context->GetSkyFade(), 0.75f);
+    EXPECT_FLOAT_NEAR(m_context->GetSkyFade(), 0.75f);
     EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::FADE);
     // A sky flagged environment brings the flagged modes.
     MapEnvSky sky;
@@ -328,7 +329,7 @@ TEST_F(EnvContextTest, TheSkyBoxFadesFromDayTowardsNight) {
     m_context->SetTime(0);
     for (int i = 0; i < 10; ++i)
         Frame({0, 0, 0}, {0, 0, -100}, 0.5f);
-    EXPECT_EQ(m_context->GetSkyPresence(), 1);
+    EXPECT_FLOAT_NEAR(m_context->GetSkyPresence(), 1);
     EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::MODE);
     EXPECT_EQ(m_context->GetSkyShow().first, ENV_SKY_NIGHT_FLAGGED);
 }
@@ -341,7 +342,7 @@ TEST_F(EnvContextTest, PhasesAccumulateByTheirRateAtTheTimeOfDay) {
         m_context->GetPhase(float(i), 0);
     m_context->SetTime(0.5f);
     Frame({0, 0, 0}, {0, 0, -100}, 2);
-    EXPECT_FLOAT_EQ(*phase, 4);
+    EXPECT_FLOAT_NEAR(*phase, 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapShape.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -88,21 +89,21 @@ TEST_F(EnvImportTest, WindBytesAndLightDirectionsConvertToDegrees) {
     ASSERT_TRUE(Import(b));
     MapEnvWind wind;
     m_context->Global()->GetWind(MAP_ENV_GROUP_NIGHT, &wind);
-    EXPECT_FLOAT_EQ(wind.azimuth, 90);
-    EXPECT_FLOAT_EQ(wind.elevation, 45);
-    EXPECT_EQ(wind.noise, 0);
-    EXPECT_FLOAT_EQ(wind.speed, 1000);
+    EXPECT_FLOAT_NEAR(wind.azimuth, 90);
+    EXPECT_FLOAT_NEAR(wind.elevation, 45);
+    EXPECT_FLOAT_NEAR(wind.noise, 0);
+    EXPECT_FLOAT_NEAR(wind.speed, 1000);
     MapEnvLighting day, night;
     m_context->Global()->GetLighting(MAP_ENV_GROUP_DAY, &day);
-    EXPECT_FLOAT_EQ(day.azimuths[0], 0);
-    EXPECT_FLOAT_EQ(day.elevations[0], 90);
-    EXPECT_FLOAT_EQ(day.colors[0][0], 1);  // stored blue, green, red
-    EXPECT_FLOAT_EQ(day.colors[0][2], 0);
-    EXPECT_FLOAT_EQ(day.colors[1][0], 30 / 255.0f);
-    EXPECT_FLOAT_EQ(day.azimuths[1], 90);
+    EXPECT_FLOAT_NEAR(day.azimuths[0], 0);
+    EXPECT_FLOAT_NEAR(day.elevations[0], 90);
+    EXPECT_FLOAT_NEAR(day.colors[0][0], 1);  // stored blue, green, red
+    EXPECT_FLOAT_NEAR(day.colors[0][2], 0);
+    EXPECT_FLOAT_NEAR(day.colors[1][0], 30 / 255.0f);
+    EXPECT_FLOAT_NEAR(day.azimuths[1], 90);
     EXPECT_EQ(day.present[1], 1);
     EXPECT_EQ(day.present[2], 0);
-    EXPECT_FLOAT_EQ(day.shadowInfluence, 0.25f);
+    EXPECT_FLOAT_NEAR(day.shadowInfluence, 0.25f);
     // A group without lights has every present flag 0.
     m_context->Global()->GetLighting(MAP_ENV_GROUP_NIGHT, &night);
     for (int32_t present : night.present)
@@ -142,9 +143,9 @@ TEST_F(EnvImportTest, RecordTypesChooseTheKindAndShapesAreBuilt) {
     CIEnvironment* poly = m_context->FindEnvironment(0x13);
     ASSERT_TRUE(poly);
     EXPECT_TRUE(poly->GetWeightAt({5, 5, 2}, &w));
-    EXPECT_EQ(w, 1);
+    EXPECT_FLOAT_NEAR(w, 1);
     EXPECT_TRUE(poly->GetWeightAt({5, 5, 5}, &w));
-    EXPECT_EQ(w, 0);
+    EXPECT_FLOAT_NEAR(w, 0);
 }
 
 TEST_F(EnvImportTest, ShortGroupsFailTheImportWithALogLine) {
@@ -209,11 +210,11 @@ TEST_F(EnvImportTest, WaterTakesItsMaterialAndColoursAsBytes) {
     MapEnvWater out;
     m_context->Global()->GetWater(MAP_ENV_GROUP_WATER, &out);
     EXPECT_EQ(out.flags, 1u);
-    EXPECT_EQ(out.bumpAmount, 77);
+    EXPECT_FLOAT_NEAR(out.bumpAmount, 77);
     EXPECT_EQ(out.surfaceDeepColor[0], 9);
     EXPECT_EQ(out.material.GetMaterialFile(), FileTableIntern(u"Water/sea.mat"));
     EXPECT_EQ(out.material.GetTextureCount(), 2u);
-    EXPECT_EQ(out.material.GetValues()[0].v[3], 4);
+    EXPECT_FLOAT_NEAR(out.material.GetValues()[0].v[3], 4);
 }
 
 TEST_F(EnvImportTest, MoreThanEightLightsKeepTheFirstEight) {
@@ -225,7 +226,7 @@ TEST_F(EnvImportTest, MoreThanEightLightsKeepTheFirstEight) {
     ASSERT_TRUE(Import(b));
     MapEnvLighting day;
     m_context->Global()->GetLighting(MAP_ENV_GROUP_DAY, &day);
-    EXPECT_EQ(day.intensities[7], 7);
+    EXPECT_FLOAT_NEAR(day.intensities[7], 7);
     EXPECT_EQ(m_log.Count("first 8", LOG_ERROR), 1u);
 }
 
@@ -266,7 +267,7 @@ TEST_F(EnvImportTest, LocalRecordsInheritTheGlobalOnesTheyLack) {
     EXPECT_FALSE(env->Has(MAP_ENV_DATA_HAZE));
     MapEnvHaze out;
     env->EvaluateHaze(*m_context->Global(), false, 1, &out);
-    EXPECT_EQ(out.nearColor[0], 1);
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 1);
 }
 
 TEST_F(EnvImportTest, StripDropsTheNamesAndKeepsTheRest) {

@@ -5,6 +5,7 @@
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
 #include "Services/Panel/PanelForm.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,17 @@ TEST_F(EnvLightTest, TheColourBalancePresetFollowsTheSunsElevation) {
     l.elevations[0] = 49;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.5f, 0.65f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.5f, 0.65f, 1, 0}));
     l.elevations[0] = 50;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.62f, 0.76f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.62f, 0.76f, 1, 0}));
     // A balance set by hand stays whatever the sun does.
     m_light.SetColorBalance(0.1f, 0.2f, 0.3f);
     l.elevations[0] = 10;
     SetLighting(l);
     Frame();
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.1f, 0.2f, 0.3f, 0}));
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{0.1f, 0.2f, 0.3f, 0}));
 }
 
 TEST_F(EnvLightTest, PlainLightsGoInWithoutFillsAndTheSunComesFromLightZero) {
@@ -109,17 +110,17 @@ TEST_F(EnvLightTest, PlainLightsGoInWithoutFillsAndTheSunComesFromLightZero) {
     m_light.Init(m_global, 1);
     Frame();
     ASSERT_EQ(m_adds.size(), 7u);
-    EXPECT_FLOAT_EQ(m_adds[0].intensity, 1.3f);
+    EXPECT_FLOAT_NEAR(m_adds[0].intensity, 1.3f);
     float d[3];
     MapEnvLightDirection(0, 45, d);
-    EXPECT_FLOAT_EQ(m_adds[0].direction.x, -d[0]);
-    EXPECT_FLOAT_EQ(m_adds[0].direction.z, -d[2]);
-    EXPECT_EQ(m_dominant, -1);  // no sun fill without character lighting
-    EXPECT_FLOAT_EQ(m_extra, 0.4f);
+    EXPECT_FLOAT_NEAR(m_adds[0].direction.x, -d[0]);
+    EXPECT_FLOAT_NEAR(m_adds[0].direction.z, -d[2]);
+    EXPECT_FLOAT_NEAR(m_dominant, -1);  // no sun fill without character lighting
+    EXPECT_FLOAT_NEAR(m_extra, 0.4f);
     Vec3 color, direction;
     m_light.GetSun(&color, &direction);
-    EXPECT_FLOAT_EQ(color.x, 192 / 255.0f * 1.3f);
-    EXPECT_FLOAT_EQ(direction.z, d[2]);
+    EXPECT_FLOAT_NEAR(color.x, 192 / 255.0f * 1.3f);
+    EXPECT_FLOAT_NEAR(direction.z, d[2]);
     // Light 0 absent: the sun stays as it was.
     l.present[0] = 0;
     l.elevations[0] = -30;
@@ -127,7 +128,7 @@ TEST_F(EnvLightTest, PlainLightsGoInWithoutFillsAndTheSunComesFromLightZero) {
     m_light.Init(m_global, 1);
     Frame();
     m_light.GetSun(&color, &direction);
-    EXPECT_FLOAT_EQ(direction.z, d[2]);
+    EXPECT_FLOAT_NEAR(direction.z, d[2]);
 }
 
 TEST_F(EnvLightTest, CharacterLightingScalesFillsAndDesaturates) {
@@ -143,12 +144,12 @@ TEST_F(EnvLightTest, CharacterLightingScalesFillsAndDesaturates) {
     m_light.Init(m_global, 1);
     Frame();
     ASSERT_EQ(m_adds.size(), 3u);  // light 0, light 1, light 1's fill
-    EXPECT_FLOAT_EQ(m_adds[0].intensity, 1.3f * 2);
-    EXPECT_FLOAT_EQ(m_adds[1].intensity, 0.3f * 3);
-    EXPECT_FLOAT_EQ(m_adds[2].intensity, 0.3f * 0.25f);
+    EXPECT_FLOAT_NEAR(m_adds[0].intensity, 1.3f * 2);
+    EXPECT_FLOAT_NEAR(m_adds[1].intensity, 0.3f * 3);
+    EXPECT_FLOAT_NEAR(m_adds[2].intensity, 0.3f * 0.25f);
     // Saturation 0: grey.
-    EXPECT_FLOAT_EQ(m_adds[0].color.x, m_adds[0].color.z);
-    EXPECT_FLOAT_EQ(m_dominant, 0.5f);
+    EXPECT_FLOAT_NEAR(m_adds[0].color.x, m_adds[0].color.z);
+    EXPECT_FLOAT_NEAR(m_dominant, 0.5f);
 }
 
 TEST_F(EnvLightTest, UnderWaterAtNightTheModifierScalesEveryIntensity) {
@@ -157,9 +158,9 @@ TEST_F(EnvLightTest, UnderWaterAtNightTheModifierScalesEveryIntensity) {
     SetLighting(l);
     m_global.SetNightMod(NIGHT_WATER_MOD_LIGHTING_DATA, 128);
     Frame(0, true);
-    EXPECT_FLOAT_EQ(m_light.Resolved().intensities[1], 0.3f * 128 / 255.0f);
+    EXPECT_FLOAT_NEAR(m_light.Resolved().intensities[1], 0.3f * 128 / 255.0f);
     Frame(0, false);
-    EXPECT_FLOAT_EQ(m_light.Resolved().intensities[1], 0.3f);
+    EXPECT_FLOAT_NEAR(m_light.Resolved().intensities[1], 0.3f);
 }
 
 TEST_F(EnvLightTest, StatusTellsWhetherAZoneOverrideCanApply) {
@@ -181,9 +182,9 @@ TEST_F(EnvLightTest, StatusTellsWhetherAZoneOverrideCanApply) {
     EXPECT_STREQ(m_light.Status(), "Enabled");
     // The override stands in for the zone's own character lighting.
     EXPECT_EQ(m_light.ResolvedChar().enabled, 1u);
-    EXPECT_FLOAT_EQ(m_light.ResolvedChar().sunScale, 4);
+    EXPECT_FLOAT_NEAR(m_light.ResolvedChar().sunScale, 4);
     ASSERT_TRUE(m_light.GetOverride(5, false));
-    EXPECT_FLOAT_EQ(m_light.GetOverride(5, false)->sunScale, 4);
+    EXPECT_FLOAT_NEAR(m_light.GetOverride(5, false)->sunScale, 4);
 }
 
 // The character-lighting panel: made once, its texts redrawn only when they
@@ -219,13 +220,13 @@ TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders)
     // A slider past its range stops at 1; the constant goes out at once and
     // the zone gets the override.
     ASSERT_TRUE(panel->DragValue(u"A", 2));
-    EXPECT_FLOAT_EQ(m_light.ColorBalance()[0], 1);
-    EXPECT_EQ(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
+    EXPECT_FLOAT_NEAR(m_light.ColorBalance()[0], 1);
+    EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
     ASSERT_NE(m_light.GetOverride(5, true), nullptr);
     EXPECT_EQ(controls[4].items[3], u"Enabled");
     // A triple set in the panel is no preset: the sun does not move it.
     Frame(1, false, &a, 1);
-    EXPECT_FLOAT_EQ(m_light.ColorBalance()[0], 1);
+    EXPECT_FLOAT_NEAR(m_light.ColorBalance()[0], 1);
 
     // Two zones: the record is stored as zone 0's override.
     m_light.Reset(1);

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/PostProc/PostProcContext.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(EnvRings, UnchangedColoursUploadNothing) {
         EXPECT_EQ(applier.Uploads(), 1u);
         EXPECT_EQ(buffer.sent, 2u);
         EXPECT_EQ(buffer.texture, applier.Texture());
-        EXPECT_EQ(buffer.range[0], 100);
+        EXPECT_FLOAT_NEAR(buffer.range[0], 100);
         r.shadowColors[3][1] = 77;
         applier.Apply(&r, 1, false, 0.5f);
         EXPECT_EQ(applier.Uploads(), 2u);

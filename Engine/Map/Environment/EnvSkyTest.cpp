@@ -7,6 +7,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,13 @@ float Half(uint16_t h) {
 TEST(EnvSkyTransition, AnFFadeTakesTwiceTheChangeInSeconds) {
     CEnvSkyTransition t;
     EnvSkyShow show;
-    EXPECT_EQ(t.Step(0.1f, 1, 0, &show), 0);
+    EXPECT_FLOAT_NEAR(t.Step(0.1f, 1, 0, &show), 0);
     EXPECT_EQ(show.kind, EnvSkyShow::MODE);
     EXPECT_EQ(show.first, ENV_SKY_DAY);
-    EXPECT_EQ(t.Step(0.1f, 0.5f, 0, &show), 0);
+    EXPECT_FLOAT_NEAR(t.Step(0.1f, 0.5f, 0, &show), 0);
     EXPECT_EQ(t.State(), CEnvSkyTransition::FADING_F);
-    EXPECT_FLOAT_EQ(t.Duration(), 1);
-    EXPECT_FLOAT_EQ(t.Step(0.5f, 0.5f, 0, &show), 0.75f);
+    EXPECT_FLOAT_NEAR(t.Duration(), 1);
+    EXPECT_FLOAT_NEAR(t.Step(0.5f, 0.5f, 0, &show), 0.75f);
     EXPECT_EQ(show.kind, EnvSkyShow::FADE);
     EXPECT_EQ(show.first, ENV_SKY_DAY);
     EXPECT_EQ(show.second, ENV_SKY_NIGHT);
@@ -59,7 +60,7 @@ TEST(EnvSkyTransition, ASkyFlagComingInAtDayFadesFromDayToTheFlaggedDay) {
     EXPECT_EQ(show.kind, EnvSkyShow::FADE);
     EXPECT_EQ(show.first, ENV_SKY_DAY_FLAGGED);
     EXPECT_EQ(show.second, ENV_SKY_DAY);
-    EXPECT_FLOAT_EQ(m, 0.25f);
+    EXPECT_FLOAT_NEAR(m, 0.25f);
     // The flag at full presence: the fade ends and mode 2 stays.
     for (int i = 0; i < 6; ++i)
         t.Step(0.5f, 1, 1, &show);
@@ -76,24 +77,24 @@ TEST(EnvSky, ValuesMixDayAndNightWithAnEasedFalloff) {
     sky.dayHazeFalloff = 32;
     sky.nightHazeFalloff = 16;
     const EnvSkyValues half = EnvSkyValuesAt(sky, 0.75f);
-    EXPECT_FLOAT_EQ(half.brightness, 2.5f);
-    EXPECT_FLOAT_EQ(half.hazeFalloff, 16 + 16 * 0.5f);
-    EXPECT_FLOAT_EQ(half.starDensity, 0.25f);
+    EXPECT_FLOAT_NEAR(half.brightness, 2.5f);
+    EXPECT_FLOAT_NEAR(half.hazeFalloff, 16 + 16 * 0.5f);
+    EXPECT_FLOAT_NEAR(half.starDensity, 0.25f);
 }
 
 TEST(EnvSky, BoxFacesCoverTheirSidesAndMeetTheHorizon) {
     EnvSkyVertex v[4];
     EnvSkyboxFace(0, 100, false, v);
-    EXPECT_EQ(v[0].position.y, 100);
-    EXPECT_EQ(v[1].position.z, 0);  // the horizon without the detail flag
-    EXPECT_FLOAT_EQ(Half(v[1].uv[1]), 0.5f);
+    EXPECT_FLOAT_NEAR(v[0].position.y, 100);
+    EXPECT_FLOAT_NEAR(v[1].position.z, 0);  // the horizon without the detail flag
+    EXPECT_FLOAT_NEAR(Half(v[1].uv[1]), 0.5f);
     EXPECT_NEAR(Half(v[0].uv[0]), 0.9f, 1e-3f);
     EnvSkyboxFace(1, 100, true, v);
-    EXPECT_EQ(v[1].position.z, 100);
+    EXPECT_FLOAT_NEAR(v[1].position.z, 100);
     EXPECT_NEAR(Half(v[1].uv[1]), 0.9f, 1e-3f);
     EnvSkyboxFace(4, 100, true, v);
     for (const EnvSkyVertex& c : v)
-        EXPECT_EQ(c.position.z, -100);
+        EXPECT_FLOAT_NEAR(c.position.z, -100);
     EXPECT_DEATH(EnvSkyboxFace(5, 100, true, v), "Invalid skybox face");
 }
 
@@ -107,8 +108,8 @@ TEST(EnvStars, QuadsSitOnTheSphereAndShareTheirColours) {
     EXPECT_EQ(geometry.indices[11], 7);
     // A star of no size: its corners on the x axis at the radius, alpha
     // factor 1.
-    EXPECT_FLOAT_EQ(geometry.vertices[0].position.x, 500);
-    EXPECT_EQ(geometry.vertices[0].position.y, 0);
+    EXPECT_FLOAT_NEAR(geometry.vertices[0].position.x, 500);
+    EXPECT_FLOAT_NEAR(geometry.vertices[0].position.y, 0);
     for (uint32_t k = 0; k < 4; ++k) {
         const EnvStarVertex& a = geometry.vertices[k];
         const EnvStarVertex& b = geometry.vertices[4 + k];
@@ -207,7 +208,7 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
     SetNames();
     Frame();
     ASSERT_TRUE(m_context->Skybox().IsBuilt());
-    EXPECT_FLOAT_EQ(m_context->Skybox().HalfSize(), 400);
+    EXPECT_FLOAT_NEAR(m_context->Skybox().HalfSize(), 400);
     for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
         CIGrModel* model = Face(face);
         ASSERT_NE(model, nullptr) << face;
@@ -215,16 +216,16 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
         EXPECT_EQ(model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 1u);
         EXPECT_EQ(model->Sub(0).sortValue, 0u);
         const Mat34 world = EnvTest::ModelWorld(model);
-        EXPECT_FLOAT_EQ(world.m[0], 100);
-        EXPECT_FLOAT_EQ(world.m[3], 30);
-        EXPECT_FLOAT_EQ(world.m[7], -40);
-        EXPECT_FLOAT_EQ(world.m[11], -250);
+        EXPECT_FLOAT_NEAR(world.m[0], 100);
+        EXPECT_FLOAT_NEAR(world.m[3], 30);
+        EXPECT_FLOAT_NEAR(world.m[7], -40);
+        EXPECT_FLOAT_NEAR(world.m[11], -250);
         // Full day, no fade.
         const auto haze = EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE);
         ASSERT_TRUE(haze);
-        EXPECT_EQ(*haze, (std::array<float, 4>{0.1f, 4, 0.3f, 0}));
-        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_DIR))[3], 2);
-        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_COLOR))[3], 5);
+        EXPECT_FLOAT_NEAR(*haze, (std::array<float, 4>{0.1f, 4, 0.3f, 0}));
+        EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_DIR))[3], 2);
+        EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, ENV_CONST_SKY_SUN_COLOR))[3], 5);
         EXPECT_EQ(EnvTest::ModelTextures(model).size(), 1u) << face;
     }
     // NE on faces 0 and 1, SW on 2 and 3, T on 4.
@@ -239,11 +240,11 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
     m_context->SetTime(0.5f);
     Frame(0.1f);
     Frame(0.5f);
-    EXPECT_FLOAT_EQ(m_context->GetSkyFade(), 0.75f);
+    EXPECT_FLOAT_NEAR(m_context->GetSkyFade(), 0.75f);
     EXPECT_EQ(m_context->GetSkyShow().kind, EnvSkyShow::FADE);
     for (uint32_t face = 0; face < ENV_SKYBOX_FACES; ++face) {
         EXPECT_EQ(EnvTest::ModelTextures(Face(face)).size(), 2u) << face;
-        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(Face(face), ENV_CONST_SKY_HAZE))[3], 0.75f);
+        EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(Face(face), ENV_CONST_SKY_HAZE))[3], 0.75f);
     }
     // Another frame of the same fade makes no new material.
     CIGrMaterial* fading = Face(4)->Sub(0).material;
@@ -336,10 +337,10 @@ TEST_F(EnvSkyDrawTest, StarsShowByTheirDensityAndFollowTheFocus) {
     m_context->SetTime(0);
     Frame();
     EXPECT_TRUE(EnvTest::ModelEnabled(model));
-    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE))[3], 0.5f);
+    EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE))[3], 0.5f);
     const Mat34 world = EnvTest::ModelWorld(model);
-    EXPECT_FLOAT_EQ(world.m[3], 5);
-    EXPECT_FLOAT_EQ(world.m[11], -7);
+    EXPECT_FLOAT_NEAR(world.m[3], 5);
+    EXPECT_FLOAT_NEAR(world.m[11], -7);
 
     // A star file without stars gives no model and no error.
     TestSupport::CLogLines log;

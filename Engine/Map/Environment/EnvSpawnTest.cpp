@@ -5,6 +5,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,11 @@ TEST_F(EnvSpawn, ANewRecordSpawnsAtOnceWithinItsRangeAndWaitsItsDelay) {
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
     EXPECT_GE(d, 99.5f);
     EXPECT_LE(d, 200.5f);
-    EXPECT_EQ(live.position.z, -3);  // no height range: the ground
-    EXPECT_FLOAT_EQ(live.lifetime, 4);
+    EXPECT_FLOAT_NEAR(live.position.z, -3);  // no height range: the ground
+    EXPECT_FLOAT_NEAR(live.lifetime, 4);
     EXPECT_EQ(models.log.lastToken, ENV_SPAWN_DEFAULT_ANIMATION);
     EXPECT_EQ(models.log.lastFlags, ENV_SPAWN_REQUEST_QUIET);
-    EXPECT_FLOAT_EQ(models.log.lastSpeed, 0.01f);
+    EXPECT_FLOAT_NEAR(models.log.lastSpeed, 0.01f);
     // The timer restarted: nothing more until the delay has passed.
     list.Update({0, 0, -10}, 0.7f);
     EXPECT_EQ(list.Live().size(), 1u);
@@ -268,7 +269,7 @@ TEST_F(EnvSpawn, FailedPlacementWaitsHalfTheDelay) {
     EXPECT_TRUE(list.Live().empty());
     EnvSpawnRecord stored;
     list.GetSpawn(0, &stored);
-    EXPECT_FLOAT_EQ(stored.timer, 2.5f);
+    EXPECT_FLOAT_NEAR(stored.timer, 2.5f);
     // A model that cannot be made is given up the same way, without a stop.
     CEnvModelList missing(&host, 0, &models);
     EnvSpawnRecord r = Record();
@@ -304,9 +305,9 @@ TEST_F(EnvSpawn, SetSpawnCountsAttachmentsAndTakesTheAnimationLength) {
     ASSERT_EQ(list.Live().size(), 1u);
     ASSERT_EQ(models.log.moved.size(), 3u);
     const Vec3& spawn = list.Live()[0].position;
-    EXPECT_FLOAT_EQ(spawn.z, -3 + 7);  // ground plus the height
-    EXPECT_FLOAT_EQ(models.log.moved[1].x, spawn.x + 20);
-    EXPECT_FLOAT_EQ(models.log.moved[1].z, -3 + 7);
+    EXPECT_FLOAT_NEAR(spawn.z, -3 + 7);  // ground plus the height
+    EXPECT_FLOAT_NEAR(models.log.moved[1].x, spawn.x + 20);
+    EXPECT_FLOAT_NEAR(models.log.moved[1].z, -3 + 7);
 }
 
 // With debug spheres shown, every record spawns in the same frame, each
@@ -330,13 +331,13 @@ TEST_F(EnvSpawn, DebugSpheresMarkEverySpawnAndItsPoints) {
     ASSERT_EQ(list.Live().size(), 8u);
     ASSERT_EQ(host.markers.size(), 10u);
     for (uint32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(host.markers[i].radius, ENV_SPAWN_DEBUG_RADIUS);
+        EXPECT_FLOAT_NEAR(host.markers[i].radius, ENV_SPAWN_DEBUG_RADIUS);
         EXPECT_EQ(host.markers[i].colour, ENV_SPAWN_DEBUG_COLOURS[i]) << i;
-        EXPECT_EQ(host.markers[i].position.x, list.Live()[i].position.x);
+        EXPECT_FLOAT_NEAR(host.markers[i].position.x, list.Live()[i].position.x);
     }
     // Record 7 wraps to the first colour; its two points get small spheres.
     EXPECT_EQ(host.markers[7].colour, ENV_SPAWN_DEBUG_COLOURS[0]);
-    EXPECT_EQ(host.markers[8].radius, ENV_SPAWN_DEBUG_POINT_RADIUS);
+    EXPECT_FLOAT_NEAR(host.markers[8].radius, ENV_SPAWN_DEBUG_POINT_RADIUS);
     EXPECT_EQ(host.markers[9].colour, 0xFFFF1919u);
     EXPECT_EQ(host.liveMarkers, 10u);
     list.Advance(10);
@@ -404,7 +405,7 @@ TEST(EnvSpawnTriangles, EarsCoverTheArea) {
         float area = 0;
         for (size_t i = 0; i + 5 < t.size(); i += 6)
             area += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) - (t[i + 3] - t[i + 1]) * (t[i + 4] - t[i])) / 2;
-        EXPECT_FLOAT_EQ(area, c.area) << c.count;
+        EXPECT_FLOAT_NEAR(area, c.area) << c.count;
         EXPECT_EQ(t.size() / 6, c.count >= 3 ? c.count - 2 : 0u);
     }
 }

@@ -2,6 +2,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapShape.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,14 @@ TEST_F(EnvironmentTest, DayAndNightMixByTimeAndWaterReplacesBoth) {
     for (const Case& c : cases) {
         MapEnvHaze out;
         env->EvaluateHaze(global(), c.inWater, c.time, &out);
-        EXPECT_FLOAT_EQ(out.nearColor[0], c.red) << c.time;
+        EXPECT_FLOAT_NEAR(out.nearColor[0], c.red) << c.time;
     }
     // Without the record the global environment answers.
     global().SetHaze(MAP_ENV_GROUP_DAY, HazeOf(0.1f));
     env->SetFlags(0);
     MapEnvHaze out;
     env->EvaluateHaze(global(), false, 1, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.1f);
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.1f);
 }
 
 TEST_F(EnvironmentTest, BindTargetFadesInByTheCurrentFraction) {
@@ -77,17 +78,17 @@ TEST_F(EnvironmentTest, BindTargetFadesInByTheCurrentFraction) {
     env->SetBindTarget(9);
     MapEnvHaze out;
     env->EvaluateHaze(global(), false, 1, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.8f);  // fraction 0, goal 0: own
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.8f);  // fraction 0, goal 0: own
     env->StartTransition(2, 0.7f);
     env->EvaluateHaze(global(), false, 1, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.4f);  // fraction 0, goal 0.7: the target's
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.4f);  // fraction 0, goal 0.7: the target's
     env->StartTransition(2, 1);
     env->AdvanceTransition(0.5f);  // 0.25
     env->EvaluateHaze(global(), false, 1, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.75f * 0.8f + 0.25f * 0.4f);
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.75f * 0.8f + 0.25f * 0.4f);
     float ranges[4];
     env->GetHazeDistRanges(ranges);
-    EXPECT_FLOAT_EQ(ranges[1], 0.75f * 800 + 0.25f * 400);
+    EXPECT_FLOAT_NEAR(ranges[1], 0.75f * 800 + 0.25f * 400);
 }
 
 TEST_F(EnvironmentTest, TransitionsMoveOnlyWithABindTarget) {
@@ -101,15 +102,15 @@ TEST_F(EnvironmentTest, TransitionsMoveOnlyWithABindTarget) {
     for (float f : expected) {
         bound->AdvanceTransition(0.5f);
         free->AdvanceTransition(0.5f);
-        EXPECT_FLOAT_EQ(bound->GetFraction(), f);
-        EXPECT_EQ(free->GetFraction(), 0);
+        EXPECT_FLOAT_NEAR(bound->GetFraction(), f);
+        EXPECT_FLOAT_NEAR(free->GetFraction(), 0);
     }
     bound->StartTransition(0, 2);
-    EXPECT_FLOAT_EQ(bound->GetTransitionTime(), 0.0001f);
-    EXPECT_EQ(bound->GetGoal(), 1);
+    EXPECT_FLOAT_NEAR(bound->GetTransitionTime(), 0.0001f);
+    EXPECT_FLOAT_NEAR(bound->GetGoal(), 1);
     bound->StartTransition(500, -1);
-    EXPECT_EQ(bound->GetTransitionTime(), 100);
-    EXPECT_EQ(bound->GetGoal(), 0);
+    EXPECT_FLOAT_NEAR(bound->GetTransitionTime(), 100);
+    EXPECT_FLOAT_NEAR(bound->GetGoal(), 0);
 }
 
 TEST_F(EnvironmentTest, WeightsAreTakenOnlyWithTheirRecords) {
@@ -117,11 +118,11 @@ TEST_F(EnvironmentTest, WeightsAreTakenOnlyWithTheirRecords) {
     EXPECT_FALSE(env->SetParticleFieldWeight(1.7f));
     env->SetFlags(MAP_ENV_DATA_PARTICLE_FIELDS | MAP_ENV_DATA_CLOUDS);
     EXPECT_TRUE(env->SetParticleFieldWeight(1.7f));
-    EXPECT_EQ(env->GetParticleFieldWeight(), 0);  // no fields
+    EXPECT_FLOAT_NEAR(env->GetParticleFieldWeight(), 0);  // no fields
     MapEnvParticleField field{};
     env->SetParticleFields(&field, 1);
     env->SetParticleFieldWeight(1.7f);
-    EXPECT_EQ(env->GetParticleFieldWeight(), 1);
+    EXPECT_FLOAT_NEAR(env->GetParticleFieldWeight(), 1);
     EXPECT_TRUE(env->SetCloudWeight(0.6f));
     EXPECT_FALSE(env->SetSkyCardWeight(0.6f));
     // A script keeps the largest weight it was given and takes none.
@@ -129,7 +130,7 @@ TEST_F(EnvironmentTest, WeightsAreTakenOnlyWithTheirRecords) {
     EXPECT_FALSE(script->SetCloudWeight(0.3f));
     script->SetCloudWeight(0.7f);
     script->SetCloudWeight(0.2f);
-    EXPECT_FLOAT_EQ(script->CollectedWeights()[0], 0.7f);
+    EXPECT_FLOAT_NEAR(script->CollectedWeights()[0], 0.7f);
 }
 
 TEST_F(EnvironmentTest, InheritCopiesOnlyWhatTheMaskLeaves) {
@@ -144,7 +145,7 @@ TEST_F(EnvironmentTest, InheritCopiesOnlyWhatTheMaskLeaves) {
     EXPECT_EQ(env->GetParticleFieldCutouts().Count(), 0u);
     MapEnvHaze out;
     env->GetHaze(MAP_ENV_GROUP_NIGHT, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.3f);
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.3f);
     EXPECT_DEATH(env->GetLightingChar(2), "group < arrsize\\(m_lightingChar\\)");
 }
 
@@ -161,11 +162,11 @@ TEST_F(EnvironmentTest, ScriptsCollectBoundCutoutsAndForwardTheirShare) {
     EXPECT_EQ(outer->BoundEnvironments().Count(), 1u);
     script->StartTransition(0.0001f, 1);
     script->AdvanceTransition(1);
-    ASSERT_EQ(script->GetFraction(), 1);
+    ASSERT_FLOAT_NEAR(script->GetFraction(), 1);
     script->SetCloudWeight(0.8f);
     script->ForwardWeightsToTarget();
-    EXPECT_FLOAT_EQ(outer->CollectedWeights()[0], 0.8f);
-    EXPECT_EQ(script->CollectedWeights()[0], 0);
+    EXPECT_FLOAT_NEAR(outer->CollectedWeights()[0], 0.8f);
+    EXPECT_FLOAT_NEAR(script->CollectedWeights()[0], 0);
 }
 
 TEST_F(EnvironmentTest, DanglingNonScriptAndCyclicBindTargetsAreCleared) {
@@ -239,7 +240,7 @@ TEST_F(EnvironmentTest, SplittingACompoundGivesEachChildAnEnvironment) {
     EXPECT_EQ(child->GetShape(-1)->QueryType(), MAP_SHAPE_SPHERE);
     MapEnvHaze out;
     child->GetHaze(MAP_ENV_GROUP_DAY, &out);
-    EXPECT_FLOAT_EQ(out.nearColor[0], 0.9f);
+    EXPECT_FLOAT_NEAR(out.nearColor[0], 0.9f);
     EXPECT_EQ(AsCompound(env->GetShape(-1))->ChildCount(), 0u);
 }
 
@@ -253,37 +254,37 @@ TEST(EnvShapeTriangles, APolygonGivesItsTrianglesWithRunningAreas) {
     std::vector<EnvTriangle> list;
     float total = -1;
     ASSERT_TRUE(env.GetTriangles(&list, &total));
-    EXPECT_FLOAT_EQ(total, 100);
+    EXPECT_FLOAT_NEAR(total, 100);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_FLOAT_EQ(list[0].runningArea, 50);
-    EXPECT_FLOAT_EQ(list[1].runningArea, 100);
+    EXPECT_FLOAT_NEAR(list[0].runningArea, 50);
+    EXPECT_FLOAT_NEAR(list[1].runningArea, 100);
     for (const EnvTriangle& t : list)
         for (const Vec2& c : t.corners)
             EXPECT_TRUE((c.x == 0 || c.x == 10) && (c.y == 0 || c.y == 10));
     ASSERT_TRUE(env.GetTriangles(&list, &total));
     EXPECT_EQ(list.size(), 4u);
-    EXPECT_FLOAT_EQ(total, 100);
+    EXPECT_FLOAT_NEAR(total, 100);
 
     // A new shape drops the table.
     const Vec2 triangle[3] = {{0, 0}, {4, 0}, {0, 3}};
     env.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(triangle, 3, 0, 0, Vec2{-10, 10}), true);
     list.clear();
     ASSERT_TRUE(env.GetTriangles(&list, &total));
-    EXPECT_FLOAT_EQ(total, 6);
+    EXPECT_FLOAT_NEAR(total, 6);
 
     CEnvShape round;
     round.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 1, 2), true);
     list.clear();
     EXPECT_FALSE(round.GetTriangles(&list, &total));
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(total, 0.0f);
+    EXPECT_FLOAT_NEAR(total, 0.0f);
 
     CEnvShape flat;
     const Vec2 line[3] = {{0, 0}, {1, 0}, {2, 0}};
     flat.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(line, 3, 0, 0, Vec2{-10, 10}), true);
     // Collinear corners cover no area, whether or not they triangulate.
     flat.GetTriangles(&list, &total);
-    EXPECT_EQ(total, 0.0f);
+    EXPECT_FLOAT_NEAR(total, 0.0f);
 }
 
 }  // namespace

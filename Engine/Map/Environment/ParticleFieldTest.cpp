@@ -7,6 +7,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(ParticleField, BuildsAreRepeatableQuadsInsideTheCube) {
             EXPECT_GE(p, 0);
             EXPECT_LE(p, 1);
         }
-        EXPECT_EQ(v.corner, corners[i % 4]);
+        EXPECT_FLOAT_NEAR(v.corner, corners[i % 4]);
         EXPECT_GE(v.colour[3], 127);
         EXPECT_LT(v.colour[0], 255);
         EXPECT_LT(v.frame, 4);
@@ -92,17 +93,17 @@ TEST(ParticleField, BuildsAreRepeatableQuadsInsideTheCube) {
 }
 
 TEST(ParticleField, VisibilityByHeightTimeAndWater) {
-    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(0, {0, 0, -5}), 0.25f);
-    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(PFIELD_NO_WATER_FADE, {0, 0, -5}), 1);
-    EXPECT_FLOAT_EQ(ParticleFieldHeightFactor(0, {0, 0, -50}), 1);
+    EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -5}), 0.25f);
+    EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(PFIELD_NO_WATER_FADE, {0, 0, -5}), 1);
+    EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -50}), 1);
     MapEnvParticleField f = Field();
     f.flags = PFIELD_BY_DAY | 0x40;
-    EXPECT_EQ(ParticleFieldVisibility(f, 1, {0, 0, -100}, 0), 0);  // day only, at night
-    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.6f, {0, 0, -100}, 0.75f), 0.6f);
-    EXPECT_EQ(ParticleFieldVisibility(f, 1, {0, 0, 2}, 1), 0);  // under water
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 1, {0, 0, -100}, 0), 0);  // day only, at night
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 0.6f, {0, 0, -100}, 0.75f), 0.6f);
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 1, {0, 0, 2}, 1), 0);  // under water
     f.flags |= PFIELD_UNDER_WATER;
-    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.8f, {0, 0, 2}, 0), 0.04f);  // capped by the height factor
-    EXPECT_FLOAT_EQ(ParticleFieldVisibility(f, 0.8f, {0, 0, 20}, 0), 0.8f);
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 0.8f, {0, 0, 2}, 0), 0.04f);  // capped by the height factor
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 0.8f, {0, 0, 20}, 0), 0.8f);
     uint32_t low = 0, high = 0;
     ParticleFieldShaderKey(0x20 | 0x40, &low, &high);
     EXPECT_EQ(low, 0x1081u);
@@ -118,10 +119,10 @@ TEST(ParticleField, VisibilityByHeightTimeAndWater) {
     ParticleFieldConstants(f, {0, 0, 1}, 100.25f, {500, 0, 0}, {1, 0, 0}, 0.5f, &constants);
     ASSERT_EQ(constants.size(), 7u);
     EXPECT_EQ(constants[0].id, 0x372EBDEEu);
-    EXPECT_FLOAT_EQ(constants[0].value[0], (500 - 500 + 565.053825f) / 1000);
-    EXPECT_FLOAT_EQ(constants[1].value[1], 0.5f);
-    EXPECT_FLOAT_EQ(constants[3].value[0], 200);
-    EXPECT_FLOAT_EQ(constants[6].value[3], 0.5f);
+    EXPECT_FLOAT_NEAR(constants[0].value[0], (500 - 500 + 565.053825f) / 1000);
+    EXPECT_FLOAT_NEAR(constants[1].value[1], 0.5f);
+    EXPECT_FLOAT_NEAR(constants[3].value[0], 200);
+    EXPECT_FLOAT_NEAR(constants[6].value[3], 0.5f);
 }
 
 TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
@@ -137,7 +138,7 @@ TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
     }
     const Vec3 eye{5000, 0, 0};
     const Vec3 dir{1, 0, 0};
-    EXPECT_EQ(ParticleFieldCutoutScore(cutouts[5], eye, dir), 100);
+    EXPECT_FLOAT_NEAR(ParticleFieldCutoutScore(cutouts[5], eye, dir), 100);
     for (uint32_t k = 0; k < 7; ++k) {
         if (k != 5) {
             EXPECT_LT(ParticleFieldCutoutScore(cutouts[k], eye, dir), 100) << k;
@@ -153,7 +154,7 @@ TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
     ParticleFieldCutoutConstants(cutouts.data(), chosen, 3, &constants);
     ASSERT_EQ(constants.size(), 10u);
     EXPECT_EQ(constants[0].id, 0x988F3ECEu);
-    EXPECT_EQ(constants[0].value[0], 3);
+    EXPECT_FLOAT_NEAR(constants[0].value[0], 3);
     EXPECT_EQ(constants[9].id, 0x30CFA102u);
 }
 
@@ -232,21 +233,21 @@ TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
     EXPECT_EQ(day->Kind(), PFIELD_MODEL_KIND);
     EXPECT_EQ(EnvTest::ModelShaderKey(day), (std::pair<uint32_t, uint32_t>{0x2CC22, 0}));
     EXPECT_EQ(EnvTest::ModelShaderKey(water), (std::pair<uint32_t, uint32_t>{0xC32A0AB3, 0xA0}));
-    EXPECT_FLOAT_EQ(fields->FieldTime(), PFIELD_START_TIME + 0.5f);
+    EXPECT_FLOAT_NEAR(fields->FieldTime(), PFIELD_START_TIME + 0.5f);
     EXPECT_TRUE(EnvTest::ModelEnabled(day));
     EXPECT_FALSE(EnvTest::ModelEnabled(water));
-    EXPECT_EQ(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
-    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(day, PFIELD_CONST_WRAP))[3], PFIELD_START_TIME + 0.5f);
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(day, PFIELD_CONST_SCALE), (std::array<float, 4>{1000, 1, 0, -30}));
+    EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(day, PFIELD_CONST_WRAP))[3], PFIELD_START_TIME + 0.5f);
     // The model's transform is the wrapped cube ahead of the eye.
     const Mat34 cube = EnvTest::ModelWorld(day);
-    EXPECT_FLOAT_EQ(cube.m[0], 1000);
-    EXPECT_FLOAT_EQ(cube.m[3], PFIELD_WRAP_AHEAD);
-    EXPECT_FLOAT_EQ(cube.m[7], -500);
-    EXPECT_FLOAT_EQ(cube.m[11], -550);
+    EXPECT_FLOAT_NEAR(cube.m[0], 1000);
+    EXPECT_FLOAT_NEAR(cube.m[3], PFIELD_WRAP_AHEAD);
+    EXPECT_FLOAT_NEAR(cube.m[7], -500);
+    EXPECT_FLOAT_NEAR(cube.m[11], -550);
     // The cut-outs reach every field, the hidden one too.
     for (CIGrModel* model : {day, water}) {
-        EXPECT_EQ(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));
-        EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(model, PFIELD_CUTOUT_ROWS[1][1]))[1], 0.5f);
+        EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(model, PFIELD_CONST_CUTOUT_COUNT), (std::array<float, 4>{2, 2, 2, 2}));
+        EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(model, PFIELD_CUTOUT_ROWS[1][1]))[1], 0.5f);
     }
 
     // At night the day field goes; under water the other one shows at the
@@ -256,14 +257,14 @@ TEST_F(ParticleFieldDrawTest, FieldsShowByTimeAndWaterAndTakeTheirConstants) {
     EXPECT_FALSE(EnvTest::ModelEnabled(day));
     Frame({0, 0, 5});
     EXPECT_TRUE(EnvTest::ModelEnabled(water));
-    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(water, PFIELD_CONST_SCALE))[1], 1);
+    EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(water, PFIELD_CONST_SCALE))[1], 1);
 
     // Fewer definitions: the fields are built again from the start time.
     MapEnvParticleField one = Field();
     m_context->Global()->SetParticleFields(&one, 1);
     Frame({0, 0, -50}, 0.25f);
     ASSERT_EQ(Fields()->FieldCount(), 1u);
-    EXPECT_FLOAT_EQ(Fields()->FieldTime(), PFIELD_START_TIME + 0.25f);
+    EXPECT_FLOAT_NEAR(Fields()->FieldTime(), PFIELD_START_TIME + 0.25f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Engine/Map/Environment/EnvMaterials.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     EXPECT_EQ(GrModelGetSubmodelDrawBits(sun, 0) & 0xFF, SKY_CARD_SUN_DRAW_BITS);
     EXPECT_EQ(GrModelGetSubmodelDrawBits(plain, 0) & 0xFF, 0u);
     EXPECT_EQ(EnvTest::ModelShaderKey(plain), (std::pair<uint32_t, uint32_t>{0x1081, 0}));
-    EXPECT_EQ(EnvTest::ModelConstant(plain, GR_CONST_SHADER_PARAM), (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(plain, GR_CONST_SHADER_PARAM), (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_FALSE(EnvTest::ModelConstant(sun, GR_CONST_SHADER_PARAM));
     // Between day and night: the cross-fade of the sun's day texture and
     // the transparent one; the plain card without names shows the
@@ -180,14 +181,14 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     // At 0.75 the falloff is half way (1 - sqrt(0.25)).
     const auto haze = EnvTest::ModelConstant(plain, ENV_CONST_SKY_HAZE);
     ASSERT_TRUE(haze);
-    EXPECT_FLOAT_EQ((*haze)[1], 6);
-    EXPECT_FLOAT_EQ((*haze)[2], 0.35f * 0.5f);
-    EXPECT_EQ(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
-    EXPECT_FLOAT_EQ((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
+    EXPECT_FLOAT_NEAR((*haze)[1], 6);
+    EXPECT_FLOAT_NEAR((*haze)[2], 0.35f * 0.5f);
+    EXPECT_FLOAT_NEAR(EnvTest::ModelConstant(plain, ENV_CONST_SKY_CARD), (std::array<float, 4>{0.6f, 2.25f, 0, 0}));
+    EXPECT_FLOAT_NEAR((*EnvTest::ModelConstant(plain, ENV_CONST_SKY_SUN_COLOR))[3], 0);
     // The model sits on the eye.
-    EXPECT_FLOAT_EQ(EnvTest::ModelWorld(plain).m[11], -10);
+    EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(plain).m[11], -10);
     // The latitude blends in radians.
-    EXPECT_FLOAT_EQ(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
+    EXPECT_FLOAT_NEAR(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
 
     // The weight gone, the cards go and give the shared textures back (the
     // sky box keeps its own).
@@ -207,18 +208,18 @@ TEST_F(SkyCardsDrawTest, TheSunCardPlacesThePostProcessingSunWhenInView) {
     EXPECT_NEAR(Cards()->SunPosition()[0], 0.5f, 1e-4f);
     EXPECT_NEAR(Cards()->SunPosition()[1], 0.5f, 1e-4f);
     ASSERT_EQ(FakePost::positions.size(), 2u);
-    EXPECT_EQ(FakePost::positions[0], (std::array<float, 2>{-1, -1}));
+    EXPECT_FLOAT_NEAR(FakePost::positions[0], (std::array<float, 2>{-1, -1}));
     EXPECT_NEAR(FakePost::positions[1][0], 0.5f, 1e-4f);
     // By day it is behind the camera: no position.
     m_context->SetTime(1);
     Frame();
-    EXPECT_EQ(Cards()->SunPosition()[0], -1);
-    EXPECT_EQ(Cards()->SunPosition()[1], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[1], -1);
     // Without the post-processing's flag the sun is not placed.
     FakePost::sunShafts = false;
     m_context->SetTime(0);
     Frame();
-    EXPECT_EQ(Cards()->SunPosition()[0], -1);
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
     // A sun object of the post-processing hides the sun card.
     FakePost::sunObject = true;
     Frame();

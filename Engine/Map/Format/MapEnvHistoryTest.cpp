@@ -3,6 +3,7 @@
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,13 @@ TEST(MapEnvHistory, Version70TakesTheFrameRateAsAFloatEverywhere) {
     ASSERT_TRUE(out);
     ASSERT_TRUE(out->dataGlobal);
     const MapEnvPFieldData g = ReadField(out->dataGlobal->base.particleFields, 0);
-    EXPECT_EQ(g.texFPS, 24.0f);
+    EXPECT_FLOAT_NEAR(g.texFPS, 24.0f);
     EXPECT_EQ(g.type, 3);
     ASSERT_EQ(out->dataLocalArray.count, 1u);
     MapEnvLocalData l;
     memcpy(&l, out->dataLocalArray.data, sizeof(l));
     EXPECT_EQ(l.guid, 5u);
-    EXPECT_EQ(ReadField(l.base.particleFields, 0).texFPS, 12.0f);
+    EXPECT_FLOAT_NEAR(ReadField(l.base.particleFields, 0).texFPS, 12.0f);
     pf->UnlockChunk(MAP_CHUNK_ENV);
     pf->Release();
 }

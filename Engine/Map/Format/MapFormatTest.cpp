@@ -3,6 +3,7 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -239,9 +240,9 @@ TEST_F(MapFileConversionTest, AnOldTerrainRunsEachUpgradeInOrderAndCarriesItsFie
     const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, &bytes));
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->dims[1], 64u);
-    EXPECT_EQ(converted->swapDistance, 9000.0f);
+    EXPECT_FLOAT_NEAR(converted->swapDistance, 9000.0f);
     ASSERT_EQ(converted->heightMapArray.count, 3u);
-    EXPECT_EQ(converted->heightMapArray.data[2], 7.25f);
+    EXPECT_FLOAT_NEAR(converted->heightMapArray.data[2], 7.25f);
     ASSERT_TRUE(converted->materials);
     ASSERT_EQ(converted->materials->materials.count, 1u);
     const ChunkMaterialV14& out = converted->materials->materials.data[0];

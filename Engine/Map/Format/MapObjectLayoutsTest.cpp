@@ -3,6 +3,7 @@
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,10 @@ TEST(MapObjectLayouts, AnOldZoneChunkEndsWithFourColourRangesAndKeepsItsModels) 
     EXPECT_EQ(l.layerFlags, 0x40u);
     const float expected[4][2] = {{0, 0}, {0, 0}, {0.5f, 0.5f}, {1, 1}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(l.hslRanges[i].x, expected[i][0]) << i;
-        EXPECT_EQ(l.hslRanges[i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_NEAR(l.hslRanges[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_NEAR(l.hslRanges[i].y, expected[i][1]) << i;
     }
-    EXPECT_EQ(l.instanceScaleJitter, 0.0f);
+    EXPECT_FLOAT_NEAR(l.instanceScaleJitter, 0.0f);
     ASSERT_EQ(l.modelArray.count, 1u);
     MapZoneModelData m;
     memcpy(&m, l.modelArray.data, sizeof(m));

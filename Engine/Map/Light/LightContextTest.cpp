@@ -2,6 +2,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Light/LightTestSupport.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,12 @@ TEST_F(LightContextTest, TimeOfDayBlendsTheDayAndNightGroups) {
     const Case cases[] = {{1, 1.0f, 3 + 1, 10, 100}, {0, 0.2f, 1 + 1, 30, 300}, {0.5f, 0.6f, 2 + 1, 20, 200}};
     for (const Case& c : cases) {
         Frame(c.time);
-        EXPECT_FLOAT_EQ(gr->color.x, c.red) << c.time;
-        EXPECT_FLOAT_EQ(gr->intensity, c.intensity) << c.time;
-        EXPECT_FLOAT_EQ(gr->nearDistance, c.nearDistance) << c.time;
-        EXPECT_FLOAT_EQ(gr->farDistance, c.farDistance) << c.time;
+        EXPECT_FLOAT_NEAR(gr->color.x, c.red) << c.time;
+        EXPECT_FLOAT_NEAR(gr->intensity, c.intensity) << c.time;
+        EXPECT_FLOAT_NEAR(gr->nearDistance, c.nearDistance) << c.time;
+        EXPECT_FLOAT_NEAR(gr->farDistance, c.farDistance) << c.time;
         // The night record's position is not used.
-        EXPECT_FLOAT_EQ(gr->position.x, 0) << c.time;
+        EXPECT_FLOAT_NEAR(gr->position.x, 0) << c.time;
     }
 }
 
@@ -193,17 +194,17 @@ TEST_F(LightContextTest, ExportWritesTheFileFlagsAndAMinimumFarDistance) {
     EXPECT_EQ(graphics.points[0]->flags, (0xDu >> 1) & 7);
     MapLightData out{};
     ASSERT_TRUE(point->ExportGroup(&out, 0));
-    EXPECT_FLOAT_EQ(out.farDistance, 22);
+    EXPECT_FLOAT_NEAR(out.farDistance, 22);
     EXPECT_EQ(out.flags, 0x1u | 0x10u | 0x20u | 0x4u);
     ASSERT_TRUE(point->ExportGroup(&out, 1));
-    EXPECT_FLOAT_EQ(out.farDistance, 40);
+    EXPECT_FLOAT_NEAR(out.farDistance, 40);
     MapSpotLightData spotOut{};
     EXPECT_FALSE(point->ExportSpotGroup(&spotOut, 0));
     CBaseLight* spotLight = context->FindLight(2);
     ASSERT_TRUE(spotLight->ExportSpotGroup(&spotOut, 0));
-    EXPECT_FLOAT_EQ(spotOut.light.farDistance, 15);
+    EXPECT_FLOAT_NEAR(spotOut.light.farDistance, 15);
     EXPECT_EQ(spotOut.light.flags, 0x10u | 0x8u);
-    EXPECT_FLOAT_EQ(spotOut.direction.y, 1);
+    EXPECT_FLOAT_NEAR(spotOut.direction.y, 1);
 }
 
 TEST_F(LightContextTest, ASpotLightTakesTheNightTextureBeforeNoonOfItsTime) {
@@ -215,7 +216,7 @@ TEST_F(LightContextTest, ASpotLightTakesTheNightTextureBeforeNoonOfItsTime) {
     ASSERT_TRUE(Load(b));
     FakeSpot* gr = graphics.spots[0];
     // A direction that is not a unit vector becomes (1, 0, 0) at load.
-    EXPECT_FLOAT_EQ(gr->direction.x, 1);
+    EXPECT_FLOAT_NEAR(gr->direction.x, 1);
     EXPECT_EQ(gr->texture, "day.dds");
     Frame(0.25f);
     EXPECT_EQ(gr->texture, "night.dds");
@@ -240,7 +241,7 @@ TEST_F(LightContextTest, RestoreDefaultsBringsBackTheLoadedValues) {
     light->GetGroup(&g0, 0);
     light->GetGroup(&g1, 1);
     EXPECT_EQ(g0.color[2], 200);
-    EXPECT_FLOAT_EQ(g1.intensity, 1);
+    EXPECT_FLOAT_NEAR(g1.intensity, 1);
 }
 
 //----------------------------------------------------------------------------
@@ -279,7 +280,7 @@ TEST_F(LightContextTest, AnIdWithoutALightDoesNotStopTheLightsAfterIt) {
         p->intensity = 0;
     Frame(1);
     for (FakePoint* p : graphics.points)
-        EXPECT_FLOAT_EQ(p->intensity, 2);
+        EXPECT_FLOAT_NEAR(p->intensity, 2);
 }
 
 TEST_F(LightContextTest, GroupsWithoutTwoRecordsOrOneCurveAreLeftOut) {
@@ -302,7 +303,7 @@ TEST_F(LightContextTest, AMapWithoutLightsOnlyAdvancesTheClock) {
     EXPECT_EQ(context->GetNextLight(nullptr), nullptr);
     Frame(1, {0, 0, 0}, 0.25f);
     Frame(1, {0, 0, 0}, 0.25f);
-    EXPECT_FLOAT_EQ(LightClockGet(), 0.5f);
+    EXPECT_FLOAT_NEAR(LightClockGet(), 0.5f);
     EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -348,7 +349,7 @@ TEST_F(LightContextTest, EditedLightsGetBroadIdsAndReleasedOnesAreReusedNewestFi
     EXPECT_EQ(e->GetBroadId(), 1);
     const FakePoint* gr = static_cast<const FakePoint*>(static_cast<CPointLight*>(d)->GetGrLight());
     Frame(1, {50000, 0, 0});
-    EXPECT_FLOAT_EQ(gr->position.x, 50000);
+    EXPECT_FLOAT_NEAR(gr->position.x, 50000);
 }
 
 TEST_F(LightContextTest, ALinkedGroupEditChangesBothGroups) {
@@ -360,14 +361,14 @@ TEST_F(LightContextTest, ALinkedGroupEditChangesBothGroups) {
     MapLightGroupRecord day;
     light->GetGroup(&day, 0);
     EXPECT_EQ(day.type, MAP_LIGHT_SPOT);
-    EXPECT_FLOAT_EQ(day.intensity, 4);
-    EXPECT_FLOAT_EQ(day.position.z, 3);
+    EXPECT_FLOAT_NEAR(day.intensity, 4);
+    EXPECT_FLOAT_NEAR(day.position.z, 3);
     light->SetSpotGroup({{0, 0, 1}, 0.2f, 0.7f, u"cone.dds"}, 0);
     EXPECT_EQ(graphics.spots[0]->texture, "cone.dds");
-    EXPECT_FLOAT_EQ(graphics.spots[0]->outer, 0.7f);
+    EXPECT_FLOAT_NEAR(graphics.spots[0]->outer, 0.7f);
     MapLightSpotRecord night;
     light->GetSpotGroup(&night, 1);
-    EXPECT_FLOAT_EQ(night.innerAngle, 0.2f);
+    EXPECT_FLOAT_NEAR(night.innerAngle, 0.2f);
 }
 
 //----------------------------------------------------------------------------
@@ -429,17 +430,17 @@ TEST_F(LightContextTest, APortalBuildsItsGeometryAtActivationAndHasWidenedBounds
     ASSERT_TRUE(Load(b));
     CBaseLight* portal = context->FindLight(5);
     const RectF r = portal->GetBounds2D();
-    EXPECT_FLOAT_EQ(r.x0, 4);
-    EXPECT_FLOAT_EQ(r.x1, 14);
-    EXPECT_FLOAT_EQ(r.y1, 20);
+    EXPECT_FLOAT_NEAR(r.x0, 4);
+    EXPECT_FLOAT_NEAR(r.x1, 14);
+    EXPECT_FLOAT_NEAR(r.y1, 20);
     EXPECT_TRUE(graphics.portals.empty());
     Frame(1);
     ASSERT_EQ(graphics.portals.size(), 1u);
     FakePortal* gr = graphics.portals[0];
     EXPECT_EQ(gr->geosets, 1u);
     EXPECT_EQ(graphics.lastIndices.size(), 6u);
-    EXPECT_FLOAT_EQ(gr->fade[0], 1);
-    EXPECT_FLOAT_EQ(gr->params[0], 4);  // darken first
+    EXPECT_FLOAT_NEAR(gr->fade[0], 1);
+    EXPECT_FLOAT_NEAR(gr->params[0], 4);  // darken first
     EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1}));
     Frame(1, {1e6f, 0, 0});
     EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1, 0}));
@@ -465,10 +466,10 @@ TEST_F(LightContextTest, VolumeLightsBlendTheirIntensityAndFillMissingImagesWith
     EXPECT_EQ(gr->textures[1], "sh.dds");
     EXPECT_EQ(gr->textures[2], "white");
     EXPECT_EQ(gr->textures[3], "white");
-    EXPECT_FLOAT_EQ(gr->mins.z, -50);
-    EXPECT_FLOAT_EQ(gr->intensity, 2);
+    EXPECT_FLOAT_NEAR(gr->mins.z, -50);
+    EXPECT_FLOAT_NEAR(gr->intensity, 2);
     Frame(0);
-    EXPECT_FLOAT_EQ(gr->intensity, 0.5f);
+    EXPECT_FLOAT_NEAR(gr->intensity, 0.5f);
     // Leaving releases the textures; coming back makes them again, the
     // embedded one included.
     Frame(0, {1e6f, 0, 0});
@@ -558,15 +559,15 @@ TEST_F(LightContextTest, AnOversizedVolumeEditIsClampedOnItsAxisAroundItsCentre)
     CBaseLight* light = context->FindLight(1);
     MapLightVolumeRecord v;
     light->GetVolume(&v);
-    EXPECT_FLOAT_EQ(v.maxs.x, 6000);
+    EXPECT_FLOAT_NEAR(v.maxs.x, 6000);
     EXPECT_TRUE(log.Errors().empty());
     light->SetVolume({{1000, -5000, 0}, {3000, 5000, 100}, {}, {1, 1}});
     light->GetVolume(&v);
-    EXPECT_FLOAT_EQ(v.mins.x, 1000);
-    EXPECT_FLOAT_EQ(v.maxs.x, 3000);
-    EXPECT_FLOAT_EQ(v.mins.y, -4608);
-    EXPECT_FLOAT_EQ(v.maxs.y, 4608);
-    EXPECT_FLOAT_EQ(v.maxs.z, 100);
+    EXPECT_FLOAT_NEAR(v.mins.x, 1000);
+    EXPECT_FLOAT_NEAR(v.maxs.x, 3000);
+    EXPECT_FLOAT_NEAR(v.mins.y, -4608);
+    EXPECT_FLOAT_NEAR(v.maxs.y, 4608);
+    EXPECT_FLOAT_NEAR(v.maxs.z, 100);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("Light Volume too large, extents size clamped. Was x=1000.000000, y=5000.000000"),
               std::string::npos);
@@ -587,7 +588,7 @@ TEST_F(LightContextTest, TheModuleCopiesTheLightChunkUnchanged) {
     context = std::make_unique<CLightContext>();
     EXPECT_TRUE(context->Load(target));
     EXPECT_EQ(context->GetLightCount(), 2u);
-    EXPECT_FLOAT_EQ(context->FindLight(1)->GetCenter().z, 7);
+    EXPECT_FLOAT_NEAR(context->FindLight(1)->GetCenter().z, 7);
     source->Release();
     target->Release();
 }

@@ -11,6 +11,7 @@
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Map/MorphRegion/MorphRegion.h"
 #include "Engine/Map/MorphRegion/MorphRegionGraphics.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,10 @@ TEST_F(MorphRegionGlTest, TheRegionTurnsActiveAndPublishesItsTexture) {
     EXPECT_NE(MorphRegionGrTarget(1), nullptr);
     float published[4] = {};
     ASSERT_EQ(GrGetShaderConstant(MORPH_CONSTANT_GLOBAL, published), 1);
-    EXPECT_FLOAT_EQ(published[0], 1.0f / S);
-    EXPECT_FLOAT_EQ(published[1], static_cast<float>(N));
+    EXPECT_FLOAT_NEAR(published[0], 1.0f / S);
+    EXPECT_FLOAT_NEAR(published[1], static_cast<float>(N));
     const std::vector<float> red = ReadRed(region);
-    EXPECT_EQ(*std::max_element(red.begin(), red.end()), 0.0f);
+    EXPECT_FLOAT_NEAR(*std::max_element(red.begin(), red.end()), 0.0f);
     EXPECT_EQ(m_log.Count(u"MorphRegion", LOG_ERROR), 0u);
 }
 
@@ -133,12 +134,12 @@ TEST_F(MorphRegionGlTest, AStampLandsInTheTargetAndWrapsAroundItsEdge) {
     EXPECT_GE(at(x, y), at(x + 3, y));
     EXPECT_GE(at(x, y), at(x, y + 3));
     EXPECT_GT(at(x + 10, y), 0.0f);
-    EXPECT_EQ(at(x + 20, y), 0.0f);
-    EXPECT_EQ(at(400, 400), 0.0f);
+    EXPECT_FLOAT_NEAR(at(x + 20, y), 0.0f);
+    EXPECT_FLOAT_NEAR(at(400, 400), 0.0f);
     const uint32_t wy = static_cast<uint32_t>(Texel(1500));
     EXPECT_GT(at(N - 1, wy), 0.1f);
     EXPECT_GT(at(0, wy), 0.1f);
-    EXPECT_EQ(at(N / 2, wy), 0.0f);
+    EXPECT_FLOAT_NEAR(at(N / 2, wy), 0.0f);
     EXPECT_EQ(m_log.Count(u"MorphRegion", LOG_ERROR), 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/MorphRegion/MorphRegion.h"
 
 #include "Engine/Map/MapModuleInfos.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_F(MorphRegionTest, StampsWrapIntoTheTextureAndSplitAtItsEdges) {
     region.StampSegment({-1, 100, 0}, {-1, 100, 0}, brush, 1.0f);
     const MorphStampVertex& a = region.GetVertices()[0];
     const MorphStampVertex& b = region.GetVertices()[1];
-    EXPECT_FLOAT_EQ(a.x + (0.5f - a.u) / (b.u - a.u) * (b.x - a.x), S - 1.0f);
+    EXPECT_FLOAT_NEAR(a.x + (0.5f - a.u) / (b.u - a.u) * (b.x - a.x), S - 1.0f);
 }
 
 TEST_F(MorphRegionTest, SegmentsThatLeaveNoMark) {
@@ -147,7 +148,7 @@ TEST_F(MorphRegionTest, StampsRunFromTheNearerEndEvery1Point4BrushRadii) {
     const TFArray<MorphStampVertex>& v = region.GetVertices();
     ASSERT_EQ(v.Count(), 6u * 4);  // 0, 140, ..., 700
     for (uint32_t i = 0; i < 6; ++i)
-        EXPECT_FLOAT_EQ(v[4 * i].x, 100.0f + 140.0f * i - 100.0f);
+        EXPECT_FLOAT_NEAR(v[4 * i].x, 100.0f + 140.0f * i - 100.0f);
     // Weights fall with the distance from the camera.
     EXPECT_GT(v[0].weight, v[20].weight);
     EXPECT_GT(v[20].weight, 0.0f);
@@ -157,7 +158,7 @@ TEST_F(MorphRegionTest, StampsRunFromTheNearerEndEvery1Point4BrushRadii) {
     CMorphRegion& again = Region();
     again.StampSegment({1000, 1000, 0}, {1000, 1000, 0}, 5000.0f, 1.0f);
     ASSERT_EQ(again.GetVertices().Count(), 4u);
-    EXPECT_FLOAT_EQ(again.GetVertices()[1].x - again.GetVertices()[0].x, 2 * S / 8);
+    EXPECT_FLOAT_NEAR(again.GetVertices()[1].x - again.GetVertices()[0].x, 2 * S / 8);
 }
 
 TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheNewOne) {
@@ -170,14 +171,14 @@ TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheN
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0", "copy 0->1", "stamps 1 4 6", "publish 1",
                                                           "copy 1->0", "stamps 0 4 6", "publish 0", "copy 0->1",
                                                           "publish 1"}));
-    EXPECT_FLOAT_EQ(m_graphics.copyConstant[0], 1.0f / S);
-    EXPECT_FLOAT_EQ(m_graphics.copyConstant[1], 1.0f / 512);
-    EXPECT_FLOAT_EQ(m_graphics.copyConstant[2], 0.5f);
-    EXPECT_FLOAT_EQ(m_graphics.publishConstant[1], 512.0f);
-    EXPECT_FLOAT_EQ(m_graphics.bounds[0], -S / 2);
-    EXPECT_FLOAT_EQ(m_graphics.bounds[1], S + S / 2);
-    EXPECT_FLOAT_EQ(m_graphics.queryHalf, S / 2);
-    EXPECT_FLOAT_EQ(m_region.GetHalfSize(), S / 2);
+    EXPECT_FLOAT_NEAR(m_graphics.copyConstant[0], 1.0f / S);
+    EXPECT_FLOAT_NEAR(m_graphics.copyConstant[1], 1.0f / 512);
+    EXPECT_FLOAT_NEAR(m_graphics.copyConstant[2], 0.5f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[1], 512.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.bounds[0], -S / 2);
+    EXPECT_FLOAT_NEAR(m_graphics.bounds[1], S + S / 2);
+    EXPECT_FLOAT_NEAR(m_graphics.queryHalf, S / 2);
+    EXPECT_FLOAT_NEAR(m_region.GetHalfSize(), S / 2);
 
     // Deleting a morpher takes it out; the region deletes the others.
     m_region.CreateMorpher();
@@ -242,7 +243,7 @@ TEST_F(MorphRegionTest, SceneObjectsStampWithAStrengthFromTheirLength) {
     m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     const TFArray<MorphStampVertex>& v = m_region.GetVertices();
     ASSERT_GT(v.Count(), 0u);
-    EXPECT_FLOAT_EQ(v[1].x - v[0].x, 2 * S / 256);
+    EXPECT_FLOAT_NEAR(v[1].x - v[0].x, 2 * S / 256);
     EXPECT_GT(v[0].weight, 1.0f);  // strength 2, near the camera
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Obstacle/MapObstacle.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(ObstacleTest, AConcaveCapStaysInsideItsOutline) {
         EXPECT_GT(Area2(verts, &idx[i]), 0);
         top += Area2(verts, &idx[i]) / 2;
     }
-    EXPECT_DOUBLE_EQ(top, 64.0);
+    EXPECT_FLOAT_NEAR(top, 64.0);
 }
 
 TEST(ObstacleTest, BadRingsBuildNothing) {

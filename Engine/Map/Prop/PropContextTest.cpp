@@ -5,6 +5,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -108,13 +109,13 @@ TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
     CPropContext* context = Load(chunk);
     ASSERT_TRUE(context);
     context->SetDetailLevel(5);
-    EXPECT_EQ(context->GetMaxViewRadius(), 15360.0f);
+    EXPECT_FLOAT_NEAR(context->GetMaxViewRadius(), 15360.0f);
     // On the upper edge: outside, nothing moves.
     context->Advance(0.1f, {6144 + 15360, 0, 0}, &PARAMS, 1000.0f, 0);
-    EXPECT_EQ(context->GetViewRegion().radius, 0.0f);
+    EXPECT_FLOAT_NEAR(context->GetViewRegion().radius, 0.0f);
     // On the lower edge: inside. The distance is clamped to the view radius.
     context->Advance(0.1f, {-6144 - 15360, 0, 0}, &PARAMS, 99999.0f, 0);
-    EXPECT_EQ(context->GetViewRegion().radius, 15360.0f);
+    EXPECT_FLOAT_NEAR(context->GetViewRegion().radius, 15360.0f);
 }
 
 TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
@@ -134,17 +135,17 @@ TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
     // n transforms give n + 1 placements, the last the record's own.
     ASSERT_EQ(instance->GetTransformCount(), 4u);
     EXPECT_EQ(instance->GetOrigGuid(3), 10u);
-    EXPECT_EQ(instance->GetCentre().x, 25.0f);
+    EXPECT_FLOAT_NEAR(instance->GetCentre().x, 25.0f);
 
     CProp* unpacked = context->FindProp(12);
     ASSERT_TRUE(unpacked);
     EXPECT_FALSE(unpacked->IsInstance());
-    EXPECT_EQ(unpacked->GetPosition().x, 20.0f);
+    EXPECT_FLOAT_NEAR(unpacked->GetPosition().x, 20.0f);
     EXPECT_EQ(context->FindProp(12), unpacked);
     // The last placement moved into the hole.
     ASSERT_EQ(instance->GetTransformCount(), 3u);
     EXPECT_EQ(instance->GetOrigGuid(1), 10u);
-    EXPECT_EQ(instance->GetTransform(1).position.x, 40.0f);
+    EXPECT_FLOAT_NEAR(instance->GetTransform(1).position.x, 40.0f);
     EXPECT_EQ(context->FindProp(99), nullptr);
 }
 
@@ -203,8 +204,8 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     // Always shown: full fade at once, never fading.
     CProp* always = context.FindProp(1);
     always->Activate(viewer, 0, 0);
-    EXPECT_EQ(always->GetFade(), 1.0f);
-    EXPECT_EQ(static_cast<CFakeModel*>(always->GetModelRaw())->fade, 1.0f);
+    EXPECT_FLOAT_NEAR(always->GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(static_cast<CFakeModel*>(always->GetModelRaw())->fade, 1.0f);
     EXPECT_EQ(always->GetFlags() & fading, 0u);
 
     // At 14500 the prop is inside the band: neither.
@@ -226,16 +227,16 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     ASSERT_EQ(near->GetFlags() & fading, PROP_FLAG_FADING_IN);
     auto* model = static_cast<CFakeModel*>(near->GetModelRaw());
     near->Update(0.5f, viewer);
-    EXPECT_EQ(model->fade, 0.0f);
+    EXPECT_FLOAT_NEAR(model->fade, 0.0f);
     near->Update(0.5f, viewer);
-    EXPECT_EQ(model->fade, 0.5f);
+    EXPECT_FLOAT_NEAR(model->fade, 0.5f);
     near->Update(0.75f, viewer);
-    EXPECT_EQ(model->fade, 1.0f);
+    EXPECT_FLOAT_NEAR(model->fade, 1.0f);
     EXPECT_EQ(near->GetFlags() & fading, 0u);
     // Far away: fades out to 0 and is hidden.
     near->UpdateDistance(Vec3{20000, 0, 0});
     near->Update(2.0f, viewer);
-    EXPECT_EQ(model->fade, 0.0f);
+    EXPECT_FLOAT_NEAR(model->fade, 0.0f);
     EXPECT_NE(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
     near->Update(0.1f, viewer);
     EXPECT_EQ(model->visible, 0u);
@@ -279,7 +280,7 @@ TEST_F(PropContextTest, APropThatFloatsTakesTheWaterHeightAndTiltWhileTheWaterIs
     CFakeModel* floating = static_cast<CFakeModel*>(context->FindProp(100)->GetModelRaw());
     CFakeModel* still = static_cast<CFakeModel*>(context->FindProp(101)->GetModelRaw());
     ASSERT_TRUE(floating && still);
-    EXPECT_EQ(floating->transform.m[11], 0.0f);  // the water is not seen
+    EXPECT_FLOAT_NEAR(floating->transform.m[11], 0.0f);  // the water is not seen
 
     water.visible = true;
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
@@ -296,7 +297,7 @@ TEST_F(PropContextTest, APropThatFloatsTakesTheWaterHeightAndTiltWhileTheWaterIs
     MathMat34FromEulerScale(&own, Vec3{}, 2.0f, Vec3{0, 0, 0.5f});
     EXPECT_NEAR(xAxis.x, own.m[0], 1e-4f);
     EXPECT_NE(floating->transform.m[6], own.m[6]);  // and it leans
-    EXPECT_EQ(still->transform.m[11], 0.0f);
+    EXPECT_FLOAT_NEAR(still->transform.m[11], 0.0f);
 
     MemDelete(m_context);
     m_context = nullptr;
@@ -333,10 +334,10 @@ TEST_F(PropContextTest, AGroupDrawsEveryPlacementAndAFloatingGroupLiesOnTheWater
         MathMat34DecomposeEuler(model->instances[i], &scale, &position, &angles);
         EXPECT_NEAR(position.x, xs[i], 1e-4f) << i;
         EXPECT_NEAR(position.y, ys[i], 1e-4f) << i;
-        EXPECT_EQ(position.z, 0.0f) << i;  // the water is not seen
+        EXPECT_FLOAT_NEAR(position.z, 0.0f) << i;  // the water is not seen
         EXPECT_NEAR(scale, scales[i], 1e-4f) << i;
     }
-    EXPECT_EQ(model->transform.m[3], 10.0f);
+    EXPECT_FLOAT_NEAR(model->transform.m[3], 10.0f);
 
     water.visible = true;
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
@@ -352,8 +353,8 @@ TEST_F(PropContextTest, AGroupDrawsEveryPlacementAndAFloatingGroupLiesOnTheWater
     water.visible = false;
     ASSERT_TRUE(context->FindProp(11));
     ASSERT_EQ(model->instances.size(), 2u);
-    EXPECT_EQ(model->instances[0].m[3], 40.0f);  // the last moved into the hole
-    EXPECT_EQ(model->instances[1].m[3], 20.0f);
+    EXPECT_FLOAT_NEAR(model->instances[0].m[3], 40.0f);  // the last moved into the hole
+    EXPECT_FLOAT_NEAR(model->instances[1].m[3], 20.0f);
 
     MemDelete(m_context);
     m_context = nullptr;

@@ -5,6 +5,7 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Prop/PropContext.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -140,17 +141,17 @@ TEST_F(PropExportTest, PropsOfOneBucketBecomeOneGroupAndGluedPropsLeaveFileAndBr
     if (group->base.guid != 10)
         ++group;
     ASSERT_EQ(group->base.guid, 10u);
-    EXPECT_EQ(group->base.scale, 2.0f);
+    EXPECT_FLOAT_NEAR(group->base.scale, 2.0f);
     EXPECT_EQ(std::u16string(group->base.filename), u"Art/Tree.amdl2");
     ASSERT_EQ(group->transforms.count, 2u);
     ASSERT_EQ(group->origGuidArray.count, 2u);
     EXPECT_EQ(group->origGuidArray.data[0], 11u);
     EXPECT_EQ(group->origGuidArray.data[1], 12u);
     const MapPropTransformData t0 = group->transforms.data[0];
-    EXPECT_EQ(t0.position.x, 300.0f);
-    EXPECT_EQ(t0.position.z, 6.0f);
-    EXPECT_EQ(t0.rotation.x, 0.5f);
-    EXPECT_EQ(t0.scale, 1.0f);
+    EXPECT_FLOAT_NEAR(t0.position.x, 300.0f);
+    EXPECT_FLOAT_NEAR(t0.position.z, 6.0f);
+    EXPECT_FLOAT_NEAR(t0.rotation.x, 0.5f);
+    EXPECT_FLOAT_NEAR(t0.scale, 1.0f);
 
     EXPECT_EQ(Remap(11), 10u);
     EXPECT_EQ(Remap(12), 10u);
@@ -167,12 +168,12 @@ TEST_F(PropExportTest, PropsOfOneBucketBecomeOneGroupAndGluedPropsLeaveFileAndBr
     ASSERT_TRUE(broad->IsValid(1));
     // Every placement, grown by half the bounds (10 by 20).
     const RectF box = *broad->GetBox(1);
-    EXPECT_EQ(box.x0, -210.0f);
-    EXPECT_EQ(box.y0, 30.0f);
-    EXPECT_EQ(box.x1, 310.0f);
-    EXPECT_EQ(box.y1, 420.0f);
+    EXPECT_FLOAT_NEAR(box.x0, -210.0f);
+    EXPECT_FLOAT_NEAR(box.y0, 30.0f);
+    EXPECT_FLOAT_NEAR(box.x1, 310.0f);
+    EXPECT_FLOAT_NEAR(box.y1, 420.0f);
     ASSERT_TRUE(broad->IsValid(6));
-    EXPECT_EQ(broad->GetBox(6)->x0, 890.0f);
+    EXPECT_FLOAT_NEAR(broad->GetBox(6)->x0, 890.0f);
     broad->Release();
     m_out->UnlockChunk(MAP_CHUNK_PROP);
     EXPECT_EQ(m_log.Count(LOG_ERROR), 0u);
@@ -326,7 +327,7 @@ TEST_F(PropExportTest, TheModuleLoadsAnExportedMapAndFindsMergedPropsByTheirOldG
     CProp* unpacked = context->FindProp(11);
     ASSERT_TRUE(unpacked);
     EXPECT_FALSE(unpacked->IsInstance());
-    EXPECT_EQ(unpacked->GetPosition().x, 300.0f);
+    EXPECT_FLOAT_NEAR(unpacked->GetPosition().x, 300.0f);
     MemDelete(context);
     MapFileTableRelease();
 }

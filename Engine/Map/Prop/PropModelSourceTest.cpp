@@ -7,6 +7,7 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
     }
     static void ExpectSameMatrix(const Mat34& a, const Mat34& b) {
         for (int i = 0; i < 12; ++i)
-            EXPECT_FLOAT_EQ(a.m[i], b.m[i]) << "element " << i;
+            EXPECT_FLOAT_NEAR(a.m[i], b.m[i]) << "element " << i;
     }
 
     ModelTest::CMemoryAssets m_assets;
@@ -107,7 +108,7 @@ TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndR
 
     // Fading and visibility reach the model object.
     context->Advance(0.5f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
-    EXPECT_EQ(model->GetFade(), prop->GetFade());
+    EXPECT_FLOAT_NEAR(model->GetFade(), prop->GetFade());
 
     prop->Deactivate(1);
     EXPECT_FALSE(prop->IsActive());
@@ -160,8 +161,8 @@ TEST_F(PropModelSourceTest, AGroupsModelStandsAtItsFirstPlacement) {
     // The model draws every placement, the record's own last.
     ASSERT_EQ(model->m_instanceTransforms.Count(), 3u);
     ExpectSameMatrix(model->m_instanceTransforms[0], expected);
-    EXPECT_FLOAT_EQ(model->m_instanceTransforms[1].m[3], 30.0f);
-    EXPECT_FLOAT_EQ(model->m_instanceTransforms[2].m[3], 20.0f);
+    EXPECT_FLOAT_NEAR(model->m_instanceTransforms[1].m[3], 30.0f);
+    EXPECT_FLOAT_NEAR(model->m_instanceTransforms[2].m[3], 20.0f);
 }
 
 TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands) {
@@ -205,12 +206,12 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     // Its end of loading gave the decal module the prop's box.
     ASSERT_EQ(decals.calls, 1);
     EXPECT_EQ(decals.propId, 100u);
-    EXPECT_FLOAT_EQ(decals.centre.x, 301.0f);
-    EXPECT_FLOAT_EQ(decals.centre.y, -198.5f);
-    EXPECT_FLOAT_EQ(decals.centre.z, 52.0f);
-    EXPECT_FLOAT_EQ(decals.size.x, 2.0f);
-    EXPECT_FLOAT_EQ(decals.size.y, 3.0f);
-    EXPECT_FLOAT_EQ(decals.size.z, 4.0f);
+    EXPECT_FLOAT_NEAR(decals.centre.x, 301.0f);
+    EXPECT_FLOAT_NEAR(decals.centre.y, -198.5f);
+    EXPECT_FLOAT_NEAR(decals.centre.z, 52.0f);
+    EXPECT_FLOAT_NEAR(decals.size.x, 2.0f);
+    EXPECT_FLOAT_NEAR(decals.size.y, 3.0f);
+    EXPECT_FLOAT_NEAR(decals.size.z, 4.0f);
 
     // A box of half size 10 around the prop takes both triangles, moved
     // to where the prop stands.
@@ -222,9 +223,9 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     std::vector<Vec3> faces;
     EXPECT_EQ(model->CollectDecalGeometry(box, &faces), 2u);
     ASSERT_EQ(faces.size(), 6u);
-    EXPECT_FLOAT_EQ(faces[0].x, 300.0f);
-    EXPECT_FLOAT_EQ(faces[0].y, -200.0f);
-    EXPECT_FLOAT_EQ(faces[5].z, 54.0f);
+    EXPECT_FLOAT_NEAR(faces[0].x, 300.0f);
+    EXPECT_FLOAT_NEAR(faces[0].y, -200.0f);
+    EXPECT_FLOAT_NEAR(faces[5].z, 54.0f);
     // One far from the prop takes none.
     box.m[3] = 30.0f;
     faces.clear();

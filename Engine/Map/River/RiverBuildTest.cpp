@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/River/RiverTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(RiverIndices, LevelsCoverTheGridOnceWithOneWinding) {
             EXPECT_EQ(job.written, 3 * c.triangles) << c.lod;
         }
         const GridCheck check = CheckGrid(indices.data(), job.written, c.across + 1);
-        EXPECT_FLOAT_EQ(check.area, float(c.across * c.along)) << c.lod << " " << c.across;
+        EXPECT_FLOAT_NEAR(check.area, float(c.across * c.along)) << c.lod << " " << c.across;
         EXPECT_EQ(check.degenerate, 0u);
         EXPECT_TRUE(check.positive == 0 || check.negative == 0) << c.lod << " " << c.across;
     }
@@ -230,8 +231,8 @@ TEST(RiverVertices, LayoutEdgeFactorAndTextureRows) {
     ASSERT_EQ(job.written, 9u);
     EXPECT_FALSE(job.overflow);
     const Vec3 corner = VertexAt(vertices, job.stride, 8);
-    EXPECT_FLOAT_EQ(corner.x, 48);
-    EXPECT_FLOAT_EQ(corner.y, -24);
+    EXPECT_FLOAT_NEAR(corner.x, 48);
+    EXPECT_FLOAT_NEAR(corner.y, -24);
     // Colour: the edge factor first, the depth alpha last (no field: 255).
     const uint8_t* bank = vertices.data() + 24;
     const uint8_t* middle = vertices.data() + job.stride + 24;
@@ -241,7 +242,7 @@ TEST(RiverVertices, LayoutEdgeFactorAndTextureRows) {
     // v of the last row: -(start + tiling * (1 - curvePercent)).
     float v1 = 0;
     memcpy(&v1, vertices.data() + 8 * job.stride + job.stride - 4, 4);
-    EXPECT_FLOAT_EQ(v1, -(3 + 2 * 0.95f));
+    EXPECT_FLOAT_NEAR(v1, -(3 + 2 * 0.95f));
     EXPECT_EQ(RiverVertexStride(0x2 | 0x1), 0u);  // weights cannot be written
 }
 

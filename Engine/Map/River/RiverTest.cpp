@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/River/RiverTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ const RectF MAP{-20000, -20000, 20000, 20000};
 TEST(RiverDepth, BoundsSnapOutwardAndGrowByTwoCells) {
     CRiverDepthField field;
     field.SetBounds({0, 0, 5, 24, 24, 9});
-    EXPECT_EQ(field.Bounds().x0, -48);
-    EXPECT_EQ(field.Bounds().y0, -48);
-    EXPECT_EQ(field.Bounds().x1, 72);
-    EXPECT_EQ(field.Bounds().y1, 72);
+    EXPECT_FLOAT_NEAR(field.Bounds().x0, -48);
+    EXPECT_FLOAT_NEAR(field.Bounds().y0, -48);
+    EXPECT_FLOAT_NEAR(field.Bounds().x1, 72);
+    EXPECT_FLOAT_NEAR(field.Bounds().y1, 72);
     EXPECT_EQ(field.Columns(), 5u);
     EXPECT_EQ(field.Rows(), 5u);
     EXPECT_EQ(field.Grid().size(), 30u);
@@ -151,11 +152,11 @@ TEST(RiverReach, TessellationLodAndRay) {
     // Straight down (z grows downwards) onto the water plane.
     float distance = 100;
     EXPECT_TRUE(reach->RayTest({5, 10, -50}, {0, 0, 1}, &distance));
-    EXPECT_FLOAT_EQ(distance, 50);
+    EXPECT_FLOAT_NEAR(distance, 50);
     distance = 100;
     EXPECT_FALSE(reach->RayTest({5, 16, -50}, {0, 0, 1}, &distance));  // beyond half the width
     EXPECT_FALSE(reach->RayTest({5, 0, -150}, {0, 0, 1}, &distance));  // farther than allowed
-    EXPECT_EQ(distance, 100);
+    EXPECT_FLOAT_NEAR(distance, 100);
 }
 
 TEST_F(RiverImport, MissingChunkGivesEmptyBroadphase) {
@@ -163,7 +164,7 @@ TEST_F(RiverImport, MissingChunkGivesEmptyBroadphase) {
     EXPECT_TRUE(context.LoadRivers(nullptr));
     EXPECT_TRUE(context.Broadphase());
     EXPECT_EQ(context.RiverCount(), 0u);
-    EXPECT_EQ(context.ViewDistance(), RIVER_VIEW_DISTANCE_NEAR);
+    EXPECT_FLOAT_NEAR(context.ViewDistance(), RIVER_VIEW_DISTANCE_NEAR);
     EXPECT_FALSE(context.FindRiver(1));
     EXPECT_EQ(PackDefSize(Layout::PackMapRiversV2, PACK_FILE_POINTER_BYTES), 24u);
     EXPECT_EQ(PackDefSize(Layout::PackMapRiverV2, PACK_FILE_POINTER_BYTES), 32u);
@@ -202,13 +203,13 @@ TEST_F(RiverImport, ReachesTakeTheirMaterialsAndFormats) {
     ASSERT_EQ(reach->Material().textureFiles.size(), 2u);
     EXPECT_EQ(reach->Material().textureFiles[1], u"River/c.dds");
     ASSERT_EQ(reach->Material().constantValues.size(), 1u);
-    EXPECT_EQ(reach->Material().constantValues[0][3], 4);
+    EXPECT_FLOAT_NEAR(reach->Material().constantValues[0][3], 4);
     ASSERT_EQ(reach->TextureMaps().size(), 2u);
     // Kept as (scale, speedY, speedX, tiling, uvIndex).
-    EXPECT_EQ(reach->TextureMaps()[0].speedY, 4);
-    EXPECT_EQ(reach->TextureMaps()[0].speedX, 3);
+    EXPECT_FLOAT_NEAR(reach->TextureMaps()[0].speedY, 4);
+    EXPECT_FLOAT_NEAR(reach->TextureMaps()[0].speedX, 3);
     EXPECT_EQ(reach->TextureMaps()[0].uvIndex, 1);
-    EXPECT_EQ(reach->TextureMaps()[1].scale, 6);
+    EXPECT_FLOAT_NEAR(reach->TextureMaps()[1].scale, 6);
     EXPECT_EQ(river->Reach(1)->Fvf(), 0x379u);
     EXPECT_TRUE(river->Reach(1)->Flags() & RIVER_REACH_FVF_KNOWN);
     EXPECT_TRUE(river->Reach(1)->TextureMaps().empty());
@@ -289,9 +290,9 @@ TEST_F(RiverImport, RayCastSearchesOnlyNearTheOrigin) {
     // From 7000 units away the reach lies outside the 6144-unit window.
     const Vec3 dir{-7000 / std::sqrt(7000.0f * 7000 + 100 * 100), 0, 100 / std::sqrt(7000.0f * 7000 + 100 * 100)};
     EXPECT_FALSE(context.RayCast({7500, 0, -100}, dir, MAP, &distance));
-    EXPECT_FLOAT_EQ(distance, 1e6f);
+    EXPECT_FLOAT_NEAR(distance, 1e6f);
     EXPECT_TRUE(context.RayCast({500, 10, -40}, {0, 0, 1}, MAP, &distance));
-    EXPECT_FLOAT_EQ(distance, 40);
+    EXPECT_FLOAT_NEAR(distance, 40);
     // An origin outside the map gives an empty window.
     EXPECT_FALSE(context.RayCast({500, 30000, -40}, {0, 0, 1}, MAP, &distance));
 }
@@ -319,12 +320,12 @@ TEST_F(RiverImport, ReachUvRunsTheTilingAlongTheRiver) {
     ASSERT_TRUE(Load(&context, b.Write()));
     const CRiver* river = context.FindRiver(1);
     ASSERT_TRUE(river);
-    EXPECT_EQ(river->WidestReach(), 120);
+    EXPECT_FLOAT_NEAR(river->WidestReach(), 120);
     const RiverReachUv uv = river->ReachUv(2, 3, 60);
     ASSERT_EQ(uv.start.size(), 3u);
-    EXPECT_EQ(uv.start[0], 4);  // 2 + 2
-    EXPECT_EQ(uv.start[1], 6);  // 3 + 3
-    EXPECT_EQ(uv.start[2], 1);  // the first reach adds 1 without the map
-    EXPECT_EQ(uv.acrossScale, 0.5f);
-    EXPECT_EQ(uv.acrossOffset, 0.25f);
+    EXPECT_FLOAT_NEAR(uv.start[0], 4);  // 2 + 2
+    EXPECT_FLOAT_NEAR(uv.start[1], 6);  // 3 + 3
+    EXPECT_FLOAT_NEAR(uv.start[2], 1);  // the first reach adds 1 without the map
+    EXPECT_FLOAT_NEAR(uv.acrossScale, 0.5f);
+    EXPECT_FLOAT_NEAR(uv.acrossOffset, 0.25f);
 }

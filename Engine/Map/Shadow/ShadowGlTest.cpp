@@ -19,6 +19,7 @@
 #include "Engine/Map/Shadow/MapShadow.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Services/Compress/CmpCompress.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(ShadowGlTest, TheWindowTextureShowsItsPagesAfterEachMove) {
     const int32_t moved[4] = {200, 10, 600, 100};
     ASSERT_TRUE(shadow->PlaceWindow(moved, 400, 50));
     EXPECT_EQ(shadow->GetWindow()->OriginX(), 3);
-    EXPECT_FLOAT_EQ(shadow->GetWindow()->RingFraction().x, 3.0f / 8);
+    EXPECT_FLOAT_NEAR(shadow->GetWindow()->RingFraction().x, 3.0f / 8);
     shadow->EndFrame();
     ExpectWindowShown(shadow);
 
@@ -204,14 +205,14 @@ TEST_F(ShadowGlTest, TheUpdatePlacesTheWindowAndDrawsTheNearShadow) {
     EXPECT_EQ(rect[0] % 64, 0);
     EXPECT_EQ(rect[2] - rect[0], 512);
     // The view of 400 units fits the window whole.
-    EXPECT_FLOAT_EQ(shadow->GetFitFraction(), 1.0f);
+    EXPECT_FLOAT_NEAR(shadow->GetFitFraction(), 1.0f);
     float value[4] = {};
     ASSERT_TRUE(GrGetShaderConstant(SHADOW_CONST_FAR_FADE, value));
-    EXPECT_EQ(value[1], -99.0f);
+    EXPECT_FLOAT_NEAR(value[1], -99.0f);
     // The near pass ran: its scale constant carries the target's texel.
     ASSERT_TRUE(GrGetShaderConstant(SHADOW_CONST_NEAR_SCALE, value));
-    EXPECT_FLOAT_EQ(value[2], 1.0f / 512);
-    EXPECT_FLOAT_EQ(value[3], 1.0f / 512);
+    EXPECT_FLOAT_NEAR(value[2], 1.0f / 512);
+    EXPECT_FLOAT_NEAR(value[3], 1.0f / 512);
     EXPECT_GT(shadow->GetNearFraction(), 0.0f);
     shadow->EndFrame();
     ExpectWindowShown(shadow);

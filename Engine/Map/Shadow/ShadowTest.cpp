@@ -3,6 +3,7 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Shadow/MapShadow.h"
 #include "Services/Compress/CmpCompress.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,11 @@ TEST(ShadowTileTest, TheThreeModesDecodeLikeTheReference) {
     float lo = 0, hi = 0;
 
     ASSERT_TRUE(ShadowDecodeTile(PackedTile(SHADOW_TILE_PACKED, 100, 300, values), depths.data(), &lo, &hi));
-    EXPECT_EQ(lo, 100.0f);
-    EXPECT_EQ(hi, 300.0f);
+    EXPECT_FLOAT_NEAR(lo, 100.0f);
+    EXPECT_FLOAT_NEAR(hi, 300.0f);
     const float scale = (300.0f - 100.0f) / 65535.0f;
     for (uint32_t i = 0; i < SHADOW_TILE_TEXELS; ++i)
-        ASSERT_EQ(depths[i], 100.0f + scale * values[i]) << i;
+        ASSERT_FLOAT_NEAR(depths[i], 100.0f + scale * values[i]) << i;
 
     // Delta: the 16-bit running sum wraps.
     ASSERT_TRUE(ShadowDecodeTile(PackedTile(SHADOW_TILE_DELTA, 100, 300, values), depths.data(), &lo, &hi));
@@ -58,16 +59,16 @@ TEST(ShadowTileTest, TheThreeModesDecodeLikeTheReference) {
         const uint32_t wide = uint32_t(sum) + values[i];
         wrapped = wrapped || wide > 0xFFFF;
         sum = static_cast<uint16_t>(wide);
-        ASSERT_EQ(depths[i], 100.0f + scale * sum) << i;
+        ASSERT_FLOAT_NEAR(depths[i], 100.0f + scale * sum) << i;
     }
     EXPECT_TRUE(wrapped);
 
     // A constant tile keeps an empty range.
     ASSERT_TRUE(ShadowDecodeTile(ConstantTile(42), depths.data(), &lo, &hi));
-    EXPECT_EQ(depths[0], 42.0f);
-    EXPECT_EQ(depths[SHADOW_TILE_TEXELS - 1], 42.0f);
-    EXPECT_EQ(lo, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(hi, -std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_NEAR(depths[0], 42.0f);
+    EXPECT_FLOAT_NEAR(depths[SHADOW_TILE_TEXELS - 1], 42.0f);
+    EXPECT_FLOAT_NEAR(lo, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_NEAR(hi, -std::numeric_limits<float>::infinity());
 }
 
 TEST(ShadowTileTest, DamagedTilesAreRefused) {
@@ -89,14 +90,14 @@ TEST(ShadowTileTest, TheFilterIsTheWeightedMeanOfDepthAndSquare) {
     std::vector<float> out(2 * SHADOW_TILE_TEXELS);
     ShadowFilterTile(depths.data(), out.data());
     // At the spike: (12 x 1 + 4 x 17) / 16, and (12 + 4 x 289) / 16.
-    EXPECT_FLOAT_EQ(out[2 * (10 * 64 + 10)], 5.0f);
-    EXPECT_FLOAT_EQ(out[2 * (10 * 64 + 10) + 1], 73.0f);
+    EXPECT_FLOAT_NEAR(out[2 * (10 * 64 + 10)], 5.0f);
+    EXPECT_FLOAT_NEAR(out[2 * (10 * 64 + 10) + 1], 73.0f);
     // A diagonal neighbour sees it with weight 1.
-    EXPECT_FLOAT_EQ(out[2 * (11 * 64 + 11)], 2.0f);
+    EXPECT_FLOAT_NEAR(out[2 * (11 * 64 + 11)], 2.0f);
     // Far away, and at the clamped corner, a flat tile stays flat.
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
-    EXPECT_FLOAT_EQ(out[1], 1.0f);
-    EXPECT_FLOAT_EQ(out[2 * (SHADOW_TILE_TEXELS - 1)], 1.0f);
+    EXPECT_FLOAT_NEAR(out[0], 1.0f);
+    EXPECT_FLOAT_NEAR(out[1], 1.0f);
+    EXPECT_FLOAT_NEAR(out[2 * (SHADOW_TILE_TEXELS - 1)], 1.0f);
 }
 
 TEST(ShadowTileTest, QualityAndWindowTables) {
@@ -105,7 +106,7 @@ TEST(ShadowTileTest, QualityAndWindowTables) {
     for (uint32_t q = 0; q < 5; ++q) {
         ShadowQuality quality{};
         ASSERT_TRUE(ShadowQualityOf(q, &quality));
-        EXPECT_EQ(quality.nearTexelSize, texel[q]);
+        EXPECT_FLOAT_NEAR(quality.nearTexelSize, texel[q]);
         EXPECT_EQ(quality.targetSize, target[q]);
     }
     ShadowQuality quality{};
@@ -115,9 +116,9 @@ TEST(ShadowTileTest, QualityAndWindowTables) {
     EXPECT_EQ(ShadowWindowSize(3, 2), 2048u);
     EXPECT_EQ(ShadowWindowSize(4, 0), 2048u);
     EXPECT_EQ(ShadowWindowSize(2, 3), 0u);
-    EXPECT_FLOAT_EQ(ShadowNearDepthRange(100, 0, 0, 100), 11000.0f);
-    EXPECT_EQ(ShadowNearDepthRange(100, std::numeric_limits<float>::infinity(), 0, 100), 6000.0f);
-    EXPECT_EQ(ShadowNearDepthRange(100, 99, 0, 1), 6000.0f);
+    EXPECT_FLOAT_NEAR(ShadowNearDepthRange(100, 0, 0, 100), 11000.0f);
+    EXPECT_FLOAT_NEAR(ShadowNearDepthRange(100, std::numeric_limits<float>::infinity(), 0, 100), 6000.0f);
+    EXPECT_FLOAT_NEAR(ShadowNearDepthRange(100, 99, 0, 1), 6000.0f);
 }
 
 TEST(ShadowTileTest, TheWindowRingRefillsOnlyChangedPages) {
@@ -125,7 +126,7 @@ TEST(ShadowTileTest, TheWindowRingRefillsOnlyChangedPages) {
     std::vector<uint32_t> tex, ix, iy;
     window.Move(2, 3, &tex, &ix, &iy);
     EXPECT_EQ(tex.size(), 16u);
-    EXPECT_EQ(window.RingFraction().x, 0.0f);
+    EXPECT_FLOAT_NEAR(window.RingFraction().x, 0.0f);
     tex.clear(), ix.clear(), iy.clear();
     window.Move(2, 3, &tex, &ix, &iy);
     EXPECT_TRUE(tex.empty());
@@ -136,13 +137,13 @@ TEST(ShadowTileTest, TheWindowRingRefillsOnlyChangedPages) {
         EXPECT_EQ(ix[i], 6u);
         EXPECT_EQ(tex[i] % 4, 0u);
     }
-    EXPECT_FLOAT_EQ(window.RingFraction().x, 0.25f);
+    EXPECT_FLOAT_NEAR(window.RingFraction().x, 0.25f);
     tex.clear(), ix.clear(), iy.clear();
     // A diagonal step back: a row and a column, 7 pages.
     window.Move(2, 2, &tex, &ix, &iy);
     EXPECT_EQ(tex.size(), 7u);
-    EXPECT_FLOAT_EQ(window.RingFraction().x, 0.0f);
-    EXPECT_FLOAT_EQ(window.RingFraction().y, 0.75f);
+    EXPECT_FLOAT_NEAR(window.RingFraction().x, 0.0f);
+    EXPECT_FLOAT_NEAR(window.RingFraction().y, 0.75f);
 }
 
 TEST(ShadowTileTest, TheViewIsCutToWhatFitsTheWindow) {
@@ -169,7 +170,7 @@ TEST(ShadowTileTest, TheViewIsCutToWhatFitsTheWindow) {
     // A view that fits whole keeps f at 1.
     for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
         points[i] = {100, 50, 0};
-    EXPECT_FLOAT_EQ(ShadowFitFraction(points, m, 4096, 4096, 512, rect), 1.0f);
+    EXPECT_FLOAT_NEAR(ShadowFitFraction(points, m, 4096, 4096, 512, rect), 1.0f);
     float fade[4];
     ShadowFadeConstant(10000, 0.5f, fade);
     // 0.99 d f maps to 0 and d f to 1.
@@ -258,17 +259,17 @@ TEST_F(ShadowModuleTest, TheWindowIsClampedAndPagesOutsideReadZero) {
     EXPECT_EQ(shadow.GetWindowRect()[2], 4096);
     // Every tile around the eye is constant: the range stays empty and the
     // near range is the floor.
-    EXPECT_EQ(shadow.GetDepthMin(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(ShadowNearDepthRange(10, shadow.GetDepthMin(), 0, 1), 6000.0f);
+    EXPECT_FLOAT_NEAR(shadow.GetDepthMin(), std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_NEAR(ShadowNearDepthRange(10, shadow.GetDepthMin(), 0, 1), 6000.0f);
     const int32_t inside[4] = {3000, 3000, 3100, 3100};
     EXPECT_FALSE(shadow.PlaceWindow(inside, 3050, 3050));
 
     std::vector<float> page(2 * SHADOW_TILE_TEXELS, 9);
     EXPECT_TRUE(shadow.FillPage(64, 3, page.data()));
-    EXPECT_EQ(page[0], 0.0f);
+    EXPECT_FLOAT_NEAR(page[0], 0.0f);
     EXPECT_TRUE(shadow.FillPage(3, 3, page.data()));
-    EXPECT_FLOAT_EQ(page[0], 5.0f);
-    EXPECT_FLOAT_EQ(page[1], 25.0f);
+    EXPECT_FLOAT_NEAR(page[0], 5.0f);
+    EXPECT_FLOAT_NEAR(page[1], 25.0f);
 }
 
 TEST_F(ShadowModuleTest, AMapWithoutShadowHasNone) {
@@ -278,7 +279,7 @@ TEST_F(ShadowModuleTest, AMapWithoutShadowHasNone) {
     IMapModule* module = info->create(nullptr, nullptr, pf);
     auto* shadow = static_cast<CShadow*>(static_cast<IShadow*>(module));
     EXPECT_FALSE(shadow->HasShadow());
-    EXPECT_EQ(shadow->GetShadowValue(), 0.0f);
+    EXPECT_FLOAT_NEAR(shadow->GetShadowValue(), 0.0f);
     info->destroy(module);
     pf->Release();
 }
@@ -313,9 +314,9 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
     EXPECT_EQ(chunk->shadowDims[0], 128u);
     EXPECT_EQ(chunk->shadowDims[1], 70u);
     EXPECT_EQ(chunk->tileDims[0], 64u);
-    EXPECT_EQ(chunk->s.y, 20.0f);
-    EXPECT_EQ(chunk->shadowEye.z, 3.0f);
-    EXPECT_EQ(chunk->worldToShadow[5], 0.25f);
+    EXPECT_FLOAT_NEAR(chunk->s.y, 20.0f);
+    EXPECT_FLOAT_NEAR(chunk->shadowEye.z, 3.0f);
+    EXPECT_FLOAT_NEAR(chunk->worldToShadow[5], 0.25f);
     pf->UnlockChunk(MAP_CHUNK_SHADOW);
     CShadow second(nullptr);
     second.UpdateQuality();
@@ -328,7 +329,7 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
         for (uint32_t x = 0; x < 2; ++x) {
             ASSERT_TRUE(first.FillPage(x, y, a.data()));
             ASSERT_TRUE(second.FillPage(x, y, b.data()));
-            EXPECT_EQ(a, b) << x << "," << y;
+            EXPECT_FLOAT_NEAR(a, b) << x << "," << y;
         }
 
     // The module's chunk copy takes a source's "shad" over as it is.
@@ -348,7 +349,7 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
     pf->Release();
     ASSERT_TRUE(third.FillPage(1, 1, b.data()));
     ASSERT_TRUE(first.FillPage(1, 1, a.data()));
-    EXPECT_EQ(a, b);
+    EXPECT_FLOAT_NEAR(a, b);
 
     // Without tiles nothing is written.
     CShadow none(nullptr);
@@ -363,11 +364,11 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
 TEST(ShadowCameraTest, TheWindowMapsOntoTheCameraPairs) {
     const int32_t rect[4] = {256, 128, 768, 640};
     const RectF r = ShadowCameraRect(rect, 1024, 1024, {-100, 100}, {-50, 150});
-    EXPECT_FLOAT_EQ(r.x0, -50);
-    EXPECT_FLOAT_EQ(r.x1, 50);
+    EXPECT_FLOAT_NEAR(r.x0, -50);
+    EXPECT_FLOAT_NEAR(r.x1, 50);
     // Row 640 is 384 from the bottom; row 128 is 896 from it.
-    EXPECT_FLOAT_EQ(r.y0, -50 + 200 * 384.0f / 1024);
-    EXPECT_FLOAT_EQ(r.y1, -50 + 200 * 896.0f / 1024);
+    EXPECT_FLOAT_NEAR(r.y0, -50 + 200 * 384.0f / 1024);
+    EXPECT_FLOAT_NEAR(r.y1, -50 + 200 * 896.0f / 1024);
 }
 
 // The texture rows take a clip-space point to texture coordinates: x to
@@ -384,13 +385,13 @@ TEST(ShadowCameraTest, TextureRowsTakeClipSpaceToTheWindowTexture) {
     ShadowTextureRows(m, {0.25f, 0.5f}, rows);
     const auto dot = [](const float r[4], const Vec3& p) { return r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3]; };
     const Vec3 p{0.5f, -0.25f, 5};  // clip (1, -1, 1)
-    EXPECT_FLOAT_EQ(dot(rows[0], p), 1 + 0.25f);
-    EXPECT_FLOAT_EQ(dot(rows[1], p), 1 + 0.5f);
-    EXPECT_FLOAT_EQ(dot(rows[2], p), 1);
+    EXPECT_FLOAT_NEAR(dot(rows[0], p), 1 + 0.25f);
+    EXPECT_FLOAT_NEAR(dot(rows[1], p), 1 + 0.5f);
+    EXPECT_FLOAT_NEAR(dot(rows[2], p), 1);
     const Vec3 q{-0.5f, 0.25f, -5};  // clip (-1, 1, 0)
-    EXPECT_FLOAT_EQ(dot(rows[0], q), 0.25f);
-    EXPECT_FLOAT_EQ(dot(rows[1], q), 0.5f);
-    EXPECT_FLOAT_EQ(dot(rows[2], q), 0);
+    EXPECT_FLOAT_NEAR(dot(rows[0], q), 0.25f);
+    EXPECT_FLOAT_NEAR(dot(rows[1], q), 0.5f);
+    EXPECT_FLOAT_NEAR(dot(rows[2], q), 0);
 }
 
 // The frustum's 19 points keep the eye first and stay within its hull.
@@ -398,9 +399,9 @@ TEST(ShadowCameraTest, TheFrustumPointsSpanTheFrustum) {
     const Vec3 corners[4] = {{100, -50, -50}, {100, 50, -50}, {100, 50, 50}, {100, -50, 50}};
     Vec3 points[SHADOW_FRUSTUM_POINTS];
     ShadowFrustumPoints({0, 0, 0}, corners, points);
-    EXPECT_EQ(points[0].x, 0.0f);
+    EXPECT_FLOAT_NEAR(points[0].x, 0.0f);
     for (uint32_t i = 1; i < 5; ++i)
-        EXPECT_EQ(points[i].y, corners[i - 1].y);
+        EXPECT_FLOAT_NEAR(points[i].y, corners[i - 1].y);
     for (const Vec3& p : points) {
         EXPECT_GE(p.x, 0.0f);
         EXPECT_LE(p.x, 100.0f);

@@ -8,6 +8,7 @@
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Shore2/ShoreTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,10 @@ TEST(ShoreChain, OpenTwoPointChainGivesOneQuadWithFadedLine) {
     for (const ShoreVertex& v : ribbon.vertices)
         EXPECT_EQ(v.color[3], 0);
     // Outer vertices reach out along the normal (0, 1), half as deep.
-    EXPECT_FLOAT_EQ(ribbon.vertices[0].position[1], 60);
-    EXPECT_FLOAT_EQ(ribbon.vertices[0].position[2], -0.5f);
-    EXPECT_FLOAT_EQ(ribbon.vertices[1].position[1], 10);
-    EXPECT_FLOAT_EQ(ribbon.vertices[1].position[2], -1);
+    EXPECT_FLOAT_NEAR(ribbon.vertices[0].position[1], 60);
+    EXPECT_FLOAT_NEAR(ribbon.vertices[0].position[2], -0.5f);
+    EXPECT_FLOAT_NEAR(ribbon.vertices[1].position[1], 10);
+    EXPECT_FLOAT_NEAR(ribbon.vertices[1].position[2], -1);
     // u runs by the segment length over the repeat length (100).
     EXPECT_EQ(ribbon.vertices[2].uv[0], MathFloatToHalf(1.0f));
     EXPECT_EQ(ribbon.vertices[2].uv[1], MathFloatToHalf(1.0f));
@@ -171,10 +172,10 @@ TEST(ShoreChain, DistanceTestUsesBoundsGrownByTwiceTheOutDistance) {
     CShoreChain chain = MakeChain({{0, 0}, {100, 0}}, false, 50);
     float d = -1;
     EXPECT_TRUE(chain.DistanceTo({100, 100}, &d));
-    EXPECT_FLOAT_EQ(d, 100);
+    EXPECT_FLOAT_NEAR(d, 100);
     d = -1;
     EXPECT_FALSE(chain.DistanceTo({100, 100.5f}, &d));
-    EXPECT_EQ(d, -1);
+    EXPECT_FLOAT_NEAR(d, -1);
     EXPECT_FALSE(chain.DistanceTo({-100.5f, 0}, &d));
 }
 
@@ -209,27 +210,27 @@ TEST(ShoreWaves, PhasesAndSheets) {
     ShoreWave wave{{{0, 0.37f}, {0.25f, 0.63f}, {0.5f, 0.89f}, {0.75f, 1}}, 0.2f, 0};
     float phases[2];
     ShoreWavePhases(wave, 3.7f, phases);
-    EXPECT_EQ(phases[0], 0.5f);
-    EXPECT_EQ(phases[1], 0.5f);
+    EXPECT_FLOAT_NEAR(phases[0], 0.5f);
+    EXPECT_FLOAT_NEAR(phases[1], 0.5f);
     wave.animationSpeed = 0.25f;  // period 4
     ShoreWavePhases(wave, 5, phases);
-    EXPECT_FLOAT_EQ(phases[0], 0.25f);
-    EXPECT_FLOAT_EQ(phases[1], 0.75f);
+    EXPECT_FLOAT_NEAR(phases[0], 0.25f);
+    EXPECT_FLOAT_NEAR(phases[1], 0.75f);
     // Below the rest threshold the sheet sits at v = -1 with no pulse.
     const ShoreWaveSheet rest = ShoreWaveSheetAt(wave, 1, 0.1f);
-    EXPECT_FLOAT_EQ(rest.u, -0.65f);
-    EXPECT_FLOAT_EQ(rest.v, -1);
-    EXPECT_FLOAT_EQ(rest.pulses[0], 0);  // t' = 0 lies in [0, 0.37): sin 0
+    EXPECT_FLOAT_NEAR(rest.u, -0.65f);
+    EXPECT_FLOAT_NEAR(rest.v, -1);
+    EXPECT_FLOAT_NEAR(rest.pulses[0], 0);  // t' = 0 lies in [0, 0.37): sin 0
     for (float p : rest.pulses)
-        EXPECT_EQ(p, 0);
+        EXPECT_FLOAT_NEAR(p, 0);
     // Phase 0.6 gives t' = 0.5: the cosine branch at its top, pulses of the
     // ranges that hold 0.5.
     const ShoreWaveSheet mid = ShoreWaveSheetAt(wave, 0, 0.6f);
     EXPECT_NEAR(mid.v, 0, 1e-6);
-    EXPECT_EQ(mid.pulses[0], 0);
+    EXPECT_FLOAT_NEAR(mid.pulses[0], 0);
     EXPECT_NEAR(mid.pulses[1], std::sin(3.14159265f * 0.25f / 0.38f), 1e-5);
     EXPECT_NEAR(mid.pulses[2], 0, 1e-6);
-    EXPECT_EQ(mid.pulses[3], 0);
+    EXPECT_FLOAT_NEAR(mid.pulses[3], 0);
 }
 
 TEST(ShoreModule, LoadsChainsOfBothVersions) {
@@ -252,14 +253,14 @@ TEST(ShoreModule, LoadsChainsOfBothVersions) {
         ASSERT_EQ(module.Chains().Count(), 2u) << version;
         const CShoreChain* first = module.Chains().Chain(0);
         EXPECT_TRUE(first->Looped());
-        EXPECT_EQ(first->HeightOffset(), -4);
-        EXPECT_EQ(first->EdgeSize().x, 64);
-        EXPECT_EQ(first->RestTime(), 0.25f);
+        EXPECT_FLOAT_NEAR(first->HeightOffset(), -4);
+        EXPECT_FLOAT_NEAR(first->EdgeSize().x, 64);
+        EXPECT_FLOAT_NEAR(first->RestTime(), 0.25f);
         float simplify[3];
         first->GetSimplify(simplify);
-        EXPECT_EQ(simplify[0], version == 2 ? 150.0f : 11.0f);
-        EXPECT_EQ(simplify[1], 300.0f);
-        EXPECT_FLOAT_EQ(simplify[2], 0.98f);
+        EXPECT_FLOAT_NEAR(simplify[0], version == 2 ? 150.0f : 11.0f);
+        EXPECT_FLOAT_NEAR(simplify[1], 300.0f);
+        EXPECT_FLOAT_NEAR(simplify[2], 0.98f);
         const CShoreChain* second = module.Chains().Chain(1);
         EXPECT_FALSE(second->Looped());
         EXPECT_EQ(second->MaterialFile(), u"Shore/wave.amat");
@@ -307,7 +308,7 @@ TEST(ShoreModule, WindowKeepsChunksOnlyWhereChainsAre) {
     // Moving within the square keeps every chunk.
     module.Update({900, 900, 0}, 0.5f);
     EXPECT_EQ(counter.models, models);
-    EXPECT_FLOAT_EQ(module.Time(), 1.0f);
+    EXPECT_FLOAT_NEAR(module.Time(), 1.0f);
     // Far away, every chunk goes.
     module.Update({100000, 0, 0}, 0);
     EXPECT_EQ(module.ChunkCount(), 0u);

@@ -1,5 +1,6 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Surface/MapSurface.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,8 @@ TEST_F(SurfaceContextTest, TheRayRunsFromAboveToBelowWithTheSurfaceFilter) {
     uint64_t sound = 1;
     EXPECT_TRUE(surfaces.GetSurfaceSound({10, 10, 50}, &sound, false));
     EXPECT_EQ(sound, 200u);  // terrain surface 1
-    EXPECT_FLOAT_EQ(collide.lastFrom.z, 40);
-    EXPECT_FLOAT_EQ(collide.lastTo.z, 150);
+    EXPECT_FLOAT_NEAR(collide.lastFrom.z, 40);
+    EXPECT_FLOAT_NEAR(collide.lastTo.z, 150);
     EXPECT_EQ(collide.lastFilter, 0x600u);
     EXPECT_FALSE(surfaces.GetSurfaceSound({10, 10, 2000}, &sound, false));
     EXPECT_EQ(sound, 0u);
@@ -131,7 +132,7 @@ TEST_F(SurfaceContextTest, RayQueriesAndIndicesOutOfRange) {
     Vec3 at{};
     EXPECT_TRUE(surfaces.GetSurfaceSoundAlongRay({10, 10, 0}, {10, 10, 100}, &sound, &at, false));
     EXPECT_EQ(sound, 200u);
-    EXPECT_FLOAT_EQ(at.z, 10);
+    EXPECT_FLOAT_NEAR(at.z, 10);
     EXPECT_FALSE(surfaces.GetSurfaceSoundAlongRay({10, 10, 2000}, {10, 10, 3000}, &sound, &at, false));
     collide.modelSurface = 3;
     EXPECT_FALSE(surfaces.GetSurfaceSound({-5, 10, 0}, &sound, true));

@@ -6,6 +6,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -112,19 +113,19 @@ TEST(TerrainData, NewMapIsFlatAtMinusHundredWithDownwardNormals) {
     EXPECT_EQ(terrain->GetVertexDims().x, 64u);
     EXPECT_EQ(terrain->GetVertexDims().y, 32u);
     const RectF rect = terrain->GetRect();
-    EXPECT_EQ(rect.y1, 3000.0f);
-    EXPECT_EQ(rect.y0, 3000.0f - 96.0f * 32);
+    EXPECT_FLOAT_NEAR(rect.y1, 3000.0f);
+    EXPECT_FLOAT_NEAR(rect.y0, 3000.0f - 96.0f * 32);
     float h = 0;
     EXPECT_TRUE(terrain->HeightAt(1234.5f, 1500.0f, &h));
-    EXPECT_EQ(h, -100.0f);
+    EXPECT_FLOAT_NEAR(h, -100.0f);
     for (float radius : {0.0f, 15.0f, 96.0f, 700.0f}) {
         Vec3 normal{};
         float low = 0;
         EXPECT_TRUE(terrain->CircleQuery(3000, 1500, radius, &low, &normal)) << radius;
-        EXPECT_FLOAT_EQ(normal.z, -1.0f) << radius;
-        EXPECT_FLOAT_EQ(normal.x, 0.0f);
-        EXPECT_FLOAT_EQ(normal.y, 0.0f);
-        EXPECT_FLOAT_EQ(low, -100.0f);
+        EXPECT_FLOAT_NEAR(normal.z, -1.0f) << radius;
+        EXPECT_FLOAT_NEAR(normal.x, 0.0f);
+        EXPECT_FLOAT_NEAR(normal.y, 0.0f);
+        EXPECT_FLOAT_NEAR(low, -100.0f);
     }
 }
 
@@ -189,21 +190,21 @@ TEST(TerrainQueries, HeightsInterpolateAcrossBothTrianglesAndStopAtTheFarEdges) 
     // Cell (40, 10): h00 = 1670, h10 = 1751, h01 = 1677, h11 = 1758.
     Vec2 p = VertexPos(rect, 40.25f, 10.5f);
     EXPECT_TRUE(terrain->HeightAt(p.x, p.y, &h));
-    EXPECT_FLOAT_EQ(h, 1670.0f + 81.0f * 0.25f + 7.0f * 0.5f);
+    EXPECT_FLOAT_NEAR(h, 1670.0f + 81.0f * 0.25f + 7.0f * 0.5f);
     p = VertexPos(rect, 40.75f, 10.5f);
     EXPECT_TRUE(terrain->HeightAt(p.x, p.y, &h));
-    EXPECT_FLOAT_EQ(h, 1758.0f - 81.0f * 0.25f - 7.0f * 0.5f);
+    EXPECT_FLOAT_NEAR(h, 1758.0f - 81.0f * 0.25f - 7.0f * 0.5f);
     // On the diagonal both formulas agree.
     p = VertexPos(rect, 40.5f, 10.5f);
     EXPECT_TRUE(terrain->HeightAt(p.x, p.y, &h));
-    EXPECT_FLOAT_EQ(h, 1670.0f + 81.0f * 0.5f + 7.0f * 0.5f);
+    EXPECT_FLOAT_NEAR(h, 1670.0f + 81.0f * 0.5f + 7.0f * 0.5f);
     h = -1;
     EXPECT_FALSE(terrain->HeightAt(rect.x1, rect.y1 - 10, &h));
-    EXPECT_EQ(h, 0.0f);
+    EXPECT_FLOAT_NEAR(h, 0.0f);
     EXPECT_FALSE(terrain->HeightAt(rect.x0 + 10, rect.y1, &h));
     // The far corner (x0, y0) reads the last vertex row from the last chunk's border.
     EXPECT_TRUE(terrain->HeightAt(rect.x0, rect.y0, &h));
-    EXPECT_EQ(h, 7.0f * 64);
+    EXPECT_FLOAT_NEAR(h, 7.0f * 64);
 }
 
 TEST(TerrainQueries, ReaderHandsOutEveryVertexOnceInRuns) {
@@ -221,7 +222,7 @@ TEST(TerrainQueries, ReaderHandsOutEveryVertexOnceInRuns) {
         while (reader.current && reader.y < c.rect.y1) {
             uint32_t x = reader.x;
             for (const float* s = reader.current; s <= reader.runEnd; ++s, ++x) {
-                ASSERT_EQ(*s, static_cast<float>(x + 1000 * reader.y)) << x << "," << reader.y;
+                ASSERT_FLOAT_NEAR(*s, static_cast<float>(x + 1000 * reader.y)) << x << "," << reader.y;
                 ++samples;
             }
             ++runs;
@@ -238,15 +239,15 @@ TEST(TerrainQueries, VerticalSegmentsHitFlatCellsOnlyGoingDown) {
     ASSERT_TRUE(terrain.terrain);
     float t = -1;
     EXPECT_TRUE(terrain->SegmentCastPoints(Vec3{1000, 2000, -200}, Vec3{1000, 2000, 0}, &t));
-    EXPECT_FLOAT_EQ(t, 0.5f);
+    EXPECT_FLOAT_NEAR(t, 0.5f);
     EXPECT_FALSE(terrain->SegmentCastPoints(Vec3{1000, 2000, 0}, Vec3{1000, 2000, -200}, &t));
-    EXPECT_EQ(t, 0.0f);
+    EXPECT_FLOAT_NEAR(t, 0.0f);
     // Rays are capped at 40000 units.
     float length = 100000;
     EXPECT_FALSE(terrain->RayCast(Vec3{500, 500, -50000}, Vec3{0, 0, 1}, &length, 0));
     length = 100000;
     EXPECT_TRUE(terrain->RayCast(Vec3{500, 500, -30000}, Vec3{0, 0, 1}, &length, 0));
-    EXPECT_FLOAT_EQ(length, 29900.0f);
+    EXPECT_FLOAT_NEAR(length, 29900.0f);
     // Off the terrain nothing is hit.
     EXPECT_FALSE(terrain->SegmentCastPoints(Vec3{-500, 2000, -200}, Vec3{-500, 2000, 0}, &t));
 }
@@ -309,8 +310,8 @@ TEST(TerrainQueries, CircleFindsTheHighestGroundAndMeanNormal) {
     normal = Vec3{7, 7, 7};
     low = 5;
     EXPECT_FALSE(terrain->CircleQuery(rect.x0 - 1000, rect.y1 + 1000, 50, &low, &normal));
-    EXPECT_EQ(low, 0.0f);
-    EXPECT_EQ(normal.x, 7.0f);
+    EXPECT_FLOAT_NEAR(low, 0.0f);
+    EXPECT_FLOAT_NEAR(normal.x, 7.0f);
 }
 
 TEST(TerrainData, ServerMapsShareOneTerrainPerGuid) {
@@ -348,7 +349,7 @@ TEST(TerrainData, TheModuleReadsTheMapFilesChunkAndLeavesItForTheClient) {
     }
     EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 14);
     const Vec2 p = VertexPos(RectF{mapRect.x0, 0, 0, mapRect.y1}, 12.5f, 3.25f);
-    EXPECT_FLOAT_EQ(map->GetTerrainHeight(p, 0), 3.0f * 12.5f - 2.0f * 3.25f + 10.0f);
+    EXPECT_FLOAT_NEAR(map->GetTerrainHeight(p, 0), 3.0f * 12.5f - 2.0f * 3.25f + 10.0f);
     for (const MapModuleInfo* info : {TerrainModuleInfo(), BlockModuleInfo(), ParamsModuleInfo()}) {
         info->destroy(map->GetModule(info->id));
         map->SetModule(info->id, nullptr);

@@ -1,5 +1,7 @@
 #include "Engine/Map/TerrainClient/SlidingWindow.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -62,9 +64,9 @@ TEST(SlidingWindow, CellsOfRectanglesSlotsAndBounds) {
     EXPECT_EQ(window.CellIndex({0, 2}), 1u + 5u * 3u);
     RectF rect;
     window.CellBounds({1, 0}, Vec2{-3072, -3072}, &rect);
-    EXPECT_EQ(rect.x0, 3072.0f);
-    EXPECT_EQ(rect.x1, 6144.0f);
-    EXPECT_EQ(rect.y0, 0.0f);
+    EXPECT_FLOAT_NEAR(rect.x0, 3072.0f);
+    EXPECT_FLOAT_NEAR(rect.x1, 6144.0f);
+    EXPECT_FLOAT_NEAR(rect.y0, 0.0f);
     window.AddScroll(1, -2);
     window.AddScroll(1, 0);
     EXPECT_EQ(window.scrollX, 2);

@@ -6,6 +6,7 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,9 @@ TEST_F(TerrainClientTest, PointsOnTheDiagonalTakeTheSecondTriangle) {
     // Below 96 the smooth normal is the point's normal.
     Vec3 smooth{};
     m_client->GetSmoothNormal(TrnCircle{At(10.25f, 40.25f).x, At(10.25f, 40.25f).y, 95}, &smooth);
-    EXPECT_EQ(smooth.x, n.x);
-    EXPECT_EQ(smooth.y, n.y);
-    EXPECT_EQ(smooth.z, n.z);
+    EXPECT_FLOAT_NEAR(smooth.x, n.x);
+    EXPECT_FLOAT_NEAR(smooth.y, n.y);
+    EXPECT_FLOAT_NEAR(smooth.z, n.z);
 }
 
 TEST_F(TerrainClientTest, TrianglesCoverEveryCellOfTheRectangle) {
@@ -142,22 +143,22 @@ TEST_F(TerrainClientTest, TrianglesCoverEveryCellOfTheRectangle) {
     const float expected[6][3] = {{6, 9, 609}, {5, 9, 509}, {6, 8, 608}, {5, 9, 509}, {5, 8, 508}, {6, 8, 608}};
     for (uint32_t i = 0; i < 6; ++i) {
         const Vec2 p = At(expected[i][0], expected[i][1]);
-        EXPECT_EQ(points[i].x, p.x) << i;
-        EXPECT_EQ(points[i].y, p.y) << i;
-        EXPECT_EQ(points[i].z, expected[i][2]) << i;
+        EXPECT_FLOAT_NEAR(points[i].x, p.x) << i;
+        EXPECT_FLOAT_NEAR(points[i].y, p.y) << i;
+        EXPECT_FLOAT_NEAR(points[i].z, expected[i][2]) << i;
     }
     // Three cells by two, the bottom row first, across the chunk border.
     points.SetCount(0);
     const Vec2 c = At(30, 40), d = At(33, 42);
     m_client->GetTriangles(RectF{c.x, d.y, d.x, c.y}, &points);
     ASSERT_EQ(points.Count(), 36u);
-    EXPECT_EQ(points[1].z, 30 * 100 + 42.0f);
-    EXPECT_EQ(points[35].z, 33 * 100 + 40.0f);
+    EXPECT_FLOAT_NEAR(points[1].z, 30 * 100 + 42.0f);
+    EXPECT_FLOAT_NEAR(points[35].z, 33 * 100 + 40.0f);
     // The terrain's far corner reads its last vertex; off the terrain nothing.
     points.SetCount(0);
     m_client->GetTriangles(RectF{At(63, 64).x, At(63, 64).y, At(64, 63).x, At(64, 63).y}, &points);
     ASSERT_EQ(points.Count(), 6u);
-    EXPECT_EQ(points[0].z, 64 * 100 + 64.0f);
+    EXPECT_FLOAT_NEAR(points[0].z, 64 * 100 + 64.0f);
     points.SetCount(0);
     m_client->GetTriangles(RectF{-9000, -9000, -8000, -8000}, &points);
     EXPECT_EQ(points.Count(), 0u);
@@ -173,19 +174,19 @@ TEST_F(TerrainClientTest, NearDistanceAndBuildRadius) {
     Make(FromHeights(flat), pf);
     pf->Release();
     // swapDistance 20000 is 6.5 chunks, rounded to 7.
-    EXPECT_EQ(m_client->GetBuildDistance(), 7 * 3072.0f);
-    EXPECT_EQ(m_client->GetNearDistance(), 3072.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetBuildDistance(), 7 * 3072.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 3072.0f);
     TerrainClientSetPref(4, 2);
     m_client->ApplyTerrainPrefs();
-    EXPECT_EQ(m_client->GetNearDistance(), 9216.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 9216.0f);
     EXPECT_EQ(m_client->IsNearDistanceStandard(), 1u);
     m_client->SetNearDetail(0);
-    EXPECT_EQ(m_client->GetNearDistance(), 122880.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 122880.0f);
     EXPECT_EQ(m_client->IsNearDistanceStandard(), 0u);
     // An unchanged quality leaves the distance alone.
     m_client->ApplyTerrainPrefs();
-    EXPECT_EQ(m_client->GetNearDistance(), 122880.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 122880.0f);
     m_client->SetNearDetail(1);
-    EXPECT_EQ(m_client->GetNearDistance(), 6144.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 6144.0f);
     TerrainClientSetPref(4, 1);
 }

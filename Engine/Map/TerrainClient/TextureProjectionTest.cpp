@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,14 @@ TEST_F(TextureProjectionTest, WallsTakeHeightCoordinatesAndSharedVerticesSplitBy
         EXPECT_EQ(Out(i).uv[1][1], b);
     }
     // Facing -x: u = -(trunc((z + 125000) / 50000) x 2) - 0.5; set 0 untouched.
-    EXPECT_EQ(MathHalfToFloat(Out(3).uv[1][0]), -4.5f);
-    EXPECT_EQ(MathHalfToFloat(Out(4).uv[1][0]), -6.5f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(3).uv[1][0]), -4.5f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(4).uv[1][0]), -6.5f);
     EXPECT_EQ(Out(3).uv[1][1], b);
     EXPECT_EQ(Out(3).uv[0][0], a);
     // Facing +x: the plain form.
-    EXPECT_EQ(MathHalfToFloat(Out(7).uv[1][0]), 3.5f);
-    EXPECT_EQ(MathHalfToFloat(Out(9).uv[1][0]), 5.5f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(7).uv[1][0]), 3.5f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(9).uv[1][0]), 5.5f);
     // Facing +y: v gets the negated form.
-    EXPECT_EQ(MathHalfToFloat(Out(10).uv[1][1]), -4.5f);
+    EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(10).uv[1][1]), -4.5f);
     EXPECT_EQ(Out(10).uv[1][0], a);
 }

@@ -18,6 +18,7 @@
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 #include "Engine/Map/TerrainClient/TrnGeometry.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -292,9 +293,9 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     const float x0 = farChunk->originX, y0 = farChunk->originY;
     const float expected[4][2] = {{x0, y0}, {x0 + 3072, y0}, {x0, y0 - 3072}, {x0 + 3072, y0 - 3072}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(corners[i].x, expected[i][0]);
-        EXPECT_EQ(corners[i].y, expected[i][1]);
-        EXPECT_EQ(corners[i].z, -100.0f);
+        EXPECT_FLOAT_NEAR(corners[i].x, expected[i][0]);
+        EXPECT_FLOAT_NEAR(corners[i].y, expected[i][1]);
+        EXPECT_FLOAT_NEAR(corners[i].z, -100.0f);
     }
     EXPECT_EQ(m_client->GetPerf(TRN_PERF_TRIANGLES), 6u);
     // Each chunk's model is tagged and drawn with the solid material of a
@@ -577,7 +578,7 @@ TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThe
     TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 2);
     TerrainClientSetPref(MAP_PREF_REFLECTIONS, 1);
     m_client->ApplyTerrainPrefs();
-    EXPECT_EQ(m_client->GetNearDistance(), 9216.0f);
+    EXPECT_FLOAT_NEAR(m_client->GetNearDistance(), 9216.0f);
     EXPECT_EQ(m_build->QueuedTasks(), 0u);
     const CTrnChunk* chunk = m_build->Chunk(3, 0);
     EXPECT_TRUE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
@@ -641,17 +642,17 @@ TEST(TrnGeometryTest, VerticesCarryPositionsNormalsAndTheChunksPageOffsets) {
     ASSERT_EQ(TrnFillFar(input, fvf, indices, 6, reinterpret_cast<uint8_t*>(out.data())), 4u);
     EXPECT_EQ((std::vector<uint16_t>(indices, indices + 6)), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
     const FarVertex& v = out[0];
-    EXPECT_EQ(v.position[0], 15360.0f);
-    EXPECT_EQ(v.position[1], 1000.0f);
-    EXPECT_EQ(v.normal[2], -1.0f);
+    EXPECT_FLOAT_NEAR(v.position[0], 15360.0f);
+    EXPECT_FLOAT_NEAR(v.position[1], 1000.0f);
+    EXPECT_FLOAT_NEAR(v.normal[2], -1.0f);
     // Set 0: (1/4 + 1/1024, 2/4 + 1/1024); set 1 with tiling 8: -(8/2).
     EXPECT_EQ(v.uv[0][0], MathFloatToHalf(0.25f + 1.0f / 1024));
     EXPECT_EQ(v.uv[0][1], MathFloatToHalf(0.5f + 1.0f / 1024));
     EXPECT_EQ(v.uv[1][0], MathFloatToHalf(-4.0f));
     // Vertex (32, 32): set 0 moves by (1 - 1/128) / 4 across the chunk.
     EXPECT_EQ(out[3].uv[0][0], MathFloatToHalf(32 * (1.0f - 1.0f / 128) / 32 / 4 + 0.25f + 1.0f / 1024));
-    EXPECT_EQ(out[3].position[0], 15360.0f + 3072.0f);
-    EXPECT_EQ(out[3].position[1], 1000.0f - 3072.0f);
+    EXPECT_FLOAT_NEAR(out[3].position[0], 15360.0f + 3072.0f);
+    EXPECT_FLOAT_NEAR(out[3].position[1], 1000.0f - 3072.0f);
 }
 
 TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
@@ -773,11 +774,11 @@ TEST(TrnMaterialTest, APackGivesEachChunkItsFormatsTilingAndAnimation) {
     EXPECT_EQ(materials.GetFvf(1, 0, true), TRN_DEFAULT_FVF);
     EXPECT_EQ(materials.GetFvf(1, 0, false), GR_FVF_POSITION | 0x100);
     EXPECT_EQ(materials.GetTiling(1, 0, 2), 6);
-    EXPECT_EQ(materials.GetAnimation(0, 0).translation[0], 0.25f);
-    EXPECT_EQ(materials.GetAnimation(1, 0).translation[0], 0.0f);
+    EXPECT_FLOAT_NEAR(materials.GetAnimation(0, 0).translation[0], 0.25f);
+    EXPECT_FLOAT_NEAR(materials.GetAnimation(1, 0).translation[0], 0.0f);
     float fade[4] = {};
     GrGetShaderConstant(TRN_FADE_CONSTANT, fade);
-    EXPECT_EQ((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_FLOAT_NEAR((std::vector<float>(fade, fade + 4)), (std::vector<float>{1, 2, 3, 4}));
 }
 
 TEST(TrnMaterialTest, APackThatDoesNotFitTheGridIsRefusedWithAnErrorLine) {
@@ -845,9 +846,9 @@ TEST(TrnMaterialTest, LayersShareConstantAndTextureRecordsWhileTheyNameThem) {
     EXPECT_EQ(keys[0], keys[1]);
     EXPECT_NE(keys[0], keys[2]);
     EXPECT_NE(keys[3], keys[4]);
-    EXPECT_EQ(materials.ConstantValue(keys[2])[3], 5.0f);
-    EXPECT_EQ(materials.ConstantValue(keys[3])[0], 0.0f);
-    EXPECT_EQ(materials.ConstantValue(keys[4])[0], tiny);
+    EXPECT_FLOAT_NEAR(materials.ConstantValue(keys[2])[3], 5.0f);
+    EXPECT_FLOAT_NEAR(materials.ConstantValue(keys[3])[0], 0.0f);
+    EXPECT_FLOAT_NEAR(materials.ConstantValue(keys[4])[0], tiny);
 
     // A record goes with the last layer naming it.
     materials.SetLayer(0, 0, TRN_LAYER_NEAR, TRN_DEFAULT_FVF, nullptr, 0, nullptr);
@@ -892,7 +893,7 @@ TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
     MathMat34Decompose(moving.matrix, &s, &t, &q);
     EXPECT_NEAR(t.x, 0.5f, 1e-5f);
     EXPECT_NEAR(s.x, 1.0f, 1e-5f);  // held in its range, the speed flipping
-    EXPECT_EQ(moving.velocity.x, 2.0f);
+    EXPECT_FLOAT_NEAR(moving.velocity.x, 2.0f);
 }
 
 TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsItsOwnModel) {

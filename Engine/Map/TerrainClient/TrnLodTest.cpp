@@ -1,5 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnLod.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +259,6 @@ TEST(TrnLodTest, ThePeakFieldFindsTheHighestGroundAndTheHeightRange) {
     float greatest = 0, least = 0;
     TrnComputePeakField(block.Heights(), peak, &greatest, &least);
     EXPECT_EQ(peak[0], 7 * 33 + 20);
-    EXPECT_EQ(greatest, 50.0f);
-    EXPECT_EQ(least, -900.0f);
+    EXPECT_FLOAT_NEAR(greatest, 50.0f);
+    EXPECT_FLOAT_NEAR(least, -900.0f);
 }

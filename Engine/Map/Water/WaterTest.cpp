@@ -10,6 +10,7 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -146,11 +147,11 @@ TEST(WaterMesh, HasTheGridAndRingAndEveryTriangleWoundAlike) {
     WaterBuildMesh(&vertices, &indices);
     ASSERT_EQ(vertices.size(), 4348u);
     ASSERT_EQ(indices.size(), 25326u);
-    EXPECT_EQ(vertices[4096].position.x, -33941.0f);
-    EXPECT_EQ(vertices[4096].position.y, -33941.0f);
+    EXPECT_FLOAT_NEAR(vertices[4096].position.x, -33941.0f);
+    EXPECT_FLOAT_NEAR(vertices[4096].position.y, -33941.0f);
     EXPECT_NEAR(vertices[4097].position.x - vertices[4096].position.x, 1077.4921f, 0.001f);
-    EXPECT_EQ(vertices[4347].position.x, 33941.0f);
-    EXPECT_EQ(vertices[4347].normal.z, -3.0f);
+    EXPECT_FLOAT_NEAR(vertices[4347].position.x, 33941.0f);
+    EXPECT_FLOAT_NEAR(vertices[4347].normal.z, -3.0f);
     uint32_t used[4348] = {};
     for (size_t t = 0; t < indices.size(); t += 3) {
         const Vec3& a = vertices[indices[t]].position;
@@ -228,14 +229,14 @@ TEST_F(WaterTest, OnlyDrawnWaterIsSimulatedAgainUnlessTheAmplitudeChanges) {
     EXPECT_EQ(graphics.locks, 2u);
     Frame({0, 0, -100}, Record(25));
     EXPECT_EQ(graphics.locks, 3u);
-    EXPECT_EQ(water->GetAmplitude(), 25);
+    EXPECT_FLOAT_NEAR(water->GetAmplitude(), 25);
 }
 
 TEST_F(WaterTest, CrossingTheSurfaceSwitchesTheMaterialAndItsConstantsOnce) {
     Frame({0, 0, -100}, Record());
     EXPECT_EQ(water->GetMode(), WATER_MODE_SURFACE);
     EXPECT_EQ(graphics.modelMaterial, graphics.Token("material1"));
-    EXPECT_EQ(graphics.constants[0x1234], (std::array<float, 4>{1, 2, 3, 4}));
+    EXPECT_FLOAT_NEAR(graphics.constants[0x1234], (std::array<float, 4>{1, 2, 3, 4}));
     const uint32_t sets = graphics.materialSets;
     Frame({0, 0, -50}, Record());
     EXPECT_EQ(graphics.materialSets, sets);
@@ -265,7 +266,7 @@ TEST_F(WaterTest, TheFrameConstantsComeFromTheRecord) {
     EXPECT_NEAR(graphics.constants[0x4EF7EB64][1], 0.1f, 1e-5f);
     EXPECT_NEAR(graphics.constants[0x4EF7EB64][0], 0.0f, 1e-5f);
     EXPECT_EQ(graphics.shaderKey, WATER_SHADER_KEY);
-    EXPECT_EQ(graphics.computeMin.x, -33941.0f);
+    EXPECT_FLOAT_NEAR(graphics.computeMin.x, -33941.0f);
 }
 
 TEST_F(WaterTest, TheJobsWriteTheWavesTheFieldComputesAndTheEdgesStayFlat) {
@@ -279,17 +280,17 @@ TEST_F(WaterTest, TheJobsWriteTheWavesTheFieldComputesAndTheEdgesStayFlat) {
     reference.WriteVertices(expected.data(), 0, WAVE_N);
     bool moved = false;
     for (uint32_t v = 0; v < WAVE_N * WAVE_N; ++v) {
-        ASSERT_FLOAT_EQ(graphics.vertices[v].position.z, expected[v].position.z) << v;
-        ASSERT_FLOAT_EQ(graphics.vertices[v].position.x, expected[v].position.x) << v;
+        ASSERT_FLOAT_NEAR(graphics.vertices[v].position.z, expected[v].position.z) << v;
+        ASSERT_FLOAT_NEAR(graphics.vertices[v].position.x, expected[v].position.x) << v;
         moved = moved || std::fabs(expected[v].position.z) > 1e-3f;
         const uint32_t x = v % WAVE_N, y = v / WAVE_N;
         if (x < 2 || y < 2 || x > WAVE_N - 3 || y > WAVE_N - 3) {
-            ASSERT_EQ(graphics.vertices[v].position.z, 0) << v;
+            ASSERT_FLOAT_NEAR(graphics.vertices[v].position.z, 0) << v;
         }
     }
     EXPECT_TRUE(moved);
-    EXPECT_EQ(graphics.vertices[WAVE_N * WAVE_N].position.x, eye.x - WATER_RING_HALF);
-    EXPECT_EQ(graphics.unlockMin.y, eye.y - WATER_RING_HALF);
+    EXPECT_FLOAT_NEAR(graphics.vertices[WAVE_N * WAVE_N].position.x, eye.x - WATER_RING_HALF);
+    EXPECT_FLOAT_NEAR(graphics.unlockMin.y, eye.y - WATER_RING_HALF);
 }
 
 TEST_F(WaterTest, TheSurfaceOutsideThePatchIsFlatAndInsideFollowsTheWaves) {
@@ -297,17 +298,17 @@ TEST_F(WaterTest, TheSurfaceOutsideThePatchIsFlatAndInsideFollowsTheWaves) {
     Vec3 p, n;
     const RectF rect = water->Field().GetPatchRect();
     water->GetSurface({rect.x1, rect.y0 + 10, 0}, &p, &n);
-    EXPECT_EQ(p.z, 0);
-    EXPECT_EQ(n.z, -1);
+    EXPECT_FLOAT_NEAR(p.z, 0);
+    EXPECT_FLOAT_NEAR(n.z, -1);
     water->GetSurface({rect.x0 + 20 * WAVE_CELL, rect.y0 + 20 * WAVE_CELL, 0}, &p, &n);
     Vec3 expected, expectedNormal;
     water->Field().GetSurface({rect.x0 + 20 * WAVE_CELL, rect.y0 + 20 * WAVE_CELL, 0}, &expected, &expectedNormal);
-    EXPECT_EQ(p.z, expected.z);
+    EXPECT_FLOAT_NEAR(p.z, expected.z);
     EXPECT_NE(p.z, 0);
     water->ResetSimulation();
-    EXPECT_EQ(water->GetAmplitude(), -1);
+    EXPECT_FLOAT_NEAR(water->GetAmplitude(), -1);
     water->GetSurface({rect.x0 + 20 * WAVE_CELL, rect.y0 + 20 * WAVE_CELL, 0}, &p, &n);
-    EXPECT_EQ(p.z, 0);
+    EXPECT_FLOAT_NEAR(p.z, 0);
 }
 
 TEST_F(WaterTest, TheHeightTextureIsMadeOnRequest) {

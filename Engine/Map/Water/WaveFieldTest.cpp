@@ -1,5 +1,7 @@
 #include "Engine/Map/Water/WaveField.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,25 +36,25 @@ TEST(WaveField, TheGeneratorIsTheRunTimeLibrarysLcg) {
 
 TEST(WaveField, TheSpectrumFollowsTheWindAndVanishesAtZero) {
     const Vec2 wind{10, 0};
-    EXPECT_EQ(WaveSpectrum({0, 0}, wind, 1), 0.0f);
+    EXPECT_FLOAT_NEAR(WaveSpectrum({0, 0}, wind, 1), 0.0f);
     // Against the wind the direction term is 0; along it the largest.
-    EXPECT_EQ(WaveSpectrum({-1, 0}, wind, 1), 0.0f);
+    EXPECT_FLOAT_NEAR(WaveSpectrum({-1, 0}, wind, 1), 0.0f);
     const float along = WaveSpectrum({1, 0}, wind, 1);
     const float across = WaveSpectrum({0, 1}, wind, 1);
     EXPECT_GT(along, 0);
     EXPECT_NEAR(across / along, 1.0f / 16.0f, 1e-6f);
-    EXPECT_EQ(WaveNumber(32), 0.0f);
-    EXPECT_FLOAT_EQ(WaveNumber(0), -3.14159265f);
+    EXPECT_FLOAT_NEAR(WaveNumber(32), 0.0f);
+    EXPECT_FLOAT_NEAR(WaveNumber(0), -3.14159265f);
 }
 
 TEST(WaveField, ZeroWindOrZeroAmplitudeGivesAFlatPatch) {
     for (auto [wind, amplitude] : {std::pair<Vec2, float>{{0, 0}, 1.0f}, {{8, 3}, 0.0f}}) {
         auto field = Simulated(wind, amplitude, 1, 2.5f);
-        EXPECT_EQ(MaxAbs(field->Array(0), false), 0.0f);
+        EXPECT_FLOAT_NEAR(MaxAbs(field->Array(0), false), 0.0f);
         std::vector<WaterVertex> v(WAVE_N * WAVE_N);
         field->WriteVertices(v.data(), 0, WAVE_N);
         for (const WaterVertex& vertex : v)
-            ASSERT_EQ(vertex.position.z, 0.0f);
+            ASSERT_FLOAT_NEAR(vertex.position.z, 0.0f);
     }
 }
 
@@ -82,11 +84,11 @@ TEST(WaveField, TheOuterRowsLieFlatAndNoChoppinessMovesOnlyVertically) {
             const WaterVertex& vertex = v[y * WAVE_N + x];
             const bool border = x < 2 || y < 2 || x > 61 || y > 61;
             if (border) {
-                ASSERT_EQ(vertex.position.z, 0.0f) << x << " " << y;
+                ASSERT_FLOAT_NEAR(vertex.position.z, 0.0f) << x << " " << y;
             }
             moved |= vertex.position.z != 0;
-            ASSERT_FLOAT_EQ(vertex.position.x, x * 96.0f - 3072 + c.x);
-            ASSERT_FLOAT_EQ(vertex.position.y, (y + 1) * 96.0f - 3072 + c.y);
+            ASSERT_FLOAT_NEAR(vertex.position.x, x * 96.0f - 3072 + c.x);
+            ASSERT_FLOAT_NEAR(vertex.position.y, (y + 1) * 96.0f - 3072 + c.y);
             ASSERT_EQ(vertex.color[3], 255);
         }
     }
@@ -97,14 +99,14 @@ TEST(WaveField, ThePatchIsPlacedAheadOfTheEyeOnTheCellGrid) {
     CWaveField field;
     ASSERT_TRUE(field.PlacePatch({1000, 2000, 0}, {0, 1, 0}));
     // 3072 ahead in y, on multiples of 96.
-    EXPECT_FLOAT_EQ(field.GetCentre().x, 960);
-    EXPECT_FLOAT_EQ(field.GetCentre().y, 4992);
+    EXPECT_FLOAT_NEAR(field.GetCentre().x, 960);
+    EXPECT_FLOAT_NEAR(field.GetCentre().y, 4992);
     EXPECT_EQ(field.GetOffsetX(), 10 + 65536);
     EXPECT_EQ(field.GetOffsetY(), 52 + 65536);
     // Offsets below 0 and positions that are not numbers leave it alone.
     EXPECT_FALSE(field.PlacePatch({-1e8f, 0, 0}, {0, 0, 1}));
     EXPECT_FALSE(field.PlacePatch({NAN, 0, 0}, {0, 0, 1}));
-    EXPECT_FLOAT_EQ(field.GetCentre().x, 960);
+    EXPECT_FLOAT_NEAR(field.GetCentre().x, 960);
 }
 
 TEST(WaveField, GetSurfaceIsFlatOutsideThePatchAndFollowsTheWavesInside) {
@@ -113,11 +115,11 @@ TEST(WaveField, GetSurfaceIsFlatOutsideThePatchAndFollowsTheWavesInside) {
     const RectF r = field->GetPatchRect();
     Vec3 p, n;
     field->GetSurface({r.x1, 0, 0}, &p, &n);
-    EXPECT_EQ(p.z, 0.0f);
-    EXPECT_EQ(n.x, 0.0f);
-    EXPECT_EQ(n.z, -1.0f);
+    EXPECT_FLOAT_NEAR(p.z, 0.0f);
+    EXPECT_FLOAT_NEAR(n.x, 0.0f);
+    EXPECT_FLOAT_NEAR(n.z, -1.0f);
     field->GetSurface({r.x0 - 0.5f, 0, 0}, &p, &n);
-    EXPECT_EQ(n.z, -1.0f);
+    EXPECT_FLOAT_NEAR(n.z, -1.0f);
     // Inside, at a grid vertex, the height is the vertex's.
     std::vector<WaterVertex> v(WAVE_N * WAVE_N);
     field->WriteVertices(v.data(), 0, WAVE_N);

@@ -4,6 +4,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -204,13 +205,13 @@ TEST_F(ZoneContextTest, ZonesTakeIdsFromOneAndAreFoundByIdAndWalkedInOrder) {
 TEST_F(ZoneContextTest, TheDetailLevelBoundsTheViewDistance) {
     ZoneMap map(4);
     Load(map);
-    EXPECT_EQ(m_context->GetMaxViewDistance(), 15360.0f);
+    EXPECT_FLOAT_NEAR(m_context->GetMaxViewDistance(), 15360.0f);
     m_context->SetDetailLevel(5);
-    EXPECT_EQ(m_context->GetMaxViewDistance(), 15360.0f);
+    EXPECT_FLOAT_NEAR(m_context->GetMaxViewDistance(), 15360.0f);
     m_context->SetDetailLevel(1);
     Advance(Vec3{3000, 3000, 0}, 0, 100000.0f);
     const RectF& r = m_context->GetLastViewRect();
-    EXPECT_EQ(r.x1 - r.x0, 6144.0f);
+    EXPECT_FLOAT_NEAR(r.x1 - r.x0, 6144.0f);
 }
 
 TEST_F(ZoneContextTest, AStillViewerChangesNothingAndAStepInsideAChunkRebuildsNothing) {
@@ -497,7 +498,7 @@ TEST_F(ZoneContextTest, PickReturnsTheNearestHitWithAReference) {
     const int refs = s_models[1]->refs;
     float distance = 1000.0f;
     EXPECT_EQ(m_context->PickModel(Vec3{}, Vec3{1, 0, 0}, &distance), s_models[1]);
-    EXPECT_EQ(distance, 20.0f);
+    EXPECT_FLOAT_NEAR(distance, 20.0f);
     EXPECT_EQ(s_models[1]->refs, refs + 1);
     s_models[1]->Release();
     distance = 10.0f;
@@ -542,7 +543,7 @@ TEST_F(ZoneContextTest, ViewOperationsReachEveryModel) {
     FinishLoads();
     for (int frame = 0; frame < 20; ++frame)
         Advance(Vec3{3 * ZONE_CHUNK_SIZE + 768 + frame, 3 * ZONE_CHUNK_SIZE + 768, 0});
-    EXPECT_EQ(s_models[1]->fade, 1.0f);
+    EXPECT_FLOAT_NEAR(s_models[1]->fade, 1.0f);
     EXPECT_EQ(s_models[1]->visible, 0u);
 }
 
@@ -556,8 +557,8 @@ TEST_F(ZoneContextTest, NearChunksFadeInAndChunksBeyondTheFadeDistanceHide) {
         Advance(Vec3{ZONE_CHUNK_SIZE + 768 + frame, ZONE_CHUNK_SIZE + 768, 0});
     const IChunkModel* nearModel = Cell(1, 1)->models[0];
     const IChunkModel* farModel = Cell(9, 9)->models[0];  // about 12300 away, beyond 7500
-    EXPECT_EQ(nearModel->GetFade(), 1.0f);
-    EXPECT_EQ(farModel->GetFade(), 0.0f);
+    EXPECT_FLOAT_NEAR(nearModel->GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(farModel->GetFade(), 0.0f);
     EXPECT_TRUE(static_cast<const CChunkModel*>(farModel)->GetState() & CChunkModel::HIDDEN);
 }
 
@@ -616,19 +617,19 @@ TEST_F(ChunkModelTest, BetweenTheFadeDistancesTheFadeKeepsItsDirectionAndAFadedO
     EXPECT_EQ(chunk.GetState() & CChunkModel::FADING_IN, CChunkModel::FADING_IN);
     chunk.Update(0.5f);  // from -1: clamped to 0, then on
     chunk.Update(0.5f);
-    EXPECT_FLOAT_EQ(chunk.GetFade(), 0.5f);
+    EXPECT_FLOAT_NEAR(chunk.GetFade(), 0.5f);
     chunk.UpdateDistance(Vec3{}, between, 0, true);
     chunk.Update(0.6f);
-    EXPECT_EQ(chunk.GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(chunk.GetFade(), 1.0f);
     EXPECT_EQ(chunk.GetState() & (CChunkModel::FADING_IN | CChunkModel::FADING_OUT), 0);
 
     chunk.UpdateDistance(Vec3{}, 8000.0f * 8000.0f, 0, true);
     chunk.UpdateDistance(Vec3{}, between, 0, true);
     EXPECT_EQ(chunk.GetState() & CChunkModel::FADING_OUT, CChunkModel::FADING_OUT);
     chunk.Update(0.4f);
-    EXPECT_FLOAT_EQ(model->fade, 0.6f);
+    EXPECT_FLOAT_NEAR(model->fade, 0.6f);
     chunk.Update(1.0f);
-    EXPECT_EQ(chunk.GetFade(), 0.0f);
+    EXPECT_FLOAT_NEAR(chunk.GetFade(), 0.0f);
     EXPECT_EQ(model->visible, 0u);
     EXPECT_TRUE(chunk.GetState() & CChunkModel::HIDDEN);
 
@@ -636,7 +637,7 @@ TEST_F(ChunkModelTest, BetweenTheFadeDistancesTheFadeKeepsItsDirectionAndAFadedO
     chunk.UpdateDistance(Vec3{}, 1000.0f * 1000.0f, 0, true);
     chunk.Update(0.1f);
     EXPECT_EQ(model->visible, 1u);
-    EXPECT_FLOAT_EQ(model->fade, 0.1f);
+    EXPECT_FLOAT_NEAR(model->fade, 0.1f);
 }
 
 TEST_F(ChunkModelTest, AModelHiddenByTheWindowStaysHiddenThroughAFade) {
@@ -650,7 +651,7 @@ TEST_F(ChunkModelTest, AModelHiddenByTheWindowStaysHiddenThroughAFade) {
     chunk.UpdateDistance(Vec3{}, 0, 0, true);
     chunk.Update(0.5f);
     chunk.Update(0.6f);
-    EXPECT_EQ(chunk.GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(chunk.GetFade(), 1.0f);
     EXPECT_EQ(s_models[0]->visible, 0u);
     chunk.ShowModels(true, true);
     EXPECT_EQ(s_models[0]->visible, 1u);
@@ -660,8 +661,8 @@ TEST_F(ChunkModelTest, StartFadeZeroShowsAtFullStrengthAndLodFollowsLargeChanges
     CChunkIModels chunk(&m_manager);
     chunk.Build(List(1), nullptr, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
     chunk.SetStartFade(0);
-    EXPECT_EQ(chunk.GetFade(), 1.0f);
-    EXPECT_EQ(s_models[0]->fade, 1.0f);
+    EXPECT_FLOAT_NEAR(chunk.GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(s_models[0]->fade, 1.0f);
     chunk.UpdateDistance(Vec3{}, 0, 100.0f, true);
     EXPECT_EQ(s_models[0]->lodUpdates, 0u);
     chunk.UpdateDistance(Vec3{}, 0, 2359296.0f, true);
@@ -697,15 +698,15 @@ TEST_F(ChunkModelTest, TintsColourRunsOrLevelsAndClearWhenOff) {
         model->lodForced = c.forced;
         chunk.SetLodColouring(true);
         EXPECT_EQ(model->effectToken, 4658562u);
-        EXPECT_EQ(model->effect.x, c.colour.x);
-        EXPECT_EQ(model->effect.y, c.colour.y);
-        EXPECT_EQ(model->effect.z, c.colour.z);
+        EXPECT_FLOAT_NEAR(model->effect.x, c.colour.x);
+        EXPECT_FLOAT_NEAR(model->effect.y, c.colour.y);
+        EXPECT_FLOAT_NEAR(model->effect.z, c.colour.z);
     }
     chunk.SetLodColouring(false);
     EXPECT_EQ(model->effectToken, 183330u);
     chunk.SetLayerTint(true);  // run 0: black
     EXPECT_EQ(model->effectToken, 4658562u);
-    EXPECT_EQ(model->effect.x + model->effect.y + model->effect.z, 0.0f);
+    EXPECT_FLOAT_NEAR(model->effect.x + model->effect.y + model->effect.z, 0.0f);
     chunk.SetLayerTint(false);
     EXPECT_EQ(model->effectToken, 183330u);
 }

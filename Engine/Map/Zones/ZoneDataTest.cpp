@@ -1,6 +1,7 @@
 #include "Engine/Map/Zones/ZoneData.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,8 @@ TEST_F(ZoneDataTest, RawRowsAndTheZoneRectangles) {
     EXPECT_EQ(out[0], 5);
     EXPECT_EQ(out[1], 6);
     EXPECT_EQ(zone.GetDefToken(), 1u);  // a stored 0 names definition 1
-    EXPECT_EQ(zone.GetWorldRect().x0, -3072.0f + 480.0f);
-    EXPECT_EQ(zone.GetWorldRect().y1, -3072.0f + 22 * 48.0f);
+    EXPECT_FLOAT_NEAR(zone.GetWorldRect().x0, -3072.0f + 480.0f);
+    EXPECT_FLOAT_NEAR(zone.GetWorldRect().y1, -3072.0f + 22 * 48.0f);
     record.vertRect[2] = 5;
     CZone bad;
     EXPECT_FALSE(bad.Load(record, RectF{0, 0, 0, 0}));

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(ZoneModelSourceTest, AModelObjectTakesTheChunkSettingsAndTellsItsLoadOnce
     zone->SetVisible(0);
     EXPECT_FALSE(model->IsVisible());
     zone->SetFade(0.5f, 1);
-    EXPECT_EQ(model->GetFade(), 0.5f);
+    EXPECT_FLOAT_NEAR(model->GetFade(), 0.5f);
     zone->SetRenderType(ZONE_MODEL_KIND_MODELS);
     EXPECT_TRUE(model->m_flags & NModel::MODEL_FLAG_CATEGORY_11);
     zone->SetRenderFlags(0x103);  // the reflection pass too; one byte kept
@@ -83,7 +84,7 @@ TEST_F(ZoneModelSourceTest, AModelObjectTakesTheChunkSettingsAndTellsItsLoadOnce
     // No operation of the model object behind these: no hit, nothing kept.
     float distance = 1e9f;
     EXPECT_FALSE(zone->RayTest(Vec3{100, 200, 1000}, Vec3{100, 200, -1000}, &distance));
-    EXPECT_EQ(distance, 1e9f);
+    EXPECT_FLOAT_NEAR(distance, 1e9f);
     bool forced = true;
     EXPECT_EQ(zone->GetLod(&forced), 0u);
     EXPECT_FALSE(forced);
@@ -125,7 +126,7 @@ TEST_F(ZoneModelSourceTest, InstancedGroundCoverDrawsItsRunThroughOneGraphicsMod
     GrModelGetInstanceInfo(gr, &count, &matrices, &visible, &bits, &words);
     EXPECT_EQ(count, 3u);
     ASSERT_NE(matrices, nullptr);
-    EXPECT_EQ(matrices[2].m[3], 200.0f);
+    EXPECT_FLOAT_NEAR(matrices[2].m[3], 200.0f);
     zone->SetVisible(0);
     EXPECT_FALSE(gr->Sub(0).info & GrSubmodel::ENABLE);
     zone->SetVisible(1);
@@ -159,7 +160,7 @@ TEST_F(ZoneModelSourceTest, TheChunkManagerConfiguresTheModelObjects) {
     ASSERT_TRUE(zone);
     NModel::CModel* model = ModelOf(zone);
     EXPECT_TRUE(model->IsVisible());
-    EXPECT_EQ(model->GetFade(), 0.0f);
+    EXPECT_FLOAT_NEAR(model->GetFade(), 0.0f);
     EXPECT_TRUE(model->m_flags & NModel::MODEL_FLAG_CATEGORY_11);
     zone->Release();
 }

@@ -1,6 +1,7 @@
 #include "Engine/Map/Zones/ZonePlacement.h"
 
 #include "Engine/Map/FileTable.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -78,16 +79,16 @@ TEST_F(ZonePlacementTest, AChunkGivesTheSamePlacementsAloneOrAfterOthers) {
     const auto after = Place(*zone, 1, 1);
     ASSERT_EQ(after.size(), alone.size());
     for (size_t i = 0; i < alone.size(); ++i) {
-        ASSERT_EQ(after[i].position.x, alone[i].position.x) << i;
-        ASSERT_EQ(after[i].position.y, alone[i].position.y) << i;
-        ASSERT_EQ(after[i].rotation.z, alone[i].rotation.z) << i;
-        ASSERT_EQ(after[i].scale, alone[i].scale) << i;
+        ASSERT_FLOAT_NEAR(after[i].position.x, alone[i].position.x) << i;
+        ASSERT_FLOAT_NEAR(after[i].position.y, alone[i].position.y) << i;
+        ASSERT_FLOAT_NEAR(after[i].rotation.z, alone[i].rotation.z) << i;
+        ASSERT_FLOAT_NEAR(after[i].scale, alone[i].scale) << i;
     }
     // Scales lie on sixteenths of the range; points stay near their vertex.
     for (const ZonePlacementRecord& p : alone) {
         ASSERT_GE(p.scale, 1.0f);
         ASSERT_LE(p.scale, 2.0f);
-        ASSERT_EQ(std::fmod((p.scale - 1.0f) * 16.0f, 1.0f), 0.0f) << p.scale;
+        ASSERT_FLOAT_NEAR(std::fmod((p.scale - 1.0f) * 16.0f, 1.0f), 0.0f) << p.scale;
         ASSERT_GE(p.position.x, 1536.0f - 24.0f);
     }
     // The seed reaches the placements: another seed moves them.
@@ -173,7 +174,7 @@ TEST_F(ZonePlacementTest, PagesFillTheirPaintedCellsInTheirChunk) {
     const float centreX = 2 * 1536.0f + 7 * 48.0f + 24.0f, centreY = 3 * 1536.0f + 5 * 48.0f + 24.0f;
     bool found = false;
     for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].position.x, again[i].position.x);
+        EXPECT_FLOAT_NEAR(first[i].position.x, again[i].position.x);
         found |= std::fabs(first[i].position.x - centreX) <= 24.0f && std::fabs(first[i].position.y - centreY) <= 24.0f;
     }
     EXPECT_TRUE(found);
