@@ -1,4 +1,5 @@
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharMsgSend.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -25,65 +26,6 @@ constexpr uint32_t CHAR_CONFIG_LANDING_THRESHOLD = 33;
 constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
 constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 
-#pragma pack(push, 1)
-struct MsgIdOnly {
-    uint16_t msgId;
-};
-struct MsgPings {
-    uint16_t msgId;
-    uint8_t count;
-    const CharPing* pings;
-    uint32_t value;
-};
-struct MsgStroke {
-    uint16_t msgId;
-    uint8_t strokeId;
-    uint8_t count;
-    const CharStrokePoint* points;
-    uint32_t value;
-};
-struct MsgPoi {
-    uint16_t msgId;
-    uint32_t poiDataId;
-};
-struct MsgMiniDeckRemove {
-    uint16_t msgId;
-    uint32_t deckItemId;
-    uint8_t slot;
-};
-struct MsgMiniDeckAdd {
-    uint16_t msgId;
-    uint32_t miniItemId;
-    uint8_t miniType;
-    uint32_t deckItemId;
-    uint8_t destSlotIndex;
-};
-struct MsgMiniDeckSwap {
-    uint16_t msgId;
-    uint32_t sourceDeckItemId;
-    uint32_t targetDeckItemId;
-    uint8_t miniType;
-    uint8_t sourceSlotIndex;
-    uint8_t targetSlotIndex;
-};
-struct MsgMiniDeckMove {
-    uint16_t msgId;
-    uint32_t deckItemId;
-    uint8_t miniType;
-    uint8_t sourceDeckSlotIndex;
-    uint8_t destSlotIndex;
-};
-#pragma pack(pop)
-
-constexpr uint16_t MSG_SEND_REQUEST_25 = 0x19;
-constexpr uint16_t MSG_SEND_PINGS = 0x30;
-constexpr uint16_t MSG_SEND_PING_STROKE = 0x31;
-constexpr uint16_t MSG_SEND_MINI_DECK_REMOVE = 0x32;
-constexpr uint16_t MSG_SEND_MINI_DECK_ADD = 0x33;
-constexpr uint16_t MSG_SEND_MINI_DECK_SWAP = 0x34;
-constexpr uint16_t MSG_SEND_MINI_DECK_MOVE = 0x35;
-constexpr uint16_t MSG_SEND_POINT_OF_INTEREST = 0x3d;
-constexpr uint16_t MSG_SEND_REQUEST_62 = 0x3e;
 
 uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;
@@ -683,94 +625,54 @@ bool CCharacter::IsSwimmingSurface() const {
 // Requests
 //============================================================================
 
-void CCharacter::SendRequest25() {
+void CCharacter::SendAliveRequest() {
     if (IsDead())
         return;
-    const MsgIdOnly msg = {MSG_SEND_REQUEST_25};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendAliveRequest();
 }
 
-void CCharacter::SendRequest62() {
+void CCharacter::SendDefeatedRequest() {
     if (!IsControlled() || IsAlive())
         return;
-    const MsgIdOnly msg = {MSG_SEND_REQUEST_62};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendDefeatedRequest();
 }
 
-bool CCharacter::SendPointOfInterest(uint32_t pointOfInterestId) {
-    ASSERTMSG(pointOfInterestId, "pointOfInterestDataId != 0");
-    if (!pointOfInterestId)
-        return false;
-    const MsgPoi msg = {MSG_SEND_POINT_OF_INTEREST, pointOfInterestId};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendPointOfInterest(uint32_t pointOfInterestDataId) {
+    return CharSendPointOfInterest(pointOfInterestDataId);
 }
 
-bool CCharacter::SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) {
-    ASSERTMSG(pingCount <= PINGS_MAX, "pingCount <= PINGS_MAX");
-    if (pingCount > PINGS_MAX || (pingCount && !pings))
-        return false;
-    const MsgPings msg = {MSG_SEND_PINGS, static_cast<uint8_t>(pingCount), pings, value};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendMapPings(const CharPing* pings, uint32_t pingCount, uint32_t value) {
+    return CharSendMapPings(pings, pingCount, value);
 }
 
-bool CCharacter::SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points,
-                                uint32_t value) {
-    ASSERTMSG(strokeId <= 255, "strokeId <= 255");
-    ASSERTMSG(pointCount <= STROKE_POINTS_MAX, "strokePointCount <= STROKE_POINTS_MAX");
-    if (strokeId > 255 || pointCount > STROKE_POINTS_MAX || (pointCount && !points))
-        return false;
-    const MsgStroke msg = {MSG_SEND_PING_STROKE, static_cast<uint8_t>(strokeId), static_cast<uint8_t>(pointCount),
-                           points, value};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendMapStroke(uint32_t strokeId, const CharStrokePoint* points, uint32_t strokePointCount,
+                               uint32_t value) {
+    return CharSendMapStroke(strokeId, points, strokePointCount, value);
 }
 
-bool CCharacter::MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) {
-    ASSERTMSG(deck, "deck != NULL");
-    if (!deck || !deck->GetId() || minipetSlot >= MINI_DECK_MAX_MINIPET_COUNT)
-        return false;
-    const MsgMiniDeckRemove msg = {MSG_SEND_MINI_DECK_REMOVE, deck->GetId(), static_cast<uint8_t>(minipetSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckActivate(const CItemRef* deck, uint32_t minipetSlotIndex) {
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckActivate(deck->GetId(), minipetSlotIndex);
 }
 
-bool CCharacter::MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) {
-    ASSERTMSG(deck, "deck != NULL");
-    ASSERTMSG(mini, "mini != NULL");
-    if (!deck || !mini || !deck->GetId() || !mini->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES ||
-        slotType > 255 || destSlot > 255)
-        return false;
-    const MsgMiniDeckAdd msg = {MSG_SEND_MINI_DECK_ADD, mini->GetId(), static_cast<uint8_t>(slotType), deck->GetId(),
-                                static_cast<uint8_t>(destSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckEquip(const CItemRef* mini, uint32_t slotType, const CItemRef* deck,
+                                      uint32_t destSlotIndex) {
+    ASSERTMSG(mini, "mini");
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckEquip(mini->GetId(), slotType, deck->GetId(), destSlotIndex);
 }
 
-bool CCharacter::MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) {
-    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
-    if (!sourceDeck || !sourceDeck->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES || slotType > 255 ||
-        sourceSlot > 255 || destSlot > 255)
-        return false;
-    const MsgMiniDeckMove msg = {MSG_SEND_MINI_DECK_MOVE, sourceDeck->GetId(), static_cast<uint8_t>(slotType),
-                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(destSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckMove(const CItemRef* sourceDeck, const CItemRef* targetDeck, uint32_t slotType,
+                                     uint32_t sourceSlotIndex, uint32_t targetSlotIndex) {
+    ASSERTMSG(sourceDeck, "sourceDeck");
+    ASSERTMSG(targetDeck, "targetDeck");
+    return CharSendMiniDeckMove(sourceDeck->GetId(), targetDeck->GetId(), slotType, sourceSlotIndex, targetSlotIndex);
 }
 
-bool CCharacter::MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck,
-                              uint32_t targetSlot, uint32_t miniType) {
-    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
-    ASSERTMSG(targetDeck, "targetDeck != NULL");
-    if (!sourceDeck || !targetDeck || !sourceDeck->GetId() || !targetDeck->GetId() || miniType > 255 ||
-        sourceSlot > 255 || targetSlot > 255)
-        return false;
-    const MsgMiniDeckSwap msg = {MSG_SEND_MINI_DECK_SWAP,         sourceDeck->GetId(),
-                                 targetDeck->GetId(),             static_cast<uint8_t>(miniType),
-                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(targetSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckUnequip(const CItemRef* deck, uint32_t slotType, uint32_t sourceDeckSlotIndex,
+                                        uint32_t destSlotIndex) {
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckUnequip(deck->GetId(), slotType, sourceDeckSlotIndex, destSlotIndex);
 }
 
 //============================================================================

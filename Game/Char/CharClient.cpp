@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Param/Param.h"
@@ -222,20 +223,6 @@ uint32_t CharPlayerKeyHash(const Guid& guid) {
 
 namespace {
 
-#pragma pack(push, 1)
-struct MsgIdOnly {
-    uint16_t msgId;
-};
-struct MsgPrefData {
-    uint16_t msgId;
-    uint16_t bytes;
-    const void* data;
-};
-#pragma pack(pop)
-
-constexpr uint16_t MSG_SEND_CLIENT_READY = 0x45;
-constexpr uint16_t MSG_SEND_PREF_DATA = 0x93;
-
 // Grows an id-indexed array so that index fits, the new entries null.
 template <typename T>
 void GrowTo(TFArray<T*>* array, uint32_t index) {
@@ -361,8 +348,7 @@ void CContext::DestroyAll() {
 }
 
 void CContext::SendClientReady() {
-    const MsgIdOnly msg = {MSG_SEND_CLIENT_READY};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendClientReady();
 }
 
 void CContext::AddNotify(IContextNotify* notify) {
@@ -598,8 +584,7 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
     ASSERTMSG(bytes <= PREF_DATA_MAX_BYTES, "bytes <= PREF_DATA_MAX_BYTES");
     if (!data || bytes > PREF_DATA_MAX_BYTES)
         return;
-    const MsgPrefData message = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes), data};
-    CharHost()->SendGameMessage(&message, sizeof(message));
+    CharSendPrefData(data, bytes);
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {

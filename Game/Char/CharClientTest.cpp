@@ -550,20 +550,22 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
 TEST_F(CharContextTest, RequestsAreSentOnlyInTheirStateAndWithinTheirLimits) {
     CFakeAgent agent(3, PlayerWord(1));
     CCharacter* character = Make(agent);
-    character->SendRequest62();  // not controlled
-    character->SendRequest25();
+    character->SendDefeatedRequest();  // not controlled
+    character->SendAliveRequest();
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x19, 0}}), host.sent);
     host.sent.clear();
     const CharPing pings[11] = {};
-    EXPECT_DEATH(character->SendPings(pings, 11, 0), "pingCount <= PINGS_MAX");
-    EXPECT_TRUE(character->SendPings(pings, 1, 0x01020304));
+    EXPECT_DEATH(character->SendMapPings(pings, 11, 0), "pingCount <= PINGS_MAX");
+    EXPECT_TRUE(character->SendMapPings(pings, 1, 0x01020304));
     ASSERT_EQ(1u, host.sent.size());
     EXPECT_EQ(2u + 1 + 8 + 4, host.sent[0].size());
     const CItemRef deck(9), mini(8), none(0);
-    EXPECT_FALSE(character->MiniDeckRemove(&deck, MINI_DECK_MAX_MINIPET_COUNT));
-    EXPECT_FALSE(character->MiniDeckRemove(&none, 1));
-    EXPECT_FALSE(character->MiniDeckAdd(&deck, &mini, MINIPET_BATTLE_MINI_TYPES, 0));
-    EXPECT_TRUE(character->MiniDeckAdd(&deck, &mini, 1, 4));
+    EXPECT_DEATH(character->RequestMiniDeckActivate(&deck, MINI_DECK_MAX_MINIPET_COUNT), "MINI_DECK_MAX_MINIPET_COUNT");
+    EXPECT_DEATH(character->RequestMiniDeckActivate(&none, 1), "deckItemId != 0");
+    EXPECT_DEATH(character->RequestMiniDeckEquip(&mini, MINIPET_BATTLE_MINI_TYPES, &deck, 0),
+                 "slotType != MINIPET_BATTLE_MINI_TYPES");
+    EXPECT_DEATH(character->RequestMiniDeckEquip(&mini, 1, &deck, 256), "message.destSlotIndex == destSlotIndex");
+    EXPECT_TRUE(character->RequestMiniDeckEquip(&mini, 1, &deck, 4));
     EXPECT_EQ((std::vector<uint8_t>{0x33, 0, 8, 0, 0, 0, 1, 9, 0, 0, 0, 4}), host.sent.back());
     EXPECT_DEATH(character->SendPointOfInterest(0), "pointOfInterestDataId");
     EXPECT_TRUE(character->SendPointOfInterest(0x11));

@@ -277,22 +277,22 @@ public:
     virtual bool IsJumpPreparing() const = 0;
     virtual bool HasRenownSubRegion() const = 0;
     virtual bool IsSwimmingSurface() const = 0;
-    virtual void SendRequest25() = 0;
-    virtual bool MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) = 0;
-    virtual bool MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) = 0;
-    virtual bool MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) = 0;
-    virtual bool MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck, uint32_t targetSlot, uint32_t miniType) = 0;
-    virtual bool SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) = 0;
-    virtual bool SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points, uint32_t value) = 0;
+    virtual void SendAliveRequest() = 0;
+    virtual bool RequestMiniDeckActivate(const CItemRef* deck, uint32_t minipetSlotIndex) = 0;
+    virtual bool RequestMiniDeckEquip(const CItemRef* mini, uint32_t slotType, const CItemRef* deck, uint32_t destSlotIndex) = 0;
+    virtual bool RequestMiniDeckMove(const CItemRef* sourceDeck, const CItemRef* targetDeck, uint32_t slotType, uint32_t sourceSlotIndex, uint32_t targetSlotIndex) = 0;
+    virtual bool RequestMiniDeckUnequip(const CItemRef* deck, uint32_t slotType, uint32_t sourceDeckSlotIndex, uint32_t destSlotIndex) = 0;
+    virtual bool SendMapPings(const CharPing* pings, uint32_t pingCount, uint32_t value) = 0;
+    virtual bool SendMapStroke(uint32_t strokeId, const CharStrokePoint* points, uint32_t strokePointCount, uint32_t value) = 0;
     virtual void AddNotify(ICharacterNotify* notify) = 0;
     virtual void RemoveNotify(ICharacterNotify* notify) = 0;
     virtual void NotifySkillTarget(AgentId agentId, uint32_t skillDataId) = 0;
     virtual void Notify67(uint32_t first, uint32_t second) = 0;
-    virtual void SendRequest62() = 0;
+    virtual void SendDefeatedRequest() = 0;
     virtual void Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) = 0;
     virtual void Notify96() = 0;
     virtual void Notify73(uint32_t first, uint32_t second) = 0;
-    virtual bool SendPointOfInterest(uint32_t pointOfInterestId) = 0;
+    virtual bool SendPointOfInterest(uint32_t pointOfInterestDataId) = 0;
     virtual void SyncEventTrigger(uint32_t syncId) = 0;
 
 protected:
