@@ -20,8 +20,6 @@ namespace CharClient {
 
 namespace {
 
-constexpr uint32_t AGENT_TYPE_GADGET = 8;
-constexpr uint32_t AGENT_TYPE_GADGET_ATTACK_TARGET = 9;
 constexpr uint32_t CHAR_CONFIG_LANDING_THRESHOLD = 33;
 constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
 constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
@@ -1370,7 +1368,7 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
                                     skill ? skill->m_name.full : u"[Skill Not Known]", result);
     ISyncProvider* provider = m_context->GetSyncProvider();
     if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
-        provider->IsSyncPending(sourceChar, skill, syncId)) {
+        provider->IsSyncPointAhead(sourceChar, skill, syncId)) {
         CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
         CSyncEventDamage** tail = &sourceChar->m_syncEvents;
         while (*tail)

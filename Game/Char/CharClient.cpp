@@ -490,8 +490,8 @@ void CContext::SetControlledPlayer(CPlayer* player) {
     m_notifier.ForEach(&IContextNotify::OnControlledPlayerChanged, previous);
 }
 
-void CContext::OnDataReady() {
-    m_notifier.ForEach(&IContextNotify::OnDataReady);
+void CContext::OnCharacterListComplete() {
+    m_notifier.ForEach(&IContextNotify::OnCharacterListComplete);
     // The skill bar refreshes only when the controlled character is the
     // controlled player's and has one.
     CCharacter* character = GetControlledCharacter();
@@ -588,20 +588,20 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {
-    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsReceived, data, bytes);
+    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsLoaded, data, bytes);
 }
 
 void CContext::NotifyKarmaPurchaseResult(uint32_t result) {
-    m_notifier.ForEach(&IContextNotify::OnKarmaPurchaseResult, result);
+    m_notifier.ForEach(&IContextNotify::OnServerResult, result);
 }
 
 void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag) {
-    m_notifier.ForEach(&IContextNotify::OnPing, pings, count, value, flag);
+    m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
 }
 
 void CContext::NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
                                 uint32_t fifth) {
-    m_notifier.ForEach(&IContextNotify::OnPingStroke, strokeId, count, points, value, fifth);
+    m_notifier.ForEach(&IContextNotify::OnPingsCleared, strokeId, count, points, value, fifth);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -610,20 +610,20 @@ void CContext::NotifyServerValue(float value) {
 
 void CContext::NotifyOpenWindow(uint32_t window) {
     static constexpr void (IContextNotify::*OPEN[6])() = {
-        &IContextNotify::OnServerOpenWindow1, &IContextNotify::OnServerOpenWindow2,
-        &IContextNotify::OnServerOpenWindow3, &IContextNotify::OnServerOpenWindow4,
-        &IContextNotify::OnServerOpenWindow5, &IContextNotify::OnServerOpenWindow6,
+        &IContextNotify::OnOpenPanelA, &IContextNotify::OnOpenPanelB,
+        &IContextNotify::OnOpenPanelC, &IContextNotify::OnOpenPanelD,
+        &IContextNotify::OnOpenPanelE, &IContextNotify::OnOpenPanelF,
     };
     if (window >= 1 && window <= 6)
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
 void CContext::NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-    m_notifier.ForEach(&IContextNotify::OnServerNoticePoi, values, poiDataId, value, text);
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, values, poiDataId, value, text);
 }
 
 void CContext::NotifyServerNotice(const uint32_t* values) {
-    m_notifier.ForEach(&IContextNotify::OnServerNotice, values);
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, values);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {

@@ -51,12 +51,12 @@ public:
     }
     void OnPlayerCreated(CPlayer* p) override { events.push_back("player+ " + std::to_string(p->GetPlayerId())); }
     void OnPlayerDestroyed(CPlayer* p) override { events.push_back("player- " + std::to_string(p->GetPlayerId())); }
-    void OnDataReady() override { events.push_back("ready"); }
-    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override {
+    void OnCharacterListComplete() override { events.push_back("ready"); }
+    void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) override {
         const auto* p = static_cast<const uint8_t*>(data);
         prefs.assign(p, p + bytes);
     }
-    void OnServerOpenWindow3() override { events.push_back("window3"); }
+    void OnOpenPanelC() override { events.push_back("window3"); }
 
     void OnDamage(ICharacter*, const CharDamage& d) override { damages.push_back(d); }
     void OnDeath(ICharacter*, const CharLifeRecord* r) override {
@@ -95,7 +95,7 @@ public:
 
 class CProvider final : public ISyncProvider {
 public:
-    bool IsSyncPending(const ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
+    bool IsSyncPointAhead(const ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
         asked.push_back(syncId);
         return pending;
     }
@@ -235,7 +235,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_FALSE(first->GetAchievementMgr()->HasNotify(context.Get()));
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     first->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
@@ -273,7 +273,7 @@ TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
 TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
     context->SetControlledPlayer(player);
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     player->GetAchievementMgr()->SetPointTotal(1234);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
@@ -315,7 +315,7 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     // Before the data is ready nothing is computed.
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Lorekeep",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark",

@@ -658,7 +658,7 @@ int32_t RecvPlayerDestroy(uintptr_t, void* msg) {
 }
 
 int32_t RecvDataReady(uintptr_t, void*) {
-    CharClientContext()->OnDataReady();
+    CharClientContext()->OnCharacterListComplete();
     return 1;
 }
 

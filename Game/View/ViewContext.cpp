@@ -77,6 +77,7 @@
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewAlertHost.h"
+#include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -195,6 +196,7 @@ CContext::~CContext() {
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
+        AgentView::AvSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -248,6 +250,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
+    AgentView::AvSetHost(ViewAvHost());
     TvtClient::TvtSetHost(ViewTvtHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
@@ -286,7 +289,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 7. Animation, agent view and emotes.
     AnimationContext()->Start();
-    AgentViewContext()->Start();
+    AgentViewContext()->Initialize();
     EmoteContext()->Start();
 
     // 8. Audio.
@@ -768,7 +771,7 @@ void CContext::Connect() {
     PortalClientContext()->OnConnect();
     GuildClientContext()->OnConnect();
     PvpContext()->OnConnect();
-    AgentViewContext()->OnConnect();
+    AgentViewContext()->Connect();
     ChatClientContext()->OnConnect();
     LootClientContext()->OnConnect();
     UiGetContext()->OnConnect();
@@ -815,7 +818,7 @@ void CContext::Disconnect() {
     VendorClientContext()->OnDisconnect();
     TimeOfDayContext()->OnDisconnect();
     CharCreateContext()->OnDisconnect();
-    AgentViewContext()->OnDisconnect();
+    AgentViewContext()->Disconnect();
     EffectContext()->OnDisconnect();
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();
