@@ -690,30 +690,30 @@ void CCharacter::RemoveNotify(ICharacterNotify* notify) {
 }
 
 void CCharacter::NotifySkillTarget(AgentId agentId, uint32_t skillDataId) {
-    Notify(&ICharacterNotify::OnSkillTarget, FindSkill(skillDataId), FindAgent(agentId));
+    Notify(&ICharacterNotify::OnCombatNotice, FindSkill(skillDataId), FindAgent(agentId));
 }
 void CCharacter::Notify67(uint32_t first, uint32_t second) {
-    Notify(&ICharacterNotify::OnNotify67, first, second);
+    Notify(&ICharacterNotify::OnPlaySoundEvent, first, second);
 }
 void CCharacter::Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) {
-    Notify(&ICharacterNotify::OnNotify95, first, second, amount, value);
+    Notify(&ICharacterNotify::OnVoiceEvent, first, second, amount, value);
 }
 void CCharacter::Notify96() {
-    Notify(&ICharacterNotify::OnNotify96);
+    Notify(&ICharacterNotify::OnVoiceStop);
 }
 void CCharacter::Notify73(uint32_t first, uint32_t second) {
-    Notify(&ICharacterNotify::OnNotify73, first, second);
+    Notify(&ICharacterNotify::OnSoundEvent, first, second);
 }
 
 void CCharacter::NotifyPairA(uint32_t first, uint32_t second) {
     m_pairA[0] = first;
     m_pairA[1] = second;
-    Notify(&ICharacterNotify::OnPairAChanged, first, second);
+    Notify(&ICharacterNotify::OnStateWordAChanged, first, second);
 }
 void CCharacter::NotifyPairB(uint32_t first, uint32_t second) {
     m_pairB[0] = first;
     m_pairB[1] = second;
-    Notify(&ICharacterNotify::OnPairBChanged, first, second);
+    Notify(&ICharacterNotify::OnStateWordBChanged, first, second);
 }
 bool CCharacter::NotifyAttitude(uint32_t attitude) {
     if (attitude >= CHAR_ATTITUDES) {
@@ -728,7 +728,7 @@ void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
     if (!value)
         return;
     m_flags |= CHAR_FLAG_DEFEATED_MARKER;
-    Notify(&ICharacterNotify::OnDefeatedMarkerAllowed);
+    Notify(&ICharacterNotify::OnServerFlagSet);
 }
 void CCharacter::SetFlagBit(uint32_t bit, bool on) {
     if (on)
@@ -738,15 +738,15 @@ void CCharacter::SetFlagBit(uint32_t bit, bool on) {
 }
 void CCharacter::NotifyFlag4(uint32_t value) {
     SetFlagBit(CHAR_FLAG_4, value != 0);
-    Notify(&ICharacterNotify::OnFlag4Changed, value);
+    Notify(&ICharacterNotify::OnInCombatChanged, value);
 }
 void CCharacter::NotifyFlag5(uint32_t value) {
     SetFlagBit(CHAR_FLAG_5, (value & 8) != 0);
-    Notify(&ICharacterNotify::OnFlag5Changed, value);
+    Notify(&ICharacterNotify::OnWeaponsDrawnChanged, value);
 }
 void CCharacter::NotifyFlag6(uint32_t value) {
     SetFlagBit(CHAR_FLAG_6, value != 0);
-    Notify(&ICharacterNotify::OnFlag6Changed, value);
+    Notify(&ICharacterNotify::OnGatheringChanged, value);
 }
 void CCharacter::NotifyFlag7(uint32_t value) {
     if (value) {
@@ -755,7 +755,7 @@ void CCharacter::NotifyFlag7(uint32_t value) {
     } else {
         m_flags &= ~CHAR_FLAG_7;
     }
-    Notify(&ICharacterNotify::OnFlag7Changed, value);
+    Notify(&ICharacterNotify::OnAgentSignal9, value);
 }
 void CCharacter::NotifyWalkMode(uint32_t value) {
     if (value) {
@@ -769,35 +769,35 @@ void CCharacter::NotifyWalkMode(uint32_t value) {
 void CCharacter::NotifyConversationChoice(uint32_t choice) {
     if (choice == 9)
         return;
-    Notify(&ICharacterNotify::OnConversationChoice, choice);
+    Notify(&ICharacterNotify::OnPersonalityActivated, choice);
 }
 bool CCharacter::NotifyCoreStatsReady() {
     if (!m_coreStats)
         return false;
-    Notify(&ICharacterNotify::OnCoreStatsReady);
+    Notify(&ICharacterNotify::OnCoreStatsRefresh);
     return true;
 }
 bool CCharacter::NotifyInventoryReady() {
     if (!m_inventory)
         return false;
-    Notify(&ICharacterNotify::OnInventoryReady);
+    Notify(&ICharacterNotify::OnInventoryRefresh);
     return true;
 }
 bool CCharacter::NotifyKennelReady() {
     if (!m_kennel)
         return false;
-    Notify(&ICharacterNotify::OnKennelReady);
+    Notify(&ICharacterNotify::OnStatusRefresh);
     return true;
 }
 bool CCharacter::NotifySkillbarReady() {
     if (!m_skillbar)
         return false;
-    Notify(&ICharacterNotify::OnSkillbarReady);
+    Notify(&ICharacterNotify::OnSkillbarRefresh);
     return true;
 }
 void CCharacter::NotifyMonsterPlayerClone() {
     m_flags |= CHAR_FLAG_PLAYER_CLONE;
-    Notify(&ICharacterNotify::OnMonsterPlayerClone);
+    Notify(&ICharacterNotify::OnModelRefresh);
 }
 void CCharacter::NotifyScale(float scale) {
     m_scale = scale;
@@ -808,17 +808,17 @@ void CCharacter::NotifyServerDef(const Content::IContentDef* def, uint32_t value
     m_serverDef = def;
     m_serverValue = value;
     if (changed)
-        Notify(&ICharacterNotify::OnServerDefChanged);
-    Notify(&ICharacterNotify::OnServerValueChanged);
+        Notify(&ICharacterNotify::OnDisplayDefChanged);
+    Notify(&ICharacterNotify::OnDisplayOptionsChanged);
 }
 void CCharacter::NotifyControlledAgentEvent(Agent::IAgent* controlledAgent, uint32_t value) {
-    Notify(&ICharacterNotify::OnControlledAgentEvent, controlledAgent, value);
+    Notify(&ICharacterNotify::OnCombatTrackerEvent, controlledAgent, value);
 }
 
 bool CCharacter::NotifyKennelPet(Agent::IAgent* pet) {
     if (!m_kennel)
         return false;
-    Notify(&ICharacterNotify::OnKennelPetChanged, pet);
+    Notify(&ICharacterNotify::OnTargetChanged, pet);
     return true;
 }
 
@@ -1117,24 +1117,24 @@ void CCharacter::OnAgentDestroy() {
 }
 
 void CCharacter::OnAgentEvent21(const void* record, uint32_t value) {
-    Notify(&ICharacterNotify::OnAgentEvent21, record, value);
+    Notify(&ICharacterNotify::OnAgentCommand, record, value);
     if (IsControlled() && value == 0 && !record && IsJumpPreparing() && m_orders.IsJumpTimerPending()) {
         m_orders.CancelJumpTimer();
         m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
-        Notify(&ICharacterNotify::OnJumpPrepareCancel);
+        Notify(&ICharacterNotify::OnJumpPrepare);
     }
 }
 
 void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
     if (ignored || !record)
         return;
-    Notify(&ICharacterNotify::OnFall, static_cast<const void*>(record));
+    Notify(&ICharacterNotify::OnLand, static_cast<const void*>(record));
     if (!IsControlled())
         return;
     const float threshold = ContentVariantGetFloat(CfgTableGetValue(CHAR_CONFIG_LANDING_THRESHOLD, CONTENT_VALUE_FLOAT));
     if (record->values[1] >= threshold && record->values[3] < threshold) {
         m_orders.StartLanding();
-        Notify(&ICharacterNotify::OnLandSplat);
+        Notify(&ICharacterNotify::OnLandSplatBegin);
     }
 }
 
@@ -1152,18 +1152,18 @@ bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
             m_skillbar->OnAgentStateGroup(previous);
         Notify(&ICharacterNotify::OnAgentStateGroupChanged, previous);
     }
-    Notify(&ICharacterNotify::OnAgentStateTransition, static_cast<const void*>(record));
+    Notify(&ICharacterNotify::OnAgentStateChanged, static_cast<const void*>(record));
     return true;
 }
 
 void CCharacter::OnFacingChanged(const Vec3& facing) {
-    Notify(&ICharacterNotify::OnFacingChanged, facing);
+    Notify(&ICharacterNotify::OnFacingTarget, facing);
 }
 
 void CCharacter::OnFacingSet(const Vec3& facing) {
     if (IsControlled())
         CharHost()->SetCameraHeading(std::atan2(facing.y, facing.x));
-    Notify(&ICharacterNotify::OnFacingSet, facing);
+    Notify(&ICharacterNotify::OnFacingChanged, facing);
 }
 
 void CCharacter::OnAgentAboutToCrash() {
@@ -1222,10 +1222,10 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                 Notify(&ICharacterNotify::OnBlock, skill, source);
             } else if (type == 6) {
                 log->Line(LogName(), u" evades ", sourceName, u" ", skillName);
-                Notify(&ICharacterNotify::OnEvadeSkill, skill, source);
+                Notify(&ICharacterNotify::OnAgentSignal6, skill, source);
             } else {
                 log->Line(sourceName, u" misses ", LogName(), u" with ", skillName);
-                Notify(&ICharacterNotify::OnMiss, skill, source);
+                Notify(&ICharacterNotify::OnAgentSignal13, skill, source);
             }
             break;
         }
@@ -1247,13 +1247,13 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Downed(data);
             break;
         case 7:
-            Notify(&ICharacterNotify::OnSignal7);
+            Notify(&ICharacterNotify::OnPositionSnap);
             break;
         case 8: {
             Agent::IAgent* source = FindAgent(ReadU32(data + 1));
             const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
             log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
-            Notify(&ICharacterNotify::OnInvulnerable, skill, source);
+            Notify(&ICharacterNotify::OnAgentSignal8, skill, source);
             break;
         }
         case 9:
@@ -1270,14 +1270,14 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             } else {
                 m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
                 if (type == 10)
-                    Notify(&ICharacterNotify::OnJumpPrepareCancel);
+                    Notify(&ICharacterNotify::OnJumpPrepare);
                 else
                     Notify(&ICharacterNotify::OnJump);
             }
             break;
         case 14:
             if (Agent::IAgent* agent = FindAgent(ReadU32(data + 1)))
-                Notify(&ICharacterNotify::OnSignal14, FindSkill(ReadU32(data + 5)), agent);
+                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(ReadU32(data + 5)), agent);
             break;
         case 15:
         case 16:
@@ -1285,7 +1285,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             // The order manager's: it has no skill orders yet.
             break;
         case 17:
-            Notify(&ICharacterNotify::OnSignal17);
+            Notify(&ICharacterNotify::OnSkillFizzle);
             break;
         case 19: {
             const uint32_t resistance = data[5];
@@ -1298,7 +1298,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
             log->Line(LogName(), u" resists ", u"", u" from ",
                       sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
-            Notify(&ICharacterNotify::OnResist, resistance, source);
+            Notify(&ICharacterNotify::OnAgentSignal19, resistance, source);
             break;
         }
         case 20:

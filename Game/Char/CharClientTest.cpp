@@ -72,12 +72,12 @@ public:
         events.push_back("attitude " + std::to_string(attitude));
     }
     void OnJumpPrepareBegin(ICharacter*) override { events.push_back("jump prepare"); }
-    void OnDefeatedMarkerAllowed(ICharacter*) override { events.push_back("defeated"); }
-    void OnConversationChoice(ICharacter*, uint32_t choice) override {
+    void OnServerFlagSet(ICharacter*) override { events.push_back("defeated"); }
+    void OnPersonalityActivated(ICharacter*, uint32_t choice) override {
         events.push_back("choice " + std::to_string(choice));
     }
-    void OnServerDefChanged(ICharacter*) override { events.push_back("def"); }
-    void OnServerValueChanged(ICharacter*) override { events.push_back("value"); }
+    void OnDisplayDefChanged(ICharacter*) override { events.push_back("def"); }
+    void OnDisplayOptionsChanged(ICharacter*) override { events.push_back("value"); }
     void OnDestroy(ICharacter* c) override {
         events.push_back("OnDestroy");
         c->RemoveNotify(this);
@@ -706,10 +706,10 @@ public:
     void OnAgentStateGroupChanged(ICharacter*, uint32_t previous) override {
         events.push_back("group from " + std::to_string(previous));
     }
-    void OnAgentStateTransition(ICharacter*, const void*) override { events.push_back("transition"); }
-    void OnFall(ICharacter*, const void*) override { events.push_back("fall"); }
-    void OnLandSplat(ICharacter*) override { events.push_back("splat"); }
-    void OnFacingSet(ICharacter*, const Vec3&) override { events.push_back("facing"); }
+    void OnAgentStateChanged(ICharacter*, const void*) override { events.push_back("transition"); }
+    void OnLand(ICharacter*, const void*) override { events.push_back("fall"); }
+    void OnLandSplatBegin(ICharacter*) override { events.push_back("splat"); }
+    void OnFacingChanged(ICharacter*, const Vec3&) override { events.push_back("facing"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     std::vector<std::string> events;
 };

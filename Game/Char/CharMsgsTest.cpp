@@ -19,12 +19,12 @@ namespace {
 
 class CHeard final : public ICharacterNotify, public IContextNotify {
 public:
-    void OnConversationChoice(ICharacter*, uint32_t choice) override { Say("choice " + std::to_string(choice)); }
-    void OnServerDefChanged(ICharacter*) override { Say("def"); }
-    void OnServerValueChanged(ICharacter*) override { Say("value"); }
-    void OnDefeatedMarkerAllowed(ICharacter*) override { Say("defeated"); }
+    void OnPersonalityActivated(ICharacter*, uint32_t choice) override { Say("choice " + std::to_string(choice)); }
+    void OnDisplayDefChanged(ICharacter*) override { Say("def"); }
+    void OnDisplayOptionsChanged(ICharacter*) override { Say("value"); }
+    void OnServerFlagSet(ICharacter*) override { Say("defeated"); }
     void OnHealthCreated(ICharacter*) override { Say("health"); }
-    void OnCoreStatsReady(ICharacter*) override { Say("core ready"); }
+    void OnCoreStatsRefresh(ICharacter*) override { Say("core ready"); }
     void OnNameChanged(ICharacter*) override { Say("name"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     void OnOpenPanelC() override { Say("window3"); }
