@@ -30,6 +30,12 @@ public:
     ~TRef() { Set(nullptr); }
     TRef(const TRef&) = delete;
     TRef& operator=(const TRef&) = delete;
+    // The new link takes the old one's target (so arrays of links can move
+    // their storage); the old link is left empty.
+    TRef(TRef&& other) noexcept {
+        Set(other.m_target);
+        other.Set(nullptr);
+    }
 
     // Takes the link off its current chain and, with a target, puts it first
     // on the target's chain.

@@ -18,6 +18,11 @@ constexpr uint32_t CONTEXT_TYPE_CLIENT = 1;
 constexpr uint32_t CONTEXT_TYPE_STANDALONE = 2;
 
 constexpr uint32_t AGENT_TYPE_COUNT = 1u << 8;
+// The agent types the game shows.
+constexpr EAgentType AGENT_TYPE_CHAR = 0;
+constexpr EAgentType AGENT_TYPE_GADGET = 8;
+constexpr EAgentType AGENT_TYPE_GADGET_ATTACK_TARGET = 9;
+constexpr EAgentType AGENT_TYPE_ITEM = 13;
 constexpr uint32_t AGENT_SECTION_ID_LIMIT = 1u << 16;
 
 // Agent flags (8 bits).

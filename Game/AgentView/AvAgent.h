@@ -1,56 +1,111 @@
 #pragma once
-// The view object of a world agent, as the camera asks it: where the agent is
-// and how tall, which way it faces and moves, and for characters their race,
-// water state, attachments, owned turret and model opacity. The agent
-// presentation implements it; until it is built no agent has one.
+// The view object of a world agent. Every view in the view table implements
+// AgentView::IAvBase first; its kind interface (IAvCharacter, IAvGadget,
+// IAvGadgetAttackTarget, IAvItem) is a second base that again derives from
+// IAvAgent, and the As operations convert between them. Positions and
+// vectors are written into the caller's Vec3, which is also returned.
 
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Agent/AgentTypes.h"
 
 namespace Agent {
 class IAgent;
 }
+namespace NModel {
+class IModel;
+}
+
+class IAvCharacter;
+class IAvGadget;
+class IAvGadgetAttackTarget;
+class IAvItem;
+
+class IAvAgent : public IRefTarget<IAvAgent> {
+public:
+    // Detaches every weak link that still points at the view.
+    virtual void ClearRefs() = 0;
+    virtual ~IAvAgent() = default;
+    virtual const IAvCharacter* AsCharacter() const = 0;
+    virtual IAvCharacter* AsCharacter() = 0;
+    virtual const IAvGadget* AsGadget() const = 0;
+    virtual IAvGadget* AsGadget() = 0;
+    virtual const IAvGadgetAttackTarget* AsGadgetAttackTarget() const = 0;
+    virtual IAvGadgetAttackTarget* AsGadgetAttackTarget() = 0;
+    virtual const IAvItem* AsItem() const = 0;
+    virtual IAvItem* AsItem() = 0;
+    virtual Agent::IAgent* GetAgent() = 0;
+    // The agent's id: the view's index in the view table.
+    virtual AgentId GetAgentId() = 0;
+    // The shown object's coded name, or null.
+    virtual const wchar* GetName() = 0;
+    // Where the view shows the object (a character's smoothed model
+    // position; other kinds: GetPosition).
+    virtual Vec3& GetVisualPosition(Vec3* out) = 0;
+    // Where overhead markers attach.
+    virtual Vec3& GetOverheadPosition(Vec3* out) = 0;
+    virtual Vec3& GetDirection(Vec3* out) = 0;
+    // Radians.
+    virtual float GetFacing() = 0;
+    virtual Vec3& GetVelocity(Vec3* out) = 0;
+    virtual Vec3& GetPosition(Vec3* out) = 0;
+    // A character's second motion-state position; other kinds: GetPosition.
+    virtual Vec3& GetGroundPosition(Vec3* out) = 0;
+};
 
 namespace AgentView {
 
-class IAvAgent {
+// The position and orientation the agent's synced model takes.
+struct AvPlacement {
+    Vec3 position;
+    Quat rotation;
+};
+
+class IAvBase : public IAvAgent {
 public:
-    // The engine agent's position, and the point the camera focuses on.
-    virtual Vec3 GetPosition() = 0;
-    virtual Vec3 GetCameraPoint() { return GetPosition(); }
-    virtual float GetHeight() { return 0.0f; }
-    // The engine agent's motion and facing (a unit vector in x and y).
-    virtual Vec3 GetVelocity() { return Vec3{0, 0, 0}; }
-    virtual Vec3 GetFacing() { return Vec3{1, 0, 0}; }
-    // Radians (atan2 of the facing).
-    virtual float GetHeading() { return 0.0f; }
-
-    // Characters only: the others answer the neutral values.
-    virtual bool IsCharacter() { return false; }
-    // 0 to 5.
-    virtual uint32_t GetRace() { return 2; }
-    // 1 while swimming.
-    virtual uint32_t GetWaterState() { return 0; }
-    virtual float GetWaterSurfaceHeight() { return 0.0f; }
-    // The position of the attachment named by a 64-bit token; false when the
-    // agent has none.
-    virtual bool GetAttachmentPosition(uint64_t token, Vec3* position) {
-        (void)token, (void)position;
-        return false;
-    }
-    // The view object of the character's owned turret, or null.
-    virtual IAvAgent* GetOwnedTurret() { return nullptr; }
-    // The model's opacity (0 to 1), applied at once.
-    virtual void SetModelOpacity(float opacity) { (void)opacity; }
-
-    // Gadgets: the attachment point of a token with flags; +infinity in
-    // every component when it does not resolve.
-    virtual Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags);
-
-protected:
-    ~IAvAgent() = default;
+    // Per-frame update: the frame time and the camera position ((0, 0, 0)
+    // without a camera).
+    virtual void Advance(float dt, const Vec3& cameraPosition) = 0;
+    virtual void GetPlacement(AvPlacement* out) = 0;
+    virtual EAgentType GetAgentType() = 0;
+    // The view's model, or null.
+    virtual NModel::IModel* GetModel() = 0;
 };
 
 }  // namespace AgentView
 
-// The view object of an engine agent (null for null or an agent without one).
-AgentView::IAvAgent* AvGetFromAgent(Agent::IAgent* agent);
+// The kind interfaces. Beyond what they share through IAvAgent they carry
+// the questions the camera asks of a character or a gadget.
+class IAvCharacter : public IAvAgent {
+public:
+    virtual float GetHeight() = 0;
+    // 0 to 5.
+    virtual uint32_t GetRace() = 0;
+    // 0 on land, 1 under water, 2 at the surface.
+    virtual uint32_t GetWaterState() = 0;
+    virtual float GetWaterSurfaceHeight() = 0;
+    // The position of the attachment a 64-bit token names; false when the
+    // model has none.
+    virtual bool GetAttachmentPosition(uint64_t token, Vec3* position) = 0;
+    // The view of the character's owned turret, or null.
+    virtual IAvAgent* GetOwnedTurret() = 0;
+    // The model's opacity (0 to 1), applied at once.
+    virtual void SetModelOpacity(float opacity) = 0;
+};
+
+class IAvGadget : public IAvAgent {
+public:
+    virtual float GetHeight() = 0;
+    // The attachment point of a token with flags; +infinity in every
+    // component when it does not resolve.
+    virtual Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) = 0;
+};
+
+class IAvGadgetAttackTarget : public IAvAgent {};
+
+class IAvItem : public IAvAgent {};
+
+// The view of an engine agent: null for a null agent and for an agent
+// whose id lies beyond the view table or has no view.
+AgentView::IAvBase* AvGetFromAgent(Agent::IAgent* agent);

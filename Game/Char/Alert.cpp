@@ -284,7 +284,7 @@ void CContext::OnDestroy(CharClient::ICharacter* character) {
         UnregisterCharacter();
 }
 
-void CContext::OnCoreStatsReady(CharClient::ICharacter* character) {
+void CContext::OnCoreStatsRefresh(CharClient::ICharacter* character) {
     if (m_character && character == static_cast<CharClient::ICharacter*>(m_character))
         RegisterCoreStats();
 }

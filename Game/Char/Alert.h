@@ -285,7 +285,7 @@ public:
     void OnPlayerDestroyed(CharClient::CPlayer* player) override;
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
-    void OnCoreStatsReady(CharClient::ICharacter* character) override;
+    void OnCoreStatsRefresh(CharClient::ICharacter* character) override;
     // ICoreStatsNotify
     void OnCoreStatsLevelChanged(CharClient::CCoreStats* coreStats, uint32_t oldLevel) override;
     void OnCoreStatsGone(CharClient::CCoreStats* coreStats) override;

@@ -1,4 +1,5 @@
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharMsgSend.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -19,71 +20,10 @@ namespace CharClient {
 
 namespace {
 
-constexpr uint32_t AGENT_TYPE_GADGET = 8;
-constexpr uint32_t AGENT_TYPE_GADGET_ATTACK_TARGET = 9;
 constexpr uint32_t CHAR_CONFIG_LANDING_THRESHOLD = 33;
 constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
 constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 
-#pragma pack(push, 1)
-struct MsgIdOnly {
-    uint16_t msgId;
-};
-struct MsgPings {
-    uint16_t msgId;
-    uint8_t count;
-    const CharPing* pings;
-    uint32_t value;
-};
-struct MsgStroke {
-    uint16_t msgId;
-    uint8_t strokeId;
-    uint8_t count;
-    const CharStrokePoint* points;
-    uint32_t value;
-};
-struct MsgPoi {
-    uint16_t msgId;
-    uint32_t poiDataId;
-};
-struct MsgMiniDeckRemove {
-    uint16_t msgId;
-    uint32_t deckItemId;
-    uint8_t slot;
-};
-struct MsgMiniDeckAdd {
-    uint16_t msgId;
-    uint32_t miniItemId;
-    uint8_t miniType;
-    uint32_t deckItemId;
-    uint8_t destSlotIndex;
-};
-struct MsgMiniDeckSwap {
-    uint16_t msgId;
-    uint32_t sourceDeckItemId;
-    uint32_t targetDeckItemId;
-    uint8_t miniType;
-    uint8_t sourceSlotIndex;
-    uint8_t targetSlotIndex;
-};
-struct MsgMiniDeckMove {
-    uint16_t msgId;
-    uint32_t deckItemId;
-    uint8_t miniType;
-    uint8_t sourceDeckSlotIndex;
-    uint8_t destSlotIndex;
-};
-#pragma pack(pop)
-
-constexpr uint16_t MSG_SEND_REQUEST_25 = 0x19;
-constexpr uint16_t MSG_SEND_PINGS = 0x30;
-constexpr uint16_t MSG_SEND_PING_STROKE = 0x31;
-constexpr uint16_t MSG_SEND_MINI_DECK_REMOVE = 0x32;
-constexpr uint16_t MSG_SEND_MINI_DECK_ADD = 0x33;
-constexpr uint16_t MSG_SEND_MINI_DECK_SWAP = 0x34;
-constexpr uint16_t MSG_SEND_MINI_DECK_MOVE = 0x35;
-constexpr uint16_t MSG_SEND_POINT_OF_INTEREST = 0x3d;
-constexpr uint16_t MSG_SEND_REQUEST_62 = 0x3e;
 
 uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;
@@ -683,94 +623,54 @@ bool CCharacter::IsSwimmingSurface() const {
 // Requests
 //============================================================================
 
-void CCharacter::SendRequest25() {
+void CCharacter::SendAliveRequest() {
     if (IsDead())
         return;
-    const MsgIdOnly msg = {MSG_SEND_REQUEST_25};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendAliveRequest();
 }
 
-void CCharacter::SendRequest62() {
+void CCharacter::SendDefeatedRequest() {
     if (!IsControlled() || IsAlive())
         return;
-    const MsgIdOnly msg = {MSG_SEND_REQUEST_62};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendDefeatedRequest();
 }
 
-bool CCharacter::SendPointOfInterest(uint32_t pointOfInterestId) {
-    ASSERTMSG(pointOfInterestId, "pointOfInterestDataId != 0");
-    if (!pointOfInterestId)
-        return false;
-    const MsgPoi msg = {MSG_SEND_POINT_OF_INTEREST, pointOfInterestId};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendPointOfInterest(uint32_t pointOfInterestDataId) {
+    return CharSendPointOfInterest(pointOfInterestDataId);
 }
 
-bool CCharacter::SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) {
-    ASSERTMSG(pingCount <= PINGS_MAX, "pingCount <= PINGS_MAX");
-    if (pingCount > PINGS_MAX || (pingCount && !pings))
-        return false;
-    const MsgPings msg = {MSG_SEND_PINGS, static_cast<uint8_t>(pingCount), pings, value};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendMapPings(const CharPing* pings, uint32_t pingCount, uint32_t value) {
+    return CharSendMapPings(pings, pingCount, value);
 }
 
-bool CCharacter::SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points,
-                                uint32_t value) {
-    ASSERTMSG(strokeId <= 255, "strokeId <= 255");
-    ASSERTMSG(pointCount <= STROKE_POINTS_MAX, "strokePointCount <= STROKE_POINTS_MAX");
-    if (strokeId > 255 || pointCount > STROKE_POINTS_MAX || (pointCount && !points))
-        return false;
-    const MsgStroke msg = {MSG_SEND_PING_STROKE, static_cast<uint8_t>(strokeId), static_cast<uint8_t>(pointCount),
-                           points, value};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::SendMapStroke(uint32_t strokeId, const CharStrokePoint* points, uint32_t strokePointCount,
+                               uint32_t value) {
+    return CharSendMapStroke(strokeId, points, strokePointCount, value);
 }
 
-bool CCharacter::MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) {
-    ASSERTMSG(deck, "deck != NULL");
-    if (!deck || !deck->GetId() || minipetSlot >= MINI_DECK_MAX_MINIPET_COUNT)
-        return false;
-    const MsgMiniDeckRemove msg = {MSG_SEND_MINI_DECK_REMOVE, deck->GetId(), static_cast<uint8_t>(minipetSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckActivate(const CItemRef* deck, uint32_t minipetSlotIndex) {
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckActivate(deck->GetId(), minipetSlotIndex);
 }
 
-bool CCharacter::MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) {
-    ASSERTMSG(deck, "deck != NULL");
-    ASSERTMSG(mini, "mini != NULL");
-    if (!deck || !mini || !deck->GetId() || !mini->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES ||
-        slotType > 255 || destSlot > 255)
-        return false;
-    const MsgMiniDeckAdd msg = {MSG_SEND_MINI_DECK_ADD, mini->GetId(), static_cast<uint8_t>(slotType), deck->GetId(),
-                                static_cast<uint8_t>(destSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckEquip(const CItemRef* mini, uint32_t slotType, const CItemRef* deck,
+                                      uint32_t destSlotIndex) {
+    ASSERTMSG(mini, "mini");
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckEquip(mini->GetId(), slotType, deck->GetId(), destSlotIndex);
 }
 
-bool CCharacter::MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) {
-    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
-    if (!sourceDeck || !sourceDeck->GetId() || slotType == MINIPET_BATTLE_MINI_TYPES || slotType > 255 ||
-        sourceSlot > 255 || destSlot > 255)
-        return false;
-    const MsgMiniDeckMove msg = {MSG_SEND_MINI_DECK_MOVE, sourceDeck->GetId(), static_cast<uint8_t>(slotType),
-                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(destSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckMove(const CItemRef* sourceDeck, const CItemRef* targetDeck, uint32_t slotType,
+                                     uint32_t sourceSlotIndex, uint32_t targetSlotIndex) {
+    ASSERTMSG(sourceDeck, "sourceDeck");
+    ASSERTMSG(targetDeck, "targetDeck");
+    return CharSendMiniDeckMove(sourceDeck->GetId(), targetDeck->GetId(), slotType, sourceSlotIndex, targetSlotIndex);
 }
 
-bool CCharacter::MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck,
-                              uint32_t targetSlot, uint32_t miniType) {
-    ASSERTMSG(sourceDeck, "sourceDeck != NULL");
-    ASSERTMSG(targetDeck, "targetDeck != NULL");
-    if (!sourceDeck || !targetDeck || !sourceDeck->GetId() || !targetDeck->GetId() || miniType > 255 ||
-        sourceSlot > 255 || targetSlot > 255)
-        return false;
-    const MsgMiniDeckSwap msg = {MSG_SEND_MINI_DECK_SWAP,         sourceDeck->GetId(),
-                                 targetDeck->GetId(),             static_cast<uint8_t>(miniType),
-                                 static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(targetSlot)};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
-    return true;
+bool CCharacter::RequestMiniDeckUnequip(const CItemRef* deck, uint32_t slotType, uint32_t sourceDeckSlotIndex,
+                                        uint32_t destSlotIndex) {
+    ASSERTMSG(deck, "deck");
+    return CharSendMiniDeckUnequip(deck->GetId(), slotType, sourceDeckSlotIndex, destSlotIndex);
 }
 
 //============================================================================
@@ -790,30 +690,30 @@ void CCharacter::RemoveNotify(ICharacterNotify* notify) {
 }
 
 void CCharacter::NotifySkillTarget(AgentId agentId, uint32_t skillDataId) {
-    Notify(&ICharacterNotify::OnSkillTarget, FindSkill(skillDataId), FindAgent(agentId));
+    Notify(&ICharacterNotify::OnCombatNotice, FindSkill(skillDataId), FindAgent(agentId));
 }
 void CCharacter::Notify67(uint32_t first, uint32_t second) {
-    Notify(&ICharacterNotify::OnNotify67, first, second);
+    Notify(&ICharacterNotify::OnPlaySoundEvent, first, second);
 }
 void CCharacter::Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) {
-    Notify(&ICharacterNotify::OnNotify95, first, second, amount, value);
+    Notify(&ICharacterNotify::OnVoiceEvent, first, second, amount, value);
 }
 void CCharacter::Notify96() {
-    Notify(&ICharacterNotify::OnNotify96);
+    Notify(&ICharacterNotify::OnVoiceStop);
 }
 void CCharacter::Notify73(uint32_t first, uint32_t second) {
-    Notify(&ICharacterNotify::OnNotify73, first, second);
+    Notify(&ICharacterNotify::OnSoundEvent, first, second);
 }
 
 void CCharacter::NotifyPairA(uint32_t first, uint32_t second) {
     m_pairA[0] = first;
     m_pairA[1] = second;
-    Notify(&ICharacterNotify::OnPairAChanged, first, second);
+    Notify(&ICharacterNotify::OnStateWordAChanged, first, second);
 }
 void CCharacter::NotifyPairB(uint32_t first, uint32_t second) {
     m_pairB[0] = first;
     m_pairB[1] = second;
-    Notify(&ICharacterNotify::OnPairBChanged, first, second);
+    Notify(&ICharacterNotify::OnStateWordBChanged, first, second);
 }
 bool CCharacter::NotifyAttitude(uint32_t attitude) {
     if (attitude >= CHAR_ATTITUDES) {
@@ -828,7 +728,7 @@ void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
     if (!value)
         return;
     m_flags |= CHAR_FLAG_DEFEATED_MARKER;
-    Notify(&ICharacterNotify::OnDefeatedMarkerAllowed);
+    Notify(&ICharacterNotify::OnServerFlagSet);
 }
 void CCharacter::SetFlagBit(uint32_t bit, bool on) {
     if (on)
@@ -838,15 +738,15 @@ void CCharacter::SetFlagBit(uint32_t bit, bool on) {
 }
 void CCharacter::NotifyFlag4(uint32_t value) {
     SetFlagBit(CHAR_FLAG_4, value != 0);
-    Notify(&ICharacterNotify::OnFlag4Changed, value);
+    Notify(&ICharacterNotify::OnInCombatChanged, value);
 }
 void CCharacter::NotifyFlag5(uint32_t value) {
     SetFlagBit(CHAR_FLAG_5, (value & 8) != 0);
-    Notify(&ICharacterNotify::OnFlag5Changed, value);
+    Notify(&ICharacterNotify::OnWeaponsDrawnChanged, value);
 }
 void CCharacter::NotifyFlag6(uint32_t value) {
     SetFlagBit(CHAR_FLAG_6, value != 0);
-    Notify(&ICharacterNotify::OnFlag6Changed, value);
+    Notify(&ICharacterNotify::OnGatheringChanged, value);
 }
 void CCharacter::NotifyFlag7(uint32_t value) {
     if (value) {
@@ -855,7 +755,7 @@ void CCharacter::NotifyFlag7(uint32_t value) {
     } else {
         m_flags &= ~CHAR_FLAG_7;
     }
-    Notify(&ICharacterNotify::OnFlag7Changed, value);
+    Notify(&ICharacterNotify::OnAgentSignal9, value);
 }
 void CCharacter::NotifyWalkMode(uint32_t value) {
     if (value) {
@@ -869,35 +769,35 @@ void CCharacter::NotifyWalkMode(uint32_t value) {
 void CCharacter::NotifyConversationChoice(uint32_t choice) {
     if (choice == 9)
         return;
-    Notify(&ICharacterNotify::OnConversationChoice, choice);
+    Notify(&ICharacterNotify::OnPersonalityActivated, choice);
 }
 bool CCharacter::NotifyCoreStatsReady() {
     if (!m_coreStats)
         return false;
-    Notify(&ICharacterNotify::OnCoreStatsReady);
+    Notify(&ICharacterNotify::OnCoreStatsRefresh);
     return true;
 }
 bool CCharacter::NotifyInventoryReady() {
     if (!m_inventory)
         return false;
-    Notify(&ICharacterNotify::OnInventoryReady);
+    Notify(&ICharacterNotify::OnInventoryRefresh);
     return true;
 }
 bool CCharacter::NotifyKennelReady() {
     if (!m_kennel)
         return false;
-    Notify(&ICharacterNotify::OnKennelReady);
+    Notify(&ICharacterNotify::OnStatusRefresh);
     return true;
 }
 bool CCharacter::NotifySkillbarReady() {
     if (!m_skillbar)
         return false;
-    Notify(&ICharacterNotify::OnSkillbarReady);
+    Notify(&ICharacterNotify::OnSkillbarRefresh);
     return true;
 }
 void CCharacter::NotifyMonsterPlayerClone() {
     m_flags |= CHAR_FLAG_PLAYER_CLONE;
-    Notify(&ICharacterNotify::OnMonsterPlayerClone);
+    Notify(&ICharacterNotify::OnModelRefresh);
 }
 void CCharacter::NotifyScale(float scale) {
     m_scale = scale;
@@ -908,17 +808,17 @@ void CCharacter::NotifyServerDef(const Content::IContentDef* def, uint32_t value
     m_serverDef = def;
     m_serverValue = value;
     if (changed)
-        Notify(&ICharacterNotify::OnServerDefChanged);
-    Notify(&ICharacterNotify::OnServerValueChanged);
+        Notify(&ICharacterNotify::OnDisplayDefChanged);
+    Notify(&ICharacterNotify::OnDisplayOptionsChanged);
 }
 void CCharacter::NotifyControlledAgentEvent(Agent::IAgent* controlledAgent, uint32_t value) {
-    Notify(&ICharacterNotify::OnControlledAgentEvent, controlledAgent, value);
+    Notify(&ICharacterNotify::OnCombatTrackerEvent, controlledAgent, value);
 }
 
 bool CCharacter::NotifyKennelPet(Agent::IAgent* pet) {
     if (!m_kennel)
         return false;
-    Notify(&ICharacterNotify::OnKennelPetChanged, pet);
+    Notify(&ICharacterNotify::OnTargetChanged, pet);
     return true;
 }
 
@@ -1217,24 +1117,24 @@ void CCharacter::OnAgentDestroy() {
 }
 
 void CCharacter::OnAgentEvent21(const void* record, uint32_t value) {
-    Notify(&ICharacterNotify::OnAgentEvent21, record, value);
+    Notify(&ICharacterNotify::OnAgentCommand, record, value);
     if (IsControlled() && value == 0 && !record && IsJumpPreparing() && m_orders.IsJumpTimerPending()) {
         m_orders.CancelJumpTimer();
         m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
-        Notify(&ICharacterNotify::OnJumpPrepareCancel);
+        Notify(&ICharacterNotify::OnJumpPrepare);
     }
 }
 
 void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
     if (ignored || !record)
         return;
-    Notify(&ICharacterNotify::OnFall, static_cast<const void*>(record));
+    Notify(&ICharacterNotify::OnLand, static_cast<const void*>(record));
     if (!IsControlled())
         return;
     const float threshold = ContentVariantGetFloat(CfgTableGetValue(CHAR_CONFIG_LANDING_THRESHOLD, CONTENT_VALUE_FLOAT));
     if (record->values[1] >= threshold && record->values[3] < threshold) {
         m_orders.StartLanding();
-        Notify(&ICharacterNotify::OnLandSplat);
+        Notify(&ICharacterNotify::OnLandSplatBegin);
     }
 }
 
@@ -1252,18 +1152,18 @@ bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
             m_skillbar->OnAgentStateGroup(previous);
         Notify(&ICharacterNotify::OnAgentStateGroupChanged, previous);
     }
-    Notify(&ICharacterNotify::OnAgentStateTransition, static_cast<const void*>(record));
+    Notify(&ICharacterNotify::OnAgentStateChanged, static_cast<const void*>(record));
     return true;
 }
 
 void CCharacter::OnFacingChanged(const Vec3& facing) {
-    Notify(&ICharacterNotify::OnFacingChanged, facing);
+    Notify(&ICharacterNotify::OnFacingTarget, facing);
 }
 
 void CCharacter::OnFacingSet(const Vec3& facing) {
     if (IsControlled())
         CharHost()->SetCameraHeading(std::atan2(facing.y, facing.x));
-    Notify(&ICharacterNotify::OnFacingSet, facing);
+    Notify(&ICharacterNotify::OnFacingChanged, facing);
 }
 
 void CCharacter::OnAgentAboutToCrash() {
@@ -1322,10 +1222,10 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                 Notify(&ICharacterNotify::OnBlock, skill, source);
             } else if (type == 6) {
                 log->Line(LogName(), u" evades ", sourceName, u" ", skillName);
-                Notify(&ICharacterNotify::OnEvadeSkill, skill, source);
+                Notify(&ICharacterNotify::OnAgentSignal6, skill, source);
             } else {
                 log->Line(sourceName, u" misses ", LogName(), u" with ", skillName);
-                Notify(&ICharacterNotify::OnMiss, skill, source);
+                Notify(&ICharacterNotify::OnAgentSignal13, skill, source);
             }
             break;
         }
@@ -1347,13 +1247,13 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Downed(data);
             break;
         case 7:
-            Notify(&ICharacterNotify::OnSignal7);
+            Notify(&ICharacterNotify::OnPositionSnap);
             break;
         case 8: {
             Agent::IAgent* source = FindAgent(ReadU32(data + 1));
             const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
             log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
-            Notify(&ICharacterNotify::OnInvulnerable, skill, source);
+            Notify(&ICharacterNotify::OnAgentSignal8, skill, source);
             break;
         }
         case 9:
@@ -1370,14 +1270,14 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             } else {
                 m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
                 if (type == 10)
-                    Notify(&ICharacterNotify::OnJumpPrepareCancel);
+                    Notify(&ICharacterNotify::OnJumpPrepare);
                 else
                     Notify(&ICharacterNotify::OnJump);
             }
             break;
         case 14:
             if (Agent::IAgent* agent = FindAgent(ReadU32(data + 1)))
-                Notify(&ICharacterNotify::OnSignal14, FindSkill(ReadU32(data + 5)), agent);
+                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(ReadU32(data + 5)), agent);
             break;
         case 15:
         case 16:
@@ -1385,7 +1285,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             // The order manager's: it has no skill orders yet.
             break;
         case 17:
-            Notify(&ICharacterNotify::OnSignal17);
+            Notify(&ICharacterNotify::OnSkillFizzle);
             break;
         case 19: {
             const uint32_t resistance = data[5];
@@ -1398,7 +1298,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
             log->Line(LogName(), u" resists ", u"", u" from ",
                       sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
-            Notify(&ICharacterNotify::OnResist, resistance, source);
+            Notify(&ICharacterNotify::OnAgentSignal19, resistance, source);
             break;
         }
         case 20:
@@ -1468,7 +1368,7 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
                                     skill ? skill->m_name.full : u"[Skill Not Known]", result);
     ISyncProvider* provider = m_context->GetSyncProvider();
     if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
-        provider->IsSyncPending(sourceChar, skill, syncId)) {
+        provider->IsSyncPointAhead(sourceChar, skill, syncId)) {
         CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
         CSyncEventDamage** tail = &sourceChar->m_syncEvents;
         while (*tail)

@@ -10,6 +10,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
 
@@ -27,10 +28,6 @@ constexpr uint32_t CHAR_MARKER_ATTENTION = 0;
 constexpr uint32_t CHAR_ATTENTION_MS = 3000;
 constexpr uint32_t CHAR_RESISTANCES = 8;
 constexpr uint32_t CHAR_SYNC_NONE = 0xFFFF;
-constexpr uint32_t PINGS_MAX = 10;
-constexpr uint32_t STROKE_POINTS_MAX = 64;
-constexpr uint32_t MINI_DECK_MAX_MINIPET_COUNT = 15;
-constexpr uint32_t MINIPET_BATTLE_MINI_TYPES = 2;
 
 // Flag word bits.
 constexpr uint32_t CHAR_FLAG_DEFEATED_MARKER = 1u << 0;
@@ -178,22 +175,22 @@ public:
     bool IsJumpPreparing() const override;
     bool HasRenownSubRegion() const override;
     bool IsSwimmingSurface() const override;
-    void SendRequest25() override;
-    bool MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) override;
-    bool MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) override;
-    bool MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) override;
-    bool MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck, uint32_t targetSlot, uint32_t miniType) override;
-    bool SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) override;
-    bool SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points, uint32_t value) override;
+    void SendAliveRequest() override;
+    bool RequestMiniDeckActivate(const CItemRef* deck, uint32_t minipetSlotIndex) override;
+    bool RequestMiniDeckEquip(const CItemRef* mini, uint32_t slotType, const CItemRef* deck, uint32_t destSlotIndex) override;
+    bool RequestMiniDeckMove(const CItemRef* sourceDeck, const CItemRef* targetDeck, uint32_t slotType, uint32_t sourceSlotIndex, uint32_t targetSlotIndex) override;
+    bool RequestMiniDeckUnequip(const CItemRef* deck, uint32_t slotType, uint32_t sourceDeckSlotIndex, uint32_t destSlotIndex) override;
+    bool SendMapPings(const CharPing* pings, uint32_t pingCount, uint32_t value) override;
+    bool SendMapStroke(uint32_t strokeId, const CharStrokePoint* points, uint32_t strokePointCount, uint32_t value) override;
     void AddNotify(ICharacterNotify* notify) override;
     void RemoveNotify(ICharacterNotify* notify) override;
     void NotifySkillTarget(AgentId agentId, uint32_t skillDataId) override;
     void Notify67(uint32_t first, uint32_t second) override;
-    void SendRequest62() override;
+    void SendDefeatedRequest() override;
     void Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) override;
     void Notify96() override;
     void Notify73(uint32_t first, uint32_t second) override;
-    bool SendPointOfInterest(uint32_t pointOfInterestId) override;
+    bool SendPointOfInterest(uint32_t pointOfInterestDataId) override;
     void SyncEventTrigger(uint32_t syncId) override;
 
     uint32_t GetIdWord() const { return m_idWord; }

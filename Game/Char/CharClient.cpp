@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Param/Param.h"
@@ -222,20 +223,6 @@ uint32_t CharPlayerKeyHash(const Guid& guid) {
 
 namespace {
 
-#pragma pack(push, 1)
-struct MsgIdOnly {
-    uint16_t msgId;
-};
-struct MsgPrefData {
-    uint16_t msgId;
-    uint16_t bytes;
-    const void* data;
-};
-#pragma pack(pop)
-
-constexpr uint16_t MSG_SEND_CLIENT_READY = 0x45;
-constexpr uint16_t MSG_SEND_PREF_DATA = 0x93;
-
 // Grows an id-indexed array so that index fits, the new entries null.
 template <typename T>
 void GrowTo(TFArray<T*>* array, uint32_t index) {
@@ -361,8 +348,7 @@ void CContext::DestroyAll() {
 }
 
 void CContext::SendClientReady() {
-    const MsgIdOnly msg = {MSG_SEND_CLIENT_READY};
-    CharHost()->SendGameMessage(&msg, sizeof(msg));
+    CharSendClientReady();
 }
 
 void CContext::AddNotify(IContextNotify* notify) {
@@ -504,8 +490,8 @@ void CContext::SetControlledPlayer(CPlayer* player) {
     m_notifier.ForEach(&IContextNotify::OnControlledPlayerChanged, previous);
 }
 
-void CContext::OnDataReady() {
-    m_notifier.ForEach(&IContextNotify::OnDataReady);
+void CContext::OnCharacterListComplete() {
+    m_notifier.ForEach(&IContextNotify::OnCharacterListComplete);
     // The skill bar refreshes only when the controlled character is the
     // controlled player's and has one.
     CCharacter* character = GetControlledCharacter();
@@ -598,25 +584,24 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
     ASSERTMSG(bytes <= PREF_DATA_MAX_BYTES, "bytes <= PREF_DATA_MAX_BYTES");
     if (!data || bytes > PREF_DATA_MAX_BYTES)
         return;
-    const MsgPrefData message = {MSG_SEND_PREF_DATA, static_cast<uint16_t>(bytes), data};
-    CharHost()->SendGameMessage(&message, sizeof(message));
+    CharSendPrefData(data, bytes);
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {
-    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsReceived, data, bytes);
+    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsLoaded, data, bytes);
 }
 
 void CContext::NotifyKarmaPurchaseResult(uint32_t result) {
-    m_notifier.ForEach(&IContextNotify::OnKarmaPurchaseResult, result);
+    m_notifier.ForEach(&IContextNotify::OnServerResult, result);
 }
 
 void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag) {
-    m_notifier.ForEach(&IContextNotify::OnPing, pings, count, value, flag);
+    m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
 }
 
 void CContext::NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
                                 uint32_t fifth) {
-    m_notifier.ForEach(&IContextNotify::OnPingStroke, strokeId, count, points, value, fifth);
+    m_notifier.ForEach(&IContextNotify::OnPingsCleared, strokeId, count, points, value, fifth);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -625,20 +610,20 @@ void CContext::NotifyServerValue(float value) {
 
 void CContext::NotifyOpenWindow(uint32_t window) {
     static constexpr void (IContextNotify::*OPEN[6])() = {
-        &IContextNotify::OnServerOpenWindow1, &IContextNotify::OnServerOpenWindow2,
-        &IContextNotify::OnServerOpenWindow3, &IContextNotify::OnServerOpenWindow4,
-        &IContextNotify::OnServerOpenWindow5, &IContextNotify::OnServerOpenWindow6,
+        &IContextNotify::OnOpenPanelA, &IContextNotify::OnOpenPanelB,
+        &IContextNotify::OnOpenPanelC, &IContextNotify::OnOpenPanelD,
+        &IContextNotify::OnOpenPanelE, &IContextNotify::OnOpenPanelF,
     };
     if (window >= 1 && window <= 6)
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
 void CContext::NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-    m_notifier.ForEach(&IContextNotify::OnServerNoticePoi, values, poiDataId, value, text);
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, values, poiDataId, value, text);
 }
 
 void CContext::NotifyServerNotice(const uint32_t* values) {
-    m_notifier.ForEach(&IContextNotify::OnServerNotice, values);
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, values);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {

@@ -37,29 +37,29 @@ public:
     virtual void OnCharacterDeath(CCharacter* character) { (void)character; }
     virtual void OnCharacterDestroyed(CCharacter* character) { (void)character; }
     // The controlled character's stored preference bytes (data, size).
-    virtual void OnCharacterPrefsReceived(const void* data, uint32_t bytes) {
+    virtual void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) {
         (void)data;
         (void)bytes;
     }
     virtual void OnControlledCharacterChanged(CCharacter* previous) { (void)previous; }
     virtual void OnControlledPlayerChanged(CPlayer* previous) { (void)previous; }
-    virtual void OnKarmaPurchaseResult(uint32_t result) { (void)result; }
+    virtual void OnServerResult(uint32_t flag) { (void)flag; }
     virtual void OnPlayerCreated(CPlayer* player) { (void)player; }
     virtual void OnPlayerDestroyed(CPlayer* player) { (void)player; }
-    virtual void OnDataReady() {}
-    virtual void ContextNotify10(uint32_t a, uint32_t b, uint32_t c) {
+    virtual void OnCharacterListComplete() {}
+    virtual void OnSelectionStatus(uint32_t a, uint32_t b, uint32_t c) {
         (void)a;
         (void)b;
         (void)c;
     }
-    virtual void OnPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag) {
+    virtual void OnPingsReceived(const CharPing* pings, uint32_t count, uint32_t value, uint32_t single) {
         (void)pings;
         (void)count;
         (void)value;
-        (void)flag;
+        (void)single;
     }
-    virtual void OnPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                              uint32_t fifth) {
+    virtual void OnPingsCleared(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
+                                uint32_t fifth) {
         (void)strokeId;
         (void)count;
         (void)points;
@@ -67,31 +67,32 @@ public:
         (void)fifth;
     }
     virtual void OnServerValue(float value) { (void)value; }
-    virtual void OnServerOpenWindow1() {}
-    virtual void OnServerOpenWindow2() {}
-    virtual void OnServerOpenWindow3() {}
-    virtual void OnServerOpenWindow4() {}
-    virtual void OnServerOpenWindow5() {}
-    virtual void OnServerOpenWindow6() {}
-    // Six values as for OnServerNotice, then a point-of-interest data id, a
-    // value and a coded text (null exactly when the data id is 0).
-    virtual void OnServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
+    virtual void OnOpenPanelA() {}
+    virtual void OnOpenPanelB() {}
+    virtual void OnOpenPanelC() {}
+    virtual void OnOpenPanelD() {}
+    virtual void OnOpenPanelE() {}
+    virtual void OnOpenPanelF() {}
+    // Six values as for OnPointOfInterestShort, then a point-of-interest
+    // data id, a value and a coded text (null exactly when the data id is 0).
+    virtual void OnPointOfInterest(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
         (void)values;
         (void)poiDataId;
         (void)value;
         (void)text;
     }
-    virtual void OnServerNotice(const uint32_t* values) { (void)values; }
+    virtual void OnPointOfInterestShort(const uint32_t* values) { (void)values; }
 
 protected:
     ~IContextNotify() = default;
 };
 
-// The agent view's answer whether a source still owes the hit moment of a
-// skill, so that damage on its target waits for it.
+// The agent view's answer whether the animation event a sync key names
+// still lies ahead for a character, so that damage tied to it waits for it.
 class ISyncProvider {
 public:
-    virtual bool IsSyncPending(const ICharacter* source, const Content::IContentDef* skill, uint32_t syncId) = 0;
+    virtual bool IsSyncPointAhead(const ICharacter* character, const Content::IContentDef* skill,
+                                  uint32_t syncKey) = 0;
 
 protected:
     ~ISyncProvider() = default;
@@ -452,7 +453,7 @@ public:
     void PlayerDestroy(CPlayer* player);
     void SetControlledCharacter(CCharacter* character);
     void SetControlledPlayer(CPlayer* player);
-    void OnDataReady();
+    void OnCharacterListComplete();
     void UpdatePlayerSummary(const CProgressEntry* changed);
 
     // The preference observer's part (the preference context calls these

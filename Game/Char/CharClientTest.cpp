@@ -52,12 +52,12 @@ public:
     }
     void OnPlayerCreated(CPlayer* p) override { events.push_back("player+ " + std::to_string(p->GetPlayerId())); }
     void OnPlayerDestroyed(CPlayer* p) override { events.push_back("player- " + std::to_string(p->GetPlayerId())); }
-    void OnDataReady() override { events.push_back("ready"); }
-    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override {
+    void OnCharacterListComplete() override { events.push_back("ready"); }
+    void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) override {
         const auto* p = static_cast<const uint8_t*>(data);
         prefs.assign(p, p + bytes);
     }
-    void OnServerOpenWindow3() override { events.push_back("window3"); }
+    void OnOpenPanelC() override { events.push_back("window3"); }
 
     void OnDamage(ICharacter*, const CharDamage& d) override { damages.push_back(d); }
     void OnDeath(ICharacter*, const CharLifeRecord* r) override {
@@ -73,12 +73,12 @@ public:
         events.push_back("attitude " + std::to_string(attitude));
     }
     void OnJumpPrepareBegin(ICharacter*) override { events.push_back("jump prepare"); }
-    void OnDefeatedMarkerAllowed(ICharacter*) override { events.push_back("defeated"); }
-    void OnConversationChoice(ICharacter*, uint32_t choice) override {
+    void OnServerFlagSet(ICharacter*) override { events.push_back("defeated"); }
+    void OnPersonalityActivated(ICharacter*, uint32_t choice) override {
         events.push_back("choice " + std::to_string(choice));
     }
-    void OnServerDefChanged(ICharacter*) override { events.push_back("def"); }
-    void OnServerValueChanged(ICharacter*) override { events.push_back("value"); }
+    void OnDisplayDefChanged(ICharacter*) override { events.push_back("def"); }
+    void OnDisplayOptionsChanged(ICharacter*) override { events.push_back("value"); }
     void OnDestroy(ICharacter* c) override {
         events.push_back("OnDestroy");
         c->RemoveNotify(this);
@@ -96,7 +96,7 @@ public:
 
 class CProvider final : public ISyncProvider {
 public:
-    bool IsSyncPending(const ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
+    bool IsSyncPointAhead(const ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
         asked.push_back(syncId);
         return pending;
     }
@@ -236,7 +236,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_FALSE(first->GetAchievementMgr()->HasNotify(context.Get()));
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     first->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
@@ -274,7 +274,7 @@ TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
 TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
     context->SetControlledPlayer(player);
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     player->GetAchievementMgr()->SetPointTotal(1234);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
@@ -316,7 +316,7 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     // Before the data is ready nothing is computed.
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
-    context->OnDataReady();
+    context->OnCharacterListComplete();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Lorekeep",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark",
@@ -551,20 +551,22 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
 TEST_F(CharContextTest, RequestsAreSentOnlyInTheirStateAndWithinTheirLimits) {
     CFakeAgent agent(3, PlayerWord(1));
     CCharacter* character = Make(agent);
-    character->SendRequest62();  // not controlled
-    character->SendRequest25();
+    character->SendDefeatedRequest();  // not controlled
+    character->SendAliveRequest();
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x19, 0}}), host.sent);
     host.sent.clear();
     const CharPing pings[11] = {};
-    EXPECT_DEATH(character->SendPings(pings, 11, 0), "pingCount <= PINGS_MAX");
-    EXPECT_TRUE(character->SendPings(pings, 1, 0x01020304));
+    EXPECT_DEATH(character->SendMapPings(pings, 11, 0), "pingCount <= PINGS_MAX");
+    EXPECT_TRUE(character->SendMapPings(pings, 1, 0x01020304));
     ASSERT_EQ(1u, host.sent.size());
     EXPECT_EQ(2u + 1 + 8 + 4, host.sent[0].size());
     const CItemRef deck(9), mini(8), none(0);
-    EXPECT_FALSE(character->MiniDeckRemove(&deck, MINI_DECK_MAX_MINIPET_COUNT));
-    EXPECT_FALSE(character->MiniDeckRemove(&none, 1));
-    EXPECT_FALSE(character->MiniDeckAdd(&deck, &mini, MINIPET_BATTLE_MINI_TYPES, 0));
-    EXPECT_TRUE(character->MiniDeckAdd(&deck, &mini, 1, 4));
+    EXPECT_DEATH(character->RequestMiniDeckActivate(&deck, MINI_DECK_MAX_MINIPET_COUNT), "MINI_DECK_MAX_MINIPET_COUNT");
+    EXPECT_DEATH(character->RequestMiniDeckActivate(&none, 1), "deckItemId != 0");
+    EXPECT_DEATH(character->RequestMiniDeckEquip(&mini, MINIPET_BATTLE_MINI_TYPES, &deck, 0),
+                 "slotType != MINIPET_BATTLE_MINI_TYPES");
+    EXPECT_DEATH(character->RequestMiniDeckEquip(&mini, 1, &deck, 256), "message.destSlotIndex == destSlotIndex");
+    EXPECT_TRUE(character->RequestMiniDeckEquip(&mini, 1, &deck, 4));
     EXPECT_EQ((std::vector<uint8_t>{0x33, 0, 8, 0, 0, 0, 1, 9, 0, 0, 0, 4}), host.sent.back());
     EXPECT_DEATH(character->SendPointOfInterest(0), "pointOfInterestDataId");
     EXPECT_TRUE(character->SendPointOfInterest(0x11));
@@ -705,10 +707,10 @@ public:
     void OnAgentStateGroupChanged(ICharacter*, uint32_t previous) override {
         events.push_back("group from " + std::to_string(previous));
     }
-    void OnAgentStateTransition(ICharacter*, const void*) override { events.push_back("transition"); }
-    void OnFall(ICharacter*, const void*) override { events.push_back("fall"); }
-    void OnLandSplat(ICharacter*) override { events.push_back("splat"); }
-    void OnFacingSet(ICharacter*, const Vec3&) override { events.push_back("facing"); }
+    void OnAgentStateChanged(ICharacter*, const void*) override { events.push_back("transition"); }
+    void OnLand(ICharacter*, const void*) override { events.push_back("fall"); }
+    void OnLandSplatBegin(ICharacter*) override { events.push_back("splat"); }
+    void OnFacingChanged(ICharacter*, const Vec3&) override { events.push_back("facing"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     std::vector<std::string> events;
 };

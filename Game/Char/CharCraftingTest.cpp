@@ -305,25 +305,25 @@ TEST_F(CraftingWireTest, TheModulesOtherRequestsPackByTheirSchemas) {
     CCharacter* character = context->CharacterCreate(&agent);
     ASSERT_NE(nullptr, character);
     const CharPing pings[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
-    ASSERT_TRUE(character->SendPings(pings, 2, 5));
+    ASSERT_TRUE(character->SendMapPings(pings, 2, 5));
     std::vector<uint8_t> expected = {0x30, 0, 2};
     for (uint32_t bits : {0x3F800000u, 0x40000000u, 0x40400000u, 0x40800000u, 5u})
         MsgTest::Put32(expected, bits);
     EXPECT_EQ(expected, conn.Sent());
     const CharStrokePoint points[1] = {{1.0f, 2.0f}};
-    ASSERT_TRUE(character->SendPingStroke(7, 1, points, 5));
+    ASSERT_TRUE(character->SendMapStroke(7, points, 1, 5));
     expected = {0x31, 0, 7, 1};
     for (uint32_t bits : {0x3F800000u, 0x40000000u, 5u})
         MsgTest::Put32(expected, bits);
     EXPECT_EQ(expected, conn.Sent());
     const CItemRef deck(9), target(6), mini(8);
-    ASSERT_TRUE(character->MiniDeckRemove(&deck, 3));
+    ASSERT_TRUE(character->RequestMiniDeckActivate(&deck, 3));
     EXPECT_EQ((std::vector<uint8_t>{0x32, 0, 9, 0, 0, 0, 3}), conn.Sent());
-    ASSERT_TRUE(character->MiniDeckSwap(&deck, 1, &target, 2, 0));
+    ASSERT_TRUE(character->RequestMiniDeckMove(&deck, &target, 0, 1, 2));
     EXPECT_EQ((std::vector<uint8_t>{0x34, 0, 9, 0, 0, 0, 6, 0, 0, 0, 0, 1, 2}), conn.Sent());
-    ASSERT_TRUE(character->MiniDeckMove(&deck, 1, 2, 3));
+    ASSERT_TRUE(character->RequestMiniDeckUnequip(&deck, 1, 2, 3));
     EXPECT_EQ((std::vector<uint8_t>{0x35, 0, 9, 0, 0, 0, 1, 2, 3}), conn.Sent());
-    character->SendRequest25();
+    character->SendAliveRequest();
     EXPECT_EQ((std::vector<uint8_t>{0x19, 0}), conn.Sent());
     host.conn = nullptr;
 }

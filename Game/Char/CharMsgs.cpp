@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Services/Msg/MsgSchema.h"
@@ -657,7 +658,7 @@ int32_t RecvPlayerDestroy(uintptr_t, void* msg) {
 }
 
 int32_t RecvDataReady(uintptr_t, void*) {
-    CharClientContext()->OnDataReady();
+    CharClientContext()->OnCharacterListComplete();
     return 1;
 }
 
@@ -1111,74 +1112,6 @@ MsgFieldDef RECV_CRAFT_RECIPES[] = {
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 
-// What the module sends.
-MsgFieldDef SEND_CANCEL_CRAFTING[] = {{MP_MSGID, u"", CRAFT_MSG_CANCEL, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef SEND_CRAFT[] = {
-    {MP_MSGID, u"", CRAFT_MSG_CRAFT, nullptr, 0, 0},
-    {MP_DWORD, u"recipeDataId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"quantity", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_ALIVE_REQUEST[] = {{MP_MSGID, u"", 0x19, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef SEND_PINGS[] = {
-    {MP_MSGID, u"", 0x30, nullptr, 0, 0},
-    {MP_ARRAY_VAR_SMALL, u"pings", PINGS_MAX, POINT_ITEM, 0, 0},
-    {MP_DWORD, u"value", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_STROKE[] = {
-    {MP_MSGID, u"", 0x31, nullptr, 0, 0},
-    {MP_BYTE, u"strokeId", 0, nullptr, 0, 0},
-    {MP_ARRAY_VAR_SMALL, u"points", STROKE_POINTS_MAX, POINT_ITEM, 0, 0},
-    {MP_DWORD, u"value", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_MINI_DECK_ACTIVATE[] = {
-    {MP_MSGID, u"", 0x32, nullptr, 0, 0},
-    {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"slot", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_MINI_DECK_EQUIP[] = {
-    {MP_MSGID, u"", 0x33, nullptr, 0, 0},      {MP_DWORD, u"miniItemId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},   {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"destSlotIndex", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_MINI_DECK_MOVE[] = {
-    {MP_MSGID, u"", 0x34, nullptr, 0, 0},
-    {MP_DWORD, u"sourceDeckItemId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"targetDeckItemId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},
-    {MP_BYTE, u"sourceSlotIndex", 0, nullptr, 0, 0},
-    {MP_BYTE, u"targetSlotIndex", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_MINI_DECK_UNEQUIP[] = {
-    {MP_MSGID, u"", 0x35, nullptr, 0, 0},
-    {MP_DWORD, u"deckItemId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"miniType", 0, nullptr, 0, 0},
-    {MP_BYTE, u"sourceDeckSlotIndex", 0, nullptr, 0, 0},
-    {MP_BYTE, u"destSlotIndex", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-MsgFieldDef SEND_POINT_OF_INTEREST[] = {
-    {MP_MSGID, u"", 0x3d, nullptr, 0, 0}, {MP_DWORD, u"pointOfInterestDataId", 0, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef SEND_DEFEATED_REQUEST[] = {{MP_MSGID, u"", 0x3e, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef SEND_CLIENT_READY[] = {{MP_MSGID, u"", 0x45, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef SEND_PREF_DATA[] = {
-    {MP_MSGID, u"", 0x93, nullptr, 0, 0},
-    {MP_BUFFER_VAR_LARGE, u"data", PREF_DATA_MAX_BYTES, nullptr, 0, 0},
-    {MP_END, u"", 0, nullptr, 0, 0},
-};
-
-MsgFieldDef* const SEND[] = {
-    SEND_CANCEL_CRAFTING, SEND_CRAFT,          SEND_ALIVE_REQUEST,   SEND_PINGS,
-    SEND_STROKE,          SEND_MINI_DECK_ACTIVATE, SEND_MINI_DECK_EQUIP, SEND_MINI_DECK_MOVE,
-    SEND_MINI_DECK_UNEQUIP, SEND_POINT_OF_INTEREST, SEND_DEFEATED_REQUEST, SEND_CLIENT_READY,
-    SEND_PREF_DATA,
-};
-
 const MsgRecvDef RECV[] = {
     {RECV_PLAYER_CREATE, RecvPlayerCreate},
     {RECV_PLAYER_DESTROY, RecvPlayerDestroy},
@@ -1275,8 +1208,9 @@ const MsgRecvDef* CharGetMsgRecvTable(uint32_t* count) {
 void CharRegisterMsgs() {
     static std::once_flag s_registered;
     std::call_once(s_registered, [] {
-        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, static_cast<uint32_t>(std::size(SEND)), SEND,
-                           static_cast<uint32_t>(std::size(RECV)), RECV);
+        uint32_t sendCount = 0;
+        MsgFieldDef* const* send = CharGetMsgSendTable(&sendCount);
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, sendCount, send, static_cast<uint32_t>(std::size(RECV)), RECV);
     });
 }
 

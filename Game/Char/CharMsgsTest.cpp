@@ -20,19 +20,19 @@ namespace {
 
 class CHeard final : public ICharacterNotify, public IContextNotify {
 public:
-    void OnConversationChoice(ICharacter*, uint32_t choice) override { Say("choice " + std::to_string(choice)); }
-    void OnServerDefChanged(ICharacter*) override { Say("def"); }
-    void OnServerValueChanged(ICharacter*) override { Say("value"); }
-    void OnDefeatedMarkerAllowed(ICharacter*) override { Say("defeated"); }
+    void OnPersonalityActivated(ICharacter*, uint32_t choice) override { Say("choice " + std::to_string(choice)); }
+    void OnDisplayDefChanged(ICharacter*) override { Say("def"); }
+    void OnDisplayOptionsChanged(ICharacter*) override { Say("value"); }
+    void OnServerFlagSet(ICharacter*) override { Say("defeated"); }
     void OnHealthCreated(ICharacter*) override { Say("health"); }
-    void OnCoreStatsReady(ICharacter*) override { Say("core ready"); }
+    void OnCoreStatsRefresh(ICharacter*) override { Say("core ready"); }
     void OnNameChanged(ICharacter*) override { Say("name"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
-    void OnServerOpenWindow3() override { Say("window3"); }
-    void OnServerNoticePoi(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
+    void OnOpenPanelC() override { Say("window3"); }
+    void OnPointOfInterest(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
         Say("notice " + std::to_string(values[5]) + " " + std::to_string(poi));
     }
-    void OnCharacterPrefsReceived(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
+    void OnCharacterPrefsLoaded(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
     void Say(const std::string& what) { events.push_back(what); }
     std::vector<std::string> events;
 };

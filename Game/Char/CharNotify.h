@@ -88,113 +88,113 @@ struct CharStrokePoint {
 
 class ICharacterNotify {
 public:
-    virtual void OnPairAChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
-    virtual void OnPairBChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnStateWordAChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnStateWordBChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
     virtual void OnAttitudeChanged(ICharacter* character, uint32_t attitude) { (void)character; (void)attitude; }
     virtual void OnBlock(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnBlowout(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
-    virtual void OnBlowoutChanged(ICharacter* character) { (void)character; }
-    virtual void OnBlowoutStep1(ICharacter* character) { (void)character; }
-    virtual void OnBlowoutStep2(ICharacter* character) { (void)character; }
-    virtual void OnDefeatedMarkerAllowed(ICharacter* character) { (void)character; }
-    virtual void OnAgentEvent21(ICharacter* character, const void* record, uint32_t value) { (void)character; (void)record; (void)value; }
-    virtual void OnSkillTarget(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* agent) { (void)character; (void)skill; (void)agent; }
+    virtual void OnBlowoutBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnBlowoutEnd(ICharacter* character) { (void)character; }
+    virtual void OnBlowoutRecover(ICharacter* character) { (void)character; }
+    virtual void OnBlowoutKnockdown(ICharacter* character) { (void)character; }
+    virtual void OnServerFlagSet(ICharacter* character) { (void)character; }
+    virtual void OnAgentCommand(ICharacter* character, const void* record, uint32_t value) { (void)character; (void)record; (void)value; }
+    virtual void OnCombatNotice(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* agent) { (void)character; (void)skill; (void)agent; }
     virtual void OnControlledChanged(ICharacter* character, uint32_t flag) { (void)character; (void)flag; }
-    virtual void OnCoreStatsReady(ICharacter* character) { (void)character; }
+    virtual void OnCoreStatsRefresh(ICharacter* character) { (void)character; }
     virtual void OnDamage(ICharacter* character, const CharDamage& damage) { (void)character; (void)damage; }
     virtual void OnDeath(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
     virtual void OnDestroy(ICharacter* character) { (void)character; }
-    virtual void OnConversationChoice(ICharacter* character, uint32_t choice) { (void)character; (void)choice; }
+    virtual void OnPersonalityActivated(ICharacter* character, uint32_t choice) { (void)character; (void)choice; }
     virtual void OnDowned(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
-    virtual void OnEmoteBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnEmote(ICharacter* character, uint32_t emote, const Content::IContentDef* def, uint32_t value) { (void)character; (void)emote; (void)def; (void)value; }
+    virtual void OnEmoteCancel(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnEmoteBegin(ICharacter* character, uint32_t emote, const Content::IContentDef* def, uint32_t value) { (void)character; (void)emote; (void)def; (void)value; }
     virtual void OnEmoteEnd(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnFlag4Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnInCombatChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnEnterCombatStanceCancel(ICharacter* character) { (void)character; }
     virtual void OnEnterCombatStanceBegin(ICharacter* character) { (void)character; }
-    virtual void OnEnterCombatStance(ICharacter* character) { (void)character; }
     virtual void OnEnterCombatStanceEnd(ICharacter* character) { (void)character; }
-    virtual void Unused25(ICharacter* character) { (void)character; }
-    virtual void OnEvadeSkill(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnFloat(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
-    virtual void OnFloatChanged(ICharacter* character) { (void)character; }
+    virtual void OnIdleNoticeA(ICharacter* character) { (void)character; }
+    virtual void OnAgentSignal6(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnFloatBegin(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
+    virtual void OnFloatEnd(ICharacter* character) { (void)character; }
     virtual void OnHealthCreated(ICharacter* character) { (void)character; }
-    virtual void OnFlag5Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnFlag6Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnFlag7Changed(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnWeaponsDrawnChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnGatheringChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnAgentSignal9(ICharacter* character, uint32_t value) { (void)character; (void)value; }
     virtual void OnWalkModeChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void Unused34(ICharacter* character) { (void)character; }
-    virtual void Unused35(ICharacter* character) { (void)character; }
-    virtual void Unused36(ICharacter* character) { (void)character; }
-    virtual void OnSignal7(ICharacter* character) { (void)character; }
-    virtual void OnInventoryReady(ICharacter* character) { (void)character; }
-    virtual void OnInvulnerable(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnJumpPrepareCancel(ICharacter* character) { (void)character; }
+    virtual void OnIdleNoticeB(ICharacter* character) { (void)character; }
+    virtual void OnIdleNoticeC(ICharacter* character) { (void)character; }
+    virtual void OnIdleNoticeD(ICharacter* character) { (void)character; }
+    virtual void OnPositionSnap(ICharacter* character) { (void)character; }
+    virtual void OnInventoryRefresh(ICharacter* character) { (void)character; }
+    virtual void OnAgentSignal8(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnJumpPrepare(ICharacter* character) { (void)character; }
     virtual void OnJumpPrepareBegin(ICharacter* character) { (void)character; }
     virtual void OnJump(ICharacter* character) { (void)character; }
-    virtual void OnKennelReady(ICharacter* character) { (void)character; }
-    virtual void OnKnockback(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
-    virtual void OnKnockbackChanged(ICharacter* character) { (void)character; }
-    virtual void OnKnockbackStep1(ICharacter* character) { (void)character; }
-    virtual void OnKnockdown(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
-    virtual void OnKnockdownChanged(ICharacter* character) { (void)character; }
-    virtual void OnKnockdownStep1(ICharacter* character) { (void)character; }
-    virtual void OnLandSplat(ICharacter* character) { (void)character; }
+    virtual void OnStatusRefresh(ICharacter* character) { (void)character; }
+    virtual void OnKnockbackBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnKnockbackEnd(ICharacter* character) { (void)character; }
+    virtual void OnKnockbackRecover(ICharacter* character) { (void)character; }
+    virtual void OnKnockdownBegin(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
+    virtual void OnKnockdownEnd(ICharacter* character) { (void)character; }
+    virtual void OnKnockdownRecover(ICharacter* character) { (void)character; }
+    virtual void OnLandSplatBegin(ICharacter* character) { (void)character; }
     virtual void OnLandSplatEnd(ICharacter* character) { (void)character; }
+    virtual void OnLeaveCombatStanceCancel(ICharacter* character) { (void)character; }
     virtual void OnLeaveCombatStanceBegin(ICharacter* character) { (void)character; }
-    virtual void OnLeaveCombatStance(ICharacter* character) { (void)character; }
     virtual void OnLeaveCombatStanceEnd(ICharacter* character) { (void)character; }
     virtual void OnAgentStateGroupChanged(ICharacter* character, uint32_t previousGroup) { (void)character; (void)previousGroup; }
-    virtual void OnLurk(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnMiss(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnSignal14(ICharacter* character, const Content::IContentDef* def, Agent::IAgent* agent) { (void)character; (void)def; (void)agent; }
+    virtual void OnLurkBegin(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnAgentSignal13(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
+    virtual void OnAgentSignal14(ICharacter* character, const Content::IContentDef* def, Agent::IAgent* agent) { (void)character; (void)def; (void)agent; }
     virtual void OnNameChanged(ICharacter* character) { (void)character; }
-    virtual void OnEvade(ICharacter* character, uint32_t evadeType) { (void)character; (void)evadeType; }
-    virtual void OnEvadeChanged(ICharacter* character) { (void)character; }
-    virtual void OnFall(ICharacter* character, const void* fallRecord) { (void)character; (void)fallRecord; }
-    virtual void OnAgentStateTransition(ICharacter* character, const void* stateRecord) { (void)character; (void)stateRecord; }
-    virtual void OnOrderSlotCleared(ICharacter* character, uint32_t slot) { (void)character; (void)slot; }
-    virtual void OnActiveOrderEnded(ICharacter* character, uint32_t slotOne) { (void)character; (void)slotOne; }
-    virtual void OnPickup(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnNotify67(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
-    virtual void OnMonsterPlayerClone(ICharacter* character) { (void)character; }
+    virtual void OnEvadeBegin(ICharacter* character, uint32_t evadeType) { (void)character; (void)evadeType; }
+    virtual void OnEvadeEnd(ICharacter* character) { (void)character; }
+    virtual void OnLand(ICharacter* character, const void* fallRecord) { (void)character; (void)fallRecord; }
+    virtual void OnAgentStateChanged(ICharacter* character, const void* stateRecord) { (void)character; (void)stateRecord; }
+    virtual void OnOrderStarted(ICharacter* character, uint32_t slot) { (void)character; (void)slot; }
+    virtual void OnOrderStopped(ICharacter* character, uint32_t slotOne) { (void)character; (void)slotOne; }
+    virtual void OnPickupBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnPlaySoundEvent(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnModelRefresh(ICharacter* character) { (void)character; }
     virtual void OnProfessionStateChanged(ICharacter* character, uint32_t previousState) { (void)character; (void)previousState; }
-    virtual void OnSpeciesEvent(ICharacter* character, const Content::IContentDef* species, uint32_t value, Agent::IAgent* agent) { (void)character; (void)species; (void)value; (void)agent; }
-    virtual void OnResist(ICharacter* character, uint32_t resistance, Agent::IAgent* source) { (void)character; (void)resistance; (void)source; }
+    virtual void OnItemUsed(ICharacter* character, const Content::IContentDef* species, uint32_t value, Agent::IAgent* agent) { (void)character; (void)species; (void)value; (void)agent; }
+    virtual void OnAgentSignal19(ICharacter* character, uint32_t resistance, Agent::IAgent* source) { (void)character; (void)resistance; (void)source; }
     virtual void OnRevive(ICharacter* character, uint32_t previousLifeState, uint32_t value) { (void)character; (void)previousLifeState; (void)value; }
-    virtual void OnNotify73(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
-    virtual void OnFacingChanged(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
-    virtual void OnKennelPetChanged(ICharacter* character, Agent::IAgent* pet) { (void)character; (void)pet; }
-    virtual void OnSink(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
-    virtual void OnSinkChanged(ICharacter* character) { (void)character; }
-    virtual void OnSkillBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def) { (void)character; (void)skillData; (void)def; }
-    virtual void OnSkillEvent0(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillProgress(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
-    virtual void OnSkillUseRefused(ICharacter* character, const Content::IContentDef* def, uint32_t reason) { (void)character; (void)def; (void)reason; }
-    virtual void OnSkillEvent1(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillCharge(ICharacter* character, uint32_t value, const Content::IContentDef* def, uint32_t charge) { (void)character; (void)value; (void)def; (void)charge; }
+    virtual void OnSoundEvent(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
+    virtual void OnFacingTarget(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
+    virtual void OnTargetChanged(ICharacter* character, Agent::IAgent* pet) { (void)character; (void)pet; }
+    virtual void OnSinkBegin(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
+    virtual void OnSinkEnd(ICharacter* character) { (void)character; }
+    virtual void OnSkillCancel(ICharacter* character, const void* skillData, const Content::IContentDef* def) { (void)character; (void)skillData; (void)def; }
+    virtual void OnSkillStepActivate(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillbarEvent(ICharacter* character, const Content::IContentDef* def, uint32_t reason) { (void)character; (void)def; (void)reason; }
+    virtual void OnSkillStepEffect(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillChargeStage(ICharacter* character, uint32_t value, const Content::IContentDef* def, uint32_t charge) { (void)character; (void)value; (void)def; (void)charge; }
     virtual void OnSkillEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)data; }
-    virtual void OnSkillEvent2(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillEvent3(ICharacter* character, const Content::IContentDef* def, uint32_t index, const void* entry) { (void)character; (void)def; (void)index; (void)entry; }
-    virtual void OnSkillClient(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnSkillClientChanged(ICharacter* character) { (void)character; }
-    virtual void OnSignal17(ICharacter* character) { (void)character; }
-    virtual void OnControlledAgentEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
-    virtual void OnSkillPerform(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; (void)data; }
-    virtual void OnSkillFinish(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillStepEffectEnd(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillStepPhase(ICharacter* character, const Content::IContentDef* def, uint32_t index, const void* entry) { (void)character; (void)def; (void)index; (void)entry; }
+    virtual void OnSkillClientBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnSkillClientEnd(ICharacter* character) { (void)character; }
+    virtual void OnSkillFizzle(ICharacter* character) { (void)character; }
+    virtual void OnCombatTrackerEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
+    virtual void OnSkillAnimationBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; (void)data; }
+    virtual void OnSkillAnimationEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
     virtual void OnScaleChanged(ICharacter* character, float scale) { (void)character; (void)scale; }
-    virtual void OnSkillbarReady(ICharacter* character) { (void)character; }
-    virtual void OnNotify95(ICharacter* character, uint32_t first, uint32_t second, float amount, uint32_t value) { (void)character; (void)first; (void)second; (void)amount; (void)value; }
-    virtual void OnNotify96(ICharacter* character) { (void)character; }
-    virtual void OnSkillEvent7(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
-    virtual void OnSkillEvent9(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
-    virtual void OnStun(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
-    virtual void OnStunChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnServerDefChanged(ICharacter* character) { (void)character; }
-    virtual void OnServerValueChanged(ICharacter* character) { (void)character; }
-    virtual void OnFacingSet(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
-    virtual void OnUnlurk(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillEvent12(ICharacter* character) { (void)character; }
-    virtual void OnSkillEvent13(ICharacter* character) { (void)character; }
+    virtual void OnSkillbarRefresh(ICharacter* character) { (void)character; }
+    virtual void OnVoiceEvent(ICharacter* character, uint32_t first, uint32_t second, float amount, uint32_t value) { (void)character; (void)first; (void)second; (void)amount; (void)value; }
+    virtual void OnVoiceStop(ICharacter* character) { (void)character; }
+    virtual void OnSkillStreakBegin(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
+    virtual void OnSkillStreakEnd(ICharacter* character, const Content::IContentDef* def, uint32_t index) { (void)character; (void)def; (void)index; }
+    virtual void OnStunBegin(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
+    virtual void OnStunEnd(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnDisplayDefChanged(ICharacter* character) { (void)character; }
+    virtual void OnDisplayOptionsChanged(ICharacter* character) { (void)character; }
+    virtual void OnFacingChanged(ICharacter* character, const Vec3& facing) { (void)character; (void)facing; }
+    virtual void OnUnlurkBegin(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
+    virtual void OnSkillStepStowWeapons(ICharacter* character) { (void)character; }
+    virtual void OnSkillStepDrawWeapons(ICharacter* character) { (void)character; }
 
 protected:
     ~ICharacterNotify() = default;
@@ -277,22 +277,22 @@ public:
     virtual bool IsJumpPreparing() const = 0;
     virtual bool HasRenownSubRegion() const = 0;
     virtual bool IsSwimmingSurface() const = 0;
-    virtual void SendRequest25() = 0;
-    virtual bool MiniDeckRemove(const CItemRef* deck, uint32_t minipetSlot) = 0;
-    virtual bool MiniDeckAdd(const CItemRef* deck, const CItemRef* mini, uint32_t slotType, uint32_t destSlot) = 0;
-    virtual bool MiniDeckMove(const CItemRef* sourceDeck, uint32_t slotType, uint32_t sourceSlot, uint32_t destSlot) = 0;
-    virtual bool MiniDeckSwap(const CItemRef* sourceDeck, uint32_t sourceSlot, const CItemRef* targetDeck, uint32_t targetSlot, uint32_t miniType) = 0;
-    virtual bool SendPings(const CharPing* pings, uint32_t pingCount, uint32_t value) = 0;
-    virtual bool SendPingStroke(uint32_t strokeId, uint32_t pointCount, const CharStrokePoint* points, uint32_t value) = 0;
+    virtual void SendAliveRequest() = 0;
+    virtual bool RequestMiniDeckActivate(const CItemRef* deck, uint32_t minipetSlotIndex) = 0;
+    virtual bool RequestMiniDeckEquip(const CItemRef* mini, uint32_t slotType, const CItemRef* deck, uint32_t destSlotIndex) = 0;
+    virtual bool RequestMiniDeckMove(const CItemRef* sourceDeck, const CItemRef* targetDeck, uint32_t slotType, uint32_t sourceSlotIndex, uint32_t targetSlotIndex) = 0;
+    virtual bool RequestMiniDeckUnequip(const CItemRef* deck, uint32_t slotType, uint32_t sourceDeckSlotIndex, uint32_t destSlotIndex) = 0;
+    virtual bool SendMapPings(const CharPing* pings, uint32_t pingCount, uint32_t value) = 0;
+    virtual bool SendMapStroke(uint32_t strokeId, const CharStrokePoint* points, uint32_t strokePointCount, uint32_t value) = 0;
     virtual void AddNotify(ICharacterNotify* notify) = 0;
     virtual void RemoveNotify(ICharacterNotify* notify) = 0;
     virtual void NotifySkillTarget(AgentId agentId, uint32_t skillDataId) = 0;
     virtual void Notify67(uint32_t first, uint32_t second) = 0;
-    virtual void SendRequest62() = 0;
+    virtual void SendDefeatedRequest() = 0;
     virtual void Notify95(uint32_t first, uint32_t second, float amount, uint32_t value) = 0;
     virtual void Notify96() = 0;
     virtual void Notify73(uint32_t first, uint32_t second) = 0;
-    virtual bool SendPointOfInterest(uint32_t pointOfInterestId) = 0;
+    virtual bool SendPointOfInterest(uint32_t pointOfInterestDataId) = 0;
     virtual void SyncEventTrigger(uint32_t syncId) = 0;
 
 protected:

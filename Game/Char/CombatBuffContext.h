@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Agent/AgentTypes.h"
 
 namespace CombatBuff {
 
@@ -23,6 +24,26 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // The server's buff messages, as they arrive (source 0: none).
+    virtual void ActivateBuff(AgentId target, uint32_t buffId) {
+        (void)target;
+        (void)buffId;
+    }
+    virtual void AddBuff(AgentId target, AgentId source, uint32_t skillId, uint32_t buffId, uint32_t value,
+                         uint8_t count, uint8_t active) {
+        (void)target;
+        (void)source;
+        (void)skillId;
+        (void)buffId;
+        (void)value;
+        (void)count;
+        (void)active;
+    }
+    virtual void RemoveBuff(AgentId target, AgentId source, uint32_t buffId) {
+        (void)target;
+        (void)source;
+        (void)buffId;
+    }
 };
 
 }  // namespace CombatBuff

@@ -258,7 +258,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceAgentView");
-                AgentViewContext()->Advance(game, unscaled);
+                AgentViewContext()->Advance(game);
             }
             PostProcContext()->CloudAdvance();
             {
@@ -346,8 +346,8 @@ void CContext::AdvanceLoad() {
     }
     if (m_flags & FLAG_READY_SECOND)
         return;
-    const uint32_t a = AgentViewContext()->GetLoadsRequested();
-    const uint32_t b = AgentViewContext()->GetLoadsDone();
+    const uint32_t a = AgentViewContext()->GetLoadRequestCount();
+    const uint32_t b = AgentViewContext()->GetLoadCompleteCount();
     if (!(m_loadTiming.setMask & (1u << LOAD_STAMP_MODEL_COUNT))) {
         uint32_t requested = 0;
         uint32_t loaded = 0;

@@ -78,6 +78,7 @@
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewAlertHost.h"
+#include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
@@ -199,6 +200,7 @@ CContext::~CContext() {
         CharClient::CharSetHost(nullptr);
         MissionClient::MissionSetHost(nullptr);
         TimeOfDayClient::TodCliSetHost(nullptr);
+        AgentView::AvSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -252,6 +254,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
+    AgentView::AvSetHost(ViewAvHost());
     TvtClient::TvtSetHost(ViewTvtHost());
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
@@ -294,7 +297,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
 
     // 7. Animation, agent view and emotes.
     AnimationContext()->Start();
-    AgentViewContext()->Start();
+    AgentViewContext()->Initialize();
     EmoteContext()->Start();
 
     // 8. Audio.
@@ -767,7 +770,7 @@ void CContext::Connect() {
     PortalClientContext()->OnConnect();
     GuildClientContext()->OnConnect();
     PvpContext()->OnConnect();
-    AgentViewContext()->OnConnect();
+    AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
     LootClientContext()->OnConnect();
@@ -821,7 +824,7 @@ void CContext::Disconnect() {
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
-    AgentViewContext()->OnDisconnect();
+    AgentViewContext()->Disconnect();
     EffectContext()->OnDisconnect();
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();

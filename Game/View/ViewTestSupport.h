@@ -269,13 +269,42 @@ public:
     int m_loader = 0;
 };
 
-class CFakeAgentView : public TFake<AgentView::IContext> {
+// The agent view: records what the view calls, answers load counts.
+class CFakeAgentView : public IAvContext {
 public:
-    CFakeAgentView() : TFake("AgentView") {}
-    uint32_t GetLoadsRequested() override { return m_requested; }
-    uint32_t GetLoadsDone() override { return m_done; }
+    void GetAgents(TFArray<TRef<IAvAgent>>*) override {}
+    void GetAgents(TFArray<IAvAgent*>*) override {}
+    uint32_t GetLoadRequestCount() override { return m_requested; }
+    uint32_t GetLoadCompleteCount() override { return m_done; }
+    const IAvCharacter* GetControlledCharacter() const override { return nullptr; }
+    IAvCharacter* GetControlledCharacter() override { return nullptr; }
+    const IAvAgent* GetControlledAgent() const override { return nullptr; }
+    IAvAgent* GetControlledAgent() override { return nullptr; }
+    void Advance(float dt) override {
+        Rec("AgentView", "Advance");
+        m_last.seconds = dt;
+    }
+    void ProcessCommand(const wchar*) override {}
+    void ResetLoadProgress() override { Rec("AgentView", "ResetLoadProgress"); }
+    void Connect() override { Rec("AgentView", "Connect"); }
+    void Disconnect() override { Rec("AgentView", "Disconnect"); }
+    void EndLoadPhase() override { Rec("AgentView", "EndLoadPhase"); }
+    void BeginLoadPhase() override { Rec("AgentView", "BeginLoadPhase"); }
+    void Initialize() override { Rec("AgentView", "Initialize"); }
+    void ToggleTweaker() override {}
+    void ToggleVisualizer() override {}
+    void RegisterNotify(IAvContextNotify*) override {}
+    void UnregisterNotify(IAvContextNotify*) override {}
+    void GetCharacters(TFArray<IAvCharacter*>*) override {}
+    void GetGadgets(TFArray<IAvGadget*>*) override {}
+    void GetItems(TFArray<IAvItem*>*) override {}
+    void Start() override { Rec("AgentView", "Start"); }
+    void OnEnterWorld() override { Rec("AgentView", "OnEnterWorld"); }
+    IAvAgent* GetViewpointAv() override { return nullptr; }
+
     uint32_t m_requested = 0;
     uint32_t m_done = 0;
+    LastAdvance m_last;
 };
 
 // The web view context: records its per-frame update.

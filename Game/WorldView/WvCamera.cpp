@@ -2,8 +2,8 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Game/AgentView/AvAgent.h"
 #include "Game/Pref/Pref.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvHost.h"
 
@@ -210,8 +210,8 @@ float CCameraManager::ZoomOutLimit() {
     return value ? static_cast<float>(value) / 100.0f : 150.0f;
 }
 
-void CCameraManager::SetViewpointAgent(AgentView::IAvAgent* agent) {
-    AgentView::IAvAgent* previous = m_viewpointAgent;
+void CCameraManager::SetViewpointAgent(IAvAgent* agent) {
+    IAvAgent* previous = m_viewpointAgent;
     if (agent != previous) {
         m_viewpointAgent = agent;
         SelectController();
@@ -228,14 +228,14 @@ void CCameraManager::SetViewpointAgent(AgentView::IAvAgent* agent) {
     }
 }
 
-void CCameraManager::SetTargetAgent(AgentView::IAvAgent* agent) {
+void CCameraManager::SetTargetAgent(IAvAgent* agent) {
     if (agent == m_targetAgent)
         return;
     m_targetAgent = agent;
     SelectController();
 }
 
-void CCameraManager::SetDuelingAgent(AgentView::IAvAgent* agent) {
+void CCameraManager::SetDuelingAgent(IAvAgent* agent) {
     if (agent == m_duelingAgent)
         return;
     m_duelingAgent = agent;
@@ -255,15 +255,15 @@ void CCameraManager::Advance(float elapsed, float realElapsed) {
 void CCameraManager::FadeViewpoint() {
     const float distance = m_lookBehind ? m_controlledCamera.m_lookBehindDistance : m_controlledCamera.m_distance;
     const uint8_t alpha = CameraFadeAlpha(distance);
-    AgentView::IAvAgent* object = WorldViewHost()->ControlledCharacterAv();
+    IAvAgent* object = WorldViewHost()->ControlledCharacterAv();
     if (object == m_fadedAgent && alpha == m_fadeAlpha)
         return;
-    if (m_fadedAgent && m_fadedAgent->IsCharacter())
-        m_fadedAgent->SetModelOpacity(1.0f);
+    if (IAvCharacter* faded = m_fadedAgent ? m_fadedAgent->AsCharacter() : nullptr)
+        faded->SetModelOpacity(1.0f);
     m_fadedAgent = object;
     m_fadeAlpha = alpha;
-    if (object && object->IsCharacter())
-        object->SetModelOpacity(static_cast<float>(alpha) / 255.0f);
+    if (IAvCharacter* character = object ? object->AsCharacter() : nullptr)
+        character->SetModelOpacity(static_cast<float>(alpha) / 255.0f);
 }
 
 bool CCameraManager::StoreCache(CameraPose* cache, const CameraPose& pose) {

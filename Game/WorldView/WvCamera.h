@@ -124,9 +124,9 @@ public:
 
     void Reset();
     void SetModeFlag(uint32_t mode, int32_t on);
-    void SetViewpointAgent(AgentView::IAvAgent* agent);
-    void SetTargetAgent(AgentView::IAvAgent* agent);
-    void SetDuelingAgent(AgentView::IAvAgent* agent);
+    void SetViewpointAgent(IAvAgent* agent);
+    void SetTargetAgent(IAvAgent* agent);
+    void SetDuelingAgent(IAvAgent* agent);
     void SelectController();
     void Advance(float elapsed, float realElapsed);
     void GetPose(uint32_t lookBehind, Vec3* eye, Vec3* focus, Vec3* up, float* fov);
@@ -157,9 +157,9 @@ public:
     int32_t GetKind() const { return m_kind; }
     int32_t GetLookBehind() const { return m_lookBehind; }
     uint8_t GetFadeAlpha() const { return m_fadeAlpha; }
-    AgentView::IAvAgent* GetViewpointAgent() const { return m_viewpointAgent; }
-    AgentView::IAvAgent* GetTargetAgent() const { return m_targetAgent; }
-    AgentView::IAvAgent* GetDuelingAgent() const { return m_duelingAgent; }
+    IAvAgent* GetViewpointAgent() const { return m_viewpointAgent; }
+    IAvAgent* GetTargetAgent() const { return m_targetAgent; }
+    IAvAgent* GetDuelingAgent() const { return m_duelingAgent; }
     const IShake* GetActiveShake() const { return m_activeShake; }
     const CCameraSpring& GetSpring() const { return m_spring; }
 
@@ -168,11 +168,11 @@ private:
     bool StoreCache(CameraPose* cache, const CameraPose& pose);
     void Answer(const CameraPose& cache, uint32_t lookBehind, Vec3* eye, Vec3* focus, Vec3* up, float* fov);
 
-    AgentView::IAvAgent* m_targetAgent = nullptr;
+    IAvAgent* m_targetAgent = nullptr;
     CControlledCamera m_controlledCamera;
     CControlBase* m_controller = nullptr;
-    AgentView::IAvAgent* m_duelingAgent = nullptr;
-    AgentView::IAvAgent* m_fadedAgent = nullptr;
+    IAvAgent* m_duelingAgent = nullptr;
+    IAvAgent* m_fadedAgent = nullptr;
     uint8_t m_fadeAlpha = 255;
     int32_t m_lookBehind = 0;
     CameraPose m_shaken;
@@ -182,7 +182,7 @@ private:
     CSimpleShake m_simpleShake;
     CSplineShake m_splineShake;
     CCameraSpring m_spring;
-    AgentView::IAvAgent* m_viewpointAgent = nullptr;
+    IAvAgent* m_viewpointAgent = nullptr;
 };
 
 // The alpha of the viewpoint's model at a camera distance.
@@ -190,8 +190,8 @@ uint8_t CameraFadeAlpha(float distance);
 
 // Builds the control of a kind (the default one when what it needs is
 // missing).
-CControlBase* CameraCreateControl(int32_t kind, CControlledCamera* camera, AgentView::IAvAgent* viewpoint,
-                                  AgentView::IAvAgent* opponent);
+CControlBase* CameraCreateControl(int32_t kind, CControlledCamera* camera, IAvAgent* viewpoint,
+                                  IAvAgent* opponent);
 
 }  // namespace WorldViewInt::Camera
 

@@ -43,7 +43,7 @@ TEST(CameraFadeTest, AlphaOfTheViewpointModel) {
 
 TEST_F(CameraManagerTest, AFlagThatKeepsTheWinningKindKeepsTheController) {
     CFakeAgent agent;
-    host.viewpoint = &agent;
+    host.viewpoint = agent.Av();
     UseGame();
     EXPECT_STREQ("CControlDefault", Manager()->GetController()->GetName());
     WorldView()->SetCameraMode(CAMERA_MODE_DEBUG, 1);
@@ -73,11 +73,11 @@ TEST_F(CameraManagerTest, TheOpponentRebuildsOnlyTheDuelingMode) {
     CFakeAgent me, ahead, aside;
     ahead.position = Vec3{100, 0, 0};
     aside.position = Vec3{0, 100, 0};
-    host.viewpoint = &me;
+    host.viewpoint = me.Av();
     UseGame();
-    Manager()->SetDuelingAgent(&ahead);
+    Manager()->SetDuelingAgent(ahead.Av());
     CControlBase* before = Manager()->GetController();
-    Manager()->SetDuelingAgent(&aside);
+    Manager()->SetDuelingAgent(aside.Av());
     EXPECT_EQ(before, Manager()->GetController());
     Camera().m_yaw = 0.0f;
     Camera().m_pitch = 0.0f;
@@ -86,7 +86,7 @@ TEST_F(CameraManagerTest, TheOpponentRebuildsOnlyTheDuelingMode) {
     // The opponent aside, 90 degrees off: the widest window.
     EXPECT_NEAR(0.34906584f, static_cast<CControlDueling*>(Manager()->GetController())->GetYawHardWindow(), 1e-6f);
     // A new opponent straight ahead rebuilds the mode around it.
-    Manager()->SetDuelingAgent(&ahead);
+    Manager()->SetDuelingAgent(ahead.Av());
     EXPECT_NEAR(0.15707964f, static_cast<CControlDueling*>(Manager()->GetController())->GetYawHardWindow(), 1e-6f);
     WorldView()->SetCameraMode(CAMERA_MODE_DUELING, 0);
 }
@@ -104,7 +104,7 @@ TEST_F(CameraManagerTest, ViewpointSetsTheZoomOutDistanceAndTallRacesGoFarther) 
         Prepare();
         Camera().m_distanceMin = 75.0f;
         Camera().m_distanceMax = 450.0f;
-        Manager()->SetViewpointAgent(&agent);
+        Manager()->SetViewpointAgent(agent.Av());
         EXPECT_FLOAT_NEAR(row.distance, Camera().m_distanceTarget) << row.race;
         // The first viewpoint makes the smoothed distances jump.
         EXPECT_FLOAT_NEAR(row.distance, Camera().m_distance);
@@ -126,7 +126,7 @@ TEST_F(CameraManagerTest, DistanceLimitsKeepTheFraction) {
 
 TEST_F(CameraManagerTest, CloseCameraFadesTheControlledCharacter) {
     CFakeAgent me;
-    host.controlled = &me;
+    host.controlled = me.Av();
     UseGame();
     Camera().m_distance = 27.5f;
     WorldView()->Advance(0.0f, 0.0f);
@@ -139,7 +139,7 @@ TEST_F(CameraManagerTest, CloseCameraFadesTheControlledCharacter) {
     EXPECT_EQ(calls, me.opacityCalls);
     // A new object: the old one gets full opacity back.
     CFakeAgent other;
-    host.controlled = &other;
+    host.controlled = other.Av();
     Camera().m_distance = 5.0f;
     WorldView()->Advance(0.0f, 0.0f);
     EXPECT_FLOAT_NEAR(1.0f, me.opacity);

@@ -2,7 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Game/AgentView/AvAgent.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvHost.h"
 #include "Game/WorldView/WvRenderer.h"

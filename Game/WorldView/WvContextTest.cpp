@@ -147,7 +147,7 @@ TEST_F(WorldViewContextTest, DebugKeyTablesAndKeyUp) {
 
 TEST_F(WorldViewContextTest, WheelStoresTheDistancePreferenceForTheListedKinds) {
     CFakeAgent agent;
-    host.viewpoint = &agent;
+    host.viewpoint = agent.Av();
     UseGame();
     struct {
         uint32_t mode;

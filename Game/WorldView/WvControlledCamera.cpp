@@ -2,8 +2,8 @@
 
 #include "Core/Common/Point3f.h"
 #include "Core/Platform/Common/Error.h"
-#include "Game/AgentView/AvAgent.h"
 #include "Game/Pref/Pref.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvHost.h"
 #include "Game/WorldView/WvTweaker.h"
@@ -170,7 +170,7 @@ void CControlledCamera::InitLookAt(const Vec3& eye, const Vec3& focus, float fov
     m_fov = fov;
 }
 
-void CControlledCamera::SetFocusFromAgent(AgentView::IAvAgent* agent) {
+void CControlledCamera::SetFocusFromAgent(IAvAgent* agent) {
     m_focusTarget = AgentFocusPoint(agent, m_distanceTarget, m_pitchTarget, m_yawTarget);
 }
 
@@ -354,11 +354,12 @@ void CControlledCamera::StartTrail(uint32_t on) {
     AppendTrail(m_eye, m_focus, m_fov);
 }
 
-Vec3 CControlledCamera::AgentPosition(AgentView::IAvAgent* agent) {
+Vec3 CControlledCamera::AgentPosition(IAvAgent* agent) {
     ASSERTMSG(agent, "agent");
-    Vec3 p = agent->GetPosition();
-    if (agent->IsCharacter() && agent->GetWaterState() == 1) {
-        const float h = agent->GetWaterSurfaceHeight();
+    Vec3 p = WvAgentPosition(agent);
+    IAvCharacter* character = agent->AsCharacter();
+    if (character && character->GetWaterState() == 1) {
+        const float h = character->GetWaterSurfaceHeight();
         const float d = p.z - h;
         const float depth = CameraSettings()->GetWaterBlendDepth();
         if (d < 0.0f)
@@ -369,13 +370,14 @@ Vec3 CControlledCamera::AgentPosition(AgentView::IAvAgent* agent) {
     return p;
 }
 
-Vec3 CControlledCamera::AgentFocusBase(AgentView::IAvAgent* agent) {
+Vec3 CControlledCamera::AgentFocusBase(IAvAgent* agent) {
     ASSERTMSG(agent, "avAgent");
-    const Vec3 p = agent->GetCameraPoint();
-    if (!agent->IsCharacter() || agent->GetWaterState() != 1)
+    const Vec3 p = WvAgentFocusPoint(agent);
+    IAvCharacter* character = agent->AsCharacter();
+    if (!character || character->GetWaterState() != 1)
         return p;
     ICameraTweaker* tweaker = CameraSettings();
-    const float d = p.z - agent->GetWaterSurfaceHeight();
+    const float d = p.z - character->GetWaterSurfaceHeight();
     const float f = std::fabs(d) / tweaker->GetWaterBlendDepth();
     if (f >= 1.0f)
         return p;
@@ -383,10 +385,11 @@ Vec3 CControlledCamera::AgentFocusBase(AgentView::IAvAgent* agent) {
     return MathLerp(adjusted, p, tweaker->GetSurfaceBlendFactor());
 }
 
-float CControlledCamera::AgentRaceHeightFactor(AgentView::IAvAgent* agent) {
-    if (!agent || !agent->IsCharacter())
+float CControlledCamera::AgentRaceHeightFactor(IAvAgent* agent) {
+    IAvCharacter* character = agent ? agent->AsCharacter() : nullptr;
+    if (!character)
         return 1.0f;
-    const uint32_t race = agent->GetRace();
+    const uint32_t race = character->GetRace();
     switch (race) {
         case 0:
             return CameraSettings()->GetSmallRaceHeightFactor();
@@ -403,10 +406,10 @@ float CControlledCamera::AgentRaceHeightFactor(AgentView::IAvAgent* agent) {
     }
 }
 
-Vec3 CControlledCamera::AgentFocusPoint(AgentView::IAvAgent* agent, float distance, float pitch, float yaw) {
+Vec3 CControlledCamera::AgentFocusPoint(IAvAgent* agent, float distance, float pitch, float yaw) {
     ICameraTweaker* tweaker = CameraSettings();
     Vec3 p = AgentFocusBase(agent);
-    p.z -= AgentRaceHeightFactor(agent) * agent->GetHeight() * tweaker->GetFocusHeightFactor();
+    p.z -= AgentRaceHeightFactor(agent) * WvAgentHeight(agent) * tweaker->GetFocusHeightFactor();
     const Vec2 range = tweaker->GetPitchRange();
     const float a = range.x * 0.4f;
     const float b = range.y * 0.25f;

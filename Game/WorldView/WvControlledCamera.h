@@ -9,9 +9,7 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Collide/CollideApi.h"
 
-namespace AgentView {
 class IAvAgent;
-}
 
 namespace WorldViewInt::Camera {
 
@@ -57,7 +55,7 @@ public:
     void Reset();
     void Shutdown();
     void InitLookAt(const Vec3& eye, const Vec3& focus, float fov);
-    void SetFocusFromAgent(AgentView::IAvAgent* agent);
+    void SetFocusFromAgent(IAvAgent* agent);
     void SetFocusTarget(const Vec3& point);
     void SetDistance(float distance);
     void SetPitch(float pitch);
@@ -70,10 +68,10 @@ public:
     void StopTrail() { m_recording = 0; }
     const TFArray<CameraTrailNode>& GetTrail() const { return m_trail; }
 
-    static Vec3 AgentPosition(AgentView::IAvAgent* agent);
-    static Vec3 AgentFocusBase(AgentView::IAvAgent* agent);
-    static float AgentRaceHeightFactor(AgentView::IAvAgent* agent);
-    static Vec3 AgentFocusPoint(AgentView::IAvAgent* agent, float distance, float pitch, float yaw);
+    static Vec3 AgentPosition(IAvAgent* agent);
+    static Vec3 AgentFocusBase(IAvAgent* agent);
+    static float AgentRaceHeightFactor(IAvAgent* agent);
+    static Vec3 AgentFocusPoint(IAvAgent* agent, float distance, float pitch, float yaw);
 
     ICollideShapeSphere* m_sphere = nullptr;
     Vec3 m_focus;

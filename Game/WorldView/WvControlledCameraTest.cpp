@@ -142,27 +142,27 @@ TEST_F(ControlledCameraTest, SwimmingAgentsAreLiftedTowardTheSurface) {
     } table[] = {{10.0f, 10.0f - (1.0f - 10.0f / 300.0f) * 10.0f}, {300.0f, 300.0f}, {400.0f, 400.0f}, {-5.0f, 0.0f}};
     for (const auto& row : table) {
         agent.position = Vec3{1, 2, row.z};
-        EXPECT_NEAR(row.lifted, CControlledCamera::AgentPosition(&agent).z, 1e-4f) << row.z;
+        EXPECT_NEAR(row.lifted, CControlledCamera::AgentPosition(agent.Av()).z, 1e-4f) << row.z;
     }
     agent.waterState = 0;
     agent.position = Vec3{1, 2, 10.0f};
-    EXPECT_FLOAT_NEAR(10.0f, CControlledCamera::AgentPosition(&agent).z);
+    EXPECT_FLOAT_NEAR(10.0f, CControlledCamera::AgentPosition(agent.Av()).z);
 }
 
 TEST_F(ControlledCameraTest, FocusPointRisesWithHeightAndMovesWithPitch) {
     CFakeAgent agent;
     agent.height = 100.0f;
     agent.race = 1;  // tall: 1.2
-    Vec3 p = CControlledCamera::AgentFocusPoint(&agent, 300.0f, 0.0f, 0.0f);
+    Vec3 p = CControlledCamera::AgentFocusPoint(agent.Av(), 300.0f, 0.0f, 0.0f);
     EXPECT_NEAR(-96.0f, p.z, 1e-4f);
     EXPECT_FLOAT_NEAR(0.0f, p.x);
     // Looking steeply down (pitch at the lower limit) moves the focus ahead.
-    p = CControlledCamera::AgentFocusPoint(&agent, 300.0f, -1.2566371f, 0.0f);
+    p = CControlledCamera::AgentFocusPoint(agent.Av(), 300.0f, -1.2566371f, 0.0f);
     EXPECT_NEAR(50.0f, p.x, 1e-3f);
-    p = CControlledCamera::AgentFocusPoint(&agent, 100.0f, 1.2566371f, 0.0f);
+    p = CControlledCamera::AgentFocusPoint(agent.Av(), 100.0f, 1.2566371f, 0.0f);
     EXPECT_NEAR(-25.0f, p.x, 1e-3f);
     agent.race = 6;
-    EXPECT_DEATH(CControlledCamera::AgentRaceHeightFactor(&agent), "No valid case for switch variable 'race'");
+    EXPECT_DEATH(CControlledCamera::AgentRaceHeightFactor(agent.Av()), "No valid case for switch variable 'race'");
 }
 
 TEST_F(ControlledCameraTest, TrailRecordsEvery250Units) {

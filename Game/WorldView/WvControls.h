@@ -35,14 +35,14 @@ protected:
 
 class CControlDefault : public CControlBase, public CTweakerListener {
 public:
-    CControlDefault(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlDefault(CControlledCamera* camera, IAvAgent* viewpoint);
     void Update(float dt) override;
     void OnDistanceRangeChanged(const Vec2* previous) override;
     const char* GetName() const override { return "CControlDefault"; }
     bool FollowsSettingsRange() const override { return true; }
 
 protected:
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
 };
 
 class CControlMouseLook final : public CControlDefault {
@@ -60,7 +60,7 @@ public:
 
 class CControlMouseWalk final : public CControlBase {
 public:
-    CControlMouseWalk(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlMouseWalk(CControlledCamera* camera, IAvAgent* viewpoint);
     void Update(float dt) override;
     void OnMouseMove(uint32_t buttons, const Vec2& delta) override { (void)buttons, (void)delta; }
     void OnWheel(int32_t clicks) override { (void)clicks; }
@@ -68,12 +68,12 @@ public:
     bool FollowsSettingsRange() const override { return true; }
 
 private:
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
 };
 
 class CControlGamepad final : public CControlBase {
 public:
-    CControlGamepad(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlGamepad(CControlledCamera* camera, IAvAgent* viewpoint);
     ~CControlGamepad() override;
     void Update(float dt) override;
     uint32_t IsBusy() override { return m_recenterTime != 0.0f; }
@@ -83,14 +83,14 @@ public:
     float GetRate() const { return m_recenterRate; }
 
 private:
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
     float m_recenterRate = 0.0f;
     float m_recenterTime = 0.0f;
 };
 
 class CControlDead final : public CControlBase {
 public:
-    CControlDead(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlDead(CControlledCamera* camera, IAvAgent* viewpoint);
     ~CControlDead() override;
     void Update(float dt) override;
     void OnMouseMove(uint32_t buttons, const Vec2& delta) override;
@@ -104,12 +104,12 @@ private:
     float m_savedPitch;
     float m_savedYaw;
     float m_orbit;
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
 };
 
 class CControlDownedGround final : public CControlBase {
 public:
-    CControlDownedGround(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlDownedGround(CControlledCamera* camera, IAvAgent* viewpoint);
     ~CControlDownedGround() override;
     void Update(float dt) override;
     void OnMouseMove(uint32_t buttons, const Vec2& delta) override;
@@ -120,12 +120,12 @@ private:
     float m_savedDistance;
     float m_focusDrop;
     int32_t m_autoPitch = 1;
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
 };
 
 class CControlDueling final : public CControlBase {
 public:
-    CControlDueling(CControlledCamera* camera, AgentView::IAvAgent* viewpoint, AgentView::IAvAgent* opponent);
+    CControlDueling(CControlledCamera* camera, IAvAgent* viewpoint, IAvAgent* opponent);
     void Update(float dt) override;
     uint32_t OnCommand(uint32_t code) override;
     const char* GetName() const override { return "CControlDueling"; }
@@ -135,8 +135,8 @@ private:
     void AnglesToOpponent(float* yawTo, float* pitchTo) const;
     void CaptureWindows();
 
-    AgentView::IAvAgent* m_duelingAgent;
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_duelingAgent;
+    IAvAgent* m_viewpointAgent;
     float m_pitchHard = 0.0f;
     float m_pitchSoft = 0.0f;
     float m_yawHard = 0.0f;
@@ -145,7 +145,7 @@ private:
 
 class CControlMapTransition final : public CControlBase {
 public:
-    CControlMapTransition(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlMapTransition(CControlledCamera* camera, IAvAgent* viewpoint);
     ~CControlMapTransition() override;
     void Update(float dt) override;
     uint32_t SetProgress(float t) override;
@@ -159,7 +159,7 @@ private:
     float m_endPitch = -1.5707964f;
     float m_savedDistance;
     float m_savedMaximum;
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
 };
 
 class CControlMinipetBattle final : public CControlBase, public CTweakerListener {
@@ -183,7 +183,7 @@ private:
 
 class CControlOwnedTurret final : public CControlBase, public CTweakerListener {
 public:
-    CControlOwnedTurret(CControlledCamera* camera, AgentView::IAvAgent* turret);
+    CControlOwnedTurret(CControlledCamera* camera, IAvAgent* turret);
     ~CControlOwnedTurret() override;
     void Update(float dt) override;
     void OnDistanceRangeChanged(const Vec2* previous) override;
@@ -191,7 +191,7 @@ public:
     bool FollowsSettingsRange() const override { return true; }
 
 private:
-    AgentView::IAvAgent* m_turret;
+    IAvAgent* m_turret;
     float m_savedYaw;
     float m_savedPitch;
     float m_savedDistance;
@@ -199,7 +199,7 @@ private:
 
 class CControlPaperdoll final : public CControlBase {
 public:
-    CControlPaperdoll(CControlledCamera* camera, AgentView::IAvAgent* viewpoint);
+    CControlPaperdoll(CControlledCamera* camera, IAvAgent* viewpoint);
     ~CControlPaperdoll() override;
     void Update(float dt) override;
     uint32_t SetFocus(uint32_t tokenLow, uint32_t tokenHigh) override;
@@ -210,7 +210,7 @@ private:
     void SetFocusPoint();
     bool AttachmentPosition(uint64_t token, Vec3* position);
 
-    AgentView::IAvAgent* m_viewpointAgent;
+    IAvAgent* m_viewpointAgent;
     uint64_t m_focusToken = 0;
     float m_savedDistance;
     float m_savedPitch;

@@ -3,7 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Game/AgentView/AvAgent.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvHost.h"
@@ -380,7 +380,7 @@ void CControlDebugTracking::Update(float dt) {
 
     // The view object of a tracked character needs the character client;
     // until then the camera tracks the controlled character.
-    if (AgentView::IAvAgent* agent = WorldViewHost()->ControlledCharacterAv())
+    if (IAvAgent* agent = WorldViewHost()->ControlledCharacterAv())
         camera->SetFocusFromAgent(agent);
     camera->Advance(dt, 1.5f, fov);
     tweaker->SetFieldOfView(fov);

@@ -3,8 +3,8 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Game/AgentView/AvAgent.h"
 #include "Game/Pref/Pref.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvHost.h"
@@ -19,11 +19,11 @@ constexpr uint32_t GAMEPAD_CAMERA_STICK = 1;
 constexpr uint32_t PREF_FLAG_GAMEPAD_INVERT_PITCH = 17;
 constexpr float RECENTER_PITCH = -0.2268928f;
 
-void FollowViewpoint(CControlledCamera* camera, AgentView::IAvAgent* viewpoint) {
+void FollowViewpoint(CControlledCamera* camera, IAvAgent* viewpoint) {
     if (!viewpoint)
         return;
     camera->SetFocusFromAgent(viewpoint);
-    camera->m_focusMotion = viewpoint->GetVelocity();
+    camera->m_focusMotion = WvAgentVelocity(viewpoint);
 }
 
 bool FirstPerson() {
@@ -98,7 +98,7 @@ void CTweakerListener::OnTweakerDestroyed() {
     m_tweaker = nullptr;
 }
 
-CControlDefault::CControlDefault(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlDefault::CControlDefault(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     TakeCurrentLimits(camera);
 }
@@ -125,7 +125,7 @@ void CControlKeyWalk::Update(float dt) {
     camera->Advance(dt, 8.0f, CurrentFieldOfView());
 }
 
-CControlMouseWalk::CControlMouseWalk(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlMouseWalk::CControlMouseWalk(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     TakeCurrentLimits(camera);
 }
@@ -141,7 +141,7 @@ void CControlMouseWalk::Update(float dt) {
     camera->Advance(dt, 0.8f, CurrentFieldOfView());
 }
 
-CControlGamepad::CControlGamepad(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlGamepad::CControlGamepad(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     TakeCurrentLimits(camera);
 }
@@ -194,8 +194,8 @@ uint32_t CControlGamepad::OnCommand(uint32_t code) {
     return 1;
 }
 
-CControlBase* CameraCreateControl(int32_t kind, CControlledCamera* camera, AgentView::IAvAgent* viewpoint,
-                                  AgentView::IAvAgent* opponent) {
+CControlBase* CameraCreateControl(int32_t kind, CControlledCamera* camera, IAvAgent* viewpoint,
+                                  IAvAgent* opponent) {
     constexpr uint32_t A = MEM_ARENA_DEFAULT;
     constexpr uint32_t C = 26;
     switch (kind) {
@@ -250,8 +250,9 @@ CControlBase* CameraCreateControl(int32_t kind, CControlledCamera* camera, Agent
             break;
         case CAMERA_KIND_OWNED_TURRET:
             if (viewpoint) {
-                ASSERTMSG(viewpoint->IsCharacter(), "viewpointCharacter");
-                AgentView::IAvAgent* turret = viewpoint->GetOwnedTurret();
+                IAvCharacter* viewpointCharacter = viewpoint->AsCharacter();
+                ASSERTMSG(viewpointCharacter, "viewpointCharacter");
+                IAvAgent* turret = viewpointCharacter ? viewpointCharacter->GetOwnedTurret() : nullptr;
                 ASSERTMSG(turret, "ownedTurret");
                 return MEM_NEW(A, C, CControlOwnedTurret)(camera, turret);
             }

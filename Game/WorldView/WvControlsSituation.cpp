@@ -2,8 +2,8 @@
 // transition, minipet battle, owned turret and paperdoll.
 
 #include "Core/Platform/Common/Error.h"
-#include "Game/AgentView/AvAgent.h"
 #include "Game/Pref/Pref.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvHost.h"
 
@@ -22,9 +22,9 @@ bool StickDeflected() {
     return s.x != 0.0f || s.y != 0.0f;
 }
 
-Vec3 HeadPoint(AgentView::IAvAgent* agent) {
+Vec3 HeadPoint(IAvAgent* agent) {
     Vec3 p = CControlledCamera::AgentPosition(agent);
-    p.z -= agent->GetHeight() * CControlledCamera::AgentRaceHeightFactor(agent) *
+    p.z -= WvAgentHeight(agent) * CControlledCamera::AgentRaceHeightFactor(agent) *
            CameraSettings()->GetFocusHeightFactor();
     return p;
 }
@@ -55,10 +55,10 @@ float PitchRangeBlend(const CControlledCamera* camera) {
 //----------------------------------------------------------------------------
 // Dead
 
-CControlDead::CControlDead(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlDead::CControlDead(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     const float yaw = camera->m_yaw;
-    const Vec3 f = viewpoint->GetFacing();
+    const Vec3 f = WvAgentDirection(viewpoint);
     const float facing = std::atan2(f.y, f.x);
     m_orbit = ((yaw < facing) != (std::fabs(facing - yaw) < 3.14159265f)) ? -1.0f : 1.0f;
     m_savedDistance = camera->m_distanceTarget;
@@ -89,7 +89,7 @@ void CControlDead::Update(float dt) {
     } else {
         m_idle += dt;
     }
-    Vec3 focus = m_viewpointAgent->GetPosition();
+    Vec3 focus = WvAgentPosition(m_viewpointAgent);
     focus.z -= 36.0f;
     camera->m_focusTarget = focus;
     StickPitch(camera, dt, 0);
@@ -112,9 +112,9 @@ void CControlDead::OnWheel(int32_t clicks) {
 //----------------------------------------------------------------------------
 // Downed
 
-CControlDownedGround::CControlDownedGround(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlDownedGround::CControlDownedGround(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
-    const bool large = viewpoint->IsCharacter() && viewpoint->GetRace() == 1;
+    const bool large = viewpoint->AsCharacter() && viewpoint->AsCharacter()->GetRace() == 1;
     m_savedDistance = camera->m_distanceTarget;
     const float distance = large ? 208.0f : 128.0f;
     camera->m_distanceMin = distance;
@@ -137,7 +137,7 @@ void CControlDownedGround::Update(float dt) {
     CControlledCamera* camera = m_controlledCamera;
     if (m_autoPitch)
         camera->SetPitch(PitchRangeBlend(camera));
-    const Vec3 p = m_viewpointAgent->GetPosition();
+    const Vec3 p = WvAgentPosition(m_viewpointAgent);
     Vec3 v{camera->m_focus.x - camera->m_eye.x, camera->m_focus.y - camera->m_eye.y, 0.0f};
     MathNormalizeMinInPlace(&v, 1e-6f);
     camera->m_focusTarget = Vec3{p.x + 20.0f * v.y, p.y - 20.0f * v.x, std::min(p.z - m_focusDrop, -25.0f)};
@@ -167,8 +167,8 @@ void CControlDownedGround::OnWheel(int32_t clicks) {
 //----------------------------------------------------------------------------
 // Dueling
 
-CControlDueling::CControlDueling(CControlledCamera* camera, AgentView::IAvAgent* viewpoint,
-                                 AgentView::IAvAgent* opponent)
+CControlDueling::CControlDueling(CControlledCamera* camera, IAvAgent* viewpoint,
+                                 IAvAgent* opponent)
     : CControlBase(camera), m_duelingAgent(opponent), m_viewpointAgent(viewpoint) {
     CaptureWindows();
 }
@@ -207,7 +207,7 @@ void CControlDueling::Update(float dt) {
         const Vec3 c = MathLerp(HeadPoint(m_viewpointAgent), HeadPoint(m_duelingAgent), tweaker->GetDuelingCenterBlend());
         camera->m_focus = ApproachVec(camera->m_focus, c, tweaker->GetDuelingFollowRate(), dt);
         camera->m_focusTarget = camera->m_focus;
-        camera->m_focusMotion = m_viewpointAgent->GetVelocity();
+        camera->m_focusMotion = WvAgentVelocity(m_viewpointAgent);
 
         float yawTo, pitchTo;
         AnglesToOpponent(&yawTo, &pitchTo);
@@ -258,13 +258,13 @@ uint32_t CControlDueling::OnCommand(uint32_t code) {
 //----------------------------------------------------------------------------
 // Map transition
 
-CControlMapTransition::CControlMapTransition(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlMapTransition::CControlMapTransition(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     m_savedMaximum = camera->m_distanceMax;
     camera->m_distanceMax = 1000.0f;
     if (viewpoint) {
         camera->SetFocusFromAgent(viewpoint);
-        camera->m_focusMotion = viewpoint->GetVelocity();
+        camera->m_focusMotion = WvAgentVelocity(viewpoint);
     }
     m_startDistance = camera->m_distance;
     m_startPitch = camera->m_pitch;
@@ -305,7 +305,7 @@ void CControlMapTransition::Update(float dt) {
     camera->m_yawTarget = std::atan2(h.y, h.x);
     if (m_viewpointAgent) {
         camera->SetFocusFromAgent(m_viewpointAgent);
-        camera->m_focusMotion = m_viewpointAgent->GetVelocity();
+        camera->m_focusMotion = WvAgentVelocity(m_viewpointAgent);
     }
     camera->Advance(dt, 5.0f, CurrentFieldOfView());
 }
@@ -397,13 +397,13 @@ void CControlMinipetBattle::Update(float dt) {
 //----------------------------------------------------------------------------
 // Owned turret
 
-CControlOwnedTurret::CControlOwnedTurret(CControlledCamera* camera, AgentView::IAvAgent* turret)
+CControlOwnedTurret::CControlOwnedTurret(CControlledCamera* camera, IAvAgent* turret)
     : CControlBase(camera), m_turret(turret) {
     TakeCurrentLimits(camera);
     m_savedYaw = camera->m_yawTarget;
     m_savedPitch = camera->m_pitchTarget;
     m_savedDistance = camera->m_distanceTarget;
-    camera->m_yawTarget = turret->GetHeading();
+    camera->m_yawTarget = turret->GetFacing();
     camera->SetPitch(0.0f);
 }
 
@@ -416,10 +416,11 @@ CControlOwnedTurret::~CControlOwnedTurret() {
 
 void CControlOwnedTurret::Update(float dt) {
     if (m_turret) {
-        const Vec3 p = m_turret->GetGadgetAttachmentPoint(52605987u, 0x10000000u);
+        IAvGadget* gadget = m_turret->AsGadget();
+        const Vec3 p = gadget ? gadget->GetGadgetAttachmentPoint(52605987u, 0x10000000u) : Vec3{INF, INF, INF};
         if (!(p.x == INF && p.y == INF && p.z == INF)) {
             m_controlledCamera->m_focusTarget = p;
-            m_controlledCamera->m_focusMotion = m_turret->GetVelocity();
+            m_controlledCamera->m_focusMotion = WvAgentVelocity(m_turret);
         }
     }
     m_controlledCamera->Advance(dt, 1.5f, CurrentFieldOfView());
@@ -433,7 +434,7 @@ void CControlOwnedTurret::OnDistanceRangeChanged(const Vec2* previous) {
 //----------------------------------------------------------------------------
 // Paperdoll
 
-CControlPaperdoll::CControlPaperdoll(CControlledCamera* camera, AgentView::IAvAgent* viewpoint)
+CControlPaperdoll::CControlPaperdoll(CControlledCamera* camera, IAvAgent* viewpoint)
     : CControlBase(camera), m_viewpointAgent(viewpoint) {
     m_savedDistance = camera->m_distanceTarget;
     m_savedPitch = camera->m_pitchTarget;
@@ -458,12 +459,13 @@ CControlPaperdoll::~CControlPaperdoll() {
 
 bool CControlPaperdoll::AttachmentPosition(uint64_t token, Vec3* position) {
     ASSERTMSG(position, "position");
-    ASSERTMSG(m_focusToken != 0 || m_viewpointAgent->IsCharacter(),
+    IAvCharacter* character = m_viewpointAgent->AsCharacter();
+    ASSERTMSG(m_focusToken != 0 || character,
               "m_focusToken != TOKEN64_INVALID || m_viewpointAgent->AsCharacter()");
     *position = Vec3{INF, INF, INF};
-    if (!token || !m_viewpointAgent->IsCharacter())
+    if (!token || !character)
         return false;
-    if (!m_viewpointAgent->GetAttachmentPosition(token, position))
+    if (!character->GetAttachmentPosition(token, position))
         return false;
     return !(position->x == INF && position->y == INF && position->z == INF);
 }
@@ -471,18 +473,18 @@ bool CControlPaperdoll::AttachmentPosition(uint64_t token, Vec3* position) {
 void CControlPaperdoll::SetFocusPoint() {
     ASSERTMSG(m_viewpointAgent, "m_viewpointAgent");
     CControlledCamera* camera = m_controlledCamera;
-    const Vec3 position = m_viewpointAgent->GetPosition();
+    const Vec3 position = WvAgentPosition(m_viewpointAgent);
     Vec3 head;
-    const float h = AttachmentPosition(132264u, &head) ? position.z - head.z : m_viewpointAgent->GetHeight();
+    const float h = AttachmentPosition(132264u, &head) ? position.z - head.z : WvAgentHeight(m_viewpointAgent);
     Vec3 focus;
     if (m_focusToken && AttachmentPosition(m_focusToken, &focus)) {
         camera->m_focusTarget = focus;
     } else {
-        const Vec3 facing = m_viewpointAgent->GetFacing();
+        const Vec3 facing = WvAgentDirection(m_viewpointAgent);
         camera->m_focusTarget =
             Vec3{position.x + facing.x * 5.0f, position.y + facing.y * 5.0f, position.z + facing.z * 5.0f - 0.55f * h};
     }
-    camera->m_focusMotion = m_viewpointAgent->GetVelocity();
+    camera->m_focusMotion = WvAgentVelocity(m_viewpointAgent);
 }
 
 uint32_t CControlPaperdoll::SetFocus(uint32_t tokenLow, uint32_t tokenHigh) {

@@ -13,7 +13,7 @@ class CameraControlsTest : public CWorldViewTest {
 protected:
     void SetUp() override {
         CWorldViewTest::SetUp();
-        host.viewpoint = &agent;
+        host.viewpoint = agent.Av();
         UseGame();
         Camera().m_flags = 0;
         s_debugMoveKeys = 0;
@@ -197,7 +197,7 @@ TEST_F(CameraControlsTest, DeadCameraOrbitsUntilInputAndAgainAfterFiveSeconds) {
 TEST_F(CameraControlsTest, DuelingYawWindowNeverExceedsTheCap) {
     CFakeAgent opponent;
     opponent.position = Vec3{100, 0, 0};
-    Manager()->SetDuelingAgent(&opponent);
+    Manager()->SetDuelingAgent(opponent.Av());
     Camera().m_yaw = 0.52359879f;  // 30 degrees off
     Camera().m_pitch = 0.0f;
     Mode(CAMERA_MODE_DUELING);
@@ -355,7 +355,7 @@ TEST_F(CameraControlsTest, OwnedTurretLooksFromTheTurretsAttachment) {
     CFakeAgent turret;
     turret.character = false;
     turret.heading = 0.75f;
-    agent.turret = &turret;
+    agent.turret = turret.Av();
     Camera().m_yawTarget = 0.25f;
     Mode(CAMERA_MODE_OWNED_TURRET);
     ASSERT_STREQ("CControlOwnedTurret", Manager()->GetController()->GetName());
@@ -379,10 +379,10 @@ TEST_F(CameraControlsTest, OwnedTurretLooksFromTheTurretsAttachment) {
 
 TEST_F(CameraControlsTest, TheWorldViewGoesAwayWhileAnyModeRuns) {
     CFakeAgent turret;
-    agent.turret = &turret;
+    agent.turret = turret.Av();
     host.battle = true;
     CFakeAgent opponent;
-    Manager()->SetDuelingAgent(&opponent);
+    Manager()->SetDuelingAgent(opponent.Av());
     for (uint32_t mode = 0; mode < CAMERA_MODES; ++mode) {
         for (int32_t type : {0, 1, 2}) {
             if (mode != CAMERA_MODE_DEBUG && type)
@@ -397,7 +397,7 @@ TEST_F(CameraControlsTest, TheWorldViewGoesAwayWhileAnyModeRuns) {
             WorldViewCreate();
             UseGame();
             EXPECT_STREQ("CControlDefault", Manager()->GetController()->GetName()) << "a new view starts anew";
-            Manager()->SetDuelingAgent(&opponent);
+            Manager()->SetDuelingAgent(opponent.Av());
         }
     }
 }

@@ -135,8 +135,8 @@ public:
     bool FrameIsCursorShown() override { return ::FrameIsCursorShown(); }
     void FrameShowCursor(bool show) override { ::FrameShowCursor(show); }
 
-    AgentView::IAvAgent* ViewpointAv() override { return AgentViewContext()->GetViewpointAv(); }
-    AgentView::IAvAgent* ControlledCharacterAv() override { return AgentViewContext()->GetControlledCharacterAv(); }
+    IAvAgent* ViewpointAv() override { return AgentViewContext()->GetViewpointAv(); }
+    IAvAgent* ControlledCharacterAv() override { return AgentViewContext()->GetControlledAgent(); }
     Vec3 MovementHeading() override { return MovementContext()->GetHeading(); }
     Vec3 MovementMoveVector() override { return MovementContext()->GetMoveVector(); }
     bool GadgetCameraMayPass(uint32_t agentId) override { return GadgetContext()->CameraMayPass(agentId); }

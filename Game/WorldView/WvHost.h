@@ -10,9 +10,7 @@
 class ICollideShapeSphere;
 class ICollider;
 
-namespace AgentView {
 class IAvAgent;
-}
 
 namespace WorldViewInt {
 
@@ -78,8 +76,8 @@ public:
     virtual bool FrameIsCursorShown() = 0;
     virtual void FrameShowCursor(bool show) = 0;
 
-    virtual AgentView::IAvAgent* ViewpointAv() = 0;
-    virtual AgentView::IAvAgent* ControlledCharacterAv() = 0;
+    virtual IAvAgent* ViewpointAv() = 0;
+    virtual IAvAgent* ControlledCharacterAv() = 0;
     virtual Vec3 MovementHeading() = 0;
     virtual Vec3 MovementMoveVector() = 0;
     virtual bool GadgetCameraMayPass(uint32_t agentId) = 0;

@@ -3,7 +3,7 @@
 // below it, an agent view object, and a fixture that creates the world view
 // over them.
 
-#include "Game/AgentView/AvAgent.h"
+#include "Game/WorldView/WvAgent.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvHost.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ public:
     Vec2 stick{0, 0};
     Vec3 heading{1, 0, 0};
     Vec3 moveVector{0, 0, 0};
-    AgentView::IAvAgent* viewpoint = nullptr;
-    AgentView::IAvAgent* controlled = nullptr;
+    IAvAgent* viewpoint = nullptr;
+    IAvAgent* controlled = nullptr;
     Mat44 viewProjection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     Vec3 corner{0, 0, 0};
     Vec3 lookEye{0, 0, 0};
@@ -152,8 +153,8 @@ public:
         cursorShown = show;
         Logf("ShowCursor %g", show);
     }
-    AgentView::IAvAgent* ViewpointAv() override { return viewpoint; }
-    AgentView::IAvAgent* ControlledCharacterAv() override { return controlled; }
+    IAvAgent* ViewpointAv() override { return viewpoint; }
+    IAvAgent* ControlledCharacterAv() override { return controlled; }
     Vec3 MovementHeading() override { return heading; }
     Vec3 MovementMoveVector() override { return moveVector; }
     // A gadget passes the camera when its id (the collider's address) is odd.
@@ -172,8 +173,9 @@ public:
     void CinemaSetDepthRange(float n, float f) override { Logf("CinemaDepth %g %g", n, f); }
 };
 
-// A character, or another agent, standing where the test puts it.
-class CFakeAgent : public AgentView::IAvAgent {
+// A character, or (with character false) a gadget, standing where the test
+// puts it. Av() is the view as the camera is handed it.
+class CFakeAgent : public IAvCharacter, public IAvGadget {
 public:
     Vec3 position{0, 0, 0};
     float height = 0.0f;
@@ -184,29 +186,54 @@ public:
     Vec3 facing{1, 0, 0};
     float opacity = 1.0f;
     uint32_t opacityCalls = 0;
-    AgentView::IAvAgent* turret = nullptr;
+    IAvAgent* turret = nullptr;
     float heading = 0.0f;
     // The gadget attachment that answers token 52605987 with flags 0x10000000.
     bool attached = false;
     Vec3 attachment{0, 0, 0};
 
-    Vec3 GetPosition() override { return position; }
+    IAvAgent* Av() {
+        if (character)
+            return static_cast<IAvCharacter*>(this);
+        return static_cast<IAvGadget*>(this);
+    }
+
+    TRef<IAvAgent>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<IAvAgent>*) override {}
+    void ClearRefs() override {}
+    const IAvCharacter* AsCharacter() const override { return character ? this : nullptr; }
+    IAvCharacter* AsCharacter() override { return character ? this : nullptr; }
+    const IAvGadget* AsGadget() const override { return character ? nullptr : this; }
+    IAvGadget* AsGadget() override { return character ? nullptr : this; }
+    const IAvGadgetAttackTarget* AsGadgetAttackTarget() const override { return nullptr; }
+    IAvGadgetAttackTarget* AsGadgetAttackTarget() override { return nullptr; }
+    const IAvItem* AsItem() const override { return nullptr; }
+    IAvItem* AsItem() override { return nullptr; }
+    Agent::IAgent* GetAgent() override { return nullptr; }
+    AgentId GetAgentId() override { return 0; }
+    const wchar* GetName() override { return nullptr; }
+    Vec3& GetVisualPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetOverheadPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetDirection(Vec3* out) override { return *out = facing; }
+    float GetFacing() override { return heading; }
+    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0, 0, 0}; }
+    Vec3& GetPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetGroundPosition(Vec3* out) override { return *out = position; }
     float GetHeight() override { return height; }
-    Vec3 GetFacing() override { return facing; }
-    bool IsCharacter() override { return character; }
     uint32_t GetRace() override { return race; }
     uint32_t GetWaterState() override { return waterState; }
     float GetWaterSurfaceHeight() override { return waterSurface; }
-    AgentView::IAvAgent* GetOwnedTurret() override { return turret; }
-    float GetHeading() override { return heading; }
-    Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override {
-        if (attached && token == 52605987u && flags == 0x10000000u)
-            return attachment;
-        return IAvAgent::GetGadgetAttachmentPoint(token, flags);
-    }
+    bool GetAttachmentPosition(uint64_t, Vec3*) override { return false; }
+    IAvAgent* GetOwnedTurret() override { return turret; }
     void SetModelOpacity(float value) override {
         opacity = value;
         ++opacityCalls;
+    }
+    Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override {
+        if (attached && token == 52605987u && flags == 0x10000000u)
+            return attachment;
+        const float inf = std::numeric_limits<float>::infinity();
+        return Vec3{inf, inf, inf};
     }
 };
 

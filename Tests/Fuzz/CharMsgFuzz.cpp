@@ -1,19 +1,79 @@
-// The character module's server messages on an enciphered game connection:
-// any plain bytes, fed in pieces of the first byte's size, reach the
-// module's handlers through its schemas (with a monster and a player
-// character present) or close the connection.
+// The character module's server messages and the combat module's buff
+// messages on an enciphered game connection: any plain bytes, fed in pieces
+// of the first byte's size, reach the handlers through their schemas (with
+// a monster and a player character present) or close the connection.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CombatMsgs.h"
 #include "Services/Msg/MsgConn.h"
+#include "Services/Msg/MsgPack.h"
 #include "Services/Msg/MsgTestConn.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// One message of a receive schema as the packer writes it: every 32-bit
+// field 1 (agent and player 1 where the message names one), every other
+// fixed field 1 in each byte, variable fields empty.
+FuzzBytes PackedSample(MsgFieldDef* schema) {
+    alignas(8) static uint8_t s_record[MSG_MAX_BUFFER_SIZE];
+    alignas(8) static uint8_t s_items[MSG_MAX_BUFFER_SIZE];
+    memset(s_record, 0, sizeof(s_record));
+    memset(s_items, 1, sizeof(s_items));
+    MsgFieldDef* head = MsgSchemaPrepare(schema);
+    memcpy(s_record, &head->param, sizeof(uint16_t));
+    uint32_t at = 0;
+    for (MsgFieldDef* def = schema; def->fieldType != MP_END && def->fieldType != MP_END_PADDED; ++def) {
+        const uint32_t bytes = MsgFieldStructBytes(def->fieldType);
+        switch (def->fieldType) {
+            case MP_MSGID:
+            case MP_STRING:
+            case MP_CSTRING:
+            case MP_ARRAY_VAR_SMALL:
+            case MP_ARRAY_VAR_LARGE:
+            case MP_BUFFER_VAR_SMALL:
+            case MP_BUFFER_VAR_LARGE:
+                break;
+            case MP_ARRAY_FIXED:
+            case MP_BUFFER_FIXED: {
+                const uint8_t* items = s_items;
+                memcpy(s_record + at, &items, sizeof(items));
+                break;
+            }
+            case MP_DWORD: {
+                const uint32_t one = 1;
+                memcpy(s_record + at, &one, sizeof(one));
+                break;
+            }
+            default:
+                memset(s_record + at, 1, bytes);
+                break;
+        }
+        at += bytes;
+    }
+    TFArray<uint8_t> buffer;
+    uint32_t wire = 0;
+    const uint8_t* packed = MsgPackToBuffer(&buffer, schema, s_record, head->defSize, &wire);
+    return packed ? FuzzBytes(packed, packed + wire) : FuzzBytes{};
+}
+
+void AppendSamples(FuzzBytes* out, const MsgRecvDef* table, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const FuzzBytes one = PackedSample(table[i].defArray);
+        out->insert(out->end(), one.begin(), one.end());
+    }
+}
+
+}  // namespace
 
 void FuzzInit() {
     CharClient::CharRegisterMsgs();
+    CombatBuff::CombatRegisterMsgs();
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
@@ -161,4 +221,29 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Put32(texts, 1);
     Put32(texts, 77);
     seeds->push_back({"texts", texts});
+
+    // Every message of the receive tables once, in table order.
+    FuzzBytes every = {23};
+    uint32_t count = 0;
+    const MsgRecvDef* table = CharClient::CharGetMsgRecvTable(&count);
+    AppendSamples(&every, table, count);
+    table = CombatBuff::CombatGetMsgRecvTable(&count);
+    AppendSamples(&every, table, count);
+    seeds->push_back({"every-receive-message", every});
+
+    // The buff messages for the monster.
+    FuzzBytes buffs = {9};
+    Put16(buffs, 0x102);
+    for (uint32_t v : {1u, 2u, 31u, 77u, 1000u})
+        Put32(buffs, v);
+    buffs.push_back(2);
+    buffs.push_back(1);
+    Put16(buffs, 0x101);
+    Put32(buffs, 1);
+    Put32(buffs, 77);
+    Put16(buffs, 0x103);
+    Put32(buffs, 1);
+    Put32(buffs, 0);
+    Put32(buffs, 77);
+    seeds->push_back({"combat-buffs", buffs});
 }

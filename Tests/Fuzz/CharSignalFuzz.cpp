@@ -10,7 +10,7 @@ namespace {
 
 class CProvider final : public CharClient::ISyncProvider {
 public:
-    bool IsSyncPending(const CharClient::ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
+    bool IsSyncPointAhead(const CharClient::ICharacter*, const Content::IContentDef*, uint32_t syncId) override {
         return syncId & 1;
     }
 };

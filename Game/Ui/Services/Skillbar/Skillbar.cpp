@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentTypes.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
@@ -21,10 +22,6 @@ constexpr uint32_t SKILL_TYPE_ABILITY = 0;
 constexpr uint32_t SKILL_FLAG_GROUND_TARGETED = 0x400;
 constexpr uint32_t SKILL_FLAG_NO_TARGET = 0x40000;
 constexpr float BEHIND_CAMERA_LIMIT = -200.0f;
-
-constexpr EAgentType AGENT_TYPE_CHAR = 0;
-constexpr EAgentType AGENT_TYPE_GADGET = 8;
-constexpr EAgentType AGENT_TYPE_GADGET_ATTACK_TARGET = 9;
 
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t ATTITUDE_INDIFFERENT = 2;

@@ -1,0 +1,289 @@
+#include "Game/AgentView/AvContext.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Game/AgentView/AvChar.h"
+#include "Game/Char/CharCharacter.h"
+
+namespace AgentView {
+
+//============================================================================
+// The sync object and the view table
+//============================================================================
+
+void CAvSync::Advance(float dt) {
+    (void)dt;
+    m_view->GetPlacement(&m_placement);
+}
+
+CAvManager::CAvManager() {
+    m_agentArray.SetGrowStep(64);
+    m_syncAgentArray.SetGrowStep(64);
+}
+
+CAvManager::~CAvManager() {
+    Clear();
+}
+
+void CAvManager::Register(IAvBase* view) {
+    ASSERTMSG(view, "view");
+    const AgentId agentId = view->GetAgentId();
+    // Both arrays grow together, the new entries empty.
+    while (m_agentArray.Count() <= agentId) {
+        m_agentArray.Add(nullptr);
+        m_syncAgentArray.Add(nullptr);
+    }
+    ASSERTMSG(!m_agentArray[agentId], "!m_agentArray[agentId]");
+    m_agentArray[agentId] = view;
+    ASSERTMSG(!m_syncAgentArray[agentId], "!m_syncAgentArray[agentId]");
+    m_syncAgentArray[agentId] = new CAvSync(view, view->GetAgent());
+}
+
+void CAvManager::Unregister(IAvBase* view) {
+    const AgentId agentId = view->GetAgentId();
+    if (agentId >= m_agentArray.Count())
+        return;
+    m_agentArray[agentId] = nullptr;
+    delete m_syncAgentArray[agentId];
+    m_syncAgentArray[agentId] = nullptr;
+}
+
+IAvBase* CAvManager::Get(AgentId agentId) const {
+    return agentId < m_agentArray.Count() ? m_agentArray[agentId] : nullptr;
+}
+
+CAvSync* CAvManager::GetSync(AgentId agentId) const {
+    return agentId < m_syncAgentArray.Count() ? m_syncAgentArray[agentId] : nullptr;
+}
+
+IAvBase* CAvManager::Next(uint32_t filter, IAvBase* previous) const {
+    const uint32_t term = m_agentArray.Count();
+    uint32_t at = previous ? previous->GetAgentId() + 1 : 0;
+    ASSERTMSG(at <= term, "ptr <= term");
+    for (; at < term; ++at) {
+        IAvBase* view = m_agentArray[at];
+        if (view && (filter == AV_AGENT_TYPE_ANY || view->GetAgentType() == filter))
+            return view;
+    }
+    return nullptr;
+}
+
+void CAvManager::Advance(float dt, const Vec3& cameraPosition) {
+    for (uint32_t i = 0; i < m_agentArray.Count(); ++i)
+        if (IAvBase* view = m_agentArray[i])
+            view->Advance(dt, cameraPosition);
+    for (uint32_t i = 0; i < m_syncAgentArray.Count(); ++i)
+        if (CAvSync* sync = m_syncAgentArray[i])
+            sync->Advance(dt);
+}
+
+void CAvManager::Clear() {
+    for (uint32_t i = 0; i < m_agentArray.Count(); ++i)
+        if (IAvBase* view = m_agentArray[i])
+            delete view;
+    for (uint32_t i = 0; i < m_syncAgentArray.Count(); ++i) {
+        delete m_syncAgentArray[i];
+        m_syncAgentArray[i] = nullptr;
+    }
+}
+
+//============================================================================
+// The context
+//============================================================================
+
+CContext::~CContext() {
+    ASSERTMSG(!(m_flags & FLAG_CONNECTED), "!m_flags.TestBits(FLAG_CONNECTED)");
+}
+
+void CContext::AnnounceLoad() {
+    ASSERTMSG(!IsLoadPhaseEnded(), "!m_flags.TestBits(FLAG_LOAD_PHASE_ENDED)");
+    ++m_loadRequestCount;
+}
+
+void CContext::CompleteLoad() {
+    ++m_loadCompleteCount;
+}
+
+void CContext::GetAgents(TFArray<TRef<IAvAgent>>* avAgentArray) {
+    ASSERTMSG(avAgentArray, "avAgentArray");
+    for (IAvBase* view = m_avManager.Next(AV_AGENT_TYPE_ANY, nullptr); view;
+         view = m_avManager.Next(AV_AGENT_TYPE_ANY, view)) {
+        const uint32_t at = avAgentArray->Count();
+        avAgentArray->SetCount(at + 1);
+        (*avAgentArray)[at].Set(view);
+    }
+}
+
+void CContext::GetAgents(TFArray<IAvAgent*>* avAgentArray) {
+    ASSERTMSG(avAgentArray, "avAgentArray");
+    for (IAvBase* view = m_avManager.Next(AV_AGENT_TYPE_ANY, nullptr); view;
+         view = m_avManager.Next(AV_AGENT_TYPE_ANY, view))
+        avAgentArray->Add(view);
+}
+
+const IAvCharacter* CContext::GetControlledCharacter() const {
+    return const_cast<CContext*>(this)->GetControlledCharacter();
+}
+
+IAvCharacter* CContext::GetControlledCharacter() {
+    return m_controlledCharacter;
+}
+
+const IAvAgent* CContext::GetControlledAgent() const {
+    return const_cast<CContext*>(this)->GetControlledAgent();
+}
+
+IAvAgent* CContext::GetControlledAgent() {
+    return m_controlledCharacter ? static_cast<IAvBase*>(m_controlledCharacter) : nullptr;
+}
+
+void CContext::Advance(float dt) {
+    Vec3 camera{0.0f, 0.0f, 0.0f};
+    if (!AvHost()->GetCameraPosition(&camera))
+        camera = Vec3{0.0f, 0.0f, 0.0f};
+    m_avManager.Advance(dt, camera);
+}
+
+void CContext::ProcessCommand(const wchar* command) {
+    ASSERTMSG(command, "command");
+}
+
+void CContext::ResetLoadProgress() {
+    m_loadRequestCount = 0;
+    m_loadCompleteCount = 0;
+}
+
+void CContext::Connect() {
+    ASSERTMSG(!(m_flags & FLAG_CONNECTED), "!m_flags.TestBits(FLAG_CONNECTED)");
+    CharClient::CContext* characters = CharClientContext();
+    characters->RegisterNotify(this);
+    characters->SetSyncProvider(this);
+    m_flags |= FLAG_CONNECTED;
+}
+
+void CContext::Disconnect() {
+    if (!(m_flags & FLAG_CONNECTED))
+        return;
+    CharClient::CContext* characters = CharClientContext();
+    characters->ClearSyncProvider(this);
+    characters->UnregisterNotify(this);
+    ResetLoadProgress();
+    // The views go without telling anyone; none may stay named.
+    m_controlledCharacter = nullptr;
+    m_avManager.Clear();
+    m_flags &= ~(FLAG_CONNECTED | FLAG_LOAD_PHASE_ENDED);
+}
+
+void CContext::RegisterNotify(IAvContextNotify* handler) {
+    ASSERTMSG(handler, "handler");
+    ASSERTMSG(!m_notifyList.Find(handler).IsValid(), "!m_notifyList.Find(handler).IsValid()");
+    m_notifyList.InsertAfter(handler, nullptr);
+}
+
+void CContext::UnregisterNotify(IAvContextNotify* handler) {
+    ASSERTMSG(handler, "handler");
+    m_notifyList.Remove(handler);
+}
+
+void CContext::GetCharacters(TFArray<IAvCharacter*>* characterArray) {
+    ASSERTMSG(characterArray, "characterArray");
+    for (IAvBase* view = m_avManager.Next(AGENT_TYPE_CHAR, nullptr); view; view = m_avManager.Next(AGENT_TYPE_CHAR, view))
+        if (IAvCharacter* character = view->AsCharacter())
+            characterArray->Add(character);
+}
+
+void CContext::GetGadgets(TFArray<IAvGadget*>* avGadgetArray) {
+    ASSERTMSG(avGadgetArray, "avGadgetArray");
+    for (IAvBase* view = m_avManager.Next(AGENT_TYPE_GADGET, nullptr); view;
+         view = m_avManager.Next(AGENT_TYPE_GADGET, view))
+        if (IAvGadget* gadget = view->AsGadget())
+            avGadgetArray->Add(gadget);
+}
+
+void CContext::GetItems(TFArray<IAvItem*>* avItemArray) {
+    ASSERTMSG(avItemArray, "avItemArray");
+    for (IAvBase* view = m_avManager.Next(AGENT_TYPE_ITEM, nullptr); view; view = m_avManager.Next(AGENT_TYPE_ITEM, view))
+        if (IAvItem* item = view->AsItem())
+            avItemArray->Add(item);
+}
+
+void CContext::OnCharacterCreated(CharClient::CCharacter* character) {
+    ASSERTMSG(character, "character");
+    if (!character->GetAgent()) {
+        LogPrintf(LOG_ERROR, u"AgentView: character %u has no agent to show.", character->GetAgentId());
+        return;
+    }
+    CAvCharacter* view = new CAvCharacter(this, character);
+    m_notifyList.ForEach(&IAvContextNotify::OnAvCharacterCreated, static_cast<IAvCharacter*>(view));
+}
+
+void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
+    ASSERTMSG(character, "character");
+    CAvCharacter* view = AvCharGetFromCharacter(character);
+    if (!view)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvCharacterDestroyed, static_cast<IAvCharacter*>(view));
+    if (m_controlledCharacter == view)
+        m_controlledCharacter = nullptr;
+    delete view;
+}
+
+void CContext::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
+    (void)previous;
+    CharClient::CCharacter* controlled = CharClientContext()->GetControlledCharacter();
+    m_controlledCharacter = controlled ? AvCharGetFromCharacter(controlled) : nullptr;
+    ASSERTMSG(!controlled || m_controlledCharacter, "m_controlledCharacter");
+}
+
+bool CContext::IsSyncPointAhead(const CharClient::ICharacter* character, const Content::IContentDef* skill,
+                                uint32_t syncKey) {
+    (void)skill;
+    CAvCharacter* view = AvCharGetFromCharacter(character);
+    if (!view) {
+        LogPrintf(LOG_ERROR, u"AgentView: character %u has no view to hold its sync point %u.",
+                  character ? character->GetAgentId() : 0, syncKey);
+        return false;
+    }
+    AvActionSync action{};
+    if (!view->GetActionSync(syncKey, &action) || !action.playing || !action.hasEvent)
+        return false;
+    if (action.startTime != 0.0f)
+        return true;
+    return action.currentTime < action.eventTime;
+}
+
+namespace {
+
+CContext s_context;
+IAvContext* s_installed = nullptr;
+IAvHost s_builtInHost;
+IAvHost* s_host = &s_builtInHost;
+
+}  // namespace
+
+CContext* AvContextGet() {
+    return &s_context;
+}
+
+IAvHost* AvHost() {
+    return s_host;
+}
+
+void AvSetHost(IAvHost* host) {
+    s_host = host ? host : &s_builtInHost;
+}
+
+}  // namespace AgentView
+
+IAvContext* AgentViewContext() {
+    return AgentView::s_installed ? AgentView::s_installed : &AgentView::s_context;
+}
+
+void AgentViewContextSet(IAvContext* context) {
+    AgentView::s_installed = context;
+}
+
+AgentView::IAvBase* AvGetFromAgent(Agent::IAgent* agent) {
+    return agent ? AgentView::s_context.GetManager()->Get(agent->GetAgentId()) : nullptr;
+}

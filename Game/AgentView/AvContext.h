@@ -1,0 +1,138 @@
+#pragma once
+// The agent presentation module: one view object per engine agent the
+// client shows, kept in a table by agent id, advanced once per frame; the
+// view of the controlled character; the count of model loads for the load
+// screen; and the observers told when views come and go.
+
+#include "Core/Collections/Array.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/Char/CharClient.h"
+#include "Services/TagList/TagList.h"
+
+namespace CharClient {
+class CCharacter;
+class ICharacter;
+}
+
+namespace AgentView {
+
+class CAvCharacter;
+
+// The filter of CAvManager::Next that matches every agent type.
+constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
+
+// The per-agent model synchroniser: made with the view's table entry,
+// advanced after every view, deleted with the entry. It keeps the
+// placement the view reports.
+class CAvSync {
+public:
+    CAvSync(IAvBase* view, Agent::IAgent* agent) : m_view(view), m_agent(agent) {}
+    void Advance(float dt);
+    Agent::IAgent* GetAgent() const { return m_agent; }
+    const AvPlacement& GetPlacement() const { return m_placement; }
+
+private:
+    IAvBase* m_view;
+    Agent::IAgent* m_agent;
+    AvPlacement m_placement{};
+};
+
+// The view table: per agent id the view and its sync object. Views enter
+// it in their constructors and leave it in their destructors.
+class CAvManager {
+public:
+    CAvManager();
+    ~CAvManager();
+    CAvManager(const CAvManager&) = delete;
+    CAvManager& operator=(const CAvManager&) = delete;
+
+    void Register(IAvBase* view);
+    void Unregister(IAvBase* view);
+    // The view of an id; null beyond the table or where there is none.
+    IAvBase* Get(AgentId agentId) const;
+    CAvSync* GetSync(AgentId agentId) const;
+    uint32_t Count() const { return m_agentArray.Count(); }
+    // The registered view after previous (the first for null), in agent id
+    // order, whose agent type is filter (AV_AGENT_TYPE_ANY: any); null when
+    // none is left.
+    IAvBase* Next(uint32_t filter, IAvBase* previous) const;
+    // Every view, then every sync object, in agent id order.
+    void Advance(float dt, const Vec3& cameraPosition);
+    // Deletes every view (each leaves the table) and every sync object left.
+    void Clear();
+
+private:
+    TFArray<IAvBase*> m_agentArray;
+    TFArray<CAvSync*> m_syncAgentArray;
+};
+
+class CContext final : public IAvContext, public CharClient::IContextNotify, public CharClient::ISyncProvider {
+public:
+    static constexpr uint32_t FLAG_CONNECTED = 1u << 0;
+    static constexpr uint32_t FLAG_LOAD_PHASE_ENDED = 1u << 1;
+
+    CContext() = default;
+    ~CContext() override;
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    CAvManager* GetManager() { return &m_avManager; }
+    uint32_t GetFlags() const { return m_flags; }
+    // A view that starts loading its model during the load phase announces
+    // it, and reports it done when the model is ready or the view goes.
+    bool IsLoadPhaseEnded() const { return (m_flags & FLAG_LOAD_PHASE_ENDED) != 0; }
+    void AnnounceLoad();
+    void CompleteLoad();
+
+    // IAvContext
+    void GetAgents(TFArray<TRef<IAvAgent>>* avAgentArray) override;
+    void GetAgents(TFArray<IAvAgent*>* avAgentArray) override;
+    uint32_t GetLoadRequestCount() override { return m_loadRequestCount; }
+    uint32_t GetLoadCompleteCount() override { return m_loadCompleteCount; }
+    const IAvCharacter* GetControlledCharacter() const override;
+    IAvCharacter* GetControlledCharacter() override;
+    const IAvAgent* GetControlledAgent() const override;
+    IAvAgent* GetControlledAgent() override;
+    void Advance(float dt) override;
+    void ProcessCommand(const wchar* command) override;
+    void ResetLoadProgress() override;
+    void Connect() override;
+    void Disconnect() override;
+    void EndLoadPhase() override { m_flags |= FLAG_LOAD_PHASE_ENDED; }
+    void BeginLoadPhase() override { m_flags &= ~FLAG_LOAD_PHASE_ENDED; }
+    void Initialize() override {}
+    void ToggleTweaker() override {}
+    void ToggleVisualizer() override {}
+    void RegisterNotify(IAvContextNotify* handler) override;
+    void UnregisterNotify(IAvContextNotify* handler) override;
+    void GetCharacters(TFArray<IAvCharacter*>* characterArray) override;
+    void GetGadgets(TFArray<IAvGadget*>* avGadgetArray) override;
+    void GetItems(TFArray<IAvItem*>* avItemArray) override;
+    void Start() override {}
+    void OnEnterWorld() override {}
+    IAvAgent* GetViewpointAv() override { return GetControlledAgent(); }
+
+    // CharClient::IContextNotify
+    void OnCharacterCreated(CharClient::CCharacter* character) override;
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+
+    // CharClient::ISyncProvider
+    bool IsSyncPointAhead(const CharClient::ICharacter* character, const Content::IContentDef* skill,
+                          uint32_t syncKey) override;
+
+private:
+    CAvManager m_avManager;
+    uint32_t m_loadRequestCount = 0;
+    uint32_t m_loadCompleteCount = 0;
+    uint32_t m_flags = 0;
+    TTagList<IAvContextNotify> m_notifyList;
+    CAvCharacter* m_controlledCharacter = nullptr;
+};
+
+// The module's own context (AgentViewContext answers an installed one in
+// its place).
+CContext* AvContextGet();
+
+}  // namespace AgentView
