@@ -823,12 +823,14 @@ int CFileAsync::OnSetSizeDone(IoFileOp* op) {
     }
     op->op.flags |= IOOP_FLAG_DELIVERED;
     Unlock();
-    // The writes held back start on the pool's threads.
-    for (IoFileOp* write : held)
-        Post(write, 0);
+    // The size change is reported before the writes held behind it start, so
+    // that no completion behind it can be heard first.
     if (op->notify)
         op->notify->OnSetSize(this, op->op.ioId, static_cast<uint32_t>(op->offset),
                               static_cast<uint32_t>(op->offset >> 32));
+    // The writes held back start on the pool's threads.
+    for (IoFileOp* write : held)
+        Post(write, 0);
     AtomicDecrement(&s_pendingBarriers);
     FileNoteRetired();
     return 1;
