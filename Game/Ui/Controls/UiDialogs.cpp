@@ -77,6 +77,11 @@ int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
+FrameId CtlDialogCreateDefault(FrameId parent, int32_t childCode, uint32_t pageStyles, FrameProc pageProc,
+                               FrameParam pageParam) {
+    return CtlDialogCreate(parent, FRAME_STYLE_TIP, childCode, pageStyles, pageProc, pageParam);
+}
+
 FrameId CtlTooltipCreateText(FrameId parent, int32_t childCode, const wchar* title, const wchar* body,
                              uint32_t pageStyles) {
     (void)title, (void)body, (void)pageStyles;

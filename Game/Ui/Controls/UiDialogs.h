@@ -38,6 +38,9 @@ void CtlDialogSetBorder(FrameId dialog, uint32_t type);
 int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The game's edit box: the engine's single-line edit control.
 int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// A dialog of the standard look (frame styles 0x40), as tooltips open.
+FrameId CtlDialogCreateDefault(FrameId parent, int32_t childCode, uint32_t pageStyles, FrameProc pageProc,
+                               FrameParam pageParam);
 // The standard text tooltip of a frame, its child childCode, with a coded
 // title and body. Returns the tooltip's frame.
 FrameId CtlTooltipCreateText(FrameId parent, int32_t childCode, const wchar* title, const wchar* body,
