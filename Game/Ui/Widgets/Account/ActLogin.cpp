@@ -22,6 +22,7 @@
 #include "Services/Crypt/CryptPassword.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Ui {
 namespace {
@@ -125,7 +126,10 @@ void CAccountLogin::Create(const FrameParam* createParam) {
 
     View::IContext* view = ViewGetContext();
     const MainLoginData* login = view ? view->GetLoginData() : nullptr;
-    const wchar* email = login ? login->accountName : u"";
+    // The record's e-mail fills its 64 units without a terminator at most.
+    wchar email[MAIN_LOGIN_ACCOUNT_CHARS + 1] = {};
+    if (login)
+        memcpy(email, login->accountName, sizeof(login->accountName));
     wchar password[MAIN_LOGIN_PASSWORD_CHARS + 1] = {};
     if (login)
         ViewGetLoginPassword(password);

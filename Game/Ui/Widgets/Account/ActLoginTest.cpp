@@ -159,6 +159,16 @@ TEST_F(LoginPageTest, LoginDataPasswordLogsInAtOnceAndIsWiped) {
     }
 }
 
+// An e-mail of the record's full 64 units has no terminator in the record.
+TEST_F(LoginPageTest, FullLengthEmailIsTakenWhole) {
+    Launch(u"vl");
+    const std::u16string email = std::u16string(58, u'a') + u"@b.cde";
+    ASSERT_EQ(size_t(MAIN_LOGIN_ACCOUNT_CHARS), email.size());
+    LoginData(email.c_str(), u"");
+    Open();
+    EXPECT_EQ(email, Text(Child(Ui::ACCOUNT_LOGIN_CHILD_EMAIL)));
+}
+
 TEST_F(LoginPageTest, LaunchParametersChooseDomainOrTokenLogin) {
     Launch(u"vl -domainlogin");
     LoginData(u"HOME\\ann", u"");
