@@ -137,6 +137,12 @@ TEST_F(ChromaHashTest, BarsGlideToTheirColoursAndFadeOutInThem) {
     EXPECT_EQ(0u, FrameMouseGetEnable(m_id));
 }
 
+TEST_F(ChromaHashTest, PointerOpensTheTooltip) {
+    m_hash->SetText(u"password");
+    Send(m_id, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(m_id, Ui::CHROMA_HASH_CHILD_TOOLTIP));
+}
+
 TEST_F(ChromaHashTest, NativeSizeIsFixed) {
     const Vec2 size = FrameGetNativeSize(m_id);
     EXPECT_NEAR(20.0f, size.x, EPS);

@@ -104,6 +104,8 @@ TEST_F(MeterTest, TooltipTextDecidesWhetherThePointerIsTaken) {
     EXPECT_EQ(0u, FrameMouseGetEnable(meter));
     FrameSendMsg(meter, METER_MSG_SET_TOOLTIP, TextEncodeId(46797), 0);
     EXPECT_EQ(0x10u, FrameMouseGetEnable(meter));
+    Send(meter, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(meter, MONEY_METER_CHILD_TOOLTIP));
     FrameSendMsg(meter, METER_MSG_SET_TOOLTIP, u"", 0);
     EXPECT_EQ(0u, FrameMouseGetEnable(meter));
 
