@@ -19,9 +19,9 @@ namespace {
 
 class CClientConn final : public Gc::IClient {
 public:
+    // The login mode is the presence status to log in with (3: none).
     void AccountLogin(const wchar* name, const wchar* password, uint32_t flags) override {
-        (void)flags;
-        GcApiPortalLogin(name, password, 0);
+        GcApiPortalLogin(name, password, flags);
     }
     const NetErrInfo* AccountCommand38(uint8_t value) override {
         const ClientErrInfo* status = GcAuthSendFlag(value);

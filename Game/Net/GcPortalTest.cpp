@@ -3,10 +3,12 @@
 
 #include "Core/Basics/Str.h"
 #include "Game/Net/GamePortalEvent.h"
+#include "Game/Net/GcClient.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Param/Param.h"
 #include "Services/Msg/MsgPack.h"
 #include "Services/PortalCli/PortalCli.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,22 @@ TEST_F(GcPortalTest, WholeLoginRoadFromPortalToAccount) {
     EXPECT_EQ(std::u16string(u"Main"), std::u16string(account.alias));
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_LOGGED_IN) != nullptr; }));
     EXPECT_EQ(1u, GcApiIsLoggedIn());
+}
+
+// The account login's mode goes to the portal as the presence status to
+// log in with.
+TEST_F(GcPortalTest, AccountLoginSendsItsModeAsThePresenceStatus) {
+    GcClient()->AccountLogin(u"ann@example.test", u"pw-1", 1);
+    ASSERT_TRUE(m_events.PumpUntil([] {
+        return FindPosted(GC_API_EVENT_PORTAL_LOGIN) || FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    }));
+    std::string finish;
+    for (const Peers::PortalRequest& request : m_portal.Requests()) {
+        if (request.name == "LoginSrpFinish")
+            finish = request.body;
+    }
+    ASSERT_FALSE(finish.empty());
+    EXPECT_NE(std::string::npos, finish.find(std::string(">") + PhStatusName(1) + "<")) << finish;
 }
 
 TEST_F(GcPortalTest, LaunchStringChoosesTheAliasEvenWhenNotListed) {

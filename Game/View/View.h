@@ -213,6 +213,8 @@ bool ViewSetDemoPassword(const wchar* password);
 // unseals a copy into password (MAIN_LOGIN_PASSWORD_CHARS units). The
 // caller wipes it after use.
 void ViewGetLoginPassword(wchar* password);
+// Wipes the stored login password: it reads back as zeros from then on.
+void ViewWipeLoginPassword();
 
 // The modal message of a failure (title and text of embedded texts), by
 // default the window layer's message box. Test seam.

@@ -124,6 +124,15 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     ViewGetLoginPassword(password);
     EXPECT_EQ(std::u16string(password), u"pass-word");
     MemWipe(password, sizeof(password));
+
+    // Wiped, the stored copy reads back as zeros and keeps the e-mail.
+    ViewWipeLoginPassword();
+    for (wchar& c : password)
+        c = u'x';
+    ViewGetLoginPassword(password);
+    for (wchar c : password)
+        EXPECT_EQ(c, 0);
+    EXPECT_EQ(memcmp(m_context->GetLoginData()->accountName, m_login.accountName, sizeof(m_login.accountName)), 0);
 }
 
 TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {

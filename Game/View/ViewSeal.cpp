@@ -129,3 +129,14 @@ void ViewGetLoginPassword(wchar* password) {
     }
     View::UnsealLoginPassword(&context->m_login, password);
 }
+
+void ViewWipeLoginPassword() {
+    View::CContext* context = View::ViewGetDefaultContext();
+    if (!context)
+        return;
+    MainLoginData& login = context->m_login;
+    sodium_memzero(login.password, sizeof(login.password));
+    // Sealed again, so that unsealing gives the zeros back.
+    if (View::s_login)
+        View::Xor(*View::s_login, login.password, sizeof(login.password));
+}

@@ -53,3 +53,9 @@ int UiOpenUrl(const char* address) {
 void UiSetOpenUrlHandler(UiOpenUrlFn handler) {
     s_open = handler ? handler : DefaultOpen;
 }
+
+void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
+    *copper = amount % 100;
+    *silver = amount / 100 % 100;
+    *gold = amount / 10000;
+}

@@ -48,3 +48,7 @@ int UiOpenUrl(const char* address);
 // Test seam: the opener (null restores ShellOpen).
 using UiOpenUrlFn = int (*)(const char* address);
 void UiSetOpenUrlHandler(UiOpenUrlFn handler);
+
+// An amount of the smallest coin in its three coins: copper = amount mod 100,
+// silver = amount / 100 mod 100, gold = amount / 10000.
+void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);

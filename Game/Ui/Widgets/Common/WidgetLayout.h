@@ -1,0 +1,21 @@
+#pragma once
+// The layout of widgets that wrap one child (child code 0): the child covers
+// the widget's rectangle, and the widget's native size is the child's.
+
+#include "Engine/Frame/Frame.h"
+
+struct FrameLayoutRec;
+struct FrameNativeSizeRec;
+
+// Message 51: child 0 fills the rectangle of the message.
+void WidgetFitFirstChild(FrameId widget, const FrameLayoutRec* layout);
+// Message 52, after the default handling: child 0's native size for the
+// available size of the message.
+void WidgetMeasureFirstChildAt0(FrameId widget, const FrameNativeSizeRec* query);
+// Message 52, after the default handling: child 0's unconstrained native size.
+void WidgetNativeSizeOfFirstChild(FrameId widget, const FrameNativeSizeRec* query);
+// The HUD widgets' form of WidgetMeasureFirstChildAt0; every widget here
+// reaches its frame the same way, so the two are one operation.
+inline void WidgetMeasureFirstChild(FrameId widget, const FrameNativeSizeRec* query) {
+    WidgetMeasureFirstChildAt0(widget, query);
+}
