@@ -416,7 +416,30 @@ private:
         uint32_t found = 0;
         uint32_t at = 0;
         uint32_t count = 0;
-        for (uint32_t p = first;; p = chain[p & MASK]) {
+        uint32_t p = first;
+        // Most walks in data with few repeats end within two candidates that
+        // share no 3 bytes with pos: those are told without a branch on each,
+        // and the walk starts at the first candidate that shares them or at
+        // the third.
+        if (uint64_t(pos) + 4 <= n) {
+            const uint32_t here3 = Load32(here) & 0xFFFFFF;
+            const uint32_t in1 = Reaches(pos, p);
+            const uint32_t p1 = p & (0u - in1);
+            const uint32_t share1 = in1 & ((Load32(data + p1) & 0xFFFFFF) == here3);
+            const uint32_t next = chain[p1 & MASK];
+            const uint32_t in2 = in1 & Reaches(pos, next);
+            const uint32_t p2 = next & (0u - in2);
+            const uint32_t share2 = in2 & ((Load32(data + p2) & 0xFFFFFF) == here3);
+            const uint32_t third = chain[p2 & MASK];
+            const uint32_t in3 = in2 & Reaches(pos, third);
+            if (!(share1 | share2 | in3))
+                return in1 + in2;
+            if (!share1) {
+                p = share2 ? next : third;
+                count = share2 ? 1 : 2;
+            }
+        }
+        for (;; p = chain[p & MASK]) {
             const uint32_t d = pos - p;
             if (d > SIZE || p == EMPTY)
                 break;
@@ -527,6 +550,8 @@ private:
         return lastCount;
     }
 
+    // 1 when the walk at pos takes p (within reach, not the empty marker).
+    static uint32_t Reaches(uint32_t pos, uint32_t p) { return (pos - p <= SIZE) & (p != EMPTY); }
     static uint32_t Hash4(uint32_t v) { return (v * 2654435761u) >> (32 - HASH_BITS); }
     static uint32_t Hash8(uint64_t v) {
         return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
