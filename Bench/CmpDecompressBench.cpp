@@ -14,7 +14,11 @@
 // CmpCompress cannot shrink is stored as it is, checked and read without
 // decoding.
 //
-// Decode/whole: CmpDecompress of the whole buffer beside zlib's uncompress.
+// Decode/whole: CmpDecompress of the whole buffer beside zlib's inflate of
+// the same deflate data in one call. Our format carries no check, so zlib
+// inflates the raw deflate data (its stream without the 2-byte header and
+// the adler32 after it), which it does not check either, on a z_stream that
+// is reset for each buffer.
 
 #include "Bench/Support/BenchCorpus.h"
 #include "Bench/Support/BenchMain.h"
@@ -278,15 +282,28 @@ void WholeOurs(benchmark::State& state, size_t corpus) {
     Done(state, s, s.ours.size());
 }
 
+// zlib's stream: a 2-byte header, the deflate data, then the adler32.
+constexpr size_t ZLIB_HEADER_BYTES = 2;
+constexpr size_t ZLIB_TRAILER_BYTES = 4;
+
 void WholeZlib(benchmark::State& state, size_t corpus) {
     const Sample& s = Get(corpus);
     Bytes out(s.data->size());
+    z_stream stream{};
+    if (s.zlib.size() < ZLIB_HEADER_BYTES + ZLIB_TRAILER_BYTES || inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        state.SkipWithError("inflateInit2 failed");
+        return;
+    }
     const auto decode = [&] {
-        uLongf bytes = static_cast<uLongf>(out.size());
-        return uncompress(out.data(), &bytes, s.zlib.data(), static_cast<uLong>(s.zlib.size())) == Z_OK &&
-               bytes == out.size();
+        inflateReset(&stream);
+        stream.next_in = const_cast<Bytef*>(s.zlib.data() + ZLIB_HEADER_BYTES);
+        stream.avail_in = static_cast<uInt>(s.zlib.size() - ZLIB_HEADER_BYTES - ZLIB_TRAILER_BYTES);
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        return inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
     };
     if (!decode() || out != *s.data) {
+        inflateEnd(&stream);
         state.SkipWithError("round trip failed");
         return;
     }
@@ -294,6 +311,7 @@ void WholeZlib(benchmark::State& state, size_t corpus) {
         benchmark::DoNotOptimize(decode());
         benchmark::ClobberMemory();
     }
+    inflateEnd(&stream);
     Done(state, s, s.zlib.size());
 }
 

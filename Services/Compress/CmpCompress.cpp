@@ -206,12 +206,14 @@ void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
         uint32_t d = 0;
         const bool room = uint64_t(i) + MIN_LENGTH <= n;
         const uint32_t hash = room ? Finder::Hash(data + i) : 0;
+        // i goes into the table with its search, unless it is one of the
+        // last N positions, which are never inserted.
         if (room)
-            table.FindMatch(data, n, i, hash, &spanLength, &d);
+            table.FindMatchInsert(data, n, i, hash, &spanLength, &d);
         ASSERTMSG(!spanLength || (spanLength >= MIN_LENGTH), "!spanLength || (spanLength >= MIN_LENGTH)");
         if (prevLen && prevLen >= spanLength) {
             coder->Window(prevLen, prevD);
-            table.Insert(data, n, i, prevLen - 1);
+            table.Insert(data, n, i + 1, prevLen - 2);
             i += prevLen - 1;
             prevLen = 0;
             continue;
@@ -220,9 +222,6 @@ void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
             coder->Literal(data[i - 1]);
         else if (!spanLength)
             coder->Literal(data[i]);
-        // The last N positions are never inserted.
-        if (uint64_t(i) + MIN_LENGTH < n)
-            table.InsertOne(data, n, i, hash);
         prevLen = spanLength;
         prevD = d;
         ++i;

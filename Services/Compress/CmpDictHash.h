@@ -315,13 +315,29 @@ public:
     // As TDictHashTable<3, SIZE>::FindMatch; hash is Hash(data + pos).
     __attribute__((always_inline)) void FindMatch(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash,
                                                   uint32_t* length, uint32_t* distance) {
+        FindFrom(data, n, pos, m_head.Ptr()[hash & MASK], length, distance);
+    }
+
+    // FindMatch, then InsertOne of pos unless it is one of the last N: the
+    // bucket's head is read once for both.
+    __attribute__((always_inline)) void FindMatchInsert(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash,
+                                                        uint32_t* length, uint32_t* distance) {
+        const uint32_t first = m_head.Ptr()[hash & MASK];
+        FindFrom(data, n, pos, first, length, distance);
+        if (uint64_t(pos) + N < n)
+            InsertAfter(data, n, pos, hash, first);
+    }
+
+    // FindMatch's walk from the bucket's head first.
+    __attribute__((always_inline)) void FindFrom(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
+                                                 uint32_t* length, uint32_t* distance) {
         *length = 0;
         if (uint64_t(pos) + N - 1 >= n)
             return;
         // The chains serve once they hold every position within reach.
         const bool chains = m_chains && (!m_chainsFrom || pos - m_chainsFrom >= SIZE);
-        const uint32_t walked = chains ? WalkChains(data, n, pos, hash, length, distance)
-                                       : WalkBucket(data, n, pos, hash, length, distance);
+        const uint32_t walked = chains ? WalkChains(data, n, pos, first, length, distance)
+                                       : WalkBucket(data, n, pos, first, length, distance);
         m_walked += walked;
         if (++m_searches < REVIEW_SEARCHES)
             return;
@@ -361,20 +377,26 @@ public:
     }
     // Inserts position i (i + N < n) of bucket hash Hash(data + i).
     __attribute__((always_inline)) void InsertOne(const uint8_t* data, uint32_t n, uint32_t i, uint32_t hash) {
+        InsertAfter(data, n, i, hash, m_head.Ptr()[hash & MASK]);
+    }
+
+private:
+    static constexpr uint32_t AHEAD = 4;
+
+    // InsertOne, with first the bucket's head.
+    __attribute__((always_inline)) void InsertAfter(const uint8_t* data, uint32_t n, uint32_t i, uint32_t hash,
+                                                    uint32_t first) {
         uint32_t* const head = m_head.Ptr();
         const uint32_t slot = i & MASK;
         const uint32_t bucket = hash & MASK;
         // The bucket head of a position a few on, ahead of its search.
         if (uint64_t(i) + AHEAD + N <= n)
             __builtin_prefetch(&head[Hash(data + i + AHEAD) & MASK], 1);
-        m_chain.Ptr()[slot] = head[bucket];
+        m_chain.Ptr()[slot] = first;
         head[bucket] = i;
         if (m_chains)
             InsertChains(data, n, i, slot, bucket);
     }
-
-private:
-    static constexpr uint32_t AHEAD = 4;
 
     // Ranks and the 4- and 8-byte chains of position i.
     void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot, uint32_t bucket) {
@@ -383,9 +405,10 @@ private:
         m_link8.Ptr()[slot] = uint64_t(i) + 8 <= n ? Link(i, &m_head8.Ptr()[Hash8(Load64(data + i))]) : 0;
     }
 
-    // TDictHashTable's walk (pos + N - 1 < n); returns the candidates looked at.
-    __attribute__((always_inline)) uint32_t WalkBucket(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash, uint32_t* length,
-                        uint32_t* distance) const {
+    // TDictHashTable's walk (pos + N - 1 < n) from the bucket's head first;
+    // returns the candidates looked at.
+    __attribute__((always_inline)) uint32_t WalkBucket(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
+                                                       uint32_t* length, uint32_t* distance) const {
         uint32_t best = N - 1;
         const uint8_t* here = data + pos;
         const uint32_t room = std::min(n - pos, MAX_LENGTH);
@@ -393,7 +416,30 @@ private:
         uint32_t found = 0;
         uint32_t at = 0;
         uint32_t count = 0;
-        for (uint32_t p = m_head.Ptr()[hash & MASK];; p = chain[p & MASK]) {
+        uint32_t p = first;
+        // Most walks in data with few repeats end within two candidates that
+        // share no 3 bytes with pos: those are told without a branch on each,
+        // and the walk starts at the first candidate that shares them or at
+        // the third.
+        if (uint64_t(pos) + 4 <= n) {
+            const uint32_t here3 = Load32(here) & 0xFFFFFF;
+            const uint32_t in1 = Reaches(pos, p);
+            const uint32_t p1 = p & (0u - in1);
+            const uint32_t share1 = in1 & ((Load32(data + p1) & 0xFFFFFF) == here3);
+            const uint32_t next = chain[p1 & MASK];
+            const uint32_t in2 = in1 & Reaches(pos, next);
+            const uint32_t p2 = next & (0u - in2);
+            const uint32_t share2 = in2 & ((Load32(data + p2) & 0xFFFFFF) == here3);
+            const uint32_t third = chain[p2 & MASK];
+            const uint32_t in3 = in2 & Reaches(pos, third);
+            if (!(share1 | share2 | in3))
+                return in1 + in2;
+            if (!share1) {
+                p = share2 ? next : third;
+                count = share2 ? 1 : 2;
+            }
+        }
+        for (;; p = chain[p & MASK]) {
             const uint32_t d = pos - p;
             if (d > SIZE || p == EMPTY)
                 break;
@@ -419,8 +465,8 @@ private:
 
     // The same walk through the chains; returns the bucket walk's length to
     // the last candidate looked at.
-    __attribute__((noinline)) uint32_t WalkChains(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash, uint32_t* length,
-                        uint32_t* distance) const {
+    __attribute__((noinline)) uint32_t WalkChains(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
+                                                  uint32_t* length, uint32_t* distance) const {
         uint32_t best = N - 1;
         const uint8_t* here = data + pos;
         const uint32_t left = n - pos;
@@ -440,7 +486,7 @@ private:
         uint32_t countBase = 0;
         // 3: the bucket chain; 4 and 8: the chains of that many bytes.
         uint32_t level = 3;
-        uint32_t p = m_head.Ptr()[hash & MASK];
+        uint32_t p = first;
         while (p != EMPTY && pos - p <= SIZE) {
             const uint32_t slot = p & MASK;
             if (level == 4 && Load32(data + p) != here4) {
@@ -504,6 +550,8 @@ private:
         return lastCount;
     }
 
+    // 1 when the walk at pos takes p (within reach, not the empty marker).
+    static uint32_t Reaches(uint32_t pos, uint32_t p) { return (pos - p <= SIZE) & (p != EMPTY); }
     static uint32_t Hash4(uint32_t v) { return (v * 2654435761u) >> (32 - HASH_BITS); }
     static uint32_t Hash8(uint64_t v) {
         return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
