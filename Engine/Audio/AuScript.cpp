@@ -7,6 +7,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Script/Script.h"
 
 #include <cmath>
@@ -166,7 +167,7 @@ bool CScript::CreateChildren() {
         const ScriptRefData& ref = data->scriptRef.data[i];
         CScript* child = NewScript();
         wchar file[AUDIO_PATH_CHARS];
-        AudioCopyDataText(ref.fileName, file, AUDIO_PATH_CHARS);
+        NPackFile::PackCopyString(ref.fileName, file, AUDIO_PATH_CHARS);
         child->BindFile(file, m_emitter, this);
         child->m_volume.Init(m_volume.current);
         child->m_childToken = ref.name;

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 using Cinema::CSceneFile;
 
 std::u16string Text(const wchar* s) {
-    return Cinema::CinChunkText(s);
+    return NPackFile::PackReadString(s);
 }
 
 bool Load(CinTest::Scene& scene, CSceneFile* file) {

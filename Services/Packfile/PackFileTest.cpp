@@ -244,6 +244,26 @@ uint64_t Walk(const Everything* e) {
 // Header and file validity
 //----------------------------------------------------------------------------
 
+// Chunk strings may start at an odd address; copies are cut to fit.
+TEST(PackStrings, StringsAtOddAddressesAreCopiedAndCutToFit) {
+    alignas(2) uint8_t bytes[12] = {};
+    const std::u16string text = u"abcd";
+    memcpy(bytes + 1, text.c_str(), 2 * (text.size() + 1));
+    EXPECT_EQ(PackReadString(bytes + 1), u"abcd");
+    EXPECT_EQ(PackReadString(nullptr), u"");
+    const struct {
+        const void* text;
+        uint32_t chars;
+        std::u16string copied;
+    } cases[] = {{bytes + 1, 8, u"abcd"}, {bytes + 1, 5, u"abcd"}, {bytes + 1, 3, u"ab"},
+                 {bytes + 1, 1, u""}, {nullptr, 8, u""}};
+    for (const auto& c : cases) {
+        wchar out[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+        EXPECT_EQ(PackCopyString(c.text, out, c.chars), c.copied.size()) << c.chars;
+        EXPECT_EQ(std::u16string(out), c.copied) << c.chars;
+    }
+}
+
 TEST_F(PackFileTest, EmptyPackfileWritesExactlyTheHeader) {
     CPackFile* pf = PackFileCreate(FILE_TEST);
     EXPECT_TRUE(pf->IsReady());
