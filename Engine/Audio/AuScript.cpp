@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Packfile/PackChunkData.h"
@@ -163,11 +164,26 @@ void CScript::OpenData() {
 
 bool CScript::CreateChildren() {
     const ScriptFileData* data = Data();
+    uint32_t depth = 0;
+    for (const CScript* script = this; script; script = script->m_parent)
+        ++depth;
     for (uint32_t i = 0; i < data->scriptRef.count; ++i) {
         const ScriptRefData& ref = data->scriptRef.data[i];
-        CScript* child = NewScript();
         wchar file[AUDIO_PATH_CHARS];
         NPackFile::PackCopyString(ref.fileName, file, AUDIO_PATH_CHARS);
+        // A child that is the script itself or one of its ancestors would
+        // make children without end.
+        wchar path[AUDIO_PATH_CHARS];
+        AudioResolvePath(file, path, AUDIO_PATH_CHARS, nullptr);
+        const CScript* ancestor = this;
+        while (ancestor && StrCmpI(ancestor->m_path, path))
+            ancestor = ancestor->m_parent;
+        if (ancestor || depth >= SCRIPT_TREE_DEPTH_MAX) {
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Audio script %s: child %s refused (%s)", m_path, path,
+                          ancestor ? u"it is an ancestor" : u"too deep");
+            continue;
+        }
+        CScript* child = NewScript();
         child->BindFile(file, m_emitter, this);
         child->m_volume.Init(m_volume.current);
         child->m_childToken = ref.name;

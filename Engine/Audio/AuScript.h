@@ -46,6 +46,9 @@ enum EScriptCue : int {
 
 constexpr uint32_t TRIGGER_BLOCKS = 16;
 constexpr uint32_t SCRIPT_NATIVE_COUNT = 34;
+// Scripts in a tree from the root to its deepest child: data that nests
+// deeper gets no further children.
+constexpr uint32_t SCRIPT_TREE_DEPTH_MAX = 16;
 
 class IScript : public IRefCount {
 public:
