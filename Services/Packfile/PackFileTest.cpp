@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -585,6 +586,34 @@ TEST_F(PackFileTest, ArraysAreWrittenWholeAndPointersToTheirElementsPointIntoThe
     pf->UnlockChunk(PackChunkId("hold"));
     pf->Release();
     EXPECT_EQ(LogLinesWith(u"refused"), 0u);
+}
+
+TEST_F(PackFileTest, ElementsReachedBeforeTheirArrayLeaveNoCopyAndEveryTableEntryIsAPointerField) {
+    Leaf leaves[4] = {{1, 0.5f}, {2, 1.5f}, {3, 2.5f}, {4, 3.5f}};
+    Node nodes[3] = {{10, &nodes[2]}, {20, nullptr}, {30, &nodes[1]}};
+    Holder holder{&leaves[0], &leaves[2], &nodes[0], {4, leaves}, {3, nodes}, &leaves[3]};
+    for (const uint32_t target : {uint32_t(PACKFILE_TARGET_DEFAULT), uint32_t(PACKFILE_TARGET_SWAPPED_A)}) {
+        const bool swapped = PackFileTargetIsSwapped(target);
+        auto u32 = [&](const std::vector<uint8_t>& data, size_t at) {
+            const uint32_t v = U32At(data, at);
+            return swapped ? __builtin_bswap32(v) : v;
+        };
+        uint32_t tableOffset = 0;
+        const std::vector<uint8_t> data =
+            ChunkData(WriteFile(PackChunkId("hold"), HOLDER_V0, &holder, target), &tableOffset, swapped);
+        // The root, the four leaves and the three nodes, each once.
+        EXPECT_EQ(tableOffset, 32u + 4 * 8 + 3 * 8) << target;
+        // The root's six pointer fields and each node's next.
+        std::set<uint32_t> fields = {0, 4, 8, 16, 24, 28};
+        const uint32_t chain = 24 + u32(data, 24);
+        for (uint32_t i = 0; i < 3; ++i)
+            fields.insert(chain + 8 * i + 4);
+        ASSERT_LE(tableOffset + 4, data.size());
+        std::set<uint32_t> entries;
+        for (uint32_t i = 0; i < u32(data, tableOffset); ++i)
+            entries.insert(u32(data, tableOffset + 4 + 4 * i));
+        EXPECT_EQ(entries, fields) << target;
+    }
 }
 
 TEST_F(PackFileTest, StringPoolsHoldEachTextOnce) {
