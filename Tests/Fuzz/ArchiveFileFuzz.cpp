@@ -23,6 +23,10 @@
 namespace {
 
 constexpr FileId FUZZ_FILE = 7;
+// Streams whose header promises more than this once decompressed are not
+// read: a few bytes may rightly decode to gigabytes of one symbol, which
+// is slow but no fault.
+constexpr uint32_t FUZZ_MAX_DECOMPRESSED = 1u << 26;
 std::string s_folder;
 IArchive* s_archive = nullptr;
 
@@ -138,6 +142,10 @@ void FuzzOne(const uint8_t* data, size_t size) {
     const FuzzBytes body = in.Rest();
     const FuzzBytes stored = flags & 1 ? body : Stored(body);
     const uint32_t extra = std::min<uint32_t>(extraWanted, static_cast<uint32_t>(stored.size()));
+    uint32_t decompressed = 0;
+    if (Archive3::ArchiveParseExtraBytes(stored.data(), extra, &decompressed, nullptr) &&
+        decompressed > FUZZ_MAX_DECOMPRESSED)
+        return;
     s_archive->WriteStored(FUZZ_FILE, 0, stored.data() + extra, static_cast<uint32_t>(stored.size() - extra),
                            extra);
     uint32_t written = 1;
