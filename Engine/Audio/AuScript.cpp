@@ -165,8 +165,12 @@ void CScript::OpenData() {
 bool CScript::CreateChildren() {
     const ScriptFileData* data = Data();
     uint32_t depth = 0;
-    for (const CScript* script = this; script; script = script->m_parent)
+    const CScript* root = this;
+    for (const CScript* script = this; script; script = script->m_parent) {
         ++depth;
+        root = script;
+    }
+    uint32_t scripts = root->TreeSize();
     for (uint32_t i = 0; i < data->scriptRef.count; ++i) {
         const ScriptRefData& ref = data->scriptRef.data[i];
         wchar file[AUDIO_PATH_CHARS];
@@ -178,11 +182,12 @@ bool CScript::CreateChildren() {
         const CScript* ancestor = this;
         while (ancestor && StrCmpI(ancestor->m_path, path))
             ancestor = ancestor->m_parent;
-        if (ancestor || depth >= SCRIPT_TREE_DEPTH_MAX) {
+        if (ancestor || depth >= SCRIPT_TREE_DEPTH_MAX || scripts >= SCRIPT_TREE_SCRIPTS_MAX) {
             AudioLogPrint(AUDIO_LOG_ERROR, u"Audio script %s: child %s refused (%s)", m_path, path,
-                          ancestor ? u"it is an ancestor" : u"too deep");
+                          ancestor ? u"it is an ancestor" : depth >= SCRIPT_TREE_DEPTH_MAX ? u"too deep" : u"too many");
             continue;
         }
+        ++scripts;
         CScript* child = NewScript();
         child->BindFile(file, m_emitter, this);
         child->m_volume.Init(m_volume.current);
@@ -192,6 +197,13 @@ bool CScript::CreateChildren() {
         Listed(child);
     }
     return !TreeFailed();
+}
+
+uint32_t CScript::TreeSize() const {
+    uint32_t scripts = 1;
+    for (const CScript* child : m_children)
+        scripts += child->TreeSize();
+    return scripts;
 }
 
 bool CScript::TreeFailed() {

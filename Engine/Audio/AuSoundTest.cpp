@@ -769,8 +769,8 @@ TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
 }
 
 // Children that name the script itself or an ancestor are refused, and so
-// are children deeper than a tree may go.
-TEST_F(ScriptTest, ChildrenThatAreAncestorsOrTooDeepAreRefused) {
+// are children deeper or more than a tree may hold.
+TEST_F(ScriptTest, ChildrenThatAreAncestorsTooDeepOrTooManyAreRefused) {
     const struct {
         std::vector<std::pair<std::u16string, std::u16string>> files;  // file, its child
         uint32_t scripts;
@@ -809,6 +809,23 @@ TEST_F(ScriptTest, ChildrenThatAreAncestorsOrTooDeepAreRefused) {
     EXPECT_EQ(script->Status(), STATUS_LOADED);
     EXPECT_EQ(ScriptCount(), SCRIPT_TREE_DEPTH_MAX);
     EXPECT_NE(Log().find(u"too deep"), std::u16string::npos);
+    TearDownScripts();
+    Passes(1);
+    // Six files that each name all six: every order of them is a tree of
+    // new paths, far more scripts than a tree may hold.
+    s_files.clear();
+    const std::u16string six[] = {u"scripts/s0.amsp", u"scripts/s1.amsp", u"scripts/s2.amsp",
+                                  u"scripts/s3.amsp", u"scripts/s4.amsp", u"scripts/s5.amsp"};
+    m_refs.clear();
+    for (const std::u16string& name : six)
+        m_refs.push_back({0xC1, name.c_str()});
+    for (const std::u16string& name : six)
+        s_files[name.substr(8)] = Image();
+    script = Make();
+    Passes(3 * SCRIPT_TREE_DEPTH_MAX);
+    EXPECT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), SCRIPT_TREE_SCRIPTS_MAX);
+    EXPECT_NE(Log().find(u"too many"), std::u16string::npos);
     TearDownScripts();
 }
 
