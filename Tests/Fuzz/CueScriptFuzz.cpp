@@ -104,8 +104,14 @@ void FuzzOne(const uint8_t* data, size_t size) {
     ScriptMachineStart();
     const std::vector<uint64_t> cues = NamedCues(data, size);
     CScript* script = ScriptCreateFromMemory(data, uint32_t(size), nullptr);
-    // Long enough for a tree to grow past its bound if nothing held it.
-    Passes(SCRIPT_TREE_SCRIPTS_MAX + 8);
+    // Until the tree stops growing, or long enough for it to grow past its
+    // bound if nothing held it.
+    uint32_t scripts = 0;
+    for (uint32_t pass = 0, still = 0; pass < SCRIPT_TREE_SCRIPTS_MAX + 8 && still < 3; ++pass) {
+        Passes(1);
+        still = ScriptCount() == scripts ? still + 1 : 0;
+        scripts = ScriptCount();
+    }
     FUZZ_CHECK(ScriptCount() <= SCRIPT_TREE_SCRIPTS_MAX);
     for (uint64_t cue : cues) {
         script->TriggerCue(cue, 0.0f);
