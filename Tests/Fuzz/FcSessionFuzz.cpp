@@ -4,7 +4,7 @@
 // file begin and data, keep-alives), and the server closes its end, so the
 // client reads every packet before it sees the connection go.
 
-#include "Tests/Fuzz/FuzzTarget.h"
+#include "Tests/Fuzz/ArchiveFuzzSupport.h"
 
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/FileCli/FcProto.h"
@@ -25,24 +25,11 @@ namespace {
 constexpr uint32_t PROGRAM_FILE = 555;
 constexpr uint8_t GREETING_SEQUENCE = 0xF1;
 
-std::string s_folder;
 std::u16string s_portFile;
 IArchive* s_archive = nullptr;
 
 std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-void CloseArchive() {
-    if (s_archive) {
-        for (int i = 0; i < 2000 && !s_archive->IsIdle(); ++i)
-            ThreadSleep(1);
-        s_archive->Release();
-        s_archive = nullptr;
-    }
-    for (const char* name : {"/Local.dat", "/FileClient.ini"})
-        unlink((s_folder + name).c_str());
-    rmdir(s_folder.c_str());
 }
 
 template <typename Pred>
@@ -58,15 +45,8 @@ bool WaitFor(Pred pred, uint32_t timeoutMs) {
 }  // namespace
 
 void FuzzInit() {
-    char folder[] = "/tmp/vl-fuzz-fcsession-XXXXXX";
-    FUZZ_CHECK(mkdtemp(folder));
-    s_folder = folder;
-    uint32_t error = 0;
-    s_archive = FileArchiveOpen(Widen(s_folder + "/Local.dat").c_str(), 104, FILE_OPEN_READ | FILE_OPEN_WRITE, &error,
-                                nullptr, nullptr, 1);
-    FUZZ_CHECK(s_archive);
-    FileSetDefaultArchive(s_archive);
-    s_portFile = Widen(s_folder + "/FileClient.ini");
+    s_archive = FuzzArchive::Open("fcsession");
+    s_portFile = Widen(FuzzArchive::Folder() + "/FileClient.ini");
     FcConfig config;
     config.programId = 104;
     config.programName = u"VlmDemo";
@@ -74,7 +54,6 @@ void FuzzInit() {
         config.clientId[i] = static_cast<uint8_t>(0x10 + i);
     config.portFile = s_portFile.c_str();
     FcConfigure(config);
-    atexit(CloseArchive);
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
@@ -96,8 +75,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     }
     FcShutdown();
     s_archive->DeleteFile(PROGRAM_FILE);
-    for (int i = 0; i < 2000 && !s_archive->IsIdle(); ++i)
-        ThreadSleep(1);
+    FuzzArchive::WaitIdle();
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
