@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 namespace Audio {
@@ -122,7 +123,7 @@ bool VoiceBankFileName(int row, uint32_t voiceId, wchar* out, uint32_t chars) {
     const uint32_t bank = voiceId / VOICES_PER_BANK;
     if (bank >= language.bankFileName.count)
         return false;
-    AudioCopyDataText(language.bankFileName.data[bank].fileName, out, chars);
+    NPackFile::PackCopyString(language.bankFileName.data[bank].fileName, out, chars);
     return chars && out[0];
 }
 

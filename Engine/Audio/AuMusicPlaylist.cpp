@@ -10,6 +10,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackChunkData.h"
 
 namespace Audio {
 
@@ -48,7 +49,7 @@ void CMusicPlayer::Init(ICategory* category, const MusicPlaylistData* record, ui
     m_entry = entry;
     m_playlist = playlist;
     wchar name[SOUND_DATA_NAME_CHARS];
-    AudioCopyDataText(entry ? entry->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
+    NPackFile::PackCopyString(entry ? entry->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
     AudioResolvePath(name, m_path, SOUND_DATA_NAME_CHARS, root);
     m_fade.Init(0.0f);
     m_state = PLAYER_OPENING;

@@ -5,8 +5,10 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Script/Script.h"
 
 #include <cmath>
@@ -162,11 +164,31 @@ void CScript::OpenData() {
 
 bool CScript::CreateChildren() {
     const ScriptFileData* data = Data();
+    uint32_t depth = 0;
+    const CScript* root = this;
+    for (const CScript* script = this; script; script = script->m_parent) {
+        ++depth;
+        root = script;
+    }
+    uint32_t scripts = root->TreeSize();
     for (uint32_t i = 0; i < data->scriptRef.count; ++i) {
         const ScriptRefData& ref = data->scriptRef.data[i];
-        CScript* child = NewScript();
         wchar file[AUDIO_PATH_CHARS];
-        AudioCopyDataText(ref.fileName, file, AUDIO_PATH_CHARS);
+        NPackFile::PackCopyString(ref.fileName, file, AUDIO_PATH_CHARS);
+        // A child that is the script itself or one of its ancestors would
+        // make children without end.
+        wchar path[AUDIO_PATH_CHARS];
+        AudioResolvePath(file, path, AUDIO_PATH_CHARS, nullptr);
+        const CScript* ancestor = this;
+        while (ancestor && StrCmpI(ancestor->m_path, path))
+            ancestor = ancestor->m_parent;
+        if (ancestor || depth >= SCRIPT_TREE_DEPTH_MAX || scripts >= SCRIPT_TREE_SCRIPTS_MAX) {
+            AudioLogPrint(AUDIO_LOG_ERROR, u"Audio script %s: child %s refused (%s)", m_path, path,
+                          ancestor ? u"it is an ancestor" : depth >= SCRIPT_TREE_DEPTH_MAX ? u"too deep" : u"too many");
+            continue;
+        }
+        ++scripts;
+        CScript* child = NewScript();
         child->BindFile(file, m_emitter, this);
         child->m_volume.Init(m_volume.current);
         child->m_childToken = ref.name;
@@ -175,6 +197,13 @@ bool CScript::CreateChildren() {
         Listed(child);
     }
     return !TreeFailed();
+}
+
+uint32_t CScript::TreeSize() const {
+    uint32_t scripts = 1;
+    for (const CScript* child : m_children)
+        scripts += child->TreeSize();
+    return scripts;
 }
 
 bool CScript::TreeFailed() {

@@ -46,6 +46,10 @@ enum EScriptCue : int {
 
 constexpr uint32_t TRIGGER_BLOCKS = 16;
 constexpr uint32_t SCRIPT_NATIVE_COUNT = 34;
+// Scripts in a tree from the root to its deepest child, and in the whole
+// tree: data that nests deeper, or names more, gets no further children.
+constexpr uint32_t SCRIPT_TREE_DEPTH_MAX = 16;
+constexpr uint32_t SCRIPT_TREE_SCRIPTS_MAX = 256;
 
 class IScript : public IRefCount {
 public:
@@ -184,6 +188,7 @@ private:
     void OpenData();
     bool CreateChildren();
     bool TreeFailed();
+    uint32_t TreeSize() const;
     void AutoStart();
     void StartTree();
     void StopTree();

@@ -14,6 +14,7 @@
 #include "Core/Platform/Common/Path.h"
 #include "Services/Asset/Asset.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include "Core/Platform/Common/Sync.h"
@@ -46,8 +47,8 @@ void AudioSettingsUse(const AudioSettingsData* root) {
     AudioDevice()->SetDopplerScale(root->dopplerScale);
     CreateCategories(root);
     wchar index[AUDIO_SETTINGS_PATH_CHARS], script[AUDIO_SETTINGS_PATH_CHARS];
-    AudioCopyDataText(root->bankIndexFileName, index, AUDIO_SETTINGS_PATH_CHARS);
-    AudioCopyDataText(root->bankScriptFileName, script, AUDIO_SETTINGS_PATH_CHARS);
+    NPackFile::PackCopyString(root->bankIndexFileName, index, AUDIO_SETTINGS_PATH_CHARS);
+    NPackFile::PackCopyString(root->bankScriptFileName, script, AUDIO_SETTINGS_PATH_CHARS);
     BankIndexLoad(root->bankIndexFileName ? index : nullptr, root->bankScriptFileName ? script : nullptr);
     MixerInit(root);
     ReverbInit(root);

@@ -16,24 +16,6 @@ void AudioSettingsUpdate();
 // 1 / distanceScale of the settings; 1 without settings.
 float AudioWorldScale();
 const AudioSettingsData* AudioSettingsGet();
-// A text of a data file copied into out (chars characters, always
-// terminated; empty for null). Chunk records are unpadded, so a text may
-// start on any byte: it is read byte-wise.
-inline void AudioCopyDataText(const wchar* text, wchar* out, uint32_t chars) {
-    if (!chars)
-        return;
-    uint32_t n = 0;
-    if (text) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-        for (; n + 1 < chars; ++n) {
-            const wchar c = wchar(bytes[2 * n] | bytes[2 * n + 1] << 8);
-            if (!c)
-                break;
-            out[n] = c;
-        }
-    }
-    out[n] = 0;
-}
 // A file-id path becomes its file name; a relative path is joined to root
 // (the art root when root is null or empty). Always terminated.
 void AudioResolvePath(const wchar* path, wchar* out, uint32_t capacity, const wchar* root);

@@ -10,6 +10,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ void CSound::Init(const SoundParams& params, ISoundOwner* owner) {
     const MetaSoundData* meta = params.metaSoundData;
     if (!params.bank && meta->playbackMode != PLAYBACK_MODE_DSP_STREAM) {
         wchar name[SOUND_DATA_NAME_CHARS];
-        AudioCopyDataText(params.file ? params.file->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
+        NPackFile::PackCopyString(params.file ? params.file->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
         if (!name[0]) {
             AudioLogPrint(AUDIO_LOG_WARNING, u"CSound: Could not initialize sound.  No valid filename.");
             owner->SoundFailed(this);

@@ -769,6 +769,67 @@ TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
     TearDownScripts();
 }
 
+// Children that name the script itself or an ancestor are refused, and so
+// are children deeper or more than a tree may hold.
+TEST_F(ScriptTest, ChildrenThatAreAncestorsTooDeepOrTooManyAreRefused) {
+    const struct {
+        std::vector<std::pair<std::u16string, std::u16string>> files;  // file, its child
+        uint32_t scripts;
+    } cases[] = {
+        {{{u"self.amsp", u"scripts/self.amsp"}}, 2},
+        {{{u"a.amsp", u"scripts/b.amsp"}, {u"b.amsp", u"scripts/A.amsp"}}, 3},
+    };
+    for (const auto& c : cases) {
+        s_files.clear();
+        for (const auto& [file, child] : c.files) {
+            m_refs = {{0xC1, child.c_str()}};
+            s_files[file] = Image();
+        }
+        const std::u16string root = u"scripts/" + c.files[0].first;
+        m_refs = {{0xC1, root.c_str()}};
+        CScript* script = Make();
+        Passes(8);
+        EXPECT_EQ(script->Status(), STATUS_LOADED);
+        EXPECT_EQ(ScriptCount(), c.scripts);
+        EXPECT_NE(Log().find(u"it is an ancestor"), std::u16string::npos);
+        TearDownScripts();
+        Passes(1);
+    }
+    // A chain of distinct files deeper than a tree goes.
+    s_files.clear();
+    std::vector<std::u16string> names;
+    for (uint32_t i = 0; i <= SCRIPT_TREE_DEPTH_MAX + 2; ++i)
+        names.push_back(u"scripts/d" + std::u16string(1, char16_t(u'a' + i)) + u".amsp");
+    for (uint32_t i = 0; i + 1 < names.size(); ++i) {
+        m_refs = {{0xC1, names[i + 1].c_str()}};
+        s_files[names[i].substr(8)] = Image();
+    }
+    m_refs = {{0xC1, names[0].c_str()}};
+    CScript* script = Make();
+    Passes(3 * SCRIPT_TREE_DEPTH_MAX);
+    EXPECT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), SCRIPT_TREE_DEPTH_MAX);
+    EXPECT_NE(Log().find(u"too deep"), std::u16string::npos);
+    TearDownScripts();
+    Passes(1);
+    // Six files that each name all six: every order of them is a tree of
+    // new paths, far more scripts than a tree may hold.
+    s_files.clear();
+    const std::u16string six[] = {u"scripts/s0.amsp", u"scripts/s1.amsp", u"scripts/s2.amsp",
+                                  u"scripts/s3.amsp", u"scripts/s4.amsp", u"scripts/s5.amsp"};
+    m_refs.clear();
+    for (const std::u16string& name : six)
+        m_refs.push_back({0xC1, name.c_str()});
+    for (const std::u16string& name : six)
+        s_files[name.substr(8)] = Image();
+    script = Make();
+    Passes(3 * SCRIPT_TREE_DEPTH_MAX);
+    EXPECT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), SCRIPT_TREE_SCRIPTS_MAX);
+    EXPECT_NE(Log().find(u"too many"), std::u16string::npos);
+    TearDownScripts();
+}
+
 TEST_F(ScriptTest, TriggerMarkersFireOnRisingAndWrappedValues) {
     const uint64_t T = 0x7777;
     const float times[5] = {0.1f, 0.2f, 0.5f, 0.6f, 0.7f};

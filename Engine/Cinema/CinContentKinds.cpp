@@ -12,6 +12,7 @@
 #include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcPasses.h"
 #include "Engine/PostProc/PostProcTargets.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ void CCameraContent::Release() {
 }
 
 void CAudioContent::Create() {
-    const std::u16string file = CinChunkText(FindStatic(STATIC_AUDIO_SCRIPT).pathVal);
+    const std::u16string file = NPackFile::PackReadString(FindStatic(STATIC_AUDIO_SCRIPT).pathVal);
     if (file.empty())
         return;
     m_script = AudioContext()->CreateScript(reinterpret_cast<const wchar*>(file.c_str()), nullptr);

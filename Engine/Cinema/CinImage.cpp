@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/PostProc/PostProcTargets.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <cmath>
 #include <cstring>
@@ -173,7 +174,7 @@ uint32_t CImage::Init() {
     m_rotationMode = Mode(FindStatic(STATIC_ROTATION_MODE).value);
     m_scaleMode = Mode(FindStatic(STATIC_SCALE_MODE).value);
     for (uint32_t i = 0; i < 3; ++i) {
-        const std::u16string path = CinChunkText(FindStatic(static_cast<uint8_t>(STATIC_TEXTURE0 + i)).pathVal);
+        const std::u16string path = NPackFile::PackReadString(FindStatic(static_cast<uint8_t>(STATIC_TEXTURE0 + i)).pathVal);
         m_textures[i] = path.empty() ? nullptr : CinImages()->LoadTexture(path);
         if (!m_textures[i] && i > 0)
             m_textures[i] = CinImages()->WhiteTexture();
@@ -195,7 +196,7 @@ bool CImage::Prepare() {
                 return false;
         for (uint32_t i = 0; i < 2; ++i)
             gr->TextureSize(m_textures[i], &m_texSize[i][0], &m_texSize[i][1]);
-        const std::u16string path = CinChunkText(FindStatic(STATIC_MATERIAL).pathVal);
+        const std::u16string path = NPackFile::PackReadString(FindStatic(STATIC_MATERIAL).pathVal);
         m_material = path.empty() ? nullptr : gr->LoadMaterial(path, m_textures);
         if (!m_material) {
             m_noPicture = true;

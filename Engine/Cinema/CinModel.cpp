@@ -19,6 +19,7 @@
 #include "Engine/Model/ModelQuery.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcTargets.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -288,7 +289,7 @@ std::u16string CModelContent::FileOf(uint64_t name) const {
     if (!scene || name == 0)
         return {};
     const wchar* file = scene->File().FindFileName(name);
-    return file ? CinChunkText(file) : std::u16string();
+    return file ? NPackFile::PackReadString(file) : std::u16string();
 }
 
 uint32_t CModelContent::Init() {
@@ -320,7 +321,7 @@ uint32_t CModelContent::Init() {
     if (!m_model) {
         std::u16string path = FileOf(m_fileOverride);
         if (path.empty())
-            path = CinChunkText(FindStatic(STATIC_FILE).pathVal);
+            path = NPackFile::PackReadString(FindStatic(STATIC_FILE).pathVal);
         if (!path.empty())
             m_model = models->Create(path);
     }
@@ -328,7 +329,7 @@ uint32_t CModelContent::Init() {
         return 1;
     std::u16string second = FileOf(m_skinOverride);
     if (second.empty())
-        second = CinChunkText(FindStatic(STATIC_SKIN).pathVal);
+        second = NPackFile::PackReadString(FindStatic(STATIC_SKIN).pathVal);
     if (!second.empty())
         models->SetSecondFile(m_model, second);
     m_anchorBone = FindStatic(STATIC_ANCHOR).value;

@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Services/File3/File.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ void CScene::Fail(bool logged) {
 
 bool CScene::BeginMapLoad() {
     const SequenceData* first = m_file.GetSequence(0);
-    const std::u16string map = first ? CinChunkText(first->clientMap) : std::u16string();
+    const std::u16string map = first ? NPackFile::PackReadString(first->clientMap) : std::u16string();
     if (map.empty()) {
         if (m_host && m_host->HasWorldView())
             Notify()->CinemaWorldView();
@@ -343,7 +344,7 @@ void CScene::ResetToSequence(uint64_t name) {
 }
 
 void CScene::SetText(uint32_t index, const wchar* text) {
-    m_texts[index] = CinChunkText(text);
+    m_texts[index] = NPackFile::PackReadString(text);
 }
 
 const wchar* CScene::GetText(uint32_t index) const {

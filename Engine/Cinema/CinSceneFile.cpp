@@ -30,18 +30,6 @@ const T* Bisect(const PackArray<T>& records, uint64_t key) {
 
 }  // namespace
 
-std::u16string CinChunkText(const wchar* text) {
-    std::u16string out;
-    const uint8_t* at = reinterpret_cast<const uint8_t*>(text);
-    for (char16_t c; at; at += sizeof c) {
-        std::memcpy(&c, at, sizeof c);
-        if (!c)
-            break;
-        out += c;
-    }
-    return out;
-}
-
 const PackTypeDef* CinSceneType() {
     return CinSceneRootAt(CIN_SCENE_VERSION);
 }

@@ -121,9 +121,6 @@ struct __attribute__((packed)) SceneData {
     TrackGroupData* trackGroup;
 };
 
-// A string of the chunk as text. Strings in a chunk need not be aligned to
-// their character size, so they are read byte-wise.
-std::u16string CinChunkText(const wchar* text);
 
 // The declaration of the current chunk's root (for the writer of tools,
 // tests and fuzz seeds).

@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 using Cinema::CSceneFile;
 
 std::u16string Text(const wchar* s) {
-    return Cinema::CinChunkText(s);
+    return NPackFile::PackReadString(s);
 }
 
 CinTest::Scene TwoSequences() {

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Script/Script.h"
 
 #include "Engine/PostProc/PostProcTestSupport.h"
@@ -229,7 +230,7 @@ TEST_F(CinSceneTest, VariablesStartAtZeroAndTextsAreReplaced) {
 
     scene->SetText(4, reinterpret_cast<const wchar*>(u"one"));
     scene->SetText(4, reinterpret_cast<const wchar*>(u"two"));
-    EXPECT_EQ(CinChunkText(scene->GetText(4)), u"two");
+    EXPECT_EQ(NPackFile::PackReadString(scene->GetText(4)), u"two");
     scene->ClearText(0x77);
     EXPECT_EQ(scene->GetText(4), nullptr);
 }
@@ -595,7 +596,7 @@ struct FakeAudio : Audio::IContext {
     std::vector<std::string> calls;
     FakeScript* last = nullptr;
     Audio::IScript* CreateScript(const wchar* file, Audio::IEmitter*) override {
-        const std::u16string name = CinChunkText(file);
+        const std::u16string name = NPackFile::PackReadString(file);
         calls.push_back("create " + std::string(name.begin(), name.end()));
         return last = new FakeScript(&calls);
     }

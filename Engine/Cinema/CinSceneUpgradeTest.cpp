@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -17,7 +18,7 @@ namespace {
 using Cinema::CSceneFile;
 
 std::u16string Text(const wchar* s) {
-    return Cinema::CinChunkText(s);
+    return NPackFile::PackReadString(s);
 }
 
 bool Load(CinTest::Scene& scene, CSceneFile* file) {

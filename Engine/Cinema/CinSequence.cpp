@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Gr/GrTexCube.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ void CSequence::Init(CScene* scene, const SequenceData* data) {
     }
     for (CContent* content : m_contents)
         content->InitContent(m_solo != 0);
-    m_environmentName = CinChunkText(data->environmentMap);
+    m_environmentName = NPackFile::PackReadString(data->environmentMap);
     if (!m_environmentName.empty())
         m_environment = GrTexCubeCreateFromFile(m_environmentName.c_str(), 0);
     m_initialized = 1;

@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrText.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +207,7 @@ void CText::ShowChosen() {
     if (!CinemaContext()->IsPreviewMode()) {
         if (index != 0) {
             if (const wchar* set = scene->GetText(index)) {
-                text = CinChunkText(set);
+                text = NPackFile::PackReadString(set);
                 have = true;
             } else {
                 scene->Notify()->CinemaRequestText(index, actorKey, index);
@@ -217,7 +218,7 @@ void CText::ShowChosen() {
             const wchar* given = nullptr;
             scene->Notify()->CinemaGetText(m_resourceName, &given);
             if (given) {
-                text = CinChunkText(given);
+                text = NPackFile::PackReadString(given);
                 have = true;
             }
         }
@@ -228,7 +229,7 @@ void CText::ShowChosen() {
             std::memcpy(&entry, reinterpret_cast<const uint8_t*>(entries.data) + i * sizeof(TextEntryData),
                         sizeof entry);
             if (entry.language == 0 && entry.text) {
-                text = CinChunkText(entry.text);
+                text = NPackFile::PackReadString(entry.text);
                 have = true;
             }
         }

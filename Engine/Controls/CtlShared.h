@@ -12,6 +12,7 @@
 #include "Engine/Frame/Frame.h"
 
 #include <new>
+#include <type_traits>
 #include <utility>
 
 struct FrameTextParams;
@@ -83,7 +84,13 @@ T* NewSlotRecord(const FrameMsgHdr& hdr, Args&&... args) {
     ASSERTMSG(hdr.param && !*hdr.param, "!*hdr.param");
     void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(T), alignof(T) > 16 ? alignof(T) : 0, 0, __FILE__, __LINE__,
                             MEM_CATEGORY_UI, 0);
-    T* rec = ::new (memory) T(std::forward<Args>(args)...);
+    // Aggregates take braces: parenthesised aggregate initialisation is not
+    // accepted by every compiler the project builds with.
+    T* rec;
+    if constexpr (std::is_aggregate_v<T>)
+        rec = ::new (memory) T{std::forward<Args>(args)...};
+    else
+        rec = ::new (memory) T(std::forward<Args>(args)...);
     if (hdr.param)
         *hdr.param = rec;
     return rec;

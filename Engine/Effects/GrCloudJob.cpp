@@ -10,6 +10,9 @@
 namespace {
 
 constexpr float TWO_PI = 6.2831855f;
+// Group members an emitter may try in one step: no more than particles can
+// ever fit, whatever the data's period and group size.
+constexpr uint32_t GROUP_TRIES_MAX = 65536;
 
 using namespace EffectsMath;
 
@@ -392,6 +395,9 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
         if (a.spawnTimer > eventCap)
             a.spawnTimer = eventCap;
         const float b = a.spawnRadius.base, m = a.spawnRadius.base + a.spawnRadius.spread;
+        // Group members tried this step, bounded like the events: skipped
+        // members cost a draw each.
+        uint32_t tries = 0;
         while (a.spawnTimer >= a.spawnPeriod) {
             a.spawnTimer -= a.spawnPeriod;
             const float u = U1(rand);
@@ -403,9 +409,11 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
             const float frac = isShort ? (a.spawnPeriod - old) / ds : (ds - a.spawnTimer) / ds;
             const float groupDraw = Draw(cloud, a.spawnGroupSize);
             const int32_t n = groupDraw > 0 ? static_cast<int32_t>(std::fmin(groupDraw, 65535.0f)) : 0;
-            for (int32_t g = 0; g < n; ++g) {
+            for (int32_t g = 0; g < n && tries < GROUP_TRIES_MAX; ++g, ++tries) {
+                if (emitter.particleCount >= a.maxParticleCount)
+                    break;
                 const float life = Draw(cloud, a.lifetime);
-                if (a.spawnTimer > life || emitter.particleCount >= a.maxParticleCount)
+                if (a.spawnTimer > life)
                     continue;
                 ASSERTMSG(emitter.particleCount < a.maxParticleCount,
                           "emitter.particleCount < advance.maxParticleCount");

@@ -236,6 +236,26 @@ TEST_F(GrCloudF, CapacityIsCappedAtSixteenBits) {
     EXPECT_EQ(cloud->m_cloudData->emitters[e].advance->maxParticleCount, 65535u);
 }
 
+// A tiny period and a huge group of short lives: most members are born dead
+// and skipped, and the step still ends, with the emitter filled no further
+// than it holds.
+TEST_F(GrCloudF, HugeGroupsOfShortLivesAtATinyPeriodEndTheStep) {
+    CIGrCloud* cloud = Make();
+    GrCloudEmitterData d = QuietEmitter();
+    d.lifetime[0] = 0;
+    d.lifetime[1] = 0.01f;
+    d.spawnProbability = 100;
+    d.spawnPeriod = 1e-6f;
+    d.spawnGroupSize[0] = d.spawnGroupSize[1] = 1e9f;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    Advance(cloud, 0.1f);
+    GrCloudJobsSync();
+    const GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+    EXPECT_EQ(emitter.advance->maxParticleCount, 65535u);
+    EXPECT_LE(emitter.particleCount, emitter.advance->maxParticleCount);
+}
+
 TEST(GrCloudMath, FloorRemapCurvesAndTables) {
     const struct {
         float in;

@@ -2,13 +2,16 @@
 // it builds the map's collision scene from the map's collision chunk, over the
 // map's extent and terrain, and makes it the current map's scene.
 
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Collide/CoScene.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapModules.h"
+#include "Engine/Map/Terrain/Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NMap {
@@ -54,12 +57,25 @@ public:
     // ICollideMapSource: the terrain by its samples, 96 map units apart.
     RectF GetExtent() override { return m_extent; }
     bool GetTerrainSampleRect(int32_t out[4]) override {
-        if (!Terrain() || !MathRectIsValid(m_extent))
+        auto* terrain = m_map ? dynamic_cast<ITerrainInternal*>(m_map->GetModule(MAP_MODULE_TERRAIN)) : nullptr;
+        if (!terrain || !MathRectIsValid(m_extent))
             return false;
+        // The map's rectangle in samples, clipped to the terrain's data. A
+        // rectangle that is not finite, or wider than any terrain holds,
+        // gets no terrain blocks.
+        const double columns = (double(m_extent.x1) - m_extent.x0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS + 1.0;
+        const double rows = (double(m_extent.y1) - m_extent.y0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS + 1.0;
+        if (!std::isfinite(columns) || !std::isfinite(rows) || columns > TRN_DIMS_MAX + 1.0 ||
+            rows > TRN_DIMS_MAX + 1.0) {
+            LogPrintf(LOG_ERROR, "Collide: map rectangle (%g, %g, %g, %g) is beyond what a terrain holds",
+                      double(m_extent.x0), double(m_extent.y0), double(m_extent.x1), double(m_extent.y1));
+            return false;
+        }
+        const TrnRect data = terrain->GetVertexRect();
         out[0] = 0;
         out[1] = 0;
-        out[2] = int32_t((m_extent.x1 - m_extent.x0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS) + 1;
-        out[3] = int32_t((m_extent.y1 - m_extent.y0) / MapCollide::TERRAIN_SAMPLE_MAP_UNITS) + 1;
+        out[2] = int32_t(std::min(columns, double(data.x1)));
+        out[3] = int32_t(std::min(rows, double(data.y1)));
         return true;
     }
     uint32_t GetTerrainBlockFlags(int32_t blockX, int32_t blockY) override {

@@ -7,6 +7,7 @@
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -112,15 +113,7 @@ void CMission::AddPoint(const Vec3& position, const Vec3& forward, const wchar* 
     point.forward = forward;
     if (!description)
         description = u"Old Point";
-    // Strings of a chunk may lie at any address: copied unit by unit.
-    const auto* bytes = reinterpret_cast<const uint8_t*>(description);
-    for (uint32_t i = 0; i + 1 < MAP_MISSION_DESCRIPTION_CHARS; ++i) {
-        wchar unit;
-        memcpy(&unit, bytes + i * sizeof(wchar), sizeof(wchar));
-        if (!unit)
-            break;
-        point.description[i] = unit;
-    }
+    NPackFile::PackCopyString(description, point.description, MAP_MISSION_DESCRIPTION_CHARS);
     m_points.Add(point);
 }
 

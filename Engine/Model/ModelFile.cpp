@@ -19,6 +19,7 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/AssetRead.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <atomic>
 #include <cmath>
@@ -254,7 +255,7 @@ bool CModelFile::ParseChunks() {
         return false;
     if (m_skeletonData->fileReference) {
         wchar name[MODEL_FILE_NAME_CHARS];
-        ModelCopyFileName(m_skeletonData->fileReference, name, MODEL_FILE_NAME_CHARS);
+        NPackFile::PackCopyString(m_skeletonData->fileReference, name, MODEL_FILE_NAME_CHARS);
         CModelFile* other = ModelFileManagerGet()->Open(name, true, m_memCategory, m_memArena);
         for (CModelFile* f = other; f; f = f->m_skeletonFile)
             if (f == this)
@@ -466,7 +467,7 @@ void CModelFile::CreateMaterials() {
         }
         CIGrMaterial* made = nullptr;
         wchar name[MODEL_FILE_NAME_CHARS];
-        ModelCopyFileName(material->filename, name, MODEL_FILE_NAME_CHARS);
+        NPackFile::PackCopyString(material->filename, name, MODEL_FILE_NAME_CHARS);
         if (complete)
             made = GrMaterialLoad(name, textures.Count(), textures.Ptr(), ModelGrannyMaterialFlags(material),
                                   sortOrder);

@@ -42,21 +42,9 @@ T* ModelPtrAt(const PackArray<T*>& array, uint32_t index) {
     return element;
 }
 
-// A file name of a chunk record copied into out (chars characters, cut to
-// fit); chunk strings may sit at odd addresses.
+// The characters of a file name copied out of a chunk record
+// (NPackFile::PackCopyString).
 constexpr uint32_t MODEL_FILE_NAME_CHARS = 260;
-inline void ModelCopyFileName(const wchar* name, wchar* out, uint32_t chars) {
-    uint32_t i = 0;
-    const uint8_t* at = reinterpret_cast<const uint8_t*>(name);
-    for (; name && i + 1 < chars; ++i) {
-        wchar c;
-        memcpy(&c, at + sizeof(wchar) * i, sizeof(c));
-        if (!c)
-            break;
-        out[i] = c;
-    }
-    out[i] = 0;
-}
 
 // A kit object tree with self-relative pointers (KitRebasePointers).
 struct __attribute__((packed)) ModelKitBlob {

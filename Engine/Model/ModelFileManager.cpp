@@ -15,6 +15,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
 
 #include <cstring>
@@ -342,7 +343,7 @@ void CModelFileManager::CompletePreload(Preload* preload) {
         if (!anim->imports.data[i].filename)
             continue;
         wchar name[MODEL_FILE_NAME_CHARS];
-        ModelCopyFileName(anim->imports.data[i].filename, name, MODEL_FILE_NAME_CHARS);
+        NPackFile::PackCopyString(anim->imports.data[i].filename, name, MODEL_FILE_NAME_CHARS);
         CModelFile* file = Open(name, true, preload->m_memCategory, preload->m_memArena);
         file->AddRef();
         preload->importFiles.Add(file);

@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelMergeContext.h"
 #include "Engine/Model/ModelPackUpgrade.h"
 #include "Engine/Model/ModelPackValues.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,14 +30,7 @@ bool CModelMergeContext::Check(bool ok, const char* text) {
 const wchar* CModelMergeContext::Pool(const wchar* name) {
     if (!name)
         return nullptr;
-    std::u16string key;
-    const uint8_t* at = reinterpret_cast<const uint8_t*>(name);
-    for (wchar c;; at += sizeof(c)) {
-        memcpy(&c, at, sizeof(c));
-        if (!c)
-            break;
-        key.push_back(c);
-    }
+    const std::u16string key = NPackFile::PackReadString(name);
     auto found = m_wide.find(key);
     if (found != m_wide.end())
         return found->second;

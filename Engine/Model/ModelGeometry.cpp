@@ -21,6 +21,7 @@
 #include "Engine/Model/ModelGraphics.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -584,7 +585,7 @@ const uint8_t* CModel::GetGameData(uint32_t* outSize) const {
 void CModel::GetSubmodelMaterialName(uint32_t submodel, wchar* buffer, uint32_t capacity) const {
     ASSERTMSG(submodel < m_submodelCount, "submodel < m_submodelCount");
     const ModelMaterialData* material = m_submodelData[submodel].material;
-    ModelCopyFileName(material ? material->filename : nullptr, buffer, capacity);
+    NPackFile::PackCopyString(material ? material->filename : nullptr, buffer, capacity);
 }
 
 namespace {

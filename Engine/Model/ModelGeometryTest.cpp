@@ -9,6 +9,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -278,7 +279,7 @@ TEST_F(ModelGeometryTest, SubmodelQueriesReadTheMaterialRecord) {
     EXPECT_TRUE(model->GetSubmodelTextureNames(0, &names));
     ASSERT_EQ(names.Count(), 2u);
     wchar name[32];
-    ModelCopyFileName(names[0], name, 32);
+    NPackFile::PackCopyString(names[0], name, 32);
     EXPECT_EQ(std::u16string(name), u"crate.dds");
     EXPECT_FALSE(names[1]);
     TFArray<uint32_t> flags;

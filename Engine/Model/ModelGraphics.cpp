@@ -13,6 +13,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,7 +34,7 @@ CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCate
     if (!record.filename || !(record.textureFlags & MODEL_TEXTURE_FLAG_CUBE))
         return ModelTexture2dCreate(record, memCategory, memArena);
     wchar textureName[MODEL_FILE_NAME_CHARS];
-    ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
+    NPackFile::PackCopyString(record.filename, textureName, MODEL_FILE_NAME_CHARS);
     return GrTexCubeCreateFromFile(textureName, 0, memCategory);
 }
 
@@ -41,7 +42,7 @@ CIGrTexture* ModelTexture2dCreate(const ModelTextureData& record, uint32_t memCa
     if (!record.filename)
         return ModelFileManagerGet()->GetDefaultTexture();
     wchar textureName[MODEL_FILE_NAME_CHARS];
-    ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
+    NPackFile::PackCopyString(record.filename, textureName, MODEL_FILE_NAME_CHARS);
     GrTex2dFileParams params;
     params.category = memCategory;
     params.arena = memArena;
@@ -85,7 +86,7 @@ CIGrMaterial* IModelGraphics::BuildMaterial(const ModelMaterialData* record, uin
     CIGrMaterial* made = nullptr;
     if (complete) {
         wchar name[MODEL_FILE_NAME_CHARS];
-        ModelCopyFileName(record->filename, name, MODEL_FILE_NAME_CHARS);
+        NPackFile::PackCopyString(record->filename, name, MODEL_FILE_NAME_CHARS);
         made = GrMaterialLoad(name, textures.Count(), textures.Ptr(), ModelGrannyMaterialFlags(record), sortOrder);
     }
     for (CIGrTexture* texture : textures)

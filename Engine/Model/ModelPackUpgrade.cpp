@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelPackLayouts.h"
 #include "Engine/Model/ModelPackRecord.h"
 #include "Engine/Model/ModelPackValues.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 #include "Services/Token/Token.h"
 
@@ -1031,7 +1032,7 @@ void Anim14(Upgrade& u) {
         skeleton = ok ? chunk->skeletonData->grannyModel->Skeleton : nullptr;
     } else if (chunk && chunk->fileReference) {
         wchar path[MODEL_FILE_NAME_CHARS];
-        ModelCopyFileName(chunk->fileReference, path, MODEL_FILE_NAME_CHARS);
+        NPackFile::PackCopyString(chunk->fileReference, path, MODEL_FILE_NAME_CHARS);
         other = u.context->depth < MAX_REFERENCE_DEPTH ? PackFileLoadDefault(path, 0, nullptr) : nullptr;
         ok = u.Check(other != nullptr, "skeletonFile");
         if (ok) {

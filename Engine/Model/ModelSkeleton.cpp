@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void CModel::BindSkeleton() {
             if (!import.filename)
                 continue;
             wchar name[MODEL_FILE_NAME_CHARS];
-            ModelCopyFileName(import.filename, name, MODEL_FILE_NAME_CHARS);
+            NPackFile::PackCopyString(import.filename, name, MODEL_FILE_NAME_CHARS);
             AddAnimationBank(name);
         }
     }

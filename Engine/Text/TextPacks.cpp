@@ -4,8 +4,10 @@
 #include "Engine/Text/TextFileSet.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,9 +96,12 @@ bool TextLoadPacks(const wchar* manifest, const wchar* voices, const wchar* vari
         if (language >= LANGUAGES || !(languageMask & (1u << language)))
             continue;
         const TextPackLanguage& files = root->languages.data[language];
-        std::vector<const wchar*> names;
+        std::vector<std::u16string> copies;
         for (uint32_t i = 0; i < files.filenames.count; ++i)
-            names.push_back(files.filenames.data[i].name ? files.filenames.data[i].name : u"");
+            copies.push_back(NPackFile::PackReadString(files.filenames.data[i].name));
+        std::vector<const wchar*> names;
+        for (const std::u16string& name : copies)
+            names.push_back(name.c_str());
         if (!TextCacheAddLanguage(language, root->stringsPerFile, names))
             return false;
     }

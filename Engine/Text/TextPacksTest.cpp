@@ -8,24 +8,59 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::u16string WritePack(const char* name, const char (&type)[5], const char (&chunk)[5], const PackTypeDef* decl,
-                         const void* root) {
+std::vector<uint8_t> PackBytes(const char (&type)[5], const char (&chunk)[5], const PackTypeDef* decl,
+                               const void* root) {
     NPackFile::CPackFile* pack = PackFileCreate(PackChunkId(type));
     EXPECT_GT(pack->WriteChunk(PackChunkId(chunk), TEXT_PACK_CHUNK_VERSION, decl, root), 16u);
     TFArray<uint8_t> out;
     EXPECT_TRUE(pack->Write(&out));
     pack->Release();
+    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}
+
+std::u16string WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     FILE* file = fopen(path.c_str(), "wb");
-    fwrite(out.Ptr(), 1, out.Count(), file);
+    fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     return std::u16string(path.begin(), path.end());
+}
+
+std::u16string WritePack(const char* name, const char (&type)[5], const char (&chunk)[5], const PackTypeDef* decl,
+                         const void* root) {
+    return WriteFile(name, PackBytes(type, chunk, decl, root));
+}
+
+// Moves the string text of a written pack one byte on, into its own first
+// unit, and its self-relative reference with it: the string then starts at
+// an odd offset of the chunk, as a crafted file may have it.
+void MoveStringToAnOddOffset(std::vector<uint8_t>* bytes, const std::u16string& text) {
+    const auto* units = reinterpret_cast<const uint8_t*>(text.c_str());
+    const std::vector<uint8_t> wanted(units, units + 2 * (text.size() + 1));
+    const auto at = std::search(bytes->begin(), bytes->end(), wanted.begin(), wanted.end());
+    ASSERT_NE(at, bytes->end());
+    const int32_t start = static_cast<int32_t>(at - bytes->begin());
+    uint32_t references = 0;
+    for (int32_t slot = 0; slot + 4 <= start; ++slot) {
+        int32_t value;
+        memcpy(&value, bytes->data() + slot, 4);
+        if (value != start - slot)
+            continue;
+        ++value;
+        memcpy(bytes->data() + slot, &value, 4);
+        ++references;
+    }
+    ASSERT_EQ(references, 1u);
+    std::copy(wanted.begin() + 2, wanted.end(), at + 1);
 }
 
 std::u16string s_text;
@@ -33,8 +68,20 @@ void Store(void*, const wchar* text) {
     s_text = text;
 }
 
-TEST(TextPacksTest, ManifestVoicesAndVariantsFromTheirPackfiles) {
+void ForgetTheFileSet() {
     TextFileSet* set = TextFileSetGet();
+    TextCacheSetFileSource(nullptr);
+    TextBuffersRecycle();
+    // The process's set goes back to empty for the other tests.
+    TextFileSetDestroy();
+    for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i) {
+        set->packFile[i] = nullptr;
+        set->data[i] = nullptr;
+    }
+    CriticalSectionInit(&set->section);
+}
+
+TEST(TextPacksTest, ManifestVoicesAndVariantsFromTheirPackfiles) {
     TextPackFileName english[] = {{u"en0"}};
     TextPackFileName german[] = {{u"de0"}};
     TextPackLanguage languages[] = {{{1, english}}, {{0, nullptr}}, {{0, nullptr}}, {{1, german}}};
@@ -69,15 +116,26 @@ TEST(TextPacksTest, ManifestVoicesAndVariantsFromTheirPackfiles) {
     EXPECT_EQ(50u, TextFindVoiceVariant(5, 7, 1));   // beyond the slots
     EXPECT_EQ(90u, TextFindVoiceVariant(9, 0, 1));
 
-    TextCacheSetFileSource(nullptr);
-    TextBuffersRecycle();
-    // The process's set goes back to empty for the other tests.
-    TextFileSetDestroy();
-    for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i) {
-        set->packFile[i] = nullptr;
-        set->data[i] = nullptr;
-    }
-    CriticalSectionInit(&set->section);
+    ForgetTheFileSet();
+}
+
+// A file name at an odd offset of the manifest is read byte-wise and found.
+TEST(TextPacksTest, AFileNameAtAnOddOffsetIsReadAndItsStringsFound) {
+    TextPackFileName english[] = {{u"xen0"}};
+    TextPackLanguage languages[] = {{{1, english}}};
+    const TextPackManifest manifest = {4, {1, languages}};
+    std::vector<uint8_t> bytes = PackBytes("txtm", "txtm", TEXT_PACK_MANIFEST_V1, &manifest);
+    MoveStringToAnOddOffset(&bytes, u"xen0");
+    const std::u16string m = WriteFile("vl-text-odd.pf", bytes);
+    TextTest::CMemorySource source;
+    source.files[u"en0"].bytes = TextTest::StringFile({{u"Hi", 0, false}, {u"", 0, false}, {u"", 0, false}, {u"", 0, false}});
+    TextCacheSetFileSource(&source);
+    ASSERT_TRUE(TextLoadPacks(m.c_str(), nullptr, nullptr, 1));
+    TextSetLanguage(0);
+    s_text.clear();
+    TextDecodeCoded(TextEncodeId(0), Store, nullptr);
+    EXPECT_EQ(u"Hi", s_text);
+    ForgetTheFileSet();
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentTokens.h"
 #include "Services/Crypt/Crypt.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Xml/XmlDoc.h"
 
 #include <cstring>
+#include <string>
 
 namespace Content {
 
@@ -169,13 +171,10 @@ void ContentPackDecipher(const uint8_t* key, uint32_t keyBytes, uint32_t bytes, 
 }
 
 const wchar* ContentPackCopyName(const wchar* name, TempHeap* heap) {
-    // Names in a chunk may lie at odd addresses: read them unit by unit.
-    const auto* bytes = reinterpret_cast<const uint8_t*>(name);
-    uint32_t chars = 0;
-    for (uint16_t unit = 1; unit; ++chars)
-        std::memcpy(&unit, bytes + 2 * chars, 2);
+    const std::u16string text = NPackFile::PackReadString(name);
+    const uint32_t chars = static_cast<uint32_t>(text.size()) + 1;
     auto* copy = static_cast<wchar*>(TempHeapAllocAligned(heap, chars * sizeof(wchar), 2));
-    std::memcpy(copy, bytes, chars * sizeof(wchar));
+    std::memcpy(copy, text.c_str(), chars * sizeof(wchar));
     return copy;
 }
 

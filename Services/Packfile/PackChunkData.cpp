@@ -11,15 +11,40 @@
 
 namespace NPackFile {
 
+namespace {
+
+wchar StringUnit(const void* text, uint32_t index) {
+    wchar c;
+    memcpy(&c, static_cast<const uint8_t*>(text) + sizeof(wchar) * index, sizeof(c));
+    return c;
+}
+
+}  // namespace
+
 std::u16string PackReadString(const void* text) {
     std::u16string copy;
-    for (const uint8_t* p = static_cast<const uint8_t*>(text);; p += 2) {
-        char16_t c;
-        memcpy(&c, p, 2);
+    if (!text)
+        return copy;
+    for (uint32_t i = 0;; ++i) {
+        const wchar c = StringUnit(text, i);
         if (!c)
             return copy;
         copy += c;
     }
+}
+
+uint32_t PackCopyString(const void* text, wchar* out, uint32_t chars) {
+    if (!chars)
+        return 0;
+    uint32_t n = 0;
+    for (; text && n + 1 < chars; ++n) {
+        const wchar c = StringUnit(text, n);
+        if (!c)
+            break;
+        out[n] = c;
+    }
+    out[n] = 0;
+    return n;
 }
 
 namespace {

@@ -11,9 +11,13 @@
 
 namespace NPackFile {
 
-// A copy of the 16-bit string at text, which chunk data may hold at an odd
-// address.
+// Chunk strings follow their records unpadded, so a string may start at an
+// odd address: these read it byte-wise, never through a wchar pointer.
+// A copy of the 16-bit string at text; empty for null.
 std::u16string PackReadString(const void* text);
+// The string at text copied into out (chars units with the terminator, cut
+// to fit; empty for null); returns the units copied before the terminator.
+uint32_t PackCopyString(const void* text, wchar* out, uint32_t chars);
 
 // Rebuilds the data with every pointer slot listed in the table at
 // tableOffset changed from fromBytes to toBytes wide (4 or 8): the bytes

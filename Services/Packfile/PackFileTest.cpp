@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,26 @@ uint64_t Walk(const Everything* e) {
 //----------------------------------------------------------------------------
 // Header and file validity
 //----------------------------------------------------------------------------
+
+// Chunk strings may start at an odd address; copies are cut to fit.
+TEST(PackStrings, StringsAtOddAddressesAreCopiedAndCutToFit) {
+    alignas(2) uint8_t bytes[12] = {};
+    const std::u16string text = u"abcd";
+    memcpy(bytes + 1, text.c_str(), 2 * (text.size() + 1));
+    EXPECT_EQ(PackReadString(bytes + 1), u"abcd");
+    EXPECT_EQ(PackReadString(nullptr), u"");
+    const struct {
+        const void* text;
+        uint32_t chars;
+        std::u16string copied;
+    } cases[] = {{bytes + 1, 8, u"abcd"}, {bytes + 1, 5, u"abcd"}, {bytes + 1, 3, u"ab"},
+                 {bytes + 1, 1, u""}, {nullptr, 8, u""}};
+    for (const auto& c : cases) {
+        wchar out[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+        EXPECT_EQ(PackCopyString(c.text, out, c.chars), c.copied.size()) << c.chars;
+        EXPECT_EQ(std::u16string(out), c.copied) << c.chars;
+    }
+}
 
 TEST_F(PackFileTest, EmptyPackfileWritesExactlyTheHeader) {
     CPackFile* pf = PackFileCreate(FILE_TEST);
@@ -566,6 +587,34 @@ TEST_F(PackFileTest, ArraysAreWrittenWholeAndPointersToTheirElementsPointIntoThe
     pf->UnlockChunk(PackChunkId("hold"));
     pf->Release();
     EXPECT_EQ(LogLinesWith(u"refused"), 0u);
+}
+
+TEST_F(PackFileTest, ElementsReachedBeforeTheirArrayLeaveNoCopyAndEveryTableEntryIsAPointerField) {
+    Leaf leaves[4] = {{1, 0.5f}, {2, 1.5f}, {3, 2.5f}, {4, 3.5f}};
+    Node nodes[3] = {{10, &nodes[2]}, {20, nullptr}, {30, &nodes[1]}};
+    Holder holder{&leaves[0], &leaves[2], &nodes[0], {4, leaves}, {3, nodes}, &leaves[3]};
+    for (const uint32_t target : {uint32_t(PACKFILE_TARGET_DEFAULT), uint32_t(PACKFILE_TARGET_SWAPPED_A)}) {
+        const bool swapped = PackFileTargetIsSwapped(target);
+        auto u32 = [&](const std::vector<uint8_t>& data, size_t at) {
+            const uint32_t v = U32At(data, at);
+            return swapped ? __builtin_bswap32(v) : v;
+        };
+        uint32_t tableOffset = 0;
+        const std::vector<uint8_t> data =
+            ChunkData(WriteFile(PackChunkId("hold"), HOLDER_V0, &holder, target), &tableOffset, swapped);
+        // The root, the four leaves and the three nodes, each once.
+        EXPECT_EQ(tableOffset, 32u + 4 * 8 + 3 * 8) << target;
+        // The root's six pointer fields and each node's next.
+        std::set<uint32_t> fields = {0, 4, 8, 16, 24, 28};
+        const uint32_t chain = 24 + u32(data, 24);
+        for (uint32_t i = 0; i < 3; ++i)
+            fields.insert(chain + 8 * i + 4);
+        ASSERT_LE(tableOffset + 4, data.size());
+        std::set<uint32_t> entries;
+        for (uint32_t i = 0; i < u32(data, tableOffset); ++i)
+            entries.insert(u32(data, tableOffset + 4 + 4 * i));
+        EXPECT_EQ(entries, fields) << target;
+    }
 }
 
 TEST_F(PackFileTest, StringPoolsHoldEachTextOnce) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -75,7 +76,13 @@ struct Placement {
     uint32_t destStride;
     uint32_t out;
     Placement* takenInBy;
+    ElementKey key;
 };
+
+// Records and arrays that a later array took in leave a copy nothing points
+// to. The next pass writes the array where the first of them was met, by its
+// reference here (by source address and both layouts).
+using EarlyArrays = std::map<std::tuple<const void*, const void*, const void*>, PendingRef>;
 
 // A pointer field to a record or array, and the object that holds its target.
 struct PointerUse {
@@ -137,10 +144,13 @@ struct StringPool {
 template <bool SWAP>
 class TDataWriter {
 public:
-    TDataWriter(const PackWriteOptions& options) : m_options(options) {}
+    TDataWriter(const PackWriteOptions& options, const EarlyArrays& early) : m_options(options), m_early(early) {}
 
     bool WriteRoot(const PackTypeDef* sourceType, const void* source, const PackTypeDef* destType,
                    uint32_t* pointerTableOffset);
+    // True when an array took in objects written before it; their arrays
+    // join early.
+    bool CollectTakenIn(EarlyArrays* early) const;
     std::vector<uint8_t> m_out;
 
 private:
@@ -191,6 +201,12 @@ private:
     Placement* PlaceElements(const uint8_t* start, uint32_t count, const ElementKey& key);
     void Resolve(uint32_t use, Placement* placement);
     static uint32_t OffsetOf(const uint8_t* target, const Placement* placement);
+    // Writes an array (its use, if any, resolved) unless an object holds it.
+    bool WriteArray(const PendingRef& r, uint32_t use);
+    // Writes the array that takes in the count elements at start, when one
+    // does.
+    void WriteEarly(const uint8_t* start, uint32_t count, const ElementKey& key);
+    bool m_byteOrderFailed = false;  // an array written early was refused
     // Writes the record behind the use unless an object holds it already.
     void WriteRecord(uint32_t use, const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
     void WriteStruct(const PackTypeDef* dest, const PackTypeDef* source, const uint8_t* data);
@@ -210,6 +226,8 @@ private:
     }
 
     const PackWriteOptions& m_options;
+    const EarlyArrays& m_early;
+    std::unordered_map<const Placement*, PendingRef> m_arrays;
     std::unordered_map<PlaceKey, uint32_t, PlaceKeyHash> m_placed;
     std::unordered_map<PlaceKey, std::vector<uint32_t>, PlaceKeyHash> m_pending;
     // Records and arrays: every one placed, the ones not taken in by an
@@ -317,7 +335,7 @@ Placement* TDataWriter<SWAP>::PlaceElements(const uint8_t* start, uint32_t count
     const uint32_t sourceStride = PackDefSize(key.source, P_MEM);
     const uint64_t bytes = static_cast<uint64_t>(count) * sourceStride;
     m_placements.push_back(
-        {start, bytes, sourceStride, PackDefSize(key.dest, PACK_FILE_POINTER_BYTES), Pos(), nullptr});
+        {start, bytes, sourceStride, PackDefSize(key.dest, PACK_FILE_POINTER_BYTES), Pos(), nullptr, key});
     Placement* placed = &m_placements.back();
     std::map<const uint8_t*, Placement*>& live = m_live[key];
     // Records and arrays of this layout written before and lying inside.
@@ -344,12 +362,76 @@ void TDataWriter<SWAP>::WriteRecord(uint32_t use, const PackTypeDef* dest, const
     if (m_uses[use].placement)
         return;
     const ElementKey key{source, dest};
+    WriteEarly(data, 1, key);
     if (Placement* holder = Holder(data, 1, key, true)) {
         Resolve(use, holder);
         return;
     }
     Resolve(use, PlaceElements(data, 1, key));
     WriteStruct(dest, source, data);
+}
+
+template <bool SWAP>
+bool TDataWriter<SWAP>::WriteArray(const PendingRef& r, uint32_t use) {
+    const PackTypeDef* sourceElem = r.sourceField->referenceType;
+    const PackTypeDef* destElem = r.destField->referenceType;
+    const ElementKey key{sourceElem, destElem};
+    WriteEarly(r.data, r.count, key);
+    Placement* placed = Holder(r.data, r.count, key, false);
+    if (placed) {
+        if (use != UINT32_MAX)
+            Resolve(use, placed);
+        return true;
+    }
+    placed = PlaceElements(r.data, r.count, key);
+    m_arrays.emplace(placed, r);
+    if (use != UINT32_MAX)
+        Resolve(use, placed);
+    const uint32_t start = Pos();
+    const uint32_t sourceSize = PackDefSize(sourceElem, P_MEM);
+    if (!SWAP && sourceElem == destElem && PackDefIsFlat(destElem)) {
+        PutBytes(r.data, sourceSize * r.count);
+    } else {
+        for (uint32_t i = 0; i < r.count; ++i)
+            WriteStruct(destElem, sourceElem, r.data + static_cast<size_t>(i) * sourceSize);
+    }
+    // A declared type's byte-order routine acts on its first array member.
+    const PackTypeDef* closing = r.owner + PackDefMemberCount(r.owner);
+    if (SWAP && closing->byteOrderFunc) {
+        const PackTypeDef* firstArray = r.owner;
+        while (PACK_DEF_TYPE(firstArray->type) != PACK_DEF_ARRAY)
+            ++firstArray;
+        if (firstArray == r.destField && !closing->byteOrderFunc(r.count, m_out.data() + start, m_options.target))
+            return false;
+    }
+    return true;
+}
+
+template <bool SWAP>
+void TDataWriter<SWAP>::WriteEarly(const uint8_t* start, uint32_t count, const ElementKey& key) {
+    auto early = m_early.find({start, key.source, key.dest});
+    if (early == m_early.end() || (early->second.data == start && early->second.count == count) ||
+        Holder(early->second.data, early->second.count, key, false))
+        return;
+    if (!WriteArray(early->second, UINT32_MAX))
+        m_byteOrderFailed = true;
+}
+
+template <bool SWAP>
+bool TDataWriter<SWAP>::CollectTakenIn(EarlyArrays* early) const {
+    if (!m_takenIn)
+        return false;
+    for (const Placement& p : m_placements) {
+        if (!p.takenInBy)
+            continue;
+        const Placement* container = p.takenInBy;
+        while (container->takenInBy)
+            container = container->takenInBy;
+        auto array = m_arrays.find(container);
+        if (array != m_arrays.end())
+            early->emplace(std::make_tuple(p.start, p.key.source, p.key.dest), array->second);
+    }
+    return true;
 }
 
 // The member of the source record that feeds dest: the same position when
@@ -593,39 +675,12 @@ template <bool SWAP>
 bool TDataWriter<SWAP>::WorkOff(const PendingRef& r) {
     const uint32_t code = PACK_DEF_TYPE(r.destField->type);
     switch (code) {
-        case PACK_DEF_ARRAY: {
+        case PACK_DEF_ARRAY:
             // An array is written whole unless one already written holds all
             // of it, also when a record of it was written on its own before.
             if (m_uses[r.use].placement)
                 return true;
-            const PackTypeDef* sourceElem = r.sourceField->referenceType;
-            const PackTypeDef* destElem = r.destField->referenceType;
-            const ElementKey key{sourceElem, destElem};
-            if (Placement* holder = Holder(r.data, r.count, key, false)) {
-                Resolve(r.use, holder);
-                return true;
-            }
-            Resolve(r.use, PlaceElements(r.data, r.count, key));
-            const uint32_t start = Pos();
-            const uint32_t sourceSize = PackDefSize(sourceElem, P_MEM);
-            if (!SWAP && sourceElem == destElem && PackDefIsFlat(destElem)) {
-                PutBytes(r.data, sourceSize * r.count);
-            } else {
-                for (uint32_t i = 0; i < r.count; ++i)
-                    WriteStruct(destElem, sourceElem, r.data + static_cast<size_t>(i) * sourceSize);
-            }
-            // A declared type's byte-order routine acts on its first array member.
-            const PackTypeDef* closing = r.owner + PackDefMemberCount(r.owner);
-            if (SWAP && closing->byteOrderFunc) {
-                const PackTypeDef* firstArray = r.owner;
-                while (PACK_DEF_TYPE(firstArray->type) != PACK_DEF_ARRAY)
-                    ++firstArray;
-                if (firstArray == r.destField &&
-                    !closing->byteOrderFunc(r.count, m_out.data() + start, m_options.target))
-                    return false;
-            }
-            return true;
-        }
+            return WriteArray(r, r.use);
         case PACK_DEF_POINTER_ARRAY: {
             if (!Place({r.data, PLACE_POINTER_ARRAY, r.count, r.sourceField->referenceType, r.destField->referenceType},
                        true))
@@ -757,7 +812,7 @@ bool TDataWriter<SWAP>::WriteRoot(const PackTypeDef* sourceType, const void* sou
         if (m_takenIn)
             StoreU32(use.field, OffsetOf(use.target, use.placement) - use.field);
     }
-    if (m_fileRefFailed)
+    if (m_fileRefFailed || m_byteOrderFailed)
         return false;
 
     uint32_t poolOffset = 0;
@@ -916,23 +971,35 @@ struct TypeReader {
     }
 };
 
+// Writes the data again while arrays take in objects written before them,
+// each time with those arrays written where their first object is met; a
+// shape that keeps making new ones keeps its last pass's unused copies.
+template <bool SWAP>
+bool WriteData(const PackTypeDef* sourceType, const void* source, const PackTypeDef* destType,
+               const PackWriteOptions& options, uint32_t* pointerTableOffset, std::vector<uint8_t>* bytes) {
+    constexpr uint32_t PASSES_MAX = 4;
+    EarlyArrays early;
+    for (uint32_t pass = 1;; ++pass) {
+        TDataWriter<SWAP> writer(options, early);
+        const bool ok = writer.WriteRoot(sourceType, source, destType, pointerTableOffset);
+        const size_t known = early.size();
+        if (!ok || pass == PASSES_MAX || !writer.CollectTakenIn(&early) || early.size() == known) {
+            bytes->swap(writer.m_out);
+            return ok;
+        }
+    }
+}
+
 }  // namespace
 
 bool PackWriteRoot(TFArray<uint8_t>* out, const PackTypeDef* sourceType, const void* source,
                    const PackTypeDef* destType, const PackWriteOptions& options, uint32_t* pointerTableOffset) {
     ASSERT(out && pointerTableOffset);
     out->SetCount(0);
-    bool ok;
     std::vector<uint8_t> bytes;
-    if (PackFileTargetIsSwapped(options.target)) {
-        TDataWriter<true> writer(options);
-        ok = writer.WriteRoot(sourceType, source, destType, pointerTableOffset);
-        bytes.swap(writer.m_out);
-    } else {
-        TDataWriter<false> writer(options);
-        ok = writer.WriteRoot(sourceType, source, destType, pointerTableOffset);
-        bytes.swap(writer.m_out);
-    }
+    const bool ok = PackFileTargetIsSwapped(options.target)
+                        ? WriteData<true>(sourceType, source, destType, options, pointerTableOffset, &bytes)
+                        : WriteData<false>(sourceType, source, destType, options, pointerTableOffset, &bytes);
     if (!ok) {
         *pointerTableOffset = 0;
         return false;

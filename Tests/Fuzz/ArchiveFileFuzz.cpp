@@ -6,7 +6,7 @@
 // that the decompression is reached. The stream goes in through WriteStored
 // and is read back whole, in stored form, in pieces and at random.
 
-#include "Tests/Fuzz/FuzzTarget.h"
+#include "Tests/Fuzz/ArchiveFuzzSupport.h"
 
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Archive3/ArchiveFormat.h"
@@ -23,25 +23,14 @@
 namespace {
 
 constexpr FileId FUZZ_FILE = 7;
-std::string s_folder;
+// Streams whose header promises more than this once decompressed are not
+// read: a few bytes may rightly decode to gigabytes of one symbol, which
+// is slow but no fault.
+constexpr uint32_t FUZZ_MAX_DECOMPRESSED = 1u << 26;
 IArchive* s_archive = nullptr;
 
-void CloseArchive() {
-    if (s_archive) {
-        for (int i = 0; i < 2000 && !s_archive->IsIdle(); ++i)
-            ThreadSleep(1);
-        s_archive->Release();
-        s_archive = nullptr;
-    }
-    for (int i = 0; i < 500 && unlink((s_folder + "/Local.dat").c_str()) != 0; ++i)
-        ThreadSleep(10);
-    rmdir(s_folder.c_str());
-}
-
 void WaitIdle() {
-    for (int i = 0; i < 5000 && !s_archive->IsIdle(); ++i)
-        ThreadSleep(1);
-    FUZZ_CHECK(s_archive->IsIdle());
+    FUZZ_CHECK(FuzzArchive::WaitIdle());
 }
 
 // Stored form: a CRC-32C after every 65,532 bytes; 4 zero bytes when empty.
@@ -119,16 +108,7 @@ void ReadBack(uint32_t extraBytes, const FuzzBytes& stored) {
 }  // namespace
 
 void FuzzInit() {
-    char folder[] = "/tmp/vl-fuzz-archive-XXXXXX";
-    FUZZ_CHECK(mkdtemp(folder));
-    s_folder = folder;
-    const std::string file = s_folder + "/Local.dat";
-    const std::u16string path(file.begin(), file.end());
-    uint32_t error = 0;
-    s_archive = FileArchiveOpen(path.c_str(), 104, FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
-    FUZZ_CHECK(s_archive);
-    FileSetDefaultArchive(s_archive);
-    atexit(CloseArchive);
+    s_archive = FuzzArchive::Open("archive");
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
@@ -138,6 +118,10 @@ void FuzzOne(const uint8_t* data, size_t size) {
     const FuzzBytes body = in.Rest();
     const FuzzBytes stored = flags & 1 ? body : Stored(body);
     const uint32_t extra = std::min<uint32_t>(extraWanted, static_cast<uint32_t>(stored.size()));
+    uint32_t decompressed = 0;
+    if (Archive3::ArchiveParseExtraBytes(stored.data(), extra, &decompressed, nullptr) &&
+        decompressed > FUZZ_MAX_DECOMPRESSED)
+        return;
     s_archive->WriteStored(FUZZ_FILE, 0, stored.data() + extra, static_cast<uint32_t>(stored.size() - extra),
                            extra);
     uint32_t written = 1;

@@ -5,6 +5,7 @@
 
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ namespace {
 volatile uint32_t s_sink;
 
 void Touch(const wchar* s) {
-    s_sink = s_sink + static_cast<uint32_t>(Cinema::CinChunkText(s).size());
+    s_sink = s_sink + static_cast<uint32_t>(NPackFile::PackReadString(s).size());
 }
 
 // Lookups bisect: over names in strictly ascending order every record is

@@ -10,6 +10,7 @@
 #include "Services/JobManager/JobManager.h"
 
 #include <string>
+#include <vector>
 
 inline void ImgFuzzInit() {
     ImgShrinkRegisterAll();
@@ -32,6 +33,9 @@ inline void ImgFuzzDecodeWhole(const uint8_t* data, size_t size, uint32_t flags)
     ImgMemFree(bits);
 }
 
+// Volume images with more slices than this are not decoded in windows.
+constexpr uint32_t IMG_FUZZ_SLICES_MAX = 4096;
+
 // The same bytes in windows of `window` bytes; every result in range.
 inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t window) {
     if (!size)
@@ -43,7 +47,8 @@ inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t wind
     decoder.platform = TARGET_PLATFORM_WIN32;
     ImgDecodeInit(&decoder);
     ImgBits block = nullptr;
-    ImgBits faces[6] = {};
+    // Cube faces and volume slices: one block, read once per face or slice.
+    std::vector<ImgBits> faces;
     size_t fed = 0;
     for (uint32_t calls = 0; calls < 1000000; ++calls) {
         if (!decoder.inAvail && fed < size) {
@@ -59,18 +64,18 @@ inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t wind
             break;
         if (result == IMG_DECODE_NEED_OUTPUT) {
             FUZZ_CHECK(decoder.format < GR_FORMATS);
-            if (decoder.type == IMG_TYPE_SLICES || ImgFmtClassify(decoder.format) & IMG_FMT_PALETTED)
-                break;
+            // Paletted images come as their indices, in a plain block.
             block = ImgMemAlloc(decoder.format, decoder.dims, 0, IMG_MEM_CATEGORY);
             if (!block)
                 break;
             if (!decoder.levels || decoder.levels > ImgMemCountLevels(block))
                 decoder.levels = ImgMemCountLevels(block);
-            if (decoder.type == IMG_TYPE_CUBE) {
-                // One face, read six times over.
-                for (ImgBits& face : faces)
-                    face = block;
-                decoder.bits = faces;
+            if (decoder.type == IMG_TYPE_CUBE || decoder.type == IMG_TYPE_SLICES) {
+                const uint32_t count = decoder.type == IMG_TYPE_CUBE ? 6 : decoder.depth;
+                if (!count || count > IMG_FUZZ_SLICES_MAX)
+                    break;
+                faces.assign(count, block);
+                decoder.bits = faces.data();
             } else {
                 decoder.bits = block;
             }

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Inputs whose header promises a picture this large are only probed: the
-// decode of a huge flat picture from a few bytes is legitimate but slow.
-constexpr uint64_t FUZZ_MAX_PIXELS = 1u << 20;
+// Inputs whose header promises a picture larger than a 4096 x 4096 one are
+// only probed: the decode of a huge flat picture from a few bytes is
+// legitimate but slow.
+constexpr uint64_t FUZZ_MAX_PIXELS = 1u << 24;
 
 FuzzBytes LibjpegSeed(uint32_t width, uint32_t height, uint32_t components, uint32_t h, uint32_t v,
                       uint32_t restart) {

@@ -1,6 +1,7 @@
 // Model packfiles of any chunk version from outside: the model filter
 // brings them up to date or refuses them, and what it hands on locks at the
-// newest versions and reads as their records.
+// newest versions and reads as their records. A seed of every version of
+// every chunk starts each upgrade step.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -48,7 +49,59 @@ void FuzzOne(const uint8_t* data, size_t size) {
     pack->Release();
 }
 
+namespace {
+
+// A record of the layout with one element in each array and a record
+// behind each pointer, as deep as levels goes.
+void Fill(CBuilder* b, CPackRecord record, uint32_t levels) {
+    if (!levels)
+        return;
+    for (const PackTypeDef* m = record.Def(); PACK_DEF_TYPE(m->type) != PACK_DEF_END; ++m) {
+        switch (PACK_DEF_TYPE(m->type)) {
+            case PACK_DEF_ARRAY:
+                Fill(b, b->Array(record, m->name, 1), levels - 1);
+                break;
+            case PACK_DEF_POINTER_ARRAY:
+                Fill(b, b->Pointers(record, m->name, 1)[0], levels - 1);
+                break;
+            case PACK_DEF_PTR:
+                Fill(b, b->Pointer(record, m->name), levels - 1);
+                break;
+            case PACK_DEF_WSTRING:
+            case PACK_DEF_FILENAME:
+            case PACK_DEF_FILENAME_OPT:
+                record.Set(m->name, b->Text(u"a.mdl"));
+                break;
+            case PACK_DEF_STRING:
+                record.Set(m->name, b->Text("a"));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    // Each version of each chunk, its arrays and pointers filled two deep.
+    uint32_t count = 0;
+    const PackFilterRow* rows = ModelFileFilterRows(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        char id[5] = {};
+        memcpy(id, &rows[i].chunkId, 4);
+        for (uint32_t version = 0; version < rows[i].versionCount; ++version) {
+            const PackTypeDef* layout = Root(rows[i].chunkId, version);
+            if (!layout)
+                continue;
+            CBuilder b;
+            CPackRecord root = b.New(layout);
+            Fill(&b, root, 2);
+            FuzzBytes bytes = FileBytes({{rows[i].chunkId, version, root}});
+            if (!bytes.empty())
+                seeds->push_back({std::string(id) + "-v" + std::to_string(version), std::move(bytes)});
+        }
+    }
     seeds->push_back({"model-v5", OldModelFile()});
     {
         CBuilder b;

@@ -13,6 +13,7 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Services/Asset/Asset.h"
 #include "Services/File3/File.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -41,20 +42,10 @@ struct __attribute__((packed)) PackMapBlockData {
     PackArray<PackMapBlockRecordData> blockRecordArray;
 };
 
-// Strings of a chunk may lie at any address: copied unit by unit.
+// A path of the chunk with forward slashes.
 void CopyChunkString(wchar* dst, const wchar* src, uint32_t dstChars) {
-    uint32_t i = 0;
-    if (src) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(src);
-        for (; i + 1 < dstChars; ++i) {
-            wchar unit;
-            memcpy(&unit, bytes + i * sizeof(wchar), sizeof(wchar));
-            if (!unit)
-                break;
-            dst[i] = unit == u'\\' ? u'/' : unit;
-        }
-    }
-    dst[i] = 0;
+    const uint32_t chars = NPackFile::PackCopyString(src, dst, dstChars);
+    std::replace(dst, dst + chars, u'\\', u'/');
 }
 
 class CBlockRecord final : public IBlock {

@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvMaterials.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cmath>
@@ -226,17 +227,8 @@ bool EnvStarsRead(NPackFile::CPackFile* packfile, float radius, EnvStarGeometry*
         count = present < ENV_STARS_MAX ? present : ENV_STARS_MAX;
     }
     EnvStarsBuild(chunk->scale, chunk->stars.data, count, radius, out);
-    if (chunk->texture && textureChars) {
-        uint32_t n = 0;
-        for (; n + 1 < textureChars; ++n) {
-            wchar c;
-            memcpy(&c, chunk->texture + n, sizeof(c));
-            texture[n] = c;
-            if (!c)
-                break;
-        }
-        texture[n] = 0;
-    }
+    if (chunk->texture)
+        NPackFile::PackCopyString(chunk->texture, texture, textureChars);
     packfile->UnlockChunk(ENV_STAR_CHUNK);
     return true;
 }

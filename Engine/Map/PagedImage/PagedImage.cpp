@@ -12,8 +12,10 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
 #include "Services/Asset/Asset.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -211,15 +213,10 @@ public:
             page->solid = data.flags & 1;
             memcpy(page->solidColor, data.solidColor, 4);
             if (data.filename) {
-                // Strings of a chunk may lie at any address.
-                const auto* units = reinterpret_cast<const uint8_t*>(data.filename);
-                for (uint32_t u = 0; u + 1 < PAGE_PATH_CHARS; ++u) {
-                    wchar unit;
-                    memcpy(&unit, units + u * sizeof(wchar), sizeof(wchar));
-                    if (!unit)
-                        break;
-                    page->fileName.push_back(unit == u'\\' ? u'/' : unit);
-                }
+                wchar name[PAGE_PATH_CHARS];
+                const uint32_t chars = NPackFile::PackCopyString(data.filename, name, PAGE_PATH_CHARS);
+                std::replace(name, name + chars, u'\\', u'/');
+                page->fileName.assign(name, chars);
             }
             if (!m_pages.emplace(PageKey{page->layer, page->x, page->y}, page).second) {
                 delete page;

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/MapTypes.h"
+#include "Services/Packfile/PackChunkData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +27,8 @@ void CopyName(TFArray<wchar>* out, const wchar* name) {
     out->SetCount(0);
     if (!name)
         return;
-    const auto* unit = reinterpret_cast<const uint8_t*>(name);
-    for (wchar c;; unit += sizeof(wchar)) {
-        memcpy(&c, unit, sizeof(c));
-        out->Add(c);
-        if (!c)
-            break;
-    }
+    const std::u16string copy = NPackFile::PackReadString(name);
+    out->AddArray(copy.c_str(), static_cast<uint32_t>(copy.size()) + 1);
 }
 
 const Vec3 ROTATION_AXIS{0, 0, -1};
