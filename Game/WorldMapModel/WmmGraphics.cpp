@@ -1,6 +1,7 @@
 #include "Game/WorldMapModel/WmmGraphics.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFont.h"
@@ -11,6 +12,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrText.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Services/File3/FileArchive.h"
 
 #include <cfloat>
 
@@ -21,7 +23,6 @@ namespace {
 static_assert(GrFvfCalcStride(WMM_FVF_STROKE) == sizeof(StrokeVertex));
 static_assert(GrFvfCalcStride(WMM_FVF_MASK) == sizeof(MaskVertex));
 
-constexpr uint32_t WMM_MASK_MATERIAL_FLAGS = 11;
 constexpr uint32_t WMM_MASK_MODEL_KIND = 9;
 constexpr uint32_t WMM_GEOSET_CATEGORY = 127;
 constexpr uint32_t WMM_TEXT_FLAGS = 64;
@@ -33,9 +34,15 @@ void ToBgra(uint32_t argb, uint8_t out[4]) {
     out[3] = static_cast<uint8_t>(argb >> 24);
 }
 
-CIGrMaterial* TextureMaterial(uint32_t fileId, uint32_t flags) {
-    const uint32_t textureRef[2] = {fileId, 0};
-    return UiGetMaterialCache()->GetTextureMaterial(textureRef, flags);
+// The UI material of an archive file and a UI shader; null (logged) for a
+// file id that no path names.
+CIGrMaterial* TextureMaterial(uint32_t fileId, uint32_t shader) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(fileId, path)) {
+        LogPrintf(LOG_ERROR, "WorldMapModel: no file-id path for art file %u", fileId);
+        return nullptr;
+    }
+    return UiGetMaterialCache()->GetMaterial(path, shader);
 }
 
 // The font of a text style and its size; null without one.
@@ -74,8 +81,8 @@ CIGrModel* CGraphicsLayer::CreateText(uint64_t style, const wchar* text, uint32_
     return model;
 }
 
-CIGrModel* CGraphicsLayer::CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) {
-    CIGrMaterial* material = TextureMaterial(fileId, materialFlags);
+CIGrModel* CGraphicsLayer::CreateIcon(uint32_t fileId, uint32_t shader, float width, float height) {
+    CIGrMaterial* material = TextureMaterial(fileId, shader);
     if (!material)
         return nullptr;
     const RectF rect = {-width / 2, -height / 2, width / 2, height / 2};
@@ -87,7 +94,8 @@ CIGrModel* CGraphicsLayer::CreateIcon(uint32_t fileId, uint32_t materialFlags, f
 }
 
 CIGrModel* CGraphicsLayer::CreateStrokeModel(CIGrAppDynaset* dynaset) {
-    CIGrMaterial* material = UiGetMaterialCache()->GetColorMaterial(0xFFFFFFFFu, UI_MATERIAL_KIND_COLOR);
+    static const uint8_t WHITE[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    CIGrMaterial* material = UiGetMaterialCache()->GetSolidMaterial(WHITE, UI_SHADER_SOLID);
     if (!material)
         return nullptr;
     CIGrIdObject* geometry = dynaset;
@@ -100,7 +108,7 @@ CIGrModel* CGraphicsLayer::CreateStrokeModel(CIGrAppDynaset* dynaset) {
 
 CIGrModel* CGraphicsLayer::CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
                                            const uint16_t* indices, uint32_t indexCount) {
-    CIGrMaterial* material = TextureMaterial(fileId, WMM_MASK_MATERIAL_FLAGS);
+    CIGrMaterial* material = TextureMaterial(fileId, UI_SHADER_MASKED);
     if (!material)
         return nullptr;
     CIGrGeoset* geoset =

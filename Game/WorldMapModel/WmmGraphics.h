@@ -31,13 +31,13 @@ constexpr uint32_t WMM_FVF_MASK = 273;
 class IGraphics {
 public:
     virtual ~IGraphics() = default;
-    // A textured square (w x h) centred on the origin, stereo depth 0;
-    // materialFlags 1 for icons. Null when it cannot be made.
-    virtual CIGrModel* CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) = 0;
-    // The model of one dynamic set with the white colour material (kind 38).
+    // A textured square (w x h) centred on the origin, stereo depth 0, of a
+    // UI shader (UI_SHADER_TEXTURED for icons). Null when it cannot be made.
+    virtual CIGrModel* CreateIcon(uint32_t fileId, uint32_t shader, float width, float height) = 0;
+    // The model of one dynamic set with the white solid UI material (shader 38).
     virtual CIGrModel* CreateStrokeModel(CIGrAppDynaset* dynaset) = 0;
     // The mask's model: geometry of the vertices and indices, the texture
-    // material with flags 11, model kind 9.
+    // material of UI shader 11, model kind 9.
     virtual CIGrModel* CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
                                        const uint16_t* indices, uint32_t indexCount) = 0;
     // The extent of one line of text in a text style (a 64-bit style
@@ -59,7 +59,7 @@ public:
 // The layer itself.
 class CGraphicsLayer : public IGraphics {
 public:
-    CIGrModel* CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) override;
+    CIGrModel* CreateIcon(uint32_t fileId, uint32_t shader, float width, float height) override;
     CIGrModel* CreateStrokeModel(CIGrAppDynaset* dynaset) override;
     CIGrModel* CreateMaskModel(uint32_t fileId, const MaskVertex* vertices, uint32_t vertexCount,
                                const uint16_t* indices, uint32_t indexCount) override;

@@ -8,7 +8,6 @@
 
 namespace WorldMapModel {
 
-constexpr uint32_t WMM_ICON_MATERIAL_FLAGS = 1;
 
 float IWorldMapObject::GetScale(Renderer* renderer) {
     return renderer->GetZoom() < 0.0f ? renderer->GetIconScale() : 1.0f;
@@ -155,7 +154,7 @@ float CWorldMapModel::ComputeOpacity(Renderer* renderer) {
 }
 
 CIGrModel* WmmCreateIcon(uint32_t fileId, float width, float height) {
-    return WmmGraphics()->CreateIcon(fileId, WMM_ICON_MATERIAL_FLAGS, width, height);
+    return WmmGraphics()->CreateIcon(fileId, UI_SHADER_TEXTURED, width, height);
 }
 
 }  // namespace WorldMapModel

@@ -59,8 +59,8 @@ public:
     CGraphics() { WmmGraphicsSet(this); }
     ~CGraphics() override { WmmGraphicsSet(nullptr); }
 
-    CIGrModel* CreateIcon(uint32_t fileId, uint32_t materialFlags, float width, float height) override {
-        (void)materialFlags;
+    CIGrModel* CreateIcon(uint32_t fileId, uint32_t shader, float width, float height) override {
+        (void)shader;
         return Make({fileId, width, height});
     }
     CIGrModel* CreateStrokeModel(CIGrAppDynaset* dynaset) override {

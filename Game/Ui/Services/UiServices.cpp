@@ -7,31 +7,6 @@
 
 namespace {
 
-class CNoMaterialCache final : public Ui::IMaterialCache {
-public:
-    CIGrMaterial* GetTextureMaterial(const uint32_t textureRef[2], uint32_t flags) override {
-        Missing();
-        (void)textureRef, (void)flags;
-        return nullptr;
-    }
-    CIGrMaterial* GetColorMaterial(uint32_t color, uint32_t kind) override {
-        Missing();
-        (void)color, (void)kind;
-        return nullptr;
-    }
-
-private:
-    void Missing() {
-        if (!m_logged)
-            LogPrintf(LOG_ERROR, "Ui: no material cache is installed; world map icons are not drawn");
-        m_logged = true;
-    }
-    bool m_logged = false;
-};
-
-CNoMaterialCache s_noCache;
-Ui::IMaterialCache* s_cache = &s_noCache;
-
 int DefaultOpen(const char* address) {
     return ShellOpen(address);
 }
@@ -48,14 +23,6 @@ bool StartsWith(const char* text, const char* prefix) {
 }
 
 }  // namespace
-
-Ui::IMaterialCache* UiGetMaterialCache() {
-    return s_cache;
-}
-
-void UiSetMaterialCache(Ui::IMaterialCache* cache) {
-    s_cache = cache ? cache : &s_noCache;
-}
 
 bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
     if (kind >= UI_CONFIDENCE_KINDS) {

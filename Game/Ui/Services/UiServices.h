@@ -1,11 +1,11 @@
 #pragma once
 // What the world map model uses of the game UI: the world map renderers,
-// the UI material cache, the confidence colours of level differences and
-// opening an address in the system's browser.
+// the UI material cache (MaterialCache/McMaterial.h), the confidence
+// colours of level differences and opening an address in the system's
+// browser.
 
 #include "Core/Basics/Types.h"
-
-class CIGrMaterial;
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 namespace WorldMapModel {
 class IWorldMapObject;
@@ -34,29 +34,9 @@ public:
 
 }  // namespace WorldMapManagers
 
-// The UI material cache. A texture reference is a 32-bit file id followed
-// by a zero word. Every material returned holds one reference for the caller.
-class IMaterialCache {
-public:
-    virtual ~IMaterialCache() = default;
-    // Started and stopped by the UI context.
-    virtual void Init() {}
-    virtual void Shutdown() {}
-    // Flags 1 for icons, 11 for the instance boundary mask.
-    virtual CIGrMaterial* GetTextureMaterial(const uint32_t textureRef[2], uint32_t flags) = 0;
-    // A plain-colour material (0xAARRGGBB) of a material kind.
-    virtual CIGrMaterial* GetColorMaterial(uint32_t color, uint32_t kind) = 0;
-};
-
 }  // namespace Ui
 
-constexpr uint32_t UI_MATERIAL_KIND_COLOR = 38;
 constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
-
-// The installed cache; the built-in one has no textures yet and answers null
-// (logged once).
-Ui::IMaterialCache* UiGetMaterialCache();
-void UiSetMaterialCache(Ui::IMaterialCache* cache);
 
 // The colour of a level-difference kind (0 to 12) as 0xAARRGGBB, alpha 255;
 // false (logged) for another kind.

@@ -1,0 +1,22 @@
+// The UI service singletons: objects of the program built before main, in
+// the order material cache, texture cache (the anchor-point table is plain
+// data, zero at start), and destroyed in reverse at exit. The getters
+// return the same object for the whole run.
+
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
+
+namespace {
+
+Ui::CMaterialCache s_materialCache;
+Ui::CTextureCache s_textureCache;
+
+}  // namespace
+
+Ui::IMaterialCache* UiGetMaterialCache() {
+    return &s_materialCache;
+}
+
+Ui::CTextureCache* UiGetTextureCache() {
+    return &s_textureCache;
+}
