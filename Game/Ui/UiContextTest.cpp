@@ -180,7 +180,9 @@ protected:
     void TearDown() override {
         if (m_context.HasEnteredGame())
             m_context.LeaveGame();
-        m_context.Shutdown();
+        // The material cache is shut down once.
+        if (Root())
+            m_context.Shutdown();
         // The icons hold textures of this test's graphics layer.
         CtlMessageBoxReleaseImageList();
         UiRootSetViewForTest(nullptr);
