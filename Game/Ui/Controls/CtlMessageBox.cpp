@@ -1,0 +1,68 @@
+#include "Game/Ui/Controls/CtlMessageBox.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlShared.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+
+namespace {
+
+constexpr uint32_t DIALOG_STYLES = 6;
+constexpr uint32_t STYLE_MASK = (CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1);
+constexpr uint32_t BACKGROUND_MESSAGE_BOX = 28;
+constexpr uint32_t MASK_MESSAGE_BOX = 6;
+constexpr uint32_t WIPE_MESSAGE_BOX = 1;
+constexpr uint32_t BORDER_MESSAGE_BOX = 2;
+constexpr float MARGIN = 5.0f;
+
+FrameId Create(FrameId parent, uint32_t styles, int32_t childCode, uint32_t buttons, const wchar* message,
+               const wchar* first, const wchar* second) {
+    ASSERTMSG(styles == (styles & STYLE_MASK),
+              "messageBoxStyles == (messageBoxStyles & ((CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1)))");
+    ASSERTMSG(!(styles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS),
+              "!(messageBoxStyles & CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS)");
+    styles &= STYLE_MASK & ~CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS;
+    const FrameId dialog =
+        CtlDialogCreate(parent, DIALOG_STYLES, childCode, styles | buttons, CtlMessageBoxSkinProc, nullptr);
+    if (!dialog)
+        return 0;
+    FrameSendMsg(dialog, CTL_MESSAGE_BOX_MSG_SET_TEXT, message, nullptr);
+    if (first)
+        FrameSendMsg(dialog, CTL_MESSAGE_BOX_MSG_SET_LABEL_1, first, nullptr);
+    if (second)
+        FrameSendMsg(dialog, CTL_MESSAGE_BOX_MSG_SET_LABEL_2, second, nullptr);
+    if (!FrameIsValid(dialog))
+        return 0;
+    CtlDialogSetBackgroundBase(dialog, BACKGROUND_MESSAGE_BOX);
+    CtlDialogSetBackgroundMask(dialog, MASK_MESSAGE_BOX);
+    CtlDialogSetBackgroundMask2(dialog, MASK_MESSAGE_BOX);
+    CtlDialogSetBackgroundWipe(dialog, WIPE_MESSAGE_BOX);
+    CtlDialogSetBorder(dialog, BORDER_MESSAGE_BOX);
+    CtlDialogSetMargins(dialog, MARGIN, MARGIN, MARGIN, MARGIN);
+    return dialog;
+}
+
+}  // namespace
+
+// The game's standard button and scroll bar are not here yet: the box keeps
+// the frame system's default look for its children.
+int32_t CtlMessageBoxSkinProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO)
+        return Ctl::AnswerBase(p1, CtlMessageBoxProc);
+    return FrameDefProc(hdr, p1, p2);
+}
+
+FrameId CtlMessageBoxCreate1(FrameId parent, uint32_t messageBoxStyles, int32_t childCode, const wchar* message,
+                             const wchar* button) {
+    return Create(parent, messageBoxStyles, childCode, CTL_MESSAGE_BOX_STYLE_BTN_1, message, button, nullptr);
+}
+
+FrameId CtlMessageBoxCreate2(FrameId parent, uint32_t messageBoxStyles, int32_t childCode, const wchar* message,
+                             const wchar* button) {
+    return Create(parent, messageBoxStyles, childCode, CTL_MESSAGE_BOX_STYLE_BTN_2, message, nullptr, button);
+}
+
+FrameId CtlMessageBoxCreate3(FrameId parent, uint32_t messageBoxStyles, int32_t childCode, const wchar* message,
+                             const wchar* firstButton, const wchar* secondButton) {
+    return Create(parent, messageBoxStyles, childCode, CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_BTN_2,
+                  message, firstButton, secondButton);
+}
