@@ -1,0 +1,264 @@
+#include "Game/Ui/Controls/CtlDialog.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+struct PrefWindow {
+    uint32_t flags;
+    float left;
+    float top;
+    float right;
+    float bottom;
+};
+void PrefInit();
+void PrefResetForTest();
+void PrefSetFlag(uint32_t pref, uint32_t value);
+void PrefGetWindow(uint32_t pref, PrefWindow* window);
+void PrefSetWindow(uint32_t pref, const PrefWindow& window);
+
+namespace {
+
+constexpr uint32_t PREF_WINDOWS = 4;
+constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
+
+class CSounds final : public Au::IContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+int32_t PageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class CtlDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        RandomSeed(7);
+        AuContextSet(&m_sounds);
+        m_parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), nullptr);
+        FrameSetPlacement(m_parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_parent))
+            FrameDestroy(m_parent);
+        AuContextSet(nullptr);
+        PrefResetForTest();
+    }
+
+    FrameId Dialog(uint32_t styles, int32_t code = 2) {
+        const FrameId dialog = CtlDialogCreate(m_parent, styles, code, 0, PageProc, nullptr);
+        FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+        m_ui.Frame();
+        return dialog;
+    }
+    static int32_t Hit(FrameId dialog, float x, float y) { return FrameHitTest(dialog, {100.0f + x, 100.0f + y}); }
+    static Vec2 SizeQuery(FrameId dialog, float w, float h) {
+        float out[2] = {0.0f, 0.0f};
+        FrameSizeQueryMsg query = {w, h, out};
+        Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_SIZE_QUERY, &query, 0);
+        return {out[0], out[1]};
+    }
+    // Advances until the frame is gone; false when it outlives a bounded wait.
+    bool AdvanceUntilGone(FrameId id) {
+        for (int i = 0; i < 2000 && FrameIsValid(id); ++i)
+            m_ui.Frame();
+        return !FrameIsValid(id);
+    }
+
+    FrTest::CHarness m_ui;
+    FrTest::CProcs m_procs;
+    CSounds m_sounds;
+    FrameId m_parent = 0;
+};
+
+TEST_F(CtlDialogTest, HitTestFindsCloseBoxCaptionGripAndBody) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE | CTL_DIALOG_STYLE_RESIZE);
+    // Rect 400 x 300; compact title strip 24 high; close box x 358..390.
+    const struct {
+        float x, y;
+        int32_t element;
+    } CASES[] = {
+        {370.0f, 288.0f, FRAME_ELEMENT_CLOSE},  {200.0f, 290.0f, FRAME_ELEMENT_MOVE},
+        {50.0f, 305.0f, FRAME_ELEMENT_MOVE},    {390.0f, 5.0f, FRAME_ELEMENT_SIZE_BOTTOM_RIGHT},
+        {200.0f, 150.0f, FRAME_ELEMENT_CLIENT}, {150.0f, 305.0f, FRAME_ELEMENT_NONE},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.element, Hit(dialog, c.x, c.y)) << c.x << ", " << c.y;
+
+    // Without a title there is no strip: the top is body, the grip still sizes.
+    const FrameId plain = Dialog(CTL_DIALOG_STYLE_RESIZE, 3);
+    EXPECT_EQ(FRAME_ELEMENT_CLIENT, Hit(plain, 200.0f, 290.0f));
+    EXPECT_EQ(FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, Hit(plain, 390.0f, 5.0f));
+}
+
+TEST_F(CtlDialogTest, SizeQueryClampsToTheBackgroundAndPageSitsInsideTheMargins) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const Vec2 big = SizeQuery(dialog, 2000.0f, 2000.0f);
+    EXPECT_NEAR(920.0f, big.x, 0.01f);
+    EXPECT_NEAR(1000.0f, big.y, 0.01f);
+    const Vec2 tiny = SizeQuery(dialog, 1.0f, 1.0f);
+    EXPECT_GE(tiny.x, 45.0f);
+    EXPECT_GE(tiny.y, 27.0f);
+
+    // Page: margins {25, 17, 20, 10} inside the body under the 24-unit strip.
+    const RectF page = FrameGetRect(CtlDialogGetPageFrame(dialog));
+    EXPECT_NEAR(125.0f, page.x0, 0.01f);
+    EXPECT_NEAR(117.0f, page.y0, 0.01f);
+    EXPECT_NEAR(480.0f, page.x1, 0.01f);
+    EXPECT_NEAR(366.0f, page.y1, 0.01f);
+}
+
+TEST_F(CtlDialogTest, TitledDialogStaysOnItsParent) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    RectF out = {};
+    const struct {
+        RectF proposed, expected;
+    } CASES[] = {
+        // Dragged above the top: the top edge comes back to the parent's top.
+        {{100.0f, 600.0f, 500.0f, 900.0f}, {100.0f, 468.0f, 500.0f, 768.0f}},
+        // Far to the left: 200 units of width stay on the parent.
+        {{-900.0f, 100.0f, -500.0f, 400.0f}, {-200.0f, 100.0f, 200.0f, 400.0f}},
+        // Wider than the parent: pulled to its left and right edges.
+        {{-50.0f, 100.0f, 1500.0f, 400.0f}, {0.0f, 100.0f, 1024.0f, 400.0f}},
+    };
+    for (const auto& c : CASES) {
+        FrameConstrainRec rec = {{0.0f, 0.0f, 1024.0f, 768.0f}, c.proposed, &out};
+        Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_CONSTRAIN_RECT, &rec, 0);
+        EXPECT_NEAR(c.expected.x0, out.x0, 0.01f);
+        EXPECT_NEAR(c.expected.y0, out.y0, 0.01f);
+        EXPECT_NEAR(c.expected.x1, out.x1, 0.01f);
+        EXPECT_NEAR(c.expected.y1, out.y1, 0.01f);
+    }
+}
+
+TEST_F(CtlDialogTest, WindowPreferencePlacesAndStoresTheRectangle) {
+    PrefSetWindow(3, {0, 200.0f, 500.0f, 600.0f, 150.0f});
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    CtlDialogSetWindowPref(dialog, 3);
+    m_ui.Frame();
+    EXPECT_NEAR(200.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_NEAR(150.0f, FrameGetPosition(dialog).y, 0.01f);
+    EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(350.0f, FrameGetSize(dialog).y, 0.01f);
+
+    FrameSetPlacement(dialog, {50.0f, 60.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_MOVE_END, 0, 0);
+    PrefWindow stored = {};
+    PrefGetWindow(3, &stored);
+    EXPECT_EQ(18u, stored.flags);
+    EXPECT_NEAR(50.0f, stored.left, 0.01f);
+    EXPECT_NEAR(260.0f, stored.top, 0.01f);
+    EXPECT_NEAR(350.0f, stored.right, 0.01f);
+    EXPECT_NEAR(60.0f, stored.bottom, 0.01f);
+
+    // Rebinding saves the old binding first; unbound, nothing is written.
+    FrameSetPlacement(dialog, {70.0f, 80.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    PrefSetWindow(2, {0, 10.0f, 400.0f, 410.0f, 10.0f});
+    CtlDialogSetWindowPref(dialog, 2);
+    PrefGetWindow(3, &stored);
+    EXPECT_NEAR(70.0f, stored.left, 0.01f);
+    CtlDialogSetWindowPref(dialog, PREF_WINDOWS);
+    PrefWindow second = {};
+    PrefGetWindow(2, &second);
+    FrameSetPlacement(dialog, {90.0f, 90.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_MOVE_END, 0, 0);
+    PrefWindow after = {};
+    PrefGetWindow(2, &after);
+    EXPECT_NEAR(second.left, after.left, 0.01f);
+}
+
+TEST_F(CtlDialogTest, CloseWipesOutThenDestroysAndToggleBringsItBack) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE);
+    EXPECT_EQ(std::vector<uint32_t>{45}, m_sounds.cues);
+    FrameClose(dialog);
+    ASSERT_TRUE(FrameIsValid(dialog));
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(dialog));
+    EXPECT_EQ(0u, FrameMouseGetEnable(dialog));
+    EXPECT_EQ((std::vector<uint32_t>{45, 43}), m_sounds.cues);
+
+    // Create-or-toggle on a wiping-out dialog brings it back, no second frame.
+    EXPECT_EQ(dialog, CtlDialogCreateOrToggle(m_parent, CTL_DIALOG_STYLE_TITLE, 2, 0, PageProc, nullptr));
+    EXPECT_EQ(WIPE_STATE_IN, CtlDialogGetWipeState(dialog));
+
+    // The close key closes too; the dialog is gone once its wipe ends.
+    FrameKeyMsg key = {9, 0, 0, 0};
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_KEY_DOWN, &key, 0);
+    EXPECT_TRUE(AdvanceUntilGone(dialog));
+}
+
+TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE);
+    EXPECT_TRUE(FrameKeyIsRegistered(dialog, 9, 1));
+    PrefSetFlag(PREF_FLAG_CLOSE_KEY_OFF, 1);
+    EXPECT_FALSE(FrameKeyIsRegistered(dialog, 9, 1));
+    PrefSetFlag(PREF_FLAG_CLOSE_KEY_OFF, 0);
+    EXPECT_TRUE(FrameKeyIsRegistered(dialog, 9, 1));
+}
+
+TEST_F(CtlDialogTest, OpacityFadesOverTheEndOfTheWipeInFromTheBase) {
+    const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
+    FrameSetPlacement(dialog, {0.0f, 0.0f}, {1024.0f, 300.0f});
+    CtlDialogSetWipeParams(dialog, 2.0f, 0.0f, 0.0f, 1.0f, 0.6f);
+    m_ui.Frame();
+    EXPECT_NEAR(0.6f, CtlDialogGetOpacity(dialog), 0.01f);
+    for (int i = 0; i < 2000 && CtlDialogGetWipeState(dialog) != WIPE_STATE_SHOWN; ++i)
+        m_ui.Frame();
+    EXPECT_NEAR(1.0f, CtlDialogGetOpacity(dialog), 0.01f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(CtlDialogGetPageFrame(dialog)), 0.01f);
+}
+
+TEST_F(CtlDialogTest, PageNotificationsReachTheCreator) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId dialog = Dialog(0);
+    FrameNotifyParent(CtlDialogGetPageFrame(dialog), 9, 4, nullptr);
+    ASSERT_EQ(1u, m_procs.m_log.size());
+    EXPECT_EQ(dialog, m_procs.m_log[0].notify.childId);
+    EXPECT_EQ(9u, m_procs.m_log[0].notify.notifyId);
+    EXPECT_EQ(4u, m_procs.m_log[0].notify.value);
+    // A destroyed page takes its dialog with it.
+    FrameDestroy(CtlDialogGetPageFrame(dialog));
+    EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId box = CtlMessageBoxCreate2(m_parent, 0, 5, u"text", u"ok");
+    ASSERT_NE(0u, box);
+    const FrameId page = CtlDialogGetPageFrame(box);
+    EXPECT_EQ(0u, FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    const FrameId button = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
+    ASSERT_NE(0u, button);
+    FrameNotifyParent(button, CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    ASSERT_EQ(1u, m_procs.m_log.size());
+    EXPECT_EQ(5, m_procs.m_log[0].notify.childCode);
+    EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_BTN_2}, m_procs.m_log[0].notify.notifyId);
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(box));
+    EXPECT_TRUE(AdvanceUntilGone(box));
+
+    // With 0x1000 the box stays after the press.
+    const FrameId stays = CtlMessageBoxCreate3(m_parent, CTL_MESSAGE_BOX_STYLE_STAY_OPEN, 6, u"text", u"a", u"b");
+    FrameNotifyParent(FrameGetChild(CtlDialogGetPageFrame(stays), CTL_MESSAGE_BOX_CHILD_BTN_1),
+                      CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_BTN_1}, m_procs.m_log.back().notify.notifyId);
+    EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
+}
+
+}  // namespace
