@@ -1,6 +1,7 @@
 #pragma once
-// The widgets the root frame places: the reconnect dialog and the options
-// page. Until they are built the dialog is an empty frame and the page an
+// The widgets the root frame and the login scene place: the reconnect
+// dialog, the options page, the login widget, the demo start page and the
+// network-cancel dialog. Until they are built the dialog is an empty frame and the page an
 // empty page.
 
 #include "Engine/Frame/Frame.h"
@@ -9,3 +10,12 @@
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
 // The page of the options dialog (no create parameter).
 int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The login widget: the page of the login scene's account login dialog (no
+// create parameter).
+int32_t UiAccountLoginProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The page of the demo start dialog (no create parameter); starting
+// notifies the dialog with 3.
+int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The network-cancel dialog, child childCode of parent; its cancel notifies
+// the parent with 5. Returns its id.
+FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
