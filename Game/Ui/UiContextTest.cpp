@@ -177,6 +177,8 @@ protected:
         UiSetDyeManager(&m_dyes);
         AnchorPointSetAdvanceHook(AnchorAdvance);
         UiRootSetViewForTest(&m_view);
+        // The harness's graphics know none of the material cache's materials.
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         Calls().clear();
     }
     void TearDown() override {
@@ -188,6 +190,7 @@ protected:
         // The icons hold textures of this test's graphics layer.
         CtlMessageBoxReleaseImageList();
         UiRootSetViewForTest(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
         AnchorPointSetAdvanceHook(nullptr);
         UiSetDialogMgr(nullptr);
         UiSetPortraitManager(nullptr);

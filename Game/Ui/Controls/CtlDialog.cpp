@@ -1,5 +1,6 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Basics/StrBuf.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Error.h"
@@ -9,12 +10,18 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -61,7 +68,118 @@ constexpr float KEEP_WIDTH = 200.0f;
 constexpr float KEEP_HEIGHT = 32.0f;
 constexpr float BACKGROUND_WIDTH = 1024.0f;
 
+// Chrome art.
+constexpr uint32_t ART_EDGE_BAND = 110742;
+constexpr uint32_t ART_CORNER = 110832;
+constexpr uint32_t ART_GRIP = 110833;
+constexpr uint32_t ART_GRIP_HOVER = 110834;
+constexpr uint32_t ART_TITLE = 110859;
+constexpr uint32_t ART_TITLE_HOVER = 54106;
+constexpr uint32_t ART_TITLE_MASK = 110863;
+constexpr uint32_t ART_TITLE_CAP = 110861;
+constexpr uint32_t ART_TITLE_CAP_HOVER = 110860;
+constexpr uint32_t ART_CLOSE = 54096;
+constexpr uint32_t ART_CLOSE_HOVER = 54095;
+constexpr uint32_t ART_COLUMN = 110855;
+constexpr uint32_t ART_COLUMN_FILLER = 110856;
+constexpr uint32_t ART_COLUMN_DIVIDER = 110743;
+constexpr uint32_t SHADER_EDGE_BAND = 5;
+constexpr uint32_t SHADER_COMPOSITE = 14;
+
 FrameId s_activeDialog = 0;
+
+// One chrome quad from one to four art files; nothing when an art file is
+// not known. texture: the quad's texture rectangle (0..1, y up) in each file.
+struct ChromePiece {
+    uint32_t layer;
+    uint32_t files[4];
+    uint32_t fileCount;
+    uint32_t shader;
+    Vec2 dims;
+    RectF model;
+    uint32_t color;
+    RectF texture[4];
+    const float* params;
+    const float* matrix;
+};
+
+CIGrMaterial* CacheMaterial(const wchar* const* paths, uint32_t count, uint32_t shader) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    switch (count) {
+        case 1:
+            return cache->GetMaterial(paths[0], shader);
+        case 2:
+            return cache->GetMaterial(paths[0], paths[1], shader);
+        case 4:
+            return cache->GetMaterial(paths[0], paths[1], paths[2], paths[3], shader);
+        default:
+            return nullptr;
+    }
+}
+
+void CacheRelease(CIGrMaterial* material) {
+    RefCountPtrRelease(material);
+}
+
+constexpr CtlDialogArtSource CACHE_ART = {CacheMaterial, CacheRelease};
+constexpr CtlDialogArtSource NO_ART = {[](const wchar* const*, uint32_t, uint32_t) -> CIGrMaterial* { return nullptr; },
+                                       [](CIGrMaterial*) {}};
+const CtlDialogArtSource* s_art = &CACHE_ART;
+
+CIGrMaterial* Material(std::initializer_list<uint32_t> files, uint32_t shader) {
+    wchar paths[4][FILE_ID_PATH_CHARS];
+    const wchar* names[4] = {};
+    uint32_t count = 0;
+    for (uint32_t file : files) {
+        if (count == 4 || !FileMakeIdPath(file, paths[count]))
+            return nullptr;
+        names[count] = paths[count];
+        ++count;
+    }
+    return s_art->get(names, count, shader);
+}
+
+void AddChrome(FrameId id, const ChromePiece& piece) {
+    CIGrMaterial* material = nullptr;
+    switch (piece.fileCount) {
+        case 1:
+            material = Material({piece.files[0]}, piece.shader);
+            break;
+        case 2:
+            material = Material({piece.files[0], piece.files[1]}, piece.shader);
+            break;
+        case 4:
+            material = Material({piece.files[0], piece.files[1], piece.files[2], piece.files[3]}, piece.shader);
+            break;
+        default:
+            break;
+    }
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(piece.layer);
+    item.SetMaterial(material, piece.dims);
+    item.SetColor(piece.color);
+    item.SetModelRect(piece.model);
+    if (piece.matrix)
+        item.SetTextureMatrix(piece.matrix);
+    else
+        for (uint32_t i = 0; i < piece.fileCount; ++i)
+            item.SetTextureRectAt(i, piece.texture[i], {0.0f, 0.0f});
+    if (piece.params)
+        item.SetParamVector(piece.params);
+    FrameAddContent(id, item);
+    s_art->release(material);
+}
+
+// The part of a texture placed at `placed` that a quad at `quad` shows.
+RectF TextureOf(const RectF& placed, const RectF& quad) {
+    const float w = placed.x1 - placed.x0;
+    const float h = placed.y1 - placed.y0;
+    return {(quad.x0 - placed.x0) / w, (quad.y0 - placed.y0) / h, (quad.x1 - placed.x0) / w,
+            (quad.y1 - placed.y0) / h};
+}
 
 bool IsEmpty(const TStrBuf<wchar>& text) {
     return !text.Count() || !text.Ptr()[0];
@@ -111,6 +229,7 @@ private:
     Vec2 Clamp(Vec2 size) const;
 
     void Layout(float width, float height);
+    void BuildContent(const FrameBuildContentRec& rec);
     void HitTest(const FrameHitTestRec& rec);
     void Constrain(const FrameConstrainRec& rec);
     void SizeQuery(const FrameSizeQueryMsg& query);
@@ -343,6 +462,125 @@ void CDialogFrame::Layout(float width, float height) {
         FrameSetRect(tabs, Column(m_rect, tabs));
     if (FrameIsValid(id))
         ApplyOpacity();
+}
+
+void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
+    const FrameId id = ThisFrame();
+    const RectF r = {0.0f, 0.0f, rec.width, rec.height};
+    const RectF b = Body(r);
+    const uint32_t alpha = static_cast<uint32_t>(std::lround(std::clamp(Opacity(), 0.0f, 1.0f) * 255.0f));
+    const uint32_t white = alpha << 24 | 0xFFFFFF;
+    const uint32_t hover = rec.trackElement;
+    const FrameId sidebar = Child(CTL_DIALOG_CHILD_LIST_SIDEBAR);
+    const FrameId tabs = Child(CTL_DIALOG_CHILD_TABS);
+    const FrameId columnFrame = tabs ? tabs : sidebar;
+    const uint32_t styles = FrameTestStyles(id, CTL_DIALOG_STYLE_INTERIOR | CTL_DIALOG_STYLE_TITLE |
+                                                    CTL_DIALOG_STYLE_RESIZE | CTL_DIALOG_STYLE_CLOSE);
+
+    // Background: the base texture's usable top-left on the body's top-left,
+    // composited with the wipe (and the two edge masks when both are set).
+    // The interior panel look comes with the common drawing helpers.
+    if (!(styles & CTL_DIALOG_STYLE_INTERIOR) && m_backgroundBase && m_backgroundWipe) {
+        const float inset = columnFrame ? 40.0f : 30.0f;
+        const RectF base = {b.x0 - inset, b.y1 + 24.0f - 1024.0f, b.x0 - inset + 1024.0f, b.y1 + 24.0f};
+        RectF quad = {columnFrame ? Column(r, columnFrame).x1 : base.x0, std::min(b.y1 - 1000.0f, b.y0),
+                      std::max(b.x1 + 74.0f, base.x1), b.y1 + 24.0f};
+        float params[4];
+        m_wipe.GetShaderParams(params);
+        if (m_backgroundMask && m_backgroundMask2) {
+            quad.x1 = b.x1 + 64.0f;
+            quad.y0 = b.y0 - 64.0f;
+            const RectF mask1 = {base.x0, b.y0 - 64.0f, base.x0 + 1024.0f, b.y0 + 64.0f};
+            const RectF mask2 = {b.x1 - 64.0f, base.y1 - 1024.0f, b.x1 + 64.0f, base.y1};
+            // The wipe texture spans the quad.
+            AddChrome(id, {0,
+                           {m_backgroundBase, m_backgroundMask, m_backgroundMask2, m_backgroundWipe},
+                           4,
+                           SHADER_COMPOSITE,
+                           {1024.0f, 1024.0f},
+                           quad,
+                           0xFFFFFFFF,
+                           {TextureOf(base, quad), TextureOf(mask1, quad), TextureOf(mask2, quad), {0, 0, 1, 1}},
+                           params,
+                           nullptr});
+        } else {
+            AddChrome(id, {0,
+                           {m_backgroundBase, m_backgroundWipe},
+                           2,
+                           UI_SHADER_WIPE,
+                           {1024.0f, 1024.0f},
+                           quad,
+                           white,
+                           {TextureOf(base, quad), {0, 0, 1, 1}},
+                           params,
+                           nullptr});
+        }
+    }
+
+    // Edge bands: black with the dialog's alpha, on untitled plain dialogs.
+    if (m_borderType != 0 && m_borderType < DIALOG_BORDER_TYPES && !tabs &&
+        !(styles & (CTL_DIALOG_STYLE_INTERIOR | CTL_DIALOG_STYLE_TITLE))) {
+        if (CIGrMaterial* material = Material({ART_EDGE_BAND}, SHADER_EDGE_BAND)) {
+            FrameContentParams item;
+            item.Init();
+            item.SetLayer(2);
+            item.SetMaterial(material, {512.0f, 16.0f});
+            item.SetColor(alpha << 24);
+            item.SetModelRect(b);
+            UiCommonDrawEdgeBands(id, item);
+            s_art->release(material);
+        }
+    }
+
+    if (styles & CTL_DIALOG_STYLE_TITLE) {
+        // Corner ornament or grip: sub-rectangle {96, 0, 128, 32} on the grip.
+        const uint32_t corner = !(styles & CTL_DIALOG_STYLE_RESIZE)              ? ART_CORNER
+                                : hover == FRAME_ELEMENT_SIZE_BOTTOM_RIGHT ? ART_GRIP_HOVER
+                                                                           : ART_GRIP;
+        AddChrome(id, {4, {corner}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
+                       {b.x1 - 128.0f, b.y0, b.x1, b.y0 + 128.0f}, white, {{0, 0, 1, 1}}, nullptr, nullptr});
+    }
+
+    if (columnFrame) {
+        const RectF c = Column(r, columnFrame);
+        float turned[12];
+        UiUvRotateQuarter(turned, 3);
+        AddChrome(id, {5, {ART_COLUMN}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f}, c, white, {}, nullptr, turned});
+        if (c.y0 > b.y0)
+            AddChrome(id, {5, {ART_COLUMN_FILLER}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f},
+                           {c.x0, b.y0, c.x1, c.y0}, white, {}, nullptr, turned});
+        float quarter[12];
+        UiUvRotateQuarter(quarter, 1);
+        AddChrome(id, {6, {ART_COLUMN_DIVIDER}, 1, UI_SHADER_TEXTURED, {512.0f, 16.0f},
+                       {c.x1 - 8.0f, b.y0, c.x1 + 8.0f, b.y1}, white, {}, nullptr, quarter});
+    }
+
+    if (styles & CTL_DIALOG_STYLE_TITLE) {
+        // Title bar: sub-rectangle {0, 16, 1024, 48} on the strip, cut to its width.
+        const float strip = TitleHeight();
+        const float scale = strip / 32.0f;
+        const float width = r.x1 - r.x0;
+        const bool hot = hover == FRAME_ELEMENT_MOVE;
+        const RectF bar = {r.x0, r.y1 - strip - 16.0f * scale, r.x0 + std::min(width, 1024.0f),
+                           r.y1 + 16.0f * scale};
+        const RectF cut = {0.0f, 0.0f, std::min(width, 1024.0f) / 1024.0f, 1.0f};
+        AddChrome(id, {7, {hot ? ART_TITLE_HOVER : ART_TITLE, ART_TITLE_MASK}, 2, UI_SHADER_WIPE,
+                       {1024.0f, 64.0f}, bar, white, {cut, cut}, nullptr, nullptr});
+        const RectF cap = {r.x1 - 110.0f, r.y1 - strip - 16.0f * scale, r.x1 + 18.0f, r.y1 + 16.0f * scale};
+        AddChrome(id, {8, {hot ? ART_TITLE_CAP_HOVER : ART_TITLE_CAP}, 1, UI_SHADER_TEXTURED, {128.0f, 64.0f},
+                       cap, white, {{0, 0, 1, 1}}, nullptr, nullptr});
+    }
+
+    if (styles & CTL_DIALOG_STYLE_CLOSE)
+        AddChrome(id, {9, {hover == FRAME_ELEMENT_CLOSE ? ART_CLOSE_HOVER : ART_CLOSE}, 1, UI_SHADER_TEXTURED,
+                       {32.0f, 32.0f}, CloseBox(r), white, {{0, 0, 1, 1}}, nullptr, nullptr});
+
+    if (m_cornerIcon) {
+        const float cx = r.x0 + 20.0f;
+        const float cy = r.y1 - 12.0f;
+        AddChrome(id, {9, {m_cornerIcon}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
+                       {cx - 64.0f, cy - 64.0f, cx + 64.0f, cy + 64.0f}, white, {{0, 0, 1, 1}}, nullptr, nullptr});
+    }
 }
 
 void CDialogFrame::HitTest(const FrameHitTestRec& rec) {
@@ -606,6 +844,10 @@ void CDialogFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         case FRAME_MSG_POPUP_ACTIVE:
             if (p1.U32() == 1)
                 Activate();
+            break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                BuildContent(*rec);
             break;
         case FRAME_MSG_CLOSE_QUERY:
             if (uint32_t* handled = p2.As<uint32_t>())
@@ -883,6 +1125,14 @@ void CtlDialogToggleWipe(FrameId dialog) {
 
 void CtlDialogWipeIn(FrameId dialog) {
     FrameSendMsg(dialog, CTL_DIALOG_MSG_WIPE_IN, nullptr, nullptr);
+}
+
+void CtlDialogSetArtSourceForTest(const CtlDialogArtSource* source) {
+    s_art = source ? source : &CACHE_ART;
+}
+
+const CtlDialogArtSource* CtlDialogArtSourceNone() {
+    return &NO_ART;
 }
 
 uint32_t CtlDialogGetWipeState(FrameId dialog) {

@@ -141,6 +141,18 @@ void CtlDialogRemoveSidebarEntry(FrameId dialog, int32_t entryCode);
 void CtlDialogToggleWipe(FrameId dialog);
 void CtlDialogWipeIn(FrameId dialog);
 
+// Where the chrome takes its materials: the UI material cache, unless a
+// test installs its own source (null: the cache again). A source that
+// answers null draws no piece.
+class CIGrMaterial;
+struct CtlDialogArtSource {
+    CIGrMaterial* (*get)(const wchar* const* paths, uint32_t count, uint32_t shader);
+    void (*release)(CIGrMaterial* material);
+};
+void CtlDialogSetArtSourceForTest(const CtlDialogArtSource* source);
+// A source with no art: the chrome draws nothing.
+const CtlDialogArtSource* CtlDialogArtSourceNone();
+
 // The wipe state of a dialog (EWipeState) and its opacity, for its owner's
 // tests and the chrome.
 uint32_t CtlDialogGetWipeState(FrameId dialog);

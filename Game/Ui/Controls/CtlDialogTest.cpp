@@ -7,10 +7,13 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 // The preference store's calls; Pref.h and the frame harness's event
@@ -39,6 +42,31 @@ public:
     std::vector<uint32_t> cues;
 };
 
+// The chrome's art: fake materials of the harness's graphics, with the
+// first file of each and its shader noted.
+struct ArtRequest {
+    std::u16string file;
+    uint32_t count;
+    uint32_t shader;
+};
+FrTest::CHarness* s_harness = nullptr;
+std::vector<ArtRequest> s_art;
+
+CIGrMaterial* FakeArt(const wchar* const* paths, uint32_t count, uint32_t shader) {
+    s_art.push_back({paths[0], count, shader});
+    return s_harness->gr.NewMaterial();
+}
+void FakeRelease(CIGrMaterial* material) {
+    s_harness->gr.HandleRelease(material);
+}
+constexpr CtlDialogArtSource FAKE_ART = {FakeArt, FakeRelease};
+
+std::u16string Path(uint32_t fileId) {
+    wchar path[FILE_ID_PATH_CHARS];
+    EXPECT_TRUE(FileMakeIdPath(fileId, path));
+    return path;
+}
+
 int32_t PageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
@@ -50,6 +78,9 @@ protected:
         PrefInit();
         RandomSeed(7);
         AuContextSet(&m_sounds);
+        s_harness = &m_ui;
+        s_art.clear();
+        CtlDialogSetArtSourceForTest(&FAKE_ART);
         m_parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), nullptr);
         FrameSetPlacement(m_parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
     }
@@ -57,6 +88,8 @@ protected:
         if (FrameIsValid(m_parent))
             FrameDestroy(m_parent);
         AuContextSet(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
+        s_harness = nullptr;
         PrefResetForTest();
     }
 
@@ -259,6 +292,60 @@ TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
                       CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_BTN_1}, m_procs.m_log.back().notify.notifyId);
     EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlDialogTest, ChromeOfATitledDialogAndItsHoveredArt) {
+    auto files = [] {
+        std::vector<std::u16string> out;
+        for (const ArtRequest& r : s_art)
+            out.push_back(r.file);
+        return out;
+    };
+    const FrameId dialog = CtlDialogCreate(m_parent, CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE, 2, 0, PageProc,
+                                           nullptr);
+    CtlDialogSetBackgroundBase(dialog, 0);
+    CtlDialogSetBackgroundMask(dialog, 0);
+    CtlDialogSetBackgroundWipe(dialog, 0);
+    FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+    s_art.clear();
+    m_ui.Frame();
+    // No masks: the base and wipe composite; a title: no edge bands; the
+    // corner ornament, title bar and cap, and the close box.
+    const std::vector<std::u16string> want = {Path(110795), Path(110832), Path(110859), Path(110861), Path(54096)};
+    EXPECT_EQ(want, files());
+    ASSERT_FALSE(s_art.empty());
+    EXPECT_EQ(2u, s_art[0].count);
+    EXPECT_EQ(UI_SHADER_WIPE, s_art[0].shader);
+
+    // Both masks: one four-file composite.
+    CtlDialogSetBackgroundMask(dialog, 1);
+    CtlDialogSetBackgroundMask2(dialog, 2);
+    s_art.clear();
+    m_ui.Frame();
+    ASSERT_FALSE(s_art.empty());
+    EXPECT_EQ(4u, s_art[0].count);
+}
+
+TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
+    const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
+    FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+    s_art.clear();
+    m_ui.Frame();
+    const auto bands = [] {
+        int n = 0;
+        for (const ArtRequest& r : s_art)
+            n += r.file == Path(110742);
+        return n;
+    };
+    EXPECT_EQ(1, bands());
+    CtlDialogSetBorder(dialog, 0);
+    s_art.clear();
+    m_ui.Frame();
+    EXPECT_EQ(0, bands());
 }
 
 }  // namespace

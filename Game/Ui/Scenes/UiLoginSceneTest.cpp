@@ -19,7 +19,10 @@ constexpr uint32_t LOGIN_FAILED = 0x1000003D;
 
 class UiLoginSceneTest : public testing::Test {
 protected:
+    // The harness's graphics know none of the material cache's materials.
+    void SetUp() override { CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone()); }
     void TearDown() override {
+        CtlDialogSetArtSourceForTest(nullptr);
         if (m_scene && FrameIsValid(m_scene))
             FrameDestroy(m_scene);
         ParamResetForTest(nullptr, 0, nullptr);
