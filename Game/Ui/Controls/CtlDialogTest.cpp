@@ -1,12 +1,14 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Services/File3/FileArchive.h"
@@ -346,6 +348,48 @@ TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
     s_art.clear();
     m_ui.Frame();
     EXPECT_EQ(0, bands());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlDialogTest, TooltipTextStacksTitleOverBodyAndMeasuresAtWidth350) {
+    const FrameId tip = CtlTooltipCreateText(m_parent, 7, nullptr, u"body", 0);
+    ASSERT_NE(0u, tip);
+    EXPECT_TRUE(FrameTestStyles(tip, FRAME_STYLE_TIP));
+    const FrameId host = CtlDialogGetPageFrame(tip);
+    FrameId content = 0;
+    FrameSendMsg(tip, 71, nullptr, &content);
+    ASSERT_NE(0u, content);
+    EXPECT_EQ(FrameGetChild(host, 0), content);
+    // A null title still has its control; the gap of 10 stays.
+    ASSERT_NE(0u, FrameGetChild(content, 0));
+    ASSERT_NE(0u, FrameGetChild(content, 1));
+    for (int i = 0; i < 2000 && CtlDialogGetWipeState(tip) != WIPE_STATE_SHOWN; ++i)
+        m_ui.Frame();
+    const RectF title = FrameGetRect(FrameGetChild(content, 0));
+    const RectF body = FrameGetRect(FrameGetChild(content, 1));
+    EXPECT_NEAR(10.0f, title.y0 - body.y1, 0.01f);
+    // The content widget is measured at 350 whatever the parent offers.
+    const Vec2 native = FrameMeasureNativeSize(host, {40.0f, 40.0f});
+    const Vec2 direct = FrameMeasureNativeSize(content, {350.0f, 0.0f});
+    EXPECT_NEAR(direct.x, native.x, 0.01f);
+    EXPECT_NEAR(direct.y, native.y, 0.01f);
+    // The dialog look fades the dialog: full opacity once the timer has run.
+    EXPECT_NEAR(1.0f, FrameGetOpacity(tip), 0.01f);
+}
+
+TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {
+    const FrameId first = CtlDialogCreatePage(m_parent, 7, 0, CtlTextProc, u"one");
+    EXPECT_NEAR(0.0f, FrameGetOpacity(first), 0.01f);
+    for (int i = 0; i < 100 && FrameGetOpacity(first) < 1.0f; ++i)
+        m_ui.Frame();
+    EXPECT_NEAR(1.0f, FrameGetOpacity(first), 0.01f);
+    const FrameId second = CtlDialogCreatePage(m_parent, 8, 0, CtlTextProc, u"two");
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsValid(second));
+    EXPECT_FALSE(FrameIsValid(first));
 }
 
 }  // namespace

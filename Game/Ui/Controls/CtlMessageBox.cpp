@@ -3,16 +3,12 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 
 namespace {
 
 constexpr uint32_t DIALOG_STYLES = 6;
 constexpr uint32_t STYLE_MASK = (CTL_MESSAGE_BOX_STYLE_EX - 1) - (FRAME_STYLE_EX - 1);
-constexpr uint32_t BACKGROUND_MESSAGE_BOX = 28;
-constexpr uint32_t MASK_MESSAGE_BOX = 6;
-constexpr uint32_t WIPE_MESSAGE_BOX = 1;
-constexpr uint32_t BORDER_MESSAGE_BOX = 2;
-constexpr float MARGIN = 5.0f;
 
 FrameId Create(FrameId parent, uint32_t styles, int32_t childCode, uint32_t buttons, const wchar* message,
                const wchar* first, const wchar* second) {
@@ -32,12 +28,7 @@ FrameId Create(FrameId parent, uint32_t styles, int32_t childCode, uint32_t butt
         FrameSendMsg(dialog, CTL_MESSAGE_BOX_MSG_SET_LABEL_2, second, nullptr);
     if (!FrameIsValid(dialog))
         return 0;
-    CtlDialogSetBackgroundBase(dialog, BACKGROUND_MESSAGE_BOX);
-    CtlDialogSetBackgroundMask(dialog, MASK_MESSAGE_BOX);
-    CtlDialogSetBackgroundMask2(dialog, MASK_MESSAGE_BOX);
-    CtlDialogSetBackgroundWipe(dialog, WIPE_MESSAGE_BOX);
-    CtlDialogSetBorder(dialog, BORDER_MESSAGE_BOX);
-    CtlDialogSetMargins(dialog, MARGIN, MARGIN, MARGIN, MARGIN);
+    CtlTooltipSetDialogLook(dialog);
     return dialog;
 }
 
