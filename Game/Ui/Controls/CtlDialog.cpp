@@ -1,5 +1,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
+#include "Game/Ui/Controls/CtlDialogInt.h"
+
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/StrBuf.h"
 #include "Core/Common/PropContext.h"
@@ -45,10 +47,10 @@ constexpr int32_t TEXT_STYLE_BANNER = 19;
 constexpr int32_t ORDER_TEXT = 0;
 constexpr int32_t ORDER_PAGE = 1;
 constexpr int32_t ORDER_SIDEBAR = 2;
+constexpr int32_t ORDER_TABS = 3;
 
 constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t TEXT_EMPTY = 49789;
-constexpr uint32_t TEXT_PARAM_KIND = 13;
 
 constexpr uint32_t KEY_CLOSE = 9;
 constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
@@ -126,7 +128,9 @@ constexpr CtlDialogArtSource NO_ART = {[](const wchar* const*, uint32_t, uint32_
                                        [](CIGrMaterial*) {}};
 const CtlDialogArtSource* s_art = &CACHE_ART;
 
-CIGrMaterial* Material(std::initializer_list<uint32_t> files, uint32_t shader) {
+}  // namespace
+
+CIGrMaterial* CtlDialogArtMaterial(std::initializer_list<uint32_t> files, uint32_t shader) {
     wchar paths[4][FILE_ID_PATH_CHARS];
     const wchar* names[4] = {};
     uint32_t count = 0;
@@ -137,6 +141,16 @@ CIGrMaterial* Material(std::initializer_list<uint32_t> files, uint32_t shader) {
         ++count;
     }
     return s_art->get(names, count, shader);
+}
+
+void CtlDialogArtRelease(CIGrMaterial* material) {
+    s_art->release(material);
+}
+
+namespace {
+
+CIGrMaterial* Material(std::initializer_list<uint32_t> files, uint32_t shader) {
+    return CtlDialogArtMaterial(files, shader);
 }
 
 void AddChrome(FrameId id, const ChromePiece& piece) {
@@ -241,6 +255,7 @@ private:
     void RefreshTitle();
     void SetTitle(const CtlDialogTitle& title);
     void AddSidebarEntry(const CtlDialogSidebarEntry& entry);
+    void AddTab(const CtlDialogTab& tab);
     void SetWipeParams(const CtlDialogWipeParams& params);
     void SetWindowPref(uint32_t pref);
     void SaveWindowPref();
@@ -671,6 +686,17 @@ void CDialogFrame::ChildNotify(const FrameNotifyRec& rec) {
                 FrameNotifyParent(id, rec.notifyId, rec.value, rec.data);
             }
             break;
+        case CTL_DIALOG_CHILD_TABS:
+            if (rec.notifyId == CTL_TABS_NOTIFY_SELECTED) {
+                if (const FrameId page = Child(CTL_DIALOG_CHILD_PAGE))
+                    FrameSendMsg(page, CTL_DIALOG_PAGE_MSG_TAB_SELECTED, rec.data, nullptr);
+                if (FrameIsValid(id))
+                    FrameInvalidateContent(id);
+            } else if (rec.notifyId == CTL_TABS_NOTIFY_LABEL && Titled()) {
+                m_subtitle.AssignSubstring(rec.data ? static_cast<const wchar*>(rec.data) : u"", UINT32_MAX, 0);
+                RefreshTitle();
+            }
+            break;
         case CTL_DIALOG_CHILD_LIST_SIDEBAR:
             if (rec.notifyId == FRAME_NOTIFY_EX && rec.data) {
                 FrameNotifyRec entry = *static_cast<const FrameNotifyRec*>(rec.data);
@@ -750,7 +776,7 @@ void CDialogFrame::RefreshTitle() {
     auto literal = [](const TStrBuf<wchar>& text) {
         if (IsEmpty(text))
             return TextEncodeIdArgs(TEXT_EMPTY, {});
-        return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_KIND, text.Ptr())});
+        return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text.Ptr())});
     };
     if (const FrameId title = Child(CTL_DIALOG_CHILD_TEXT_TITLE))
         CtlTextSetText(title, literal(m_title));
@@ -803,6 +829,27 @@ void CDialogFrame::AddSidebarEntry(const CtlDialogSidebarEntry& entry) {
     CtlFrameListAddItem(sidebar, entry.itemStyles, entry.entryCode, entry.proc, entry.param);
     EndCompactTitle();
     FrameInvalidateNativeSize(id);
+}
+
+void CDialogFrame::AddTab(const CtlDialogTab& tab) {
+    const FrameId id = ThisFrame();
+    ASSERTMSG(!FrameTestStyles(id, CTL_DIALOG_STYLE_INTERIOR), "!FrameTestStyles(ThisFrame(), CTL_DIALOG_STYLE_INTERIOR)");
+    ASSERTMSG(!Child(CTL_DIALOG_CHILD_LIST_SIDEBAR), "!GetChildFrame(CHILD_LIST_SIDEBAR)");
+    if (FrameTestStyles(id, CTL_DIALOG_STYLE_INTERIOR) || Child(CTL_DIALOG_CHILD_LIST_SIDEBAR))
+        return;
+    FrameId tabs = Child(CTL_DIALOG_CHILD_TABS);
+    if (!tabs) {
+        tabs = FrameCreate(id, CHILD_STYLES, CTL_DIALOG_CHILD_TABS, CtlDialogTabGroupProc, nullptr);
+        if (!tabs || !FrameIsValid(id))
+            return;
+        FrameSetZOrder(tabs, ORDER_TABS);
+        FrameInvalidateContent(id);
+    }
+    FrameSendMsg(tabs, CTL_TABS_MSG_ADD, &tab, nullptr);
+    if (!FrameIsValid(id))
+        return;
+    FrameInvalidateNativeSize(id);
+    EndCompactTitle();
 }
 
 void CDialogFrame::SetWipeParams(const CtlDialogWipeParams& params) {
@@ -991,17 +1038,36 @@ void CDialogFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePa
                 FrameSendMsg(sidebar, CTL_FRAME_LIST_MSG_REMOVE_ITEM, p1, nullptr);
             return;
         }
+        case CTL_DIALOG_MSG_GET_SELECTED_TAB: {
+            ASSERTMSG(p2, "tab");
+            const FrameId tabs = Child(CTL_DIALOG_CHILD_TABS);
+            ASSERTMSG(tabs, "tabGroupId");
+            if (tabs)
+                FrameSendMsg(tabs, CTL_TABS_MSG_GET_SELECTED, nullptr, p2);
+            return;
+        }
+        case CTL_DIALOG_MSG_SELECT_TAB:
+        case CTL_DIALOG_MSG_GET_TAB_CENTER:
+        case CTL_DIALOG_MSG_SET_TAB_BADGE: {
+            const FrameId tabs = Child(CTL_DIALOG_CHILD_TABS);
+            ASSERTMSG(tabs, "tabGroupId");
+            const uint32_t msg = hdr.msgId == CTL_DIALOG_MSG_SELECT_TAB       ? CTL_TABS_MSG_SELECT
+                                 : hdr.msgId == CTL_DIALOG_MSG_GET_TAB_CENTER ? CTL_TABS_MSG_GET_CENTER
+                                                                              : CTL_TABS_MSG_SET_BADGE;
+            if (tabs)
+                FrameSendMsg(tabs, msg, p1, p2);
+            return;
+        }
+        case CTL_DIALOG_MSG_ADD_TAB:
+            if (const CtlDialogTab* tab = p1.As<const CtlDialogTab>())
+                AddTab(*tab);
+            return;
         case CTL_DIALOG_MSG_SET_TAB_DISABLED:
         case CTL_DIALOG_MSG_REMOVE_TAB:
             // Nothing without a tab group.
-            return;
-        case CTL_DIALOG_MSG_GET_SELECTED_TAB:
-        case CTL_DIALOG_MSG_SELECT_TAB:
-        case CTL_DIALOG_MSG_ADD_TAB:
-        case CTL_DIALOG_MSG_GET_TAB_CENTER:
-        case CTL_DIALOG_MSG_SET_TAB_BADGE:
-            // The tab group is not here yet, so no dialog has one.
-            ASSERTMSG(Child(CTL_DIALOG_CHILD_TABS), "tabGroupId");
+            if (const FrameId tabs = Child(CTL_DIALOG_CHILD_TABS))
+                FrameSendMsg(tabs, hdr.msgId == CTL_DIALOG_MSG_REMOVE_TAB ? CTL_TABS_MSG_REMOVE : CTL_TABS_MSG_SET_DISABLED,
+                             p1, p2);
             return;
         case CTL_DIALOG_MSG_TOGGLE_WIPE:
             m_wipe.SetState(m_wipe.GetState() == WIPE_STATE_OUT ? WIPE_STATE_IN : WIPE_STATE_OUT);
@@ -1117,6 +1183,42 @@ FrameId CtlDialogGetSidebarEntryFrame(FrameId dialog, int32_t entryCode) {
 
 void CtlDialogRemoveSidebarEntry(FrameId dialog, int32_t entryCode) {
     FrameSendMsg(dialog, CTL_DIALOG_MSG_REMOVE_SIDEBAR_ENTRY, entryCode, nullptr);
+}
+
+int32_t CtlDialogGetSelectedTab(FrameId dialog) {
+    int32_t tab = -1;
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_GET_SELECTED_TAB, nullptr, &tab);
+    return tab;
+}
+
+void CtlDialogSelectTab(FrameId dialog, int32_t tabId) {
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_SELECT_TAB, tabId, nullptr);
+}
+
+void CtlDialogAddTab(FrameId dialog, const CtlDialogTab& tab) {
+    ASSERTMSG(tab.iconActive, "data.iconActive");
+    ASSERTMSG(tab.iconHovered, "data.iconHovered");
+    ASSERTMSG(tab.iconInactive, "data.iconInactive");
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_ADD_TAB, &tab, nullptr);
+}
+
+void CtlDialogSetTabDisabled(FrameId dialog, int32_t tabId, bool disabled) {
+    const CtlDialogTabDisabled record = {disabled ? 1u : 0u, tabId};
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_SET_TAB_DISABLED, &record, nullptr);
+}
+
+Vec2 CtlDialogGetTabCenter(FrameId dialog, int32_t tabId) {
+    Vec2 centre = {0.0f, 0.0f};
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_GET_TAB_CENTER, tabId, &centre);
+    return centre;
+}
+
+void CtlDialogSetTabBadge(FrameId dialog, const CtlDialogTabBadge& badge) {
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_SET_TAB_BADGE, &badge, nullptr);
+}
+
+void CtlDialogRemoveTab(FrameId dialog, int32_t tabId) {
+    FrameSendMsg(dialog, CTL_DIALOG_MSG_REMOVE_TAB, tabId, nullptr);
 }
 
 void CtlDialogToggleWipe(FrameId dialog) {

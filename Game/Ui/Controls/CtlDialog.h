@@ -106,6 +106,32 @@ struct CtlDialogSidebarEntry {
     FrameParam param;
 };
 
+// A tab: its id (the tab's child code, new in the group), its images (all
+// but iconDisabled required) and an optional label.
+struct CtlDialogTab {
+    int32_t tabId;
+    uint32_t iconActive;
+    uint32_t iconDisabled;
+    uint32_t iconHovered;
+    uint32_t iconInactive;
+    const wchar* label;
+};
+
+// A badge over a tab; a null image removes it.
+struct CtlDialogTabBadge {
+    float width;
+    float height;
+    uint32_t image;
+    float x;
+    float y;
+    int32_t tabId;
+};
+
+struct CtlDialogTabDisabled {
+    uint32_t disabled;
+    int32_t tabId;
+};
+
 int32_t CtlDialogProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The dialog frame, child childCode of parent, with its page made from the
@@ -137,6 +163,14 @@ void CtlDialogAddSidebarEntry(FrameId dialog, uint32_t itemStyles, int32_t entry
                               FrameParam param);
 FrameId CtlDialogGetSidebarEntryFrame(FrameId dialog, int32_t entryCode);
 void CtlDialogRemoveSidebarEntry(FrameId dialog, int32_t entryCode);
+int32_t CtlDialogGetSelectedTab(FrameId dialog);
+void CtlDialogSelectTab(FrameId dialog, int32_t tabId);
+void CtlDialogAddTab(FrameId dialog, const CtlDialogTab& tab);
+void CtlDialogSetTabDisabled(FrameId dialog, int32_t tabId, bool disabled);
+// The tab's centre in root coordinates.
+Vec2 CtlDialogGetTabCenter(FrameId dialog, int32_t tabId);
+void CtlDialogSetTabBadge(FrameId dialog, const CtlDialogTabBadge& badge);
+void CtlDialogRemoveTab(FrameId dialog, int32_t tabId);
 // Wipes out when wiping in, shown or hidden; wipes in when wiping out.
 void CtlDialogToggleWipe(FrameId dialog);
 void CtlDialogWipeIn(FrameId dialog);

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -69,7 +70,12 @@ std::u16string Path(uint32_t fileId) {
     return path;
 }
 
+// The page notes the tab selections its dialog reports.
+std::vector<int32_t> s_pageTabs;
+
 int32_t PageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == CTL_DIALOG_PAGE_MSG_TAB_SELECTED && p1)
+        s_pageTabs.push_back(*p1.As<const int32_t>());
     return FrameDefProc(hdr, p1, p2);
 }
 
@@ -390,6 +396,88 @@ TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {
     m_ui.Frame();
     EXPECT_TRUE(FrameIsValid(second));
     EXPECT_FALSE(FrameIsValid(first));
+}
+
+}  // namespace
+
+namespace {
+
+// Labels are coded texts: a literal under text 49787.
+std::u16string Coded(const wchar* literal) {
+    return TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)});
+}
+
+CtlDialogTab Tab(int32_t id, const std::u16string& label) {
+    return {id, 1001, 1002, 1003, 1004, label.c_str()};
+}
+
+TEST_F(CtlDialogTest, TabsStackByIdAndTheFirstIsSelectedSilently) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const float pageTop = FrameGetRect(CtlDialogGetPageFrame(dialog)).y1;
+    m_sounds.cues.clear();
+    const std::u16string label = Coded(u"label");
+    for (int32_t id : {3, 0, 1})
+        CtlDialogAddTab(dialog, Tab(id, label));
+    m_ui.Frame();
+    const FrameId tabs = FrameGetChild(dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const float y0 = FrameGetRect(FrameGetChild(tabs, 0)).y1;
+    const float y1 = FrameGetRect(FrameGetChild(tabs, 1)).y1;
+    const float y3 = FrameGetRect(FrameGetChild(tabs, 3)).y1;
+    EXPECT_GT(y0, y1);
+    EXPECT_GT(y1, y3);
+    EXPECT_NEAR(44.0f, y0 - y1, 0.01f);
+    EXPECT_EQ(3, CtlDialogGetSelectedTab(dialog));
+    EXPECT_TRUE(m_sounds.cues.empty());
+    // The title strip grows to 32: the page moves down by 8.
+    EXPECT_NEAR(pageTop - 8.0f, FrameGetRect(CtlDialogGetPageFrame(dialog)).y1, 0.01f);
+    EXPECT_NEAR(910.0f, SizeQuery(dialog, 2000.0f, 2000.0f).x, 0.01f);
+
+    CtlDialogSelectTab(dialog, 1);
+    CtlDialogSelectTab(dialog, 1);
+    EXPECT_EQ(std::vector<uint32_t>{46}, m_sounds.cues);
+    EXPECT_EQ(1, CtlDialogGetSelectedTab(dialog));
+
+    // A click on a disabled tab only sounds 153.
+    CtlDialogSetTabDisabled(dialog, 0, true);
+    FrameMouseMsg click = {0, 0, 1.0f, 1.0f, 1, 1, 0};
+    Frame::FrSend(Frame::FrFind(FrameGetChild(tabs, 0)), FRAME_MSG_MOUSE_DOWN, &click, 0);
+    EXPECT_EQ((std::vector<uint32_t>{46, 153}), m_sounds.cues);
+    EXPECT_EQ(1, CtlDialogGetSelectedTab(dialog));
+    CtlDialogSetTabDisabled(dialog, 0, false);
+    Frame::FrSend(Frame::FrFind(FrameGetChild(tabs, 0)), FRAME_MSG_MOUSE_DOWN, &click, 0);
+    EXPECT_EQ(0, CtlDialogGetSelectedTab(dialog));
+
+    // Removing the selected tab keeps its id as the selection.
+    CtlDialogRemoveTab(dialog, 0);
+    EXPECT_EQ(0u, FrameGetChild(tabs, 0));
+    EXPECT_EQ(0, CtlDialogGetSelectedTab(dialog));
+}
+
+TEST_F(CtlDialogTest, ThePageHearsEachSelectionAndBadgesComeAndGo) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    s_pageTabs.clear();
+    CtlDialogAddTab(dialog, Tab(0, Coded(u"First")));
+    CtlDialogAddTab(dialog, Tab(1, Coded(u"Second")));
+    CtlDialogSelectTab(dialog, 1);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), s_pageTabs);
+    m_ui.Frame();
+
+    s_art.clear();
+    CtlDialogSetTabBadge(dialog, {16.0f, 16.0f, 2001, 8.0f, 8.0f, 1});
+    m_ui.Frame();
+    const auto badges = [] {
+        int n = 0;
+        for (const ArtRequest& r : s_art)
+            n += r.file == Path(2001);
+        return n;
+    };
+    EXPECT_EQ(1, badges());
+    CtlDialogSetTabBadge(dialog, {16.0f, 16.0f, 0, 8.0f, 8.0f, 1});
+    s_art.clear();
+    m_ui.Frame();
+    EXPECT_EQ(0, badges());
 }
 
 }  // namespace
