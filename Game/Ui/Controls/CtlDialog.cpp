@@ -90,21 +90,6 @@ constexpr uint32_t SHADER_COMPOSITE = 14;
 
 FrameId s_activeDialog = 0;
 
-// One chrome quad from one to four art files; nothing when an art file is
-// not known. texture: the quad's texture rectangle (0..1, y up) in each file.
-struct ChromePiece {
-    uint32_t layer;
-    uint32_t files[4];
-    uint32_t fileCount;
-    uint32_t shader;
-    Vec2 dims;
-    RectF model;
-    uint32_t color;
-    RectF texture[4];
-    const float* params;
-    const float* matrix;
-};
-
 CIGrMaterial* CacheMaterial(const wchar* const* paths, uint32_t count, uint32_t shader) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
     switch (count) {
@@ -112,6 +97,8 @@ CIGrMaterial* CacheMaterial(const wchar* const* paths, uint32_t count, uint32_t 
             return cache->GetMaterial(paths[0], shader);
         case 2:
             return cache->GetMaterial(paths[0], paths[1], shader);
+        case 3:
+            return cache->GetMaterial(paths[0], paths[1], paths[2], shader);
         case 4:
             return cache->GetMaterial(paths[0], paths[1], paths[2], paths[3], shader);
         default:
@@ -130,44 +117,29 @@ const CtlDialogArtSource* s_art = &CACHE_ART;
 
 }  // namespace
 
-CIGrMaterial* CtlDialogArtMaterial(std::initializer_list<uint32_t> files, uint32_t shader) {
+CIGrMaterial* CtlDialogArtMaterialOf(const uint32_t* files, uint32_t count, uint32_t shader) {
     wchar paths[4][FILE_ID_PATH_CHARS];
     const wchar* names[4] = {};
-    uint32_t count = 0;
-    for (uint32_t file : files) {
-        if (count == 4 || !FileMakeIdPath(file, paths[count]))
+    if (count == 0 || count > 4)
+        return nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!FileMakeIdPath(files[i], paths[i]))
             return nullptr;
-        names[count] = paths[count];
-        ++count;
+        names[i] = paths[i];
     }
     return s_art->get(names, count, shader);
+}
+
+CIGrMaterial* CtlDialogArtMaterial(std::initializer_list<uint32_t> files, uint32_t shader) {
+    return CtlDialogArtMaterialOf(files.begin(), static_cast<uint32_t>(files.size()), shader);
 }
 
 void CtlDialogArtRelease(CIGrMaterial* material) {
     s_art->release(material);
 }
 
-namespace {
-
-CIGrMaterial* Material(std::initializer_list<uint32_t> files, uint32_t shader) {
-    return CtlDialogArtMaterial(files, shader);
-}
-
-void AddChrome(FrameId id, const ChromePiece& piece) {
-    CIGrMaterial* material = nullptr;
-    switch (piece.fileCount) {
-        case 1:
-            material = Material({piece.files[0]}, piece.shader);
-            break;
-        case 2:
-            material = Material({piece.files[0], piece.files[1]}, piece.shader);
-            break;
-        case 4:
-            material = Material({piece.files[0], piece.files[1], piece.files[2], piece.files[3]}, piece.shader);
-            break;
-        default:
-            break;
-    }
+void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece) {
+    CIGrMaterial* material = CtlDialogArtMaterialOf(piece.files, piece.fileCount, piece.shader);
     if (!material)
         return;
     FrameContentParams item;
@@ -186,6 +158,8 @@ void AddChrome(FrameId id, const ChromePiece& piece) {
     FrameAddContent(id, item);
     s_art->release(material);
 }
+
+namespace {
 
 // The part of a texture placed at `placed` that a quad at `quad` shows.
 RectF TextureOf(const RectF& placed, const RectF& quad) {
@@ -508,7 +482,7 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
             const RectF mask1 = {base.x0, b.y0 - 64.0f, base.x0 + 1024.0f, b.y0 + 64.0f};
             const RectF mask2 = {b.x1 - 64.0f, base.y1 - 1024.0f, b.x1 + 64.0f, base.y1};
             // The wipe texture spans the quad.
-            AddChrome(id, {0,
+            CtlDialogAddArt(id, {0,
                            {m_backgroundBase, m_backgroundMask, m_backgroundMask2, m_backgroundWipe},
                            4,
                            SHADER_COMPOSITE,
@@ -519,7 +493,7 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
                            params,
                            nullptr});
         } else {
-            AddChrome(id, {0,
+            CtlDialogAddArt(id, {0,
                            {m_backgroundBase, m_backgroundWipe},
                            2,
                            UI_SHADER_WIPE,
@@ -535,7 +509,7 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
     // Edge bands: black with the dialog's alpha, on untitled plain dialogs.
     if (m_borderType != 0 && m_borderType < DIALOG_BORDER_TYPES && !tabs &&
         !(styles & (CTL_DIALOG_STYLE_INTERIOR | CTL_DIALOG_STYLE_TITLE))) {
-        if (CIGrMaterial* material = Material({ART_EDGE_BAND}, SHADER_EDGE_BAND)) {
+        if (CIGrMaterial* material = CtlDialogArtMaterial({ART_EDGE_BAND}, SHADER_EDGE_BAND)) {
             FrameContentParams item;
             item.Init();
             item.SetLayer(2);
@@ -552,7 +526,7 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
         const uint32_t corner = !(styles & CTL_DIALOG_STYLE_RESIZE)              ? ART_CORNER
                                 : hover == FRAME_ELEMENT_SIZE_BOTTOM_RIGHT ? ART_GRIP_HOVER
                                                                            : ART_GRIP;
-        AddChrome(id, {4, {corner}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
+        CtlDialogAddArt(id, {4, {corner}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
                        {b.x1 - 128.0f, b.y0, b.x1, b.y0 + 128.0f}, white, {{0, 0, 1, 1}}, nullptr, nullptr});
     }
 
@@ -560,13 +534,13 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
         const RectF c = Column(r, columnFrame);
         float turned[12];
         UiUvRotateQuarter(turned, 3);
-        AddChrome(id, {5, {ART_COLUMN}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f}, c, white, {}, nullptr, turned});
+        CtlDialogAddArt(id, {5, {ART_COLUMN}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f}, c, white, {}, nullptr, turned});
         if (c.y0 > b.y0)
-            AddChrome(id, {5, {ART_COLUMN_FILLER}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f},
+            CtlDialogAddArt(id, {5, {ART_COLUMN_FILLER}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f},
                            {c.x0, b.y0, c.x1, c.y0}, white, {}, nullptr, turned});
         float quarter[12];
         UiUvRotateQuarter(quarter, 1);
-        AddChrome(id, {6, {ART_COLUMN_DIVIDER}, 1, UI_SHADER_TEXTURED, {512.0f, 16.0f},
+        CtlDialogAddArt(id, {6, {ART_COLUMN_DIVIDER}, 1, UI_SHADER_TEXTURED, {512.0f, 16.0f},
                        {c.x1 - 8.0f, b.y0, c.x1 + 8.0f, b.y1}, white, {}, nullptr, quarter});
     }
 
@@ -579,21 +553,21 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
         const RectF bar = {r.x0, r.y1 - strip - 16.0f * scale, r.x0 + std::min(width, 1024.0f),
                            r.y1 + 16.0f * scale};
         const RectF cut = {0.0f, 0.0f, std::min(width, 1024.0f) / 1024.0f, 1.0f};
-        AddChrome(id, {7, {hot ? ART_TITLE_HOVER : ART_TITLE, ART_TITLE_MASK}, 2, UI_SHADER_WIPE,
+        CtlDialogAddArt(id, {7, {hot ? ART_TITLE_HOVER : ART_TITLE, ART_TITLE_MASK}, 2, UI_SHADER_WIPE,
                        {1024.0f, 64.0f}, bar, white, {cut, cut}, nullptr, nullptr});
         const RectF cap = {r.x1 - 110.0f, r.y1 - strip - 16.0f * scale, r.x1 + 18.0f, r.y1 + 16.0f * scale};
-        AddChrome(id, {8, {hot ? ART_TITLE_CAP_HOVER : ART_TITLE_CAP}, 1, UI_SHADER_TEXTURED, {128.0f, 64.0f},
+        CtlDialogAddArt(id, {8, {hot ? ART_TITLE_CAP_HOVER : ART_TITLE_CAP}, 1, UI_SHADER_TEXTURED, {128.0f, 64.0f},
                        cap, white, {{0, 0, 1, 1}}, nullptr, nullptr});
     }
 
     if (styles & CTL_DIALOG_STYLE_CLOSE)
-        AddChrome(id, {9, {hover == FRAME_ELEMENT_CLOSE ? ART_CLOSE_HOVER : ART_CLOSE}, 1, UI_SHADER_TEXTURED,
+        CtlDialogAddArt(id, {9, {hover == FRAME_ELEMENT_CLOSE ? ART_CLOSE_HOVER : ART_CLOSE}, 1, UI_SHADER_TEXTURED,
                        {32.0f, 32.0f}, CloseBox(r), white, {{0, 0, 1, 1}}, nullptr, nullptr});
 
     if (m_cornerIcon) {
         const float cx = r.x0 + 20.0f;
         const float cy = r.y1 - 12.0f;
-        AddChrome(id, {9, {m_cornerIcon}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
+        CtlDialogAddArt(id, {9, {m_cornerIcon}, 1, UI_SHADER_TEXTURED, {128.0f, 128.0f},
                        {cx - 64.0f, cy - 64.0f, cx + 64.0f, cy + 64.0f}, white, {{0, 0, 1, 1}}, nullptr, nullptr});
     }
 }

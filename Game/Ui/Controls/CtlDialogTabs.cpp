@@ -47,17 +47,9 @@ constexpr uint32_t PLACE_TAB =
     FRAME_MARGINS_PLACE_CONSUME_HEIGHT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER;
 
 void AddImage(FrameId id, uint32_t layer, uint32_t file, const RectF& rect) {
-    CIGrMaterial* material = file ? CtlDialogArtMaterial({file}, UI_SHADER_TEXTURED) : nullptr;
-    if (!material)
-        return;
-    FrameContentParams item;
-    item.Init();
-    item.SetLayer(layer);
-    item.SetMaterial(material, {rect.x1 - rect.x0, rect.y1 - rect.y0});
-    item.SetModelRect(rect);
-    item.SetTextureRect({0.0f, 0.0f, 1.0f, 1.0f});
-    FrameAddContent(id, item);
-    CtlDialogArtRelease(material);
+    if (file)
+        CtlDialogAddArt(id, {layer, {file}, 1, UI_SHADER_TEXTURED, {rect.x1 - rect.x0, rect.y1 - rect.y0}, rect,
+                             0xFFFFFFFF, {{0.0f, 0.0f, 1.0f, 1.0f}}, nullptr, nullptr});
 }
 
 class CTab : public TCtlInstance<CTab> {

@@ -1,8 +1,12 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 
 namespace {
@@ -34,12 +38,17 @@ FrameId Create(FrameId parent, uint32_t styles, int32_t childCode, uint32_t butt
 
 }  // namespace
 
-// The game's standard button and scroll bar are not here yet: the box keeps
-// the frame system's default look for its children.
 int32_t CtlMessageBoxSkinProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_CLASS_INFO)
-        return Ctl::AnswerBase(p1, CtlMessageBoxProc);
-    return FrameDefProc(hdr, p1, p2);
+    switch (hdr.msgId) {
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlMessageBoxProc);
+        case CTL_MESSAGE_BOX_MSG_GET_CHILD_PROCS:
+            if (CtlMessageBoxChildProcs* procs = p2.As<CtlMessageBoxChildProcs>())
+                *procs = {CtlBtnStandardProc, CtlImgProc, CtlTextProc, CtlViewSkinProc};
+            return 0;
+        default:
+            return FrameDefProc(hdr, p1, p2);
+    }
 }
 
 FrameId CtlMessageBoxCreate1(FrameId parent, uint32_t messageBoxStyles, int32_t childCode, const wchar* message,
