@@ -323,6 +323,8 @@ protected:
 };
 
 TEST_F(UiRootTest, EachViewGetsItsSceneAsChildEight) {
+    // The login scene asks the device for its adapter.
+    CGrTestDevice device;
     struct Case {
         uint32_t view;
         FrameProc proc;

@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Kits/Gfx/Rd9Record.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -31,6 +32,8 @@ protected:
         m_line = std::move(line);
         ParamResetForTest(m_line.data(), 0, nullptr);
         ParamInit();
+        if (!m_device.Get())
+            ASSERT_TRUE(m_device.Create());
         m_scene = FrameCreate(0, 0x8, 8, UiSceneLoginProc, nullptr);
         m_ui.Frame();
     }
@@ -41,7 +44,7 @@ protected:
         return CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN;
     }
 
-    CGrTestDevice m_device;
+    CGrTestDevice m_device{false};
     FrTest::CHarness m_ui;
     std::u16string m_line;
     FrameId m_scene = 0;
@@ -89,6 +92,42 @@ TEST_F(UiLoginSceneTest, ALoginInProgressDisablesTheSceneUntilItFails) {
     FrameBroadcastMsg(LOGIN_FAILED, nullptr, nullptr);
     EXPECT_EQ(0u, FrameGetChild(m_scene, 1));
     EXPECT_TRUE(FrameIsEnabled(m_scene));
+}
+
+TEST_F(UiLoginSceneTest, TheAdapterNoticeOnlyForADeviceWithoutIdentity) {
+    // A device that gives no identity reports zeros.
+    rd9::RecordGetScript().adapters.at(0).identifier.vendorId = 0;
+    rd9::RecordGetScript().adapters.at(0).identifier.driverVersion = 0;
+    Start(u"vl");
+    EXPECT_NE(0u, FrameGetChild(m_scene, 2));
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    m_device.Release();
+    rd9::RecordGetScript().adapters.at(0).identifier.vendorId = 0x10DE;
+    rd9::RecordGetScript().adapters.at(0).identifier.driverVersion = 0x0006000E000A0001ull;
+    Start(u"vl");
+    EXPECT_EQ(0u, FrameGetChild(m_scene, 2));
+}
+
+TEST_F(UiLoginSceneTest, LoginFailureShowsTheErrorUnlessItsCodeIsOne) {
+    Start(u"vl");
+    uint32_t quiet[4] = {1, 0, 0, 0};
+    FrameBroadcastMsg(0x1000003D, quiet, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(m_scene, 0));
+    uint32_t failed[4] = {5, 0, 0, 0};
+    FrameBroadcastMsg(0x1000003D, failed, nullptr);
+    EXPECT_NE(0u, FrameGetChild(m_scene, 0));
+}
+
+TEST_F(UiLoginSceneTest, LoginChildrenAndWindowButtonsOnlyBesideTheLoginDialog) {
+    Start(u"vl");
+    EXPECT_NE(0u, FrameGetChild(m_scene, 4));
+    EXPECT_NE(0u, FrameGetChild(m_scene, 6));
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    Start(u"vl -demo -email=a@b");
+    EXPECT_EQ(0u, FrameGetChild(m_scene, 4));
+    EXPECT_NE(0u, FrameGetChild(m_scene, 6));
 }
 
 }  // namespace

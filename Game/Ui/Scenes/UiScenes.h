@@ -40,6 +40,12 @@ inline constexpr FrameProc UiPersistentLayerProc = UiSceneUnbuiltProc<UI_SCENE_P
 // The login screen (view 16): the account login or demo start dialog over
 // the login cinematic.
 int32_t UiSceneLoginProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+namespace View {
+class IContext;
+}
+// Test seam: the view the login scene asks to cancel or start a login
+// (null: the view context).
+void UiLoginSceneSetViewForTest(View::IContext* view);
 
 // The editor is not part of this client: its scene logs an error and stays empty.
 int32_t UiSceneEditorProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
