@@ -6,10 +6,13 @@
 // reads a compressed file: the stored payload (an 8-byte extra header, then
 // the stream) arrives in chunks of 65,532 bytes, the bytes of a word that a
 // chunk leaves over go in front of the next one, the decoder fills a 64 KiB
-// window and each full window is copied to the file's buffer. zlib's inflate
-// gets the same chunks of its stream and the same window and copy, on a
-// z_stream that is reset, not made again, for each file. Data that
-// CmpCompress cannot shrink is stored as it is and read without decoding.
+// window and each full window is copied to the file's buffer. Each chunk's
+// CRC-32C is checked before its bytes are used, as the archive checks every
+// chunk it reads; zlib's inflate checks its stream's adler32 in the same
+// place. zlib gets the same chunks of its stream and the same window and
+// copy, on a z_stream that is reset, not made again, for each file. Data that
+// CmpCompress cannot shrink is stored as it is, checked and read without
+// decoding.
 //
 // Decode/whole: CmpDecompress of the whole buffer beside zlib's uncompress.
 
@@ -19,6 +22,7 @@
 #include "Services/Compress/CmpCompress.h"
 #include "Services/Compress/CmpDecompress.h"
 #include "Services/Compress/CmpDict2.h"
+#include "Services/Crc/Crc.h"
 
 #include <zlib.h>
 
@@ -38,13 +42,15 @@ using Archive3::EXTRA_RECORD_SIZE;
 
 constexpr uint32_t CHUNK_HEADROOM = 16;
 
-// A stream as it lies in the chunk buffers, payload only (the chunk CRCs are
-// checked before the decoder sees a chunk, and are not timed here).
+// A stream as it lies in the chunk buffers, each payload with the CRC-32C
+// the archive stores beside it.
 struct Chunks {
     std::vector<std::unique_ptr<uint8_t[]>> buffers;
     std::vector<uint32_t> bytes;
+    std::vector<uint32_t> crcs;
 
     uint8_t* Payload(size_t i) const { return buffers[i].get() + CHUNK_HEADROOM; }
+    bool Intact(size_t i) const { return Crc32cCompute(0, Payload(i), bytes[i]) == crcs[i]; }
 };
 
 Chunks Split(const Bytes& stream, uint32_t firstOffset) {
@@ -56,6 +62,7 @@ Chunks Split(const Bytes& stream, uint32_t firstOffset) {
         chunks.buffers.emplace_back(new uint8_t[CHUNK_HEADROOM + CHUNK_SIZE]);
         std::memcpy(chunks.Payload(chunks.bytes.size()), stream.data() + pos, n);
         chunks.bytes.push_back(n);
+        chunks.crcs.push_back(Crc32cCompute(0, chunks.Payload(chunks.bytes.size() - 1), n));
         pos += n;
     }
     return chunks;
@@ -108,6 +115,8 @@ struct StreamReader {
         uint32_t delivered = 0;
         for (size_t i = 0; i < chunks.bytes.size(); ++i) {
             const bool last = i + 1 == chunks.bytes.size();
+            if (!chunks.Intact(i))
+                return false;
             uint8_t* input = chunks.Payload(i) - carryBytes;
             std::memcpy(input, carry, carryBytes);
             uint32_t inputBytes = chunks.bytes[i] + carryBytes;
@@ -156,6 +165,8 @@ struct StreamReader {
     static bool Copy(const Chunks& chunks, uint8_t* file, uint32_t total) {
         uint32_t delivered = 0;
         for (size_t i = 0; i < chunks.bytes.size(); ++i) {
+            if (!chunks.Intact(i))
+                return false;
             std::memcpy(file + delivered, chunks.Payload(i), chunks.bytes[i]);
             delivered += chunks.bytes[i];
         }

@@ -3,6 +3,7 @@
 // the kit's results into booleans, counts and small enumerations.
 
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuPlaylistXml.h"
 
 #include "Kits/Audio/AudioKit.h"
 
@@ -276,6 +277,7 @@ public:
             return 1;
         if (KitSetMemoryCallbacks(&KIT_MEMORY) != KIT_OK)
             return 0;
+        KitSetXmlReader(PlaylistXmlRead);
         if (CSystem::Create(&m_system) != KIT_OK) {
             m_system = nullptr;
             return 0;

@@ -22,7 +22,7 @@ public:
     void SetViewportRect(float x0, float y0, float x1, float y1);
     const float* ViewportRect() const { return m_framing.Viewport(); }
     void BeginPass(uint32_t pass);
-    // The bars of this pass (once a pass); nothing is drawn yet.
+    // The bars of this pass (once a pass), without drawing them.
     CinBars ComputeBars();
     // Framing contents that exist.
     void ChangeFramingCount(bool up) { CinStepFramingCount(&m_framingCount, up); }

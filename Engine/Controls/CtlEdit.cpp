@@ -17,7 +17,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Input/InputApi.h"
 #include "Kits/Window/InputRecord.h"
 #include "Engine/Input/InputOsk.h"

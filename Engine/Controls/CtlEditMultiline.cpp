@@ -7,7 +7,7 @@
 #include "Engine/Controls/CtlEditInternal.h"
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Frame/FrameSystem.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 #include <algorithm>
 #include <new>

@@ -13,6 +13,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Input/ImeInput.h"
+#include "Engine/Input/InputApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,9 +208,13 @@ void Notify(CandRecord* rec, const FrameNotifyRec* n) {
         uint32_t now = 0;
         FrameSendMsg(bar, CTL_SCROLL_MSG_GET_POSITION, 0, &now);
         ImeCommand(IME_COMMAND_SELECT_CANDIDATE_PAGE, now, 0);
+        return;
     }
-    // The page buttons turn the input method's own page through the keyboard,
-    // which the input layer is not built to send yet.
+    // The page buttons turn the input method's own page through the keyboard.
+    if (n->notifyId == CTL_BTN_NOTIFY_CLICKED && n->childCode == CTL_IME_CAND_CHILD_NEXT)
+        InputSendPageDown();
+    else if (n->notifyId == CTL_BTN_NOTIFY_CLICKED && n->childCode == CTL_IME_CAND_CHILD_PREV)
+        InputSendPageUp();
     (void)frame;
 }
 

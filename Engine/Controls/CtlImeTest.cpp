@@ -8,6 +8,7 @@
 #include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,27 @@ TEST_F(CtlImeTest, CandidateRowsAreLabelledAndAClickPicksFromThePage) {
     s_commands.clear();
     Mouse(FrameGetChild(cand, 5), FRAME_MSG_MOUSE_DOWN, 0, true, 1);
     EXPECT_EQ((Commands{{IME_COMMAND_SELECT_CANDIDATE, 23}, {IME_COMMAND_CLOSE_CANDIDATES, 0}}), s_commands);
+}
+
+// The page buttons press Page Down and Page Up, so that the input method
+// turns its own page.
+TEST_F(CtlImeTest, ThePageButtonsPressThePageKeys) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const FrameId cand = FrameCreate(parent, 0, 7, CtlImeCandProc, 0);
+    FrameImeCandidateMsg c = {0, 40, 10, 21, 20, 10, 10, 40, u"a\0b\0c\0d\0e\0f\0g\0h\0i\0j\0"};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+    for (const int32_t button : {CTL_IME_CAND_CHILD_NEXT, CTL_IME_CAND_CHILD_PREV}) {
+        Mouse(FrameGetChild(cand, button), FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+        Mouse(FrameGetChild(cand, button), FRAME_MSG_MOUSE_UP, 0, true);
+    }
+    std::vector<SDL_Scancode> pressed;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_KEYDOWN)
+            pressed.push_back(event.key.keysym.scancode);
+    EXPECT_EQ((std::vector<SDL_Scancode>{SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_PAGEUP}), pressed);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(CtlImeTest, APageOfMoreRowsThanTheWindowHasIsIgnored) {

@@ -9,7 +9,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
 #include "Engine/Frame/FrRect.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // lands. Image operations are the built-in ones.
 
 #include "Core/Basics/Ref.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ struct Batch {
 
 class CFakeDevice final : public CRefObject {};
 
-class CFakeGrDevice : public Gr::CFrameGraphicsLeast {
+class CFakeGrDevice : public Gr::CFrameGraphics {
 public:
     CFakeGrDevice() : m_device(new CFakeDevice) { m_device->AddRef(); }
     ~CFakeGrDevice() override { m_device->Release(); }

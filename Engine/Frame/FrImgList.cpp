@@ -3,7 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 namespace IFrame {
 

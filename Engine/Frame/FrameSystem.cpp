@@ -12,7 +12,7 @@ public:
     int Start(uint32_t defaultTextStyle) override {
         CRefObject* device = Frame::FrGraphics()->ActiveDevice();
         if (!device)
-            LogPrintf(LOG_ERROR, "Frame: the graphics device object is not built; the frame system starts without one");
+            LogPrintf(LOG_ERROR, "Frame: there is no graphics device; the frame system starts without one");
         return Frame::FrStart(device, static_cast<int32_t>(defaultTextStyle));
     }
     void Stop() override { Frame::FrStop(); }
@@ -22,8 +22,8 @@ public:
     }
     void RenderUi() override { FrameSystemRender(); }
     void PrepareRender(uint32_t texture, float projection0, float projection1, float stereo) override {
-        // Post-processing hands out texture ids, not texture objects, until
-        // the graphics object layer is built: the UI draws without a target.
+        // The view's slot is a 32-bit word, which carries no texture: the UI
+        // draws without a target.
         (void)texture;
         FrameSetRenderTarget(nullptr, projection0, projection1, stereo);
     }

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTex.h"
 #include "Services/JobManager/JobManager.h"
@@ -17,9 +18,13 @@ void GrCloudRenderSetEffectHooks(const GrEffectJobHooks& hooks) {
     s_effectJobs = hooks;
 }
 
-void GrOcclusionStart() {}
-void GrOcclusionFrame() {}
-void GrOcclusionShutdown() {}
+void GrOcclusionStart() {
+    GrDevUmbraInit();
+}
+
+void GrOcclusionShutdown() {
+    GrDevUmbraShutdown();
+}
 
 void GrCloudRenderInit() {
     ASSERTMSG(!s_jobGroup, "!s_jobGroup");

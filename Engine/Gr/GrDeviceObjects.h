@@ -1,10 +1,9 @@
 #pragma once
 // What the device front end asks of the object layer and the graphics
-// effects at its creation, each present and its release. The object layer
-// (models, fonts, materials, textures, performance counters) and the
-// occlusion kit are not built yet: until they are, these do nothing and
-// report nothing. The job group of the per-frame graphics jobs and the
-// graphics frame counter are real.
+// effects at its creation, each present and its release: the model system,
+// the device's hold on the occlusion layer, the job group of the per-frame
+// graphics jobs, the graphics frame counter and the object layer's
+// per-frame updates.
 
 #include "Core/Basics/Types.h"
 #include "Engine/Gr/GrPerf.h"
@@ -12,11 +11,11 @@
 
 class CIGrTexture;
 
-// The model system and the occlusion kit.
+// The model system, and the device as one user of the occlusion layer
+// from its creation to its release. The layer keeps no state per frame.
 void GrModelSystemStart();
 void GrModelSystemStop();
 void GrOcclusionStart();
-void GrOcclusionFrame();
 void GrOcclusionShutdown();
 
 // The job group of the per-frame graphics jobs (clouds and other effects):

@@ -451,9 +451,9 @@ public:
                 texture->Release();
     }
 
-    void SetVolume(const Vec3& mins, const Vec3& maxs, const float params[4], uint32_t word, CIGrTexture* rgbm,
-                   CIGrTexture* sh, uint32_t word2, CIGrTexture* offset, uint32_t count1, uint32_t count2,
-                   CIGrTexture* sparse) override {
+    void SetVolume(const Vec3& mins, const Vec3& maxs, const float params[4], uint32_t word, CRefObject* rgbm,
+                   CRefObject* sh, uint32_t word2, CRefObject* offset, uint32_t count1, uint32_t count2,
+                   CRefObject* sparse) override {
         ASSERTMSG(rgbm, "rgbm");
         ASSERTMSG(sh, "sh");
         ASSERTMSG(offset, "offset");
@@ -467,7 +467,9 @@ public:
         m_word2 = word2;
         m_count1 = count1;
         m_count2 = count2;
-        CIGrTexture* textures[GR_LIGHT_VOLUME_TEXTURES] = {rgbm, sh, offset, sparse};
+        CIGrTexture* textures[GR_LIGHT_VOLUME_TEXTURES] = {
+            dynamic_cast<CIGrTexture*>(rgbm), dynamic_cast<CIGrTexture*>(sh), dynamic_cast<CIGrTexture*>(offset),
+            dynamic_cast<CIGrTexture*>(sparse)};
         for (uint32_t i = 0; i < GR_LIGHT_VOLUME_TEXTURES; ++i) {
             if (textures[i])
                 textures[i]->AddRef();

@@ -108,9 +108,10 @@ enum EGrLightVolumeTexture : uint32_t {
 
 class IGrLightVolume : public IRefCount {
 public:
+    // The four textures are graphics textures; another object counts as none.
     virtual void SetVolume(const Vec3& mins, const Vec3& maxs, const float params[4], uint32_t word,
-                           CIGrTexture* rgbm, CIGrTexture* sh, uint32_t word2, CIGrTexture* offset, uint32_t count1,
-                           uint32_t count2, CIGrTexture* sparse) = 0;
+                           CRefObject* rgbm, CRefObject* sh, uint32_t word2, CRefObject* offset, uint32_t count1,
+                           uint32_t count2, CRefObject* sparse) = 0;
     virtual void SetEnabled(uint32_t enabled) = 0;
     virtual void SetLightFlags(uint32_t flags) = 0;
     virtual void SetExtra(float value) = 0;

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTex.h"
@@ -63,13 +64,11 @@ uint32_t HashWords(const void* data, uint32_t bytes) {
     return HashBytes(data, bytes);
 }
 
-// Texture handles carry no load state or kind yet: every texture counts as
-// loaded and none as a vertex texture.
-bool TextureLoaded(const CIGrTexture*) {
-    return true;
+bool TextureLoaded(const CIGrTexture* texture) {
+    return GrTextureIsLoaded(texture);
 }
-bool TextureIsVertex(const CIGrTexture*) {
-    return false;
+bool TextureIsVertex(const CIGrTexture* texture) {
+    return (texture->m_data->GetFlags() & DDI_TEXTURE_VERTEX) != 0;
 }
 
 uint32_t GrmtShaderFlags(uint32_t grmtFlags) {

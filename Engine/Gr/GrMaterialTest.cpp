@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrMaterial.h"
 
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -30,6 +31,30 @@ CIGrMaterial* Create(const std::vector<uint8_t>& bytes, std::vector<CIGrTexture*
     return GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(),
                             static_cast<uint32_t>(textures.size()), textures.data(), flags, sortOrder);
 }
+
+// Texture data whose readiness and flags the test sets.
+class CSwitchedTextureData final : public CIGrTextureData {
+public:
+    explicit CSwitchedTextureData(uint32_t flags) : m_flags(flags) {}
+    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
+        *width = *height = 4;
+        *depth = 1;
+    }
+    uint32_t GetFileName(wchar* buffer, uint32_t chars) const override {
+        if (chars)
+            buffer[0] = 0;
+        return 0;
+    }
+    uint32_t GetFlags() const override { return m_flags; }
+    uint32_t GetFormat() const override { return GR_FORMAT_ARGB_8888; }
+    uint32_t GetType() const override { return 0; }
+    bool IsReady() const override { return ready; }
+    void* GetDeviceTexture() const override { return nullptr; }
+    bool ready = false;
+
+private:
+    uint32_t m_flags;
+};
 
 class GrMaterialF : public testing::Test {
 protected:
@@ -90,6 +115,38 @@ TEST_F(GrMaterialF, TextureCountsAreCheckedAgainstTheFile) {
     EXPECT_TRUE(GrMaterialIsValid(many));
     few->Release();
     many->Release();
+}
+
+// A material waits for every texture of its collage; vertex textures do not
+// count towards the file's texture count and reach the device by the mask.
+TEST_F(GrMaterialF, TexturesStillLoadingHoldTheMaterialBackAndVertexTexturesAreMasked) {
+    auto* pendingData = new CSwitchedTextureData(0);
+    CIGrTexture* pending = GrTextureNewHandle(pendingData, false);
+    pending->AddRef();
+    CIGrMaterial* waiting = Create(File({}), {pending});
+    EXPECT_TRUE(GrMaterialIsValid(waiting));
+    EXPECT_EQ(GrMaterialIsLoaded(waiting), 0u);
+    pendingData->ready = true;
+    EXPECT_EQ(GrMaterialIsLoaded(waiting), 1u);
+
+    auto* vertexData = new CSwitchedTextureData(DDI_TEXTURE_VERTEX);
+    vertexData->ready = true;
+    CIGrTexture* vertex = GrTextureNewHandle(vertexData, false);
+    vertex->AddRef();
+    CGrLogCapture log;
+    CIGrMaterial* displaced = Create(File({}), {m_textures[0], vertex});
+    EXPECT_EQ(GrMaterialIsLoaded(displaced), 1u);
+    EXPECT_FALSE(log.Logged("Material expected"));
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(displaced, &info);
+    std::vector<void*> deviceTextures;
+    uint64_t vertexMask = 0;
+    EXPECT_EQ(GrCollageGetDeviceTextures(info.collageId, &deviceTextures, &vertexMask), 2u);
+    EXPECT_EQ(vertexMask, 0x2u);
+    for (CIGrMaterial* m : {waiting, displaced})
+        m->Release();
+    pending->Release();
+    vertex->Release();
 }
 
 TEST_F(GrMaterialF, BytesThatAreNoMaterialFileMakeAnInvalidMaterial) {

@@ -1,7 +1,7 @@
 #pragma once
 // Graphics models: the unit in which the world is drawn. A model is an id
 // object owning an ordered list of submodels, each pairing one geometry (a
-// geoset; dynasets are not built yet) with one material, its shader
+// geoset or a dynaset) with one material, its shader
 // constants, colour, flags, sort value and render data. Models live in
 // chunks of 1024 slots walked by bit sets; the slot of a released model is
 // freed at the next bounds pass.

@@ -1,8 +1,10 @@
 #pragma once
 // The graphics object layer as the view drives it: named performance zones
 // and counters, the model cache's frame steps, scenes, the font list and
-// the font manager. The built-in objects time the zones and read the
-// counters; the rest does nothing until its part of the layer is built.
+// the font manager. The built-in objects time the zones, read the counters,
+// make scenes and load and stop the font manager's table; the layer keeps
+// no model cache, font list or switch of these steps, so those do nothing.
+// The operations' own forms are what tests' objects inherit.
 
 #include "Core/Basics/Types.h"
 #include "Engine/Gr/GrPerf.h"
@@ -28,11 +30,13 @@ public:
     virtual void ModelCacheEndFrame() {}
     // Destroys every font of the font list.
     virtual void FontListDestroy() {}
-    // A new scene for a map load; null when none can be made.
+    // A new scene for a map load (one reference for the caller); null when
+    // none can be made.
     virtual void* SceneCreate() { return nullptr; }
     // The switch that a special render's mode 0x04 turns off and on.
     virtual void SetSwitch(uint32_t value) { (void)value; }
-    // The font manager.
+    // The font manager: its table read from the file at the path, and
+    // its fonts let go.
     virtual void FontMgrSetPath(const wchar* path) { (void)path; }
     virtual void FontMgrStart() {}
     virtual void FontMgrStop() {}

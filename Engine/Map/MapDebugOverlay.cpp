@@ -9,10 +9,15 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Prop/PropContext.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Zones/ZoneContext.h"
+#include "Engine/Model/ModelFileFormat.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace NMap {
 
@@ -126,6 +131,58 @@ void DebugAddTerrainCell(const RectF& map, const RectF& cell, uint32_t vertexDim
     }
 }
 
+NPackFile::CPackFile* CDebugModelFiles::Find(const wchar* name) {
+    if (!name || !*name)
+        return nullptr;
+    const auto found = m_files.find(name);
+    if (found != m_files.end())
+        return found->second;
+    ++m_loads;
+    NPackFile::CPackFile* file = PackFileLoadDefault(name, 0, nullptr);
+    if (file && !NModel::ModelPackfileFilter(file)) {
+        file->Release();
+        file = nullptr;
+    }
+    m_files.emplace(name, file);
+    return file;
+}
+
+void CDebugModelFiles::Clear() {
+    for (auto& [name, file] : m_files)
+        if (file)
+            file->Release();
+    m_files.clear();
+}
+
+void DebugAddPlacedModel(const wchar* fileName, const Vec3& position, const Vec3& rotation, float scale,
+                         CDebugModelFiles* files, std::vector<Vec3>* out) {
+    NPackFile::CPackFile* file = files->Find(fileName);
+    if (!file)
+        return;
+    const auto* coll = static_cast<const NModel::ModelFileCollisionV10*>(
+        file->LockChunk(NModel::MODEL_CHUNK_COLL, NModel::MODEL_VERSION_COLL, nullptr));
+    if (!coll)
+        return;
+    Mat34 placement;
+    MathMat34FromEulerScale(&placement, position, scale, rotation);
+    // The chunk's arrays follow unaligned: copied out before use.
+    std::vector<Vec3> vertices;
+    std::vector<uint16_t> indices;
+    for (uint32_t i = 0; i < coll->meshes.count; ++i) {
+        NModel::ModelCollisionMeshV10 mesh;
+        memcpy(&mesh, &coll->meshes.data[i], sizeof(mesh));
+        vertices.resize(mesh.vertices.count);
+        indices.resize(mesh.indices.count);
+        if (!vertices.empty())
+            memcpy(vertices.data(), mesh.vertices.data, vertices.size() * sizeof(Vec3));
+        if (!indices.empty())
+            memcpy(indices.data(), mesh.indices.data, indices.size() * sizeof(uint16_t));
+        DebugAddMesh(vertices.data(), static_cast<uint32_t>(vertices.size()), indices.data(),
+                     static_cast<uint32_t>(indices.size()), placement, out);
+    }
+    file->UnlockChunk(NModel::MODEL_CHUNK_COLL);
+}
+
 CMapDebugOverlay::~CMapDebugOverlay() {
     for (CIGrModel*& model : m_models) {
         if (model)
@@ -188,17 +245,36 @@ void CMapDebugOverlay::Update(CMap* map, const Vec3& camera) {
         slot = BuildCell(map, bounds);
     }
     m_rect = rect;
+    // Model files are shared within one update only.
+    m_files.Clear();
+}
+
+void CMapDebugOverlay::CollectCell(CMap* map, const RectF& cell, std::vector<Vec3>* vertices) {
+    if (auto* terrain = map->Module<ITerrainInternal>(MAP_MODULE_TERRAIN)) {
+        const TrnCoord dims = terrain->GetVertexDims();
+        TerrainHeights context{terrain};
+        DebugAddTerrainCell(m_mapRect, cell, dims.x + 1, dims.y + 1, TerrainHeight, &context, vertices);
+    }
+    if (auto* props = dynamic_cast<CPropContext*>(map->Module<IMapModule>(MAP_MODULE_PROP))) {
+        TFArray<CProp*> found;
+        props->QueryPropsInRect(cell, m_mapRect, &found);
+        for (const CProp* prop : found)
+            DebugAddPlacedModel(prop->GetFileName(), prop->GetPosition(), prop->GetRotation(), prop->GetScale(),
+                                &m_files, vertices);
+    }
+    if (auto* zones = dynamic_cast<CZoneContext*>(map->Module<IMapModule>(MAP_MODULE_ZONE))) {
+        TFArray<ZonePlacementRecord> placements;
+        zones->CollectPlacements(&placements, cell, 1);
+        for (const ZonePlacementRecord& placed : placements)
+            DebugAddPlacedModel(placed.model, placed.position, placed.rotation, placed.scale, &m_files, vertices);
+    }
 }
 
 CIGrModel* CMapDebugOverlay::BuildCell(CMap* map, const RectF& cell) {
     if (!map)
         return nullptr;
     std::vector<Vec3> vertices;
-    if (auto* terrain = map->Module<ITerrainInternal>(MAP_MODULE_TERRAIN)) {
-        const TrnCoord dims = terrain->GetVertexDims();
-        TerrainHeights context{terrain};
-        DebugAddTerrainCell(m_mapRect, cell, dims.x + 1, dims.y + 1, TerrainHeight, &context, &vertices);
-    }
+    CollectCell(map, cell, &vertices);
     if (vertices.empty() || vertices.size() > 65535)
         return nullptr;
     std::vector<uint16_t> indices(vertices.size());

@@ -1,17 +1,23 @@
 #pragma once
 // The map debug overlay: around the camera, every collision surface too
 // steep to walk on, as a translucent red skin lifted off the surface, built
-// per cell of a 5 x 5 window of 3072-unit cells that follows the camera.
-// Terrain is built here; the props' and zone models' meshes go through the
-// mesh step once those modules hand out their placed models.
+// per cell of a 5 x 5 window of 3072-unit cells that follows the camera:
+// the terrain's, then the collision meshes of the props and the zone models
+// placed in the cell.
 
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/TerrainClient/SlidingWindow.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CIGrModel;
+
+namespace NPackFile {
+class CPackFile;
+}
 
 namespace NMap {
 
@@ -45,6 +51,33 @@ using DebugHeightFn = bool (*)(void* context, float x, float y, float* height);
 void DebugAddTerrainCell(const RectF& mapRect, const RectF& cell, uint32_t vertexDimX, uint32_t vertexDimY,
                          DebugHeightFn heights, void* context, std::vector<Vec3>* out);
 
+// The model files read in one overlay update, each loaded and filtered
+// once by name (a file that cannot be read is remembered as such); emptied
+// at the end of the update.
+class CDebugModelFiles {
+public:
+    CDebugModelFiles() = default;
+    ~CDebugModelFiles() { Clear(); }
+    CDebugModelFiles(const CDebugModelFiles&) = delete;
+    CDebugModelFiles& operator=(const CDebugModelFiles&) = delete;
+
+    // The file, or null when it cannot be read as a model file.
+    NPackFile::CPackFile* Find(const wchar* name);
+    void Clear();
+    uint32_t GetLoadCount() const { return m_loads; }
+
+private:
+    std::unordered_map<std::u16string, NPackFile::CPackFile*> m_files;
+    uint32_t m_loads = 0;
+};
+
+// The mesh step of a placed model (a prop or a zone model): the steep
+// triangles of its file's collision meshes under the placement of Euler
+// angles (radians) and a uniform scale. A file without collision meshes,
+// or one that cannot be read, adds nothing.
+void DebugAddPlacedModel(const wchar* fileName, const Vec3& position, const Vec3& rotation, float scale,
+                         CDebugModelFiles* files, std::vector<Vec3>* out);
+
 class CMapDebugOverlay {
 public:
     virtual ~CMapDebugOverlay();
@@ -56,10 +89,14 @@ public:
     CIGrModel* GetCellModel(uint32_t slot) const { return m_models[slot]; }
     const CellRect& GetCellRect() const { return m_rect; }
     uint32_t GetBuildCount() const { return m_builds; }
+    // Model files read by the updates so far.
+    uint32_t GetModelFileLoads() const { return m_files.GetLoadCount(); }
 
 protected:
     // The model of a cell's steep triangles, or null when there are none.
     virtual CIGrModel* BuildCell(CMap* map, const RectF& cell);
+    // The cell's steep triangles: terrain, props, zone models.
+    void CollectCell(CMap* map, const RectF& cell, std::vector<Vec3>* vertices);
     virtual void ReleaseModel(CIGrModel* model);
 
 private:
@@ -70,6 +107,7 @@ private:
     CSlidingWindow m_window{};
     std::vector<CIGrModel*> m_models;
     uint32_t m_builds = 0;
+    CDebugModelFiles m_files;
 };
 
 // The process-wide overlay that MapDebugSetEnabled and MapDebugUpdate drive.

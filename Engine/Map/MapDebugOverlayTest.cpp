@@ -1,8 +1,19 @@
 #include "Engine/Map/MapDebugOverlay.h"
 
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
+#include "Engine/Map/Zones/ZoneTestSupport.h"
+#include "Engine/Model/ModelPackTestSupport.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace NMap {
 namespace {
@@ -108,6 +119,145 @@ TEST(MapDebugOverlayTest, OnlyCellsThatEnterAreBuilt) {
     overlay.Disable(nullptr);
     EXPECT_TRUE(overlay.Enable(nullptr, map));  // rebuilt at the last camera
     EXPECT_EQ(overlay.GetBuildCount(), 64u);
+}
+
+// A model file whose one collision mesh is a wall of one triangle facing
+// x, or with no collision chunk.
+std::vector<uint8_t> WallModelFile(bool withCollision) {
+    using namespace ModelPackTest;
+    CBuilder b;
+    CPackRecord coll = b.New(Root(NModel::MODEL_CHUNK_COLL, NModel::MODEL_VERSION_COLL));
+    if (!withCollision)
+        return FileBytes({{NModel::MODEL_CHUNK_PRPS, 0, b.New(Root(NModel::MODEL_CHUNK_PRPS, 0))}});
+    CPackRecord mesh = b.Array(coll, "meshes", 1);
+    float wall[9] = {0, 0, 0, 0, 0, -100, 0, 100, 0};
+    uint16_t triangle[3] = {0, 1, 2};
+    mesh.SetArray("vertices", 3, wall);
+    mesh.SetArray("indices", 3, triangle);
+    return FileBytes({{NModel::MODEL_CHUNK_COLL, NModel::MODEL_VERSION_COLL, coll}});
+}
+
+// What each built cell collected, and no graphics.
+class CCollectingOverlay final : public CMapDebugOverlay {
+public:
+    std::vector<size_t> collected;
+
+protected:
+    CIGrModel* BuildCell(CMap* map, const RectF& cell) override {
+        std::vector<Vec3> vertices;
+        CollectCell(map, cell, &vertices);
+        collected.push_back(vertices.size());
+        return nullptr;
+    }
+};
+
+size_t Total(const std::vector<size_t>& counts) {
+    size_t total = 0;
+    for (size_t n : counts)
+        total += n;
+    return total;
+}
+
+class MapDebugOverlayMapTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        m_wall = Write("wall.mdl", WallModelFile(true));
+        m_bare = Write("bare.mdl", WallModelFile(false));
+        m_missing = Wide(m_dir.File("missing.mdl"));
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"test.map", MAP_TYPE_CLIENT, 1);
+        m_map->SetModuleCount(MODULE_COUNT_MAX - 1);
+    }
+    void TearDown() override {
+        for (uint32_t id : {MAP_MODULE_PROP, MAP_MODULE_ZONE}) {
+            if (m_map->HasModule(id)) {
+                MemDelete(m_map->GetModule(id));
+                m_map->SetModule(id, nullptr);
+            }
+        }
+        MemDelete(m_map);
+        if (m_pf)
+            m_pf->Release();
+        MapFileTableRelease();
+    }
+    static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+    std::u16string Write(const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(m_dir.File(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return Wide(m_dir.File(name));
+    }
+    // The props, each a record of the given file at the given place.
+    void AddProps(const std::vector<std::pair<const std::u16string*, Vec3>>& props) {
+        std::vector<MapPropObjData> records;
+        std::vector<PropTest::Box> boxes;
+        for (const auto& [file, at] : props) {
+            const uint16_t id = static_cast<uint16_t>(records.size() + 1);
+            records.push_back(PropTest::Record(id, at, id));
+            records.back().filename = file->c_str();
+            boxes.push_back({id, PropTest::Around(at)});
+        }
+        std::vector<uint8_t> bp = PropTest::BroadphaseBytes(boxes);
+        MapPropChunkData chunk{};
+        chunk.propArray = {static_cast<uint32_t>(records.size()), records.data()};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), bp.data()};
+        chunk.nextBroadId = static_cast<uint16_t>(records.size() + 1);
+        const MapTest::Bytes file =
+            MapTest::WriteMapFile(MapTest::FileType("mapc"), {{MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &chunk}});
+        m_pf = MapTest::Parse(file);
+        ASSERT_TRUE(m_pf);
+        ASSERT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+        const MapCreateParams params{6144, 6144, {}, 0};
+        m_map->SetModule(MAP_MODULE_PROP, PropModuleInfo()->create(nullptr, &params, m_pf));
+        ASSERT_TRUE(m_map->HasModule(MAP_MODULE_PROP));
+    }
+
+    TestSupport::CTempDir m_dir;
+    TestSupport::CLogLines m_log;
+    std::u16string m_wall, m_bare, m_missing;
+    CMap* m_map = nullptr;
+    NPackFile::CPackFile* m_pf = nullptr;
+    const RectF m_rect{-6144, -6144, 6144, 6144};
+};
+
+// Props add their collision meshes' steep triangles to the cell they stand
+// in; a file read for one prop serves the others of the update, and a file
+// without collision meshes or that cannot be read adds nothing.
+TEST_F(MapDebugOverlayMapTest, PropsAddTheirCollisionMeshesOnceTheirFileIsRead) {
+    AddProps({{&m_wall, {1500, 1500, 0}},
+              {&m_wall, {1200, 2000, 0}},
+              {&m_bare, {1700, 1000, 0}},
+              {&m_missing, {-1500, 1500, 0}}});
+    CCollectingOverlay overlay;
+    ASSERT_TRUE(overlay.Enable(m_map, m_rect));
+    // Two walls of one triangle, in one cell.
+    EXPECT_EQ(Total(overlay.collected), 6u);
+    EXPECT_EQ(std::count(overlay.collected.begin(), overlay.collected.end(), 6u), 1);
+    EXPECT_EQ(overlay.GetModelFileLoads(), 3u);
+    // Cells that stay are not built again; a new update reads the files again.
+    overlay.Update(m_map, {3072, 0, 0});
+    EXPECT_EQ(Total(overlay.collected), 6u);
+    EXPECT_EQ(overlay.GetModelFileLoads(), 3u);
+    overlay.Disable(m_map);
+    ASSERT_TRUE(overlay.Enable(m_map, m_rect));
+    EXPECT_EQ(Total(overlay.collected), 12u);
+    EXPECT_EQ(overlay.GetModelFileLoads(), 6u);
+}
+
+// The zone models placed in a cell add theirs too.
+TEST_F(MapDebugOverlayMapTest, ZoneModelsAddTheirCollisionMeshes) {
+    ZoneTest::ZoneMap zones(2, {m_wall.c_str()});
+    zones.EveryChunk();
+    auto* context = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CZoneContext)(nullptr, 0);
+    m_map->SetModule(MAP_MODULE_ZONE, context);
+    ASSERT_TRUE(context->Load(&zones.Chunk(), sizeof(MapZoneChunkData), zones.Rect(), 0));
+    TFArray<ZonePlacementRecord> placements;
+    context->CollectPlacements(&placements, zones.Rect(), 1);
+    ASSERT_EQ(placements.Count(), 4u);
+    CCollectingOverlay overlay;
+    ASSERT_TRUE(overlay.Enable(m_map, m_rect));
+    // Upright walls stay steep whatever the placement's turn about z.
+    EXPECT_EQ(Total(overlay.collected), 4u * 3u);
+    EXPECT_EQ(overlay.GetModelFileLoads(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Engine/Map/MapWorld.h"
 
 #include "Core/Common/ContextSlot.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapLoader.h"
@@ -39,6 +40,9 @@ public:
         NMap::PropInstallModelObjectSource();
         NMap::ZoneInstallModelObjectSource();
         NMap::IMapLoader* loader = MapLoaderCreate(fileName, flags, static_cast<CIGrScene*>(scene), RectF{0, 0, 0, 0});
+        // The loader and then the map hold their own.
+        if (scene)
+            static_cast<CIGrScene*>(scene)->Release();
         m_lastLoader = loader;
         return loader;
     }

@@ -25,8 +25,9 @@ public:
         (void)value;
     }
     virtual void ApplyPrefs() {}
-    // Starts loading fileName into scene; returns a loader handle (null on
-    // failure). The handle is released with LoadRelease.
+    // Starts loading fileName into scene, taking over the caller's reference
+    // to it; returns a loader handle (null on failure). The handle is
+    // released with LoadRelease.
     virtual void* LoadStart(const wchar* fileName, uint32_t flags, void* scene) {
         (void)fileName;
         (void)flags;

@@ -423,7 +423,8 @@ void CModelDebugVis::DrawCollision() {
             memcpy(&mesh, &chunk->meshes.data[i], sizeof(mesh));
             Mat34 at;
             place(&at);
-            const uint32_t vertexCount = mesh.vertices.count / 3;
+            // The count is of vertices, three floats each.
+            const uint32_t vertexCount = mesh.vertices.count;
             for (uint32_t face = 0; face + 1 <= mesh.indices.count / 3; ++face) {
                 uint16_t abc[3];
                 memcpy(abc, mesh.indices.data + face * 3, sizeof(abc));

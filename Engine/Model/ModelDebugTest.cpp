@@ -242,8 +242,9 @@ struct CCollisionFixture {
     uint16_t indices[3] = {0, 1, 2};
     uint16_t badIndices[3] = {0, 1, 7};
     uint8_t surfaces[1] = {3};
-    ModelCollisionMeshV10 meshes[2] = {{{9, triangle}, {3, indices}, {1, surfaces}, {0, nullptr}},
-                                       {{9, triangle}, {3, badIndices}, {0, nullptr}, {0, nullptr}}};
+    // Vertex arrays count vertices, as the file's layout has them.
+    ModelCollisionMeshV10 meshes[2] = {{{3, triangle}, {3, indices}, {1, surfaces}, {0, nullptr}},
+                                       {{3, triangle}, {3, badIndices}, {0, nullptr}, {0, nullptr}}};
     ModelCollisionBoxV10 box = {{2, 2, 2}, {0, 0, 0}, {0, 0, 0, 1}, 0};
     ModelCollisionSphereV10 sphere = {1.0f, {0, 0, 5}, 0};
     ModelCollisionCapsuleV10 capsule = {{0, 0, 0}, {0, 0, -4}, 0.5f, 0};

@@ -624,10 +624,10 @@ struct __attribute__((packed)) ModelCollisionAnimationV10 {
 };
 
 struct __attribute__((packed)) ModelCollisionMeshV10 {
-    PackArray<float> vertices;  // 3 values an element
+    PackArray<float> vertices;  // count: vertices of 3 floats each
     PackArray<uint16_t> indices;
     PackArray<uint8_t> surfaces;
-    PackArray<float> navSeedPoints;  // 3 values an element
+    PackArray<float> navSeedPoints;  // count: points of 3 floats each
 };
 
 struct __attribute__((packed)) ModelCollisionBoxV10 {

@@ -676,10 +676,11 @@ uint32_t CModel::GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTexture
     }
     if (*inOutTextureCount > material->textures.count)
         *inOutTextureCount = material->textures.count;
-    // Texture files are not read by the graphics layer yet: each reference
-    // is given the default texture.
-    for (uint32_t t = 0; t < *inOutTextureCount; ++t)
-        outTextures[t] = ModelFileManagerGet()->GetDefaultTexture();
+    for (uint32_t t = 0; t < *inOutTextureCount; ++t) {
+        ModelTextureData texture;
+        memcpy(&texture, &material->textures.data[t], sizeof(texture));
+        outTextures[t] = ModelTexture2dCreate(texture, m_memCategory + 2, m_memArena);
+    }
     *outGeoset = geoset;
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "Engine/Model/Model.h"
 
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelCollisionAnim.h"
@@ -318,7 +319,7 @@ TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
 }
 
 TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
-    m_assets.Put(u"rock.mdl", PermutedFile(m_red, 1, {}, {u"rock.dds", u"moss.dds"}));
+    m_assets.Put(u"rock.mdl", PermutedFile(m_red, 1, {}, {u"rock.dds", u"", u"moss.dds"}));
     CModel* rock = Create(u"rock.mdl", m_red);
     CIGrGeoset* geoset = nullptr;
     CIGrTexture* textures[4] = {};
@@ -327,8 +328,21 @@ TEST_F(ModelGeometryTest, ClusterDataOfAOneMeshStaticAndTheNamedFailure) {
     float constants[1][4] = {{9, 9, 9, 9}};
     EXPECT_EQ(rock->GetClusterData(&geoset, textures, &textureCount, ids, constants, 1), 1u);
     ASSERT_TRUE(geoset);
-    EXPECT_EQ(textureCount, 2u);
+    EXPECT_EQ(textureCount, 3u);
     EXPECT_EQ(constants[0][0], 0.0f);
+    // Each texture is read from its file; one without a file is the checkerboard.
+    CIGrTexture* checkerboard = ModelFileManagerGet()->GetDefaultTexture();
+    const std::u16string names[3] = {u"rock.dds", u"", u"moss.dds"};
+    for (uint32_t t = 0; t < textureCount; ++t) {
+        ASSERT_TRUE(textures[t]);
+        EXPECT_EQ(textures[t] == checkerboard, names[t].empty()) << t;
+        EXPECT_EQ(IGrTextureGetType(*textures[t]), 0u) << t;  // 2D
+        wchar name[64] = {};
+        if (!names[t].empty())
+            textures[t]->m_data->GetFileName(name, 64);
+        EXPECT_EQ(std::u16string(name), names[t]);
+    }
+    checkerboard->Release();
     geoset->Release();
     for (uint32_t t = 0; t < textureCount; ++t)
         if (textures[t])

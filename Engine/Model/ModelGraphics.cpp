@@ -30,12 +30,18 @@ void IModelGraphics::StepCloth(CIGrCloth* cloth, CIGrModel* model, float dt, uin
 }
 
 CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena) {
+    if (!record.filename || !(record.textureFlags & MODEL_TEXTURE_FLAG_CUBE))
+        return ModelTexture2dCreate(record, memCategory, memArena);
+    wchar textureName[MODEL_FILE_NAME_CHARS];
+    ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
+    return GrTexCubeCreateFromFile(textureName, 0, memCategory);
+}
+
+CIGrTexture* ModelTexture2dCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena) {
     if (!record.filename)
         return ModelFileManagerGet()->GetDefaultTexture();
     wchar textureName[MODEL_FILE_NAME_CHARS];
     ModelCopyFileName(record.filename, textureName, MODEL_FILE_NAME_CHARS);
-    if (record.textureFlags & MODEL_TEXTURE_FLAG_CUBE)
-        return GrTexCubeCreateFromFile(textureName, 0, memCategory);
     GrTex2dFileParams params;
     params.category = memCategory;
     params.arena = memArena;

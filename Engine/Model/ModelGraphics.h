@@ -35,6 +35,8 @@ CIGrTexture* ModelBlitTextureFind(const ModelBlitTextures& blits, uint64_t id);
 // map with the cube flag), or the default texture without a file name. A
 // reference for the caller; null when it cannot be made.
 CIGrTexture* ModelTextureCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena);
+// The same, always as a 2D texture (the cube flag is not read).
+CIGrTexture* ModelTexture2dCreate(const ModelTextureData& record, uint32_t memCategory, uint32_t memArena);
 
 class IModelGraphics {
 public:

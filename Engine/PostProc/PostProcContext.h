@@ -1,6 +1,7 @@
 #pragma once
 // Post-processing and the cloud renderer. The view drives it through this
-// context; until the module is built, the installed one does nothing.
+// context: the built-in one runs the module's manager; tests install their
+// own, whose operations default to doing nothing.
 
 #include "Core/Basics/Types.h"
 

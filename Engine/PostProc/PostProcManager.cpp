@@ -134,7 +134,7 @@ void CManager::Create(bool useCompute) {
 }
 
 // The anti-aliasing kernels and their stream, on a context shared with
-// the graphics device; nothing launches them yet.
+// the graphics device; no pass launches them.
 void CManager::LoadMlaa() {
     if (!ComputeInit(true))
         return;

@@ -4,6 +4,10 @@
 
 #include "Core/Basics/Types.h"
 
+namespace Agent {
+class IAgent;
+}
+
 namespace AgentSelection {
 
 class IContext {
@@ -26,6 +30,16 @@ public:
     virtual void SetGameplay(bool gameplay) { (void)gameplay; }
     // The name of the agent selection points at; empty when none.
     virtual const wchar* GetSelectedName() { return u""; }
+    // The selections: the current one (the locked one, else the automatic
+    // one), the locked one and the one interactions go to; null for none.
+    virtual Agent::IAgent* GetSelection() { return nullptr; }
+    virtual Agent::IAgent* GetLockedSelection() { return nullptr; }
+    virtual Agent::IAgent* GetInteractionSelection() { return nullptr; }
+    // The best automatic candidate: the highest-scoring agent within 3000
+    // units of the controlled character; null for none.
+    virtual Agent::IAgent* GetBestAutoCandidate() { return nullptr; }
+    virtual void SetLockedSelection(Agent::IAgent* agent) { (void)agent; }
+    virtual void SetSkillTargetSelection(Agent::IAgent* agent) { (void)agent; }
 };
 
 }  // namespace AgentSelection

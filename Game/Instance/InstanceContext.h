@@ -4,6 +4,34 @@
 
 #include "Core/Basics/Types.h"
 
+namespace InstanceClient {
+
+// Observer of the instance client: what the dialog manager follows of an
+// instance (its boundary, kicks, joins, closing and pending entries). The
+// slots without a name are the instance module's own.
+class IContextNotify {
+public:
+    virtual void OnBoundaryWarningEnded() {}
+    virtual void OnBoundaryWarning() {}
+    virtual void InstanceNotify3() {}
+    virtual void OnKick() {}
+    virtual void InstanceNotify5() {}
+    virtual void OnJoinable(uint32_t value) { (void)value; }
+    virtual void InstanceNotify7() {}
+    virtual void OnClosing() {}
+    virtual void InstanceNotify9() {}
+    virtual void OnPending(uint32_t first, uint32_t second) { (void)first, (void)second; }
+    virtual void InstanceNotify11() {}
+    virtual void InstanceNotify12() {}
+    virtual void InstanceNotify13() {}
+    virtual void OnKickScheduled() {}
+
+protected:
+    ~IContextNotify() = default;
+};
+
+}  // namespace InstanceClient
+
 namespace Instance {
 
 class IContext {
@@ -23,6 +51,14 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // The observers of the instance; the built-in context reports nothing.
+    virtual void AddNotify(InstanceClient::IContextNotify* notify) { (void)notify; }
+    virtual void RemoveNotify(InstanceClient::IContextNotify* notify) { (void)notify; }
+    // The two kick states: a kick announced, a kick counting down.
+    virtual bool IsKickPending() { return false; }
+    virtual bool IsKickScheduled() { return false; }
+    // While the player stands outside the instance boundary.
+    virtual bool IsOutsideBoundary() { return false; }
 };
 
 }  // namespace Instance

@@ -42,9 +42,22 @@ public:
     virtual void TakeTravel(const void* record, const wchar* mapName, const void* instance) { (void)record; (void)mapName; (void)instance; }
     // The id of the map's own agent.
     virtual uint32_t GetMapAgentId() { return 0; }
+    // The redirect queue: waiting in it, and the redirect ready.
+    virtual bool IsInRedirectQueue() { return false; }
+    virtual bool IsRedirectReady() { return false; }
 };
 
 }  // namespace Mission
+
+// Observer of the redirect queue.
+class IMissionClientNotify {
+public:
+    virtual void OnRedirectQueued() {}
+    virtual void OnRedirectReady() {}
+
+protected:
+    ~IMissionClientNotify() = default;
+};
 
 Mission::IContext* MissionContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
@@ -52,3 +65,11 @@ void MissionContextSet(Mission::IContext* context);
 
 // Whether the player is connected to a map.
 bool MissionIsPlayerConnected();
+bool MissionIsInRedirectQueue();
+bool MissionIsRedirectReady();
+// The observers of the redirect queue, each at most once; the module tells
+// them in registration order.
+void MissionClientAddNotify(IMissionClientNotify* notify);
+void MissionClientRemoveNotify(IMissionClientNotify* notify);
+void MissionClientNotifyRedirectQueued();
+void MissionClientNotifyRedirectReady();

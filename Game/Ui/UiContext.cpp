@@ -13,6 +13,8 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/File3/FileArchive.h"
@@ -88,10 +90,11 @@ void SetSysCursors() {
     }
 }
 
-// The services that play switches on and off, in that order.
-std::array<IServiceLife*, 7> InGameServices() {
+// The services that play switches on and off, in that order; the dialog
+// manager comes between the damage log and the dye manager.
+std::array<IServiceLife*, 5> InGameServicesBeforeDialogs() {
     return {UiGetAnimController(), UiGetCollectionManager(), UiGetCombatTracker(), UiGetCraftingMaterialManager(),
-            UiGetDamageLog(),      UiGetDialogMgr(),         UiGetDyeManager()};
+            UiGetDamageLog()};
 }
 
 FrameId RootFrame() {
@@ -107,7 +110,7 @@ CContext& UiContextInstance() {
 }
 
 void CContext::Init() {
-    UiGetDialogMgr()->Init();
+    UiGetDialogMgr()->Init(UiRootView());
     UiGetPortraitManager()->Init();
     UiGetMaterialCache()->Init();
 
@@ -135,15 +138,17 @@ void CContext::Advance(float gameSeconds, float realSeconds) {
     UiGetCombatTracker()->Advance(gameSeconds);
     UiGetDamageLog()->Advance(gameSeconds);
     UiGetPortraitManager()->Advance(gameSeconds);
-    AnchorPointAdvance();
+    AnchorPointUpdate();
 }
 
 void CContext::EnterGame() {
     ASSERTMSG(!m_hasEnteredGame, "!m_hasEnteredGame");
     if (m_hasEnteredGame)
         return;
-    for (IServiceLife* service : InGameServices())
+    for (IServiceLife* service : InGameServicesBeforeDialogs())
         service->EnterGame();
+    UiGetDialogMgr()->EnterGame();
+    UiGetDyeManager()->EnterGame();
     m_hasEnteredGame = 1;
 }
 
@@ -152,8 +157,10 @@ void CContext::LeaveGame() {
         return;
     if (const FrameId root = RootFrame())
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
-    for (IServiceLife* service : InGameServices())
+    for (IServiceLife* service : InGameServicesBeforeDialogs())
         service->LeaveGame();
+    UiGetDialogMgr()->LeaveGame();
+    UiGetDyeManager()->LeaveGame();
     m_hasEnteredGame = 0;
 }
 

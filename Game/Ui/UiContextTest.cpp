@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/View.h"
@@ -152,9 +153,11 @@ public:
     std::vector<FrameFontKey> keys;
 };
 
-void AnchorAdvance() {
-    Calls().push_back("Anchor.Advance");
-}
+// Hears the anchor-point dispatch of the advance.
+class CAnchorRecord final : public Ui::IAnchorPointNotify {
+public:
+    void OnAnchorPointsChanged(const AnchorPoint&, uint32_t) override { Calls().push_back("Anchor.Advance"); }
+};
 
 class UiContextTest : public testing::Test {
 protected:
@@ -167,7 +170,6 @@ protected:
         ParamInit();
         PrefResetForTest();
         PrefInit();
-        UiSetDialogMgr(&m_dialogs);
         UiSetPortraitManager(&m_portraits);
         UiSetAnimController(&m_controller);
         UiSetCollectionManager(&m_collections);
@@ -175,7 +177,7 @@ protected:
         UiSetCraftingMaterialManager(&m_crafting);
         UiSetDamageLog(&m_damage);
         UiSetDyeManager(&m_dyes);
-        AnchorPointSetAdvanceHook(AnchorAdvance);
+        AnchorPointAddNotify(&m_anchors);
         UiRootSetViewForTest(&m_view);
         // The harness's graphics know none of the material cache's materials.
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
@@ -184,15 +186,15 @@ protected:
     void TearDown() override {
         if (m_context.HasEnteredGame())
             m_context.LeaveGame();
-        // The material cache is shut down once.
+        // The root frame lives from Init to Shutdown; the services' Shutdown
+        // follows only an Init.
         if (Root())
             m_context.Shutdown();
         // The icons hold textures of this test's graphics layer.
         CtlMessageBoxReleaseImageList();
         UiRootSetViewForTest(nullptr);
         CtlDialogSetArtSourceForTest(nullptr);
-        AnchorPointSetAdvanceHook(nullptr);
-        UiSetDialogMgr(nullptr);
+        AnchorPointRemoveNotify(&m_anchors);
         UiSetPortraitManager(nullptr);
         UiSetAnimController(nullptr);
         UiSetCollectionManager(nullptr);
@@ -218,7 +220,7 @@ protected:
     StartupExitFn m_exit = nullptr;
     Ui::CContext m_context;
     CFakeView m_view;
-    TRecord<Ui::CDialogMgr> m_dialogs{"Dialogs"};
+    CAnchorRecord m_anchors;
     TTimedRecord<Ui::Portraits::CPortraitManager> m_portraits{"Portraits"};
     CRecordController m_controller;
     TRecord<Ui::ICollectionManager> m_collections{"Collections"};
@@ -230,7 +232,7 @@ protected:
 
 TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
     m_context.Init();
-    EXPECT_EQ((std::vector<std::string>{"Dialogs.Init", "Portraits.Init"}), Calls());
+    EXPECT_EQ((std::vector<std::string>{"Portraits.Init"}), Calls());
     const FrameId root = Root();
     ASSERT_NE(0u, root);
     EXPECT_TRUE(FrameHasClass(FrameGetChild(root, UI_ROOT_CHILD_PERSISTENT), UiPersistentLayerProc));
@@ -244,7 +246,7 @@ TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
     Calls().clear();
     m_context.Shutdown();
     EXPECT_EQ(0u, Root());
-    EXPECT_EQ((std::vector<std::string>{"Dialogs.Shutdown", "Portraits.Shutdown"}), Calls());
+    EXPECT_EQ((std::vector<std::string>{"Portraits.Shutdown"}), Calls());
 }
 
 TEST_F(UiContextTest, TextStylesNameTheirFontsByPackedName) {
@@ -275,10 +277,11 @@ TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
 
     m_context.EnterGame();
     EXPECT_EQ((std::vector<std::string>{"Controller.EnterGame", "Collections.EnterGame", "Combat.EnterGame",
-                                        "Crafting.EnterGame", "DamageLog.EnterGame", "Dialogs.EnterGame",
-                                        "Dyes.EnterGame"}),
+                                        "Crafting.EnterGame", "DamageLog.EnterGame", "Dyes.EnterGame"}),
               Calls());
     Calls().clear();
+    // A point stored this frame is told at the end of the advance.
+    AnchorPointSetFlags(20, 1);
     m_context.Advance(0.1f, 0.2f);
     EXPECT_EQ((std::vector<std::string>{"Controller.Advance", "Combat.Advance", "DamageLog.Advance",
                                         "Portraits.Advance", "Anchor.Advance"}),
@@ -287,7 +290,7 @@ TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
     // No root frame: the services stop all the same.
     Calls().clear();
     m_context.LeaveGame();
-    EXPECT_EQ(7u, Calls().size());
+    EXPECT_EQ(6u, Calls().size());
     EXPECT_EQ("Dyes.LeaveGame", Calls().back());
     EXPECT_FALSE(m_context.HasEnteredGame());
     EXPECT_EQ(7u, m_context.ResetAnimations());

@@ -4,16 +4,14 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Comm/CommCli.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/UiContext.h"
 
 namespace View {
 class IContext;
 }
 
-// Broadcasts of the UI.
-constexpr uint32_t UI_MSG_OPTIONS_CLOSE = 0x10000054;
-constexpr uint32_t UI_MSG_OPTIONS_OPEN = 0x10000055;
-constexpr uint32_t UI_MSG_OPTIONS_TOGGLE = 0x10000056;
+// Broadcasts of the UI (the options broadcasts are the dialog manager's).
 constexpr uint32_t UI_MSG_DEBUG_EVENT = 0x1000005B;
 // The root frame's message asking it to leave the game.
 constexpr uint32_t UI_ROOT_MSG_LEAVE_GAME = FRAME_MSG_EX;

@@ -107,6 +107,17 @@ struct MemoryCallbacks {
 // Installs the callbacks (null: the C library's). Fails once a system exists.
 EResult KitSetMemoryCallbacks(const MemoryCallbacks* callbacks);
 
+// XML playlists (WPL, ASX and WAX) are read by the caller's XML reader: it
+// hands add the value of the named attribute of every element of the given
+// name (both ASCII, matched in any case), in document order, and returns
+// false as soon as add does. The document is the kit's own copy of the file,
+// which the reader may change. Without a reader, XML playlists list nothing.
+using KitXmlValueFn = bool (*)(void* context, const char* text, size_t length);
+using KitXmlReaderFn = bool (*)(uint8_t* document, size_t bytes, const char* element, const char* attribute,
+                                KitXmlValueFn add, void* context);
+// Installs the reader (null: none).
+void KitSetXmlReader(KitXmlReaderFn reader);
+
 // Fills a generated stream: 16-bit samples, channels interleaved.
 using StreamReadFn = void (*)(void* user, uint32_t channels, int16_t* buffer, uint32_t bytes);
 // Processes a program DSP unit: frames of interleaved float samples.

@@ -10,7 +10,6 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Time.h"
-#include "Services/Xml/XmlDoc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -456,35 +455,10 @@ bool ParseTextPlaylist(Sound* sound, const char* text, size_t size, bool pls) {
     return true;
 }
 
-// XML playlists, read through the program's XML wrapper: WPL lists
-// <media src="..."/> elements, ASX and WAX <ref href="..."/> elements (their
-// names in any case). Depth is bounded; a document that does not parse
-// lists nothing.
-bool CollectXml(Sound* sound, Xml::CXmlNode* node, const wchar* element, const wchar* attribute, int depth) {
-    if (!node || depth > 32)
-        return true;
-    for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
-        Xml::CXmlNode* child = node->GetChild(i);
-        if (!child)
-            continue;
-        if (child->GetName() && StrCmpI(child->GetName(), element) == 0) {
-            for (uint32_t a = 0; a < child->GetAttributeCount(); ++a) {
-                const wchar* name = nullptr;
-                const wchar* value = nullptr;
-                child->GetAttribute(a, &name, &value);
-                if (name && value && StrCmpI(name, attribute) == 0) {
-                    char text[KIT_TAG_TEXT * 3];
-                    StrUtf16ToUtf8(text, value, sizeof(text));
-                    if (!AddTag(sound, text, std::strlen(text)))
-                        return false;
-                    break;
-                }
-            }
-        }
-        if (!CollectXml(sound, child, element, attribute, depth + 1))
-            return false;
-    }
-    return true;
+KitXmlReaderFn s_xmlReader;
+
+bool AddXmlValue(void* sound, const char* text, size_t length) {
+    return AddTag(static_cast<Sound*>(sound), text, length);
 }
 
 bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
@@ -498,29 +472,14 @@ bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
     return true;
 }
 
+// WPL lists <media src="..."/> elements, ASX and WAX <ref href="..."/>.
 bool ParsePlaylist(Sound* sound, uint8_t* data, size_t size, EPlaylist kind) {
     if (kind == PLAYLIST_M3U || kind == PLAYLIST_PLS)
         return ParseTextPlaylist(sound, reinterpret_cast<const char*>(data), size, kind == PLAYLIST_PLS);
-    if (size > 0xFFFFFFFFu)
+    if (!s_xmlReader)
         return true;
-    // The "<?wpl ...?>" declaration is no XML the wrapper reads: blanked.
-    if (StartsWithI(data, size, "<?wpl")) {
-        for (size_t i = 0; i + 1 < size; ++i) {
-            const bool last = data[i] == '?' && data[i + 1] == '>';
-            data[i] = ' ';
-            if (last) {
-                data[i + 1] = ' ';
-                break;
-            }
-        }
-    }
-    Xml::CXmlNode* root = XmlParse(uint32_t(size), data);
-    if (!root)
-        return true;
-    const bool ok = kind == PLAYLIST_WPL ? CollectXml(sound, root, u"media", u"src", 0)
-                                         : CollectXml(sound, root, u"ref", u"href", 0);
-    XmlDestroy(root);
-    return ok;
+    return kind == PLAYLIST_WPL ? s_xmlReader(data, size, "media", "src", AddXmlValue, sound)
+                                : s_xmlReader(data, size, "ref", "href", AddXmlValue, sound);
 }
 
 EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
@@ -547,6 +506,10 @@ EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+void KitSetXmlReader(KitXmlReaderFn reader) {
+    s_xmlReader = reader;
+}
 
 EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateInfo& info, Sound** out) {
     CCritSectLock lock(m_impl->lock);

@@ -1,4 +1,5 @@
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/AudioKitPlaylistTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -585,39 +586,38 @@ TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
 // Playlists.
 
 TEST_F(KitTest, PlaylistFilesListTheirEntriesInOrder) {
+    KitTestExpectPlaylists(m_system,
+                           {{"a.m3u", "#EXTM3U\n#EXTINF:3,One\none.mp3\r\n two.ogg \n", {"one.mp3", "two.ogg"}},
+                            {"b.pls", "[playlist]\nFile1=x.wav\nTitle1=X\nFile2=y.wav\n", {"x.wav", "y.wav"}}});
+}
+
+// XML playlists go to the caller's reader, asked for the elements and the
+// attribute of their kind; what it hands back are the entries, in order.
+std::vector<std::string> s_xmlAsked;
+bool FakeXmlReader(uint8_t* document, size_t bytes, const char* element, const char* attribute, KitXmlValueFn add,
+                   void* context) {
+    s_xmlAsked.push_back(std::string(element) + "@" + attribute);
+    const std::string text(reinterpret_cast<const char*>(document), bytes);
+    const std::string values[2] = {"first " + std::to_string(text.size()), "second"};
+    for (const std::string& value : values)
+        if (!add(context, value.data(), value.size()))
+            return false;
+    return true;
+}
+
+TEST_F(KitTest, XmlPlaylistsAreReadByTheCallersReader) {
     char folder[] = "/tmp/vl-kit-playlist-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    struct Case {
-        const char* name;
-        const char* text;
-        std::vector<std::string> entries;
-    } const cases[] = {
-        {"a.m3u", "#EXTM3U\n#EXTINF:3,One\none.mp3\r\n two.ogg \n", {"one.mp3", "two.ogg"}},
-        {"b.pls", "[playlist]\nFile1=x.wav\nTitle1=X\nFile2=y.wav\n", {"x.wav", "y.wav"}},
-        {"c.wpl",
-         "<?wpl version=\"1.0\"?>\n<smil><body><seq><media src=\"..\\Music\\one.mp3\"/>"
-         "<media src=\"two &amp; three.ogg\"/></seq></body></smil>",
-         {"..\\Music\\one.mp3", "two & three.ogg"}},
-        {"d.asx", "<asx version=\"3.0\"><entry><ref href=\"one.mp3\"/></entry><ENTRY><REF HREF=\"two.wav\"/></ENTRY></asx>",
-         {"one.mp3", "two.wav"}},
-        {"e.wax", "<asx><entry><ref href=\"radio.wma\"/></entry></asx>", {"radio.wma"}},
-        {"f.wpl", "<smil><body><seq><media", {}},  // cut short: lists nothing
-    };
-    for (const Case& c : cases) {
-        const std::string path = std::string(folder) + "/" + c.name;
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs(c.text, file);
-        std::fclose(file);
-        Sound* sound = nullptr;
-        ASSERT_EQ(m_system->CreateSoundFromFile(path.c_str(), 0, &sound), KIT_OK) << c.name;
-        std::vector<std::string> entries;
-        const char* text = nullptr;
-        for (int i = 0; m_system->GetSoundTag(sound, "FILE", i, &text) == KIT_OK; ++i)
-            entries.push_back(text);
-        EXPECT_EQ(entries, c.entries) << c.name;
-        m_system->ReleaseSound(sound);
-        std::remove(path.c_str());
-    }
+    const char* wpl = "<?wpl version=\"1.0\"?><smil/>";
+    EXPECT_EQ(KitTestPlaylistEntries(m_system, folder, "a.wpl", wpl), std::vector<std::string>{});
+    KitSetXmlReader(FakeXmlReader);
+    s_xmlAsked.clear();
+    EXPECT_EQ(KitTestPlaylistEntries(m_system, folder, "a.wpl", wpl),
+              (std::vector<std::string>{"first " + std::to_string(std::strlen(wpl)), "second"}));
+    EXPECT_EQ(KitTestPlaylistEntries(m_system, folder, "b.asx", "<asx/>"),
+              (std::vector<std::string>{"first 6", "second"}));
+    EXPECT_EQ(KitTestPlaylistEntries(m_system, folder, "c.wax", "<asx/>").size(), 2u);
+    EXPECT_EQ(s_xmlAsked, (std::vector<std::string>{"media@src", "ref@href", "ref@href"}));
+    KitSetXmlReader(nullptr);
     rmdir(folder);
 }

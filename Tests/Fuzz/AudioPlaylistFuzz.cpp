@@ -1,10 +1,11 @@
-// The sound kit's playlist readers (M3U and PLS text, WPL, ASX and WAX XML,
-// as a user's own music folder gives them): each input is written to a
-// playlist file, opened as a sound and its entries read back. The XML forms
-// are told by their first bytes.
+// The sound kit's playlist readers (M3U and PLS text, WPL, ASX and WAX XML
+// through the audio module's reader, as a user's own music folder gives
+// them): each input is written to a playlist file, opened as a sound and its
+// entries read back. The XML forms are told by their first bytes.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Engine/Audio/AuPlaylistXml.h"
 #include "Kits/Audio/AudioKit.h"
 
 #include <cstdio>
@@ -33,6 +34,7 @@ FuzzBytes Text(const char* text) {
 }  // namespace
 
 void FuzzInit() {
+    KitSetXmlReader(Audio::PlaylistXmlRead);
     CSystem::Create(&s_system);
     s_system->SetOutput(KIT_OUTPUT_NOSOUND);
     s_system->Init(8, 0);

@@ -5,7 +5,7 @@
 
 #include "Tests/Fuzz/AssetFuzzSupport.h"
 
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/PagedImage/PagedImage.h"

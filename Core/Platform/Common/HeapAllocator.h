@@ -4,6 +4,11 @@
 // address is the first 16-byte boundary after the heap's address, and the 16
 // bytes below it hold the requested size and the heap's address. It claims
 // every address, so it must serve the lowest arena id.
+//
+// It relies on the C heap's own thread safety and takes no lock: the front
+// end calls it without the memory lock. Its counters are kept per thread
+// slot and summed when read, so they are exact whenever no other thread is
+// allocating.
 
 #include "Core/Platform/Common/Allocator.h"
 
@@ -31,11 +36,18 @@ public:
     uint32_t Size(const void* ptr) override;
     uint32_t Owns(const void* ptr) override;
     void Dump(IMemDumpNotify* notify) override;
+    void GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) override;
 
     // True when ptr has the header this allocator writes below its blocks
     // (the heap's address 16 to 31 bytes below it). A block straight from
     // malloc has the heap's own size word there instead.
     static bool HasBlockHeader(const void* ptr);
+
+private:
+    void Count(uint32_t blocks, uint32_t bytes);
+
+    struct CounterSet;
+    CounterSet* m_counters;
 };
 
 }  // namespace Platform

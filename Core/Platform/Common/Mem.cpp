@@ -33,10 +33,11 @@
 // late callers on any thread neither crash nor touch a destroyed lock.
 //
 // The pool allocators serialise their own calls (per pool and per thread
-// heap), so allocation, release, size and resize on their arenas take no
-// memory lock: the owner of an address is found by the pools' ranges, fixed
-// when they are made. The other allocators (arena 0, tracking) and the
-// tables are served under the lock.
+// heap), and arena 0 relies on the C heap's own thread safety, so
+// allocation, release, size and resize on their arenas take no memory lock:
+// the owner of an address is found by the pools' ranges, fixed when they are
+// made, the small blocks of the default arena first. The tracking allocator
+// and the tables are served under the lock.
 
 namespace {
 
@@ -74,6 +75,8 @@ enum EArenaAccess : uint32_t {
     ARENA_ACCESS_NONE = 0,    // no allocator bound
     ARENA_ACCESS_LOCKED = 1,  // under the memory lock
     ARENA_ACCESS_POOL = 2,    // a pool allocator, which takes its own locks
+    ARENA_ACCESS_HEAP = 3,    // arena 0's allocator, over the thread-safe C heap
+    ARENA_ACCESS_TRACKED = 4, // a tracking allocator, under the lock; it frees nothing
 };
 // For a pool, its allocator and its range, side by side for the owner
 // search; they are set before the access word says ARENA_ACCESS_POOL, and
@@ -81,6 +84,7 @@ enum EArenaAccess : uint32_t {
 // before.
 struct MemArenaAccess {
     std::atomic<uint32_t> access{ARENA_ACCESS_NONE};
+    Platform::CWin32HeapAllocator* heap = nullptr;
 #if !defined(VL_SYSTEM_MALLOC)
     MemAllocTlsf::CTLSFAllocator* pool = nullptr;
     unsigned_ptr begin = 0;
@@ -88,6 +92,31 @@ struct MemArenaAccess {
 #endif
 };
 constinit MemArenaAccess s_arenaAccess[MAX_MEM_ARENA_COUNT];
+// What the owner search may skip, kept under the memory lock: the span of
+// addresses the pools cover, and the number of arenas served under the lock.
+constinit std::atomic<unsigned_ptr> s_poolLow{~unsigned_ptr(0)};
+constinit std::atomic<unsigned_ptr> s_poolHigh{0};
+constinit std::atomic<uint32_t> s_lockedArenas{0};
+
+// Under the memory lock.
+void MemSetAccess(uint32_t arena, uint32_t access) {
+    s_arenaAccess[arena].access.store(access, std::memory_order_release);
+    unsigned_ptr low = ~unsigned_ptr(0), high = 0;
+    uint32_t locked = 0;
+    for (const MemArenaAccess& entry : s_arenaAccess) {
+        const uint32_t kind = entry.access.load(std::memory_order_relaxed);
+        locked += kind == ARENA_ACCESS_LOCKED;
+#if !defined(VL_SYSTEM_MALLOC)
+        if (kind == ARENA_ACCESS_POOL) {
+            low = entry.begin < low ? entry.begin : low;
+            high = entry.end > high ? entry.end : high;
+        }
+#endif
+    }
+    s_poolLow.store(low, std::memory_order_release);
+    s_poolHigh.store(high, std::memory_order_release);
+    s_lockedArenas.store(locked, std::memory_order_release);
+}
 MemAllocatorStorage s_allocatorStorage[MAX_MEM_ARENA_COUNT];
 MemCategoryRecord s_categories[MAX_MEM_CATEGORY_COUNT];
 uint32_t s_vramPairs[MAX_MEM_ARENA_COUNT];
@@ -145,7 +174,10 @@ uint32_t MemWithOwner(const void* ptr, Fn&& fn) {
         if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr))
             return fn(pool);
 #endif
-        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
+        if (access == ARENA_ACCESS_HEAP)
+            return fn(s_arenaAccess[arena].heap);
+        if (access != ARENA_ACCESS_LOCKED && access != ARENA_ACCESS_TRACKED)
             continue;
         CMemLock lock;
         const MemArenaRecord& record = s_arenas[arena];
@@ -238,8 +270,7 @@ void MemArenaSetAllocator(uint32_t memArena, Platform::IAllocator* allocator) {
     ASSERTMSG(s_arenas[memArena].registered, "Cannot set the allocator for an unregistered memory arena.");
     ASSERTMSG(!s_arenas[memArena].allocator, "Memory arena already has an allocator.");
     s_arenas[memArena].allocator = allocator;
-    s_arenaAccess[memArena].access.store(allocator ? ARENA_ACCESS_LOCKED : ARENA_ACCESS_NONE,
-                                         std::memory_order_release);
+    MemSetAccess(memArena, allocator ? ARENA_ACCESS_LOCKED : ARENA_ACCESS_NONE);
 }
 
 void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
@@ -247,7 +278,11 @@ void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
     MemEnsureStarted();
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
-    MemArenaSetAllocator(memArena, MemConstructAllocator<Platform::CWin32HeapAllocator>(storage, memArena));
+    auto* heap = MemConstructAllocator<Platform::CWin32HeapAllocator>(storage, memArena);
+    MemArenaSetAllocator(memArena, heap);
+    MemArenaAccess& entry = s_arenaAccess[memArena];
+    entry.heap = heap;
+    MemSetAccess(memArena, ARENA_ACCESS_HEAP);
 }
 
 void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentArena, uint32_t capacity) {
@@ -267,7 +302,7 @@ void MemArenaCreateTlsf(const wchar* name, uint32_t memArena, uint32_t parentAre
     MemArenaAccess& entry = s_arenaAccess[memArena];
     entry.pool = pool;
     pool->GetRange(&entry.begin, &entry.end);
-    entry.access.store(ARENA_ACCESS_POOL, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_POOL);
 #endif
 }
 
@@ -276,6 +311,7 @@ void MemArenaCreateTracking(const wchar* name, uint32_t memArena) {
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
     MemArenaSetAllocator(memArena, MemConstructAllocator<Platform::CTrackingAllocator>(storage, memArena));
+    MemSetAccess(memArena, ARENA_ACCESS_TRACKED);
 }
 
 void MemArenaDestroy(uint32_t memArena) {
@@ -283,7 +319,7 @@ void MemArenaDestroy(uint32_t memArena) {
     CMemLock lock;
     MemArenaRecord& record = s_arenas[memArena];
     ASSERTMSG(record.registered, "Cannot destroy an arena that has not been created.");
-    s_arenaAccess[memArena].access.store(ARENA_ACCESS_NONE, std::memory_order_release);
+    MemSetAccess(memArena, ARENA_ACCESS_NONE);
     MemLeakCheck(memArena);
     record.registered = 0;
     Platform::IAllocator* allocator = record.allocator;
@@ -370,15 +406,19 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
     MemEnsureStarted();
     ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
     void* block;
+    const uint32_t access = s_arenaAccess[memArena].access.load(std::memory_order_acquire);
 #if !defined(VL_SYSTEM_MALLOC)
-    if (s_arenaAccess[memArena].access.load(std::memory_order_acquire) == ARENA_ACCESS_POOL) {
+    if (access == ARENA_ACCESS_POOL) {
         // Called by name: no virtual call, also on a pool being destroyed.
-        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::Alloc(bytes, alignment, zeroFill, file,
-                                                                                 line, category,
-                                                                                 flags | MEM_FLAG_MAY_FAIL);
+        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::AllocSized(
+            bytes, alignment, zeroFill, file, line, category, flags | MEM_FLAG_MAY_FAIL, nullptr);
     } else
 #endif
-    {
+    if (access == ARENA_ACCESS_HEAP) {
+        block = s_arenaAccess[memArena].heap->Platform::CWin32HeapAllocator::Alloc(bytes, alignment, zeroFill, file,
+                                                                                  line, category,
+                                                                                  flags | MEM_FLAG_MAY_FAIL);
+    } else {
         CMemLock lock;
         block = MemArenaAllocator(memArena)->Alloc(bytes, alignment, zeroFill, file, line, category,
                                                     flags | MEM_FLAG_MAY_FAIL);
@@ -415,6 +455,21 @@ void MemFree(void* ptr) {
     // Before start-up no block can be ours; after shutdown the arenas are gone.
     if (!ptr || !MemAcceptsFrees())
         return;
+#if !defined(VL_SYSTEM_MALLOC)
+    // Most blocks are small ones of the default arena, in its spans, which
+    // hold no other arena's pool.
+    if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(MEM_ARENA_DEFAULT, ptr);
+        pool && pool->MemAllocTlsf::CTLSFAllocator::FreeIfInSpan(ptr))
+        return;
+#endif
+    // Outside every pool, with no arena under the lock: arena 0's.
+    const auto address = reinterpret_cast<unsigned_ptr>(ptr);
+    if ((address < s_poolLow.load(std::memory_order_acquire) || address > s_poolHigh.load(std::memory_order_acquire)) &&
+        !s_lockedArenas.load(std::memory_order_acquire) &&
+        s_arenaAccess[MEM_ARENA_FALLBACK].access.load(std::memory_order_acquire) == ARENA_ACCESS_HEAP) {
+        s_arenaAccess[MEM_ARENA_FALLBACK].heap->Platform::CWin32HeapAllocator::Free(ptr);
+        return;
+    }
     for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
 #if !defined(VL_SYSTEM_MALLOC)
         if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {
@@ -422,7 +477,12 @@ void MemFree(void* ptr) {
             return;
         }
 #endif
-        if (s_arenaAccess[arena].access.load(std::memory_order_acquire) != ARENA_ACCESS_LOCKED)
+        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
+        if (access == ARENA_ACCESS_HEAP) {
+            s_arenaAccess[arena].heap->Platform::CWin32HeapAllocator::Free(ptr);
+            return;
+        }
+        if (access != ARENA_ACCESS_LOCKED)
             continue;
         CMemLock lock;
         if (MemState() == MEM_STATE_SHUT_DOWN)

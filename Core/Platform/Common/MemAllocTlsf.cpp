@@ -7,10 +7,16 @@
 #include "Core/Platform/Linux/Futex.h"
 
 #include <cstring>
+#include <linux/membarrier.h>
 #include <new>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace MemAllocTlsf {
+
+constinit thread_local uint32_t t_slot = 0;
+constinit thread_local bool t_slotAlone = false;
 
 static_assert(sizeof(CTLSFAllocator) <= MEM_ALLOCATOR_STORAGE_BYTES, "must fit its arena's storage");
 
@@ -71,8 +77,17 @@ inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
 // and whose block is exactly the span size, so spans tile the granules of
 // the pool and a granule that holds a span holds nothing else.
 constexpr uint32_t SPAN_HEADER_BYTES = 64;
-constexpr uint32_t SPAN_REQUEST_BYTES = TLSF_SPAN_BYTES - TLSF_BLOCK_HEADER_BYTES;
-constexpr uint32_t SPAN_POOL_BYTES = SPAN_REQUEST_BYTES - SPAN_HEADER_BYTES;
+// Large spans are the same at 4 MiB, over 4 granules, for requests above
+// 64 KiB; their granules have GRANULE_LARGE beside the slot.
+constexpr uint32_t GRANULE_LARGE = 0x80;
+constexpr uint32_t GRANULE_SLOT_MASK = GRANULE_LARGE - 1;
+static_assert(TLSF_HEAP_SLOT_COUNT < GRANULE_LARGE, "a granule holds slot + 1 and the large flag");
+constexpr uint32_t SpanBytes(bool large) {
+    return large ? TLSF_LARGE_SPAN_BYTES : TLSF_SPAN_BYTES;
+}
+constexpr uint32_t SpanPoolBytes(bool large) {
+    return SpanBytes(large) - TLSF_BLOCK_HEADER_BYTES - SPAN_HEADER_BYTES;
+}
 // Granules of the largest pool, and one for the pool start's place in its granule.
 constexpr uint32_t MAX_GRANULES = static_cast<uint32_t>((uint64_t(1) << 32) / TLSF_SPAN_BYTES) + 1;
 // Allocators that may have thread heaps at once.
@@ -85,6 +100,7 @@ struct TlsfSpan {
     TlsfSpan* next;
     TlsfSpan* prev;
     uint32_t slot;
+    uint32_t large;
     uint32_t liveBlocks;
     // The pool's first-level bitmap after the last change, beside the links,
     // so that a search skips full spans without reading their tables.
@@ -93,19 +109,54 @@ struct TlsfSpan {
 };
 static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 bytes");
 
-// One heap slot of one allocator: its spans (allocation tries the head first)
-// and the counters of the blocks in them.
+// The cache of the thread that owns a slot. Cached blocks are linked through
+// their first user word, per class of block size / 16 - 1. busy and drain
+// are the owner's and a drainer's flags; counts, written by whoever has the
+// cache, are read by the statistics.
+struct alignas(64) TlsfThreadCache {
+    std::atomic<uint32_t> busy{0};
+    std::atomic<uint32_t> drain{0};
+    std::atomic<uint8_t> counts[TLSF_CACHE_CLASS_COUNT] = {};
+    void* heads[TLSF_CACHE_CLASS_COUNT] = {};
+
+    uint32_t Count(uint32_t cls) const { return counts[cls].load(std::memory_order_relaxed); }
+    void AddCount(uint32_t cls, int delta) {
+        counts[cls].store(static_cast<uint8_t>(Count(cls) + delta), std::memory_order_relaxed);
+    }
+    // The blocks held and their usable bytes.
+    void Totals(uint32_t* blocks, uint32_t* bytes) const {
+        *blocks = *bytes = 0;
+        for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+            const uint32_t n = Count(cls);
+            *blocks += n;
+            *bytes += n * ((cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES);
+        }
+    }
+    bool Empty() const {
+        uint32_t blocks, bytes;
+        Totals(&blocks, &bytes);
+        return !blocks;
+    }
+};
+
+// One heap slot of one allocator: its spans (allocation tries the head first),
+// the counters of the blocks in them, and its owner's cache.
 struct alignas(64) TlsfHeapSlot {
     CTlsfLock lock;
     TlsfSpan* spans = nullptr;
+    TlsfSpan* largeSpans = nullptr;
+
+    TlsfSpan*& List(bool large) { return large ? largeSpans : spans; }
     std::atomic<uint32_t> blockCount{0};
     std::atomic<uint32_t> liveBytes{0};
+    TlsfThreadCache cache;
 };
 
 // Static, so that a call racing with the allocator's destruction still finds
 // its locks and the span table.
 struct TlsfHeapDirectory {
     std::atomic<uint32_t> inUse{0};
+    std::atomic<CTLSFAllocator*> owner{nullptr};
     TlsfHeapSlot slots[TLSF_HEAP_SLOT_COUNT];
     std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
 };
@@ -120,20 +171,98 @@ constinit TlsfHeapDirectory s_directories[HEAP_DIRECTORY_COUNT];
 // thread ends (its spans stay with the slot for the next thread). Past 64
 // threads, slots are shared.
 constinit std::atomic<uint64_t> s_slotsTaken{0};
-thread_local uint32_t t_slot = 0;  // slot + 1
+// slot + 1 while the thread owns its slot alone and caches are on, else 0.
+thread_local uint32_t t_cacheSlot = 0;
 pthread_once_t s_slotKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t s_slotKey;
 constexpr unsigned_ptr SLOT_OWNED = 0x100;
+// Caches need the process-wide barrier; without it every call takes the slot lock.
+bool s_cachesOn = false;
 
 void ReleaseThreadSlot(void* value) {
     const auto word = reinterpret_cast<unsigned_ptr>(value);
+    // The cache goes back before another thread can take the slot.
+    if (t_cacheSlot) {
+        for (TlsfHeapDirectory& directory : s_directories) {
+            if (CTLSFAllocator* owner = directory.owner.load(std::memory_order_acquire))
+                owner->FlushThreadCache();
+        }
+        t_cacheSlot = 0;
+    }
     if (word & SLOT_OWNED)
         s_slotsTaken.fetch_and(~(uint64_t(1) << ((word & 0xFF) - 1)), std::memory_order_release);
     t_slot = 0;
+    t_slotAlone = false;
+}
+
+void RegisterBarrier() {
+    s_cachesOn = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 void MakeSlotKey() {
     pthread_key_create(&s_slotKey, ReleaseThreadSlot);
+    RegisterBarrier();
+    // A forked child is a process of its own, not registered yet.
+    pthread_atfork(nullptr, nullptr, RegisterBarrier);
+}
+
+// A full barrier on every thread of the process: after it, a cache owner
+// either has its busy flag visible or sees the flags set before it.
+bool BarrierOnEveryThread() {
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// The owner's use of its cache: false when another thread is draining it or
+// the allocator is closing (which sets the drain flag for good), and the
+// call takes the slot lock instead.
+inline bool CacheEnter(TlsfThreadCache& cache) {
+    cache.busy.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!cache.drain.load(std::memory_order_acquire))
+        return true;
+    cache.busy.store(0, std::memory_order_release);
+    return false;
+}
+
+inline void CacheLeave(TlsfThreadCache& cache) {
+    cache.busy.store(0, std::memory_order_release);
+}
+
+inline void WaitCacheIdle(const TlsfThreadCache& cache) {
+    while (cache.busy.load(std::memory_order_acquire)) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+// Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
+// a quarter of that, at most 8.
+constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
+constexpr uint32_t CACHE_CLASS_MAX = 64;
+struct CacheClassTable {
+    uint8_t limit[TLSF_CACHE_CLASS_COUNT];
+    uint8_t refill[TLSF_CACHE_CLASS_COUNT];
+};
+constexpr CacheClassTable MakeCacheClassTable() {
+    CacheClassTable table{};
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+        const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
+        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+        const uint32_t refill = limit / 4 > 8 ? 8 : limit / 4 < 1 ? 1 : limit / 4;
+        table.limit[cls] = static_cast<uint8_t>(limit);
+        table.refill[cls] = static_cast<uint8_t>(refill);
+    }
+    return table;
+}
+constexpr CacheClassTable CACHE_CLASSES = MakeCacheClassTable();
+static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class keeps a block");
+
+inline uint32_t CacheLimit(uint32_t cls) {
+    return CACHE_CLASSES.limit[cls];
+}
+inline uint32_t CacheRefill(uint32_t cls) {
+    return CACHE_CLASSES.refill[cls];
 }
 
 thread_local char t_threadToken;
@@ -160,6 +289,8 @@ uint32_t TakeThreadSlot() {
         }
     }
     t_slot = slot + 1;
+    t_cacheSlot = owned && s_cachesOn ? slot + 1 : 0;
+    t_slotAlone = owned != 0;
     pthread_setspecific(s_slotKey, reinterpret_cast<void*>(static_cast<unsigned_ptr>(slot + 1) | owned));
     return slot;
 }
@@ -180,29 +311,37 @@ private:
     CTlsfLock& m_lock;
 };
 
-inline TlsfSpan* SpanOf(const void* ptr) {
-    return reinterpret_cast<TlsfSpan*>(reinterpret_cast<unsigned_ptr>(ptr) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1));
+// The span of an address whose granule byte is granule.
+inline TlsfSpan* SpanOf(const void* ptr, uint32_t granule) {
+    const unsigned_ptr mask = SpanBytes(granule & GRANULE_LARGE) - 1;
+    return reinterpret_cast<TlsfSpan*>(reinterpret_cast<unsigned_ptr>(ptr) & ~mask);
 }
 
-void Unlink(TlsfHeapSlot& heap, TlsfSpan* span) {
+void Unlink(TlsfSpan*& head, TlsfSpan* span) {
     if (span->prev)
         span->prev->next = span->next;
     else
-        heap.spans = span->next;
+        head = span->next;
     if (span->next)
         span->next->prev = span->prev;
     span->next = span->prev = nullptr;
 }
 
-void LinkAtHead(TlsfHeapSlot& heap, TlsfSpan* span) {
+void LinkAtHead(TlsfSpan*& head, TlsfSpan* span) {
     span->prev = nullptr;
-    span->next = heap.spans;
-    if (heap.spans)
-        heap.spans->prev = span;
-    heap.spans = span;
+    span->next = head;
+    if (head)
+        head->prev = span;
+    head = span;
 }
 
 }  // namespace
+
+uint32_t ThreadSlotOf(bool* alone) {
+    const uint32_t slot = ThreadSlot();
+    *alone = t_slotAlone;
+    return slot;
+}
 
 //============================================================================
 // CTlsfLock
@@ -442,7 +581,8 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
     return block;
 }
 
-BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
+// Inline: the thread caches check every free with it.
+inline BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
     ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
               "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
     auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
@@ -450,22 +590,30 @@ BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
               "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
     ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
               "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
+    return activeBlock;
+}
+
+BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
+    BlockHeader* activeBlock = ValidatePlace(memory);
+    const uint32_t offset = OffsetOf(activeBlock);
+    const uint32_t prevOffset = activeBlock->prevPhysicalBlock;
+    ASSERTMSG(prevOffset >= OffsetOf(m_allocTable->startBlock) && prevOffset < offset &&
+                  activeBlock == MEM_BLOCK_NEXT(BlockAt(prevOffset)),
+              "activeBlock == MEM_BLOCK_NEXT(activeBlock->prevPhysicalBlock)");
+    ValidateForward(activeBlock);
+    return activeBlock;
+}
+
+void CTlsfPool::ValidateForward(BlockHeader* activeBlock) {
     // Links are range-checked before they are followed, so a stray pointer
     // fails here rather than reading outside the pool.
     const uint32_t offset = OffsetOf(activeBlock);
-    const uint32_t startOffset = OffsetOf(m_allocTable->startBlock);
-    const uint32_t termOffset = OffsetOf(m_allocTable->termBlock);
-    const uint32_t prevOffset = activeBlock->prevPhysicalBlock;
-    ASSERTMSG(prevOffset >= startOffset && prevOffset < offset &&
-                  activeBlock == MEM_BLOCK_NEXT(BlockAt(prevOffset)),
-              "activeBlock == MEM_BLOCK_NEXT(activeBlock->prevPhysicalBlock)");
     const uint64_t nextOffset = static_cast<uint64_t>(offset) + BlockBytes(activeBlock);
-    ASSERTMSG(nextOffset > offset && nextOffset <= termOffset &&
+    ASSERTMSG(nextOffset > offset && nextOffset <= OffsetOf(m_allocTable->termBlock) &&
                   BlockAt(static_cast<uint32_t>(nextOffset))->prevPhysicalBlock == offset,
               "activeBlock == next->prevPhysicalBlock");
     ASSERTMSG((activeBlock->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
     ASSERTMSG(activeBlock->size < m_allocTable->allocSize, "activeBlock->size < m_allocTable->allocSize");
-    return activeBlock;
 }
 
 void CTlsfPool::FreeBlock(BlockHeader* block) {
@@ -523,8 +671,15 @@ CTLSFAllocator::~CTLSFAllocator() {
     // closed. The directory stays valid for them: it is static.
     m_closed.store(1, std::memory_order_seq_cst);
     if (m_heaps) {
+        m_heaps->owner.store(nullptr, std::memory_order_release);
         for (TlsfHeapSlot& slot : m_heaps->slots)
+            slot.cache.drain.store(1, std::memory_order_relaxed);
+        if (s_cachesOn)
+            BarrierOnEveryThread();
+        for (TlsfHeapSlot& slot : m_heaps->slots) {
+            WaitCacheIdle(slot.cache);
             CTlsfLockHold hold(slot.lock);
+        }
     }
     { CTlsfLockHold hold(m_lock); }
     if (m_heaps)
@@ -546,14 +701,20 @@ bool CTLSFAllocator::EnableThreadHeaps() {
         if (!directory.inUse.compare_exchange_strong(expected, 1, std::memory_order_acquire))
             continue;
         for (TlsfHeapSlot& slot : directory.slots) {
-            slot.spans = nullptr;
+            slot.spans = slot.largeSpans = nullptr;
             slot.blockCount.store(0, std::memory_order_relaxed);
             slot.liveBytes.store(0, std::memory_order_relaxed);
+            TlsfThreadCache& cache = slot.cache;
+            cache.drain.store(0, std::memory_order_relaxed);
+            for (std::atomic<uint8_t>& count : cache.counts)
+                count.store(0, std::memory_order_relaxed);
+            std::memset(cache.heads, 0, sizeof(cache.heads));
         }
         for (std::atomic<uint8_t>& granule : directory.granuleSlot)
             granule.store(0, std::memory_order_relaxed);
         m_granuleBase = reinterpret_cast<unsigned_ptr>(m_allocTable) & ~unsigned_ptr(TLSF_SPAN_BYTES - 1);
         m_heaps = &directory;
+        directory.owner.store(this, std::memory_order_release);
         return true;
     }
     return false;
@@ -566,63 +727,76 @@ uint32_t CTLSFAllocator::SpanSlotOf(const void* ptr) const {
     return m_heaps->granuleSlot[granule].load(std::memory_order_acquire);
 }
 
-TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot) {
+TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
     CTlsfLockHold hold(m_lock);
     if (Closed())
         return nullptr;
-    TlsfSpan* span = m_freeSpans;
+    TlsfSpan*& freeSpans = large ? m_freeLargeSpans : m_freeSpans;
+    TlsfSpan* span = freeSpans;
     if (span) {
         // Empty, so its pool is one free block again.
-        m_freeSpans = span->next;
+        freeSpans = span->next;
     } else {
-        BlockHeader* block = AllocBlock(SPAN_REQUEST_BYTES, TLSF_SPAN_BYTES);
+        const uint32_t spanBytes = SpanBytes(large);
+        BlockHeader* block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
         if (!block)
             return nullptr;
-        ASSERT(BlockBytes(block) == TLSF_SPAN_BYTES);
+        ASSERT(BlockBytes(block) == spanBytes);
         span = ::new (UserOf(block)) TlsfSpan();
-        span->pool.Init(reinterpret_cast<char*>(span) + SPAN_HEADER_BYTES, SPAN_POOL_BYTES);
+        span->pool.Init(reinterpret_cast<char*>(span) + SPAN_HEADER_BYTES, SpanPoolBytes(large));
+        span->large = large;
         ++m_spanCount;
     }
     span->next = span->prev = nullptr;
     span->slot = slot;
     span->liveBlocks = 0;
     span->levels = span->pool.FirstLevels();
-    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
-    m_heaps->granuleSlot[granule].store(static_cast<uint8_t>(slot + 1), std::memory_order_release);
+    MarkGranules(span, slot + 1 + (large ? GRANULE_LARGE : 0));
     return span;
 }
 
+void CTLSFAllocator::MarkGranules(TlsfSpan* span, uint32_t value) {
+    const unsigned_ptr first = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
+    for (unsigned_ptr granule = first; granule < first + SpanBytes(span->large) / TLSF_SPAN_BYTES; ++granule)
+        m_heaps->granuleSlot[granule].store(static_cast<uint8_t>(value), std::memory_order_release);
+}
+
 void CTLSFAllocator::GiveBackSpan(uint32_t, TlsfSpan* span) {
-    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(span) - m_granuleBase) / TLSF_SPAN_BYTES;
-    m_heaps->granuleSlot[granule].store(0, std::memory_order_release);
+    MarkGranules(span, 0);
     CTlsfLockHold hold(m_lock);
-    span->next = m_freeSpans;
-    m_freeSpans = span;
+    TlsfSpan*& freeSpans = span->large ? m_freeLargeSpans : m_freeSpans;
+    span->next = freeSpans;
+    freeSpans = span;
 }
 
 void CTLSFAllocator::FlushFreeSpans() {
-    while (TlsfSpan* span = m_freeSpans) {
-        m_freeSpans = span->next;
-        FreeBlock(reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(span) - TLSF_BLOCK_HEADER_BYTES));
-        --m_spanCount;
+    for (TlsfSpan** list : {&m_freeSpans, &m_freeLargeSpans}) {
+        while (TlsfSpan* span = *list) {
+            *list = span->next;
+            FreeBlock(reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(span) - TLSF_BLOCK_HEADER_BYTES));
+            --m_spanCount;
+        }
     }
 }
 
 void CTLSFAllocator::ReleaseEmptySpans() {
     if (!m_heaps)
         return;
+    DrainCaches();
     for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
         TlsfHeapSlot& heap = m_heaps->slots[slot];
         CTlsfLockHold hold(heap.lock);
         if (Closed())
             return;
-        for (TlsfSpan* span = heap.spans; span;) {
-            TlsfSpan* next = span->next;
-            if (!span->liveBlocks) {
-                Unlink(heap, span);
-                GiveBackSpan(slot, span);
+        for (TlsfSpan** list : {&heap.spans, &heap.largeSpans}) {
+            for (TlsfSpan* span = *list; span;) {
+                TlsfSpan* next = span->next;
+                if (!span->liveBlocks) {
+                    Unlink(*list, span);
+                    GiveBackSpan(slot, span);
+                }
+                span = next;
             }
-            span = next;
         }
     }
     CTlsfLockHold hold(m_lock);
@@ -634,18 +808,38 @@ uint32_t CTLSFAllocator::GetSpanCount() {
     return m_spanCount;
 }
 
+uint32_t CTLSFAllocator::GetCachedBlockCount() const {
+    uint32_t blocks = 0;
+    if (m_heaps) {
+        for (const TlsfHeapSlot& slot : m_heaps->slots)
+        {
+            uint32_t held, bytes;
+            slot.cache.Totals(&held, &bytes);
+            blocks += held;
+        }
+    }
+    return blocks;
+}
+
 void* CTLSFAllocator::AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable,
                                     uint32_t, const char*, unsigned, bool mayTakeSpan) {
+    CTlsfLockHold hold(m_heaps->slots[slot].lock);
+    if (Closed())
+        return nullptr;
+    return AllocFromSlotLocked(slot, bytes, align, usable, mayTakeSpan);
+}
+
+void* CTLSFAllocator::AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable,
+                                          bool mayTakeSpan) {
+    const bool large = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0) > TLSF_HEAP_MAX_REQUEST;
     // A span can serve the request only with a free block at or above the
     // request's first level (an aligned request first takes a larger block).
     const uint64_t searched = align == MEM_ALIGNMENT ? bytes : (uint64_t(align) + bytes + 22) & CROP_MASK_64;
     const uint32_t minLevel = TlsfMapping(static_cast<uint32_t>(BlockSizeFor(searched))).firstLevel;
     TlsfHeapSlot& heap = m_heaps->slots[slot];
-    CTlsfLockHold hold(heap.lock);
-    if (Closed())
-        return nullptr;
+    TlsfSpan*& list = heap.List(large);
     BlockHeader* block = nullptr;
-    TlsfSpan* span = heap.spans;
+    TlsfSpan* span = list;
     for (; span; span = span->next) {
         if (!(span->levels >> minLevel))
             continue;
@@ -655,16 +849,16 @@ void* CTLSFAllocator::AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t alig
             break;
     }
     if (!block) {
-        if (!mayTakeSpan || !(span = TakeSpan(slot)))
+        if (!mayTakeSpan || !(span = TakeSpan(slot, large)))
             return nullptr;
-        LinkAtHead(heap, span);
+        LinkAtHead(list, span);
         block = span->pool.AllocBlock(bytes, align);
         span->levels = span->pool.FirstLevels();
         if (!block)
             return nullptr;
-    } else if (span != heap.spans) {
-        Unlink(heap, span);
-        LinkAtHead(heap, span);
+    } else if (span != list) {
+        Unlink(list, span);
+        LinkAtHead(list, span);
     }
     ++span->liveBlocks;
     *usable = UsableOf(block);
@@ -689,14 +883,50 @@ void* CTLSFAllocator::AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* us
 
 void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
                                  unsigned line, uint32_t category, uint32_t flags, uint32_t* usable) {
+    // A hit in the calling thread's cache first.
+    const uint32_t cacheSlot = t_cacheSlot;
+    if (cacheSlot && m_heaps && alignment <= MEM_ALIGNMENT &&
+        bytes <= TLSF_CACHE_MAX_BLOCK - TLSF_BLOCK_HEADER_BYTES && category != MEM_CATEGORY_SUBHEAPS) {
+        TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
+        const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
+        const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+        if (CacheEnter(cache)) {
+            if (void* user = cache.heads[cls]) {
+                const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+                cache.heads[cls] = *static_cast<void**>(user);
+                cache.AddCount(cls, -1);
+                reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
+                    ~TLSF_BLOCK_CACHED;
+                CacheLeave(cache);
+                if (zeroFill)
+                    std::memset(user, 0, usableBytes);
+                if (usable)
+                    *usable = usableBytes;
+                return user;
+            }
+            CacheLeave(cache);
+        }
+    }
+    return AllocSlow(bytes, alignment, zeroFill, file, line, category, flags, usable);
+}
+
+void* CTLSFAllocator::AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
+                                unsigned line, uint32_t category, uint32_t flags, uint32_t* usable) {
     const uint32_t align = alignment > MEM_ALIGNMENT ? alignment : MEM_ALIGNMENT;
     ASSERTMSG(MathHighBitPos(align) == MathLowBitPos(align), "MathHighBitPos(align) == MathLowBitPos(align)");
     const uint64_t need = uint64_t(bytes) + (align > MEM_ALIGNMENT ? align : 0);
-    const bool small = m_heaps && need <= TLSF_HEAP_MAX_REQUEST;
+    // A sub-pool is never carved from a span, so that every block in a span
+    // is this arena's.
+    const bool small = m_heaps && need <= TLSF_LARGE_MAX_REQUEST && category != MEM_CATEGORY_SUBHEAPS;
     uint32_t usableBytes = 0;
     void* user = nullptr;
-    if (small)
-        user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
+    if (small) {
+        const uint32_t cacheSlot = t_cacheSlot;
+        if (cacheSlot && align == MEM_ALIGNMENT && BlockSizeFor(bytes) <= TLSF_CACHE_MAX_BLOCK)
+            user = RefillCache(cacheSlot - 1, bytes, &usableBytes);
+        else
+            user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
+    }
     if (!user)
         user = AllocFromPool(bytes, align, &usableBytes, category, file, line);
     if (!user && m_heaps && !Closed()) {
@@ -723,34 +953,210 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
 
 void* CTLSFAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
                             uint32_t category, uint32_t flags) {
-    return AllocSized(bytes, alignment, zeroFill, file, line, category, flags, nullptr);
+    return CTLSFAllocator::AllocSized(bytes, alignment, zeroFill, file, line, category, flags, nullptr);
+}
+
+bool CTLSFAllocator::FreeIfInSpan(void* ptr) {
+    const uint32_t granule = SpanSlotOf(ptr);
+    if (!granule)
+        return false;
+    if (granule == t_cacheSlot && FreeToCache(granule - 1, ptr))
+        return true;
+    const uint32_t slot = (granule & GRANULE_SLOT_MASK) - 1;
+    CTlsfLockHold hold(m_heaps->slots[slot].lock);
+    if (!Closed())
+        FreeInSlotLocked(slot, ptr, granule);
+    return true;
 }
 
 void CTLSFAllocator::Free(void* ptr) {
-    if (const uint32_t slot = SpanSlotOf(ptr)) {
-        TlsfHeapSlot& heap = m_heaps->slots[slot - 1];
-        CTlsfLockHold hold(heap.lock);
-        if (Closed())
-            return;
-        TlsfSpan* span = SpanOf(ptr);
-        BlockHeader* block = span->pool.ValidateUsed(ptr);
-        AddTo(heap.blockCount, ~0u);
-        AddTo(heap.liveBytes, 0u - UsableOf(block));
-        span->pool.FreeBlock(block);
-        span->levels = span->pool.FirstLevels();
-        // An empty span goes back unless allocation starts at it.
-        if (!--span->liveBlocks && span != heap.spans) {
-            Unlink(heap, span);
-            GiveBackSpan(slot - 1, span);
-        }
+    if (FreeIfInSpan(ptr))
         return;
-    }
     CTlsfLockHold hold(m_lock);
     if (Closed())
         return;
     BlockHeader* block = ValidateUsed(ptr);
     RecordFree(ptr, UsableOf(block));
     FreeBlock(block);
+}
+
+void CTLSFAllocator::FreeInSlotLocked(uint32_t slot, void* ptr, uint32_t granule) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfSpan* span = SpanOf(ptr, granule);
+    TlsfSpan*& list = heap.List(span->large);
+    BlockHeader* block = span->pool.ValidateUsed(ptr);
+    AddTo(heap.blockCount, ~0u);
+    AddTo(heap.liveBytes, 0u - UsableOf(block));
+    span->pool.FreeBlock(block);
+    span->levels = span->pool.FirstLevels();
+    // An empty span goes back unless allocation starts at it.
+    if (!--span->liveBlocks && span != list) {
+        Unlink(list, span);
+        GiveBackSpan(slot, span);
+    }
+}
+
+//----------------------------------------------------------------------------
+// Thread caches
+//----------------------------------------------------------------------------
+
+void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfThreadCache& cache = heap.cache;
+    if (!CacheEnter(cache))
+        return AllocFromSlot(slot, bytes, MEM_ALIGNMENT, usable, 0, nullptr, 0, true);
+    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+    // AllocSized took what the class had: the block and a few more of its
+    // class, under one hold of the lock.
+    void* user = nullptr;
+    {
+        CTlsfLockHold hold(heap.lock);
+        if (!Closed())
+            user = AllocFromSlotLocked(slot, bytes, MEM_ALIGNMENT, usable, true);
+        for (uint32_t n = user ? CacheRefill(cls) : 0; n > 1; --n) {
+            TlsfSpan* span = heap.spans;
+            BlockHeader* block = span->pool.AllocBlock(bytes, MEM_ALIGNMENT);
+            span->levels = span->pool.FirstLevels();
+            if (!block)
+                break;
+            ++span->liveBlocks;
+            AddTo(heap.blockCount, 1);
+            AddTo(heap.liveBytes, usableBytes);
+            block->size |= TLSF_BLOCK_CACHED;
+            void* extra = UserOf(block);
+            *static_cast<void**>(extra) = cache.heads[cls];
+            cache.heads[cls] = extra;
+            cache.AddCount(cls, 1);
+        }
+    }
+    CacheLeave(cache);
+    return user;
+}
+
+bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
+    // The checks of the block's own place and header: a misaligned address
+    // and a block already free or cached fail here; the links to the
+    // neighbours are checked when the block leaves the cache.
+    BlockHeader* block = SpanOf(ptr, slot + 1)->pool.ValidatePlace(ptr);
+    ASSERTMSG((block->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
+    const uint32_t blockSize = BlockBytes(block);
+    if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
+        return false;
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!CacheEnter(cache))
+        return false;
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    if (cache.Count(cls) >= CacheLimit(cls))
+        FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
+    block->size |= TLSF_BLOCK_CACHED;
+    *static_cast<void**>(ptr) = cache.heads[cls];
+    cache.heads[cls] = ptr;
+    cache.AddCount(cls, 1);
+    CacheLeave(cache);
+    return true;
+}
+
+void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep) {
+    TlsfHeapSlot& heap = m_heaps->slots[slot];
+    TlsfThreadCache& cache = heap.cache;
+    CTlsfLockHold hold(heap.lock);
+    while (cache.Count(cls) > keep) {
+        void* user = cache.heads[cls];
+        cache.heads[cls] = *static_cast<void**>(user);
+        cache.AddCount(cls, -1);
+        reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
+            ~TLSF_BLOCK_CACHED;
+        if (!Closed())
+            FreeInSlotLocked(slot, user, slot + 1);
+    }
+}
+
+void CTLSFAllocator::FlushCache(uint32_t slot) {
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+        if (cache.Count(cls))
+            FlushClassLocked(slot, cls, 0);
+    }
+}
+
+void CTLSFAllocator::FlushThreadCache() {
+    const uint32_t cacheSlot = t_cacheSlot;
+    if (!m_heaps || !cacheSlot)
+        return;
+    TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
+    if (!CacheEnter(cache))
+        return;
+    FlushCache(cacheSlot - 1);
+    CacheLeave(cache);
+}
+
+// Another thread's cache is emptied once its owner is out of it and will not
+// enter it again until the drain flag is cleared.
+void CTLSFAllocator::DrainCaches() {
+    FlushThreadCache();
+    if (!s_cachesOn)
+        return;
+    static pthread_mutex_t s_drainMutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&s_drainMutex);
+    const uint32_t mine = t_cacheSlot;
+    bool any = false;
+    for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
+        TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+        if (slot + 1 != mine && !cache.Empty()) {
+            cache.drain.store(1, std::memory_order_relaxed);
+            any = true;
+        }
+    }
+    if (any) {
+        // Without the barrier no owner can be waited out: the caches stay.
+        const bool barrier = BarrierOnEveryThread();
+        for (uint32_t slot = 0; slot < TLSF_HEAP_SLOT_COUNT; ++slot) {
+            TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+            if (!cache.drain.load(std::memory_order_relaxed))
+                continue;
+            if (barrier) {
+                WaitCacheIdle(cache);
+                FlushCache(slot);
+            }
+            cache.drain.store(Closed() ? 1 : 0, std::memory_order_release);
+        }
+    }
+    pthread_mutex_unlock(&s_drainMutex);
+}
+
+// The first block in use after ptr (past a free one) is in the calling
+// thread's cache: it goes back to the span, so that ptr can grow into it.
+// The slot lock is held.
+bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
+    auto* block = reinterpret_cast<BlockHeader*>(static_cast<char*>(ptr) - TLSF_BLOCK_HEADER_BYTES);
+    BlockHeader* next = MEM_BLOCK_NEXT(block);
+    if (IsFree(next))
+        next = MEM_BLOCK_NEXT(next);
+    if (!(next->size & TLSF_BLOCK_CACHED))
+        return false;
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!CacheEnter(cache))
+        return false;
+    const uint32_t nextBytes = BlockBytes(next);
+    const uint32_t cls = nextBytes / MEM_ALIGNMENT - 1;
+    void* user = UserOf(next);
+    bool found = false;
+    for (void** link = &cache.heads[cls]; *link; link = static_cast<void**>(*link)) {
+        if (*link == user) {
+            *link = *static_cast<void**>(user);
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        cache.AddCount(cls, -1);
+        next->size &= ~TLSF_BLOCK_CACHED;
+        FreeInSlotLocked(slot, user, slot + 1);
+    }
+    CacheLeave(cache);
+    return found;
 }
 
 uint32_t CTLSFAllocator::FreeIfOwned(void* ptr) {
@@ -763,12 +1169,17 @@ uint32_t CTLSFAllocator::FreeIfOwned(void* ptr) {
 uint32_t CTLSFAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
     ASSERTMSG(ptr, "memory");
     uint32_t oldUsable = 0, newUsable = 0;
-    if (const uint32_t slot = SpanSlotOf(ptr)) {
-        TlsfHeapSlot& heap = m_heaps->slots[slot - 1];
+    if (const uint32_t granule = SpanSlotOf(ptr)) {
+        TlsfHeapSlot& heap = m_heaps->slots[(granule & GRANULE_SLOT_MASK) - 1];
         CTlsfLockHold hold(heap.lock);
-        TlsfSpan* span = SpanOf(ptr);
-        if (Closed() || !span->pool.ResizeBlock(ptr, bytes, &oldUsable, &newUsable))
+        TlsfSpan* span = SpanOf(ptr, granule);
+        if (Closed())
             return 0;
+        // Neighbours in the caller's own cache count as free.
+        while (!span->pool.ResizeBlock(ptr, bytes, &oldUsable, &newUsable)) {
+            if (granule != t_cacheSlot || !TakeCachedNeighbour(granule - 1, ptr))
+                return 0;
+        }
         span->levels = span->pool.FirstLevels();
         AddTo(heap.liveBytes, newUsable - oldUsable);
         return 1;
@@ -799,9 +1210,12 @@ void CTLSFAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* 
     CBaseAllocator::GetStats(blockCount, count2, liveBytes, bytes2);
     if (!m_heaps)
         return;
+    // Cached blocks are free to the callers.
     for (const TlsfHeapSlot& slot : m_heaps->slots) {
-        *blockCount += slot.blockCount.load(std::memory_order_relaxed);
-        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed);
+        uint32_t cachedBlocks, cachedBytes;
+        slot.cache.Totals(&cachedBlocks, &cachedBytes);
+        *blockCount += slot.blockCount.load(std::memory_order_relaxed) - cachedBlocks;
+        *liveBytes += slot.liveBytes.load(std::memory_order_relaxed) - cachedBytes;
     }
 }
 

@@ -14,7 +14,7 @@
 // without the memory lock. The pool has one lock. With thread heaps enabled
 // (large arenas), requests of up to 64 KiB are served from spans: 1 MiB blocks
 // of the pool, each a small pool of its own owned by one heap slot, with one
-// lock per slot. A thread keeps its slot while it lives, so its allocations
+// lock per slot; requests of up to 1 MiB likewise from large spans of 4 MiB. A thread keeps its slot while it lives, so its allocations
 // and frees take an uncontended lock; a block freed by another thread takes
 // the owner's slot lock. The owner of an address is found without a lock: the
 // pool's range is fixed at construction and a table per 1 MiB says which slot,
@@ -22,6 +22,18 @@
 // live blocks and bytes are those of the callers' blocks wherever they lie,
 // and spans that hold nothing go back to the pool before the pool says it is
 // full.
+//
+// Thread caches: a thread that owns its slot keeps the blocks of up to 2 KiB
+// it frees into its own spans in a cache of exact 16-byte classes, and takes
+// them back with no lock or atomic read-modify-write; a cached block is
+// counted as free, keeps its header (so its size reads as before) and is
+// marked, so that freeing it again fails the block check. A miss takes a few
+// blocks of its class at once under the slot lock, a full class gives half
+// back at once. Another thread empties a cache only after a process-wide
+// memory barrier has made the owner's use of it visible: the owner marks its
+// use with a plain store and checks the other thread's request after it. A
+// pool about to say it is full first empties every cache, and a thread's
+// cache is emptied when the thread ends.
 
 #include "Core/Platform/Common/Allocator.h"
 
@@ -39,8 +51,10 @@ constexpr uint32_t MEM_ROUNDUP_TO_ALIGNMENT(size_t bytes) {
 constexpr uint32_t TLSF_FIRST_LEVEL_COUNT = 24;
 constexpr uint32_t TLSF_SECOND_LEVEL_COUNT = 32;
 constexpr uint32_t TLSF_LIST_COUNT = TLSF_FIRST_LEVEL_COUNT * TLSF_SECOND_LEVEL_COUNT;
-// Bit 0 of a block's size word: the block is free.
+// Bit 0 of a block's size word: the block is free; bit 1: it is in a
+// thread cache (in use to the pool).
 constexpr uint32_t TLSF_BLOCK_FREE = 0x1;
+constexpr uint32_t TLSF_BLOCK_CACHED = 0x2;
 constexpr uint32_t TLSF_BLOCK_HEADER_BYTES = 8;
 constexpr uint32_t TLSF_MIN_BLOCK_BYTES = 16;
 
@@ -48,8 +62,14 @@ constexpr uint32_t TLSF_MIN_BLOCK_BYTES = 16;
 // the smallest pool that has them, and the number of heap slots.
 constexpr uint32_t TLSF_SPAN_BYTES = 1u << 20;
 constexpr uint32_t TLSF_HEAP_MAX_REQUEST = 64u << 10;
+// Large spans: their size (and alignment), the largest request they serve.
+constexpr uint32_t TLSF_LARGE_SPAN_BYTES = 4u << 20;
+constexpr uint32_t TLSF_LARGE_MAX_REQUEST = 1u << 20;
 constexpr uint32_t TLSF_HEAP_MIN_CAPACITY = 32u << 20;
 constexpr uint32_t TLSF_HEAP_SLOT_COUNT = 64;
+// Thread caches: the largest block cached (header included), its classes.
+constexpr uint32_t TLSF_CACHE_MAX_BLOCK = 2048;
+constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_MAX_BLOCK / MEM_ALIGNMENT;
 
 // A block header; the block's user memory follows it. Offsets are from the
 // pool start; 0 is null (the allocation table lives there, never a block).
@@ -122,6 +142,8 @@ public:
     BlockHeader* AllocBlock(uint64_t bytes, uint32_t align);
     // Checks the block (a corrupt or foreign address fails an assertion), merges and inserts it.
     BlockHeader* ValidateUsed(void* memory);
+    // The checks of ValidateUsed of the address and the table only.
+    BlockHeader* ValidatePlace(void* memory);
     void FreeBlock(BlockHeader* block);
     // 1 with the old and new usable sizes when the block now holds bytes, else 0.
     uint32_t ResizeBlock(void* ptr, uint32_t bytes, uint32_t* oldUsable, uint32_t* newUsable);
@@ -149,9 +171,18 @@ private:
     void InsertFree(BlockHeader* block);
     void RemoveFree(BlockHeader* block);
     void MergeAndInsert(BlockHeader* block);
+    void ValidateForward(BlockHeader* block);
     BlockHeader* FindFree(uint32_t blockSize);
     void Split(BlockHeader* block, uint32_t blockSize, bool merge);
 };
+
+// The calling thread's heap slot (below TLSF_HEAP_SLOT_COUNT); alone is set
+// when no other thread shares it. Other allocators keep per-thread counters by it.
+uint32_t ThreadSlotOf(bool* alone);
+// Its slot + 1 once it has one (0 before, and once the thread has ended), and
+// whether it has it alone.
+extern constinit thread_local uint32_t t_slot;
+extern constinit thread_local bool t_slotAlone;
 
 struct TlsfSpan;
 struct TlsfHeapDirectory;
@@ -178,6 +209,8 @@ public:
     void* Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
                 uint32_t category, uint32_t flags) override;
     void Free(void* ptr) override;
+    // Frees the block when it lies in a span (a small block of this arena's, never a sub-pool's).
+    bool FreeIfInSpan(void* ptr);
     uint32_t FreeIfOwned(void* ptr) override;
     uint32_t ResizeInPlace(void* ptr, uint32_t bytes) override;
     // The usable size: block size minus the header.
@@ -192,10 +225,15 @@ public:
         *begin = reinterpret_cast<unsigned_ptr>(m_allocTable);
         *end = *begin + m_addressableRange;
     }
-    // Gives every span that holds no block back to the pool.
+    // Empties every thread cache, then gives every span that holds no block
+    // back to the pool.
     void ReleaseEmptySpans();
+    // Gives the calling thread's cached blocks back to their spans.
+    void FlushThreadCache();
     // Spans taken from the pool (tests).
     uint32_t GetSpanCount();
+    // Blocks held in thread caches (tests).
+    uint32_t GetCachedBlockCount() const;
 
 protected:
     uint32_t m_capacity;
@@ -203,13 +241,29 @@ protected:
 private:
     void* AllocFromSlot(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable, uint32_t category,
                         const char* file, unsigned line, bool mayTakeSpan);
+    // The slot lock is held.
+    void* AllocFromSlotLocked(uint32_t slot, uint32_t bytes, uint32_t align, uint32_t* usable, bool mayTakeSpan);
+    void FreeInSlotLocked(uint32_t slot, void* ptr, uint32_t granule);
+    // AllocSized past the calling thread's cache.
+    void* AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
+                    uint32_t category, uint32_t flags, uint32_t* usable);
+    // The calling thread's cache; the cached calls fall back to the slot's lock.
+    void* RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable);
+    bool FreeToCache(uint32_t slot, void* ptr);
+    // Only the cache's owner inside its use, or a thread that has drained it.
+    void FlushCache(uint32_t slot);
+    void FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep);
+    bool TakeCachedNeighbour(uint32_t slot, void* ptr);
+    void DrainCaches();
     void* AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* usable, uint32_t category, const char* file,
                         unsigned line);
-    TlsfSpan* TakeSpan(uint32_t slot);
+    TlsfSpan* TakeSpan(uint32_t slot, bool large);
+    // Every granule of the span says value (slot + 1 and the large flag, or 0).
+    void MarkGranules(TlsfSpan* span, uint32_t value);
     // The slot lock is held; the pool lock is taken.
     void GiveBackSpan(uint32_t slot, TlsfSpan* span);
     void FlushFreeSpans();
-    // 0 when the address is in no span, else slot + 1.
+    // 0 when the address is in no span, else slot + 1, with 0x80 for a large span.
     uint32_t SpanSlotOf(const void* ptr) const;
     bool Closed() const { return m_closed.load(std::memory_order_relaxed) != 0; }
 
@@ -217,6 +271,7 @@ private:
     TlsfHeapDirectory* m_heaps = nullptr;
     unsigned_ptr m_granuleBase = 0;
     TlsfSpan* m_freeSpans = nullptr;  // spans that hold nothing, kept for reuse
+    TlsfSpan* m_freeLargeSpans = nullptr;
     uint32_t m_spanCount = 0;         // spans taken from the pool, free ones included
     std::atomic<uint32_t> m_closed{0};
 };

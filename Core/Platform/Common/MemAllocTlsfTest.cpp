@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -586,8 +587,9 @@ TEST(MemAllocTlsf, RandomAgainstShadow) {
 // Thread heaps
 //============================================================================
 
-// Small requests come from a span, large ones from the pool; the counters
-// see both; spans that hold nothing go back and leave the pool as it was.
+// Small requests come from a span, those up to 1 MiB from a large span,
+// larger ones from the pool; the counters see all; spans that hold nothing
+// go back and leave the pool as it was.
 TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
     CTlsfProbe small(1 << 20);
     EXPECT_FALSE(small.EnableThreadHeaps());
@@ -595,43 +597,47 @@ TEST(MemAllocTlsfHeaps, SmallBlocksInSpansLargeOnesInThePool) {
     CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
     ASSERT_TRUE(tlsf.EnableThreadHeaps());
     void* a = tlsf.Take(100);
-    void* b = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1);
+    void* b = tlsf.Take(TLSF_LARGE_MAX_REQUEST + 1);
     void* c = tlsf.Take(5000, 4096);
-    ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    void* e = tlsf.Take(TLSF_HEAP_MAX_REQUEST + 1);
+    ASSERT_TRUE(a && b && c && e);
+    EXPECT_EQ(tlsf.GetSpanCount(), 2u);
     EXPECT_EQ(tlsf.Size(a), 104u);
     EXPECT_EQ(tlsf.Size(c), 5000u);
+    EXPECT_EQ(tlsf.Size(e), TLSF_HEAP_MAX_REQUEST + 8);
     EXPECT_EQ(reinterpret_cast<unsigned_ptr>(c) % 4096, 0u);
-    // The span is one block of the pool, at a multiple of its size; a and c
-    // lie in it, b is the pool's other block.
+    // Each span is one block of the pool, at a multiple of its size; a and c
+    // lie in the span, e in the large one, b is the pool's other block.
     std::vector<CTlsfProbe::Block> used = tlsf.Walk();
     std::erase_if(used, [](const CTlsfProbe::Block& block) { return block.free; });
-    ASSERT_EQ(used.size(), 2u);
-    if (used[0].size != TLSF_SPAN_BYTES)
-        std::swap(used[0], used[1]);
+    ASSERT_EQ(used.size(), 3u);
+    std::sort(used.begin(), used.end(), [](const auto& x, const auto& y) { return x.size < y.size; });
     EXPECT_EQ(used[0].size, TLSF_SPAN_BYTES);
-    const unsigned_ptr span = reinterpret_cast<unsigned_ptr>(tlsf.Table()) + used[0].offset + 8;
-    EXPECT_EQ(span % TLSF_SPAN_BYTES, 0u);
-    for (void* p : {a, c}) {
-        EXPECT_GT(reinterpret_cast<unsigned_ptr>(p), span);
-        EXPECT_LT(reinterpret_cast<unsigned_ptr>(p), span + TLSF_SPAN_BYTES);
-    }
+    EXPECT_EQ(used[2].size, TLSF_LARGE_SPAN_BYTES);
+    const auto inSpan = [&](const void* p, const CTlsfProbe::Block& block) {
+        const unsigned_ptr span = reinterpret_cast<unsigned_ptr>(tlsf.Table()) + block.offset + 8;
+        const auto address = reinterpret_cast<unsigned_ptr>(p);
+        return span % block.size == 0 && address > span && address < span + block.size;
+    };
+    EXPECT_TRUE(inSpan(a, used[0]));
+    EXPECT_TRUE(inSpan(c, used[0]));
+    EXPECT_TRUE(inSpan(e, used[2]));
     EXPECT_EQ(tlsf.Offset(b), used[1].offset);
     EXPECT_TRUE(tlsf.Check());
 
     uint32_t count = 0, bytes = 0;
     tlsf.Stats(&count, &bytes);
-    EXPECT_EQ(count, 3u);
-    EXPECT_EQ(bytes, 104u + (TLSF_HEAP_MAX_REQUEST + 8) + 5000u);
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(bytes, 104u + (TLSF_LARGE_MAX_REQUEST + 8) + 5000u + (TLSF_HEAP_MAX_REQUEST + 8));
 
     // Growing in place works inside a span as in the pool.
     void* d = tlsf.Take(40);
     EXPECT_EQ(tlsf.ResizeInPlace(d, 400), 1u);
     EXPECT_EQ(tlsf.Size(d), 408u);
-    for (void* p : {a, b, c, d})
+    for (void* p : {a, b, c, d, e})
         tlsf.Free(p);
-    // The span allocation starts at stays until it is asked for.
-    EXPECT_EQ(tlsf.GetSpanCount(), 1u);
+    // The spans allocation starts at stay until they are asked for.
+    EXPECT_EQ(tlsf.GetSpanCount(), 2u);
     EXPECT_TRUE(tlsf.AllReturned());
 }
 
@@ -775,3 +781,172 @@ TEST(MemAllocTlsfHeaps, FullMeansFullEverywhere) {
     EXPECT_TRUE(tlsf.AllReturned());
 }
 
+
+//============================================================================
+// Thread caches
+//============================================================================
+
+// A freed small block is counted free at once and comes back, with the size
+// it had, to the next request of its class on the same thread.
+TEST(MemAllocTlsfCaches, CachedBlocksAreFreeToTheCountersAndKeepTheirSize) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    struct Case {
+        uint32_t bytes, usable;
+    } cases[] = {{0, 8}, {8, 8}, {9, 24}, {40, 40}, {100, 104}, {1000, 1000}, {2040, 2040}};
+    for (const Case& c : cases) {
+        void* keep = tlsf.Take(7);
+        void* p = tlsf.Take(c.bytes);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(tlsf.Size(p), c.usable) << c.bytes;
+        uint32_t count = 0, bytes = 0;
+        tlsf.Stats(&count, &bytes);
+        EXPECT_EQ(count, 2u) << c.bytes;
+        EXPECT_EQ(bytes, 8u + c.usable) << c.bytes;
+        tlsf.Free(p);
+        EXPECT_GT(tlsf.GetCachedBlockCount(), 0u);
+        tlsf.Stats(&count, &bytes);
+        EXPECT_EQ(count, 1u) << c.bytes;
+        EXPECT_EQ(bytes, 8u) << c.bytes;
+        // Any request of the same class takes the cached block back.
+        void* again = tlsf.Take(c.usable);
+        EXPECT_EQ(again, p) << c.bytes;
+        EXPECT_EQ(tlsf.Size(again), c.usable) << c.bytes;
+        tlsf.Free(again);
+        tlsf.Free(keep);
+    }
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// Freeing a cached block again, or an address off its block, fails the
+// checks a free of the pool makes.
+TEST(MemAllocTlsfCachesDeathTest, DoubleAndMisalignedFreesFail) {
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+            tlsf.EnableThreadHeaps();
+            void* p = tlsf.Take(64);
+            tlsf.Free(p);
+            tlsf.Free(p);
+        },
+        "activeBlock->size & 0xf");
+    EXPECT_DEATH(
+        {
+            CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+            tlsf.EnableThreadHeaps();
+            void* p = tlsf.Take(64);
+            tlsf.Free(static_cast<char*>(p) + 8);
+        },
+        "memory & MEM_ALIGNMENT_SUB_MASK");
+}
+
+// A block grows in place into the block after it when that one sits in the
+// caller's own cache.
+TEST(MemAllocTlsfCaches, ResizeTakesACachedNeighbour) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    auto* a = static_cast<char*>(tlsf.Take(40));
+    std::vector<void*> others;
+    void* next = nullptr;
+    for (int i = 0; i < 64 && !next; ++i) {
+        void* p = tlsf.Take(40);
+        (p == a + 48 ? next : others.emplace_back(p)) = p;
+    }
+    ASSERT_TRUE(next);
+    for (void* p : others)
+        tlsf.Free(p);
+    tlsf.Free(next);
+    ASSERT_TRUE(tlsf.Header(next)->size & TLSF_BLOCK_CACHED);
+    EXPECT_EQ(tlsf.ResizeInPlace(a, 80), 1u);
+    EXPECT_EQ(tlsf.Size(a), 88u);
+    uint32_t count = 0, bytes = 0;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(bytes, 88u);
+    tlsf.Free(a);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// A thread's cache is emptied when the thread ends, and the cache of a
+// thread that lives on is emptied before the pool says it is full: a request
+// for nearly the whole pool needs the span a cached block holds.
+TEST(MemAllocTlsfCaches, CachesGoBackAtThreadEndAndBeforeAFullPool) {
+    const uint32_t capacity = TLSF_HEAP_MIN_CAPACITY;
+    CTlsfProbe tlsf(capacity);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    std::thread([&] {
+        void* p = tlsf.Take(100);
+        tlsf.Free(p);
+        EXPECT_GT(tlsf.GetCachedBlockCount(), 0u);
+    }).join();
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), 0u);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool filled = false, done = false;
+    std::thread holder([&] {
+        std::vector<void*> blocks;
+        while (void* p = tlsf.Take(1000, 0, MEM_FLAG_MAY_FAIL))
+            blocks.push_back(p);
+        // Last freed, cached: blocks of the first span.
+        for (size_t i = blocks.size(); i-- > 0;)
+            tlsf.Free(blocks[i]);
+        std::unique_lock<std::mutex> lock(mutex);
+        filled = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return done; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return filled; });
+    }
+    EXPECT_GT(tlsf.GetCachedBlockCount(), 0u);
+    void* huge = tlsf.Take(capacity - (2u << 20), 0, MEM_FLAG_MAY_FAIL);
+    EXPECT_TRUE(huge);
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), 0u);
+    tlsf.Free(huge);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        changed.notify_all();
+    }
+    holder.join();
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// With no other thread allocating, the counters are exact whichever thread
+// freed a block and wherever it waits: in a cache, in a span, or back in the pool.
+TEST(MemAllocTlsfCaches, CountersExactAcrossThreads) {
+    CTlsfProbe tlsf(64u << 20);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    std::mt19937 rng(7);
+    std::vector<std::pair<void*, uint32_t>> live;
+    uint32_t liveBytes = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            const uint32_t bytes = rng() % 3000;
+            void* p = tlsf.Take(bytes);
+            live.emplace_back(p, tlsf.Size(p));
+            liveBytes += tlsf.Size(p);
+        }
+        // Half of them freed here, a quarter by another thread.
+        std::shuffle(live.begin(), live.end(), rng);
+        std::vector<void*> theirs;
+        for (size_t i = 0; i < live.size() / 2; ++i) {
+            liveBytes -= live.back().second;
+            (i % 2 ? theirs.emplace_back(live.back().first) : (tlsf.Free(live.back().first), nullptr));
+            live.pop_back();
+        }
+        std::thread([&] {
+            for (void* p : theirs)
+                tlsf.Free(p);
+        }).join();
+        uint32_t count = 0, bytes = 0;
+        tlsf.Stats(&count, &bytes);
+        ASSERT_EQ(count, live.size()) << round;
+        ASSERT_EQ(bytes, liveBytes) << round;
+    }
+    for (const auto& block : live)
+        tlsf.Free(block.first);
+    EXPECT_TRUE(tlsf.AllReturned());
+}

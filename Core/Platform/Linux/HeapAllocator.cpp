@@ -3,7 +3,9 @@
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/MemAllocTlsf.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -25,16 +27,77 @@ inline HeapBlockHeader* HeaderOf(const void* user) {
                                               sizeof(HeapBlockHeader));
 }
 
+// Live blocks and bytes counted by the thread slot of the caller (a free
+// counts down on the freeing thread's slot), by its owner alone; threads
+// that share a slot count on one more counter, with atomic adds. The sum
+// over the counters is the allocator's.
+struct alignas(64) HeapCounter {
+    std::atomic<uint32_t> blocks{0};
+    std::atomic<uint32_t> bytes{0};
+};
+
+// Static, handed to the allocators that exist at once, so that a free racing
+// with an allocator's end still counts into valid memory.
+constexpr uint32_t COUNTER_SET_COUNT = 8;
+struct HeapCounterSet {
+    std::atomic<uint32_t> inUse{0};
+    HeapCounter slots[MemAllocTlsf::TLSF_HEAP_SLOT_COUNT + 1];
+};
+constinit HeapCounterSet s_counterSets[COUNTER_SET_COUNT];
+
 }  // namespace
+
+struct CWin32HeapAllocator::CounterSet : HeapCounterSet {};
 
 // glibc has one process heap and no private ones; blocks still allocated
 // when the allocator goes stay with it.
 CWin32HeapAllocator::CWin32HeapAllocator(uint32_t memArena) : CBaseAllocator(memArena, NO_PARENT_ARENA) {
+    m_counters = nullptr;
+    for (HeapCounterSet& set : s_counterSets) {
+        uint32_t expected = 0;
+        if (!set.inUse.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+            continue;
+        for (HeapCounter& counter : set.slots) {
+            counter.blocks.store(0, std::memory_order_relaxed);
+            counter.bytes.store(0, std::memory_order_relaxed);
+        }
+        m_counters = static_cast<CounterSet*>(&set);
+        break;
+    }
+    ASSERTMSG(m_counters, "A heap allocator's counters are free.");
     AddReserved(this, 0);
 }
 
 CWin32HeapAllocator::~CWin32HeapAllocator() {
     RemoveReserved(this, 0);
+    m_counters->inUse.store(0, std::memory_order_release);
+}
+
+// Inline: every allocation and free counts.
+inline void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
+    bool alone = MemAllocTlsf::t_slotAlone;
+    uint32_t slot = MemAllocTlsf::t_slot;
+    slot = slot ? slot - 1 : MemAllocTlsf::ThreadSlotOf(&alone);
+    HeapCounter& counter = m_counters->slots[alone ? slot : MemAllocTlsf::TLSF_HEAP_SLOT_COUNT];
+    if (alone) {
+        counter.blocks.store(counter.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+        counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    } else {
+        counter.blocks.fetch_add(blocks, std::memory_order_relaxed);
+        counter.bytes.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+
+void CWin32HeapAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) {
+    uint32_t blocks = 0, bytes = 0;
+    for (const HeapCounter& counter : m_counters->slots) {
+        blocks += counter.blocks.load(std::memory_order_relaxed);
+        bytes += counter.bytes.load(std::memory_order_relaxed);
+    }
+    *blockCount = blocks;
+    *count2 = 0;
+    *liveBytes = bytes;
+    *bytes2 = 0;
 }
 
 void* CWin32HeapAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
@@ -62,7 +125,7 @@ void* CWin32HeapAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t ze
     header->size = bytes;
     header->unused = 0;
     header->heap = heap;
-    RecordAllocation(userPtr, bytes, category, file, line);
+    Count(1, bytes);
     return userPtr;
 }
 
@@ -70,7 +133,7 @@ void CWin32HeapAllocator::Free(void* ptr) {
     if (!ptr)
         return;
     HeapBlockHeader* header = HeaderOf(ptr);
-    RecordFree(ptr, header->size);
+    Count(~0u, 0u - header->size);
     void* heap = header->heap;
     std::free(heap);
 }
@@ -86,7 +149,7 @@ uint32_t CWin32HeapAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
     const size_t offset = static_cast<size_t>(static_cast<char*>(ptr) - static_cast<char*>(header->heap));
     if (static_cast<size_t>(bytes) + HEADER_BYTES > room || static_cast<size_t>(bytes) + offset > room)
         return 0;
-    RecordResize(ptr, header->size, bytes);
+    Count(0, bytes - header->size);
     header->size = bytes;
     return 1;
 }

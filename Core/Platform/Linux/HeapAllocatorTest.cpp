@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,50 @@ TEST(HeapAllocator, ResizeOnlyInsideTheHeapBlock) {
     EXPECT_EQ(bytes, room);
     EXPECT_EQ(p[39], 0x42);
     heap.Free(p);
+}
+
+// The allocator takes no lock and counts per thread: with more threads alive
+// than there are thread slots, each allocating, resizing and freeing its own
+// blocks and its neighbour's at once, the counters are exact once they stop.
+TEST(HeapAllocator, CountersExactAfterManyThreads) {
+    Platform::CWin32HeapAllocator heap(0);
+    constexpr int THREADS = 72;
+    constexpr int BLOCKS = 200;
+    std::vector<std::vector<void*>> blocks(THREADS);
+    std::barrier allAllocated(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < BLOCKS; ++i)
+                blocks[t].push_back(AllocFrom(heap, 16 + (t * 31 + i * 7) % 500));
+            for (int i = 0; i < BLOCKS; i += 4)
+                heap.ResizeInPlace(blocks[t][i], 8);
+            allAllocated.arrive_and_wait();
+            // The first half of the neighbour's blocks, the second half of its own.
+            std::vector<void*>& theirs = blocks[(t + 1) % THREADS];
+            for (int i = 0; i < BLOCKS / 2; ++i)
+                heap.Free(theirs[i]);
+            allAllocated.arrive_and_wait();
+            for (int i = BLOCKS / 2; i < BLOCKS - 10; ++i)
+                heap.Free(blocks[t][i]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    uint32_t expectedBytes = 0;
+    for (int t = 0; t < THREADS; ++t)
+        for (int i = BLOCKS - 10; i < BLOCKS; ++i)
+            expectedBytes += heap.Size(blocks[t][i]);
+    uint32_t count = 0, bytes = 0;
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, uint32_t(THREADS * 10));
+    EXPECT_EQ(bytes, expectedBytes);
+    for (int t = 0; t < THREADS; ++t)
+        for (int i = BLOCKS - 10; i < BLOCKS; ++i)
+            heap.Free(blocks[t][i]);
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
 }
 
 TEST(HeapAllocatorDeathTest, AlignmentAboveSixteen) {

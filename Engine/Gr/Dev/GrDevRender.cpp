@@ -13,7 +13,7 @@
 #include "Engine/Gr/GrLightFrame.h"
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Gr/GrScene.h"
-#include "Engine/Gr/GrStreakLeast.h"
+#include "Engine/Gr/GrStreakSwitch.h"
 #include "Engine/Gr/GrWindSelect.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 

@@ -199,7 +199,6 @@ int CIGrDevice::ApplyDirtyState() {
 
 void CIGrDevice::Present() {
     ASSERTMSG(InFrame(), "InFrame()");
-    GrOcclusionFrame();
     const uint64_t now = TimeGetFileTime();
     if (m_frameTimeGraph) {
         const float ms = static_cast<float>(static_cast<double>(now - m_lastPresentTime) / 10000.0);

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/CrashReport.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrPerfGraph.h"
@@ -172,6 +173,20 @@ TEST(GrDeviceCreation, AMissingLibraryLeavesNoDevice) {
     // works.
     EXPECT_TRUE(device.Create());
     EXPECT_EQ(IDxBindGetUserCount(), 1u);
+}
+
+// The device is one user of the occlusion layer for its whole life, also
+// when its creation fails.
+TEST(GrDeviceCreation, TheDeviceHoldsTheOcclusionLayerWhileItLives) {
+    const uint32_t users = GrDevUmbraGetRefCount();
+    CGrTestDevice device;
+    EXPECT_EQ(GrDevUmbraGetRefCount(), users + 1);
+    device.Release();
+    EXPECT_EQ(GrDevUmbraGetRefCount(), users);
+    rd9::SetMissingForTest(true);
+    EXPECT_EQ(GrDeviceCreate(0, 0), nullptr);
+    rd9::SetMissingForTest(false);
+    EXPECT_EQ(GrDevUmbraGetRefCount(), users);
 }
 
 TEST(GrDeviceCreation, ReleasingTheLastReferenceTearsTheDeviceSideDown) {

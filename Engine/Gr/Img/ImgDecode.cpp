@@ -29,8 +29,7 @@ struct PictureType {
     ImgPictureDecodeFn decode;
 };
 
-// Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA. A type whose
-// reader is not built recognises nothing.
+// Probe order: BMP, DCX, GIF, JPEG, PCX, PNG, PSD, TIFF, TGA.
 constexpr PictureType PICTURE_TYPES[] = {
     {ImgBmpProbe, ImgBmpDecode}, {ImgDcxProbe, ImgDcxDecode}, {ImgGifProbe, ImgGifDecode},
     {ImgJpegProbe, ImgJpegDecode}, {ImgPcxProbe, ImgPcxDecode}, {ImgPngProbe, ImgPngDecode},

@@ -1,7 +1,7 @@
 #include "Engine/Map/Environment/EnvRings.h"
 
 #include "Core/Basics/Math.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/Environment/EnvAppliers.h"

@@ -496,6 +496,59 @@ TEST_F(LightContextTest, VolumeLightsRejectWrongImageCountsAndMismatchedImages) 
     EXPECT_EQ(graphics.volumes.back()->textures[0], "white");
 }
 
+// A box that runs backwards would stop the graphics light: a loaded one is
+// refused, an edited one is not handed over.
+TEST_F(LightContextTest, VolumeBoxesThatRunBackwardsAreNotDrawn) {
+    CLightChunkBuilder b;
+    const auto named = CLightChunkBuilder::NamedImage(u"a.dds", 4, 4, "RGBA");
+    b.AddVolume(1, 1, {0, 0, 0}, {10, -10, 10}, {named, named, named, named});
+    b.AddVolume(2, 2, {0, 0, 0}, {10, 10, std::nanf("")}, {named, named, named, named});
+    b.AddVolume(3, 3, {0, 0, 0}, {10, 10, 10}, {named, named, named, named});
+    EXPECT_FALSE(Load(b));
+    EXPECT_EQ(context->FindLight(1), nullptr);
+    EXPECT_EQ(context->FindLight(2), nullptr);
+    EXPECT_TRUE(log.Logged("light.extents >= 0"));
+    CBaseLight* light = context->FindLight(3);
+    ASSERT_NE(light, nullptr);
+    Frame(1);
+    ASSERT_EQ(graphics.volumes.size(), 1u);
+    EXPECT_EQ(graphics.volumes[0]->setups, 1u);
+    light->SetVolume({{10, 0, 0}, {0, 10, 10}, {}, {1, 1}});
+    Frame(1, {1e6f, 0, 0});
+    Frame(1);
+    EXPECT_EQ(graphics.volumes[0]->setups, 1u);
+    EXPECT_TRUE(log.Logged("runs backwards and is not drawn"));
+}
+
+// Without a recording layer the lights are the graphics layer's own: a
+// volume light is made at load and takes its box and textures when it
+// comes into view.
+TEST(LightGraphicsTest, VolumeLightsAreTheGraphicsLayersOwn) {
+    MapFileTableAcquire();
+    {
+        CLightChunkBuilder b;
+        const auto white = CLightChunkBuilder::NamedImage(nullptr, 0, 0, "RGBA");
+        b.AddVolume(9, 1, {0, 0, 0}, {100, 100, 50}, {white, white, white, white});
+        const Bytes bytes = b.Write();
+        NPackFile::CPackFile* pack = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_NE(pack, nullptr);
+        auto context = std::make_unique<CLightContext>();
+        EXPECT_TRUE(context->Load(pack));
+        pack->Release();
+        auto* light = static_cast<CVolumeLight*>(context->FindLight(9));
+        ASSERT_NE(light, nullptr);
+        ASSERT_NE(light->GetGrLight(), nullptr);
+        context->Update({0, 0, 0}, 0.1f, 1);
+        GrLightVolumeParams params;
+        ASSERT_TRUE(GrLightGetVolume(GrLightFrom(light->GetGrLight()), &params));
+        EXPECT_NEAR(params.mins.z, -50, 1e-3);
+        EXPECT_NEAR(params.maxs.x, 100, 1e-3);
+        for (CIGrTexture* texture : params.textures)
+            EXPECT_NE(texture, nullptr);
+    }
+    MapFileTableRelease();
+}
+
 TEST_F(LightContextTest, AnOversizedVolumeEditIsClampedOnItsAxisAroundItsCentre) {
     CLightChunkBuilder b;
     const auto named = CLightChunkBuilder::NamedImage(u"a.dds", 4, 4, "RGBA");

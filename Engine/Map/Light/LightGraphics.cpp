@@ -21,7 +21,7 @@ public:
     IGrLightPoint* CreatePoint() override { return GrLightPointCreate(); }
     IGrLightSpot* CreateSpot() override { return GrLightSpotCreate(); }
     IGrLightPortal* CreatePortal() override { return GrLightPortalCreate(); }
-    IMapGrLightVolume* CreateVolume() override { return nullptr; }
+    IGrLightVolume* CreateVolume() override { return GrLightVolumeCreate(); }
     CRefObject* LoadTexture(const wchar* fileName, uint32_t flags, uint32_t category) override {
         return GrTex2dCreateFromFile(fileName, flags, category);
     }

@@ -229,9 +229,9 @@ struct FakePortal : TFakeRef<IGrLightPortal> {
     CIGrScene* scene = nullptr;
 };
 
-struct FakeVolume : TFakeRef<IMapGrLightVolume> {
+struct FakeVolume : TFakeRef<IGrLightVolume> {
     void SetVolume(const Vec3& mn, const Vec3& mx, const float*, uint32_t, CRefObject* rgbm, CRefObject* sh, uint32_t,
-                   CRefObject* offset, Coord2u, CRefObject* sparse) override {
+                   CRefObject* offset, uint32_t, uint32_t, CRefObject* sparse) override {
         mins = mn, maxs = mx;
         CRefObject* all[4] = {rgbm, sh, offset, sparse};
         for (uint32_t i = 0; i < 4; ++i)
@@ -265,7 +265,7 @@ public:
     IGrLightPoint* CreatePoint() override { return Keep(points, new FakePoint); }
     IGrLightSpot* CreateSpot() override { return Keep(spots, new FakeSpot); }
     IGrLightPortal* CreatePortal() override { return Keep(portals, new FakePortal); }
-    IMapGrLightVolume* CreateVolume() override { return Keep(volumes, new FakeVolume); }
+    IGrLightVolume* CreateVolume() override { return Keep(volumes, new FakeVolume); }
     CRefObject* LoadTexture(const wchar* fileName, uint32_t, uint32_t) override {
         ++loads;
         auto* t = new FakeTexture(Narrow(fileName));

@@ -53,18 +53,6 @@ enum EMapLightType : uint32_t {
     MAP_LIGHT_PORTAL = 3,
 };
 
-// The graphics volume light: a box of baked lighting from four textures.
-class IMapGrLightVolume : public IRefCount {
-public:
-    virtual void SetVolume(const Vec3& mins, const Vec3& maxs, const float pack[4], uint32_t rgbmWidth,
-                           CRefObject* rgbm, CRefObject* sh, uint32_t offsetWidth, CRefObject* offset,
-                           Coord2u sparseDims, CRefObject* sparse) = 0;
-    virtual void SetEnabled(uint32_t enabled) = 0;
-    virtual void SetLightFlags(uint32_t flags) = 0;
-    virtual void SetExtra(float intensity) = 0;
-    virtual void SetScene(CIGrScene* scene) = 0;
-};
-
 // What the lights make in the graphics layer. Each creator returns one
 // reference for the caller, or null.
 class ILightGraphics {
@@ -72,8 +60,7 @@ public:
     virtual IGrLightPoint* CreatePoint() = 0;
     virtual IGrLightSpot* CreateSpot() = 0;
     virtual IGrLightPortal* CreatePortal() = 0;
-    // Null while the graphics layer has no volume light.
-    virtual IMapGrLightVolume* CreateVolume() = 0;
+    virtual IGrLightVolume* CreateVolume() = 0;
     virtual CRefObject* LoadTexture(const wchar* fileName, uint32_t flags, uint32_t category) = 0;
     // A 1 x 1 white texture.
     virtual CRefObject* WhiteTexture() = 0;
@@ -383,13 +370,13 @@ public:
     void SetVolume(const MapLightVolumeRecord& record) override;
     void SetScene(CIGrScene* scene) override;
     void ApplyFlags() override;
-    IMapGrLightVolume* GetGrLight() const { return m_grLight; }
+    IGrLightVolume* GetGrLight() const { return m_grLight; }
     bool HasTexture(uint32_t index) const { return m_textures[index] != nullptr; }
 
 private:
     void EnsureGrLight();
     void ReleaseTextures(bool embeddedToo);
-    IMapGrLightVolume* m_grLight = nullptr;
+    IGrLightVolume* m_grLight = nullptr;
     Vec3 m_mins{0, 0, 0};
     Vec3 m_maxs{0, 0, 0};
     float m_pack[4] = {};

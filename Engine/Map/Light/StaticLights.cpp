@@ -48,6 +48,12 @@ std::vector<Vec2> Project(const Vec3* points, uint32_t count) {
     return out;
 }
 
+// Every axis of the box runs from its minimum up (false for NaN), as the
+// graphics volume light requires.
+bool BoxIsOrdered(const Vec3& mins, const Vec3& maxs) {
+    return maxs.x >= mins.x && maxs.y >= mins.y && maxs.z >= mins.z;
+}
+
 }  // namespace
 
 //----------------------------------------------------------------------------
@@ -224,6 +230,11 @@ bool CVolumeLight::Load(const MapVolumeLightData& record, MapLightDefaults* defa
                   record.position.z - record.extents.z};
     m_maxs = Vec3{record.position.x + record.extents.x, record.position.y + record.extents.y,
                   record.position.z + record.extents.z};
+    if (!BoxIsOrdered(m_mins, m_maxs)) {
+        LogPrintf(LOG_ERROR, "Map lights: volume light %016llx has extents %f, %f, %f (light.extents >= 0)",
+                  static_cast<unsigned long long>(m_guid), record.extents.x, record.extents.y, record.extents.z);
+        return false;
+    }
     m_intensity[0] = record.intensities[0];
     m_intensity[1] = record.intensities[1];
     *defaults = {{m_intensity[0], m_intensity[1]}, {}};
@@ -312,8 +323,13 @@ void CVolumeLight::Activate() {
     EnsureGrLight();
     if (!m_grLight)
         return;
+    if (!BoxIsOrdered(m_mins, m_maxs)) {
+        LogPrintf(LOG_ERROR, "Map lights: volume light %016llx has a box that runs backwards and is not drawn",
+                  static_cast<unsigned long long>(m_guid));
+        return;
+    }
     m_grLight->SetVolume(m_mins, m_maxs, m_pack, m_images[0].dims.x, m_textures[0], m_textures[1],
-                         m_images[2].dims.x, m_textures[2], m_images[3].dims, m_textures[3]);
+                         m_images[2].dims.x, m_textures[2], m_images[3].dims.x, m_images[3].dims.y, m_textures[3]);
     m_grLight->SetExtra(1.0f);
 }
 

@@ -8,7 +8,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
 #include "Services/Asset/Asset.h"

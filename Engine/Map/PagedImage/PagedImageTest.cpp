@@ -1,7 +1,7 @@
 #include "Engine/Map/PagedImage/PagedImage.h"
 
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/PagedImage/PagedImageTestSupport.h"
@@ -19,7 +19,7 @@ namespace {
 
 // Counts the textures the images make and release; files whose name holds
 // "missing" cannot be opened.
-class CCountingGraphics final : public Gr::CFrameGraphicsLeast {
+class CCountingGraphics final : public Gr::CFrameGraphics {
 public:
     int live = 0;
     int colourTextures = 0;
@@ -52,11 +52,11 @@ private:
     }
     void HandleAddRef(void* object) override {
         ++live;
-        CFrameGraphicsLeast::HandleAddRef(object);
+        CFrameGraphics::HandleAddRef(object);
     }
     void HandleRelease(void* object) override {
         --live;
-        CFrameGraphicsLeast::HandleRelease(object);
+        CFrameGraphics::HandleRelease(object);
     }
 };
 

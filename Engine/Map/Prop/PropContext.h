@@ -90,6 +90,9 @@ public:
     uint64_t GetGuid() const { return m_guid; }
     uint32_t GetFlags() const { return m_flags; }
     const Vec3& GetPosition() const { return m_position; }
+    // Euler angles in radians.
+    const Vec3& GetRotation() const { return m_rotation; }
+    float GetScale() const { return m_scale; }
     const wchar* GetFileName() const { return m_fileName; }
     uint64_t GetAnimSequence() const { return m_animSequence; }
     IPropModel* GetModelRaw() const { return m_model; }

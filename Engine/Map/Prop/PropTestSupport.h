@@ -82,7 +82,7 @@ struct Box {
     uint32_t id;
     RectF rect;
 };
-inline std::vector<uint8_t> BroadphaseBytes(std::initializer_list<Box> boxes) {
+inline std::vector<uint8_t> BroadphaseBytes(const std::vector<Box>& boxes) {
     IBroadphase* bp = BroadphaseStaticCreate();
     IBroadphaseBatch* batch = bp->CreateBatch();
     for (const Box& box : boxes)

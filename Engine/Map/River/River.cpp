@@ -2,7 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrCompute.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"

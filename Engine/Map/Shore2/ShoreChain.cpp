@@ -3,7 +3,7 @@
 #include "Core/Basics/Geometry.h"
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrMaterial.h"
 
 #include <atomic>

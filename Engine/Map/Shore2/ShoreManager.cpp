@@ -1,7 +1,7 @@
 #include "Engine/Map/Shore2/ShoreManager.h"
 
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Map/ChunkText.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTransform.h"

@@ -1,7 +1,7 @@
 #include "Engine/Map/Shore2/ShoreManager.h"
 
 #include "Core/Basics/Geometry.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Core/Basics/Math.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -34,7 +34,7 @@ Vec3 At(const ShoreVertex& v) {
 }
 
 // Counts what the module hands to the graphics layer.
-class CCounter final : public Gr::CFrameGraphicsLeast {
+class CCounter final : public Gr::CFrameGraphics {
 public:
     CCounter() { GrFrameGraphicsSet(this); }
     ~CCounter() override { GrFrameGraphicsSet(nullptr); }
@@ -43,11 +43,11 @@ public:
         ++geosets;
         EXPECT_EQ(formats[0], SHORE_VERTEX_FVF);
         EXPECT_EQ(category, SHORE_GEO_CATEGORY);
-        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+        return CFrameGraphics::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
     }
     CIGrModel* GrModelCreate(uint32_t count, CIGrGeoset* const* g, CIGrMaterial* const* m) override {
         ++models;
-        return CFrameGraphicsLeast::GrModelCreate(count, g, m);
+        return CFrameGraphics::GrModelCreate(count, g, m);
     }
     uint32_t geosets = 0;
     uint32_t models = 0;

@@ -5,7 +5,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 
 #include <cmath>

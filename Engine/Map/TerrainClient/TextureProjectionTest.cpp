@@ -1,7 +1,7 @@
 #include "Engine/Map/TerrainClient/TextureProjection.h"
 
 #include "Core/Basics/Math.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using namespace NMap;
 namespace {
 
 // Keeps what the projection hands to geoset creation.
-class CGeosetRecorder final : public Gr::CFrameGraphicsLeast {
+class CGeosetRecorder final : public Gr::CFrameGraphics {
 public:
     std::vector<uint8_t> vertices;
     std::vector<uint16_t> indices;
@@ -24,7 +24,7 @@ public:
         vertexCount = count;
         vertices.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count * 20);
         indices.assign(idx, idx + indexCount);
-        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+        return CFrameGraphics::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
     }
 };
 

@@ -1,8 +1,9 @@
 #include "Engine/Map/TerrainClient/TrnBuild.h"
 
 #include "Core/Basics/Math.h"
+#include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
@@ -38,7 +39,7 @@ namespace {
 const uint32_t GUID[4] = {2, 7, 1, 8};
 
 // What the build hands to the graphics layer.
-class CRecorder final : public Gr::CFrameGraphicsLeast {
+class CRecorder final : public Gr::CFrameGraphics {
 public:
     std::vector<std::array<uint8_t, 4>> colours;
     uint32_t geosets = 0;
@@ -48,21 +49,21 @@ public:
                                     uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
         ++geosets;
         EXPECT_EQ(category, TRN_GEOSET_CATEGORY);
-        return CFrameGraphicsLeast::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
+        return CFrameGraphics::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
     }
     CIGrModel* GrModelCreate(uint32_t count, CIGrGeoset* const* g, CIGrMaterial* const* m) override {
         ++models;
-        return CFrameGraphicsLeast::GrModelCreate(count, g, m);
+        return CFrameGraphics::GrModelCreate(count, g, m);
     }
     void GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) override {
         tags.push_back(tag);
         EXPECT_EQ(tokenType, 1u);
-        CFrameGraphicsLeast::GrModelSetTag(model, tag, tokenType);
+        CFrameGraphics::GrModelSetTag(model, tag, tokenType);
     }
     void GrModelSetTextureTransform(CIGrModel* model, uint32_t input, const float* rows) override {
         EXPECT_EQ(input, 2u);
         transforms.push_back({model, rows[3]});
-        CFrameGraphicsLeast::GrModelSetTextureTransform(model, input, rows);
+        CFrameGraphics::GrModelSetTextureTransform(model, input, rows);
     }
     std::vector<std::pair<CIGrModel*, float>> transforms;
     // No file texture can be made here.
@@ -70,7 +71,7 @@ public:
     CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override {
         colours.push_back({colour[0], colour[1], colour[2], colour[3]});
         EXPECT_EQ(category, TRN_TEXTURE_CATEGORY);
-        return CFrameGraphicsLeast::GrBuildColorTexture(colour, flags, category);
+        return CFrameGraphics::GrBuildColorTexture(colour, flags, category);
     }
 };
 
@@ -122,6 +123,9 @@ protected:
             m_map = nullptr;
         }
         GrModelProcessPendingFrees();
+        m_device.reset();
+        if (m_texturesToTheDevice)
+            GrTexSetDevice(m_keptTexDevice);
         GrFrameGraphicsSet(nullptr);
         TerrainClientSetPref(MAP_PREF_TRN_QUALITY, m_quality);
         TerrainClientSetPref(MAP_PREF_REFLECTIONS, m_reflections);
@@ -144,6 +148,13 @@ protected:
         m_build = m_client->GetBuild();
         ASSERT_TRUE(m_build);
         m_rect = terrain->GetRect();
+    }
+    // Textures made from now on reach the device; the one before comes back
+    // once the device is gone.
+    void TexturesToTheDevice() {
+        m_keptTexDevice = GrTexGetDevice();
+        m_texturesToTheDevice = true;
+        GrTexSetDevice(Dx9GetTexDevice());
     }
     // Camera steps at one place until the queue is empty.
     void Settle(const Vec3& camera) {
@@ -201,6 +212,8 @@ protected:
     }
 
     std::unique_ptr<CGrTestDevice> m_device;
+    IGrTexDevice* m_keptTexDevice = nullptr;
+    bool m_texturesToTheDevice = false;
     CRecorder m_gr;
     uint32_t m_quality = 0;
     uint32_t m_reflections = 0;
@@ -248,6 +261,9 @@ TEST_F(TrnBuildTest, FarFlatChunksAreInstalledAsTwoTrianglesAndNearOnesAtFullRes
     // Off the terrain's left side, 6000 units from chunk 0: every chunk is far.
     m_device = std::make_unique<CGrTestDevice>();
     ASSERT_TRUE(m_device->Get());
+    // The chunks' materials are drawn once their textures have reached the
+    // device, as in the program.
+    TexturesToTheDevice();
     CIGrScene* scene = GrSceneCreate();
     ASSERT_TRUE(scene);
     m_map->SetScene(scene);

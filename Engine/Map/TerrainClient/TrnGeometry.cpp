@@ -4,7 +4,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Map/TerrainClient/TextureProjection.h"

@@ -7,7 +7,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrDevice.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/MapTypes.h"

@@ -7,7 +7,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDevice.h"
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"

@@ -57,8 +57,8 @@ void CZoneModelObject::Release() {
 }
 
 void CZoneModelObject::SetRenderFlags(uint32_t flags) {
-    // Kept on the model object; nothing there draws by them yet.
-    m_model->m_renderFlags = flags & 0xFF;
+    // The passes its graphics models are drawn in.
+    m_model->SetPassFlags(flags & 0xFF);
 }
 
 void CZoneModelObject::SetRenderType(uint32_t type) {

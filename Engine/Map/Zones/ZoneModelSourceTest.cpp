@@ -65,6 +65,8 @@ TEST_F(ZoneModelSourceTest, AModelObjectTakesTheChunkSettingsAndTellsItsLoadOnce
     EXPECT_EQ(model->GetFade(), 0.5f);
     zone->SetRenderType(ZONE_MODEL_KIND_MODELS);
     EXPECT_TRUE(model->m_flags & NModel::MODEL_FLAG_CATEGORY_11);
+    zone->SetRenderFlags(0x103);  // the reflection pass too; one byte kept
+    EXPECT_EQ(model->m_passFlags, 3u);
     // Outside the model object's categories: left as it was.
     zone->SetRenderType(7);
     EXPECT_TRUE(model->m_flags & NModel::MODEL_FLAG_CATEGORY_11);

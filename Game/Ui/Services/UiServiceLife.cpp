@@ -9,7 +9,6 @@
 
 namespace {
 
-TContextSlot<Ui::CDialogMgr> s_dialogMgr;
 TContextSlot<Ui::Portraits::CPortraitManager> s_portraits;
 TContextSlot<Ui::CController> s_controller;
 TContextSlot<Ui::ICollectionManager> s_collections;
@@ -17,8 +16,6 @@ TContextSlot<Ui::CCombatTracker> s_combat;
 TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
 TContextSlot<Ui::CDamageLog> s_damageLog;
 TContextSlot<Ui::CManager> s_dyes;
-
-void (*s_anchorHook)() = nullptr;
 
 // The languages of the text layer: all five serve text.
 constexpr uint32_t UI_LANGUAGES = 5;
@@ -37,9 +34,6 @@ int32_t EmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 }  // namespace
 
-Ui::CDialogMgr* UiGetDialogMgr() {
-    return s_dialogMgr.Get();
-}
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
     return s_portraits.Get();
 }
@@ -62,9 +56,6 @@ Ui::CManager* UiGetDyeManager() {
     return s_dyes.Get();
 }
 
-void UiSetDialogMgr(Ui::CDialogMgr* service) {
-    s_dialogMgr.Set(service);
-}
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service) {
     s_portraits.Set(service);
 }
@@ -85,15 +76,6 @@ void UiSetDamageLog(Ui::CDamageLog* service) {
 }
 void UiSetDyeManager(Ui::CManager* service) {
     s_dyes.Set(service);
-}
-
-void AnchorPointAdvance() {
-    if (s_anchorHook)
-        s_anchorHook();
-}
-
-void AnchorPointSetAdvanceHook(void (*hook)()) {
-    s_anchorHook = hook;
 }
 
 //============================================================================

@@ -1,10 +1,11 @@
 #pragma once
-// The UI services that the UI context starts, advances and stops: the
-// dialog manager service, the portrait manager, the animation controller,
-// the collection, combat tracker, crafting material, damage log and dye
-// managers, and the anchor points. Each is reached through its accessor;
-// the built-in ones keep no state yet and do nothing, and tests install
-// their own.
+// The UI services that the UI context starts, advances and stops and that
+// are not built yet: the portrait manager, the animation controller, the
+// collection, combat tracker, crafting material, damage log and dye
+// managers. Each is reached through its accessor; the built-in ones keep
+// no state yet and do nothing, and tests install their own. (The dialog
+// manager, the material cache and the anchor points have their own
+// folders.)
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
@@ -20,9 +21,6 @@ public:
     virtual void EnterGame() {}
     virtual void LeaveGame() {}
 };
-
-// The dialog manager service.
-class CDialogMgr : public IServiceLife {};
 
 // The services that advance with the game seconds.
 class CTimedService : public IServiceLife {
@@ -52,7 +50,6 @@ class CManager : public IServiceLife {};
 
 }  // namespace Ui
 
-Ui::CDialogMgr* UiGetDialogMgr();
 Ui::Portraits::CPortraitManager* UiGetPortraitManager();
 Ui::CController* UiGetAnimController();
 Ui::ICollectionManager* UiGetCollectionManager();
@@ -63,7 +60,6 @@ Ui::CManager* UiGetDyeManager();
 
 // Test seams: each installs a service in place of the built-in one (null:
 // the built-in one again).
-void UiSetDialogMgr(Ui::CDialogMgr* service);
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service);
 void UiSetAnimController(Ui::CController* service);
 void UiSetCollectionManager(Ui::ICollectionManager* service);
@@ -71,12 +67,6 @@ void UiSetCombatTracker(Ui::CCombatTracker* service);
 void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
 void UiSetDamageLog(Ui::CDamageLog* service);
 void UiSetDyeManager(Ui::CManager* service);
-
-// Tells the anchor-point listeners of the points that changed since the
-// last call; no point is stored yet, so none changes.
-void AnchorPointAdvance();
-// Test seam: called by every AnchorPointAdvance (null: none).
-void AnchorPointSetAdvanceHook(void (*hook)());
 
 //============================================================================
 // Languages, screenshots, mouse buttons, error frames

@@ -1,5 +1,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 
+#include "Engine/Frame/FrTestHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -83,6 +85,18 @@ TEST_F(AnchorPointF, ComputedPointsAndHintAnchors) {
     } hints[] = {{0, 17}, {9, 1}, {12, 44}, {18, 26}, {33, 50}, {36, 53}, {37, 54}};
     for (const auto& h : hints)
         EXPECT_EQ(h.id, AnchorPointFromHintAnchor(h.index)) << h.index;
+}
+
+TEST(AnchorPointComputed, TheScreenPointsFollowTheRootSize) {
+    FrTest::CHarness ui(1024, 768);
+    Vec2 p;
+    AnchorPointGet(&p, ANCHOR_POINT_SCREEN_CENTER);
+    EXPECT_NEAR(512.0f, p.x, EPS);
+    EXPECT_NEAR(384.0f, p.y, EPS);
+    AnchorPointGet(&p, ANCHOR_POINT_SCREEN_UPPER);
+    EXPECT_NEAR(512.0f, p.x, EPS);
+    EXPECT_NEAR(768.0f * 0.7f, p.y, 1e-3f);
+    FrameSystemStop();
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include "Game/Ui/Services/Common/Common.h"
 
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -89,6 +97,101 @@ TEST(UiSpringStepClamped, StaysInRangeAndNeverCrossesItsTarget) {
         EXPECT_NEAR(target, s.spring.m_value, EPS);
         EXPECT_NEAR(0.0f, s.spring.m_velocity, EPS);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using FrTest::Object;
+
+// A frame whose content is what the helper under test adds from a template
+// of the fake material (64 x 32) over the rectangle.
+class UiCommonDrawF : public testing::Test {
+protected:
+    UiCommonDrawF() { m_material = m_ui.gr.NewMaterial(); }
+    ~UiCommonDrawF() override {
+        FrameSystemStop();
+        m_ui.gr.HandleRelease(m_material);
+    }
+    FrameId Draw(const RectF& rect, std::function<void(FrameId, const FrameContentParams&)> draw) {
+        const FrameId id = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+        FrameSetRect(id, {0, 0, 400, 400});
+        m_procs.On(0, FRAME_MSG_BUILD_CONTENT, [=, this](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+            FrameContentParams item;
+            item.Init();
+            item.SetLayer(1);
+            item.SetMaterialInt(m_material, 64, 32);
+            item.SetModelRect(rect);
+            draw(hdr.frameId, item);
+            return 0;
+        });
+        m_ui.Frame();
+        return id;
+    }
+    // The model rectangles of the last draw, in drawing order.
+    std::vector<RectF> Rects() const {
+        std::vector<RectF> rects;
+        for (const FrTest::Batch& batch : m_ui.gr.m_batches) {
+            for (const Object* model : batch.models) {
+                const Vec3 a = model->world.Apply({0, 0, 0}), b = model->world.Apply({1, 1, 0});
+                rects.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+            }
+        }
+        return rects;
+    }
+    std::vector<const Object*> Models() const {
+        std::vector<const Object*> models;
+        for (const FrTest::Batch& batch : m_ui.gr.m_batches)
+            models.insert(models.end(), batch.models.begin(), batch.models.end());
+        return models;
+    }
+
+    FrTest::CProcs m_procs;
+    FrTest::CHarness m_ui;
+    CIGrMaterial* m_material = nullptr;
+};
+
+TEST_F(UiCommonDrawF, NineSliceKeepsCornersAtTheirTexelSize) {
+    Draw({10, 20, 110, 70}, [](FrameId id, const FrameContentParams& item) { UiCommonDrawNineSlice(id, item, 16, 8); });
+    const std::vector<RectF> rects = Rects();
+    ASSERT_EQ(9u, rects.size());
+    const RectF want[9] = {{10, 62, 26, 70},  {26, 62, 94, 70},  {94, 62, 110, 70}, {10, 28, 26, 62}, {26, 28, 94, 62},
+                           {94, 28, 110, 62}, {10, 20, 26, 28},  {26, 20, 94, 28},  {94, 20, 110, 28}};
+    for (uint32_t i = 0; i < 9; ++i)
+        ExpectRect(want[i], rects[i]);
+    // The top-left corner samples the texture's first 16 / 64 texels across.
+    const Object* corner = Models()[0];
+    EXPECT_NEAR(0.25f, corner->textureTransforms[0][0], EPS);
+}
+
+TEST_F(UiCommonDrawF, ANineSliceOfTwiceItsBordersHasNoCentreRowOrColumn) {
+    Draw({0, 0, 32, 16}, [](FrameId id, const FrameContentParams& item) { UiCommonDrawNineSlice(id, item, 16, 8); });
+    const std::vector<RectF> rects = Rects();
+    ASSERT_EQ(4u, rects.size());
+    ExpectRect({0, 8, 16, 16}, rects[0]);
+    ExpectRect({16, 0, 32, 8}, rects[3]);
+}
+
+TEST_F(UiCommonDrawF, EdgeBandsStraddleTheEdgesFromAStartOfTheFrame) {
+    const FrameId frame =
+        Draw({100, 100, 228, 164}, [](FrameId id, const FrameContentParams& item) { UiCommonDrawEdgeBands(id, item); });
+    std::vector<const Object*> models = Models();
+    ASSERT_EQ(4u, models.size());
+    const std::vector<RectF> rects = Rects();
+    ExpectRect({100, 84, 228, 116}, rects[0]);
+    ExpectRect({100, 148, 228, 180}, rects[1]);
+    // The bottom band repeats the 64-wide art twice along the 128 edge.
+    EXPECT_NEAR(2.0f, models[0]->textureTransforms[0][0], EPS);
+    const float start = models[0]->textureTransforms[0][3];
+    // Drawn again, the same frame starts its tiling at the same place.
+    FrameInvalidateContent(frame);
+    m_ui.Frame();
+    models = Models();
+    ASSERT_EQ(4u, models.size());
+    EXPECT_NEAR(start, models[0]->textureTransforms[0][3], EPS);
+    // The side bands are the turned ones: two per draw.
+    EXPECT_EQ(4u, m_ui.gr.m_rotations);
 }
 
 }  // namespace

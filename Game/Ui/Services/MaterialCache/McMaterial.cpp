@@ -195,7 +195,9 @@ CIGrMaterial* CMaterialCache::GetSolidMaterial(const uint8_t* colour, uint32_t s
 }
 
 float* CMaterialCache::GetStateParams(float out[4], float w1, float w2, float w3, float w4) {
-    const float x = Lerp(Lerp(Lerp(Lerp(0.6f, 1.0f, w4), 1.15f, w1), 0.85f, w2), 0.75f, w3);
+    // The first step is 0.6 + 0.4 w4 with the float nearest 0.4, not 1 - 0.6.
+    const float first = 0.6f + 0.4f * w4;
+    const float x = Lerp(Lerp(Lerp(first, 1.15f, w1), 0.85f, w2), 0.75f, w3);
     const float y = Lerp(Lerp(Lerp(0.0f, 0.15f, w1), 0.0f, w2), 0.15f, w3);
     return Fill(out, x, y, Lerp(0.0f, 0.8f, w3), 0.0f);
 }

@@ -7,6 +7,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/LogLines.h"
+#include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace vl_shaders {
+extern const uint32_t UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count, UiState[], UiStateCount,
+    UiWipe[], UiWipeCount;
+}
 
 namespace {
 
@@ -149,6 +155,27 @@ TEST(McMaterialShaders, EveryRowIsAMaterialFileWithItsTextureCount) {
         EXPECT_EQ(expected[shader], grmt->texCount) << shader;
         AmatUnlock(pack, AMAT_CHUNK_GRMT);
         pack->Release();
+    }
+}
+
+TEST(McMaterialShaders, OurUiProgramsTranslateToGlsl) {
+    const struct {
+        const uint32_t* tokens;
+        uint32_t count;
+        uint32_t textureSets;
+    } programs[] = {{vl_shaders::UiTex2, vl_shaders::UiTex2Count, 2},
+                    {vl_shaders::UiTex3, vl_shaders::UiTex3Count, 3},
+                    {vl_shaders::UiTex4, vl_shaders::UiTex4Count, 4},
+                    {vl_shaders::UiState, vl_shaders::UiStateCount, 1},
+                    {vl_shaders::UiWipe, vl_shaders::UiWipeCount, 2}};
+    for (const auto& p : programs) {
+        rd9::ShaderProgram program;
+        rd9::ShaderGlsl glsl;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderParse(p.tokens, p.count, &program, &error)) << error;
+        ASSERT_TRUE(rd9::ShaderTranslate(program, &glsl, &error)) << error;
+        // The texture sets, then the content colour in the next coordinate.
+        EXPECT_EQ((1u << (p.textureSets + 1)) - 1, glsl.varyings) << p.textureSets;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Engine/Gr/GrStreakLeast.h"
+#include "Engine/Gr/GrStreakSwitch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -15,7 +15,7 @@
 using TestSupport::CLogLines;
 
 // Without a device nothing is drawn or read, and read-back says so.
-TEST(GrFrameLeast, WithoutADeviceNothingIsDrawnOrRead) {
+TEST(GrFrameGraphics, WithoutADeviceNothingIsDrawnOrRead) {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
     EXPECT_EQ(nullptr, gr->ActiveDevice());
     uint8_t bits[16] = {};
@@ -34,7 +34,7 @@ TEST(GrFrameLeast, WithoutADeviceNothingIsDrawnOrRead) {
 // The installed layer hands out the graphics layer's own objects: a
 // textured material of a built colour texture, a geoset and a model of
 // them, and reads the device's back buffer.
-TEST(GrFrameLeast, ObjectsAreTheGraphicsLayersOwn) {
+TEST(GrFrameGraphics, ObjectsAreTheGraphicsLayersOwn) {
     CGrTestDevice device;
     ASSERT_NE(nullptr, device.Get());
     Gr::IFrameGraphics* gr = GrFrameGraphics();
@@ -61,7 +61,7 @@ TEST(GrFrameLeast, ObjectsAreTheGraphicsLayersOwn) {
     gr->HandleRelease(texture);
 }
 
-TEST(GrFrameLeast, ConvertsAndWritesBitmapsOnly) {
+TEST(GrFrameGraphics, ConvertsAndWritesBitmapsOnly) {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
     TestSupport::CTempDir dir;
     const uint8_t argb[2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8};

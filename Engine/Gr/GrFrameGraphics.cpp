@@ -1,4 +1,4 @@
-#include "Engine/Gr/GrFrameLeast.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 
 #include "Engine/Gr/GrCursor.h"
 
@@ -24,8 +24,8 @@
 
 namespace {
 
-Gr::CFrameGraphicsLeast s_least;
-Gr::IFrameGraphics* s_graphics = &s_least;
+Gr::CFrameGraphics s_builtIn;
+Gr::IFrameGraphics* s_graphics = &s_builtIn;
 
 constexpr uint32_t BMP_FILE_HEADER_BYTES = 14;
 constexpr uint32_t BMP_INFO_HEADER_BYTES = 40;
@@ -123,186 +123,186 @@ Gr::IFrameGraphics* GrFrameGraphics() {
 }
 
 void GrFrameGraphicsSet(Gr::IFrameGraphics* graphics) {
-    s_graphics = graphics ? graphics : &s_least;
+    s_graphics = graphics ? graphics : &s_builtIn;
 }
 
 namespace Gr {
 
-CRefObject* CFrameGraphicsLeast::ActiveDevice() {
+CRefObject* CFrameGraphics::ActiveDevice() {
     return GrGetActiveDevice();
 }
 
-void CFrameGraphicsLeast::GrSetMode(uint32_t mode) {
+void CFrameGraphics::GrSetMode(uint32_t mode) {
     ::GrSetMode(mode);
 }
 
-void CFrameGraphicsLeast::GrSetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) {
+void CFrameGraphics::GrSetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) {
     ::GrSetModeMetric(mode, metric, value);
 }
 
-int CFrameGraphicsLeast::GrFlushState() {
+int CFrameGraphics::GrFlushState() {
     return ::GrFlushState();
 }
 
-void CFrameGraphicsLeast::GrSetViewport(const RectF& viewport) {
+void CFrameGraphics::GrSetViewport(const RectF& viewport) {
     if (GrGetActiveDevice())
         ::GrSetViewport(GrRect{viewport.x0, viewport.y0, viewport.x1, viewport.y1});
 }
 
-void CFrameGraphicsLeast::GrDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* target,
+void CFrameGraphics::GrDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* target,
                                        uint32_t flags) {
     if (count && GrGetActiveDevice())
         ::GrDrawModels(count, models, target, flags);
 }
 
-int CFrameGraphicsLeast::GrReadPixels(uint32_t format, uint32_t width, uint32_t height, void* bits) {
+int CFrameGraphics::GrReadPixels(uint32_t format, uint32_t width, uint32_t height, void* bits) {
     return GrGetActiveDevice() ? ::GrReadPixels(format, width, height, bits) : 0;
 }
 
-float CFrameGraphicsLeast::FontMgrGetUiScale() {
+float CFrameGraphics::FontMgrGetUiScale() {
     return FontMgrContext()->GetScale();
 }
 
-int32_t CFrameGraphicsLeast::FontMgrGetScaleSetting() {
+int32_t CFrameGraphics::FontMgrGetScaleSetting() {
     return FontMgrContext()->GetScaleStep();
 }
 
-void CFrameGraphicsLeast::FontMgrSetLanguage(int32_t language) {
+void CFrameGraphics::FontMgrSetLanguage(int32_t language) {
     FontMgrContext()->SetLanguage(language < 0 ? 0u : uint32_t(language));
 }
 
-void CFrameGraphicsLeast::FontMgrSetScaleSetting(int32_t value) {
+void CFrameGraphics::FontMgrSetScaleSetting(int32_t value) {
     FontMgrContext()->SetScaleStep(value);
 }
 
 // The layer's objects are all counted objects.
-void CFrameGraphicsLeast::HandleAddRef(void* object) {
+void CFrameGraphics::HandleAddRef(void* object) {
     ASSERTMSG(object, "object");
     if (object)
         static_cast<CRefObject*>(object)->AddRef();
 }
 
-void CFrameGraphicsLeast::HandleRelease(void* object) {
+void CFrameGraphics::HandleRelease(void* object) {
     ASSERTMSG(object, "object");
     if (object)
         static_cast<CRefObject*>(object)->Release();
 }
 
-CIGrGeoset* CFrameGraphicsLeast::GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats,
+CIGrGeoset* CFrameGraphics::GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats,
                                                      uint32_t vertexCount, const void* vertices, uint32_t indexCount,
                                                      const uint16_t* indices, uint32_t category) {
     return ::GrGeosetCreateMulti(bufferCount, formats, vertexCount, vertices, indexCount, indices, category);
 }
 
-CIGrModel* CFrameGraphicsLeast::GrModelCreate(uint32_t count, CIGrGeoset* const* geosets,
+CIGrModel* CFrameGraphics::GrModelCreate(uint32_t count, CIGrGeoset* const* geosets,
                                               CIGrMaterial* const* materials) {
     std::vector<CIGrIdObject*> geometries(geosets, geosets + count);
     return ::GrModelCreate(count, geometries.data(), materials, 0, nullptr, nullptr);
 }
 
-void CFrameGraphicsLeast::GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) {
+void CFrameGraphics::GrModelSetTag(CIGrModel* model, uint32_t tag, uint32_t tokenType) {
     ::GrModelSetTag(model, tag, tokenType);
 }
 
-void CFrameGraphicsLeast::GrModelSetKind(CIGrModel* model, uint32_t kind) {
+void CFrameGraphics::GrModelSetKind(CIGrModel* model, uint32_t kind) {
     ::GrModelSetKind(model, kind);
 }
 
-void CFrameGraphicsLeast::GrModelSetOpacity(CIGrModel* model, uint32_t opacity) {
+void CFrameGraphics::GrModelSetOpacity(CIGrModel* model, uint32_t opacity) {
     ::GrModelSetOpacity(model, opacity);
 }
 
-void CFrameGraphicsLeast::GrModelSetColor(CIGrModel* model, const uint8_t* colour) {
+void CFrameGraphics::GrModelSetColor(CIGrModel* model, const uint8_t* colour) {
     ::GrModelSetColor(model, colour);
 }
 
-void CFrameGraphicsLeast::GrModelSetMaterial(CIGrModel* model, CIGrMaterial* material) {
+void CFrameGraphics::GrModelSetMaterial(CIGrModel* model, CIGrMaterial* material) {
     ::GrModelSetMaterial(model, material);
 }
 
-void CFrameGraphicsLeast::GrModelSetConstant(CIGrModel* model, uint32_t constantId, const float* value4) {
+void CFrameGraphics::GrModelSetConstant(CIGrModel* model, uint32_t constantId, const float* value4) {
     ::GrModelSetConstant(model, constantId, value4);
 }
 
-void CFrameGraphicsLeast::GrModelSetStereoDepth(CIGrModel* model, float depth) {
+void CFrameGraphics::GrModelSetStereoDepth(CIGrModel* model, float depth) {
     ::GrModelSetStereoDepth(model, depth);
 }
 
-void CFrameGraphicsLeast::GrModelSetTextureTransform(CIGrModel* model, uint32_t texInputIndex, const float* rows) {
+void CFrameGraphics::GrModelSetTextureTransform(CIGrModel* model, uint32_t texInputIndex, const float* rows) {
     ::GrModelSetTextureTransform(model, texInputIndex, rows);
 }
 
-void CFrameGraphicsLeast::GrModelSetWorldTransform(CIGrModel* model, uint32_t index) {
+void CFrameGraphics::GrModelSetWorldTransform(CIGrModel* model, uint32_t index) {
     ::GrModelSetWorldTransform(model, index);
 }
 
-void CFrameGraphicsLeast::GrModelSetCurrentFrustum(CIGrModel* model) {
+void CFrameGraphics::GrModelSetCurrentFrustum(CIGrModel* model) {
     ::GrModelSetCurrentFrustum(model);
 }
 
-CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags,
+CIGrMaterial* CFrameGraphics::GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags,
                                                             uint32_t flags, uint32_t sortOrder) {
     return ::GrMaterialCreateTextured(texture, variantFlags, flags, sortOrder);
 }
 
 // The built-in materials keep their own memory category.
-CIGrMaterial* CFrameGraphicsLeast::GrMaterialCreateTexturedEx(CIGrTexture* texture, uint32_t variantFlags,
+CIGrMaterial* CFrameGraphics::GrMaterialCreateTexturedEx(CIGrTexture* texture, uint32_t variantFlags,
                                                               uint32_t flags, uint32_t sortOrder, uint32_t) {
     return ::GrMaterialCreateTextured(texture, variantFlags, flags, sortOrder);
 }
 
-CIGrTexture* CFrameGraphicsLeast::GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) {
+CIGrTexture* CFrameGraphics::GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) {
     return ::GrBuildColorTexture(colour, flags, category);
 }
 
-CIGrTexture* CFrameGraphicsLeast::GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) {
+CIGrTexture* CFrameGraphics::GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) {
     return ::GrTex2dCreateFromFile(fileName, flags, category);
 }
 
-uint32_t CFrameGraphicsLeast::GrQueryCursorCaps() {
+uint32_t CFrameGraphics::GrQueryCursorCaps() {
     return ::GrQueryCursorCaps();
 }
 
-void CFrameGraphicsLeast::GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {
+void CFrameGraphics::GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) {
     ::GrTex2dSetCursor(texture, hotspotX, hotspotY);
 }
 
-CIGrTexture* CFrameGraphicsLeast::GrTexCreateCursorPlaceholder() {
+CIGrTexture* CFrameGraphics::GrTexCreateCursorPlaceholder() {
     return ::GrTexCreateCursorPlaceholder();
 }
 
-void CFrameGraphicsLeast::GrTransIdentity(uint32_t transform) {
+void CFrameGraphics::GrTransIdentity(uint32_t transform) {
     ::GrTransIdentity(transform);
 }
 
-void CFrameGraphicsLeast::GrTransOrtho(uint32_t transform, const RectF& rect, float nearZ, float farZ) {
+void CFrameGraphics::GrTransOrtho(uint32_t transform, const RectF& rect, float nearZ, float farZ) {
     ::GrTransOrtho(transform, rect, nearZ, farZ);
 }
 
-void CFrameGraphicsLeast::GrTransRotate(uint32_t transform, const Vec3& axis, float angle) {
+void CFrameGraphics::GrTransRotate(uint32_t transform, const Vec3& axis, float angle) {
     ::GrTransRotate(transform, axis, angle);
 }
 
-void CFrameGraphicsLeast::GrTransTranslate(uint32_t transform, const Vec3& offset) {
+void CFrameGraphics::GrTransTranslate(uint32_t transform, const Vec3& offset) {
     ::GrTransTranslate(transform, offset);
 }
 
-void CFrameGraphicsLeast::GrTransScaleTranslate(uint32_t transform, const Vec3& scale, const Vec3& offset) {
+void CFrameGraphics::GrTransScaleTranslate(uint32_t transform, const Vec3& scale, const Vec3& offset) {
     ::GrTransScaleTranslate(transform, scale, offset);
 }
 
-void* CFrameGraphicsLeast::GrImageAlloc(uint32_t format, uint32_t width, uint32_t height, uint32_t) {
+void* CFrameGraphics::GrImageAlloc(uint32_t format, uint32_t width, uint32_t height, uint32_t) {
     const uint32_t pixelBytes = GrImageFormatBytes(format);
     ASSERTMSG(pixelBytes, "GrImageFormatBytes(format)");
     ASSERTMSG(width && height && width <= 0x4000 && height <= 0x4000, "dims");
     return MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, width * height * pixelBytes, 39);
 }
 
-void CFrameGraphicsLeast::GrImageFree(void* image) {
+void CFrameGraphics::GrImageFree(void* image) {
     MemFree(image);
 }
 
-int CFrameGraphicsLeast::GrImageBlt(void* dest, uint32_t destFormat, const void* source, uint32_t sourceFormat,
+int CFrameGraphics::GrImageBlt(void* dest, uint32_t destFormat, const void* source, uint32_t sourceFormat,
                                     uint32_t width, uint32_t height, uint32_t, uint32_t) {
     ASSERTMSG(dest, "dest");
     ASSERTMSG(source, "source");
@@ -327,7 +327,7 @@ int CFrameGraphicsLeast::GrImageBlt(void* dest, uint32_t destFormat, const void*
     return 1;
 }
 
-int CFrameGraphicsLeast::GrImageWriteFile(const wchar* fileName, const void* bits, uint32_t format, uint32_t width,
+int CFrameGraphics::GrImageWriteFile(const wchar* fileName, const void* bits, uint32_t format, uint32_t width,
                                           uint32_t height, uint32_t, uint32_t, uint32_t) {
     ASSERTMSG(fileName, "fileName");
     ASSERTMSG(bits, "bits");

@@ -6,10 +6,10 @@
 // The installed default is the graphics layer itself: the display-mode,
 // viewport, drawing and read-back calls go to the device front end (nothing
 // is drawn or read while there is no device), objects are the layer's
-// geosets, models, materials and textures, and the transforms its stack.
-// Textures from files are not made (null, logged once). The image
-// operations it offers are the ones the frame capture needs (32-bit ARGB
-// and 24-bit RGB memory, conversion between them, ".bmp" files).
+// geosets, models, materials and textures (file textures load as the
+// layer's own do), and the transforms its stack. The image operations it
+// offers are the ones the frame capture needs (32-bit ARGB and 24-bit RGB
+// memory, conversion between them, ".bmp" files).
 //
 // Every creating operation returns an object with one reference held by the
 // caller; HandleRelease drops one.
@@ -122,7 +122,7 @@ public:
 };
 
 // The layer. Test devices derive from it to keep the image operations.
-class CFrameGraphicsLeast : public IFrameGraphics {
+class CFrameGraphics : public IFrameGraphics {
 public:
     CRefObject* ActiveDevice() override;
     void GrSetMode(uint32_t mode) override;
@@ -179,7 +179,7 @@ public:
 
 }  // namespace Gr
 
-// The installed layer (the built-in CFrameGraphicsLeast unless replaced).
+// The installed layer (the built-in CFrameGraphics unless replaced).
 Gr::IFrameGraphics* GrFrameGraphics();
 // Installs a layer in place of the built-in one (null: built-in again).
 void GrFrameGraphicsSet(Gr::IFrameGraphics* graphics);

@@ -1,0 +1,177 @@
+#include "Game/Ui/Services/Skillbar/Skillbar.h"
+
+#include "Engine/Frame/FrTestHarness.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+void PrefInit();
+void PrefResetForTest();
+void PrefSetFlag(uint32_t pref, uint32_t value);
+
+namespace {
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (; *text; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+TEST(Countdown, FormatsMinutesAndSecondsOfTheWholeSecondsWithoutSign) {
+    const struct {
+        float value;
+        const char* minutes;
+        const char* seconds;
+    } cases[] = {{-75.5f, "01", "16"}, {75.5f, "01", "15"}, {0.0f, "00", "00"}, {-0.25f, "00", "01"},
+                 {3599.0f, "59", "59"}, {6000.0f, "100", "00"}};
+    for (const auto& c : cases) {
+        wchar minutes[8], seconds[8];
+        CountdownFormatParts(&c.value, minutes, seconds);
+        EXPECT_EQ(c.minutes, Narrow(minutes)) << c.value;
+        EXPECT_EQ(c.seconds, Narrow(seconds)) << c.value;
+    }
+}
+
+TEST(Countdown, AdvanceReportsAChangeOfTheWholeSeconds) {
+    float countdown = 0.0f;
+    CountdownSet(&countdown, 3);
+    EXPECT_EQ(3, CountdownGetSeconds(&countdown));
+    bool changed = true;
+    EXPECT_EQ(2, CountdownAdvance(&countdown, -0.5f, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(2, CountdownAdvance(&countdown, -0.25f, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(-1, CountdownAdvance(&countdown, -3.0f, &changed));
+    EXPECT_TRUE(changed);
+}
+
+TEST(SkillbarUseSlot, WithoutAControlledCharacterNothingIsUsed) {
+    EXPECT_EQ(0u, SkillbarUseSlot(0, 0));
+    EXPECT_EQ(nullptr, SkillbarUseTarget(3, 0));
+    SkillbarReleaseSlot(0);
+}
+
+constexpr uint32_t AUTO_TARGET = 4;
+
+// The selections as the skill-bar use asks and sets them.
+struct CSelection final : AgentSelection::IContext {
+    Agent::IAgent* GetSelection() override { return selection; }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* GetBestAutoCandidate() override { return candidate; }
+    void SetLockedSelection(Agent::IAgent* agent) override { set.push_back("locked " + Id(agent)); }
+    void SetSkillTargetSelection(Agent::IAgent* agent) override { set.push_back("skill " + Id(agent)); }
+    static std::string Id(Agent::IAgent* agent) { return agent ? std::to_string(agent->GetAgentId()) : "none"; }
+    Agent::IAgent* selection = nullptr;
+    Agent::IAgent* locked = nullptr;
+    Agent::IAgent* candidate = nullptr;
+    std::vector<std::string> set;
+};
+
+// A controlled character at the origin with a ranged ability (range 0 to
+// 900) in slot 0, and a hostile monster 100 units away.
+class SkillbarF : public testing::Test {
+protected:
+    SkillbarF() : m_self(3, CharTest::PlayerWord(2)), m_foe(7, CharTest::MonsterWord(1)) {
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+        AgentSelectionContextSet(&m_selection);
+        m_context->PlayerCreate(2, u"Ann", Guid{});
+        CharClient::CCharacter* self = m_context->CharacterCreate(&m_self);
+        CharClient::CCharacter* foe = m_context->CharacterCreate(&m_foe);
+        EXPECT_TRUE(self && self->Finalize() && foe && foe->Finalize());
+        m_context->PlayerFind(2)->TakeControl(self);
+        foe->NotifyAttitude(1);
+        m_foe.position = {100, 0, 0, 0};
+        EXPECT_TRUE(self->CreateSkillbar());
+        m_abilityRecord.name = u"SkillAbility";
+        m_ability.m_record = &m_abilityRecord;
+        m_ability.m_Range[1] = 900.0f;
+        m_skill.m_Type = 0;
+        m_skill.m_TypePart = &m_ability;
+        self->GetSkillbar()->SetSkill(0, &m_skill);
+    }
+    ~SkillbarF() override {
+        FrameSystemStop();
+        AgentSelectionContextSet(nullptr);
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    // The event context the preference store's saves need.
+    FrTest::CHarness m_ui;
+    std::u16string m_line = u"vl";
+    CharTest::CContextScope m_context;
+    CharTest::CFakeAgent m_self, m_foe;
+    CSelection m_selection;
+    Content::TypeRecord m_abilityRecord = {};
+    Content::CSkillAbility m_ability = {};
+    Content::CSkillDef m_skill = {};
+};
+
+TEST_F(SkillbarF, ARangedAbilityNeedsATargetAndAGroundTargetedOneDoesNot) {
+    EXPECT_TRUE(SkillbarNeedsTarget(&m_skill));
+    m_skill.m_Flags = 0x400;
+    EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
+    m_skill.m_Flags = 0;
+    m_ability.m_Range[1] = 0.0f;
+    EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
+}
+
+TEST_F(SkillbarF, TheTargetTestWeighsAttitudeRangeAndTheScreen) {
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    EXPECT_FALSE(SkillbarTargetTest(nullptr, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+    // Out of range: 1000 units less the radius of 1.
+    m_foe.position = {1000, 0, 0, 0};
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+    // Without a world view nothing is in front of the camera.
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY));
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_ANY));
+    // A friend is no target.
+    m_context->CharacterFind(7)->NotifyAttitude(0);
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+}
+
+TEST_F(SkillbarF, AutoTargetTakesTheBestCandidateOnlyWhenItIsOnScreenAndInRange) {
+    PrefSetFlag(AUTO_TARGET, 1);
+    PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 0);
+    m_selection.candidate = &m_foe;
+    // No world view: the candidate is not in front of the camera.
+    EXPECT_EQ(nullptr, SkillbarUseTarget(0, 0));
+    EXPECT_TRUE(m_selection.set.empty());
+    // A current selection that fits is kept and becomes the skill target.
+    m_selection.selection = &m_foe;
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(std::vector<std::string>{"skill 7"}, m_selection.set);
+}
+
+TEST_F(SkillbarF, WithoutAutoTargetTheLockedSelectionIsUsedAndLockedByTheFlag) {
+    PrefSetFlag(AUTO_TARGET, 0);
+    m_selection.selection = &m_foe;
+    EXPECT_EQ(nullptr, SkillbarUseTarget(0, 0));
+    m_selection.locked = &m_foe;
+    PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 1);
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(std::vector<std::string>{"locked 7"}, m_selection.set);
+    // The no-auto-target flag uses the target as it is, without a lock.
+    m_selection.set.clear();
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 1));
+    EXPECT_TRUE(m_selection.set.empty());
+    // An empty slot has no target handling either.
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(4, 0));
+    EXPECT_TRUE(m_selection.set.empty());
+}
+
+}  // namespace
