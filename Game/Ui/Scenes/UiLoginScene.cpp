@@ -5,12 +5,14 @@
 #include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -25,6 +27,9 @@ constexpr int32_t CHILD_LOGIN = 3;
 constexpr int32_t CHILD_WINDOW_BUTTONS = 4;
 constexpr int32_t CHILD_DEMO = 5;
 constexpr int32_t CHILD_TRAY = 6;
+constexpr int32_t FIRST_DIALOG_CHILD = 7;
+constexpr int32_t TERM_DIALOG_CHILD = 60;
+constexpr uint32_t DIALOG_DEMO_START = 36;
 constexpr uint32_t CHILD_STYLES = 0x10;
 constexpr uint32_t LOGIN_STARTED = 0x1000003C;
 constexpr uint32_t LOGIN_FAILED = 0x1000003D;
@@ -96,6 +101,7 @@ private:
     void Layout(const FrameLayoutRec& rec);
 
     Cinema::IScene* m_scene = nullptr;
+    CDialogManager m_dialogs;
 };
 
 void CLoginSceneFrame::Create(const FrameParam* createParam) {
@@ -132,6 +138,8 @@ void CLoginSceneFrame::Create(const FrameParam* createParam) {
     else
         CinemaLoadFailed();
     AuPlayUiSound(SOUND_LOGIN);
+    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, 0);
+    m_dialogs.RegisterKeys();
 }
 
 void CLoginSceneFrame::CinemaReady() {
@@ -148,6 +156,7 @@ void CLoginSceneFrame::Layout(const FrameLayoutRec& rec) {
     RectF area = rec.content;
     if (viewport.x0 < viewport.x1 && viewport.y0 < viewport.y1)
         area = {viewport.x0, viewport.y0, viewport.x1, viewport.y1};
+    m_dialogs.Layout(area);
     const Vec2 centre = {area.x0 + 0.25f * (area.x1 - area.x0), area.y0 + 0.33f * (area.y1 - area.y0)};
     if (const FrameId tray = Child(CHILD_TRAY))
         FramePlaceInMargins(tray, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT, &area, nullptr);
@@ -178,6 +187,9 @@ void CLoginSceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
     if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             Layout(*rec);
+    } else if (msgId == FRAME_MSG_KEY_DOWN) {
+        if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+            m_dialogs.HandleKey(key->key);
     } else if (msgId == FRAME_MSG_CHILD_NOTIFY) {
         const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
         if (!rec)
@@ -189,6 +201,7 @@ void CLoginSceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
             FrameEnable(rec->childId, false);
         } else if (rec->childCode == CHILD_DEMO && rec->notifyId == NOTIFY_DEMO_START) {
             CtlDialogSetWipeParams(rec->childId, 0.0f, 2.0f, 0.0f, 2.0f, 0.0f);
+            UiGetDialogMgr()->CloseDialog(DIALOG_DEMO_START);
             if (view)
                 view->LoginDemo();
         }

@@ -23,3 +23,10 @@ FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The page of a dialog the scene dialog manager opens, by dialog id (the bug
+// report is 54). Until each widget is built its page is an empty page.
+template <uint32_t DIALOG>
+int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
