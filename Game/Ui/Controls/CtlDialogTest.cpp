@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -19,24 +20,8 @@
 #include <string>
 #include <vector>
 
-// The preference store's calls; Pref.h and the frame harness's event
-// header both define KEYS, so the two are not included together.
-struct PrefWindow {
-    uint32_t flags;
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
-void PrefInit();
-void PrefResetForTest();
-void PrefSetFlag(uint32_t pref, uint32_t value);
-void PrefGetWindow(uint32_t pref, PrefWindow* window);
-void PrefSetWindow(uint32_t pref, const PrefWindow& window);
-
 namespace {
 
-constexpr uint32_t PREF_WINDOWS = 4;
 constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
 
 class CSounds final : public Au::IContext {

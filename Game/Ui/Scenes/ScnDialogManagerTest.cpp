@@ -4,25 +4,13 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-
-// The preference store's calls; Pref.h and the frame harness's event
-// header both define KEYS, so the two are not included together.
-struct PrefWindow {
-    uint32_t flags;
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
-void PrefInit();
-void PrefResetForTest();
-void PrefSetWindow(uint32_t pref, const PrefWindow& window);
 
 namespace {
 

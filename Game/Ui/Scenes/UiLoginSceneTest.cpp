@@ -32,8 +32,9 @@ protected:
         m_line = std::move(line);
         ParamResetForTest(m_line.data(), 0, nullptr);
         ParamInit();
-        if (!m_device.Get())
+        if (!m_device.Get()) {
             ASSERT_TRUE(m_device.Create());
+        }
         m_scene = FrameCreate(0, 0x8, 8, UiSceneLoginProc, nullptr);
         m_ui.Frame();
     }
