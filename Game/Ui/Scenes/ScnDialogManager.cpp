@@ -2,6 +2,7 @@
 
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -311,9 +312,12 @@ void CDialogManager::OpenGiftBox(uint32_t value) {
 }
 
 void CDialogManager::OpenGuildBank(void* session) {
-    ASSERTMSG(session, "bankSession");
-    if (!session)
+    // The session comes from the server's bank messages: a missing one is
+    // logged and the dialog is not opened.
+    if (!session) {
+        LogPrintf(LOG_ERROR, "Ui: guild bank dialog without a bank session (bankSession)");
         return;
+    }
     DestroyOld(12);
     Centre(Make(12, 0x914, session));
 }
