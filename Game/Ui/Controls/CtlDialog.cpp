@@ -846,6 +846,10 @@ void CDialogFrame::SetWindowPref(uint32_t pref) {
     PrefWindow window = {};
     PrefGetWindow(pref, &window);
     float size[2] = {window.right - window.left, window.top - window.bottom};
+    // A record that the preference file holds broken leaves the dialog where it is.
+    if (!(std::fabs(window.left) <= SIZE_LIMIT && std::fabs(window.bottom) <= SIZE_LIMIT &&
+          std::fabs(size[0]) <= SIZE_LIMIT && std::fabs(size[1]) <= SIZE_LIMIT))
+        return;
     float replacement[2] = {0.0f, 0.0f};
     SizeQuery({size[0], size[1], replacement});
     FrameSetPlacement(ThisFrame(), {window.left, window.bottom}, {replacement[0], replacement[1]});

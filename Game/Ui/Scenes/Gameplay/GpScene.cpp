@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -184,6 +185,11 @@ void CGameplaySceneFrame::DockChat(const RectF& a) {
     float y = stored.bottom;
     float w = stored.right - stored.left;
     float h = stored.top - stored.bottom;
+    // A record that the preference file holds broken counts as none.
+    if (!(std::fabs(x) <= SIZE_LIMIT && std::fabs(y) <= SIZE_LIMIT && w >= 0.0f && w <= SIZE_LIMIT && h >= 0.0f &&
+          h <= SIZE_LIMIT)) {
+        x = y = w = h = 0.0f;
+    }
     if (w == 0.0f || h == 0.0f) {
         const Vec2 native = Native(chat);
         w = native.x;

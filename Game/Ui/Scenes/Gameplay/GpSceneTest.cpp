@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t PREF_WINDOW_CHAT = 0;
@@ -84,6 +86,21 @@ TEST_F(GpSceneTest, HudChildrenTakeTheirOrderValues) {
     // The window buttons, performance statistics and world map are made on demand.
     for (int32_t child : {20, 25, 26})
         EXPECT_EQ(0u, FrameGetChild(m_scene, child));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
+    const float nan = std::nanf("");
+    Start({18, nan, 1e30f, nan, -1e30f});
+    const RectF chat = Chat();
+    EXPECT_NEAR(0.0f, chat.x0, 0.01f);
+    EXPECT_NEAR(0.0f, chat.y0, 0.01f);
+    PrefWindow stored = {};
+    PrefGetWindow(PREF_WINDOW_CHAT, &stored);
+    EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));
 }
 
 }  // namespace
