@@ -1,0 +1,8 @@
+#pragma once
+// The game's edit box.
+
+#include "Engine/Frame/Frame.h"
+
+// The game's edit box: for now the engine's single-line edit control, without
+// the game's own look.
+int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
