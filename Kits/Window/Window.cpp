@@ -20,9 +20,10 @@ namespace {
 
 constexpr const char WINDOW_FONT_FOLDER[] = "/usr/share/fonts/truetype/dejavu/";
 // By face, then bold.
-constexpr const char* WINDOW_FONT_FILES[2][2] = {
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
-    {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
+// By face, then bold and italic (bit 0 bold, bit 1 italic).
+constexpr const char* WINDOW_FONT_FILES[2][4] = {
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"},
+    {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf"},
 };
 constexpr uint32_t WINDOW_FONT_GROW_STEP = 32;
 constexpr uint32_t WINDOW_ADVANCE_CACHE = 256;
@@ -31,6 +32,7 @@ struct WindowFont {
     FT_Face face;  // null when the font could not be created
     uint32_t height;
     bool underline;
+    bool mono;  // coverage cut to on or off
     int32_t ascent;
     int32_t descent;
     int32_t underlinePos;  // below the baseline
@@ -43,6 +45,7 @@ struct WindowPaintDc {
     uint8_t* pixels;
     uint32_t width;
     uint32_t height;
+    uint32_t bytesPerPixel;  // 3 (blue, green, red) or 4 (and alpha)
 };
 
 struct WindowRecord {
@@ -242,7 +245,7 @@ void BlendCoverage(const WindowPaintDc& dc, const WindowClip& clip, int32_t x, i
                    uint32_t coverage) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || !coverage)
         return;
-    uint8_t* px = dc.pixels + (static_cast<size_t>(y) * dc.width + static_cast<size_t>(x)) * 3;
+    uint8_t* px = dc.pixels + (static_cast<size_t>(y) * dc.width + static_cast<size_t>(x)) * dc.bytesPerPixel;
     for (uint32_t c = 0; c < 3; ++c)
         px[c] = static_cast<uint8_t>((px[c] * (255 - coverage) + color[c] * coverage + 127) / 255);
 }
@@ -263,9 +266,11 @@ void DrawRun(const WindowPaintDc& dc, const WindowClip& clip, WindowFont& font, 
             const int32_t top = baseline - slot->bitmap_top;
             for (uint32_t row = 0; row < bitmap.rows; ++row) {
                 const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-                for (uint32_t col = 0; col < bitmap.width; ++col)
+                for (uint32_t col = 0; col < bitmap.width; ++col) {
+                    const uint32_t coverage = font.mono ? (src[col] >= 128 ? 255u : 0u) : src[col];
                     BlendCoverage(dc, clip, left + static_cast<int32_t>(col), top + static_cast<int32_t>(row), color,
-                                  src[col]);
+                                  coverage);
+                }
             }
         }
         x += static_cast<int32_t>((slot->advance.x + 32) >> 6);
@@ -278,6 +283,47 @@ void DrawRun(const WindowPaintDc& dc, const WindowClip& clip, WindowFont& font, 
     }
 }
 
+// Opens the face of the style (bit 0 bold, bit 1 italic) at height pixels;
+// font.face stays null when it cannot be opened.
+void LoadFont(WindowFont& font, int32_t height, uint32_t style, bool underline, uint32_t face) {
+    font.height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+    font.underline = underline;
+    for (int16_t& advance : font.advance)
+        advance = -1;
+    if (!s_freeTypeTried) {
+        s_freeTypeTried = true;
+        if (FT_Init_FreeType(&s_freeType))
+            s_freeType = nullptr;
+    }
+    if (!s_freeType || !font.height)
+        return;
+    char path[256];
+    StrPrintf(path, sizeof(path), "%s%s", WINDOW_FONT_FOLDER,
+              WINDOW_FONT_FILES[face == WINDOW_FONT_FACE_FIXED ? 1 : 0][style & 3]);
+    FT_Face ftFace = nullptr;
+    if (!FT_New_Face(s_freeType, path, 0, &ftFace)) {
+        if (FT_Set_Pixel_Sizes(ftFace, 0, font.height)) {
+            FT_Done_Face(ftFace);
+            ftFace = nullptr;
+        }
+    } else {
+        ftFace = nullptr;
+    }
+    if (!ftFace)
+        return;
+    const FT_Size_Metrics& metrics = ftFace->size->metrics;
+    font.face = ftFace;
+    font.ascent = static_cast<int32_t>((metrics.ascender + 63) >> 6);
+    font.descent = static_cast<int32_t>((-metrics.descender + 63) >> 6);
+    const FT_Fixed scale = metrics.y_scale;
+    font.underlinePos = static_cast<int32_t>((-FT_MulFix(ftFace->underline_position, scale) + 32) >> 6);
+    font.underlineThickness = static_cast<int32_t>((FT_MulFix(ftFace->underline_thickness, scale) + 32) >> 6);
+    if (font.underlinePos < 1)
+        font.underlinePos = 1;
+    if (font.underlineThickness < 1)
+        font.underlineThickness = 1;
+}
+
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
 }
@@ -285,6 +331,23 @@ bool IsBlank(char ch) {
 //============================================================================
 // Painting and the window procedure
 //============================================================================
+
+// Shows rows of pixels (pitch bytes apart, from the top) in the window.
+void CopyToSurface(WindowRecord& rec, const uint8_t* pixels, uint32_t format, uint32_t pitch, uint32_t width,
+                   uint32_t height) {
+    SDL_Surface* surface = SDL_GetWindowSurface(rec.window);
+    if (!surface)
+        return;
+    const int32_t copyWidth = surface->w < static_cast<int32_t>(width) ? surface->w : static_cast<int32_t>(width);
+    const int32_t copyHeight = surface->h < static_cast<int32_t>(height) ? surface->h : static_cast<int32_t>(height);
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_ConvertPixels(copyWidth, copyHeight, format, pixels, static_cast<int>(pitch), surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(rec.window);
+}
 
 void Paint(uint32_t index) {
     WindowRecord* rec = GetRecord(index);
@@ -306,7 +369,7 @@ void Paint(uint32_t index) {
         pixels[i * 3 + 1] = WINDOW_BUTTON_FACE_GREEN;
         pixels[i * 3 + 2] = WINDOW_BUTTON_FACE_RED;
     }
-    WindowPaintDc dc{pixels, width, height};
+    WindowPaintDc dc{pixels, width, height, 3};
     rec->memDc = &dc;
     CWindow* owner = rec->owner;
     owner->OnPaint(pixels, width);
@@ -315,18 +378,7 @@ void Paint(uint32_t index) {
     rec->memDc = nullptr;
     if (!rec->window)
         return;
-    SDL_Surface* surface = SDL_GetWindowSurface(rec->window);
-    if (!surface)
-        return;
-    const int32_t copyWidth = surface->w < static_cast<int32_t>(width) ? surface->w : static_cast<int32_t>(width);
-    const int32_t copyHeight = surface->h < static_cast<int32_t>(height) ? surface->h : static_cast<int32_t>(height);
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
-    SDL_ConvertPixels(copyWidth, copyHeight, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(width * 3),
-                      surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(rec->window);
+    CopyToSurface(*rec, pixels, SDL_PIXELFORMAT_BGR24, width * 3, width, height);
 }
 
 // Whether the calling thread could leave the idle class again: a return to
@@ -697,43 +749,7 @@ void CWindow::Resize(uint32_t width, uint32_t height) {
 uint32_t CWindow::AddFont(int32_t height, bool bold, bool underline, uint32_t face) {
     WindowRecord& rec = s_windows[m_index];
     WindowFont font{};
-    font.height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
-    font.underline = underline;
-    for (int16_t& advance : font.advance)
-        advance = -1;
-    if (!s_freeTypeTried) {
-        s_freeTypeTried = true;
-        if (FT_Init_FreeType(&s_freeType))
-            s_freeType = nullptr;
-    }
-    if (s_freeType && font.height) {
-        char path[256];
-        StrPrintf(path, sizeof(path), "%s%s", WINDOW_FONT_FOLDER,
-                  WINDOW_FONT_FILES[face == WINDOW_FONT_FACE_FIXED ? 1 : 0][bold ? 1 : 0]);
-        FT_Face ftFace = nullptr;
-        if (!FT_New_Face(s_freeType, path, 0, &ftFace)) {
-            if (FT_Set_Pixel_Sizes(ftFace, 0, font.height)) {
-                FT_Done_Face(ftFace);
-                ftFace = nullptr;
-            }
-        } else {
-            ftFace = nullptr;
-        }
-        if (ftFace) {
-            const FT_Size_Metrics& metrics = ftFace->size->metrics;
-            font.face = ftFace;
-            font.ascent = static_cast<int32_t>((metrics.ascender + 63) >> 6);
-            font.descent = static_cast<int32_t>((-metrics.descender + 63) >> 6);
-            const FT_Fixed scale = metrics.y_scale;
-            font.underlinePos = static_cast<int32_t>((-FT_MulFix(ftFace->underline_position, scale) + 32) >> 6);
-            font.underlineThickness =
-                static_cast<int32_t>((FT_MulFix(ftFace->underline_thickness, scale) + 32) >> 6);
-            if (font.underlinePos < 1)
-                font.underlinePos = 1;
-            if (font.underlineThickness < 1)
-                font.underlineThickness = 1;
-        }
-    }
+    LoadFont(font, height, (bold ? 1u : 0u), underline, face);
     return rec.fonts.Add(font);
 }
 
@@ -855,6 +871,79 @@ uint32_t CWindow::GetHeight() const {
 
 const uint8_t* CWindow::GetPixels() const {
     return s_windows[m_index].pixels;
+}
+
+void CWindow::PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.bitmap || rec.bitmapWidth != width || rec.bitmapHeight != height) {
+        if (rec.bitmap)
+            MemFree(rec.bitmap);
+        rec.bitmap = width && height ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, width * height * 3,
+                                                                       MEM_CATEGORY_UI))
+                                     : nullptr;
+        rec.pixels = rec.bitmap;
+        rec.bitmapWidth = width;
+        rec.bitmapHeight = height;
+    }
+    if (!rec.bitmap)
+        return;
+    for (uint32_t i = 0; i < width * height; ++i) {
+        rec.bitmap[i * 3 + 0] = bgra[i * 4 + 0];
+        rec.bitmap[i * 3 + 1] = bgra[i * 4 + 1];
+        rec.bitmap[i * 3 + 2] = bgra[i * 4 + 2];
+    }
+    if (rec.window)
+        CopyToSurface(rec, bgra, SDL_PIXELFORMAT_BGRA32, width * 4, width, height);
+}
+
+//============================================================================
+// Fonts for buffers of their own
+//============================================================================
+
+struct WindowFontObject {
+    WindowFont font;
+};
+
+WindowFontObject* WindowFontCreate(int32_t height, uint32_t style, uint32_t face) {
+    WindowFontObject* object = static_cast<WindowFontObject*>(
+        MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, sizeof(WindowFontObject), MEM_CATEGORY_UI));
+    LoadFont(object->font, height, style & (WINDOW_FONT_STYLE_BOLD | WINDOW_FONT_STYLE_ITALIC), false, face);
+    object->font.mono = (style & WINDOW_FONT_STYLE_MONO) != 0;
+    return object;
+}
+
+void WindowFontDestroy(WindowFontObject* font) {
+    if (!font)
+        return;
+    if (font->font.face)
+        FT_Done_Face(font->font.face);
+    MemFree(font);
+}
+
+uint32_t WindowFontTextWidth(WindowFontObject* font, const char* text, uint32_t bytes) {
+    if (!font || !text)
+        return 0;
+    return static_cast<uint32_t>(MeasureRange(font->font, text, text + bytes));
+}
+
+uint32_t WindowFontLineHeight(const WindowFontObject* font) {
+    if (!font)
+        return 0;
+    return font->font.face ? static_cast<uint32_t>(font->font.ascent + font->font.descent) : font->font.height;
+}
+
+void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int32_t x, int32_t top,
+                        const uint8_t bgr[3], const char* text) {
+    if (!font || !font->font.face || !text || !buffer.pixels)
+        return;
+    const WindowPaintDc dc{buffer.pixels, buffer.width, buffer.height, 4};
+    WindowClip clip{buffer.clipLeft, buffer.clipTop, buffer.clipRight, buffer.clipBottom};
+    clip.left = clip.left > 0 ? clip.left : 0;
+    clip.top = clip.top > 0 ? clip.top : 0;
+    clip.right = clip.right < static_cast<int32_t>(buffer.width) ? clip.right : static_cast<int32_t>(buffer.width);
+    clip.bottom =
+        clip.bottom < static_cast<int32_t>(buffer.height) ? clip.bottom : static_cast<int32_t>(buffer.height);
+    DrawRun(dc, clip, font->font, x, top + font->font.ascent, bgr, text, text + StrLen(text));
 }
 
 //============================================================================

@@ -65,6 +65,34 @@ inline WindowTextDraw WindowTextDrawInit(uint32_t font, const uint8_t bgr[3], in
     return draw;
 }
 
+// Font styles of the fonts made for buffers of their own.
+constexpr uint32_t WINDOW_FONT_STYLE_BOLD = 0x1;
+constexpr uint32_t WINDOW_FONT_STYLE_ITALIC = 0x2;
+constexpr uint32_t WINDOW_FONT_STYLE_MONO = 0x4;  // no antialiasing
+
+// A 32-bit buffer (blue, green, red, alpha; rows from the top) that text is
+// drawn into, with the clip rectangle (right and bottom exclusive).
+struct WindowBuffer {
+    uint8_t* pixels;
+    uint32_t width;
+    uint32_t height;
+    int32_t clipLeft;
+    int32_t clipTop;
+    int32_t clipRight;
+    int32_t clipBottom;
+};
+
+// The same fonts as a window's, for painters with buffers of their own.
+struct WindowFontObject;
+WindowFontObject* WindowFontCreate(int32_t height, uint32_t style, uint32_t face = WINDOW_FONT_FACE_DIALOG);
+void WindowFontDestroy(WindowFontObject* font);
+// The width of the first bytes of the UTF-8 text.
+uint32_t WindowFontTextWidth(WindowFontObject* font, const char* text, uint32_t bytes);
+uint32_t WindowFontLineHeight(const WindowFontObject* font);
+// Draws one line of UTF-8 text with its top-left corner at (x, top).
+void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int32_t x, int32_t top,
+                        const uint8_t bgr[3], const char* text);
+
 class CWindow {
 public:
     // Width and height are rounded up to multiples of 4. sysMenu nonzero
@@ -118,6 +146,10 @@ public:
     uint32_t GetHeight() const;
     // The back buffer as last painted (null before the first paint).
     const uint8_t* GetPixels() const;
+    // Shows a 32-bit buffer (blue, green, red, alpha; rows from the top)
+    // outside a paint: it becomes the back buffer that GetPixels reads
+    // (without alpha) and, when the window exists, its picture.
+    void PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height);
     uint32_t GetIndex() const { return m_index; }
 
 private:
