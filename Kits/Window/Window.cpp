@@ -62,6 +62,7 @@ struct WindowRecord {
     uint32_t windowId = 0;
     SDL_TimerID timer = 0;
     uint32_t timerGeneration = 0;
+    bool placed = false;  // made by the placed-window constructor
 };
 
 TFArray<WindowRecord> s_windows;
@@ -73,6 +74,11 @@ constinit WindowKeyStateFn s_keyStateHook = nullptr;
 bool s_videoTried = false;
 bool s_videoReady = false;
 uint32_t s_timerEvent = 0;
+uint32_t s_postEvent = 0;
+bool s_testScreen = false;
+int32_t s_testScreenSize[2] = {};
+int32_t s_testWorkArea[4] = {};
+SDL_Cursor* s_cursors[3] = {};
 FT_Library s_freeType = nullptr;
 bool s_freeTypeTried = false;
 
@@ -109,9 +115,10 @@ bool StartVideo() {
         LogPrintf(LOG_ERROR, "Window: video start failed: %s", SDL_GetError());
         return false;
     }
-    s_timerEvent = SDL_RegisterEvents(1);
+    s_timerEvent = SDL_RegisterEvents(2);
     if (s_timerEvent == static_cast<uint32_t>(-1))
         s_timerEvent = 0;
+    s_postEvent = s_timerEvent ? s_timerEvent + 1 : 0;
     s_videoReady = true;
     return true;
 }
@@ -409,6 +416,11 @@ void WindowProc(uint32_t index, const WindowMsg& msg) {
     WindowRecord* rec = GetRecord(index);
     if (!rec || !rec->owner)
         return;
+    if (rec->owner->OnMessage(msg))
+        return;
+    rec = GetRecord(index);
+    if (!rec || !rec->owner || !rec->window)
+        return;
     switch (msg.message) {
         case WINDOW_MSG_PAINT:
             Paint(index);
@@ -533,6 +545,20 @@ void DispatchEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED: Deliver(event.window.windowID, WINDOW_MSG_PAINT, 0, 0); break;
                 case SDL_WINDOWEVENT_CLOSE: Deliver(event.window.windowID, WINDOW_MSG_CLOSE, 0, 0); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    WindowRecord* rec = FindRecordById(event.window.windowID);
+                    if (!rec || !rec->placed)
+                        break;
+                    rec->width = static_cast<uint32_t>(event.window.data1);
+                    rec->height = static_cast<uint32_t>(event.window.data2);
+                    Deliver(event.window.windowID, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED,
+                            WindowMakePointParam(event.window.data1, event.window.data2));
+                    break;
+                }
+                case SDL_WINDOWEVENT_MOVED:
+                    Deliver(event.window.windowID, WINDOW_MSG_MOVE, 0,
+                            WindowMakePointParam(event.window.data1, event.window.data2));
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Deliver(event.window.windowID, WINDOW_MSG_ACTIVATEAPP, 1, 0);
                     break;
@@ -577,8 +603,13 @@ void DispatchEvent(const SDL_Event& event) {
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             uint32_t message;
             uintptr_t wParam = 0;
+            const WindowRecord* target = FindRecordById(event.button.windowID);
+            const bool doubleClick = down && event.button.clicks == 2 && target && target->placed;
             switch (event.button.button) {
-                case SDL_BUTTON_LEFT: message = down ? WINDOW_MSG_LBUTTONDOWN : WINDOW_MSG_LBUTTONUP; break;
+                case SDL_BUTTON_LEFT:
+                    message = doubleClick ? WINDOW_MSG_LBUTTONDBLCLK
+                                          : down ? WINDOW_MSG_LBUTTONDOWN : WINDOW_MSG_LBUTTONUP;
+                    break;
                 case SDL_BUTTON_RIGHT: message = down ? WINDOW_MSG_RBUTTONDOWN : WINDOW_MSG_RBUTTONUP; break;
                 case SDL_BUTTON_MIDDLE: message = down ? WINDOW_MSG_MBUTTONDOWN : WINDOW_MSG_MBUTTONUP; break;
                 default:
@@ -599,7 +630,10 @@ void DispatchEvent(const SDL_Event& event) {
             break;
         }
         default:
-            if (s_timerEvent && event.type == s_timerEvent) {
+            if (s_postEvent && event.type == s_postEvent) {
+                Deliver(event.user.windowID, static_cast<uint32_t>(event.user.code),
+                        reinterpret_cast<uintptr_t>(event.user.data1), reinterpret_cast<intptr_t>(event.user.data2));
+            } else if (s_timerEvent && event.type == s_timerEvent) {
                 WindowRecord* rec = FindRecordById(event.user.windowID);
                 if (rec && rec->timer && static_cast<uint32_t>(event.user.code) == rec->timerGeneration)
                     Deliver(event.user.windowID, WINDOW_MSG_TIMER, 1, 0);
@@ -641,6 +675,20 @@ void DestroyRecordWindow(WindowRecord& rec) {
     SDL_DestroyWindow(window);
 }
 
+// Creates the SDL window of the record, which keeps the record's index.
+bool CreateRecordWindow(WindowRecord& rec, uint32_t index, const char* title, int x, int y, uint32_t flags) {
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, static_cast<int>(rec.width ? rec.width : 1),
+                                          static_cast<int>(rec.height ? rec.height : 1), flags);
+    if (!window) {
+        LogPrintf(LOG_ERROR, "Window: cannot create \"%s\": %s", title ? title : "", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowData(window, WINDOW_CLASS_NAME, reinterpret_cast<void*>(static_cast<uintptr_t>(index) + 1));
+    rec.window = window;
+    rec.windowId = SDL_GetWindowID(window);
+    return true;
+}
+
 }  // namespace
 
 //============================================================================
@@ -668,18 +716,31 @@ CWindow::CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sy
     rec.timer = 0;
     if (!StartVideo())
         return;
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          static_cast<int>(rec.width), static_cast<int>(rec.height), SDL_WINDOW_SHOWN);
-    if (!window) {
-        LogPrintf(LOG_ERROR, "Window: cannot create \"%s\": %s", title ? title : "", SDL_GetError());
-        return;
-    }
     // What the create message does: the window keeps its record index and
     // becomes the current dialog.
-    SDL_SetWindowData(window, WINDOW_CLASS_NAME, reinterpret_cast<void*>(static_cast<uintptr_t>(m_index) + 1));
-    rec.window = window;
-    rec.windowId = SDL_GetWindowID(window);
-    s_currentDialog = rec.windowId;
+    if (CreateRecordWindow(rec, m_index, title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SDL_WINDOW_SHOWN))
+        s_currentDialog = rec.windowId;
+}
+
+CWindow::CWindow(const char* title, int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t flags) {
+    if (s_freeWindows.Count())
+        m_index = s_freeWindows.Pop();
+    else
+        m_index = s_windows.Add(WindowRecord());
+    WindowRecord& rec = s_windows[m_index];
+    rec = WindowRecord();
+    rec.fonts.SetGrowStep(WINDOW_FONT_GROW_STEP);
+    rec.owner = this;
+    rec.width = width;
+    rec.height = height;
+    rec.placed = true;
+    if (!StartVideo())
+        return;
+    uint32_t sdlFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
+    if (flags & WINDOW_CREATE_POPUP)
+        sdlFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    sdlFlags |= (flags & WINDOW_CREATE_HIDDEN) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    CreateRecordWindow(rec, m_index, title, x, y, sdlFlags);
 }
 
 CWindow::~CWindow() {
@@ -894,6 +955,155 @@ void CWindow::PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height
     }
     if (rec.window)
         CopyToSurface(rec, bgra, SDL_PIXELFORMAT_BGRA32, width * 4, width, height);
+}
+
+void CWindow::SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.width = width;
+    rec.height = height;
+    if (!rec.window)
+        return;
+    SDL_SetWindowSize(rec.window, static_cast<int>(width ? width : 1), static_cast<int>(height ? height : 1));
+    SDL_SetWindowPosition(rec.window, x, y);
+}
+
+void CWindow::GetPosition(int32_t* x, int32_t* y) const {
+    const WindowRecord& rec = s_windows[m_index];
+    int px = 0;
+    int py = 0;
+    if (rec.window)
+        SDL_GetWindowPosition(rec.window, &px, &py);
+    *x = px;
+    *y = py;
+}
+
+void CWindow::SetTitle(const char* title) {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_SetWindowTitle(rec.window, title ? title : "");
+}
+
+void CWindow::Focus() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window) {
+        SDL_RaiseWindow(rec.window);
+        SDL_SetWindowInputFocus(rec.window);
+    }
+}
+
+void CWindow::Show(bool show) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.window)
+        return;
+    if (show)
+        SDL_ShowWindow(rec.window);
+    else
+        SDL_HideWindow(rec.window);
+}
+
+void CWindow::Minimize() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_MinimizeWindow(rec.window);
+}
+
+void CWindow::Restore() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_RestoreWindow(rec.window);
+}
+
+void CWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.window || !s_postEvent)
+        return;
+    SDL_Event event{};
+    event.type = s_postEvent;
+    event.user.windowID = rec.windowId;
+    event.user.code = static_cast<int32_t>(message);
+    event.user.data1 = reinterpret_cast<void*>(wParam);
+    event.user.data2 = reinterpret_cast<void*>(lParam);
+    SDL_PushEvent(&event);
+}
+
+uint32_t WindowGetKeyModifiers() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_ALT) ? WINDOW_MOD_ALT : 0) | ((mod & KMOD_CTRL) ? WINDOW_MOD_CTRL : 0) |
+           ((mod & KMOD_SHIFT) ? WINDOW_MOD_SHIFT : 0);
+}
+
+void WindowSetSystemCursor(uint32_t cursor) {
+    if (cursor > WINDOW_CURSOR_SIZE_NS || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    static const SDL_SystemCursor kinds[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_SIZEWE,
+                                              SDL_SYSTEM_CURSOR_SIZENS};
+    if (!s_cursors[cursor])
+        s_cursors[cursor] = SDL_CreateSystemCursor(kinds[cursor]);
+    if (s_cursors[cursor])
+        SDL_SetCursor(s_cursors[cursor]);
+}
+
+void WindowCaptureMouse(bool capture) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void WindowReleaseMouseCapture() {
+    WindowCaptureMouse(false);
+}
+
+bool WindowGetScreenSize(int32_t* width, int32_t* height) {
+    if (s_testScreen) {
+        *width = s_testScreenSize[0];
+        *height = s_testScreenSize[1];
+        return true;
+    }
+    SDL_Rect bounds{};
+    if (!StartVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return false;
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
+}
+
+bool WindowGetWorkArea(int32_t x, int32_t y, int32_t area[4]) {
+    if (s_testScreen) {
+        for (int i = 0; i < 4; ++i)
+            area[i] = s_testWorkArea[i];
+        return true;
+    }
+    if (!StartVideo())
+        return false;
+    int best = 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && y >= bounds.y && x < bounds.x + bounds.w &&
+            y < bounds.y + bounds.h) {
+            best = i;
+            break;
+        }
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(best, &usable) != 0)
+        return false;
+    area[0] = usable.x;
+    area[1] = usable.y;
+    area[2] = usable.x + usable.w;
+    area[3] = usable.y + usable.h;
+    return true;
+}
+
+void WindowSetTestScreen(const int32_t size[2], const int32_t workArea[4]) {
+    s_testScreen = size && workArea;
+    if (!s_testScreen)
+        return;
+    s_testScreenSize[0] = size[0];
+    s_testScreenSize[1] = size[1];
+    for (int i = 0; i < 4; ++i)
+        s_testWorkArea[i] = workArea[i];
 }
 
 //============================================================================

@@ -93,11 +93,23 @@ uint32_t WindowFontLineHeight(const WindowFontObject* font);
 void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int32_t x, int32_t top,
                         const uint8_t bgr[3], const char* text);
 
+// Creation flags of the placed windows.
+constexpr uint32_t WINDOW_CREATE_POPUP = 0x1;  // borderless, kept above, no taskbar entry
+constexpr uint32_t WINDOW_CREATE_HIDDEN = 0x2;
+
+// System cursors.
+constexpr uint32_t WINDOW_CURSOR_ARROW = 0;
+constexpr uint32_t WINDOW_CURSOR_SIZE_WE = 1;
+constexpr uint32_t WINDOW_CURSOR_SIZE_NS = 2;
+
 class CWindow {
 public:
     // Width and height are rounded up to multiples of 4. sysMenu nonzero
     // gives the window a system menu as well.
     CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sysMenu);
+    // A borderless window at (x, y) on the screen, of exactly that size, whose
+    // owner draws everything, frame included.
+    CWindow(const char* title, int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t flags);
     virtual ~CWindow();
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
@@ -105,6 +117,12 @@ public:
     // Called by WindowPumpMessages when no message is waiting.
     virtual void OnIdle() {}
     virtual void OnInput(const InputRecord& record) { (void)record; }
+    // Every message of the window first: true when the owner handled it, so
+    // that neither the input layer nor the default handling sees it.
+    virtual bool OnMessage(const WindowMsg& msg) {
+        (void)msg;
+        return false;
+    }
     // pixels: width x height 24-bit pixels, stride = width in pixels.
     virtual void OnPaint(uint8_t* pixels, uint32_t stride) {
         (void)pixels;
@@ -152,6 +170,19 @@ public:
     void PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height);
     uint32_t GetIndex() const { return m_index; }
 
+    // The window's place on the screen and its size (exact, not rounded).
+    void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height);
+    void GetPosition(int32_t* x, int32_t* y) const;
+    void SetTitle(const char* title);
+    // Raises the window and gives it the keyboard focus.
+    void Focus();
+    void Show(bool show);
+    void Minimize();
+    void Restore();
+    // Queues a message for the window, delivered by the message pump on the
+    // thread that runs it (the empty message wakes a waiting pump).
+    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 private:
     uint32_t m_index;
 };
@@ -173,6 +204,26 @@ void WindowSetInputHook(WindowInputFn hook);
 using WindowKeyStateFn = int (*)(uint32_t key);
 void WindowSetKeyStateHook(WindowKeyStateFn hook);
 int WindowKeyIsDown(uint32_t key);
+
+// The held modifier keys now.
+constexpr uint32_t WINDOW_MOD_ALT = 0x1;
+constexpr uint32_t WINDOW_MOD_CTRL = 0x2;
+constexpr uint32_t WINDOW_MOD_SHIFT = 0x4;
+uint32_t WindowGetKeyModifiers();
+
+// The system cursor (WINDOW_CURSOR_*).
+void WindowSetSystemCursor(uint32_t cursor);
+// Mouse capture for the window under the pointer; release.
+void WindowCaptureMouse(bool capture);
+void WindowReleaseMouseCapture();
+
+// The screen size and the usable area of the display nearest the point
+// ({left, top, right, bottom}); false when neither can be read.
+bool WindowGetScreenSize(int32_t* width, int32_t* height);
+bool WindowGetWorkArea(int32_t x, int32_t y, int32_t area[4]);
+// Tests: a fixed screen and work area in place of the display's (null
+// clears).
+void WindowSetTestScreen(const int32_t size[2], const int32_t workArea[4]);
 
 // Shows or hides the mouse cursor.
 void WindowShowCursor(bool show);

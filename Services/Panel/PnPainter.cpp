@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/Window.h"
+#include "Services/Panel/PnPalette.h"
 
 #include <cmath>
 #include <cstring>
@@ -79,15 +80,6 @@ void ColorToBgr(uint32_t color, uint8_t bgr[3]) {
     bgr[0] = static_cast<uint8_t>(color);
     bgr[1] = static_cast<uint8_t>(color >> 8);
     bgr[2] = static_cast<uint8_t>(color >> 16);
-}
-
-uint32_t ScaleChannels(uint32_t color, uint32_t numerator, uint32_t denominator) {
-    uint32_t out = 0xFF000000u;
-    for (uint32_t shift = 0; shift < 24; shift += 8) {
-        uint32_t channel = ((color >> shift) & 0xFF) * numerator / denominator;
-        out |= (channel > 255 ? 255 : channel) << shift;
-    }
-    return out;
 }
 
 int32_t Min(int32_t a, int32_t b) {
@@ -531,8 +523,10 @@ void CPainter::DrawPolygon(int count, const Point* points, uint32_t pen, uint32_
 }
 
 void CPainter::DrawBevel(const Rect* rect, uint32_t color, bool raised, bool fill) {
-    const uint32_t light = ScaleChannels(color, 143, 99);
-    const uint32_t dark = ScaleChannels(color, 41, 99);
+    uint32_t light = 0;
+    uint32_t dark = 0;
+    PanelScaleColor(&light, 143, color, 99);
+    PanelScaleColor(&dark, 41, color, 99);
     const Point topLeft[3] = {{rect->left, rect->bottom - 1}, {rect->left, rect->top}, {rect->right, rect->top}};
     const Point bottomRight[3] = {
         {rect->left + 1, rect->bottom - 1}, {rect->right - 1, rect->bottom - 1}, {rect->right - 1, rect->top}};
