@@ -75,6 +75,14 @@ bool s_videoTried = false;
 bool s_videoReady = false;
 uint32_t s_timerEvent = 0;
 uint32_t s_postEvent = 0;
+uint32_t s_threadTimerEvent = 0;
+constinit WindowTimerFn s_threadTimerHook = nullptr;
+struct ThreadTimer {
+    uint32_t id;
+    SDL_TimerID timer;
+};
+TFArray<ThreadTimer> s_threadTimers;
+uint32_t s_lastThreadTimer = 0;
 bool s_testScreen = false;
 int32_t s_testScreenSize[2] = {};
 int32_t s_testWorkArea[4] = {};
@@ -115,10 +123,11 @@ bool StartVideo() {
         LogPrintf(LOG_ERROR, "Window: video start failed: %s", SDL_GetError());
         return false;
     }
-    s_timerEvent = SDL_RegisterEvents(2);
+    s_timerEvent = SDL_RegisterEvents(3);
     if (s_timerEvent == static_cast<uint32_t>(-1))
         s_timerEvent = 0;
     s_postEvent = s_timerEvent ? s_timerEvent + 1 : 0;
+    s_threadTimerEvent = s_timerEvent ? s_timerEvent + 2 : 0;
     s_videoReady = true;
     return true;
 }
@@ -630,7 +639,10 @@ void DispatchEvent(const SDL_Event& event) {
             break;
         }
         default:
-            if (s_postEvent && event.type == s_postEvent) {
+            if (s_threadTimerEvent && event.type == s_threadTimerEvent) {
+                if (s_threadTimerHook)
+                    s_threadTimerHook(static_cast<uint32_t>(event.user.code));
+            } else if (s_postEvent && event.type == s_postEvent) {
                 Deliver(event.user.windowID, static_cast<uint32_t>(event.user.code),
                         reinterpret_cast<uintptr_t>(event.user.data1), reinterpret_cast<intptr_t>(event.user.data2));
             } else if (s_timerEvent && event.type == s_timerEvent) {
@@ -650,6 +662,15 @@ uint32_t TimerTick(uint32_t interval, void* param) {
     event.type = s_timerEvent;
     event.user.windowID = static_cast<uint32_t>(packed >> 32);
     event.user.code = static_cast<int32_t>(packed & 0xFFFFFFFFu);
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+// On SDL's timer thread: posts one tick of a thread timer.
+uint32_t ThreadTimerTick(uint32_t interval, void* param) {
+    SDL_Event event{};
+    event.type = s_threadTimerEvent;
+    event.user.code = static_cast<int32_t>(reinterpret_cast<uintptr_t>(param));
     SDL_PushEvent(&event);
     return interval;
 }
@@ -1024,6 +1045,36 @@ void CWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     event.user.data1 = reinterpret_cast<void*>(wParam);
     event.user.data2 = reinterpret_cast<void*>(lParam);
     SDL_PushEvent(&event);
+}
+
+void WindowSetThreadTimerHook(WindowTimerFn hook) {
+    s_threadTimerHook = hook;
+}
+
+uint32_t WindowThreadTimerStart(uint32_t ms) {
+    if (!StartVideo() || !s_threadTimerEvent)
+        return 0;
+    uint32_t id = ++s_lastThreadTimer;
+    if (!id)
+        id = ++s_lastThreadTimer;
+    const SDL_TimerID timer =
+        SDL_AddTimer(ms ? ms : 1, ThreadTimerTick, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    if (!timer)
+        return 0;
+    s_threadTimers.Add(ThreadTimer{id, timer});
+    return id;
+}
+
+void WindowThreadTimerStop(uint32_t id) {
+    for (uint32_t i = 0; i < s_threadTimers.Count(); ++i) {
+        if (s_threadTimers[i].id == id) {
+            SDL_RemoveTimer(s_threadTimers[i].timer);
+            s_threadTimers.DeleteUnordered(i);
+            if (!s_threadTimers.Count())
+                s_threadTimers.Free();
+            return;
+        }
+    }
 }
 
 uint32_t WindowGetKeyModifiers() {

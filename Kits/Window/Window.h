@@ -205,6 +205,15 @@ using WindowKeyStateFn = int (*)(uint32_t key);
 void WindowSetKeyStateHook(WindowKeyStateFn hook);
 int WindowKeyIsDown(uint32_t key);
 
+// Thread timers: ticks are delivered by WindowPumpMessages on the thread
+// that pumps, to the hook with the timer's id (never 0). A tick that was
+// queued before its timer stopped still arrives.
+using WindowTimerFn = void (*)(uint32_t id);
+void WindowSetThreadTimerHook(WindowTimerFn hook);
+// 0 when no timer could be made.
+uint32_t WindowThreadTimerStart(uint32_t ms);
+void WindowThreadTimerStop(uint32_t id);
+
 // The held modifier keys now.
 constexpr uint32_t WINDOW_MOD_ALT = 0x1;
 constexpr uint32_t WINDOW_MOD_CTRL = 0x2;

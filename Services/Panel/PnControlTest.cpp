@@ -1,5 +1,6 @@
 #include "Services/Panel/PnControl.h"
 
+#include "Services/Panel/PnTestSupport.h"
 #include "Services/Panel/PnWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ using namespace NPanel;
 namespace {
 
 // A root without a native window.
-class CRoot : public NPanel::CWindow {
-public:
-    int HasPublicHandle() override { return 1; }
-};
+using CRoot = CPanelTestRoot;
 
 // A leaf that records what reaches it.
 class CProbe : public CControl {

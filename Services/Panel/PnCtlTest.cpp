@@ -1,10 +1,11 @@
 #include "Services/Panel/PnCtlButton.h"
+
+#include "Kits/Window/Window.h"
 #include "Services/Panel/PnCtlCheckBox.h"
 #include "Services/Panel/PnCtlImage.h"
 #include "Services/Panel/PnCtlLabel.h"
 #include "Services/Panel/PnPalette.h"
-#include "Services/Panel/PnWindow.h"
-#include "Kits/Window/Window.h"
+#include "Services/Panel/PnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using namespace NPanel;
 
 namespace {
 
-class CRoot : public NPanel::CWindow {
-public:
-    int HasPublicHandle() override { return 1; }
-};
+using CRoot = CPanelTestRoot;
 
 struct Notified {
     std::vector<std::string> calls;

@@ -3,6 +3,7 @@
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
 #include "Services/Panel/PnPalette.h"
+#include "Services/Panel/PnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,6 @@ private:
     uint32_t m_color;
 };
 
-// Pumps the window layer until the condition holds or a few seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        WindowPumpMessages(0);
-    }
-    return true;
-}
-
 class PanelWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +76,7 @@ TEST_F(PanelWindowTest, PaintsTheTreeAndPresentsItLaterChildrenOnTop) {
     m_window.AddChild(back);
     m_window.AddChild(front);
     front->SetPlacement(32, 0, 0x10000, 0x10000);
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PanelTestPumpUntil([&] {
         const uint8_t* pixels = m_window.GetNativeHandle()->GetPixels();
         return pixels && PixelAt(50, 10) == 0xFF0000u;
     }));
@@ -98,12 +88,12 @@ TEST_F(PanelWindowTest, PostedNotificationsRunFromThePump) {
     int calls = 0;
     m_window.PostNotify(+[](void* user, const char*, int argument) { *static_cast<int*>(user) += argument; },
                         &calls, "x", 3);
-    ASSERT_TRUE(PumpUntil([&] { return calls == 3; }));
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return calls == 3; }));
 }
 
 TEST_F(PanelWindowTest, KeysArriveTranslatedWithTheirRepeat) {
     m_window.GetNativeHandle()->PostMessage(WINDOW_MSG_KEYDOWN, WINDOW_VK_PRIOR, WINDOW_KEY_WAS_DOWN | 1);
-    ASSERT_TRUE(PumpUntil([&] { return m_window.lastKey == PANEL_KEY_PAGE_UP; }));
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.lastKey == PANEL_KEY_PAGE_UP; }));
     EXPECT_EQ(m_window.lastRepeat, PANEL_KEY_REPEAT);
 }
 
@@ -112,10 +102,10 @@ TEST_F(PanelWindowTest, CloseFollowsOnClose) {
     m_window.GetNativeHandle()->PostMessage(WINDOW_MSG_CLOSE, 0, 0);
     m_window.PostNotify(+[](void* user, const char*, int) { *static_cast<bool*>(user) = true; },
                         &m_window.allowClose, "after", 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_window.allowClose; }));
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.allowClose; }));
     ASSERT_NE(m_window.GetNativeHandle(), nullptr);
     m_window.GetNativeHandle()->PostMessage(WINDOW_MSG_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_window.GetNativeHandle() == nullptr; }));
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.GetNativeHandle() == nullptr; }));
 }
 
 TEST_F(PanelWindowTest, MoveToHonoursTheWorkAreaAndPlacementReadsBack) {
