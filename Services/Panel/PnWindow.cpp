@@ -397,7 +397,10 @@ void CWindow::PaintCycle() {
         Paint(m_paint);
         m_paint->SetUpdateRect(nullptr);
         m_paint->PopClip();
-        if (m_caretShown && CControl::GetFocusControl() && CControl::GetFocusControl()->GetRoot() == this) {
+        const CControl* focusRoot = CControl::GetFocusControl();
+        while (focusRoot && focusRoot->GetParent())
+            focusRoot = focusRoot->GetParent();
+        if (m_caretShown && focusRoot == this) {
             const Rect caret{m_caretPos.x, m_caretPos.y, m_caretPos.x + m_caretSize.cx,
                              m_caretPos.y + m_caretSize.cy};
             m_paint->XorRect(&caret);
