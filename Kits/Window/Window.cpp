@@ -63,6 +63,9 @@ struct WindowRecord {
     SDL_TimerID timer = 0;
     uint32_t timerGeneration = 0;
     bool placed = false;  // made by the placed-window constructor
+    int32_t inset[4] = {};
+    CWindow::HitTestFn hitTest = nullptr;
+    void* hitTestData = nullptr;
 };
 
 TFArray<WindowRecord> s_windows;
@@ -955,27 +958,102 @@ const uint8_t* CWindow::GetPixels() const {
     return s_windows[m_index].pixels;
 }
 
-void CWindow::PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height) {
+void CWindow::PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height, int32_t x, int32_t y) {
     WindowRecord& rec = s_windows[m_index];
-    if (!rec.bitmap || rec.bitmapWidth != width || rec.bitmapHeight != height) {
+    const uint32_t fullWidth = rec.placed ? rec.width : width;
+    const uint32_t fullHeight = rec.placed ? rec.height : height;
+    if (!rec.bitmap || rec.bitmapWidth != fullWidth || rec.bitmapHeight != fullHeight) {
         if (rec.bitmap)
             MemFree(rec.bitmap);
-        rec.bitmap = width && height ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, width * height * 3,
-                                                                       MEM_CATEGORY_UI))
-                                     : nullptr;
+        rec.bitmap = fullWidth && fullHeight ? static_cast<uint8_t*>(MEM_ALLOC_ZERO(
+                                                   MEM_ARENA_DEFAULT, fullWidth * fullHeight * 3, MEM_CATEGORY_UI))
+                                             : nullptr;
         rec.pixels = rec.bitmap;
-        rec.bitmapWidth = width;
-        rec.bitmapHeight = height;
+        rec.bitmapWidth = fullWidth;
+        rec.bitmapHeight = fullHeight;
     }
     if (!rec.bitmap)
         return;
-    for (uint32_t i = 0; i < width * height; ++i) {
-        rec.bitmap[i * 3 + 0] = bgra[i * 4 + 0];
-        rec.bitmap[i * 3 + 1] = bgra[i * 4 + 1];
-        rec.bitmap[i * 3 + 2] = bgra[i * 4 + 2];
+    for (uint32_t row = 0; row < height; ++row) {
+        const int32_t ty = y + static_cast<int32_t>(row);
+        if (ty < 0 || ty >= static_cast<int32_t>(fullHeight))
+            continue;
+        for (uint32_t col = 0; col < width; ++col) {
+            const int32_t tx = x + static_cast<int32_t>(col);
+            if (tx < 0 || tx >= static_cast<int32_t>(fullWidth))
+                continue;
+            const uint8_t* src = bgra + (static_cast<size_t>(row) * width + col) * 4;
+            uint8_t* dst = rec.bitmap + (static_cast<size_t>(ty) * fullWidth + static_cast<size_t>(tx)) * 3;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
     }
     if (rec.window)
-        CopyToSurface(rec, bgra, SDL_PIXELFORMAT_BGRA32, width * 4, width, height);
+        CopyToSurface(rec, rec.bitmap, SDL_PIXELFORMAT_BGR24, fullWidth * 3, fullWidth, fullHeight);
+}
+
+void CWindow::SetClientInset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.inset[0] = left;
+    rec.inset[1] = top;
+    rec.inset[2] = right;
+    rec.inset[3] = bottom;
+}
+
+void CWindow::GetClientInset(int32_t inset[4]) const {
+    const WindowRecord& rec = s_windows[m_index];
+    for (int i = 0; i < 4; ++i)
+        inset[i] = rec.inset[i];
+}
+
+namespace {
+
+SDL_HitTestResult HitTestAdapter(SDL_Window* window, const SDL_Point* area, void* data) {
+    (void)window;
+    WindowRecord* rec = GetRecord(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+    if (!rec || !rec->hitTest)
+        return SDL_HITTEST_NORMAL;
+    switch (rec->hitTest(rec->hitTestData, area->x, area->y)) {
+        case 2: return SDL_HITTEST_DRAGGABLE;
+        case 10: return SDL_HITTEST_RESIZE_LEFT;
+        case 11: return SDL_HITTEST_RESIZE_RIGHT;
+        case 12: return SDL_HITTEST_RESIZE_TOP;
+        case 13: return SDL_HITTEST_RESIZE_TOPLEFT;
+        case 14: return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case 15: return SDL_HITTEST_RESIZE_BOTTOM;
+        case 16: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case 17: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        default: return SDL_HITTEST_NORMAL;
+    }
+}
+
+}  // namespace
+
+void CWindow::SetHitTest(HitTestFn hook, void* data) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.hitTest = hook;
+    rec.hitTestData = data;
+    if (rec.window)
+        SDL_SetWindowHitTest(rec.window, hook ? HitTestAdapter : nullptr,
+                             reinterpret_cast<void*>(static_cast<uintptr_t>(m_index)));
+}
+
+void CWindow::SetMinimumSize(uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_SetWindowMinimumSize(rec.window, static_cast<int>(width), static_cast<int>(height));
+}
+
+void CWindow::Maximize() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_MaximizeWindow(rec.window);
+}
+
+bool CWindow::IsMaximized() const {
+    const WindowRecord& rec = s_windows[m_index];
+    return rec.window && (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 void CWindow::SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) {

@@ -167,7 +167,19 @@ public:
     // Shows a 32-bit buffer (blue, green, red, alpha; rows from the top)
     // outside a paint: it becomes the back buffer that GetPixels reads
     // (without alpha) and, when the window exists, its picture.
-    void PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height);
+    // A buffer of part of the window goes to (x, y).
+    void PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height, int32_t x = 0, int32_t y = 0);
+    // The frame an owner draws itself: the client area is the window less
+    // these pixels on the left, top, right and bottom.
+    void SetClientInset(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void GetClientInset(int32_t inset[4]) const;
+    // Moves and sizes by the owner's frame: the hook answers a hit-test code
+    // for a point of the window (2 caption, 10-17 borders and corners).
+    using HitTestFn = uint32_t (*)(void* data, int32_t x, int32_t y);
+    void SetHitTest(HitTestFn hook, void* data);
+    void SetMinimumSize(uint32_t width, uint32_t height);
+    void Maximize();
+    bool IsMaximized() const;
     uint32_t GetIndex() const { return m_index; }
 
     // The window's place on the screen and its size (exact, not rounded).

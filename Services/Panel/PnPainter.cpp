@@ -167,8 +167,17 @@ void PainterSetAlphaBlendAvailable(bool available) {
 }
 
 void CPainter::AttachWindowDC() {
-    const int32_t width = m_window ? static_cast<int32_t>(m_window->GetWidth()) : 0;
-    const int32_t height = m_window ? static_cast<int32_t>(m_window->GetHeight()) : 0;
+    int32_t width = m_window ? static_cast<int32_t>(m_window->GetWidth()) : 0;
+    int32_t height = m_window ? static_cast<int32_t>(m_window->GetHeight()) : 0;
+    m_presentAt = Point{0, 0};
+    if (m_window && m_buffered) {
+        // The client area: the window less the frame its owner draws.
+        int32_t inset[4];
+        m_window->GetClientInset(inset);
+        width = width - inset[0] - inset[2] > 0 ? width - inset[0] - inset[2] : 0;
+        height = height - inset[1] - inset[3] > 0 ? height - inset[1] - inset[3] : 0;
+        m_presentAt = Point{inset[0], inset[1]};
+    }
     if (width != m_width || height != m_height || !m_surface.Count()) {
         m_width = width;
         m_height = height;
@@ -567,7 +576,8 @@ void CPainter::DrawFocusLine(const Point* from, const Point* to) {
                PAINTER_XOR_WHITE, MIX_XOR, true, true);
     m_clip = saved;
     if (m_window && m_screen.Count())
-        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
+                                m_presentAt.x, m_presentAt.y);
 }
 
 void CPainter::DrawFocusRect(const Rect* rect) {
@@ -583,7 +593,8 @@ void CPainter::DrawFocusRect(const Rect* rect) {
     LineDevice(screen, Point{l, b}, Point{l, t}, PAINTER_XOR_WHITE, MIX_XOR, false, true);
     m_clip = saved;
     if (m_window && m_screen.Count())
-        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
+                                m_presentAt.x, m_presentAt.y);
 }
 
 //----------------------------------------------------------------------------
@@ -641,7 +652,8 @@ void CPainter::PresentClient() {
     if (m_surface.Count())
         std::memcpy(m_screen.Ptr(), m_surface.Ptr(), m_surface.Count());
     if (m_window && m_surface.Count())
-        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        m_window->PresentPixels(m_screen.Ptr(), static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
+                                m_presentAt.x, m_presentAt.y);
 }
 
 void CPainter::PresentWindow() {

@@ -147,6 +147,8 @@ public:
     // The buffer the focus figures are drawn on: the window's picture as
     // last presented, drawn over outside the back buffer.
     const uint8_t* GetScreenPixels() const { return m_screen.Ptr(); }
+    // Client area through a back buffer (true) or the whole window.
+    bool IsBuffered() const { return m_buffered; }
 
 private:
     struct Clip {
@@ -172,7 +174,6 @@ private:
     BlendFn m_alphaBlend = nullptr;
     uint8_t m_blend[4] = {0, 0, 15, 1};
     bool m_buffered;
-    uint32_t m_reserved[4] = {};
     TFArray<Clip> m_clipStack;
     Clip m_clip{};
     PainterDc m_dc{};
@@ -183,6 +184,7 @@ private:
     PainterTransform m_world{1, 0, 0, 1, 0, 0};
     bool m_advanced = false;
     ::CWindow* m_window;
+    Point m_presentAt{};  // where the buffer goes in the window
     TFArray<uint8_t> m_surface;
     TFArray<uint8_t> m_screen;
     bool m_hasUpdate = false;

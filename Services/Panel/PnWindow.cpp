@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Services/Panel/PnNonClient.h"
 
 namespace NPanel {
 
@@ -147,7 +148,18 @@ IPainter* CWindow::CreateNativeWindow(uint32_t flags, ::CWindow* parent) {
                                       static_cast<uint32_t>(m_size.cy),
                                       (flags & WINDOW_FLAG_POPUP) ? WINDOW_CREATE_POPUP : 0);
     s_windowTable[static_cast<uint32_t>(m_slot)] = WindowSlot{this, m_native};
-    m_placementRect = Rect{x, y, x + m_size.cx, y + m_size.cy};
+    if (!(flags & WINDOW_FLAG_POPUP)) {
+        uint32_t style = FRAME_NONE;
+        if (!(flags & WINDOW_FLAG_FRAMELESS)) {
+            style = (flags & WINDOW_FLAG_FIXED_SIZE) ? 0 : FRAME_RESIZABLE;
+            if (!(flags & WINDOW_FLAG_TOOL))
+                style |= FRAME_MIN_MAX;
+        }
+        m_frame = PanelFrameInstall(this, style);
+    }
+    m_native->GetPosition(&x, &y);
+    m_placementRect = Rect{x, y, x + static_cast<int32_t>(m_native->GetWidth()),
+                           y + static_cast<int32_t>(m_native->GetHeight())};
     m_paint = PainterCreate(m_native, true);
     Invalidate();
     return m_paint;
@@ -166,6 +178,8 @@ void CWindow::DestroyNativeWindow() {
     }
     delete m_paint;
     m_paint = nullptr;
+    PanelFrameDestroy(m_frame);
+    m_frame = nullptr;
     delete m_native;
     m_native = nullptr;
     m_paintPosted = false;
@@ -177,8 +191,18 @@ void CWindow::SavePlacement() {
     int32_t x = 0;
     int32_t y = 0;
     m_native->GetPosition(&x, &y);
+    m_maximized = m_native->IsMaximized();
     if (!m_maximized)
-        m_placementRect = Rect{x, y, x + m_size.cx, y + m_size.cy};
+        m_placementRect = Rect{x, y, x + static_cast<int32_t>(m_native->GetWidth()),
+                               y + static_cast<int32_t>(m_native->GetHeight())};
+}
+
+Size CWindow::ClientSize() const {
+    int32_t inset[4];
+    m_native->GetClientInset(inset);
+    const int32_t width = static_cast<int32_t>(m_native->GetWidth()) - inset[0] - inset[2];
+    const int32_t height = static_cast<int32_t>(m_native->GetHeight()) - inset[1] - inset[3];
+    return Size{width > 0 ? width : 0, height > 0 ? height : 0};
 }
 
 void CWindow::SetTitle(const wchar* title) {
@@ -187,8 +211,13 @@ void CWindow::SetTitle(const wchar* title) {
     if (!m_title.Alloc())
         m_title.SetAlloc(PANEL_TITLE_GROW_STEP);
     m_title.Printf("%s", utf8);
-    if (m_native)
+    if (m_native) {
         m_native->SetTitle(m_title.Str());
+        if (m_frame && !m_paintPosted) {
+            m_paintPosted = true;
+            m_native->PostMessage(WINDOW_MSG_PAINT, 0, 0);
+        }
+    }
 }
 
 ::CWindow* CWindow::GetNativeHandle() const {
@@ -226,13 +255,11 @@ void CWindow::MoveTo(int32_t x, int32_t y, int32_t width, int32_t height, bool m
         y += area[1];
     }
     m_placementRect = Rect{x, y, x + width, y + height};
+    m_native->SetRect(x, y, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     m_maximized = maximize;
     if (maximize)
-        m_native->SetRect(area[0], area[1], static_cast<uint32_t>(area[2] - area[0]),
-                          static_cast<uint32_t>(area[3] - area[1]));
-    else
-        m_native->SetRect(x, y, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    const Size size{static_cast<int32_t>(m_native->GetWidth()), static_cast<int32_t>(m_native->GetHeight())};
+        m_native->Maximize();
+    const Size size = ClientSize();
     if (size.cx != m_size.cx || size.cy != m_size.cy)
         SetSize(size);
     Invalidate();
@@ -406,6 +433,8 @@ void CWindow::PaintCycle() {
             m_paint->XorRect(&caret);
         }
     }
+    if (m_frame)
+        PanelFramePaint(m_frame);
     m_paint->PresentClient();
 }
 
@@ -419,14 +448,24 @@ bool CWindow::HandleKeyResult(const WindowMsg& msg, bool handled) {
     return true;
 }
 
-bool CWindow::HandleMessage(const WindowMsg& msg) {
+bool CWindow::HandleMessage(const WindowMsg& incoming) {
+    WindowMsg msg = incoming;
+    if (msg.message >= WINDOW_MSG_MOUSEMOVE && msg.message <= WINDOW_MSG_XBUTTONUP && m_native) {
+        if (m_frame && PanelFrameHandleMouse(m_frame, msg))
+            return true;
+        // Mouse points in the client area's coordinates.
+        int32_t inset[4];
+        m_native->GetClientInset(inset);
+        msg.lParam = WindowMakePointParam(WindowPointParamX(msg.lParam) - inset[0],
+                                          WindowPointParamY(msg.lParam) - inset[1]);
+    }
     switch (msg.message) {
         case WINDOW_MSG_NULL:
             FlushNotifies();
             return true;
         case WINDOW_MSG_SIZE:
-            if (msg.wParam != WINDOW_SIZE_MINIMIZED)
-                SetSize(Size{WindowPointParamX(msg.lParam), WindowPointParamY(msg.lParam)});
+            if (msg.wParam != WINDOW_SIZE_MINIMIZED && m_native)
+                SetSize(ClientSize());
             return true;
         case WINDOW_MSG_ACTIVATEAPP:
             if (!msg.wParam && (m_windowFlags & WINDOW_FLAG_POPUP) && m_native)

@@ -47,6 +47,7 @@ int PanelTranslateChar(uint32_t character);
 void PanelClampSizing(int edge, Rect* rect, Size minimum);
 
 class CPanelNativeWindow;
+struct PanelFrame;
 
 class CWindow : public CControl {
 public:
@@ -91,6 +92,7 @@ public:
     bool HasCaret() const { return m_caretShown; }
     Point GetCaretPos() const { return m_caretPos; }
     uint32_t GetWindowFlags() const { return m_windowFlags; }
+    PanelFrame* GetFrame() const { return m_frame; }
     // The window whose slot is index; null when none.
     static CWindow* FromSlot(int slot);
 
@@ -105,6 +107,8 @@ private:
     void PaintCycle();
     bool HandleKeyResult(const WindowMsg& msg, bool handled);
     void SavePlacement();
+    // The client size of the native window (less the frame).
+    Size ClientSize() const;
 
     TFArray<PostedNotify> m_posted;
     bool m_flushing = false;
@@ -118,6 +122,7 @@ private:
 
     CPanelNativeWindow* m_native = nullptr;
     ::CWindow* m_parentWindow = nullptr;
+    PanelFrame* m_frame = nullptr;
     bool m_paintPosted = false;
     bool m_caretShown = false;
     Size m_caretSize{};

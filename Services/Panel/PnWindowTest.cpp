@@ -2,6 +2,7 @@
 
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
+#include "Services/Panel/PnNonClient.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnTestSupport.h"
 
@@ -62,10 +63,14 @@ protected:
     }
     void TearDown() override { WindowSetTestScreen(nullptr, nullptr); }
 
-    uint32_t PixelAt(int x, int y) {
-        const uint8_t* p = m_window.GetNativeHandle()->GetPixels() + (static_cast<size_t>(y) * 64 + x) * 3;
+    // A pixel of the window as last shown (0xRRGGBB), in window coordinates.
+    uint32_t WindowPixel(int x, int y) {
+        const ::CWindow* native = m_window.GetNativeHandle();
+        const uint8_t* p = native->GetPixels() + (static_cast<size_t>(y) * native->GetWidth() + x) * 3;
         return p[0] | (p[1] << 8) | (p[2] << 16);
     }
+    // The same in client coordinates.
+    uint32_t PixelAt(int x, int y) { return WindowPixel(x + FRAME_BORDER, y + FRAME_TOP); }
 
     CTestPanelWindow m_window;
 };
@@ -82,6 +87,13 @@ TEST_F(PanelWindowTest, PaintsTheTreeAndPresentsItLaterChildrenOnTop) {
     }));
     EXPECT_EQ(PixelAt(10, 10), 0x0000FFu);
     EXPECT_STREQ(m_window.GetTitle(), "Panel");
+    // The frame around it in the palette's border and caption colours.
+    uint32_t border = 0;
+    uint32_t caption = 0;
+    PanelGetColor(&border, 7);
+    PanelGetColor(&caption, 10);
+    EXPECT_EQ(WindowPixel(2, 20), border & 0xFFFFFF);
+    EXPECT_EQ(WindowPixel(40, 30), caption & 0xFFFFFF);
 }
 
 TEST_F(PanelWindowTest, PostedNotificationsRunFromThePump) {
@@ -119,9 +131,55 @@ TEST_F(PanelWindowTest, MoveToHonoursTheWorkAreaAndPlacementReadsBack) {
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 256);
     EXPECT_FALSE(maximized);
-    EXPECT_EQ(m_window.GetSize().cx, 256);
+    EXPECT_EQ(m_window.GetSize().cx, 256 - 2 * FRAME_BORDER);  // the client area
     const Point placed = m_window.PlaceInWorkArea(Point{2000 - x, 0}, Size{100, 10});
     EXPECT_EQ(placed.x + x, 1024 - 100);
+}
+
+TEST_F(PanelWindowTest, FrameButtonsActOnlyWhenReleasedOnThemselves) {
+    PanelFrame* frame = m_window.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    // The window reaches its minimum size first (142 wide plus the frame).
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.GetSize().cx == PANEL_MIN_WIDTH; }));
+    const int32_t width = static_cast<int32_t>(m_window.GetNativeHandle()->GetWidth());
+    WindowMsg down{0, WINDOW_MSG_LBUTTONDOWN, 0, WindowMakePointParam(width - 27 + 2, 13 + 2), 0};
+    WindowMsg upOutside{0, WINDOW_MSG_LBUTTONUP, 0, WindowMakePointParam(2, 100), 0};
+    EXPECT_TRUE(m_window.HandleMessage(down));
+    EXPECT_EQ(frame->pressed, FRAME_PRESSED_CLOSE);
+    m_window.HandleMessage(upOutside);
+    EXPECT_EQ(frame->pressed, 0u);
+    for (int i = 0; i < 20; ++i)
+        WindowPumpMessages(0);
+    ASSERT_NE(m_window.GetNativeHandle(), nullptr);  // still open
+    WindowMsg upOn{0, WINDOW_MSG_LBUTTONUP, 0, down.lParam, 0};
+    m_window.HandleMessage(down);
+    EXPECT_EQ(frame->pressed, FRAME_PRESSED_CLOSE);
+    m_window.HandleMessage(upOn);
+    EXPECT_EQ(frame->pressed, 0u);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.GetNativeHandle() == nullptr; }));
+}
+
+TEST(PanelFrameTest, HitTestsFollowTheGeometryAndStyle) {
+    PanelFrame frame{FRAME_RESIZABLE | FRAME_MIN_MAX, nullptr, 0, nullptr, Size{300, 200}};
+    const struct {
+        Point p;
+        int code;
+    } cases[] = {
+        {{300 - 20, 20}, FRAME_HT_CLOSE},  {{300 - 34, 20}, FRAME_HT_MAXIMIZE}, {{300 - 48, 20}, FRAME_HT_MINIMIZE},
+        {{300 - 62, 20}, FRAME_HT_PALETTE}, {{100, 20}, FRAME_HT_CAPTION},      {{100, 35}, FRAME_HT_CLIENT},
+        {{299, 199}, FRAME_HT_BOTTOM_RIGHT}, {{0, 199}, FRAME_HT_BOTTOM_LEFT}, {{0, 0}, FRAME_HT_TOP_LEFT},
+        {{299, 0}, FRAME_HT_TOP_RIGHT},     {{100, 195}, FRAME_HT_BOTTOM},      {{295, 100}, FRAME_HT_RIGHT},
+        {{3, 100}, FRAME_HT_LEFT},          {{100, 3}, FRAME_HT_TOP},           {{100, 100}, FRAME_HT_CLIENT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PanelFrameHitTest(&frame, c.p), c.code) << c.p.x << "," << c.p.y;
+    frame.style = 0;  // fixed size, tool window: no borders, palette where maximise was
+    EXPECT_EQ(PanelFrameHitTest(&frame, Point{3, 100}), FRAME_HT_CLIENT);
+    EXPECT_EQ(PanelFrameHitTest(&frame, Point{300 - 34, 20}), FRAME_HT_PALETTE);
+    EXPECT_EQ(PanelFrameHitTest(&frame, Point{300 - 48, 20}), FRAME_HT_CAPTION);
+    frame.style = FRAME_NONE;
+    EXPECT_EQ(PanelFrameHitTest(&frame, Point{300 - 20, 20}), FRAME_HT_CLIENT);
+    EXPECT_EQ(PanelFrameHitTest(&frame, Point{0, 0}), FRAME_HT_CLIENT);
 }
 
 TEST_F(PanelWindowTest, PaletteChangesReachEveryWindow) {
