@@ -2,6 +2,7 @@
 
 #include "Services/Panel/PnCtlButton.h"
 #include "Services/Panel/PnPalette.h"
+#include "Services/Panel/PnToolTip.h"
 
 namespace NPanel {
 namespace NLabel {
@@ -11,7 +12,36 @@ CLabel::CLabel(const wchar* text) : CControl(CONTROL_TYPE_GENERIC) {
 }
 
 CLabel::~CLabel() {
+    if (m_tooltip)
+        m_tooltip->Release();
     m_text.Free();
+}
+
+// A truncated label shows its whole text in a tooltip while the mouse is
+// over it.
+void CLabel::OnMouseMove(int modifiers, Point point) {
+    (void)modifiers;
+    const bool inside = point.x >= 0 && point.x <= m_size.cx && point.y >= 0 && point.y <= m_size.cy;
+    if (inside) {
+        if (m_textWidth <= m_size.cx || m_tooltip)
+            return;
+        CControl* root = GetRoot();
+        if (root->GetType() != CONTROL_TYPE_WINDOW)
+            return;
+        m_hover |= 1;
+        SetCapture(true);
+        m_tooltip = PanelToolTipCreate(u" ", point, 0, static_cast<CWindow*>(root));
+        PanelToolTipSetText(m_tooltip, m_text.Ptr());
+        return;
+    }
+    if (!(m_hover & 1))
+        return;
+    m_hover &= ~1u;
+    SetCapture(false);
+    if (m_tooltip) {
+        m_tooltip->Release();
+        m_tooltip = nullptr;
+    }
 }
 
 // A panel with its four corner pixels cut, and the text centred on it, or

@@ -6,6 +6,7 @@
 #include "Services/Panel/PnCtlLabel.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnTestSupport.h"
+#include "Services/Panel/PnToolTip.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,45 @@ TEST(PanelControlsDeathTest, RadioOnAnotherControlIsFatal) {
             CheckBoxSetRadio(label, &v, 1);
         },
         "control->GetType\\(\\) == CONTROL_TYPE_CHECK_BOX");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelControlsTest, ATruncatedLabelShowsItsTextInATooltipWhileHovered) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CPanelTestRoot root;
+    root.SetSize(Size{60, 20});
+    root.CreateNativeWindow(WINDOW_FLAG_FRAMELESS, nullptr);
+    CControl* wide = PanelLabelCreate(u"a label far wider than its control");
+    CControl* fits = PanelLabelCreate(u"ok");
+    root.AddChild(wide);
+    root.AddChild(fits);
+    wide->SetPlacement(0, 0, 30, 0x10000);
+    fits->SetPlacement(30, 0, 0x10000, 0x10000);
+    IPainter* painter = root.BeginPaint();
+    root.Paint(painter);
+    root.OnMouseMove(0, Point{40, 5});
+    EXPECT_EQ(static_cast<NLabel::CLabel*>(fits)->GetToolTip(), nullptr);
+    root.OnMouseMove(0, Point{10, 5});
+    CRefObject* tip = static_cast<NLabel::CLabel*>(wide)->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), "a label far wider than its control");
+    root.OnMouseMove(0, Point{50, 5});  // captured: the label sees it leave
+    EXPECT_EQ(static_cast<NLabel::CLabel*>(wide)->GetToolTip(), nullptr);
+}
+
+TEST(PanelControlsTest, TooltipTextIsAsciiAndABlankWithoutText) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CRefObject* tip = PanelToolTipCreate(nullptr, Point{0, 0}, 7, nullptr);
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), " ");
+    EXPECT_EQ(static_cast<CToolTip*>(tip)->GetData(), 7u);
+    PanelToolTipSetText(tip, u"caf\u00e9");
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), "caf?");
+    tip->Release();
 }
 
 }  // namespace
