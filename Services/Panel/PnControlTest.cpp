@@ -221,21 +221,6 @@ TEST(PanelControlTest, KeysAndCharactersTranslate) {
         EXPECT_EQ(PanelTranslateChar(c.ch), c.out) << c.ch;
 }
 
-TEST(PanelControlTest, SizingStopsAtTheMinimumOnTheDraggedEdge) {
-    const Size minimum{142, 64};
-    Rect left{100, 100, 150, 200};
-    PanelClampSizing(SIZING_LEFT, &left, minimum);
-    EXPECT_EQ(left.left, 150 - 142);
-    EXPECT_EQ(left.right, 150);
-    Rect corner{100, 100, 120, 130};
-    PanelClampSizing(SIZING_BOTTOM_RIGHT, &corner, minimum);
-    EXPECT_EQ(corner.right, 242);
-    EXPECT_EQ(corner.bottom, 164);
-    Rect top{0, 100, 300, 120};
-    PanelClampSizing(SIZING_TOP, &top, minimum);
-    EXPECT_EQ(top.top, 120 - 64);
-}
-
 TEST(PanelControlDeathTest, MisuseIsFatal) {
     EXPECT_DEATH(
         {

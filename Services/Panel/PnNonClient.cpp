@@ -58,11 +58,22 @@ PanelFrame* PanelFrameInstall(CWindow* window, uint32_t style) {
     native->SetClientInset(FRAME_BORDER, FRAME_TOP, FRAME_BORDER, FRAME_BORDER);
     native->SetRect(x - FRAME_BORDER, y - FRAME_TOP, static_cast<uint32_t>(frame->size.cx + 2 * FRAME_BORDER),
                     static_cast<uint32_t>(frame->size.cy + FRAME_TOP + FRAME_BORDER));
-    native->SetMinimumSize(static_cast<uint32_t>(PANEL_MIN_WIDTH + 2 * FRAME_BORDER),
-                           static_cast<uint32_t>(PANEL_MIN_HEIGHT + FRAME_TOP + FRAME_BORDER));
     native->SetHitTest(HitTestHook, frame);
     RefreshSize(frame);
+    PanelFrameApplyMinimum(frame);
     return frame;
+}
+
+// Drags stop at the minimum size; a window placed smaller keeps its size.
+void PanelFrameApplyMinimum(PanelFrame* frame) {
+    ::CWindow* native = frame->window->GetNativeHandle();
+    if (!native || (frame->style & FRAME_NONE) || !(frame->style & FRAME_RESIZABLE))
+        return;
+    RefreshSize(frame);
+    const int32_t width = PANEL_MIN_WIDTH + 2 * FRAME_BORDER;
+    const int32_t height = PANEL_MIN_HEIGHT + FRAME_TOP + FRAME_BORDER;
+    native->SetMinimumSize(static_cast<uint32_t>(frame->size.cx < width ? frame->size.cx : width),
+                           static_cast<uint32_t>(frame->size.cy < height ? frame->size.cy : height));
 }
 
 void PanelFrameDestroy(PanelFrame* frame) {

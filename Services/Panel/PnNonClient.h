@@ -54,6 +54,9 @@ struct PanelFrame {
 // the client area keeps its size.
 PanelFrame* PanelFrameInstall(CWindow* window, uint32_t style);
 void PanelFrameDestroy(PanelFrame* frame);
+// The smallest size a drag leaves: the panel minimum plus the frame, or the
+// window's size when it is smaller.
+void PanelFrameApplyMinimum(PanelFrame* frame);
 int PanelFrameHitTest(const PanelFrame* frame, Point point);
 // The button rectangles (empty when absent).
 Rect PanelFrameButtonRect(const PanelFrame* frame, int hitCode);

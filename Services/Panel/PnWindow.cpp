@@ -90,21 +90,6 @@ int PanelTranslateChar(uint32_t character) {
     }
 }
 
-void PanelClampSizing(int edge, Rect* rect, Size minimum) {
-    if (rect->right - rect->left < minimum.cx) {
-        if (edge == SIZING_LEFT || edge == SIZING_TOP_LEFT || edge == SIZING_BOTTOM_LEFT)
-            rect->left = rect->right - minimum.cx;
-        else if (edge == SIZING_RIGHT || edge == SIZING_TOP_RIGHT || edge == SIZING_BOTTOM_RIGHT)
-            rect->right = rect->left + minimum.cx;
-    }
-    if (rect->bottom - rect->top < minimum.cy) {
-        if (edge == SIZING_TOP || edge == SIZING_TOP_LEFT || edge == SIZING_TOP_RIGHT)
-            rect->top = rect->bottom - minimum.cy;
-        else if (edge == SIZING_BOTTOM || edge == SIZING_BOTTOM_LEFT || edge == SIZING_BOTTOM_RIGHT)
-            rect->bottom = rect->top + minimum.cy;
-    }
-}
-
 //============================================================================
 // CWindow
 //============================================================================
@@ -259,6 +244,8 @@ void CWindow::MoveTo(int32_t x, int32_t y, int32_t width, int32_t height, bool m
     m_maximized = maximize;
     if (maximize)
         m_native->Maximize();
+    if (m_frame)
+        PanelFrameApplyMinimum(m_frame);
     const Size size = ClientSize();
     if (size.cx != m_size.cx || size.cy != m_size.cy)
         SetSize(size);

@@ -21,30 +21,14 @@ constexpr uint32_t WINDOW_FLAG_TOOL = 0x4;
 constexpr uint32_t WINDOW_FLAG_FRAMELESS = 0x8;
 
 constexpr uint32_t PANEL_TITLE_BYTES = 260;
-// The smallest client area a framed window is sized to, before the frame.
+// The smallest client area a drag leaves a framed window, before the frame.
 constexpr int32_t PANEL_MIN_WIDTH = 142;
 constexpr int32_t PANEL_MIN_HEIGHT = 32;
-
-// The edge being dragged while sizing.
-enum ESizingEdge : int {
-    SIZING_LEFT = 1,
-    SIZING_RIGHT = 2,
-    SIZING_TOP = 3,
-    SIZING_TOP_LEFT = 4,
-    SIZING_TOP_RIGHT = 5,
-    SIZING_BOTTOM = 6,
-    SIZING_BOTTOM_LEFT = 7,
-    SIZING_BOTTOM_RIGHT = 8,
-};
 
 // The window-layer message as a panel key code or character; -1 when a
 // character is not given to the controls.
 int PanelTranslateKey(uint32_t virtualKey);
 int PanelTranslateChar(uint32_t character);
-
-// Keeps a sizing rectangle at least minimum wide and high by moving the edge
-// being dragged.
-void PanelClampSizing(int edge, Rect* rect, Size minimum);
 
 class CPanelNativeWindow;
 struct PanelFrame;

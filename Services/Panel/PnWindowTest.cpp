@@ -139,8 +139,7 @@ TEST_F(PanelWindowTest, MoveToHonoursTheWorkAreaAndPlacementReadsBack) {
 TEST_F(PanelWindowTest, FrameButtonsActOnlyWhenReleasedOnThemselves) {
     PanelFrame* frame = m_window.GetFrame();
     ASSERT_NE(frame, nullptr);
-    // The window reaches its minimum size first (142 wide plus the frame).
-    ASSERT_TRUE(PanelTestPumpUntil([&] { return m_window.GetSize().cx == PANEL_MIN_WIDTH; }));
+    EXPECT_EQ(m_window.GetNativeHandle()->GetWidth(), 64u + 2 * FRAME_BORDER);  // placed smaller than a drag may
     const int32_t width = static_cast<int32_t>(m_window.GetNativeHandle()->GetWidth());
     WindowMsg down{0, WINDOW_MSG_LBUTTONDOWN, 0, WindowMakePointParam(width - 27 + 2, 13 + 2), 0};
     WindowMsg upOutside{0, WINDOW_MSG_LBUTTONUP, 0, WindowMakePointParam(2, 100), 0};
