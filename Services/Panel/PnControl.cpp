@@ -58,6 +58,21 @@ CControl::CControl(int type) : m_type(type) {
 }
 
 CControl::~CControl() {
+    // A focus or capture inside the dying tree goes quietly: the tree can no
+    // longer answer a control's calls.
+    for (const CControl* ptr = s_focus; ptr; ptr = ptr->m_parent) {
+        if (ptr == this) {
+            s_focus = nullptr;
+            break;
+        }
+    }
+    for (const CControl* ptr = s_capture; ptr; ptr = ptr->m_parent) {
+        if (ptr == this) {
+            s_capture = nullptr;
+            WindowReleaseMouseCapture();
+            break;
+        }
+    }
     while (CControl* child = m_children.Head()) {
         if (child->HasPublicHandle()) {
             // Left to its outside owner, detached.
@@ -66,12 +81,6 @@ CControl::~CControl() {
         } else {
             delete child;
         }
-    }
-    if (s_focus == this)
-        s_focus = nullptr;
-    if (s_capture == this) {
-        s_capture = nullptr;
-        WindowReleaseMouseCapture();
     }
     m_hashNode.m_linkToFull.Unlink();
     m_hashNode.m_linkToSlot.Unlink();

@@ -180,6 +180,30 @@ TEST(PanelControlTest, ParentDestructionDeletesOwnedChildrenAndDetachesPublicOne
     delete kept;
 }
 
+TEST(PanelControlTest, AFocusInADyingTreeGoesWithoutCallsIntoIt) {
+    // A child whose destruction clears the focus (as a tooltip does) must
+    // not reach a focused sibling whose tree is half gone.
+    struct CClearer : CControl {
+        CClearer() : CControl(CONTROL_TYPE_GENERIC) {}
+        ~CClearer() override { SetFocusControl(nullptr); }
+    };
+    struct CLoud : CControl {
+        CLoud() : CControl(CONTROL_TYPE_GENERIC) {}
+        void OnFocus(bool gained) override {
+            if (!gained)
+                GetRoot();  // fatal once the root is no longer a window
+        }
+    };
+    {
+        CRoot root;
+        root.AddChild(new CClearer);
+        CLoud* loud = new CLoud;
+        root.AddChild(loud);
+        CControl::SetFocusControl(loud);
+    }
+    EXPECT_EQ(CControl::GetFocusControl(), nullptr);
+}
+
 TEST(PanelControlTest, NotificationsPostedInACallbackRunInTheSameFlush) {
     struct Context {
         CRoot* root;
