@@ -20,9 +20,10 @@ namespace {
 
 constexpr const char WINDOW_FONT_FOLDER[] = "/usr/share/fonts/truetype/dejavu/";
 // By face, then bold.
-constexpr const char* WINDOW_FONT_FILES[2][2] = {
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
-    {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
+// By face, then bold and italic (bit 0 bold, bit 1 italic).
+constexpr const char* WINDOW_FONT_FILES[2][4] = {
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"},
+    {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf"},
 };
 constexpr uint32_t WINDOW_FONT_GROW_STEP = 32;
 constexpr uint32_t WINDOW_ADVANCE_CACHE = 256;
@@ -31,6 +32,7 @@ struct WindowFont {
     FT_Face face;  // null when the font could not be created
     uint32_t height;
     bool underline;
+    bool mono;  // coverage cut to on or off
     int32_t ascent;
     int32_t descent;
     int32_t underlinePos;  // below the baseline
@@ -43,6 +45,7 @@ struct WindowPaintDc {
     uint8_t* pixels;
     uint32_t width;
     uint32_t height;
+    uint32_t bytesPerPixel;  // 3 (blue, green, red) or 4 (and alpha)
 };
 
 struct WindowRecord {
@@ -59,6 +62,10 @@ struct WindowRecord {
     uint32_t windowId = 0;
     SDL_TimerID timer = 0;
     uint32_t timerGeneration = 0;
+    bool placed = false;  // made by the placed-window constructor
+    int32_t inset[4] = {};
+    CWindow::HitTestFn hitTest = nullptr;
+    void* hitTestData = nullptr;
 };
 
 TFArray<WindowRecord> s_windows;
@@ -70,6 +77,19 @@ constinit WindowKeyStateFn s_keyStateHook = nullptr;
 bool s_videoTried = false;
 bool s_videoReady = false;
 uint32_t s_timerEvent = 0;
+uint32_t s_postEvent = 0;
+uint32_t s_threadTimerEvent = 0;
+constinit WindowTimerFn s_threadTimerHook = nullptr;
+struct ThreadTimer {
+    uint32_t id;
+    SDL_TimerID timer;
+};
+TFArray<ThreadTimer> s_threadTimers;
+uint32_t s_lastThreadTimer = 0;
+bool s_testScreen = false;
+int32_t s_testScreenSize[2] = {};
+int32_t s_testWorkArea[4] = {};
+SDL_Cursor* s_cursors[3] = {};
 FT_Library s_freeType = nullptr;
 bool s_freeTypeTried = false;
 
@@ -106,9 +126,11 @@ bool StartVideo() {
         LogPrintf(LOG_ERROR, "Window: video start failed: %s", SDL_GetError());
         return false;
     }
-    s_timerEvent = SDL_RegisterEvents(1);
+    s_timerEvent = SDL_RegisterEvents(3);
     if (s_timerEvent == static_cast<uint32_t>(-1))
         s_timerEvent = 0;
+    s_postEvent = s_timerEvent ? s_timerEvent + 1 : 0;
+    s_threadTimerEvent = s_timerEvent ? s_timerEvent + 2 : 0;
     s_videoReady = true;
     return true;
 }
@@ -242,7 +264,7 @@ void BlendCoverage(const WindowPaintDc& dc, const WindowClip& clip, int32_t x, i
                    uint32_t coverage) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || !coverage)
         return;
-    uint8_t* px = dc.pixels + (static_cast<size_t>(y) * dc.width + static_cast<size_t>(x)) * 3;
+    uint8_t* px = dc.pixels + (static_cast<size_t>(y) * dc.width + static_cast<size_t>(x)) * dc.bytesPerPixel;
     for (uint32_t c = 0; c < 3; ++c)
         px[c] = static_cast<uint8_t>((px[c] * (255 - coverage) + color[c] * coverage + 127) / 255);
 }
@@ -263,9 +285,11 @@ void DrawRun(const WindowPaintDc& dc, const WindowClip& clip, WindowFont& font, 
             const int32_t top = baseline - slot->bitmap_top;
             for (uint32_t row = 0; row < bitmap.rows; ++row) {
                 const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-                for (uint32_t col = 0; col < bitmap.width; ++col)
+                for (uint32_t col = 0; col < bitmap.width; ++col) {
+                    const uint32_t coverage = font.mono ? (src[col] >= 128 ? 255u : 0u) : src[col];
                     BlendCoverage(dc, clip, left + static_cast<int32_t>(col), top + static_cast<int32_t>(row), color,
-                                  src[col]);
+                                  coverage);
+                }
             }
         }
         x += static_cast<int32_t>((slot->advance.x + 32) >> 6);
@@ -278,6 +302,47 @@ void DrawRun(const WindowPaintDc& dc, const WindowClip& clip, WindowFont& font, 
     }
 }
 
+// Opens the face of the style (bit 0 bold, bit 1 italic) at height pixels;
+// font.face stays null when it cannot be opened.
+void LoadFont(WindowFont& font, int32_t height, uint32_t style, bool underline, uint32_t face) {
+    font.height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+    font.underline = underline;
+    for (int16_t& advance : font.advance)
+        advance = -1;
+    if (!s_freeTypeTried) {
+        s_freeTypeTried = true;
+        if (FT_Init_FreeType(&s_freeType))
+            s_freeType = nullptr;
+    }
+    if (!s_freeType || !font.height)
+        return;
+    char path[256];
+    StrPrintf(path, sizeof(path), "%s%s", WINDOW_FONT_FOLDER,
+              WINDOW_FONT_FILES[face == WINDOW_FONT_FACE_FIXED ? 1 : 0][style & 3]);
+    FT_Face ftFace = nullptr;
+    if (!FT_New_Face(s_freeType, path, 0, &ftFace)) {
+        if (FT_Set_Pixel_Sizes(ftFace, 0, font.height)) {
+            FT_Done_Face(ftFace);
+            ftFace = nullptr;
+        }
+    } else {
+        ftFace = nullptr;
+    }
+    if (!ftFace)
+        return;
+    const FT_Size_Metrics& metrics = ftFace->size->metrics;
+    font.face = ftFace;
+    font.ascent = static_cast<int32_t>((metrics.ascender + 63) >> 6);
+    font.descent = static_cast<int32_t>((-metrics.descender + 63) >> 6);
+    const FT_Fixed scale = metrics.y_scale;
+    font.underlinePos = static_cast<int32_t>((-FT_MulFix(ftFace->underline_position, scale) + 32) >> 6);
+    font.underlineThickness = static_cast<int32_t>((FT_MulFix(ftFace->underline_thickness, scale) + 32) >> 6);
+    if (font.underlinePos < 1)
+        font.underlinePos = 1;
+    if (font.underlineThickness < 1)
+        font.underlineThickness = 1;
+}
+
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
 }
@@ -285,6 +350,23 @@ bool IsBlank(char ch) {
 //============================================================================
 // Painting and the window procedure
 //============================================================================
+
+// Shows rows of pixels (pitch bytes apart, from the top) in the window.
+void CopyToSurface(WindowRecord& rec, const uint8_t* pixels, uint32_t format, uint32_t pitch, uint32_t width,
+                   uint32_t height) {
+    SDL_Surface* surface = SDL_GetWindowSurface(rec.window);
+    if (!surface)
+        return;
+    const int32_t copyWidth = surface->w < static_cast<int32_t>(width) ? surface->w : static_cast<int32_t>(width);
+    const int32_t copyHeight = surface->h < static_cast<int32_t>(height) ? surface->h : static_cast<int32_t>(height);
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_ConvertPixels(copyWidth, copyHeight, format, pixels, static_cast<int>(pitch), surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(rec.window);
+}
 
 void Paint(uint32_t index) {
     WindowRecord* rec = GetRecord(index);
@@ -306,7 +388,7 @@ void Paint(uint32_t index) {
         pixels[i * 3 + 1] = WINDOW_BUTTON_FACE_GREEN;
         pixels[i * 3 + 2] = WINDOW_BUTTON_FACE_RED;
     }
-    WindowPaintDc dc{pixels, width, height};
+    WindowPaintDc dc{pixels, width, height, 3};
     rec->memDc = &dc;
     CWindow* owner = rec->owner;
     owner->OnPaint(pixels, width);
@@ -315,18 +397,7 @@ void Paint(uint32_t index) {
     rec->memDc = nullptr;
     if (!rec->window)
         return;
-    SDL_Surface* surface = SDL_GetWindowSurface(rec->window);
-    if (!surface)
-        return;
-    const int32_t copyWidth = surface->w < static_cast<int32_t>(width) ? surface->w : static_cast<int32_t>(width);
-    const int32_t copyHeight = surface->h < static_cast<int32_t>(height) ? surface->h : static_cast<int32_t>(height);
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
-    SDL_ConvertPixels(copyWidth, copyHeight, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(width * 3),
-                      surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(rec->window);
+    CopyToSurface(*rec, pixels, SDL_PIXELFORMAT_BGR24, width * 3, width, height);
 }
 
 // Whether the calling thread could leave the idle class again: a return to
@@ -356,6 +427,11 @@ void SetActivePriority(bool active) {
 void WindowProc(uint32_t index, const WindowMsg& msg) {
     WindowRecord* rec = GetRecord(index);
     if (!rec || !rec->owner)
+        return;
+    if (rec->owner->OnMessage(msg))
+        return;
+    rec = GetRecord(index);
+    if (!rec || !rec->owner || !rec->window)
         return;
     switch (msg.message) {
         case WINDOW_MSG_PAINT:
@@ -481,6 +557,20 @@ void DispatchEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED: Deliver(event.window.windowID, WINDOW_MSG_PAINT, 0, 0); break;
                 case SDL_WINDOWEVENT_CLOSE: Deliver(event.window.windowID, WINDOW_MSG_CLOSE, 0, 0); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    WindowRecord* rec = FindRecordById(event.window.windowID);
+                    if (!rec || !rec->placed)
+                        break;
+                    rec->width = static_cast<uint32_t>(event.window.data1);
+                    rec->height = static_cast<uint32_t>(event.window.data2);
+                    Deliver(event.window.windowID, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED,
+                            WindowMakePointParam(event.window.data1, event.window.data2));
+                    break;
+                }
+                case SDL_WINDOWEVENT_MOVED:
+                    Deliver(event.window.windowID, WINDOW_MSG_MOVE, 0,
+                            WindowMakePointParam(event.window.data1, event.window.data2));
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Deliver(event.window.windowID, WINDOW_MSG_ACTIVATEAPP, 1, 0);
                     break;
@@ -525,8 +615,13 @@ void DispatchEvent(const SDL_Event& event) {
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             uint32_t message;
             uintptr_t wParam = 0;
+            const WindowRecord* target = FindRecordById(event.button.windowID);
+            const bool doubleClick = down && event.button.clicks == 2 && target && target->placed;
             switch (event.button.button) {
-                case SDL_BUTTON_LEFT: message = down ? WINDOW_MSG_LBUTTONDOWN : WINDOW_MSG_LBUTTONUP; break;
+                case SDL_BUTTON_LEFT:
+                    message = doubleClick ? WINDOW_MSG_LBUTTONDBLCLK
+                                          : down ? WINDOW_MSG_LBUTTONDOWN : WINDOW_MSG_LBUTTONUP;
+                    break;
                 case SDL_BUTTON_RIGHT: message = down ? WINDOW_MSG_RBUTTONDOWN : WINDOW_MSG_RBUTTONUP; break;
                 case SDL_BUTTON_MIDDLE: message = down ? WINDOW_MSG_MBUTTONDOWN : WINDOW_MSG_MBUTTONUP; break;
                 default:
@@ -547,7 +642,13 @@ void DispatchEvent(const SDL_Event& event) {
             break;
         }
         default:
-            if (s_timerEvent && event.type == s_timerEvent) {
+            if (s_threadTimerEvent && event.type == s_threadTimerEvent) {
+                if (s_threadTimerHook)
+                    s_threadTimerHook(static_cast<uint32_t>(event.user.code));
+            } else if (s_postEvent && event.type == s_postEvent) {
+                Deliver(event.user.windowID, static_cast<uint32_t>(event.user.code),
+                        reinterpret_cast<uintptr_t>(event.user.data1), reinterpret_cast<intptr_t>(event.user.data2));
+            } else if (s_timerEvent && event.type == s_timerEvent) {
                 WindowRecord* rec = FindRecordById(event.user.windowID);
                 if (rec && rec->timer && static_cast<uint32_t>(event.user.code) == rec->timerGeneration)
                     Deliver(event.user.windowID, WINDOW_MSG_TIMER, 1, 0);
@@ -564,6 +665,15 @@ uint32_t TimerTick(uint32_t interval, void* param) {
     event.type = s_timerEvent;
     event.user.windowID = static_cast<uint32_t>(packed >> 32);
     event.user.code = static_cast<int32_t>(packed & 0xFFFFFFFFu);
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+// On SDL's timer thread: posts one tick of a thread timer.
+uint32_t ThreadTimerTick(uint32_t interval, void* param) {
+    SDL_Event event{};
+    event.type = s_threadTimerEvent;
+    event.user.code = static_cast<int32_t>(reinterpret_cast<uintptr_t>(param));
     SDL_PushEvent(&event);
     return interval;
 }
@@ -587,6 +697,20 @@ void DestroyRecordWindow(WindowRecord& rec) {
     rec.window = nullptr;
     rec.windowId = 0;
     SDL_DestroyWindow(window);
+}
+
+// Creates the SDL window of the record, which keeps the record's index.
+bool CreateRecordWindow(WindowRecord& rec, uint32_t index, const char* title, int x, int y, uint32_t flags) {
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, static_cast<int>(rec.width ? rec.width : 1),
+                                          static_cast<int>(rec.height ? rec.height : 1), flags);
+    if (!window) {
+        LogPrintf(LOG_ERROR, "Window: cannot create \"%s\": %s", title ? title : "", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowData(window, WINDOW_CLASS_NAME, reinterpret_cast<void*>(static_cast<uintptr_t>(index) + 1));
+    rec.window = window;
+    rec.windowId = SDL_GetWindowID(window);
+    return true;
 }
 
 }  // namespace
@@ -616,18 +740,31 @@ CWindow::CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sy
     rec.timer = 0;
     if (!StartVideo())
         return;
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          static_cast<int>(rec.width), static_cast<int>(rec.height), SDL_WINDOW_SHOWN);
-    if (!window) {
-        LogPrintf(LOG_ERROR, "Window: cannot create \"%s\": %s", title ? title : "", SDL_GetError());
-        return;
-    }
     // What the create message does: the window keeps its record index and
     // becomes the current dialog.
-    SDL_SetWindowData(window, WINDOW_CLASS_NAME, reinterpret_cast<void*>(static_cast<uintptr_t>(m_index) + 1));
-    rec.window = window;
-    rec.windowId = SDL_GetWindowID(window);
-    s_currentDialog = rec.windowId;
+    if (CreateRecordWindow(rec, m_index, title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SDL_WINDOW_SHOWN))
+        s_currentDialog = rec.windowId;
+}
+
+CWindow::CWindow(const char* title, int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t flags) {
+    if (s_freeWindows.Count())
+        m_index = s_freeWindows.Pop();
+    else
+        m_index = s_windows.Add(WindowRecord());
+    WindowRecord& rec = s_windows[m_index];
+    rec = WindowRecord();
+    rec.fonts.SetGrowStep(WINDOW_FONT_GROW_STEP);
+    rec.owner = this;
+    rec.width = width;
+    rec.height = height;
+    rec.placed = true;
+    if (!StartVideo())
+        return;
+    uint32_t sdlFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
+    if (flags & WINDOW_CREATE_POPUP)
+        sdlFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    sdlFlags |= (flags & WINDOW_CREATE_HIDDEN) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    CreateRecordWindow(rec, m_index, title, x, y, sdlFlags);
 }
 
 CWindow::~CWindow() {
@@ -697,43 +834,7 @@ void CWindow::Resize(uint32_t width, uint32_t height) {
 uint32_t CWindow::AddFont(int32_t height, bool bold, bool underline, uint32_t face) {
     WindowRecord& rec = s_windows[m_index];
     WindowFont font{};
-    font.height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
-    font.underline = underline;
-    for (int16_t& advance : font.advance)
-        advance = -1;
-    if (!s_freeTypeTried) {
-        s_freeTypeTried = true;
-        if (FT_Init_FreeType(&s_freeType))
-            s_freeType = nullptr;
-    }
-    if (s_freeType && font.height) {
-        char path[256];
-        StrPrintf(path, sizeof(path), "%s%s", WINDOW_FONT_FOLDER,
-                  WINDOW_FONT_FILES[face == WINDOW_FONT_FACE_FIXED ? 1 : 0][bold ? 1 : 0]);
-        FT_Face ftFace = nullptr;
-        if (!FT_New_Face(s_freeType, path, 0, &ftFace)) {
-            if (FT_Set_Pixel_Sizes(ftFace, 0, font.height)) {
-                FT_Done_Face(ftFace);
-                ftFace = nullptr;
-            }
-        } else {
-            ftFace = nullptr;
-        }
-        if (ftFace) {
-            const FT_Size_Metrics& metrics = ftFace->size->metrics;
-            font.face = ftFace;
-            font.ascent = static_cast<int32_t>((metrics.ascender + 63) >> 6);
-            font.descent = static_cast<int32_t>((-metrics.descender + 63) >> 6);
-            const FT_Fixed scale = metrics.y_scale;
-            font.underlinePos = static_cast<int32_t>((-FT_MulFix(ftFace->underline_position, scale) + 32) >> 6);
-            font.underlineThickness =
-                static_cast<int32_t>((FT_MulFix(ftFace->underline_thickness, scale) + 32) >> 6);
-            if (font.underlinePos < 1)
-                font.underlinePos = 1;
-            if (font.underlineThickness < 1)
-                font.underlineThickness = 1;
-        }
-    }
+    LoadFont(font, height, (bold ? 1u : 0u), underline, face);
     return rec.fonts.Add(font);
 }
 
@@ -855,6 +956,333 @@ uint32_t CWindow::GetHeight() const {
 
 const uint8_t* CWindow::GetPixels() const {
     return s_windows[m_index].pixels;
+}
+
+void CWindow::PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height, int32_t x, int32_t y) {
+    WindowRecord& rec = s_windows[m_index];
+    const uint32_t fullWidth = rec.placed ? rec.width : width;
+    const uint32_t fullHeight = rec.placed ? rec.height : height;
+    if (!rec.bitmap || rec.bitmapWidth != fullWidth || rec.bitmapHeight != fullHeight) {
+        if (rec.bitmap)
+            MemFree(rec.bitmap);
+        rec.bitmap = fullWidth && fullHeight ? static_cast<uint8_t*>(MEM_ALLOC_ZERO(
+                                                   MEM_ARENA_DEFAULT, fullWidth * fullHeight * 3, MEM_CATEGORY_UI))
+                                             : nullptr;
+        rec.pixels = rec.bitmap;
+        rec.bitmapWidth = fullWidth;
+        rec.bitmapHeight = fullHeight;
+    }
+    if (!rec.bitmap)
+        return;
+    for (uint32_t row = 0; row < height; ++row) {
+        const int32_t ty = y + static_cast<int32_t>(row);
+        if (ty < 0 || ty >= static_cast<int32_t>(fullHeight))
+            continue;
+        for (uint32_t col = 0; col < width; ++col) {
+            const int32_t tx = x + static_cast<int32_t>(col);
+            if (tx < 0 || tx >= static_cast<int32_t>(fullWidth))
+                continue;
+            const uint8_t* src = bgra + (static_cast<size_t>(row) * width + col) * 4;
+            uint8_t* dst = rec.bitmap + (static_cast<size_t>(ty) * fullWidth + static_cast<size_t>(tx)) * 3;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    if (rec.window)
+        CopyToSurface(rec, rec.bitmap, SDL_PIXELFORMAT_BGR24, fullWidth * 3, fullWidth, fullHeight);
+}
+
+void CWindow::SetClientInset(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.inset[0] = left;
+    rec.inset[1] = top;
+    rec.inset[2] = right;
+    rec.inset[3] = bottom;
+}
+
+void CWindow::GetClientInset(int32_t inset[4]) const {
+    const WindowRecord& rec = s_windows[m_index];
+    for (int i = 0; i < 4; ++i)
+        inset[i] = rec.inset[i];
+}
+
+namespace {
+
+SDL_HitTestResult HitTestAdapter(SDL_Window* window, const SDL_Point* area, void* data) {
+    (void)window;
+    WindowRecord* rec = GetRecord(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+    if (!rec || !rec->hitTest)
+        return SDL_HITTEST_NORMAL;
+    switch (rec->hitTest(rec->hitTestData, area->x, area->y)) {
+        case 2: return SDL_HITTEST_DRAGGABLE;
+        case 10: return SDL_HITTEST_RESIZE_LEFT;
+        case 11: return SDL_HITTEST_RESIZE_RIGHT;
+        case 12: return SDL_HITTEST_RESIZE_TOP;
+        case 13: return SDL_HITTEST_RESIZE_TOPLEFT;
+        case 14: return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case 15: return SDL_HITTEST_RESIZE_BOTTOM;
+        case 16: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case 17: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        default: return SDL_HITTEST_NORMAL;
+    }
+}
+
+}  // namespace
+
+void CWindow::SetHitTest(HitTestFn hook, void* data) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.hitTest = hook;
+    rec.hitTestData = data;
+    if (rec.window)
+        SDL_SetWindowHitTest(rec.window, hook ? HitTestAdapter : nullptr,
+                             reinterpret_cast<void*>(static_cast<uintptr_t>(m_index)));
+}
+
+void CWindow::SetMinimumSize(uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_SetWindowMinimumSize(rec.window, static_cast<int>(width), static_cast<int>(height));
+}
+
+void CWindow::Maximize() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_MaximizeWindow(rec.window);
+}
+
+bool CWindow::IsMaximized() const {
+    const WindowRecord& rec = s_windows[m_index];
+    return rec.window && (SDL_GetWindowFlags(rec.window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void CWindow::SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    WindowRecord& rec = s_windows[m_index];
+    rec.width = width;
+    rec.height = height;
+    if (!rec.window)
+        return;
+    SDL_SetWindowSize(rec.window, static_cast<int>(width ? width : 1), static_cast<int>(height ? height : 1));
+    SDL_SetWindowPosition(rec.window, x, y);
+}
+
+void CWindow::GetPosition(int32_t* x, int32_t* y) const {
+    const WindowRecord& rec = s_windows[m_index];
+    int px = 0;
+    int py = 0;
+    if (rec.window)
+        SDL_GetWindowPosition(rec.window, &px, &py);
+    *x = px;
+    *y = py;
+}
+
+void CWindow::SetTitle(const char* title) {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_SetWindowTitle(rec.window, title ? title : "");
+}
+
+void CWindow::Focus() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window) {
+        SDL_RaiseWindow(rec.window);
+        SDL_SetWindowInputFocus(rec.window);
+    }
+}
+
+void CWindow::Show(bool show) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.window)
+        return;
+    if (show)
+        SDL_ShowWindow(rec.window);
+    else
+        SDL_HideWindow(rec.window);
+}
+
+void CWindow::Minimize() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_MinimizeWindow(rec.window);
+}
+
+void CWindow::Restore() {
+    WindowRecord& rec = s_windows[m_index];
+    if (rec.window)
+        SDL_RestoreWindow(rec.window);
+}
+
+void CWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowRecord& rec = s_windows[m_index];
+    if (!rec.window || !s_postEvent)
+        return;
+    SDL_Event event{};
+    event.type = s_postEvent;
+    event.user.windowID = rec.windowId;
+    event.user.code = static_cast<int32_t>(message);
+    event.user.data1 = reinterpret_cast<void*>(wParam);
+    event.user.data2 = reinterpret_cast<void*>(lParam);
+    SDL_PushEvent(&event);
+}
+
+void WindowSetThreadTimerHook(WindowTimerFn hook) {
+    s_threadTimerHook = hook;
+}
+
+uint32_t WindowThreadTimerStart(uint32_t ms) {
+    if (!StartVideo() || !s_threadTimerEvent)
+        return 0;
+    uint32_t id = ++s_lastThreadTimer;
+    if (!id)
+        id = ++s_lastThreadTimer;
+    const SDL_TimerID timer =
+        SDL_AddTimer(ms ? ms : 1, ThreadTimerTick, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    if (!timer)
+        return 0;
+    s_threadTimers.Add(ThreadTimer{id, timer});
+    return id;
+}
+
+void WindowThreadTimerStop(uint32_t id) {
+    for (uint32_t i = 0; i < s_threadTimers.Count(); ++i) {
+        if (s_threadTimers[i].id == id) {
+            SDL_RemoveTimer(s_threadTimers[i].timer);
+            s_threadTimers.DeleteUnordered(i);
+            if (!s_threadTimers.Count())
+                s_threadTimers.Free();
+            return;
+        }
+    }
+}
+
+uint32_t WindowGetKeyModifiers() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_ALT) ? WINDOW_MOD_ALT : 0) | ((mod & KMOD_CTRL) ? WINDOW_MOD_CTRL : 0) |
+           ((mod & KMOD_SHIFT) ? WINDOW_MOD_SHIFT : 0);
+}
+
+void WindowSetSystemCursor(uint32_t cursor) {
+    if (cursor > WINDOW_CURSOR_SIZE_NS || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    static const SDL_SystemCursor kinds[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_SIZEWE,
+                                              SDL_SYSTEM_CURSOR_SIZENS};
+    if (!s_cursors[cursor])
+        s_cursors[cursor] = SDL_CreateSystemCursor(kinds[cursor]);
+    if (s_cursors[cursor])
+        SDL_SetCursor(s_cursors[cursor]);
+}
+
+void WindowCaptureMouse(bool capture) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void WindowReleaseMouseCapture() {
+    WindowCaptureMouse(false);
+}
+
+bool WindowGetScreenSize(int32_t* width, int32_t* height) {
+    if (s_testScreen) {
+        *width = s_testScreenSize[0];
+        *height = s_testScreenSize[1];
+        return true;
+    }
+    SDL_Rect bounds{};
+    if (!StartVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return false;
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
+}
+
+bool WindowGetWorkArea(int32_t x, int32_t y, int32_t area[4]) {
+    if (s_testScreen) {
+        for (int i = 0; i < 4; ++i)
+            area[i] = s_testWorkArea[i];
+        return true;
+    }
+    if (!StartVideo())
+        return false;
+    int best = 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && y >= bounds.y && x < bounds.x + bounds.w &&
+            y < bounds.y + bounds.h) {
+            best = i;
+            break;
+        }
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(best, &usable) != 0)
+        return false;
+    area[0] = usable.x;
+    area[1] = usable.y;
+    area[2] = usable.x + usable.w;
+    area[3] = usable.y + usable.h;
+    return true;
+}
+
+void WindowSetTestScreen(const int32_t size[2], const int32_t workArea[4]) {
+    s_testScreen = size && workArea;
+    if (!s_testScreen)
+        return;
+    s_testScreenSize[0] = size[0];
+    s_testScreenSize[1] = size[1];
+    for (int i = 0; i < 4; ++i)
+        s_testWorkArea[i] = workArea[i];
+}
+
+//============================================================================
+// Fonts for buffers of their own
+//============================================================================
+
+struct WindowFontObject {
+    WindowFont font;
+};
+
+WindowFontObject* WindowFontCreate(int32_t height, uint32_t style, uint32_t face) {
+    WindowFontObject* object = static_cast<WindowFontObject*>(
+        MEM_ALLOC_ZERO(MEM_ARENA_DEFAULT, sizeof(WindowFontObject), MEM_CATEGORY_UI));
+    LoadFont(object->font, height, style & (WINDOW_FONT_STYLE_BOLD | WINDOW_FONT_STYLE_ITALIC), false, face);
+    object->font.mono = (style & WINDOW_FONT_STYLE_MONO) != 0;
+    return object;
+}
+
+void WindowFontDestroy(WindowFontObject* font) {
+    if (!font)
+        return;
+    if (font->font.face)
+        FT_Done_Face(font->font.face);
+    MemFree(font);
+}
+
+uint32_t WindowFontTextWidth(WindowFontObject* font, const char* text, uint32_t bytes) {
+    if (!font || !text)
+        return 0;
+    return static_cast<uint32_t>(MeasureRange(font->font, text, text + bytes));
+}
+
+uint32_t WindowFontLineHeight(const WindowFontObject* font) {
+    if (!font)
+        return 0;
+    return font->font.face ? static_cast<uint32_t>(font->font.ascent + font->font.descent) : font->font.height;
+}
+
+void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int32_t x, int32_t top,
+                        const uint8_t bgr[3], const char* text) {
+    if (!font || !font->font.face || !text || !buffer.pixels)
+        return;
+    const WindowPaintDc dc{buffer.pixels, buffer.width, buffer.height, 4};
+    WindowClip clip{buffer.clipLeft, buffer.clipTop, buffer.clipRight, buffer.clipBottom};
+    clip.left = clip.left > 0 ? clip.left : 0;
+    clip.top = clip.top > 0 ? clip.top : 0;
+    clip.right = clip.right < static_cast<int32_t>(buffer.width) ? clip.right : static_cast<int32_t>(buffer.width);
+    clip.bottom =
+        clip.bottom < static_cast<int32_t>(buffer.height) ? clip.bottom : static_cast<int32_t>(buffer.height);
+    DrawRun(dc, clip, font->font, x, top + font->font.ascent, bgr, text, text + StrLen(text));
 }
 
 //============================================================================

@@ -65,11 +65,51 @@ inline WindowTextDraw WindowTextDrawInit(uint32_t font, const uint8_t bgr[3], in
     return draw;
 }
 
+// Font styles of the fonts made for buffers of their own.
+constexpr uint32_t WINDOW_FONT_STYLE_BOLD = 0x1;
+constexpr uint32_t WINDOW_FONT_STYLE_ITALIC = 0x2;
+constexpr uint32_t WINDOW_FONT_STYLE_MONO = 0x4;  // no antialiasing
+
+// A 32-bit buffer (blue, green, red, alpha; rows from the top) that text is
+// drawn into, with the clip rectangle (right and bottom exclusive).
+struct WindowBuffer {
+    uint8_t* pixels;
+    uint32_t width;
+    uint32_t height;
+    int32_t clipLeft;
+    int32_t clipTop;
+    int32_t clipRight;
+    int32_t clipBottom;
+};
+
+// The same fonts as a window's, for painters with buffers of their own.
+struct WindowFontObject;
+WindowFontObject* WindowFontCreate(int32_t height, uint32_t style, uint32_t face = WINDOW_FONT_FACE_DIALOG);
+void WindowFontDestroy(WindowFontObject* font);
+// The width of the first bytes of the UTF-8 text.
+uint32_t WindowFontTextWidth(WindowFontObject* font, const char* text, uint32_t bytes);
+uint32_t WindowFontLineHeight(const WindowFontObject* font);
+// Draws one line of UTF-8 text with its top-left corner at (x, top).
+void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int32_t x, int32_t top,
+                        const uint8_t bgr[3], const char* text);
+
+// Creation flags of the placed windows.
+constexpr uint32_t WINDOW_CREATE_POPUP = 0x1;  // borderless, kept above, no taskbar entry
+constexpr uint32_t WINDOW_CREATE_HIDDEN = 0x2;
+
+// System cursors.
+constexpr uint32_t WINDOW_CURSOR_ARROW = 0;
+constexpr uint32_t WINDOW_CURSOR_SIZE_WE = 1;
+constexpr uint32_t WINDOW_CURSOR_SIZE_NS = 2;
+
 class CWindow {
 public:
     // Width and height are rounded up to multiples of 4. sysMenu nonzero
     // gives the window a system menu as well.
     CWindow(const char* title, uint32_t width, uint32_t height, uint32_t sysMenu);
+    // A borderless window at (x, y) on the screen, of exactly that size, whose
+    // owner draws everything, frame included.
+    CWindow(const char* title, int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t flags);
     virtual ~CWindow();
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
@@ -77,6 +117,12 @@ public:
     // Called by WindowPumpMessages when no message is waiting.
     virtual void OnIdle() {}
     virtual void OnInput(const InputRecord& record) { (void)record; }
+    // Every message of the window first: true when the owner handled it, so
+    // that neither the input layer nor the default handling sees it.
+    virtual bool OnMessage(const WindowMsg& msg) {
+        (void)msg;
+        return false;
+    }
     // pixels: width x height 24-bit pixels, stride = width in pixels.
     virtual void OnPaint(uint8_t* pixels, uint32_t stride) {
         (void)pixels;
@@ -118,7 +164,36 @@ public:
     uint32_t GetHeight() const;
     // The back buffer as last painted (null before the first paint).
     const uint8_t* GetPixels() const;
+    // Shows a 32-bit buffer (blue, green, red, alpha; rows from the top)
+    // outside a paint: it becomes the back buffer that GetPixels reads
+    // (without alpha) and, when the window exists, its picture.
+    // A buffer of part of the window goes to (x, y).
+    void PresentPixels(const uint8_t* bgra, uint32_t width, uint32_t height, int32_t x = 0, int32_t y = 0);
+    // The frame an owner draws itself: the client area is the window less
+    // these pixels on the left, top, right and bottom.
+    void SetClientInset(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void GetClientInset(int32_t inset[4]) const;
+    // Moves and sizes by the owner's frame: the hook answers a hit-test code
+    // for a point of the window (2 caption, 10-17 borders and corners).
+    using HitTestFn = uint32_t (*)(void* data, int32_t x, int32_t y);
+    void SetHitTest(HitTestFn hook, void* data);
+    void SetMinimumSize(uint32_t width, uint32_t height);
+    void Maximize();
+    bool IsMaximized() const;
     uint32_t GetIndex() const { return m_index; }
+
+    // The window's place on the screen and its size (exact, not rounded).
+    void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height);
+    void GetPosition(int32_t* x, int32_t* y) const;
+    void SetTitle(const char* title);
+    // Raises the window and gives it the keyboard focus.
+    void Focus();
+    void Show(bool show);
+    void Minimize();
+    void Restore();
+    // Queues a message for the window, delivered by the message pump on the
+    // thread that runs it (the empty message wakes a waiting pump).
+    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 private:
     uint32_t m_index;
@@ -141,6 +216,35 @@ void WindowSetInputHook(WindowInputFn hook);
 using WindowKeyStateFn = int (*)(uint32_t key);
 void WindowSetKeyStateHook(WindowKeyStateFn hook);
 int WindowKeyIsDown(uint32_t key);
+
+// Thread timers: ticks are delivered by WindowPumpMessages on the thread
+// that pumps, to the hook with the timer's id (never 0). A tick that was
+// queued before its timer stopped still arrives.
+using WindowTimerFn = void (*)(uint32_t id);
+void WindowSetThreadTimerHook(WindowTimerFn hook);
+// 0 when no timer could be made.
+uint32_t WindowThreadTimerStart(uint32_t ms);
+void WindowThreadTimerStop(uint32_t id);
+
+// The held modifier keys now.
+constexpr uint32_t WINDOW_MOD_ALT = 0x1;
+constexpr uint32_t WINDOW_MOD_CTRL = 0x2;
+constexpr uint32_t WINDOW_MOD_SHIFT = 0x4;
+uint32_t WindowGetKeyModifiers();
+
+// The system cursor (WINDOW_CURSOR_*).
+void WindowSetSystemCursor(uint32_t cursor);
+// Mouse capture for the window under the pointer; release.
+void WindowCaptureMouse(bool capture);
+void WindowReleaseMouseCapture();
+
+// The screen size and the usable area of the display nearest the point
+// ({left, top, right, bottom}); false when neither can be read.
+bool WindowGetScreenSize(int32_t* width, int32_t* height);
+bool WindowGetWorkArea(int32_t x, int32_t y, int32_t area[4]);
+// Tests: a fixed screen and work area in place of the display's (null
+// clears).
+void WindowSetTestScreen(const int32_t size[2], const int32_t workArea[4]);
 
 // Shows or hides the mouse cursor.
 void WindowShowCursor(bool show);

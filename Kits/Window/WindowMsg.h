@@ -16,6 +16,7 @@ struct WindowMsg {
 };
 
 // Message ids.
+constexpr uint32_t WINDOW_MSG_NULL = 0x0000;
 constexpr uint32_t WINDOW_MSG_CREATE = 0x0001;
 constexpr uint32_t WINDOW_MSG_DESTROY = 0x0002;
 constexpr uint32_t WINDOW_MSG_MOVE = 0x0003;
@@ -41,6 +42,7 @@ constexpr uint32_t WINDOW_MSG_TIMER = 0x0113;
 constexpr uint32_t WINDOW_MSG_MOUSEMOVE = 0x0200;
 constexpr uint32_t WINDOW_MSG_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WINDOW_MSG_LBUTTONUP = 0x0202;
+constexpr uint32_t WINDOW_MSG_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WINDOW_MSG_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WINDOW_MSG_RBUTTONUP = 0x0205;
 constexpr uint32_t WINDOW_MSG_MBUTTONDOWN = 0x0207;

@@ -1,0 +1,243 @@
+#include "Services/Panel/PnCtlButton.h"
+
+#include "Kits/Window/Window.h"
+#include "Services/Panel/PnCtlCheckBox.h"
+#include "Services/Panel/PnCtlImage.h"
+#include "Services/Panel/PnCtlLabel.h"
+#include "Services/Panel/PnPalette.h"
+#include "Services/Panel/PnTestSupport.h"
+#include "Services/Panel/PnToolTip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace NPanel;
+
+namespace {
+
+using CRoot = CPanelTestRoot;
+
+struct Notified {
+    std::vector<std::string> calls;
+    static void Record(void* user, const char* name, int argument) {
+        static_cast<Notified*>(user)->calls.push_back(std::string(name) + ":" + std::to_string(argument));
+    }
+};
+
+uint32_t Scale(uint32_t color, uint32_t n, uint32_t d) {
+    uint32_t out = 0;
+    PanelScaleColor(&out, n, color, d);
+    return out;
+}
+
+TEST(PanelControlsTest, ButtonFaceFollowsThePixelTable) {
+    const uint32_t face = 0xFF335478;
+    PanelImage* image = PanelButtonFaceCreate(Size{20, 10}, face, false);
+    ASSERT_NE(image, nullptr);
+    const uint32_t* px = reinterpret_cast<const uint32_t*>(image->pixels);
+    uint32_t back = 0;
+    PanelGetColor(&back, 8);
+    auto at = [&](int x, int y) { return px[y * 20 + x]; };
+    // Row 0, 1, 2, the inner gradient (n = 4) and the last three rows.
+    EXPECT_EQ(at(0, 0), back);
+    EXPECT_EQ(at(1, 0), Scale(back, 83, 100));
+    EXPECT_EQ(at(10, 0), Scale(back, 69, 100));
+    EXPECT_EQ(at(19, 1), Scale(back, 124, 100));
+    EXPECT_EQ(at(10, 1), 0u);
+    EXPECT_EQ(at(10, 2), Scale(face, 217, 100));
+    EXPECT_EQ(at(2, 3), Scale(face, 168, 100));
+    EXPECT_EQ(at(10, 3), Scale(face, 100, 100));
+    EXPECT_EQ(at(10, 4), Scale(face, 90, 100));
+    EXPECT_EQ(at(10, 6), Scale(face, 70, 100));
+    EXPECT_EQ(at(17, 5), Scale(face, 68, 225));
+    EXPECT_EQ(at(1, 6), 0u);
+    EXPECT_EQ(at(10, 7), Scale(face, 58, 100));
+    EXPECT_EQ(at(0, 8), Scale(back, 81, 97));
+    EXPECT_EQ(at(10, 9), Scale(back, 144, 97));
+    EXPECT_EQ(at(18, 9), Scale(back, 120, 100));
+    PanelImageDestroy(image);
+
+    PanelImage* pressed = PanelButtonFaceCreate(Size{20, 10}, face, true);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(pressed->pixels)[2 * 20 + 10], Scale(face, 62, 100));
+    PanelImageDestroy(pressed);
+    EXPECT_EQ(PanelButtonFaceCreate(Size{20, 5}, face, false), nullptr);
+    EXPECT_EQ(PanelButtonFaceCreate(Size{5, 20}, face, false), nullptr);
+}
+
+TEST(PanelControlsTest, ButtonClicksOnlyWhenReleasedInsideOrBySpace) {
+    CRoot root;
+    Notified notified;
+    CControl* button = PanelButtonCreate(u"Go");
+    button->SetName("go");
+    button->SetCallback(Notified::Record, &notified);
+    root.AddChild(button);
+    root.SetSize(Size{40, 20});
+    root.Layout();
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    EXPECT_EQ(CControl::GetFocusControl(), button);
+    root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{50, 5});  // outside: captured, cancelled
+    root.FlushNotifies();
+    EXPECT_TRUE(notified.calls.empty());
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{6, 6});
+    root.FlushNotifies();
+    ASSERT_EQ(notified.calls.size(), 1u);
+    EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_SPACE, 0, 0));
+    root.FlushNotifies();
+    EXPECT_EQ(notified.calls.size(), 1u);  // reported on release
+    EXPECT_TRUE(root.OnKeyUp(PANEL_KEY_SPACE, 0));
+    root.FlushNotifies();
+    EXPECT_EQ(notified.calls, (std::vector<std::string>{"go:1", "go:1"}));
+    CControl::SetFocusControl(nullptr);
+}
+
+// Clicks a control of the root at its centre.
+void Click(CRoot& root, CControl* control) {
+    const Point at{control->GetPosition().x + 2, control->GetPosition().y + 2};
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, at);
+    root.OnMouseUp(PANEL_BUTTON_LEFT, 0, at);
+    root.FlushNotifies();
+}
+
+TEST(PanelControlsTest, MaskedCheckBoxSetsAndClearsItsBits) {
+    CRoot root;
+    root.SetSize(Size{100, 20});
+    int value = 3;
+    CControl* box = PanelCheckBoxCreateMask(0, &value, 4);
+    root.AddChild(box);
+    box->SetPlacement(0, 0, 16, 16);
+    root.Layout();
+    Click(root, box);
+    EXPECT_EQ(value, 7);
+    Click(root, box);
+    EXPECT_EQ(value, 3);
+
+    // Pressed, moved out and released: unchanged, drawn released.
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{2, 2});
+    root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{60, 2});
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(static_cast<ICheckBox::CCheckBox*>(box)->IsPressed());
+
+    int plain = 2;
+    CControl* second = PanelCheckBoxCreate(0, &plain);
+    root.AddChild(second);
+    EXPECT_TRUE(static_cast<ICheckBox::CCheckBox*>(second)->IsOn());
+    second->RefreshValue();
+    EXPECT_FALSE(static_cast<ICheckBox::CCheckBox*>(second)->IsOn());
+    CControl::SetFocusControl(nullptr);
+}
+
+TEST(PanelControlsTest, RadioGroupKeepsExactlyOneOn) {
+    CRoot root;
+    root.SetSize(Size{200, 20});
+    Notified notified;
+    int bits[4] = {0, 0, 0, 0};
+    int choice = 0;
+    CControl* boxes[4];
+    const char* names[4] = {"a", "b", "c", "plain"};
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t style = i == 3 ? 0u : (CHECK_BOX_RADIO | (i == 0 ? CHECK_BOX_GROUP_START : 0u));
+        boxes[i] = PanelCheckBoxCreate(style, &bits[i]);
+        boxes[i]->SetName(names[i]);
+        boxes[i]->SetCallback(Notified::Record, &notified);
+        root.AddChild(boxes[i]);
+        boxes[i]->SetPlacement(static_cast<uint32_t>(i * 20), 0, static_cast<uint32_t>(i * 20 + 16), 16);
+        if (i < 3)
+            CheckBoxSetRadio(boxes[i], &choice, i);
+    }
+    root.Layout();
+    EXPECT_EQ(bits[0], 1);  // choice 0 switched A on
+    Click(root, boxes[3]);
+    EXPECT_EQ(bits[3], 1);
+    Click(root, boxes[2]);
+    EXPECT_EQ(choice, 2);
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[1], 0);
+    EXPECT_EQ(bits[2], 1);
+    EXPECT_EQ(bits[3], 1);  // the plain box after the group keeps its state
+    const size_t before = notified.calls.size();
+    Click(root, boxes[2]);
+    EXPECT_EQ(notified.calls.size(), before);
+    EXPECT_EQ(choice, 2);
+    CControl::SetFocusControl(nullptr);
+}
+
+TEST(PanelControlsTest, ImageShowsAtItsOwnSizeAndLabelsClipWideText) {
+    ::CWindow window("Controls", 40, 20, 0);
+    CPainter* painter = PainterCreate(&window, true);
+    const Rect all{0, 0, 40, 20};
+    painter->FillRect(&all, 0);
+    uint32_t pixels[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    CControl* image = PanelImageCtlCreate(Size{2, 2}, pixels);
+    image->SetSize(Size{20, 20});
+    image->Paint(painter);
+    const uint8_t* px = painter->GetDC()->pixels;
+    EXPECT_EQ(px[(1 * 40 + 1) * 4 + 2], 0xFF);
+    EXPECT_EQ(px[(3 * 40 + 3) * 4 + 2], 0x00);
+    pixels[0] = 0xFF00FF00;
+    image->RefreshValue();
+    image->Paint(painter);
+    EXPECT_EQ(px[1], 0xFF);
+    delete image;
+
+    painter->SetFont(u"Verdana", 10, 0);
+    CControl* label = PanelLabelCreate(u"a label far wider than its control");
+    label->SetSize(Size{30, 14});
+    label->Paint(painter);
+    EXPECT_GT(static_cast<NLabel::CLabel*>(label)->GetMeasuredWidth(), 30);
+    delete label;
+    delete painter;
+}
+
+TEST(PanelControlsDeathTest, RadioOnAnotherControlIsFatal) {
+    EXPECT_DEATH(
+        {
+            CControl* label = PanelLabelCreate(u"x");
+            int v = 0;
+            CheckBoxSetRadio(label, &v, 1);
+        },
+        "control->GetType\\(\\) == CONTROL_TYPE_CHECK_BOX");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelControlsTest, ATruncatedLabelShowsItsTextInATooltipWhileHovered) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CPanelTestRoot root;
+    root.SetSize(Size{60, 20});
+    root.CreateNativeWindow(WINDOW_FLAG_FRAMELESS, nullptr);
+    CControl* wide = PanelLabelCreate(u"a label far wider than its control");
+    CControl* fits = PanelLabelCreate(u"ok");
+    root.AddChild(wide);
+    root.AddChild(fits);
+    wide->SetPlacement(0, 0, 30, 0x10000);
+    fits->SetPlacement(30, 0, 0x10000, 0x10000);
+    IPainter* painter = root.BeginPaint();
+    root.Paint(painter);
+    root.OnMouseMove(0, Point{40, 5});
+    EXPECT_EQ(static_cast<NLabel::CLabel*>(fits)->GetToolTip(), nullptr);
+    root.OnMouseMove(0, Point{10, 5});
+    CRefObject* tip = static_cast<NLabel::CLabel*>(wide)->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), "a label far wider than its control");
+    root.OnMouseMove(0, Point{50, 5});  // captured: the label sees it leave
+    EXPECT_EQ(static_cast<NLabel::CLabel*>(wide)->GetToolTip(), nullptr);
+}
+
+TEST(PanelControlsTest, TooltipTextIsAsciiAndABlankWithoutText) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CRefObject* tip = PanelToolTipCreate(nullptr, Point{0, 0}, 7, nullptr);
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), " ");
+    EXPECT_EQ(static_cast<CToolTip*>(tip)->GetData(), 7u);
+    PanelToolTipSetText(tip, u"caf\u00e9");
+    EXPECT_STREQ(static_cast<CToolTip*>(tip)->GetText(), "caf?");
+    tip->Release();
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "Services/Panel/PnPalette.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PanelPaletteTest, SetStoresTheNumberAndShowsItModuloSix) {
+    const uint32_t start = PanelGetPaletteNumber();
+    PanelSetPalette(7);
+    EXPECT_EQ(PanelGetPaletteNumber(), 7u);
+    uint32_t color = 0;
+    PanelGetColor(&color, 0);
+    EXPECT_EQ(color, 0xFF51493Fu);  // palette 1
+    PanelCyclePalette();
+    EXPECT_EQ(PanelGetPaletteNumber(), 2u);
+    EXPECT_EQ(PanelGetPalette()[0], 0xFF335478u);
+    for (int i = 0; i < 6; ++i)
+        PanelCyclePalette();
+    EXPECT_EQ(PanelGetPalette()[12], 0xFF294064u);
+    PanelSetPalette(start);
+}
+
+TEST(PanelPaletteTest, ScaleAndAddSaturate) {
+    uint32_t out = 0;
+    PanelScaleColor(&out, 5, 0xFF335478, 4);
+    EXPECT_EQ(out, 0xFF3F6996u);
+    PanelScaleColor(&out, 170, 0x00335478, 99);
+    EXPECT_EQ(out >> 16, 0xFF57u);  // alpha forced, red 0x33 -> 0x57
+    PanelScaleColor(&out, 4, 0x00FF8040, 1);
+    EXPECT_EQ(out, 0xFFFFFFFFu);
+    PanelAddColors(&out, 0xFFFFFFFF, 0x12345678);
+    EXPECT_EQ(out, 0xFFFFFFFFu);
+    PanelAddColors(&out, 0x01020304, 0x10F0FE01);
+    EXPECT_EQ(out, 0x11F2FF05u);
+}
+
+}  // namespace
