@@ -116,10 +116,13 @@ struct HeaderTable {
     }
 };
 
-// Built on first use, once, whichever thread comes first.
+// Built on first use, once, whichever thread comes first, and kept for the
+// life of the process: a destructor at exit would run after memory has shut
+// down, when its frees are ignored.
 const HeaderTable& Headers() {
-    static const HeaderTable s_table;
-    return s_table;
+    alignas(HeaderTable) static unsigned char s_storage[sizeof(HeaderTable)];
+    static const HeaderTable* const s_table = new (s_storage) HeaderTable;
+    return *s_table;
 }
 
 //============================================================================
