@@ -6,6 +6,7 @@
 #include "Services/TokenTable/TokenTable.h"
 #include "Services/Xml/RapidXml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
