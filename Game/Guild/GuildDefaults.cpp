@@ -2,6 +2,8 @@
 
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Time.h"
+#include "Game/Guild/GuildAppData.h"
 #include "Game/Net/GcPortalPackers.h"
 #include "Services/PortalCli/PortalGroupConverters.h"
 
@@ -18,32 +20,56 @@ constexpr GuildDefaultRank GUILD_DEFAULT_RANK_TABLE[GUILD_DEFAULT_RANKS] = {
     {"member", 130855, 3, GUILD_MEMBER_PERMISSIONS, arrsize(GUILD_MEMBER_PERMISSIONS)},
 };
 
-constexpr TokenPairA GUILD_EVENT_LIST_ROWS[] = {
+constexpr TokenPairA GUILD_HISTORY_LIST_ROWS[] = {
     {"inf_combined", 0},
     {"influence", 1},
     {"motd", 2},
     {"upgrades", 3},
 };
 
-constinit TokenTableA s_eventListTokens;
+constinit TokenTableA s_historyListTokens;
 
-class CGuildRoleAppDataKeyPacker final : public IGcGroupRoleAppDataKeyPacker {};
-class CGuildEventListPacker final : public IGcGroupEventListPacker {};
-class CGuildAppDataKeyPacker final : public IGcGroupAppDataKeyPacker {};
-class CGuildHistoryListConverter final : public IPortalGroupHistoryListConverter {};
+class CGuildRoleAppDataKeyPacker final : public IGcGroupRoleAppDataKeyPacker {
+public:
+    bool Pack(uint32_t changeId, const RapidXml::IXElem* elem, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        return GuildPackRoleAppDataKey(changeId, elem, buffer, data, bytes);
+    }
+};
+class CGuildEventListPacker final : public IGcGroupEventListPacker {
+public:
+    bool Pack(const RapidXml::IXElem* events, TFArray<uint8_t>* buffer, const void** data, uint32_t* bytes) override {
+        return GuildPackEventList(events, buffer, data, bytes, TimeGetSeconds());
+    }
+};
+class CGuildAppDataKeyPacker final : public IGcGroupAppDataKeyPacker {
+public:
+    bool Pack(uint32_t changeId, const RapidXml::IXElem* elem, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        return GuildPackAppDataKey(changeId, elem, buffer, data, bytes);
+    }
+};
+// key is the shard id of the watched lists.
+class CGuildHistoryListConverter final : public IPortalGroupHistoryListConverter {
+public:
+    bool Convert(uint32_t listIndex, uint32_t key, const char** type, char* scope, uint32_t scopeChars,
+                 uint32_t* limit) override {
+        return GuildHistoryListKey(listIndex, key, type, scope, scopeChars, limit);
+    }
+};
 
 CGuildRoleAppDataKeyPacker s_roleAppDataKeyPacker;
 CGuildEventListPacker s_eventListPacker;
 CGuildAppDataKeyPacker s_appDataKeyPacker;
 CGuildHistoryListConverter s_historyListConverter;
 
-void GuildFreeEventListTokens() {
-    s_eventListTokens.Free();
+void GuildFreeHistoryListTokens() {
+    s_historyListTokens.Free();
 }
 
 StartupExitFn GuildStartup() {
     GuildRegisterPortalPackers();
-    return GuildFreeEventListTokens;
+    return GuildFreeHistoryListTokens;
 }
 STARTUP_INIT(STARTUP_GAME_GUILD, "Game.Guild", GuildStartup);
 
@@ -66,15 +92,15 @@ const char* GuildGetDefaultMemberRankName() {
     return GUILD_DEFAULT_RANK_TABLE[2].name;
 }
 
-const TokenTableA* GuildEventListTokenTable() {
-    return &s_eventListTokens;
+const TokenTableA* GuildHistoryListTokens() {
+    return &s_historyListTokens;
 }
 
 void GuildRegisterPortalPackers() {
     GcRegisterGroupRoleAppDataKeyPacker(GUILD_GROUP_TYPE, &s_roleAppDataKeyPacker);
     GcRegisterGroupEventListPacker(GUILD_GROUP_TYPE, &s_eventListPacker);
-    if (!s_eventListTokens.IsBuilt())
-        TokenTableInit(&s_eventListTokens, GUILD_EVENT_LIST_ROWS);
+    if (!s_historyListTokens.IsBuilt())
+        TokenTableInit(&s_historyListTokens, GUILD_HISTORY_LIST_ROWS);
     GcRegisterGroupAppDataKeyPacker(GUILD_GROUP_TYPE, &s_appDataKeyPacker);
     PortalGroupRegisterHistoryListConverter(GUILD_GROUP_TYPE, &s_historyListConverter);
 }

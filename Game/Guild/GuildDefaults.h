@@ -24,9 +24,9 @@ const char* GuildGetDefaultLeaderRankName();
 const char* GuildGetDefaultOfficerRankName();
 const char* GuildGetDefaultMemberRankName();
 
-// The event-list keywords "inf_combined" 0, "influence" 1, "motd" 2,
+// The history-list tag names "inf_combined" 0, "influence" 1, "motd" 2,
 // "upgrades" 3; built when the packers register.
-const TokenTableA* GuildEventListTokenTable();
+const TokenTableA* GuildHistoryListTokens();
 
 // Enters the guild's packers in the portal tables for group type 0; once,
 // at start-up. A second call asserts.

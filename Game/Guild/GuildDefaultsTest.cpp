@@ -40,8 +40,8 @@ TEST(GuildDefaults, RanksHoldTheirTextIdsNumbersAndPermissionsInOrder) {
     EXPECT_STREQ("member", GuildGetDefaultMemberRankName());
 }
 
-bool EventListKeywordsHold() {
-    const TokenTableA* table = GuildEventListTokenTable();
+bool HistoryListKeywordsHold() {
+    const TokenTableA* table = GuildHistoryListTokens();
     if (!table->IsBuilt())
         return false;
     const std::pair<const char*, uint32_t> rows[] = {{"inf_combined", 0}, {"influence", 1}, {"motd", 2}, {"upgrades", 3}};
@@ -67,7 +67,7 @@ TEST(GuildDefaultsDeathTest, PackersRegisterOnceWithTheirEventListKeywords) {
     EXPECT_EXIT(
         {
             GuildRegisterPortalPackers();
-            _exit(PackersRegistered() && EventListKeywordsHold() ? 0 : 1);
+            _exit(PackersRegistered() && HistoryListKeywordsHold() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_DEATH(
@@ -84,9 +84,9 @@ TEST(GuildDefaultsDeathTest, ProgramStartUpRegistersThePackers) {
     EXPECT_EXIT(
         {
             StartupRun();
-            const bool ok = PackersRegistered() && EventListKeywordsHold();
+            const bool ok = PackersRegistered() && HistoryListKeywordsHold();
             StartupExit();
-            _exit(ok && !GuildEventListTokenTable()->IsBuilt() ? 0 : 1);
+            _exit(ok && !GuildHistoryListTokens()->IsBuilt() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
