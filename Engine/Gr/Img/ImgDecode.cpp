@@ -143,10 +143,13 @@ constexpr ExtensionEncoder ENCODERS[] = {
 constexpr uint32_t IMG_ENCODE_GROW_STEP = 65536;
 
 // Moves decoded levels 0 .. count - 1 into a block of another level count.
+// Takes the block over: when the new one cannot be had, the old one is freed.
 ImgBits Reshape(ImgBits block, uint32_t format, Coord2u dims, uint32_t count, uint32_t newLevels, uint32_t category) {
     ImgBits fresh = ImgMemAlloc(format, dims, newLevels, category);
-    if (!fresh)
+    if (!fresh) {
+        ImgMemFree(block);
         return nullptr;
+    }
     for (uint32_t n = 0; n < count && n < newLevels; ++n)
         MemCopy(fresh[n], block[n], static_cast<uint32_t>(ImgCalcFmtLevelSize(format, dims, n)));
     ImgMemFree(block);
