@@ -13,10 +13,12 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/View.h"
 
 #include "Core/Common/Startup.h"
@@ -177,6 +179,8 @@ protected:
         UiSetDyeManager(&m_dyes);
         AnchorPointAddNotify(&m_anchors);
         UiRootSetViewForTest(&m_view);
+        // The harness's graphics know none of the material cache's materials.
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         Calls().clear();
     }
     void TearDown() override {
@@ -189,6 +193,7 @@ protected:
         // The icons hold textures of this test's graphics layer.
         CtlMessageBoxReleaseImageList();
         UiRootSetViewForTest(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
         AnchorPointRemoveNotify(&m_anchors);
         UiSetPortraitManager(nullptr);
         UiSetAnimController(nullptr);
@@ -321,6 +326,8 @@ protected:
 };
 
 TEST_F(UiRootTest, EachViewGetsItsSceneAsChildEight) {
+    // The login scene asks the device for its adapter.
+    CGrTestDevice device;
     struct Case {
         uint32_t view;
         FrameProc proc;
@@ -421,11 +428,13 @@ TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {
     EXPECT_EQ(options, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
 
     Key(159, 0);
-    EXPECT_FALSE(FrameIsShown(options));
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(options));
     FrameBroadcastMsg(UI_MSG_OPTIONS_TOGGLE, nullptr, nullptr);
-    EXPECT_TRUE(FrameIsShown(options));
+    EXPECT_EQ(WIPE_STATE_IN, CtlDialogGetWipeState(options));
     FrameBroadcastMsg(UI_MSG_OPTIONS_CLOSE, nullptr, nullptr);
-    m_ui.Frame();
+    // The dialog wipes out, then is gone.
+    for (int i = 0; i < 1000 && FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS); ++i)
+        m_ui.Frame();
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
     FrameBroadcastMsg(UI_MSG_OPTIONS_TOGGLE, nullptr, nullptr);
     EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));

@@ -33,10 +33,21 @@ inline constexpr FrameProc UiSceneCharCreateCinemaProc = UiSceneUnbuiltProc<UI_S
 inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
 inline constexpr FrameProc UiSceneGameLoadProc = UiSceneUnbuiltProc<UI_SCENE_GAME_LOAD>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
-inline constexpr FrameProc UiSceneGameplayProc = UiSceneUnbuiltProc<UI_SCENE_GAMEPLAY>;
-inline constexpr FrameProc UiSceneLoginProc = UiSceneUnbuiltProc<UI_SCENE_LOGIN>;
 // The persistent layer: the root frame's child 5 for its whole life.
 inline constexpr FrameProc UiPersistentLayerProc = UiSceneUnbuiltProc<UI_SCENE_PERSISTENT_LAYER>;
+
+// The login screen (view 16): the account login or demo start dialog over
+// the login cinematic.
+int32_t UiSceneLoginProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+namespace View {
+class IContext;
+}
+// Test seam: the view the login scene asks to cancel or start a login
+// (null: the view context).
+void UiLoginSceneSetViewForTest(View::IContext* view);
+
+// The gameplay screen (view 15): the HUD widgets and the dialogs of the game.
+int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The editor is not part of this client: its scene logs an error and stays empty.
 int32_t UiSceneEditorProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -1,6 +1,7 @@
 #pragma once
-// The widgets the root frame places: the reconnect dialog and the options
-// page. Until they are built the dialog is an empty frame and the page an
+// The widgets the root frame and the login scene place: the reconnect
+// dialog, the options page, the login widget, the demo start page, the
+// network-cancel dialog, the window buttons and the quick-launch tray. Until they are built the dialog is an empty frame and the page an
 // empty page.
 
 #include "Engine/Frame/Frame.h"
@@ -9,3 +10,33 @@
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
 // The page of the options dialog (no create parameter).
 int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The login widget: the page of the login scene's account login dialog (no
+// create parameter).
+int32_t UiAccountLoginProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The page of the demo start dialog (no create parameter); starting
+// notifies the dialog with 3.
+int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The network-cancel dialog, child childCode of parent; its cancel notifies
+// the parent with 5. Returns its id.
+FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
+// The window buttons (minimise, display mode, close; no create parameter).
+int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The quick-launch tray (no create parameter).
+int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The page of a dialog the scene dialog manager opens, by dialog id (the bug
+// report is 54). Until each widget is built its page is an empty page.
+template <uint32_t DIALOG>
+int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
+
+// The gameplay scene's HUD widgets, by the scene's child code (the alert
+// trays, the quick-launch announcer, interact button, chat window, agent
+// status floaters, hint tray, HUD and remote HUD, minipet battle root,
+// objective tracker, party frames, skill progress, survey tray, target
+// frame). Until each widget is built it is an empty frame.
+template <int32_t CHILD>
+int32_t UiHudWidgetUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}

@@ -80,6 +80,10 @@ void AnchorPointAddNotify(Ui::IAnchorPointNotify* listener) {
 
 void AnchorPointRemoveNotify(Ui::IAnchorPointNotify* listener) {
     Listeners().Remove(listener);
+    // The list is a static that outlives the program's memory: once no
+    // listener is left it gives its nodes back.
+    if (Listeners().IsEmpty())
+        Listeners().Destroy();
 }
 
 void AnchorPointUpdate() {

@@ -10,7 +10,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
-#include "Game/Ui/Controls/UiDialogs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/UiServices.h"
 
 namespace Ui {

@@ -7,7 +7,7 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
-#include "Game/Ui/Controls/UiDialogs.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Account/ActChromaHash.h"
 #include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 #include "Game/View/View.h"
@@ -104,7 +104,7 @@ protected:
     void LoginData(const char16_t* email, const char16_t* password) { ActLoginTest::SeedLoginData(email, password); }
     void Open() {
         m_dialog = CtlDialogCreate(parent, 0, 3, 0, AccountLoginProc, nullptr);
-        m_page = CtlDialogGetPage(m_dialog);
+        m_page = CtlDialogGetPageFrame(m_dialog);
         ASSERT_NE(0u, m_page);
     }
     // An e-mail without a password, both boxes checked and a session kept.

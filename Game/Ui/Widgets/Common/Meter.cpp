@@ -10,7 +10,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Ui/Controls/UiDialogs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/File3/FileArchive.h"

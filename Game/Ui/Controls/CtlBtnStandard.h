@@ -1,0 +1,21 @@
+#pragma once
+// The game's standard button: the frame system's button with a painted
+// face, edge bands and hover and press glows (push buttons), or the game's
+// check box and radio button art; click sounds and an optional tooltip.
+
+#include "Engine/Frame/Frame.h"
+
+enum : uint32_t {
+    // p1: a coded tooltip text, or null for none.
+    CTL_BTN_STANDARD_MSG_SET_TOOLTIP = 81,
+};
+enum : uint32_t {
+    CTL_BTN_STANDARD_STYLE_EMPHASISED = 0x200,
+    CTL_BTN_STANDARD_STYLE_DIM_UNCHECKED = 0x4000,
+};
+
+int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The glows' progress {hoverIn, hoverOut, pressIn, pressOut}, each 1 when
+// at rest; for tests.
+void CtlBtnStandardGetGlows(FrameId button, float out[4]);

@@ -1,0 +1,137 @@
+#include "Game/Ui/Controls/CtlBtnStandard.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlScroll.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class CSounds final : public Au::IContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// Buttons and scroll bars under the harness; their art draws nothing.
+class CtlSkinTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AuContextSet(&m_sounds);
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    }
+    void TearDown() override {
+        CtlDialogSetArtSourceForTest(nullptr);
+        AuContextSet(nullptr);
+    }
+    FrameId Button(uint32_t styles) {
+        const FrameId id = FrameCreate(0, styles, 1, CtlBtnStandardProc, nullptr);
+        FrameSetPlacement(id, {10.0f, 10.0f}, {120.0f, 28.0f});
+        m_ui.Frame();
+        return id;
+    }
+    static void Press(FrameId id) {
+        FrameMouseMsg down = {0, 0, 5.0f, 5.0f, 1, 1, 0};
+        Frame::FrSend(Frame::FrFind(id), FRAME_MSG_MOUSE_DOWN, &down, 0);
+        FrameMouseMsg up = {0, 0, 5.0f, 5.0f, 1, 0, 0};
+        Frame::FrSend(Frame::FrFind(id), FRAME_MSG_MOUSE_UP, &up, 0);
+    }
+
+    CSounds m_sounds;
+    FrTest::CHarness m_ui;
+};
+
+TEST_F(CtlSkinTest, PushButtonSoundsOnPushAndClickAndGlowsSettle) {
+    const FrameId button = Button(0);
+    Press(button);
+    EXPECT_EQ((std::vector<uint32_t>{141, 140}), m_sounds.cues);
+    float glows[4];
+    CtlBtnStandardGetGlows(button, glows);
+    EXPECT_LT(glows[2], 1.0f);
+    for (int i = 0; i < 1000 && glows[3] < 1.0f; ++i) {
+        m_ui.Frame();
+        CtlBtnStandardGetGlows(button, glows);
+    }
+    EXPECT_NEAR(1.0f, glows[2], 1e-4f);
+    EXPECT_NEAR(1.0f, glows[3], 1e-4f);
+}
+
+TEST_F(CtlSkinTest, CheckBoxAndRadioPlayNoClickSound) {
+    for (uint32_t styles : {uint32_t{CTL_BTN_STYLE_CHECK_BOX}, uint32_t{CTL_BTN_STYLE_RADIO}}) {
+        m_sounds.cues.clear();
+        const FrameId box = Button(styles);
+        Press(box);
+        EXPECT_EQ(std::vector<uint32_t>{141}, m_sounds.cues) << styles;
+        FrameDestroy(box);
+    }
+}
+
+TEST_F(CtlSkinTest, NativeSizeAddsTheInsetsToTheSmallestLabel) {
+    const FrameId button = Button(0);
+    const Vec2 push = FrameMeasureNativeSize(button, {500.0f, 500.0f});
+    EXPECT_GE(push.x, 35.0f + 28.0f - 0.01f);
+    EXPECT_GE(push.y, 20.0f + 8.0f - 0.01f);
+    const FrameId box = Button(CTL_BTN_STYLE_CHECK_BOX);
+    const Vec2 check = FrameMeasureNativeSize(box, {500.0f, 500.0f});
+    EXPECT_GE(check.y, 15.0f - 0.01f);
+}
+
+class CtlScrollSkinTest : public CtlSkinTest {
+protected:
+    FrameId Bar(float height, int32_t max, uint32_t page) {
+        const FrameId id = FrameCreate(0, 0, 2, CtlScrollSkinProc, nullptr);
+        FrameSetPlacement(id, {0.0f, 0.0f}, {20.0f, height});
+        CtlScrollRange range = {0, max};
+        FrameSendMsg(id, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
+        FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, page, nullptr);
+        m_ui.Frame();
+        return id;
+    }
+    static RectF Part(FrameId id, uint32_t msgId, float height) {
+        RectF bar = {0.0f, 0.0f, 20.0f, height};
+        RectF out = {0.0f, 0.0f, 0.0f, 0.0f};
+        FrameSendMsg(id, msgId, &bar, &out);
+        return out;
+    }
+};
+
+TEST_F(CtlScrollSkinTest, ThumbLengthFollowsThePageAndNeverFallsBelow44) {
+    const FrameId bar = Bar(400.0f, 1000, 250);
+    // Free length 400 - 2 * 20 = 360; thumb 250 / 1000 * 360 = 90 against the top arrow.
+    const RectF thumb = Part(bar, CTL_SCROLL_MSG_THUMB_RECT, 400.0f);
+    EXPECT_NEAR(380.0f, thumb.y1, 0.01f);
+    EXPECT_NEAR(290.0f, thumb.y0, 0.01f);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION_NOW, 750, nullptr);
+    const RectF bottom = Part(bar, CTL_SCROLL_MSG_THUMB_RECT, 400.0f);
+    EXPECT_NEAR(20.0f, bottom.y0, 0.01f);
+
+    const FrameId tiny = Bar(60.0f, 1000, 1);
+    const RectF small = Part(tiny, CTL_SCROLL_MSG_THUMB_RECT, 60.0f);
+    EXPECT_NEAR(44.0f, small.y1 - small.y0, 0.01f);
+}
+
+TEST_F(CtlScrollSkinTest, ContentThatFitsLeavesNoArrowsNoThumbAndSettlesInactive) {
+    const FrameId bar = Bar(200.0f, 100, 100);
+    const RectF low = Part(bar, CTL_SCROLL_MSG_LOW_ARROW_RECT, 200.0f);
+    const RectF high = Part(bar, CTL_SCROLL_MSG_HIGH_ARROW_RECT, 200.0f);
+    const RectF thumb = Part(bar, CTL_SCROLL_MSG_THUMB_RECT, 200.0f);
+    EXPECT_NEAR(low.y0, low.y1, 0.01f);
+    EXPECT_NEAR(high.y0, high.y1, 0.01f);
+    EXPECT_NEAR(thumb.y0, thumb.y1, 0.01f);
+    // The first build shows the inactive state already settled.
+    float state[4];
+    CtlScrollSkinGetState(bar, CTL_SCROLL_ACTION_THUMB, state);
+    EXPECT_NEAR(1.0f, state[2], 0.01f);
+    EXPECT_NEAR(0.0f, state[3], 0.01f);
+}
+
+}  // namespace

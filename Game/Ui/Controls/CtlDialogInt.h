@@ -1,0 +1,49 @@
+#pragma once
+// What the dialog's own parts share: the chrome's art and the tab group.
+
+#include "Core/Basics/Vector.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+
+#include <initializer_list>
+
+// A material of one, two or four art files from the chrome's art source;
+// null when an art file is not known. Released with CtlDialogArtRelease.
+CIGrMaterial* CtlDialogArtMaterial(std::initializer_list<uint32_t> files, uint32_t shader);
+CIGrMaterial* CtlDialogArtMaterialOf(const uint32_t* files, uint32_t count, uint32_t shader);
+void CtlDialogArtRelease(CIGrMaterial* material);
+
+// One quad from one to four art files; nothing when an art file is not
+// known. texture: the quad's texture rectangle (0..1, y up) in each file,
+// unless a texture matrix is given.
+struct CtlArtPiece {
+    uint32_t layer;
+    uint32_t files[4];
+    uint32_t fileCount;
+    uint32_t shader;
+    Vec2 dims;
+    RectF model;
+    uint32_t color;
+    RectF texture[4];
+    const float* params;
+    const float* matrix;
+};
+void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece);
+
+// Tab group messages.
+enum : uint32_t {
+    CTL_TABS_MSG_GET_SELECTED = 71,
+    CTL_TABS_MSG_GET_SELECTED_RECT = 72,
+    CTL_TABS_MSG_SELECT = 73,
+    CTL_TABS_MSG_ADD = 74,
+    CTL_TABS_MSG_SET_DISABLED = 75,
+    CTL_TABS_MSG_GET_CENTER = 76,
+    CTL_TABS_MSG_SET_BADGE = 77,
+    CTL_TABS_MSG_REMOVE = 78,
+};
+// Tab group notifications to the dialog.
+enum : uint32_t {
+    CTL_TABS_NOTIFY_SELECTED = 3,
+    CTL_TABS_NOTIFY_LABEL = 4,
+};
+
+int32_t CtlDialogTabGroupProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

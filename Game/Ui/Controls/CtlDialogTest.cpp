@@ -1,0 +1,468 @@
+#include "Game/Ui/Controls/CtlDialog.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Services/File3/FileArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
+
+class CSounds final : public Au::IContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// The chrome's art: fake materials of the harness's graphics, with the
+// first file of each and its shader noted.
+struct ArtRequest {
+    std::u16string file;
+    uint32_t count;
+    uint32_t shader;
+};
+FrTest::CHarness* s_harness = nullptr;
+std::vector<ArtRequest> s_art;
+
+CIGrMaterial* FakeArt(const wchar* const* paths, uint32_t count, uint32_t shader) {
+    s_art.push_back({paths[0], count, shader});
+    return s_harness->gr.NewMaterial();
+}
+void FakeRelease(CIGrMaterial* material) {
+    s_harness->gr.HandleRelease(material);
+}
+constexpr CtlDialogArtSource FAKE_ART = {FakeArt, FakeRelease};
+
+std::u16string Path(uint32_t fileId) {
+    wchar path[FILE_ID_PATH_CHARS];
+    EXPECT_TRUE(FileMakeIdPath(fileId, path));
+    return path;
+}
+
+// The page notes the tab selections its dialog reports.
+std::vector<int32_t> s_pageTabs;
+
+int32_t PageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == CTL_DIALOG_PAGE_MSG_TAB_SELECTED && p1)
+        s_pageTabs.push_back(*p1.As<const int32_t>());
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class CtlDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        RandomSeed(7);
+        AuContextSet(&m_sounds);
+        s_harness = &m_ui;
+        s_art.clear();
+        CtlDialogSetArtSourceForTest(&FAKE_ART);
+        m_parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), nullptr);
+        FrameSetPlacement(m_parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_parent))
+            FrameDestroy(m_parent);
+        AuContextSet(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
+        s_harness = nullptr;
+        PrefResetForTest();
+    }
+
+    FrameId Dialog(uint32_t styles, int32_t code = 2) {
+        const FrameId dialog = CtlDialogCreate(m_parent, styles, code, 0, PageProc, nullptr);
+        FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+        m_ui.Frame();
+        return dialog;
+    }
+    static int32_t Hit(FrameId dialog, float x, float y) { return FrameHitTest(dialog, {100.0f + x, 100.0f + y}); }
+    static Vec2 SizeQuery(FrameId dialog, float w, float h) {
+        float out[2] = {0.0f, 0.0f};
+        FrameSizeQueryMsg query = {w, h, out};
+        Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_SIZE_QUERY, &query, 0);
+        return {out[0], out[1]};
+    }
+    // Advances until the frame is gone; false when it outlives a bounded wait.
+    bool AdvanceUntilGone(FrameId id) {
+        for (int i = 0; i < 2000 && FrameIsValid(id); ++i)
+            m_ui.Frame();
+        return !FrameIsValid(id);
+    }
+
+    FrTest::CHarness m_ui;
+    FrTest::CProcs m_procs;
+    CSounds m_sounds;
+    FrameId m_parent = 0;
+};
+
+TEST_F(CtlDialogTest, HitTestFindsCloseBoxCaptionGripAndBody) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE | CTL_DIALOG_STYLE_RESIZE);
+    // Rect 400 x 300; compact title strip 24 high; close box x 358..390.
+    const struct {
+        float x, y;
+        int32_t element;
+    } CASES[] = {
+        {370.0f, 288.0f, FRAME_ELEMENT_CLOSE},  {200.0f, 290.0f, FRAME_ELEMENT_MOVE},
+        {50.0f, 305.0f, FRAME_ELEMENT_MOVE},    {390.0f, 5.0f, FRAME_ELEMENT_SIZE_BOTTOM_RIGHT},
+        {200.0f, 150.0f, FRAME_ELEMENT_CLIENT}, {150.0f, 305.0f, FRAME_ELEMENT_NONE},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.element, Hit(dialog, c.x, c.y)) << c.x << ", " << c.y;
+
+    // Without a title there is no strip: the top is body, the grip still sizes.
+    const FrameId plain = Dialog(CTL_DIALOG_STYLE_RESIZE, 3);
+    EXPECT_EQ(FRAME_ELEMENT_CLIENT, Hit(plain, 200.0f, 290.0f));
+    EXPECT_EQ(FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, Hit(plain, 390.0f, 5.0f));
+}
+
+TEST_F(CtlDialogTest, SizeQueryClampsToTheBackgroundAndPageSitsInsideTheMargins) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const Vec2 big = SizeQuery(dialog, 2000.0f, 2000.0f);
+    EXPECT_NEAR(920.0f, big.x, 0.01f);
+    EXPECT_NEAR(1000.0f, big.y, 0.01f);
+    const Vec2 tiny = SizeQuery(dialog, 1.0f, 1.0f);
+    EXPECT_GE(tiny.x, 45.0f);
+    EXPECT_GE(tiny.y, 27.0f);
+
+    // Page: margins {25, 17, 20, 10} inside the body under the 24-unit strip.
+    const RectF page = FrameGetRect(CtlDialogGetPageFrame(dialog));
+    EXPECT_NEAR(125.0f, page.x0, 0.01f);
+    EXPECT_NEAR(117.0f, page.y0, 0.01f);
+    EXPECT_NEAR(480.0f, page.x1, 0.01f);
+    EXPECT_NEAR(366.0f, page.y1, 0.01f);
+}
+
+TEST_F(CtlDialogTest, TitledDialogStaysOnItsParent) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    RectF out = {};
+    const struct {
+        RectF proposed, expected;
+    } CASES[] = {
+        // Dragged above the top: the top edge comes back to the parent's top.
+        {{100.0f, 600.0f, 500.0f, 900.0f}, {100.0f, 468.0f, 500.0f, 768.0f}},
+        // Far to the left: 200 units of width stay on the parent.
+        {{-900.0f, 100.0f, -500.0f, 400.0f}, {-200.0f, 100.0f, 200.0f, 400.0f}},
+        // Wider than the parent: pulled to its left and right edges.
+        {{-50.0f, 100.0f, 1500.0f, 400.0f}, {0.0f, 100.0f, 1024.0f, 400.0f}},
+    };
+    for (const auto& c : CASES) {
+        FrameConstrainRec rec = {{0.0f, 0.0f, 1024.0f, 768.0f}, c.proposed, &out};
+        Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_CONSTRAIN_RECT, &rec, 0);
+        EXPECT_NEAR(c.expected.x0, out.x0, 0.01f);
+        EXPECT_NEAR(c.expected.y0, out.y0, 0.01f);
+        EXPECT_NEAR(c.expected.x1, out.x1, 0.01f);
+        EXPECT_NEAR(c.expected.y1, out.y1, 0.01f);
+    }
+}
+
+TEST_F(CtlDialogTest, WindowPreferencePlacesAndStoresTheRectangle) {
+    PrefSetWindow(3, {0, 200.0f, 500.0f, 600.0f, 150.0f});
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    CtlDialogSetWindowPref(dialog, 3);
+    m_ui.Frame();
+    EXPECT_NEAR(200.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_NEAR(150.0f, FrameGetPosition(dialog).y, 0.01f);
+    EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(350.0f, FrameGetSize(dialog).y, 0.01f);
+
+    FrameSetPlacement(dialog, {50.0f, 60.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_MOVE_END, 0, 0);
+    PrefWindow stored = {};
+    PrefGetWindow(3, &stored);
+    EXPECT_EQ(18u, stored.flags);
+    EXPECT_NEAR(50.0f, stored.left, 0.01f);
+    EXPECT_NEAR(260.0f, stored.top, 0.01f);
+    EXPECT_NEAR(350.0f, stored.right, 0.01f);
+    EXPECT_NEAR(60.0f, stored.bottom, 0.01f);
+
+    // Rebinding saves the old binding first; unbound, nothing is written.
+    FrameSetPlacement(dialog, {70.0f, 80.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    PrefSetWindow(2, {0, 10.0f, 400.0f, 410.0f, 10.0f});
+    CtlDialogSetWindowPref(dialog, 2);
+    PrefGetWindow(3, &stored);
+    EXPECT_NEAR(70.0f, stored.left, 0.01f);
+    CtlDialogSetWindowPref(dialog, PREF_WINDOWS);
+    PrefWindow second = {};
+    PrefGetWindow(2, &second);
+    FrameSetPlacement(dialog, {90.0f, 90.0f}, {300.0f, 200.0f});
+    m_ui.Frame();
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_MOVE_END, 0, 0);
+    PrefWindow after = {};
+    PrefGetWindow(2, &after);
+    EXPECT_NEAR(second.left, after.left, 0.01f);
+}
+
+TEST_F(CtlDialogTest, CloseWipesOutThenDestroysAndToggleBringsItBack) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE);
+    EXPECT_EQ(std::vector<uint32_t>{45}, m_sounds.cues);
+    FrameClose(dialog);
+    ASSERT_TRUE(FrameIsValid(dialog));
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(dialog));
+    EXPECT_EQ(0u, FrameMouseGetEnable(dialog));
+    EXPECT_EQ((std::vector<uint32_t>{45, 43}), m_sounds.cues);
+
+    // Create-or-toggle on a wiping-out dialog brings it back, no second frame.
+    EXPECT_EQ(dialog, CtlDialogCreateOrToggle(m_parent, CTL_DIALOG_STYLE_TITLE, 2, 0, PageProc, nullptr));
+    EXPECT_EQ(WIPE_STATE_IN, CtlDialogGetWipeState(dialog));
+
+    // The close key closes too; the dialog is gone once its wipe ends.
+    FrameKeyMsg key = {9, 0, 0, 0};
+    Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_KEY_DOWN, &key, 0);
+    EXPECT_TRUE(AdvanceUntilGone(dialog));
+}
+
+TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE);
+    EXPECT_TRUE(FrameKeyIsRegistered(dialog, 9, 1));
+    PrefSetFlag(PREF_FLAG_CLOSE_KEY_OFF, 1);
+    EXPECT_FALSE(FrameKeyIsRegistered(dialog, 9, 1));
+    PrefSetFlag(PREF_FLAG_CLOSE_KEY_OFF, 0);
+    EXPECT_TRUE(FrameKeyIsRegistered(dialog, 9, 1));
+}
+
+TEST_F(CtlDialogTest, OpacityFadesOverTheEndOfTheWipeInFromTheBase) {
+    const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
+    FrameSetPlacement(dialog, {0.0f, 0.0f}, {1024.0f, 300.0f});
+    CtlDialogSetWipeParams(dialog, 2.0f, 0.0f, 0.0f, 1.0f, 0.6f);
+    m_ui.Frame();
+    EXPECT_NEAR(0.6f, CtlDialogGetOpacity(dialog), 0.01f);
+    for (int i = 0; i < 2000 && CtlDialogGetWipeState(dialog) != WIPE_STATE_SHOWN; ++i)
+        m_ui.Frame();
+    EXPECT_NEAR(1.0f, CtlDialogGetOpacity(dialog), 0.01f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(CtlDialogGetPageFrame(dialog)), 0.01f);
+}
+
+TEST_F(CtlDialogTest, PageNotificationsReachTheCreator) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId dialog = Dialog(0);
+    FrameNotifyParent(CtlDialogGetPageFrame(dialog), 9, 4, nullptr);
+    ASSERT_EQ(1u, m_procs.m_log.size());
+    EXPECT_EQ(dialog, m_procs.m_log[0].notify.childId);
+    EXPECT_EQ(9u, m_procs.m_log[0].notify.notifyId);
+    EXPECT_EQ(4u, m_procs.m_log[0].notify.value);
+    // A destroyed page takes its dialog with it.
+    FrameDestroy(CtlDialogGetPageFrame(dialog));
+    EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId box = CtlMessageBoxCreate2(m_parent, 0, 5, u"text", u"ok");
+    ASSERT_NE(0u, box);
+    const FrameId page = CtlDialogGetPageFrame(box);
+    EXPECT_EQ(0u, FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    const FrameId button = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
+    ASSERT_NE(0u, button);
+    FrameNotifyParent(button, CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    ASSERT_EQ(1u, m_procs.m_log.size());
+    EXPECT_EQ(5, m_procs.m_log[0].notify.childCode);
+    EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_BTN_2}, m_procs.m_log[0].notify.notifyId);
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(box));
+    EXPECT_TRUE(AdvanceUntilGone(box));
+
+    // With 0x1000 the box stays after the press.
+    const FrameId stays = CtlMessageBoxCreate3(m_parent, CTL_MESSAGE_BOX_STYLE_STAY_OPEN, 6, u"text", u"a", u"b");
+    FrameNotifyParent(FrameGetChild(CtlDialogGetPageFrame(stays), CTL_MESSAGE_BOX_CHILD_BTN_1),
+                      CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_BTN_1}, m_procs.m_log.back().notify.notifyId);
+    EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlDialogTest, ChromeOfATitledDialogAndItsHoveredArt) {
+    auto files = [] {
+        std::vector<std::u16string> out;
+        for (const ArtRequest& r : s_art)
+            out.push_back(r.file);
+        return out;
+    };
+    const FrameId dialog = CtlDialogCreate(m_parent, CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE, 2, 0, PageProc,
+                                           nullptr);
+    CtlDialogSetBackgroundBase(dialog, 0);
+    CtlDialogSetBackgroundMask(dialog, 0);
+    CtlDialogSetBackgroundWipe(dialog, 0);
+    FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+    s_art.clear();
+    m_ui.Frame();
+    // No masks: the base and wipe composite; a title: no edge bands; the
+    // corner ornament, title bar and cap, and the close box.
+    const std::vector<std::u16string> want = {Path(110795), Path(110832), Path(110859), Path(110861), Path(54096)};
+    EXPECT_EQ(want, files());
+    ASSERT_FALSE(s_art.empty());
+    EXPECT_EQ(2u, s_art[0].count);
+    EXPECT_EQ(UI_SHADER_WIPE, s_art[0].shader);
+
+    // Both masks: one four-file composite.
+    CtlDialogSetBackgroundMask(dialog, 1);
+    CtlDialogSetBackgroundMask2(dialog, 2);
+    s_art.clear();
+    m_ui.Frame();
+    ASSERT_FALSE(s_art.empty());
+    EXPECT_EQ(4u, s_art[0].count);
+}
+
+TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
+    const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
+    FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+    s_art.clear();
+    m_ui.Frame();
+    const auto bands = [] {
+        int n = 0;
+        for (const ArtRequest& r : s_art)
+            n += r.file == Path(110742);
+        return n;
+    };
+    EXPECT_EQ(1, bands());
+    CtlDialogSetBorder(dialog, 0);
+    s_art.clear();
+    m_ui.Frame();
+    EXPECT_EQ(0, bands());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlDialogTest, TooltipTextStacksTitleOverBodyAndMeasuresAtWidth350) {
+    const FrameId tip = CtlTooltipCreateText(m_parent, 7, nullptr, u"body", 0);
+    ASSERT_NE(0u, tip);
+    EXPECT_TRUE(FrameTestStyles(tip, FRAME_STYLE_TIP));
+    const FrameId host = CtlDialogGetPageFrame(tip);
+    FrameId content = 0;
+    FrameSendMsg(tip, 71, nullptr, &content);
+    ASSERT_NE(0u, content);
+    EXPECT_EQ(FrameGetChild(host, 0), content);
+    // A null title still has its control; the gap of 10 stays.
+    ASSERT_NE(0u, FrameGetChild(content, 0));
+    ASSERT_NE(0u, FrameGetChild(content, 1));
+    for (int i = 0; i < 2000 && CtlDialogGetWipeState(tip) != WIPE_STATE_SHOWN; ++i)
+        m_ui.Frame();
+    const RectF title = FrameGetRect(FrameGetChild(content, 0));
+    const RectF body = FrameGetRect(FrameGetChild(content, 1));
+    EXPECT_NEAR(10.0f, title.y0 - body.y1, 0.01f);
+    // The content widget is measured at 350 whatever the parent offers.
+    const Vec2 native = FrameMeasureNativeSize(host, {40.0f, 40.0f});
+    const Vec2 direct = FrameMeasureNativeSize(content, {350.0f, 0.0f});
+    EXPECT_NEAR(direct.x, native.x, 0.01f);
+    EXPECT_NEAR(direct.y, native.y, 0.01f);
+    // The dialog look fades the dialog: full opacity once the timer has run.
+    EXPECT_NEAR(1.0f, FrameGetOpacity(tip), 0.01f);
+}
+
+TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {
+    const FrameId first = CtlDialogCreatePage(m_parent, 7, 0, CtlTextProc, u"one");
+    EXPECT_NEAR(0.0f, FrameGetOpacity(first), 0.01f);
+    for (int i = 0; i < 100 && FrameGetOpacity(first) < 1.0f; ++i)
+        m_ui.Frame();
+    EXPECT_NEAR(1.0f, FrameGetOpacity(first), 0.01f);
+    const FrameId second = CtlDialogCreatePage(m_parent, 8, 0, CtlTextProc, u"two");
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsValid(second));
+    EXPECT_FALSE(FrameIsValid(first));
+}
+
+}  // namespace
+
+namespace {
+
+// Labels are coded texts: a literal under text 49787.
+std::u16string Coded(const wchar* literal) {
+    return TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)});
+}
+
+CtlDialogTab Tab(int32_t id, const std::u16string& label) {
+    return {id, 1001, 1002, 1003, 1004, label.c_str()};
+}
+
+TEST_F(CtlDialogTest, TabsStackByIdAndTheFirstIsSelectedSilently) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const float pageTop = FrameGetRect(CtlDialogGetPageFrame(dialog)).y1;
+    m_sounds.cues.clear();
+    const std::u16string label = Coded(u"label");
+    for (int32_t id : {3, 0, 1})
+        CtlDialogAddTab(dialog, Tab(id, label));
+    m_ui.Frame();
+    const FrameId tabs = FrameGetChild(dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const float y0 = FrameGetRect(FrameGetChild(tabs, 0)).y1;
+    const float y1 = FrameGetRect(FrameGetChild(tabs, 1)).y1;
+    const float y3 = FrameGetRect(FrameGetChild(tabs, 3)).y1;
+    EXPECT_GT(y0, y1);
+    EXPECT_GT(y1, y3);
+    EXPECT_NEAR(44.0f, y0 - y1, 0.01f);
+    EXPECT_EQ(3, CtlDialogGetSelectedTab(dialog));
+    EXPECT_TRUE(m_sounds.cues.empty());
+    // The title strip grows to 32: the page moves down by 8.
+    EXPECT_NEAR(pageTop - 8.0f, FrameGetRect(CtlDialogGetPageFrame(dialog)).y1, 0.01f);
+    EXPECT_NEAR(910.0f, SizeQuery(dialog, 2000.0f, 2000.0f).x, 0.01f);
+
+    CtlDialogSelectTab(dialog, 1);
+    CtlDialogSelectTab(dialog, 1);
+    EXPECT_EQ(std::vector<uint32_t>{46}, m_sounds.cues);
+    EXPECT_EQ(1, CtlDialogGetSelectedTab(dialog));
+
+    // A click on a disabled tab only sounds 153.
+    CtlDialogSetTabDisabled(dialog, 0, true);
+    FrameMouseMsg click = {0, 0, 1.0f, 1.0f, 1, 1, 0};
+    Frame::FrSend(Frame::FrFind(FrameGetChild(tabs, 0)), FRAME_MSG_MOUSE_DOWN, &click, 0);
+    EXPECT_EQ((std::vector<uint32_t>{46, 153}), m_sounds.cues);
+    EXPECT_EQ(1, CtlDialogGetSelectedTab(dialog));
+    CtlDialogSetTabDisabled(dialog, 0, false);
+    Frame::FrSend(Frame::FrFind(FrameGetChild(tabs, 0)), FRAME_MSG_MOUSE_DOWN, &click, 0);
+    EXPECT_EQ(0, CtlDialogGetSelectedTab(dialog));
+
+    // Removing the selected tab keeps its id as the selection.
+    CtlDialogRemoveTab(dialog, 0);
+    EXPECT_EQ(0u, FrameGetChild(tabs, 0));
+    EXPECT_EQ(0, CtlDialogGetSelectedTab(dialog));
+}
+
+TEST_F(CtlDialogTest, ThePageHearsEachSelectionAndBadgesComeAndGo) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    s_pageTabs.clear();
+    CtlDialogAddTab(dialog, Tab(0, Coded(u"First")));
+    CtlDialogAddTab(dialog, Tab(1, Coded(u"Second")));
+    CtlDialogSelectTab(dialog, 1);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), s_pageTabs);
+    m_ui.Frame();
+
+    s_art.clear();
+    CtlDialogSetTabBadge(dialog, {16.0f, 16.0f, 2001, 8.0f, 8.0f, 1});
+    m_ui.Frame();
+    const auto badges = [] {
+        int n = 0;
+        for (const ArtRequest& r : s_art)
+            n += r.file == Path(2001);
+        return n;
+    };
+    EXPECT_EQ(1, badges());
+    CtlDialogSetTabBadge(dialog, {16.0f, 16.0f, 0, 8.0f, 8.0f, 1});
+    s_art.clear();
+    m_ui.Frame();
+    EXPECT_EQ(0, badges());
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The gameplay scene: the HUD widgets as children with their order values,
+// the scene dialog manager, and the screen layout with the chat docked at
+// the left edge.
+
+#include "Game/Ui/Scenes/UiScenes.h"
+
+#include "Core/Basics/Ref.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/UiWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : int32_t {
+    CHILD_ALERT_ACHIEVEMENT = 0,
+    CHILD_ALERT_BANNER = 1,
+    CHILD_ALERT_UPDATE = 2,
+    CHILD_ALERT_FEEDBACK = 3,
+    CHILD_ALERT_PROMPT = 4,
+    CHILD_QUICK_LAUNCH_ANNOUNCER = 5,
+    CHILD_FULL_SCREEN = 6,
+    CHILD_INTERACT = 7,
+    CHILD_CHAT = 8,
+    CHILD_BESIDE_REMOTE_HUD = 11,
+    CHILD_AGENT_STATUS = 13,
+    CHILD_HINTS = 14,
+    CHILD_HUD = 15,
+    CHILD_HUD_REMOTE = 16,
+    CHILD_MINI_BATTLE = 17,
+    CHILD_OBJECTIVES = 18,
+    CHILD_PARTY = 19,
+    CHILD_PERF_STATS = 20,
+    CHILD_SKILL_PROGRESS = 22,
+    CHILD_SURVEY = 23,
+    CHILD_TARGET = 24,
+    CHILD_WINDOW_BUTTONS = 25,
+    CHILD_WORLD_MAP = 26,
+};
+
+// The children the scene makes: child code, frame styles, widget, order.
+struct SceneChild {
+    int32_t code;
+    uint32_t styles;
+    FrameProc proc;
+    int32_t order;
+};
+template <int32_t CODE>
+constexpr SceneChild Hud(uint32_t styles, int32_t order) {
+    return {CODE, styles, UiHudWidgetUnbuilt<CODE>, order};
+}
+constexpr SceneChild SCENE_CHILDREN[] = {
+    Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
+    Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
+    Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      Hud<CHILD_QUICK_LAUNCH_ANNOUNCER>(0x10, 800031),
+    Hud<CHILD_INTERACT>(0x10, 500023),          Hud<CHILD_CHAT>(0x30, 300009),
+    Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
+    Hud<CHILD_HUD>(0x10, 300007),               Hud<CHILD_HUD_REMOTE>(0x10, 300010),
+    Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
+    Hud<CHILD_PARTY>(0x10, 300005),             Hud<CHILD_SKILL_PROGRESS>(0x10, 300015),
+    Hud<CHILD_SURVEY>(0x10, 500021),            Hud<CHILD_TARGET>(0x10, 300006),
+};
+
+constexpr int32_t FIRST_DIALOG_CHILD = 200029;
+constexpr int32_t TERM_DIALOG_CHILD = 300029;
+constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
+constexpr uint32_t PREF_WINDOW_CHAT = 0;
+constexpr uint32_t PREF_WINDOW_FLAGS = 18;
+constexpr uint32_t ANCHOR_BOTTOM_LEFT = 20;
+constexpr uint32_t ART_EDGE_BAND = 110742;
+constexpr uint32_t SHADER_EDGE_BAND = 5;
+constexpr uint32_t FRAME_STATE_DRAGGED = FRAME_STATE_MOVING;
+
+Vec2 Native(FrameId frame) {
+    return FrameGetNativeSize(frame);
+}
+
+void PlaceAt(FrameId frame, float x, float y) {
+    FrameSetPlacement(frame, {x, y}, Native(frame));
+}
+
+void CentreOn(FrameId frame, float x, float y) {
+    const Vec2 size = Native(frame);
+    FrameSetPlacement(frame, {x - size.x / 2.0f, y - size.y / 2.0f}, size);
+}
+
+void PlaceIn(FrameId frame, uint32_t flags, const RectF& area) {
+    RectF margins = area;
+    FramePlaceInMargins(frame, flags, &margins, nullptr);
+}
+
+RectF DisplayArea(const RectF& frame) {
+    const GrRect viewport = GrGetDisplayViewport();
+    if (viewport.x0 < viewport.x1 && viewport.y0 < viewport.y1)
+        return {viewport.x0, viewport.y0, viewport.x1, viewport.y1};
+    return frame;
+}
+
+}  // namespace
+
+namespace Ui::Gameplay {
+
+class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+
+private:
+    FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
+    void Layout(const FrameLayoutRec& rec);
+    void DockChat(const RectF& a);
+    // The chat's upper and lower limits for a chat of width w.
+    void ChatLimits(float w, float* upper, float* lower) const;
+    void DrawDockGuides(const FrameBuildContentRec& rec);
+
+    CDialogManager m_dialogs;
+};
+
+void CGameplaySceneFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId id = ThisFrame();
+    for (const SceneChild& child : SCENE_CHILDREN) {
+        const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
+        if (!FrameIsValid(id))
+            return;
+        // Only the hint tray may fail quietly; its order is set only when made.
+        if (frame)
+            FrameSetZOrder(frame, child.order);
+    }
+    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    m_dialogs.RegisterKeys();
+}
+
+void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                DrawDockGuides(*rec);
+            break;
+        case FRAME_MSG_KEY_DOWN:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+                m_dialogs.HandleKey(key->key);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
+                FrameInvalidateLayout(ThisFrame());
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameplaySceneFrame::ChatLimits(float w, float* upper, float* lower) const {
+    const FrameId remote = Child(CHILD_HUD_REMOTE);
+    const FrameId hud = Child(CHILD_HUD);
+    *upper = (remote ? FrameGetPosition(remote).y : 0.0f) - 20.0f;
+    Vec2 corner = {0.0f, 0.0f};
+    AnchorPointGet(&corner, ANCHOR_BOTTOM_LEFT);
+    *lower = corner.x <= w ? corner.y : (hud ? FrameGetPosition(hud).y : 0.0f) + 25.0f;
+}
+
+void CGameplaySceneFrame::DockChat(const RectF& a) {
+    const FrameId chat = Child(CHILD_CHAT);
+    if (!chat)
+        return;
+    PrefWindow stored = {};
+    PrefGetWindow(PREF_WINDOW_CHAT, &stored);
+    float x = stored.left;
+    float y = stored.bottom;
+    float w = stored.right - stored.left;
+    float h = stored.top - stored.bottom;
+    // A record that the preference file holds broken counts as none.
+    if (!(std::fabs(x) <= SIZE_LIMIT && std::fabs(y) <= SIZE_LIMIT && w >= 0.0f && w <= SIZE_LIMIT && h >= 0.0f &&
+          h <= SIZE_LIMIT)) {
+        x = y = w = h = 0.0f;
+    }
+    if (w == 0.0f || h == 0.0f) {
+        const Vec2 native = Native(chat);
+        w = native.x;
+        h = native.y;
+    }
+    const float top = y + h;
+    float upper = 0.0f;
+    float lower = 0.0f;
+    ChatLimits(w, &upper, &lower);
+    x = a.x0;
+    h = std::min(h, upper - lower);
+    y = (y - lower) > (upper - top) ? upper - h : lower;
+    PrefSetWindow(PREF_WINDOW_CHAT, {PREF_WINDOW_FLAGS, x, y + h, x + w, y});
+    FrameSetPlacement(chat, {x, y}, {w, h});
+}
+
+void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
+    const RectF f = rec.content;
+    const RectF a = DisplayArea(f);
+    const float width = a.x1 - a.x0;
+    const float height = a.y1 - a.y0;
+    m_dialogs.Layout(a);
+
+    float hudTop = a.y0;
+    if (const FrameId hud = Child(CHILD_HUD)) {
+        RectF margins = a;
+        FrameMarginsParams placed = {};
+        FramePlaceInMargins(hud, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_FILL_WIDTH, &margins, &placed);
+        hudTop = placed.placedY + placed.placedHeight;
+    }
+    float remoteRight = a.x0;
+    float remoteY = a.y1;
+    if (const FrameId remote = Child(CHILD_HUD_REMOTE)) {
+        RectF margins = a;
+        FrameMarginsParams placed = {};
+        FramePlaceInMargins(remote, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP, &margins, &placed);
+        remoteRight = placed.placedX + placed.placedWidth;
+        remoteY = placed.placedY;
+    }
+    if (const FrameId beside = Child(CHILD_BESIDE_REMOTE_HUD))
+        PlaceAt(beside, remoteRight + 20.0f, a.y1 - Native(beside).y);
+    if (const FrameId survey = Child(CHILD_SURVEY))
+        PlaceIn(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, a);
+    if (const FrameId progress = Child(CHILD_SKILL_PROGRESS))
+        PlaceAt(progress, a.x0 + width / 2.0f - Native(progress).x / 2.0f, hudTop);
+    if (const FrameId interact = Child(CHILD_INTERACT))
+        CentreOn(interact, a.x0 + 0.7f * width, a.y0 + 0.3f * height);
+    float objectivesY = a.y1;
+    if (const FrameId objectives = Child(CHILD_OBJECTIVES)) {
+        const Vec2 size = Native(objectives);
+        objectivesY = a.y1 - size.y;
+        PlaceAt(objectives, a.x1 - size.x, objectivesY);
+    }
+    DockChat(a);
+
+    float targetY = 0.0f;
+    if (const FrameId target = Child(CHILD_TARGET)) {
+        const Vec2 size = Native(target);
+        targetY = a.y1 - size.y;
+        PlaceAt(target, a.x0 + width / 2.0f - size.x / 2.0f, targetY);
+    }
+    if (const FrameId status = Child(CHILD_AGENT_STATUS)) {
+        const float y0 = std::min(hudTop, a.y1);
+        FrameSetRect(status, {a.x0, y0, a.x1, std::max(targetY, y0)});
+    }
+    if (const FrameId achievements = Child(CHILD_ALERT_ACHIEVEMENT))
+        PlaceAt(achievements, a.x1 - Native(achievements).x, 300.0f);
+    if (const FrameId announcer = Child(CHILD_QUICK_LAUNCH_ANNOUNCER)) {
+        const float limit = std::max(1.0f, (objectivesY - 50.0f) - (hudTop + 50.0f));
+        const Vec2 size = FrameMeasureNativeSize(announcer, {0.0f, limit});
+        FrameSetPlacement(announcer, {a.x1 - size.x, hudTop + 50.0f}, size);
+    }
+    float updateY = 0.0f;
+    float updateH = 0.0f;
+    if (const FrameId update = Child(CHILD_ALERT_UPDATE)) {
+        CentreOn(update, a.x0 + width / 2.0f, a.y0 + 0.75f * height);
+        updateH = Native(update).y;
+        updateY = a.y0 + 0.75f * height - updateH / 2.0f;
+    }
+    if (const FrameId banner = Child(CHILD_ALERT_BANNER))
+        PlaceAt(banner, a.x0 + width / 2.0f - Native(banner).x / 2.0f, updateY + updateH);
+    if (const FrameId feedback = Child(CHILD_ALERT_FEEDBACK)) {
+        const Vec2 size = Native(feedback);
+        PlaceAt(feedback, a.x0 + width / 2.0f - size.x / 2.0f, updateY - size.y);
+    }
+    if (const FrameId prompt = Child(CHILD_ALERT_PROMPT))
+        PlaceAt(prompt, 300.0f, 650.0f);
+    if (const FrameId party = Child(CHILD_PARTY)) {
+        const FrameId chat = Child(CHILD_CHAT);
+        const float chatY = chat ? FrameGetPosition(chat).y : a.y0;
+        const float y = chatY < a.y0 + 0.4f * height ? remoteY - Native(party).y : hudTop;
+        PlaceAt(party, 0.0f, y);
+    }
+    if (const FrameId stats = Child(CHILD_PERF_STATS)) {
+        const Vec2 size = Native(stats);
+        PlaceAt(stats, a.x1 - size.x, std::min(objectivesY, a.y1 - 200.0f) - size.y);
+    }
+    if (const FrameId buttons = Child(CHILD_WINDOW_BUTTONS))
+        PlaceIn(buttons, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, f);
+    if (const FrameId map = Child(CHILD_WORLD_MAP))
+        PlaceIn(map, FRAME_MARGINS_PLACE_CENTER, a);
+    AnchorPointSetWithFlags(12, {a.x0 + 0.25f * width, a.y0 + 0.7f * height}, 1);
+    AnchorPointSetWithFlags(14, {a.x0 + 0.25f * width, a.y0 + 0.7f * height}, 1);
+    AnchorPointSetWithFlags(15, {a.x0 + width / 2.0f, hudTop + 100.0f}, 1);
+    AnchorPointSetWithFlags(0, {a.x1 - 15.0f, hudTop + 30.0f}, 1);
+    if (const FrameId full = Child(CHILD_FULL_SCREEN))
+        PlaceIn(full,
+                FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_FILL_HEIGHT, f);
+}
+
+void CGameplaySceneFrame::DrawDockGuides(const FrameBuildContentRec& rec) {
+    const FrameId chat = Child(CHILD_CHAT);
+    if (!chat || !(FrameGetState(chat) & FRAME_STATE_DRAGGED))
+        return;
+    const RectF a = DisplayArea({0.0f, 0.0f, rec.width, rec.height});
+    const Vec2 size = FrameGetSize(chat);
+    float upper = 0.0f;
+    float lower = 0.0f;
+    ChatLimits(size.x, &upper, &lower);
+    CIGrMaterial* material = CtlDialogArtMaterial({ART_EDGE_BAND}, SHADER_EDGE_BAND);
+    if (!material)
+        return;
+    for (const RectF& guide : {RectF{a.x0, upper - size.y, a.x0 + size.x, upper},
+                               RectF{a.x0, lower, a.x0 + size.x, lower + size.y}}) {
+        FrameContentParams item;
+        item.Init();
+        item.SetLayer(0);
+        item.SetMaterial(material, {512.0f, 16.0f});
+        item.SetModelRect(guide);
+        UiCommonDrawEdgeBands(ThisFrame(), item);
+    }
+    CtlDialogArtRelease(material);
+}
+
+}  // namespace Ui::Gameplay
+
+int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return TCtlInstance<Ui::Gameplay::CGameplaySceneFrame>::Proc(hdr, p1, p2);
+}

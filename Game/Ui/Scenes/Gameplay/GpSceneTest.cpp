@@ -1,0 +1,106 @@
+#include "Game/Ui/Scenes/UiScenes.h"
+
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t PREF_WINDOW_CHAT = 0;
+constexpr int32_t CHILD_CHAT = 8;
+constexpr int32_t CHILD_PARTY = 19;
+
+// The scene at the harness's 1024 x 768; its HUD widgets are empty frames,
+// so the HUD's top is 0 and the remote HUD hangs from the top at 768: the
+// chat's limits are 748 (upper) and 0 (lower).
+class GpSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    }
+    void TearDown() override {
+        if (m_scene && FrameIsValid(m_scene))
+            FrameDestroy(m_scene);
+        CtlDialogSetArtSourceForTest(nullptr);
+        PrefResetForTest();
+    }
+    void Start(const PrefWindow& chat) {
+        PrefSetWindow(PREF_WINDOW_CHAT, chat);
+        m_scene = FrameCreate(0, 0x8, 8, UiSceneGameplayProc, nullptr);
+        m_ui.Frame();
+    }
+    RectF Chat() const { return FrameGetRect(FrameGetChild(m_scene, CHILD_CHAT)); }
+
+    CGrTestDevice m_device;
+    FrTest::CHarness m_ui;
+    FrameId m_scene = 0;
+};
+
+TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOtherSide) {
+    const struct {
+        PrefWindow stored;
+        RectF docked;
+        float partyY;
+    } CASES[] = {
+        // Nearer the top: under the remote HUD; the party goes on the HUD.
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 0.0f},
+        // Nearer the bottom: at the bottom; the party goes to the top left.
+        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 0.0f, 400.0f, 200.0f}, 768.0f},
+        // Taller than the room between the limits: cut to exactly that room.
+        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 0.0f, 400.0f, 748.0f}, 768.0f},
+    };
+    for (const auto& c : CASES) {
+        Start(c.stored);
+        const RectF chat = Chat();
+        EXPECT_NEAR(c.docked.x0, chat.x0, 0.01f);
+        EXPECT_NEAR(c.docked.y0, chat.y0, 0.01f);
+        EXPECT_NEAR(c.docked.x1, chat.x1, 0.01f);
+        EXPECT_NEAR(c.docked.y1, chat.y1, 0.01f);
+        EXPECT_NEAR(c.partyY, FrameGetPosition(FrameGetChild(m_scene, CHILD_PARTY)).y, 0.01f);
+        // The docked rectangle is stored back.
+        PrefWindow stored = {};
+        PrefGetWindow(PREF_WINDOW_CHAT, &stored);
+        EXPECT_NEAR(chat.y0, stored.bottom, 0.01f);
+        EXPECT_NEAR(chat.y1, stored.top, 0.01f);
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
+}
+
+TEST_F(GpSceneTest, HudChildrenTakeTheirOrderValues) {
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    const struct {
+        int32_t child;
+        int32_t order;
+    } CASES[] = {{0, 800032}, {8, 300009}, {13, 100001}, {15, 300007}, {24, 300006}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.order, FrameGetZOrder(FrameGetChild(m_scene, c.child))) << c.child;
+    // The window buttons, performance statistics and world map are made on demand.
+    for (int32_t child : {20, 25, 26})
+        EXPECT_EQ(0u, FrameGetChild(m_scene, child));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
+    const float nan = std::nanf("");
+    Start({18, nan, 1e30f, nan, -1e30f});
+    const RectF chat = Chat();
+    EXPECT_NEAR(0.0f, chat.x0, 0.01f);
+    EXPECT_NEAR(0.0f, chat.y0, 0.01f);
+    PrefWindow stored = {};
+    PrefGetWindow(PREF_WINDOW_CHAT, &stored);
+    EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "Game/Ui/Scenes/ScnDialogManager.h"
+
+#include "Core/Common/PropContext.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int32_t FIRST = 7;
+constexpr RectF SCENE = {0.0f, 0.0f, 1024.0f, 768.0f};
+
+class ScnDialogManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        RandomSeed(11);
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        m_scene = FrameCreate(0, 0x8, 8, SceneProc, nullptr);
+        m_dialogs = std::make_unique<Ui::CDialogManager>();
+        m_dialogs->Init(m_scene, FIRST, 60, 0);
+        m_dialogs->Layout(SCENE);
+    }
+    void TearDown() override {
+        m_dialogs.reset();
+        if (FrameIsValid(m_scene))
+            FrameDestroy(m_scene);
+        CtlDialogSetArtSourceForTest(nullptr);
+        PrefResetForTest();
+    }
+    static int32_t SceneProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+        return FrameDefProc(hdr, p1, p2);
+    }
+    FrameId Dialog(uint32_t id) const { return FrameGetChild(m_scene, FIRST + static_cast<int32_t>(id)); }
+
+    FrTest::CHarness m_ui;
+    FrameId m_scene = 0;
+    std::unique_ptr<Ui::CDialogManager> m_dialogs;
+};
+
+TEST_F(ScnDialogManagerTest, TheInventoryTakesItsRectangleFromWindowPreference3) {
+    PrefSetWindow(3, {0, 300.0f, 600.0f, 700.0f, 200.0f});
+    m_dialogs->OpenInventory();
+    const FrameId inventory = Dialog(26);
+    ASSERT_NE(0u, inventory);
+    m_ui.Frame();
+    EXPECT_NEAR(300.0f, FrameGetPosition(inventory).x, 0.01f);
+    EXPECT_NEAR(200.0f, FrameGetPosition(inventory).y, 0.01f);
+}
+
+TEST_F(ScnDialogManagerTest, ClosingTheHeroSheetWhileItWipesOutBringsItBack) {
+    m_dialogs->OpenHero();
+    const FrameId hero = Dialog(18);
+    ASSERT_NE(0u, hero);
+    m_dialogs->CloseDialog(18);
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(hero));
+    m_dialogs->CloseDialog(18);
+    EXPECT_EQ(WIPE_STATE_IN, CtlDialogGetWipeState(hero));
+    // Other dialogs close: they wipe out.
+    m_dialogs->OpenMail();
+    m_dialogs->CloseDialog(31);
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(Dialog(31)));
+}
+
+TEST_F(ScnDialogManagerTest, TwoBugReportsAtDifferentOffsetsNearTheCentre) {
+    m_dialogs->OpenBugReport();
+    m_dialogs->OpenBugReport();
+    m_ui.Frame();
+    std::vector<Vec2> centres;
+    for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(m_scene, FRAME_REL_NEXT_CREATED, child)) {
+        if (FrameGetChildCode(child) != FIRST + static_cast<int32_t>(DIALOG_BUG_REPORT))
+            continue;
+        const RectF r = FrameGetRect(child);
+        centres.push_back({(r.x0 + r.x1) / 2.0f, (r.y0 + r.y1) / 2.0f});
+    }
+    ASSERT_EQ(2u, centres.size());
+    for (const Vec2& c : centres) {
+        EXPECT_LE(std::fabs(c.x - 512.0f), 75.5f);
+        EXPECT_LE(std::fabs(c.y - 384.0f), 75.5f);
+    }
+    EXPECT_GT(std::fabs(centres[0].x - centres[1].x) + std::fabs(centres[0].y - centres[1].y), 0.01f);
+}
+
+TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnResize) {
+    m_dialogs->OpenTransmutation(nullptr);
+    const FrameId transmutation = Dialog(48);
+    ASSERT_NE(0u, transmutation);
+    m_dialogs->OpenTransmutation(nullptr);
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(transmutation));
+
+    m_dialogs->OpenInstanceKick();
+    m_dialogs->OpenHero();
+    m_ui.Frame();
+    const Vec2 heroAt = FrameGetPosition(Dialog(18));
+    m_dialogs->Layout({0.0f, 0.0f, 1600.0f, 768.0f});
+    m_ui.Frame();
+    const RectF kick = FrameGetRect(Dialog(22));
+    EXPECT_NEAR(800.0f, (kick.x0 + kick.x1) / 2.0f, 0.5f);
+    EXPECT_NEAR(heroAt.x, FrameGetPosition(Dialog(18)).x, 0.01f);
+}
+
+}  // namespace
