@@ -44,10 +44,7 @@ protected:
             return 0;
         });
         ui.Frame();
-        std::vector<Object*> models;
-        for (const FrTest::Batch& batch : ui.gr.m_batches)
-            models.insert(models.end(), batch.models.begin(), batch.models.end());
-        return models;
+        return ui.gr.DrawnModels();
     }
 
     CProcs procs;
