@@ -380,6 +380,13 @@ public:
         return r;
     }
 
+    // The models of the batches drawn since the log was cleared, in order.
+    std::vector<Object*> DrawnModels() const {
+        std::vector<Object*> models;
+        for (const Batch& batch : m_batches)
+            models.insert(models.end(), batch.models.begin(), batch.models.end());
+        return models;
+    }
     void ClearLog() {
         m_viewports.clear();
         m_batches.clear();

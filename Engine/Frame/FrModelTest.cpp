@@ -37,12 +37,7 @@ protected:
         return id;
     }
     // The models of the frame system's last draw.
-    std::vector<Object*> Drawn() const {
-        std::vector<Object*> models;
-        for (const FrTest::Batch& batch : ui.gr.m_batches)
-            models.insert(models.end(), batch.models.begin(), batch.models.end());
-        return models;
-    }
+    std::vector<Object*> Drawn() const { return ui.gr.DrawnModels(); }
 
     CProcs procs;
     CHarness ui;

@@ -141,10 +141,8 @@ protected:
         return rects;
     }
     std::vector<const Object*> Models() const {
-        std::vector<const Object*> models;
-        for (const FrTest::Batch& batch : m_ui.gr.m_batches)
-            models.insert(models.end(), batch.models.begin(), batch.models.end());
-        return models;
+        const std::vector<Object*> models = m_ui.gr.DrawnModels();
+        return {models.begin(), models.end()};
     }
 
     FrTest::CProcs m_procs;
