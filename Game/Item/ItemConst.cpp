@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Item/ItemRarity.h"
 
@@ -254,7 +255,11 @@ void AddUpgradeAttributes(const CItemUpgradeDef* itemUpgrade, int32_t* values, f
     ASSERTMSG(itemUpgrade, "itemUpgrade");
     for (uint32_t i = 0; i < itemUpgrade->GetAttributeUpgradeCount(); ++i) {
         const CItemUpgradeAttribute* entry = itemUpgrade->GetAttributeUpgrade(i);
-        ASSERTMSG(entry->GetAttribute() < ATTRIBUTES, "attribute < ATTRIBUTES");
+        // Content data: an attribute past the list is left out.
+        if (entry->GetAttribute() >= ATTRIBUTES) {
+            LogPrintf(LOG_ERROR, u"ConstItem: upgrade attribute %u is unknown.", entry->GetAttribute());
+            continue;
+        }
         values[entry->GetAttribute()] += static_cast<int32_t>(MathRoundToUnsigned(entry->GetMultiplier() * adjustment));
     }
 }

@@ -190,6 +190,13 @@ TEST(ItemConst, UpgradeAttributesOfDefaultUpgradeAndComponent) {
     GetItemAttributes(&plain, &component, only);
     EXPECT_EQ(static_cast<int32_t>(std::lround(adjustment * 2.0f)), only[4]);
     EXPECT_EQ(0, only[1]);
+
+    // An attribute past the list in the content is skipped, not written.
+    const CItemDef odd = items.Component(items.Upgrade({{8, 1.0f}, {2, 1.0f}}));
+    int32_t guarded[ATTRIBUTES + 1] = {};
+    GetItemAttributes(&plain, &odd, guarded);
+    EXPECT_EQ(0, guarded[ATTRIBUTES]);
+    EXPECT_EQ(static_cast<int32_t>(std::lround(adjustment)), guarded[2]);
 }
 
 TEST(ItemConst, TwoHandedWeaponTypes) {
