@@ -1,4 +1,5 @@
 #include "Game/Item/ItemConst.h"
+#include "Game/Item/ItemTestSupport.h"
 
 #include "Game/Content/ConstTables.h"
 #include "Tests/Support/FloatNear.h"
@@ -14,53 +15,26 @@ using namespace ConstItem;
 
 namespace {
 
-constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
-constexpr TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
-constexpr TypeRecord COMPONENT_RECORD = {0, u"UpgradeComponent", 0, 0, nullptr, 0, nullptr};
-
-// Definitions built by hand; each part points to a record of its name.
-class CItems {
+// Scaled definitions by value, over the module's test builder.
+class CItems : public ItemTest::CItems {
 public:
     CItemDef Armor(uint32_t type, uint32_t weight, uint32_t rarity, int32_t level) {
-        m_armor.push_back(std::make_unique<CItemArmor>());
-        CItemArmor* armor = m_armor.back().get();
-        armor->m_record = &ARMOR_RECORD;
-        armor->m_Type = type;
-        armor->m_WeightClass = weight;
-        armor->m_DefenseScale = SCALE_ITEM_LEVEL;
-        return Item(ITEM_TYPE_ARMOR, armor, rarity, level);
+        CItemDef* item = Scaled(ItemTest::CItems::Armor(type, weight), rarity, level);
+        m_lastArmor = const_cast<CItemArmor*>(item->GetItemArmor());
+        m_lastArmor->m_DefenseScale = SCALE_ITEM_LEVEL;
+        return *item;
     }
     CItemDef Weapon(uint32_t type, uint32_t rarity, int32_t level) {
-        m_weapons.push_back(std::make_unique<CItemWeapon>());
-        CItemWeapon* weapon = m_weapons.back().get();
-        weapon->m_record = &WEAPON_RECORD;
-        weapon->m_Type = type;
-        weapon->m_DefenseScale = SCALE_ITEM_LEVEL;
-        weapon->m_PowerScale = SCALE_ITEM_LEVEL;
-        return Item(ITEM_TYPE_WEAPON, weapon, rarity, level);
-    }
-    // An upgrade definition with (attribute, multiplier) entries.
-    const IContentDef* Upgrade(std::vector<std::pair<uint32_t, float>> entries) {
-        auto& attributes = m_attributes.emplace_back();
-        auto& pointers = m_attributePointers.emplace_back();
-        for (const auto& [attribute, multiplier] : entries) {
-            attributes.push_back(std::make_unique<CItemUpgradeAttribute>());
-            attributes.back()->m_Attribute = attribute;
-            attributes.back()->m_Multiplier = multiplier;
-            pointers.push_back(attributes.back().get());
-        }
-        m_upgrades.push_back(std::make_unique<CItemUpgradeDef>());
-        CItemUpgradeDef* upgrade = m_upgrades.back().get();
-        upgrade->m_header.m_contentType = CItemUpgradeDef::TYPE;
-        upgrade->m_AttributeUpgrade.data = pointers.data();
-        upgrade->m_AttributeUpgrade.count = static_cast<uint32_t>(pointers.size());
-        return &upgrade->m_header;
+        CItemDef* item = Scaled(ItemTest::CItems::Weapon(type), rarity, level);
+        m_lastWeapon = const_cast<CItemWeapon*>(item->GetItemWeapon());
+        m_lastWeapon->m_DefenseScale = SCALE_ITEM_LEVEL;
+        m_lastWeapon->m_PowerScale = SCALE_ITEM_LEVEL;
+        return *item;
     }
     CItemDef Component(const IContentDef* upgrade) {
-        m_components.push_back(std::make_unique<CItemUpgradeComponent>());
-        m_components.back()->m_record = &COMPONENT_RECORD;
-        m_components.back()->m_Upgrade.ptr = upgrade;
-        return Item(17, m_components.back().get(), 2, 0);
+        CItemDef* item = Scaled(ItemTest::CItems::Component(0), 2, 0);
+        const_cast<CItemUpgradeComponent*>(item->GetItemUpgradeComponent())->m_Upgrade.ptr = upgrade;
+        return *item;
     }
     static CItemDef Item(uint32_t type, const void* part, uint32_t rarity, int32_t level) {
         CItemDef item{};
@@ -71,16 +45,18 @@ public:
         item.m_GoldScale = SCALE_ITEM_LEVEL;
         return item;
     }
-    CItemArmor* LastArmor() { return m_armor.back().get(); }
-    CItemWeapon* LastWeapon() { return m_weapons.back().get(); }
+    CItemArmor* LastArmor() { return m_lastArmor; }
+    CItemWeapon* LastWeapon() { return m_lastWeapon; }
 
 private:
-    std::vector<std::unique_ptr<CItemArmor>> m_armor;
-    std::vector<std::unique_ptr<CItemWeapon>> m_weapons;
-    std::vector<std::unique_ptr<CItemUpgradeComponent>> m_components;
-    std::vector<std::unique_ptr<CItemUpgradeDef>> m_upgrades;
-    std::vector<std::vector<std::unique_ptr<CItemUpgradeAttribute>>> m_attributes;
-    std::vector<std::vector<const CItemUpgradeAttribute*>> m_attributePointers;
+    static CItemDef* Scaled(CItemDef* item, uint32_t rarity, int32_t level) {
+        item->m_Rarity = rarity;
+        item->m_Level = level;
+        item->m_GoldScale = SCALE_ITEM_LEVEL;
+        return item;
+    }
+    CItemArmor* m_lastArmor = nullptr;
+    CItemWeapon* m_lastWeapon = nullptr;
 };
 
 TEST(ItemConst, CoinValueByRarityLevelAndType) {
