@@ -2,7 +2,9 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Content/ContentDefs.h"
 
 #include <utility>
 
@@ -56,7 +58,9 @@ void ItemRarityColorsInit() {
     ItemColorWriteText(&s_secondAlternate);
 }
 
-const ItemRarityColor* ItemGetRarityColor(uint32_t rarity, bool secondItem, bool alternate) {
+namespace {
+
+const ItemRarityColor* RarityColor(uint32_t rarity, bool secondItem, bool alternate) {
     if (secondItem)
         return alternate ? &s_secondAlternate : &s_second;
     if (rarity >= ITEM_RARITIES) {
@@ -65,3 +69,22 @@ const ItemRarityColor* ItemGetRarityColor(uint32_t rarity, bool secondItem, bool
     }
     return alternate ? &s_rarityAlternate.entry[rarity] : &s_rarity.entry[rarity];
 }
+
+}  // namespace
+
+namespace ConstItem {
+
+const ItemRarityColor* GetRarityColor(uint32_t rarity) {
+    return RarityColor(rarity, false, false);
+}
+
+const wchar* GetRarityColorText(uint32_t rarity) {
+    return RarityColor(rarity, false, false)->text;
+}
+
+const wchar* GetItemNameColorText(const Content::CItemDef* itemDef, const Content::CItemDef* artItemDef, bool dim) {
+    ASSERTMSG(itemDef, "itemDef");
+    return RarityColor(itemDef->GetRarity(), artItemDef != nullptr, dim)->text;
+}
+
+}  // namespace ConstItem

@@ -17,7 +17,19 @@ struct ItemRarityColor {
 
 // Writes every entry's text from its colour; at start-up.
 void ItemRarityColorsInit();
-// The entry for an item of that rarity: the first table's, or the second's
-// with alternate set; for a second item the first single entry (the second
-// with alternate set). A rarity past the table is logged and gives entry 0.
-const ItemRarityColor* ItemGetRarityColor(uint32_t rarity, bool secondItem, bool alternate);
+namespace Content {
+struct CItemDef;
+}
+
+namespace ConstItem {
+
+// The normal colour of a rarity and its text. A rarity past the table is
+// logged and gives Junk's.
+const ItemRarityColor* GetRarityColor(uint32_t rarity);
+const wchar* GetRarityColorText(uint32_t rarity);
+// The colour text of an item's name: the rarity's, or with an appearance
+// definition the one colour of items shown with another's look; the dim
+// column when dim is set.
+const wchar* GetItemNameColorText(const Content::CItemDef* itemDef, const Content::CItemDef* artItemDef, bool dim);
+
+}  // namespace ConstItem

@@ -1,6 +1,7 @@
 #include "Game/Item/ItemRarity.h"
 
 #include "Core/Basics/Str.h"
+#include "Game/Content/ContentDefs.h"
 #include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,13 @@ std::string Narrow(const wchar* text) {
     return out;
 }
 
+// The colour entry GetItemNameColorText picks, found by its text.
+const wchar* NameColor(uint32_t rarity, bool secondItem, bool dim) {
+    Content::CItemDef item{};
+    item.m_Rarity = rarity;
+    return ConstItem::GetItemNameColorText(&item, secondItem ? &item : nullptr, dim);
+}
+
 class ItemRarity : public testing::Test {
 protected:
     void SetUp() override { ItemRarityColorsInit(); }
@@ -29,34 +37,36 @@ TEST_F(ItemRarity, TextIsTheColourWrittenAsHex) {
     const char* const alternate[ITEM_RARITIES] = {"#A9A9A9", "#A9A9A9", "#87B2E7", "#7DB373",
                                                   "#DDD27F", "#E6BA68", "#CF5E5E"};
     for (uint32_t rarity = 0; rarity < ITEM_RARITIES; ++rarity) {
-        const ItemRarityColor* color = ItemGetRarityColor(rarity, false, false);
+        const ItemRarityColor* color = ConstItem::GetRarityColor(rarity);
         EXPECT_EQ(first[rarity], Narrow(color->text)) << rarity;
-        EXPECT_EQ(alternate[rarity], Narrow(ItemGetRarityColor(rarity, false, true)->text)) << rarity;
+        EXPECT_EQ(first[rarity], Narrow(ConstItem::GetRarityColorText(rarity))) << rarity;
+        EXPECT_EQ(first[rarity], Narrow(NameColor(rarity, false, false))) << rarity;
+        EXPECT_EQ(alternate[rarity], Narrow(NameColor(rarity, false, true))) << rarity;
         EXPECT_EQ(255, color->alpha);
     }
     // Bytes in blue, green, red order: rarity 2 is red 0x4F, green 0x9D, blue 0xFE.
-    const ItemRarityColor* rare = ItemGetRarityColor(2, false, false);
+    const ItemRarityColor* rare = ConstItem::GetRarityColor(2);
     EXPECT_EQ(0xFE, rare->blue);
     EXPECT_EQ(0x9D, rare->green);
     EXPECT_EQ(0x4F, rare->red);
 }
 
 TEST_F(ItemRarity, SecondItemGetsTheSingleEntries) {
-    EXPECT_EQ("#A02EF7", Narrow(ItemGetRarityColor(6, true, false)->text));
-    EXPECT_EQ("#A973C2", Narrow(ItemGetRarityColor(0, true, true)->text));
+    EXPECT_EQ("#A02EF7", Narrow(NameColor(6, true, false)));
+    EXPECT_EQ("#A973C2", Narrow(NameColor(0, true, true)));
 }
 
 TEST_F(ItemRarity, UnknownRarityGivesTheFirstEntry) {
-    EXPECT_EQ(ItemGetRarityColor(0, false, false), ItemGetRarityColor(7, false, false));
-    EXPECT_EQ(ItemGetRarityColor(0, false, true), ItemGetRarityColor(0xFFFFFFFFu, false, true));
+    EXPECT_EQ(ConstItem::GetRarityColor(0), ConstItem::GetRarityColor(7));
+    EXPECT_EQ(NameColor(0, false, true), NameColor(0xFFFFFFFFu, false, true));
 }
 
 // The program's start-up writes the colour texts.
 TEST(ItemRarityStartupDeathTest, StartUpWritesTheTexts) {
-    TestSupport::ExpectStartUpBuilds([] { return !ItemGetRarityColor(2, false, false)->text[0]; },
+    TestSupport::ExpectStartUpBuilds([] { return !ConstItem::GetRarityColorText(2)[0]; },
                                      [] {
-                                         return Narrow(ItemGetRarityColor(2, false, false)->text) == "#4F9DFE" &&
-                                                Narrow(ItemGetRarityColor(0, true, true)->text) == "#A973C2";
+                                         return Narrow(ConstItem::GetRarityColorText(2)) == "#4F9DFE" &&
+                                                Narrow(NameColor(0, true, true)) == "#A973C2";
                                      });
 }
 
