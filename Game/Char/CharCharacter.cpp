@@ -208,14 +208,24 @@ bool CCharacter::CreateCoreStats() {
 bool CCharacter::DestroyCoreStats() {
     return Destroy(&m_coreStats, u"core stats", GetAgentId());
 }
-bool CCharacter::CreateEndurance(uint32_t a, uint32_t b, uint32_t c) {
-    return Create(&m_endurance, u"endurance", GetAgentId(), a, b, c);
+bool CCharacter::CreateEndurance(uint32_t points, uint32_t baseMaximum, uint32_t effectiveMaximum) {
+    if (!CEndurance::IsValid(points, baseMaximum, effectiveMaximum)) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u endurance %u of base %u, effective %u refused.", GetAgentId(),
+                  points, baseMaximum, effectiveMaximum);
+        return false;
+    }
+    return Create(&m_endurance, u"endurance", GetAgentId(), this, points, baseMaximum, effectiveMaximum);
 }
 bool CCharacter::DestroyEndurance() {
     return Destroy(&m_endurance, u"endurance", GetAgentId());
 }
-bool CCharacter::CreateHealth(float a, float b, float c) {
-    if (!Create(&m_health, u"health", GetAgentId(), a, b, c))
+bool CCharacter::CreateHealth(float current, float maximum, float rate) {
+    if (!CHealth::IsValid(current, maximum)) {
+        LogPrintf(LOG_ERROR, "CharClient: character %u health %f of %f refused.", GetAgentId(),
+                  static_cast<double>(current), static_cast<double>(maximum));
+        return false;
+    }
+    if (!Create(&m_health, u"health", GetAgentId(), this, current, maximum, rate))
         return false;
     Notify(&ICharacterNotify::OnHealthCreated);
     return true;

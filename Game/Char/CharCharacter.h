@@ -208,9 +208,11 @@ public:
     // destroyers one that is not.
     bool CreateCoreStats();
     bool DestroyCoreStats();
-    bool CreateEndurance(uint32_t a, uint32_t b, uint32_t c);
+    // Health and endurance values that break their rules are refused
+    // (false) with an Error line.
+    bool CreateEndurance(uint32_t points, uint32_t baseMaximum, uint32_t effectiveMaximum);
     bool DestroyEndurance();
-    bool CreateHealth(float a, float b, float c);
+    bool CreateHealth(float current, float maximum, float rate);
     bool DestroyHealth();
     bool CreateInventory();
     bool DestroyInventory();
