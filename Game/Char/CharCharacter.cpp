@@ -54,30 +54,6 @@ constexpr uint32_t SIGNAL_SIZES[24] = {
 
 }  // namespace
 
-bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group) {
-    switch (agentState) {
-        case 0:
-        case 1:
-        case 2:
-            *group = 0;
-            return true;
-        case 3:
-        case 4:
-            *group = previousGroup;
-            return true;
-        case 5:
-        case 6:
-            *group = 1;
-            return true;
-        case 7:
-        case 8:
-            *group = 2;
-            return true;
-        default:
-            return false;
-    }
-}
-
 CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
     memset(payload, 0, sizeof(payload));
     memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
@@ -577,7 +553,7 @@ bool CCharacter::IsFlag8() const {
     return (m_flags & CHAR_FLAG_WALK) != 0;
 }
 bool CCharacter::IsInWater() const {
-    return m_agentStateGroup == 1 || m_agentStateGroup == 2;
+    return CharStateGroupIsInWater(m_agentStateGroup);
 }
 bool CCharacter::IsFlag10() const {
     return (m_flags & CHAR_FLAG_10) != 0;
@@ -626,7 +602,7 @@ bool CCharacter::HasRenownSubRegion() const {
     return m_renownSubRegion != nullptr;
 }
 bool CCharacter::IsSwimmingSurface() const {
-    return m_agentStateGroup == 1;
+    return CharStateGroupIsUnderwater(m_agentStateGroup);
 }
 
 //============================================================================

@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
@@ -67,11 +68,6 @@ struct CharAgentStateRecord {
 struct CharFallRecord {
     float values[4];
 };
-
-// The agent state group of a movement state: 0..2 on land, 5..6 at the
-// surface, 7..8 under water, 3..4 keep the previous group. False for a
-// state outside 0..8.
-bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group);
 
 // One damage report that waits for its source's hit moment.
 class CSyncEventDamage {
