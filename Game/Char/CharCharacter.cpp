@@ -54,30 +54,6 @@ constexpr uint32_t SIGNAL_SIZES[24] = {
 
 }  // namespace
 
-bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group) {
-    switch (agentState) {
-        case 0:
-        case 1:
-        case 2:
-            *group = 0;
-            return true;
-        case 3:
-        case 4:
-            *group = previousGroup;
-            return true;
-        case 5:
-        case 6:
-            *group = 1;
-            return true;
-        case 7:
-        case 8:
-            *group = 2;
-            return true;
-        default:
-            return false;
-    }
-}
-
 CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
     memset(payload, 0, sizeof(payload));
     memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
@@ -208,14 +184,24 @@ bool CCharacter::CreateCoreStats() {
 bool CCharacter::DestroyCoreStats() {
     return Destroy(&m_coreStats, u"core stats", GetAgentId());
 }
-bool CCharacter::CreateEndurance(uint32_t a, uint32_t b, uint32_t c) {
-    return Create(&m_endurance, u"endurance", GetAgentId(), a, b, c);
+bool CCharacter::CreateEndurance(uint32_t points, uint32_t baseMaximum, uint32_t effectiveMaximum) {
+    if (!CEndurance::IsValid(points, baseMaximum, effectiveMaximum)) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u endurance %u of base %u, effective %u refused.", GetAgentId(),
+                  points, baseMaximum, effectiveMaximum);
+        return false;
+    }
+    return Create(&m_endurance, u"endurance", GetAgentId(), this, points, baseMaximum, effectiveMaximum);
 }
 bool CCharacter::DestroyEndurance() {
     return Destroy(&m_endurance, u"endurance", GetAgentId());
 }
-bool CCharacter::CreateHealth(float a, float b, float c) {
-    if (!Create(&m_health, u"health", GetAgentId(), a, b, c))
+bool CCharacter::CreateHealth(float current, float maximum, float rate) {
+    if (!CHealth::IsValid(current, maximum)) {
+        LogPrintf(LOG_ERROR, "CharClient: character %u health %f of %f refused.", GetAgentId(),
+                  static_cast<double>(current), static_cast<double>(maximum));
+        return false;
+    }
+    if (!Create(&m_health, u"health", GetAgentId(), this, current, maximum, rate))
         return false;
     Notify(&ICharacterNotify::OnHealthCreated);
     return true;
@@ -567,7 +553,7 @@ bool CCharacter::IsFlag8() const {
     return (m_flags & CHAR_FLAG_WALK) != 0;
 }
 bool CCharacter::IsInWater() const {
-    return m_agentStateGroup == 1 || m_agentStateGroup == 2;
+    return CharStateGroupIsInWater(m_agentStateGroup);
 }
 bool CCharacter::IsFlag10() const {
     return (m_flags & CHAR_FLAG_10) != 0;
@@ -616,7 +602,7 @@ bool CCharacter::HasRenownSubRegion() const {
     return m_renownSubRegion != nullptr;
 }
 bool CCharacter::IsSwimmingSurface() const {
-    return m_agentStateGroup == 1;
+    return CharStateGroupIsUnderwater(m_agentStateGroup);
 }
 
 //============================================================================

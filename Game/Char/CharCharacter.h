@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
@@ -67,11 +68,6 @@ struct CharAgentStateRecord {
 struct CharFallRecord {
     float values[4];
 };
-
-// The agent state group of a movement state: 0..2 on land, 5..6 at the
-// surface, 7..8 under water, 3..4 keep the previous group. False for a
-// state outside 0..8.
-bool CharAgentStateGroup(uint32_t agentState, uint32_t previousGroup, uint32_t* group);
 
 // One damage report that waits for its source's hit moment.
 class CSyncEventDamage {
@@ -208,9 +204,11 @@ public:
     // destroyers one that is not.
     bool CreateCoreStats();
     bool DestroyCoreStats();
-    bool CreateEndurance(uint32_t a, uint32_t b, uint32_t c);
+    // Health and endurance values that break their rules are refused
+    // (false) with an Error line.
+    bool CreateEndurance(uint32_t points, uint32_t baseMaximum, uint32_t effectiveMaximum);
     bool DestroyEndurance();
-    bool CreateHealth(float a, float b, float c);
+    bool CreateHealth(float current, float maximum, float rate);
     bool DestroyHealth();
     bool CreateInventory();
     bool DestroyInventory();

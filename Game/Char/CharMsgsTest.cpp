@@ -94,7 +94,7 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     EXPECT_EQ(nullptr, monster->GetCoreStats());
     Feed(0x52, 1, U32({0x3F800000, 0x40000000, 0}));
     ASSERT_NE(nullptr, monster->GetHealth());
-    EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->values[1]);
+    EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->GetMaxValue());
     Feed(0xa2, 2);
     Feed(0xa5, 2);
     ASSERT_NE(nullptr, player->GetProfession());
@@ -104,6 +104,23 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     EXPECT_EQ(nullptr, player->GetProfession());
     EXPECT_EQ((std::vector<std::string>{"core ready", "health"}), heard.events);
     EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+}
+
+TEST_F(CharMsgsTest, HealthAndEnduranceThatBreakTheirRulesAreRefused) {
+    TestSupport::CLogLines log;
+    Feed(0x52, 1, U32({0x40400000, 0x40000000, 0}));  // 3 of 2
+    Feed(0x52, 1, U32({0xBF800000, 0x40000000, 0}));  // -1 of 2
+    Feed(0x52, 1, U32({0x7FC00000, 0x40000000, 0}));  // NaN
+    EXPECT_EQ(nullptr, monster->GetHealth());
+    Feed(0x4b, 1, U32({30, 10, 20}));  // points above the effective maximum
+    Feed(0x4b, 1, U32({5, 30, 20}));   // base above the effective maximum
+    EXPECT_EQ(nullptr, monster->GetEndurance());
+    EXPECT_EQ(5u, log.Count("refused", LOG_ERROR));
+    Feed(0x4b, 1, U32({5, 10, 20}));
+    ASSERT_NE(nullptr, monster->GetEndurance());
+    EXPECT_EQ(5u, monster->GetEndurance()->GetPoints());
+    EXPECT_EQ(20u, monster->GetEndurance()->GetEffectiveMaximum());
+    EXPECT_TRUE(heard.events.empty());
 }
 
 TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
