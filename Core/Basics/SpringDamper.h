@@ -2,6 +2,17 @@
 // A critically damped spring: a value that follows its target without
 // overshoot, settling in about the smooth time.
 
+// One step of dt seconds of a spring with the given smooth time (> 0).
+inline void SpringDamperStep(float smoothTime, float dt, float target, float& value, float& velocity) {
+    const float c = 2.0f / smoothTime;
+    const float x = c * dt;
+    const float k = 1.0f / (1.0f + x + x * x * 0.5f + x * x * x / 6.0f);
+    const float d = value - target;
+    const float t = (velocity + c * d) * dt;
+    value = target + (d + t) * k;
+    velocity = (velocity - c * t) * k;
+}
+
 class CSpringDamper {
 public:
     float m_smoothTime = 0.0f;
@@ -13,15 +24,8 @@ public:
 
     // One step of dt seconds towards the target (nothing without a smooth time).
     void Update(float dt) {
-        if (m_smoothTime <= 0.0f)
-            return;
-        const float c = 2.0f / m_smoothTime;
-        const float x = c * dt;
-        const float k = 1.0f / (1.0f + x + x * x * 0.5f + x * x * x / 6.0f);
-        const float d = m_value - m_target;
-        const float t = (m_velocity + c * d) * dt;
-        m_value = m_target + (d + t) * k;
-        m_velocity = (m_velocity - c * t) * k;
+        if (m_smoothTime > 0.0f)
+            SpringDamperStep(m_smoothTime, dt, m_target, m_value, m_velocity);
     }
     // The value jumps to v and rests there.
     void Set(float v) {
@@ -43,14 +47,7 @@ public:
     void Update(float dt) {
         if (m_smoothTime <= 0.0f)
             return;
-        const float c = 2.0f / m_smoothTime;
-        const float x = c * dt;
-        const float k = 1.0f / (1.0f + x + x * x * 0.5f + x * x * x / 6.0f);
-        for (int i = 0; i < 4; ++i) {
-            const float d = m_value[i] - m_target[i];
-            const float t = (m_velocity[i] + c * d) * dt;
-            m_velocity[i] = (m_velocity[i] - c * t) * k;
-            m_value[i] = m_target[i] + (d + t) * k;
-        }
+        for (int i = 0; i < 4; ++i)
+            SpringDamperStep(m_smoothTime, dt, m_target[i], m_value[i], m_velocity[i]);
     }
 };
