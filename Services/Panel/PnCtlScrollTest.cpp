@@ -94,9 +94,14 @@ TEST(PanelTimerTest, TicksCallBackUntilStoppedAndUnknownIdsAreFatal) {
     PanelTimerStop(id);
     ASSERT_TRUE(ticked);
     const int stopped = ticks;
-    for (int i = 0; i < 50; ++i)
-        WindowPumpMessages(0);
-    EXPECT_EQ(ticks, stopped);  // late ticks find no record
+    // A second timer of the same interval ticks twice: the first would have
+    // ticked again by then, but late ticks find no record.
+    int later = 0;
+    const uint32_t second = PanelTimerStart(+[](void* owner, uint32_t) { ++*static_cast<int*>(owner); }, &later, 5);
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return later >= 2; }));
+    PanelTimerStop(second);
+    EXPECT_EQ(ticks, stopped);
     EXPECT_DEATH(PanelTimerStop(id), "ptr");
 }
 

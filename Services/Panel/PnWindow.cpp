@@ -352,10 +352,9 @@ void CWindow::Invalidate() {
 
 void CWindow::OnSize(Size size) {
     (void)size;
-    if (m_native && m_paint) {
-        delete m_paint;
-        m_paint = PainterCreate(m_native, true);
-    }
+    // The painter takes the window's new size; its fonts stay cached.
+    if (m_native && m_paint)
+        m_paint->AttachWindowDC();
     Invalidate();
 }
 

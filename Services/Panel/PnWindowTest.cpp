@@ -147,8 +147,10 @@ TEST_F(PanelWindowTest, FrameButtonsActOnlyWhenReleasedOnThemselves) {
     EXPECT_EQ(frame->pressed, FRAME_PRESSED_CLOSE);
     m_window.HandleMessage(upOutside);
     EXPECT_EQ(frame->pressed, 0u);
-    for (int i = 0; i < 20; ++i)
-        WindowPumpMessages(0);
+    // Whatever the release outside queued is served before a later notice.
+    bool served = false;
+    m_window.PostNotify(+[](void* user, const char*, int) { *static_cast<bool*>(user) = true; }, &served, "after", 0);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return served; }));
     ASSERT_NE(m_window.GetNativeHandle(), nullptr);  // still open
     WindowMsg upOn{0, WINDOW_MSG_LBUTTONUP, 0, down.lParam, 0};
     m_window.HandleMessage(down);
