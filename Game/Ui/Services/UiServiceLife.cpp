@@ -174,11 +174,11 @@ void UiSwapMouseButton(uint32_t state) {
 uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
                          const wchar* text) {
     (void)value, (void)text;
-    LogPrintf(LOG_DEBUG, "Ui: error frame %d for error %u", childCode, record.error[0]);
+    LogPrintf(LOG_ERROR, "Ui: error %u is not shown: the error dialog is not built", record.error[0]);
     return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
 }
 
 uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
-    LogPrintf(LOG_DEBUG, "Ui: error frame %d of kind %u for error %u", childCode, errorKind, record.error[0]);
+    LogPrintf(LOG_ERROR, "Ui: error %u of kind %u is not shown: the error dialog is not built", record.error[0], errorKind);
     return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
 }
