@@ -168,10 +168,11 @@ void CContext::Disconnect() {
     CharClient::CContext* characters = CharClientContext();
     characters->ClearSyncProvider(this);
     characters->UnregisterNotify(this);
-    ResetLoadProgress();
-    // The views go without telling anyone; none may stay named.
+    // The views go without telling anyone; none may stay named. A view still
+    // loading completes its load as it goes, so the counts reset after.
     m_controlledCharacter = nullptr;
     m_avManager.Clear();
+    ResetLoadProgress();
     m_flags &= ~(FLAG_CONNECTED | FLAG_LOAD_PHASE_ENDED);
 }
 

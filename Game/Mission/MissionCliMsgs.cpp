@@ -478,6 +478,8 @@ void MsCliSendLanguages() {
 
 void CContext::PrintObservedGames() {
     ChatClient::IContext* chat = ChatClientContext();
+    if (!chat)
+        return;
     auto print = [chat](const wchar* line) {
         chat->AddChannelText(7, TextEncodeIdArgs(0xC27B, {TextParamString(7, line)}));
     };

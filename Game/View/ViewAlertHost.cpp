@@ -34,7 +34,8 @@ void CAlertHost::Unregister(uint32_t registration, Alert::CContext* alerts) {
 }
 
 void CAlertHost::PostChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
-    ChatClientContext()->AddChannelLine(channel, kind, codedText, nullptr, Guid{});
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelLine(channel, kind, codedText, nullptr, Guid{});
 }
 
 void CAlertHost::CPortal::OnUserStatusChange(PortalClient::IUser* user) {

@@ -37,7 +37,8 @@ void CTvtHost::SendGameMessage(const void* message, uint32_t bytes) {
 }
 
 void CTvtHost::PostLocalChat(const wchar* codedText) {
-    ChatClientContext()->AddChannelLine(LOCAL_CHAT_CHANNEL, LOCAL_CHAT_KIND, codedText, nullptr, Guid{});
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelLine(LOCAL_CHAT_CHANNEL, LOCAL_CHAT_KIND, codedText, nullptr, Guid{});
 }
 
 bool CTvtHost::HasControlledPlayer() {

@@ -98,13 +98,15 @@ constinit std::atomic<unsigned_ptr> s_poolLow{~unsigned_ptr(0)};
 constinit std::atomic<unsigned_ptr> s_poolHigh{0};
 constinit std::atomic<uint32_t> s_lockedArenas{0};
 
-// Under the memory lock.
+// Under the memory lock. The summary counts the entry as it will be. A pool
+// or locked arena is added to the summary before its access word is
+// published, and leaves it after: a thread that sees the word and frees a
+// block of it also sees the span that holds the block.
 void MemSetAccess(uint32_t arena, uint32_t access) {
-    s_arenaAccess[arena].access.store(access, std::memory_order_release);
     unsigned_ptr low = ~unsigned_ptr(0), high = 0;
     uint32_t locked = 0;
     for (const MemArenaAccess& entry : s_arenaAccess) {
-        const uint32_t kind = entry.access.load(std::memory_order_relaxed);
+        const uint32_t kind = &entry == &s_arenaAccess[arena] ? access : entry.access.load(std::memory_order_relaxed);
         locked += kind == ARENA_ACCESS_LOCKED;
 #if !defined(VL_SYSTEM_MALLOC)
         if (kind == ARENA_ACCESS_POOL) {
@@ -113,9 +115,14 @@ void MemSetAccess(uint32_t arena, uint32_t access) {
         }
 #endif
     }
+    const bool adds = access == ARENA_ACCESS_POOL || access == ARENA_ACCESS_LOCKED;
+    if (!adds)
+        s_arenaAccess[arena].access.store(access, std::memory_order_release);
     s_poolLow.store(low, std::memory_order_release);
     s_poolHigh.store(high, std::memory_order_release);
     s_lockedArenas.store(locked, std::memory_order_release);
+    if (adds)
+        s_arenaAccess[arena].access.store(access, std::memory_order_release);
 }
 MemAllocatorStorage s_allocatorStorage[MAX_MEM_ARENA_COUNT];
 MemCategoryRecord s_categories[MAX_MEM_CATEGORY_COUNT];

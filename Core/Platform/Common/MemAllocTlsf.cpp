@@ -177,7 +177,7 @@ pthread_once_t s_slotKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t s_slotKey;
 constexpr unsigned_ptr SLOT_OWNED = 0x100;
 // Caches need the process-wide barrier; without it every call takes the slot lock.
-bool s_cachesOn = false;
+std::atomic<bool> s_cachesOn{false};
 
 void ReleaseThreadSlot(void* value) {
     const auto word = reinterpret_cast<unsigned_ptr>(value);
@@ -196,7 +196,8 @@ void ReleaseThreadSlot(void* value) {
 }
 
 void RegisterBarrier() {
-    s_cachesOn = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    s_cachesOn.store(syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0,
+                     std::memory_order_release);
 }
 
 void MakeSlotKey() {
@@ -289,7 +290,7 @@ uint32_t TakeThreadSlot() {
         }
     }
     t_slot = slot + 1;
-    t_cacheSlot = owned && s_cachesOn ? slot + 1 : 0;
+    t_cacheSlot = owned && s_cachesOn.load(std::memory_order_acquire) ? slot + 1 : 0;
     t_slotAlone = owned != 0;
     pthread_setspecific(s_slotKey, reinterpret_cast<void*>(static_cast<unsigned_ptr>(slot + 1) | owned));
     return slot;
@@ -674,7 +675,7 @@ CTLSFAllocator::~CTLSFAllocator() {
         m_heaps->owner.store(nullptr, std::memory_order_release);
         for (TlsfHeapSlot& slot : m_heaps->slots)
             slot.cache.drain.store(1, std::memory_order_relaxed);
-        if (s_cachesOn)
+        if (s_cachesOn.load(std::memory_order_acquire))
             BarrierOnEveryThread();
         for (TlsfHeapSlot& slot : m_heaps->slots) {
             WaitCacheIdle(slot.cache);
@@ -1096,7 +1097,7 @@ void CTLSFAllocator::FlushThreadCache() {
 // enter it again until the drain flag is cleared.
 void CTLSFAllocator::DrainCaches() {
     FlushThreadCache();
-    if (!s_cachesOn)
+    if (!s_cachesOn.load(std::memory_order_acquire))
         return;
     static pthread_mutex_t s_drainMutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_mutex_lock(&s_drainMutex);
