@@ -145,7 +145,8 @@ void CCharSelectionDeletePrompt::Create(const FrameParam* createParam) {
     CtlTextSetText(text, TextEncodeIdArgs(TEXT_PROMPT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name)}));
     const FrameId edit = FrameCreate(id, PROMPT_EDIT_STYLES, PROMPT_CHILD_EDIT, CtlEditBoxProc, nullptr);
     FrameSetFocus(edit);
-    FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, GC_CHAR_NAME_CHARS, nullptr);
+    // The edit's limit counts the terminator: 20 characters.
+    FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, GC_CHAR_NAME_CHARS + 1, nullptr);
     FrameCreate(id, 0, PROMPT_CHILD_DELETE, CtlBtnStandardProc, TextEncodeId(TEXT_DELETE));
     FrameCreate(id, 0, PROMPT_CHILD_CANCEL, CtlBtnStandardProc, TextEncodeId(TEXT_CANCEL));
     CheckName();
