@@ -516,12 +516,14 @@ void CCharSelect::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePar
         if (CCharSelectList* list = List())
             list->Refresh();
     } else if (hdr.msgId == MSG_SELECTION_FAILED) {
+        // The failed character select's result.
         UiClientError error = {};
-        uint32_t value = 0;
-        if (const UiClientError* record = p1.As<const UiClientError>()) {
-            error = *record;
-            value = record->value;
+        if (const GcSelectResult* result = p1.As<const GcSelectResult>()) {
+            memcpy(error.error, &result->errInfo, sizeof(error.error));
+            error.value = result->value;
+            error.address = result->address;
         }
+        const uint32_t value = error.value;
         ErrorShowDialog(ThisFrame(), CHILD_ERROR, error, value, u"OnSelectionError");
         FrameEnable(ThisFrame(), false);
     }
