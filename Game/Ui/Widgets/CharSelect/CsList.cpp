@@ -7,13 +7,17 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
@@ -41,6 +45,13 @@ constexpr uint32_t PORTRAIT_RENDER_MODE = 2;
 constexpr float BANNER_LEFT = 4.0f;
 constexpr float BANNER_BOTTOM = 8.0f;
 constexpr float BANNER_WIDTH = 32.0f;
+constexpr uint32_t ART_NO_MAP = 355804;
+constexpr uint32_t ART_BANNER = 356521;
+constexpr uint32_t ART_SELECTION_WIPE[2] = {193581, 193582};
+constexpr uint32_t ART_HOVER_WIPE[2] = {193579, 193580};
+constexpr float MAP_ART_SIZE = 128.0f;
+constexpr float PORTRAIT_INSET = 8.0f;
+constexpr float BANNER_HEIGHT = 64.0f;
 constexpr uint32_t PLACE_LEVEL = 0x103;
 constexpr uint32_t PLACE_ICON = 0x105;
 
@@ -223,6 +234,8 @@ CCharSelectItem::CCharSelectItem() {
 
 CCharSelectItem::~CCharSelectItem() {
     DropPreview();
+    if (m_portrait)
+        RefCountPtrRelease(m_portrait);
     if (m_target)
         m_target->Release();
     if (m_light) {
@@ -245,6 +258,8 @@ void CCharSelectItem::Create(const FrameParam* createParam) {
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     if (GrGetActiveDevice())
         m_target = GrTex2dCreateColorTarget({CHAR_SELECT_PORTRAIT_SIZE, CHAR_SELECT_PORTRAIT_SIZE}, true);
+    if (m_target)
+        m_portrait = GrMaterialCreateTextured(m_target, 1, 0, 0);
 }
 
 void CCharSelectItem::DropPreview() {
@@ -341,6 +356,73 @@ void CCharSelectItem::Layout(const FrameLayoutRec& rec) const {
         FramePlaceInMargins(icon, PLACE_ICON, &column, nullptr);
 }
 
+namespace {
+
+void AddArt(FrameId frame, uint32_t layer, CIGrMaterial* material, Vec2 size, const RectF& rect, const float* params,
+            const float* textureMatrix) {
+    if (!material)
+        return;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(layer);
+    content.SetMaterial(material, size);
+    content.SetModelRect(rect);
+    if (params)
+        content.SetParamVector(params);
+    if (textureMatrix)
+        content.SetTextureMatrix(textureMatrix);
+    FrameAddContent(frame, content);
+}
+
+CIGrMaterial* FileArt(uint32_t fileId) {
+    wchar path[FILE_ID_PATH_CHARS];
+    return FileMakeIdPath(fileId, path) ? UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED) : nullptr;
+}
+
+CIGrMaterial* WipeArt(const uint32_t fileIds[2]) {
+    wchar colour[FILE_ID_PATH_CHARS];
+    wchar mask[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(fileIds[0], colour) || !FileMakeIdPath(fileIds[1], mask))
+        return nullptr;
+    return UiGetMaterialCache()->GetMaterial(colour, mask, UI_SHADER_WIPE);
+}
+
+void Release(CIGrMaterial* material) {
+    if (material)
+        RefCountPtrRelease(material);
+}
+
+}  // namespace
+
+void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
+    const FrameId id = ThisFrame();
+    const RectF& r = rec.content;
+    const auto* map = m_name[0] ? Content::ContentDefCast<Content::CMapDef>(ContentContext()->GetMapDef(m_summary.mapId))
+                                : nullptr;
+    const wchar* mapArt = map ? map->GetFileCharSelectImage().str : nullptr;
+    CIGrMaterial* background = mapArt && *mapArt ? UiGetMaterialCache()->GetMaterial(mapArt, UI_SHADER_TEXTURED)
+                                                 : FileArt(ART_NO_MAP);
+    float turned[12];
+    AddArt(id, 0, background, {MAP_ART_SIZE, MAP_ART_SIZE}, r, nullptr, UiUvRotateQuarter(turned, 1));
+    Release(background);
+    AddArt(id, 1, m_portrait, {static_cast<float>(CHAR_SELECT_PORTRAIT_SIZE), static_cast<float>(CHAR_SELECT_PORTRAIT_SIZE)},
+           {r.x0 + PORTRAIT_INSET, r.y0 + PORTRAIT_INSET, r.x1 - PORTRAIT_INSET, r.y1 - PORTRAIT_INSET}, nullptr, nullptr);
+    if (m_preview) {
+        CIGrMaterial* banner = FileArt(ART_BANNER);
+        AddArt(id, 3, banner, {BANNER_WIDTH, BANNER_HEIGHT},
+               {r.x0 + BANNER_LEFT, r.y0 + BANNER_BOTTOM, r.x0 + BANNER_LEFT + BANNER_WIDTH, r.y0 + BANNER_BOTTOM + BANNER_HEIGHT},
+               nullptr, nullptr);
+        Release(banner);
+    }
+    float params[4];
+    CIGrMaterial* selection = WipeArt(ART_SELECTION_WIPE);
+    AddArt(id, 2, selection, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_selectionWipe.GetShaderParams(params), nullptr);
+    Release(selection);
+    CIGrMaterial* hover = WipeArt(ART_HOVER_WIPE);
+    AddArt(id, 2, hover, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_hoverWipe.GetShaderParams(params), nullptr);
+    Release(hover);
+}
+
 void CCharSelectItem::OnMouseOver(bool entering) {
     if (entering && m_name[0] && !FrameGetChild(ThisFrame(), ENTRY_CHILD_TOOLTIP)) {
         const FrameId tooltip = CtlDialogCreateDefault(ThisFrame(), ENTRY_CHILD_TOOLTIP, 0, CtlTextProc, nullptr);
@@ -360,6 +442,10 @@ void CCharSelectItem::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
+            break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                BuildContent(*rec);
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {

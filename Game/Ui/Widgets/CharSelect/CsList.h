@@ -8,6 +8,7 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Model/Model.h"
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -15,6 +16,7 @@
 #include "Game/Ui/Widgets/CharSelect/CsSummary.h"
 
 class CIGrCamera;
+class CIGrMaterial;
 class CIGrScene;
 class CIGrTexture;
 class IGrLightSh;
@@ -130,6 +132,7 @@ private:
     void Update(float seconds);
     void RenderPortrait();
     void Layout(const FrameLayoutRec& rec) const;
+    void BuildContent(const FrameBuildContentRec& rec);
     void OnMouseOver(bool entering);
 
     CIGrCamera* m_camera = nullptr;
@@ -142,6 +145,7 @@ private:
     CWipeTransition m_selectionWipe;
     uint32_t m_resetCount = 0;
     CIGrTexture* m_target = nullptr;
+    CIGrMaterial* m_portrait = nullptr;
     bool m_dirty = false;
     uint32_t m_renders = 0;
 };
