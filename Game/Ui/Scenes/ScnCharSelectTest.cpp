@@ -6,6 +6,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/CharSelect/CsInfo.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
 #include "Game/View/ViewFakeContext.h"
@@ -71,11 +72,12 @@ protected:
         FrameMouseMsg msg = {0, doubleClick ? 1u : 0u, 10, 10, 1, 1, 0};
         Send(Entry(index), FRAME_MSG_MOUSE_DOWN, &msg);
     }
-    // The prompt reports as its page would.
-    void PromptNotifies(uint32_t notifyId, const wchar* name) {
-        const FrameId prompt = Child(CHILD_DELETE_PROMPT);
-        ASSERT_NE(0u, prompt);
-        FrameNotifyParent(prompt, notifyId, 0, const_cast<wchar*>(name));
+    // The prompt's page reports through its dialog.
+    void PromptNotifies(uint32_t notifyId) {
+        const FrameId page = CtlDialogGetPageFrame(Child(CHILD_DELETE_PROMPT));
+        const Ui::CCharSelectionDeletePrompt* prompt = Ui::CCharSelectionDeletePrompt::FromFrameId(page);
+        ASSERT_NE(nullptr, prompt);
+        FrameNotifyParent(page, notifyId, 0, notifyId == 3 ? const_cast<wchar*>(prompt->GetName()) : nullptr);
     }
 
     CGrTestDevice device;
@@ -131,11 +133,11 @@ TEST_F(CharSelectSceneTest, TheDeletePromptDeletesOnlyWhenConfirmed) {
     Click(1, false);
     Press(CHILD_DELETE);
     ASSERT_NE(0u, Child(CHILD_DELETE_PROMPT));
-    PromptNotifies(4, nullptr);
+    PromptNotifies(4);
     EXPECT_EQ(0u, Child(CHILD_DELETE_PROMPT));
     EXPECT_TRUE(view.calls.empty());
     Press(CHILD_DELETE);
-    PromptNotifies(3, u"CharB");
+    PromptNotifies(3);
     EXPECT_EQ(0u, Child(CHILD_DELETE_PROMPT));
     EXPECT_EQ(std::vector<std::u16string>{u"delete CharB"}, view.calls);
 }
