@@ -18,6 +18,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Emblem/EmblemContext.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
@@ -90,6 +91,9 @@ constexpr uint32_t DISPLAY_MODE_WINDOWED = 0;
 constexpr uint32_t DISPLAY_MODE_FULLSCREEN_WINDOW = 2;
 constexpr uint32_t MODE_METRIC_PERF_STATS = 18;
 
+constexpr uint32_t GUILD_GROW_STEP = 64;
+constexpr uint32_t GUILD_WATCH_FLAGS = 1;
+
 constexpr uint32_t NAV_ART = 0xD2B2;
 constexpr Vec2 NAV_SIZE = {1024.0f, 64.0f};
 
@@ -144,7 +148,8 @@ protected:
 class CCharSelect final : public TFrame<CCharSelect, ICharSelect>,
                           public Cinema::INotify,
                           public NModel::IModelNotify,
-                          public ICharSelectListNotify {
+                          public ICharSelectListNotify,
+                          public Guild::IGuildNotify {
 public:
     CCharSelect();
     ~CCharSelect();
@@ -160,8 +165,10 @@ public:
     void OnModelDestroyed(NModel::IModel* model) override;
     void OnSelectionChanged(const GcCharacterRecord* record) override;
     void OnActivate(bool hasSelection) override;
+    void OnGuildGone(Guild::IGuild* guild) override;
 
 private:
+    void FollowGuilds();
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     CCharSelectList* List() const { return CCharSelectList::FromFrameId(Child(CHILD_LIST)); }
     CCharSelectInfo* Info() const { return CCharSelectInfo::FromFrameId(Child(CHILD_INFO)); }
@@ -180,11 +187,14 @@ private:
     CSpringDamper m_dollYaw;
     uint8_t m_flags = 0;
     Cinema::IScene* m_scene = nullptr;
+    // Sorted by address.
+    TFArray<Guild::IGuild*> m_guilds;
 };
 
 constexpr uint8_t FLAG_NEEDS_EMBLEM = 0x1;
 
 CCharSelect::CCharSelect() {
+    m_guilds.SetGrowStep(GUILD_GROW_STEP);
     m_dollYaw.m_smoothTime = DOLL_YAW_SMOOTH;
     Cinema::IContext* cinema = CinemaContext();
     if (cinema && FileGetDefaultArchive())
@@ -198,6 +208,44 @@ CCharSelect::~CCharSelect() {
         m_scene = nullptr;
     }
     DropModel();
+    for (Guild::IGuild* guild : m_guilds) {
+        guild->Unwatch(GUILD_WATCH_FLAGS);
+        guild->RemoveNotify(this);
+    }
+    m_guilds.Free();
+}
+
+void CCharSelect::FollowGuilds() {
+    Guild::IContext* guilds = GuildClientContext();
+    GcCharacterRecord record;
+    for (uint32_t i = 0; guilds && GcApiGetCharacterInfo(i, &record); ++i) {
+        CharSummary summary;
+        if (!CharSelectGetSummary(&record, &summary))
+            continue;
+        Guid id;
+        memcpy(&id, summary.guildId, sizeof(id));
+        static const uint8_t NONE[sizeof(Guid)] = {};
+        if (memcmp(&id, NONE, sizeof(id)) == 0)
+            continue;
+        Guild::IGuild* guild = guilds->FindGuild(id);
+        uint32_t at = 0;
+        if (!guild || PtrArrayLowerBound(m_guilds, guild, &at))
+            continue;
+        m_guilds.InsertAt(guild, at);
+        guild->Watch(GUILD_WATCH_FLAGS);
+        guild->AddNotify(this);
+    }
+}
+
+void CCharSelect::OnGuildGone(Guild::IGuild* guild) {
+    ASSERTMSG(guild, "guild");
+    if (!guild)
+        return;
+    uint32_t at = 0;
+    if (PtrArrayLowerBound(m_guilds, guild, &at))
+        m_guilds.RemoveAt(at);
+    guild->Unwatch(GUILD_WATCH_FLAGS);
+    guild->RemoveNotify(this);
 }
 
 void CCharSelect::Create(const FrameParam* createParam) {
@@ -238,6 +286,7 @@ void CCharSelect::Create(const FrameParam* createParam) {
     FrameGamepadRegister(id, GAMEPAD_PLAY);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, DIALOG_LEAVE_ORDER);
     m_dialogs.RegisterKeys();
+    FollowGuilds();
 }
 
 void CCharSelect::SelectedName(wchar name[CHAR_SELECT_NAME_CHARS]) const {

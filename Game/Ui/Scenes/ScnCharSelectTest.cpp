@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
@@ -31,6 +32,30 @@ constexpr int32_t CHILD_DOLL = 9;
 constexpr int32_t CHILD_ERROR = 10;
 constexpr int32_t CHILD_EULA = 11;
 constexpr uint32_t SELECTION_FAILED = 0x10000035;
+
+// Guilds by their first id byte, counting what the scene does with them.
+class CGuild final : public Guild::IGuild {
+public:
+    void Watch(uint32_t flags) override { watches += flags == 1 ? 1 : 100; }
+    void Unwatch(uint32_t flags) override { unwatches += flags == 1 ? 1 : 100; }
+    void AddNotify(Guild::IGuildNotify* n) override { notify = n; }
+    void RemoveNotify(Guild::IGuildNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    int watches = 0;
+    int unwatches = 0;
+    Guild::IGuildNotify* notify = nullptr;
+};
+
+class CGuilds final : public Guild::IContext {
+public:
+    Guild::IGuild* FindGuild(const Guid& id) override {
+        const uint8_t key = reinterpret_cast<const uint8_t*>(&id)[0];
+        return key < 3 ? &guilds[key] : nullptr;
+    }
+    CGuild guilds[3];
+};
 
 std::vector<GcCharacterRecord> Characters(uint32_t count) {
     std::vector<GcCharacterRecord> records;
@@ -164,6 +189,32 @@ TEST_F(CharSelectSceneTest, TheAgreementDialogStandsUntilAccepted) {
     view.eulaAccepted = 1;
     Open(Characters(1));
     EXPECT_EQ(0u, Child(CHILD_EULA));
+}
+
+TEST_F(CharSelectSceneTest, TheCharactersGuildsAreFollowedUntilTheyGoOrTheSceneEnds) {
+    CGuilds guilds;
+    GuildClientContextSet(&guilds);
+    std::vector<GcCharacterRecord> records;
+    for (const uint8_t key : {1, 1, 2, 0, 9}) {
+        CharSummary summary = Summary();
+        summary.guildId[0] = key;
+        summary.guildId[15] = key ? 1 : 0;
+        records.push_back(Record(u"Char" + std::u16string(1, char16_t(u'A' + records.size())), 0, summary));
+    }
+    Open(records);
+    EXPECT_EQ(0, guilds.guilds[0].watches);
+    EXPECT_EQ(1, guilds.guilds[1].watches);
+    EXPECT_EQ(1, guilds.guilds[2].watches);
+    ASSERT_NE(nullptr, guilds.guilds[2].notify);
+    guilds.guilds[2].notify->OnGuildGone(&guilds.guilds[2]);
+    EXPECT_EQ(1, guilds.guilds[2].unwatches);
+    EXPECT_EQ(nullptr, guilds.guilds[2].notify);
+    FrameDestroy(scene);
+    scene = 0;
+    EXPECT_EQ(1, guilds.guilds[1].unwatches);
+    EXPECT_EQ(nullptr, guilds.guilds[1].notify);
+    EXPECT_EQ(1, guilds.guilds[2].unwatches);
+    GuildClientContextSet(nullptr);
 }
 
 TEST_F(CharSelectSceneTest, TheDollControlStandsOverTheScene) {
