@@ -11,6 +11,16 @@ constexpr uint32_t COMPOSITE_APPEARANCE_ENTRIES = 16;
 // The composite kind of a character preview.
 constexpr uint32_t COMPOSITE_KIND_PREVIEW = 3;
 
+// A dye colour as material values.
+struct DyeColor {
+    float brightness;
+    float contrast;
+    float hue;
+    float saturation;
+    float lightness;
+};
+constexpr uint32_t COMPOSITE_PART_DYES = 4;
+
 struct AppearanceRecord {
     uint64_t raceToken;
     uint64_t entries[COMPOSITE_APPEARANCE_ENTRIES];

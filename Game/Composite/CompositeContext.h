@@ -24,8 +24,8 @@ public:
     virtual bool IsReady() const = 0;
     virtual bool IsLoading() const = 0;
     virtual uint64_t GetRaceToken() const = 0;
-    // A part by its 64-bit model id with four dye colours (0xAARRGGBB).
-    virtual void AddPart(uint64_t modelId, const uint32_t colors[4]) = 0;
+    // A part by its 64-bit model id with its four dye colours.
+    virtual void AddPart(uint64_t modelId, const DyeColor colors[COMPOSITE_PART_DYES]) = 0;
     virtual void GetAppearance(AppearanceRecord* out) const = 0;
     // What a preview does with the composite's model: a model flag, the
     // scene it is drawn in, an animation (64-bit token, start time; -1 the

@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Item/ItemConst.h"
 
 #include <cmath>
 #include <iterator>
@@ -53,6 +54,24 @@ Vec3 CharPreviewLightDirection(const CharPreviewLight& light) {
     return {-std::cos(a) * std::cos(b), -std::sin(a) * std::cos(b), -std::sin(b)};
 }
 
+void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary) {
+    // The default colours are kept for the two player sexes only.
+    if (!composite || summary.race >= CHAR_RACES || summary.sex >= CHAR_SEX_NONE)
+        return;
+    ConstItem::ColorMaterial defaults[ConstItem::DEFAULT_COLORS] = {};
+    ConstItem::GetDefaultColors(summary.race, summary.sex, defaults);
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
+        colors[i] = {defaults[i].brightness, defaults[i].contrast, defaults[i].hue, defaults[i].saturation,
+                     defaults[i].lightness};
+    Composite::AppearanceRecord appearance;
+    composite->GetAppearance(&appearance);
+    if (summary.sex == 1 && !appearance.entries[CHAR_PREVIEW_DEFAULT_ENTRY_SEX1])
+        composite->AddPart(CHAR_PREVIEW_DEFAULT_PART_SEX1, colors);
+    if (!appearance.entries[CHAR_PREVIEW_DEFAULT_ENTRY])
+        composite->AddPart(CHAR_PREVIEW_DEFAULT_PART, colors);
+}
+
 Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharacterRecord& record, bool defaultStart) {
     CharSummary summary;
     if (!CharSelectGetSummary(&record, &summary))
@@ -63,6 +82,7 @@ Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharact
     Composite::IComposite* composite = CompositeContext()->CreateComposite(request, Composite::COMPOSITE_KIND_PREVIEW);
     if (!composite)
         return nullptr;
+    CharSelectApplyDefaultParts(composite, summary);
     composite->SetModelFlag(CHAR_PREVIEW_MODEL_FLAG, true);
     if (scene)
         composite->AttachToScene(scene);

@@ -18,6 +18,15 @@ constexpr float CHAR_PREVIEW_ENTRY_START = 0.1f;
 constexpr float CHAR_PREVIEW_DEFAULT_START = -1.0f;
 constexpr uint32_t CHAR_PREVIEW_MODEL_FLAG = 0x4;
 
+// Default parts a preview's appearance gets where it chose none: the first
+// (entry 9) only for sex 1, the second (entry 12) for both; in the race and
+// sex's default colours.
+constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART_SEX1 = 0x000D32096F2291D5ull;
+constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART = 0x003132096F2291D5ull;
+constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY_SEX1 = 9;
+constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY = 12;
+void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary);
+
 // A new composite of the record's character (one reference for the caller),
 // or null when the summary is invalid or no composite could be made. With
 // a scene the model is drawn in it; defaultStart starts the idle at -1.

@@ -61,8 +61,8 @@ public:
     bool IsReady() const override { return ready; }
     bool IsLoading() const override { return false; }
     uint64_t GetRaceToken() const override { return 0; }
-    void AddPart(uint64_t, const uint32_t*) override {}
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
+    void AddPart(uint64_t modelId, const Composite::DyeColor*) override { parts.push_back(modelId); }
+    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = appearance; }
     void SetModelFlag(uint32_t flag, bool on) override { flags[flag] = on; }
     void AttachToScene(CIGrScene* scene) override { attached = scene != nullptr; }
     void PlayAnimation(uint64_t token, uint32_t, float start) override {
@@ -89,6 +89,8 @@ public:
     float startTime = 0.0f;
     std::map<uint64_t, Vec3> bones;
     uint32_t updates = 0;
+    std::vector<uint64_t> parts;
+    Composite::AppearanceRecord appearance = {};
 };
 
 class CComposites final : public Composite::IContext {
@@ -142,6 +144,31 @@ TEST_F(CharPreviewTest, ThePreviewIsMadeOnlyForAValidSummaryAndStartsItsIdle) {
     neutral.sex = 2;
     ASSERT_NE(nullptr, CharSelectCreatePreview(nullptr, Record(u"Ann", 0, neutral), false));
     EXPECT_EQ(0u, composites.requests.back().raceToken);
+}
+
+TEST_F(CharPreviewTest, DefaultPartsFillWhatTheAppearanceLeavesOut) {
+    const struct {
+        uint8_t sex;
+        uint64_t entry9, entry12;
+        std::vector<uint64_t> parts;
+    } CASES[] = {
+        {1, 0, 0, {CHAR_PREVIEW_DEFAULT_PART_SEX1, CHAR_PREVIEW_DEFAULT_PART}},
+        {0, 0, 0, {CHAR_PREVIEW_DEFAULT_PART}},
+        {1, 5, 0, {CHAR_PREVIEW_DEFAULT_PART}},
+        {1, 0, 5, {CHAR_PREVIEW_DEFAULT_PART_SEX1}},
+        {0, 0, 5, {}},
+        // A sex without default colours gets no defaults.
+        {2, 0, 0, {}},
+    };
+    for (const auto& c : CASES) {
+        CComposite composite;
+        composite.appearance.entries[9] = c.entry9;
+        composite.appearance.entries[12] = c.entry12;
+        CharSummary summary = Summary();
+        summary.sex = c.sex;
+        CharSelectApplyDefaultParts(&composite, summary);
+        EXPECT_EQ(c.parts, composite.parts) << int(c.sex) << " " << c.entry9 << " " << c.entry12;
+    }
 }
 
 TEST_F(CharPreviewTest, APortraitIsDrawnOnceUntilTheDeviceIsReset) {
