@@ -425,9 +425,8 @@ void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
 
 void CCharSelectItem::OnMouseOver(bool entering) {
     if (entering && m_name[0] && !FrameGetChild(ThisFrame(), ENTRY_CHILD_TOOLTIP)) {
-        const FrameId tooltip = CtlDialogCreateDefault(ThisFrame(), ENTRY_CHILD_TOOLTIP, 0, CtlTextProc, nullptr);
-        if (const FrameId page = tooltip ? CtlDialogGetPageFrame(tooltip) : 0)
-            CtlTextSetText(page, TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name)}));
+        const wchar* text = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name)});
+        CtlDialogCreateDefault(ThisFrame(), ENTRY_CHILD_TOOLTIP, 0, CtlTextProc, text);
     }
     m_hoverWipe.SetState(entering ? WIPE_STATE_IN : WIPE_STATE_OUT);
 }

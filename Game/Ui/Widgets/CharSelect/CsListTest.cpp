@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
 
@@ -161,6 +162,27 @@ TEST_F(CharSelectListTest, SelectByNameComparesWholeNamesUpToTwentyCharacters) {
     EXPECT_EQ(1u, owner.selections.size());
     Click(1, false);
     EXPECT_EQ(full, SelectedName());
+}
+
+TEST_F(CharSelectListTest, HoverShowsTheNameOnlyOverACharacter) {
+    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    Open({Record(u"Ann")});
+    Send(Entry(0), FRAME_MSG_MOUSE_OVER, 1);
+    const FrameId tooltip = FrameGetChild(Entry(0), 2);
+    ASSERT_NE(0u, tooltip);
+    // The dialog asked for its content gives the text control.
+    FrameId content = 0;
+    FrameSendMsg(tooltip, 71, nullptr, &content);
+    TFArray<wchar> coded;
+    FrameSendMsg(content, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"Ann")})), CtlTest::Str(coded));
+    Send(Entry(1), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(0u, FrameGetChild(Entry(1), 2));
+    // Clearing the entry takes its tooltip away.
+    SetCharacters({});
+    list->Refresh();
+    EXPECT_EQ(0u, FrameGetChild(Entry(0), 2));
+    CtlDialogSetArtSourceForTest(nullptr);
 }
 
 }  // namespace
