@@ -31,6 +31,7 @@ constexpr int32_t CHILD_DELETE_PROMPT = 8;
 constexpr int32_t CHILD_DOLL = 9;
 constexpr int32_t CHILD_ERROR = 10;
 constexpr int32_t CHILD_EULA = 11;
+constexpr int32_t CHILD_COUNT = 15;
 constexpr uint32_t SELECTION_FAILED = 0x10000035;
 
 // Guilds by their first id byte, counting what the scene does with them.
@@ -119,6 +120,11 @@ TEST_F(CharSelectSceneTest, CreateIsOpenWhileTheAccountHasFreeSlots) {
     for (const auto& c : CASES) {
         Open(Characters(c.characters), c.extraSlots);
         EXPECT_EQ(c.create, Enabled(CHILD_CREATE)) << c.characters << " of 5 + " << c.extraSlots;
+        TFArray<wchar> count;
+        FrameSendMsg(Child(CHILD_COUNT), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &count);
+        EXPECT_EQ(std::u16string(TextEncodeIdArgs(47533, {TextParamNumber(1, c.characters),
+                                                          TextParamNumber(2, 5 + c.extraSlots)})),
+                  CtlTest::Str(count));
         FrameDestroy(scene);
         scene = 0;
     }
