@@ -1,7 +1,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
 #include "Core/Basics/SpringDamper.h"
-#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Error.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
@@ -527,11 +527,10 @@ void CCharSelect::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case FRAME_MSG_GAMEPAD_DOWN: {
             const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>();
-            if (pad && pad->button == GAMEPAD_PLAY)
-                FrameSendMsg(Child(CHILD_PLAY), CTL_BTN_MSG_CLICK, 0, 0);
-            else
-                LogPrintf(LOG_ERROR, "Ui: the character select scene got gamepad button %u",
-                          pad ? pad->button : 0xFFFFFFFFu);
+            // Only the play button is registered.
+            if (!pad || pad->button != GAMEPAD_PLAY)
+                FATAL("No valid case for switch variable 'msg.button'");
+            FrameSendMsg(Child(CHILD_PLAY), CTL_BTN_MSG_CLICK, 0, 0);
             break;
         }
         case FRAME_MSG_KEY_DOWN:

@@ -1,6 +1,6 @@
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 
-#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
