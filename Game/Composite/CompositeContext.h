@@ -69,14 +69,6 @@ public:
         (void)kind;
         return nullptr;
     }
-    // Least form of the overlap query: the material variant (0, 1 or 2) that
-    // a part's model uses for a dye slot under a race.
-    virtual uint32_t GetDyeVariant(uint32_t dyeSlot, uint64_t raceToken, uint64_t modelId) {
-        (void)dyeSlot;
-        (void)raceToken;
-        (void)modelId;
-        return 0;
-    }
 };
 
 }  // namespace Composite
