@@ -109,7 +109,6 @@ void CharAppearancePreviewRender(Composite::IComposite* composite, uint32_t mode
         LogPrintf(LOG_ERROR, "CharSelect: preview render without a composite, a camera or a framing (mode %u)", mode);
         return;
     }
-    GrCameraSetCurrentFrustum(camera);
     composite->SetOpacity(1.0f);
     const bool postProc = PostProcTestFlag(POSTPROC_FLAG_PREVIEW);
     PostProcDisableFlags(POSTPROC_FLAG_PREVIEW);
@@ -143,6 +142,9 @@ void CharAppearancePreviewRender(Composite::IComposite* composite, uint32_t mode
 
     GrTransLookAt(GR_TRANSFORM_VIEW, eye, target, {0.0f, 0.0f, -1.0f});
     UiSetPreviewProjection(static_cast<float>(size.x), static_cast<float>(size.y), PREVIEW_DISTANCE, fov);
+    // The camera takes the frustum of the preview's own view and projection;
+    // the one current on entry is the caller's.
+    GrCameraSetCurrentFrustum(camera);
     GrSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
     GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, haveEye ? 0u : BACKDROP_NO_EYE);
     GrRenderCamera(camera, PREVIEW_RENDER_FLAGS);
