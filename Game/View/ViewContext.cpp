@@ -814,7 +814,8 @@ void CContext::Disconnect() {
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();
     InstanceContext()->OnDisconnect();
-    ItemClientContext()->OnDisconnect();
+    if (ItemClient::IContext* item = ItemClientContext())
+        item->Reset();
     LootClientContext()->OnDisconnect();
     ObjectiveContext()->OnDisconnect();
     ConversationContext()->OnDisconnect();

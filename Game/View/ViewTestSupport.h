@@ -115,6 +115,21 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the item module: Reset is recorded, everything else
+// answers nothing.
+class CFakeItem : public ItemClient::IContext {
+public:
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId) override { return nullptr; }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override { Rec("Item", "Reset"); }
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+};
+
 // A recording fake of the chat module: its life-cycle calls are recorded,
 // everything else answers nothing.
 class CFakeChat : public ChatClient::IContext {
@@ -605,7 +620,7 @@ struct CFakeWorld {
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
     TFake<Loot::IContext> loot{"Loot"};
-    TFake<Item::IContext> item{"Item"};
+    CFakeItem item;
     TFake<Mail::IContext> mail{"Mail"};
     TFake<Vendor::IContext> vendor{"Vendor"};
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
