@@ -8,6 +8,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Common/PropContext.h"
+#include "Engine/Agent/AgentTypes.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Item/ItemMsgTypes.h"
 

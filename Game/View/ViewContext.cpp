@@ -631,7 +631,8 @@ void CContext::LeaveGame() {
     }
     Disconnect();
     AlertContext()->OnLeaveGame();
-    LootClientContext()->OnLeaveGame();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameLeft();
     SetView(VIEW_LOGIN);
 }
 
@@ -773,7 +774,8 @@ void CContext::Connect() {
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
-    LootClientContext()->OnConnect();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameJoined();
     TvtClientContext()->OnConnect();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Connect();
@@ -816,7 +818,8 @@ void CContext::Disconnect() {
     InstanceContext()->OnDisconnect();
     if (ItemClient::IContext* item = ItemClientContext())
         item->Reset();
-    LootClientContext()->OnDisconnect();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->Reset();
     ObjectiveContext()->OnDisconnect();
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
@@ -853,7 +856,8 @@ void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t 
     Disconnect();
     GcClient()->ReleaseSession();
     AlertContext()->OnLeaveGame();
-    LootClientContext()->OnLeaveGame();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameLeft();
     SetView(VIEW_LOGIN);
     struct {
         uint32_t reason;

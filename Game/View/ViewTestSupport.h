@@ -115,6 +115,18 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the loot module: its life-cycle calls are recorded.
+class CFakeLoot : public LootClient::IContext {
+public:
+    void GameJoined() override { Rec("Loot", "GameJoined"); }
+    void Reset() override { Rec("Loot", "Reset"); }
+    void GameLeft() override { Rec("Loot", "GameLeft"); }
+    void AddNotify(LootClient::IContextNotify*) override {}
+    void RemoveNotify(LootClient::IContextNotify*) override {}
+    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+};
+
 // A recording fake of the item module: Reset is recorded, everything else
 // answers nothing.
 class CFakeItem : public ItemClient::IContext {
@@ -619,7 +631,7 @@ struct CFakeWorld {
     TFake<Sequence::IContext> sequence{"Sequence"};
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
-    TFake<Loot::IContext> loot{"Loot"};
+    CFakeLoot loot;
     CFakeItem item;
     TFake<Mail::IContext> mail{"Mail"};
     TFake<Vendor::IContext> vendor{"Vendor"};
