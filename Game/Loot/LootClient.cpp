@@ -159,7 +159,7 @@ public:
     ILootable* FindLootableByAgent(AgentId agentId) override {
         ASSERTMSG(agentId, "agentId");
         const auto* table = m_lootables.Table();
-        for (uint32_t i = 0; i < m_lootables.Capacity(); ++i)
+        for (uint32_t i = 0; table && i < m_lootables.Capacity(); ++i)
             if (table[i].hash && table[i].value->GetAgentId() == agentId)
                 return table[i].value;
         return nullptr;
@@ -236,7 +236,7 @@ public:
 private:
     void DestroyAll() {
         const auto* table = m_lootables.Table();
-        for (uint32_t i = 0; i < m_lootables.Capacity(); ++i)
+        for (uint32_t i = 0; table && i < m_lootables.Capacity(); ++i)
             if (table[i].hash)
                 MemDelete(table[i].value);
         m_lootables.Clear();
