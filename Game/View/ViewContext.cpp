@@ -824,7 +824,8 @@ void CContext::Disconnect() {
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
-    VendorClientContext()->OnDisconnect();
+    if (VendorClient::IContext* vendor = VendorClientContext())
+        vendor->GameLeft();
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();

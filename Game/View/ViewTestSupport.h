@@ -127,6 +127,16 @@ public:
     LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
 };
 
+// A recording fake of the vendor module: GameLeft is recorded.
+class CFakeVendor : public VendorClient::IContext {
+public:
+    void CloseVendor() override {}
+    void GameLeft() override { Rec("Vendor", "GameLeft"); }
+    VendorClient::IVendorInstance* GetActiveVendor() override { return nullptr; }
+    void AddNotify(VendorClient::IVendorContextNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorContextNotify*) override {}
+};
+
 // A recording fake of the item module: Reset is recorded, everything else
 // answers nothing.
 class CFakeItem : public ItemClient::IContext {
@@ -634,7 +644,7 @@ struct CFakeWorld {
     CFakeLoot loot;
     CFakeItem item;
     TFake<Mail::IContext> mail{"Mail"};
-    TFake<Vendor::IContext> vendor{"Vendor"};
+    CFakeVendor vendor;
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
     TFake<Qa::IContext> qa{"Qa"};
     CFakeUi ui;
