@@ -6,8 +6,21 @@
 
 #include "Core/Basics/Types.h"
 
+namespace CharClient {
+class IInventory;
+}
 namespace ItemClient {
 class IItem;
+}
+
+// The controlled character's inventory, null outside play. Until the
+// inventory is built nothing sets it but a test.
+inline CharClient::IInventory* s_charItemInventory = nullptr;
+inline CharClient::IInventory* CharItemControlledInventory() {
+    return s_charItemInventory;
+}
+inline void CharItemSetControlledInventory(CharClient::IInventory* inventory) {
+    s_charItemInventory = inventory;
 }
 
 // Whether the controlled character's inventory can add a bag slot, use the

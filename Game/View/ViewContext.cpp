@@ -841,7 +841,8 @@ void CContext::Disconnect() {
     PreloadContext()->OnDisconnect();
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
-    MailClientContext()->OnDisconnect();
+    if (MailClient::IContext* mail = MailClientContext())
+        mail->Shutdown();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();

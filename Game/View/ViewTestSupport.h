@@ -137,6 +137,29 @@ public:
     void RemoveNotify(VendorClient::IVendorContextNotify*) override {}
 };
 
+// A recording fake of the mail module: Shutdown is recorded.
+class CFakeMail : public MailClient::IContext {
+public:
+    MailClient::IParcel* GetParcelByIndex(uint32_t) override { return nullptr; }
+    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
+    uint32_t GetParcelCount() override { return 0; }
+    int32_t FindParcelIndex(uint32_t) override { return -1; }
+    bool CanSellItem(const ItemClient::IItem*) override { return false; }
+    const MailClient::MailItem* GetTradingPostItem(uint32_t) override { return nullptr; }
+    uint32_t GetTradingPostCoins() override { return 0; }
+    uint32_t GetTradingPostItemCount() override { return 0; }
+    void RequestTradingPostPickup() override {}
+    void Shutdown() override { Rec("Mail", "Shutdown"); }
+    uint32_t DeleteParcel(uint32_t) override { return 0; }
+    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
+    bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t* requestId) override {
+        *requestId = 0;
+        return false;
+    }
+    void AddNotify(MailClient::IContextNotify*) override {}
+    void RemoveNotify(MailClient::IContextNotify*) override {}
+};
+
 // A recording fake of the item module: Reset is recorded, everything else
 // answers nothing.
 class CFakeItem : public ItemClient::IContext {
@@ -643,7 +666,7 @@ struct CFakeWorld {
     TFake<Guild::IContext> guild{"Guild"};
     CFakeLoot loot;
     CFakeItem item;
-    TFake<Mail::IContext> mail{"Mail"};
+    CFakeMail mail;
     CFakeVendor vendor;
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
     TFake<Qa::IContext> qa{"Qa"};
