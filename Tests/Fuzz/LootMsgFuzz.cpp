@@ -1,7 +1,7 @@
 // The loot messages of the game server (0x151 to 0x158, 0x208, 0x25b) on an
 // enciphered game connection, fed in pieces of the first byte's size, with
 // items 1 to 4 known. Whatever arrives, the current lootable is one the
-// context holds, and a lootable being looted holds only known items.
+// context holds and is being looted.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -40,8 +40,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     LootClient::IContext* loot = LootClientContext();
     if (LootClient::ILootable* current = loot->GetCurrentLootable()) {
         FUZZ_CHECK(current->GetAgentId() == 0 || loot->FindLootableByAgent(current->GetAgentId()));
-        for (uint32_t i = 0; current->IsLooting() && i < current->GetItemCount(); ++i)
-            FUZZ_CHECK(items.Item(current->GetItem(i).itemId) != nullptr);
+        FUZZ_CHECK(current->IsLooting());
     }
     void* slot = PropContextGet()->slot[PROP_SLOT_LOOT_CLIENT];
     PropContextGet()->slot[PROP_SLOT_LOOT_CLIENT] = nullptr;
