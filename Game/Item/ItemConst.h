@@ -153,6 +153,9 @@ uint32_t GetTransmutability(const Content::CItemDef* artItemDef, const Content::
 // A coded text.
 const wchar* GetTransmutabilityText(uint32_t flags);
 
+// An amount of the smallest coin in its three coins: copper = amount mod
+// 100, silver = amount / 100 mod 100, gold = amount / 10000.
+void SplitCoins(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);
 // A coded text of gold, silver and copper.
 const wchar* FormatCoins(uint32_t amount);
 // The starting dye colours of a race (0..4) and sex (0, 1); a colour the

@@ -449,10 +449,17 @@ const wchar* GetTransmutabilityText(uint32_t flags) {
     return TextEncodeId(textId);
 }
 
+void SplitCoins(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
+    *copper = amount % 100;
+    *silver = amount / 100 % 100;
+    *gold = amount / 10000;
+}
+
 const wchar* FormatCoins(uint32_t amount) {
-    const uint32_t copper = amount % 100;
-    const uint32_t silver = (amount / 100) % 100;
-    const uint32_t gold = amount / 10000;
+    uint32_t copper = 0;
+    uint32_t silver = 0;
+    uint32_t gold = 0;
+    SplitCoins(amount, &copper, &silver, &gold);
     const uint32_t key = 4 * (gold != 0) + 2 * (silver != 0) + (copper != 0);
     return TextEncodeIdArgs(TEXT_COINS_FIRST + (key > 1 ? key : 1) - 1,
                             {TextParamNumber(1, copper), TextParamNumber(2, silver), TextParamNumber(3, gold)});
