@@ -1,6 +1,7 @@
 #include "Game/Ui/Services/UiServices.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Game/Item/ItemConst.h"
 #include "Game/Net/GcApi.h"
 #include "Services/SingleInstance/SingleInstance.h"
 
@@ -56,9 +57,7 @@ void UiSetOpenUrlHandler(UiOpenUrlFn handler) {
 }
 
 void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
-    *copper = amount % 100;
-    *silver = amount / 100 % 100;
-    *gold = amount / 10000;
+    ConstItem::SplitCoins(amount, copper, silver, gold);
 }
 
 uint32_t CharSlotCount() {
