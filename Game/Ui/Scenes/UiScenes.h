@@ -31,7 +31,6 @@ inline constexpr FrameProc UiSceneCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CINEM
 inline constexpr FrameProc UiSceneEmptyProc = UiSceneUnbuiltProc<UI_SCENE_EMPTY>;
 inline constexpr FrameProc UiSceneCharCreateCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE_CINEMA>;
 inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
-inline constexpr FrameProc UiSceneGameLoadProc = UiSceneUnbuiltProc<UI_SCENE_GAME_LOAD>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
 // The persistent layer: the root frame's child 5 for its whole life.
 inline constexpr FrameProc UiPersistentLayerProc = UiSceneUnbuiltProc<UI_SCENE_PERSISTENT_LAYER>;
@@ -47,6 +46,12 @@ class IContext;
 void UiLoginSceneSetViewForTest(View::IContext* view);
 // Test seam: the page of the login dialog (null: the account login page).
 void UiLoginSceneSetLoginPageForTest(FrameProc page);
+
+// The loading screen (views 12 and 14): shows the map of the map-load
+// broadcast with its progress bar.
+int32_t UiSceneGameLoadProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The loading screen's progress bar.
+int32_t UiGameLoadProgressBarProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The gameplay screen (view 15): the HUD widgets and the dialogs of the game.
 int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
