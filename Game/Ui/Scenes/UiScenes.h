@@ -26,10 +26,8 @@ int32_t UiSceneUnbuiltProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
 }
 
 inline constexpr FrameProc UiScenePasswordChangeProc = UiSceneUnbuiltProc<UI_SCENE_PASSWORD_CHANGE>;
-inline constexpr FrameProc UiSceneCharCreateProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE>;
 inline constexpr FrameProc UiSceneCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CINEMA>;
 inline constexpr FrameProc UiSceneEmptyProc = UiSceneUnbuiltProc<UI_SCENE_EMPTY>;
-inline constexpr FrameProc UiSceneCharCreateCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE_CINEMA>;
 inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
 // The persistent layer: the root frame's child 5 for its whole life.
@@ -46,6 +44,11 @@ class IContext;
 void UiLoginSceneSetViewForTest(View::IContext* view);
 // Test seam: the page of the login dialog (null: the account login page).
 void UiLoginSceneSetLoginPageForTest(FrameProc page);
+
+// The character creation screen (view 1) and the scene of view 4 that
+// loads its cinematics ahead.
+int32_t UiSceneCharCreateProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t UiSceneCharCreateCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The loading screen (views 12 and 14): shows the map of the map-load
 // broadcast with its progress bar.

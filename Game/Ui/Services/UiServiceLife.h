@@ -80,6 +80,11 @@ constexpr uint32_t LANGUAGE_ERROR_INVALID = 2;
 
 // The language chosen for a use.
 uint32_t LanguageGet(uint32_t use);
+// The language of the demo mode from the "demoLang" launch string: 3 for
+// "german", 2 for "french", 1 for "korean" (in any case), else 0. Read once.
+uint32_t UiGetDemoLanguage();
+// The demo language of a "demoLang" word.
+uint32_t UiDemoLanguageFromWord(const wchar* word);
 // Applies the language when it is valid for the use and returns 1; else
 // writes LANGUAGE_ERROR_INVALID to error (when given) and returns 0.
 int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
@@ -125,3 +130,6 @@ struct UiClientError {
 uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
                          const wchar* text);
 uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);
+// detail: a coded text shown with the record's message.
+uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
+                                     const wchar* detail);

@@ -20,6 +20,11 @@ FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The performance statistics list and overlay (no create parameter).
+int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t PerfStatsOverlayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The developer page that lists every text style (no create parameter).
+int32_t TextStyleSheetPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
 // report is 54). Until each widget is built its page is an empty page.
