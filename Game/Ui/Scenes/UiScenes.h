@@ -26,7 +26,6 @@ int32_t UiSceneUnbuiltProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
 }
 
 inline constexpr FrameProc UiScenePasswordChangeProc = UiSceneUnbuiltProc<UI_SCENE_PASSWORD_CHANGE>;
-inline constexpr FrameProc UiSceneCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CINEMA>;
 inline constexpr FrameProc UiSceneEmptyProc = UiSceneUnbuiltProc<UI_SCENE_EMPTY>;
 inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
@@ -49,6 +48,10 @@ void UiLoginSceneSetLoginPageForTest(FrameProc page);
 // loads its cinematics ahead.
 int32_t UiSceneCharCreateProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t UiSceneCharCreateCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The cinematic screen (views 2, 6 and 9): its buttons over the playing
+// cinematic; empty (logged) when no cinematic plays.
+int32_t UiSceneCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The loading screen (views 12 and 14): shows the map of the map-load
 // broadcast with its progress bar.
