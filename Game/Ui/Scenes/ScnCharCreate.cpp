@@ -606,7 +606,7 @@ void CCharCreate::Forward() {
 void CCharCreate::Backward() {
     const int32_t back = BackStep(m_currentScene);
     if (back == NO_STEP) {
-        if (View::IContext* view = ViewGetContext())
+        if (View::IContext* view = UiSceneView())
             view->LeaveMission();
         FrameEnable(ThisFrame(), false);
         return;
@@ -921,7 +921,7 @@ void CCharCreate::OnChildNotify(const FrameNotifyRec& notice) {
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
             LanguageSetForUse(language, use, &error);
     } else if (notice.childCode == CHILD_EXIT && notice.notifyId == NOTIFY_FIRST_BUTTON) {
-        if (View::IContext* view = ViewGetContext())
+        if (View::IContext* view = UiSceneView())
             view->LeaveGame();
     } else if (notice.childCode == CHILD_RACE_WARNING) {
         if (notice.notifyId == NOTIFY_FIRST_BUTTON) {
