@@ -11,6 +11,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/View/ViewFakeContext.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
@@ -63,11 +64,13 @@ protected:
     void SetUp() override {
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         CharCreateContextSet(&m_module);
+        UiSceneSetViewForTest(&m_view);
     }
     void TearDown() override {
         if (m_scene && FrameIsValid(m_scene))
             FrameDestroy(m_scene);
         CharCreateContextSet(nullptr);
+        UiSceneSetViewForTest(nullptr);
         CtlDialogSetArtSourceForTest(nullptr);
         ParamResetForTest(nullptr, 0, nullptr);
     }
@@ -99,6 +102,7 @@ protected:
     CinTest::CRecordingCinema m_cinema;
     McTest::CRecordingMaterialCache m_materials;
     CFakeCreate m_module;
+    ViewTest::CFakeView m_view;
     CGrTestDevice m_device;
     FrTest::CHarness m_ui;
     std::u16string m_line;
@@ -155,6 +159,16 @@ TEST_F(ScnCharCreateTest, NextOnTheNameStepAsksTheModuleToCreateAndBackOnTheFirs
     Press(CHILD_BACK);
     EXPECT_EQ(0u, Step());
     EXPECT_FALSE(FrameIsEnabled(m_scene));
+    EXPECT_EQ(1, m_view.leaveMissions);
+}
+
+TEST_F(ScnCharCreateTest, TheDemoExitButtonLogsOut) {
+    Start(u"vl -demo");
+    const FrameId exit = FrameGetChild(m_scene, 21);
+    ASSERT_NE(0u, exit);
+    EXPECT_EQ(0u, FrameGetChild(m_scene, 20));
+    FrameNotifyParent(exit, 3, 0, nullptr);
+    EXPECT_EQ(1, m_view.leaves);
 }
 
 TEST_F(ScnCharCreateTest, TheCounterReadsStepOfTen) {

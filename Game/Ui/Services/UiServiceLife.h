@@ -10,6 +10,8 @@
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
 
+class CIGrTexture;
+
 namespace Ui {
 
 // The life cycle of a UI service as the UI context drives it.
@@ -29,7 +31,21 @@ public:
 };
 
 namespace Portraits {
-class CPortraitManager : public CTimedService {};
+// Rendered head portraits of characters, named by handles (0: none).
+// Least form until the portrait manager is built: it makes no portraits.
+class CPortraitManager : public CTimedService {
+public:
+    virtual uint32_t CreatePortrait(const void* character, uint32_t width, uint32_t height, uint32_t a, uint32_t b) {
+        (void)character, (void)width, (void)height, (void)a, (void)b;
+        return 0;
+    }
+    // The portrait's texture (not referenced for the caller), or null.
+    virtual CIGrTexture* GetTexture(uint32_t handle) {
+        (void)handle;
+        return nullptr;
+    }
+    virtual void ReleasePortrait(uint32_t handle) { (void)handle; }
+};
 }  // namespace Portraits
 
 class CCombatTracker : public CTimedService {};
