@@ -1,12 +1,13 @@
 #pragma once
 // For tests of the UI: a view context that records what it is asked
-// ("play <name>", "delete <name>", "create", "accept", "log out") and
-// answers the view, whether it may be left and whether the agreement is
-// accepted as the test sets them.
+// ("play <name>", "delete <name>", "create", "accept", "log out"), counts
+// and keeps the calls the scenes check, and answers the view, whether it
+// may be left and whether the agreement is accepted as the test sets them.
 
 #include "Game/View/View.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ViewTest {
@@ -21,8 +22,10 @@ public:
         return nullptr;
     }
     void ShowFrontEnd() override {}
-    void ShowCharacterSelect() override {}
-    void ChangePassword(const wchar*, const wchar*) override {}
+    void ShowCharacterSelect() override { ++characterSelects; }
+    void ChangePassword(const wchar* oldPassword, const wchar* newPassword) override {
+        passwordChanges.emplace_back(oldPassword, newPassword);
+    }
     void Login(const wchar*, const wchar*, uint32_t) override {}
     void PortalLogin(const wchar*, const wchar*, const wchar*, uint32_t) override {}
     void CancelPortalTransactions() override {}
@@ -30,7 +33,7 @@ public:
     void Unused12() override {}
     void SelectCreatedCharacter() override {}
     void RedirectGame() override { calls.push_back(u"create"); }
-    void LeaveMission() override {}
+    void LeaveMission() override { ++leaveMissions; }
     void DeleteCharacter(const wchar* name) override { calls.push_back(u"delete " + std::u16string(name)); }
     void SelectCharacter(const wchar* name) override { calls.push_back(u"play " + std::u16string(name)); }
     void DisableWorldRender() override {}
@@ -41,8 +44,11 @@ public:
     void TravelToMap(uint32_t) override {}
     void StartIdle() override {}
     void SetIdleTimeLeft(uint32_t) override {}
-    void SetView(uint32_t) override {}
-    void LeaveGame() override { calls.push_back(u"log out"); }
+    void SetView(uint32_t id) override { views.push_back(id); }
+    void LeaveGame() override {
+        calls.push_back(u"log out");
+        ++leaves;
+    }
     void OnAgentCommand(const ViewAgentCommand*) override {}
     void ReplayWorldStateCommand() override {}
     int CanLeave() override { return canLeave; }
@@ -75,6 +81,11 @@ public:
     int canLeave = 1;
     int eulaAccepted = 1;
     std::vector<std::u16string> calls;
+    int leaves = 0;
+    int characterSelects = 0;
+    int leaveMissions = 0;
+    std::vector<uint32_t> views;
+    std::vector<std::pair<std::u16string, std::u16string>> passwordChanges;
 };
 
 }  // namespace ViewTest
