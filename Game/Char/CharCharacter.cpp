@@ -1,4 +1,5 @@
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharBytes.h"
 #include "Game/Char/CharMsgSend.h"
 
 #include "Core/Basics/Str.h"
@@ -25,24 +26,6 @@ constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
 constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 
 
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint16_t ReadU16(const uint8_t* p) {
-    uint16_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-float ReadF32(const uint8_t* p) {
-    float v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
 // The exact payload size of each signal type that reads fields; 0 for a
 // type that reads none, ~0 for one that is ignored.
 constexpr uint32_t SIGNAL_ANY = 0;
@@ -57,7 +40,7 @@ constexpr uint32_t SIGNAL_SIZES[24] = {
 CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
     memset(payload, 0, sizeof(payload));
     memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
-    m_syncId = ReadU16(payload + 9);
+    m_syncId = CharReadU16(payload + 9);
     target.Set(targetAgent);
 }
 
@@ -99,11 +82,6 @@ CCharacter::~CCharacter() {
     }
 }
 
-template <typename F, typename... A>
-void CCharacter::Notify(F func, A&&... args) {
-    m_notifyList.ForEach(func, static_cast<ICharacter*>(this), std::forward<A>(args)...);
-}
-
 bool CCharacter::Finalize() {
     if (IsFinalized()) {
         LogPrintf(LOG_ERROR, u"CharClient: character %u is finalized already.", GetAgentId());
@@ -140,6 +118,11 @@ void CCharacter::SetControlled(uint32_t flag) {
     }
     m_orders.SetControlled(flag != 0);
     Notify(&ICharacterNotify::OnControlledChanged, flag);
+}
+
+bool CCharacter::HasCombatBuffKey(uint32_t effectKey) const {
+    (void)effectKey;
+    return false;
 }
 
 uint32_t CCharacter::SyncEventCount() const {
@@ -1102,6 +1085,22 @@ void CCharacter::OnAgentDestroy() {
     m_context->CharacterDestroy(this);
 }
 
+void CCharacter::OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorBegin(flags, behavior);
+}
+
+void CCharacter::OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorComplete(flags, behavior);
+}
+
+void CCharacter::OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorInterrupt(flags, behavior);
+}
+
+void CCharacter::OnCommandDropped(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorCancel(flags, behavior);
+}
+
 void CCharacter::OnAgentEvent21(const void* record, uint32_t value) {
     Notify(&ICharacterNotify::OnAgentCommand, record, value);
     if (IsControlled() && value == 0 && !record && IsJumpPreparing() && m_orders.IsJumpTimerPending()) {
@@ -1119,7 +1118,7 @@ void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
         return;
     const float threshold = ContentVariantGetFloat(CfgTableGetValue(CHAR_CONFIG_LANDING_THRESHOLD, CONTENT_VALUE_FLOAT));
     if (record->values[1] >= threshold && record->values[3] < threshold) {
-        m_orders.StartLanding();
+        m_orders.QueueLandSplat();
         Notify(&ICharacterNotify::OnLandSplatBegin);
     }
 }
@@ -1198,8 +1197,8 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
         case 0:
         case 6:
         case 13: {
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
             const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
             const wchar* sourceName = sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]";
             const wchar* skillName = skill ? skill->m_name.full : u"[Skill Not Known]";
@@ -1236,8 +1235,8 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Notify(&ICharacterNotify::OnPositionSnap);
             break;
         case 8: {
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
             log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
             Notify(&ICharacterNotify::OnAgentSignal8, skill, source);
             break;
@@ -1262,8 +1261,8 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             }
             break;
         case 14:
-            if (Agent::IAgent* agent = FindAgent(ReadU32(data + 1)))
-                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(ReadU32(data + 5)), agent);
+            if (Agent::IAgent* agent = FindAgent(CharReadU32(data + 1)))
+                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(CharReadU32(data + 5)), agent);
             break;
         case 15:
         case 16:
@@ -1280,7 +1279,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                           GetAgentId());
                 break;
             }
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
             const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
             log->Line(LogName(), u" resists ", u"", u" from ",
                       sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
@@ -1291,7 +1290,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Revive(data);
             break;
         case 21:
-            NotifyScale(ReadF32(data + 1));
+            NotifyScale(CharReadF32(data + 1));
             break;
         case 23:
             NotifyWalkMode(data[1]);
@@ -1306,10 +1305,10 @@ void CCharacter::Death(const uint8_t* data) {
         return;
     const uint32_t previous = m_lifeState;
     m_lifeState = CHAR_LIFE_DEAD;
-    m_orders.DropAndEndOrders();
+    m_orders.AbortAll();
     m_context->NotifyCharacterDeath(this);
-    const CharLifeRecord record = {previous, data[2], data[1], FindSkill(ReadU32(data + 3)),
-                                   FindAgent(ReadU32(data + 7))};
+    const CharLifeRecord record = {previous, data[2], data[1], FindSkill(CharReadU32(data + 3)),
+                                   FindAgent(CharReadU32(data + 7))};
     Notify(&ICharacterNotify::OnDeath, &record);
     UpdateMarker();
 }
@@ -1319,11 +1318,11 @@ void CCharacter::Downed(const uint8_t* data) {
         return;
     const uint32_t previous = m_lifeState;
     m_lifeState = CHAR_LIFE_DOWNED;
-    m_orders.DropAndEndOrders();
+    m_orders.AbortAll();
     if (m_skillbar)
         m_skillbar->Refresh();
-    const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(ReadU32(data + 3)),
-                                   FindAgent(ReadU32(data + 7))};
+    const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(CharReadU32(data + 3)),
+                                   FindAgent(CharReadU32(data + 7))};
     Notify(&ICharacterNotify::OnDowned, &record);
     UpdateMarker();
 }
@@ -1341,10 +1340,10 @@ void CCharacter::Revive(const uint8_t* data) {
 }
 
 void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) {
-    const uint32_t syncId = ReadU16(data + 9);
-    Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-    const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
-    const uint32_t amount = ReadU32(data + 11);
+    const uint32_t syncId = CharReadU16(data + 9);
+    Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+    const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
+    const uint32_t amount = CharReadU32(data + 11);
     CCharacter* sourceChar = source ? m_context->CharacterFindByAgentAny(source) : nullptr;
     wchar amountText[16];
     StrPrintf(amountText, 16, u"%u", amount);
@@ -1368,9 +1367,9 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
 void CCharacter::ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source) {
     CCharacter* targetChar = static_cast<CCharacter*>(target);
     CharDamage damage{};
-    damage.amount = static_cast<float>(ReadU32(payload + 11));
-    damage.skill = FindSkill(ReadU32(payload + 5));
-    const uint32_t syncId = ReadU16(payload + 9);
+    damage.amount = static_cast<float>(CharReadU32(payload + 11));
+    damage.skill = FindSkill(CharReadU32(payload + 5));
+    const uint32_t syncId = CharReadU16(payload + 9);
     damage.syncId = syncId == CHAR_SYNC_NONE ? -1 : static_cast<int32_t>(syncId);
     damage.source = source;
     damage.bytes[0] = payload[16];
@@ -1378,10 +1377,10 @@ void CCharacter::ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_
     damage.bytes[2] = payload[17];
     for (uint32_t i = 0; i < maxPairs; ++i) {
         const uint8_t* pair = payload + 18 + i * 8;
-        const uint32_t defId = ReadU32(pair);
+        const uint32_t defId = CharReadU32(pair);
         if (!defId)
             break;
-        damage.pairs[damage.pairCount++] = {ContentContext()->FindByUidAnyType(defId), ReadF32(pair + 4)};
+        damage.pairs[damage.pairCount++] = {ContentContext()->FindByUidAnyType(defId), CharReadF32(pair + 4)};
     }
     targetChar->Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
 }

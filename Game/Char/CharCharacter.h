@@ -195,6 +195,8 @@ public:
     uint32_t GetMarkerKind() const { return m_markerKind; }
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
     uint32_t SyncEventCount() const;
+    // Whether the combat buffs on the character hold an effect key.
+    bool HasCombatBuffKey(uint32_t effectKey) const;
 
     // Completes the character (false, logged, when it may not be).
     bool Finalize();
@@ -263,6 +265,10 @@ public:
 
     // IAgentNotify
     void OnAgentDestroy() override;
+    void OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandDropped(uint32_t flags, const AgentBehavior* behavior) override;
     void OnSignal(uint32_t flags, const AgentBehavior* behavior) override;
     // The signal record as the agent world hands it: flags, bytes, data.
     void DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes);
@@ -307,9 +313,13 @@ public:
     // CAgentTimerQueue
     void OnQueuedTimer(uint32_t key, IParam* param) override;
 
-private:
+    // Calls one notification on every observer, this character first.
     template <typename F, typename... A>
-    void Notify(F func, A&&... args);
+    void Notify(F func, A&&... args) {
+        m_notifyList.ForEach(func, static_cast<ICharacter*>(this), std::forward<A>(args)...);
+    }
+
+private:
     const wchar* LogName() const;
     Agent::IAgent* FindAgent(uint32_t agentId) const;
     const Content::IContentDef* FindSkill(uint32_t skillId) const;
@@ -352,7 +362,7 @@ private:
     CHealth* m_health = nullptr;
     CInventory* m_inventory = nullptr;
     CKennel* m_kennel = nullptr;
-    COrderMgr m_orders;
+    COrderMgr m_orders{this};
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
     CSyncEventDamage* m_syncEvents = nullptr;

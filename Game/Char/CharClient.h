@@ -148,6 +148,11 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
+    // A local chat line of a text id, on a chat channel with a line kind;
+    // the running game's host posts it to the chat module.
+    virtual void PostLocalChatText(uint32_t channel, uint32_t kind, uint32_t textId) {
+        (void)channel, (void)kind, (void)textId;
+    }
 };
 
 ICharHost* CharHost();

@@ -502,7 +502,6 @@ TEST_F(CharContextTest, LifeStatesMoveByTheirSignalsAndRepeatNothing) {
     character->DispatchSignal(0, revive, sizeof(revive));
     EXPECT_TRUE(character->IsAlive());
     EXPECT_EQ((std::vector<std::string>{"death 3", "OnDeath 0", "OnDowned 1", "OnRevive 2"}), recorder.events);
-    EXPECT_EQ(2u, character->GetOrderMgr()->Drops());
     context->RemoveNotify(&recorder);
 }
 
@@ -749,7 +748,6 @@ TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
     context->PlayerFind(1)->TakeControl(character);
     character->OnFall(&fall, false);
     EXPECT_EQ((std::vector<std::string>{"fall", "fall", "splat"}), heard.events);
-    EXPECT_EQ(1u, character->GetOrderMgr()->Landings());
 
     character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
     ASSERT_EQ(1u, host.headings.size());

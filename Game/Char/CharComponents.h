@@ -6,6 +6,7 @@
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/AgentTypes.h"
 #include "Game/Char/CharMeter.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Services/TagList/TagList.h"
 
 namespace Content {
@@ -319,28 +320,6 @@ public:
 
 private:
     bool m_ready = false;
-};
-
-// The character's running orders, as far as the character drives them: the
-// controlled flag, dropping and ending at death and downing, the pending
-// jump timer and the landing.
-class COrderMgr {
-public:
-    void SetControlled(bool controlled) { m_controlled = controlled; }
-    bool IsControlled() const { return m_controlled; }
-    void DropAndEndOrders() { ++m_drops; }
-    uint32_t Drops() const { return m_drops; }
-    void SetJumpTimerPending(bool pending) { m_jumpPending = pending; }
-    bool IsJumpTimerPending() const { return m_jumpPending; }
-    void CancelJumpTimer() { m_jumpPending = false; }
-    void StartLanding() { ++m_landings; }
-    uint32_t Landings() const { return m_landings; }
-
-private:
-    bool m_controlled = false;
-    bool m_jumpPending = false;
-    uint32_t m_drops = 0;
-    uint32_t m_landings = 0;
 };
 
 }  // namespace CharClient

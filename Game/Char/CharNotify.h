@@ -92,7 +92,7 @@ public:
     virtual void OnStateWordBChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
     virtual void OnAttitudeChanged(ICharacter* character, uint32_t attitude) { (void)character; (void)attitude; }
     virtual void OnBlock(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnBlowoutBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnBlowoutBegin(ICharacter* character, Agent::IAgent* source, float distance) { (void)character; (void)source; (void)distance; }
     virtual void OnBlowoutEnd(ICharacter* character) { (void)character; }
     virtual void OnBlowoutRecover(ICharacter* character) { (void)character; }
     virtual void OnBlowoutKnockdown(ICharacter* character) { (void)character; }
@@ -107,7 +107,7 @@ public:
     virtual void OnPersonalityActivated(ICharacter* character, uint32_t choice) { (void)character; (void)choice; }
     virtual void OnDowned(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
     virtual void OnEmoteCancel(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnEmoteBegin(ICharacter* character, uint32_t emote, const Content::IContentDef* def, uint32_t value) { (void)character; (void)emote; (void)def; (void)value; }
+    virtual void OnEmoteBegin(ICharacter* character, uint32_t emote, Agent::IAgent* target, uint32_t startOffset) { (void)character; (void)emote; (void)target; (void)startOffset; }
     virtual void OnEmoteEnd(ICharacter* character, uint32_t value) { (void)character; (void)value; }
     virtual void OnInCombatChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
     virtual void OnEnterCombatStanceCancel(ICharacter* character) { (void)character; }
@@ -132,7 +132,7 @@ public:
     virtual void OnJumpPrepareBegin(ICharacter* character) { (void)character; }
     virtual void OnJump(ICharacter* character) { (void)character; }
     virtual void OnStatusRefresh(ICharacter* character) { (void)character; }
-    virtual void OnKnockbackBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnKnockbackBegin(ICharacter* character, Agent::IAgent* source, float distance) { (void)character; (void)source; (void)distance; }
     virtual void OnKnockbackEnd(ICharacter* character) { (void)character; }
     virtual void OnKnockbackRecover(ICharacter* character) { (void)character; }
     virtual void OnKnockdownBegin(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
@@ -154,7 +154,7 @@ public:
     virtual void OnAgentStateChanged(ICharacter* character, const void* stateRecord) { (void)character; (void)stateRecord; }
     virtual void OnOrderStarted(ICharacter* character, uint32_t slot) { (void)character; (void)slot; }
     virtual void OnOrderStopped(ICharacter* character, uint32_t slotOne) { (void)character; (void)slotOne; }
-    virtual void OnPickupBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnPickupBegin(ICharacter* character, Agent::IAgent* item) { (void)character; (void)item; }
     virtual void OnPlaySoundEvent(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
     virtual void OnModelRefresh(ICharacter* character) { (void)character; }
     virtual void OnProfessionStateChanged(ICharacter* character, uint32_t previousState) { (void)character; (void)previousState; }
