@@ -37,11 +37,13 @@ constexpr uint32_t SIGNAL_SIZES[24] = {
 
 }  // namespace
 
-CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
-    memset(payload, 0, sizeof(payload));
-    memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
-    m_syncId = CharReadU16(payload + 9);
+SyncEventDamage::SyncEventDamage(const uint8_t* record, Agent::IAgent* targetAgent) : SyncEvent(SYNC_EVENT_DAMAGE) {
+    memcpy(damage, record, sizeof(damage));
     target.Set(targetAgent);
+}
+
+uint32_t SyncEventDamage::GetSyncId() const {
+    return CharReadU16(damage + 9);
 }
 
 //============================================================================
@@ -76,10 +78,9 @@ CCharacter::~CCharacter() {
     ASSERTMSG(m_combatantNotifyList.IsEmpty(), "m_combatantNotifyList.IsEmpty()");
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
     m_context->RemoveNotify(this);
-    while (CSyncEventDamage* event = m_syncEvents) {
-        m_syncEvents = event->next;
+    // Events still held are never delivered.
+    while (SyncEvent* event = m_syncList.Head())
         delete event;
-    }
 }
 
 bool CCharacter::Finalize() {
@@ -127,7 +128,7 @@ bool CCharacter::HasCombatBuffKey(uint32_t effectKey) const {
 
 uint32_t CCharacter::SyncEventCount() const {
     uint32_t count = 0;
-    for (const CSyncEventDamage* event = m_syncEvents; event; event = event->next)
+    for (const SyncEvent* event = m_syncList.Head(); event; event = m_syncList.Next(event))
         ++count;
     return count;
 }
@@ -1351,58 +1352,76 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
     m_context->GetCombatLog()->Line(sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]", u" hits ",
                                     LogName(), u" for ", amountText, u" damage using ",
                                     skill ? skill->m_name.full : u"[Skill Not Known]", result);
+    // A source character that is not finalized yet gets no sync list: the
+    // hit is shown at once.
     ISyncProvider* provider = m_context->GetSyncProvider();
     if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
         provider->IsSyncPointAhead(sourceChar, skill, syncId)) {
-        CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
-        CSyncEventDamage** tail = &sourceChar->m_syncEvents;
-        while (*tail)
-            tail = &(*tail)->next;
-        *tail = event;
+        uint8_t record[CHAR_DAMAGE_BYTES] = {};
+        memcpy(record, data, bytes < sizeof(record) ? bytes : sizeof(record));
+        sourceChar->QueueSyncDamage(record, GetAgent());
         return;
     }
-    ApplyDamage(this, data, maxPairs, source);
+    NotifyDamage(data, maxPairs, source);
 }
 
-void CCharacter::ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source) {
-    CCharacter* targetChar = static_cast<CCharacter*>(target);
+void CCharacter::NotifyDamage(const uint8_t* record, uint32_t maxPairs, Agent::IAgent* source) {
     CharDamage damage{};
-    damage.amount = static_cast<float>(CharReadU32(payload + 11));
-    damage.skill = FindSkill(CharReadU32(payload + 5));
-    const uint32_t syncId = CharReadU16(payload + 9);
+    damage.amount = static_cast<float>(CharReadU32(record + 11));
+    damage.skill = FindSkill(CharReadU32(record + 5));
+    const uint32_t syncId = CharReadU16(record + 9);
     damage.syncId = syncId == CHAR_SYNC_NONE ? -1 : static_cast<int32_t>(syncId);
     damage.source = source;
-    damage.bytes[0] = payload[16];
-    damage.bytes[1] = payload[15];
-    damage.bytes[2] = payload[17];
+    damage.bytes[0] = record[16];
+    damage.bytes[1] = record[15];
+    damage.bytes[2] = record[17];
     for (uint32_t i = 0; i < maxPairs; ++i) {
-        const uint8_t* pair = payload + 18 + i * 8;
+        const uint8_t* pair = record + 18 + i * 8;
         const uint32_t defId = CharReadU32(pair);
         if (!defId)
             break;
-        damage.pairs[damage.pairCount++] = {ContentContext()->FindByUidAnyType(defId), CharReadF32(pair + 4)};
+        damage.pairs[damage.pairCount++] = {FindSkill(defId), CharReadF32(pair + 4)};
     }
-    targetChar->Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
+    Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
 }
 
-void CCharacter::SyncEventTrigger(uint32_t syncId) {
-    CSyncEventDamage** link = &m_syncEvents;
-    while (CSyncEventDamage* event = *link) {
-        if (event->GetSyncId() != syncId) {
-            link = &event->next;
+void CCharacter::QueueSyncDamage(const uint8_t* record, Agent::IAgent* target) {
+    m_syncList.InsertTail(new SyncEventDamage(record, target));
+}
+
+void CCharacter::FlushSyncEvents(uint32_t syncId) {
+    SyncEvent* next = nullptr;
+    for (SyncEvent* event = m_syncList.Head(); event; event = next) {
+        next = m_syncList.Next(event);
+        if (event->GetSyncId() != syncId)
             continue;
-        }
-        *link = event->next;
-        if (!event->applied) {
-            event->applied = true;
-            if (Agent::IAgent* targetAgent = event->target.Get()) {
-                CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
-                if (target && target->IsFinalized())
-                    ApplyDamage(target, event->payload, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
-            }
-        }
+        // Out of the list before delivery: an observer may flush again.
+        m_syncList.Unlink(event);
+        if (event->kind == SYNC_EVENT_DAMAGE)
+            DeliverSyncDamage(static_cast<const SyncEventDamage*>(event));
         delete event;
+        next = m_syncList.Head();
+        while (next && next->GetSyncId() != syncId)
+            next = m_syncList.Next(next);
     }
+}
+
+void CCharacter::DeliverSyncDamage(const SyncEventDamage* event) {
+    Agent::IAgent* targetAgent = event->target.Get();
+    if (!targetAgent)
+        return;
+    CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
+    if (!target || !target->IsFinalized()) {
+        LogPrintf(LOG_ERROR, u"CharClient: targetCharacter && targetCharacter->IsFinalized(): the hit of %u on "
+                             u"agent %u has no character to show it; dropped.",
+                  GetAgentId(), targetAgent->GetAgentId());
+        return;
+    }
+    target->NotifyDamage(event->damage, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
+}
+
+void CCharacter::ReleaseSyncPoint(uint32_t syncId) {
+    FlushSyncEvents(syncId);
 }
 
 }  // namespace CharClient

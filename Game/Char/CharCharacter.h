@@ -69,17 +69,32 @@ struct CharFallRecord {
     float values[4];
 };
 
-// One damage report that waits for its source's hit moment.
-class CSyncEventDamage {
-public:
-    CSyncEventDamage(const uint8_t* payload, uint32_t bytes, Agent::IAgent* target);
-    uint32_t GetSyncId() const { return m_syncId; }
+constexpr uint32_t SYNC_EVENT_DAMAGE = 0;
+// A damage record: 26 bytes (one pair) in signal 2, 58 (five pairs) in
+// signal 3 and in every sync event.
+constexpr uint32_t CHAR_DAMAGE_BYTES_ONE = 26;
+constexpr uint32_t CHAR_DAMAGE_BYTES = 58;
 
-    uint8_t payload[58];
-    uint32_t m_syncId;
+// An event held on its source character's sync list until the source's
+// animation reaches the event's sync id.
+struct SyncEvent {
+    explicit SyncEvent(uint32_t eventKind) : kind(eventKind) {}
+    virtual ~SyncEvent() = default;
+    SyncEvent(const SyncEvent&) = delete;
+    SyncEvent& operator=(const SyncEvent&) = delete;
+    virtual uint32_t GetSyncId() const = 0;
+
+    uint32_t kind;
+    TLink<SyncEvent> link;
+};
+
+// A hit that waits for its source's moment of impact.
+struct SyncEventDamage final : SyncEvent {
+    SyncEventDamage(const uint8_t* record, Agent::IAgent* targetAgent);
+    uint32_t GetSyncId() const override;
+
+    uint8_t damage[CHAR_DAMAGE_BYTES];
     TRef<Agent::IAgent> target;
-    bool applied = false;
-    CSyncEventDamage* next = nullptr;
 };
 
 class CCharacter final : public ICharacter,
@@ -187,7 +202,7 @@ public:
     void Notify96() override;
     void Notify73(uint32_t first, uint32_t second) override;
     bool SendPointOfInterest(uint32_t pointOfInterestDataId) override;
-    void SyncEventTrigger(uint32_t syncId) override;
+    void ReleaseSyncPoint(uint32_t syncId) override;
 
     uint32_t GetIdWord() const { return m_idWord; }
     bool IsFinalized() const { return (m_flags & FLAG_CREATE_FINALIZED) != 0; }
@@ -195,6 +210,11 @@ public:
     uint32_t GetMarkerKind() const { return m_markerKind; }
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
     uint32_t SyncEventCount() const;
+    // The sync list: a damage record of 58 bytes held for the target agent;
+    // delivering every event of a sync id; delivering one damage event.
+    void QueueSyncDamage(const uint8_t* record, Agent::IAgent* target);
+    void FlushSyncEvents(uint32_t syncId);
+    void DeliverSyncDamage(const SyncEventDamage* event);
     // Whether the combat buffs on the character hold an effect key.
     bool HasCombatBuffKey(uint32_t effectKey) const;
 
@@ -327,7 +347,8 @@ private:
     void Downed(const uint8_t* data);
     void Revive(const uint8_t* data);
     void Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs);
-    void ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source);
+    // Fires OnDamage on this character for a damage record.
+    void NotifyDamage(const uint8_t* record, uint32_t maxPairs, Agent::IAgent* source);
     uint32_t SpeciesFlags() const;
 
     CContext* m_context;
@@ -365,7 +386,7 @@ private:
     COrderMgr m_orders{this};
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
-    CSyncEventDamage* m_syncEvents = nullptr;
+    TList<SyncEvent> m_syncList{ListLinkOffset(&SyncEvent::link)};
     CTransformationMgr m_transformation;
     // The players whose managers the character observes.
     CPlayer* m_taskPlayer = nullptr;

@@ -454,9 +454,9 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     EXPECT_TRUE(recorder.damages.empty());
     EXPECT_EQ((std::vector<uint32_t>{17}), provider.asked);
     EXPECT_EQ(1u, source->SyncEventCount());
-    source->SyncEventTrigger(16);
+    source->ReleaseSyncPoint(16);
     EXPECT_TRUE(recorder.damages.empty());
-    source->SyncEventTrigger(17);
+    source->ReleaseSyncPoint(17);
     ASSERT_EQ(1u, recorder.damages.size());
     EXPECT_EQ(worldSource->m_agent, recorder.damages[0].source);
     EXPECT_EQ(17, recorder.damages[0].syncId);
@@ -471,13 +471,34 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     target->DispatchSignal(0, none.data(), static_cast<uint32_t>(none.size()));
     EXPECT_EQ(3u, recorder.damages.size());
 
+    // Two holds of one id arrive in one flush, in their order, each with
+    // its own pairs; a hold of another id stays.
+    const std::vector<uint8_t> first = DamagePayload(2, 2, 17, 1, {4});
+    const std::vector<uint8_t> other = DamagePayload(3, 2, 18, 2, {4, 5, 6});
+    const std::vector<uint8_t> second = DamagePayload(3, 2, 17, 3, {4, 5, 6, 7, 8});
+    for (const std::vector<uint8_t>* p : {&first, &other, &second})
+        target->DispatchSignal(0, p->data(), static_cast<uint32_t>(p->size()));
+    EXPECT_EQ(3u, source->SyncEventCount());
+    source->ReleaseSyncPoint(17);
+    ASSERT_EQ(5u, recorder.damages.size());
+    EXPECT_FLOAT_NEAR(1.0f, recorder.damages[3].amount);
+    EXPECT_EQ(1u, recorder.damages[3].pairCount);
+    EXPECT_FLOAT_NEAR(3.0f, recorder.damages[4].amount);
+    EXPECT_EQ(5u, recorder.damages[4].pairCount);
+    EXPECT_FLOAT_NEAR(4.5f, recorder.damages[4].pairs[4].value);
+    EXPECT_EQ(1u, source->SyncEventCount());
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(5u, recorder.damages.size());
+    source->ReleaseSyncPoint(18);
+    EXPECT_EQ(6u, recorder.damages.size());
+
     // A deferred report whose target went away is dropped at the trigger.
     target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
     target->RemoveNotify(&recorder);
     context->CharacterDestroy(target);
     targetAgent.ClearRefs();
-    source->SyncEventTrigger(17);
-    EXPECT_EQ(3u, recorder.damages.size());
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(6u, recorder.damages.size());
 
     worldSource->m_agent->Destroy();
     AgentWorldStop();

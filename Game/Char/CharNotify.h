@@ -293,7 +293,8 @@ public:
     virtual void Notify96() = 0;
     virtual void Notify73(uint32_t first, uint32_t second) = 0;
     virtual bool SendPointOfInterest(uint32_t pointOfInterestDataId) = 0;
-    virtual void SyncEventTrigger(uint32_t syncId) = 0;
+    // An animation event of the character's model reached its sync id.
+    virtual void ReleaseSyncPoint(uint32_t syncId) = 0;
 
 protected:
     ~ICharacter() = default;

@@ -31,7 +31,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     character->DispatchSignal(flags, data + 1, static_cast<uint32_t>(size - 1));
     FUZZ_CHECK(character->GetLifeState() <= CharClient::CHAR_LIFE_DOWNED);
     for (uint32_t id = 0; id < 0x10000 && character->SyncEventCount(); ++id)
-        character->SyncEventTrigger(id);
+        character->ReleaseSyncPoint(id);
     context->ClearSyncProvider(&provider);
 }
 
