@@ -122,8 +122,7 @@ void CCharacter::SetControlled(uint32_t flag) {
 }
 
 bool CCharacter::HasCombatBuffKey(uint32_t effectKey) const {
-    (void)effectKey;
-    return false;
+    return m_buffMgr.IsEffectActive(effectKey);
 }
 
 uint32_t CCharacter::SyncEventCount() const {
@@ -1023,46 +1022,43 @@ uint32_t CCharacter::GetAttribute1() const {
 uint32_t CCharacter::GetAttribute7() const {
     return m_coreStats ? m_coreStats->GetAttribute(7) : 0;
 }
-uint32_t CCharacter::GetCriticalDefense() const {
-    return static_cast<uint32_t>(ConstTableGetCriticalDefense(GetLevel()));
+float CCharacter::GetCriticalDefense() const {
+    return ConstTableGetCriticalDefense(GetLevel());
 }
 uint32_t CCharacter::GetAttribute6() const {
     return m_coreStats ? m_coreStats->GetAttribute(6) : 0;
 }
-void CCharacter::AddNotify(CombatClient::ICombatantNotify* notify) {
+void CCharacter::RegisterNotify(CombatClient::ICombatantNotify* notify) {
     const bool present = m_combatantNotifyList.Find(notify).IsValid();
     ASSERTMSG(!present, "added");
     if (!present)
         m_combatantNotifyList.InsertAfter(notify, nullptr);
 }
-void CCharacter::RemoveNotify(CombatClient::ICombatantNotify* notify) {
+void CCharacter::UnregisterNotify(CombatClient::ICombatantNotify* notify) {
     const bool removed = m_combatantNotifyList.Remove(notify);
     ASSERTMSG(removed, "removed");
 }
-void CCharacter::NotifyValue(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
-}
-void CCharacter::NotifyBuffApplied(uint32_t value, const void* buff) {
-    (void)value;
-    m_context->GetCombatLog()->Line(u"[Source Agent Not Known]", u" applies ", u"[Skill Not Known]", u" to ",
-                                    LogName());
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffApplied,
+void CCharacter::NotifyBuffActivated(const CombatClient::BuffData* buff) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffActivated,
                                   static_cast<CombatClient::ICombatant*>(this), buff);
 }
-void CCharacter::NotifyBuffRemoved(uint32_t value, const void* buff) {
-    (void)value;
-    m_context->GetCombatLog()->Line(u"[Skill Not Known]", u" has expired on ", LogName());
+void CCharacter::NotifyBuffAdded(Agent::IAgent* source, const CombatClient::BuffData* buff) {
+    m_context->GetCombatLog()->LogBuffAdded(this, source, buff->skillDef);
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffAdded,
+                                  static_cast<CombatClient::ICombatant*>(this), buff);
+}
+void CCharacter::NotifyBuffRemoved(Agent::IAgent* source, const CombatClient::BuffData* buff) {
+    m_context->GetCombatLog()->LogBuffRemoved(this, source, buff->skillDef);
     m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffRemoved,
                                   static_cast<CombatClient::ICombatant*>(this), buff);
 }
-void CCharacter::NotifyValue3(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue3,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
+void CCharacter::NotifyEffectBegin(uint32_t effectKey) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnEffectBegin,
+                                  static_cast<CombatClient::ICombatant*>(this), effectKey);
 }
-void CCharacter::NotifyValue4(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue4,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
+void CCharacter::NotifyEffectEnd(uint32_t effectKey) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnEffectEnd,
+                                  static_cast<CombatClient::ICombatant*>(this), effectKey);
 }
 
 //============================================================================
@@ -1200,17 +1196,14 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
         case 13: {
             Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
             const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
-            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
-            const wchar* sourceName = sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]";
-            const wchar* skillName = skill ? skill->m_name.full : u"[Skill Not Known]";
             if (type == 0) {
-                log->Line(LogName(), u" blocks ", sourceName, u" ", skillName);
+                log->LogBlock(this, source, skill);
                 Notify(&ICharacterNotify::OnBlock, skill, source);
             } else if (type == 6) {
-                log->Line(LogName(), u" evades ", sourceName, u" ", skillName);
+                log->LogEvade(this, source, skill);
                 Notify(&ICharacterNotify::OnAgentSignal6, skill, source);
             } else {
-                log->Line(sourceName, u" misses ", LogName(), u" with ", skillName);
+                log->LogMiss(this, source, skill);
                 Notify(&ICharacterNotify::OnAgentSignal13, skill, source);
             }
             break;
@@ -1238,7 +1231,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
         case 8: {
             Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
             const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
-            log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
+            log->LogInvulnerable(this, source, skill);
             Notify(&ICharacterNotify::OnAgentSignal8, skill, source);
             break;
         }
@@ -1281,9 +1274,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                 break;
             }
             Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
-            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
-            log->Line(LogName(), u" resists ", u"", u" from ",
-                      sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
+            log->LogResist(this, source, resistance);
             Notify(&ICharacterNotify::OnAgentSignal19, resistance, source);
             break;
         }
@@ -1346,12 +1337,8 @@ void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) 
     const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
     const uint32_t amount = CharReadU32(data + 11);
     CCharacter* sourceChar = source ? m_context->CharacterFindByAgentAny(source) : nullptr;
-    wchar amountText[16];
-    StrPrintf(amountText, 16, u"%u", amount);
-    const wchar* result = data[15] == 1 ? u" CRITICAL!" : data[15] == 2 ? u" FUMBLE!" : nullptr;
-    m_context->GetCombatLog()->Line(sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]", u" hits ",
-                                    LogName(), u" for ", amountText, u" damage using ",
-                                    skill ? skill->m_name.full : u"[Skill Not Known]", result);
+    if (Agent::IAgent* target = GetAgent())
+        m_context->GetCombatLog()->LogDamage(target, source, amount, data[15], skill);
     // A source character that is not finalized yet gets no sync list: the
     // hit is shown at once.
     ISyncProvider* provider = m_context->GetSyncProvider();

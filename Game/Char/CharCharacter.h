@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharMsgSend.h"
@@ -215,6 +216,7 @@ public:
     void QueueSyncDamage(const uint8_t* record, Agent::IAgent* target);
     void FlushSyncEvents(uint32_t syncId);
     void DeliverSyncDamage(const SyncEventDamage* event);
+    CCombatLog* GetCombatLog() const { return m_context->GetCombatLog(); }
     // Whether the combat buffs on the character hold an effect key.
     bool HasCombatBuffKey(uint32_t effectKey) const;
 
@@ -314,21 +316,22 @@ public:
     uint32_t GetAttribute2() const override;
     uint32_t GetAttribute2Capped() const override;
     uint32_t GetAttribute1() const override;
-    const void* GetRegistration() const override { return nullptr; }
+    CombatClient::IBuffMgr* GetBuffMgr() override { return &m_buffMgr; }
     ICharacter* GetChar() override { return this; }
     uint32_t GetCombatantType() const override { return CombatClient::COMBATANT_TYPE_CHARACTER; }
     uint32_t GetLevel() const override { return m_coreStats ? m_coreStats->GetLevel() : 0; }
+    float GetCriticalDefense() const override;
+    const void* GetGadget() const override { return nullptr; }
     uint32_t GetAttribute7() const override;
-    uint32_t GetCriticalDefense() const override;
-    uint32_t GetZero() const override { return 0; }
     uint32_t GetAttribute6() const override;
-    void AddNotify(CombatClient::ICombatantNotify* notify) override;
-    void RemoveNotify(CombatClient::ICombatantNotify* notify) override;
-    void NotifyValue(uint32_t value) override;
-    void NotifyBuffApplied(uint32_t value, const void* buff) override;
-    void NotifyBuffRemoved(uint32_t value, const void* buff) override;
-    void NotifyValue3(uint32_t value) override;
-    void NotifyValue4(uint32_t value) override;
+    void RegisterNotify(CombatClient::ICombatantNotify* notify) override;
+    void UnregisterNotify(CombatClient::ICombatantNotify* notify) override;
+    void NotifyBuffActivated(const CombatClient::BuffData* buff) override;
+    void NotifyBuffAdded(Agent::IAgent* source, const CombatClient::BuffData* buff) override;
+    void NotifyBuffRemoved(Agent::IAgent* source, const CombatClient::BuffData* buff) override;
+    void NotifyEffectBegin(uint32_t effectKey) override;
+    void NotifyEffectEnd(uint32_t effectKey) override;
+    const CombatClient::CBuffMgr& GetBuffs() const { return m_buffMgr; }
 
     // CAgentTimerQueue
     void OnQueuedTimer(uint32_t key, IParam* param) override;
@@ -360,6 +363,7 @@ private:
     uint32_t m_attitudeTowardControlled = 0;
     uint32_t m_agentStateGroup = 0;
     TTagList<CombatClient::ICombatantNotify> m_combatantNotifyList;
+    CombatClient::CBuffMgr m_buffMgr{this};
     uint32_t* m_compositeData = nullptr;
     std::u16string m_title;
     std::u16string m_name;

@@ -397,7 +397,7 @@ void CContext::CharacterDestroy(CCharacter* character) {
     ASSERTMSG(CharacterFindAny(agentId) == character, "m_characterArray[agentId]");
     if (CharacterFindAny(agentId) != character)
         return;
-    m_combatLog.Line(character->GetName(), u" has left your visibility.");
+    m_combatLog.LogLeaveVisibility(character);
     CPlayer* player = nullptr;
     if (character->IsControlled())
         player = m_controlledPlayer;
@@ -627,14 +627,12 @@ void CContext::NotifyServerNotice(const uint32_t* values) {
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {
-    wchar level[16];
-    StrPrintf(level, 16, u"%u]", character->GetCoreStats() ? character->GetCoreStats()->GetLevel() : 0u);
-    m_combatLog.Line(character->GetName(), u" has entered your visibility. [Level ", level);
+    m_combatLog.LogEnterVisibility(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterCreated, character);
 }
 
 void CContext::NotifyCharacterDeath(CCharacter* character) {
-    m_combatLog.Line(character->GetName(), u" has died.");
+    m_combatLog.LogDeath(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterDeath, character);
 }
 

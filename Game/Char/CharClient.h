@@ -148,10 +148,10 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
-    // A local chat line of a text id, on a chat channel with a line kind;
+    // A local chat line of coded text on a chat channel with a line kind;
     // the running game's host posts it to the chat module.
-    virtual void PostLocalChatText(uint32_t channel, uint32_t kind, uint32_t textId) {
-        (void)channel, (void)kind, (void)textId;
+    virtual void PostLocalChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+        (void)channel, (void)kind, (void)codedText;
     }
 };
 
@@ -501,7 +501,7 @@ private:
     TFArray<CPlayer*> m_playerArray;
     CCharacter* m_controlledCharacter = nullptr;
     CPlayer* m_controlledPlayer = nullptr;
-    CCombatLog m_combatLog;
+    CCombatLog m_combatLog{this};
     uint32_t m_flags = 0;
     TTagList<IContextNotify> m_notifier;
     PlayerSummary m_summary{};

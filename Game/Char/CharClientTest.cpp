@@ -11,6 +11,7 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ using CharTest::PlayerWord;
 
 namespace {
 
-Guid Id(uint32_t n) {
-    Guid guid{};
-    guid.data1 = n;
-    return guid;
-}
+using CharTest::GuidOf;
 
 // What the context's and one character's observers heard, in order.
 class CRecorder final : public IContextNotify, public ICharacterNotify {
@@ -129,7 +126,7 @@ protected:
     CCharacter* Make(CFakeAgent& agent) {
         const uint32_t word = agent.GetCreationWord();
         if ((word >> 28) == CHAR_KIND_PLAYER && !context->PlayerFind(word & 0x0FFFFFFF))
-            context->PlayerCreate(word & 0x0FFFFFFF, u"Player", Id(word));
+            context->PlayerCreate(word & 0x0FFFFFFF, u"Player", GuidOf(word));
         CCharacter* character = context->CharacterCreate(&agent);
         EXPECT_NE(nullptr, character);
         EXPECT_TRUE(character && character->Finalize());
@@ -147,7 +144,7 @@ protected:
 
 TEST_F(CharContextTest, FindersSeeACharacterOnlyOnceItIsFinalized) {
     context->AddNotify(&recorder);
-    context->PlayerCreate(5, u"Ann", Id(9));
+    context->PlayerCreate(5, u"Ann", GuidOf(9));
     CFakeAgent agent(7, PlayerWord(5));
     CCharacter* character = context->CharacterCreate(&agent);
     ASSERT_NE(nullptr, character);
@@ -207,14 +204,14 @@ TEST_F(CharContextTest, IdsThatAreTakenOrOutOfRangeAreRefused) {
     EXPECT_NE(nullptr, context->CharacterCreate(&agent));
     EXPECT_EQ(nullptr, context->CharacterCreate(&twin));
     EXPECT_EQ(nullptr, context->CharacterCreate(&far));
-    EXPECT_NE(nullptr, context->PlayerCreate(1, u"A", Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(1, u"B", Id(2)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(2, u"C", Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(0x0FFFFFFF, u"D", Id(3)));
+    EXPECT_NE(nullptr, context->PlayerCreate(1, u"A", GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(1, u"B", GuidOf(2)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(2, u"C", GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(0x0FFFFFFF, u"D", GuidOf(3)));
     EXPECT_EQ(nullptr, context->PlayerFind(0x0FFFFFFF));
     EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
-    EXPECT_EQ(context->PlayerFind(1), context->PlayerFindByGuid(Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerFindByGuid(Id(2)));
+    EXPECT_EQ(context->PlayerFind(1), context->PlayerFindByGuid(GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerFindByGuid(GuidOf(2)));
 }
 
 TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
@@ -227,8 +224,8 @@ TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
 }
 
 TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
-    CPlayer* first = context->PlayerCreate(1, u"A", Id(1));
-    CPlayer* second = context->PlayerCreate(2, u"B", Id(2));
+    CPlayer* first = context->PlayerCreate(1, u"A", GuidOf(1));
+    CPlayer* second = context->PlayerCreate(2, u"B", GuidOf(2));
     context->SetControlledPlayer(first);
     EXPECT_TRUE(first->GetProgressMgr()->HasNotify(context.Get()));
     context->SetControlledPlayer(second);
@@ -272,7 +269,7 @@ TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
 //============================================================================
 
 TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
-    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     context->OnCharacterListComplete();
     player->GetAchievementMgr()->SetPointTotal(1234);
@@ -311,7 +308,7 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
 }
 
 TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
-    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     // Before the data is ready nothing is computed.
     player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
@@ -369,7 +366,7 @@ TEST_F(CharContextTest, TheViewsModuleContextAnswersFromTheCharacterContext) {
     EXPECT_FALSE(module->HasControlledCharacter());
     EXPECT_EQ(nullptr, context->CharacterFindAny(3));
     EXPECT_EQ(nullptr, context->PlayerFind(2));
-    EXPECT_NE(nullptr, context->PlayerCreate(2, u"Player", Id(2)));
+    EXPECT_NE(nullptr, context->PlayerCreate(2, u"Player", GuidOf(2)));
     module->Stop();
     EXPECT_EQ(nullptr, context->PlayerFind(2));
     AgentWorldStop();
@@ -627,6 +624,8 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
     CharTest::CHost host;
     host.logName = name.c_str();
     MsgTest::CScope scope;
+    CharTest::CCombatTexts texts;
+    texts.Install();
     AgentTest::InstallTestClasses();
     AgentWorldStart();
     {
@@ -705,16 +704,18 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         EXPECT_EQ(nullptr, context->CharacterFindAny(9));
         EXPECT_EQ("destroyed 9", recorder.events.back());
         context->RemoveNotify(&recorder);
+        // The log's lines reach the file once their texts are loaded.
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            TextAdvance(10);
+            return CharTest::ReadFile(path).find("Ann (9) has left your visibility.") != std::string::npos;
+        })) << CharTest::ReadFile(path);
     }
     AgentWorldStop();
     AgentTest::RemoveTestClasses();
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("Session started - "));
-    EXPECT_NE(std::string::npos, text.str().find("Ann has entered your visibility. [Level 0]"));
-    EXPECT_NE(std::string::npos, text.str().find("Ann has left your visibility."));
-    EXPECT_NE(std::string::npos, text.str().find("Session ended."));
+    const std::string text = CharTest::ReadFile(path);
+    EXPECT_EQ(0u, text.find("Session started - "));
+    EXPECT_NE(std::string::npos, text.find("] Ann (9) has entered your visibility. [Level 0]\r\n"));
+    EXPECT_NE(std::string::npos, text.find("Session ended.\r\n"));
     std::remove(path);
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Char/CharBytes.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
+#include "Engine/Text/Text.h"
 
 #include <cmath>
 #include <cstring>
@@ -78,8 +79,10 @@ public:
         m_knockdown = CharReadU32(p + 10);
     }
     void OnBegin() override {
-        if (m_step == STEP_BLOWOUT)
+        if (m_step == STEP_BLOWOUT) {
+            m_character->GetCombatLog()->LogBlowout(m_character, m_source.Get());
             m_character->Notify(&ICharacterNotify::OnBlowoutBegin, m_source.Get(), m_distance);
+        }
         else if (m_step == STEP_RECOVER)
             m_character->Notify(&ICharacterNotify::OnBlowoutRecover);
         else
@@ -156,7 +159,10 @@ public:
     }
 
 private:
-    void BeginFirst() override { m_character->Notify(&ICharacterNotify::OnKnockbackBegin, m_source.Get(), m_distance); }
+    void BeginFirst() override {
+        m_character->GetCombatLog()->LogKnockback(m_character, m_source.Get());
+        m_character->Notify(&ICharacterNotify::OnKnockbackBegin, m_source.Get(), m_distance);
+    }
     void Recover() override { m_character->Notify(&ICharacterNotify::OnKnockbackRecover); }
     void End() override { m_character->Notify(&ICharacterNotify::OnKnockbackEnd); }
 
@@ -173,7 +179,10 @@ public:
     }
 
 private:
-    void BeginFirst() override { m_character->Notify(&ICharacterNotify::OnKnockdownBegin, m_source.Get(), m_mode); }
+    void BeginFirst() override {
+        m_character->GetCombatLog()->LogKnockdown(m_character, m_source.Get());
+        m_character->Notify(&ICharacterNotify::OnKnockdownBegin, m_source.Get(), m_mode);
+    }
     void Recover() override { m_character->Notify(&ICharacterNotify::OnKnockdownRecover); }
     void End() override { m_character->Notify(&ICharacterNotify::OnKnockdownEnd); }
 
@@ -204,7 +213,8 @@ private:
 };
 
 // Float and sink: a source and a duration.
-template <void (ICharacterNotify::*BEGIN)(ICharacter*, Agent::IAgent*), void (ICharacterNotify::*END)(ICharacter*)>
+template <void (ICharacterNotify::*BEGIN)(ICharacter*, Agent::IAgent*), void (ICharacterNotify::*END)(ICharacter*),
+          void (CCombatLog::*LOG)(const CCharacter*, Agent::IAgent*)>
 class TSourceOrder final : public CTimedOrder {
 public:
     static constexpr uint32_t BYTES = 10;
@@ -212,7 +222,10 @@ public:
         : CTimedOrder(c, f, b, CharReadU32(AgentBehaviorGetData(&b) + 6)) {
         m_source.Set(CharReadU32(Payload() + 2));
     }
-    void OnBegin() override { m_character->Notify(BEGIN, m_source.Get()); }
+    void OnBegin() override {
+        (m_character->GetCombatLog()->*LOG)(m_character, m_source.Get());
+        m_character->Notify(BEGIN, m_source.Get());
+    }
     void OnAbort() override { m_character->Notify(END); }
     int OnComplete() override {
         m_character->Notify(END);
@@ -222,8 +235,8 @@ public:
 private:
     CAgentLink m_source;
 };
-using COrderFloat = TSourceOrder<&ICharacterNotify::OnFloatBegin, &ICharacterNotify::OnFloatEnd>;
-using COrderSink = TSourceOrder<&ICharacterNotify::OnSinkBegin, &ICharacterNotify::OnSinkEnd>;
+using COrderFloat = TSourceOrder<&ICharacterNotify::OnFloatBegin, &ICharacterNotify::OnFloatEnd, &CCombatLog::LogFloat>;
+using COrderSink = TSourceOrder<&ICharacterNotify::OnSinkBegin, &ICharacterNotify::OnSinkEnd, &CCombatLog::LogSink>;
 
 class COrderStun final : public CTimedOrder {
 public:
@@ -233,7 +246,10 @@ public:
         m_source.Set(CharReadU32(Payload() + 2));
         m_kind = Payload()[10];
     }
-    void OnBegin() override { m_character->Notify(&ICharacterNotify::OnStunBegin, m_source.Get(), m_kind); }
+    void OnBegin() override {
+        m_character->GetCombatLog()->LogStun(m_character, m_source.Get(), m_kind);
+        m_character->Notify(&ICharacterNotify::OnStunBegin, m_source.Get(), m_kind);
+    }
     void OnAbort() override { m_character->Notify(&ICharacterNotify::OnStunEnd, m_kind); }
     int OnComplete() override {
         m_character->Notify(&ICharacterNotify::OnStunEnd, m_kind);
@@ -365,7 +381,7 @@ int COrderMoveEvade::CanExecute() {
     const uint32_t cost = ConfigGetInt(CHAR_CONFIG_ENDURANCE_COST_FOR_DODGE);
     const CEndurance* endurance = m_character->GetEndurance();
     if (!endurance || endurance->GetPoints() < cost) {
-        CharHost()->PostLocalChatText(1, 6, TEXT_EVADE_NO_ENDURANCE);
+        CharHost()->PostLocalChatLine(1, 6, TextEncodeId(TEXT_EVADE_NO_ENDURANCE));
         return 0;
     }
     return m_character->HasCombatBuffKey(11) ? 0 : 1;

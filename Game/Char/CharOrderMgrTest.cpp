@@ -177,8 +177,8 @@ public:
 
 class CChatHost final : public CharTest::CHost {
 public:
-    void PostLocalChatText(uint32_t channel, uint32_t kind, uint32_t textId) override {
-        chat.push_back({channel, kind, textId});
+    void PostLocalChatLine(uint32_t channel, uint32_t kind, const wchar* coded) override {
+        chat.push_back({channel, kind, coded == std::u16string_view(TextEncodeId(48813)) ? 48813u : 0u});
     }
     std::vector<std::vector<uint32_t>> chat;
 };

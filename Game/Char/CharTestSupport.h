@@ -7,10 +7,16 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
+#include <map>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +78,13 @@ private:
     uint32_t m_category;
     TRef<Agent::IAgent>* m_refFirst = nullptr;
 };
+
+// A player's account guid made from a number.
+inline Guid GuidOf(uint32_t n) {
+    Guid guid{};
+    guid.data1 = n;
+    return guid;
+}
 
 constexpr uint32_t PlayerWord(uint32_t playerId) {
     return 0x30000000u | playerId;
@@ -159,5 +172,68 @@ public:
 private:
     CharClient::CContext* m_context;
 };
+
+// The two texts the combat log builds its lines from, in an English text
+// pack, and any further texts a test adds; text ids are four to a file.
+class CCombatTexts {
+public:
+    static constexpr uint32_t PER_FILE = 4;
+    CCombatTexts() {
+        TextCacheReset();
+        TextCacheSetFileSource(&source);
+        Add(49780, u"%num1%");
+        Add(49787, u"%str1%");
+    }
+    ~CCombatTexts() {
+        TextBuffersRecycle();
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+    }
+    CCombatTexts(const CCombatTexts&) = delete;
+    CCombatTexts& operator=(const CCombatTexts&) = delete;
+
+    // Adds a text; call Install once every text is added.
+    void Add(uint32_t textId, const wchar* text) { m_texts[textId] = text; }
+    void Install() {
+        uint32_t files = 0;
+        for (const auto& [id, text] : m_texts)
+            files = id / PER_FILE + 1;
+        m_names.assign(files, std::u16string(u"-"));
+        std::map<uint32_t, std::vector<TextStringSource>> byFile;
+        for (const auto& [id, text] : m_texts) {
+            std::vector<TextStringSource>& strings = byFile[id / PER_FILE];
+            strings.resize(PER_FILE, TextStringSource{u"", 0, false});
+            strings[id % PER_FILE] = TextStringSource{text.c_str(), 0, false};
+        }
+        for (const auto& [file, strings] : byFile) {
+            std::u16string name = u"t";
+            for (char c : std::to_string(file))
+                name += static_cast<char16_t>(c);
+            m_names[file] = name;
+            source.files[m_names[file]].bytes = TextTest::StringFile(strings);
+        }
+        std::vector<const wchar*> names;
+        for (const std::u16string& name : m_names)
+            names.push_back(name.c_str());
+        TextCacheAddLanguage(0, PER_FILE, names);
+        TextSetLanguage(0);
+    }
+    // The file that holds a text, to delay it.
+    TextTest::CMemorySource::File& FileOf(uint32_t textId) { return source.files[m_names[textId / PER_FILE]]; }
+
+    TextTest::CMemorySource source;
+
+private:
+    std::map<uint32_t, std::u16string> m_texts;
+    std::vector<std::u16string> m_names;
+};
+
+// The whole contents of a file.
+inline std::string ReadFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 }  // namespace CharTest

@@ -52,3 +52,16 @@ void UiSetOpenUrlHandler(UiOpenUrlFn handler);
 // An amount of the smallest coin in its three coins: copper = amount mod 100,
 // silver = amount / 100 mod 100, gold = amount / 10000.
 void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);
+
+namespace Agent {
+class IAgent;
+}
+
+namespace Ui {
+
+// Whether an agent is on the player's side: the agent of the locally
+// controlled character, or one its kennel reports as its own; false for
+// null.
+bool IsOwnSideAgent(Agent::IAgent* agent);
+
+}  // namespace Ui
