@@ -694,10 +694,20 @@ bool CCharacter::NotifyAttitude(uint32_t attitude) {
     return true;
 }
 void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
-    if (!value)
+    if (!value) {
+        m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
         return;
+    }
     m_flags |= CHAR_FLAG_DEFEATED_MARKER;
     Notify(&ICharacterNotify::OnServerFlagSet);
+}
+void CCharacter::SetInitialLifeState(uint32_t lifeState) {
+    m_lifeState = lifeState;
+    if (IsPlayer() && !IsAlive())
+        m_flags |= CHAR_FLAG_DEFEATED_MARKER;
+}
+void CCharacter::NotifyItemUsed(const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent) {
+    Notify(&ICharacterNotify::OnItemUsed, item, value, agent);
 }
 void CCharacter::SetFlagBit(uint32_t bit, bool on) {
     if (on)

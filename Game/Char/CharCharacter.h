@@ -268,6 +268,12 @@ public:
     bool SetNameText(const wchar* name);
     bool SetCustomName(const wchar* name);
     void SetOwner(AgentId owner) { m_ownerAgentId = owner; }
+    // The life state the server gives with the health (0 alive, 1 dead, 2
+    // downed); a player that is not alive is revivable, without notice.
+    void SetInitialLifeState(uint32_t lifeState);
+    // The monster's 32-bit value of message 0x209.
+    void SetMonsterValue(uint32_t value) { m_unsetValue = value; }
+    void NotifyItemUsed(const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent);
     // The override of message 0xd0 (null: none).
     void SetModelDef(const Content::IContentDef* def);
     void SetFlagBit(uint32_t bit, bool on);

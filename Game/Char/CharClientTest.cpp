@@ -669,7 +669,7 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         wire.clear();
         MsgTest::Put16(wire, 0x2f);
         MsgTest::Put32(wire, 44);
-        wire.push_back(1);
+        MsgTest::Put32(wire, 1);
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         wire.clear();
         MsgTest::Put16(wire, 0x37);
@@ -680,9 +680,9 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         wire.clear();
         MsgTest::Put16(wire, 0x2f);
         MsgTest::Put32(wire, 9);
-        wire.push_back(4);
+        MsgTest::Put32(wire, 4);
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
-        wire.back() = 2;
+        wire[wire.size() - 4] = 2;
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         EXPECT_EQ(2u, character->GetAttitudeTowardControlled());
         // A second player 5 is refused.

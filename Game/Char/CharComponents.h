@@ -71,11 +71,51 @@ public:
     void FinishSetup() { m_ready = true; }
     bool IsReady() const { return m_ready; }
 
+    // Least form of the server's remaining core stats values, stored until
+    // the core stats are built: appearance (44 bytes), earned attributes
+    // (false for one out of range), effective level and attributes,
+    // experience, karma and personality.
+    void SetAppearance(const uint8_t* bytes) {
+        for (uint32_t i = 0; i < CHAR_APPEARANCE_BYTES; ++i)
+            m_appearance[i] = bytes[i];
+    }
+    bool SetEarnedAttribute(uint32_t attribute, uint32_t value) {
+        if (!attribute || attribute >= CHAR_ATTRIBUTES)
+            return false;
+        m_earned[attribute] = value;
+        return true;
+    }
+    void SetEffectiveLevel(uint32_t level) { m_effectiveLevel = level; }
+    uint32_t GetEffectiveLevel() const { return m_effectiveLevel; }
+    void SetEffectiveAttribute(uint32_t attribute, uint32_t value) {
+        if (attribute && attribute < CHAR_ATTRIBUTES)
+            m_effective[attribute] = value;
+    }
+    void SetExperience(uint32_t experience, uint32_t reason) {
+        (void)reason;
+        m_experience = experience;
+    }
+    void SetKarma(uint32_t karma) { m_karma = karma; }
+    void SetPersonality(float a, float b, float c) {
+        m_personality[0] = a;
+        m_personality[1] = b;
+        m_personality[2] = c;
+    }
+
+    static constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
+
 private:
     uint32_t m_level = 0;
     uint32_t m_profession = 0;
     uint32_t m_attributes[CHAR_ATTRIBUTES] = {};
     bool m_ready = false;
+    uint8_t m_appearance[CHAR_APPEARANCE_BYTES] = {};
+    uint32_t m_earned[CHAR_ATTRIBUTES] = {};
+    uint32_t m_effective[CHAR_ATTRIBUTES] = {};
+    uint32_t m_effectiveLevel = 0;
+    uint32_t m_experience = 0;
+    uint32_t m_karma = 0;
+    float m_personality[3] = {};
     TTagList<ICoreStatsNotify> m_notify;
 };
 

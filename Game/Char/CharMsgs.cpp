@@ -7,8 +7,10 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgSchema.h"
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -24,6 +26,14 @@ constexpr uint32_t CHAR_SERVER_DEF_TYPE = 4;
 constexpr uint32_t CHAR_MODEL_DEF_TYPE = 31;
 constexpr uint32_t CHAR_PING_ITEMS_MAX = 10;
 constexpr uint32_t CHAR_STROKE_ITEMS_MAX = 64;
+constexpr uint32_t CHAR_CODED_NAME_CHARS = 8;
+constexpr uint32_t CHAR_OVERRIDE_NAME_CHARS = 32;
+constexpr uint32_t CHAR_KENNEL_COMPANION_WORDS = 32;
+constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
+constexpr uint32_t CHAR_MAX_LEVEL_PLAYER = 80;
+constexpr uint32_t CHAR_MAX_LEVEL_MONSTER = 100;
+constexpr uint32_t CHAR_KARMA_MAX = 1000000;
+constexpr uint32_t CHAR_ITEM_DEF_TYPE = 16;
 
 float AsFloat(uint32_t bits) {
     float value;
@@ -100,12 +110,12 @@ struct MsgKennelPet {
 struct MsgComposite {
     uint16_t msgId;
     uint32_t agentId;
-    const uint32_t* values;
+    uint64_t values[3];
 };
 struct MsgAttitude {
     uint16_t msgId;
     uint32_t agentId;
-    uint8_t attitude;
+    uint32_t attitude;
 };
 struct MsgDefeatedMarker {
     uint16_t msgId;
@@ -129,8 +139,93 @@ struct MsgFlag5 {
 struct MsgCoreStatsCreate {
     uint16_t msgId;
     uint32_t agentId;
-    uint32_t level;
-    uint32_t profession;
+};
+struct MsgAppearance {
+    uint16_t msgId;
+    uint32_t agentId;
+    const uint8_t* bytes;
+};
+struct MsgEarnedAttribute {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t attribute;
+    uint16_t value;
+};
+struct MsgLevel {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t level;
+};
+struct MsgAttribute {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t attribute;
+    uint16_t value;
+    uint16_t effective;
+};
+struct MsgExperience {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t experience;
+    uint32_t reason;
+};
+struct MsgAgentDword {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t value;
+};
+struct MsgAgentFloat {
+    uint16_t msgId;
+    uint32_t agentId;
+    float value;
+};
+struct MsgAgentByte {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t value;
+};
+struct MsgAgentQword {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint64_t value;
+};
+struct MsgPersonality {
+    uint16_t msgId;
+    uint32_t agentId;
+    float values[3];
+};
+struct MsgEnduranceMaximum {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t base;
+    uint32_t effective;
+};
+struct MsgHealthDelta {
+    uint16_t msgId;
+    uint32_t agentId;
+    float delta;
+    uint8_t detail;
+    uint8_t kind;
+    uint32_t skillId;
+    uint32_t sourceAgentId;
+};
+struct MsgMonsterFlags {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t first;
+    uint8_t second;
+};
+struct MsgItemUsed {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t itemId;
+    uint8_t value;
+    uint32_t otherAgentId;
+};
+struct MsgCombatNotice {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t value;
 };
 struct MsgCoreStatsReady {
     uint16_t msgId;
@@ -164,9 +259,10 @@ struct MsgFlag6 {
 struct MsgHealthCreate {
     uint16_t msgId;
     uint32_t agentId;
-    uint32_t a;
-    uint32_t b;
-    uint32_t c;
+    uint8_t lifeState;
+    float current;
+    float maximum;
+    float rate;
 };
 struct MsgHealthDestroy {
     uint16_t msgId;
@@ -187,8 +283,10 @@ struct MsgInventoryDestroy {
 struct MsgKennelCreate {
     uint16_t msgId;
     uint32_t agentId;
-    uint32_t a;
-    uint32_t b;
+    uint8_t kennelValue;
+    uint8_t petMode;
+    uint8_t wordCount;
+    const uint32_t* words;
 };
 struct MsgKennelReady {
     uint16_t msgId;
@@ -234,7 +332,7 @@ struct MsgOwner {
 struct MsgScale {
     uint16_t msgId;
     uint32_t agentId;
-    uint32_t scale;
+    float scale;
 };
 struct MsgSkillbarCreate {
     uint16_t msgId;
@@ -254,12 +352,7 @@ struct MsgPairB {
     uint32_t first;
     uint32_t second;
 };
-struct MsgPairA {
-    uint16_t msgId;
-    uint32_t agentId;
-    uint32_t first;
-    uint32_t second;
-};
+using MsgPairA = MsgPairB;
 struct MsgSkillChallenge {
     uint16_t msgId;
     uint32_t agentId;
@@ -346,14 +439,14 @@ void Check(bool ok, const T& m) {
 
 int32_t RecvAttitude(uintptr_t, void* msg) {
     return OnChar<MsgAttitude>(msg, true, [](CCharacter* c, const MsgAttitude& m) {
-        (void)m;
-        c->NotifyAttitude(m.attitude);
+        if (c->NotifyAttitude(m.attitude))
+            c->UpdateMarker();
     });
 }
 int32_t RecvDefeatedMarker(uintptr_t, void* msg) {
     return OnChar<MsgDefeatedMarker>(msg, false, [](CCharacter* c, const MsgDefeatedMarker& m) {
-        (void)m;
         c->NotifyDefeatedMarkerAllowed(m.value);
+        c->UpdateMarker();
     });
 }
 int32_t RecvFinalize(uintptr_t, void* msg) {
@@ -375,13 +468,7 @@ int32_t RecvFlag5(uintptr_t, void* msg) {
     });
 }
 int32_t RecvCoreStatsCreate(uintptr_t, void* msg) {
-    return OnChar<MsgCoreStatsCreate>(msg, false, [](CCharacter* c, const MsgCoreStatsCreate& m) {
-        (void)m;
-        if (c->CreateCoreStats()) {
-            c->GetCoreStats()->SetLevel(m.level);
-            c->GetCoreStats()->SetProfession(m.profession);
-        }
-    });
+    return OnChar<MsgCoreStatsCreate>(msg, false, [](CCharacter* c, const MsgCoreStatsCreate&) { c->CreateCoreStats(); });
 }
 int32_t RecvCoreStatsReady(uintptr_t, void* msg) {
     return OnChar<MsgCoreStatsReady>(msg, false, [](CCharacter* c, const MsgCoreStatsReady& m) {
@@ -421,8 +508,13 @@ int32_t RecvFlag6(uintptr_t, void* msg) {
 }
 int32_t RecvHealthCreate(uintptr_t, void* msg) {
     return OnChar<MsgHealthCreate>(msg, false, [](CCharacter* c, const MsgHealthCreate& m) {
-        (void)m;
-        c->CreateHealth(AsFloat(m.a), AsFloat(m.b), AsFloat(m.c));
+        if (m.lifeState > CHAR_LIFE_DOWNED) {
+            LogPrintf(LOG_ERROR, u"CharClient: message %#x gives character %u the life state %u.", m.msgId, m.agentId,
+                      m.lifeState);
+            return;
+        }
+        if (c->CreateHealth(m.current, m.maximum, m.rate))
+            c->SetInitialLifeState(m.lifeState);
     });
 }
 int32_t RecvHealthDestroy(uintptr_t, void* msg) {
@@ -450,10 +542,10 @@ int32_t RecvInventoryDestroy(uintptr_t, void* msg) {
     });
 }
 int32_t RecvKennelCreate(uintptr_t, void* msg) {
-    return OnChar<MsgKennelCreate>(msg, false, [](CCharacter* c, const MsgKennelCreate& m) {
-        (void)m;
-        c->CreateKennel(m.a, m.b);
-    });
+    // The unlocked companion words stay with the message until the kennel
+    // keeps them.
+    return OnChar<MsgKennelCreate>(msg, false,
+                                   [](CCharacter* c, const MsgKennelCreate& m) { c->CreateKennel(m.kennelValue, m.petMode); });
 }
 int32_t RecvKennelReady(uintptr_t, void* msg) {
     return OnChar<MsgKennelReady>(msg, false, [](CCharacter* c, const MsgKennelReady& m) {
@@ -512,7 +604,7 @@ int32_t RecvOwner(uintptr_t, void* msg) {
 int32_t RecvScale(uintptr_t, void* msg) {
     return OnChar<MsgScale>(msg, false, [](CCharacter* c, const MsgScale& m) {
         (void)m;
-        c->NotifyScale(AsFloat(m.scale));
+        c->NotifyScale(m.scale);
     });
 }
 int32_t RecvSkillbarCreate(uintptr_t, void* msg) {
@@ -634,9 +726,221 @@ int32_t RecvKennelPet(uintptr_t, void* msg) {
 
 int32_t RecvComposite(uintptr_t, void* msg) {
     return OnChar<MsgComposite>(msg, false, [](CCharacter* c, const MsgComposite& m) {
-        if (m.values)
-            c->SetCompositeData(m.values);
+        uint32_t words[6];
+        memcpy(words, m.values, sizeof(words));
+        c->SetCompositeData(words);
     });
+}
+
+// The character's core stats, endurance or health a message changes; a
+// character without it is logged and the message dropped.
+template <typename P, typename T>
+P* PartOf(CCharacter* c, P* (CCharacter::*get)(), const T& m) {
+    P* part = (c->*get)();
+    Check(part != nullptr, m);
+    return part;
+}
+
+int32_t RecvAppearance(uintptr_t, void* msg) {
+    return OnChar<MsgAppearance>(msg, false, [](CCharacter* c, const MsgAppearance& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            stats->SetAppearance(m.bytes);
+    });
+}
+int32_t RecvEarnedAttribute(uintptr_t, void* msg) {
+    return OnChar<MsgEarnedAttribute>(msg, false, [](CCharacter* c, const MsgEarnedAttribute& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            if (!stats->SetEarnedAttribute(m.attribute, m.value))
+                LogPrintf(LOG_ERROR, u"CharClient: earned attribute %u of character %u is out of range.",
+                          m.attribute, m.agentId);
+    });
+}
+// A level within the bounds of the character's kind, or logged.
+bool CheckLevel(const CCharacter* c, uint32_t level) {
+    const uint32_t maximum = c->IsPlayer() ? CHAR_MAX_LEVEL_PLAYER : CHAR_MAX_LEVEL_MONSTER;
+    if (level >= 1 && level <= maximum)
+        return true;
+    LogPrintf(LOG_ERROR, u"CharClient: level %u of character %u is out of range.", level, c->GetAgentId());
+    return false;
+}
+int32_t RecvLevel(uintptr_t, void* msg) {
+    return OnChar<MsgLevel>(msg, false, [](CCharacter* c, const MsgLevel& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            if (CheckLevel(c, m.level))
+                stats->SetLevel(m.level);
+    });
+}
+int32_t RecvEffectiveLevel(uintptr_t, void* msg) {
+    return OnChar<MsgLevel>(msg, false, [](CCharacter* c, const MsgLevel& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            if (CheckLevel(c, m.level))
+                stats->SetEffectiveLevel(m.level);
+    });
+}
+int32_t RecvAttributeValues(uintptr_t, void* msg) {
+    return OnChar<MsgAttribute>(msg, false, [](CCharacter* c, const MsgAttribute& m) {
+        CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m);
+        if (!stats)
+            return;
+        if (!m.attribute || m.attribute >= CHAR_ATTRIBUTES) {
+            LogPrintf(LOG_ERROR, u"CharClient: attribute %u of character %u is out of range.", m.attribute, m.agentId);
+            return;
+        }
+        stats->SetAttribute(m.attribute, m.value);
+        stats->SetEffectiveAttribute(m.attribute, m.effective);
+    });
+}
+int32_t RecvExperience(uintptr_t, void* msg) {
+    return OnChar<MsgExperience>(msg, false, [](CCharacter* c, const MsgExperience& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            stats->SetExperience(m.experience, m.reason);
+    });
+}
+int32_t RecvCharKarma(uintptr_t, void* msg) {
+    return OnChar<MsgAgentDword>(msg, false, [](CCharacter* c, const MsgAgentDword& m) {
+        CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m);
+        if (!stats)
+            return;
+        if (m.value > CHAR_KARMA_MAX) {
+            LogPrintf(LOG_ERROR, u"CharClient: karma %u of character %u is out of range.", m.value, m.agentId);
+            return;
+        }
+        stats->SetKarma(m.value);
+    });
+}
+int32_t RecvPersonality(uintptr_t, void* msg) {
+    return OnChar<MsgPersonality>(msg, false, [](CCharacter* c, const MsgPersonality& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            stats->SetPersonality(m.values[0], m.values[1], m.values[2]);
+    });
+}
+int32_t RecvProfessionValue(uintptr_t, void* msg) {
+    return OnChar<MsgAgentByte>(msg, false, [](CCharacter* c, const MsgAgentByte& m) {
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            stats->SetProfession(m.value);
+    });
+}
+int32_t RecvEndurancePoints(uintptr_t, void* msg) {
+    return OnChar<MsgAgentDword>(msg, false, [](CCharacter* c, const MsgAgentDword& m) {
+        CEndurance* endurance = PartOf(c, &CCharacter::GetEndurance, m);
+        if (!endurance)
+            return;
+        if (!CEndurance::IsValid(m.value, endurance->GetBaseMaximum(), endurance->GetEffectiveMaximum())) {
+            LogPrintf(LOG_ERROR, u"CharClient: endurance %u of character %u breaks its maximum.", m.value, m.agentId);
+            return;
+        }
+        endurance->SetPoints(m.value);
+    });
+}
+int32_t RecvEnduranceMaximum(uintptr_t, void* msg) {
+    return OnChar<MsgEnduranceMaximum>(msg, false, [](CCharacter* c, const MsgEnduranceMaximum& m) {
+        CEndurance* endurance = PartOf(c, &CCharacter::GetEndurance, m);
+        if (!endurance)
+            return;
+        if (m.base > m.effective) {
+            LogPrintf(LOG_ERROR, u"CharClient: endurance maximum %u of %u for character %u refused.", m.base,
+                      m.effective, m.agentId);
+            return;
+        }
+        endurance->SetMaximum(m.base, m.effective);
+    });
+}
+int32_t RecvHealthDelta(uintptr_t, void* msg) {
+    return OnChar<MsgHealthDelta>(msg, false, [](CCharacter* c, const MsgHealthDelta& m) {
+        CHealth* health = PartOf(c, &CCharacter::GetHealth, m);
+        if (!health)
+            return;
+        Agent::IAgent* source = m.sourceAgentId && AgentContextGet() ? AgentGet(m.sourceAgentId) : nullptr;
+        if (m.sourceAgentId && !source) {
+            LogPrintf(LOG_ERROR, u"CharClient: sourceAgent: message %#x names agent %u, which is not known.", m.msgId,
+                      m.sourceAgentId);
+            return;
+        }
+        const auto* skill = m.skillId ? Content::ContentDefCast<Content::CSkillDef>(ContentContext()->FindByDataId(
+                                            Content::CSkillDef::TYPE, m.skillId))
+                                      : nullptr;
+        health->ApplyDelta(m.delta, m.kind, skill, source, m.detail);
+    });
+}
+// A health value the meter's rules allow, or logged.
+bool CheckHealth(const CHealth* health, float current, float maximum, const MsgAgentFloat& m) {
+    if (CHealth::IsValid(current, maximum))
+        return true;
+    (void)health;
+    LogPrintf(LOG_ERROR, u"CharClient: message %#x gives character %u the health %f of %f.", m.msgId, m.agentId,
+              static_cast<double>(current), static_cast<double>(maximum));
+    return false;
+}
+int32_t RecvHealthValue(uintptr_t, void* msg) {
+    return OnChar<MsgAgentFloat>(msg, false, [](CCharacter* c, const MsgAgentFloat& m) {
+        CHealth* health = PartOf(c, &CCharacter::GetHealth, m);
+        if (health && CheckHealth(health, m.value, health->GetMaxValue(), m))
+            health->SetHealthValue(m.value);
+    });
+}
+int32_t RecvHealthMax(uintptr_t, void* msg) {
+    return OnChar<MsgAgentFloat>(msg, false, [](CCharacter* c, const MsgAgentFloat& m) {
+        CHealth* health = PartOf(c, &CCharacter::GetHealth, m);
+        if (health && CheckHealth(health, 0.0f, m.value, m))
+            health->SetHealthMax(m.value);
+    });
+}
+int32_t RecvHealthRate(uintptr_t, void* msg) {
+    return OnChar<MsgAgentFloat>(msg, false, [](CCharacter* c, const MsgAgentFloat& m) {
+        CHealth* health = PartOf(c, &CCharacter::GetHealth, m);
+        if (health && std::isfinite(m.value))
+            health->SetHealthRate(m.value);
+    });
+}
+// Messages for monsters only; another character is logged and dropped.
+template <typename T, typename F>
+int32_t OnMonster(void* msg, F&& handle) {
+    return OnChar<T>(msg, false, [&handle](CCharacter* c, const T& m) {
+        if (!c->IsMonster()) {
+            LogPrintf(LOG_ERROR, u"CharClient: IsMonster(): message %#x names character %u, which is no monster.",
+                      m.msgId, m.agentId);
+            return;
+        }
+        handle(c, m);
+    });
+}
+int32_t RecvMonsterFlags(uintptr_t, void* msg) {
+    return OnMonster<MsgMonsterFlags>(msg, [](CCharacter* c, const MsgMonsterFlags& m) {
+        c->SetFlagBit(CHAR_FLAG_11, m.first != 0);
+        c->SetFlagBit(CHAR_FLAG_17, m.second != 0);
+    });
+}
+int32_t RecvMonsterFlag12(uintptr_t, void* msg) {
+    return OnMonster<MsgAgentByte>(msg, [](CCharacter* c, const MsgAgentByte& m) { c->SetFlagBit(CHAR_FLAG_12, m.value != 0); });
+}
+template <uint32_t FLAG>
+int32_t RecvMonsterFlagSet(uintptr_t, void* msg) {
+    return OnMonster<MsgAgentOnly>(msg, [](CCharacter* c, const MsgAgentOnly&) { c->SetFlagBit(FLAG, true); });
+}
+int32_t RecvMonsterValue(uintptr_t, void* msg) {
+    return OnMonster<MsgAgentDword>(msg, [](CCharacter* c, const MsgAgentDword& m) { c->SetMonsterValue(m.value); });
+}
+int32_t RecvItemUsed(uintptr_t, void* msg) {
+    return OnChar<MsgItemUsed>(msg, false, [](CCharacter* c, const MsgItemUsed& m) {
+        const Content::IContentDef* item = ContentContext()->FindByDataId(CHAR_ITEM_DEF_TYPE, m.itemId);
+        if (!item) {
+            LogPrintf(LOG_ERROR, u"CharClient: itemDef: message %#x names item %u, which the content lacks.", m.msgId,
+                      m.itemId);
+            return;
+        }
+        c->NotifyItemUsed(item, m.value, m.otherAgentId && AgentContextGet() ? AgentGet(m.otherAgentId) : nullptr);
+    });
+}
+int32_t RecvSoundEvent(uintptr_t, void* msg) {
+    return OnChar<MsgAgentQword>(msg, false, [](CCharacter* c, const MsgAgentQword& m) {
+        c->Notify73(static_cast<uint32_t>(m.value), static_cast<uint32_t>(m.value >> 32));
+    });
+}
+int32_t RecvCombatNotice(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgCombatNotice*>(msg);
+    if (CCharacter* controlled = CharClientContext()->GetControlledCharacter())
+        controlled->NotifySkillTarget(m.agentId, m.value);
+    return 1;
 }
 
 int32_t RecvPlayerCreate(uintptr_t, void* msg) {
@@ -833,13 +1137,15 @@ MsgFieldDef RECV_KENNEL_PET[] = {
 MsgFieldDef RECV_COMPOSITE[] = {
     {MP_MSGID, u"", 0x8b, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_ARRAY_FIXED, u"values", 6, DWORD_ITEM, 0, 0},
+    {MP_QWORD, u"", 0, nullptr, 0, 0},
+    {MP_QWORD, u"", 0, nullptr, 0, 0},
+    {MP_QWORD, u"", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_ATTITUDE[] = {
     {MP_MSGID, u"", 0x2f, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_BYTE, u"attitude", 0, nullptr, 0, 0},
+    {MP_DWORD, u"attitude", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_DEFEATEDMARKER[] = {
@@ -868,8 +1174,6 @@ MsgFieldDef RECV_FLAG5[] = {
 MsgFieldDef RECV_CORESTATSCREATE[] = {
     {MP_MSGID, u"", 0x36, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"level", 0, nullptr, 0, 0},
-    {MP_DWORD, u"profession", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_CORESTATSREADY[] = {
@@ -910,6 +1214,7 @@ MsgFieldDef RECV_FLAG6[] = {
 MsgFieldDef RECV_HEALTHCREATE[] = {
     {MP_MSGID, u"", 0x52, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
+    {MP_BYTE, u"lifeState", 0, nullptr, 0, 0},
     {MP_DWORD, u"a", 0, nullptr, 0, 0},
     {MP_DWORD, u"b", 0, nullptr, 0, 0},
     {MP_DWORD, u"c", 0, nullptr, 0, 0},
@@ -938,8 +1243,9 @@ MsgFieldDef RECV_INVENTORYDESTROY[] = {
 MsgFieldDef RECV_KENNELCREATE[] = {
     {MP_MSGID, u"", 0x76, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"a", 0, nullptr, 0, 0},
-    {MP_DWORD, u"b", 0, nullptr, 0, 0},
+    {MP_BYTE, u"kennelValue", 0, nullptr, 0, 0},
+    {MP_BYTE, u"petMode", 0, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"words", CHAR_KENNEL_COMPANION_WORDS, DWORD_ITEM, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_KENNELREADY[] = {
@@ -966,7 +1272,7 @@ MsgFieldDef RECV_ATTENTION[] = {
 MsgFieldDef RECV_TITLE[] = {
     {MP_MSGID, u"", 0x8f, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_STRING, u"title", CHAR_NAME_CHARS, nullptr, 0, 0},
+    {MP_STRING, u"title", CHAR_CODED_NAME_CHARS, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_PLAYERCLONE[] = {
@@ -977,13 +1283,13 @@ MsgFieldDef RECV_PLAYERCLONE[] = {
 MsgFieldDef RECV_NAMETEXT[] = {
     {MP_MSGID, u"", 0x92, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_STRING, u"name", CHAR_NAME_CHARS, nullptr, 0, 0},
+    {MP_STRING, u"name", CHAR_CODED_NAME_CHARS, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_CUSTOMNAME[] = {
     {MP_MSGID, u"", 0x93, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_STRING, u"name", CHAR_NAME_CHARS, nullptr, 0, 0},
+    {MP_STRING, u"name", CHAR_OVERRIDE_NAME_CHARS, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_OWNER[] = {
@@ -1016,15 +1322,13 @@ MsgFieldDef RECV_SKILLBARDESTROY[] = {
 MsgFieldDef RECV_PAIRB[] = {
     {MP_MSGID, u"", 0xf8, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"first", 0, nullptr, 0, 0},
-    {MP_DWORD, u"second", 0, nullptr, 0, 0},
+    {MP_QWORD, u"", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_PAIRA[] = {
     {MP_MSGID, u"", 0x206, nullptr, 0, 0},
     {MP_DWORD, u"agentId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"first", 0, nullptr, 0, 0},
-    {MP_DWORD, u"second", 0, nullptr, 0, 0},
+    {MP_QWORD, u"", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_SKILLCHALLENGE[] = {
@@ -1058,6 +1362,45 @@ MsgFieldDef RECV_CONTROLLEDAGENTEVENT[] = {
     {MP_BYTE, u"value", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
+// An agent id and the listed fields.
+#define CHAR_RECV(name, id, ...)                                                                           \
+    MsgFieldDef name[] = {{MP_MSGID, u"", id, nullptr, 0, 0}, {MP_DWORD, u"", 0, nullptr, 0, 0}, __VA_ARGS__ \
+                          {MP_END, u"", 0, nullptr, 0, 0}}
+#define F_BYTE {MP_BYTE, u"", 0, nullptr, 0, 0},
+#define F_WORD {MP_WORD, u"", 0, nullptr, 0, 0},
+#define F_DWORD {MP_DWORD, u"", 0, nullptr, 0, 0},
+#define F_QWORD {MP_QWORD, u"", 0, nullptr, 0, 0},
+MsgFieldDef BYTE_ITEM[] = {{MP_BYTE, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+CHAR_RECV(RECV_APPEARANCE, 0x39, {MP_ARRAY_FIXED, u"", CHAR_APPEARANCE_BYTES, BYTE_ITEM, 0, 0},);
+CHAR_RECV(RECV_EARNED_ATTRIBUTE, 0x3b, F_BYTE F_WORD);
+CHAR_RECV(RECV_LEVEL, 0x3c, F_BYTE);
+CHAR_RECV(RECV_ATTRIBUTE, 0x3d, F_BYTE F_WORD F_WORD);
+CHAR_RECV(RECV_EXPERIENCE, 0x3e, F_DWORD F_DWORD);
+CHAR_RECV(RECV_CHAR_KARMA, 0x3f, F_DWORD);
+CHAR_RECV(RECV_PERSONALITY, 0x40, F_DWORD F_DWORD F_DWORD);
+CHAR_RECV(RECV_PROFESSION_VALUE, 0x41, F_BYTE);
+CHAR_RECV(RECV_ENDURANCE_POINTS, 0x4d, F_DWORD);
+CHAR_RECV(RECV_ENDURANCE_MAXIMUM, 0x4f, F_DWORD F_DWORD);
+CHAR_RECV(RECV_HEALTH_DELTA, 0x51, F_DWORD F_BYTE F_BYTE F_DWORD F_DWORD);
+CHAR_RECV(RECV_HEALTH_VALUE, 0x53, F_DWORD);
+CHAR_RECV(RECV_HEALTH_MAX, 0x55, F_DWORD);
+CHAR_RECV(RECV_HEALTH_RATE, 0x56, F_DWORD);
+CHAR_RECV(RECV_MONSTER_FLAGS, 0x8c, F_BYTE F_BYTE);
+CHAR_RECV(RECV_MONSTER_FLAG12, 0x8d, F_BYTE);
+CHAR_RECV(RECV_MONSTER_FLAG14, 0x8e, );
+CHAR_RECV(RECV_MONSTER_FLAG15, 0x91, );
+CHAR_RECV(RECV_ITEM_USED, 0xcc, F_DWORD F_BYTE F_DWORD);
+CHAR_RECV(RECV_MONSTER_FLAG13, 0x1fd, );
+CHAR_RECV(RECV_EFFECTIVE_LEVEL, 0x203, F_BYTE);
+CHAR_RECV(RECV_MONSTER_VALUE, 0x209, F_DWORD);
+CHAR_RECV(RECV_SOUND_EVENT, 0x25a, F_QWORD);
+CHAR_RECV(RECV_COMBAT_NOTICE, 0x262, F_DWORD);
+#undef F_BYTE
+#undef F_WORD
+#undef F_DWORD
+#undef F_QWORD
+#undef CHAR_RECV
+
 MsgFieldDef RECV_PROFESSION_CREATE_1[] = {{MP_MSGID, u"", 0xa2, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 MsgFieldDef RECV_PROFESSION_CREATE_2[] = {{MP_MSGID, u"", 0xa5, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 MsgFieldDef RECV_PROFESSION_CREATE_3[] = {{MP_MSGID, u"", 0xa8, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
@@ -1170,6 +1513,30 @@ const MsgRecvDef RECV[] = {
     {RECV_SERVERDEF, RecvServerDef},
     {RECV_CONTROLLEDAGENTEVENT, RecvControlledAgentEvent},
     {RECV_MODEL_DEF, RecvModelDef},
+    {RECV_APPEARANCE, RecvAppearance},
+    {RECV_EARNED_ATTRIBUTE, RecvEarnedAttribute},
+    {RECV_LEVEL, RecvLevel},
+    {RECV_ATTRIBUTE, RecvAttributeValues},
+    {RECV_EXPERIENCE, RecvExperience},
+    {RECV_CHAR_KARMA, RecvCharKarma},
+    {RECV_PERSONALITY, RecvPersonality},
+    {RECV_PROFESSION_VALUE, RecvProfessionValue},
+    {RECV_ENDURANCE_POINTS, RecvEndurancePoints},
+    {RECV_ENDURANCE_MAXIMUM, RecvEnduranceMaximum},
+    {RECV_HEALTH_DELTA, RecvHealthDelta},
+    {RECV_HEALTH_VALUE, RecvHealthValue},
+    {RECV_HEALTH_MAX, RecvHealthMax},
+    {RECV_HEALTH_RATE, RecvHealthRate},
+    {RECV_MONSTER_FLAGS, RecvMonsterFlags},
+    {RECV_MONSTER_FLAG12, RecvMonsterFlag12},
+    {RECV_MONSTER_FLAG14, RecvMonsterFlagSet<CHAR_FLAG_14>},
+    {RECV_MONSTER_FLAG15, RecvMonsterFlagSet<CHAR_FLAG_15>},
+    {RECV_ITEM_USED, RecvItemUsed},
+    {RECV_MONSTER_FLAG13, RecvMonsterFlagSet<CHAR_FLAG_13>},
+    {RECV_EFFECTIVE_LEVEL, RecvEffectiveLevel},
+    {RECV_MONSTER_VALUE, RecvMonsterValue},
+    {RECV_SOUND_EVENT, RecvSoundEvent},
+    {RECV_COMBAT_NOTICE, RecvCombatNotice},
     {RECV_PROFESSION_CREATE_1, RecvProfessionCreate1},
     {RECV_PROFESSION_CREATE_2, RecvProfessionCreate2},
     {RECV_PROFESSION_CREATE_3, RecvProfessionCreate3},

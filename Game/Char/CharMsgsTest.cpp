@@ -27,6 +27,10 @@ public:
     void OnHealthCreated(ICharacter*) override { Say("health"); }
     void OnCoreStatsRefresh(ICharacter*) override { Say("core ready"); }
     void OnNameChanged(ICharacter*) override { Say("name"); }
+    void OnWeaponsDrawnChanged(ICharacter*, uint32_t flags) override { Say("weapons " + std::to_string(flags)); }
+    void OnSoundEvent(ICharacter*, uint32_t low, uint32_t high) override {
+        Say("sound " + std::to_string(low) + " " + std::to_string(high));
+    }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     void OnOpenPanelC() override { Say("window3"); }
     void OnPointOfInterest(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
@@ -67,6 +71,13 @@ protected:
             MsgTest::Put32(out, v);
         return out;
     }
+    // The 0x52 fields: life state, then current, maximum and rate (0).
+    static std::vector<uint8_t> Health(uint8_t lifeState, uint32_t current, uint32_t maximum) {
+        std::vector<uint8_t> out = {lifeState};
+        for (uint32_t v : {current, maximum, 0u})
+            MsgTest::Put32(out, v);
+        return out;
+    }
 
     // The channel must know the schemas before the connection is made.
     bool registered = (CharRegisterMsgs(), true);
@@ -84,15 +95,17 @@ protected:
 TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     TestSupport::CLogLines log;
     Feed(0x37, 1);  // ready before it exists
-    Feed(0x36, 1, U32({12, 3}));
-    Feed(0x36, 1, U32({20, 4}));
+    Feed(0x36, 1);
+    Feed(0x36, 1);
     ASSERT_NE(nullptr, monster->GetCoreStats());
+    Feed(0x3c, 1, {12});
+    Feed(0x3c, 1, {101});  // above the monster levels
     EXPECT_EQ(12u, monster->GetCoreStats()->GetLevel());
     Feed(0x37, 1);
     Feed(0x38, 1);
     Feed(0x38, 1);
     EXPECT_EQ(nullptr, monster->GetCoreStats());
-    Feed(0x52, 1, U32({0x3F800000, 0x40000000, 0}));
+    Feed(0x52, 1, Health(0, 0x3F800000, 0x40000000));
     ASSERT_NE(nullptr, monster->GetHealth());
     EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->GetMaxValue());
     Feed(0xa2, 2);
@@ -103,14 +116,14 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     Feed(0xa3, 2);
     EXPECT_EQ(nullptr, player->GetProfession());
     EXPECT_EQ((std::vector<std::string>{"core ready", "health"}), heard.events);
-    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(6u, log.Count("CharClient:", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, HealthAndEnduranceThatBreakTheirRulesAreRefused) {
     TestSupport::CLogLines log;
-    Feed(0x52, 1, U32({0x40400000, 0x40000000, 0}));  // 3 of 2
-    Feed(0x52, 1, U32({0xBF800000, 0x40000000, 0}));  // -1 of 2
-    Feed(0x52, 1, U32({0x7FC00000, 0x40000000, 0}));  // NaN
+    Feed(0x52, 1, Health(0, 0x40400000, 0x40000000));  // 3 of 2
+    Feed(0x52, 1, Health(0, 0xBF800000, 0x40000000));  // -1 of 2
+    Feed(0x52, 1, Health(0, 0x7FC00000, 0x40000000));  // NaN
     EXPECT_EQ(nullptr, monster->GetHealth());
     Feed(0x4b, 1, U32({30, 10, 20}));  // points above the effective maximum
     Feed(0x4b, 1, U32({5, 30, 20}));   // base above the effective maximum
@@ -137,6 +150,64 @@ TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
     EXPECT_TRUE(monster->IsDefeatedMarkerAllowed());
 }
 
+// What a character's health heard.
+class CHealthHeard final : public IHealthNotify {
+public:
+    void OnHealthDelta(ICharacter*, float delta, uint32_t kind, const Content::CSkillDef*, Agent::IAgent* source,
+                       uint32_t detail) override {
+        events.push_back(std::to_string(static_cast<int>(delta)) + " kind " + std::to_string(kind) + " detail " +
+                         std::to_string(detail) + (source ? " source" : ""));
+    }
+    void OnHealthDestroyed(ICharacter* c) override { c->GetHealth()->UnregisterNotify(this); }
+    std::vector<std::string> events;
+};
+
+TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
+    // Weapons drawn: 0 gives flags 1, any other byte 9 (bit 3 the flag).
+    Feed(0x35, 1, {0});
+    EXPECT_FALSE(monster->IsFlag5());
+    Feed(0x35, 1, {7});
+    EXPECT_TRUE(monster->IsFlag5());
+    // The health comes with the life state; a player that is not alive is
+    // revivable without a notice.
+    Feed(0x52, 2, Health(1, 0, 0x42C80000));
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_TRUE(player->IsDefeatedMarkerAllowed());
+    Feed(0x52, 1, Health(0, 0x42C80000, 0x42C80000));
+    ASSERT_NE(nullptr, monster->GetHealth());
+    EXPECT_TRUE(monster->IsAlive());
+    CHealthHeard health;
+    monster->GetHealth()->RegisterNotify(&health);
+    // 0x51: float delta, byte detail, byte kind, skill id, source id.
+    std::vector<uint8_t> delta = U32({0xC1200000});  // -10
+    delta.push_back(5);
+    delta.push_back(1);
+    MsgTest::Put32(delta, 0);
+    MsgTest::Put32(delta, 0);
+    Feed(0x51, 1, delta);
+    ASSERT_EQ(1u, health.events.size());
+    EXPECT_EQ("-10 kind 2 detail 5", health.events[0]);  // the health's own kind of server kind 1
+    // A source the agent world does not know drops the message.
+    TestSupport::CLogLines log;
+    delta[delta.size() - 4] = 9;
+    Feed(0x51, 1, delta);
+    EXPECT_EQ(1u, health.events.size());
+    EXPECT_EQ(1u, log.Count("sourceAgent", LOG_ERROR));
+    Feed(0x53, 1, U32({0x42480000}));  // 50
+    EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
+    Feed(0x53, 1, U32({0x43480000}));  // 200, above the maximum
+    EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
+    monster->GetHealth()->UnregisterNotify(&health);
+    // Monster-only messages for a player are dropped.
+    Feed(0x8e, 2);
+    Feed(0x8e, 1);
+    EXPECT_TRUE(monster->IsFlag14());
+    EXPECT_FALSE(player->IsFlag14());
+    Feed(0x25a, 1, U32({7, 8}));
+    EXPECT_EQ((std::vector<std::string>{"weapons 1", "weapons 9", "health", "sound 7 8"}), heard.events);
+    EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+}
+
 TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     TestSupport::CLogLines log;
     std::vector<uint8_t> name;
@@ -147,7 +218,7 @@ TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     Feed(0x92, 2, name);
     EXPECT_EQ(std::u16string(u"Wolf"), monster->GetName());
     EXPECT_EQ(std::u16string(u"Ann"), player->GetName());
-    Feed(0x8b, 1, U32({1, 2, 3, 4, 5, 6}));
+    Feed(0x8b, 1, U32({1, 2, 3, 4, 5, 6}));  // after finalizing
     EXPECT_EQ(nullptr, monster->GetCompositeData());
     EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
     EXPECT_EQ((std::vector<std::string>{"name"}), heard.events);
