@@ -599,9 +599,9 @@ void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value,
     m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
 }
 
-void CContext::NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-    m_notifier.ForEach(&IContextNotify::OnPingsCleared, strokeId, count, points, value, fifth);
+void CContext::NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+    m_notifier.ForEach(&IContextNotify::OnPingsCleared, first, second, points, count, last);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -618,12 +618,12 @@ void CContext::NotifyOpenWindow(uint32_t window) {
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
-void CContext::NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, values, poiDataId, value, text);
+void CContext::NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, notice, fourth, fifth, text2);
 }
 
-void CContext::NotifyServerNotice(const uint32_t* values) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, values);
+void CContext::NotifyServerNotice(const CharNotice& notice) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, notice);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {

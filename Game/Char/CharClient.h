@@ -31,6 +31,16 @@ constexpr uint32_t PREF_DATA_MAX_BYTES = 8064;
 constexpr uint32_t CHAR_CONTEXT_FLAG_DATA_READY = 1u << 0;
 constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
 
+// The fields of a notice that both notice messages carry.
+struct CharNotice {
+    uint32_t first;
+    uint32_t second;
+    uint32_t third;
+    const wchar* text;
+    const uint32_t* words;
+    uint32_t wordCount;
+};
+
 class IContextNotify {
 public:
     virtual void OnCharacterCreated(CCharacter* character) { (void)character; }
@@ -58,13 +68,11 @@ public:
         (void)value;
         (void)single;
     }
-    virtual void OnPingsCleared(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-        (void)strokeId;
-        (void)count;
-        (void)points;
-        (void)value;
-        (void)fifth;
+    // A drawn stroke: the first dword, the byte, the points with their
+    // count, the last dword.
+    virtual void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+        (void)first, (void)second, (void)points, (void)count, (void)last;
     }
     virtual void OnServerValue(float value) { (void)value; }
     virtual void OnOpenPanelA() {}
@@ -73,15 +81,13 @@ public:
     virtual void OnOpenPanelD() {}
     virtual void OnOpenPanelE() {}
     virtual void OnOpenPanelF() {}
-    // Six values as for OnPointOfInterestShort, then a point-of-interest
-    // data id, a value and a coded text (null exactly when the data id is 0).
-    virtual void OnPointOfInterest(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-        (void)values;
-        (void)poiDataId;
-        (void)value;
-        (void)text;
+    // A notice: the first dword, the text, the third dword, the second
+    // dword and the words with their count; the long form adds two dwords
+    // and a second text.
+    virtual void OnPointOfInterest(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+        (void)notice, (void)fourth, (void)fifth, (void)text2;
     }
-    virtual void OnPointOfInterestShort(const uint32_t* values) { (void)values; }
+    virtual void OnPointOfInterestShort(const CharNotice& notice) { (void)notice; }
 
 protected:
     ~IContextNotify() = default;
@@ -471,12 +477,12 @@ public:
     void CharacterLoaded(const void* data, uint32_t bytes);
     void NotifyKarmaPurchaseResult(uint32_t result);
     void NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag);
-    void NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
+    void NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
                           uint32_t fifth);
     void NotifyServerValue(float value);
     void NotifyOpenWindow(uint32_t window);
-    void NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text);
-    void NotifyServerNotice(const uint32_t* values);
+    void NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2);
+    void NotifyServerNotice(const CharNotice& notice);
     void NotifyCharacterCreated(CCharacter* character);
     void NotifyCharacterDeath(CCharacter* character);
 

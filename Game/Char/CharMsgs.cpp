@@ -20,12 +20,13 @@ namespace CharClient {
 namespace {
 
 constexpr uint32_t CHAR_NAME_CHARS = 64;
-constexpr uint32_t CHAR_NOTICE_TEXT_CHARS = 256;
+constexpr uint32_t CHAR_NOTICE_TEXT_CHARS = 8;
+constexpr uint32_t CHAR_NOTICE_WORDS = 16;
 constexpr uint32_t CHAR_RENOWN_SUB_REGION_TYPE = 35;
 constexpr uint32_t CHAR_SERVER_DEF_TYPE = 4;
 constexpr uint32_t CHAR_MODEL_DEF_TYPE = 31;
 constexpr uint32_t CHAR_PING_ITEMS_MAX = 10;
-constexpr uint32_t CHAR_STROKE_ITEMS_MAX = 64;
+constexpr uint32_t CHAR_STROKE_ITEMS_MAX = 255;
 constexpr uint32_t CHAR_CODED_NAME_CHARS = 8;
 constexpr uint32_t CHAR_OVERRIDE_NAME_CHARS = 32;
 constexpr uint32_t CHAR_KENNEL_COMPANION_WORDS = 32;
@@ -85,22 +86,32 @@ struct MsgPing {
 };
 struct MsgPingStroke {
     uint16_t msgId;
-    uint8_t strokeId;
+    uint32_t first;
+    uint8_t second;
     uint8_t count;
     const CharStrokePoint* points;
-    uint32_t value;
-    uint32_t fifth;
+    uint32_t last;
 };
 struct MsgNotice {
     uint16_t msgId;
-    const uint32_t* values;
+    uint32_t first;
+    uint32_t second;
+    uint32_t third;
+    const wchar* text;
+    uint8_t count;
+    const uint32_t* words;
 };
 struct MsgNoticePoi {
     uint16_t msgId;
-    const uint32_t* values;
-    uint32_t poiDataId;
-    uint32_t value;
+    uint32_t first;
+    uint32_t second;
+    uint32_t third;
     const wchar* text;
+    uint8_t count;
+    const uint32_t* words;
+    uint32_t fourth;
+    uint32_t fifth;
+    const wchar* text2;
 };
 struct MsgKennelPet {
     uint16_t msgId;
@@ -996,7 +1007,7 @@ int32_t RecvPing(uintptr_t, void* msg) {
 
 int32_t RecvPingStroke(uintptr_t, void* msg) {
     const auto& m = *static_cast<const MsgPingStroke*>(msg);
-    CharClientContext()->NotifyPingStroke(m.strokeId, m.points ? m.count : 0, m.points, m.value, m.fifth);
+    CharClientContext()->NotifyPingStroke(m.first, m.second, m.points, m.points ? m.count : 0, m.last);
     return 1;
 }
 
@@ -1006,24 +1017,19 @@ int32_t RecvOpenWindow(uintptr_t, void*) {
     return 1;
 }
 
+template <typename T>
+CharNotice NoticeOf(const T& m) {
+    return {m.first, m.second, m.third, m.text ? m.text : u"", m.words, m.words ? m.count : 0u};
+}
+
 int32_t RecvNotice(uintptr_t, void* msg) {
-    const auto& m = *static_cast<const MsgNotice*>(msg);
-    if (m.values)
-        CharClientContext()->NotifyServerNotice(m.values);
+    CharClientContext()->NotifyServerNotice(NoticeOf(*static_cast<const MsgNotice*>(msg)));
     return 1;
 }
 
 int32_t RecvNoticePoi(uintptr_t, void* msg) {
     const auto& m = *static_cast<const MsgNoticePoi*>(msg);
-    const wchar* text = m.text && *m.text ? m.text : nullptr;
-    if (!m.values)
-        return 1;
-    if ((m.poiDataId == 0) != (text == nullptr)) {
-        LogPrintf(LOG_ERROR, u"CharClient: notice %#x has point of interest %u with%s a text.", m.msgId, m.poiDataId,
-                  text ? u"" : u"out");
-        return 1;
-    }
-    CharClientContext()->NotifyServerNoticePoi(m.values, m.poiDataId, m.value, text);
+    CharClientContext()->NotifyServerNoticePoi(NoticeOf(m), m.fourth, m.fifth, m.text2 ? m.text2 : u"");
     return 1;
 }
 
@@ -1106,23 +1112,31 @@ MsgFieldDef RECV_PING[] = {
 };
 MsgFieldDef RECV_PING_STROKE[] = {
     {MP_MSGID, u"", 0x84, nullptr, 0, 0},
-    {MP_BYTE, u"strokeId", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_BYTE, u"", 0, nullptr, 0, 0},
     {MP_ARRAY_VAR_SMALL, u"points", CHAR_STROKE_ITEMS_MAX, POINT_ITEM, 0, 0},
-    {MP_DWORD, u"value", 0, nullptr, 0, 0},
-    {MP_DWORD, u"fifth", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_NOTICE[] = {
     {MP_MSGID, u"", 0xe3, nullptr, 0, 0},
-    {MP_ARRAY_FIXED, u"values", 6, DWORD_ITEM, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_STRING, u"", CHAR_NOTICE_TEXT_CHARS, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"", CHAR_NOTICE_WORDS, DWORD_ITEM, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_NOTICE_POI[] = {
     {MP_MSGID, u"", 0x21d, nullptr, 0, 0},
-    {MP_ARRAY_FIXED, u"values", 6, DWORD_ITEM, 0, 0},
-    {MP_DWORD, u"poiDataId", 0, nullptr, 0, 0},
-    {MP_DWORD, u"value", 0, nullptr, 0, 0},
-    {MP_STRING, u"text", CHAR_NOTICE_TEXT_CHARS, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_STRING, u"", CHAR_NOTICE_TEXT_CHARS, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"", CHAR_NOTICE_WORDS, DWORD_ITEM, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_STRING, u"", CHAR_NOTICE_TEXT_CHARS, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_WINDOW_1[] = {{MP_MSGID, u"", 0xf9, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};

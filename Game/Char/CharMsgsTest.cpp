@@ -33,8 +33,24 @@ public:
     }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     void OnOpenPanelC() override { Say("window3"); }
-    void OnPointOfInterest(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
-        Say("notice " + std::to_string(values[5]) + " " + std::to_string(poi));
+    void OnPointOfInterest(const CharNotice& n, uint32_t fourth, uint32_t fifth, const wchar* text2) override {
+        std::string words;
+        for (uint32_t i = 0; i < n.wordCount; ++i)
+            words += " " + std::to_string(n.words[i]);
+        Say("notice " + std::to_string(n.first) + " " + Narrow(n.text) + " " + std::to_string(n.third) + " " +
+            std::to_string(n.second) + words + " / " + std::to_string(fourth) + " " + std::to_string(fifth) + " " +
+            Narrow(text2));
+    }
+    void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint*, uint32_t count,
+                        uint32_t last) override {
+        Say("stroke " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(count) + " " +
+            std::to_string(last));
+    }
+    static std::string Narrow(const wchar* text) {
+        std::string out;
+        for (const wchar* p = text; *p; ++p)
+            out += static_cast<char>(*p);
+        return out;
     }
     void OnCharacterPrefsLoaded(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
     void Say(const std::string& what) { events.push_back(what); }
@@ -227,16 +243,26 @@ TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
 TEST_F(CharMsgsTest, ModuleMessagesReachTheContextObservers) {
     Feed(0x250, 0);
     Feed(0x20d, 0, {3, 0, 7, 8, 9});
-    std::vector<uint8_t> notice = U32({1, 2, 3, 4, 5, 6, 77, 1});
+    // Three dwords, a text, the words, two dwords and a second text.
+    std::vector<uint8_t> notice = U32({1, 2, 3});
     for (char16_t c : std::u16string(u"Here"))
         MsgTest::Put16(notice, c);
     MsgTest::Put16(notice, 0);
+    notice.push_back(2);
+    for (uint32_t v : {40u, 41u, 77u, 5u})
+        MsgTest::Put32(notice, v);
+    MsgTest::Put16(notice, u'X');
+    MsgTest::Put16(notice, 0);
     Feed(0x21d, 0, notice);
-    // A point of interest without its text is refused.
-    std::vector<uint8_t> bad = U32({1, 2, 3, 4, 5, 6, 77, 1});
-    MsgTest::Put16(bad, 0);
-    Feed(0x21d, 0, bad);
-    EXPECT_EQ((std::vector<std::string>{"window3", "prefs 3", "notice 6 77"}), heard.events);
+    // A stroke: dword, byte, its points, dword.
+    std::vector<uint8_t> stroke = U32({9});
+    stroke.push_back(4);
+    stroke.push_back(1);
+    for (uint32_t v : {0u, 0u, 6u})
+        MsgTest::Put32(stroke, v);
+    Feed(0x84, 0, stroke);
+    EXPECT_EQ((std::vector<std::string>{"window3", "prefs 3", "notice 1 Here 3 2 40 41 / 77 5 X", "stroke 9 4 1 6"}),
+              heard.events);
     Feed(0x97, 0, U32({4}));
     EXPECT_EQ(nullptr, context->PlayerFind(4));
     EXPECT_EQ(nullptr, player->GetPlayer());

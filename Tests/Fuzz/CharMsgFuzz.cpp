@@ -156,8 +156,13 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Put16(players, 3);
     players.insert(players.end(), {1, 2, 3});
     Put16(players, 0x21d);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 3; ++i)
         Put32(players, static_cast<uint32_t>(i));
+    Put16(players, u'A');
+    Put16(players, 0);
+    players.push_back(2);
+    Put32(players, 7);
+    Put32(players, 8);
     Put32(players, 0);
     Put32(players, 1);
     Put16(players, 0);
