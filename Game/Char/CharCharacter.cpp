@@ -224,6 +224,13 @@ bool CCharacter::CreateProfession(CProfession* profession) {
 bool CCharacter::DestroyProfession() {
     return Destroy(&m_profession, u"profession", GetAgentId());
 }
+void CCharacter::SetProfessionState(uint32_t state) {
+    if (!m_profession)
+        return;
+    const uint32_t previous = m_profession->GetState();
+    m_profession->SetState(state);
+    Notify(&ICharacterNotify::OnProfessionStateChanged, previous);
+}
 
 //============================================================================
 // ICharacter

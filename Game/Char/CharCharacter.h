@@ -242,6 +242,8 @@ public:
     bool DestroySkillbar();
     bool CreateProfession(CProfession* profession);
     bool DestroyProfession();
+    // The server's profession state; observers hear the previous one.
+    void SetProfessionState(uint32_t state);
 
     // Setters and notifiers of the server's character messages.
     void NotifyPairA(uint32_t first, uint32_t second);

@@ -338,6 +338,20 @@ private:
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
 };
 
+// The profession kinds the server's messages create.
+enum ECharProfessionKind : uint32_t {
+    CHAR_PROFESSION_KIND_ZEDOVEDO = 1,
+    CHAR_PROFESSION_KIND_ELEMENTAL = 2,
+    CHAR_PROFESSION_KIND_ZIVOZAVI = 3,
+    CHAR_PROFESSION_KIND_DIRUZO = 4,
+    CHAR_PROFESSION_KIND_MONSTER = 5,
+    CHAR_PROFESSION_KIND_NECRO = 7,
+    CHAR_PROFESSION_KIND_DEDERA = 8,
+    CHAR_PROFESSION_KIND_THIEF = 9,
+    CHAR_PROFESSION_KIND_WARRIOR = 10,
+};
+constexpr uint32_t CHAR_PROFESSION_STATES = 9;
+
 class CProfession {
 public:
     explicit CProfession(uint32_t profession) : m_profession(profession) {}
@@ -346,9 +360,53 @@ public:
     uint32_t GetState() const { return m_state; }
     void SetState(uint32_t state) { m_state = state; }
 
+    // Least form of the resource the server keeps current, until the
+    // profession kinds are built: a maximum, a current value clamped to
+    // 0..maximum, a rate per second with the time of the value; the
+    // diruzo's capacity and count; the monster's morale.
+    void SetResource(float maximum, float current, float rate = 0.0f, uint32_t timeMs = 0) {
+        m_maximum = maximum;
+        m_current = current < 0.0f ? 0.0f : current > maximum ? maximum : current;
+        m_rate = rate;
+        m_timeMs = timeMs;
+    }
+    float GetResource() const { return m_current; }
+    float GetResourceMaximum() const { return m_maximum; }
+    float GetResourceRate() const { return m_rate; }
+    void SetCounts(uint32_t capacity, uint32_t count) {
+        m_capacity = capacity;
+        m_count = count;
+    }
+    uint32_t GetCapacity() const { return m_capacity; }
+    uint32_t GetCount() const { return m_count; }
+    void EnableMorale(uint32_t kind, float mark, bool broken) {
+        m_moraleKind = kind;
+        m_moraleMark = mark;
+        m_moraleFlags = MORALE_ENABLED | (broken ? MORALE_BROKEN : 0u);
+    }
+    bool IsMoraleEnabled() const { return (m_moraleFlags & MORALE_ENABLED) != 0; }
+    bool IsMoraleBroken() const { return (m_moraleFlags & MORALE_BROKEN) != 0; }
+    void BreakMorale() { m_moraleFlags |= MORALE_BROKEN; }
+    void RestoreMorale() { m_moraleFlags &= ~MORALE_BROKEN; }
+    void SetProfessionBarOverride(const Content::IContentDef* def) { m_barOverride = def; }
+    const Content::IContentDef* GetProfessionBarOverride() const { return m_barOverride; }
+
 private:
+    static constexpr uint32_t MORALE_BROKEN = 1;
+    static constexpr uint32_t MORALE_ENABLED = 2;
+
     uint32_t m_profession;
     uint32_t m_state = 0;
+    float m_maximum = 0.0f;
+    float m_current = 0.0f;
+    float m_rate = 0.0f;
+    uint32_t m_timeMs = 0;
+    uint32_t m_capacity = 1;
+    uint32_t m_count = 0;
+    uint32_t m_moraleFlags = 0;
+    uint32_t m_moraleKind = 0;
+    float m_moraleMark = 0.0f;
+    const Content::IContentDef* m_barOverride = nullptr;
 };
 
 class CDeathPenalty {};

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgSend.h"
@@ -232,6 +233,46 @@ struct MsgItemUsed {
     uint32_t itemId;
     uint8_t value;
     uint32_t otherAgentId;
+};
+struct MsgProfInts {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t maximum;
+    int32_t current;
+};
+struct MsgProfMeter {
+    uint16_t msgId;
+    uint32_t agentId;
+    float maximum;
+    float rate;
+    float current;
+};
+struct MsgProfNecro {
+    uint16_t msgId;
+    uint32_t agentId;
+    float current;
+    float maximum;
+};
+struct MsgProfCounts {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t capacity;
+    uint8_t count;
+};
+struct MsgProfMorale {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t kind;
+    float mark;
+    float rate;
+    float current;
+    uint8_t broken;
+};
+struct MsgProfMoraleRate {
+    uint16_t msgId;
+    uint32_t agentId;
+    float rate;
+    float current;
 };
 struct MsgCombatNotice {
     uint16_t msgId;
@@ -689,35 +730,120 @@ int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
             c->NotifyControlledAgentEvent(controlled, m.value);
     });
 }
-int32_t RecvProfessionCreate1(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(1)); });
+// The profession a message updates: the character's, of the message's
+// kind; another is logged and the message dropped.
+template <typename T>
+CProfession* ProfessionOf(CCharacter* c, uint32_t kind, const T& m) {
+    CProfession* profession = c->GetProfession();
+    if (!profession || profession->GetType() != kind) {
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x for character %u finds no profession of kind %u.", m.msgId,
+                  m.agentId, kind);
+        return nullptr;
+    }
+    return profession;
 }
-int32_t RecvProfessionCreate2(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(2)); });
+
+void StoreValues(CProfession* profession, const MsgProfInts& m) {
+    profession->SetResource(static_cast<float>(m.maximum), static_cast<float>(m.current));
 }
-int32_t RecvProfessionCreate3(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(3)); });
+void StoreValues(CProfession* profession, const MsgProfMeter& m) {
+    profession->SetResource(m.maximum, m.current, m.rate, TimeGetMs());
 }
-int32_t RecvProfessionCreate4(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(4)); });
+void StoreValues(CProfession* profession, const MsgProfNecro& m) {
+    profession->SetResource(m.maximum, m.current);
 }
-int32_t RecvProfessionCreate5(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(5)); });
+void StoreValues(CProfession* profession, const MsgProfCounts& m) {
+    profession->SetCounts(m.capacity, m.count);
 }
-int32_t RecvProfessionCreate6(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(6)); });
+
+// A kind's create and update messages, with the values of the kind's form.
+template <uint32_t KIND, typename T>
+int32_t RecvProfessionCreate(uintptr_t, void* msg) {
+    return OnChar<T>(msg, false, [](CCharacter* c, const T& m) {
+        CProfession* profession = new CProfession(KIND);
+        StoreValues(profession, m);
+        c->CreateProfession(profession);
+    });
 }
-int32_t RecvProfessionCreate7(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(7)); });
+template <uint32_t KIND, typename T>
+int32_t RecvProfessionUpdate(uintptr_t, void* msg) {
+    return OnChar<T>(msg, false, [](CCharacter* c, const T& m) {
+        if (CProfession* profession = ProfessionOf(c, KIND, m))
+            StoreValues(profession, m);
+    });
 }
-int32_t RecvProfessionCreate8(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(8)); });
+int32_t RecvMonsterMoraleCreate(uintptr_t, void* msg) {
+    return OnChar<MsgProfMorale>(msg, false, [](CCharacter* c, const MsgProfMorale& m) {
+        CProfession* profession = new CProfession(CHAR_PROFESSION_KIND_MONSTER);
+        profession->EnableMorale(m.kind, m.mark, m.broken != 0);
+        profession->SetResource(m.mark, m.current, m.rate, TimeGetMs());
+        c->CreateProfession(profession);
+    });
 }
-int32_t RecvProfessionCreate9(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(9)); });
+int32_t RecvMonsterCreate(uintptr_t, void* msg) {
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) {
+        c->CreateProfession(new CProfession(CHAR_PROFESSION_KIND_MONSTER));
+    });
 }
-int32_t RecvProfessionCreate10(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(10)); });
+// The morale messages; one that breaks the morale's state is logged and
+// dropped.
+template <typename T>
+CProfession* MoraleOf(CCharacter* c, const T& m, int broken) {
+    CProfession* profession = ProfessionOf(c, CHAR_PROFESSION_KIND_MONSTER, m);
+    if (!profession)
+        return nullptr;
+    if (!profession->IsMoraleEnabled() || (broken >= 0 && profession->IsMoraleBroken() != (broken != 0))) {
+        LogPrintf(LOG_ERROR, u"CharClient: IsMoraleEnabled(): message %#x does not fit the morale of character %u.",
+                  m.msgId, m.agentId);
+        return nullptr;
+    }
+    return profession;
+}
+int32_t RecvMoraleBreak(uintptr_t, void* msg) {
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly& m) {
+        if (CProfession* profession = MoraleOf(c, m, 0))
+            profession->BreakMorale();
+    });
+}
+int32_t RecvMoraleRate(uintptr_t, void* msg) {
+    return OnChar<MsgProfMoraleRate>(msg, false, [](CCharacter* c, const MsgProfMoraleRate& m) {
+        if (CProfession* profession = MoraleOf(c, m, -1))
+            profession->SetResource(profession->GetResourceMaximum(), m.current, m.rate, TimeGetMs());
+    });
+}
+int32_t RecvMoraleRestore(uintptr_t, void* msg) {
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly& m) {
+        if (CProfession* profession = MoraleOf(c, m, 1))
+            profession->RestoreMorale();
+    });
+}
+int32_t RecvProfessionState(uintptr_t, void* msg) {
+    return OnChar<MsgAgentDword>(msg, false, [](CCharacter* c, const MsgAgentDword& m) {
+        if (!c->GetProfession() || m.value >= CHAR_PROFESSION_STATES) {
+            LogPrintf(LOG_ERROR, u"CharClient: message.newState < CHAR_PROFESSION_STATES: state %u for character %u "
+                                 u"dropped.",
+                      m.value, m.agentId);
+            return;
+        }
+        c->SetProfessionState(m.value);
+    });
+}
+// The thief's profession bar override. The layer would close the game
+// connection on a 0 from a handler, so another profession is logged.
+int32_t RecvProfessionBarOverride(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgServerValue*>(msg);
+    CCharacter* controlled = CharClientContext()->GetControlledCharacter();
+    CProfession* profession = controlled ? controlled->GetProfession() : nullptr;
+    if (!profession)
+        return 1;
+    if (profession->GetType() != CHAR_PROFESSION_KIND_THIEF) {
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x is for a thief; the controlled character's profession is of "
+                             u"kind %u.",
+                  m.msgId, profession->GetType());
+        return 1;
+    }
+    profession->SetProfessionBarOverride(m.value ? ContentContext()->FindByUidAnyType(m.value) : nullptr);
+    return 1;
 }
 int32_t RecvProfessionDestroy(uintptr_t, void* msg) {
     return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->DestroyProfession(); });
@@ -1415,25 +1541,48 @@ CHAR_RECV(RECV_COMBAT_NOTICE, 0x262, F_DWORD);
 #undef F_QWORD
 #undef CHAR_RECV
 
-MsgFieldDef RECV_PROFESSION_CREATE_1[] = {{MP_MSGID, u"", 0xa2, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_2[] = {{MP_MSGID, u"", 0xa5, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_3[] = {{MP_MSGID, u"", 0xa8, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_4[] = {{MP_MSGID, u"", 0xab, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_5[] = {{MP_MSGID, u"", 0xae, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_6[] = {{MP_MSGID, u"", 0xaf, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_7[] = {{MP_MSGID, u"", 0xb4, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_8[] = {{MP_MSGID, u"", 0xb7, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_9[] = {{MP_MSGID, u"", 0xbb, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_CREATE_10[] = {{MP_MSGID, u"", 0xbe, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_1[] = {{MP_MSGID, u"", 0xa3, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_2[] = {{MP_MSGID, u"", 0xa6, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_3[] = {{MP_MSGID, u"", 0xa9, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_4[] = {{MP_MSGID, u"", 0xac, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_5[] = {{MP_MSGID, u"", 0xb0, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_6[] = {{MP_MSGID, u"", 0xb5, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_7[] = {{MP_MSGID, u"", 0xb8, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_8[] = {{MP_MSGID, u"", 0xbc, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
-MsgFieldDef RECV_PROFESSION_DESTROY_9[] = {{MP_MSGID, u"", 0xbf, nullptr, 0, 0}, {MP_DWORD, u"agentId", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+// The profession messages: the agent id, then the kind's values.
+#define PROF_RECV(name, id, ...)                                                                           \
+    MsgFieldDef name[] = {{MP_MSGID, u"", id, nullptr, 0, 0}, {MP_DWORD, u"", 0, nullptr, 0, 0}, __VA_ARGS__ \
+                          {MP_END, u"", 0, nullptr, 0, 0}}
+#define P_BYTE {MP_BYTE, u"", 0, nullptr, 0, 0},
+#define P_DWORD {MP_DWORD, u"", 0, nullptr, 0, 0},
+PROF_RECV(RECV_PROF_ZEDOVEDO_CREATE, 0xa2, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_ZEDOVEDO_DESTROY, 0xa3, );
+PROF_RECV(RECV_PROF_ZEDOVEDO_UPDATE, 0xa4, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_ELEMENTAL_CREATE, 0xa5, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_ELEMENTAL_DESTROY, 0xa6, );
+PROF_RECV(RECV_PROF_ELEMENTAL_UPDATE, 0xa7, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_ZIVOZAVI_CREATE, 0xa8, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_ZIVOZAVI_DESTROY, 0xa9, );
+PROF_RECV(RECV_PROF_ZIVOZAVI_UPDATE, 0xaa, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_DIRUZO_CREATE, 0xab, P_BYTE P_BYTE);
+PROF_RECV(RECV_PROF_DIRUZO_DESTROY, 0xac, );
+PROF_RECV(RECV_PROF_DIRUZO_UPDATE, 0xad, P_BYTE P_BYTE);
+PROF_RECV(RECV_PROF_MONSTER_MORALE_CREATE, 0xae, P_BYTE P_DWORD P_DWORD P_DWORD P_BYTE);
+PROF_RECV(RECV_PROF_MONSTER_CREATE, 0xaf, );
+PROF_RECV(RECV_PROF_MONSTER_DESTROY, 0xb0, );
+PROF_RECV(RECV_PROF_MORALE_BREAK, 0xb1, );
+PROF_RECV(RECV_PROF_MORALE_RATE, 0xb2, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_MORALE_RESTORE, 0xb3, );
+PROF_RECV(RECV_PROF_NECRO_CREATE, 0xb4, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_NECRO_DESTROY, 0xb5, );
+PROF_RECV(RECV_PROF_NECRO_UPDATE, 0xb6, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_DEDERA_CREATE, 0xb7, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_DEDERA_DESTROY, 0xb8, );
+PROF_RECV(RECV_PROF_DEDERA_UPDATE, 0xb9, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_STATE, 0xba, P_DWORD);
+PROF_RECV(RECV_PROF_THIEF_CREATE, 0xbb, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_THIEF_DESTROY, 0xbc, );
+PROF_RECV(RECV_PROF_THIEF_UPDATE, 0xbd, P_DWORD P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_WARRIOR_CREATE, 0xbe, P_DWORD P_DWORD);
+PROF_RECV(RECV_PROF_WARRIOR_DESTROY, 0xbf, );
+PROF_RECV(RECV_PROF_WARRIOR_UPDATE, 0xc0, P_DWORD P_DWORD);
+#undef P_BYTE
+#undef P_DWORD
+#undef PROF_RECV
+MsgFieldDef RECV_PROF_BAR_OVERRIDE[] = {
+    {MP_MSGID, u"", 0x191, nullptr, 0, 0}, {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 
 MsgFieldDef RECV_CRAFT_CLEAR_RECIPES[] = {
     {MP_MSGID, u"", 0x42, nullptr, 0, 0},
@@ -1551,25 +1700,38 @@ const MsgRecvDef RECV[] = {
     {RECV_MONSTER_VALUE, RecvMonsterValue},
     {RECV_SOUND_EVENT, RecvSoundEvent},
     {RECV_COMBAT_NOTICE, RecvCombatNotice},
-    {RECV_PROFESSION_CREATE_1, RecvProfessionCreate1},
-    {RECV_PROFESSION_CREATE_2, RecvProfessionCreate2},
-    {RECV_PROFESSION_CREATE_3, RecvProfessionCreate3},
-    {RECV_PROFESSION_CREATE_4, RecvProfessionCreate4},
-    {RECV_PROFESSION_CREATE_5, RecvProfessionCreate5},
-    {RECV_PROFESSION_CREATE_6, RecvProfessionCreate6},
-    {RECV_PROFESSION_CREATE_7, RecvProfessionCreate7},
-    {RECV_PROFESSION_CREATE_8, RecvProfessionCreate8},
-    {RECV_PROFESSION_CREATE_9, RecvProfessionCreate9},
-    {RECV_PROFESSION_CREATE_10, RecvProfessionCreate10},
-    {RECV_PROFESSION_DESTROY_1, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_2, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_3, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_4, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_5, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_6, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_7, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_8, RecvProfessionDestroy},
-    {RECV_PROFESSION_DESTROY_9, RecvProfessionDestroy},
+    {RECV_PROF_ZEDOVEDO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ZEDOVEDO, MsgProfInts>},
+    {RECV_PROF_ZEDOVEDO_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_ZEDOVEDO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ZEDOVEDO, MsgProfInts>},
+    {RECV_PROF_ELEMENTAL_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ELEMENTAL, MsgProfInts>},
+    {RECV_PROF_ELEMENTAL_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_ELEMENTAL_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ELEMENTAL, MsgProfInts>},
+    {RECV_PROF_ZIVOZAVI_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ZIVOZAVI, MsgProfMeter>},
+    {RECV_PROF_ZIVOZAVI_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_ZIVOZAVI_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ZIVOZAVI, MsgProfMeter>},
+    {RECV_PROF_DIRUZO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_DIRUZO, MsgProfCounts>},
+    {RECV_PROF_DIRUZO_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_DIRUZO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_DIRUZO, MsgProfCounts>},
+    {RECV_PROF_MONSTER_MORALE_CREATE, RecvMonsterMoraleCreate},
+    {RECV_PROF_MONSTER_CREATE, RecvMonsterCreate},
+    {RECV_PROF_MONSTER_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_MORALE_BREAK, RecvMoraleBreak},
+    {RECV_PROF_MORALE_RATE, RecvMoraleRate},
+    {RECV_PROF_MORALE_RESTORE, RecvMoraleRestore},
+    {RECV_PROF_NECRO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_NECRO, MsgProfNecro>},
+    {RECV_PROF_NECRO_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_NECRO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_NECRO, MsgProfNecro>},
+    {RECV_PROF_DEDERA_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_DEDERA, MsgProfMeter>},
+    {RECV_PROF_DEDERA_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_DEDERA_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_DEDERA, MsgProfMeter>},
+    {RECV_PROF_STATE, RecvProfessionState},
+    {RECV_PROF_THIEF_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_THIEF, MsgProfMeter>},
+    {RECV_PROF_THIEF_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_THIEF_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_THIEF, MsgProfMeter>},
+    {RECV_PROF_WARRIOR_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_WARRIOR, MsgProfInts>},
+    {RECV_PROF_WARRIOR_DESTROY, RecvProfessionDestroy},
+    {RECV_PROF_WARRIOR_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_WARRIOR, MsgProfInts>},
+    {RECV_PROF_BAR_OVERRIDE, RecvProfessionBarOverride},
     {RECV_CRAFT_CLEAR_RECIPES, RecvCraftClearRecipes},
     {RECV_CRAFT_LEARN, RecvCraftLearn},
     {RECV_CRAFT_DISCIPLINES, RecvCraftDisciplines},

@@ -124,8 +124,8 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     Feed(0x52, 1, Health(0, 0x3F800000, 0x40000000));
     ASSERT_NE(nullptr, monster->GetHealth());
     EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->GetMaxValue());
-    Feed(0xa2, 2);
-    Feed(0xa5, 2);
+    Feed(0xa2, 2, U32({10, 4}));
+    Feed(0xa5, 2, U32({10, 4}));
     ASSERT_NE(nullptr, player->GetProfession());
     EXPECT_EQ(1u, player->GetProfession()->GetType());
     Feed(0xa3, 2);
@@ -222,6 +222,46 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     Feed(0x25a, 1, U32({7, 8}));
     EXPECT_EQ((std::vector<std::string>{"weapons 1", "weapons 9", "health", "sound 7 8"}), heard.events);
     EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+}
+
+TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
+    TestSupport::CLogLines log;
+    Feed(0xbe, 2, U32({100, 0xFFFFFFF6}));  // warrior: current -10
+    ASSERT_NE(nullptr, player->GetProfession());
+    EXPECT_FLOAT_NEAR(0.0f, player->GetProfession()->GetResource());
+    Feed(0xc0, 2, U32({100, 150}));
+    EXPECT_FLOAT_NEAR(100.0f, player->GetProfession()->GetResource());
+    Feed(0xa7, 2, U32({100, 50}));  // an elemental's update: another kind
+    EXPECT_FLOAT_NEAR(100.0f, player->GetProfession()->GetResource());
+    Feed(0xba, 2, U32({6}));
+    Feed(0xba, 2, U32({9}));  // no such state
+    EXPECT_EQ(6u, player->GetProfession()->GetState());
+    // The thief's bar override for another profession changes nothing and
+    // keeps the connection.
+    context->PlayerFind(4)->TakeControl(player);
+    Feed(0x191, 0, U32({5}));
+    EXPECT_EQ(nullptr, player->GetProfession()->GetProfessionBarOverride());
+    Feed(0xbf, 2);
+    // A meter: maximum, rate, current; a monster without and with morale.
+    Feed(0xbb, 2, U32({0x41200000, 0x3F800000, 0x41A00000}));  // 10, 1, 20
+    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->GetResource());
+    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceRate());
+    Feed(0xaf, 1);
+    ASSERT_NE(nullptr, monster->GetProfession());
+    EXPECT_FALSE(monster->GetProfession()->IsMoraleEnabled());
+    Feed(0xb1, 1);  // morale not enabled
+    Feed(0xb0, 1);
+    std::vector<uint8_t> morale = {2};
+    for (uint32_t v : {0x42C80000u, 0u, 0x42480000u})  // mark 100, rate 0, current 50
+        MsgTest::Put32(morale, v);
+    morale.push_back(0);
+    Feed(0xae, 1, morale);
+    Feed(0xb3, 1);  // not broken
+    Feed(0xb1, 1);
+    EXPECT_TRUE(monster->GetProfession()->IsMoraleBroken());
+    Feed(0xb3, 1);
+    EXPECT_FALSE(monster->GetProfession()->IsMoraleBroken());
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
