@@ -987,6 +987,12 @@ int32_t RecvHealthDelta(uintptr_t, void* msg) {
         CHealth* health = PartOf(c, &CCharacter::GetHealth, m);
         if (!health)
             return;
+        // The server's kinds are 0 to 2.
+        if (m.kind > 2 || !std::isfinite(m.delta)) {
+            LogPrintf(LOG_ERROR, u"CharClient: message %#x for character %u has kind %u and delta %f.", m.msgId,
+                      m.agentId, m.kind, static_cast<double>(m.delta));
+            return;
+        }
         Agent::IAgent* source = m.sourceAgentId && AgentContextGet() ? AgentGet(m.sourceAgentId) : nullptr;
         if (m.sourceAgentId && !source) {
             LogPrintf(LOG_ERROR, u"CharClient: sourceAgent: message %#x names agent %u, which is not known.", m.msgId,

@@ -209,6 +209,15 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     Feed(0x51, 1, delta);
     EXPECT_EQ(1u, health.events.size());
     EXPECT_EQ(1u, log.Count("sourceAgent", LOG_ERROR));
+    // A kind beyond the server's three, or a delta that is no number.
+    delta[delta.size() - 4] = 0;
+    delta[5] = 3;
+    Feed(0x51, 1, delta);
+    delta[5] = 1;
+    const uint8_t nan[4] = {0, 0, 0xC0, 0x7F};
+    std::copy(nan, nan + 4, delta.begin());
+    Feed(0x51, 1, delta);
+    EXPECT_EQ(1u, health.events.size());
     Feed(0x53, 1, U32({0x42480000}));  // 50
     EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
     Feed(0x53, 1, U32({0x43480000}));  // 200, above the maximum
@@ -221,7 +230,7 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     EXPECT_FALSE(player->IsFlag14());
     Feed(0x25a, 1, U32({7, 8}));
     EXPECT_EQ((std::vector<std::string>{"weapons 1", "weapons 9", "health", "sound 7 8"}), heard.events);
-    EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
