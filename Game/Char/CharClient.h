@@ -159,6 +159,19 @@ public:
     virtual void PostLocalChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
         (void)channel, (void)kind, (void)codedText;
     }
+    // The server's requests to the view and the world modules, which the
+    // running game's host passes on: the view state at a position and its
+    // end; the world view's camera definition (null drops it); a cinematic;
+    // a preload of a composite (three values) or of a species' model, added
+    // or removed; a hint value; two values for the world map.
+    virtual void EnterViewState(const float position[3], float value) { (void)position, (void)value; }
+    virtual void LeaveViewState() {}
+    virtual void SetCameraDef(const Content::IContentDef* camera) { (void)camera; }
+    virtual void PlayCinematic(uint32_t cinematicId, uint32_t flags) { (void)cinematicId, (void)flags; }
+    virtual void PreloadComposite(const uint64_t values[3], bool add) { (void)values, (void)add; }
+    virtual void PreloadModel(const Content::IContentDef* species, bool add) { (void)species, (void)add; }
+    virtual void NotifyHint(uint32_t value) { (void)value; }
+    virtual void ShowOnWorldMap(uint32_t first, uint32_t second) { (void)first, (void)second; }
 };
 
 ICharHost* CharHost();

@@ -36,6 +36,7 @@ constexpr uint32_t CHAR_MAX_LEVEL_PLAYER = 80;
 constexpr uint32_t CHAR_MAX_LEVEL_MONSTER = 100;
 constexpr uint32_t CHAR_KARMA_MAX = 1000000;
 constexpr uint32_t CHAR_ITEM_DEF_TYPE = 16;
+constexpr uint32_t CHAR_SPECIES_DEF_TYPE = 33;
 
 float AsFloat(uint32_t bits) {
     float value;
@@ -273,6 +274,32 @@ struct MsgProfMoraleRate {
     uint32_t agentId;
     float rate;
     float current;
+};
+struct MsgViewState {
+    uint16_t msgId;
+    float position[3];
+    float value;
+};
+struct MsgCinematic {
+    uint16_t msgId;
+    uint32_t cinematicId;
+    uint8_t flags;
+};
+struct MsgPreloadComposite {
+    uint16_t msgId;
+    uint32_t unused;
+    uint64_t values[3];
+    uint8_t add;
+};
+struct MsgPreloadModel {
+    uint16_t msgId;
+    uint32_t speciesId;
+    uint8_t add;
+};
+struct MsgTwoValues {
+    uint16_t msgId;
+    uint32_t first;
+    uint32_t second;
 };
 struct MsgCombatNotice {
     uint16_t msgId;
@@ -730,6 +757,65 @@ int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
             c->NotifyControlledAgentEvent(controlled, m.value);
     });
 }
+// Requests to the view and the world modules, through the host.
+int32_t RecvCameraClear(uintptr_t, void*) {
+    CharHost()->SetCameraDef(nullptr);
+    return 1;
+}
+int32_t RecvCameraSet(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgServerValue*>(msg);
+    const Content::IContentDef* def = ContentContext()->FindByUidAnyType(m.value);
+    if (!def || def->GetContentType() != Content::CONTENT_TYPE_CAMERA) {
+        LogPrintf(LOG_ERROR, u"CharClient: contentDef: message %#x names %u, which is no camera.", m.msgId, m.value);
+        return 1;
+    }
+    CharHost()->SetCameraDef(def);
+    return 1;
+}
+int32_t RecvViewStateEnter(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgViewState*>(msg);
+    float position[3];
+    memcpy(position, m.position, sizeof(position));
+    CharHost()->EnterViewState(position, m.value);
+    return 1;
+}
+int32_t RecvViewStateLeave(uintptr_t, void*) {
+    CharHost()->LeaveViewState();
+    return 1;
+}
+int32_t RecvCinematic(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgCinematic*>(msg);
+    CharHost()->PlayCinematic(m.cinematicId, m.flags);
+    return 1;
+}
+int32_t RecvPreloadComposite(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgPreloadComposite*>(msg);
+    uint64_t values[3];
+    memcpy(values, m.values, sizeof(values));
+    CharHost()->PreloadComposite(values, m.add != 0);
+    return 1;
+}
+int32_t RecvPreloadModel(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgPreloadModel*>(msg);
+    const Content::IContentDef* species = ContentContext()->FindByDataId(CHAR_SPECIES_DEF_TYPE, m.speciesId);
+    if (!species) {
+        LogPrintf(LOG_ERROR, u"CharClient: speciesDef: message %#x names species %u, which the content lacks.",
+                  m.msgId, m.speciesId);
+        return 1;
+    }
+    CharHost()->PreloadModel(species, m.add != 0);
+    return 1;
+}
+int32_t RecvHint(uintptr_t, void* msg) {
+    CharHost()->NotifyHint(static_cast<const MsgServerValue*>(msg)->value);
+    return 1;
+}
+int32_t RecvWorldMap(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgTwoValues*>(msg);
+    CharHost()->ShowOnWorldMap(m.first, m.second);
+    return 1;
+}
+
 // The profession a message updates: the character's, of the message's
 // kind; another is logged and the message dropped.
 template <typename T>
@@ -1587,6 +1673,24 @@ PROF_RECV(RECV_PROF_WARRIOR_UPDATE, 0xc0, P_DWORD P_DWORD);
 #undef P_BYTE
 #undef P_DWORD
 #undef PROF_RECV
+#define W_RECV(name, id, ...) \
+    MsgFieldDef name[] = {{MP_MSGID, u"", id, nullptr, 0, 0}, __VA_ARGS__ {MP_END, u"", 0, nullptr, 0, 0}}
+#define W_BYTE {MP_BYTE, u"", 0, nullptr, 0, 0},
+#define W_DWORD {MP_DWORD, u"", 0, nullptr, 0, 0},
+#define W_QWORD {MP_QWORD, u"", 0, nullptr, 0, 0},
+W_RECV(RECV_CAMERA_CLEAR, 0x211, W_DWORD);
+W_RECV(RECV_CAMERA_SET, 0x212, W_DWORD);
+W_RECV(RECV_VIEW_STATE_ENTER, 0xec, W_DWORD W_DWORD W_DWORD W_DWORD);
+W_RECV(RECV_VIEW_STATE_LEAVE, 0xed, );
+W_RECV(RECV_CINEMATIC, 0x9f, W_DWORD W_BYTE);
+W_RECV(RECV_PRELOAD_COMPOSITE, 0xa1, W_DWORD W_QWORD W_QWORD W_QWORD W_BYTE);
+W_RECV(RECV_PRELOAD_MODEL, 0xa0, W_DWORD W_BYTE);
+W_RECV(RECV_HINT, 0x5a, W_DWORD);
+W_RECV(RECV_WORLD_MAP, 0x82, W_DWORD W_DWORD);
+#undef W_BYTE
+#undef W_DWORD
+#undef W_QWORD
+#undef W_RECV
 MsgFieldDef RECV_PROF_BAR_OVERRIDE[] = {
     {MP_MSGID, u"", 0x191, nullptr, 0, 0}, {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
 
@@ -1738,6 +1842,15 @@ const MsgRecvDef RECV[] = {
     {RECV_PROF_WARRIOR_DESTROY, RecvProfessionDestroy},
     {RECV_PROF_WARRIOR_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_WARRIOR, MsgProfInts>},
     {RECV_PROF_BAR_OVERRIDE, RecvProfessionBarOverride},
+    {RECV_CAMERA_CLEAR, RecvCameraClear},
+    {RECV_CAMERA_SET, RecvCameraSet},
+    {RECV_VIEW_STATE_ENTER, RecvViewStateEnter},
+    {RECV_VIEW_STATE_LEAVE, RecvViewStateLeave},
+    {RECV_CINEMATIC, RecvCinematic},
+    {RECV_PRELOAD_COMPOSITE, RecvPreloadComposite},
+    {RECV_PRELOAD_MODEL, RecvPreloadModel},
+    {RECV_HINT, RecvHint},
+    {RECV_WORLD_MAP, RecvWorldMap},
     {RECV_CRAFT_CLEAR_RECIPES, RecvCraftClearRecipes},
     {RECV_CRAFT_LEARN, RecvCraftLearn},
     {RECV_CRAFT_DISCIPLINES, RecvCraftDisciplines},

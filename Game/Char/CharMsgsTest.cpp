@@ -273,6 +273,46 @@ TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
     EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
 }
 
+// A host that records the requests the module passes on.
+class CRequestHost final : public CharTest::CHost {
+public:
+    void EnterViewState(const float position[3], float value) override {
+        Say("view " + std::to_string(static_cast<int>(position[2])) + " " + std::to_string(static_cast<int>(value)));
+    }
+    void LeaveViewState() override { Say("view end"); }
+    void SetCameraDef(const Content::IContentDef* camera) override { Say(camera ? "camera" : "camera none"); }
+    void PreloadComposite(const uint64_t values[3], bool add) override {
+        Say("composite " + std::to_string(values[2]) + (add ? " add" : " remove"));
+    }
+    void ShowOnWorldMap(uint32_t first, uint32_t second) override {
+        Say("map " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void Say(const std::string& what) { requests.push_back(what); }
+    std::vector<std::string> requests;
+};
+
+TEST_F(CharMsgsTest, RequestsForOtherModulesReachTheHost) {
+    CRequestHost requests;
+    TestSupport::CLogLines log;
+    Feed(0x211, 0, U32({77}));
+    Feed(0x212, 0, U32({5}));  // no such camera
+    Feed(0xec, 0, U32({0, 0, 0x41200000, 0x40000000}));  // z 10, value 2
+    Feed(0xed, 0);
+    std::vector<uint8_t> composite = U32({9});
+    for (uint32_t v : {1u, 0u, 2u, 0u, 3u, 0u})
+        MsgTest::Put32(composite, v);
+    composite.push_back(1);
+    Feed(0xa1, 0, composite);
+    composite.back() = 0;
+    Feed(0xa1, 0, composite);
+    Feed(0xa0, 0, {4, 0, 0, 0, 1});  // no such species
+    Feed(0x82, 0, U32({3, 4}));
+    EXPECT_EQ((std::vector<std::string>{"camera none", "view 10 2", "view end", "composite 3 add", "composite 3 remove",
+                                        "map 3 4"}),
+              requests.requests);
+    EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
+}
+
 TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     TestSupport::CLogLines log;
     std::vector<uint8_t> name;

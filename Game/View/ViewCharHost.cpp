@@ -2,6 +2,9 @@
 
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/View/View.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WvContext.h"
 
 namespace View {
@@ -46,6 +49,26 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
+}
+
+void CCharHost::EnterViewState(const float position[3], float value) {
+    if (View::IContext* view = ViewGetContext())
+        view->EnterLoadingVariant(position, value);
+}
+
+void CCharHost::LeaveViewState() {
+    if (View::IContext* view = ViewGetContext())
+        view->ReturnToGameplay();
+}
+
+void CCharHost::SetCameraDef(const Content::IContentDef* camera) {
+    if (WorldViewExists())
+        WorldView()->SetCameraOverride(camera ? Content::ContentDefCast<Content::CCameraDef>(camera) : nullptr);
+}
+
+void CCharHost::ShowOnWorldMap(uint32_t first, uint32_t second) {
+    if (WorldMapModel::IWorldMapModelContext* worldMap = WorldMapModelGet())
+        worldMap->ShowCharacter(first, second);
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

@@ -21,6 +21,10 @@ public:
     void SaveAccountPrefs(uint32_t delayMs) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
     void SetCameraHeading(float yaw) override;
+    void EnterViewState(const float position[3], float value) override;
+    void LeaveViewState() override;
+    void SetCameraDef(const Content::IContentDef* camera) override;
+    void ShowOnWorldMap(uint32_t first, uint32_t second) override;
 
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 
