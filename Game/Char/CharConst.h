@@ -181,9 +181,30 @@ bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* t
 bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon);
 bool ConstCharIsMainHandEquipSlot(uint32_t slot);
 bool ConstCharIsOffHandEquipSlot(uint32_t slot);
+// Slots whose item changes the skills of the skill bar: 24..36, 48..53.
+bool ConstCharIsSkillEquipSlot(uint32_t slot);
+// The other hand of the same weapon set (29 and 30, 31 and 32, 50 and 51,
+// 52 and 53); CHAR_EQUIP_SLOT_NONE for every other slot.
+uint32_t PartnerHandSlot(uint32_t slot);
+// The same hand of the other set of a pair (29 and 31, 30 and 32, 50 and
+// 52, 51 and 53); CHAR_EQUIP_SLOT_NONE for another weapon slot. A slot of no
+// weapon set is a caller's fault.
+uint32_t OtherSetSlot(uint32_t slot);
+// A weapon of a two-handed weapon type; false for other item types and
+// (logged) for a weapon without its weapon record.
+bool ConstCharItemDefIsTwoHandedWeapon(const Content::CItemDef* itemDef);
 // Clothing always; otherwise the weight class of the profession (1, 2
 // heavy; 3..5 medium; 6..8 light).
 bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor);
+// Sets 1 and 5 unlock at their configured levels; other sets always.
+bool ConstCharWeaponSetLevelUnlocked(uint32_t level, uint32_t weaponSet);
+// Professions 1..9: professions 3 and 6 never unlock sets 1, 5, 8 and 10;
+// monsters have every set.
+bool ConstCharWeaponSetUnlocked(uint32_t profession, uint32_t level, uint32_t weaponSet);
+// Weapon types 23 (no requirement; also an empty hand) and 24 (no weapon).
+constexpr uint32_t CHAR_WEAPON_TYPE_ANY = 23;
+constexpr uint32_t CHAR_WEAPON_TYPE_NONE = 24;
+bool WeaponTypeRequirementMet(uint32_t requiredType, uint32_t actualType);
 // A weapon's proficiency test for the slot at the level, adding its
 // reasons: non-zero when it may be wielded there. Other items answer their
 // item type.
