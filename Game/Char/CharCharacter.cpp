@@ -119,7 +119,7 @@ bool CCharacter::Finalize() {
     }
     m_flags |= FLAG_CREATE_FINALIZED;
     if (m_coreStats)
-        m_coreStats->FinishSetup();
+        m_coreStats->OnOwnerFinalized();
     if (m_skillbar)
         m_skillbar->FinishSetup();
     m_chatter.FinishSetup();
@@ -179,7 +179,7 @@ bool Destroy(T** slot, const wchar* name, AgentId agentId) {
 }  // namespace
 
 bool CCharacter::CreateCoreStats() {
-    return Create(&m_coreStats, u"core stats", GetAgentId());
+    return Create(&m_coreStats, u"core stats", GetAgentId(), this);
 }
 bool CCharacter::DestroyCoreStats() {
     return Destroy(&m_coreStats, u"core stats", GetAgentId());
@@ -211,7 +211,7 @@ bool CCharacter::DestroyHealth() {
 }
 bool CCharacter::CreateInventory() {
     if (!m_inventory)
-        m_inventory = new CInventory;
+        m_inventory = new CInventory(this);
     return true;
 }
 bool CCharacter::DestroyInventory() {

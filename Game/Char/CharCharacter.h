@@ -11,6 +11,8 @@
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"

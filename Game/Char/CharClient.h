@@ -17,6 +17,10 @@ namespace NPackFile {
 class CPackFile;
 }
 
+namespace CharCommon {
+struct AbilityAnimationRecord;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -148,6 +152,26 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
+    // A coded text shown in the chat log on a channel, as a line of a kind.
+    virtual void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+        (void)channel, (void)kind, (void)codedText;
+    }
+    // Preference values (one bit per bag slot in values 5 and 40).
+    virtual uint32_t GetPrefValue(uint32_t value) {
+        (void)value;
+        return 0;
+    }
+    virtual void SetPrefValue(uint32_t value, uint32_t bits) { (void)value, (void)bits; }
+    // Whether the current map is a PvP map, and whether its match locks
+    // equipment.
+    virtual bool IsPvpMap() { return false; }
+    virtual bool IsPvpEquipmentLocked() { return false; }
+    // The animation module's ability animation of an animation and variant
+    // token; null when it has none.
+    virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+        (void)token, (void)variantToken;
+        return nullptr;
+    }
 };
 
 ICharHost* CharHost();

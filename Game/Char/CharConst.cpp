@@ -951,6 +951,28 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
     return found == 0;
 }
 
+bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
+                                uint32_t sex, uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return false;
+    uint32_t found = 0;
+    if (item->GetLevel() > 0 && static_cast<uint32_t>(item->GetLevel()) > level)
+        found |= CHAR_EQUIP_REASON_LEVEL;
+    if (!ConstCharProfessionIsValid(profession) || !ConstItem::ItemCanBeUsedByProfession(item, profession))
+        found |= CHAR_EQUIP_REASON_PROFESSION;
+    if (race >= CHAR_RACES || !ConstItem::ItemCanBeUsedByRace(item, race))
+        found |= CHAR_EQUIP_REASON_RACE;
+    if (sex >= CHAR_SEXES || !ConstItem::ItemCanBeUsedBySex(item, sex))
+        found |= CHAR_EQUIP_REASON_SEX;
+    if (item->GetType() == CHAR_ITEM_TYPE_ARMOR && In(profession, 1, 8) &&
+        !ConstCharArmorWeightAllowed(profession, item->GetItemArmor()))
+        found |= CHAR_EQUIP_REASON_WEIGHT;
+    if (reasons)
+        *reasons |= found;
+    return found == 0;
+}
+
 bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons) {
     ASSERTMSG(item, "itemDef");
     if (!item)

@@ -379,7 +379,7 @@ int32_t RecvCoreStatsCreate(uintptr_t, void* msg) {
         (void)m;
         if (c->CreateCoreStats()) {
             c->GetCoreStats()->SetLevel(m.level);
-            c->GetCoreStats()->SetProfession(m.profession);
+            c->GetCoreStats()->SetProfessionValue(m.profession);
         }
     });
 }
