@@ -230,6 +230,8 @@ bool CCharacter::DestroySkillbar() {
     return Destroy(&m_skillbar, u"skill bar", GetAgentId());
 }
 bool CCharacter::CreateProfession(CProfession* profession) {
+    if (!profession)
+        return false;
     if (m_profession) {
         LogPrintf(LOG_ERROR, u"CharClient: character %u has its profession already.", GetAgentId());
         delete profession;
@@ -751,6 +753,9 @@ void CCharacter::NotifyWalkMode(uint32_t value) {
         m_flags &= ~CHAR_FLAG_WALK;
     }
     Notify(&ICharacterNotify::OnWalkModeChanged, value);
+}
+void CCharacter::NotifyProfessionState(uint32_t previousState) {
+    Notify(&ICharacterNotify::OnProfessionStateChanged, previousState);
 }
 void CCharacter::NotifyConversationChoice(uint32_t choice) {
     if (choice == 9)

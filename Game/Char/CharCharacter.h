@@ -13,6 +13,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
@@ -232,6 +233,7 @@ public:
     void NotifyFlag7(uint32_t value);
     void NotifyWalkMode(uint32_t value);
     void NotifyConversationChoice(uint32_t choice);
+    void NotifyProfessionState(uint32_t previousState);
     bool NotifyCoreStatsReady();
     bool NotifyInventoryReady();
     bool NotifyKennelReady();

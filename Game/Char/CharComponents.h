@@ -205,19 +205,6 @@ private:
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
 };
 
-class CProfession {
-public:
-    explicit CProfession(uint32_t profession) : m_profession(profession) {}
-    virtual ~CProfession() = default;
-    uint32_t GetType() const { return m_profession; }
-    uint32_t GetState() const { return m_state; }
-    void SetState(uint32_t state) { m_state = state; }
-
-private:
-    uint32_t m_profession;
-    uint32_t m_state = 0;
-};
-
 class CDeathPenalty {};
 
 class CTransformationMgr;

@@ -587,34 +587,34 @@ int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
     });
 }
 int32_t RecvProfessionCreate1(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(1)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionZedovedo(c)); });
 }
 int32_t RecvProfessionCreate2(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(2)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionElemental(c)); });
 }
 int32_t RecvProfessionCreate3(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(3)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionZivozavi(c)); });
 }
 int32_t RecvProfessionCreate4(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(4)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionDiruzo(c)); });
 }
 int32_t RecvProfessionCreate5(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(5)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionMonster(c, 0, 0.0f, 0.0f, 0.0f, 0)); });
 }
 int32_t RecvProfessionCreate6(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(6)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionMonster(c)); });
 }
 int32_t RecvProfessionCreate7(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(7)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionNecro(c)); });
 }
 int32_t RecvProfessionCreate8(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(8)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionDedera(c)); });
 }
 int32_t RecvProfessionCreate9(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(9)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionThief(c)); });
 }
 int32_t RecvProfessionCreate10(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfession(10)); });
+    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionWarrior(c)); });
 }
 int32_t RecvProfessionDestroy(uintptr_t, void* msg) {
     return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) { c->DestroyProfession(); });

@@ -98,7 +98,7 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     Feed(0xa2, 2);
     Feed(0xa5, 2);
     ASSERT_NE(nullptr, player->GetProfession());
-    EXPECT_EQ(1u, player->GetProfession()->GetType());
+    EXPECT_NE(nullptr, dynamic_cast<CProfessionZedovedo*>(player->GetProfession()));
     Feed(0xa3, 2);
     Feed(0xa3, 2);
     EXPECT_EQ(nullptr, player->GetProfession());
