@@ -98,7 +98,7 @@ bool CCharacter::Finalize() {
     }
     m_flags |= FLAG_CREATE_FINALIZED;
     if (m_coreStats)
-        m_coreStats->FinishSetup();
+        m_coreStats->OnOwnerFinalized();
     if (m_skillbar)
         m_skillbar->FinishSetup();
     m_chatter.FinishSetup();
@@ -162,7 +162,7 @@ bool Destroy(T** slot, const wchar* name, AgentId agentId) {
 }  // namespace
 
 bool CCharacter::CreateCoreStats() {
-    return Create(&m_coreStats, u"core stats", GetAgentId());
+    return Create(&m_coreStats, u"core stats", GetAgentId(), this);
 }
 bool CCharacter::DestroyCoreStats() {
     return Destroy(&m_coreStats, u"core stats", GetAgentId());
@@ -194,7 +194,7 @@ bool CCharacter::DestroyHealth() {
 }
 bool CCharacter::CreateInventory() {
     if (!m_inventory)
-        m_inventory = new CInventory;
+        m_inventory = new CInventory(this);
     return true;
 }
 bool CCharacter::DestroyInventory() {
@@ -213,6 +213,8 @@ bool CCharacter::DestroySkillbar() {
     return Destroy(&m_skillbar, u"skill bar", GetAgentId());
 }
 bool CCharacter::CreateProfession(CProfession* profession) {
+    if (!profession)
+        return false;
     if (m_profession) {
         LogPrintf(LOG_ERROR, u"CharClient: character %u has its profession already.", GetAgentId());
         delete profession;
@@ -224,13 +226,7 @@ bool CCharacter::CreateProfession(CProfession* profession) {
 bool CCharacter::DestroyProfession() {
     return Destroy(&m_profession, u"profession", GetAgentId());
 }
-void CCharacter::SetProfessionState(uint32_t state) {
-    if (!m_profession)
-        return;
-    const uint32_t previous = m_profession->GetState();
-    m_profession->SetState(state);
-    Notify(&ICharacterNotify::OnProfessionStateChanged, previous);
-}
+
 
 //============================================================================
 // ICharacter
@@ -751,6 +747,9 @@ void CCharacter::NotifyWalkMode(uint32_t value) {
         m_flags &= ~CHAR_FLAG_WALK;
     }
     Notify(&ICharacterNotify::OnWalkModeChanged, value);
+}
+void CCharacter::NotifyProfessionState(uint32_t previousState) {
+    Notify(&ICharacterNotify::OnProfessionStateChanged, previousState);
 }
 void CCharacter::NotifyConversationChoice(uint32_t choice) {
     if (choice == 9)

@@ -12,6 +12,9 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
@@ -242,8 +245,6 @@ public:
     bool DestroySkillbar();
     bool CreateProfession(CProfession* profession);
     bool DestroyProfession();
-    // The server's profession state; observers hear the previous one.
-    void SetProfessionState(uint32_t state);
 
     // Setters and notifiers of the server's character messages.
     void NotifyPairA(uint32_t first, uint32_t second);
@@ -256,6 +257,7 @@ public:
     void NotifyFlag7(uint32_t value);
     void NotifyWalkMode(uint32_t value);
     void NotifyConversationChoice(uint32_t choice);
+    void NotifyProfessionState(uint32_t previousState);
     bool NotifyCoreStatsReady();
     bool NotifyInventoryReady();
     bool NotifyKennelReady();

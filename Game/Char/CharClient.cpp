@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Net/GcApi.h"
@@ -192,12 +193,14 @@ bool CPlayer::IsControlled() const {
 
 uint32_t CPlayer::CountHeld(const Content::IContentDef* item) const {
     const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory ? inventory->CountHeld(item) : 0;
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef ? inventory->CountItemDef(itemDef) : 0;
 }
 
 bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
     const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory && inventory->CanHold(item, count);
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef && count && inventory->CanAddItemDef(itemDef, count);
 }
 
 uint32_t CPlayer::SelectedStationDiscipline() const {

@@ -17,6 +17,10 @@ namespace NPackFile {
 class CPackFile;
 }
 
+namespace CharCommon {
+struct AbilityAnimationRecord;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -154,10 +158,25 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
-    // A local chat line of coded text on a chat channel with a line kind;
-    // the running game's host posts it to the chat module.
-    virtual void PostLocalChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+    // A coded text shown in the chat log on a channel, as a line of a kind.
+    virtual void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
         (void)channel, (void)kind, (void)codedText;
+    }
+    // Preference values (one bit per bag slot in values 5 and 40).
+    virtual uint32_t GetPrefValue(uint32_t value) {
+        (void)value;
+        return 0;
+    }
+    virtual void SetPrefValue(uint32_t value, uint32_t bits) { (void)value, (void)bits; }
+    // Whether the current map is a PvP map, and whether its match locks
+    // equipment.
+    virtual bool IsPvpMap() { return false; }
+    virtual bool IsPvpEquipmentLocked() { return false; }
+    // The animation module's ability animation of an animation and variant
+    // token; null when it has none.
+    virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+        (void)token, (void)variantToken;
+        return nullptr;
     }
     // The server's requests to the view and the world modules, which the
     // running game's host passes on: the view state at a position and its

@@ -208,7 +208,7 @@ void CCombatLog::SourceLabel(CLine* line, Agent::IAgent* source) const {
 
 void CCombatLog::Post(const CLine& line, bool noChat) {
     if (!noChat)
-        CharHost()->PostLocalChatLine(CHAT_CHANNEL_COMBAT, 0, line.Text());
+        CharHost()->AddChatLine(CHAT_CHANNEL_COMBAT, 0, line.Text());
     if (m_fd < 0)
         return;
     wchar stamp[32];
@@ -312,7 +312,7 @@ void CCombatLog::LogEnterVisibility(const CCharacter* character) {
     CLine line;
     CharacterLabel(&line, character);
     const CCoreStats* stats = character->GetCoreStats();
-    line.Literal(u" has entered your visibility. [Level ").Number(stats ? stats->GetLevel() : 0).Literal(u"]");
+    line.Literal(u" has entered your visibility. [Level ").Number(stats ? stats->GetEffectiveLevel() : 0).Literal(u"]");
     Post(line, true);
 }
 
@@ -389,7 +389,7 @@ void CCombatLog::LogLevel(const CCharacter* character) {
     CLine line;
     CharacterLabel(&line, character);
     const CCoreStats* stats = character->GetCoreStats();
-    line.Literal(u" has become level ").Number(stats ? stats->GetLevel() : 0);
+    line.Literal(u" has become level ").Number(stats ? stats->GetEffectiveLevel() : 0);
     Post(line, false);
 }
 

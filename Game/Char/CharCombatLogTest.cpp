@@ -34,7 +34,7 @@ bool IsOwn(Agent::IAgent* agent) {
 
 class CChatHost final : public CharTest::CHost {
 public:
-    void PostLocalChatLine(uint32_t channel, uint32_t, const wchar* coded) override {
+    void AddChatLine(uint32_t channel, uint32_t, const wchar* coded) override {
         EXPECT_EQ(1u, channel);
         EXPECT_TRUE(TextValidateCoded(coded));
         ++chatLines;

@@ -12,6 +12,7 @@
 namespace Content {
 class IContentDef;
 struct CSkillDef;
+struct CTransformationDef;
 }
 
 namespace Agent {
@@ -21,103 +22,6 @@ class IAgent;
 namespace CharClient {
 
 constexpr uint32_t CHAR_ATTRIBUTES = 8;
-
-class CCoreStats;
-
-// Observer of a character's core stats.
-class ICoreStatsNotify {
-public:
-    virtual void OnCoreStatsLevelChanged(CCoreStats* coreStats, uint32_t oldLevel) {
-        (void)coreStats;
-        (void)oldLevel;
-    }
-    // The core stats are being destroyed.
-    virtual void OnCoreStatsGone(CCoreStats* coreStats) { (void)coreStats; }
-
-protected:
-    ~ICoreStatsNotify() = default;
-};
-
-class CCoreStats {
-public:
-    CCoreStats() = default;
-    ~CCoreStats() { m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsGone, this); }
-    CCoreStats(const CCoreStats&) = delete;
-    CCoreStats& operator=(const CCoreStats&) = delete;
-    uint32_t GetLevel() const { return m_level; }
-    // Stores the level; observers hear of a change.
-    void SetLevel(uint32_t level) {
-        const uint32_t old = m_level;
-        m_level = level;
-        if (old != level)
-            m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsLevelChanged, this, old);
-    }
-    void AddNotify(ICoreStatsNotify* notify) {
-        if (!m_notify.Find(notify).IsValid())
-            m_notify.InsertAfter(notify, nullptr);
-    }
-    void RemoveNotify(ICoreStatsNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ICoreStatsNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-    uint32_t GetProfession() const { return m_profession; }
-    void SetProfession(uint32_t profession) { m_profession = profession; }
-    // Attributes 1 to 7; 0 for another index.
-    uint32_t GetAttribute(uint32_t attribute) const {
-        return attribute && attribute < CHAR_ATTRIBUTES ? m_attributes[attribute] : 0;
-    }
-    void SetAttribute(uint32_t attribute, uint32_t value) {
-        if (attribute && attribute < CHAR_ATTRIBUTES)
-            m_attributes[attribute] = value;
-    }
-    void FinishSetup() { m_ready = true; }
-    bool IsReady() const { return m_ready; }
-
-    // Least form of the server's remaining core stats values, stored until
-    // the core stats are built: appearance (44 bytes), earned attributes
-    // (false for one out of range), effective level and attributes,
-    // experience, karma and personality.
-    void SetAppearance(const uint8_t* bytes) {
-        for (uint32_t i = 0; i < CHAR_APPEARANCE_BYTES; ++i)
-            m_appearance[i] = bytes[i];
-    }
-    bool SetEarnedAttribute(uint32_t attribute, uint32_t value) {
-        if (!attribute || attribute >= CHAR_ATTRIBUTES)
-            return false;
-        m_earned[attribute] = value;
-        return true;
-    }
-    void SetEffectiveLevel(uint32_t level) { m_effectiveLevel = level; }
-    uint32_t GetEffectiveLevel() const { return m_effectiveLevel; }
-    void SetEffectiveAttribute(uint32_t attribute, uint32_t value) {
-        if (attribute && attribute < CHAR_ATTRIBUTES)
-            m_effective[attribute] = value;
-    }
-    void SetExperience(uint32_t experience, uint32_t reason) {
-        (void)reason;
-        m_experience = experience;
-    }
-    void SetKarma(uint32_t karma) { m_karma = karma; }
-    void SetPersonality(float a, float b, float c) {
-        m_personality[0] = a;
-        m_personality[1] = b;
-        m_personality[2] = c;
-    }
-
-    static constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
-
-private:
-    uint32_t m_level = 0;
-    uint32_t m_profession = 0;
-    uint32_t m_attributes[CHAR_ATTRIBUTES] = {};
-    bool m_ready = false;
-    uint8_t m_appearance[CHAR_APPEARANCE_BYTES] = {};
-    uint32_t m_earned[CHAR_ATTRIBUTES] = {};
-    uint32_t m_effective[CHAR_ATTRIBUTES] = {};
-    uint32_t m_effectiveLevel = 0;
-    uint32_t m_experience = 0;
-    uint32_t m_karma = 0;
-    float m_personality[3] = {};
-    TTagList<ICoreStatsNotify> m_notify;
-};
 
 class ICharacter;
 class CHealth;
@@ -257,42 +161,6 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-// Counts of the items held and the room left.
-class CInventory {
-public:
-    uint32_t CountHeld(const Content::IContentDef* item) const {
-        for (uint32_t i = 0; i < m_kinds; ++i)
-            if (m_items[i] == item)
-                return m_counts[i];
-        return 0;
-    }
-    bool CanHold(const Content::IContentDef* item, uint32_t count) const {
-        (void)item;
-        return count <= m_room;
-    }
-    void SetRoom(uint32_t room) { m_room = room; }
-    // Sets the count of an item (up to 16 kinds are tracked).
-    bool SetCount(const Content::IContentDef* item, uint32_t count) {
-        for (uint32_t i = 0; i < m_kinds; ++i)
-            if (m_items[i] == item) {
-                m_counts[i] = count;
-                return true;
-            }
-        if (m_kinds == KINDS)
-            return false;
-        m_items[m_kinds] = item;
-        m_counts[m_kinds++] = count;
-        return true;
-    }
-
-private:
-    static constexpr uint32_t KINDS = 16;
-    const Content::IContentDef* m_items[KINDS] = {};
-    uint32_t m_counts[KINDS] = {};
-    uint32_t m_kinds = 0;
-    uint32_t m_room = 0;
-};
-
 class CKennel {
 public:
     CKennel(uint32_t a, uint32_t b) : values{a, b} {}
@@ -338,79 +206,45 @@ private:
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
 };
 
-// The profession kinds the server's messages create.
-enum ECharProfessionKind : uint32_t {
-    CHAR_PROFESSION_KIND_ZEDOVEDO = 1,
-    CHAR_PROFESSION_KIND_ELEMENTAL = 2,
-    CHAR_PROFESSION_KIND_ZIVOZAVI = 3,
-    CHAR_PROFESSION_KIND_DIRUZO = 4,
-    CHAR_PROFESSION_KIND_MONSTER = 5,
-    CHAR_PROFESSION_KIND_NECRO = 7,
-    CHAR_PROFESSION_KIND_DEDERA = 8,
-    CHAR_PROFESSION_KIND_THIEF = 9,
-    CHAR_PROFESSION_KIND_WARRIOR = 10,
-};
-constexpr uint32_t CHAR_PROFESSION_STATES = 9;
+class CDeathPenalty {};
 
-class CProfession {
+class CTransformationMgr;
+
+// Observer of a character's transformations.
+class ITransformationMgrNotify {
 public:
-    explicit CProfession(uint32_t profession) : m_profession(profession) {}
-    virtual ~CProfession() = default;
-    uint32_t GetType() const { return m_profession; }
-    uint32_t GetState() const { return m_state; }
-    void SetState(uint32_t state) { m_state = state; }
+    virtual void OnTransformationChanged(CTransformationMgr* transformationMgr,
+                                         const Content::CTransformationDef* previous) {
+        (void)transformationMgr, (void)previous;
+    }
+    // Observers unregister in the call.
+    virtual void OnTransformationMgrDestroyed(CTransformationMgr* transformationMgr) { (void)transformationMgr; }
 
-    // Least form of the resource the server keeps current, until the
-    // profession kinds are built: a maximum, a current value clamped to
-    // 0..maximum, a rate per second with the time of the value; the
-    // diruzo's capacity and count; the monster's morale.
-    void SetResource(float maximum, float current, float rate = 0.0f, uint32_t timeMs = 0) {
-        m_maximum = maximum;
-        m_current = current < 0.0f ? 0.0f : current > maximum ? maximum : current;
-        m_rate = rate;
-        m_timeMs = timeMs;
+protected:
+    ~ITransformationMgrNotify() = default;
+};
+
+// Least form: the observers and the transformation of a type, none until
+// the transformation messages are built.
+class CTransformationMgr {
+public:
+    CTransformationMgr() = default;
+    ~CTransformationMgr() { m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationMgrDestroyed, this); }
+    CTransformationMgr(const CTransformationMgr&) = delete;
+    CTransformationMgr& operator=(const CTransformationMgr&) = delete;
+    const Content::CTransformationDef* GetTransformation(uint32_t type) const {
+        (void)type;
+        return nullptr;
     }
-    float GetResource() const { return m_current; }
-    float GetResourceMaximum() const { return m_maximum; }
-    float GetResourceRate() const { return m_rate; }
-    void SetCounts(uint32_t capacity, uint32_t count) {
-        m_capacity = capacity;
-        m_count = count;
+    void RegisterNotify(ITransformationMgrNotify* notify) {
+        if (!m_notifyList.Find(notify).IsValid())
+            m_notifyList.InsertAfter(notify, nullptr);
     }
-    uint32_t GetCapacity() const { return m_capacity; }
-    uint32_t GetCount() const { return m_count; }
-    void EnableMorale(uint32_t kind, float mark, bool broken) {
-        m_moraleKind = kind;
-        m_moraleMark = mark;
-        m_moraleFlags = MORALE_ENABLED | (broken ? MORALE_BROKEN : 0u);
-    }
-    bool IsMoraleEnabled() const { return (m_moraleFlags & MORALE_ENABLED) != 0; }
-    bool IsMoraleBroken() const { return (m_moraleFlags & MORALE_BROKEN) != 0; }
-    void BreakMorale() { m_moraleFlags |= MORALE_BROKEN; }
-    void RestoreMorale() { m_moraleFlags &= ~MORALE_BROKEN; }
-    void SetProfessionBarOverride(const Content::IContentDef* def) { m_barOverride = def; }
-    const Content::IContentDef* GetProfessionBarOverride() const { return m_barOverride; }
+    void UnregisterNotify(ITransformationMgrNotify* notify) { m_notifyList.Remove(notify); }
 
 private:
-    static constexpr uint32_t MORALE_BROKEN = 1;
-    static constexpr uint32_t MORALE_ENABLED = 2;
-
-    uint32_t m_profession;
-    uint32_t m_state = 0;
-    float m_maximum = 0.0f;
-    float m_current = 0.0f;
-    float m_rate = 0.0f;
-    uint32_t m_timeMs = 0;
-    uint32_t m_capacity = 1;
-    uint32_t m_count = 0;
-    uint32_t m_moraleFlags = 0;
-    uint32_t m_moraleKind = 0;
-    float m_moraleMark = 0.0f;
-    const Content::IContentDef* m_barOverride = nullptr;
+    TTagList<ITransformationMgrNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
-
-class CDeathPenalty {};
-class CTransformationMgr {};
 
 class CChatterMgr {
 public:

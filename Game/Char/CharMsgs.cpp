@@ -32,9 +32,6 @@ constexpr uint32_t CHAR_CODED_NAME_CHARS = 8;
 constexpr uint32_t CHAR_OVERRIDE_NAME_CHARS = 32;
 constexpr uint32_t CHAR_KENNEL_COMPANION_WORDS = 32;
 constexpr uint32_t CHAR_APPEARANCE_BYTES = 44;
-constexpr uint32_t CHAR_MAX_LEVEL_PLAYER = 80;
-constexpr uint32_t CHAR_MAX_LEVEL_MONSTER = 100;
-constexpr uint32_t CHAR_KARMA_MAX = 1000000;
 constexpr uint32_t CHAR_ITEM_DEF_TYPE = 16;
 constexpr uint32_t CHAR_SPECIES_DEF_TYPE = 33;
 
@@ -818,100 +815,83 @@ int32_t RecvWorldMap(uintptr_t, void* msg) {
 
 // The profession a message updates: the character's, of the message's
 // kind; another is logged and the message dropped.
-template <typename T>
-CProfession* ProfessionOf(CCharacter* c, uint32_t kind, const T& m) {
-    CProfession* profession = c->GetProfession();
-    if (!profession || profession->GetType() != kind) {
-        LogPrintf(LOG_ERROR, u"CharClient: message %#x for character %u finds no profession of kind %u.", m.msgId,
-                  m.agentId, kind);
-        return nullptr;
-    }
+template <typename K, typename T>
+K* ProfessionOf(CCharacter* c, const T& m) {
+    K* profession = dynamic_cast<K*>(c->GetProfession());
+    if (!profession)
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x for character %u finds no profession of its kind.", m.msgId,
+                  m.agentId);
     return profession;
 }
 
 void StoreValues(CProfession* profession, const MsgProfInts& m) {
-    profession->SetResource(static_cast<float>(m.maximum), static_cast<float>(m.current));
+    profession->SetResource(static_cast<int32_t>(m.maximum), m.current);
 }
 void StoreValues(CProfession* profession, const MsgProfMeter& m) {
-    profession->SetResource(m.maximum, m.current, m.rate, TimeGetMs());
+    profession->SetResourceMeter(TimeGetMs(), m.maximum, m.rate, m.current);
 }
-void StoreValues(CProfession* profession, const MsgProfNecro& m) {
-    profession->SetResource(m.maximum, m.current);
+void StoreValues(CProfessionNecro* profession, const MsgProfNecro& m) {
+    profession->SetLifeForce(m.current, m.maximum);
 }
-void StoreValues(CProfession* profession, const MsgProfCounts& m) {
-    profession->SetCounts(m.capacity, m.count);
+void StoreValues(CProfessionDiruzo* profession, const MsgProfCounts& m) {
+    profession->SetClones(m.capacity, m.count);
 }
 
 // A kind's create and update messages, with the values of the kind's form.
-template <uint32_t KIND, typename T>
+template <typename K, typename T>
 int32_t RecvProfessionCreate(uintptr_t, void* msg) {
     return OnChar<T>(msg, false, [](CCharacter* c, const T& m) {
-        CProfession* profession = new CProfession(KIND);
+        K* profession = new K(c);
         StoreValues(profession, m);
         c->CreateProfession(profession);
     });
 }
-template <uint32_t KIND, typename T>
+template <typename K, typename T>
 int32_t RecvProfessionUpdate(uintptr_t, void* msg) {
     return OnChar<T>(msg, false, [](CCharacter* c, const T& m) {
-        if (CProfession* profession = ProfessionOf(c, KIND, m))
+        if (K* profession = ProfessionOf<K>(c, m))
             StoreValues(profession, m);
     });
 }
 int32_t RecvMonsterMoraleCreate(uintptr_t, void* msg) {
     return OnChar<MsgProfMorale>(msg, false, [](CCharacter* c, const MsgProfMorale& m) {
-        CProfession* profession = new CProfession(CHAR_PROFESSION_KIND_MONSTER);
-        profession->EnableMorale(m.kind, m.mark, m.broken != 0);
-        profession->SetResource(m.mark, m.current, m.rate, TimeGetMs());
-        c->CreateProfession(profession);
+        c->CreateProfession(new CProfessionMonster(c, m.kind, m.mark, m.rate, m.current, m.broken));
     });
 }
 int32_t RecvMonsterCreate(uintptr_t, void* msg) {
-    return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly&) {
-        c->CreateProfession(new CProfession(CHAR_PROFESSION_KIND_MONSTER));
-    });
+    return OnChar<MsgAgentOnly>(msg, false,
+                                [](CCharacter* c, const MsgAgentOnly&) { c->CreateProfession(new CProfessionMonster(c)); });
 }
-// The morale messages; one that breaks the morale's state is logged and
-// dropped.
-template <typename T>
-CProfession* MoraleOf(CCharacter* c, const T& m, int broken) {
-    CProfession* profession = ProfessionOf(c, CHAR_PROFESSION_KIND_MONSTER, m);
-    if (!profession)
-        return nullptr;
-    if (!profession->IsMoraleEnabled() || (broken >= 0 && profession->IsMoraleBroken() != (broken != 0))) {
-        LogPrintf(LOG_ERROR, u"CharClient: IsMoraleEnabled(): message %#x does not fit the morale of character %u.",
-                  m.msgId, m.agentId);
-        return nullptr;
-    }
-    return profession;
-}
+// The morale messages; the monster refuses one that does not fit.
 int32_t RecvMoraleBreak(uintptr_t, void* msg) {
     return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly& m) {
-        if (CProfession* profession = MoraleOf(c, m, 0))
+        if (CProfessionMonster* profession = ProfessionOf<CProfessionMonster>(c, m))
             profession->BreakMorale();
     });
 }
 int32_t RecvMoraleRate(uintptr_t, void* msg) {
     return OnChar<MsgProfMoraleRate>(msg, false, [](CCharacter* c, const MsgProfMoraleRate& m) {
-        if (CProfession* profession = MoraleOf(c, m, -1))
-            profession->SetResource(profession->GetResourceMaximum(), m.current, m.rate, TimeGetMs());
+        if (CProfessionMonster* profession = ProfessionOf<CProfessionMonster>(c, m))
+            profession->SetMoraleRate(TimeGetMs(), m.rate, m.current);
     });
 }
 int32_t RecvMoraleRestore(uintptr_t, void* msg) {
     return OnChar<MsgAgentOnly>(msg, false, [](CCharacter* c, const MsgAgentOnly& m) {
-        if (CProfession* profession = MoraleOf(c, m, 1))
+        if (CProfessionMonster* profession = ProfessionOf<CProfessionMonster>(c, m))
             profession->RestoreMorale();
     });
 }
 int32_t RecvProfessionState(uintptr_t, void* msg) {
     return OnChar<MsgAgentDword>(msg, false, [](CCharacter* c, const MsgAgentDword& m) {
-        if (!c->GetProfession() || m.value >= CHAR_PROFESSION_STATES) {
+        CProfession* profession = c->GetProfession();
+        // The controlled character's skill bar follows the state.
+        if (!profession || m.value >= CHAR_PROFESSION_STATES || (c->IsControlled() && !c->GetSkillbar())) {
             LogPrintf(LOG_ERROR, u"CharClient: message.newState < CHAR_PROFESSION_STATES: state %u for character %u "
                                  u"dropped.",
                       m.value, m.agentId);
             return;
         }
-        c->SetProfessionState(m.value);
+        profession->SetState(m.value);
     });
 }
 // The thief's profession bar override. The layer would close the game
@@ -922,13 +902,14 @@ int32_t RecvProfessionBarOverride(uintptr_t, void* msg) {
     CProfession* profession = controlled ? controlled->GetProfession() : nullptr;
     if (!profession)
         return 1;
-    if (profession->GetType() != CHAR_PROFESSION_KIND_THIEF) {
-        LogPrintf(LOG_ERROR, u"CharClient: message %#x is for a thief; the controlled character's profession is of "
-                             u"kind %u.",
-                  m.msgId, profession->GetType());
+    IProfessionThief* thief = profession->AsThief();
+    if (!thief) {
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x is for a thief; the controlled character has another "
+                             u"profession.",
+                  m.msgId);
         return 1;
     }
-    profession->SetProfessionBarOverride(m.value ? ContentContext()->FindByUidAnyType(m.value) : nullptr);
+    thief->SetProfessionBarOverride(m.value ? ContentContext()->FindByUidAnyType(m.value) : nullptr);
     return 1;
 }
 int32_t RecvProfessionDestroy(uintptr_t, void* msg) {
@@ -964,6 +945,7 @@ P* PartOf(CCharacter* c, P* (CCharacter::*get)(), const T& m) {
     return part;
 }
 
+// The core stats refuse (logged) a value outside its bounds.
 int32_t RecvAppearance(uintptr_t, void* msg) {
     return OnChar<MsgAppearance>(msg, false, [](CCharacter* c, const MsgAppearance& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
@@ -973,44 +955,26 @@ int32_t RecvAppearance(uintptr_t, void* msg) {
 int32_t RecvEarnedAttribute(uintptr_t, void* msg) {
     return OnChar<MsgEarnedAttribute>(msg, false, [](CCharacter* c, const MsgEarnedAttribute& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
-            if (!stats->SetEarnedAttribute(m.attribute, m.value))
-                LogPrintf(LOG_ERROR, u"CharClient: earned attribute %u of character %u is out of range.",
-                          m.attribute, m.agentId);
+            stats->SetEarnedAttribute(m.attribute, m.value);
     });
-}
-// A level within the bounds of the character's kind, or logged.
-bool CheckLevel(const CCharacter* c, uint32_t level) {
-    const uint32_t maximum = c->IsPlayer() ? CHAR_MAX_LEVEL_PLAYER : CHAR_MAX_LEVEL_MONSTER;
-    if (level >= 1 && level <= maximum)
-        return true;
-    LogPrintf(LOG_ERROR, u"CharClient: level %u of character %u is out of range.", level, c->GetAgentId());
-    return false;
 }
 int32_t RecvLevel(uintptr_t, void* msg) {
     return OnChar<MsgLevel>(msg, false, [](CCharacter* c, const MsgLevel& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
-            if (CheckLevel(c, m.level))
-                stats->SetLevel(m.level);
+            stats->SetLevel(m.level);
     });
 }
 int32_t RecvEffectiveLevel(uintptr_t, void* msg) {
     return OnChar<MsgLevel>(msg, false, [](CCharacter* c, const MsgLevel& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
-            if (CheckLevel(c, m.level))
-                stats->SetEffectiveLevel(m.level);
+            stats->SetEffectiveLevel(m.level);
     });
 }
 int32_t RecvAttributeValues(uintptr_t, void* msg) {
     return OnChar<MsgAttribute>(msg, false, [](CCharacter* c, const MsgAttribute& m) {
-        CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m);
-        if (!stats)
-            return;
-        if (!m.attribute || m.attribute >= CHAR_ATTRIBUTES) {
-            LogPrintf(LOG_ERROR, u"CharClient: attribute %u of character %u is out of range.", m.attribute, m.agentId);
-            return;
-        }
-        stats->SetAttribute(m.attribute, m.value);
-        stats->SetEffectiveAttribute(m.attribute, m.effective);
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            if (stats->SetAttribute(m.attribute, m.value))
+                stats->SetEffectiveAttribute(m.attribute, m.effective);
     });
 }
 int32_t RecvExperience(uintptr_t, void* msg) {
@@ -1021,14 +985,8 @@ int32_t RecvExperience(uintptr_t, void* msg) {
 }
 int32_t RecvCharKarma(uintptr_t, void* msg) {
     return OnChar<MsgAgentDword>(msg, false, [](CCharacter* c, const MsgAgentDword& m) {
-        CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m);
-        if (!stats)
-            return;
-        if (m.value > CHAR_KARMA_MAX) {
-            LogPrintf(LOG_ERROR, u"CharClient: karma %u of character %u is out of range.", m.value, m.agentId);
-            return;
-        }
-        stats->SetKarma(m.value);
+        if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
+            stats->SetKarma(m.value);
     });
 }
 int32_t RecvPersonality(uintptr_t, void* msg) {
@@ -1040,7 +998,7 @@ int32_t RecvPersonality(uintptr_t, void* msg) {
 int32_t RecvProfessionValue(uintptr_t, void* msg) {
     return OnChar<MsgAgentByte>(msg, false, [](CCharacter* c, const MsgAgentByte& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
-            stats->SetProfession(m.value);
+            stats->SetProfessionValue(m.value);
     });
 }
 int32_t RecvEndurancePoints(uintptr_t, void* msg) {
@@ -1810,37 +1768,37 @@ const MsgRecvDef RECV[] = {
     {RECV_MONSTER_VALUE, RecvMonsterValue},
     {RECV_SOUND_EVENT, RecvSoundEvent},
     {RECV_COMBAT_NOTICE, RecvCombatNotice},
-    {RECV_PROF_ZEDOVEDO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ZEDOVEDO, MsgProfInts>},
+    {RECV_PROF_ZEDOVEDO_CREATE, RecvProfessionCreate<CProfessionZedovedo, MsgProfInts>},
     {RECV_PROF_ZEDOVEDO_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_ZEDOVEDO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ZEDOVEDO, MsgProfInts>},
-    {RECV_PROF_ELEMENTAL_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ELEMENTAL, MsgProfInts>},
+    {RECV_PROF_ZEDOVEDO_UPDATE, RecvProfessionUpdate<CProfessionZedovedo, MsgProfInts>},
+    {RECV_PROF_ELEMENTAL_CREATE, RecvProfessionCreate<CProfessionElemental, MsgProfInts>},
     {RECV_PROF_ELEMENTAL_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_ELEMENTAL_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ELEMENTAL, MsgProfInts>},
-    {RECV_PROF_ZIVOZAVI_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_ZIVOZAVI, MsgProfMeter>},
+    {RECV_PROF_ELEMENTAL_UPDATE, RecvProfessionUpdate<CProfessionElemental, MsgProfInts>},
+    {RECV_PROF_ZIVOZAVI_CREATE, RecvProfessionCreate<CProfessionZivozavi, MsgProfMeter>},
     {RECV_PROF_ZIVOZAVI_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_ZIVOZAVI_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_ZIVOZAVI, MsgProfMeter>},
-    {RECV_PROF_DIRUZO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_DIRUZO, MsgProfCounts>},
+    {RECV_PROF_ZIVOZAVI_UPDATE, RecvProfessionUpdate<CProfessionZivozavi, MsgProfMeter>},
+    {RECV_PROF_DIRUZO_CREATE, RecvProfessionCreate<CProfessionDiruzo, MsgProfCounts>},
     {RECV_PROF_DIRUZO_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_DIRUZO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_DIRUZO, MsgProfCounts>},
+    {RECV_PROF_DIRUZO_UPDATE, RecvProfessionUpdate<CProfessionDiruzo, MsgProfCounts>},
     {RECV_PROF_MONSTER_MORALE_CREATE, RecvMonsterMoraleCreate},
     {RECV_PROF_MONSTER_CREATE, RecvMonsterCreate},
     {RECV_PROF_MONSTER_DESTROY, RecvProfessionDestroy},
     {RECV_PROF_MORALE_BREAK, RecvMoraleBreak},
     {RECV_PROF_MORALE_RATE, RecvMoraleRate},
     {RECV_PROF_MORALE_RESTORE, RecvMoraleRestore},
-    {RECV_PROF_NECRO_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_NECRO, MsgProfNecro>},
+    {RECV_PROF_NECRO_CREATE, RecvProfessionCreate<CProfessionNecro, MsgProfNecro>},
     {RECV_PROF_NECRO_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_NECRO_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_NECRO, MsgProfNecro>},
-    {RECV_PROF_DEDERA_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_DEDERA, MsgProfMeter>},
+    {RECV_PROF_NECRO_UPDATE, RecvProfessionUpdate<CProfessionNecro, MsgProfNecro>},
+    {RECV_PROF_DEDERA_CREATE, RecvProfessionCreate<CProfessionDedera, MsgProfMeter>},
     {RECV_PROF_DEDERA_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_DEDERA_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_DEDERA, MsgProfMeter>},
+    {RECV_PROF_DEDERA_UPDATE, RecvProfessionUpdate<CProfessionDedera, MsgProfMeter>},
     {RECV_PROF_STATE, RecvProfessionState},
-    {RECV_PROF_THIEF_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_THIEF, MsgProfMeter>},
+    {RECV_PROF_THIEF_CREATE, RecvProfessionCreate<CProfessionThief, MsgProfMeter>},
     {RECV_PROF_THIEF_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_THIEF_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_THIEF, MsgProfMeter>},
-    {RECV_PROF_WARRIOR_CREATE, RecvProfessionCreate<CHAR_PROFESSION_KIND_WARRIOR, MsgProfInts>},
+    {RECV_PROF_THIEF_UPDATE, RecvProfessionUpdate<CProfessionThief, MsgProfMeter>},
+    {RECV_PROF_WARRIOR_CREATE, RecvProfessionCreate<CProfessionWarrior, MsgProfInts>},
     {RECV_PROF_WARRIOR_DESTROY, RecvProfessionDestroy},
-    {RECV_PROF_WARRIOR_UPDATE, RecvProfessionUpdate<CHAR_PROFESSION_KIND_WARRIOR, MsgProfInts>},
+    {RECV_PROF_WARRIOR_UPDATE, RecvProfessionUpdate<CProfessionWarrior, MsgProfInts>},
     {RECV_PROF_BAR_OVERRIDE, RecvProfessionBarOverride},
     {RECV_CAMERA_CLEAR, RecvCameraClear},
     {RECV_CAMERA_SET, RecvCameraSet},

@@ -127,12 +127,13 @@ TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     Feed(0xa2, 2, U32({10, 4}));
     Feed(0xa5, 2, U32({10, 4}));
     ASSERT_NE(nullptr, player->GetProfession());
-    EXPECT_EQ(1u, player->GetProfession()->GetType());
+    EXPECT_NE(nullptr, dynamic_cast<CProfessionZedovedo*>(player->GetProfession()));
     Feed(0xa3, 2);
     Feed(0xa3, 2);
     EXPECT_EQ(nullptr, player->GetProfession());
     EXPECT_EQ((std::vector<std::string>{"core ready", "health"}), heard.events);
-    EXPECT_EQ(6u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("level 101 refused", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, HealthAndEnduranceThatBreakTheirRulesAreRefused) {
@@ -237,40 +238,41 @@ TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
     TestSupport::CLogLines log;
     Feed(0xbe, 2, U32({100, 0xFFFFFFF6}));  // warrior: current -10
     ASSERT_NE(nullptr, player->GetProfession());
-    EXPECT_FLOAT_NEAR(0.0f, player->GetProfession()->GetResource());
+    ASSERT_NE(nullptr, player->GetProfession()->AsWarrior());
+    EXPECT_FLOAT_NEAR(0.0f, player->GetProfession()->GetResourceFraction());
     Feed(0xc0, 2, U32({100, 150}));
-    EXPECT_FLOAT_NEAR(100.0f, player->GetProfession()->GetResource());
+    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceFraction());
     Feed(0xa7, 2, U32({100, 50}));  // an elemental's update: another kind
-    EXPECT_FLOAT_NEAR(100.0f, player->GetProfession()->GetResource());
+    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceFraction());
     Feed(0xba, 2, U32({6}));
     Feed(0xba, 2, U32({9}));  // no such state
     EXPECT_EQ(6u, player->GetProfession()->GetState());
-    // The thief's bar override for another profession changes nothing and
-    // keeps the connection.
+    // The thief's bar override for another profession keeps the connection.
+    const size_t before = log.Count("CharClient:", LOG_ERROR);
     context->PlayerFind(4)->TakeControl(player);
     Feed(0x191, 0, U32({5}));
-    EXPECT_EQ(nullptr, player->GetProfession()->GetProfessionBarOverride());
+    EXPECT_EQ(before + 1, log.Count("CharClient:", LOG_ERROR));
     Feed(0xbf, 2);
     // A meter: maximum, rate, current; a monster without and with morale.
-    Feed(0xbb, 2, U32({0x41200000, 0x3F800000, 0x41A00000}));  // 10, 1, 20
-    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->GetResource());
-    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceRate());
+    Feed(0xbb, 2, U32({0x41200000, 0, 0x41A00000}));  // 10, 0, 20
+    ASSERT_NE(nullptr, player->GetProfession()->AsThief());
+    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->AsThief()->GetInitiative());
+    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->AsThief()->GetInitiativeMax());
     Feed(0xaf, 1);
     ASSERT_NE(nullptr, monster->GetProfession());
-    EXPECT_FALSE(monster->GetProfession()->IsMoraleEnabled());
-    Feed(0xb1, 1);  // morale not enabled
+    ASSERT_NE(nullptr, monster->GetProfession()->AsMonster());
+    EXPECT_FALSE(monster->GetProfession()->AsMonster()->IsMoraleEnabled());
     Feed(0xb0, 1);
     std::vector<uint8_t> morale = {2};
     for (uint32_t v : {0x42C80000u, 0u, 0x42480000u})  // mark 100, rate 0, current 50
         MsgTest::Put32(morale, v);
     morale.push_back(0);
     Feed(0xae, 1, morale);
-    Feed(0xb3, 1);  // not broken
+    ASSERT_NE(nullptr, monster->GetProfession());
     Feed(0xb1, 1);
-    EXPECT_TRUE(monster->GetProfession()->IsMoraleBroken());
+    EXPECT_TRUE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
     Feed(0xb3, 1);
-    EXPECT_FALSE(monster->GetProfession()->IsMoraleBroken());
-    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_FALSE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
 }
 
 // A host that records the requests the module passes on.

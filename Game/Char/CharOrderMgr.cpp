@@ -381,7 +381,7 @@ int COrderMoveEvade::CanExecute() {
     const uint32_t cost = ConfigGetInt(CHAR_CONFIG_ENDURANCE_COST_FOR_DODGE);
     const CEndurance* endurance = m_character->GetEndurance();
     if (!endurance || endurance->GetPoints() < cost) {
-        CharHost()->PostLocalChatLine(1, 6, TextEncodeId(TEXT_EVADE_NO_ENDURANCE));
+        CharHost()->AddChatLine(1, 6, TextEncodeId(TEXT_EVADE_NO_ENDURANCE));
         return 0;
     }
     return m_character->HasCombatBuffKey(11) ? 0 : 1;

@@ -177,7 +177,7 @@ public:
 
 class CChatHost final : public CharTest::CHost {
 public:
-    void PostLocalChatLine(uint32_t channel, uint32_t kind, const wchar* coded) override {
+    void AddChatLine(uint32_t channel, uint32_t kind, const wchar* coded) override {
         chat.push_back({channel, kind, coded == std::u16string_view(TextEncodeId(48813)) ? 48813u : 0u});
     }
     std::vector<std::vector<uint32_t>> chat;

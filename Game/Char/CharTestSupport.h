@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <fstream>
+#include <string>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,6 +146,18 @@ public:
     }
     void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
     uint32_t SelectedCraftingStation() override { return station; }
+    void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override {
+        chatLines.push_back({channel, kind, codedText});
+    }
+    uint32_t GetPrefValue(uint32_t value) override { return prefValues[value]; }
+    void SetPrefValue(uint32_t value, uint32_t bits) override { prefValues[value] = bits; }
+    bool IsPvpMap() override { return pvpMap; }
+
+    struct ChatLine {
+        uint32_t channel;
+        uint32_t kind;
+        std::u16string text;
+    };
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -153,6 +166,9 @@ public:
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;
     std::vector<std::u16string> crashLines;
+    std::vector<ChatLine> chatLines;
+    std::map<uint32_t, uint32_t> prefValues;
+    bool pvpMap = false;
 };
 
 // A context installed as the thread's for the scope, with the host.

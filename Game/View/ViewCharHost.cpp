@@ -1,5 +1,8 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Game/AgentView/AnimationContext.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -49,6 +52,27 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
+}
+
+void CCharHost::AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelLine(channel, kind, codedText, u"", Guid{});
+}
+
+uint32_t CCharHost::GetPrefValue(uint32_t value) {
+    return PrefGetValue(value);
+}
+
+void CCharHost::SetPrefValue(uint32_t value, uint32_t bits) {
+    PrefSetValue(value, bits);
+}
+
+bool CCharHost::IsPvpMap() {
+    return MissionIsPvpMap();
+}
+
+const CharCommon::AbilityAnimationRecord* CCharHost::FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+    return AnimationContext()->FindAbilityAnimation(token, variantToken);
 }
 
 void CCharHost::EnterViewState(const float position[3], float value) {
