@@ -1186,7 +1186,24 @@ void CCharacter::OnAgentAboutToCrash() {
 void CCharacter::OnSignal(uint32_t flags, const AgentBehavior* behavior) {
     if (!behavior)
         return;
-    DispatchSignal(flags, AgentBehaviorGetData(behavior), behavior->byteCount);
+    const uint8_t* data = AgentBehaviorGetData(behavior);
+    // The skill signals name the behaviour of their skill order.
+    if (!(flags & 0x80000000u) && behavior->byteCount >= 1) {
+        switch (data[0]) {
+            case 15:
+                m_orders.OnSkillChargeSignal(flags, behavior);
+                return;
+            case 16:
+                m_orders.OnSkillResultSignal(flags, behavior);
+                return;
+            case 18:
+                m_orders.OnSkillUpdateSignal(flags, behavior);
+                return;
+            default:
+                break;
+        }
+    }
+    DispatchSignal(flags, data, behavior->byteCount);
 }
 
 void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes) {
@@ -1277,7 +1294,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
         case 15:
         case 16:
         case 18:
-            // The order manager's: it has no skill orders yet.
+            // The skill order's, through OnSignal with its behaviour.
             break;
         case 17:
             Notify(&ICharacterNotify::OnSkillFizzle);

@@ -220,6 +220,9 @@ public:
     void FlushSyncEvents(uint32_t syncId);
     void DeliverSyncDamage(const SyncEventDamage* event);
     CCombatLog* GetCombatLog() const { return m_context->GetCombatLog(); }
+    // The speed factor of skill animations. Least form: no server message
+    // sets it yet, so animations run at their own speed.
+    float GetAttackSpeed() const { return 1.0f; }
     // Whether the combat buffs on the character hold an effect key.
     bool HasCombatBuffKey(uint32_t effectKey) const;
 

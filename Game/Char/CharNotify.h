@@ -16,6 +16,9 @@ class IContentDef;
 namespace CombatClient {
 class ICombatant;
 }
+namespace CharCommon {
+class ISkillAnimationData;
+}
 
 namespace CharClient {
 
@@ -166,21 +169,21 @@ public:
     virtual void OnTargetChanged(ICharacter* character, Agent::IAgent* pet) { (void)character; (void)pet; }
     virtual void OnSinkBegin(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
     virtual void OnSinkEnd(ICharacter* character) { (void)character; }
-    virtual void OnSkillCancel(ICharacter* character, const void* skillData, const Content::IContentDef* def) { (void)character; (void)skillData; (void)def; }
+    virtual void OnSkillCancel(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill) { (void)character; (void)target; (void)skill; }
     virtual void OnSkillStepActivate(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillBegin(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)slot; (void)data; }
     virtual void OnSkillbarEvent(ICharacter* character, const Content::IContentDef* def, uint32_t reason) { (void)character; (void)def; (void)reason; }
     virtual void OnSkillStepEffect(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillChargeStage(ICharacter* character, uint32_t value, const Content::IContentDef* def, uint32_t charge) { (void)character; (void)value; (void)def; (void)charge; }
-    virtual void OnSkillEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)data; }
+    virtual void OnSkillChargeStage(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t stage) { (void)character; (void)target; (void)skill; (void)stage; }
+    virtual void OnSkillEnd(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)chargeStage; (void)data; }
     virtual void OnSkillStepEffectEnd(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillStepPhase(ICharacter* character, const Content::IContentDef* def, uint32_t index, const void* entry) { (void)character; (void)def; (void)index; (void)entry; }
-    virtual void OnSkillClientBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnSkillStepPhase(ICharacter* character, const Content::IContentDef* skill, uint32_t phase, uint32_t final) { (void)character; (void)skill; (void)phase; (void)final; }
+    virtual void OnSkillClientBegin(ICharacter* character, const Content::IContentDef* skill) { (void)character; (void)skill; }
     virtual void OnSkillClientEnd(ICharacter* character) { (void)character; }
     virtual void OnSkillFizzle(ICharacter* character) { (void)character; }
     virtual void OnCombatTrackerEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
-    virtual void OnSkillAnimationBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; (void)data; }
-    virtual void OnSkillAnimationEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillAnimationBegin(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)slot; (void)step; (void)data; }
+    virtual void OnSkillAnimationEnd(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step) { (void)character; (void)target; (void)skill; (void)slot; (void)step; }
     virtual void OnScaleChanged(ICharacter* character, float scale) { (void)character; (void)scale; }
     virtual void OnSkillbarRefresh(ICharacter* character) { (void)character; }
     virtual void OnVoiceEvent(ICharacter* character, uint32_t first, uint32_t second, float amount, uint32_t value) { (void)character; (void)first; (void)second; (void)amount; (void)value; }

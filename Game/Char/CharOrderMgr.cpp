@@ -6,9 +6,11 @@
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharSkillAnimation.h"
 #include "Game/Char/CharBytes.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Engine/Text/Text.h"
 
 #include <cmath>
@@ -326,6 +328,196 @@ class COrderLandSplat final : public TBeginEndOrder<&ICharacterNotify::OnLandSpl
 public:
     using TBeginEndOrder::TBeginEndOrder;
 };
+
+//============================================================================
+// The skill order
+//============================================================================
+
+constexpr uint32_t ORDER_FLAG_SKILL_STARTED = 0x200;
+constexpr uint32_t ORDER_FLAG_SKILL_EVENTS = 0x400;
+constexpr uint32_t ORDER_FLAG_SKILL_BEGIN_PENDING = 0x800;
+constexpr uint32_t ORDER_FLAG_SKILL_FLUSH = 0x1000;
+constexpr uint32_t ORDER_FLAG_SKILL_RESULT_PENDING = 0x2000;
+constexpr uint32_t ORDER_FLAG_SKILL_ACTIVATED = 0x4000;
+constexpr uint32_t SKILL_AFTERCAST_MIN_MS = 40;
+constexpr uint32_t SKILL_SLOT_NONE = 17;
+
+class COrderSkill final : public COrder, public Agent::CAgentTimer {
+public:
+    static constexpr uint32_t BYTES = 13;
+    // The payload's skill must be an ability with animation data for the
+    // variant; the factory checks it first.
+    COrderSkill(CCharacter* c, uint32_t f, const AgentBehavior& b, const Content::CSkillDef* skill)
+        : COrder(c, f, b), m_skillDef(skill) {
+        const uint8_t* p = Payload();
+        m_slot = p[6];
+        m_step = p[7];
+        m_target.Set(CharReadU32(p + 8));
+        const uint8_t skillFlags = p[12];
+        m_animation.Init(skill, (skillFlags >> 1) & 1);
+        m_flags |= ORDER_FLAG_SKILL_EVENTS | ORDER_FLAG_SKILL_BEGIN_PENDING;
+        if (skillFlags & 1)
+            m_flags |= ORDER_FLAG_SKILL_FLUSH;
+    }
+    ~COrderSkill() override { Agent::CAgentTimer::Cancel(); }
+
+    // Whether the skill has the animation data the order walks.
+    static bool HasAnimation(const Content::CSkillDef* skill, const uint8_t* payload) {
+        return CharCommon::GetSkillAbilityAnimationData(skill, (payload[12] >> 1) & 1) != nullptr;
+    }
+
+    void OnBegin() override {
+        const uint32_t now = AgentWorldGetTime();
+        if (!(m_flags & ORDER_FLAG_SKILL_STARTED)) {
+            m_flags |= ORDER_FLAG_SKILL_STARTED;
+            m_expectedEnd = now + m_animation.GetExpectedDuration();
+        }
+        if (!(m_flags & ORDER_FLAG_SKILL_EVENTS))
+            return;
+        if (m_flags & ORDER_FLAG_SKILL_BEGIN_PENDING) {
+            m_flags &= ~ORDER_FLAG_SKILL_BEGIN_PENDING;
+            m_character->Notify(&ICharacterNotify::OnSkillBegin, m_target.Get(), Skill(), m_slot,
+                                static_cast<const CharCommon::ISkillAnimationData*>(&m_animation));
+        }
+        m_character->Notify(&ICharacterNotify::OnSkillAnimationBegin, m_target.Get(), Skill(), m_slot, m_step,
+                            static_cast<const CharCommon::ISkillAnimationData*>(&m_animation));
+        if (m_step < m_animation.GetStepCount()) {
+            m_stepBase = now - Scaled(m_animation.GetStepStartTime(m_step));
+            m_cursor = m_animation.GetStepFirstEvent(m_step);
+            m_end = m_animation.GetStepEndEvent(m_step);
+        } else {
+            m_cursor = m_end = 0;
+        }
+        RunEvents(false);
+    }
+    void OnAbort() override {
+        const int32_t remaining = static_cast<int32_t>(m_expectedEnd - AgentWorldGetTime());
+        if ((m_flags & ORDER_FLAG_SKILL_STARTED) && !(m_flags & ORDER_BASE_FLAG_CANCELABLE) &&
+            !(m_flags & ORDER_FLAG_SKILL_ACTIVATED) && remaining >= static_cast<int32_t>(SKILL_AFTERCAST_MIN_MS) &&
+            m_character->IsControlled())
+            m_character->GetOrderMgr()->QueueSkillAftercast(static_cast<uint32_t>(remaining));
+        m_character->Notify(&ICharacterNotify::OnSkillCancel, m_target.Get(), Skill());
+    }
+    int OnComplete() override {
+        if (m_flags & ORDER_FLAG_SKILL_FLUSH) {
+            RunEvents(true);
+            m_character->Notify(&ICharacterNotify::OnSkillAnimationEnd, m_target.Get(), Skill(), m_slot, m_step);
+        }
+        if (!(m_flags & ORDER_FLAG_SKILL_RESULT_PENDING))
+            return 0;
+        End();
+        return 1;
+    }
+    void OnUpdate(const AgentBehavior& behavior) override {
+        const uint8_t* p = AgentBehaviorGetData(&behavior);
+        SetStep(p[2], p[3]);
+    }
+    void OnTimer() override { RunEvents(false); }
+
+    // The signals of the skill: charge stage, result, step update.
+    void OnCharge(uint32_t stage) {
+        m_chargeStage = stage;
+        m_character->Notify(&ICharacterNotify::OnSkillChargeStage, m_target.Get(), Skill(), stage);
+    }
+    // True when the result ends the order now.
+    bool OnResult() {
+        if (IsRunning()) {
+            m_flags |= ORDER_FLAG_SKILL_RESULT_PENDING;
+            return false;
+        }
+        End();
+        return true;
+    }
+    void SetStep(uint32_t step, uint32_t updateFlags) {
+        m_step = step;
+        if (step == m_animation.GetLoopStartStep())
+            m_expectedEnd += m_animation.GetLoopDuration();
+        m_flags = (updateFlags & 2) ? m_flags | ORDER_FLAG_SKILL_EVENTS : m_flags & ~ORDER_FLAG_SKILL_EVENTS;
+        m_flags = (updateFlags & 1) ? m_flags | ORDER_FLAG_SKILL_FLUSH : m_flags & ~ORDER_FLAG_SKILL_FLUSH;
+    }
+    uint32_t GetSlot() const { return m_slot; }
+    const CharCommon::ISkillAnimationData* GetAnimation() const { return &m_animation; }
+    Agent::IAgent* GetTarget() const { return m_target.Get(); }
+    const Content::CSkillDef* GetSkill() const { return m_skillDef; }
+
+private:
+    const Content::IContentDef* Skill() const { return &m_skillDef->m_header; }
+    uint32_t Scaled(uint32_t ms) const {
+        const float speed = m_character->GetAttackSpeed();
+        const float scaled = speed > 0.0f ? static_cast<float>(ms) / speed : static_cast<float>(ms);
+        return scaled < 0.0f ? 0u : scaled > 4.0e9f ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled + 0.5f);
+    }
+    void End() {
+        m_character->Notify(&ICharacterNotify::OnSkillEnd, m_target.Get(), Skill(), m_chargeStage,
+                            static_cast<const CharCommon::ISkillAnimationData*>(&m_animation));
+    }
+    void RunEvents(bool force) {
+        const uint32_t now = AgentWorldGetTime();
+        while (m_cursor < m_end) {
+            const uint8_t* event = m_animation.GetEvent(m_cursor);
+            if (!event)
+                break;
+            const uint32_t due = m_stepBase + Scaled(CharCommon::AbilityEventTime(event));
+            if (!force && static_cast<int32_t>(due - now) > 0) {
+                if (AgentWorldGet())
+                    ScheduleAt(due);
+                return;
+            }
+            HandleEvent(CharCommon::AbilityEventType(event));
+            ++m_cursor;
+        }
+    }
+    void HandleEvent(uint32_t type) {
+        switch (type) {
+            case 0:
+                m_flags |= ORDER_FLAG_SKILL_ACTIVATED;
+                m_character->Notify(&ICharacterNotify::OnSkillStepActivate, Skill());
+                break;
+            case 1: m_character->Notify(&ICharacterNotify::OnSkillStepEffect, Skill()); break;
+            case 2: m_character->Notify(&ICharacterNotify::OnSkillStepEffectEnd, Skill()); break;
+            case 3:
+            case 4:
+            case 5: {
+                const bool final = m_step >= m_animation.GetLoopEndStep() && IsLastPhase();
+                if (final)
+                    m_flags &= ~ORDER_BASE_FLAG_CANCELABLE;
+                m_character->Notify(&ICharacterNotify::OnSkillStepPhase, Skill(), type - 3, final ? 1u : 0u);
+                break;
+            }
+            case 7:
+            case 8: m_character->Notify(&ICharacterNotify::OnSkillStreakBegin, Skill(), type - 7); break;
+            case 9:
+            case 10: m_character->Notify(&ICharacterNotify::OnSkillStreakEnd, Skill(), type - 9); break;
+            case 12: m_character->Notify(&ICharacterNotify::OnSkillStepStowWeapons); break;
+            case 13: m_character->Notify(&ICharacterNotify::OnSkillStepDrawWeapons); break;
+            default: break;
+        }
+    }
+    // Whether the cursor's event is the last of types 3 to 5.
+    bool IsLastPhase() const {
+        for (uint32_t i = m_cursor + 1; i < m_animation.GetEventCount(); ++i) {
+            const uint32_t type = CharCommon::AbilityEventType(m_animation.GetEvent(i));
+            if (type >= 3 && type <= 5)
+                return false;
+        }
+        return true;
+    }
+
+    CAgentLink m_target;
+    const Content::CSkillDef* m_skillDef;
+    uint32_t m_slot = SKILL_SLOT_NONE;
+    CharCommon::CSkillAnimationData m_animation;
+    uint32_t m_chargeStage = 0;
+    uint32_t m_expectedEnd = 0;
+    uint32_t m_step = 0;
+    uint32_t m_stepBase = 0;
+    uint32_t m_cursor = 0;
+    uint32_t m_end = 0;
+};
+
+COrderSkill* AsSkill(COrder* order) {
+    return order && order->GetOrder() == ORDER_SKILL ? static_cast<COrderSkill*>(order) : nullptr;
+}
 
 //============================================================================
 // The evade
@@ -742,6 +934,17 @@ COrder* COrderMgr::CreateServerOrder(uint32_t commandFlags, const AgentBehavior&
         return nullptr;
     }
     CCharacter* c = m_character;
+    if (order == ORDER_SKILL) {
+        const auto* skill = Content::ContentDefCast<Content::CSkillDef>(
+            ContentContext()->FindByDataId(Content::CSkillDef::TYPE, CharReadU32(data + 2)));
+        if (!skill || !skill->GetSkillAbility() || !COrderSkill::HasAnimation(skill, data)) {
+            LogPrintf(LOG_ERROR, u"CharClient: m_skillDef->GetType() == Content::SKILL_TYPE_ABILITY: skill %u of "
+                                 u"character %u is no ability with animation data; dropped.",
+                      CharReadU32(data + 2), c->GetAgentId());
+            return nullptr;
+        }
+        return new COrderSkill(c, commandFlags, behavior, skill);
+    }
     switch (order) {
         case ORDER_BLOWOUT: return new COrderBlowout(c, commandFlags, behavior);
         case ORDER_EMOTE: return new COrderEmote(c, commandFlags, behavior);
@@ -766,8 +969,7 @@ COrder* COrderMgr::CreateServerOrder(uint32_t commandFlags, const AgentBehavior&
         case ORDER_LEAVE_COMBAT_STANCE: return new COrderLeaveCombatStance(c, commandFlags, behavior);
         case ORDER_LAND_SPLAT: return new COrderLandSplat(c, commandFlags, behavior);
         default:
-            // Skill orders hold their track only until the skill animation
-            // data they walk is built; the movement kinds hold theirs.
+            // The movement kinds only hold their track.
             return new COrder(c, commandFlags, behavior);
     }
 }
@@ -828,9 +1030,60 @@ void COrderMgr::OnBehaviorBegin(uint32_t commandFlags, const AgentBehavior* beha
         }
         m_active[t] = order;
     } else if (flags & ORDER_BASE_FLAG_UPDATE) {
+        if (m_active[t]->GetOrder() == ORDER_SKILL && behavior->byteCount != 4) {
+            LogPrintf(LOG_ERROR, u"CharClient: m_dataBytes == sizeof(T): a skill update of character %u has %u "
+                                 u"bytes; dropped.",
+                      m_character->GetAgentId(), behavior->byteCount);
+            return;
+        }
         m_active[t]->OnUpdate(*behavior);
     }
     m_active[t]->Begin();
+}
+
+COrder* COrderMgr::SkillOrderOf(uint32_t commandFlags, const AgentBehavior* behavior, uint32_t bytes) const {
+    const uint32_t t = (commandFlags & ORDER_COMMAND_FLAG_TRACK) ? 1 : 0;
+    COrder* order = m_active[t];
+    if (!behavior || !AsSkill(order) || !order->Matches(*behavior))
+        return nullptr;
+    if (behavior->byteCount != bytes) {
+        LogPrintf(LOG_ERROR, u"CharClient: skill signal %u of character %u has %u bytes; dropped.",
+                  AgentBehaviorGetData(behavior)[0], m_character->GetAgentId(), behavior->byteCount);
+        return nullptr;
+    }
+    return order;
+}
+
+void COrderMgr::OnSkillChargeSignal(uint32_t commandFlags, const AgentBehavior* behavior) {
+    if (COrder* order = SkillOrderOf(commandFlags, behavior, 2))
+        AsSkill(order)->OnCharge(AgentBehaviorGetData(behavior)[1]);
+}
+
+void COrderMgr::OnSkillResultSignal(uint32_t commandFlags, const AgentBehavior* behavior) {
+    if (COrder* order = SkillOrderOf(commandFlags, behavior, 1))
+        if (AsSkill(order)->OnResult())
+            FinishTrack(order->GetTrack());
+}
+
+void COrderMgr::OnSkillUpdateSignal(uint32_t commandFlags, const AgentBehavior* behavior) {
+    if (COrder* order = SkillOrderOf(commandFlags, behavior, 3)) {
+        const uint8_t* data = AgentBehaviorGetData(behavior);
+        AsSkill(order)->SetStep(data[1], data[2]);
+    }
+}
+
+uint32_t COrderMgr::GetActiveSkillSlot() const {
+    for (COrder* order : m_active)
+        if (const COrderSkill* skill = AsSkill(order))
+            return skill->GetSlot();
+    return SKILL_SLOT_NONE;
+}
+
+const CharCommon::ISkillAnimationData* COrderMgr::GetActiveSkillAnimationData() const {
+    for (COrder* order : m_active)
+        if (const COrderSkill* skill = AsSkill(order))
+            return skill->GetAnimation();
+    return nullptr;
 }
 
 void COrderMgr::OnBehaviorComplete(uint32_t commandFlags, const AgentBehavior* behavior) {

@@ -16,6 +16,10 @@ class IAgent;
 class IAgentChar;
 }
 
+namespace CharCommon {
+class ISkillAnimationData;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -139,6 +143,15 @@ public:
     void OnBehaviorComplete(uint32_t commandFlags, const AgentBehavior* behavior);
     void OnBehaviorInterrupt(uint32_t commandFlags, const AgentBehavior* behavior);
     void OnBehaviorCancel(uint32_t commandFlags, const AgentBehavior* behavior);
+    // The skill signals (types 15, 16, 18) for the skill order of their
+    // track and behaviour.
+    void OnSkillChargeSignal(uint32_t commandFlags, const AgentBehavior* signal);
+    void OnSkillResultSignal(uint32_t commandFlags, const AgentBehavior* signal);
+    void OnSkillUpdateSignal(uint32_t commandFlags, const AgentBehavior* signal);
+    // The skill bar slot of the first running skill order (17 for none) and
+    // its animation data.
+    uint32_t GetActiveSkillSlot() const;
+    const CharCommon::ISkillAnimationData* GetActiveSkillAnimationData() const;
 
     // Death and downing: the queued order is cancelled, then the orders of
     // track 0 and 1 are aborted.
@@ -186,6 +199,8 @@ public:
 
 private:
     COrder* CreateServerOrder(uint32_t commandFlags, const AgentBehavior& behavior);
+    // The skill order a signal of that size is for, or null.
+    COrder* SkillOrderOf(uint32_t commandFlags, const AgentBehavior* signal, uint32_t bytes) const;
     // Empties the track and aborts and deletes its order.
     void AbortTrack(uint32_t track);
     void FinishTrack(uint32_t track);

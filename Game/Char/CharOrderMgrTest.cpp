@@ -2,7 +2,10 @@
 
 #include "Engine/Agent/AgentChar.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharSkillAnimation.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentLoader.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -485,5 +488,154 @@ TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
     EXPECT_FALSE(Orders()->HasActiveOrder(0));
     EXPECT_EQ((std::vector<std::string>{"emote 3 250", "emote cancel 3"}), heard.events);
 }
+
+}  // namespace
+
+namespace {
+
+// One ability skill (data id 4) whose animation is one timed step of a
+// given duration with one effect event at its start.
+Content::CPool* LoadAbility() {
+    ContentTest::CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Strike"}, {u"DataId", u"4"}});
+    const std::vector<uint8_t> bytes = file.Bytes();
+    const Content::ContentFile one = {u"Vlm.Common.Skill", static_cast<uint32_t>(bytes.size()), bytes.data()};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});
+}
+
+class CAnimationHost final : public CharTest::CHost {
+public:
+    explicit CAnimationHost(uint32_t durationMs) {
+        step[9] = 1;  // the first duration
+        memcpy(durations, &durationMs, 4);
+        event[0] = 1;  // an effect at 0 ms
+        record = {1, step, 0, nullptr, 1, event, 1, durations};
+    }
+    const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t, uint64_t) override { return &record; }
+
+    uint8_t step[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    uint8_t event[CharCommon::SKILL_ANIM_EVENT_BYTES] = {};
+    uint8_t durations[4] = {};
+    CharCommon::AbilityAnimationRecord record{};
+};
+
+class CSkillHeard final : public ICharacterNotify {
+public:
+    void OnSkillBegin(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t slot,
+                      const CharCommon::ISkillAnimationData*) override {
+        events.push_back("begin " + std::to_string(slot));
+    }
+    void OnSkillStepEffect(ICharacter*, const Content::IContentDef*) override { events.push_back("effect"); }
+    void OnSkillEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage,
+                    const CharCommon::ISkillAnimationData*) override {
+        events.push_back("end " + std::to_string(stage));
+    }
+    void OnSkillCancel(ICharacter*, Agent::IAgent*, const Content::IContentDef*) override {
+        events.push_back("cancel");
+    }
+    void OnSkillChargeStage(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage) override {
+        events.push_back("charge " + std::to_string(stage));
+    }
+    void OnOrderStopped(ICharacter*, uint32_t track) override { events.push_back("stopped " + std::to_string(track)); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    std::vector<std::string> events;
+};
+
+// A server skill order: skill 4 in slot 2, step 0, no target, flags.
+std::vector<uint8_t> Skill(uint8_t orderFlags) {
+    std::vector<uint8_t> b = {ORDER_SKILL, orderFlags};
+    Put<uint32_t>(&b, 4);
+    b.push_back(2);
+    b.push_back(0);
+    Put<uint32_t>(&b, 0);
+    b.push_back(0);
+    return b;
+}
+
+class CharSkillOrderTest : public ::testing::Test {
+protected:
+    explicit CharSkillOrderTest(uint32_t durationMs = 40) : host(durationMs), content(LoadAbility()), agent(4) {
+        ContentContextSet(&content);
+        character = context->CharacterCreate(&agent);
+        character->AddNotify(&heard);
+    }
+    ~CharSkillOrderTest() override { ContentContextSet(nullptr); }
+    COrderMgr* Orders() { return character->GetOrderMgr(); }
+    void Signal(std::vector<uint8_t> bytes) {
+        CBehavior signal(7, bytes);
+        character->OnSignal(0, &signal);
+    }
+
+    CAnimationHost host;
+    CharTest::CPoolContent content;
+    CCharAgent agent;
+    CSkillHeard heard;
+    CharTest::CContextScope context;
+    CCharacter* character = nullptr;
+};
+
+TEST_F(CharSkillOrderTest, ASkillEndsOnceBothItsCompletionAndItsResultArrived) {
+    // The result during the run: the completion ends the skill.
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(2u, Orders()->GetActiveSkillSlot());
+    ASSERT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    Signal({15, 3});
+    Signal({16});
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+    character->OnCommandEnd(0, &skill);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "charge 3", "end 3", "stopped 0"}), heard.events);
+
+    // The result after the completion: the order waits, then ends at once.
+    heard.events.clear();
+    character->OnCommandBegin(0, &skill);
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+    Signal({16});
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
+    EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "end 0", "stopped 0"}), heard.events);
+}
+
+TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChangesNothing) {
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> unknown = Skill(0);
+    unknown[2] = 9;
+    CBehavior bad(7, unknown);
+    character->OnCommandBegin(0, &bad);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(1u, log.Count("SKILL_TYPE_ABILITY", LOG_ERROR));
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    CBehavior other(8, {16});
+    character->OnSignal(0, &other);
+    character->OnSignal(ORDER_COMMAND_FLAG_TRACK, &skill);  // another track
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+}
+
+// An abort past the cancelable point and before activation leaves an
+// aftercast of the remaining time when at least 40 ms remain.
+class CharSkillAftercastTest : public CharSkillOrderTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    CharSkillAftercastTest() : CharSkillOrderTest(GetParam()) {}
+};
+
+TEST_P(CharSkillAftercastTest, AnAbortLeavesAnAftercastOnlyWithFortyMillisecondsLeft) {
+    character->SetControlled(1);
+    CBehavior skill(7, Skill(0));  // not cancelable
+    character->OnCommandBegin(0, &skill);
+    character->OnCommandDropped(0, &skill);
+    const bool aftercast = GetParam() >= 40;
+    EXPECT_EQ(aftercast, Orders()->HasActiveOrder(1)) << GetParam();
+    EXPECT_EQ(aftercast ? std::vector<std::string>{"action " + std::to_string(GetParam()) + " 20"}
+                        : std::vector<std::string>{},
+              agent.commands);
+    EXPECT_EQ("cancel", heard.events.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Remaining, CharSkillAftercastTest, ::testing::Values(30u, 39u, 40u, 250u));
 
 }  // namespace

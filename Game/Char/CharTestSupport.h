@@ -8,6 +8,8 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
 #include "Engine/Text/TextDecode.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Engine/Text/TextTestSupport.h"
 #include "Services/Msg/MsgPack.h"
 
@@ -242,6 +244,18 @@ public:
 private:
     std::map<uint32_t, std::u16string> m_texts;
     std::vector<std::u16string> m_names;
+};
+
+// A content context over one pool with its lookups by data id too.
+class CPoolContent final : public ContentTest::CPoolContext {
+public:
+    explicit CPoolContent(Content::CPool* pool) : CPoolContext(pool), m_pool(pool) {}
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return m_pool->FindByDataId(type, dataId);
+    }
+
+private:
+    Content::CPool* m_pool;
 };
 
 // The whole contents of a file.

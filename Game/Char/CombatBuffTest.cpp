@@ -35,18 +35,6 @@ Content::CPool* LoadBuffs() {
     return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});
 }
 
-// The pool's definitions by data id too.
-class CBuffContent final : public ContentTest::CPoolContext {
-public:
-    explicit CBuffContent(Content::CPool* pool) : CPoolContext(pool), m_pool(pool) {}
-    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
-        return m_pool->FindByDataId(type, dataId);
-    }
-
-private:
-    Content::CPool* m_pool;
-};
-
 class CHeard final : public ICombatantNotify {
 public:
     void OnBuffActivated(ICombatant*, const BuffData* b) override { Say("active " + std::to_string(b->buffId)); }
@@ -74,7 +62,7 @@ protected:
     }
 
     CharTest::CHost host;
-    CBuffContent content;
+    CharTest::CPoolContent content;
     CFakeAgent agent;
     CHeard heard;
     CharTest::CContextScope context;
