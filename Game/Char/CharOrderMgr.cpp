@@ -11,9 +11,11 @@
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
 #include "Engine/Text/Text.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 
 namespace CharClient {
@@ -1070,6 +1072,32 @@ void COrderMgr::OnSkillUpdateSignal(uint32_t commandFlags, const AgentBehavior* 
         const uint8_t* data = AgentBehaviorGetData(behavior);
         AsSkill(order)->SetStep(data[1], data[2]);
     }
+}
+
+// Whether a running skill order targets the agent with one of the named
+// skills.
+bool COrderMgr::IsSkillingAt(Agent::IAgent* agent, std::initializer_list<const wchar*> names) const {
+    for (COrder* order : m_active) {
+        const COrderSkill* skill = AsSkill(order);
+        if (!skill)
+            continue;
+        if (!agent || skill->GetTarget() != agent)
+            return false;
+        for (const wchar* name : names)
+            if (ContentContext()->FindByName(Content::CSkillDef::TYPE, {name, ContentHashName(name)}) ==
+                &skill->GetSkill()->m_header)
+                return true;
+        return false;
+    }
+    return false;
+}
+
+bool COrderMgr::IsFinishing(Agent::IAgent* agent) const {
+    return IsSkillingAt(agent, {u"Vlm.Common.Skill.Common.Common Finisher"});
+}
+
+bool COrderMgr::IsReviving(Agent::IAgent* agent) const {
+    return IsSkillingAt(agent, {u"Vlm.Common.Skill.Common.Common Resurrect", u"Vlm.Common.Skill.Common.Common Revive"});
 }
 
 uint32_t COrderMgr::GetActiveSkillSlot() const {

@@ -11,6 +11,8 @@
 #include "Engine/Agent/AgentTypes.h"
 #include "Game/Char/CharOrder.h"
 
+#include <initializer_list>
+
 namespace Agent {
 class IAgent;
 class IAgentChar;
@@ -152,6 +154,9 @@ public:
     // its animation data.
     uint32_t GetActiveSkillSlot() const;
     const CharCommon::ISkillAnimationData* GetActiveSkillAnimationData() const;
+    // Whether the first running skill order finishes, or revives, the agent.
+    bool IsFinishing(Agent::IAgent* agent) const;
+    bool IsReviving(Agent::IAgent* agent) const;
 
     // Death and downing: the queued order is cancelled, then the orders of
     // track 0 and 1 are aborted.
@@ -199,6 +204,7 @@ public:
 
 private:
     COrder* CreateServerOrder(uint32_t commandFlags, const AgentBehavior& behavior);
+    bool IsSkillingAt(Agent::IAgent* agent, std::initializer_list<const wchar*> names) const;
     // The skill order a signal of that size is for, or null.
     COrder* SkillOrderOf(uint32_t commandFlags, const AgentBehavior* signal, uint32_t bytes) const;
     // Empties the track and aborts and deletes its order.

@@ -1,6 +1,7 @@
 #include "Game/Char/CharOrderMgr.h"
 
 #include "Engine/Agent/AgentChar.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharSkillAnimation.h"
 #include "Game/Char/CharTestSupport.h"
@@ -498,9 +499,14 @@ namespace {
 Content::CPool* LoadAbility() {
     ContentTest::CFileWriter file(u"Vlm.Common.Skill");
     file.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Strike"}, {u"DataId", u"4"}});
-    const std::vector<uint8_t> bytes = file.Bytes();
-    const Content::ContentFile one = {u"Vlm.Common.Skill", static_cast<uint32_t>(bytes.size()), bytes.data()};
-    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});
+    ContentTest::CFileWriter common(u"Vlm.Common.Skill.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Finisher"}, {u"DataId", u"5"}});
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Revive"}, {u"DataId", u"6"}});
+    const std::vector<uint8_t> bytes = file.Bytes(), commonBytes = common.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Skill", static_cast<uint32_t>(bytes.size()), bytes.data()},
+        {u"Vlm.Common.Skill.Common", static_cast<uint32_t>(commonBytes.size()), commonBytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 2, files, {0, nullptr});
 }
 
 class CAnimationHost final : public CharTest::CHost {
@@ -614,6 +620,39 @@ TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChan
     character->OnSignal(ORDER_COMMAND_FLAG_TRACK, &skill);  // another track
     character->OnCommandEnd(0, &skill);
     EXPECT_TRUE(Orders()->HasActiveOrder(0));
+}
+
+TEST_F(CharSkillOrderTest, TheFinisherAndTheReviveAreToldByTheirSkillAndTarget) {
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    const Agent::AgentCreateParams params{0x33, MonsterWord(1), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+    AgentBehavior creation{};
+    AgentWorldGet()->PrepareAgentSlot(0x33);
+    Agent::CAgentBase* base = Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, creation);
+    Agent::IAgent* target = base->m_agent;
+    struct Case {
+        uint32_t skill;
+        bool finishing, reviving;
+    };
+    const Case cases[] = {{5, true, false}, {6, false, true}, {4, false, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = Skill(0);
+        memcpy(&bytes[2], &c.skill, 4);
+        const uint32_t targetId = 0x33;
+        memcpy(&bytes[8], &targetId, 4);
+        CBehavior skill(7 + c.skill, bytes);
+        character->OnCommandBegin(0, &skill);
+        ASSERT_TRUE(Orders()->HasActiveOrder(0));
+        EXPECT_EQ(c.finishing, Orders()->IsFinishing(target)) << c.skill;
+        EXPECT_EQ(c.reviving, Orders()->IsReviving(target)) << c.skill;
+        EXPECT_FALSE(Orders()->IsFinishing(&agent));
+        character->OnCommandDropped(0, &skill);
+    }
+    EXPECT_FALSE(Orders()->IsFinishing(target));
+    target->Destroy();
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
 }
 
 // An abort past the cancelable point and before activation leaves an
