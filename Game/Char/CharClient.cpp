@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Net/GcApi.h"
@@ -192,12 +193,14 @@ bool CPlayer::IsControlled() const {
 
 uint32_t CPlayer::CountHeld(const Content::IContentDef* item) const {
     const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory ? inventory->CountHeld(item) : 0;
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef ? inventory->CountItemDef(itemDef) : 0;
 }
 
 bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
     const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory && inventory->CanHold(item, count);
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef && count && inventory->CanAddItemDef(itemDef, count);
 }
 
 uint32_t CPlayer::SelectedStationDiscipline() const {
@@ -397,7 +400,7 @@ void CContext::CharacterDestroy(CCharacter* character) {
     ASSERTMSG(CharacterFindAny(agentId) == character, "m_characterArray[agentId]");
     if (CharacterFindAny(agentId) != character)
         return;
-    m_combatLog.Line(character->GetName(), u" has left your visibility.");
+    m_combatLog.LogLeaveVisibility(character);
     CPlayer* player = nullptr;
     if (character->IsControlled())
         player = m_controlledPlayer;
@@ -599,9 +602,9 @@ void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value,
     m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
 }
 
-void CContext::NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-    m_notifier.ForEach(&IContextNotify::OnPingsCleared, strokeId, count, points, value, fifth);
+void CContext::NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+    m_notifier.ForEach(&IContextNotify::OnPingsCleared, first, second, points, count, last);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -618,23 +621,21 @@ void CContext::NotifyOpenWindow(uint32_t window) {
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
-void CContext::NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, values, poiDataId, value, text);
+void CContext::NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, notice, fourth, fifth, text2);
 }
 
-void CContext::NotifyServerNotice(const uint32_t* values) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, values);
+void CContext::NotifyServerNotice(const CharNotice& notice) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, notice);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {
-    wchar level[16];
-    StrPrintf(level, 16, u"%u]", character->GetCoreStats() ? character->GetCoreStats()->GetLevel() : 0u);
-    m_combatLog.Line(character->GetName(), u" has entered your visibility. [Level ", level);
+    m_combatLog.LogEnterVisibility(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterCreated, character);
 }
 
 void CContext::NotifyCharacterDeath(CCharacter* character) {
-    m_combatLog.Line(character->GetName(), u" has died.");
+    m_combatLog.LogDeath(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterDeath, character);
 }
 

@@ -17,6 +17,10 @@ namespace NPackFile {
 class CPackFile;
 }
 
+namespace CharCommon {
+struct AbilityAnimationRecord;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -30,6 +34,16 @@ constexpr uint32_t CHAR_PLAYER_ID_LIMIT = 1u << 20;
 constexpr uint32_t PREF_DATA_MAX_BYTES = 8064;
 constexpr uint32_t CHAR_CONTEXT_FLAG_DATA_READY = 1u << 0;
 constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
+
+// The fields of a notice that both notice messages carry.
+struct CharNotice {
+    uint32_t first;
+    uint32_t second;
+    uint32_t third;
+    const wchar* text;
+    const uint32_t* words;
+    uint32_t wordCount;
+};
 
 class IContextNotify {
 public:
@@ -58,13 +72,11 @@ public:
         (void)value;
         (void)single;
     }
-    virtual void OnPingsCleared(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-        (void)strokeId;
-        (void)count;
-        (void)points;
-        (void)value;
-        (void)fifth;
+    // A drawn stroke: the first dword, the byte, the points with their
+    // count, the last dword.
+    virtual void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+        (void)first, (void)second, (void)points, (void)count, (void)last;
     }
     virtual void OnServerValue(float value) { (void)value; }
     virtual void OnOpenPanelA() {}
@@ -73,15 +85,13 @@ public:
     virtual void OnOpenPanelD() {}
     virtual void OnOpenPanelE() {}
     virtual void OnOpenPanelF() {}
-    // Six values as for OnPointOfInterestShort, then a point-of-interest
-    // data id, a value and a coded text (null exactly when the data id is 0).
-    virtual void OnPointOfInterest(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-        (void)values;
-        (void)poiDataId;
-        (void)value;
-        (void)text;
+    // A notice: the first dword, the text, the third dword, the second
+    // dword and the words with their count; the long form adds two dwords
+    // and a second text.
+    virtual void OnPointOfInterest(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+        (void)notice, (void)fourth, (void)fifth, (void)text2;
     }
-    virtual void OnPointOfInterestShort(const uint32_t* values) { (void)values; }
+    virtual void OnPointOfInterestShort(const CharNotice& notice) { (void)notice; }
 
 protected:
     ~IContextNotify() = default;
@@ -148,6 +158,39 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
+    // A coded text shown in the chat log on a channel, as a line of a kind.
+    virtual void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+        (void)channel, (void)kind, (void)codedText;
+    }
+    // Preference values (one bit per bag slot in values 5 and 40).
+    virtual uint32_t GetPrefValue(uint32_t value) {
+        (void)value;
+        return 0;
+    }
+    virtual void SetPrefValue(uint32_t value, uint32_t bits) { (void)value, (void)bits; }
+    // Whether the current map is a PvP map, and whether its match locks
+    // equipment.
+    virtual bool IsPvpMap() { return false; }
+    virtual bool IsPvpEquipmentLocked() { return false; }
+    // The animation module's ability animation of an animation and variant
+    // token; null when it has none.
+    virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+        (void)token, (void)variantToken;
+        return nullptr;
+    }
+    // The server's requests to the view and the world modules, which the
+    // running game's host passes on: the view state at a position and its
+    // end; the world view's camera definition (null drops it); a cinematic;
+    // a preload of a composite (three values) or of a species' model, added
+    // or removed; a hint value; two values for the world map.
+    virtual void EnterViewState(const float position[3], float value) { (void)position, (void)value; }
+    virtual void LeaveViewState() {}
+    virtual void SetCameraDef(const Content::IContentDef* camera) { (void)camera; }
+    virtual void PlayCinematic(uint32_t cinematicId, uint32_t flags) { (void)cinematicId, (void)flags; }
+    virtual void PreloadComposite(const uint64_t values[3], bool add) { (void)values, (void)add; }
+    virtual void PreloadModel(const Content::IContentDef* species, bool add) { (void)species, (void)add; }
+    virtual void NotifyHint(uint32_t value) { (void)value; }
+    virtual void ShowOnWorldMap(uint32_t first, uint32_t second) { (void)first, (void)second; }
 };
 
 ICharHost* CharHost();
@@ -466,12 +509,12 @@ public:
     void CharacterLoaded(const void* data, uint32_t bytes);
     void NotifyKarmaPurchaseResult(uint32_t result);
     void NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag);
-    void NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
+    void NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
                           uint32_t fifth);
     void NotifyServerValue(float value);
     void NotifyOpenWindow(uint32_t window);
-    void NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text);
-    void NotifyServerNotice(const uint32_t* values);
+    void NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2);
+    void NotifyServerNotice(const CharNotice& notice);
     void NotifyCharacterCreated(CCharacter* character);
     void NotifyCharacterDeath(CCharacter* character);
 
@@ -496,7 +539,7 @@ private:
     TFArray<CPlayer*> m_playerArray;
     CCharacter* m_controlledCharacter = nullptr;
     CPlayer* m_controlledPlayer = nullptr;
-    CCombatLog m_combatLog;
+    CCombatLog m_combatLog{this};
     uint32_t m_flags = 0;
     TTagList<IContextNotify> m_notifier;
     PlayerSummary m_summary{};
