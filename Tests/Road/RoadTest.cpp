@@ -16,6 +16,7 @@
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
 #include "Tests/Road/RoadClient.h"
+#include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -40,6 +41,7 @@ using Road::Picture;
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
 constexpr const char* EMAIL = "ann@example.test";
 constexpr const char* PASSWORD = "correct horse";
+constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 
 const uint8_t USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
@@ -112,7 +114,7 @@ protected:
         account.aliases = {"Ann"};
         m_portal->AddAccount(EMAIL, account);
         GcTest::UseAuthServer(m_auth);
-        WriteSettings(true);
+        WriteSettings();
     }
     void TearDown() override {
         if (m_parent)
@@ -143,7 +145,7 @@ protected:
 
     // The user's settings file: the message connection's key parameters
     // of the peers.
-    void WriteSettings(bool) {
+    void WriteSettings() {
         mkdir(m_dir.File("config").c_str(), 0700);
         mkdir(m_dir.File("config/VlmDemo").c_str(), 0700);
         char params[Base64EncodeSize(136) + 1] = {};
@@ -153,11 +155,14 @@ protected:
         chmod(m_dir.File("config/VlmDemo/Settings.ini").c_str(), 0600);
     }
 
-    std::u16string LaunchLine(bool withPortal = true) const {
+    // The launch line; the portal's port unless another one is given (0:
+    // no portal host at all).
+    std::u16string LaunchLine(int32_t portalPort = -1) const {
         std::string line = "-windowed -nosound -dat=" + m_dir.File("VlmDemoStream.dat") +
                            " -authsrv=127.0.0.1:" + std::to_string(m_auth.GetPort());
-        if (withPortal)
-            line += " -portal=127.0.0.1:" + std::to_string(m_portal->GetPort());
+        const int32_t port = portalPort < 0 ? m_portal->GetPort() : portalPort;
+        if (port)
+            line += " -portal=127.0.0.1:" + std::to_string(port);
         return Wide(line);
     }
 
@@ -224,6 +229,24 @@ protected:
         return true;
     }
 
+    // The log-in failed: the login page has its error and takes input again.
+    bool LoginFailureShown(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        return m_client.Until(
+            [] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_LOGIN && scene && FrameHasClass(scene, UiSceneLoginProc) &&
+                   FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR) && FrameIsEnabled(scene);
+            },
+            limit);
+    }
+
+    size_t PortalRequests(const std::string& name) const {
+        size_t count = 0;
+        for (const Peers::PortalRequest& request : m_portal->Requests())
+            count += request.name == name;
+        return count;
+    }
+
     // The screen as the device shows it, kept when pictures are asked for.
     Picture Screen(const std::string& name) {
         Picture picture;
@@ -258,10 +281,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
         << "no character list after the log-in";
     ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
     // The portal took the SRP login of the typed account.
-    size_t finishes = 0;
-    for (const Peers::PortalRequest& request : m_portal->Requests())
-        finishes += request.name == "LoginSrpFinish";
-    EXPECT_EQ(1u, finishes);
+    EXPECT_EQ(1u, PortalRequests("LoginSrpFinish"));
     EXPECT_EQ(1u, m_portal->Logins());
     // The account login carries the portal's user id.
     ASSERT_GE(m_accountLogin.fields.size(), 2u);
@@ -272,6 +292,61 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
         return scene && FrameHasClass(scene, UiSceneCharSelectProc);
     }));
     Screen("character-list");
+}
+
+// A wrong password: the page says so, keeps the e-mail, and the right
+// password then logs in.
+TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
+    if (m_parent)
+        return;
+    AcceptAccountLogin();
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(EMAIL, "wrong horse"));
+    ASSERT_TRUE(LoginFailureShown());
+    Screen("login-wrong-password");
+    EXPECT_EQ(0u, m_portal->Logins());
+    EXPECT_EQ(0u, PortalRequests("RequestGameToken"));
+    bool kept = false;
+    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(EMAIL); }));
+    EXPECT_TRUE(kept) << "the e-mail was lost";
+
+    // The password field still has the focus: the person types it again.
+    for (size_t i = 0; i < strlen("wrong horse"); ++i)
+        m_client.Press(SDLK_BACKSPACE);
+    ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    m_client.Type(PASSWORD);
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_CHARACTER_SELECT; }))
+        << "the right password did not log in";
+    EXPECT_TRUE(m_auth.Join()) << m_auth.Failure();
+    EXPECT_EQ(1u, m_portal->Logins());
+}
+
+// A portal that takes the connection and never answers, and one where
+// nobody listens: the log-in ends with the error and the page takes input
+// again.
+TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
+    if (m_parent)
+        return;
+    TestSupport::CLoopbackListener silent;
+    ASSERT_TRUE(m_client.Start(LaunchLine(silent.Port())));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
+    // The portal transaction's time-out ends it.
+    ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
+    Screen("login-no-answer");
+}
+
+TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(m_client.Start(LaunchLine(0)));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
+    ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
+    Screen("login-no-portal-host");
+    EXPECT_EQ(0u, m_portal->Requests().size());
 }
 
 }  // namespace
