@@ -16,6 +16,7 @@
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
 #include "Tests/Road/RoadClient.h"
+#include "Tests/Road/RoadData.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -115,6 +116,7 @@ protected:
         m_portal->AddAccount(EMAIL, account);
         GcTest::UseAuthServer(m_auth);
         WriteSettings();
+        ASSERT_TRUE(Road::WriteArchive(m_dir.File("VlmDemoStream.dat")));
     }
     void TearDown() override {
         if (m_parent)
@@ -271,12 +273,14 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     AcceptAccountLogin();
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
-    Screen("login");
+    // The page's labels and button come from the archive's texts.
+    const Picture login = Screen("login");
+    EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
     ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
     const Picture typed = Screen("login-typed");
-    EXPECT_GT(typed.CountUnlike(), 200u) << "the typed account is not drawn";
+    EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
     ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_CHARACTER_SELECT; }))
         << "no character list after the log-in";
     ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
