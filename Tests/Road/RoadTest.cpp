@@ -6,17 +6,13 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
-#include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/View/View.h"
-#include "Services/Base64/Base64.h"
-#include "Tests/Peers/GcServer/GcServer.h"
-#include "Tests/Peers/PortalServer/PortalServer.h"
 #include "Tests/Road/RoadClient.h"
-#include "Tests/Road/RoadData.h"
+#include "Tests/Road/RoadPeers.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -26,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,19 +29,17 @@ extern char** environ;
 
 namespace {
 
-using Peers::CGcServer;
-using Peers::GcWireMsg;
 using Road::CClient;
 using Road::Picture;
+using Road::ROAD_EMAIL;
+using Road::ROAD_PASSWORD;
 
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
-constexpr const char* EMAIL = "ann@example.test";
-constexpr const char* PASSWORD = "correct horse";
 constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
-
-const uint8_t USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
-                             0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F};
+// The authentication server waits this long for the client that a person
+// drives through the login page.
+constexpr uint32_t AUTH_WAIT_MS = 60000;
 
 std::string CurrentTestName() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -74,7 +67,7 @@ bool RanInChild() {
     envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        execve("/proc/self/exe", argv, envp.data());
+        execve(self.c_str(), argv, envp.data());
         _exit(127);
     }
     int status = 0;
@@ -107,88 +100,36 @@ protected:
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         StartupRun();
-        Peers::CPortalServer::StartStsForTests();
-        m_portal = std::make_unique<Peers::CPortalServer>();
-        Peers::PortalAccount account;
-        account.password = PASSWORD;
-        memcpy(account.userId, USER_ID, 16);
-        account.aliases = {"Ann"};
-        m_portal->AddAccount(EMAIL, account);
-        GcTest::UseAuthServer(m_auth);
-        WriteSettings();
-        ASSERT_TRUE(Road::WriteArchive(m_dir.File("VlmDemoStream.dat")));
+        m_peers = std::make_unique<Road::CPeers>();
+        ASSERT_TRUE(m_peers->WriteData(m_dir.Path()));
     }
     void TearDown() override {
         if (m_parent)
             return;
         EXPECT_TRUE(m_client.Stop());
-        m_portalRequests = m_portal->Requests();
-        m_auth.Close();
-        m_auth.Join();
-        m_authFailure = m_auth.Failure();
-        m_portal.reset();
-        Peers::CPortalServer::StopStsForTests();
-        StartupExit();
-        // What the client logged and the portal got, for a road that failed.
-        if (HasFailure()) {
-            for (const Peers::PortalRequest& request : m_portalRequests)
-                fprintf(stderr, "Portal got: %s %s\n", request.service.c_str(), request.name.c_str());
-            fprintf(stderr, "Authentication server: %s\n", m_authFailure.c_str());
-            const std::string log = TestSupport::ReadFileText(m_dir.File("data/VlmDemo/Vl.log"));
-            for (size_t at = 0; at < log.size();) {
-                size_t end = log.find('\n', at);
-                end = end == std::string::npos ? log.size() : end;
-                if (log.compare(at, 7, "Debug: ") != 0)
-                    fprintf(stderr, "Vl.log: %s\n", log.substr(at, end - at).c_str());
-                at = end + 1;
-            }
+        std::vector<Peers::PortalRequest> requests;
+        std::string authFailure;
+        if (m_peers) {
+            requests = m_peers->Portal().Requests();
+            m_peers->Stop();
+            authFailure = m_peers->AuthFailure();
+            m_peers.reset();
         }
-    }
-
-    // The user's settings file: the message connection's key parameters
-    // of the peers.
-    void WriteSettings() {
-        mkdir(m_dir.File("config").c_str(), 0700);
-        mkdir(m_dir.File("config/VlmDemo").c_str(), 0700);
-        char params[Base64EncodeSize(136) + 1] = {};
-        Base64Encode(m_auth.GetKeyParams(), 136, params, sizeof(params));
-        TestSupport::WriteFileText(m_dir.File("config/VlmDemo/Settings.ini"),
-                                   std::string("[Services.Msg]\nparams = ") + params + "\n");
-        chmod(m_dir.File("config/VlmDemo/Settings.ini").c_str(), 0600);
-    }
-
-    // The launch line; the portal's port unless another one is given (0:
-    // no portal host at all).
-    std::u16string LaunchLine(int32_t portalPort = -1) const {
-        std::string line = "-windowed -nosound -dat=" + m_dir.File("VlmDemoStream.dat") +
-                           " -authsrv=127.0.0.1:" + std::to_string(m_auth.GetPort());
-        const int32_t port = portalPort < 0 ? m_portal->GetPort() : portalPort;
-        if (port)
-            line += " -portal=127.0.0.1:" + std::to_string(port);
-        return Wide(line);
-    }
-
-    // The authentication server's side of a successful account login.
-    void AcceptAccountLogin() {
-        m_auth.Run([this](CGcServer& s) {
-            // The client comes once a person has typed the account in.
-            std::vector<uint8_t> opening;
-            if (!s.Accept(16, &opening, 60000)) {
-                s.Fail("no connection");
-                return false;
-            }
-            if (!s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
-                s.Fail("handshake");
-                return false;
-            }
-            GcWireMsg login;
-            if (!s.ReadUntil(5, &login, nullptr, 30000)) {
-                s.Fail("login request");
-                return false;
-            }
-            m_accountLogin = login;
-            return s.SendAll(GcTest::LoginReplies(login.U32(0), {}));
-        });
+        StartupExit();
+        // What the client logged and the peers got, for a road that failed.
+        if (!HasFailure())
+            return;
+        for (const Peers::PortalRequest& request : requests)
+            fprintf(stderr, "Portal got: %s %s\n", request.service.c_str(), request.name.c_str());
+        fprintf(stderr, "Authentication server: %s\n", authFailure.c_str());
+        const std::string log = TestSupport::ReadFileText(m_dir.File("data/VlmDemo/Vl.log"));
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            end = end == std::string::npos ? log.size() : end;
+            if (log.compare(at, 7, "Debug: ") != 0)
+                fprintf(stderr, "Vl.log: %s\n", log.substr(at, end - at).c_str());
+            at = end + 1;
+        }
     }
 
     // The login page is up and its dialog has wiped in.
@@ -225,7 +166,8 @@ protected:
             return false;
         m_client.Press(SDLK_TAB);
         m_client.Type(password);
-        if (!m_client.Until([&password] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).size() == password.size(); }))
+        if (!m_client.Until(
+                [&password] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).size() == password.size(); }))
             return false;
         m_client.Press(SDLK_RETURN);
         return true;
@@ -235,18 +177,18 @@ protected:
     bool LoginFailureShown(std::chrono::seconds limit = std::chrono::seconds(30)) {
         return m_client.Until(
             [] {
-            const FrameId scene = Road::SceneFrame();
-            return Road::CurrentView() == VIEW_LOGIN && scene && FrameHasClass(scene, UiSceneLoginProc) &&
-                   FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR) && FrameIsEnabled(scene);
+                const FrameId scene = Road::SceneFrame();
+                return Road::CurrentView() == VIEW_LOGIN && scene && FrameHasClass(scene, UiSceneLoginProc) &&
+                       FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR) && FrameIsEnabled(scene);
             },
             limit);
     }
 
-    size_t PortalRequests(const std::string& name) const {
-        size_t count = 0;
-        for (const Peers::PortalRequest& request : m_portal->Requests())
-            count += request.name == name;
-        return count;
+    bool CharacterListShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_CHARACTER_SELECT && scene && FrameHasClass(scene, UiSceneCharSelectProc);
+        });
     }
 
     // The screen as the device shows it, kept when pictures are asked for.
@@ -257,44 +199,39 @@ protected:
         return picture;
     }
 
+    std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
+
     bool m_parent = false;
     TestSupport::CTempDir m_dir;
-    std::unique_ptr<Peers::CPortalServer> m_portal;
-    std::vector<Peers::PortalRequest> m_portalRequests;
-    std::string m_authFailure;
-    CGcServer m_auth;
-    GcWireMsg m_accountLogin;
+    std::unique_ptr<Road::CPeers> m_peers;
     CClient m_client;
 };
 
 TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     if (m_parent)
         return;
-    AcceptAccountLogin();
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
     // The page's labels and button come from the archive's texts.
     const Picture login = Screen("login");
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
-    ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
     const Picture typed = Screen("login-typed");
     EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
-    ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_CHARACTER_SELECT; }))
-        << "no character list after the log-in";
-    ASSERT_TRUE(m_auth.Join()) << m_auth.Failure();
-    // The portal took the SRP login of the typed account.
-    EXPECT_EQ(1u, PortalRequests("LoginSrpFinish"));
-    EXPECT_EQ(1u, m_portal->Logins());
-    // The account login carries the portal's user id.
-    ASSERT_GE(m_accountLogin.fields.size(), 2u);
-    EXPECT_EQ(std::vector<uint8_t>(USER_ID, USER_ID + 16), m_accountLogin.fields[1]);
 
-    ASSERT_TRUE(m_client.Until([] {
-        const FrameId scene = Road::SceneFrame();
-        return scene && FrameHasClass(scene, UiSceneCharSelectProc);
-    }));
+    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    // The portal took the SRP login of the typed account and gave the game
+    // token the account login carries with its user id.
+    EXPECT_EQ(1u, m_peers->PortalRequests("LoginSrpFinish"));
+    EXPECT_EQ(1u, m_peers->PortalRequests("RequestGameToken"));
+    EXPECT_EQ(1u, m_peers->Portal().Logins());
+    const Peers::GcWireMsg account = m_peers->AccountLogin();
+    ASSERT_GE(account.fields.size(), 2u);
+    EXPECT_EQ(std::vector<uint8_t>(Road::ROAD_USER_ID, Road::ROAD_USER_ID + 16), account.fields[1]);
     Screen("character-list");
 }
 
@@ -303,54 +240,55 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     if (m_parent)
         return;
-    AcceptAccountLogin();
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(EMAIL, "wrong horse"));
+    const std::string wrong = "wrong horse";
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
     Screen("login-wrong-password");
-    EXPECT_EQ(0u, m_portal->Logins());
-    EXPECT_EQ(0u, PortalRequests("RequestGameToken"));
+    EXPECT_EQ(0u, m_peers->Portal().Logins());
+    EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;
-    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(EMAIL); }));
+    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
     EXPECT_TRUE(kept) << "the e-mail was lost";
 
     // The password field still has the focus: the person types it again.
-    for (size_t i = 0; i < strlen("wrong horse"); ++i)
+    for (size_t i = 0; i < wrong.size(); ++i)
         m_client.Press(SDLK_BACKSPACE);
     ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
-    m_client.Type(PASSWORD);
+    m_client.Type(ROAD_PASSWORD);
     m_client.Press(SDLK_RETURN);
-    ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_CHARACTER_SELECT; }))
-        << "the right password did not log in";
-    EXPECT_TRUE(m_auth.Join()) << m_auth.Failure();
-    EXPECT_EQ(1u, m_portal->Logins());
+    ASSERT_TRUE(CharacterListShown()) << "the right password did not log in";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    EXPECT_EQ(1u, m_peers->Portal().Logins());
 }
 
-// A portal that takes the connection and never answers, and one where
-// nobody listens: the log-in ends with the error and the page takes input
-// again.
+// A portal that takes the connection and never answers: the portal
+// transaction's time-out ends the log-in with its error and the page takes
+// input again.
 TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
     if (m_parent)
         return;
     TestSupport::CLoopbackListener silent;
     ASSERT_TRUE(m_client.Start(LaunchLine(silent.Port())));
     ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
-    // The portal transaction's time-out ends it.
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     Screen("login-no-answer");
 }
 
+// No portal host in the settings or the launch line: the log-in fails at
+// once, with nothing sent anywhere.
 TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
     if (m_parent)
         return;
     ASSERT_TRUE(m_client.Start(LaunchLine(0)));
     ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(EMAIL, PASSWORD));
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
     Screen("login-no-portal-host");
-    EXPECT_EQ(0u, m_portal->Requests().size());
+    EXPECT_TRUE(m_peers->Portal().Requests().empty());
 }
 
 }  // namespace
