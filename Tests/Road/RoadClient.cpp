@@ -23,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace Road {
@@ -266,6 +267,7 @@ bool SaveScreen(const Picture& picture, const std::string& name) {
     const char* folder = getenv("VL_SCREENSHOT_DIR");
     if (!folder || !folder[0])
         return true;
+    mkdir(folder, 0700);
     return picture.WritePng(std::string(folder) + "/" + name + ".png");
 }
 

@@ -59,5 +59,11 @@ int main(int argc, char** argv) {
         peers.Stop();
     }
     StartupExit();
+#if !defined(VL_SYSTEM_MALLOC)
+    // As the program does: exit-time destructors would walk memory that is
+    // returned by now.
+    fflush(nullptr);
+    _exit(result);
+#endif
     return result;
 }

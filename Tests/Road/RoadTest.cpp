@@ -6,6 +6,7 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -88,11 +89,12 @@ protected:
             m_parent = true;
             return;
         }
+        m_dir = std::make_unique<TestSupport::CTempDir>();
         // A private home; no display: the offscreen device.
-        setenv("HOME", m_dir.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", m_dir.File("system").c_str(), 1);
+        setenv("HOME", m_dir->Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", m_dir->File("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_dir->File("config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", m_dir->File("system").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         // A crash report never waits for a person.
@@ -101,7 +103,7 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         StartupRun();
         m_peers = std::make_unique<Road::CPeers>();
-        ASSERT_TRUE(m_peers->WriteData(m_dir.Path()));
+        ASSERT_TRUE(m_peers->WriteData(m_dir->Path()));
     }
     void TearDown() override {
         if (m_parent)
@@ -115,14 +117,29 @@ protected:
             authFailure = m_peers->AuthFailure();
             m_peers.reset();
         }
+        ReportFailure(requests, authFailure);
+        const bool failed = HasFailure();
+        m_dir.reset();
         StartupExit();
-        // What the client logged and the peers got, for a road that failed.
+#if !defined(VL_SYSTEM_MALLOC)
+        // As the program does: the program's memory is returned by now (the
+        // test framework's with it), and exit-time destructors would walk it.
+        // The parent process reads the result from the exit status.
+        fflush(nullptr);
+        _exit(failed ? 1 : 0);
+#else
+        (void)failed;
+#endif
+    }
+
+    // What the client logged and the peers got, for a road that failed.
+    void ReportFailure(const std::vector<Peers::PortalRequest>& requests, const std::string& authFailure) {
         if (!HasFailure())
             return;
         for (const Peers::PortalRequest& request : requests)
             fprintf(stderr, "Portal got: %s %s\n", request.service.c_str(), request.name.c_str());
         fprintf(stderr, "Authentication server: %s\n", authFailure.c_str());
-        const std::string log = TestSupport::ReadFileText(m_dir.File("data/VlmDemo/Vl.log"));
+        const std::string log = TestSupport::ReadFileText(m_dir->File("data/VlmDemo/Vl.log"));
         for (size_t at = 0; at < log.size();) {
             size_t end = log.find('\n', at);
             end = end == std::string::npos ? log.size() : end;
@@ -202,7 +219,7 @@ protected:
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
 
     bool m_parent = false;
-    TestSupport::CTempDir m_dir;
+    std::unique_ptr<TestSupport::CTempDir> m_dir;
     std::unique_ptr<Road::CPeers> m_peers;
     CClient m_client;
 };
@@ -232,6 +249,14 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     const Peers::GcWireMsg account = m_peers->AccountLogin();
     ASSERT_GE(account.fields.size(), 2u);
     EXPECT_EQ(std::vector<uint8_t>(Road::ROAD_USER_ID, Road::ROAD_USER_ID + 16), account.fields[1]);
+    // The account's one character is what the character list shows.
+    std::u16string names;
+    ASSERT_TRUE(m_client.OnClient([&names] {
+        GcCharacterRecord record;
+        for (uint32_t i = 0; GcApiGetCharacterInfo(i, &record); ++i)
+            names += std::u16string(record.name) + u";";
+    }));
+    EXPECT_EQ(u"Hero;", names);
     Screen("character-list");
 }
 
