@@ -6,11 +6,11 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Engine/Event/Event.h"
-#include "Engine/Event/EventOs.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Game/Main/Main.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/UiInt.h"
 #include "Game/View/View.h"
 #include "Kits/Image/ImageCodec.h"
@@ -40,6 +40,7 @@ struct Task {
 
 std::atomic<Event::CContext*> s_context{nullptr};
 std::atomic<uint32_t> s_windowId{0};
+uint32_t s_windowSize[2];
 
 void OnProbe(const EventInfo* info, const void* data) {
     if (info->bytes < sizeof(EventMessageHead) + sizeof(void*))
@@ -58,6 +59,11 @@ void OnProbe(const EventInfo* info, const void* data) {
 
 void OnClientStart(Event::CContext* context) {
     PropContextSet(context->m_prop);
+    // Before the view starts its renderer.
+    if (s_windowSize[0] && s_windowSize[1]) {
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_X, s_windowSize[0]);
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, s_windowSize[1]);
+    }
     EventRegister(EVENT_MESSAGE, OnProbe, PROBE_PRIORITY);
     s_context = context;
 }
@@ -122,7 +128,9 @@ CClient::~CClient() {
         Stop();
 }
 
-bool CClient::Start(const std::u16string& args) {
+bool CClient::Start(const std::u16string& args, uint32_t width, uint32_t height) {
+    s_windowSize[0] = width;
+    s_windowSize[1] = height;
     std::u16string line = u"VlmDemo " + args;
     std::vector<char16_t> writable(line.begin(), line.end());
     writable.push_back(0);

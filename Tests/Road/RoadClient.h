@@ -33,8 +33,9 @@ public:
     CClient& operator=(const CClient&) = delete;
 
     // Runs the start-up with the launch line (without the program's name);
-    // false when the client thread did not come up.
-    bool Start(const std::u16string& args);
+    // false when the client thread did not come up. A window size given
+    // (both nonzero) is the windowed size the client starts with.
+    bool Start(const std::u16string& args, uint32_t width = 0, uint32_t height = 0);
     // Asks the client to end as a closed window does and waits for the
     // shutdown; true when every step ran.
     bool Stop();
