@@ -76,10 +76,11 @@ Road::CClient* Client() {
         setenv("HOME", dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The offscreen driver's display is 1024 x 768: under Xvfb with a
+        // larger screen the window gets its size.
+        if (!getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
         StartupRun();
         if (!Road::WriteArchive(dir + "/VlmDemoStream.dat"))
             return static_cast<Road::CClient*>(nullptr);
