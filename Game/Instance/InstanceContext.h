@@ -59,6 +59,8 @@ public:
     virtual bool IsKickScheduled() { return false; }
     // While the player stands outside the instance boundary.
     virtual bool IsOutsideBoundary() { return false; }
+    // Bit 0 of the instance state (while set the rally panel is not shown).
+    virtual bool HasStateFlag0() { return false; }
 };
 
 }  // namespace Instance
