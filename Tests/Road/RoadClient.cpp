@@ -33,8 +33,13 @@ namespace {
 constexpr uint32_t PROBE_WORD = 0x524F4144;  // "ROAD"
 constexpr int32_t PROBE_PRIORITY = 0x7FFF0000;
 
+// A call for the client thread. It runs unless the caller gave up on it
+// first; once it runs, the caller waits for its end (what it refers to lives
+// on the caller's stack).
 struct Task {
+    enum : uint32_t { PENDING, RUNNING, ABANDONED };
     std::function<void()> fn;
+    std::atomic<uint32_t> state{PENDING};
     std::promise<void> done;
 };
 
@@ -50,8 +55,11 @@ void OnProbe(const EventInfo* info, const void* data) {
         return;
     std::shared_ptr<Task>* holder = nullptr;
     memcpy(&holder, static_cast<const uint8_t*>(data) + sizeof(EventMessageHead), sizeof(holder));
-    (*holder)->fn();
-    (*holder)->done.set_value();
+    uint32_t pending = Task::PENDING;
+    if ((*holder)->state.compare_exchange_strong(pending, Task::RUNNING)) {
+        (*holder)->fn();
+        (*holder)->done.set_value();
+    }
     delete holder;
     if (info->stop)
         *info->stop = 1;
@@ -88,10 +96,6 @@ void OnRendered(uint32_t, uint32_t, uint32_t) {
     s_captured->set_value(ok);
     s_capture = nullptr;
     s_captured = nullptr;
-}
-
-void Push(SDL_Event& event) {
-    SDL_PushEvent(&event);
 }
 
 }  // namespace
@@ -194,7 +198,13 @@ bool CClient::OnClient(const std::function<void()>& fn, std::chrono::millisecond
         delete holder;
         return false;
     }
-    return done.wait_for(limit) == std::future_status::ready;
+    if (done.wait_for(limit) == std::future_status::ready)
+        return true;
+    uint32_t pending = Task::PENDING;
+    if (task->state.compare_exchange_strong(pending, Task::ABANDONED))
+        return false;
+    done.wait();
+    return true;
 }
 
 bool CClient::Until(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
@@ -221,7 +231,7 @@ void CClient::Type(const std::string& utf8) {
         event.type = SDL_TEXTINPUT;
         event.text.windowID = s_windowId;
         memcpy(event.text.text, utf8.data() + at, length);
-        Push(event);
+        SDL_PushEvent(&event);
         at += length;
     }
 }
@@ -234,7 +244,7 @@ void CClient::Press(int32_t sdlKey) {
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = sdlKey;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
-        Push(event);
+        SDL_PushEvent(&event);
     }
 }
 
