@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextPacks.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Content/ConstLang.h"
 #include "Game/Lang/LangCurrent.h"
 #include "Game/Param/Param.h"
@@ -21,6 +23,12 @@ TContextSlot<Ui::CManager> s_dyes;
 
 // The languages of the text layer: all five serve text.
 constexpr uint32_t UI_LANGUAGES = 5;
+// The text packs of the local archive: manifest, voices and variants. The
+// game's own file ids are not known; these are the ids this client's data
+// keeps them under.
+constexpr FileId LANGUAGE_TEXT_PACK_FILES[3] = {16, 17, 18};
+// Every text language is available.
+constexpr uint32_t LANGUAGE_TEXT_MASK = 0x1F;
 
 uint32_t s_voiceLanguage = 0;
 uint32_t s_voiceMask = 0xF;
@@ -137,6 +145,17 @@ void LanguageRevalidate() {
 
 void LanguageInitText() {
     TextSetLanguage(LanguageGet());
+    // The packs are files of the local archive; without one, texts stay empty.
+    static bool s_packsLoaded;
+    if (s_packsLoaded || !FileGetDefaultArchive())
+        return;
+    wchar paths[3][FILE_ID_PATH_CHARS];
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (!FileMakeIdPath(LANGUAGE_TEXT_PACK_FILES[i], paths[i]))
+            return;
+    }
+    // A missing or damaged pack is logged by the text layer: texts stay empty.
+    s_packsLoaded = TextLoadPacks(paths[0], paths[1], paths[2], LANGUAGE_TEXT_MASK);
 }
 
 void LanguageToggleAlternate() {

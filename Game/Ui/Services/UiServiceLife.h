@@ -107,7 +107,8 @@ int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
 int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error);
 // Re-checks both languages and falls back to 0 where one is no longer valid.
 void LanguageRevalidate();
-// Hands the text language to the text layer.
+// Hands the text language to the text layer and, once, the archive's text
+// packs.
 void LanguageInitText();
 // The displayed text language becomes the default language when it is 0,
 // and 0 otherwise.
