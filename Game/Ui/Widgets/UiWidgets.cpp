@@ -21,10 +21,6 @@ int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }
 
-FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode) {
-    return FrameCreate(parent, 0, childCode, Empty, nullptr);
-}
-
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The widgets the root frame and the login scene place: the reconnect
 // dialog, the options page, the login widget, the demo start page, the
-// network-cancel dialog, the window buttons and the quick-launch tray. Until they are built the dialog is an empty frame and the page an
+// window buttons and the quick-launch tray. Until they are built the dialog is an empty frame and the page an
 // empty page.
 
 #include "Engine/Frame/Frame.h"
@@ -13,9 +13,6 @@ int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The page of the demo start dialog (no create parameter); starting
 // notifies the dialog with 3.
 int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The network-cancel dialog, child childCode of parent; its cancel notifies
-// the parent with 5. Returns its id.
-FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
