@@ -1006,6 +1006,12 @@ View::IContext* ViewGetContext() {
     return View::s_context;
 }
 
+View::IContext* ViewSetContextForTest(View::IContext* context) {
+    View::IContext* previous = View::s_context;
+    View::s_context = context;
+    return previous;
+}
+
 View::IContext* ViewGetDefault() {
     View::IContext* context = View::s_context;
     ASSERTMSG(context && context->GetType() == VIEW_CONTEXT_DEFAULT, "context->GetType() == VIEW_CONTEXT_DEFAULT");

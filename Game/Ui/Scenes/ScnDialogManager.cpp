@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 
@@ -22,7 +23,9 @@ constexpr uint32_t PAGES = DIALOG_BUG_REPORT + 1;
 
 template <size_t... I>
 constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
-    return {UiDialogPageUnbuilt<I>...};
+    std::array<FrameProc, PAGES> procs = {UiDialogPageUnbuilt<I>...};
+    procs[DIALOG_GAME_MENU] = DlgGameMenuProc;
+    return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
 

@@ -1,8 +1,8 @@
 #pragma once
 // The widgets the root frame and the login scene place: the reconnect
-// dialog, the options page, the login widget, the demo start page, the
-// window buttons and the quick-launch tray. Until they are built the dialog is an empty frame and the page an
-// empty page.
+// dialog, the options page, the login widget, the window buttons and the
+// quick-launch tray. Until they are built the dialog is an empty frame and
+// the page an empty page.
 
 #include "Engine/Frame/Frame.h"
 
@@ -10,9 +10,6 @@
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
 // The page of the options dialog (no create parameter).
 int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The page of the demo start dialog (no create parameter); starting
-// notifies the dialog with 3.
-int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
