@@ -13,10 +13,6 @@ FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, 
     return FrameCreate(parent, 0, childCode, Empty, nullptr);
 }
 
-int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }

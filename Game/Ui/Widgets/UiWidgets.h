@@ -1,6 +1,6 @@
 #pragma once
 // The widgets the root frame and the login scene place: the reconnect
-// dialog, the options page, the login widget, the window buttons and the
+// dialog, the login widget, the window buttons and the
 // quick-launch tray. Until they are built the dialog is an empty frame and
 // the page an empty page.
 
@@ -8,8 +8,6 @@
 
 // The reconnect dialog, child childCode of parent; mode 0 or 1. Returns its id.
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
-// The page of the options dialog (no create parameter).
-int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
