@@ -18,6 +18,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionGraphics.h"
 #include "Tests/Support/FloatNear.h"
@@ -527,6 +528,82 @@ TEST_F(OptionGraphicsTest, TypedDisplayValuesAreCleanedAndClamped) {
     const uint32_t fixed = PrefGetValue(15);
     // The typed value itself is stored, not the slider's step.
     EXPECT_EQ(static_cast<uint32_t>(1.23 * 65536), fixed);
+}
+
+//============================================================================
+// General page
+//============================================================================
+
+class OptionGeneralTest : public OptionGraphicsTest {
+protected:
+    void SetUp() override {
+        OptionGraphicsTest::SetUp();
+        LanguageSetVoiceMask(0xF);
+        LanguageSetForUse(1, LANGUAGE_USE_TEXT, nullptr);
+        LanguageSetForUse(1, LANGUAGE_USE_VOICE, nullptr);
+        PrefSetFlag(20, 0);
+    }
+    void TearDown() override {
+        LanguageSetVoiceMask(0xF);
+        LanguageSetForUse(0, LANGUAGE_USE_TEXT, nullptr);
+        LanguageSetForUse(0, LANGUAGE_USE_VOICE, nullptr);
+        UiSwapMouseButton(0);
+        OptionGraphicsTest::TearDown();
+    }
+    static constexpr int32_t TEXT_LIST = 2;
+    static constexpr int32_t VOICE_LIST = 4;
+    static constexpr int32_t SAME_AS_TEXT = 0xFFFF;
+};
+
+TEST_F(OptionGeneralTest, SameAsTextForTheSameVoiceLanguageOnlySetsTheFlag) {
+    OpenTab(OPTION_DIALOG_TAB_GENERAL);
+    EXPECT_EQ(1, Chosen(TEXT_LIST));
+    EXPECT_EQ(1, Chosen(VOICE_LIST));
+    Choose(VOICE_LIST, SAME_AS_TEXT);
+    EXPECT_EQ(1u, PrefGetFlag(20));
+    EXPECT_EQ(1u, LanguageGet(LANGUAGE_USE_VOICE));
+    // With the flag set a new text language takes the voice along.
+    Choose(TEXT_LIST, 2);
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE));
+}
+
+TEST_F(OptionGeneralTest, ARefusedVoiceLanguageRestoresTheFlagAndTheSelection) {
+    OpenTab(OPTION_DIALOG_TAB_GENERAL);
+    // Language 3 stops being a voice language while the page is open.
+    LanguageSetVoiceMask(0x7);
+    Choose(VOICE_LIST, 3);
+    EXPECT_EQ(0u, PrefGetFlag(20));
+    EXPECT_EQ(1u, LanguageGet(LANGUAGE_USE_VOICE));
+    EXPECT_EQ(1, Chosen(VOICE_LIST));
+    PrefSetFlag(20, 1);
+    Choose(VOICE_LIST, 3);
+    EXPECT_EQ(1u, PrefGetFlag(20));
+    EXPECT_EQ(SAME_AS_TEXT, Chosen(VOICE_LIST));
+}
+
+TEST_F(OptionGeneralTest, EachCheckBoxWritesItsFlagOnEveryChange) {
+    OpenTab(OPTION_DIALOG_TAB_GENERAL);
+    const std::pair<int32_t, uint32_t> boxes[] = {{9, 7}, {10, 12}, {19, 39}, {24, 37}, {27, 31}};
+    for (const auto& [child, flag] : boxes) {
+        const uint32_t before = PrefGetFlag(flag);
+        FrameSendMsg(Child(child), CTL_BTN_MSG_CLICK, 0, 0);
+        EXPECT_NE(before, PrefGetFlag(flag)) << child;
+        FrameSendMsg(Child(child), CTL_BTN_MSG_CLICK, 0, 0);
+        EXPECT_EQ(before, PrefGetFlag(flag)) << child;
+    }
+    // Without the demo there is no mouse-button box.
+    EXPECT_EQ(0u, Child(13));
+}
+
+TEST_F(OptionGeneralTest, TheDemoBoxSwapsTheClientsMouseButtons) {
+    Launch(u"vl -demo");
+    OpenTab(OPTION_DIALOG_TAB_GENERAL);
+    ASSERT_NE(0u, Child(13));
+    FrameSendMsg(Child(13), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, UiIsMouseSwapped());
+    FrameSendMsg(Child(13), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(0u, UiIsMouseSwapped());
 }
 
 }  // namespace
