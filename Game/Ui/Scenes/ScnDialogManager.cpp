@@ -11,6 +11,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -26,6 +27,8 @@ template <size_t... I>
 constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     std::array<FrameProc, PAGES> procs = {UiDialogPageUnbuilt<I>...};
     procs[DIALOG_GAME_MENU] = DlgGameMenuProc;
+    procs[DIALOG_INSTANCE_BOUNDARY] = DlgInstanceBoundaryProc;
+    procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     return procs;

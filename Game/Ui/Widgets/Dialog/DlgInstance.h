@@ -1,0 +1,14 @@
+#pragma once
+// The instance notices: the boundary notice, worded by the current map's
+// type, and the closing notice, naming the map the player will be sent to.
+
+#include "Engine/Frame/Frame.h"
+
+constexpr int32_t INSTANCE_NOTICE_CHILD_TEXT = 0;
+constexpr uint32_t DIALOG_INSTANCE_CLOSING = 20;
+// The map the closing notice names when the mission keeps no last map.
+constexpr uint32_t INSTANCE_DEFAULT_PUBLIC_MAP = 15;
+
+// The pages of dialogs 19 and 20.
+int32_t DlgInstanceBoundaryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t DlgInstanceClosingProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
