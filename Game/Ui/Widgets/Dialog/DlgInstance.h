@@ -1,6 +1,8 @@
 #pragma once
 // The instance notices: the boundary notice, worded by the current map's
-// type, and the closing notice, naming the map the player will be sent to.
+// type, and the closing notice, naming the map the player will be sent to;
+// and the kick dialog, offering the ways out of the instance that the
+// instance module allows while it asks the player to leave.
 
 #include "Engine/Frame/Frame.h"
 
@@ -12,3 +14,12 @@ constexpr uint32_t INSTANCE_DEFAULT_PUBLIC_MAP = 15;
 // The pages of dialogs 19 and 20.
 int32_t DlgInstanceBoundaryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t DlgInstanceClosingProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+enum : int32_t {
+    INSTANCE_KICK_CHILD_CLOSE = 0,
+    INSTANCE_KICK_CHILD_LEAVE = 1,
+    INSTANCE_KICK_CHILD_RETURN = 2,
+    INSTANCE_KICK_CHILD_TEXT = 3,
+};
+// The page of dialog 22.
+int32_t DlgInstanceKickProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

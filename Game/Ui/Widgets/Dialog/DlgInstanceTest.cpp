@@ -5,14 +5,22 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrContent.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Instance/InstanceContext.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Poi/PoiContext.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +98,128 @@ TEST_F(DlgInstanceTest, TheClosingNoticeNamesTheLastPublicMapOrMap15) {
     EXPECT_EQ(expected, Open(DlgInstanceClosingProc));
     EXPECT_EQ(0u, Errors());
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_INSTANCE_CLOSING));
+}
+
+//============================================================================
+// Kick dialog
+//============================================================================
+
+class CInstance final : public Instance::IContext {
+public:
+    void AddNotify(InstanceClient::IContextNotify* notify) override { notifies.push_back(notify); }
+    void RemoveNotify(InstanceClient::IContextNotify* notify) override {
+        notifies.erase(std::remove(notifies.begin(), notifies.end(), notify), notifies.end());
+    }
+    bool IsKickPending() override { return kick; }
+    bool IsKickScheduled() override { return offer; }
+    void Leave() override { calls.push_back("Leave"); }
+    void Return() override { calls.push_back("Return"); }
+    bool kick = false;
+    bool offer = false;
+    std::vector<InstanceClient::IContextNotify*> notifies;
+    std::vector<std::string> calls;
+};
+
+class CPoi final : public Poi::IContext {
+public:
+    bool HasUsablePoint() override { return usable; }
+    bool usable = false;
+};
+
+class DlgInstanceKickTest : public DlgInstanceTest {
+protected:
+    void SetUp() override {
+        DlgInstanceTest::SetUp();
+        InstanceContextSet(&m_instance);
+        PoiContextSet(&m_poi);
+        m_context->PlayerCreate(2, u"Ann", Guid{});
+        CharClient::CCharacter* character = m_context->CharacterCreate(&m_agent);
+        ASSERT_TRUE(character && character->Finalize());
+        m_context->PlayerFind(2)->TakeControl(character);
+        FrameRegisterBroadcast(0x1000005C, Heard, this);
+    }
+    void TearDown() override {
+        FrameUnregisterBroadcast(0x1000005C, Heard, this);
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        PoiContextSet(nullptr);
+        InstanceContextSet(nullptr);
+        DlgInstanceTest::TearDown();
+    }
+    static void Heard(uint32_t, const void* param, void* user) {
+        static_cast<DlgInstanceKickTest*>(user)->worldMap.push_back(*static_cast<const uint32_t*>(param));
+    }
+    void OpenKick() {
+        m_dialog = CtlDialogCreate(parent, 0x14, 29, 0, DlgInstanceKickProc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+    void Press(int32_t code) const { FrameNotifyParent(Child(code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr); }
+    bool Closing() const { return CtlDialogGetWipeState(m_dialog) == WIPE_STATE_OUT; }
+    std::vector<int32_t> Children() const {
+        std::vector<int32_t> out;
+        for (int32_t code = 0; code < 4; ++code)
+            if (Child(code))
+                out.push_back(code);
+        return out;
+    }
+
+    CInstance m_instance;
+    CPoi m_poi;
+    CharTest::CContextScope m_context;
+    CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
+    std::vector<uint32_t> worldMap;
+    FrameId m_dialog = 0;
+    FrameId m_page = 0;
+};
+
+TEST_F(DlgInstanceKickTest, WithNeitherStateTheDialogClosesAtOnce) {
+    OpenKick();
+    EXPECT_TRUE(Closing());
+    EXPECT_TRUE(m_instance.calls.empty());
+}
+
+TEST_F(DlgInstanceKickTest, TheChoicesFollowTheKickStateAndTheLeaveOffer) {
+    m_instance.offer = true;
+    OpenKick();
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), Children());
+    m_instance.kick = true;
+    for (InstanceClient::IContextNotify* notify : m_instance.notifies)
+        notify->OnKick();
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), Children());
+    Press(INSTANCE_KICK_CHILD_LEAVE);
+    EXPECT_EQ(std::vector<std::string>{"Leave"}, m_instance.calls);
+    EXPECT_TRUE(Closing());
+}
+
+TEST_F(DlgInstanceKickTest, ReturnGoesThroughTheWorldMapOutsideAnInstance) {
+    m_instance.kick = true;
+    m_poi.usable = true;
+    m_mission.SetMap(2);  // an outpost
+    OpenKick();
+    Press(INSTANCE_KICK_CHILD_RETURN);
+    EXPECT_EQ(std::vector<uint32_t>{1}, worldMap);
+    EXPECT_TRUE(m_instance.calls.empty());
+    EXPECT_FALSE(Closing());
+    // On an instance map the return message goes.
+    m_mission.SetMap(1);
+    Press(INSTANCE_KICK_CHILD_RETURN);
+    EXPECT_EQ(std::vector<std::string>{"Return"}, m_instance.calls);
+    EXPECT_TRUE(Closing());
+}
+
+TEST_F(DlgInstanceKickTest, TheWorldMapFadesTheDialogOutAndInWithoutClosingIt) {
+    m_instance.kick = true;
+    OpenKick();
+    UiGetDialogMgr()->DialogOpened(DIALOG_WORLD_MAP);
+    for (int i = 0; i < 100 && FrameGetOpacity(m_dialog) > 0.0f; ++i)
+        ui.Advance(0.1f);
+    EXPECT_NEAR(0.0f, FrameGetOpacity(m_dialog), 1e-4f);
+    UiGetDialogMgr()->DialogClosed(DIALOG_WORLD_MAP);
+    for (int i = 0; i < 100 && FrameGetOpacity(m_dialog) < 1.0f; ++i)
+        ui.Advance(0.1f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(m_dialog), 1e-4f);
+    EXPECT_FALSE(Closing());
 }
 
 }  // namespace
