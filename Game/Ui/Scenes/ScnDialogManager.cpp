@@ -30,6 +30,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_BOUNDARY] = DlgInstanceBoundaryProc;
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
+    procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     return procs;

@@ -10,11 +10,13 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Instance/InstanceContext.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
@@ -310,4 +312,65 @@ private:
 
 int32_t DlgInstanceKickProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return CInstanceKick::Proc(hdr, p1, p2);
+}
+
+//============================================================================
+// Leave button
+//============================================================================
+
+namespace {
+
+constexpr uint32_t TEXT_LEAVE_TOOLTIP = 46795;
+
+class CInstanceLeaveButton final : public TCtlInstance<CInstanceLeaveButton> {
+public:
+    CInstanceLeaveButton() : m_dialog(DIALOG_INSTANCE_LEAVE_BUTTON) {}
+
+    void Create(const FrameParam* createParam) {
+        (void)createParam;
+        const FrameId button =
+            FrameCreate(ThisFrame(), BUTTON_STYLES, INSTANCE_LEAVE_CHILD_BUTTON, CtlBtnStandardProc, nullptr);
+        FrameMouseEnable(button, BUTTON_MOUSE);
+        FrameSendMsg(button, CTL_BTN_STANDARD_MSG_SET_TOOLTIP, TextEncodeId(TEXT_LEAVE_TOOLTIP), nullptr);
+    }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        WidgetRouteChildAndLayout(this, msgId, p1);
+    }
+
+    int32_t NativeSize(FrameParam p1) {
+        if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+            *query->nativeSize = FrameGetNativeSize(FrameGetChild(ThisFrame(), INSTANCE_LEAVE_CHILD_BUTTON));
+        return 0;
+    }
+
+    void ChildNotify(const FrameNotifyRec& rec) {
+        if (rec.childCode != INSTANCE_LEAVE_CHILD_BUTTON || rec.notifyId != CTL_BTN_NOTIFY_CLICKED)
+            return;
+        const Content::NameKey key = {INSTANCE_LEAVE_HINT, ContentHashName(INSTANCE_LEAVE_HINT)};
+        const Content::IContentDef* hint = ContentContext()->FindByName(INSTANCE_LEAVE_HINT_TYPE, key);
+        if (!hint)
+            LogPrintf(LOG_ERROR, "Ui: the content has no hint %S (hint)", INSTANCE_LEAVE_HINT);
+        else if (!HintContext()->IsHintShown(hint))
+            HintContext()->ShowHint(hint);
+        // The widget goes first; the leave needs nothing of it.
+        FrameDestroy(ThisFrame());
+        InstanceContext()->Leave();
+    }
+
+    void Layout(const FrameLayoutRec& rec) {
+        RectF m = rec.content;
+        FramePlaceInMargins(FrameGetChild(ThisFrame(), INSTANCE_LEAVE_CHILD_BUTTON), FRAME_MARGINS_PLACE_CENTER, &m,
+                            nullptr);
+    }
+
+private:
+    Ui::CDialogBase m_dialog;
+};
+
+}  // namespace
+
+int32_t DlgInstanceLeaveButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return CInstanceLeaveButton::Proc(hdr, p1, p2);
 }

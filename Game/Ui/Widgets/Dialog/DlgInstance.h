@@ -8,6 +8,7 @@
 
 constexpr int32_t INSTANCE_NOTICE_CHILD_TEXT = 0;
 constexpr uint32_t DIALOG_INSTANCE_CLOSING = 20;
+constexpr uint32_t DIALOG_INSTANCE_LEAVE_BUTTON = 24;
 // The map the closing notice names when the mission keeps no last map.
 constexpr uint32_t INSTANCE_DEFAULT_PUBLIC_MAP = 15;
 
@@ -23,3 +24,13 @@ enum : int32_t {
 };
 // The page of dialog 22.
 int32_t DlgInstanceKickProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+enum : int32_t {
+    INSTANCE_LEAVE_CHILD_ATTENTION = 0,
+    INSTANCE_LEAVE_CHILD_BUTTON = 1,
+};
+// The hint shown the first time the leave button is used.
+inline constexpr wchar INSTANCE_LEAVE_HINT[] = u"Vlm.Common.Hint.Exiting Story Maps";
+constexpr uint32_t INSTANCE_LEAVE_HINT_TYPE = 14;
+// The leave button (dialog 24), a plain frame of the scene.
+int32_t DlgInstanceLeaveButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -10,6 +10,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -35,11 +36,18 @@ public:
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         return type == Content::CMapDef::TYPE && dataId == 15 ? &map.m_header : nullptr;
     }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        return withHint && type == INSTANCE_LEAVE_HINT_TYPE && name.str && std::u16string(name.str) == INSTANCE_LEAVE_HINT
+                   ? &hint
+                   : nullptr;
+    }
     uint32_t GetMapContentType(uint32_t mapId) override {
         static const uint32_t TYPES[] = {13, 4, 5, 7, 9};
         return mapId < 5 ? TYPES[mapId] : 13;
     }
     Content::CMapDef map = {};
+    Content::IContentDef hint = {};
+    bool withHint = false;
 };
 
 class DlgInstanceTest : public CtlTest::CFixture {
@@ -220,6 +228,39 @@ TEST_F(DlgInstanceKickTest, TheWorldMapFadesTheDialogOutAndInWithoutClosingIt) {
         ui.Advance(0.1f);
     EXPECT_NEAR(1.0f, FrameGetOpacity(m_dialog), 1e-4f);
     EXPECT_FALSE(Closing());
+}
+
+class CHints final : public Hint::IContext {
+public:
+    bool IsHintShown(const Content::IContentDef* hint) override { return hint == shown; }
+    void ShowHint(const Content::IContentDef* hint) override {
+        shown = hint;
+        ++shows;
+    }
+    const Content::IContentDef* shown = nullptr;
+    int shows = 0;
+};
+
+TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
+    CHints hints;
+    HintContextSet(&hints);
+    m_content.withHint = true;
+    for (int use = 0; use < 2; ++use) {
+        const FrameId button = FrameCreate(parent, 0x10, 24, DlgInstanceLeaveButtonProc, nullptr);
+        EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_INSTANCE_LEAVE_BUTTON));
+        FrameNotifyParent(FrameGetChild(button, INSTANCE_LEAVE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+        EXPECT_FALSE(FrameIsValid(button));
+        EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_INSTANCE_LEAVE_BUTTON));
+    }
+    EXPECT_EQ(1, hints.shows);
+    EXPECT_EQ((std::vector<std::string>{"Leave", "Leave"}), m_instance.calls);
+    // Content without the hint: logged, and the button still leaves.
+    m_content.withHint = false;
+    const FrameId button = FrameCreate(parent, 0x10, 24, DlgInstanceLeaveButtonProc, nullptr);
+    FrameNotifyParent(FrameGetChild(button, INSTANCE_LEAVE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(3u, m_instance.calls.size());
+    EXPECT_EQ(1u, Errors());
+    HintContextSet(nullptr);
 }
 
 }  // namespace
