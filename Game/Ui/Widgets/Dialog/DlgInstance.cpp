@@ -157,11 +157,15 @@ public:
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
+        // The server may ask before there is a character to ask for.
         const CharClient::CContext* chars = CharClientContext();
         m_character = chars ? chars->GetControlledCharacter() : nullptr;
-        ASSERTMSG(m_character, "m_character");
-        if (m_character)
-            m_character->AddNotify(this);
+        if (!m_character) {
+            LogPrintf(LOG_ERROR, "Ui: the kick dialog has no controlled character (m_character)");
+            FrameClose(ThisFrame());
+            return;
+        }
+        m_character->AddNotify(this);
         m_dialogMgr = UiGetDialogMgr();
         ASSERTMSG(m_dialogMgr, "m_dialogMgr");
         if (m_dialogMgr)

@@ -263,4 +263,15 @@ TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     HintContextSet(nullptr);
 }
 
+TEST_F(DlgInstanceTest, AKickWithoutACharacterIsLoggedAndCloses) {
+    CInstance instance;
+    instance.kick = true;
+    InstanceContextSet(&instance);
+    const FrameId dialog = CtlDialogCreate(parent, 0x14, 29, 0, DlgInstanceKickProc, nullptr);
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(dialog));
+    EXPECT_EQ(1u, Errors());
+    FrameDestroy(dialog);
+    InstanceContextSet(nullptr);
+}
+
 }  // namespace
