@@ -35,19 +35,24 @@ public:
     }
 };
 
-// Four critically damped channels (a colour) sharing one smooth time.
-class CSpringDamper4 {
+// N critically damped channels (a position, a colour) sharing one smooth
+// time.
+template <int N>
+class TSpringDamperChannels {
 public:
     float m_smoothTime = 0.0f;
-    float m_value[4] = {};
-    float m_target[4] = {};
-    float m_velocity[4] = {};
+    float m_value[N] = {};
+    float m_target[N] = {};
+    float m_velocity[N] = {};
 
     // One step of dt seconds towards the targets (nothing without a smooth time).
     void Update(float dt) {
         if (m_smoothTime <= 0.0f)
             return;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < N; ++i)
             SpringDamperStep(m_smoothTime, dt, m_target[i], m_value[i], m_velocity[i]);
     }
 };
+
+using CSpringDamper3 = TSpringDamperChannels<3>;
+using CSpringDamper4 = TSpringDamperChannels<4>;

@@ -518,6 +518,12 @@ void AgentRegisterFactory(EAgentType agentType, Agent::IAgentFactoryNotify* fact
     table[agentType] = factory;
 }
 
+void AgentUnregisterFactory(EAgentType agentType, Agent::IAgentFactoryNotify* factory) {
+    Agent::AgentContext* context = AgentContextGet();
+    if (context && agentType < context->factoryTable.Count() && context->factoryTable[agentType] == factory)
+        context->factoryTable[agentType] = nullptr;
+}
+
 Agent::IAgentFactoryNotify* AgentGetFactory(EAgentType agentType) {
     Agent::AgentContext* context = AgentContextGet();
     if (!context || agentType >= context->factoryTable.Count())

@@ -165,4 +165,6 @@ uint32_t AgentWorldGetServerDelay(uint32_t playerIndex);
 void AgentWorldQueryAgents(const Vec3& center, float radius, uint32_t kindFlags, TFArray<void*>* out);
 Agent::IAgent* AgentGet(AgentId agentId);
 void AgentRegisterFactory(EAgentType agentType, Agent::IAgentFactoryNotify* factory);
+// Takes the type's factory away when it is this one (its owner goes first).
+void AgentUnregisterFactory(EAgentType agentType, Agent::IAgentFactoryNotify* factory);
 Agent::IAgentFactoryNotify* AgentGetFactory(EAgentType agentType);

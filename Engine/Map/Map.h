@@ -89,6 +89,7 @@ public:
     uint32_t GetMissionPointCount();
     uint32_t CollideRayHit(const Vec3& from, const Vec3& to, Vec3* hitPosition);
     void SetClientValue(uint32_t value) { m_clientValue = value; }
+    uint32_t GetClientValue() const { return m_clientValue; }
     IWater* GetWater();
     uint32_t GetFlags() const { return m_flags; }
     // Set: the map's ambient audio takes every point as outside the areas.

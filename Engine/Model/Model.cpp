@@ -621,6 +621,10 @@ uint32_t ModelGetFinalizedCount() {
     return s_modelFinalizedCount;
 }
 
+ModelCounters ModelGetCounters() {
+    return {s_modelCount, s_modelFinalizedCount};
+}
+
 uint32_t ModelGetUpdateCount() {
     return s_modelUpdateCount;
 }

@@ -875,6 +875,14 @@ void ModelUpdate(bool blocking, float dt, float timeScale);
 void ModelPumpFiles(bool blocking, float dt);
 uint32_t ModelGetCount();
 uint32_t ModelGetFinalizedCount();
+// The model layer's two counters as plain numbers: live models, and models
+// whose load has finished (the layer's ready flag). Least form until the
+// layer's own counter record is specified.
+struct ModelCounters {
+    uint32_t liveModels;
+    uint32_t readyModels;
+};
+ModelCounters ModelGetCounters();
 uint32_t ModelGetUpdateCount();
 RandState* ModelGetGlobalRandom();
 // "Model '%S': " and the text, at most 1024 characters a line.

@@ -44,6 +44,9 @@ public:
     // Sound sets: 50 gameplay, 59 the map's (the built-in context registers
     // the current map's audio regions from the content).
     virtual void SetSoundSet(uint32_t set, uint32_t value) { (void)set; (void)value; }
+    // The speech state: 1 while a dialogue voice-over plays, 2 when it
+    // stops. Least form: the game audio keeps no speech state yet.
+    virtual void SetSpeechState(uint32_t state) { (void)state; }
     // Plays the UI sound of that id.
     virtual void PlayCue(uint32_t cue) { (void)cue; }
 };

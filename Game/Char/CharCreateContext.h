@@ -4,7 +4,31 @@
 
 #include "Core/Basics/Types.h"
 
+class IRefCount;
+namespace Content {
+class IContentDef;
+}
+namespace NModel {
+class CModel;
+}
+
+// Broadcasts of the module: the creation request was sent; it failed (p1
+// the failure record, a client error record).
+constexpr uint32_t CHAR_CREATE_MSG_REQUEST_SENT = 0x10000028;
+constexpr uint32_t CHAR_CREATE_MSG_REQUEST_FAILED = 0x10000029;
+constexpr uint32_t CHAR_CREATE_APPEARANCE_VALUES = 44;
+constexpr uint32_t CHAR_CREATE_APPEARANCE_HEIGHT = 28;
+
 namespace CharCreate {
+
+// The pet of the character being made: its definition, model file, kind
+// and scale.
+struct PetInfo {
+    const Content::IContentDef* def;
+    const wchar* modelFile;
+    uint32_t kind;
+    float scale;
+};
 
 class IContext {
 public:
@@ -25,6 +49,33 @@ public:
     virtual void OnLeaveGame() {}
     // The name of the character it holds (20 units); empty when none.
     virtual const wchar* GetCharacterName() { return u""; }
+
+    // What the character-creation screen asks. Until the module is built
+    // the character is a default one (race, sex and profession 0, no pet,
+    // no preview) and a creation request fails at once, with an Error line.
+    // An appearance value by index (below CHAR_CREATE_APPEARANCE_VALUES).
+    virtual uint8_t GetAppearanceValue(uint32_t index) {
+        (void)index;
+        return 0;
+    }
+    // The pet of profession 4; null otherwise.
+    virtual const PetInfo* GetPet() { return nullptr; }
+    // The failure text (coded) of the last creation request.
+    virtual const wchar* GetFailureText() { return u""; }
+    virtual uint32_t GetProfession() { return 0; }
+    virtual uint32_t GetRace() { return 0; }
+    virtual uint32_t GetSex() { return 0; }
+    // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,
+    // and CHAR_CREATE_MSG_REQUEST_FAILED when it fails).
+    virtual void CreateCharacter();
+    // Makes the preview: the model (a reference for the caller) through
+    // model, the composite (a reference) as the result; null without one.
+    virtual IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
+                                   uint32_t refresh) {
+        (void)options, (void)professionStep, (void)refresh;
+        *model = nullptr;
+        return nullptr;
+    }
 };
 
 }  // namespace CharCreate

@@ -64,6 +64,8 @@ public:
     // context sends neither and logs that it did not.
     virtual void Leave();
     virtual void Return();
+    // Bit 0 of the instance state (while set the rally panel is not shown).
+    virtual bool HasStateFlag0() { return false; }
 };
 
 }  // namespace Instance

@@ -280,22 +280,28 @@ void GetItemAttributes(const CItemDef* itemDef, const CItemDef* upgradeComponent
 
 const CItemUpgradeDef* GetDefaultUpgrade(const CItemDef* itemDef) {
     ASSERTMSG(itemDef, "itemDef");
+    // A part the definition lacks gives no upgrade.
     const IContentDef* upgrade = nullptr;
     switch (itemDef->GetType()) {
     case ITEM_TYPE_ARMOR:
-        upgrade = itemDef->GetItemArmor()->GetUpgrade();
+        if (const CItemArmor* armor = itemDef->GetItemArmor())
+            upgrade = armor->GetUpgrade();
         break;
     case ITEM_TYPE_BACK:
-        upgrade = itemDef->GetItemBack()->GetUpgrade();
+        if (const CItemBack* back = itemDef->GetItemBack())
+            upgrade = back->GetUpgrade();
         break;
     case ITEM_TYPE_GATHERING:
-        upgrade = itemDef->GetItemGathering()->GetUpgrade();
+        if (const CItemGathering* gathering = itemDef->GetItemGathering())
+            upgrade = gathering->GetUpgrade();
         break;
     case ITEM_TYPE_TRINKET:
-        upgrade = itemDef->GetItemTrinket()->GetUpgrade();
+        if (const CItemTrinket* trinket = itemDef->GetItemTrinket())
+            upgrade = trinket->GetUpgrade();
         break;
     case ITEM_TYPE_WEAPON:
-        upgrade = itemDef->GetItemWeapon()->GetUpgrade();
+        if (const CItemWeapon* weapon = itemDef->GetItemWeapon())
+            upgrade = weapon->GetUpgrade();
         break;
     default:
         return nullptr;

@@ -18,13 +18,45 @@ constexpr uint32_t ITEM_TYPE_CRAFTING_MATERIAL = 5;
 constexpr uint32_t ITEM_TYPE_GATHERING = 6;
 constexpr uint32_t ITEM_TYPE_GIZMO = 7;
 constexpr uint32_t ITEM_TYPE_KEY = 8;
+constexpr uint32_t ITEM_TYPE_MINI_DECK = 9;
+constexpr uint32_t ITEM_TYPE_MINI_ORDER = 10;
+constexpr uint32_t ITEM_TYPE_MINIPET = 11;
+constexpr uint32_t ITEM_TYPE_PAGE = 12;
 constexpr uint32_t ITEM_TYPE_TOOL = 13;
+constexpr uint32_t ITEM_TYPE_TRAIT_GUIDE = 14;
 constexpr uint32_t ITEM_TYPE_TRINKET = 15;
 constexpr uint32_t ITEM_TYPE_TROPHY = 16;
 constexpr uint32_t ITEM_TYPE_UPGRADE_COMPONENT = 17;
 constexpr uint32_t ITEM_TYPE_WEAPON = 18;
 
+constexpr uint32_t ITEM_TYPES = 19;
+
+// Where an item is: the low 3 bits of its location word; the slot is in
+// the other 13.
+constexpr uint32_t LOCATION_NONE = 0;
+constexpr uint32_t LOCATION_AGENT = 1;
+constexpr uint32_t LOCATION_EQUIPMENT = 2;
+constexpr uint32_t LOCATION_INVENTORY = 3;
+constexpr uint32_t LOCATION_INVENTORY_ACCOUNT = 4;
+constexpr uint32_t LOCATION_INVENTORY_BAG_SLOT = 5;
+constexpr uint32_t LOCATION_INVENTORY_OVERFLOW = 6;
+constexpr uint32_t LOCATIONS = 7;
+constexpr uint32_t MAX_LOCATION_CAPACITY = 8191;
+
+constexpr uint32_t MAX_STACK_QUANTITY = 255;
+constexpr uint32_t COLOR_SLOTS = 4;
+constexpr uint32_t MINI_DECK_MAX_MINIPET_COUNT = 15;
+constexpr uint32_t MINI_DECK_MAX_ORDER_COUNT = 20;
+
+// The server's item flag bits.
+constexpr uint32_t ITEM_STATE_BIT0 = 0x01;
+constexpr uint32_t ITEM_STATE_RENTAL_EXPIRED = 0x02;
+constexpr uint32_t ITEM_STATE_RENTED = 0x04;
+constexpr uint32_t ITEM_STATE_NOT_TRANSFERABLE = 0x08;
+constexpr uint32_t ITEM_STATE_SOULBOUND = 0x10;
+
 // Item definition Flags.
+constexpr uint32_t ITEM_FLAG_MONSTER_ONLY = 2;
 constexpr uint32_t ITEM_FLAG_NO_SALVAGE = 8;
 constexpr uint32_t ITEM_FLAG_NO_SELL = 16;
 constexpr uint32_t ITEM_FLAG_NO_TRADE = 32;
@@ -57,6 +89,13 @@ struct ColorMaterial {
     float saturation;
     float lightness;
 };
+
+// The material records of a colour.
+constexpr uint32_t MATERIAL_CLOTH = 1;
+constexpr uint32_t MATERIAL_LEATHER = 2;
+constexpr uint32_t MATERIAL_METAL = 3;
+// A colour without a dye.
+constexpr ColorMaterial COLOR_MATERIAL_NONE = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 constexpr uint32_t ARMOR_TYPES = 8;
 constexpr uint32_t ARMOR_WEIGHT_CLASSES = 4;
@@ -114,11 +153,17 @@ uint32_t GetTransmutability(const Content::CItemDef* artItemDef, const Content::
 // A coded text.
 const wchar* GetTransmutabilityText(uint32_t flags);
 
+// An amount of the smallest coin in its three coins: copper = amount mod
+// 100, silver = amount / 100 mod 100, gold = amount / 10000.
+void SplitCoins(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);
 // A coded text of gold, silver and copper.
 const wchar* FormatCoins(uint32_t amount);
 // The starting dye colours of a race (0..4) and sex (0, 1); a colour the
 // table leaves out leaves its record untouched.
 void GetDefaultColors(uint32_t race, uint32_t sex, ColorMaterial out[DEFAULT_COLORS]);
+// The colour's record of a material (MATERIAL_CLOTH ...); false, out
+// untouched, when the colour is null or lacks it.
+bool GetColorMaterial(const Content::CColorDef* color, uint32_t material, ColorMaterial* out);
 
 uint32_t GetItemValueAtLevel(const Content::CItemDef* itemDef, int32_t level);
 uint32_t GetItemValue(const Content::CItemDef* itemDef);

@@ -50,7 +50,6 @@ constexpr uint32_t COMPONENT_WEAPON_FLAG[WEAPON_TYPES] = {
 
 constexpr uint32_t RARITY_COMMON = 2;
 constexpr uint32_t RARITY_JUNK = 0;
-constexpr uint32_t MATERIAL_CLOTH = 1;
 constexpr uint32_t CONTENT_TYPE_COLOR = 4;
 
 constexpr uint32_t TEXT_TRANSMUTE_GOOD = 48140;
@@ -450,10 +449,17 @@ const wchar* GetTransmutabilityText(uint32_t flags) {
     return TextEncodeId(textId);
 }
 
+void SplitCoins(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
+    *copper = amount % 100;
+    *silver = amount / 100 % 100;
+    *gold = amount / 10000;
+}
+
 const wchar* FormatCoins(uint32_t amount) {
-    const uint32_t copper = amount % 100;
-    const uint32_t silver = (amount / 100) % 100;
-    const uint32_t gold = amount / 10000;
+    uint32_t copper = 0;
+    uint32_t silver = 0;
+    uint32_t gold = 0;
+    SplitCoins(amount, &copper, &silver, &gold);
     const uint32_t key = 4 * (gold != 0) + 2 * (silver != 0) + (copper != 0);
     return TextEncodeIdArgs(TEXT_COINS_FIRST + (key > 1 ? key : 1) - 1,
                             {TextParamNumber(1, copper), TextParamNumber(2, silver), TextParamNumber(3, gold)});
@@ -472,15 +478,20 @@ void GetDefaultColors(uint32_t race, uint32_t sex, ColorMaterial out[DEFAULT_COL
             LogPrintf(LOG_ERROR, u"ConstItem: colour \"%s\" is not in the content.", name);
             continue;
         }
-        for (uint32_t i = 0; i < color->GetMaterialCount(); ++i) {
-            const MaterialRecord* material = color->GetMaterial(i);
-            if (material && material->m_Type == MATERIAL_CLOTH) {
-                out[k] = {material->m_Brightness, material->m_Contrast, material->m_Hue, material->m_Saturation,
-                          material->m_Lightness};
-                break;
-            }
+        GetColorMaterial(color, MATERIAL_CLOTH, &out[k]);
+    }
+}
+
+bool GetColorMaterial(const CColorDef* color, uint32_t material, ColorMaterial* out) {
+    for (uint32_t i = 0; color && i < color->GetMaterialCount(); ++i) {
+        const MaterialRecord* record = color->GetMaterial(i);
+        if (record && record->m_Type == material) {
+            *out = {record->m_Brightness, record->m_Contrast, record->m_Hue, record->m_Saturation,
+                    record->m_Lightness};
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace ConstItem

@@ -5,6 +5,12 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 
+#include "Game/Content/ContentContext.h"
+#include "Game/Item/ItemClientInt.h"
+#include "Services/Msg/MsgTestConn.h"
+
+#include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,6 +99,131 @@ private:
     std::vector<std::shared_ptr<void>> m_kept;
     std::vector<std::vector<const CItemSalvage*>> m_salvagePointers;
     std::vector<std::vector<const CItemUpgradeAttribute*>> m_attributePointers;
+};
+
+// A content context over the definitions a test registers: items, colours,
+// minipets and battle orders by data id, palettes by name.
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    CContent(const CContent&) = delete;
+    CContent& operator=(const CContent&) = delete;
+
+    void Add(uint32_t type, uint32_t dataId, const IContentDef* def) { m_byId[{type, dataId}] = def; }
+    void AddNamed(uint32_t type, const wchar* name, const IContentDef* def) { m_byName[{type, name}] = def; }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        auto found = m_byId.find({type, dataId});
+        return found == m_byId.end() ? nullptr : found->second;
+    }
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        auto found = m_byName.find({type, name.str ? name.str : u""});
+        return found == m_byName.end() ? nullptr : found->second;
+    }
+
+private:
+    std::map<std::pair<uint32_t, uint32_t>, const IContentDef*> m_byId;
+    std::map<std::pair<uint32_t, std::u16string>, const IContentDef*> m_byName;
+};
+
+// The thread's module table with the item context of slot 30, a content
+// context, item definitions and a game connection to feed messages on.
+class CScope {
+public:
+    // ownTable false: the item context joins the thread's current table.
+    explicit CScope(bool ownTable = true) {
+        if (ownTable)
+            m_table = std::make_unique<MsgTest::CScope>();
+        ItemClientRegisterMsgs();
+        m_conn = std::make_unique<MsgTest::CConn>(MSG_PROTOCOL_GAME);
+        PropContextGet()->slot[PROP_SLOT_ITEM_CLIENT] = ItemClientContextCreate();
+        context = ItemClient::ItemContextFromSlot();
+    }
+    ~CScope() {
+        PropContextGet()->slot[PROP_SLOT_ITEM_CLIENT] = nullptr;
+        ItemClientContextDestroy(static_cast<ItemClient::IContext*>(context));
+    }
+    CScope(const CScope&) = delete;
+    CScope& operator=(const CScope&) = delete;
+
+    // An item definition of the type and data id, known to the content.
+    CItemDef* Def(uint32_t type, uint32_t dataId, const void* part = nullptr) {
+        CItemDef* def = items.Item(type, part);
+        def->m_DataId = dataId;
+        content.Add(CItemDef::TYPE, dataId, &def->m_header);
+        return def;
+    }
+    CItemDef* Register(CItemDef* def, uint32_t dataId) {
+        def->m_DataId = dataId;
+        content.Add(CItemDef::TYPE, dataId, &def->m_header);
+        return def;
+    }
+    bool Feed(const std::vector<uint8_t>& wire) { return m_conn->Feed(wire).IsSuccess(); }
+    ItemClient::IItem* Item(uint32_t itemId) { return context->GetItem(itemId); }
+
+    std::unique_ptr<MsgTest::CScope> m_table;
+    CContent content;
+    CItems items;
+    ItemClient::CContext* context = nullptr;
+
+private:
+    std::unique_ptr<MsgTest::CConn> m_conn;
+};
+
+// Wire bytes of an item message: the id, then each value at its width.
+struct Field {
+    uint32_t bytes;
+    uint32_t value;
+};
+inline std::vector<uint8_t> Wire(uint16_t msgId, std::initializer_list<Field> fields) {
+    std::vector<uint8_t> wire;
+    MsgTest::Put16(wire, msgId);
+    for (const Field& field : fields)
+        for (uint32_t i = 0; i < field.bytes; ++i)
+            wire.push_back(static_cast<uint8_t>(field.value >> (8 * i)));
+    return wire;
+}
+inline Field U8(uint32_t v) {
+    return {1, v};
+}
+inline Field U16(uint32_t v) {
+    return {2, v};
+}
+inline Field U32(uint32_t v) {
+    return {4, v};
+}
+
+// Records what an item tells its observers, as text.
+class CItemRecorder final : public ItemClient::IItemNotify {
+public:
+    void OnItemChanged(ItemClient::IItem*) override { Add("Changed"); }
+    void OnItemAnimationIndexChanged(ItemClient::IItem*, uint32_t index) override {
+        Add("Animation " + std::to_string(index));
+    }
+    void OnItemBagColorChanged(ItemClient::IItem*) override { Add("BagColor"); }
+    void OnItemRentalStateChanged(ItemClient::IItem*, uint32_t oldState, uint32_t newState) override {
+        Add("Rental " + std::to_string(oldState) + "->" + std::to_string(newState));
+    }
+    void OnItemColorsChanged(ItemClient::IItem*) override { Add("Colors"); }
+    void OnItemMiniDeckChanged(ItemClient::IItem*) override { Add("MiniDeck"); }
+    void OnItemLocationChanged(ItemClient::IItem*, CharClient::IInventory*, uint32_t type, uint32_t slot) override {
+        Add("Location " + std::to_string(type) + "/" + std::to_string(slot));
+    }
+    void OnItemQuantityChanged(ItemClient::IItem*, uint32_t old) override { Add("Quantity " + std::to_string(old)); }
+    void OnItemTransmuted(ItemClient::IItem*) override { Add("Transmuted"); }
+    void OnItemDestroyed(ItemClient::IItem* item) override {
+        Add("Destroyed");
+        item->RemoveNotify(this);
+    }
+    void OnItemUpgradeChanged(ItemClient::IItem*, const CItemDef*, const CItemDef*) override { Add("Upgrade"); }
+    void OnItemUsesChanged(ItemClient::IItem*, uint32_t old) override { Add("Uses " + std::to_string(old)); }
+
+    std::vector<std::string>& Log() { return *m_log; }
+    explicit CItemRecorder(std::vector<std::string>* log) : m_log(log) {}
+
+private:
+    void Add(const std::string& line) { m_log->push_back(line); }
+    std::vector<std::string>* m_log;
 };
 
 }  // namespace ItemTest

@@ -219,6 +219,10 @@ void GcApiGameJoin(uint32_t j1, uint32_t j2, const NetAddress& address, uint32_t
 void GcApiGameDisconnect();
 // The current game message connection, or null.
 MsgConn* GcApiGetGameConn();
+// Test seam: GcApiGetGameConn answers the source's connection (null: the
+// real one again).
+using GcGameConnSource = MsgConn* (*)();
+void GcApiSetGameConnSource(GcGameConnSource source);
 void GcApiGetRoundTrip(uint32_t* latest, uint32_t* average);
 uint32_t GcApiGetGameValue();
 

@@ -338,8 +338,16 @@ void GcApiGameDisconnect() {
     GcGameDisconnect();
 }
 
+namespace {
+GcGameConnSource s_gameConnSource = nullptr;
+}  // namespace
+
 MsgConn* GcApiGetGameConn() {
-    return s_gameConn;
+    return s_gameConnSource ? s_gameConnSource() : s_gameConn;
+}
+
+void GcApiSetGameConnSource(GcGameConnSource source) {
+    s_gameConnSource = source;
 }
 
 void GcApiGetRoundTrip(uint32_t* latest, uint32_t* average) {

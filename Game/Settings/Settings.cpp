@@ -16,6 +16,7 @@
 #include "Game/Download/Download.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
+#include "Game/WebBrowser/WebBrowser.h"
 #include "Game/WorldMapModel/WmmBug.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Base64/Base64.h"
@@ -62,6 +63,9 @@ enum ESettingsKey : uint32_t {
     KEY_DOWNLOAD_SIGNATURE_BASE_ID,
     KEY_GR_HUD_FONT,
     KEY_GR_DEBUG_FONT,
+    KEY_WEB_CASH_SHOP,
+    KEY_WEB_EXCHANGE,
+    KEY_WEB_TRADING_POST,
     KEY_COUNT,
 };
 
@@ -93,6 +97,9 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Download", "signatureBaseId"},
     {"Engine.Gr", "hudFont"},
     {"Engine.Gr", "debugFont"},
+    {"Game.WebBrowser", "cashShop"},
+    {"Game.WebBrowser", "exchange"},
+    {"Game.WebBrowser", "tradingPost"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -542,6 +549,23 @@ void ApplyBugTracker(CReader& reader) {
         WmmBugSetTrackerAddress(address);
 }
 
+// The base addresses of the web services (http or https): the pages under
+// them may read the player's data.
+void ApplyWebServices(CReader& reader) {
+    for (uint32_t service = 0; service < WebBrowser::WEB_SERVICES; ++service) {
+        const uint32_t key = KEY_WEB_CASH_SHOP + service;
+        CFound found;
+        if (!reader.Find(key, &found))
+            continue;
+        const wchar* value = found.Value(0);
+        if (!value || (StrCmp(value, u"https://", 8) && StrCmp(value, u"http://", 7))) {
+            LogBadValue(key, found, "not an http or https address");
+            continue;
+        }
+        WebBrowserSetServiceUrl(service, value);
+    }
+}
+
 // The font files of the performance HUD's labels and of the debug text.
 void ApplyFontFiles(CReader& reader) {
     static constexpr struct {
@@ -634,6 +658,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);
+    ApplyWebServices(reader);
 }
 
 void SettingsLoad() {

@@ -14,6 +14,7 @@
 #include "Game/Download/Download.h"
 #include "Game/Content/Const.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/WebBrowser/WebBrowser.h"
 #include "Services/Base64/Base64.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
@@ -298,6 +299,19 @@ TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {
     EXPECT_EQ(std::u16string(font), u"/opt/fonts/Mono.ttf");
     GrHudSetFontFile(nullptr);
     GrDebugSetFontFile(nullptr);
+}
+
+TEST_F(SettingsTest, WebServiceAddressesMustBeHttp) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path, "[Game.WebBrowser]\ncashShop = https://shop.example/\nexchange = file:///etc/\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    TStrBuf<wchar> url;
+    WebBrowserGetServiceUrl(&url, WebBrowser::WEB_SERVICE_CASH_SHOP);
+    EXPECT_EQ(std::u16string(url.Ptr()), u"https://shop.example/");
+    WebBrowserGetServiceUrl(&url, WebBrowser::WEB_SERVICE_EXCHANGE);
+    EXPECT_EQ(std::u16string(url.Ptr() ? url.Ptr() : u""), u"");
+    EXPECT_EQ(LinesWith({"[Game.WebBrowser] exchange"}), 1u);
+    WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_CASH_SHOP, nullptr);
 }
 
 TEST_F(SettingsTest, KeyParametersAreBase64) {

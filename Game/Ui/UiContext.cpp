@@ -182,23 +182,6 @@ void CContext::Shutdown() {
 
 }  // namespace Ui
 
-uint32_t UiDemoLanguageFromWord(const wchar* word) {
-    if (!word || !*word)
-        return 0;
-    if (!StrCmpI(word, u"german"))
-        return 3;
-    if (!StrCmpI(word, u"french"))
-        return 2;
-    if (!StrCmpI(word, u"korean"))
-        return 1;
-    return 0;
-}
-
-uint32_t UiGetDemoLanguage() {
-    static const uint32_t s_language = UiDemoLanguageFromWord(ParamGetString(PARAM_STRING_DEMO_LANG));
-    return s_language;
-}
-
 namespace {
 
 StartupExitFn Startup() {

@@ -42,6 +42,3 @@ inline void UiGetContextSet(Ui::IUiManager* context) {
     Ui::s_uiContextOverride = context;
 }
 
-// The language of the demo mode from the "demoLang" launch string: 3 for
-// "german", 2 for "french", 1 for "korean" (in any case), else 0. Read once.
-uint32_t UiGetDemoLanguage();

@@ -19,7 +19,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
-#include "Game/View/ViewContextStub.h"
+#include "Game/View/ViewFakeContext.h"
 
 #include "Core/Common/Startup.h"
 
@@ -46,16 +46,6 @@ std::vector<std::string>& Calls() {
     return s_calls;
 }
 
-// The view as the root frame asks it.
-class CFakeView final : public View::CContextStub {
-public:
-    void LeaveGame() override { ++leaves; }
-    int CanLeave() override { return canLeave; }
-    uint32_t GetView() override { return view; }
-    uint32_t view = VIEW_LOGIN;
-    int canLeave = 1;
-    int leaves = 0;
-};
 
 // Recording services, one per kind, each writing "<name>.<call>".
 template <typename T>
@@ -167,7 +157,7 @@ protected:
     std::u16string m_line = u"vl";
     StartupExitFn m_exit = nullptr;
     Ui::CContext m_context;
-    CFakeView m_view;
+    ViewTest::CFakeContext m_view;
     CAnchorRecord m_anchors;
     TTimedRecord<Ui::Portraits::CPortraitManager> m_portraits{"Portraits"};
     CRecordController m_controller;
@@ -352,14 +342,14 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
     ASSERT_NE(0u, box);
     FrameNotifyParent(box, 5, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
-    EXPECT_EQ(0, m_view.leaves);
+    EXPECT_TRUE(m_view.calls.empty());
 
     Key(149, 0);
     box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
     ASSERT_NE(0u, box);
     FrameNotifyParent(box, 3, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
-    EXPECT_EQ(1, m_view.leaves);
+    EXPECT_EQ(std::vector<std::u16string>{u"log out"}, m_view.calls);
 }
 
 TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {

@@ -73,8 +73,6 @@ private:
 
 }  // namespace Ui
 
-// The demo language of a "demoLang" word (UiGetDemoLanguage reads it once).
-uint32_t UiDemoLanguageFromWord(const wchar* word);
 
 // The scene proc of a view id, or null (logged) past the views.
 FrameProc UiSceneGetProc(uint32_t view);

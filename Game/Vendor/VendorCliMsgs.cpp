@@ -1,15 +1,8 @@
 #include "Game/Vendor/VendorCliMsgs.h"
 
-#include "Game/Net/MsgNotBuilt.h"
 #include "Services/Msg/MsgCmdTables.h"
 
 namespace {
-
-// The receive handler of every entry until the module's own handlers exist.
-CMsgNotBuilt s_notBuilt("Vendor");
-int32_t VendorCliRecvNotBuilt(const void* msg, void*) {
-    return s_notBuilt.Handle(msg);
-}
 
 constexpr uint32_t MSG_SEND_00[] = {0x86, 0x404, 0x404, 0x404, 0x404, 0x404};
 constexpr uint32_t MSG_SEND_01[] = {0x87, 0x404, 0x404, 0x404};
@@ -37,18 +30,18 @@ const MsgCmdSendDef MSG_SEND[] = {
     MsgCmdSend(MSG_SEND_04),
 };
 const MsgCmdRecvDef MSG_RECV[] = {
-    MsgCmdRecv(MSG_RECV_00, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_01, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_02, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_03, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_04, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_05, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_06, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_07, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_08, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_09, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_10, VendorCliRecvNotBuilt),
-    MsgCmdRecv(MSG_RECV_11, VendorCliRecvNotBuilt),
+    MsgCmdRecv(MSG_RECV_00, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_01, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_02, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_03, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_04, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_05, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_06, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_07, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_08, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_09, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_10, VendorCliRecvMsg),
+    MsgCmdRecv(MSG_RECV_11, VendorCliRecvMsg),
 };
 
 constinit CMsgCmdTables s_tables(MSG_PROTOCOL_GAME, MSG_SEND, MSG_RECV);
@@ -63,6 +56,13 @@ const MsgCmdSendDef* VendorCliGetMsgSendTable(uint32_t* count) {
 
 const MsgCmdRecvDef* VendorCliGetMsgRecvTable(uint32_t* count) {
     return s_tables.Recv(count);
+}
+
+uint32_t VendorCliRecvBytes(uint32_t msgId) {
+    for (const MsgCmdRecvDef& def : MSG_RECV)
+        if (def.cmds[0] == msgId)
+            return 4 * def.count;
+    return 4;
 }
 
 void VendorCliRegisterMsgs() {

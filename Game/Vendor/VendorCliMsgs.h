@@ -8,6 +8,11 @@
 const MsgCmdSendDef* VendorCliGetMsgSendTable(uint32_t* count);
 const MsgCmdRecvDef* VendorCliGetMsgRecvTable(uint32_t* count);
 
+// The handler of every received message, and the structure bytes of the
+// messages without strings (32-bit slots).
+int32_t VendorCliRecvMsg(const void* msg, void* userData);
+uint32_t VendorCliRecvBytes(uint32_t msgId);
+
 // Registers the tables with the message layer; later calls do nothing. The
 // module's start-up initialiser calls it.
 void VendorCliRegisterMsgs();

@@ -611,7 +611,8 @@ void CContext::OnAccountLoggedOut() {
         Disconnect();
         GcClient()->ReleaseSession();
         AlertContext()->OnLeaveGame();
-        LootClientContext()->OnLeaveGame();
+        if (LootClient::IContext* loot = LootClientContext())
+            loot->GameLeft();
         SetView(VIEW_LOGIN);
     }
     if (m_script) {

@@ -624,7 +624,8 @@ void CContext::LeaveGame() {
     }
     Disconnect();
     AlertContext()->OnLeaveGame();
-    LootClientContext()->OnLeaveGame();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameLeft();
     SetView(VIEW_LOGIN);
 }
 
@@ -736,8 +737,7 @@ void CContext::EnterWorld() {
 //============================================================================
 
 void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
-    if (FileGetDefaultArchive())
-        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
+    MissionDeleteReconnectRecord();
     if (result) {
         if (result == 5 || result == 187)
             (void)MissionReconnectMatches(MissionGetGameInfo());
@@ -766,7 +766,8 @@ void CContext::Connect() {
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
-    LootClientContext()->OnConnect();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameJoined();
     TvtClientContext()->OnConnect();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Connect();
@@ -807,13 +808,16 @@ void CContext::Disconnect() {
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();
     InstanceContext()->OnDisconnect();
-    ItemClientContext()->OnDisconnect();
-    LootClientContext()->OnDisconnect();
+    if (ItemClient::IContext* item = ItemClientContext())
+        item->Reset();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->Reset();
     ObjectiveContext()->OnDisconnect();
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
-    VendorClientContext()->OnDisconnect();
+    if (VendorClient::IContext* vendor = VendorClientContext())
+        vendor->GameLeft();
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
@@ -829,7 +833,8 @@ void CContext::Disconnect() {
     PreloadContext()->OnDisconnect();
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
-    MailClientContext()->OnDisconnect();
+    if (MailClient::IContext* mail = MailClientContext())
+        mail->Shutdown();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
@@ -845,7 +850,8 @@ void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t 
     Disconnect();
     GcClient()->ReleaseSession();
     AlertContext()->OnLeaveGame();
-    LootClientContext()->OnLeaveGame();
+    if (LootClient::IContext* loot = LootClientContext())
+        loot->GameLeft();
     SetView(VIEW_LOGIN);
     struct {
         uint32_t reason;

@@ -115,6 +115,66 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the loot module: its life-cycle calls are recorded.
+class CFakeLoot : public LootClient::IContext {
+public:
+    void GameJoined() override { Rec("Loot", "GameJoined"); }
+    void Reset() override { Rec("Loot", "Reset"); }
+    void GameLeft() override { Rec("Loot", "GameLeft"); }
+    void AddNotify(LootClient::IContextNotify*) override {}
+    void RemoveNotify(LootClient::IContextNotify*) override {}
+    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+};
+
+// A recording fake of the vendor module: GameLeft is recorded.
+class CFakeVendor : public VendorClient::IContext {
+public:
+    void CloseVendor() override {}
+    void GameLeft() override { Rec("Vendor", "GameLeft"); }
+    VendorClient::IVendorInstance* GetActiveVendor() override { return nullptr; }
+    void AddNotify(VendorClient::IVendorContextNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorContextNotify*) override {}
+};
+
+// A recording fake of the mail module: Shutdown is recorded.
+class CFakeMail : public MailClient::IContext {
+public:
+    MailClient::IParcel* GetParcelByIndex(uint32_t) override { return nullptr; }
+    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
+    uint32_t GetParcelCount() override { return 0; }
+    int32_t FindParcelIndex(uint32_t) override { return -1; }
+    bool CanSellItem(const ItemClient::IItem*) override { return false; }
+    const MailClient::MailItem* GetTradingPostItem(uint32_t) override { return nullptr; }
+    uint32_t GetTradingPostCoins() override { return 0; }
+    uint32_t GetTradingPostItemCount() override { return 0; }
+    void RequestTradingPostPickup() override {}
+    void Shutdown() override { Rec("Mail", "Shutdown"); }
+    uint32_t DeleteParcel(uint32_t) override { return 0; }
+    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
+    bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t* requestId) override {
+        *requestId = 0;
+        return false;
+    }
+    void AddNotify(MailClient::IContextNotify*) override {}
+    void RemoveNotify(MailClient::IContextNotify*) override {}
+};
+
+// A recording fake of the item module: Reset is recorded, everything else
+// answers nothing.
+class CFakeItem : public ItemClient::IContext {
+public:
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId) override { return nullptr; }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override { Rec("Item", "Reset"); }
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+};
+
 // A recording fake of the chat module: its life-cycle calls are recorded,
 // everything else answers nothing.
 class CFakeChat : public ChatClient::IContext {
@@ -604,10 +664,10 @@ struct CFakeWorld {
     TFake<Sequence::IContext> sequence{"Sequence"};
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
-    TFake<Loot::IContext> loot{"Loot"};
-    TFake<Item::IContext> item{"Item"};
-    TFake<Mail::IContext> mail{"Mail"};
-    TFake<Vendor::IContext> vendor{"Vendor"};
+    CFakeLoot loot;
+    CFakeItem item;
+    CFakeMail mail;
+    CFakeVendor vendor;
     TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
     TFake<Qa::IContext> qa{"Qa"};
     CFakeUi ui;

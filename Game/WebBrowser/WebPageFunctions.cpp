@@ -1,5 +1,7 @@
 #include "Game/WebBrowser/WebPageFunctions.h"
 
+#include "Game/WebBrowser/WebBrowserMethods.h"
+
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 
@@ -8,25 +10,24 @@
 
 namespace {
 
-// The handlers are entered by the browser module as its bodies arrive.
 WebPageFunction s_pageFunctions[WEB_PAGE_FUNCTIONS] = {
-    {"GetInventory", nullptr},
-    {"GetStats", nullptr},
-    {"SellItem", nullptr},
-    {"RequestItemTooltip", nullptr},
-    {"CancelItemTooltip", nullptr},
-    {"RequestTextTooltip", nullptr},
-    {"CancelTextTooltip", nullptr},
-    {"RequestOpenDefaultBrowser", nullptr},
-    {"RegisterCurrencyNotify", nullptr},
-    {"RegisterInventoryNotify", nullptr},
-    {"ErrorShowNetBasic", nullptr},
-    {"ShowCharacter", nullptr},
-    {"HideCharacter", nullptr},
-    {"BuyKarmaItem", nullptr},
-    {"RequestEquipedItems", nullptr},
-    {"SetUrlForTab", nullptr},
-    {"GetListingPrice", nullptr},
+    {"GetInventory", WebMethodGetInventory, true},
+    {"GetStats", WebMethodGetStats, true},
+    {"SellItem", WebMethodSellItem, true},
+    {"RequestItemTooltip", WebMethodRequestItemTooltip, false},
+    {"CancelItemTooltip", WebMethodCancelItemTooltip, false},
+    {"RequestTextTooltip", WebMethodRequestTextTooltip, false},
+    {"CancelTextTooltip", WebMethodCancelTextTooltip, false},
+    {"RequestOpenDefaultBrowser", WebMethodRequestOpenDefaultBrowser, true},
+    {"RegisterCurrencyNotify", WebMethodRegisterCurrencyNotify, false},
+    {"RegisterInventoryNotify", WebMethodRegisterInventoryNotify, false},
+    {"ErrorShowNetBasic", WebMethodErrorShowNetBasic, false},
+    {"ShowCharacter", WebMethodShowCharacter, false},
+    {"HideCharacter", WebMethodHideCharacter, false},
+    {"BuyKarmaItem", WebMethodBuyKarmaItem, true},
+    {"RequestEquipedItems", WebMethodRequestEquipedItems, true},
+    {"SetUrlForTab", WebMethodSetUrlForTab, false},
+    {"GetListingPrice", WebMethodGetListingPrice, false},
 };
 bool s_pageFunctionsSorted;
 
@@ -53,7 +54,7 @@ const WebPageFunction* WebPageFunctionFind(const char* name) {
     ASSERTMSG(s_pageFunctionsSorted, "s_pageFunctionsSorted");
     if (!name)
         return nullptr;
-    const WebPageFunction key = {name, nullptr};
+    const WebPageFunction key = {name, nullptr, false};
     WebPageFunction* end = s_pageFunctions + WEB_PAGE_FUNCTIONS;
     const WebPageFunction* found = std::lower_bound(s_pageFunctions, end, key, NameBefore);
     if (found != end && std::strcmp(found->name, name) == 0)

@@ -6,12 +6,31 @@
 
 constexpr uint32_t WEB_PAGE_FUNCTIONS = 17;
 
-// Receives the call's parameters; the browser module supplies the bodies.
-using WebPageHandler = void (*)(void* browser, const void* params);
+namespace WebBrowser {
+class IWebBrowser;
+class CBrowserMessageHandler;
+}  // namespace WebBrowser
+namespace Xml {
+class CXmlNode;
+}
+
+// One call of a page: its browser and handler, its "params" element and the
+// page's success and error functions (each may be null).
+struct WebPageRequest {
+    WebBrowser::IWebBrowser* browser;
+    WebBrowser::CBrowserMessageHandler* handler;
+    Xml::CXmlNode* params;
+    const wchar* onSuccess;
+    const wchar* onError;
+};
+using WebPageHandler = void (*)(const WebPageRequest& request);
 
 struct WebPageFunction {
     const char* name;
     WebPageHandler handler;
+    // Reads the player's data or acts in the game: only for pages of the
+    // game's own services.
+    bool serviceOnly;
 };
 
 // Sorts the table by name, in plain character order; at start-up.

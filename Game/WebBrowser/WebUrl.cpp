@@ -9,13 +9,7 @@ void WebUrlAppendPath(TStrBuf<wchar>* url, const wchar* path) {
 }
 
 void WebUrlAppendEscaped(TStrBuf<wchar>* url, const wchar* text) {
-    // Both buffers grow with the text, so they live on the heap.
-    TStrArray8 utf8;
-    utf8.SetCount(StrUtf8Bytes(text));
-    StrUtf16ToUtf8(utf8.Ptr(), text, utf8.Count());
-
     TStrArray8 encoded;
-    encoded.SetCount(UrlEncodedSize(utf8.Ptr()));
-    UrlEncode(encoded.Ptr(), utf8.Ptr(), encoded.Count());
+    UrlEncodeWide(&encoded, text);
     url->PrintfAppend(u"%S", encoded.Ptr());
 }

@@ -93,6 +93,30 @@ void CJsonApi::WriteUInt(const Name& name, uint32_t value) {
     m_state.Top() = static_cast<uint8_t>(m_state.Top() | (1u << STATE_HAS_ENTRY));
 }
 
+void CJsonApi::WriteString(const Name& name, const wchar* value) {
+    ASSERTMSG(!name.IsEmpty(), "!name.IsNullOrEmpty()");
+    Validate(true, false, name);
+    if (TestBit(m_state.Top(), STATE_HAS_ENTRY))
+        m_buffer.PrintfAppend(u",");
+    WriteName(name);
+    JsonAppendString(&m_buffer, value);
+    m_state.Top() = static_cast<uint8_t>(m_state.Top() | (1u << STATE_HAS_ENTRY));
+}
+
+void JsonAppendString(TStrBuf<wchar>* out, const wchar* text) {
+    out->PrintfAppend(u"\"");
+    for (const wchar* p = text ? text : u""; *p; ++p) {
+        const wchar c = *p;
+        if (c == u'"' || c == u'\\')
+            out->PrintfAppend(u"\\%c", static_cast<int>(c));
+        else if (c < 0x20 || c == 0x2028 || c == 0x2029)
+            out->PrintfAppend(u"\\u%04x", static_cast<unsigned>(c));
+        else
+            out->PrintfAppend(u"%c", static_cast<int>(c));
+    }
+    out->PrintfAppend(u"\"");
+}
+
 void CJsonApi::End() {
     ASSERTMSG(m_state.Count() > 0, "m_state.Count() > 0");
     ASSERTMSG(m_buffer.Count() > 0, "m_buffer.Count() > 0");

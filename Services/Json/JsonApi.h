@@ -11,6 +11,11 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 
+// Appends text as a quoted JSON string: '"' and '\\' escaped, control
+// characters and U+2028, U+2029 as \\uXXXX, so that it also stands as a
+// JavaScript string literal. Null writes "".
+void JsonAppendString(TStrBuf<wchar>* out, const wchar* text);
+
 class CJsonApi {
 public:
     // Bit numbers of a state word.
@@ -31,6 +36,8 @@ public:
     void BeginDict(const Name& name);
     void BeginList(const Name& name);
     void WriteUInt(const Name& name, uint32_t value);
+    // A string member, escaped (JsonAppendString).
+    void WriteString(const Name& name, const wchar* value);
     // Closes the innermost container.
     void End();
 

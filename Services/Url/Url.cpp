@@ -205,17 +205,21 @@ void UrlBuildPlain(uint32_t urlId, uint32_t chars, char* buffer) {
 void UrlBuildWikiSearch(const wchar* searchText, uint32_t chars, char* buffer) {
     ASSERTMSG(searchText && searchText[0], "searchText[0]");
 
-    TStrArray8 utf8;
-    utf8.SetCount(StrUtf8Bytes(searchText));
-    StrUtf16ToUtf8(utf8.Ptr(), searchText, utf8.Count());
-
     TStrArray8 encoded;
-    encoded.SetCount(UrlEncodedSize(utf8.Ptr()));
-    UrlEncode(encoded.Ptr(), utf8.Ptr(), encoded.Count());
+    UrlEncodeWide(&encoded, searchText);
 
     char pageName[URL_OPEN_CHARS];
     StrPrintf(pageName, URL_OPEN_CHARS, "?search=%s", encoded.Ptr());
     UrlBuild(URL_ID_WIKI, pageName, chars, buffer);
+}
+
+void UrlEncodeWide(TStrArray8* out, const wchar* text) {
+    // Both buffers grow with the text, so they live on the heap.
+    TStrArray8 utf8;
+    utf8.SetCount(StrUtf8Bytes(text));
+    StrUtf16ToUtf8(utf8.Ptr(), text, utf8.Count());
+    out->SetCount(UrlEncodedSize(utf8.Ptr()));
+    UrlEncode(out->Ptr(), utf8.Ptr(), out->Count());
 }
 
 void UrlEncode(char* dst, const char* src, uint32_t chars) {

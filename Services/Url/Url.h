@@ -3,6 +3,7 @@
 // pages), built for the current language and opened in the user's browser.
 // The scheme and the hosts are settings.
 
+#include "Core/Basics/Str.h"
 #include "Core/Basics/Types.h"
 
 constexpr int32_t LANGUAGE_INVALID = -1;
@@ -51,6 +52,8 @@ void UrlBuildWikiSearch(const wchar* searchText, uint32_t chars, char* buffer);
 void UrlEncode(char* dst, const char* src, uint32_t chars);
 // 3 x length + 1.
 uint32_t UrlEncodedSize(const char* text);
+// 16-bit text as UTF-8, URL-encoded into out (terminated).
+void UrlEncodeWide(TStrArray8* out, const wchar* text);
 
 // Opening in the browser. Only "http://" and "https://" addresses are
 // opened; anything else is logged and refused. 1 when the browser was

@@ -25,16 +25,7 @@ int32_t UiSceneUnbuiltProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
     return FrameDefProc(hdr, p1, p2);
 }
 
-inline constexpr FrameProc UiScenePasswordChangeProc = UiSceneUnbuiltProc<UI_SCENE_PASSWORD_CHANGE>;
-inline constexpr FrameProc UiSceneCharCreateProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE>;
-inline constexpr FrameProc UiSceneCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CINEMA>;
-inline constexpr FrameProc UiSceneEmptyProc = UiSceneUnbuiltProc<UI_SCENE_EMPTY>;
-inline constexpr FrameProc UiSceneCharCreateCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE_CINEMA>;
-inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
-inline constexpr FrameProc UiSceneGameLoadProc = UiSceneUnbuiltProc<UI_SCENE_GAME_LOAD>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
-// The persistent layer: the root frame's child 5 for its whole life.
-inline constexpr FrameProc UiPersistentLayerProc = UiSceneUnbuiltProc<UI_SCENE_PERSISTENT_LAYER>;
 
 // The login screen (view 16): the account login or demo start dialog over
 // the login cinematic.
@@ -42,11 +33,44 @@ int32_t UiSceneLoginProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 namespace View {
 class IContext;
 }
+// The view context the scenes ask: the view's own unless a test installs
+// another (null: the view's again).
+View::IContext* UiSceneView();
+void UiSceneSetViewForTest(View::IContext* view);
 // Test seam: the view the login scene asks to cancel or start a login
 // (null: the view context).
 void UiLoginSceneSetViewForTest(View::IContext* view);
 // Test seam: the page of the login dialog (null: the account login page).
 void UiLoginSceneSetLoginPageForTest(FrameProc page);
+
+// The character select screen (view 5): the account's characters, the
+// selected one's model over the background cinematic, and the buttons that
+// play, create, delete or log out.
+int32_t UiSceneCharSelectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// Test seam: the view the character select scene asks (null: the view context).
+void UiCharSelectSceneSetViewForTest(View::IContext* view);
+
+// The character creation screen (view 1) and the scene of view 4 that
+// loads its cinematics ahead.
+int32_t UiSceneCharCreateProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t UiSceneCharCreateCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The password-change screen (view 0); the empty scene of the views 3, 7,
+// 10 and 11; the persistent layer, the root frame's child 5 for its whole
+// life (key 140 toggles the text style sheet).
+int32_t UiScenePasswordChangeProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t UiSceneEmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t UiPersistentLayerProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The cinematic screen (views 2, 6 and 9): its buttons over the playing
+// cinematic; empty (logged) when no cinematic plays.
+int32_t UiSceneCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The loading screen (views 12 and 14): shows the map of the map-load
+// broadcast with its progress bar.
+int32_t UiSceneGameLoadProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The loading screen's progress bar.
+int32_t UiGameLoadProgressBarProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The gameplay screen (view 15): the HUD widgets and the dialogs of the game.
 int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
@@ -7,6 +8,7 @@
 #include "Engine/Text/TextDecode.h"
 #include "Game/Content/ConstLang.h"
 #include "Game/Lang/LangCurrent.h"
+#include "Game/Param/Param.h"
 
 namespace {
 
@@ -81,6 +83,23 @@ void UiSetDyeManager(Ui::CManager* service) {
 //============================================================================
 // Languages
 //============================================================================
+
+uint32_t UiDemoLanguageFromWord(const wchar* word) {
+    if (!word || !*word)
+        return 0;
+    if (!StrCmpI(word, u"german"))
+        return 3;
+    if (!StrCmpI(word, u"french"))
+        return 2;
+    if (!StrCmpI(word, u"korean"))
+        return 1;
+    return 0;
+}
+
+uint32_t UiGetDemoLanguage() {
+    static const uint32_t s_language = UiDemoLanguageFromWord(ParamGetString(PARAM_STRING_DEMO_LANG));
+    return s_language;
+}
 
 uint32_t LanguageGet(uint32_t use) {
     if (use >= LANGUAGE_USES) {
@@ -181,4 +200,9 @@ uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError
 uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
     LogPrintf(LOG_ERROR, "Ui: error %u of kind %u is not shown: the error dialog is not built", record.error[0], errorKind);
     return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
+}
+
+uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
+                                     const wchar* detail) {
+    return ErrorShowDialog(parent, childCode, record, 0, detail);
 }

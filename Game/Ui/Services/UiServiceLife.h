@@ -10,6 +10,8 @@
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
 
+class CIGrTexture;
+
 namespace Ui {
 
 // The life cycle of a UI service as the UI context drives it.
@@ -29,7 +31,21 @@ public:
 };
 
 namespace Portraits {
-class CPortraitManager : public CTimedService {};
+// Rendered head portraits of characters, named by handles (0: none).
+// Least form until the portrait manager is built: it makes no portraits.
+class CPortraitManager : public CTimedService {
+public:
+    virtual uint32_t CreatePortrait(const void* character, uint32_t width, uint32_t height, uint32_t a, uint32_t b) {
+        (void)character, (void)width, (void)height, (void)a, (void)b;
+        return 0;
+    }
+    // The portrait's texture (not referenced for the caller), or null.
+    virtual CIGrTexture* GetTexture(uint32_t handle) {
+        (void)handle;
+        return nullptr;
+    }
+    virtual void ReleasePortrait(uint32_t handle) { (void)handle; }
+};
 }  // namespace Portraits
 
 class CCombatTracker : public CTimedService {};
@@ -80,6 +96,11 @@ constexpr uint32_t LANGUAGE_ERROR_INVALID = 2;
 
 // The language chosen for a use.
 uint32_t LanguageGet(uint32_t use);
+// The language of the demo mode from the "demoLang" launch string: 3 for
+// "german", 2 for "french", 1 for "korean" (in any case), else 0. Read once.
+uint32_t UiGetDemoLanguage();
+// The demo language of a "demoLang" word.
+uint32_t UiDemoLanguageFromWord(const wchar* word);
 // Applies the language when it is valid for the use and returns 1; else
 // writes LANGUAGE_ERROR_INVALID to error (when given) and returns 0.
 int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
@@ -125,3 +146,6 @@ struct UiClientError {
 uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
                          const wchar* text);
 uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);
+// detail: a coded text shown with the record's message.
+uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
+                                     const wchar* detail);

@@ -12,6 +12,7 @@ namespace {
 Ui::CDialogMgr s_dialogMgr;
 Ui::CMaterialCache s_materialCache;
 Ui::CTextureCache s_textureCache;
+Ui::IMaterialCache* s_materialCacheForTest = nullptr;
 
 }  // namespace
 
@@ -20,7 +21,11 @@ Ui::CDialogMgr* UiGetDialogMgr() {
 }
 
 Ui::IMaterialCache* UiGetMaterialCache() {
-    return &s_materialCache;
+    return s_materialCacheForTest ? s_materialCacheForTest : &s_materialCache;
+}
+
+void UiSetMaterialCacheForTest(Ui::IMaterialCache* cache) {
+    s_materialCacheForTest = cache;
 }
 
 Ui::CTextureCache* UiGetTextureCache() {

@@ -150,3 +150,5 @@ uint32_t UiShaderTextureCount(uint32_t shader);
 bool UiShaderKeepsMips(uint32_t shader);
 
 Ui::IMaterialCache* UiGetMaterialCache();
+// Test seam: the cache UiGetMaterialCache answers (null: the program's own).
+void UiSetMaterialCacheForTest(Ui::IMaterialCache* cache);

@@ -9,7 +9,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
-#include "Game/View/ViewContextStub.h"
+#include "Game/View/ViewFakeContext.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +19,11 @@
 
 namespace {
 
-class CView final : public View::CContextStub {
+// The shared fake, noting the cancel of the pending logins too.
+class CView final : public ViewTest::CFakeContext {
 public:
-    uint32_t GetView() override { return scene; }
-    void LeaveGame() override { calls.push_back("LeaveGame"); }
-    void CancelPortalTransactions() override { calls.push_back("CancelPortalTransactions"); }
-    uint32_t scene = VIEW_GAMEPLAY;
-    std::vector<std::string> calls;
+    CView() { view = VIEW_GAMEPLAY; }
+    void CancelPortalTransactions() override { calls.push_back(u"cancel"); }
 };
 
 class DlgGameMenuTest : public CtlTest::CFixture {
@@ -96,7 +94,7 @@ TEST_F(DlgGameMenuTest, EntriesFollowTheSceneAndTheDemoFlags) {
     };
     for (const Case& c : cases) {
         Launch(c.line);
-        m_view.scene = c.scene;
+        m_view.view = c.scene;
         Open();
         EXPECT_EQ(c.entries, Entries()) << std::string(c.line, c.line + std::u16string(c.line).size()) << " "
                                         << c.scene;
@@ -135,7 +133,7 @@ TEST_F(DlgGameMenuTest, LogOutAsksFirstAndOnlyTheFirstAnswerLeaves) {
         FrameNotifyParent(FrameGetChild(CtlDialogGetPageFrame(box), static_cast<int32_t>(answer)), 3, 0, nullptr);
         EXPECT_FALSE(FrameIsValid(box));
     }
-    EXPECT_EQ(std::vector<std::string>{"LeaveGame"}, m_view.calls);
+    EXPECT_EQ(std::vector<std::u16string>{u"log out"}, m_view.calls);
 }
 
 TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {
@@ -154,7 +152,7 @@ TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {
     Launch(u"vl -demo");
     Open();
     Press(Entry(GAME_MENU_CHILD_DEMO_END));
-    EXPECT_EQ(std::vector<std::string>{"CancelPortalTransactions"}, m_view.calls);
+    EXPECT_EQ(std::vector<std::u16string>{u"cancel"}, m_view.calls);
 }
 
 TEST_F(DlgGameMenuTest, TheMenuIsOpenWhileItsPageLivesAndCloseKeyClosesIt) {

@@ -22,7 +22,7 @@
 #include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionGraphics.h"
 #include "Tests/Support/FloatNear.h"
-#include "Game/View/ViewContextStub.h"
+#include "Game/View/ViewFakeContext.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-class CView final : public View::CContextStub {
-public:
-    uint32_t GetView() override { return scene; }
-    uint32_t scene = VIEW_GAMEPLAY;
-};
 
 // The game audio front end as the sound page sees it: six volumes, reset
 // to 1.
@@ -77,6 +71,7 @@ protected:
         PrefResetForTest();
         PrefInit();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        m_view.view = VIEW_GAMEPLAY;
         m_previous = ViewSetContextForTest(&m_view);
         AuContextSet(&m_audio);
         AudioContextSet(&m_level);
@@ -136,7 +131,7 @@ protected:
     // The device the graphics page reads, windowed unless a test makes
     // another.
     CGrTestDevice m_device;
-    CView m_view;
+    ViewTest::CFakeContext m_view;
     CAudio m_audio;
     CAudioContext m_level;
     CDebugInfo m_debug;
@@ -151,7 +146,7 @@ protected:
 //============================================================================
 
 TEST_F(OptionDialogTest, OutsidePlayOnlyGraphicsAndSoundExist) {
-    m_view.scene = VIEW_CHARACTER_SELECT;
+    m_view.view = VIEW_CHARACTER_SELECT;
     Open();
     EXPECT_EQ((std::vector<int32_t>{1, 2}), Tabs());
     EXPECT_TRUE(FrameHasClass(Page(), OptionGraphicsPageProc));

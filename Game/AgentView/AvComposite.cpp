@@ -1,0 +1,5 @@
+#include "Game/AgentView/AvComposite.h"
+
+void CompositeUpdate(float seconds) {
+    (void)seconds;
+}

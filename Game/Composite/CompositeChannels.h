@@ -1,0 +1,19 @@
+#pragma once
+// The dye channels of composite parts, named by a 64-bit composite token for
+// a race and sex. Least form until the composite models are built: no part
+// is known, so every channel has material type 0 and is not used.
+
+#include "Core/Basics/Types.h"
+
+constexpr uint32_t COMPOSITE_COLOR_CHANNELS = 4;
+
+// The material type (0, 1 or 2) of a channel of the part; 0 for an unknown part.
+inline uint32_t CompositeGetChannelMaterial(uint32_t channel, uint32_t race, uint32_t sex, uint64_t token) {
+    (void)channel, (void)race, (void)sex, (void)token;
+    return 0;
+}
+// Whether the part has that colour channel; false for an unknown part.
+inline bool CompositeUsesChannel(uint32_t channel, uint32_t race, uint32_t sex, uint64_t token) {
+    (void)channel, (void)race, (void)sex, (void)token;
+    return false;
+}

@@ -1,0 +1,367 @@
+// The item registry fed by the server's item messages on the wire: which
+// class each creation makes, what the reports change and announce, and what
+// a bad message leaves behind.
+
+#include "Game/Item/ItemTestSupport.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Agent/AgentWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ItemTest;
+using ItemClient::IItem;
+
+constexpr TypeRecord GATHERING_RECORD = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+constexpr TypeRecord CONTAINER_RECORD = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+
+constexpr uint32_t WEAPON_DEF = 100;
+constexpr uint32_t POTION_DEF = 101;
+constexpr uint32_t BAG_DEF = 102;
+constexpr uint32_t COAT_DEF = 103;
+constexpr uint32_t PICK_DEF = 104;
+constexpr uint32_t DECK_DEF = 105;
+constexpr uint32_t BOX_DEF = 106;
+constexpr uint32_t RING_DEF = 107;
+
+class ItemMsg : public testing::Test {
+protected:
+    void SetUp() override {
+        m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+        m_scope.Def(ITEM_TYPE_CONSUMABLE, POTION_DEF);
+        m_scope.Def(ITEM_TYPE_BAG, BAG_DEF);
+        m_scope.Register(m_scope.items.Armor(1, 2), COAT_DEF);
+        m_scope.Def(ITEM_TYPE_MINI_DECK, DECK_DEF);
+        auto* container = m_scope.items.Keep(std::make_unique<CItemContainer>());
+        container->m_record = &CONTAINER_RECORD;
+        m_scope.Def(ITEM_TYPE_CONTAINER, BOX_DEF, container);
+        m_scope.Register(m_scope.items.Trinket(0), RING_DEF);
+        auto* gathering = m_scope.items.Keep(std::make_unique<CItemGathering>());
+        gathering->m_record = &GATHERING_RECORD;
+        gathering->m_Flags = ITEM_GATHERING_FLAG_UNLIMITED_USES;
+        gathering->m_Charges = 50;
+        m_scope.Def(ITEM_TYPE_GATHERING, PICK_DEF, gathering);
+    }
+    void Feed(const std::vector<uint8_t>& wire) { ASSERT_TRUE(m_scope.Feed(wire)); }
+    void Create(uint32_t itemId, uint32_t defId, uint8_t flags = 0) {
+        Feed(Wire(0x140, {U32(itemId), U32(defId), U8(flags)}));
+    }
+    IItem* Watch(uint32_t itemId) {
+        IItem* item = m_scope.Item(itemId);
+        if (item)
+            item->AddNotify(&m_recorder);
+        return item;
+    }
+
+    std::vector<std::string> m_log;
+    CItemRecorder m_recorder{&m_log};
+    CScope m_scope;
+};
+
+TEST_F(ItemMsg, CreationMakesTheClassOfTheDefinitionWhateverTheVariant) {
+    // A stack creation for a weapon definition makes a weapon without a stack.
+    Feed(Wire(0x149, {U32(5), U32(WEAPON_DEF), U8(0), U32(7)}));
+    IItem* sword = m_scope.Item(5);
+    ASSERT_TRUE(sword);
+    EXPECT_TRUE(sword->GetItemWeapon());
+    EXPECT_FALSE(sword->GetItemStackable());
+    EXPECT_EQ(sword->GetCount(), 1u);
+    EXPECT_FALSE(m_scope.Item(3));
+    EXPECT_FALSE(m_scope.Item(7));
+
+    Feed(Wire(0x149, {U32(6), U32(POTION_DEF), U8(0), U32(7)}));
+    ASSERT_TRUE(m_scope.Item(6));
+    EXPECT_EQ(m_scope.Item(6)->GetCount(), 7u);
+
+    Feed(Wire(0x14c, {U32(8), U32(WEAPON_DEF), U8(0x10), U32(0), U32(0), U8(3), U32(9)}));
+    IItem* axe = m_scope.Item(8);
+    ASSERT_TRUE(axe);
+    EXPECT_EQ(axe->GetItemWeapon()->GetAnimationIndex(), 3u);
+    EXPECT_EQ(axe->GetItemWeapon()->GetTeam(), 9u);
+    EXPECT_TRUE(axe->IsSoulbound());
+}
+
+TEST_F(ItemMsg, BadCreationsKeepNothingAndChangeNothing) {
+    Feed(Wire(0x149, {U32(5), U32(POTION_DEF), U8(0), U32(3)}));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wire;
+        uint32_t itemId;
+    };
+    const Case cases[] = {
+        {"id in use", Wire(0x149, {U32(5), U32(WEAPON_DEF), U8(0), U32(9)}), 5},
+        {"unknown definition", Wire(0x140, {U32(6), U32(999), U8(0)}), 6},
+        {"id 0", Wire(0x140, {U32(0), U32(POTION_DEF), U8(0)}), 0},
+        {"stack over 255", Wire(0x149, {U32(7), U32(POTION_DEF), U8(0), U32(256)}), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Feed(c.wire);
+        if (c.itemId != 5 && c.itemId) {
+            EXPECT_FALSE(m_scope.Item(c.itemId));
+        }
+    }
+    ASSERT_TRUE(m_scope.Item(5));
+    EXPECT_EQ(m_scope.Item(5)->GetCount(), 3u);
+    EXPECT_EQ(m_scope.context->GetItemCount(), 1u);
+
+    Feed(Wire(0x149, {U32(7), U32(POTION_DEF), U8(0), U32(255)}));
+    ASSERT_TRUE(m_scope.Item(7));
+    EXPECT_EQ(m_scope.Item(7)->GetCount(), 255u);
+}
+
+TEST_F(ItemMsg, AServerChosenIdOfAnySizeCostsOneEntry) {
+    Create(0xFFFFFFF0u, POTION_DEF);
+    ASSERT_TRUE(m_scope.Item(0xFFFFFFF0u));
+    EXPECT_EQ(m_scope.Item(0xFFFFFFF0u)->GetId(), 0xFFFFFFF0u);
+    EXPECT_EQ(m_scope.context->GetItemCount(), 1u);
+}
+
+TEST_F(ItemMsg, ReportsChangeTheirKindAndAnnounceOnlyChanges) {
+    Feed(Wire(0x142, {U32(1), U32(BAG_DEF), U8(0), U8(2)}));
+    Feed(Wire(0x149, {U32(2), U32(POTION_DEF), U8(0), U32(4)}));
+    Feed(Wire(0x143, {U32(3), U32(PICK_DEF), U8(0), U8(1), U8(20)}));
+    Watch(1);
+    Watch(2);
+    Watch(3);
+
+    Feed(Wire(0x13b, {U32(1), U16(0x0105)}));
+    Feed(Wire(0x13b, {U32(1), U16(0x0205)}));  // the same low byte
+    EXPECT_EQ(m_scope.Item(1)->GetItemBag()->GetColor(), 5u);
+    Feed(Wire(0x13e, {U32(2), U32(4)}));
+    Feed(Wire(0x13e, {U32(2), U32(9)}));
+    Feed(Wire(0x13e, {U32(2), U32(300)}));
+    EXPECT_EQ(m_scope.Item(2)->GetCount(), 9u);
+    Feed(Wire(0x13a, {U32(3), U8(1)}));
+    Feed(Wire(0x13a, {U32(3), U8(4)}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"BagColor", "Quantity 4", "Animation 4"}));
+    // Unlimited uses: no uses part.
+    EXPECT_FALSE(m_scope.Item(3)->GetItemUses());
+}
+
+TEST_F(ItemMsg, ReportsForUnknownItemsOrKindsWithoutThePartAreDropped) {
+    Create(1, WEAPON_DEF);
+    Watch(1);
+    const std::vector<uint8_t> wires[] = {
+        Wire(0x13e, {U32(1), U32(5)}),           // quantity of a weapon
+        Wire(0x13b, {U32(1), U16(3)}),           // bag colour of a weapon
+        Wire(0x150, {U32(1), U8(3)}),            // uses of a weapon
+        Wire(0x13e, {U32(77), U32(5)}),          // unknown item
+        Wire(0x13d, {U32(77), U8(4)}),           // flags of an unknown item
+        Wire(0x13f, {U32(77), U32(100)}),        // timer of an unknown item
+        Wire(0x14f, {U32(77)}),                  // destroy of an unknown item
+        Wire(0x145, {U32(1), U8(3), U16(0)}),    // mini deck slot of a weapon: announced only
+        Wire(0x254, {U32(77), U32(0), U32(0), U32(0), U32(0)}),
+    };
+    for (const auto& wire : wires)
+        Feed(wire);
+    ASSERT_TRUE(m_scope.Item(1));
+    EXPECT_EQ(m_scope.Item(1)->GetCount(), 1u);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"MiniDeck"}));
+}
+
+TEST_F(ItemMsg, FlagsGiveTheRentalStateAndAnnounceItsChanges) {
+    struct Case {
+        uint8_t flags;
+        uint32_t state;
+    };
+    for (const Case& c : {Case{0x04, 1}, Case{0x06, 2}, Case{0x02, 0}, Case{0x00, 0}}) {
+        SCOPED_TRACE(c.flags);
+        m_scope.context->DestroyAllItems();
+        Create(1, POTION_DEF, c.flags);
+        EXPECT_EQ(m_scope.Item(1)->GetRentalState(), c.state);
+    }
+    Watch(1);
+    Feed(Wire(0x13d, {U32(1), U8(0x04)}));
+    Feed(Wire(0x13d, {U32(1), U8(0x06)}));
+    Feed(Wire(0x13d, {U32(1), U8(0x0e)}));
+    // Expired: rental state 2 makes the item expired as well.
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Rental 0->1", "Rental 1->2", "Changed"}));
+    EXPECT_FALSE(m_scope.Item(1)->IsNotExpired());
+    EXPECT_FALSE(m_scope.Item(1)->IsItemTradable());
+}
+
+TEST_F(ItemMsg, DestroyTellsTheContextFirstThenTheItemsListeners) {
+    class CRemoved final : public ItemClient::IContextNotify {
+    public:
+        explicit CRemoved(std::vector<std::string>* log) : m_log(log) {}
+        void OnItemRemoved(IItem*) override { m_log->push_back("Removed"); }
+        std::vector<std::string>* m_log;
+    } removed(&m_log);
+    m_scope.context->AddNotify(&removed);
+    Create(4, POTION_DEF);
+    Watch(4);
+    Feed(Wire(0x14f, {U32(4)}));
+    EXPECT_FALSE(m_scope.Item(4));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Removed", "Destroyed"}));
+
+    // Destroying everything tells only the items' own listeners.
+    Create(5, POTION_DEF);
+    Watch(5);
+    m_log.clear();
+    m_scope.context->DestroyAllItems();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Destroyed"}));
+    m_scope.context->RemoveNotify(&removed);
+}
+
+TEST_F(ItemMsg, LocationChangesAreAnnouncedWithTheOldPlace) {
+    Create(1, POTION_DEF);
+    IItem* item = Watch(1);
+    auto* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    item->SetLocation({LOCATION_INVENTORY, bag, 4});
+    item->SetLocation({LOCATION_INVENTORY, bag, 4});
+    item->SetLocation({LOCATION_INVENTORY, bag, 8190});
+    item->SetLocation({LOCATION_INVENTORY, bag, 8191});
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Location 0/0", "Location 3/4"}));
+    EXPECT_EQ(item->GetLocationInventory().slot, 8190u);
+    item->ClearLocation();
+    EXPECT_EQ(item->GetLocationType(), 0u);
+}
+
+TEST_F(ItemMsg, StacksNeedAStackableSourceOfTheSameDefinition) {
+    Create(1, BOX_DEF);
+    Create(2, BOX_DEF);
+    Feed(Wire(0x149, {U32(3), U32(POTION_DEF), U8(0), U32(1)}));
+    Feed(Wire(0x149, {U32(4), U32(POTION_DEF), U8(0), U32(2)}));
+    EXPECT_FALSE(m_scope.context->CanItemsStack(m_scope.Item(1), m_scope.Item(2)));
+    EXPECT_EQ(m_scope.Item(1)->GetCount(), 1u);
+    EXPECT_TRUE(m_scope.context->CanItemsStack(m_scope.Item(3), m_scope.Item(4)));
+    EXPECT_FALSE(m_scope.context->CanItemsStack(m_scope.Item(3), m_scope.Item(1)));
+}
+
+TEST_F(ItemMsg, ArmourTakesDyesLookAndUpgradeAndRejectsAForeignLook) {
+    auto* suffixDef = m_scope.Register(m_scope.items.Component(0), 200);
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(0), U16(1), U16(2), U16(3), U16(4), U32(200)}));
+    IItem* coat = Watch(1);
+    ASSERT_TRUE(coat);
+    const uint16_t* colors = coat->GetItemArmor()->GetColors();
+    EXPECT_EQ(std::vector<uint16_t>(colors, colors + 4), (std::vector<uint16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(coat->GetItemUpgradeable()->GetSuffixUpgrade(), suffixDef);
+    EXPECT_FALSE(coat->GetArtDef());
+
+    Feed(Wire(0x13c, {U32(1), U16(1), U16(2), U16(3), U16(4)}));
+    Feed(Wire(0x13c, {U32(1), U16(1), U16(2), U16(3), U16(9)}));
+    Feed(Wire(0x14d, {U32(1), U32(WEAPON_DEF)}));
+    Feed(Wire(0x14d, {U32(1), U32(COAT_DEF)}));
+    Feed(Wire(0x14e, {U32(1), U32(200)}));
+    Feed(Wire(0x14e, {U32(1), U32(0)}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Colors", "Transmuted", "Upgrade"}));
+    EXPECT_EQ(coat->GetArtDef(), m_scope.context->GetItemDef(COAT_DEF));
+    EXPECT_FALSE(coat->GetItemUpgradeable()->GetSuffixUpgrade());
+
+    // A suffix that is not an upgrade component is not taken.
+    Feed(Wire(0x14a, {U32(2), U32(RING_DEF), U8(0), U32(WEAPON_DEF)}));
+    ASSERT_TRUE(m_scope.Item(2));
+    EXPECT_FALSE(m_scope.Item(2)->GetItemUpgradeable()->GetSuffixUpgrade());
+}
+
+TEST_F(ItemMsg, MiniDeckSlots) {
+    CMinipetBattleOrderDef order{};
+    order.m_header.m_contentType = CMinipetBattleOrderDef::TYPE;
+    m_scope.content.Add(CMinipetBattleOrderDef::TYPE, 7, &order.m_header);
+    Feed(Wire(0x144, {U32(1), U32(DECK_DEF), U8(0)}));
+    IItem* deck = Watch(1);
+    Feed(Wire(0x146, {U32(1), U8(19), U16(7)}));
+    EXPECT_EQ(deck->GetItemMiniDeck()->GetOrder(19), &order);
+    Feed(Wire(0x146, {U32(1), U8(19), U16(8)}));  // unknown order: emptied, not announced
+    EXPECT_FALSE(deck->GetItemMiniDeck()->GetOrder(19));
+    Feed(Wire(0x145, {U32(1), U8(2), U16(8)}));   // unknown minipet: announced
+    Feed(Wire(0x145, {U32(1), U8(15), U16(8)}));  // past the deck
+    Feed(Wire(0x146, {U32(1), U8(20), U16(7)}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"MiniDeck", "MiniDeck"}));
+    EXPECT_FALSE(deck->GetItemMiniDeck()->MoveFromDeck(deck, 0, 15, 1));
+}
+
+TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
+    CScope scope;
+    CColorDef colors[3] = {};
+    CColorPaletteEntry entries[3] = {};
+    const CColorPaletteEntry* entryPointers[3];
+    const uint32_t ids[3] = {30, 10, 20};
+    for (int i = 0; i < 3; ++i) {
+        colors[i].m_header.m_contentType = CColorDef::TYPE;
+        colors[i].m_DataId = ids[i];
+        scope.content.Add(CColorDef::TYPE, ids[i], &colors[i].m_header);
+        entries[i].m_Name.ptr = &colors[i].m_header;
+        entryPointers[i] = &entries[i];
+    }
+    CColorPaletteDef palette{};
+    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+    palette.m_Color = {entryPointers, 3};
+    scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+
+    struct Case {
+        uint32_t colorId;
+        uint32_t index;
+    };
+    for (const Case& c : {Case{10, 0}, Case{15, 1}, Case{20, 1}, Case{25, 2}, Case{30, 2}, Case{40, 0}, Case{1, 0}})
+        EXPECT_EQ(scope.context->GetDyeIndex(c.colorId), c.index) << c.colorId;
+    EXPECT_EQ(scope.context->GetDyeColorDef(0), &colors[1]);
+    EXPECT_EQ(scope.context->GetDyeColorDef(2), &colors[0]);
+    EXPECT_FALSE(scope.context->GetDyeColorDef(3));
+}
+
+// The world item agent: made by the agent world's factory for agents of the
+// item type, linked with its item, and taking it along when it goes.
+class ItemAgent : public testing::Test {
+protected:
+    AgentTest::CTestAgent* MakeAgent(AgentId agentId, uint32_t itemId, uint32_t timeMs) {
+        const Agent::AgentCreateParams params{agentId, itemId, AGENT_TYPE_ITEM, AGENT_FLAG_CREATED,
+                                              1.0f,    Point3f{0, 0, 0, 0}, nullptr};
+        AgentBehavior behavior{};
+        behavior.byteCount = 4;
+        memcpy(behavior.data.bytes, &timeMs, 4);
+        m_world.World()->PrepareAgentSlot(agentId);
+        return static_cast<AgentTest::CTestAgent*>(
+            Agent::AgentGetClassCreate(AGENT_CATEGORY_STATIC)(m_world.World(), params, behavior));
+    }
+
+    AgentTest::CWorldScope m_world;
+    CScope m_scope{false};
+};
+
+TEST_F(ItemAgent, TheAgentLinksItsItemAndRemovesItWhenItGoes) {
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    m_scope.Register(m_scope.items.Armor(1, 1), COAT_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(10), U32(COAT_DEF), U8(0)})));
+    std::vector<std::string> log;
+    CItemRecorder recorder(&log);
+    m_scope.Item(9)->AddNotify(&recorder);
+
+    AgentTest::CTestAgent* agent = MakeAgent(3, 9, 2500);
+    agent->EnterWorld(0.0f);
+    ItemClient::CItemAgent* itemAgent = m_scope.context->GetItemAgentByAgentId(3);
+    ASSERT_TRUE(itemAgent);
+    EXPECT_EQ(itemAgent->GetItem(), m_scope.Item(9));
+    EXPECT_NEAR(itemAgent->GetTime(), 2.5f, 1e-6f);
+    EXPECT_TRUE(itemAgent->CanPickUp());
+    EXPECT_EQ(m_scope.Item(9)->GetLocationType(), LOCATION_AGENT);
+
+    AgentTest::CTestAgent* coat = MakeAgent(4, 10, 0);
+    coat->EnterWorld(0.0f);
+    ASSERT_TRUE(m_scope.context->GetItemAgentByAgentId(4));
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(4)->CanPickUp());
+
+    // An agent whose item is unknown gets no item agent.
+    AgentTest::CTestAgent* stray = MakeAgent(5, 77, 0);
+    EXPECT_FALSE(stray->GetNotify());
+
+    agent->DestroyAgent();
+    EXPECT_FALSE(m_scope.Item(9));
+    EXPECT_EQ(log, (std::vector<std::string>{"Destroyed"}));
+}
+
+TEST_F(ItemAgent, TimersRunOnWorldTime) {
+    m_scope.Def(ITEM_TYPE_CONSUMABLE, POTION_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(1), U32(POTION_DEF), U8(0x04)})));
+    IItem* item = m_scope.Item(1);
+    EXPECT_EQ(item->GetTimeRemaining(), 0u);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(1), U32(5000)})));
+    EXPECT_TRUE(item->IsTimerRunning());
+    EXPECT_EQ(item->GetTimeRemaining(), 5000u);
+}
+
+}  // namespace

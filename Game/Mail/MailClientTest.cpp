@@ -1,0 +1,246 @@
+// The mailbox as the server's mail messages assemble it, and the requests
+// that go out, on the wire.
+
+#include "Game/Mail/MailClientContext.h"
+
+#include "Game/Char/CharItemRequests.h"
+#include "Game/Item/ItemTestSupport.h"
+#include "Game/Net/GcApi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Content::CItemDef;
+using ItemTest::U16;
+using ItemTest::U32;
+using ItemTest::U8;
+using ItemTest::Wire;
+
+constexpr uint32_t POTION_DEF = 50;
+
+MsgTest::CConn*& Conn() {
+    static MsgTest::CConn* s_conn = nullptr;
+    return s_conn;
+}
+MsgConn* ConnSource() {
+    return Conn() ? Conn()->mc : nullptr;
+}
+
+void PutText(std::vector<uint8_t>& wire, const std::u16string& text) {
+    for (char16_t c : text)
+        MsgTest::Put16(wire, c);
+    MsgTest::Put16(wire, 0);
+}
+
+std::vector<uint8_t> Body(uint32_t parcelId, const std::u16string& body) {
+    std::vector<uint8_t> wire = Wire(0x15a, {U32(parcelId)});
+    PutText(wire, body);
+    return wire;
+}
+
+std::vector<uint8_t> Header(uint32_t parcelId, uint32_t coins, uint32_t flags, const std::u16string& sender,
+                            const std::u16string& subject) {
+    std::vector<uint8_t> wire = Wire(0x15c, {U32(parcelId), U32(coins), U32(flags), U32(1000)});
+    PutText(wire, sender);
+    PutText(wire, subject);
+    return wire;
+}
+
+class CMailRecorder final : public MailClient::IContextNotify {
+public:
+    void Shutdown() override {
+        log.push_back("Shutdown");
+        MailClientContext()->RemoveNotify(this);
+    }
+    void ParcelAdded(MailClient::IParcel* parcel) override {
+        log.push_back("Added " + std::to_string(parcel->GetParcelId()));
+    }
+    void ParcelRemoved(MailClient::IParcel*, uint32_t index) override {
+        log.push_back("Removed at " + std::to_string(index));
+    }
+    void ParcelAmountsChanged(MailClient::IParcel*) override { log.push_back("Amounts"); }
+    void ParcelItemTaken(MailClient::IParcel*, uint32_t itemId) override {
+        log.push_back("Taken " + std::to_string(itemId));
+    }
+    void ParcelRead(MailClient::IParcel*) override { log.push_back("Read"); }
+    void MailResponse(uint32_t requestId, uint32_t response, uint32_t) override {
+        log.push_back(std::to_string(requestId) + " " + MailClient::GetResponseName(response));
+    }
+    std::vector<std::string> log;
+};
+
+class Mail : public testing::Test {
+protected:
+    void SetUp() override {
+        m_conn = std::make_unique<MsgTest::CConn>(MSG_PROTOCOL_GAME);
+        Conn() = m_conn.get();
+        GcApiSetGameConnSource(ConnSource);
+        PropContextGet()->slot[PROP_SLOT_MAIL_CLIENT] = MailClientContextCreate();
+        MailClientContext()->AddNotify(&m_recorder);
+        CItemDef* potion = m_items.Def(ConstItem::ITEM_TYPE_CONSUMABLE, POTION_DEF);
+        potion->m_Value = 10;
+        CharItemSetControlledInventory(m_bag);
+    }
+    void TearDown() override {
+        CharItemSetControlledInventory(nullptr);
+        MailClientContext()->Shutdown();
+        void* mail = PropContextGet()->slot[PROP_SLOT_MAIL_CLIENT];
+        PropContextGet()->slot[PROP_SLOT_MAIL_CLIENT] = nullptr;
+        MailClientContextDestroy(mail);
+        GcApiSetGameConnSource(nullptr);
+        Conn() = nullptr;
+    }
+    void Feed(const std::vector<uint8_t>& wire) { ASSERT_TRUE(m_conn->Feed(wire).IsSuccess()); }
+    std::vector<uint32_t> SentIds() {
+        const std::vector<uint8_t> sent = m_conn->Sent();
+        std::vector<uint32_t> ids;
+        for (size_t at = 0; at + 2 <= sent.size();) {
+            const uint32_t id = sent[at] | (sent[at + 1] << 8);
+            ids.push_back(id);
+            at += 2;
+            if (id == 0x64) {
+                at += 5;
+            } else if (id == 0x65) {
+                while (at + 2 <= sent.size() && (sent[at] | sent[at + 1]))
+                    at += 2;
+                at += 2;
+            } else if (id == 0x66) {
+                at += 20;
+                for (int text = 0; text < 2; ++text) {
+                    while (at + 2 <= sent.size() && (sent[at] | sent[at + 1]))
+                        at += 2;
+                    at += 2;
+                }
+                at += 4;
+            } else {
+                at += id == 0x5d ? 4 : id == 0x62 ? 12 : id == 0x63 ? 14 : 8;
+            }
+        }
+        return ids;
+    }
+    // A potion stack in the character's bag.
+    ItemClient::IItem* Potion(uint32_t itemId, uint32_t location = ConstItem::LOCATION_INVENTORY) {
+        Feed(Wire(0x149, {U32(itemId), U32(POTION_DEF), U8(0), U32(3)}));
+        ItemClient::IItem* item = m_items.Item(itemId);
+        item->SetLocation({location, m_bag, itemId});
+        return item;
+    }
+
+    bool m_registered = (MailClientRegisterMsgs(), ItemClientRegisterMsgs(), true);
+    ItemTest::CScope m_items;
+    std::unique_ptr<MsgTest::CConn> m_conn;
+    CMailRecorder m_recorder;
+    CharClient::IInventory* m_bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+};
+
+TEST_F(Mail, AParcelIsAssembledFromItsItemsBodyAndHeader) {
+    Feed(Wire(0x159, {U32(6), U32(70), U32(POTION_DEF), U32(9), U16(2)}));
+    Feed(Wire(0x159, {U32(6), U32(71), U32(POTION_DEF), U32(9), U16(4)}));
+    Feed(Wire(0x159, {U32(7), U32(72), U32(POTION_DEF), U32(9), U16(1)}));  // another parcel meanwhile
+    Feed(Body(6, u"bad\x01text"));
+    Feed(Header(6, 0x80000000u | 25, 0, u"Bob", u"Hi"));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Added 6"}));
+    MailClient::IParcel* parcel = MailClientContext()->GetParcel(6);
+    ASSERT_TRUE(parcel);
+    EXPECT_EQ(std::u16string(parcel->GetBodyRaw()), u"...");
+    EXPECT_EQ(std::u16string(parcel->GetSenderRaw()), u"Bob");
+    ASSERT_EQ(parcel->GetItemCount(), 2u);
+    EXPECT_EQ(parcel->GetItem(1)->count, 4u);
+    EXPECT_TRUE(parcel->IsCod());
+    EXPECT_EQ(parcel->GetCoins(), 25u);
+
+    // The next parcel starts afresh; one with an unknown template is dropped.
+    Feed(Wire(0x159, {U32(7), U32(72), U32(POTION_DEF), U32(9), U16(1)}));
+    Feed(Header(7, 0, 0, u"Ann", u"Yo"));
+    Feed(Wire(0x267, {U32(8), U32(4242), U32(0), U32(0), U32(0), U32(0)}));
+    EXPECT_EQ(MailClientContext()->GetParcelCount(), 2u);
+    EXPECT_EQ(MailClientContext()->FindParcelIndex(7), 1);
+
+    Feed(Wire(0x15d, {U32(99)}));
+    Feed(Wire(0x15d, {U32(6)}));
+    EXPECT_EQ(MailClientContext()->FindParcelIndex(7), 0);
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Added 6", "Added 7", "Removed at 0"}));
+}
+
+TEST_F(Mail, EmptyingAParcelForbidsReturningIt) {
+    Feed(Header(1, 0x80000000u | 25, 0, u"Bob", u"coins only"));
+    Feed(Wire(0x159, {U32(2), U32(70), U32(POTION_DEF), U32(0), U16(1)}));
+    Feed(Header(2, 0, 0, u"Bob", u"an item"));
+    Feed(Wire(0x159, {U32(3), U32(71), U32(POTION_DEF), U32(0), U16(1)}));
+    Feed(Header(3, 40, 0, u"Bob", u"item and coins"));
+    MailClient::IContext* mail = MailClientContext();
+
+    Feed(Wire(0x15e, {U32(1)}));
+    EXPECT_FALSE(mail->GetParcel(1)->IsCod());
+    EXPECT_EQ(mail->GetParcel(1)->GetCoins(), 0u);
+    Feed(Wire(0x15f, {U32(2), U32(70)}));
+    Feed(Wire(0x15f, {U32(3), U32(71)}));
+    Feed(Wire(0x15f, {U32(3), U32(71)}));  // taken already
+    for (auto [parcelId, noReturn] : {std::pair{1u, true}, {2u, true}, {3u, false}})
+        EXPECT_EQ((mail->GetParcel(parcelId)->GetFlags() & MailClient::PARCEL_FLAG_NO_RETURN) != 0, noReturn)
+            << parcelId;
+    EXPECT_EQ(m_recorder.log,
+              (std::vector<std::string>{"Added 1", "Added 2", "Added 3", "Amounts", "Taken 70", "Taken 71"}));
+}
+
+TEST_F(Mail, SendingAttachesEachItemThenTheBodyThenTheLetter) {
+    MailClient::Mail letter = {};
+    letter.recipientName = u"Ann";
+    letter.subject = u"Gifts";
+    letter.body = u"Enjoy";
+    letter.coins = 5;
+    letter.items[0] = Potion(1);
+    letter.items[3] = Potion(2, ConstItem::LOCATION_INVENTORY_ACCOUNT);
+    const uint32_t requestId = MailClientContext()->SendMail(letter);
+    EXPECT_NE(requestId, 0u);
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x64, 0x64, 0x65, 0x66}));
+
+    // An equipped item cannot go; nothing is sent.
+    letter.items[1] = Potion(3, ConstItem::LOCATION_EQUIPMENT);
+    EXPECT_EQ(MailClientContext()->SendMail(letter), 0u);
+    EXPECT_TRUE(SentIds().empty());
+}
+
+TEST_F(Mail, SellingNeedsAnItemOfTheCharactersInventory) {
+    ItemClient::IItem* mine = Potion(1);
+    Feed(Wire(0x149, {U32(2), U32(POTION_DEF), U8(0), U32(1)}));
+    ItemClient::IItem* elsewhere = m_items.Item(2);
+    elsewhere->SetLocation({ConstItem::LOCATION_INVENTORY, reinterpret_cast<CharClient::IInventory*>(0x2000), 1});
+    uint32_t requestId = 77;
+    EXPECT_FALSE(MailClientContext()->SellItem(elsewhere, 1, 10, &requestId));
+    EXPECT_EQ(requestId, 0u);
+    EXPECT_FALSE(MailClientContext()->SellItem(mine, 70000, 10, &requestId));
+    EXPECT_TRUE(SentIds().empty());
+    EXPECT_TRUE(MailClientContext()->SellItem(mine, 2, 10, &requestId));
+    EXPECT_NE(requestId, 0u);
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x63}));
+}
+
+TEST_F(Mail, ReadingAndResponses) {
+    Feed(Header(1, 0, 0, u"Bob", u"Hi"));
+    MailClient::IParcel* parcel = MailClientContext()->GetParcel(1);
+    parcel->MarkRead();
+    parcel->MarkRead();
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x5d, 0x5d}));
+    Feed(Wire(0x160, {U32(4), U8(11), U32(0)}));
+    Feed(Wire(0x160, {U32(5), U8(200), U32(0)}));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Added 1", "Read", "4 RecipientIsSelf", "5 Unknown"}));
+}
+
+TEST_F(Mail, TheTradingPostBoxKeepsItsItemsAndCoins) {
+    Feed(Wire(0x269, {U32(80), U32(POTION_DEF), U32(0), U16(5)}));
+    Feed(Wire(0x269, {U32(81), U32(POTION_DEF), U32(0), U16(6)}));
+    Feed(Wire(0x269, {U32(80), U32(POTION_DEF), U32(0), U16(5)}));  // known already
+    Feed(Wire(0x26a, {U32(1234)}));
+    Feed(Wire(0x16b, {U32(81), U16(9)}));
+    Feed(Wire(0x26b, {U32(80)}));
+    Feed(Wire(0x26b, {U32(80)}));  // gone already
+    MailClient::IContext* mail = MailClientContext();
+    ASSERT_EQ(mail->GetTradingPostItemCount(), 1u);
+    EXPECT_EQ(mail->GetTradingPostItem(0)->count, 9u);
+    EXPECT_EQ(mail->GetTradingPostCoins(), 1234u);
+    EXPECT_FALSE(mail->GetTradingPostItem(1));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "Game/Ui/Scenes/UiScenes.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/View/View.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Content;
+
+constexpr uint32_t MAP = 30;
+constexpr uint32_t OTHER_MAP = 31;
+constexpr uint32_t TEXT_MAP_LOADING = 60001;
+constexpr uint32_t TEXT_QUEST_STEP = 60002;
+constexpr int32_t CHILD_PROGRESS = 1;
+constexpr int32_t CHILD_TIP = 2;
+constexpr int32_t CHILD_NAME = 3;
+constexpr int32_t CHILD_DESCRIPTION = 4;
+constexpr int32_t CHILD_QUEST_DESCRIPTION = 5;
+
+class CMaps final : public Content::IContext {
+public:
+    CMaps() {
+        for (CMapDef* def : {&map, &other}) {
+            def->m_header.m_contentType = CMapDef::TYPE;
+            def->m_TextLoading = TEXT_MAP_LOADING;
+        }
+        map.m_DataId = MAP;
+        map.m_MapName = {u"Ascalon", 0};
+        other.m_DataId = OTHER_MAP;
+    }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != CMapDef::TYPE)
+            return nullptr;
+        return dataId == MAP ? &map.m_header : dataId == OTHER_MAP ? &other.m_header : nullptr;
+    }
+    CMapDef map{};
+    CMapDef other{};
+};
+
+class CStep final : public CharClient::IQuestStep {
+public:
+    const IContentDef* GetMapDef() const override { return mapDef; }
+    void GetLoadingText(uint32_t* textId) const override { *textId = TEXT_QUEST_STEP; }
+    const IContentDef* mapDef = nullptr;
+};
+
+class CQuest final : public CharClient::IQuest {
+public:
+    const CharClient::IQuestStep* GetCurrentStep() const override { return &step; }
+    CStep step;
+};
+
+class CQuestMgr final : public CharClient::IQuestMgr {
+public:
+    CharClient::IQuest* GetActiveQuest() override { return active; }
+    void RegisterNotify(CharClient::IQuestMgrNotify* notify) override { observer = notify; }
+    void UnregisterNotify(CharClient::IQuestMgrNotify* notify) override {
+        EXPECT_EQ(observer, notify);
+        observer = nullptr;
+    }
+    // A quest arrives: the observer hears it.
+    void Activate(CharClient::IQuest* quest) {
+        active = quest;
+        if (observer)
+            observer->OnActiveQuestChanged(this, nullptr);
+    }
+    CharClient::IQuest* active = nullptr;
+    CharClient::IQuestMgrNotify* observer = nullptr;
+};
+
+class GlSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ContentContextSet(&m_content);
+        Arguments(u"vl");
+    }
+    void TearDown() override {
+        if (m_scene && FrameIsValid(m_scene))
+            FrameDestroy(m_scene);
+        if (m_player) {
+            CharPlayerSetQuestMgr(m_player, nullptr);
+            CharClientContext()->SetControlledPlayer(nullptr);
+            CharClientContext()->PlayerDestroy(m_player);
+        }
+        ContentContextSet(nullptr);
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+    void Arguments(std::u16string line) {
+        m_line = std::move(line);
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+    }
+    void Start(uint32_t mapId) {
+        m_scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 8, UiSceneGameLoadProc, nullptr);
+        FrameBroadcastMsg(VIEW_MSG_MAP_ENTERED, &mapId, nullptr);
+        m_ui.Frame();
+    }
+    // The controlled player, with the quest manager attached.
+    void Player() {
+        m_player = CharClientContext()->PlayerCreate(7, u"Tester", Guid{});
+        ASSERT_NE(nullptr, m_player);
+        CharPlayerSetQuestMgr(m_player, &m_quests);
+        CharClientContext()->SetControlledPlayer(m_player);
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_scene, code); }
+    std::u16string CodedText(FrameId text) const {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+
+    McTest::CRecordingMaterialCache m_materials;
+    CMaps m_content;
+    CQuestMgr m_quests;
+    CharClient::CPlayer* m_player = nullptr;
+    CGrTestDevice m_device;
+    FrTest::CHarness m_ui;
+    std::u16string m_line;
+    FrameId m_scene = 0;
+};
+
+TEST_F(GlSceneTest, NameBarAndDescriptionStandBelowThePictureInThatOrder) {
+    Start(MAP);
+    const FrameId name = Child(CHILD_NAME);
+    const FrameId bar = Child(CHILD_PROGRESS);
+    const FrameId description = Child(CHILD_DESCRIPTION);
+    ASSERT_NE(0u, name);
+    ASSERT_NE(0u, bar);
+    ASSERT_NE(0u, description);
+    EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
+    // Without a name text the map's own name is shown as a literal.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Ascalon")})),
+              CodedText(name));
+    EXPECT_EQ(std::u16string(ContentTextToString(TEXT_MAP_LOADING)), CodedText(description));
+
+    // y grows upward: the name is nearest the picture, then the 640-wide
+    // bar, then the description; the text block keeps at least 140.
+    const RectF n = FrameGetRect(name);
+    const RectF b = FrameGetRect(bar);
+    const RectF d = FrameGetRect(description);
+    EXPECT_GE(n.y0, b.y1 - 0.5f);
+    EXPECT_GE(b.y0, d.y1 - 0.5f);
+    EXPECT_NEAR(640.0f, b.x1 - b.x0, 0.5f);
+    EXPECT_NEAR(1024.0f / 2.0f, (b.x0 + b.x1) / 2.0f, 0.5f);
+    EXPECT_LE(n.y1, 768.0f - 20.0f);
+    EXPECT_GE(d.y0, 0.0f);
+}
+
+TEST_F(GlSceneTest, AQuestStepOnTheMapArrivingLaterFadesInOverTheMapDescription) {
+    CQuest quest;
+    quest.step.mapDef = &m_content.map.m_header;
+    Start(MAP);
+    // The player arrives while the map loads, with no quest yet.
+    Player();
+    ASSERT_NE(nullptr, m_quests.observer);
+    ASSERT_NE(0u, Child(CHILD_DESCRIPTION));
+    EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
+    m_quests.Activate(&quest);
+    const FrameId questText = Child(CHILD_QUEST_DESCRIPTION);
+    ASSERT_NE(0u, questText);
+    EXPECT_EQ(std::u16string(ContentTextToString(TEXT_QUEST_STEP)), CodedText(questText));
+    float elapsed = 0.0f;
+    // Halfway the two texts cross at about half opacity.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        m_ui.Advance(0.05f);
+        elapsed += 0.05f;
+        return elapsed >= 1.0f;
+    }));
+    EXPECT_NEAR(0.5f, FrameGetOpacity(questText), 0.1f);
+    ASSERT_NE(0u, Child(CHILD_DESCRIPTION));
+    EXPECT_NEAR(0.5f, FrameGetOpacity(Child(CHILD_DESCRIPTION)), 0.1f);
+    // After the 2 s the map's description is gone and the quest text shown.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        m_ui.Advance(0.05f);
+        return Child(CHILD_DESCRIPTION) == 0;
+    }));
+    EXPECT_NEAR(1.0f, FrameGetOpacity(questText), 0.01f);
+}
+
+TEST_F(GlSceneTest, AQuestStepOnAnotherMapLeavesTheMapDescription) {
+    CQuest quest;
+    quest.step.mapDef = &m_content.other.m_header;
+    m_quests.active = &quest;
+    Start(MAP);
+    Player();
+    ASSERT_NE(nullptr, m_quests.observer);
+    EXPECT_NE(0u, Child(CHILD_DESCRIPTION));
+    EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
+}
+
+TEST_F(GlSceneTest, AnUnknownMapIsAnErrorLineAndABareLoadingScreen) {
+    TestSupport::CLogLines log;
+    Start(999);
+    EXPECT_TRUE(log.Has("the map 999 to load has no definition", LOG_ERROR));
+    EXPECT_NE(0u, Child(CHILD_PROGRESS));
+    EXPECT_EQ(0u, Child(CHILD_NAME));
+    EXPECT_EQ(0u, Child(CHILD_DESCRIPTION));
+    EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
+    // The screen still draws and advances.
+    m_ui.Advance(0.5f);
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsValid(m_scene));
+}
+
+TEST_F(GlSceneTest, TheScreenDrawsItsArtByFileId) {
+    Start(MAP);
+    m_materials.requests.clear();
+    m_ui.Advance(0.1f);
+    FrameInvalidateContent(m_scene);
+    FrameInvalidateContent(Child(CHILD_PROGRESS));
+    m_ui.Frame();
+    // Four border strips, the bar and its two-texture fill; no picture
+    // without a loading image.
+    EXPECT_EQ(4u, m_materials.Count(54507, 5));
+    EXPECT_EQ(1u, m_materials.Count(54504, 1));
+    EXPECT_EQ(1u, m_materials.Count(54505, 39));
+    bool fillHasMask = false;
+    for (const auto& r : m_materials.requests)
+        fillHasMask |= r.files.size() == 2 && r.files[1] == McTest::CRecordingMaterialCache::IdPath(54506);
+    EXPECT_TRUE(fillHasMask);
+    ASSERT_FALSE(m_materials.clamped.empty());
+    EXPECT_GE(m_materials.clamped.back(), 0.0f);
+    EXPECT_LE(m_materials.clamped.back(), 0.95f);
+
+    m_content.map.m_FileLoadingImage = {u"loading.png", 0};
+    FrameInvalidateContent(m_scene);
+    m_ui.Frame();
+    size_t pictures = 0;
+    for (const auto& r : m_materials.requests)
+        pictures += r.files.size() == 1 && r.files[0] == u"loading.png" && r.shader == 1;
+    EXPECT_EQ(1u, pictures);
+}
+
+TEST_F(GlSceneTest, TheTipLineIsLeftOutInDemoMode) {
+    Start(MAP);
+    EXPECT_NE(0u, Child(CHILD_TIP));
+    FrameDestroy(m_scene);
+    Arguments(u"vl -demo");
+    Start(MAP);
+    EXPECT_EQ(0u, Child(CHILD_TIP));
+    EXPECT_NE(0u, Child(CHILD_PROGRESS));
+}
+
+TEST_F(GlSceneTest, TheSpringAloneNeverShowsMoreThanNinetyFivePercent) {
+    Start(MAP);
+    const FrameId percent = FrameGetChild(Child(CHILD_PROGRESS), 0);
+    ASSERT_NE(0u, percent);
+    auto shown = [&](uint32_t value) {
+        return std::u16string(TextEncodeIdArgs(48005, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)}));
+    };
+    // The first update always shows a value.
+    m_ui.Advance(0.0f);
+    EXPECT_EQ(shown(0), CodedText(percent));
+    // Minutes of loading: the spring settles at its target of 0.95.
+    for (int i = 0; i < 600; ++i)
+        m_ui.Advance(1.0f);
+    EXPECT_EQ(shown(95), CodedText(percent));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "Game/Ui/Scenes/GameTaskRegion/GtrWidgets.h"
+
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Map positions are scene points.
+class CIdentityRenderer final : public Ui::WorldMapManagers::IRendererManager {
+public:
+    void AddToScene(WorldMapModel::IWorldMapObject*, uint32_t) override {}
+    void RemoveFromScene(WorldMapModel::IWorldMapObject*) override {}
+    void Resort(WorldMapModel::IWorldMapObject*, uint32_t) override {}
+    uint32_t GetVisibleFloor() const override { return 0; }
+    uint32_t GetFocusFloor() const override { return 0; }
+    float GetDimming() const override { return 0.0f; }
+    float GetZoom() const override { return 0.0f; }
+    float GetIconScale() const override { return 1.0f; }
+    void ToRenderer(const float in[2], uint32_t, float out[2]) const override {
+        out[0] = in[0];
+        out[1] = in[1];
+    }
+};
+
+class GtrWidgetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_procs.On(0, FRAME_MSG_CHILD_NOTIFY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
+                notices.push_back(rec->notifyId);
+            return 0;
+        });
+        m_parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    }
+    void TearDown() override { FrameDestroy(m_parent); }
+    size_t Circles() const {
+        size_t n = 0;
+        for (const auto& r : m_materials.requests)
+            n += !r.files.empty() && r.files[0] == McTest::CRecordingMaterialCache::IdPath(55046) && r.shader == 39;
+        return n;
+    }
+
+    McTest::CRecordingMaterialCache m_materials;
+    CIdentityRenderer m_renderer;
+    CGrTestDevice m_device;
+    FrTest::CHarness m_ui;
+    FrTest::CProcs m_procs;
+    FrameId m_parent = 0;
+    std::vector<uint32_t> notices;
+};
+
+TEST_F(GtrWidgetsTest, ACircleAnimatesOnceAndDrawsOnlyInsideTheArea) {
+    const struct {
+        float x, y;
+        bool drawn;
+    } CASES[] = {{500.0f, 300.0f, true}, {-10.0f, 300.0f, false}, {500.0f, 5000.0f, false}};
+    for (const auto& c : CASES) {
+        const GtrCircleParams params = {c.x, c.y, &m_renderer};
+        const FrameId circle = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 5, GtrCircleProc, &params);
+        FrameSetPlacement(circle, {0.0f, 0.0f}, {1024.0f, 768.0f});
+        m_materials.requests.clear();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            m_ui.Frame(0.1f);
+            return GtrCircleGetAnimation(circle) >= 1.0f;
+        }));
+        // It keeps redrawing at its full value.
+        m_ui.Frame(0.5f);
+        EXPECT_NEAR(1.0f, GtrCircleGetAnimation(circle), 1e-6f);
+        EXPECT_EQ(c.drawn, Circles() > 0) << c.x << "," << c.y;
+        FrameDestroy(circle);
+    }
+}
+
+TEST_F(GtrWidgetsTest, ATextWithoutVoiceOverIsDoneAtOnceAndTextCodesAlternate) {
+    TestSupport::CLogLines log;
+    const GtrDialogParams params = {u"first", 77, 0};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    // Reported during creation.
+    EXPECT_EQ(std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE}, notices);
+    EXPECT_NE(0u, FrameGetChild(dialog, 0));
+    EXPECT_NE(0u, FrameGetChild(dialog, 2));
+    EXPECT_EQ(0u, FrameGetChild(dialog, 3));
+    // An unknown speaker has no name, and says so.
+    EXPECT_EQ(0u, FrameGetChild(dialog, 1));
+    EXPECT_TRUE(log.Has("speaker 77 is not known", LOG_ERROR));
+
+    FrameSetPlacement(dialog, {0.0f, 0.0f}, {600.0f, 300.0f});
+    m_ui.Frame();
+    const Vec2 before = FrameGetNativeSize(dialog);
+    const GtrDialogText next = {u"a second and much longer text than the first one was", 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &next, nullptr);
+    EXPECT_EQ(2u, notices.size());
+    const FrameId second = FrameGetChild(dialog, 3);
+    ASSERT_NE(0u, second);
+    const FrameId first = FrameGetChild(dialog, 2);
+    ASSERT_NE(0u, first);
+    // The old text fades out but stays; the new one fades in.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        m_ui.Frame(0.1f);
+        return FrameGetOpacity(first) < 0.01f && FrameGetOpacity(second) > 0.99f;
+    }));
+    EXPECT_TRUE(FrameIsValid(first));
+    const GtrDialogText third = {u"x", 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &third, nullptr);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(dialog, 2));
+    EXPECT_EQ(second, FrameGetChild(dialog, 3));
+    // The dialog never shrinks while its texts change.
+    m_ui.Frame();
+    const Vec2 after = FrameGetNativeSize(dialog);
+    EXPECT_GE(after.x, before.x - 0.5f);
+    EXPECT_GE(after.y, before.y - 0.5f);
+    FrameDestroy(dialog);
+}
+
+TEST_F(GtrWidgetsTest, APortraitIsSquareAndDrawsNothingForAnUnknownAgent) {
+    const GtrPortraitParams params = {42};
+    const FrameId portrait = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 0, GtrPortraitProc, &params);
+    const Vec2 size = FrameGetNativeSize(portrait);
+    EXPECT_NEAR(256.0f, size.x, 0.01f);
+    EXPECT_NEAR(256.0f, size.y, 0.01f);
+    FrameSetPlacement(portrait, {0.0f, 0.0f}, size);
+    m_ui.Frame();
+    EXPECT_TRUE(m_materials.requests.empty());
+    FrameDestroy(portrait);
+}
+
+}  // namespace

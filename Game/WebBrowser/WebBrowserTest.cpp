@@ -1,0 +1,149 @@
+// Page messages through the bridge: what the page gets back as script, which
+// pages may ask for what, and how the page's own words are kept out of the
+// code that runs.
+
+#include "Game/WebBrowser/WebBrowserTestSupport.h"
+
+#include "Game/Pref/Pref.h"
+#include "Game/WebBrowser/WebPageFunctions.h"
+#include "Services/Msg/MsgTestConn.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WebBrowser::IWebBrowser;
+using WebTest::CRecordingBrowser;
+using WebTest::CRecordingContext;
+
+class CHost final : public WebBrowser::IWebBrowserMessageNotify {
+public:
+    void OnTabUrlSet(uint32_t tab, const wchar* url) override { tabs.push_back({tab, url}); }
+    void OnItemTooltipRequested(uint32_t itemId) override { tooltips.push_back(itemId); }
+    std::vector<std::pair<uint32_t, std::u16string>> tabs;
+    std::vector<uint32_t> tooltips;
+};
+
+class WebBridge : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefInit();
+        WebPageFunctionsInit();
+        WebContextSet(&m_context);
+        WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, u"https://post.example/tp");
+    }
+    void TearDown() override {
+        for (IWebBrowser* browser : m_made)
+            WebBrowserDestroy(browser);
+        WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, nullptr);
+        WebContextSet(nullptr);
+    }
+    CRecordingBrowser* Open(const wchar* url) {
+        IWebBrowser* browser = WebBrowserCreate(url, &m_host);
+        m_made.push_back(browser);
+        return static_cast<CRecordingBrowser*>(browser);
+    }
+    // The scripts the page got for one message.
+    std::vector<std::u16string> Send(CRecordingBrowser* browser, const std::string& message) {
+        browser->scripts.clear();
+        EXPECT_TRUE(browser->notify->OnPageMessage(browser, message.c_str(), nullptr, nullptr));
+        return browser->scripts;
+    }
+    static std::string Msg(const std::string& name, const std::string& params, const std::string& success = "ok",
+                           const std::string& error = "") {
+        std::string text = "<m><name>" + name + "</name><onsuccess>" + success + "</onsuccess>";
+        if (!error.empty())
+            text += "<onerror>" + error + "</onerror>";
+        if (!params.empty())
+            text += "<params>" + params + "</params>";
+        return text + "</m>";
+    }
+
+    MsgTest::CScope m_table;
+    CRecordingContext m_context;
+    CHost m_host;
+    std::vector<IWebBrowser*> m_made;
+};
+
+TEST_F(WebBridge, AServicePageGetsItsStatsAndOthersAreRefused) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp/list?x=1");
+    EXPECT_EQ(page->loaded, (std::vector<std::string>{"https://post.example/tp/list?x=1"}));
+    const auto stats = Send(page, Msg("GetStats", "", "f"));
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].rfind(u"f && f({\"earnedLevel\":", 0), 0u);
+    EXPECT_EQ(stats[0].back(), u')');
+
+    for (const wchar* url : {u"https://evil.example/", u"https://post.example/tpx", u"http://post.example/tp"}) {
+        CRecordingBrowser* other = Open(url);
+        const auto refused = Send(other, Msg("GetStats", "", "f"));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].rfind(u"onError && onError(", 0), 0u) << std::string(refused[0].begin(), refused[0].end());
+    }
+}
+
+TEST_F(WebBridge, NamesAreExactAndTheErrorFunctionOfTheMessageIsUsed) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    EXPECT_EQ(Send(page, Msg("getstats", "", "f", "bad")),
+              (std::vector<std::u16string>{u"bad && bad(\"unknown message from browser \\\"getstats\\\"\")"}));
+    EXPECT_EQ(Send(page, "<m><onsuccess>f</onsuccess></m>").size(), 1u);
+    EXPECT_EQ(Send(page, Msg("GetListingPrice", "")),
+              (std::vector<std::u16string>{u"onError && onError(\"price param missing\")"}));
+}
+
+TEST_F(WebBridge, ListingFeesRoundHalfUpAndAreAtLeastOne) {
+    CRecordingBrowser* page = Open(u"https://anywhere.example/");
+    struct Case {
+        const char* price;
+        const char16_t* answer;
+    };
+    // The built-in rate is 1.5 %.
+    const Case cases[] = {
+        {"0", u"ok && ok({\"total\":0,\"fee\":0})"},
+        {"1", u"ok && ok({\"total\":1,\"fee\":1})"},
+        {"100", u"ok && ok({\"total\":100,\"fee\":2})"},
+        {"1000", u"ok && ok({\"total\":1000,\"fee\":15})"},
+        {"0x64", u"ok && ok({\"total\":100,\"fee\":2})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(page, Msg("GetListingPrice", std::string("<price>") + c.price + "</price>")),
+                  (std::vector<std::u16string>{c.answer}))
+            << c.price;
+}
+
+TEST_F(WebBridge, ThePagesWordsNeverBecomeCode) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    // A function name that is no identifier is not called.
+    EXPECT_TRUE(Send(page, Msg("GetListingPrice", "<price>5</price>", "alert(1);f")).empty());
+    EXPECT_TRUE(Send(page, Msg("GetListingPrice", "<price>5</price>", "a..b")).empty());
+    EXPECT_EQ(Send(page, Msg("GetListingPrice", "<price>5</price>", "window.page.f_2")).size(), 1u);
+    // A bad error function falls back to onError; the raw text is quoted.
+    const auto malformed = Send(page, "<m>\")+alert(1)+(\"</n>");
+    ASSERT_EQ(malformed.size(), 1u);
+    EXPECT_EQ(malformed[0],
+              u"onError && onError(\"malformed message from browser \\\"<m>\\\")+alert(1)+(\\\"</n>\\\"\")");
+    EXPECT_EQ(Send(page, Msg("nosuch\"", "", "ok", "x(1)")),
+              (std::vector<std::u16string>{u"onError && onError(\"unknown message from browser \\\"nosuch\\\"\\\"\")"}));
+}
+
+TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    Send(page, Msg("SetUrlForTab", "<tabId>3</tabId><url>https://x/</url>"));
+    Send(page, Msg("SetUrlForTab", "<tabId>2</tabId><url>https://x/</url>"));
+    Send(page, Msg("RequestItemTooltip", "<itemid>0x10</itemid>"));
+    Send(page, Msg("RequestItemTooltip", "<itemid></itemid>"));
+    ASSERT_EQ(m_host.tabs.size(), 1u);
+    EXPECT_EQ(m_host.tabs[0].first, 2u);
+    EXPECT_EQ(m_host.tooltips, (std::vector<uint32_t>{16}));
+
+    EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId><unitPrice>10</unitPrice><count>1</count>", "ok", "no")),
+              (std::vector<std::u16string>{u"no && no(\"BadItem\")"}));
+    EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId>")).size(), 1u);
+    EXPECT_EQ(Send(page, Msg("SellItem", "")),
+              (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// Test support of the web browser bridge: a browser that records the
+// addresses it loads and the scripts it runs, and a web view context that
+// makes such browsers.
+
+#include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Game/WebBrowser/WebBrowser.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace WebTest {
+
+using WebBrowser::IWebBrowser;
+
+class CRecordingBrowser final : public WebBrowser::IWebBrowser {
+public:
+    void LoadUrl(const char* url) override { loaded.push_back(url); }
+    void Reload() override {}
+    void Resize(int32_t, int32_t) override {}
+    WebBrowser::WebSize GetPageSize() override { return {0, 0}; }
+    WebBrowser::WebSize GetWindowSize() override { return {0, 0}; }
+    WebBrowser::CWebTexture* GetTexture() override { return nullptr; }
+    const WebBrowser::WebSize* GetTextureSize() override { return WebBrowser::WebDefaultTextureSize(); }
+    void MouseMove(int32_t, int32_t) override {}
+    void MouseDown(int32_t, int32_t) override {}
+    void MouseUp(int32_t, int32_t) override {}
+    void MouseWheel(int32_t) override {}
+    void KeyDown(const WebBrowser::WebKeyEvent&) override {}
+    void KeyUp(const WebBrowser::WebKeyEvent&) override {}
+    void KeyChar(const WebBrowser::WebKeyEvent&) override {}
+    void KeyDownRaw(const WebBrowser::WebKeyEvent&) override {}
+    void ExecuteScript(const wchar* script) override { scripts.push_back(script); }
+    WebBrowser::IWebBrowserNotify* GetNotify() override { return notify; }
+    void SetNotify(WebBrowser::IWebBrowserNotify* value) override { notify = value; }
+    void Focus() override {}
+    void Unfocus() override {}
+    int32_t IsFake() override { return 1; }
+    void SetWindowFlag(int32_t) override {}
+    void SetLanguage(int32_t value) override { language = value; }
+    void SendWindowSignal() override {}
+    void SendWindowStrings(const wchar*, const wchar*) override {}
+
+    std::vector<std::string> loaded;
+    std::vector<std::u16string> scripts;
+    WebBrowser::IWebBrowserNotify* notify = nullptr;
+    int32_t language = -1;
+};
+
+class CRecordingContext final : public WebBrowserContext::IWebBrowserContext {
+public:
+    int32_t Initialise(const wchar*, const wchar*, const wchar*, const wchar*, const wchar*, int32_t,
+                       int32_t) override {
+        return 0;
+    }
+    void Update(float) override {}
+    void Shutdown() override {}
+    IWebBrowser* CreateBrowser(WebBrowser::IWebBrowserNotify* notify) override {
+        browsers.push_back(std::make_unique<CRecordingBrowser>());
+        browsers.back()->notify = notify;
+        notify->m_browser = browsers.back().get();
+        return browsers.back().get();
+    }
+    void DestroyBrowser(IWebBrowser* browser) override {
+        for (auto& owned : browsers)
+            if (owned.get() == browser)
+                owned.reset();
+    }
+    IWebBrowser* EnumerateBrowsers(uint32_t* index) override {
+        *index = 0;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<CRecordingBrowser>> browsers;
+};
+
+}  // namespace WebTest
