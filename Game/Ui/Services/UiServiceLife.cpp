@@ -4,6 +4,7 @@
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Input/InputApi.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextPacks.h"
 #include "Services/File3/FileArchive.h"
@@ -36,7 +37,6 @@ uint32_t s_voiceMask = 0xF;
 uint32_t s_screenshotFlags = 0;
 uint32_t s_detailMode = 0;
 uint32_t s_filenameMode = 0;
-uint32_t s_mouseSwapped = 0;
 
 int32_t EmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
@@ -198,11 +198,11 @@ void ScreenshotSetFilenameMode(uint32_t mode) {
 }
 
 uint32_t UiIsMouseSwapped() {
-    return s_mouseSwapped;
+    return InputIsMouseSwapped() ? 1 : 0;
 }
 
 void UiSwapMouseButton(uint32_t state) {
-    s_mouseSwapped = state ? 1 : 0;
+    InputSetMouseSwapped(state != 0);
 }
 
 //============================================================================
