@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgTimeout.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"

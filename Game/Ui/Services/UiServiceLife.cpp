@@ -38,10 +38,6 @@ uint32_t s_screenshotFlags = 0;
 uint32_t s_detailMode = 0;
 uint32_t s_filenameMode = 0;
 
-int32_t EmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
-
 }  // namespace
 
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
@@ -205,23 +201,3 @@ void UiSwapMouseButton(uint32_t state) {
     InputSetMouseSwapped(state != 0);
 }
 
-//============================================================================
-// Error frames
-//============================================================================
-
-uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
-                         const wchar* text) {
-    (void)value, (void)text;
-    LogPrintf(LOG_ERROR, "Ui: error %u is not shown: the error dialog is not built", record.error[0]);
-    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
-}
-
-uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
-    LogPrintf(LOG_ERROR, "Ui: error %u of kind %u is not shown: the error dialog is not built", record.error[0], errorKind);
-    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
-}
-
-uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
-                                     const wchar* detail) {
-    return ErrorShowDialog(parent, childCode, record, 0, detail);
-}
