@@ -49,7 +49,7 @@ const IContentDef* CrestOf(const CItemDef* suffixUpgrade) {
 }
 
 const CItemDef* SuffixUpgradeOf(IItem* item) {
-    ItemClient::IItemUpgradeable* upgradeable = item->GetItemUpgradeable();
+    const ItemClient::IItemUpgradeable* upgradeable = item->GetItemUpgradeable();
     return upgradeable ? upgradeable->GetSuffixUpgrade() : nullptr;
 }
 
@@ -167,7 +167,7 @@ bool CInventory::CanSalvageItem(IItem* salvageTool, IItem* itemToSalvage) const 
     const CItemDef* toolDef = salvageTool->GetDef();
     if (!toolDef || !ConstItem::ItemIsSalvageItem(toolDef))
         return false;
-    if (ItemClient::IItemUses* uses = salvageTool->GetItemUses(); uses && uses->GetUses() == 0)
+    if (const ItemClient::IItemUses* uses = salvageTool->GetItemUses(); uses && uses->GetUses() == 0)
         return false;
     if (!salvageTool->IsUsable() || !itemToSalvage->GetDef() || !ConstItem::ItemIsSalvageable(itemToSalvage->GetDef()))
         return false;
@@ -657,7 +657,7 @@ bool CInventory::RemoveItem(IItem* item) {
         LogPrintf(LOG_ERROR, u"Inventory: item %u to remove is in no storage slot (location %u).", ItemId(item), type);
         return false;
     }
-    const ItemClient::CItemLocation location = item->GetLocationInventoryGeneric();
+    const ItemClient::ItemLocationRecord location = item->GetLocationInventoryGeneric();
     IItem** slot = SlotAt(type, location.slot);
     if (location.inventory != this || !slot || *slot != item) {
         LogPrintf(LOG_ERROR, u"Inventory: item %u is not in slot %u of location %u.", item->GetId(), location.slot,
@@ -764,9 +764,9 @@ bool CInventory::EquipItem(IItem* item, uint32_t equipSlot) {
 }
 
 bool CInventory::UnequipItem(IItem* item) {
-    const ItemClient::CItemLocation location =
+    const ItemClient::ItemLocationRecord location =
         item && item->GetLocationType() == ConstItem::LOCATION_EQUIPMENT ? item->GetLocationInventoryGeneric()
-                                                                         : ItemClient::CItemLocation{nullptr, 0};
+                                                                         : ItemClient::ItemLocationRecord{nullptr, 0};
     if (!item || location.inventory != this || location.slot >= CHAR_EQUIP_SLOTS ||
         m_equipmentSlots[location.slot] != item) {
         LogPrintf(LOG_ERROR, u"Inventory: item %u to unequip is in no equipment slot (equipSlot != CHAR_EQUIP_SLOTS).",
@@ -802,7 +802,7 @@ bool CInventory::MoveItem(IItem* item, uint32_t destLocationType, uint32_t destS
                 return false;
         }
     }
-    const ItemClient::CItemLocation source = item->GetLocationInventoryGeneric();
+    const ItemClient::ItemLocationRecord source = item->GetLocationInventoryGeneric();
     IItem** sourceSlot = SlotAt(sourceType, source.slot);
     IItem** destSlotRef = SlotAt(destLocationType, destSlot);
     if (destLocationType == ConstItem::LOCATION_EQUIPMENT || destLocationType == ConstItem::LOCATION_INVENTORY_BAG_SLOT ||
@@ -849,8 +849,8 @@ bool CInventory::SetBag(uint32_t bagSlot, IItem* bagItem) {
     const uint32_t capacity = GetInventoryCapacity();
     if (bagItem && bagItem->GetLocationType() != ConstItem::LOCATION_INVENTORY_BAG_SLOT) {
         const uint32_t type = bagItem->GetLocationType();
-        const ItemClient::CItemLocation location =
-            HasNoLocation(type) || type == ConstItem::LOCATION_AGENT ? ItemClient::CItemLocation{nullptr, 0}
+        const ItemClient::ItemLocationRecord location =
+            HasNoLocation(type) || type == ConstItem::LOCATION_AGENT ? ItemClient::ItemLocationRecord{nullptr, 0}
                                                                       : bagItem->GetLocationInventoryGeneric();
         IItem** slot = location.inventory == this ? SlotAt(type, location.slot) : nullptr;
         if ((type == ConstItem::LOCATION_INVENTORY || type == ConstItem::LOCATION_INVENTORY_OVERFLOW) && slot &&
@@ -885,8 +885,8 @@ bool CInventory::SetBag(uint32_t bagSlot, IItem* bagItem) {
 bool CInventory::SwapBag(uint32_t bagSlot, IItem* bagItem) {
     const uint32_t type = bagItem ? bagItem->GetLocationType() : ConstItem::LOCATION_NONE;
     const bool stored = type == ConstItem::LOCATION_INVENTORY || type == ConstItem::LOCATION_INVENTORY_OVERFLOW;
-    const ItemClient::CItemLocation location =
-        stored ? bagItem->GetLocationInventoryGeneric() : ItemClient::CItemLocation{nullptr, 0};
+    const ItemClient::ItemLocationRecord location =
+        stored ? bagItem->GetLocationInventoryGeneric() : ItemClient::ItemLocationRecord{nullptr, 0};
     IItem** slot = stored && location.inventory == this ? SlotAt(type, location.slot) : nullptr;
     if (!bagItem || !bagItem->GetDef() || bagItem->GetDef()->GetType() != ConstItem::ITEM_TYPE_BAG ||
         bagSlot >= GetBagSlotCount() || !m_bags[bagSlot] || !slot || *slot != bagItem) {

@@ -9,7 +9,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Game/Char/CharConst.h"
-#include "Game/Item/ItemClientItem.h"
+#include "Game/Item/ItemClientContext.h"
 #include "Services/TagList/TagList.h"
 
 namespace Content {

@@ -37,14 +37,14 @@ constexpr uint32_t PREF_VALUE_BAGS_B = 40;
 constexpr uint32_t ITEM_FLAG_PVP_MARK = 1u << 7;
 
 uint32_t StackQuantity(IItem* item) {
-    ItemClient::IItemStackable* stack = item->GetItemStackable();
+    const ItemClient::IItemStackable* stack = item->GetItemStackable();
     return stack ? stack->GetQuantity() : 1;
 }
 
 // The quantity rule of the requests: 1 without a stack, 1 up to the stack's
 // quantity with one.
 bool QuantityAllowed(IItem* item, uint32_t quantity) {
-    ItemClient::IItemStackable* stack = item->GetItemStackable();
+    const ItemClient::IItemStackable* stack = item->GetItemStackable();
     return stack ? quantity > 0 && quantity <= stack->GetQuantity() : quantity == 1;
 }
 

@@ -5,7 +5,8 @@
 
 #include "Game/Char/CharInventory.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Item/ItemClientItem.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
 
 #include <algorithm>
@@ -14,35 +15,91 @@
 
 namespace CharTest {
 
+// An item of the real item interface: the operations the inventory calls
+// answer from the fields below; the rest answer nothing and change nothing.
 class CFakeItem final : public ItemClient::IItem,
                         public ItemClient::IItemStackable,
                         public ItemClient::IItemUpgradeable {
 public:
     CFakeItem(uint32_t id, const Content::CItemDef* def) : m_id(id), m_def(def) {}
 
-    bool IsUsable() const override { return usable; }
+    bool IsUsable() override { return usable; }
+    const Content::CItemDef* GetArtDef() const override { return m_def; }
+    uint32_t GetRentalState() const override { return 0; }
+    const wchar* GetName() const override { return u""; }
     const Content::CItemDef* GetDef() const override { return m_def; }
+    uint32_t GetFlags() const override { return 0; }
+    Content::NameKey GetIconFile() const override { return {}; }
     uint32_t GetId() const override { return m_id; }
     uint32_t GetLocationType() const override { return m_locationType; }
+    Content::NameKey GetModelFile() const override { return {}; }
+    uint32_t GetTimeRemaining() const override { return 0; }
     uint32_t GetCount() const override { return stackable ? quantity : 1; }
     bool RequiresSoulbindBeforeUse() const override { return false; }
-    ItemClient::CItemLocation GetLocationInventoryGeneric() const override { return {m_inventory, m_slot}; }
+    bool IsNotExpired() const override { return true; }
+    bool IsItemTradable() const override { return true; }
+    bool IsItemTransferable() const override { return true; }
+    bool IsItemMailable() const override { return true; }
+    bool IsRentable() const override { return false; }
+    bool IsTimerRunning() const override { return false; }
+    bool IsSoulbound() const override { return false; }
+    bool GetFlagBit0() const override { return false; }
+    bool IsSoulboundWithoutBit0() const override { return false; }
+    ItemClient::CItemAgent* GetLocationAgent() const override { return nullptr; }
+    ItemClient::ItemLocationRecord GetLocationEquipment() const override { return {m_inventory, m_slot}; }
+    ItemClient::ItemLocationRecord GetLocationInventory() const override { return {m_inventory, m_slot}; }
+    ItemClient::ItemLocationRecord GetLocationInventoryBagSlot() const override { return {m_inventory, m_slot}; }
+    ItemClient::ItemLocationRecord GetLocationInventoryGeneric() const override { return {m_inventory, m_slot}; }
+    ItemClient::ItemLocationRecord GetLocationInventoryOverflow() const override { return {m_inventory, m_slot}; }
     void AddNotify(ItemClient::IItemNotify* notify) override { observers.push_back(notify); }
     void RemoveNotify(ItemClient::IItemNotify* notify) override {
         observers.erase(std::remove(observers.begin(), observers.end(), notify), observers.end());
     }
     void ClearLocation() override { m_locationType = ConstItem::LOCATION_NONE; }
     void Destroy() override { ++destroyed; }
-    void SetLocation(const ItemClient::CItemLocationRecord& location) override {
-        m_locationType = location.locationType;
+    void SetLocation(const ItemClient::ItemLocation& location) override {
+        m_locationType = location.type;
         m_inventory = location.inventory;
         m_slot = location.slot;
     }
-    ItemClient::IItemStackable* GetItemStackable() override { return stackable ? this : nullptr; }
-    ItemClient::IItemUpgradeable* GetItemUpgradeable() override { return suffix ? this : nullptr; }
-    ItemClient::IItemUses* GetItemUses() override { return nullptr; }
+    void SetLocationAgent(ItemClient::CItemAgent*) override { m_locationType = ConstItem::LOCATION_AGENT; }
+    ItemClient::IItemArmor* GetItemArmor() override { return nullptr; }
+    ItemClient::IItemBag* GetItemBag() override { return nullptr; }
+    ItemClient::IItemContainer* GetItemContainer() override { return nullptr; }
+    const ItemClient::IItemContainer* GetItemContainer() const override { return nullptr; }
+    ItemClient::IItemGathering* GetItemGathering() override { return nullptr; }
+    const ItemClient::IItemGathering* GetItemGathering() const override { return nullptr; }
+    ItemClient::IItemGizmo* GetItemGizmo() override { return nullptr; }
+    const ItemClient::IItemGizmo* GetItemGizmo() const override { return nullptr; }
+    ItemClient::IItemMiniDeck* GetItemMiniDeck() override { return nullptr; }
+    ItemClient::IItemWeapon* GetItemWeapon() override { return nullptr; }
+    const ItemClient::IItemWeapon* GetItemWeapon() const override { return nullptr; }
+    const ItemClient::IItemStackable* GetItemStackable() const override { return stackable ? this : nullptr; }
+    const ItemClient::IItemUpgradeable* GetItemUpgradeable() const override { return suffix ? this : nullptr; }
+    const ItemClient::IItemUses* GetItemUses() const override { return nullptr; }
+    void ReportAnimationIndex(const ItemClient::MsgItemAnimationIndex&) override {}
+    void ReportBagColor(const ItemClient::MsgItemBagColor&) override {}
+    void ReportColors(const ItemClient::MsgItemColors&) override {}
+    void ReportQuantity(const ItemClient::MsgItemQuantity&) override {}
+    void CreatePlain(const ItemClient::MsgItemCreatePlain&) override {}
+    void CreateArmor(const ItemClient::MsgItemCreateArmor&) override {}
+    void CreateBack(const ItemClient::MsgItemCreateBack&) override {}
+    void CreateBag(const ItemClient::MsgItemCreateBag&) override {}
+    void CreateGathering(const ItemClient::MsgItemCreateGathering&) override {}
+    void CreateMiniDeck(const ItemClient::MsgItemCreatePlain&) override {}
+    void ReportMinipetSlot(const ItemClient::MsgItemMiniSlot&) override {}
+    void ReportOrderSlot(const ItemClient::MsgItemMiniSlot&) override {}
+    void ReportMiniDeck(const ItemClient::MsgItemId&) override {}
+    void CreateStackable(const ItemClient::MsgItemCreateStackable&) override {}
+    void CreateTrinket(const ItemClient::MsgItemCreateTrinket&) override {}
+    void CreateTool(const ItemClient::MsgItemCreateTool&) override {}
+    void CreateWeapon(const ItemClient::MsgItemCreateWeapon&) override {}
+    void ReportTeam(const ItemClient::MsgItemTeam&) override {}
+    void ReportTransmute(const ItemClient::MsgItemDefId&) override {}
+    void ReportUpgrade(const ItemClient::MsgItemDefId&) override {}
+    void ReportUses(const ItemClient::MsgItemUses&) override {}
     uint32_t GetQuantity() const override { return quantity; }
-    const Content::CItemDef* GetUpgrade() const override { return nullptr; }
+    const Content::CItemUpgradeDef* GetUpgrade() const override { return nullptr; }
     const Content::CItemDef* GetSuffixUpgrade() const override { return suffix; }
 
     // Places the item in the world, as a bundle on the ground is.
