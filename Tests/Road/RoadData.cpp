@@ -36,6 +36,15 @@ const std::map<uint32_t, std::u16string>& Texts() {
         {47280, u"Remember password"},
         {47820, u"(remembered)"},
         {47224, u"Your graphics card is not known to this game."},
+        // The error dialogs: the box's button, the text with its detail line,
+        // and the texts of a wrong password, a failed host lookup, a time-out
+        // and a code without a text of its own.
+        {48058, u"OK"},
+        {49122, u"%str1%\n%str2%"},
+        {48551, u"The e-mail address or the password is not right."},
+        {47663, u"The game's servers could not be found."},
+        {48070, u"The game's servers did not answer in time."},
+        {48915, u"Something went wrong."},
     };
     return s_texts;
 }

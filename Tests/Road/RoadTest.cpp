@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,11 @@ protected:
         setenv("XDG_DATA_HOME", m_dir->File("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", m_dir->File("config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", m_dir->File("system").c_str(), 1);
+        // A runtime folder of its own: roads run side by side, each its own
+        // single instance.
+        const std::string runtime = m_dir->File("runtime");
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         // A crash report never waits for a person.
@@ -278,7 +284,13 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
     EXPECT_TRUE(kept) << "the e-mail was lost";
 
-    // The password field still has the focus: the person types it again.
+    // The person closes the error's box with Enter; the password field has
+    // the focus again and the person types it again.
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return scene && !FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR);
+    })) << "the error's box did not close";
     for (size_t i = 0; i < wrong.size(); ++i)
         m_client.Press(SDLK_BACKSPACE);
     ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));

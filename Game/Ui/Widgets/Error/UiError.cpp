@@ -160,7 +160,7 @@ void SendReport(const UiClientError& record) {
 const wchar* WithDetailLine(const wchar* text, const char* line) {
     const std::u16string wide = Widen(line);
     return TextEncodeIdArgs(TEXT_WITH_DETAIL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
-                                               TextParamString(TEXT_PARAM_LITERAL_FIRST, wide.c_str())});
+                                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, wide.c_str())});
 }
 
 int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
