@@ -230,6 +230,12 @@ public:
         return count <= m_room;
     }
     void SetRoom(uint32_t room) { m_room = room; }
+    // Least form of the inventory's coins and account bank: the coins held
+    // and the bank's slot count (24 slots per bank tab).
+    uint32_t GetCoins() const { return m_coins; }
+    void SetCoins(uint32_t coins) { m_coins = coins; }
+    void ResizeAccountBank(uint32_t tabs) { m_bankSlots = tabs * 24; }
+    uint32_t GetAccountBankSlots() const { return m_bankSlots; }
     // Sets the count of an item (up to 16 kinds are tracked).
     bool SetCount(const Content::IContentDef* item, uint32_t count) {
         for (uint32_t i = 0; i < m_kinds; ++i)
@@ -250,6 +256,8 @@ private:
     uint32_t m_counts[KINDS] = {};
     uint32_t m_kinds = 0;
     uint32_t m_room = 0;
+    uint32_t m_coins = 0;
+    uint32_t m_bankSlots = 0;
 };
 
 class CKennel {

@@ -42,8 +42,8 @@ struct MsgAgentOnly {
 struct MsgPlayerCreate {
     uint16_t msgId;
     uint32_t playerId;
-    uint8_t guid[16];
     const wchar* name;
+    uint8_t guid[16];
 };
 struct MsgPlayerDestroy {
     uint16_t msgId;
@@ -774,7 +774,7 @@ MsgFieldDef POINT_ITEM[] = {
 
 MsgFieldDef RECV_PLAYER_CREATE[] = {
     {MP_MSGID, u"", 0x96, nullptr, 0, 0},        {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
-    {MP_DATA16, u"guid", 0, nullptr, 0, 0},      {MP_STRING, u"name", CHAR_NAME_CHARS, nullptr, 0, 0},
+    {MP_STRING, u"name", PLAYER_NAME_UNITS, nullptr, 0, 0}, {MP_DATA16, u"guid", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_PLAYER_DESTROY[] = {

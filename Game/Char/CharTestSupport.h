@@ -7,9 +7,14 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -158,6 +163,58 @@ public:
 
 private:
     CharClient::CContext* m_context;
+};
+
+
+// Content of progress definitions made on demand: counters (every
+// lifetime) by name or data id, installed as the content context for the
+// scope.
+class CProgressContent final : public Content::IContext {
+public:
+    CProgressContent() { ContentContextSet(this); }
+    ~CProgressContent() override { ContentContextSet(nullptr); }
+    CProgressContent(const CProgressContent&) = delete;
+    CProgressContent& operator=(const CProgressContent&) = delete;
+
+    Content::CProgressDef* Add(const std::u16string& name, uint32_t dataType = Content::PROGRESS_DATA_TYPE_COUNTER,
+                               uint32_t lifetimes = 0x7FF) {
+        auto def = std::make_unique<Content::CProgressDef>();
+        m_names.push_back(std::make_unique<std::u16string>(name));
+        def->m_header.m_contentType = Content::CProgressDef::TYPE;
+        def->m_header.m_name.full = m_names.back()->c_str();
+        def->m_DataId = static_cast<uint32_t>(m_defs.size()) + 1;
+        def->m_DataType = dataType;
+        def->m_Lifetime = lifetimes;
+        Content::CProgressDef* raw = def.get();
+        m_byName[name] = raw;
+        m_defs.push_back(std::move(def));
+        return raw;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const auto found = name.str ? m_byName.find(name.str) : m_byName.end();
+        return type == Content::CProgressDef::TYPE && found != m_byName.end() ? &found->second->m_header : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CProgressDef::TYPE || dataId == 0 || dataId > m_defs.size())
+            return nullptr;
+        return &m_defs[dataId - 1]->m_header;
+    }
+    // Sets one lifetime's count of the named counter, made when needed.
+    void SetCount(CharClient::CPlayer* player, const std::u16string& name, uint32_t lifetime, uint32_t value) {
+        const auto found = m_byName.find(name);
+        Content::CProgressDef* def = found != m_byName.end() ? found->second : Add(name);
+        const CharClient::CProgress* progress = player->GetProgressMgr()->GetProgress(def->m_DataId);
+        uint32_t counts[CharClient::PROGRESS_LIFETIMES];
+        for (uint32_t i = 0; i < CharClient::PROGRESS_LIFETIMES; ++i)
+            counts[i] = progress ? progress->GetCount(i) : 0;
+        counts[lifetime] = value;
+        player->GetProgressMgr()->SetProgressCounts(def, counts, CharClient::PROGRESS_LIFETIMES);
+    }
+
+private:
+    std::vector<std::unique_ptr<Content::CProgressDef>> m_defs;
+    std::vector<std::unique_ptr<std::u16string>> m_names;
+    std::map<std::u16string, Content::CProgressDef*> m_byName;
 };
 
 }  // namespace CharTest
