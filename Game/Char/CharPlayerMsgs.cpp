@@ -290,7 +290,11 @@ int32_t RecvGuild(uintptr_t, void* msg) {
     });
 }
 int32_t RecvWaypoint(uintptr_t, void* msg) {
-    return OnPlayer<MsgPlayerVec2>(msg, [](CPlayer* p, const MsgPlayerVec2& m) { p->SetWaypoint(m.position, 0); });
+    return OnPlayer<MsgPlayerVec2>(msg, [](CPlayer* p, const MsgPlayerVec2& m) {
+        float position[2];
+        memcpy(position, m.position, sizeof(position));
+        p->SetWaypoint(position, 0);
+    });
 }
 int32_t RecvSidekick(uintptr_t, void* msg) {
     return OnPlayer<MsgPlayerTwoBytes>(msg, [](CPlayer* p, const MsgPlayerTwoBytes& m) {
@@ -443,8 +447,12 @@ int32_t RecvQuestGuest(uintptr_t, void* msg) {
     });
 }
 int32_t RecvQuestMarkers(uintptr_t, void* msg) {
-    return OnQuests<MsgPlayerMarkers>(
-        msg, [](CQuestMgr* q, const MsgPlayerMarkers& m) { q->SetMarkerPositions(m.redirector, m.target); });
+    return OnQuests<MsgPlayerMarkers>(msg, [](CQuestMgr* q, const MsgPlayerMarkers& m) {
+        float redirector[3], target[3];
+        memcpy(redirector, m.redirector, sizeof(redirector));
+        memcpy(target, m.target, sizeof(target));
+        q->SetMarkerPositions(redirector, target);
+    });
 }
 int32_t RecvQuestDestroy(uintptr_t, void* msg) {
     return OnQuests<MsgPlayerDword>(msg, [](CQuestMgr* q, const MsgPlayerDword& m) { q->DestroyQuest(m.value); });

@@ -137,6 +137,11 @@ public:
     }
     void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
     uint32_t SelectedCraftingStation() override { return station; }
+    uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef*) override {
+        mapMarkers[++lastMapMarker] = {position[0], position[1], position[2], static_cast<float>(kind)};
+        return lastMapMarker;
+    }
+    void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -145,6 +150,9 @@ public:
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;
     std::vector<std::u16string> crashLines;
+    // Map markers by handle: x, y, z and the kind.
+    std::map<uint32_t, std::vector<float>> mapMarkers;
+    uint32_t lastMapMarker = 0;
 };
 
 // A context installed as the thread's for the scope, with the host.
