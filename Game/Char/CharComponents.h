@@ -8,6 +8,8 @@
 #include "Game/Char/CharMeter.h"
 #include "Services/TagList/TagList.h"
 
+#include <vector>
+
 namespace Content {
 class IContentDef;
 struct CSkillDef;
@@ -268,8 +270,56 @@ public:
     void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
     uint32_t values[2];
 
+    // Least form of the kennel's server operations: each stores what the
+    // server sent, without observers.
+    struct PetSlot {
+        wchar name[33];
+        const Content::IContentDef* companion;
+        const Content::IContentDef* sector;
+    };
+    void SetKennelValue(uint32_t value) { m_value = value; }
+    uint32_t GetKennelValue() const { return m_value; }
+    void ActivatePet(uint32_t equipSlot, AgentId petAgentId) {
+        m_activeSlot = equipSlot;
+        m_petAgent = petAgentId;
+    }
+    uint32_t GetActiveSlot() const { return m_activeSlot; }
+    void SetPetSlot(uint32_t equipSlot, const wchar* name, const Content::IContentDef* companion,
+                    const Content::IContentDef* sector) {
+        PetSlot& slot = m_slots[equipSlot % 4];
+        uint32_t i = 0;
+        for (; name && name[i] && i < 32; ++i)
+            slot.name[i] = name[i];
+        slot.name[i] = 0;
+        slot.companion = companion;
+        slot.sector = sector;
+    }
+    const PetSlot& GetPetSlot(uint32_t equipSlot) const { return m_slots[equipSlot % 4]; }
+    void SetPetMode(uint32_t mode) { m_mode = mode; }
+    uint32_t GetPetMode() const { return m_mode; }
+    void StartSwapCooldown(uint32_t nowMs, uint32_t durationMs) {
+        m_swapStart = nowMs;
+        m_swapEnd = nowMs + durationMs;
+    }
+    uint32_t GetSwapCooldownEnd() const { return m_swapEnd; }
+    void UnlockCompanion(uint32_t companionDataId) {
+        while (m_unlocked.size() <= companionDataId / 32)
+            m_unlocked.push_back(0);
+        m_unlocked[companionDataId / 32] |= 1u << (companionDataId % 32);
+    }
+    bool IsCompanionUnlocked(uint32_t companionDataId) const {
+        return companionDataId / 32 < m_unlocked.size() && ((m_unlocked[companionDataId / 32] >> (companionDataId % 32)) & 1);
+    }
+
 private:
     AgentId m_petAgent = 0;
+    uint32_t m_value = 0;
+    uint32_t m_activeSlot = 4;
+    PetSlot m_slots[4] = {};
+    uint32_t m_mode = 0;
+    uint32_t m_swapStart = 0;
+    uint32_t m_swapEnd = 0;
+    std::vector<uint32_t> m_unlocked;
 };
 
 constexpr uint32_t CHAR_SKILLBAR_SLOTS = 16;
@@ -319,7 +369,24 @@ private:
 };
 
 class CDeathPenalty {};
-class CTransformationMgr {};
+// Least form of the transformation manager: the transformation and the
+// debug species the server set.
+class CTransformationMgr {
+public:
+    void SetTransformation(uint32_t type, const Content::IContentDef* transformation) {
+        m_type = type;
+        m_transformation = transformation;
+    }
+    void SetDebugSpecies(const Content::IContentDef* species) { m_species = species; }
+    uint32_t GetTransformationType() const { return m_type; }
+    const Content::IContentDef* GetTransformation() const { return m_transformation; }
+    const Content::IContentDef* GetDebugSpecies() const { return m_species; }
+
+private:
+    uint32_t m_type = 0;
+    const Content::IContentDef* m_transformation = nullptr;
+    const Content::IContentDef* m_species = nullptr;
+};
 
 class CChatterMgr {
 public:

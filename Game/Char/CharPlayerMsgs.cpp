@@ -2,7 +2,10 @@
 
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 
@@ -221,6 +224,47 @@ struct MsgSurvey {
     uint32_t surveyId;
     uint32_t surveyDataId;
     const wchar* text;
+};
+struct MsgAgentByte {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t value;
+};
+struct MsgPetActivate {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t equipSlot;
+    uint32_t petAgentId;
+};
+struct MsgPetSlot {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint8_t equipSlot;
+    const wchar* name;
+    uint32_t companionId;
+    uint32_t sectorId;
+};
+struct MsgPetMode {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t unused;
+    uint8_t mode;
+};
+struct MsgAgentDword {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t value;
+};
+struct MsgAgentWord {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint16_t value;
+};
+struct MsgTransformation {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t transformationId;
+    uint8_t type;
 };
 #pragma pack(pop)
 
@@ -597,6 +641,105 @@ int32_t RecvSurvey(uintptr_t dispatchValue, void* msg) {
 }
 
 //============================================================================
+// Kennels and transformations
+//============================================================================
+
+constexpr uint32_t CHAR_TRANSFORMATION_TYPES = 3;
+constexpr uint32_t CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES = 2;
+
+template <typename T>
+CCharacter* NamedCharacter(const T& m) {
+    CCharacter* character = CharClientContext()->CharacterFind(m.agentId);
+    if (!character)
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x names character %u, which is not known.", m.msgId, m.agentId);
+    return character;
+}
+
+template <typename T, typename F>
+int32_t OnKennel(void* msg, F&& handle) {
+    const T& m = *static_cast<const T*>(msg);
+    CCharacter* character = NamedCharacter(m);
+    CKennel* kennel = character ? character->GetKennel() : nullptr;
+    if (character && !kennel)
+        Drop(m.msgId, u"the character has no kennel");
+    if (kennel)
+        handle(character, kennel, m);
+    return 1;
+}
+
+const IContentDef* Companion(uint32_t companionId) {
+    return ContentContext()->FindByDataId(CCompanionDef::TYPE, companionId);
+}
+
+int32_t RecvKennelValue(uintptr_t, void* msg) {
+    return OnKennel<MsgAgentByte>(msg,
+                                  [](CCharacter*, CKennel* k, const MsgAgentByte& m) { k->SetKennelValue(m.value); });
+}
+int32_t RecvPetActivate(uintptr_t, void* msg) {
+    return OnKennel<MsgPetActivate>(msg, [](CCharacter* c, CKennel* k, const MsgPetActivate& m) {
+        if (m.equipSlot > CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS ||
+            (m.equipSlot != CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS && !m.petAgentId) ||
+            (m.equipSlot == CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS && m.petAgentId)) {
+            Drop(m.msgId, u"the slot and the pet do not go together");
+            return;
+        }
+        k->ActivatePet(m.equipSlot, m.petAgentId);
+        c->NotifyKennelPet(m.petAgentId && AgentContextGet() ? AgentGet(m.petAgentId) : nullptr);
+    });
+}
+int32_t RecvPetSlot(uintptr_t, void* msg) {
+    return OnKennel<MsgPetSlot>(msg, [](CCharacter*, CKennel* k, const MsgPetSlot& m) {
+        const IContentDef* companion = m.companionId ? Companion(m.companionId) : nullptr;
+        const IContentDef* sector = m.sectorId ? ContentContext()->GetSectorDef(m.sectorId) : nullptr;
+        if (m.equipSlot >= CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS)
+            Drop(m.msgId, u"the slot is out of range");
+        else if (m.companionId && !companion)
+            Drop(m.msgId, u"the companion is not known");
+        else if (m.sectorId && (!m.companionId || !sector))
+            Drop(m.msgId, u"the sector is not known or comes without a companion");
+        else
+            k->SetPetSlot(m.equipSlot, m.name ? m.name : u"", companion, sector);
+    });
+}
+int32_t RecvPetMode(uintptr_t, void* msg) {
+    return OnKennel<MsgPetMode>(msg, [](CCharacter*, CKennel* k, const MsgPetMode& m) { k->SetPetMode(m.mode); });
+}
+int32_t RecvSwapCooldown(uintptr_t, void* msg) {
+    return OnKennel<MsgAgentDword>(msg, [](CCharacter*, CKennel* k, const MsgAgentDword& m) {
+        k->StartSwapCooldown(AgentContextGet() ? AgentWorldGetTime() : 0, m.value);
+    });
+}
+int32_t RecvCompanionUnlock(uintptr_t, void* msg) {
+    return OnKennel<MsgAgentWord>(msg, [](CCharacter*, CKennel* k, const MsgAgentWord& m) {
+        if (!Companion(m.value))
+            Drop(m.msgId, u"the companion is not known");
+        else
+            k->UnlockCompanion(m.value);
+    });
+}
+int32_t RecvTransformation(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgTransformation*>(msg);
+    CCharacter* character = NamedCharacter(m);
+    if (!character)
+        return 1;
+    const IContentDef* transformation =
+        m.transformationId ? ContentContext()->FindByUid(CTransformationDef::TYPE, m.transformationId) : nullptr;
+    if (m.type >= CHAR_TRANSFORMATION_TYPES || m.type == CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES)
+        Drop(m.msgId, u"the transformation type is not one the server sets");
+    else if (m.transformationId && !transformation)
+        Drop(m.msgId, u"the transformation is not known");
+    else
+        character->GetTransformationMgr()->SetTransformation(m.type, transformation);
+    return 1;
+}
+int32_t RecvDebugSpecies(uintptr_t, void* msg) {
+    const auto& m = *static_cast<const MsgAgentDword*>(msg);
+    if (CCharacter* character = NamedCharacter(m))
+        character->GetTransformationMgr()->SetDebugSpecies(ContentContext()->GetSpeciesDef(m.value));
+    return 1;
+}
+
+//============================================================================
 // Schemas
 //============================================================================
 
@@ -630,6 +773,16 @@ MsgFieldDef R_4A[] = {MSG_ID(0x4a), FIELD(MP_WORD), MSG_END};
 MsgFieldDef R_CE[] = {MSG_ID(0xce), FIELD_OF(MP_BUFFER_FIXED, 4, nullptr), MSG_END};
 MsgFieldDef R_227[] = {MSG_ID(0x227), FIELD(MP_BYTE), MSG_END};
 MsgFieldDef R_81[] = {MSG_ID(0x81), FIELD_OF(MP_BUFFER_VAR_SMALL, 32, nullptr), MSG_END};
+
+MsgFieldDef R_232[] = {MSG_ID(0x232), FIELD(MP_DWORD), FIELD(MP_BYTE), MSG_END};
+MsgFieldDef R_74[] = {MSG_ID(0x74), FIELD(MP_DWORD), FIELD(MP_BYTE), FIELD(MP_DWORD), MSG_END};
+MsgFieldDef R_75[] = {MSG_ID(0x75),    FIELD(MP_DWORD), FIELD(MP_BYTE), FIELD_OF(MP_STRING, CHAR_PET_NAME_UNITS, nullptr),
+                      FIELD(MP_DWORD), FIELD(MP_DWORD), MSG_END};
+MsgFieldDef R_7E[] = {MSG_ID(0x7e), FIELD(MP_DWORD), FIELD(MP_DWORD), FIELD(MP_BYTE), MSG_END};
+MsgFieldDef R_16C[] = {MSG_ID(0x16c), FIELD(MP_DWORD), FIELD(MP_DWORD), MSG_END};
+MsgFieldDef R_235[] = {MSG_ID(0x235), FIELD(MP_DWORD), FIELD(MP_WORD), MSG_END};
+MsgFieldDef R_F7[] = {MSG_ID(0xf7), FIELD(MP_DWORD), FIELD(MP_DWORD), FIELD(MP_BYTE), MSG_END};
+MsgFieldDef R_223[] = {MSG_ID(0x223), FIELD(MP_DWORD), FIELD(MP_DWORD), MSG_END};
 
 MsgFieldDef R_C8[] = {MSG_ID(0xc8), FIELD(MP_DWORD), MSG_END};
 MsgFieldDef R_243[] = {MSG_ID(0x243), FIELD(MP_DWORD), FIELD_OF(MP_ARRAY_VAR_SMALL, 64, WORD_ITEM), MSG_END};
@@ -709,6 +862,14 @@ const MsgRecvDef RECV[] = {
     {R_CE, RecvAccountBytes},
     {R_227, RecvDialog},
     {R_81, RecvMadLibs},
+    {R_232, RecvKennelValue},
+    {R_74, RecvPetActivate},
+    {R_75, RecvPetSlot},
+    {R_7E, RecvPetMode},
+    {R_16C, RecvSwapCooldown},
+    {R_235, RecvCompanionUnlock},
+    {R_F7, RecvTransformation},
+    {R_223, RecvDebugSpecies},
     {R_C8, RecvQuestsClear},
     {R_243, RecvQuestsCompleted},
     {R_C4, RecvQuestCreate},

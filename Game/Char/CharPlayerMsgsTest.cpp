@@ -1,5 +1,7 @@
 #include "Game/Char/CharPlayerMsgs.h"
 
+#include "Game/Char/CharComponents.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
@@ -437,6 +439,46 @@ TEST_F(PlayerMsgsTest, ASurveyTextIsCutToItsField) {
     EXPECT_EQ(SURVEY_TEXT_UNITS - 1, std::u16string(survey->GetText()).size());
     survey->SetTextAnswer(0, longText.c_str());
     EXPECT_EQ(SURVEY_ANSWER_TEXT_UNITS - 1, std::u16string(survey->GetTextAnswer(0)).size());
+}
+
+
+TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
+    Feed(0x232, U32({2}) + Bytes{1});
+    EXPECT_TRUE(log.Has("has no kennel", LOG_ERROR));
+    Feed(0x76, U32({2, 0, 0}));
+    CKennel* kennel = character->GetKennel();
+    ASSERT_NE(nullptr, kennel);
+    Feed(0x232, U32({2}) + Bytes{6});
+    EXPECT_EQ(6u, kennel->GetKennelValue());
+    // Slot 4 is "no pet" and takes no pet; the others need one.
+    struct Case {
+        uint8_t slot;
+        uint32_t pet;
+        bool taken;
+    };
+    for (const Case& c : {Case{1, 30, true}, Case{4, 0, true}, Case{4, 30, false}, Case{2, 0, false}, Case{5, 30, false}}) {
+        kennel->ActivatePet(3, 77);
+        Feed(0x74, U32({2}) + Bytes{c.slot} + U32({c.pet}));
+        EXPECT_EQ(c.taken ? c.slot : 3u, kennel->GetActiveSlot()) << int(c.slot) << " " << c.pet;
+        EXPECT_EQ(c.taken ? c.pet : 77u, kennel->GetPetAgent()) << int(c.slot) << " " << c.pet;
+    }
+    // A sector needs a companion; the companion must be known.
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 9}));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({55, 0}));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 0}));
+    EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetSlot(1).name);
+    EXPECT_EQ(nullptr, kennel->GetPetSlot(1).companion);
+    EXPECT_TRUE(log.Has("comes without a companion", LOG_ERROR));
+    EXPECT_TRUE(log.Has("companion is not known", LOG_ERROR));
+    Feed(0x7e, U32({2, 0xFFFFFFFFu}) + Bytes{3});
+    EXPECT_EQ(3u, kennel->GetPetMode());
+    Feed(0x235, U32({2}) + U16({0xFFFF}));
+    EXPECT_FALSE(kennel->IsCompanionUnlocked(0xFFFF));
+    Feed(0xf7, U32({2, 0}) + Bytes{2});
+    Feed(0xf7, U32({2, 0}) + Bytes{1});
+    EXPECT_EQ(1u, character->GetTransformationMgr()->GetTransformationType());
+    Feed(0xf7, U32({99, 0}) + Bytes{1});
+    EXPECT_TRUE(log.Has("character 99", LOG_ERROR));
 }
 
 }  // namespace

@@ -144,4 +144,12 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     progress.Id(0x32).Shorts({5, 2}).Raw({0}).Id(0x32).Shorts({5, 1}).Raw({255}).Id(0xcd).Raw({3});
     progress.Id(0xe1).Words({31, 7}).Text(u"Tell us");
     seeds->push_back({"progress-and-collections", progress.bytes});
+
+    CMessages kennel(19);
+    kennel.Id(0x76).Words({2, 0, 0}).Id(0x232).Words({2}).Raw({6}).Id(0x74).Words({2}).Raw({1}).Words({30});
+    kennel.Id(0x74).Words({2}).Raw({4}).Words({0}).Id(0x75).Words({2}).Raw({1}).Text(u"Rex").Words({0, 9});
+    kennel.Id(0x75).Words({2}).Raw({2}).Text(u"").Words({0, 0}).Id(0x7e).Words({2, 0xFFFFFFFF}).Raw({3});
+    kennel.Id(0x16c).Words({2, 5000}).Id(0x235).Words({2}).Shorts({0xFFFF}).Id(0xf7).Words({2, 0}).Raw({1});
+    kennel.Id(0x223).Words({2, 5});
+    seeds->push_back({"kennel-and-transformations", kennel.bytes});
 }
