@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharBits.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharConst.h"
@@ -25,16 +26,6 @@ constexpr wchar MEGAPHONE_CONFIG[] = u"Vlm.Common.Configuration.Megaphone Rate L
 constexpr uint32_t TEXT_MADLIB_START = 49789;
 constexpr uint32_t TEXT_MADLIB_SENTENCE_END = 49785;
 constexpr uint32_t TEXT_PARAM_CODED = 13;
-
-bool IsBitSet(const CBitArray& bits, uint32_t bit) {
-    return bit / 32 < bits.Count() && ((bits[bit / 32] >> (bit % 32)) & 1);
-}
-
-void AssignWords(CBitArray* bits, uint32_t count, const uint32_t* words) {
-    bits->SetCount(0);
-    if (count && words)
-        bits->AddArray(words, count);
-}
 
 const CInventory* OwnedInventory(const CPlayer* player) {
     const ICharacter* character = player->GetOwnedCharacter();
@@ -114,11 +105,11 @@ uint32_t CAccountMgr::GetMegaphoneCooldownRemaining() const {
 }
 
 bool CAccountMgr::IsAccountFlagSet(uint32_t bit) const {
-    return IsBitSet(m_flags, bit);
+    return CharBitIsSet(m_flags, bit);
 }
 
 bool CAccountMgr::IsTitleUnlocked(uint32_t titleId) const {
-    return IsBitSet(m_titles, titleId);
+    return CharBitIsSet(m_titles, titleId);
 }
 
 void CAccountMgr::SetBankTabCount(uint32_t count) {
@@ -152,7 +143,7 @@ bool CAccountMgr::SetAccountFlag(uint32_t bit) {
 }
 
 void CAccountMgr::SetAccountFlags(uint32_t count, const uint32_t* words) {
-    AssignWords(&m_flags, count, words);
+    CharBitAssign(&m_flags, words, count);
 }
 
 void CAccountMgr::SetTitleUnlocked(uint32_t titleId) {
@@ -161,7 +152,7 @@ void CAccountMgr::SetTitleUnlocked(uint32_t titleId) {
 
 void CAccountMgr::SetUnlockedTitles(uint32_t count, const uint32_t* words) {
     if (words && count)
-        AssignWords(&m_titles, count, words);
+        CharBitAssign(&m_titles, words, count);
 }
 
 void CAccountMgr::StartCooldown(uint32_t seconds) {
@@ -221,7 +212,7 @@ bool CDyeMgr::IsDyeUnlocked(const IContentDef* color) const {
 }
 
 bool CDyeMgr::IsDyeIndexUnlocked(uint32_t index) const {
-    return IsBitSet(m_dyes, index);
+    return CharBitIsSet(m_dyes, index);
 }
 
 void CDyeMgr::RegisterNotify(IDyeMgrNotify* notify) {
@@ -234,7 +225,7 @@ void CDyeMgr::UnregisterNotify(IDyeMgrNotify* notify) {
 }
 
 void CDyeMgr::SetDyes(uint32_t count, const uint32_t* words) {
-    AssignWords(&m_dyes, count, words);
+    CharBitAssign(&m_dyes, words, count);
     ICharacter* owned = m_player->GetOwnedCharacter();
     m_notify.ForEach(&IDyeMgrNotify::OnDyesChanged, owned);
 }

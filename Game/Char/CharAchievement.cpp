@@ -52,15 +52,7 @@ CAchievementMgr::~CAchievementMgr() {
 }
 
 uint32_t CAchievementMgr::LowerBound(uint32_t dataId) const {
-    uint32_t low = 0, high = m_records.Count();
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (m_records[mid].dataId < dataId)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
+    return ArrayLowerBound<Record, RecordKey>(m_records.Ptr(), m_records.Count(), dataId);
 }
 
 uint32_t CAchievementMgr::ProgressValue(const CAchievementDef* achievement) const {

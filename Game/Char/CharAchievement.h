@@ -95,6 +95,9 @@ private:
         uint32_t dataId;
         uint8_t value;
     };
+    struct RecordKey {
+        static uint32_t Get(const Record& record) { return record.dataId; }
+    };
     uint32_t LowerBound(uint32_t dataId) const;
     uint32_t ProgressValue(const Content::CAchievementDef* achievement) const;
     void AddTotals(const Content::IContentDef* achievement, AchievementTotals* totals) const;

@@ -6,6 +6,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Services/Msg/MsgSchema.h"
 
@@ -643,7 +644,13 @@ int32_t RecvPlayerCreate(uintptr_t, void* msg) {
     const auto& m = *static_cast<const MsgPlayerCreate*>(msg);
     Guid guid;
     memcpy(&guid, m.guid, sizeof(guid));
-    CharClientContext()->PlayerCreate(m.playerId, m.name ? m.name : u"", guid);
+    const wchar* name = m.name ? m.name : u"";
+    if (!TextValidateLiteral(name)) {
+        LogPrintf(LOG_ERROR, u"CharClient: the name of new player %u holds text codes; the player is dropped.",
+                  m.playerId);
+        return 1;
+    }
+    CharClientContext()->PlayerCreate(m.playerId, name, guid);
     return 1;
 }
 

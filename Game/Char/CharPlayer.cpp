@@ -189,9 +189,15 @@ void CPlayer::RequestDialog(uint32_t dialog) {
     m_notify.ForEach(&IPlayerNotify::OnDialogRequested, this, dialog);
 }
 
-void CPlayer::SetName(const wchar* name) {
+bool CPlayer::SetName(const wchar* name) {
+    const wchar* text = name ? name : u"";
+    if (!TextValidateLiteral(text)) {
+        LogPrintf(LOG_ERROR, u"CharClient: the name of player %u holds text codes; it is dropped.", m_playerId);
+        return false;
+    }
     m_named = true;
-    m_name.assign(name ? name : u"");
+    m_name.assign(text);
+    return true;
 }
 
 bool CPlayer::SetOwnedCharacter(AgentId agentId) {

@@ -8,6 +8,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/Char/CharAccount.h"
 #include "Game/Char/CharAchievement.h"
+#include "Game/Char/CharBits.h"
 #include "Game/Char/CharCollection.h"
 #include "Game/Char/CharCrafting.h"
 #include "Game/Char/CharMsgSend.h"
@@ -54,7 +55,7 @@ public:
     CSkillMgr(const CSkillMgr&) = delete;
     CSkillMgr& operator=(const CSkillMgr&) = delete;
     bool IsChallengeBitSet(uint32_t bit) const {
-        return bit / 32 < m_bits.Count() && ((m_bits[bit / 32] >> (bit % 32)) & 1);
+        return CharBitIsSet(m_bits, bit);
     }
     // Sets the bit (bits up to 4095) and tells the observers.
     bool SetChallengeBit(uint32_t bit);
@@ -194,7 +195,8 @@ public:
     // The context's and the message handlers' operations. Those returning
     // bool give false (logged, nothing changed) when the server's ids do
     // not fit the record.
-    void SetName(const wchar* name);
+    // False (logged, nothing changed) for a name with text codes in it.
+    bool SetName(const wchar* name);
     bool SetOwnedCharacter(AgentId agentId);
     bool SetControlledCharacter(AgentId agentId);
     // A finalized character of this player becomes its owned character

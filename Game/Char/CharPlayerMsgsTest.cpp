@@ -122,6 +122,13 @@ TEST_F(PlayerMsgsTest, PlayerRecordsFollowTheirMessagesAndBadIdsAreDropped) {
     EXPECT_EQ(5u, nia->GetSidekickMgr()->GetSidekickState());
     EXPECT_TRUE(nia->GetSidekickMgr()->GetSidekick());
 
+    // Names with text codes in them are not taken.
+    Feed(0x20f, U32({9}) + Text(std::u16string(u"Ni") + char16_t(3) + u"a"));
+    EXPECT_EQ(std::u16string(u"Nila"), nia->GetName());
+    Feed(0x96, U32({10}) + Text(std::u16string(1, char16_t(1))) + Bytes(16, 9));
+    EXPECT_EQ(nullptr, context->PlayerFind(10));
+    EXPECT_TRUE(log.Has("holds text codes", LOG_ERROR));
+
     Feed(0x94, U32({77}) + Bytes{3});
     EXPECT_TRUE(log.Has("player 77", LOG_ERROR));
     Feed(0x97, U32({9}));

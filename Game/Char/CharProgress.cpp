@@ -130,28 +130,18 @@ const CProgress* CProgressMgr::GetProgressByName(const wchar* name) const {
     return progressDef ? GetProgress(progressDef->GetDataId()) : nullptr;
 }
 
+uint32_t CProgressMgr::LowerBound(uint32_t progressDataId) const {
+    return ArrayLowerBound<Entry, EntryKey>(m_records.Ptr(), m_records.Count(), progressDataId);
+}
+
 const CProgress* CProgressMgr::GetProgress(uint32_t progressDataId) const {
-    uint32_t low = 0, high = m_records.Count();
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (m_records[mid].dataId < progressDataId)
-            low = mid + 1;
-        else
-            high = mid;
-    }
+    const uint32_t low = LowerBound(progressDataId);
     return low < m_records.Count() && m_records[low].dataId == progressDataId ? m_records[low].progress : nullptr;
 }
 
 CProgress* CProgressMgr::FindOrCreate(const CProgressDef* def) {
     const uint32_t dataId = def->GetDataId();
-    uint32_t low = 0, high = m_records.Count();
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (m_records[mid].dataId < dataId)
-            low = mid + 1;
-        else
-            high = mid;
-    }
+    const uint32_t low = LowerBound(dataId);
     if (low < m_records.Count() && m_records[low].dataId == dataId)
         return m_records[low].progress;
     CProgress* progress = new CProgress(def);

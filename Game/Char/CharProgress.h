@@ -109,6 +109,10 @@ private:
         uint32_t dataId;
         CProgress* progress;
     };
+    struct EntryKey {
+        static uint32_t Get(const Entry& entry) { return entry.dataId; }
+    };
+    uint32_t LowerBound(uint32_t progressDataId) const;
     CProgress* FindOrCreate(const Content::CProgressDef* def);
     void Notify(const CProgress* progress);
 

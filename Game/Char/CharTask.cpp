@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharBits.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Content/ContentContext.h"
@@ -10,20 +11,6 @@
 namespace CharClient {
 
 using namespace Content;
-
-namespace {
-
-bool IsBitSet(const CBitArray& bits, uint32_t bit) {
-    return bit / 32 < bits.Count() && ((bits[bit / 32] >> (bit % 32)) & 1);
-}
-
-void AssignWords(CBitArray* bits, const uint32_t* words, uint32_t count) {
-    bits->SetCount(0);
-    if (words && count)
-        bits->AddArray(words, count);
-}
-
-}  // namespace
 
 //============================================================================
 // Sub-regions and regions
@@ -134,11 +121,11 @@ CTaskRegion* CTaskMgr::GetActiveTaskRegion(uint32_t regionId) const {
 }
 
 bool CTaskMgr::IsSubRegionCompleted(uint32_t subRegionDataId) const {
-    return IsBitSet(m_completed, subRegionDataId);
+    return CharBitIsSet(m_completed, subRegionDataId);
 }
 
 bool CTaskMgr::IsSubRegionEncountered(uint32_t subRegionDataId) const {
-    return IsBitSet(m_encountered, subRegionDataId);
+    return CharBitIsSet(m_encountered, subRegionDataId);
 }
 
 bool CTaskMgr::GetContinentCompletion(uint32_t* done, uint32_t* total) const {
@@ -171,11 +158,11 @@ void CTaskMgr::UnregisterNotify(ITaskMgrNotify* notify) {
 void CTaskMgr::SetTaskState(uint32_t stateValue, uint32_t completedCount, const uint32_t* words, uint32_t count) {
     m_stateValue = stateValue;
     m_completedCount = completedCount;
-    AssignWords(&m_completed, words, count);
+    CharBitAssign(&m_completed, words, count);
 }
 
 void CTaskMgr::SetEncounteredSet(const uint32_t* words, uint32_t count) {
-    AssignWords(&m_encountered, words, count);
+    CharBitAssign(&m_encountered, words, count);
 }
 
 bool CTaskMgr::CreateTaskRegion(uint32_t regionId, uint32_t value) {
