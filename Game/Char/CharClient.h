@@ -159,6 +159,8 @@ public:
         (void)player;
         (void)target;
     }
+    // The chat module shows a debug line (coded text).
+    virtual void PostDebugLine(const wchar* codedText) { (void)codedText; }
     // The hint module re-evaluates its hints.
     virtual void RefreshHints() {}
     // The guild module's guild of a guild id.

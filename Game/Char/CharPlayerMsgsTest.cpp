@@ -361,6 +361,10 @@ TEST_F(PlayerMsgsTest, CompletingTheLastStepCompletesTheQuestInOrder) {
     ASSERT_EQ(2u, heard.questMgr->GetCompletedQuestCount());
     EXPECT_EQ(&content.quest, heard.questMgr->GetCompletedQuest(1));
     EXPECT_TRUE(quest->IsGoalComplete(&content.goals[0]));
+    // The dump of a completed quest: its title line, both goals, the
+    // reward prompt and the one item reward.
+    quest->DebugDump();
+    EXPECT_EQ(5u, host.debugLines.size());
     quest->ChooseReward(60);
     ASSERT_EQ(1u, host.sent.size());
     EXPECT_EQ(0x3c, SentId(host.sent[0]));

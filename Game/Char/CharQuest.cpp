@@ -1,6 +1,7 @@
 #include "Game/Char/CharQuest.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPlayer.h"
@@ -8,6 +9,7 @@
 #include "Game/Content/ContentDefs.h"
 
 #include <cfloat>
+#include <string>
 
 namespace CharClient {
 
@@ -101,6 +103,68 @@ void CQuest::RequestGuestCompletion(uint32_t choice) {
 void CQuest::ChooseReward(uint32_t itemDataId) {
     ASSERTMSG(IsComplete(), "IsComplete()");
     CharSendChooseReward(m_def->GetItemRewardCount() ? itemDataId : 0);
+}
+
+namespace {
+
+constexpr uint32_t TEXT_LITERAL = 49787;
+
+// A line of the debug dump: the literal, then a text id's text when one
+// is given, then a second literal.
+void DumpLine(const std::u16string& literal, uint32_t textId = 0, const std::u16string& after = u"") {
+    const wchar* line = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal.c_str())});
+    if (textId)
+        line = TextAppendId(line, textId);
+    if (!after.empty())
+        line = TextAppendIdArgs(line, TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, after.c_str())});
+    CharHost()->PostDebugLine(line);
+}
+
+std::u16string Number(uint32_t value) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value);
+    return digits;
+}
+
+}  // namespace
+
+void CQuest::DebugDump() const {
+    const wchar* name = m_def->m_header.GetName().str;
+    DumpLine(u"", m_def->m_TextName,
+             u" (Name: " + std::u16string(name ? name : u"") + u" Id: " + Number(m_def->GetDataId()) + u")");
+    for (uint32_t i = 0; i < m_def->GetGoalCount(); ++i) {
+        const CQuestGoal* goal = m_def->GetGoal(i);
+        if (!goal)
+            continue;
+        uint32_t text = 0;
+        goal->GetTextActive(&text);
+        if (goal != m_activeGoal) {
+            if (!IsComplete() && !IsGoalComplete(goal))
+                break;
+            DumpLine(u"[Goal]: (Completed) ", text);
+            continue;
+        }
+        DumpLine(u"[Goal]: (Active) ", text);
+        for (const CQuestStep* step : m_steps) {
+            uint32_t stepText = 0;
+            step->GetContentStep()->GetTextName(&stepText);
+            DumpLine(step->IsComplete() ? u"  [Step]: (Completed) " : u"  [Step]: ", stepText);
+        }
+        break;
+    }
+    if (!IsComplete())
+        return;
+    DumpLine(u"Please choose one of the following items for your quest reward by typing \" /.questcomplete #\". # is "
+             u"the item's data id");
+    for (uint32_t i = 0; i < m_def->GetItemRewardCount(); ++i) {
+        const CQuestItemReward* reward = m_def->GetItemReward(i);
+        const CItemDef* item = reward && reward->GetType() == 1 ? ContentDefCast<CItemDef>(reward->GetItem()) : nullptr;
+        if (item)
+            DumpLine(u"Data id (" + Number(item->GetDataId()) + u") = ", item->m_TextName);
+    }
 }
 
 CQuestStep* CQuest::FindStep(uint32_t stepId) const {

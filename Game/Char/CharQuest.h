@@ -111,6 +111,8 @@ public:
     void UnregisterNotify(IQuestNotify* notify);
     void RequestGuestCompletion(uint32_t choice);
     void ChooseReward(uint32_t itemDataId);
+    // Writes the quest to the chat as debug lines.
+    void DebugDump() const;
 
     // The server's reports, through the manager; false when a step or goal
     // id names nothing (nothing changed).

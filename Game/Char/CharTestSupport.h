@@ -142,6 +142,7 @@ public:
         return lastMapMarker;
     }
     void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
+    void PostDebugLine(const wchar* codedText) override { debugLines.emplace_back(codedText); }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -153,6 +154,7 @@ public:
     // Map markers by handle: x, y, z and the kind.
     std::map<uint32_t, std::vector<float>> mapMarkers;
     uint32_t lastMapMarker = 0;
+    std::vector<std::u16string> debugLines;
 };
 
 // A context installed as the thread's for the scope, with the host.
