@@ -968,8 +968,9 @@ void CCharacter::UnregisterSkillMgr() {
     m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
 }
 
-void CCharacter::OnTaskMgrDestroyed(CTaskMgr*) {
-    // The manager goes with its player: nothing to remove from.
+void CCharacter::OnTaskMgrDestroyed(CTaskMgr* mgr) {
+    // The manager goes with its player; its observers leave it here.
+    mgr->UnregisterNotify(this);
     m_taskPlayer = nullptr;
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }

@@ -1,5 +1,6 @@
 #include "Game/Char/CharPlayerMsgs.h"
 
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharComponents.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
@@ -490,6 +491,77 @@ TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
     EXPECT_EQ(1u, character->GetTransformationMgr()->GetTransformationType());
     Feed(0xf7, U32({99, 0}) + Bytes{1});
     EXPECT_TRUE(log.Has("character 99", LOG_ERROR));
+}
+
+
+class CRewards final : public IRewardMgrNotify {
+public:
+    void OnRewardsChanged(const Content::IContentDef* rewards) override { offers.push_back(rewards); }
+    std::vector<const Content::IContentDef*> offers;
+};
+
+TEST_F(PlayerMsgsTest, RewardOffersReplaceEachOtherAndClosingTellsOnlyTheServer) {
+    CRewardMgr* rewards = player->GetRewardMgr();
+    CRewards heard;
+    rewards->RegisterNotify(&heard);
+    Feed(0xcd, Bytes{3});
+    Feed(0xcd, Bytes{3});
+    Feed(0xcd, Bytes{4});
+    EXPECT_EQ(2u, heard.offers.size());
+    EXPECT_EQ(&content.rewards.m_header, rewards->GetRewards());
+    rewards->CloseRewards(9);
+    EXPECT_EQ(nullptr, rewards->GetRewards());
+    EXPECT_EQ(2u, heard.offers.size());
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((Bytes{0x3a, 0, 9, 0, 0, 0}), host.sent[0]);
+    rewards->UnregisterNotify(&heard);
+}
+
+TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
+    Content::CAchievementRotationSet sets[3]{};
+    sets[0].m_Month = 3;
+    sets[1].m_Month = 0;
+    sets[2].m_Month = 5;
+    const Content::CAchievementRotationSet* setPtrs[3] = {&sets[0], &sets[1], &sets[2]};
+    Content::CAchievementRotationDef rotation{};
+    rotation.m_header.m_contentType = Content::CAchievementRotationDef::TYPE;
+    rotation.m_AchievementSet.data = setPtrs;
+    rotation.m_AchievementSet.count = 3;
+    EXPECT_EQ(&sets[0], CAchievementMgr::RotationForMonth(&rotation.m_header, 3));
+    EXPECT_EQ(&sets[1], CAchievementMgr::RotationForMonth(&rotation.m_header, 5));
+    rotation.m_AchievementSet.count = 1;
+    EXPECT_EQ(nullptr, CAchievementMgr::RotationForMonth(&rotation.m_header, 4));
+    EXPECT_EQ(nullptr, CAchievementMgr::RotationForMonth(nullptr, 3));
+}
+
+TEST_F(PlayerMsgsTest, TheMegaphoneCooldownCountsFromItsStart) {
+    CAccountMgr* account = player->GetAccountMgr();
+    EXPECT_EQ(0u, account->GetMegaphoneCooldownRemaining());
+    Feed(0x87, U32({2}));
+    const uint32_t left = account->GetMegaphoneCooldownRemaining();
+    EXPECT_GT(left, 0u);
+    EXPECT_LE(left, 2000u);
+    // Without the configuration the local start takes 60 seconds.
+    account->StartMegaphoneCooldown();
+    EXPECT_GT(account->GetMegaphoneCooldownRemaining(), 2000u);
+    EXPECT_LE(account->GetMegaphoneCooldownRemaining(), 60000u);
+}
+
+
+TEST_F(PlayerMsgsTest, ARenownCharacterFollowsTheTaskManagerUntilItsPlayerGoes) {
+    CharTest::CFakeAgent monsterAgent(1, CharTest::MonsterWord(3));
+    CCharacter* monster = context->CharacterCreate(&monsterAgent);
+    ASSERT_TRUE(monster && monster->Finalize());
+    Feed(0x249, U32({1, 2}));
+    EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    Feed(0xe5, U32({50}) + Bytes{1});
+    Feed(0xe7, U16({0, 0, 0}) + U32({50}) + U16({2}));
+    EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_DONE}));
+    EXPECT_FALSE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    // The player goes with its task manager; the character leaves it.
+    Feed(0x97, U32({4}));
+    EXPECT_EQ(nullptr, context->PlayerFind(4));
+    context->CharacterDestroy(monster);
 }
 
 }  // namespace
