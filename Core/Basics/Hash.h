@@ -47,6 +47,13 @@ inline uint32_t HashByteStep(uint32_t h, uint8_t x) {
     return h + (HASH_BYTE_TABLE[h >> 24] ^ HASH_BYTE_TABLE[x] ^ (h >> 6));
 }
 
+// The byte hash carried on over a value's four bytes, low byte first.
+inline uint32_t HashU32Step(uint32_t h, uint32_t value) {
+    for (uint32_t i = 0; i < 4; ++i)
+        h = HashByteStep(h, static_cast<uint8_t>(value >> (8 * i)));
+    return h;
+}
+
 // The byte hash of any run of bytes; HASH_SEED for none.
 inline uint32_t HashBytes(const void* data, uint32_t bytes) {
     const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-struct CIGrTexture;
+class CIGrTexture;
 struct DxShaderFileData;
 
 constexpr uint32_t GR_SORTS = 15;

@@ -23,7 +23,6 @@ extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, Dx9MatSimple[], Dx9
 
 namespace {
 
-constexpr uint32_t MATERIAL_CATEGORY = 41;
 constexpr uint32_t FORMAT_ARGB_8888 = 2;
 
 template <typename T>

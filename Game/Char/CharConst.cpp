@@ -984,3 +984,19 @@ void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfi
         ApplyGroup(config->m_MainGroup.Get(i), compact, out, 0);
 }
 
+
+void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::AppearanceRecord* out) {
+    *out = {};
+    const uint32_t race = compact[27];
+    const uint32_t sex = compact[29];
+    if (race < CHAR_RACES && sex < CHAR_SEX_NONE)
+        out->raceToken = ConstCharGetSpeciesToken(race, sex);
+}
+
+bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::AppearanceRecord* out) {
+    constexpr uint32_t SUMMARY_BYTES = 152;
+    if (!summary || bytes != SUMMARY_BYTES)
+        return false;
+    CharConstBuildCompositeAppearance(summary + CHAR_SUMMARY_APPEARANCE_OFFSET, out);
+    return true;
+}

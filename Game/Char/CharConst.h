@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Text/Text.h"
+#include "Game/Composite/CompositeAppearance.h"
 
 namespace Content {
 class IContentDef;
@@ -225,6 +226,15 @@ struct CharAppearanceOptions {
 // out of range or a slider option without its slider is logged and skipped.
 void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
                                      const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out);
+
+// Least form of the composite appearance of a compact appearance: the race
+// token of its race (byte 27) and sex (byte 29), 0 when they name no player
+// species; no part entries yet.
+void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::AppearanceRecord* out);
+// The compact appearance inside a 152-byte character summary (bytes 6 to
+// 49, so that race and sex sit at 33 and 35); false for another size.
+constexpr uint32_t CHAR_SUMMARY_APPEARANCE_OFFSET = 6;
+bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::AppearanceRecord* out);
 
 //============================================================================
 // Named content (null, logged, when missing)

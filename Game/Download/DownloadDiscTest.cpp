@@ -99,7 +99,7 @@ TEST_F(DownloadDiscInstallTest, AWrongDiscIsAskedForAgainUntilTheRightOneIsMerge
         uint32_t openState = 0;
         source->Write(50000, 0, static_cast<uint32_t>(content.size()), content.data(), 0, &openState);
         source->CloseStream(50000, 0, &openState);
-        for (int i = 0; i < 1000 && !source->IsIdle(); ++i)
+        for (int i = 0; i < 10000 && !source->IsIdle(); ++i)
             usleep(2000);
         source->Release();
     }

@@ -4,6 +4,10 @@
 
 #include "Core/Basics/Types.h"
 
+namespace NModel {
+class CModel;
+}
+
 namespace Emblem {
 
 class IContext {
@@ -23,6 +27,12 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Least form: applies a guild's emblem to a model; nothing for an
+    // all-zero guild id. The built-in context applies none.
+    virtual void ApplyToModel(const uint8_t guildId[16], NModel::CModel* model) {
+        (void)guildId;
+        (void)model;
+    }
 };
 
 }  // namespace Emblem
@@ -30,3 +40,5 @@ public:
 Emblem::IContext* EmblemContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
 void EmblemContextSet(Emblem::IContext* context);
+// Through the installed context.
+void EmblemApplyToModel(const uint8_t guildId[16], NModel::CModel* model);

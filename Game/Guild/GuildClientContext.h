@@ -6,6 +6,30 @@
 
 namespace Guild {
 
+class IGuild;
+
+// Least form of a guild's observer: told when the guild goes away.
+class IGuildNotify {
+public:
+    virtual void OnGuildGone(IGuild* guild) { (void)guild; }
+
+protected:
+    ~IGuildNotify() = default;
+};
+
+// Least form of a guild as the front end follows it: watching (with watch
+// flags) keeps its data coming; its observers are told when it goes away.
+class IGuild {
+public:
+    virtual void Watch(uint32_t flags) = 0;
+    virtual void Unwatch(uint32_t flags) = 0;
+    virtual void AddNotify(IGuildNotify* notify) = 0;
+    virtual void RemoveNotify(IGuildNotify* notify) = 0;
+
+protected:
+    ~IGuild() = default;
+};
+
 class IContext {
 public:
     virtual ~IContext() = default;
@@ -27,6 +51,11 @@ public:
     virtual bool GetCurrentGuildId(Guid* id) {
         (void)id;
         return false;
+    }
+    // Least form: the guild of an id, or null (the built-in context knows none).
+    virtual IGuild* FindGuild(const Guid& id) {
+        (void)id;
+        return nullptr;
     }
 };
 

@@ -210,6 +210,8 @@ void MissionTakeTravel(const void* record, uint32_t bytes);
 void MissionRedirectToMap(uint32_t mapId, uint32_t value);
 void MissionRedirectToCharCreate();
 bool MissionReadReconnectRecord(uint8_t out[MISSION_RECONNECT_RECORD_BYTES]);
+// Removes the reconnect record from the default archive, if one is open.
+void MissionDeleteReconnectRecord();
 void MissionGetReconnectAddress(uint8_t out[sizeof(NetAddress)]);
 bool MissionReconnectMatches(const uint8_t gameInfo[MISSION_GAME_INFO_BYTES]);
 void MissionCancelEnter();

@@ -30,7 +30,6 @@ constexpr uint32_t MISSION_MEM_CATEGORY = 128;
 // The content's map type of an unknown map.
 constexpr uint32_t MAP_TYPE_NONE = 13;
 constexpr uint32_t GAME_CLOSED_CODE_RECONNECT = 7;
-constexpr uint32_t MISSION_PROMPT_CHANGED_NONE = 0;
 
 constexpr uint32_t GAME_TYPE_OF_MAP_TYPE[MISSION_MAP_TYPES] = {4, 1, 11, 6, 4, 3, MISSION_GAME_TYPES, 9, 5, 7, 14, 13, 12};
 constexpr const char* MAP_TYPE_NAMES[MISSION_MAP_TYPES] = {
@@ -64,11 +63,6 @@ uint32_t Get32(const uint8_t* at) {
 
 uint32_t NowMinutes() {
     return TimeFileTimeToMinutes(TimeGetFileTime());
-}
-
-void DeleteReconnectRecord() {
-    if (FileGetDefaultArchive())
-        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
 }
 
 uint32_t MapTypeOf(uint32_t mapId) {
@@ -341,7 +335,7 @@ void CContext::OnGameLeft(const GcDisconnectReport& report) {
     if (report.code == GAME_CLOSED_CODE_RECONNECT && (m_state & MISSION_STATE_INSTANCE_SESSION))
         WriteReconnectRecord();
     else
-        DeleteReconnectRecord();
+        MissionDeleteReconnectRecord();
     EndInstanceSession();
     wchar text[GC_DISCONNECT_TEXT_CHARS];
     StrCopy(text, report.text, GC_DISCONNECT_TEXT_CHARS);
@@ -391,7 +385,7 @@ void CContext::EndInstanceSession() {
 
 void CContext::WriteReconnectRecord() {
     if (MapTypeOf(m_enter.mapId) != MISSION_MAP_TYPE_INSTANCE) {
-        DeleteReconnectRecord();
+        MissionDeleteReconnectRecord();
         return;
     }
     uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
@@ -683,6 +677,11 @@ void MissionRedirectToCharCreate() {
     Required()->RedirectToCharCreate();
 }
 
+void MissionDeleteReconnectRecord() {
+    if (FileGetDefaultArchive())
+        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
+}
+
 bool MissionReadReconnectRecord(uint8_t out[MISSION_RECONNECT_RECORD_BYTES]) {
     memset(out, 0, MISSION_RECONNECT_RECORD_BYTES);
     File::CFileHandle* file =
@@ -793,7 +792,7 @@ void MsCliContextDestroy(void* value) {
         EventUnregister(EVENT_MESSAGE, MsCliOnEvent);
     if (context->m_playerFlags & MISSION_PLAYER_FLAG_CONNECTED)
         context->Reset();
-    DeleteReconnectRecord();
+    MissionDeleteReconnectRecord();
     MemDelete(context);
 }
 

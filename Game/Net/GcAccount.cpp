@@ -737,6 +737,24 @@ void GcApiGetAccountAlias(wchar* dst, uint32_t chars) {
     MemWipe(plain, sizeof(plain));
 }
 
+void GcAccountSetCharactersForTest(const GcCharacterRecord* records, uint32_t count) {
+    s_characters.SetCount(0);
+    s_characters.AddArray(records, count);
+}
+
+void GcAccountSetFeatureForTest(uint32_t key, uint32_t value) {
+    for (uint32_t i = 0; i < s_features.Count(); ++i) {
+        if (s_features[i].key == key) {
+            s_features[i].value = static_cast<uint16_t>(value);
+            return;
+        }
+    }
+    Feature feature = {};
+    feature.key = static_cast<uint16_t>(key);
+    feature.value = static_cast<uint16_t>(value);
+    s_features.Add(feature);
+}
+
 uint32_t GcApiGetAccountFeature(uint32_t key) {
     for (uint32_t i = 0; i < s_features.Count(); ++i) {
         if (s_features[i].key == key)

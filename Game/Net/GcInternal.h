@@ -62,6 +62,10 @@ void GcAccountLoadDatacenterRecord();
 // datacenter record as it was read.
 void GcAccountForgetLocalRecordsForTest();
 bool GcAccountGetDatacenterRecordForTest(uint32_t* datacenter, NetAddress* address);
+// Test seams: the account's character records as a login would leave them,
+// and one account feature (added or replaced).
+void GcAccountSetCharactersForTest(const GcCharacterRecord* records, uint32_t count);
+void GcAccountSetFeatureForTest(uint32_t key, uint32_t value);
 
 //============================================================================
 // Authentication session (GcAuthCmd)

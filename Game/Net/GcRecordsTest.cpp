@@ -44,7 +44,7 @@ public:
     ~CArchive() {
         if (!m_archive)
             return;
-        for (int i = 0; i < 1000 && !m_archive->IsIdle(); ++i)
+        for (int i = 0; i < 4000 && !m_archive->IsIdle(); ++i)
             ThreadSleep(5);
         m_archive->Release();
     }

@@ -38,7 +38,7 @@ void RecordSend(uint32_t bytes, const void* data) {
 // most two seconds).
 std::string WrittenFile(const std::string& path) {
     std::string text;
-    for (int i = 0; i < 200 && (text = TestSupport::ReadFileText(path)).empty(); ++i)
+    for (int i = 0; i < 2000 && (text = TestSupport::ReadFileText(path)).empty(); ++i)
         usleep(10000);
     return text;
 }

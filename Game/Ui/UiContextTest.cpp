@@ -19,7 +19,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
-#include "Game/View/View.h"
+#include "Game/View/ViewFakeContext.h"
 
 #include "Core/Common/Startup.h"
 
@@ -46,68 +46,6 @@ std::vector<std::string>& Calls() {
     return s_calls;
 }
 
-// The view as the root frame asks it.
-class CFakeView final : public View::IContext {
-public:
-    int StartRenderer(uint32_t) override { return 0; }
-    int Initialize(const MainLogRecord*, const MainLoginData*) override { return 0; }
-    void Shutdown() override {}
-    const NetErrInfo* RequestAccountCommand() override { return nullptr; }
-    void ShowFrontEnd() override {}
-    void ShowCharacterSelect() override {}
-    void ChangePassword(const wchar*, const wchar*) override {}
-    void Login(const wchar*, const wchar*, uint32_t) override {}
-    void PortalLogin(const wchar*, const wchar*, const wchar*, uint32_t) override {}
-    void CancelPortalTransactions() override {}
-    void LoginDemo() override {}
-    void Unused12() override {}
-    void SelectCreatedCharacter() override {}
-    void RedirectGame() override {}
-    void LeaveMission() override {}
-    void DeleteCharacter(const wchar*) override {}
-    void SelectCharacter(const wchar*) override {}
-    void DisableWorldRender() override {}
-    void EnableWorldRender() override {}
-    void AddNotify(View::IViewContextNotify*) override {}
-    void RemoveNotify(View::IViewContextNotify*) override {}
-    void SetRenderCallback(ViewRenderCallback, uint32_t) override {}
-    void TravelToMap(uint32_t) override {}
-    void StartIdle() override {}
-    void SetIdleTimeLeft(uint32_t) override {}
-    void SetView(uint32_t) override {}
-    void LeaveGame() override { ++leaves; }
-    void OnAgentCommand(const ViewAgentCommand*) override {}
-    void ReplayWorldStateCommand() override {}
-    int CanLeave() override { return canLeave; }
-    const MainLoginData* GetLoginData() override { return nullptr; }
-    float GetStillSeconds() override { return 0; }
-    uint32_t GetIdleTimeLeft() override { return 0; }
-    const void* GetLoginSettings() override { return nullptr; }
-    const MainLogRecord* GetLogRecord() override { return nullptr; }
-    uint32_t GetFrameCount() override { return 0; }
-    uint32_t GetView() override { return view; }
-    int IsEulaAccepted() override { return 0; }
-    uint32_t Unused39() override { return 0; }
-    uint32_t GetType() override { return 0; }
-    void SetReadyFirstHalf() override {}
-    void ShowLoading() override {}
-    void SetReadySecondHalf() override {}
-    void BeginCinematic() override {}
-    void EndCinematic() override {}
-    void AfterCinematic() override {}
-    void EnterWorld() override {}
-    void OnGameJoin(uint32_t, const uint32_t*) override {}
-    void OnGameLeave(uint32_t, uint32_t, const wchar*) override {}
-    void EnterMap(uint32_t) override {}
-    void LoadMap(const wchar*, uint32_t, const float*, float, ViewMapLoadCallback) override {}
-    void ArmConnectDeadline() override {}
-    void EnterLoadingVariant(const float*, float) override {}
-    void ReturnToGameplay() override {}
-    void SetTimeScale(float) override {}
-    uint32_t view = VIEW_LOGIN;
-    int canLeave = 1;
-    int leaves = 0;
-};
 
 // Recording services, one per kind, each writing "<name>.<call>".
 template <typename T>
@@ -219,7 +157,7 @@ protected:
     std::u16string m_line = u"vl";
     StartupExitFn m_exit = nullptr;
     Ui::CContext m_context;
-    CFakeView m_view;
+    ViewTest::CFakeContext m_view;
     CAnchorRecord m_anchors;
     TTimedRecord<Ui::Portraits::CPortraitManager> m_portraits{"Portraits"};
     CRecordController m_controller;
@@ -404,14 +342,14 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
     ASSERT_NE(0u, box);
     FrameNotifyParent(box, 5, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
-    EXPECT_EQ(0, m_view.leaves);
+    EXPECT_TRUE(m_view.calls.empty());
 
     Key(149, 0);
     box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
     ASSERT_NE(0u, box);
     FrameNotifyParent(box, 3, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
-    EXPECT_EQ(1, m_view.leaves);
+    EXPECT_EQ(std::vector<std::u16string>{u"log out"}, m_view.calls);
 }
 
 TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {

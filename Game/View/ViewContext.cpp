@@ -743,8 +743,7 @@ void CContext::EnterWorld() {
 //============================================================================
 
 void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
-    if (FileGetDefaultArchive())
-        FileDeleteId(nullptr, MISSION_RECONNECT_FILE_ID);
+    MissionDeleteReconnectRecord();
     if (result) {
         if (result == 5 || result == 187)
             (void)MissionReconnectMatches(MissionGetGameInfo());

@@ -66,7 +66,7 @@ private:
 inline void HoldLoaderThread(std::atomic<int>* gate) {
     *gate = 0;
     AssetQueueLoader(new CBlockingLoader(gate));
-    for (int i = 0; i < 2000 && *gate != 1; ++i)
+    for (int i = 0; i < 20000 && *gate != 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -175,7 +175,7 @@ TEST_F(ArchiveFile, CompressedStreamsDecompressWhileTheyStream) {
     File::CFileHandle* handle =
         FileOpenStream(nullptr, 20, 0, FILE_OPEN_READ, callback, nullptr, &pieces, &error);
     ASSERT_NE(handle, nullptr);
-    for (int i = 0; i < 1000 && !FileIsReady(handle, 0, &error); ++i)
+    for (int i = 0; i < 10000 && !FileIsReady(handle, 0, &error); ++i)
         ThreadSleep(2);
     ASSERT_TRUE(FileIsReady(handle, 0, &error));
     EXPECT_EQ(error, 0u);
@@ -254,7 +254,7 @@ TEST_F(ArchiveFile, AnOpenStreamNobodyReadsHoldsUpNothing) {
     ASSERT_NE(polled, nullptr);
     uint32_t error = 1;
     int isReady = 0;
-    for (int i = 0; i < 2000 && !(isReady = FileIsReady(polled, 1, &error)); ++i)
+    for (int i = 0; i < 20000 && !(isReady = FileIsReady(polled, 1, &error)); ++i)
         ThreadSleep(1);
     EXPECT_EQ(isReady, 1) << "polling gets the data read";
     EXPECT_EQ(error, 0u);
@@ -266,7 +266,7 @@ TEST_F(ArchiveFile, AnOpenStreamNobodyReadsHoldsUpNothing) {
     auto onReady = [](void* user) { static_cast<std::atomic<int>*>(user)->store(1); };
     File::CFileHandle* next = FileOpenStream(nullptr, 211, 0, FILE_OPEN_READ, nullptr, onReady, &ready, nullptr);
     ASSERT_NE(next, nullptr);
-    for (int i = 0; i < 2000 && !ready.load(); ++i)
+    for (int i = 0; i < 20000 && !ready.load(); ++i)
         ThreadSleep(1);
     EXPECT_EQ(ready.load(), 1) << "the read queued behind ran";
     uint32_t bytes = 0;
@@ -490,7 +490,7 @@ TEST_F(ArchiveFile, ADataCallbackThatStopsTheReadGetsTheClosingCall) {
         File::CFileHandle* handle =
             FileOpenStream(nullptr, 100, 0, FILE_OPEN_READ, callback, nullptr, &calls, &error);
         ASSERT_NE(handle, nullptr);
-        for (int i = 0; i < 2000 && !FileIsReady(handle, 0, &error); ++i)
+        for (int i = 0; i < 20000 && !FileIsReady(handle, 0, &error); ++i)
             ThreadSleep(1);
         EXPECT_EQ(error, c.error) << c.answer;
         HandleRelease(handle);

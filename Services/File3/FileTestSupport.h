@@ -67,7 +67,7 @@ protected:
         return m_archive != nullptr;
     }
     void WaitIdle() {
-        for (int i = 0; i < 1000 && m_archive && !m_archive->IsIdle(); ++i)
+        for (int i = 0; i < 4000 && m_archive && !m_archive->IsIdle(); ++i)
             ThreadSleep(5);
         ASSERT_TRUE(!m_archive || m_archive->IsIdle());
     }

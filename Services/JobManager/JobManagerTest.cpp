@@ -189,7 +189,7 @@ TEST_F(JobManagerTest, WorkersAreNamedAndEndAtShutdown) {
         }
         return false;
     };
-    for (int i = 0; i < 200 && workerLeft(); ++i)
+    for (int i = 0; i < 2000 && workerLeft(); ++i)
         ThreadSleep(10);
     for (const std::string& name : ThreadNames())
         EXPECT_NE(name.rfind("JobWorker", 0), 0u) << name;

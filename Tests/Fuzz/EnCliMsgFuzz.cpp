@@ -4,13 +4,13 @@
 // connection. The module's targets record nothing; no map is loaded.
 
 #include "Tests/Fuzz/FuzzTarget.h"
+#include "Tests/Fuzz/MsgFeed.h"
 
 #include "Core/Common/PropContext.h"
 #include "Game/Environment/EnCliContext.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgTestConn.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -37,7 +37,6 @@ void FuzzInit() {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    const size_t piece = 1 + data[0] % 32;
     MsgTest::CScope scope;
     CCountingTargets targets;
     EnvironmentClient::CContext context(&targets);
@@ -46,13 +45,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     slot = static_cast<EnvironmentClient::IContext*>(&context);
     {
         MsgTest::CConn conn(MSG_PROTOCOL_GAME);
-        FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
-        for (size_t at = 1; at < size && MsgConnIsOpen(conn.mc); at += piece) {
-            const size_t n = std::min(piece, size - at);
-            const MsgResult result = conn.Feed(FuzzBytes(data + at, data + at + n));
-            if (!result.IsSuccess())
-                FUZZ_CHECK(result.error != nullptr);
-        }
+        FuzzFeedInPieces(conn, data, size);
     }
     slot = made;
 }

@@ -2,6 +2,7 @@
 // fed in pieces of the first byte's size, dispatch to the schemas or close
 // the connection; nothing is read outside the received bytes.
 
+#include "Tests/Fuzz/MsgFeed.h"
 #include "Tests/Fuzz/MsgFuzzSupport.h"
 
 void FuzzInit() {
@@ -11,16 +12,9 @@ void FuzzInit() {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    const size_t piece = 1 + data[0] % 32;
     MsgTest::CScope scope;
     MsgTest::CConn conn(MsgFuzz::PROTOCOL);
-    FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
-    for (size_t at = 1; at < size && MsgConnIsOpen(conn.mc); at += piece) {
-        const size_t n = std::min(piece, size - at);
-        const MsgResult result = conn.Feed(FuzzBytes(data + at, data + at + n));
-        if (!result.IsSuccess())
-            FUZZ_CHECK(result.error != nullptr);
-    }
+    FuzzFeedInPieces(conn, data, size);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {

@@ -3,13 +3,13 @@
 // reach the module's handlers through its schemas or close the connection.
 
 #include "Tests/Fuzz/FuzzTarget.h"
+#include "Tests/Fuzz/MsgFeed.h"
 
 #include "Core/Common/PropContext.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgTestConn.h"
 
-#include <algorithm>
 
 void FuzzInit() {
     TvtClientRegisterMsgs();
@@ -18,19 +18,12 @@ void FuzzInit() {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    const size_t piece = 1 + data[0] % 32;
     MsgTest::CScope scope;
     TvtClient::CContext context;
     PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &context;
     {
         MsgTest::CConn conn(MSG_PROTOCOL_GAME);
-        FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
-        for (size_t at = 1; at < size && MsgConnIsOpen(conn.mc); at += piece) {
-            const size_t n = std::min(piece, size - at);
-            const MsgResult result = conn.Feed(FuzzBytes(data + at, data + at + n));
-            if (!result.IsSuccess())
-                FUZZ_CHECK(result.error != nullptr);
-        }
+        FuzzFeedInPieces(conn, data, size);
         const TvtClient::TvtUpgradeOffer* offer = context.GetUpgradeOffer();
         FUZZ_CHECK(!offer || (offer->upgrades.Count() <= TvtClient::TVT_OFFER_MAX &&
                               offer->states.Count() <= TvtClient::TVT_OFFER_MAX));

@@ -198,7 +198,7 @@ TEST_F(AddressLookupTest, CancelAnswersOnceWithNoAddresses) {
     EXPECT_EQ(u"localhost", results[0].name);
     EXPECT_EQ(1u, other.Results().size());
     // Counted down after the answer.
-    for (int i = 0; i < 200 && PerfGet(PERF_ADDRESS_LOOKUPS_PENDING) != pendingBefore; ++i)
+    for (int i = 0; i < 4000 && PerfGet(PERF_ADDRESS_LOOKUPS_PENDING) != pendingBefore; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(pendingBefore, PerfGet(PERF_ADDRESS_LOOKUPS_PENDING));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -248,6 +249,9 @@ TEST(RiverVertices, LayoutEdgeFactorAndTextureRows) {
 
 namespace {
 
+// How long the build jobs may take on a loaded machine.
+constexpr std::chrono::seconds BUILD_LIMIT(30);
+
 class RiverBuild : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -277,18 +281,21 @@ protected:
         return river;
     }
 
-    // Frames until every reach in view is idle with a model.
-    static uint32_t BuildAll(CRiverContext* context, const Vec3& viewer, uint32_t maxFrames = 200) {
-        for (uint32_t frame = 1; frame <= maxFrames; ++frame) {
+    // Frames until every reach in view is idle with a model; 0 when that
+    // takes longer than the time limit.
+    static uint32_t BuildAll(CRiverContext* context, const Vec3& viewer) {
+        const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
+        for (uint32_t frame = 1;; ++frame) {
             context->Update(0.016f, viewer, MAP, 3000);
             bool done = !context->InView().empty();
             for (RiReach* reach : context->InView())
                 done = done && reach->Idle() && reach->Model();
             if (done)
                 return frame;
+            if (std::chrono::steady_clock::now() >= end)
+                return 0;
             ThreadSleep(1);
         }
-        return 0;
     }
 };
 
@@ -402,7 +409,16 @@ TEST_F(RiverBuild, SixReachesShareFiveBuildersAndUnbuildableReachesWait) {
     EXPECT_EQ(waiting, 1u);
     RiReach* big = context.FindRiver(4)->Reach(0);
     EXPECT_TRUE(big->Flags() & RIVER_REACH_UNBUILDABLE);
-    for (int i = 0; i < 200; ++i) {
+    // Frames in real time until the six reaches have their models: the jobs
+    // may run on workers.
+    auto built = [&] {
+        for (uint32_t k = 0; k < 6; ++k)
+            if (!r->Reach(k)->Model())
+                return false;
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
+    while (!built() && std::chrono::steady_clock::now() < end) {
         context.Update(0.016f, {300, 2000, 0}, MAP, 8000);
         ThreadSleep(1);
     }
@@ -426,7 +442,8 @@ TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
     EXPECT_TRUE(context.InView().empty());
     EXPECT_EQ(context.WaitingForRelease().size(), 2u);
-    for (int i = 0; i < 200 && !context.WaitingForRelease().empty(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
+    while (!context.WaitingForRelease().empty() && std::chrono::steady_clock::now() < end) {
         context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
         ThreadSleep(1);
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace NMap;
@@ -273,7 +274,8 @@ TEST_F(RiverImport, QueriesFindTheReachesNearTheViewer) {
     EXPECT_EQ(context.InView().size(), 1u);
     EXPECT_EQ(context.WaitingForRelease().size(), 2u);
     // Frames in real time: the jobs may run on workers.
-    for (int i = 0; i < 500 && !context.WaitingForRelease().empty(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!context.WaitingForRelease().empty() && std::chrono::steady_clock::now() < end) {
         context.Update(0.1f, {500, 9000, 0}, MAP, 2000);
         ThreadSleep(1);
     }

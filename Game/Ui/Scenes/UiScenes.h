@@ -30,7 +30,6 @@ inline constexpr FrameProc UiSceneCharCreateProc = UiSceneUnbuiltProc<UI_SCENE_C
 inline constexpr FrameProc UiSceneCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CINEMA>;
 inline constexpr FrameProc UiSceneEmptyProc = UiSceneUnbuiltProc<UI_SCENE_EMPTY>;
 inline constexpr FrameProc UiSceneCharCreateCinemaProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_CREATE_CINEMA>;
-inline constexpr FrameProc UiSceneCharSelectProc = UiSceneUnbuiltProc<UI_SCENE_CHAR_SELECT>;
 inline constexpr FrameProc UiSceneGameLoadProc = UiSceneUnbuiltProc<UI_SCENE_GAME_LOAD>;
 inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
 // The persistent layer: the root frame's child 5 for its whole life.
@@ -47,6 +46,13 @@ class IContext;
 void UiLoginSceneSetViewForTest(View::IContext* view);
 // Test seam: the page of the login dialog (null: the account login page).
 void UiLoginSceneSetLoginPageForTest(FrameProc page);
+
+// The character select screen (view 5): the account's characters, the
+// selected one's model over the background cinematic, and the buttons that
+// play, create, delete or log out.
+int32_t UiSceneCharSelectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// Test seam: the view the character select scene asks (null: the view context).
+void UiCharSelectSceneSetViewForTest(View::IContext* view);
 
 // The gameplay screen (view 15): the HUD widgets and the dialogs of the game.
 int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

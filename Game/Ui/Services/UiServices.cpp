@@ -1,6 +1,7 @@
 #include "Game/Ui/Services/UiServices.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Game/Net/GcApi.h"
 #include "Services/SingleInstance/SingleInstance.h"
 
 #include <cstring>
@@ -58,4 +59,10 @@ void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t*
     *copper = amount % 100;
     *silver = amount / 100 % 100;
     *gold = amount / 10000;
+}
+
+uint32_t CharSlotCount() {
+    constexpr uint32_t BASE_CHARACTER_SLOTS = 5;
+    constexpr uint32_t ACCOUNT_EXTRA_SLOTS = 1;
+    return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
 }

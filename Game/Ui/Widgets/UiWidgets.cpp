@@ -32,3 +32,15 @@ int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }
+
+int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Empty(hdr, p1, p2);
+}
+
+int32_t EulaPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Empty(hdr, p1, p2);
+}
+
+int32_t PerfStatsOverlayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Empty(hdr, p1, p2);
+}

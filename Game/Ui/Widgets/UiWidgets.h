@@ -20,6 +20,13 @@ FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The character select screen's account awards panel (its scene as
+// parameter), the agreement dialog's page (accepting notifies 3, declining
+// 4) and the performance statistics overlay. Until each is built it is an
+// empty frame.
+int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t EulaPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t PerfStatsOverlayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
 // report is 54). Until each widget is built its page is an empty page.

@@ -351,6 +351,12 @@ void CPortalServer::SetErrorReply(const std::string& name, uint32_t code) {
     m_impl->errors[name] = code;
 }
 
+void CPortalServer::ClearReply(const std::string& name) {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    m_impl->replies.erase(name);
+    m_impl->errors.erase(name);
+}
+
 std::vector<PortalRequest> CPortalServer::Requests() {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
     return m_impl->requests;

@@ -51,6 +51,8 @@ public:
     // success without body; no entry is an error reply 50.
     void SetReply(const std::string& name, const std::string& body);
     void SetErrorReply(const std::string& name, uint32_t code);
+    // The request name is answered as it was before its canned reply.
+    void ClearReply(const std::string& name);
 
     std::vector<PortalRequest> Requests();
     size_t CountRequests(const std::string& name);

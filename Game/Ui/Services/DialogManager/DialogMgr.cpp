@@ -321,7 +321,7 @@ void CDialogMgr::OnPromptStarted() {
 
 void CDialogMgr::OnViewChanged(uint32_t oldView, uint32_t newView) {
     (void)oldView;
-    if (newView == VIEW_LOADING_A || newView == VIEW_LOADING_B)
+    if (newView == VIEW_LOADING_A || newView == VIEW_GAME_LOAD)
         m_flags &= ~DIALOG_MGR_FLAG_LEAVE_BUTTON;
     else if (newView == VIEW_GAMEPLAY && !(m_flags & DIALOG_MGR_FLAG_INVITES_EXAMINED))
         m_flags |= DIALOG_MGR_FLAG_INVITES_EXAMINED;

@@ -57,9 +57,9 @@ constexpr uint32_t DIALOG_MGR_FLAG_KENNEL_OBSERVED = 1u << 1;
 constexpr uint32_t DIALOG_MGR_FLAG_INVITES_EXAMINED = 1u << 2;
 constexpr uint32_t DIALOG_MGR_FLAG_LEAVE_BUTTON = 1u << 3;
 
-// The loading views the manager watches for (and VIEW_GAMEPLAY).
+// The loading views the manager watches for are this one, VIEW_GAME_LOAD
+// (and VIEW_GAMEPLAY).
 constexpr uint32_t VIEW_LOADING_A = 11;
-constexpr uint32_t VIEW_LOADING_B = 12;
 
 // What a refused command answers: nothing, null or 0.
 template <typename T>

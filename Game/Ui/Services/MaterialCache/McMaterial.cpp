@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
+#include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr uint32_t UI_MATERIAL_CATEGORY = 26;
-
-uint32_t MixU32(uint32_t h, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i)
-        h = HashByteStep(h, static_cast<uint8_t>(value >> (8 * i)));
-    return h;
-}
 
 // lerp rounded to a 32-bit float at each step.
 float Lerp(float p, float q, float t) {
@@ -55,9 +50,9 @@ uint32_t FileMaterialEntry::KeyHash(const FileMaterialKey& key) {
     uint32_t h = HASH_SEED;
     for (uint32_t i = 0; i < TEXTURE_COUNT_MAX; ++i) {
         if (key.filenames[i])
-            h = MixU32(h, StrHashI(key.filenames[i]));
+            h = HashU32Step(h, StrHashI(key.filenames[i]));
     }
-    return MixU32(h, key.shader);
+    return HashU32Step(h, key.shader);
 }
 
 bool FileMaterialEntry::KeyEquals(const FileMaterialKey& key) const {
@@ -77,7 +72,7 @@ uint32_t SolidMaterialEntry::KeyHash(const SolidMaterialKey& key) {
     uint32_t h = HASH_SEED;
     for (uint32_t i = 0; i < 4; ++i)
         h = HashByteStep(h, key.colour[i]);
-    return MixU32(h, key.shader);
+    return HashU32Step(h, key.shader);
 }
 
 bool SolidMaterialEntry::KeyEquals(const SolidMaterialKey& key) const {

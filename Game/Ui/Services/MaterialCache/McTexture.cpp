@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 
+#include "Core/Basics/Hash.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/FileSys.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr uint32_t UI_TEXTURE_CATEGORY = 26;
 
-// The byte mix over a value's four bytes, low byte first.
-uint32_t MixU32(uint32_t h, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i)
-        h = HashByteStep(h, static_cast<uint8_t>(value >> (8 * i)));
-    return h;
-}
-
 bool IsLoadable(const wchar* name) {
     return FileConvertPathToId(name, nullptr) != 0 || PathFileExists(name);
 }
@@ -31,7 +25,7 @@ bool IsLoadable(const wchar* name) {
 namespace Ui {
 
 uint32_t FileTextureEntry::KeyHash(const FileTextureKey& key) {
-    const uint32_t h = MixU32(HASH_SEED, StrHashI(key.filename));
+    const uint32_t h = HashU32Step(HASH_SEED, StrHashI(key.filename));
     return HashByteStep(h, key.mipMaps ? 1 : 0);
 }
 

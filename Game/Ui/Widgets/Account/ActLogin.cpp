@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
@@ -88,14 +89,6 @@ public:
 private:
     TFArray<wchar> m_text;
 };
-
-bool TextsEqual(const wchar* a, const wchar* b) {
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 // The width given, the height native.
 FrameMarginsParams AtWidth(float width) {
@@ -438,7 +431,7 @@ void CPasswordChange::UpdateConfirmButton() {
     const CFieldText newPassword(Child(PASSWORD_CHANGE_CHILD_NEW));
     const CFieldText repeated(Child(PASSWORD_CHANGE_CHILD_REPEAT));
     FrameEnable(Child(PASSWORD_CHANGE_CHILD_CONFIRM),
-                TextsEqual(newPassword.Get(), repeated.Get()) && PasswordIsValid(newPassword.Get()));
+                !StrCmp(newPassword.Get(), repeated.Get()) && PasswordIsValid(newPassword.Get()));
 }
 
 void CPasswordChange::Confirm() {

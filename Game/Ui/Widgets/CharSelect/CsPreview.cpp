@@ -1,0 +1,154 @@
+#include "Game/Ui/Widgets/CharSelect/CsPreview.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/PostProc/PostProcManager.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Item/ItemConst.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr float PREVIEW_DISTANCE = 5000.0f;
+constexpr float PREVIEW_NEAR_DIVISOR = 4096.0f;
+constexpr float PREVIEW_FOV = 0.52f;
+constexpr uint64_t PREVIEW_FOV_TOKEN = 0x000000059E663423ull;
+constexpr float PREVIEW_FOV_DEFAULT = 0.49741882f;
+constexpr uint32_t POSTPROC_FLAG_PREVIEW = 2048;
+constexpr uint32_t PREVIEW_RENDER_FLAGS = 96;
+constexpr uint32_t BACKDROP_NO_EYE = 0x50000000;
+constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+
+struct FramingBones {
+    uint64_t eye;
+    uint64_t target;
+};
+constexpr FramingBones FRAMING_BONES[] = {
+    {0x00000003423C91E2ull, 0x00000003521C91E2ull},
+    {0x0000000342328C26ull, 0x0000000352128C26ull},
+    {0x063423A2432A49F0ull, 0x063521A2432A49F0ull},
+};
+
+}  // namespace
+
+const CharPreviewLight CHAR_PREVIEW_LIGHT_TABLE[CHAR_PREVIEW_LIGHTS] = {
+    {52.2581f, 40.0f, 0.9059f, 0.9490f, 1.0f, 1.05f, true},
+    {-161.4194f, -40.0645f, 0.7255f, 0.8039f, 1.0f, 1.0f, true},
+    {180.0f, -89.9999f, 1.0f, 1.0f, 1.0f, 0.3226f, true},
+    {180.0f, 90.0f, 0.7843f, 0.9961f, 0.9804f, 0.25f, false},
+    {121.9355f, 20.3226f, 1.0f, 0.9098f, 0.8667f, 0.6f, true},
+    {-47.6129f, 25.0f, 1.0f, 0.9098f, 0.8667f, 0.7f, true},
+    {0.0f, -45.0f, 1.0f, 1.0f, 1.0f, 0.13f, false},
+    {-90.0f, 0.0f, 0.5098f, 0.4824f, 1.0f, 1.3032f, false},
+};
+
+Vec3 CharPreviewLightDirection(const CharPreviewLight& light) {
+    const float a = light.angleA * DEG_TO_RAD;
+    const float b = light.angleB * DEG_TO_RAD;
+    return {-std::cos(a) * std::cos(b), -std::sin(a) * std::cos(b), -std::sin(b)};
+}
+
+void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary) {
+    // The default colours are kept for the two player sexes only.
+    if (!composite || summary.race >= CHAR_RACES || summary.sex >= CHAR_SEX_NONE)
+        return;
+    ConstItem::ColorMaterial defaults[ConstItem::DEFAULT_COLORS] = {};
+    ConstItem::GetDefaultColors(summary.race, summary.sex, defaults);
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
+        colors[i] = {defaults[i].brightness, defaults[i].contrast, defaults[i].hue, defaults[i].saturation,
+                     defaults[i].lightness};
+    Composite::AppearanceRecord appearance;
+    composite->GetAppearance(&appearance);
+    if (summary.sex == 1 && !appearance.entries[CHAR_PREVIEW_DEFAULT_ENTRY_SEX1])
+        composite->AddPart(CHAR_PREVIEW_DEFAULT_PART_SEX1, colors);
+    if (!appearance.entries[CHAR_PREVIEW_DEFAULT_ENTRY])
+        composite->AddPart(CHAR_PREVIEW_DEFAULT_PART, colors);
+}
+
+Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharacterRecord& record, bool defaultStart) {
+    CharSummary summary;
+    if (!CharSelectGetSummary(&record, &summary))
+        return nullptr;
+    Composite::AppearanceRecord request;
+    if (!CharConstSummaryToAppearance(reinterpret_cast<const uint8_t*>(&summary), sizeof(summary), &request))
+        return nullptr;
+    Composite::IComposite* composite = CompositeContext()->CreateComposite(request, Composite::COMPOSITE_KIND_PREVIEW);
+    if (!composite)
+        return nullptr;
+    CharSelectApplyDefaultParts(composite, summary);
+    composite->SetModelFlag(CHAR_PREVIEW_MODEL_FLAG, true);
+    if (scene)
+        composite->AttachToScene(scene);
+    composite->PlayAnimation(CHAR_PREVIEW_IDLE_ANIMATION, 1,
+                             defaultStart ? CHAR_PREVIEW_DEFAULT_START : CHAR_PREVIEW_ENTRY_START);
+    return composite;
+}
+
+void UiSetPreviewProjection(float width, float height, float distance, float fieldOfView) {
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    if (width == 0.0f || height == 0.0f)
+        return;
+    const float aspect = width / height;
+    const float halfHeight = distance * std::tan(fieldOfView / 2.0f) / std::sqrt(aspect * aspect + 1.0f);
+    const float halfWidth = aspect * halfHeight;
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-halfWidth, -halfHeight, halfWidth, halfHeight},
+                       distance / PREVIEW_NEAR_DIVISOR, distance);
+}
+
+void CharAppearancePreviewRender(Composite::IComposite* composite, uint32_t mode, float scale, CIGrCamera* camera,
+                                 CIGrScene* scene, IGrLightSh* light, Coord2u size, CIGrTexture* texture) {
+    (void)scene;
+    if (!composite || !camera || mode >= std::size(FRAMING_BONES)) {
+        LogPrintf(LOG_ERROR, "CharSelect: preview render without a composite, a camera or a framing (mode %u)", mode);
+        return;
+    }
+    GrCameraSetCurrentFrustum(camera);
+    composite->SetOpacity(1.0f);
+    const bool postProc = PostProcTestFlag(POSTPROC_FLAG_PREVIEW);
+    PostProcDisableFlags(POSTPROC_FLAG_PREVIEW);
+    GrSetRenderTarget(texture, 1);
+    for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
+        GrTransPush(t);
+    GrQueueEnvParams();
+
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrTransScale(GR_TRANSFORM_WORLD, mode == CHAR_PREVIEW_MODE_HEAD ? 1.0f : scale);
+    composite->SetWorldScale(mode == CHAR_PREVIEW_MODE_HEAD ? 1.0f : scale);
+    composite->Update();
+    if (light) {
+        light->Clear();
+        for (const CharPreviewLight& row : CHAR_PREVIEW_LIGHT_TABLE) {
+            if (row.enabled)
+                light->AddDirectional(CharPreviewLightDirection(row), {row.red, row.green, row.blue}, row.intensity);
+        }
+    }
+
+    const FramingBones bones = FRAMING_BONES[mode];
+    const float fov =
+        mode == CHAR_PREVIEW_MODE_SELECT_ENTRY ? composite->GetValue(PREVIEW_FOV_TOKEN, PREVIEW_FOV_DEFAULT) : PREVIEW_FOV;
+    Vec3 eye = {0.0f, -250.0f, 0.0f};
+    Vec3 target = {0.0f, 0.0f, 0.0f};
+    const bool haveEye = composite->GetBonePosition(bones.eye, &eye);
+    if (!haveEye)
+        eye = {0.0f, -250.0f, 0.0f};
+    if (!composite->GetBonePosition(bones.target, &target))
+        target = {0.0f, 0.0f, 0.0f};
+
+    GrTransLookAt(GR_TRANSFORM_VIEW, eye, target, {0.0f, 0.0f, -1.0f});
+    UiSetPreviewProjection(static_cast<float>(size.x), static_cast<float>(size.y), PREVIEW_DISTANCE, fov);
+    GrSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, haveEye ? 0u : BACKDROP_NO_EYE);
+    GrRenderCamera(camera, PREVIEW_RENDER_FLAGS);
+    for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
+        GrTransPop(t, 1);
+    GrSetRenderTarget(nullptr, 1);
+    if (postProc)
+        PostProcEnableFlags(POSTPROC_FLAG_PREVIEW);
+}

@@ -1,0 +1,203 @@
+#include "Game/Ui/Widgets/CharSelect/CsPreview.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/CharSelect/CsList.h"
+#include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CsTest;
+
+TEST(CharPreviewProjectionTest, TheFrustumHasTheCrossSectionOfTheDistance) {
+    CGrTestDevice device;
+    UiSetPreviewProjection(128, 128, 5000, 0.52f);
+    const GrMatrix* m = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
+    // The scale of each axis is 1 / half-extent.
+    EXPECT_NEAR(940.528f, 1.0f / m->m[0][0], 0.05f);
+    EXPECT_NEAR(940.528f, 1.0f / m->m[1][1], 0.05f);
+    EXPECT_FLOAT_NEAR(1.2207031f, GrTransGetDepthRange()[0]);
+    EXPECT_FLOAT_NEAR(5000.0f, GrTransGetDepthRange()[1]);
+    // A wide target keeps the diagonal: half height shrinks, width is aspect times it.
+    UiSetPreviewProjection(256, 128, 5000, 0.52f);
+    m = GrTransGetMatrix(GR_TRANSFORM_PROJECTION);
+    const float halfHeight = 5000.0f * std::tan(0.26f) / std::sqrt(5.0f);
+    EXPECT_NEAR(halfHeight, 1.0f / m->m[1][1], 0.05f);
+    EXPECT_NEAR(2.0f * halfHeight, 1.0f / m->m[0][0], 0.1f);
+    // An empty size leaves the identity.
+    UiSetPreviewProjection(0, 128, 5000, 0.52f);
+    EXPECT_FLOAT_NEAR(1.0f, GrTransGetMatrix(GR_TRANSFORM_PROJECTION)->m[0][0]);
+}
+
+TEST(CharPreviewLightTest, DirectionsPointAwayFromTheAnglesAndThreeRowsAreOff) {
+    const Vec3 d = CharPreviewLightDirection({0.0f, 0.0f, 1, 1, 1, 1, true});
+    EXPECT_FLOAT_NEAR(-1.0f, d.x);
+    EXPECT_FLOAT_NEAR(0.0f, d.y);
+    EXPECT_FLOAT_NEAR(0.0f, d.z);
+    const Vec3 up = CharPreviewLightDirection({0.0f, 90.0f, 1, 1, 1, 1, true});
+    EXPECT_FLOAT_NEAR(-1.0f, up.z);
+    uint32_t off = 0;
+    for (const CharPreviewLight& row : CHAR_PREVIEW_LIGHT_TABLE)
+        off += row.enabled ? 0 : 1;
+    EXPECT_EQ(3u, off);
+}
+
+// A composite that records what the previews do with it.
+class CComposite final : public Composite::IComposite {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    NModel::CModel* GetModel() override { return nullptr; }
+    bool IsReady() const override { return ready; }
+    bool IsLoading() const override { return false; }
+    uint64_t GetRaceToken() const override { return 0; }
+    void AddPart(uint64_t modelId, const Composite::DyeColor*) override { parts.push_back(modelId); }
+    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = appearance; }
+    void SetModelFlag(uint32_t flag, bool on) override { flags[flag] = on; }
+    void AttachToScene(CIGrScene* scene) override { attached = scene != nullptr; }
+    void PlayAnimation(uint64_t token, uint32_t, float start) override {
+        animation = token;
+        startTime = start;
+    }
+    bool GetBonePosition(uint64_t token, Vec3* out) const override {
+        const auto found = bones.find(token);
+        if (found == bones.end())
+            return false;
+        *out = found->second;
+        return true;
+    }
+    float GetValue(uint64_t, float fallback) const override { return fallback; }
+    void SetWorldScale(float) override {}
+    void SetOpacity(float) override {}
+    void Update() override { ++updates; }
+
+    int refs = 1;
+    bool ready = true;
+    std::map<uint32_t, bool> flags;
+    bool attached = false;
+    uint64_t animation = 0;
+    float startTime = 0.0f;
+    std::map<uint64_t, Vec3> bones;
+    uint32_t updates = 0;
+    std::vector<uint64_t> parts;
+    Composite::AppearanceRecord appearance = {};
+};
+
+class CComposites final : public Composite::IContext {
+public:
+    Composite::IComposite* CreateComposite(const Composite::AppearanceRecord& request, uint32_t kind) override {
+        requests.push_back(request);
+        kinds.push_back(kind);
+        composites.push_back(std::make_unique<CComposite>());
+        return composites.back().get();
+    }
+    std::vector<Composite::AppearanceRecord> requests;
+    std::vector<uint32_t> kinds;
+    std::vector<std::unique_ptr<CComposite>> composites;
+};
+
+class CharPreviewTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CompositeContextSet(&composites);
+    }
+    void TearDown() override {
+        if (entry)
+            FrameDestroy(entry);
+        CompositeContextSet(nullptr);
+        CFixture::TearDown();
+    }
+
+    CGrTestDevice device;
+    CAccount account;
+    CComposites composites;
+    FrameId entry = 0;
+};
+
+TEST_F(CharPreviewTest, ThePreviewIsMadeOnlyForAValidSummaryAndStartsItsIdle) {
+    EXPECT_EQ(nullptr, CharSelectCreatePreview(nullptr, Record(u"Ann", 0, Summary(81)), false));
+    EXPECT_TRUE(composites.composites.empty());
+    Composite::IComposite* entryModel = CharSelectCreatePreview(nullptr, Record(u"Ann"), false);
+    ASSERT_NE(nullptr, entryModel);
+    const CComposite& made = *composites.composites.back();
+    EXPECT_EQ(Composite::COMPOSITE_KIND_PREVIEW, composites.kinds.back());
+    EXPECT_EQ(ConstCharGetSpeciesToken(2, 1), composites.requests.back().raceToken);
+    EXPECT_TRUE(made.flags.at(CHAR_PREVIEW_MODEL_FLAG));
+    EXPECT_FALSE(made.attached);
+    EXPECT_EQ(CHAR_PREVIEW_IDLE_ANIMATION, made.animation);
+    EXPECT_FLOAT_NEAR(0.1f, made.startTime);
+    CharSelectCreatePreview(nullptr, Record(u"Ann"), true);
+    EXPECT_FLOAT_NEAR(-1.0f, composites.composites.back()->startTime);
+    // Sex 2 names no player species: the request carries no race token.
+    CharSummary neutral = Summary();
+    neutral.sex = 2;
+    ASSERT_NE(nullptr, CharSelectCreatePreview(nullptr, Record(u"Ann", 0, neutral), false));
+    EXPECT_EQ(0u, composites.requests.back().raceToken);
+}
+
+TEST_F(CharPreviewTest, DefaultPartsFillWhatTheAppearanceLeavesOut) {
+    const struct {
+        uint8_t sex;
+        uint64_t entry9, entry12;
+        std::vector<uint64_t> parts;
+    } CASES[] = {
+        {1, 0, 0, {CHAR_PREVIEW_DEFAULT_PART_SEX1, CHAR_PREVIEW_DEFAULT_PART}},
+        {0, 0, 0, {CHAR_PREVIEW_DEFAULT_PART}},
+        {1, 5, 0, {CHAR_PREVIEW_DEFAULT_PART}},
+        {1, 0, 5, {CHAR_PREVIEW_DEFAULT_PART_SEX1}},
+        {0, 0, 5, {}},
+        // A sex without default colours gets no defaults.
+        {2, 0, 0, {}},
+    };
+    for (const auto& c : CASES) {
+        CComposite composite;
+        composite.appearance.entries[9] = c.entry9;
+        composite.appearance.entries[12] = c.entry12;
+        CharSummary summary = Summary();
+        summary.sex = c.sex;
+        CharSelectApplyDefaultParts(&composite, summary);
+        EXPECT_EQ(c.parts, composite.parts) << int(c.sex) << " " << c.entry9 << " " << c.entry12;
+    }
+}
+
+TEST_F(CharPreviewTest, APortraitIsDrawnOnceUntilTheDeviceIsReset) {
+    entry = FrameCreate(parent, 0x10, 1, CharSelectItemProc, nullptr);
+    FrameSetPlacement(entry, {0, 0}, {105, 105});
+    Ui::CCharSelectItem* item = Ui::CCharSelectItem::FromFrameId(entry);
+    ASSERT_NE(nullptr, item);
+    item->SetCharacter(Record(u"Ann"));
+    ASSERT_EQ(1u, composites.composites.size());
+    CComposite& composite = *composites.composites.back();
+    EXPECT_TRUE(composite.attached);
+    // Without the eye bone the draw goes on over the dark backdrop.
+    for (int i = 0; i < 5; ++i)
+        ui.Advance();
+    EXPECT_EQ(1u, item->GetRenderCount());
+    GrNoteDeviceReset();
+    ui.Advance();
+    ui.Advance();
+    EXPECT_EQ(2u, item->GetRenderCount());
+    // A new character draws again; one not ready is not drawn.
+    item->SetCharacter(Record(u"Bob"));
+    composites.composites.back()->ready = false;
+    ui.Advance();
+    EXPECT_EQ(2u, item->GetRenderCount());
+    composites.composites.back()->ready = true;
+    ui.Advance();
+    EXPECT_EQ(3u, item->GetRenderCount());
+    // The entry gave back the composite it replaced.
+    EXPECT_EQ(0, composite.refs);
+}
+
+}  // namespace

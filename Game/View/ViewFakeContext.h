@@ -1,0 +1,80 @@
+#pragma once
+// For tests of the UI: a view context that records what it is asked
+// ("play <name>", "delete <name>", "create", "accept", "log out") and
+// answers the view, whether it may be left and whether the agreement is
+// accepted as the test sets them.
+
+#include "Game/View/View.h"
+
+#include <string>
+#include <vector>
+
+namespace ViewTest {
+
+class CFakeContext final : public View::IContext {
+public:
+    int StartRenderer(uint32_t) override { return 0; }
+    int Initialize(const MainLogRecord*, const MainLoginData*) override { return 0; }
+    void Shutdown() override {}
+    const NetErrInfo* RequestAccountCommand() override {
+        calls.push_back(u"accept");
+        return nullptr;
+    }
+    void ShowFrontEnd() override {}
+    void ShowCharacterSelect() override {}
+    void ChangePassword(const wchar*, const wchar*) override {}
+    void Login(const wchar*, const wchar*, uint32_t) override {}
+    void PortalLogin(const wchar*, const wchar*, const wchar*, uint32_t) override {}
+    void CancelPortalTransactions() override {}
+    void LoginDemo() override {}
+    void Unused12() override {}
+    void SelectCreatedCharacter() override {}
+    void RedirectGame() override { calls.push_back(u"create"); }
+    void LeaveMission() override {}
+    void DeleteCharacter(const wchar* name) override { calls.push_back(u"delete " + std::u16string(name)); }
+    void SelectCharacter(const wchar* name) override { calls.push_back(u"play " + std::u16string(name)); }
+    void DisableWorldRender() override {}
+    void EnableWorldRender() override {}
+    void AddNotify(View::IViewContextNotify*) override {}
+    void RemoveNotify(View::IViewContextNotify*) override {}
+    void SetRenderCallback(ViewRenderCallback, uint32_t) override {}
+    void TravelToMap(uint32_t) override {}
+    void StartIdle() override {}
+    void SetIdleTimeLeft(uint32_t) override {}
+    void SetView(uint32_t) override {}
+    void LeaveGame() override { calls.push_back(u"log out"); }
+    void OnAgentCommand(const ViewAgentCommand*) override {}
+    void ReplayWorldStateCommand() override {}
+    int CanLeave() override { return canLeave; }
+    const MainLoginData* GetLoginData() override { return nullptr; }
+    float GetStillSeconds() override { return 0; }
+    uint32_t GetIdleTimeLeft() override { return 0; }
+    const void* GetLoginSettings() override { return nullptr; }
+    const MainLogRecord* GetLogRecord() override { return nullptr; }
+    uint32_t GetFrameCount() override { return 0; }
+    uint32_t GetView() override { return view; }
+    int IsEulaAccepted() override { return eulaAccepted; }
+    uint32_t Unused39() override { return 0; }
+    uint32_t GetType() override { return 0; }
+    void SetReadyFirstHalf() override {}
+    void ShowLoading() override {}
+    void SetReadySecondHalf() override {}
+    void BeginCinematic() override {}
+    void EndCinematic() override {}
+    void AfterCinematic() override {}
+    void EnterWorld() override {}
+    void OnGameJoin(uint32_t, const uint32_t*) override {}
+    void OnGameLeave(uint32_t, uint32_t, const wchar*) override {}
+    void EnterMap(uint32_t) override {}
+    void LoadMap(const wchar*, uint32_t, const float*, float, ViewMapLoadCallback) override {}
+    void ArmConnectDeadline() override {}
+    void EnterLoadingVariant(const float*, float) override {}
+    void ReturnToGameplay() override {}
+    void SetTimeScale(float) override {}
+    uint32_t view = VIEW_LOGIN;
+    int canLeave = 1;
+    int eulaAccepted = 1;
+    std::vector<std::u16string> calls;
+};
+
+}  // namespace ViewTest
