@@ -245,8 +245,8 @@ void CContext::RegisterPlayer(CharClient::CPlayer* player) {
     if (!player || (m_flags & ALERT_REG_PLAYER))
         return;
     m_player = player;
-    player->AddNotify(static_cast<CharClient::IPlayerNotify*>(this));
-    player->GetAchievementMgr()->AddNotify(this);
+    player->RegisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
+    player->GetAchievementMgr()->RegisterNotify(this);
     player->GetSkillMgr()->AddNotify(this);
     m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
 }
@@ -255,9 +255,9 @@ void CContext::UnregisterPlayer() {
     if (m_flags & ALERT_REG_SKILL_MGR)
         m_player->GetSkillMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_ACHIEVEMENT_MGR)
-        m_player->GetAchievementMgr()->RemoveNotify(this);
+        m_player->GetAchievementMgr()->UnregisterNotify(this);
     if (m_flags & ALERT_REG_PLAYER)
-        m_player->RemoveNotify(static_cast<CharClient::IPlayerNotify*>(this));
+        m_player->UnregisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     m_player = nullptr;
     m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR);
 }

@@ -103,7 +103,7 @@ bool CCharacter::Finalize() {
         m_skillbar->FinishSetup();
     m_chatter.FinishSetup();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
-        player->SetCharacter(this);
+        player->AdoptCharacter(this);
     m_context->NotifyCharacterCreated(this);
     UpdateMarker();
     return true;
@@ -932,7 +932,7 @@ void CCharacter::RegisterTaskMgr() {
         return;
     m_flags |= FLAG_TASK_MGR_HAS_REGISTERED;
     m_taskPlayer = player;
-    player->GetTaskMgr()->AddNotify(this);
+    player->GetTaskMgr()->RegisterNotify(this);
 }
 
 void CCharacter::RegisterSkillMgr() {
@@ -955,7 +955,7 @@ void CCharacter::RegisterSkillMgr() {
 
 void CCharacter::UnregisterTaskMgr() {
     if (m_taskPlayer)
-        m_taskPlayer->GetTaskMgr()->RemoveNotify(this);
+        m_taskPlayer->GetTaskMgr()->UnregisterNotify(this);
     m_taskPlayer = nullptr;
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
@@ -967,8 +967,9 @@ void CCharacter::UnregisterSkillMgr() {
     m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
 }
 
-void CCharacter::OnTaskMgrGone() {
-    // The manager goes with its player: nothing to remove from.
+void CCharacter::OnTaskMgrDestroyed(CTaskMgr* mgr) {
+    // The manager goes with its player; its observers leave it here.
+    mgr->UnregisterNotify(this);
     m_taskPlayer = nullptr;
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
@@ -985,7 +986,7 @@ void CCharacter::UpdateRenownMarker() {
     const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
     const uint32_t taskId = subRegion ? subRegion->GetDataId() : 0;
     ICharHost* host = CharHost();
-    const bool done = player->GetTaskMgr()->IsTaskComplete(taskId);
+    const bool done = player->GetTaskMgr()->IsSubRegionCompleted(taskId);
     const uint32_t kind = done ? CHAR_MARKER_RENOWN_DONE : CHAR_MARKER_RENOWN_OPEN;
     const uint32_t other = done ? CHAR_MARKER_RENOWN_OPEN : CHAR_MARKER_RENOWN_DONE;
     if (host->HasMarker(GetAgentId(), other))
@@ -994,7 +995,7 @@ void CCharacter::UpdateRenownMarker() {
         host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
 }
 
-void CCharacter::OnTaskCompleted(uint32_t taskId) {
+void CCharacter::OnSubRegionCompleted(CTaskMgr*, uint32_t taskId) {
     const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
     if (!subRegion || subRegion->GetDataId() != taskId)
         return;

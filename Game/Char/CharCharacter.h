@@ -311,8 +311,8 @@ public:
     // IContextNotify
     void OnControlledPlayerChanged(CPlayer* previous) override;
     // ITaskMgrNotify
-    void OnTaskCompleted(uint32_t taskId) override;
-    void OnTaskMgrGone() override;
+    void OnSubRegionCompleted(CTaskMgr* mgr, uint32_t taskId) override;
+    void OnTaskMgrDestroyed(CTaskMgr* mgr) override;
     // ISkillMgrNotify
     void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
     void OnSkillMgrGone() override;

@@ -180,7 +180,7 @@ TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenContro
     EXPECT_EQ((std::vector<std::string>{"destroyed 3", "controlled 3"}), recorder.events);
     EXPECT_EQ(nullptr, recorder.controlledDuringChange);
     EXPECT_EQ(nullptr, context->CharacterFindAny(3));
-    EXPECT_EQ(nullptr, player->GetCharacter());
+    EXPECT_EQ(nullptr, player->GetOwnedCharacter());
     context->RemoveNotify(&recorder);
 }
 
@@ -224,6 +224,7 @@ TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
 }
 
 TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
+    CharTest::CProgressContent progress;
     CPlayer* first = context->PlayerCreate(1, u"A", GuidOf(1));
     CPlayer* second = context->PlayerCreate(2, u"B", GuidOf(2));
     context->SetControlledPlayer(first);
@@ -234,7 +235,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
     context->OnCharacterListComplete();
-    first->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
+    progress.SetCount(first, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
 }
@@ -269,13 +270,14 @@ TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
 //============================================================================
 
 TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
+    CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     context->OnCharacterListComplete();
-    player->GetAchievementMgr()->SetPointTotal(1234);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
+    player->GetAchievementMgr()->SetPoints(1000, 200, 34);
+    progress.SetCount(player, u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
     EXPECT_FLOAT_NEAR(0.5f, context->GetPlayerSummary()->mapProgress);
     EXPECT_EQ(2u, context->GetPlayerSummary()->storyComplete);
     EXPECT_FALSE(host.saves.empty());
@@ -308,10 +310,11 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
 }
 
 TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
+    CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     // Before the data is ready nothing is computed.
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
     context->OnCharacterListComplete();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
@@ -320,9 +323,9 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil",
                               u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT",
                               u"Vlm.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0"})
-        player->GetProgressMgr()->Set(name, 0, 0);
+        progress.SetCount(player, name, 0, 0);
     host.saves.clear();
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Other", 3, 1);
+    progress.SetCount(player, u"Vlm.Common.Progress.Other", 3, 1);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(9u, context->GetPlayerSummary()->pvpGlory);
     // With all seven present, a change without an entry schedules nothing.
@@ -639,11 +642,11 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         std::vector<uint8_t> wire;
         MsgTest::Put16(wire, 0x96);
         MsgTest::Put32(wire, 5);
-        for (int i = 0; i < 16; ++i)
-            wire.push_back(static_cast<uint8_t>(i + 1));
         for (char16_t c : std::u16string(u"Ann"))
             MsgTest::Put16(wire, c);
         MsgTest::Put16(wire, 0);
+        for (int i = 0; i < 16; ++i)
+            wire.push_back(static_cast<uint8_t>(i + 1));
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         ASSERT_NE(nullptr, context->PlayerFind(5));
         EXPECT_EQ(std::u16string(u"Ann"), context->PlayerFind(5)->GetName());

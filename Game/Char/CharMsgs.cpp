@@ -7,6 +7,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgSchema.h"
@@ -52,8 +53,8 @@ struct MsgAgentOnly {
 struct MsgPlayerCreate {
     uint16_t msgId;
     uint32_t playerId;
-    uint8_t guid[16];
     const wchar* name;
+    uint8_t guid[16];
 };
 struct MsgPlayerDestroy {
     uint16_t msgId;
@@ -1134,7 +1135,13 @@ int32_t RecvPlayerCreate(uintptr_t, void* msg) {
     const auto& m = *static_cast<const MsgPlayerCreate*>(msg);
     Guid guid;
     memcpy(&guid, m.guid, sizeof(guid));
-    CharClientContext()->PlayerCreate(m.playerId, m.name ? m.name : u"", guid);
+    const wchar* name = m.name ? m.name : u"";
+    if (!TextValidateLiteral(name)) {
+        LogPrintf(LOG_ERROR, u"CharClient: the name of new player %u holds text codes; the player is dropped.",
+                  m.playerId);
+        return 1;
+    }
+    CharClientContext()->PlayerCreate(m.playerId, name, guid);
     return 1;
 }
 
@@ -1260,7 +1267,7 @@ MsgFieldDef POINT_ITEM[] = {
 
 MsgFieldDef RECV_PLAYER_CREATE[] = {
     {MP_MSGID, u"", 0x96, nullptr, 0, 0},        {MP_DWORD, u"playerId", 0, nullptr, 0, 0},
-    {MP_DATA16, u"guid", 0, nullptr, 0, 0},      {MP_STRING, u"name", CHAR_NAME_CHARS, nullptr, 0, 0},
+    {MP_STRING, u"name", PLAYER_NAME_UNITS, nullptr, 0, 0}, {MP_DATA16, u"guid", 0, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 MsgFieldDef RECV_PLAYER_DESTROY[] = {

@@ -8,15 +8,17 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentTestSupport.h"
-#include "Engine/Text/TextTestSupport.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
-#include <map>
 #include <fstream>
-#include <string>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,6 +162,12 @@ public:
         uint32_t kind;
         std::u16string text;
     };
+    uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef*) override {
+        mapMarkers[++lastMapMarker] = {position[0], position[1], position[2], static_cast<float>(kind)};
+        return lastMapMarker;
+    }
+    void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
+    void PostDebugLine(const wchar* codedText) override { debugLines.emplace_back(codedText); }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -171,6 +179,10 @@ public:
     std::vector<ChatLine> chatLines;
     std::map<uint32_t, uint32_t> prefValues;
     bool pvpMap = false;
+    // Map markers by handle: x, y, z and the kind.
+    std::map<uint32_t, std::vector<float>> mapMarkers;
+    uint32_t lastMapMarker = 0;
+    std::vector<std::u16string> debugLines;
 };
 
 // A context installed as the thread's for the scope, with the host.
@@ -265,5 +277,56 @@ inline std::string ReadFile(const char* path) {
     text << file.rdbuf();
     return text.str();
 }
+
+// Content of progress definitions made on demand: counters (every
+// lifetime) by name or data id, installed as the content context for the
+// scope.
+class CProgressContent final : public Content::IContext {
+public:
+    CProgressContent() { ContentContextSet(this); }
+    ~CProgressContent() override { ContentContextSet(nullptr); }
+    CProgressContent(const CProgressContent&) = delete;
+    CProgressContent& operator=(const CProgressContent&) = delete;
+
+    Content::CProgressDef* Add(const std::u16string& name, uint32_t dataType = Content::PROGRESS_DATA_TYPE_COUNTER,
+                               uint32_t lifetimes = 0x7FF) {
+        auto def = std::make_unique<Content::CProgressDef>();
+        m_names.push_back(std::make_unique<std::u16string>(name));
+        def->m_header.m_contentType = Content::CProgressDef::TYPE;
+        def->m_header.m_name.full = m_names.back()->c_str();
+        def->m_DataId = static_cast<uint32_t>(m_defs.size()) + 1;
+        def->m_DataType = dataType;
+        def->m_Lifetime = lifetimes;
+        Content::CProgressDef* raw = def.get();
+        m_byName[name] = raw;
+        m_defs.push_back(std::move(def));
+        return raw;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const auto found = name.str ? m_byName.find(name.str) : m_byName.end();
+        return type == Content::CProgressDef::TYPE && found != m_byName.end() ? &found->second->m_header : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CProgressDef::TYPE || dataId == 0 || dataId > m_defs.size())
+            return nullptr;
+        return &m_defs[dataId - 1]->m_header;
+    }
+    // Sets one lifetime's count of the named counter, made when needed.
+    void SetCount(CharClient::CPlayer* player, const std::u16string& name, uint32_t lifetime, uint32_t value) {
+        const auto found = m_byName.find(name);
+        Content::CProgressDef* def = found != m_byName.end() ? found->second : Add(name);
+        const CharClient::CProgress* progress = player->GetProgressMgr()->GetProgress(def->m_DataId);
+        uint32_t counts[CharClient::PROGRESS_LIFETIMES];
+        for (uint32_t i = 0; i < CharClient::PROGRESS_LIFETIMES; ++i)
+            counts[i] = progress ? progress->GetCount(i) : 0;
+        counts[lifetime] = value;
+        player->GetProgressMgr()->SetProgressCounts(def, counts, CharClient::PROGRESS_LIFETIMES);
+    }
+
+private:
+    std::vector<std::unique_ptr<Content::CProgressDef>> m_defs;
+    std::vector<std::unique_ptr<std::u16string>> m_names;
+    std::map<std::u16string, Content::CProgressDef*> m_byName;
+};
 
 }  // namespace CharTest

@@ -461,7 +461,7 @@ void WebMethodGetStats(const WebPageRequest& request) {
         }
     }
     if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr) {
-        const Guid& guid = player->GetGuid();
+        const Guid& guid = *player->GetUserGuid();
         TStrBuf<wchar> text;
         text.Printf(u"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", guid.data1, guid.data2, guid.data3,
                     guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5],
