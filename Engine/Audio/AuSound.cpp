@@ -128,12 +128,15 @@ void CSound::Init(const SoundParams& params, ISoundOwner* owner) {
     if (!params.bank && meta->playbackMode != PLAYBACK_MODE_DSP_STREAM) {
         wchar name[SOUND_DATA_NAME_CHARS];
         NPackFile::PackCopyString(params.file ? params.file->fileName : nullptr, name, SOUND_DATA_NAME_CHARS);
-        if (!name[0]) {
+        m_fileName[0] = 0;
+        if (name[0])
+            AudioResolvePath(name, m_fileName, SOUND_DATA_NAME_CHARS, nullptr);
+        // A name that resolves to no path (above the root, invalid) names no file either.
+        if (!m_fileName[0]) {
             AudioLogPrint(AUDIO_LOG_WARNING, u"CSound: Could not initialize sound.  No valid filename.");
             owner->SoundFailed(this);
             return;
         }
-        AudioResolvePath(name, m_fileName, SOUND_DATA_NAME_CHARS, nullptr);
     }
     AudioLogPrint(AUDIO_LOG_INFO, u"CSound: Initializing sound %s", DisplayName(u"<Voice or DSP>"));
 

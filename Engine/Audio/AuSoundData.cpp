@@ -149,7 +149,8 @@ CSoundData* SoundDataCreate() {
 bool CSoundData::LoadFile(const wchar* name) {
     CCacheKey::SetKey(CACHE_SOUND_DATA, name, 0, 0, 0);
     StrCopy(m_name, name ? name : u"", SOUND_DATA_NAME_CHARS);
-    if (!m_file.Start(name)) {
+    // Without a name the data has no cache key.
+    if (!m_name[0] || !m_file.Start(name)) {
         wchar display[SOUND_DATA_NAME_CHARS];
         FileMakeIdName(name, display, SOUND_DATA_NAME_CHARS);
         AudioLogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", display);

@@ -437,13 +437,19 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
 }
 
 TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
-    m_file.fileName = nullptr;
-    CSound* unnamed = SoundCreate();
-    m_sounds.push_back(unnamed);
-    unnamed->Init(m_params, &m_owner);
-    EXPECT_EQ(unnamed->State(), SOUND_STOPPED);
-    EXPECT_EQ(m_owner.failures, 1);
-    EXPECT_NE(Log().find(u"No valid filename"), std::u16string::npos);
+    // No name, and names that resolve to no path: none reaches the loader.
+    const wchar* unnamedFiles[] = {nullptr, u"", u"../../../../../../../../../../../../sfx/step.asnd"};
+    int failures = 0;
+    for (const wchar* name : unnamedFiles) {
+        m_file.fileName = name;
+        CSound* unnamed = SoundCreate();
+        m_sounds.push_back(unnamed);
+        unnamed->Init(m_params, &m_owner);
+        unnamed->Update();
+        EXPECT_EQ(unnamed->State(), SOUND_STOPPED);
+        EXPECT_EQ(m_owner.failures, ++failures);
+        EXPECT_NE(Log().find(u"No valid filename"), std::u16string::npos);
+    }
 
     m_file.fileName = u"sfx/bad.asnd";
     s_asnd.assign(400, 0x11);  // not a waveform file
@@ -452,7 +458,7 @@ TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
     bad->Init(m_params, &m_owner);
     bad->Update();
     EXPECT_EQ(bad->State(), SOUND_STOPPED);
-    EXPECT_EQ(m_owner.failures, 2);
+    EXPECT_EQ(m_owner.failures, ++failures);
 
     // The category's audible limit refuses the channel.
     m_file.fileName = u"sfx/step.asnd";

@@ -7,6 +7,14 @@
 
 #include "Engine/Gr/Img/ImgDds.h"
 
+namespace {
+
+// Header bits of a volume.
+constexpr uint32_t DDSD_DEPTH = 0x800000;
+constexpr uint32_t DDSCAPS2_VOLUME = 0x200000;
+
+}  // namespace
+
 void FuzzInit() {
     ImgFuzzInit();
 }
@@ -69,5 +77,28 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
             seeds->push_back({"dxt1-cube-64x64-7-levels", cube});
         }
         ImgMemFree(bits);
+    }
+    // Volumes: each slice's level chain after the one before, in slice
+    // blocks (plain formats) and in one block read per slice (DXT1).
+    const struct {
+        const char* name;
+        uint32_t format;
+        Coord2u dims;
+        uint32_t depth;
+    } volumes[] = {{"l8-4x4-volume-3", GR_FORMAT_L_8, {4, 4}, 3},
+                   {"argb8888-8x4-volume-2", GR_FORMAT_ARGB_8888, {8, 4}, 2},
+                   {"dxt1-8x8-volume-4", GR_FORMAT_DXT1, {8, 8}, 4}};
+    for (const auto& v : volumes) {
+        ImgBits bits = ImgFuzzPattern(v.format, v.dims, 13);
+        ImgByteArray slice;
+        ImgDdsEncode(bits, v.format, v.dims, ImgMemCountLevels(bits), &slice, TARGET_PLATFORM_WIN32, 0);
+        ImgMemFree(bits);
+        FuzzBytes volume(slice.Ptr(), slice.Ptr() + IMG_DDS_HEADER_BYTES);
+        ImgStoreU32(volume.data() + 8, ImgLoadU32(volume.data() + 8) | DDSD_DEPTH);
+        ImgStoreU32(volume.data() + 24, v.depth);
+        ImgStoreU32(volume.data() + 112, DDSCAPS2_VOLUME);
+        for (uint32_t i = 0; i < v.depth; ++i)
+            volume.insert(volume.end(), slice.Ptr() + IMG_DDS_HEADER_BYTES, slice.Ptr() + slice.Count());
+        seeds->push_back({v.name, volume});
     }
 }

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+// The largest image block the readers get: a picture, a volume's slices or
+// a cube's faces beyond it are refused by the image memory itself.
+constexpr uint64_t IMG_FUZZ_BLOCK_BYTES = 64u << 20;
+
 inline void ImgFuzzInit() {
     ImgShrinkRegisterAll();
+    ImgMemSetBlockLimit(IMG_FUZZ_BLOCK_BYTES);
     JmStartup(nullptr);
 }
 
@@ -33,9 +38,6 @@ inline void ImgFuzzDecodeWhole(const uint8_t* data, size_t size, uint32_t flags)
     ImgMemFree(bits);
 }
 
-// Volume images with more slices than this are not decoded in windows.
-constexpr uint32_t IMG_FUZZ_SLICES_MAX = 4096;
-
 // The same bytes in windows of `window` bytes; every result in range.
 inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t window) {
     if (!size)
@@ -47,7 +49,9 @@ inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t wind
     decoder.platform = TARGET_PLATFORM_WIN32;
     ImgDecodeInit(&decoder);
     ImgBits block = nullptr;
-    // Cube faces and volume slices: one block, read once per face or slice.
+    ImgBits* slices = nullptr;
+    // Cube faces, and slices of formats that have no slice blocks: one
+    // block, read once per face or slice.
     std::vector<ImgBits> faces;
     size_t fed = 0;
     for (uint32_t calls = 0; calls < 1000000; ++calls) {
@@ -64,15 +68,28 @@ inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t wind
             break;
         if (result == IMG_DECODE_NEED_OUTPUT) {
             FUZZ_CHECK(decoder.format < GR_FORMATS);
+            const bool sliced = decoder.type == IMG_TYPE_SLICES;
+            if (sliced && !(ImgFmtClassify(decoder.format) & (IMG_FMT_PALETTED | IMG_FMT_COMPRESSED))) {
+                // A block per slice, as a volume texture is read.
+                slices = ImgMemAllocSlices(decoder.format, decoder.dims, decoder.depth, 0, IMG_MEM_CATEGORY);
+                if (!slices)
+                    break;
+                if (!decoder.levels || decoder.levels > ImgMemCountLevels(slices[0]))
+                    decoder.levels = ImgMemCountLevels(slices[0]);
+                decoder.bits = slices;
+                continue;
+            }
             // Paletted images come as their indices, in a plain block.
             block = ImgMemAlloc(decoder.format, decoder.dims, 0, IMG_MEM_CATEGORY);
             if (!block)
                 break;
             if (!decoder.levels || decoder.levels > ImgMemCountLevels(block))
                 decoder.levels = ImgMemCountLevels(block);
-            if (decoder.type == IMG_TYPE_CUBE || decoder.type == IMG_TYPE_SLICES) {
-                const uint32_t count = decoder.type == IMG_TYPE_CUBE ? 6 : decoder.depth;
-                if (!count || count > IMG_FUZZ_SLICES_MAX)
+            if (decoder.type == IMG_TYPE_CUBE || sliced) {
+                const uint32_t count = sliced ? decoder.depth : 6;
+                // No more than the slice blocks would take.
+                if (!count || static_cast<uint64_t>(count) * ImgCalcFmtLevelSize(decoder.format, decoder.dims, 0) >
+                                  IMG_FUZZ_BLOCK_BYTES)
                     break;
                 faces.assign(count, block);
                 decoder.bits = faces.data();
@@ -83,6 +100,7 @@ inline void ImgFuzzDecodeWindows(const uint8_t* data, size_t size, uint32_t wind
     }
     ImgDecodeDestroy(&decoder);
     ImgMemFree(block);
+    ImgMemFree(slices);
 }
 
 inline void ImgFuzzOne(const uint8_t* data, size_t size) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Inputs whose header promises a picture larger than a 4096 x 4096 one are
-// only probed: the decode of a huge flat picture from a few bytes is
-// legitimate but slow.
-constexpr uint64_t FUZZ_MAX_PIXELS = 1u << 24;
-
 FuzzBytes LibjpegSeed(uint32_t width, uint32_t height, uint32_t components, uint32_t h, uint32_t v,
                       uint32_t restart) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * components * height);
@@ -41,8 +36,6 @@ void FuzzOne(const uint8_t* data, size_t size) {
                        TARGET_PLATFORM_WIN32, 0))
         return;
     FUZZ_CHECK(format < GR_FORMATS && dims.x && dims.y);
-    if (static_cast<uint64_t>(dims.x) * dims.y > FUZZ_MAX_PIXELS)
-        return;
     ImgFuzzOne(data, size);
 }
 
@@ -93,6 +86,27 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
             bits[0][i] = static_cast<uint8_t>(i < size / 2 ? 3 : i);
         ImgByteArray out;
         if (GrImageEncodeByExtension(f.file, &out, bits, f.format, Coord2u(20, 3), 1, TARGET_PLATFORM_WIN32, 0))
+            seeds->push_back({f.name, ImgFuzzBytes(out)});
+        ImgMemFree(bits);
+    }
+    // Pictures of more than a million pixels, in long runs: whole, and the
+    // paletted one in windows.
+    const struct {
+        const char* name;
+        const wchar* file;
+        uint32_t format;
+    } large[] = {{"png-rgb888-1280x1024-bands", u"a.png", GR_FORMAT_RGB_888},
+                 {"bmp-rle8-1280x1024-bands", u"a.rle", GR_FORMAT_P_8},
+                 {"gif-rgb888-1280x1024-bands", u"a.gif", GR_FORMAT_RGB_888}};
+    for (const auto& f : large) {
+        const Coord2u dims(1280, 1024);
+        ImgBits bits = ImgMemAlloc(f.format, dims, 1, IMG_MEM_CATEGORY);
+        const uint32_t pitch = ImgCalcFmtPitch(f.format, dims.x, 0);
+        for (uint32_t y = 0; y < dims.y; ++y)
+            for (uint32_t i = 0; i < pitch; ++i)
+                bits[0][size_t(y) * pitch + i] = static_cast<uint8_t>(y / 64 * 17);
+        ImgByteArray out;
+        if (GrImageEncodeByExtension(f.file, &out, bits, f.format, dims, 1, TARGET_PLATFORM_WIN32, 0))
             seeds->push_back({f.name, ImgFuzzBytes(out)});
         ImgMemFree(bits);
     }

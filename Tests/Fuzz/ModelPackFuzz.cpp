@@ -84,7 +84,12 @@ void Fill(CBuilder* b, CPackRecord record, uint32_t levels) {
 }  // namespace
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
-    // Each version of each chunk, its arrays and pointers filled two deep.
+    // Each version of each chunk, its arrays and pointers filled two deep;
+    // the meshes of models hold a sound mesh, so that every older model
+    // goes through each upgrade up to the newest version.
+    ModelTest::CQuadMesh quad;
+    TFArray<uint8_t> meshBlob;
+    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &meshBlob);
     uint32_t count = 0;
     const PackFilterRow* rows = ModelFileFilterRows(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -97,6 +102,9 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
             CBuilder b;
             CPackRecord root = b.New(layout);
             Fill(&b, root, 2);
+            if (rows[i].chunkId == MODEL_CHUNK_MODL)
+                for (uint32_t m = 0; m < root.Count("meshes"); ++m)
+                    root.At("meshes", m).Inline("mesh").SetArray("mesh", meshBlob.Count(), meshBlob.Ptr());
             FuzzBytes bytes = FileBytes({{rows[i].chunkId, version, root}});
             if (!bytes.empty())
                 seeds->push_back({std::string(id) + "-v" + std::to_string(version), std::move(bytes)});

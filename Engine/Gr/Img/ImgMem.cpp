@@ -10,6 +10,7 @@
 namespace {
 
 volatile int32_t s_imgMemTotal;
+uint64_t s_blockLimit = MAX_ALLOC;
 
 constexpr uint32_t PTR = sizeof(void*);
 
@@ -37,7 +38,7 @@ void AddTotal(int64_t bytes) {
 }
 
 void* AllocBlock(uint64_t bytes, uint32_t alignment, uint32_t category, uint32_t memArena) {
-    if (!bytes || bytes >= MAX_ALLOC)
+    if (!bytes || bytes >= MAX_ALLOC || bytes > s_blockLimit)
         return nullptr;
     void* block = MemAlloc(memArena, static_cast<uint32_t>(bytes), alignment, 0, __FILE__, __LINE__, category,
                            MEM_FLAG_MAY_FAIL);
@@ -269,6 +270,10 @@ void ImgMemFree(void* block) {
     if (block)
         AddTotal(-static_cast<int64_t>(MemSize(block)));
     MemFree(block);
+}
+
+void ImgMemSetBlockLimit(uint64_t bytes) {
+    s_blockLimit = bytes ? bytes : MAX_ALLOC;
 }
 
 int32_t ImgMemGetTotal() {

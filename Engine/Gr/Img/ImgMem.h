@@ -67,7 +67,7 @@ void ImgMemSetLevelPointers(void* block, uint32_t bitCount, Coord2u blockSize, C
 
 // Allocation: levels 0 means the full chain, more than the full chain is
 // lowered to it. Null when the memory is not there or the block would not
-// fit 2 GB.
+// fit 2 GB (or the limit below).
 ImgBits ImgMemAlloc(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category,
                     uint32_t memArena = 2);
 ImgBits ImgMemAllocLevels(uint32_t bitCount, Coord2u blockSize, Coord2u dims, uint32_t levels,
@@ -79,6 +79,9 @@ ImgBits* ImgMemAllocCube(uint32_t format, Coord2u dims, uint32_t levels, uint32_
 ImgBits* ImgMemAllocCube(uint32_t format, Coord2u dims, uint32_t levels);
 void ImgMemFree(void* block);
 int32_t ImgMemGetTotal();
+// The largest block handed out from now on (0: up to 2 GB); fuzzing and
+// tests set a lower one.
+void ImgMemSetBlockLimit(uint64_t bytes);
 // The block holding levels levels whose level 0 has the new dims, keeping
 // the smallest levels: the same block resized in place, or a new one.
 ImgBits ImgMemSetLevelCount(ImgBits block, uint32_t format, Coord2u dims, uint32_t levels);

@@ -203,4 +203,20 @@ TEST(ImgMem, SliceBlocksHoldOneChainPerSlice) {
     ImgMemFree(slices);
 }
 
+TEST(ImgMem, TheBlockLimitRefusesEveryKindOfBlockBeyondIt) {
+    ImgMemSetBlockLimit(64 * 1024);
+    // 64 x 64 ARGB with its chain is just over 16 KB; 256 x 256 is 256 KB.
+    ImgBits small = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(64, 64), 0, IMG_MEM_CATEGORY);
+    EXPECT_NE(nullptr, small);
+    EXPECT_EQ(nullptr, ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(256, 256), 1, IMG_MEM_CATEGORY));
+    // Slices and faces count together.
+    EXPECT_EQ(nullptr, ImgMemAllocSlices(GR_FORMAT_ARGB_8888, Coord2u(64, 64), 4, 1, IMG_MEM_CATEGORY));
+    EXPECT_EQ(nullptr, ImgMemAllocCube(GR_FORMAT_ARGB_8888, Coord2u(64, 64), 1, IMG_MEM_CATEGORY));
+    ImgMemSetBlockLimit(0);
+    ImgBits large = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(256, 256), 1, IMG_MEM_CATEGORY);
+    EXPECT_NE(nullptr, large);
+    ImgMemFree(small);
+    ImgMemFree(large);
+}
+
 }  // namespace
