@@ -298,7 +298,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 7. Animation, agent view and emotes.
     AnimationContext()->Start();
     AgentViewContext()->Initialize();
-    EmoteContext()->Start();
+    EmoteContext()->Load();
 
     // 8. Audio.
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND))

@@ -440,6 +440,16 @@ public:
     std::vector<uint8_t> m_sent;
 };
 
+class CFakeEmote : public Emote::IContext {
+public:
+    bool Load() override {
+        Rec("Emote", "Load");
+        return true;
+    }
+    const Emote::EmoteRecord* FindEmoteRecord(uint32_t, uint32_t, uint32_t) override { return nullptr; }
+    uint32_t Query(uint32_t, uint32_t) override { return 0; }
+};
+
 class CFakeMovement : public TFake<Movement::IContext> {
 public:
     CFakeMovement() : TFake("Movement") {}
@@ -655,7 +665,7 @@ struct CFakeWorld {
     TFake<Scene::IContext> scene{"Scene"};
     TFake<Sector::IContext> sector{"Sector"};
     TFake<Environment::IContext> environment{"Environment"};
-    TFake<Emote::IContext> emote{"Emote"};
+    CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
     TFake<Preload::IContext> preload{"Preload"};
     TFake<Effect::IContext> effect{"Effect"};
