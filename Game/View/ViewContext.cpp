@@ -837,7 +837,7 @@ void CContext::Disconnect() {
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameLeft();
     MovementContext()->OnDisconnect();
-    PreloadContext()->OnDisconnect();
+    PreloadContext()->PreloadClear();
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
     if (MailClient::IContext* mail = MailClientContext())

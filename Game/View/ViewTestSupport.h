@@ -450,6 +450,15 @@ public:
     uint32_t Query(uint32_t, uint32_t) override { return 0; }
 };
 
+class CFakePreload : public IPreloadContext {
+public:
+    void PreloadClear() override { Rec("Preload", "PreloadClear"); }
+    void PreloadCompositeAdd(uint64_t, uint64_t, uint64_t) override {}
+    void PreloadCompositeRemove(uint64_t, uint64_t, uint64_t) override {}
+    void PreloadModelAdd(const wchar*, uint32_t) override {}
+    void PreloadModelRemove(const wchar*) override {}
+};
+
 class CFakeMovement : public TFake<Movement::IContext> {
 public:
     CFakeMovement() : TFake("Movement") {}
@@ -667,7 +676,7 @@ struct CFakeWorld {
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
-    TFake<Preload::IContext> preload{"Preload"};
+    CFakePreload preload;
     TFake<Effect::IContext> effect{"Effect"};
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
