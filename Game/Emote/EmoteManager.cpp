@@ -54,6 +54,10 @@ bool BuildIndex(const PackEmoteAnimationsV2* animations, EmoteData* data) {
         const uint32_t begin = data->items.Count();
         for (uint32_t r = 0; r < entry.Timing.count; ++r) {
             const wchar* path = entry.Timing.data[r].ModelFile;
+            if (reinterpret_cast<uintptr_t>(path) & 1) {
+                LogPrintf(LOG_ERROR, "Emote file: a model path at an odd offset");
+                return false;
+            }
             data->items.Add({path ? FileConvertPathToId(path, nullptr) : 0u, r});
         }
         std::stable_sort(data->items.Ptr() + begin, data->items.Ptr() + data->items.Count(),

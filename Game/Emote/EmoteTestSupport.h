@@ -47,7 +47,7 @@ inline std::vector<uint8_t> Write(const std::vector<Entry>& entries) {
 inline bool Load(const std::vector<uint8_t>& bytes) {
     EmoteTableUnload();
     NPackFile::CPackFile* pack =
-        PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
+        bytes.empty() ? nullptr : PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
     if (!pack)
         return false;
     const bool loaded = EmoteTableLoadPackFile(pack);

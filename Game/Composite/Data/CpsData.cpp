@@ -197,6 +197,29 @@ bool CheckBlitRectSet(const CpsBlitRectSet& set) {
     return true;
 }
 
+// Texts are read as 16-bit characters.
+bool TextAligned(const wchar* text) {
+    return !(reinterpret_cast<uintptr_t>(text) & 1);
+}
+
+bool CheckTexts(const CpsRaceData& race) {
+    bool aligned = TextAligned(race.hairPalette) && TextAligned(race.skeletonFile) &&
+                   TextAligned(race.skinPalette) && TextAligned(race.patternPalette);
+    for (uint32_t i = 0; aligned && i < race.bodySetNames.count; ++i)
+        aligned = TextAligned(At(race.bodySetNames, i));
+    for (uint32_t i = 0; aligned && i < race.skinPatterns.count; ++i)
+        for (uint32_t m = 0; m < COMPOSITE_SKIN_PATTERN_TEXTURES; ++m)
+            aligned = aligned && TextAligned(race.skinPatterns.data[i].masks[m]);
+    for (uint32_t e = 0; aligned && e < race.entries.count; ++e) {
+        const CpsEntry& entry = race.entries.data[e];
+        for (uint32_t c = 0; c < COMPOSITE_COLOR_CHANNELS; ++c)
+            aligned = aligned && TextAligned(entry.channelMasks[c]);
+        aligned = aligned && TextAligned(entry.blendMask) && TextAligned(entry.colorTexture) &&
+                  TextAligned(entry.normalMap);
+    }
+    return aligned || Fail("a text at an odd offset");
+}
+
 // The indexes that records hold, checked once so that no lookup trips on them.
 bool CheckTable(const CpsTable* table) {
     for (uint32_t i = 0; i < table->blitRectSets.count; ++i)
@@ -206,6 +229,8 @@ bool CheckTable(const CpsTable* table) {
         const CpsRaceData& race = table->raceData.data[r];
         if (!race.raceToken)
             return Fail("race data without a race token");
+        if (!CheckTexts(race))
+            return false;
         if (!race.hair.count)
             return Fail("raceData.hairCount");
         if (!race.faces.count)

@@ -90,7 +90,7 @@ struct Table {
 // Loads the bytes as the composite table.
 inline bool Load(const std::vector<uint8_t>& bytes) {
     NPackFile::CPackFile* pack =
-        PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
+        bytes.empty() ? nullptr : PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
     if (!pack) {
         CompositeDataUnload();
         return false;
