@@ -296,7 +296,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     GcClient()->SetFileClientHandle(nullptr);
 
     // 7. Animation, agent view and emotes.
-    AnimationContext()->Start();
+    if (Animation::IContext* animation = AnimationContext())
+        animation->Load();
     AgentViewContext()->Initialize();
     EmoteContext()->Load();
 

@@ -440,6 +440,16 @@ public:
     std::vector<uint8_t> m_sent;
 };
 
+class CFakeAnimation : public Animation::IContext {
+public:
+    bool Load() override {
+        Rec("Animation", "Load");
+        return true;
+    }
+    const Animation::IMachine* GetMachine(const wchar*) override { return nullptr; }
+    const PackAnimSequence* FindSequence(uint32_t, uint32_t, uint32_t, uint32_t) override { return nullptr; }
+};
+
 class CFakeEmote : public Emote::IContext {
 public:
     bool Load() override {
@@ -655,7 +665,7 @@ struct CFakeWorld {
     TFake<Account::IContext> account{"Account"};
     CFakeAgentView agentView;
     TFake<AgentSelection::IContext> agentSelection{"AgentSelection"};
-    TFake<Animation::IContext> animation{"Animation"};
+    CFakeAnimation animation;
     TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
     TFake<Au::IContext> au{"Au"};
     TFake<Composite::IContext> composite{"Composite"};
