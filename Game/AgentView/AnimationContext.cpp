@@ -59,10 +59,12 @@ void RegisterConfigs(const PackAnimIkConfigs* root) {
         pairs.clear(), weights.clear(), limits.clear(), stiffness.clear();
         for (uint32_t j = 0; j < record.joints.count; ++j) {
             const PackAnimIkJoint& joint = record.joints.data[j];
+            // Records are unpadded: the values are copied out, not referred to.
+            const float values[3] = {joint.values[0], joint.values[1], joint.values[2]};
             pairs.push_back({joint.a, joint.b});
-            weights.push_back(joint.values[0]);
-            limits.push_back(joint.values[1]);
-            stiffness.push_back(joint.values[2]);
+            weights.push_back(values[0]);
+            limits.push_back(values[1]);
+            stiffness.push_back(values[2]);
         }
         ModelIkConfig config = {};
         memcpy(config.values, record.values, sizeof(config.values));
