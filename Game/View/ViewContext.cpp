@@ -366,7 +366,7 @@ void CContext::Shutdown() {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
-    EmblemContext()->Stop();
+    EmblemContext()->Shutdown();
     GuildClientContext()->Stop();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Shutdown();
@@ -811,7 +811,7 @@ void CContext::Disconnect() {
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
     MissileContext()->OnDisconnect();
-    EmblemContext()->OnDisconnect();
+    EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();

@@ -142,7 +142,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     Log().clear();
     m_context->Shutdown();
     const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
-                           "Emblem.Stop",     "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
+                           "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
                            "Map.Destroy"};
     int last = -1;

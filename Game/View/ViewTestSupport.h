@@ -450,6 +450,32 @@ public:
     const PackAnimSequence* FindSequence(uint32_t, uint32_t, uint32_t, uint32_t) override { return nullptr; }
 };
 
+class CFakeEmblem : public Emblem::IContext {
+public:
+    void Update(uint32_t elapsedMs) override {
+        Rec("Emblem", "Update");
+        m_last.ms = elapsedMs;
+    }
+    const Content::CColorDef* GetColorPaletteDef() override { return nullptr; }
+    CIGrTexture* AcquireTexture(const Content::CEmblemImage*, const Content::CEmblemImage*, Emblem::ColorRefs,
+                                uint32_t) override {
+        return nullptr;
+    }
+    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    void ReleaseAll() override { Rec("Emblem", "ReleaseAll"); }
+    void Shutdown() override { Rec("Emblem", "Shutdown"); }
+    const Content::CEmblemImage* GetBackgroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
+    const Content::CEmblemImage* GetForegroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
+    LastAdvance m_last;
+};
+
 class CFakeEmote : public Emote::IContext {
 public:
     bool Load() override {
@@ -671,7 +697,7 @@ struct CFakeWorld {
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
     TFake<Missile::IContext> missile{"Missile"};
-    TFake<Emblem::IContext> emblem{"Emblem"};
+    CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
     TFake<Hint::IContext> hint{"Hint"};
