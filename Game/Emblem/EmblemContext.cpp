@@ -346,7 +346,4 @@ void EmblemContextSet(Emblem::IContext* context) {
     s_installed = context;
 }
 
-void EmblemApplyToModel(const uint8_t guildId[16], NModel::CModel* model) {
-    (void)guildId;
-    (void)model;
-}
+

@@ -134,6 +134,11 @@ private:
 Emblem::IContext* EmblemContext();
 // Installs a context in place of the global one (null: the global one again).
 void EmblemContextSet(Emblem::IContext* context);
-// Least form until emblems are bound to models: a guild's emblem on a
-// model's "Emblem" texture slot; nothing is bound yet.
-void EmblemApplyToModel(const uint8_t guildId[16], NModel::CModel* model);
+// Binds the guild's emblem, or the default transparent black one, to the
+// model's "Emblem" texture slot; out, when given, receives the bound texture
+// with one reference.
+void EmblemApplyToModel(const uint8_t guildId[16], NModel::CModel* model, CIGrTexture** out = nullptr);
+// The guild's emblem texture with one reference, or null when it has none.
+void GetGuildEmblemTexture(const uint8_t guildId[16], CIGrTexture** out);
+// Binds the emblem now when the model has loaded, else once it has.
+void EmblemLoaderCreate(const uint8_t guildId[16], NModel::CModel* model);
