@@ -1,8 +1,19 @@
 #pragma once
-// Animation state machines. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The animation tables: the per-animation step data, the animation machines
+// of the model families, and the fallbacks and inverse-kinematics
+// configurations handed to the model runtime. The context lives in module
+// slot 11.
 
 #include "Core/Basics/Types.h"
+#include "Game/AgentView/AnimMachine.h"
+
+namespace NPackFile {
+class CPackFile;
+}  // namespace NPackFile
+
+constexpr uint32_t ANIM_FILE_ID_INTERACTIVE = 75042;
+constexpr uint32_t ANIM_FILE_ID = 75041;
+constexpr uint32_t ANIM_MEM_CATEGORY = 134;
 
 namespace CharCommon {
 struct AbilityAnimationRecord;
@@ -13,30 +24,46 @@ namespace Animation {
 class IContext {
 public:
     virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
+    // Loads the animation file; true when every chunk the context reads was
+    // there (only "seqn" outside an interactive context).
+    virtual bool Load() = 0;
+    // The machine of a model path, else the first machine (null when none).
+    virtual const IMachine* GetMachine(const wchar* modelPath) = 0;
+    virtual const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
+                                                 uint32_t keyHigh) = 0;
     // The ability animation of an animation token and a variant token; null
-    // when there is none. Least form: the module's animations are not built.
+    // when there is none. Least form: the ability animations are not built.
     virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
         (void)token, (void)variantToken;
         return nullptr;
     }
 };
 
+class CContext final : public IContext {
+public:
+    ~CContext() override;
+    bool Load() override;
+    const IMachine* GetMachine(const wchar* modelPath) override;
+    const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
+                                         uint32_t keyHigh) override;
+    // Takes the tables from a packfile (a reference is added); once only.
+    bool LoadPackFile(NPackFile::CPackFile* packfile, bool interactive);
+
+private:
+    NPackFile::CPackFile* m_packFile = nullptr;
+    const PackAnimSequences* m_packSequences = nullptr;
+    bool m_machinesLocked = false;
+    CMachineSet m_machines;
+};
+
+// Writes the model path as the machines are keyed: '/' becomes '\', the
+// first letter of each word is upper case and every other letter lower
+// case. False when it does not fit.
+bool AnimNormalizePath(const wchar* path, wchar* out, uint32_t outChars);
+
 }  // namespace Animation
 
+// The context of module slot 11, or the one a test installed.
 Animation::IContext* AnimationContext();
-// Installs a context in place of the built-in one (null: the built-in one again).
+// Installs a context in place of the slot's (null: the slot's again).
 void AnimationContextSet(Animation::IContext* context);

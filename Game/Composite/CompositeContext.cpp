@@ -15,3 +15,11 @@ Composite::IContext* CompositeContext() {
 void CompositeContextSet(Composite::IContext* context) {
     s_slot.Set(context);
 }
+
+Composite::IComposite* CompositeCreate(uint32_t flags, NModel::CModel** outModel, uint64_t raceToken,
+                                       uint64_t variantToken, uint64_t modelToken) {
+    (void)flags, (void)raceToken, (void)variantToken, (void)modelToken;
+    if (outModel)
+        *outModel = nullptr;
+    return nullptr;
+}

@@ -73,6 +73,12 @@ public:
 
 }  // namespace Composite
 
+// Least form of composite creation from a race-sex and a variant token,
+// until the composite object is built: it makes no composite, so the
+// result and *outModel are null.
+Composite::IComposite* CompositeCreate(uint32_t flags, NModel::CModel** outModel, uint64_t raceToken,
+                                       uint64_t variantToken, uint64_t modelToken);
+
 Composite::IContext* CompositeContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
 void CompositeContextSet(Composite::IContext* context);

@@ -5,12 +5,33 @@
 
 namespace {
 
-// The root declarations of the versions are the emote chunk schemas'; the
-// table fixes which version has a filter.
+const PackTypeDef TIMING_V2[] = {
+    {PACK_DEF_FILENAME, "ModelFile", nullptr, 0, nullptr},   {PACK_DEF_FLOAT, "BlendIn", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "BlendOut", nullptr, 0, nullptr},       {PACK_DEF_DWORD, "IntroDuration", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "LoopDuration", nullptr, 0, nullptr},   {PACK_DEF_DWORD, "OutroDuration", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackEmoteTimingV2", nullptr, 24, nullptr},
+};
+const PackTypeDef ANIMATION_V2[] = {
+    {PACK_DEF_QWORD, "Token", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "Timing", TIMING_V2, 0, nullptr},
+    {PACK_DEF_END, "PackEmoteAnimationV2", nullptr, 16, nullptr},
+};
+
+}  // namespace
+
+const PackTypeDef EMOTE_ANIM_V2[] = {
+    {PACK_DEF_ARRAY, "Animation", ANIMATION_V2, 0, nullptr},
+    {PACK_DEF_END, "PackEmoteAnimationsV2", nullptr, 8, nullptr},
+};
+
+namespace {
+
+// The table fixes which version has a filter; the newest version's root
+// declaration checks a chunk before it is read.
 const PackFilterVersion EMOTE_ANIM_FILTER_VERSIONS[EMOTE_ANIM_VERSIONS] = {
     {nullptr, nullptr, 0},
     {nullptr, nullptr, 0},
-    {nullptr, EmoteFilterTimingsV2, 0},
+    {EMOTE_ANIM_V2, EmoteFilterTimingsV2, 0},
 };
 
 }  // namespace

@@ -28,11 +28,12 @@ struct __attribute__((packed)) PackEmoteAnimationsV1 {
     PackArray<PackEmoteAnimationV1> animations;
 };
 
-// "anim" version 2.
+// "anim" version 2: a record is 24 bytes in the file, its model file a
+// reference to an archive id path and the two timing values floats.
 struct __attribute__((packed)) PackEmoteTimingV2 {
-    uint32_t ModelFile;
-    uint32_t BlendIn;
-    uint32_t BlendOut;
+    const wchar* ModelFile;
+    float BlendIn;
+    float BlendOut;
     uint32_t IntroDuration;
     uint32_t LoopDuration;
     uint32_t OutroDuration;
@@ -44,6 +45,9 @@ struct __attribute__((packed)) PackEmoteAnimationV2 {
 struct __attribute__((packed)) PackEmoteAnimationsV2 {
     PackArray<PackEmoteAnimationV2> Animation;
 };
+
+// The declaration of version 2's root.
+extern const PackTypeDef EMOTE_ANIM_V2[];
 
 // The filter row of "anim".
 extern const PackFilterRow EMOTE_FILTER_ROW;

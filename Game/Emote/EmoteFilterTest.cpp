@@ -79,8 +79,9 @@ TEST(EmoteFilterTest, TimingsTakeTheOldDurations) {
 
     // The converted layout, as the packfile leaves it: members matched by
     // name carried over, the rest garbage.
-    std::vector<PackEmoteTimingV2> newTimings = {{11, 100, 200, 0xAAAA, 0xBBBB, 0xCCCC},
-                                                 {12, 1, 2, 0xAAAA, 0xBBBB, 0xCCCC}};
+    const wchar* model = u"Models\\Dog.model";
+    std::vector<PackEmoteTimingV2> newTimings = {{model, 0.5f, 0.75f, 0xAAAA, 0xBBBB, 0xCCCC},
+                                                 {model, 1, 2, 0xAAAA, 0xBBBB, 0xCCCC}};
     std::vector<PackEmoteAnimationV2> newAnimations(2);
     newAnimations[0].Token = 7;
     newAnimations[0].Timing = {2, newTimings.data()};
@@ -100,9 +101,9 @@ TEST(EmoteFilterTest, TimingsTakeTheOldDurations) {
     EXPECT_EQ(newTimings[1].LoopDuration, 4u);
     EXPECT_EQ(newTimings[1].OutroDuration, 0u);
     // Nothing else is written.
-    EXPECT_EQ(newTimings[0].ModelFile, 11u);
-    EXPECT_EQ(newTimings[0].BlendIn, 100u);
-    EXPECT_EQ(newTimings[0].BlendOut, 200u);
+    EXPECT_EQ(newTimings[0].ModelFile, model);
+    EXPECT_EQ(newTimings[0].BlendIn, 0.5f);
+    EXPECT_EQ(newTimings[0].BlendOut, 0.75f);
     EXPECT_EQ(newAnimations[0].Token, 7u);
     EXPECT_EQ(oldTimings[0].duration, 500u);
 }

@@ -4,9 +4,24 @@
 
 #include "Core/Basics/Types.h"
 
+namespace Content {
+struct CColorDef;
+struct CEmblemImage;
+}  // namespace Content
+
 namespace Guild {
 
 class IGuild;
+
+// A guild's emblem: background, its three colours, the mirror flags and the
+// foreground; isSet false when the guild has none.
+struct GuildEmblem {
+    const Content::CEmblemImage* background;
+    const Content::CColorDef* colors[3];
+    uint32_t flags;
+    const Content::CEmblemImage* foreground;
+    bool isSet;
+};
 
 // Least form of a guild's observer: told when the guild goes away.
 class IGuildNotify {
@@ -25,6 +40,8 @@ public:
     virtual void Unwatch(uint32_t flags) = 0;
     virtual void AddNotify(IGuildNotify* notify) = 0;
     virtual void RemoveNotify(IGuildNotify* notify) = 0;
+    // Least form until guild data carries emblems: no guild has one.
+    virtual void GetEmblem(GuildEmblem* out) const { *out = GuildEmblem{}; }
 
 protected:
     ~IGuild() = default;

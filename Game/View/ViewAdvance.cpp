@@ -208,7 +208,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         // 12. Emblems, debug, hints, PvP, quality assurance.
         {
             CZone zone("ViewAdvanceEmblem");
-            EmblemContext()->AdvanceMs(elapsedMs);
+            EmblemContext()->Update(elapsedMs);
         }
         {
             CZone zone("ViewAdvanceDebug");

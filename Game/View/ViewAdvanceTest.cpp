@@ -45,7 +45,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Advance", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
-        "+ViewAdvanceEmblem", "Emblem.AdvanceMs", "-",
+        "+ViewAdvanceEmblem", "Emblem.Update", "-",
         "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
         "+ViewAdvanceHints", "Hint.Advance", "-",
         "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",

@@ -296,9 +296,10 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     GcClient()->SetFileClientHandle(nullptr);
 
     // 7. Animation, agent view and emotes.
-    AnimationContext()->Start();
+    if (Animation::IContext* animation = AnimationContext())
+        animation->Load();
     AgentViewContext()->Initialize();
-    EmoteContext()->Start();
+    EmoteContext()->Load();
 
     // 8. Audio.
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND))
@@ -362,7 +363,7 @@ void CContext::Shutdown() {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
-    EmblemContext()->Stop();
+    EmblemContext()->Shutdown();
     GuildClientContext()->Stop();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Shutdown();
@@ -803,7 +804,7 @@ void CContext::Disconnect() {
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
     MissileContext()->OnDisconnect();
-    EmblemContext()->OnDisconnect();
+    EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();
@@ -830,7 +831,7 @@ void CContext::Disconnect() {
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameLeft();
     MovementContext()->OnDisconnect();
-    PreloadContext()->OnDisconnect();
+    PreloadContext()->PreloadClear();
     CinematicClientContext()->OnDisconnect();
     PvpContext()->OnDisconnect();
     if (MailClient::IContext* mail = MailClientContext())

@@ -98,7 +98,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
     const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
-                           "Animation.Start", "AgentView.Initialize", "Emote.Start",  "Au.Start",     "WorldView.Start",
+                           "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Start",     "WorldView.Start",
                            "MapPortal.Start", "Cinema.Init",  "Missile.Start", "Alert.Start",  "Qa.Start"};
     int last = -1;
     for (const char* name : order) {
@@ -142,7 +142,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     Log().clear();
     m_context->Shutdown();
     const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
-                           "Emblem.Stop",     "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
+                           "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
                            "Map.Destroy"};
     int last = -1;

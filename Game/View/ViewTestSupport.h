@@ -440,6 +440,61 @@ public:
     std::vector<uint8_t> m_sent;
 };
 
+class CFakeAnimation : public Animation::IContext {
+public:
+    bool Load() override {
+        Rec("Animation", "Load");
+        return true;
+    }
+    const Animation::IMachine* GetMachine(const wchar*) override { return nullptr; }
+    const PackAnimSequence* FindSequence(uint32_t, uint32_t, uint32_t, uint32_t) override { return nullptr; }
+};
+
+class CFakeEmblem : public Emblem::IContext {
+public:
+    void Update(uint32_t elapsedMs) override {
+        Rec("Emblem", "Update");
+        m_last.ms = elapsedMs;
+    }
+    const Content::CColorDef* GetColorPaletteDef() override { return nullptr; }
+    CIGrTexture* AcquireTexture(const Content::CEmblemImage*, const Content::CEmblemImage*, Emblem::ColorRefs,
+                                uint32_t) override {
+        return nullptr;
+    }
+    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    void ReleaseAll() override { Rec("Emblem", "ReleaseAll"); }
+    void Shutdown() override { Rec("Emblem", "Shutdown"); }
+    const Content::CEmblemImage* GetBackgroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
+    const Content::CEmblemImage* GetForegroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
+    LastAdvance m_last;
+};
+
+class CFakeEmote : public Emote::IContext {
+public:
+    bool Load() override {
+        Rec("Emote", "Load");
+        return true;
+    }
+    const Emote::EmoteRecord* FindEmoteRecord(uint32_t, uint32_t, uint32_t) override { return nullptr; }
+    uint32_t Query(uint32_t, uint32_t) override { return 0; }
+};
+
+class CFakePreload : public IPreloadContext {
+public:
+    void PreloadClear() override { Rec("Preload", "PreloadClear"); }
+    void PreloadCompositeAdd(uint64_t, uint64_t, uint64_t) override {}
+    void PreloadCompositeRemove(uint64_t, uint64_t, uint64_t) override {}
+    void PreloadModelAdd(const wchar*, uint32_t) override {}
+    void PreloadModelRemove(const wchar*) override {}
+};
+
 class CFakeMovement : public TFake<Movement::IContext> {
 public:
     CFakeMovement() : TFake("Movement") {}
@@ -636,13 +691,13 @@ struct CFakeWorld {
     TFake<Account::IContext> account{"Account"};
     CFakeAgentView agentView;
     TFake<AgentSelection::IContext> agentSelection{"AgentSelection"};
-    TFake<Animation::IContext> animation{"Animation"};
+    CFakeAnimation animation;
     TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
     TFake<Au::IContext> au{"Au"};
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
     TFake<Missile::IContext> missile{"Missile"};
-    TFake<Emblem::IContext> emblem{"Emblem"};
+    CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
     TFake<Hint::IContext> hint{"Hint"};
@@ -655,9 +710,9 @@ struct CFakeWorld {
     TFake<Scene::IContext> scene{"Scene"};
     TFake<Sector::IContext> sector{"Sector"};
     TFake<Environment::IContext> environment{"Environment"};
-    TFake<Emote::IContext> emote{"Emote"};
+    CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
-    TFake<Preload::IContext> preload{"Preload"};
+    CFakePreload preload;
     TFake<Effect::IContext> effect{"Effect"};
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};

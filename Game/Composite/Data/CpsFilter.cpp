@@ -1,20 +1,21 @@
 #include "Game/Composite/Data/CpsFilter.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Game/Composite/Data/CpsData.h"
 #include "Services/Packfile/PackFile.h"
 
 namespace {
 
-// The root declarations of the versions are the composite chunk schemas';
-// the table fixes which version has a filter.
-constexpr PackFilterVersion CpsVersion(PackFilterFunc filter = nullptr) {
-    return {nullptr, filter, 0};
+// The table fixes which version has a filter; the newest version's root
+// declaration checks a chunk before it is read.
+constexpr PackFilterVersion CpsVersion(PackFilterFunc filter = nullptr, const PackTypeDef* root = nullptr) {
+    return {root, filter, 0};
 }
 
 const PackFilterVersion CPS_COMP_FILTER_VERSIONS[CPS_COMP_VERSIONS] = {
     CpsVersion(), CpsVersion(), CpsVersion(), CpsVersion(), CpsVersion(),
     CpsVersion(), CpsVersion(), CpsVersion(), CpsVersion(), CpsVersion(),
-    CpsVersion(), CpsVersion(CpsFilterVariantsV11), CpsVersion(), CpsVersion(),
+    CpsVersion(), CpsVersion(CpsFilterVariantsV11), CpsVersion(), CpsVersion(nullptr, CPS_TABLE_V13),
 };
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "Game/AgentView/AnimationContext.h"
+
+#include "Engine/Model/ModelAnimRegistry.h"
+#include "Game/AgentView/AnimTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Animation;
+
+// Two machines: a cat's (first) and a dog's with an idle state that has
+// variants, actions and transitions.
+struct Fixture {
+    PackAnimPlayAnimation idlePlay = {0x11, 0x22, 0.5f, -1.0f, 0x10};
+    PackAnimPlayAnimation swordPlay = {0x33, 0, 0.25f, 0.75f, 0};
+    PackAnimPlayAnimation anyPlay = {0x44, 0, 0, 0, 0};
+    PackAnimSetOptions options = {1.5f, -1.0f, 1};
+    PackAnimSetRotation rotation = {{0, 0, 1, 0}};
+    std::vector<PackAnimAction> idleActions = {{ANIM_ACTION_SET_ANIMATION_OPTIONS, &options},
+                                               {ANIM_ACTION_SET_ROTATION, &rotation},
+                                               {ANIM_ACTION_PLAY_ANIMATION, &idlePlay}};
+    std::vector<PackAnimAction> swordActions = {{ANIM_ACTION_PLAY_ANIMATION, &swordPlay}};
+    std::vector<PackAnimAction> anyActions = {{ANIM_ACTION_PLAY_ANIMATION, &anyPlay}};
+    PackAnimActionList idleList = {AnimTest::Array(idleActions)};
+    PackAnimActionList swordList = {AnimTest::Array(swordActions)};
+    PackAnimActionList anyList = {AnimTest::Array(anyActions)};
+    // Action variants: wield letter 3 plays the sword list.
+    std::vector<PackAnimVariant> actionVariants = {{{3, 0}, &swordList}};
+    PackAnimVariantActionList variantList = {AnimTest::Array(actionVariants)};
+    std::vector<PackAnimVariant> landVariants = {{{0, 8}, &swordList}};  // field C = 1
+    std::vector<PackAnimTransition> transitions = {
+        {u"Land Hard", u"Ground Idle", &swordList, AnimTest::Array(landVariants)},
+        {nullptr, u"Ground Idle", &anyList, {0, nullptr}},
+        {nullptr, u"Swim", nullptr, {0, nullptr}}};
+    std::vector<PackAnimTransition> variantTransitions = {{nullptr, u"Ground Idle", &swordList, {0, nullptr}}};
+    std::vector<PackAnimStateVariant> stateVariants = {
+        {{3, 0}, &swordList, nullptr, AnimTest::Array(variantTransitions)},
+        {{0, 0}, &anyList, nullptr, {0, nullptr}}};
+    std::vector<PackAnimState> dogStates = {
+        {u"Ground Idle", &idleList, &variantList, AnimTest::Array(transitions), AnimTest::Array(stateVariants)},
+        {u"Swim", nullptr, nullptr, {0, nullptr}, {0, nullptr}}};
+    std::vector<PackAnimState> catStates = {{u"Sit", &anyList, nullptr, {0, nullptr}, {0, nullptr}}};
+    std::vector<PackAnimMachine> machines = {{AnimTest::Array(catStates)}, {AnimTest::Array(dogStates)}};
+    std::vector<PackAnimModel> models = {{u"Creatures\\Cat\\Cat.model", 0}, {u"Creatures\\Dog\\Dog.model", 1}};
+    PackAnimMachines machineRoot = {AnimTest::Array(machines), AnimTest::Array(models)};
+
+    std::vector<PackAnimStep> steps = std::vector<PackAnimStep>(2, PackAnimStep{});
+    std::vector<PackAnimSequence> sequences = std::vector<PackAnimSequence>(2, PackAnimSequence{});
+    std::vector<PackAnimGroup> groups = std::vector<PackAnimGroup>(2, PackAnimGroup{});
+    PackAnimSequences sequenceRoot = {};
+
+    std::vector<uint64_t> fallbackKeys = {0x77, 0x78};
+    std::vector<PackAnimFallback> fallbacks = {{0x55, 0, AnimTest::Array(fallbackKeys)}};
+    PackAnimFallbacks fallbackRoot = {AnimTest::Array(fallbacks)};
+    std::vector<PackAnimIkJoint> joints = {{1, 2, {0.1f, 0.2f, 0.3f}}};
+    std::vector<PackAnimIkConfig> configs = std::vector<PackAnimIkConfig>(1, PackAnimIkConfig{});
+    PackAnimIkConfigs configRoot = {};
+
+    Fixture() {
+        steps[1].bytes[ANIM_STEP_FACING_BYTE] = ANIM_STEP_KEEP_FACING;
+        sequences[0] = {5, 1, {}, AnimTest::Array(steps), {}};
+        sequences[1] = {2, 2, {}, {0, nullptr}, {}};
+        // Groups sorted by high word first.
+        groups[0] = {9, 1, AnimTest::Array(sequences)};
+        groups[1] = {1, 2, {0, nullptr}};
+        sequenceRoot = {AnimTest::Array(groups)};
+        configs[0].joints = AnimTest::Array(joints);
+        configs[0].flags = 0xFF;
+        configRoot = {AnimTest::Array(configs)};
+    }
+    AnimTest::Chunks All() { return {&sequenceRoot, &fallbackRoot, &machineRoot, &configRoot}; }
+};
+
+class AnimationContextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write(m_data.All()));
+        ASSERT_NE(pack, nullptr);
+        ASSERT_TRUE(m_context.LoadPackFile(pack, true));
+        pack->Release();
+    }
+    Fixture m_data;
+    CContext m_context;
+};
+
+TEST_F(AnimationContextTest, MachinesByNormalizedModelPath) {
+    const IMachine* dog = m_context.GetMachine(u"creatures/DOG/dog.model");
+    ASSERT_NE(dog, nullptr);
+    EXPECT_NE(dog->FindState(u"ground idle", 0, 0), nullptr);
+    const IMachine* first = m_context.GetMachine(u"Creatures\\Horse\\Horse.model");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->FindState(u"Sit", 0, 0), nullptr);
+    EXPECT_EQ(m_context.GetMachine(nullptr), first);
+    // A backslash does not start a word.
+    EXPECT_EQ(m_context.GetMachine(u"Creatures\\dog\\Dog.model"), first);
+
+    wchar out[64];
+    ASSERT_TRUE(AnimNormalizePath(u"creatures/DOG/dog_2.MODEL", out, 64));
+    EXPECT_EQ(std::u16string(out), u"Creatures\\Dog\\Dog_2.model");
+    EXPECT_FALSE(AnimNormalizePath(u"creatures/dog", out, 5));
+}
+
+TEST_F(AnimationContextTest, VariantsNarrowStatesActionsAndTransitions) {
+    const IMachine* dog = m_context.GetMachine(u"Creatures/Dog/Dog.model");
+    ASSERT_NE(dog, nullptr);
+    const IMachineState* base = dog->FindState(u"Ground Idle", 0, 0);
+    ASSERT_NE(base, nullptr);
+    struct Case {
+        const char* what;
+        uint64_t key;
+        uint64_t played;  // the first play-animation key of the state's actions
+    };
+    const Case cases[] = {
+        {"key 0 ignores variants", 0, 0x2200000011ull},
+        {"letter 3 matches whatever B and C", AnimVariantKey(3, 12345, 77), 0x33},
+        // The all-zero variant after it matches every other key.
+        {"letter 4 falls to the empty variant", AnimVariantKey(4, 0, 0), 0x44},
+    };
+    for (const Case& c : cases) {
+        const IMachineState* state = dog->FindState(u"GROUND IDLE", uint32_t(c.key), uint32_t(c.key >> 32));
+        ASSERT_NE(state, nullptr) << c.what;
+        EXPECT_EQ(std::u16string(state->GetName()), u"Ground Idle") << c.what;
+        const IMachineActionBlock* actions = state->GetActions(0, 0);
+        ASSERT_NE(actions, nullptr) << c.what;
+        const IMachineActionPlayAnimation* play = nullptr;
+        for (uint32_t i = 0; i < actions->GetCount() && !play; ++i)
+            play = actions->GetAction(i)->AsPlayAnimation();
+        ASSERT_NE(play, nullptr) << c.what;
+        EXPECT_EQ(play->GetAnimation(), c.played) << c.what;
+    }
+    // The base state's actions: options, rotation, play, in list order.
+    const IMachineActionBlock* actions = base->GetActions(0, 0);
+    ASSERT_EQ(actions->GetCount(), 3u);
+    EXPECT_EQ(actions->GetAction(3), nullptr);
+    const IMachineActionSetAnimationOptions* options = actions->GetAction(0)->AsSetAnimationOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(actions->GetAction(0)->AsPlayAnimation(), nullptr);
+    EXPECT_FLOAT_NEAR(options->GetValue0(), 1.5f);
+    EXPECT_EQ(options->GetFlags(), 1u);
+    ASSERT_NE(actions->GetAction(1)->AsSetRotation(), nullptr);
+    EXPECT_FLOAT_NEAR(actions->GetAction(1)->AsSetRotation()->GetData()->rotation[2], 1.0f);
+    EXPECT_EQ(actions->GetAction(2)->GetType(), uint32_t(ANIM_ACTION_PLAY_ANIMATION));
+    // Action variants of the base state.
+    const uint64_t sword = AnimVariantKey(3, 0, 0);
+    const IMachineActionBlock* swordActions = base->GetActions(uint32_t(sword), uint32_t(sword >> 32));
+    ASSERT_EQ(swordActions->GetCount(), 1u);
+    EXPECT_EQ(swordActions->GetAction(0)->AsPlayAnimation()->GetAnimation(), 0x33u);
+
+    // Transitions: with and without the qualifier.
+    const IMachineTransition* hard = base->FindTransition(u"ground idle", u"LAND HARD", 0, 0);
+    const IMachineTransition* plain = base->FindTransition(u"Ground Idle", nullptr, 0, 0);
+    ASSERT_NE(hard, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(hard->GetActions()->GetAction(0)->AsPlayAnimation()->GetAnimation(), 0x33u);
+    EXPECT_EQ(plain->GetActions()->GetAction(0)->AsPlayAnimation()->GetAnimation(), 0x44u);
+    EXPECT_EQ(base->FindTransition(u"Ground Idle", u"Land Soft", 0, 0), nullptr);
+    EXPECT_EQ(base->FindTransition(u"Swim", nullptr, 0, 0)->GetActions(), nullptr);
+    const uint64_t landKey = AnimVariantKey(0, 0, 1);
+    EXPECT_NE(base->FindTransition(u"Ground Idle", u"Land Hard", uint32_t(landKey), uint32_t(landKey >> 32)), hard);
+    EXPECT_EQ(dog->FindState(u"Run", 0, 0), nullptr);
+}
+
+TEST_F(AnimationContextTest, SequencesAndRegistries) {
+    const PackAnimSequence* sequence = m_context.FindSequence(9, 1, 5, 1);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_EQ(sequence->steps.count, 2u);
+    EXPECT_TRUE(sequence->steps.data[1].bytes[ANIM_STEP_FACING_BYTE] & ANIM_STEP_KEEP_FACING);
+    EXPECT_NE(m_context.FindSequence(9, 1, 2, 2), nullptr);
+    EXPECT_EQ(m_context.FindSequence(9, 1, 5, 2), nullptr);  // the group has no such key
+    EXPECT_EQ(m_context.FindSequence(1, 2, 5, 1), nullptr);
+    EXPECT_EQ(m_context.FindSequence(9, 2, 5, 1), nullptr);
+    uint32_t count = 0;
+    const uint64_t* fallback = AnimFallbackRegistryFind(0x55, &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(fallback[1], 0x78u);
+    EXPECT_EQ(ModelIkRegistryCount(), 1u);
+}
+
+TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {
+    TestSupport::CLogLines log;
+    Fixture data;
+    const std::vector<uint8_t> all = AnimTest::Write(data.All());
+    {
+        CContext context;
+        NPackFile::CPackFile* pack = AnimTest::Parse(all);
+        EXPECT_TRUE(context.LoadPackFile(pack, false));  // only the sequences outside the game
+        EXPECT_EQ(context.GetMachine(u"Creatures\\Dog\\Dog.model"), nullptr);
+        EXPECT_FALSE(context.LoadPackFile(pack, true));
+        EXPECT_TRUE(log.Has("!m_packSequences", LOG_ERROR));
+        pack->Release();
+    }
+    {
+        CContext context;
+        NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write({&data.sequenceRoot, nullptr, &data.machineRoot}));
+        EXPECT_FALSE(context.LoadPackFile(pack, true));
+        pack->Release();
+        EXPECT_NE(context.FindSequence(9, 1, 5, 1), nullptr);  // what was there stays usable
+        EXPECT_NE(context.GetMachine(u"Creatures\\Dog\\Dog.model"), nullptr);
+    }
+    {
+        // A model naming a machine past the table: no machines, and the load fails.
+        data.models[1].machineIndex = 2;
+        CContext context;
+        NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write(data.All()));
+        EXPECT_FALSE(context.LoadPackFile(pack, true));
+        pack->Release();
+        EXPECT_EQ(context.GetMachine(u"Creatures\\Cat\\Cat.model"), nullptr);
+        EXPECT_TRUE(log.Has("modelPtr->machineIndex < m_pack->machineCount", LOG_ERROR));
+    }
+    {
+        // An action without its data.
+        data.models[1].machineIndex = 1;
+        data.idleActions[2].data = nullptr;
+        CContext context;
+        NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write(data.All()));
+        EXPECT_FALSE(context.LoadPackFile(pack, true));
+        pack->Release();
+        EXPECT_EQ(context.GetMachine(nullptr), nullptr);
+        EXPECT_TRUE(log.Has("packActionPtr->actionData", LOG_ERROR));
+    }
+    CContext context;
+    EXPECT_FALSE(context.Load());  // no archive
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "Game/Emblem/EmblemContext.h"
+
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Content;
+
+// Records every texture operation as text; textures are small main-memory
+// ones, loaded unless the test says otherwise.
+class CRecordingOps final : public Emblem::ITextureOps {
+public:
+    ~CRecordingOps() override {
+        for (CIGrTexture* texture : pictures)
+            texture->Release();
+    }
+    CIGrTexture* Create(bool scratch) override {
+        CIGrTexture* texture = Make(scratch ? "scratch" : "output");
+        return texture;
+    }
+    CIGrTexture* Load(const wchar* file) override {
+        std::string name;
+        for (const wchar* c = file; *c; ++c)
+            name += static_cast<char>(*c);
+        CIGrTexture* texture = Make(name);
+        // The caller's reference; one more keeps the name valid for the log.
+        texture->AddRef();
+        pictures.push_back(texture);
+        return texture;
+    }
+    void Blit(CIGrTexture* dest, CIGrTexture* source) override { log.push_back("blit " + Name(source) + " > " + Name(dest)); }
+    void Composite(CIGrTexture* dest, CIGrTexture* source, uint32_t passCount,
+                   const GrTex2dCompositePass* passes) override {
+        std::string line = "composite " + Name(source) + " > " + Name(dest);
+        for (uint32_t i = 0; i < passCount; ++i) {
+            line += " [" + Name(passes[i].mask) + " " + std::to_string(passes[i].flags);
+            if (passes[i].colorShift) {
+                float brightness;
+                memcpy(&brightness, passes[i].colorShift, sizeof(brightness));
+                line += " b" + std::to_string(int(brightness * 100 + (brightness < 0 ? -0.5f : 0.5f)));
+            }
+            line += "]";
+        }
+        log.push_back(line);
+    }
+    void Flip(CIGrTexture* texture, uint32_t mode) override {
+        log.push_back("flip " + Name(texture) + " " + std::to_string(mode));
+    }
+    void GenerateMips(CIGrTexture* texture) override { log.push_back("mips " + Name(texture)); }
+    void Copy(CIGrTexture* dest, CIGrTexture* source) override {
+        log.push_back("copy " + Name(source) + " > " + Name(dest));
+    }
+    void SetReady(CIGrTexture* texture) override { log.push_back("ready " + Name(texture)); }
+    bool IsLoaded(const CIGrTexture* texture) override { return !unloaded.count(texture); }
+
+    CIGrTexture* Make(const std::string& name) {
+        CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
+                                                GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);
+        names[texture] = name + std::to_string(++made);
+        return texture;
+    }
+    std::string Name(const CIGrTexture* texture) const {
+        const auto found = names.find(texture);
+        return found == names.end() ? "-" : found->second.substr(0, found->second.find_last_not_of("0123456789") + 1);
+    }
+
+    std::vector<std::string> log;
+    std::map<const CIGrTexture*, std::string> names;
+    std::map<const CIGrTexture*, bool> unloaded;
+    std::vector<CIGrTexture*> pictures;
+    uint32_t made = 0;
+};
+
+struct Image {
+    std::vector<ImageRecord> records;
+    std::vector<const ImageRecord*> pointers;
+    CEmblemImage image = {};
+    Image(int32_t id, std::vector<const wchar*> files) {
+        for (const wchar* file : files)
+            records.push_back({nullptr, {file, 0}});
+        for (const ImageRecord& record : records)
+            pointers.push_back(file_or_null(record));
+        image.m_Image = {pointers.data(), static_cast<uint32_t>(pointers.size())};
+        image.m_SequenceId = id;
+    }
+    static const ImageRecord* file_or_null(const ImageRecord& record) { return record.m_FileImage.str ? &record : nullptr; }
+};
+
+struct Color {
+    MaterialRecord material = {};
+    const MaterialRecord* pointer = &material;
+    CColorDef def = {};
+    Color(uint32_t id, float brightness) {
+        material.m_Type = 1;
+        material.m_Brightness = brightness;
+        material.m_Contrast = material.m_Saturation = material.m_Lightness = 1;
+        def.m_header.m_contentType = CColorDef::TYPE;
+        def.m_DataId = id;
+        def.m_Material = {&pointer, 1};
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+class EmblemContextTest : public testing::Test {
+protected:
+    void TearDown() override {
+        m_context.ReleaseAll();
+        for (CIGrTexture* texture : m_held)
+            texture->Release();
+    }
+    CIGrTexture* Acquire(uint32_t flags, const Color& c1, const Color& c2) {
+        const CColorDef* colors[3] = {&m_red.def, &c1.def, &c2.def};
+        CIGrTexture* texture = m_context.AcquireTexture(&m_background.image, &m_foreground.image, colors, flags);
+        m_held.push_back(texture);
+        return texture;
+    }
+    void Step() { m_context.Update(16); }
+
+    CRecordingOps m_ops;
+    Emblem::CContext m_context{&m_ops};
+    Image m_background{7, {u"bg.dds"}};
+    Image m_foreground{9, {u"fg.dds", u"mask1.dds", nullptr, u"mask3.dds"}};
+    Color m_red{1, 0.5f}, m_green{2, -0.25f}, m_blue{3, 0.0f};
+    std::vector<CIGrTexture*> m_held;
+};
+
+TEST_F(EmblemContextTest, EqualDescriptionsShareOneTexture) {
+    CIGrTexture* a = Acquire(0x1, m_green, m_blue);
+    EXPECT_EQ(Acquire(0x10001, m_green, m_blue), a);  // bits above 15 are not part of the key
+    EXPECT_NE(Acquire(0x2, m_green, m_blue), a);
+    EXPECT_NE(Acquire(0x1, m_blue, m_green), a);
+    EXPECT_EQ(m_context.GetCacheCount(), 3u);
+    EXPECT_EQ(m_context.GetJobCount(), 3u);
+    EXPECT_EQ(a->GetRefCount(), 4u);  // the job, the cache and the two callers
+}
+
+TEST_F(EmblemContextTest, AJobBuildsBackgroundThenForegroundOverFrames) {
+    const std::string foreground = "composite fg.dds > scratch [mask1.dds 130 b-25] [- 130 b0] [mask3.dds 4]";
+    struct Case {
+        uint32_t flags;
+        Lines steps;  // after the background: what the three frames do
+    };
+    const Case cases[] = {
+        {0x0, {foreground, "mips scratch"}},
+        {0x1, {"flip scratch 1", foreground, "mips scratch"}},
+        {0x5, {foreground, "flip scratch 1", "mips scratch"}},  // 1 xor 1: no first flip
+        {0xE, {"flip scratch 1", foreground, "flip scratch 3", "mips scratch"}},
+    };
+    for (const Case& c : cases) {
+        m_ops.log.clear();
+        CIGrTexture* texture = Acquire(c.flags, m_green, m_blue);
+        EXPECT_EQ(m_ops.log, (Lines{"blit bg.dds > scratch", "composite bg.dds > scratch [- 200 b50]"})) << c.flags;
+        m_ops.log.clear();
+        for (int frame = 0; frame < 3; ++frame)
+            Step();
+        Lines expected = c.steps;
+        expected.push_back("copy scratch > output");
+        expected.push_back("ready output");
+        EXPECT_EQ(m_ops.log, expected) << c.flags;
+        EXPECT_EQ(m_context.GetJobCount(), 0u) << c.flags;
+        EXPECT_EQ(texture->GetRefCount(), 2u) << c.flags;  // the cache and the caller
+    }
+}
+
+TEST_F(EmblemContextTest, AWaitingJobBlocksNothing) {
+    Acquire(0, m_green, m_blue);
+    CIGrTexture* second = Acquire(1, m_green, m_blue);
+    // The first job's scratch never finishes loading.
+    for (const auto& [texture, name] : m_ops.names)
+        if (name == "scratch" + std::to_string(2))
+            m_ops.unloaded[texture] = true;
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
+    EXPECT_EQ(m_context.GetJobCount(), 1u);
+    EXPECT_NE(std::find(m_ops.log.begin(), m_ops.log.end(), "ready output"), m_ops.log.end());
+    (void)second;
+}
+
+TEST_F(EmblemContextTest, PurgeFreesWhatOnlyTheCacheHolds) {
+    CIGrTexture* kept = Acquire(0, m_green, m_blue);
+    CIGrTexture* dropped = Acquire(1, m_green, m_blue);
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
+    m_held.pop_back();
+    dropped->Release();
+    m_context.Update(EMBLEM_PURGE_MS - 100);
+    EXPECT_EQ(m_context.GetCacheCount(), 2u);
+    m_context.Update(100);
+    EXPECT_EQ(m_context.GetCacheCount(), 1u);
+    EXPECT_EQ(Acquire(0, m_green, m_blue), kept);
+}
+
+TEST_F(EmblemContextTest, ForegroundOnlyTexturesComposeAtOnce) {
+    const CColorDef* colors[3] = {nullptr, &m_green.def, &m_blue.def};
+    CIGrTexture* texture = m_context.CreateForegroundTexture(&m_foreground.image, colors, 0);
+    m_held.push_back(texture);
+    EXPECT_EQ(m_ops.log, (Lines{"blit fg.dds > scratch",
+                                "composite fg.dds > scratch [mask1.dds 130 b-25] [- 130 b0] [mask3.dds 4]"}));
+    Step();
+    Step();
+    EXPECT_EQ(m_ops.log.back(), "ready output");
+    EXPECT_EQ(m_context.GetCacheCount(), 0u);
+    // A background without colour 0 makes nothing.
+    EXPECT_EQ(m_context.CreateBackgroundTexture(&m_background.image, colors, 0), nullptr);
+}
+
+class CLists final : public Content::IContext {
+public:
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        if (type == CEmblemImageListDef::TYPE && std::u16string(name.str).ends_with(u"Background"))
+            return &list.m_header;
+        return nullptr;
+    }
+    CEmblemImageListDef list = {};
+};
+
+TEST(EmblemIndexTest, ImagesById) {
+    Image a(30, {u"a.dds"}), b(10, {u"b.dds"}), c(20, {u"c.dds"});
+    const CEmblemImage* images[] = {&a.image, &b.image, &c.image};
+    CLists lists;
+    lists.list.m_header.m_contentType = CEmblemImageListDef::TYPE;
+    lists.list.m_ImageList = {images, 3};
+    ContentContextSet(&lists);
+    Emblem::CContext context;
+    EXPECT_EQ(context.GetBackgroundById(20), &c.image);
+    EXPECT_EQ(context.GetBackgroundById(10), &b.image);
+    EXPECT_EQ(context.GetBackgroundById(99), &a.image);  // unknown: the list's first
+    EXPECT_EQ(context.GetForegroundById(10), nullptr);   // no foreground list
+    ContentContextSet(nullptr);
+}
+
+}  // namespace

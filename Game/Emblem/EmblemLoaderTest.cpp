@@ -1,0 +1,128 @@
+#include "Game/Emblem/EmblemContext.h"
+
+#include "Game/Content/ContentDefs.h"
+#include "Game/Guild/GuildClientContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class CGuild final : public Guild::IGuild {
+public:
+    void Watch(uint32_t) override {}
+    void Unwatch(uint32_t) override {}
+    void AddNotify(Guild::IGuildNotify*) override {}
+    void RemoveNotify(Guild::IGuildNotify*) override {}
+    void GetEmblem(Guild::GuildEmblem* out) const override { *out = emblem; }
+    Guild::GuildEmblem emblem = {};
+};
+
+class CGuilds final : public Guild::IContext {
+public:
+    Guild::IGuild* FindGuild(const Guid& id) override {
+        ++finds;
+        return id.data1 == 7 ? &guild : nullptr;
+    }
+    CGuild guild;
+    int finds = 0;
+};
+
+// Hands out one texture per acquisition and records what it was asked.
+class CEmblems final : public Emblem::IContext {
+public:
+    ~CEmblems() override { texture->Release(); }
+    void Update(uint32_t) override {}
+    const Content::CColorDef* GetColorPaletteDef() override { return nullptr; }
+    CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage*,
+                                Emblem::ColorRefs, uint32_t flags) override {
+        lastBackground = background;
+        lastFlags = flags;
+        texture->AddRef();
+        return texture;
+    }
+    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
+        return nullptr;
+    }
+    void ReleaseAll() override {}
+    void Shutdown() override {}
+    const Content::CEmblemImage* GetBackgroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
+    const Content::CEmblemImage* GetForegroundById(uint16_t) override { return nullptr; }
+    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
+
+    CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
+                                            GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);
+    const Content::CEmblemImage* lastBackground = nullptr;
+    uint32_t lastFlags = 0;
+};
+
+class EmblemLoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GuildClientContextSet(&m_guilds);
+        EmblemContextSet(&m_emblems);
+    }
+    void TearDown() override {
+        EmblemContextSet(nullptr);
+        GuildClientContextSet(nullptr);
+    }
+    static void Id(uint32_t word, uint8_t out[16]) {
+        memset(out, 0, 16);
+        memcpy(out, &word, sizeof(word));
+    }
+    CGuilds m_guilds;
+    CEmblems m_emblems;
+    Content::CEmblemImage m_background = {};
+    Content::CEmblemImage m_foreground = {};
+};
+
+TEST_F(EmblemLoaderTest, OnlyAGuildWithAnEmblemHasATexture) {
+    uint8_t none[16], unknown[16], known[16];
+    Id(0, none);
+    Id(8, unknown);
+    Id(7, known);
+    CIGrTexture* out = reinterpret_cast<CIGrTexture*>(1);
+    GetGuildEmblemTexture(none, &out);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(m_guilds.finds, 0);  // an all-zero id asks no guild
+    GetGuildEmblemTexture(unknown, &out);
+    EXPECT_EQ(out, nullptr);
+    GetGuildEmblemTexture(known, &out);
+    EXPECT_EQ(out, nullptr);  // the guild has no emblem set
+    m_guilds.guild.emblem = {&m_background, {}, 0x5, &m_foreground, true};
+    GetGuildEmblemTexture(known, &out);
+    EXPECT_EQ(out, m_emblems.texture);
+    EXPECT_EQ(m_emblems.lastBackground, &m_background);
+    EXPECT_EQ(m_emblems.lastFlags, 0x5u);
+    EXPECT_EQ(m_emblems.texture->GetRefCount(), 2u);
+    out->Release();
+}
+
+TEST_F(EmblemLoaderTest, WithoutAnEmblemTheDefaultIsBound) {
+    uint8_t unknown[16];
+    Id(8, unknown);
+    CIGrTexture* first = nullptr;
+    CIGrTexture* second = nullptr;
+    EmblemApplyToModel(unknown, nullptr, &first);
+    EmblemApplyToModel(nullptr, nullptr, &second);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, m_emblems.texture);
+    EXPECT_EQ(first, second);  // one transparent black texture
+    first->Release();
+    second->Release();
+    uint8_t known[16];
+    Id(7, known);
+    m_guilds.guild.emblem = {&m_background, {}, 0, &m_foreground, true};
+    CIGrTexture* emblem = nullptr;
+    EmblemApplyToModel(known, nullptr, &emblem);
+    EXPECT_EQ(emblem, m_emblems.texture);
+    EXPECT_EQ(m_emblems.texture->GetRefCount(), 2u);  // ours and the caller's; the function's own is gone
+    emblem->Release();
+}
+
+}  // namespace

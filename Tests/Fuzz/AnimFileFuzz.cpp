@@ -1,0 +1,81 @@
+// Animation files: the bytes are a packfile with "seqn", "fall", "mach" and
+// "cnfg" chunks. What loads is used; what is refused is logged, and nothing
+// trips.
+
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include "Game/AgentView/AnimTestSupport.h"
+#include "Game/AgentView/AnimationContext.h"
+
+using namespace Animation;
+
+namespace {
+
+void Walk(const IMachineActionBlock* actions) {
+    if (!actions)
+        return;
+    for (uint32_t i = 0; i <= actions->GetCount(); ++i)
+        if (const IMachineAction* action = actions->GetAction(i))
+            FUZZ_CHECK(action->GetType() < ANIM_ACTION_TYPES);
+}
+
+}  // namespace
+
+void FuzzOne(const uint8_t* data, size_t size) {
+    if (size > (1u << 20))
+        return;
+    NPackFile::CPackFile* pack = AnimTest::Parse(std::vector<uint8_t>(data, data + size));
+    if (!pack)
+        return;
+    CContext context;
+    context.LoadPackFile(pack, true);
+    pack->Release();
+    for (const wchar* path : {u"creatures/dog/dog.model", u"Creatures\\Cat\\Cat.model", static_cast<const wchar*>(nullptr)}) {
+        const IMachine* machine = context.GetMachine(path);
+        if (!machine)
+            continue;
+        for (uint64_t key : {uint64_t(0), AnimVariantKey(3, 0, 0), ~uint64_t(0)}) {
+            for (const wchar* name : {u"Ground Idle", u"Sit", u"Swim"}) {
+                const IMachineState* state = machine->FindState(name, uint32_t(key), uint32_t(key >> 32));
+                if (!state)
+                    continue;
+                Walk(state->GetActions(uint32_t(key), uint32_t(key >> 32)));
+                for (const wchar* qualifier : {static_cast<const wchar*>(nullptr), u"Land Hard"})
+                    if (const IMachineTransition* transition =
+                            state->FindTransition(u"Ground Idle", qualifier, uint32_t(key), uint32_t(key >> 32)))
+                        Walk(transition->GetActions());
+            }
+        }
+    }
+    for (uint32_t group : {0u, 1u, 9u})
+        context.FindSequence(group, 1, 5, 1);
+}
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    PackAnimPlayAnimation play = {0x11, 0, 0.5f, 0.25f, 0x10};
+    PackAnimSetRotation rotation = {{0, 0, 0, 1}};
+    std::vector<PackAnimAction> actions = {{ANIM_ACTION_SET_ROTATION, &rotation}, {ANIM_ACTION_PLAY_ANIMATION, &play}};
+    PackAnimActionList list = {AnimTest::Array(actions)};
+    std::vector<PackAnimVariant> variants = {{{3, 0}, &list}};
+    PackAnimVariantActionList variantList = {AnimTest::Array(variants)};
+    std::vector<PackAnimTransition> transitions = {{u"Land Hard", u"Ground Idle", &list, AnimTest::Array(variants)}};
+    std::vector<PackAnimStateVariant> stateVariants = {{{3, 0}, &list, &variantList, AnimTest::Array(transitions)}};
+    std::vector<PackAnimState> states = {
+        {u"Ground Idle", &list, &variantList, AnimTest::Array(transitions), AnimTest::Array(stateVariants)}};
+    std::vector<PackAnimMachine> machines = {{AnimTest::Array(states)}};
+    std::vector<PackAnimModel> models = {{u"Creatures\\Dog\\Dog.model", 0}};
+    PackAnimMachines machineRoot = {AnimTest::Array(machines), AnimTest::Array(models)};
+    std::vector<PackAnimStep> steps(1, PackAnimStep{});
+    std::vector<PackAnimSequence> sequences = {{5, 1, {}, AnimTest::Array(steps), {}}};
+    std::vector<PackAnimGroup> groups = {{9, 1, AnimTest::Array(sequences)}};
+    PackAnimSequences sequenceRoot = {AnimTest::Array(groups)};
+    std::vector<uint64_t> keys = {0x77};
+    std::vector<PackAnimFallback> fallbacks = {{0x55, 0, AnimTest::Array(keys)}};
+    PackAnimFallbacks fallbackRoot = {AnimTest::Array(fallbacks)};
+    std::vector<PackAnimIkJoint> joints = {{1, 2, {0.1f, 0.2f, 0.3f}}};
+    std::vector<PackAnimIkConfig> configs(1, PackAnimIkConfig{});
+    configs[0].joints = AnimTest::Array(joints);
+    PackAnimIkConfigs configRoot = {AnimTest::Array(configs)};
+    seeds->push_back({"all-chunks", AnimTest::Write({&sequenceRoot, &fallbackRoot, &machineRoot, &configRoot})});
+    seeds->push_back({"sequences", AnimTest::Write({&sequenceRoot})});
+}
