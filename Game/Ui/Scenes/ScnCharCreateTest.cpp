@@ -12,6 +12,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/View/ViewFakeContext.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
@@ -87,7 +88,7 @@ protected:
     }
     Ui::CCharCreate* Scene() const { return Ui::CCharCreate::FromFrameId(m_scene); }
     uint32_t Step() const { return Scene()->GetCurrentStep(); }
-    void Press(int32_t button) { Scene()->OnCharCreateButton(button); }
+    void Press(int32_t button) { Scene()->OnPressed(button); }
     CRecordingScene* Shared() const { return m_cinema.Find(std::u16string{0xD30C, 0x0100}); }
     CRecordingScene* Profession1() const { return m_cinema.Find(std::u16string{0xB1A9, 0x0101}); }
     std::u16string Counter() const {
@@ -160,6 +161,27 @@ TEST_F(ScnCharCreateTest, NextOnTheNameStepAsksTheModuleToCreateAndBackOnTheFirs
     EXPECT_EQ(0u, Step());
     EXPECT_FALSE(FrameIsEnabled(m_scene));
     EXPECT_EQ(1, m_view.leaveMissions);
+}
+
+TEST_F(ScnCharCreateTest, AStepsNextIsHeldByTheButtonButAdvanceIsNot) {
+    Start();
+    Ui::ICharCreateSceneNotify* notify = Scene();
+    notify->EnableNext(0, false);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
+    notify->NextStep(0);
+    EXPECT_EQ(0u, Step());
+    notify->AdvanceStep(0);
+    EXPECT_EQ(1u, Step());
+    // Only the current step moves or enables.
+    notify->AdvanceStep(0);
+    notify->EnableNext(0, true);
+    EXPECT_EQ(1u, Step());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
+    notify->EnableNext(1, true);
+    notify->NextStep(1);
+    EXPECT_EQ(2u, Step());
+    notify->BackStep(2);
+    EXPECT_EQ(1u, Step());
 }
 
 TEST_F(ScnCharCreateTest, TheDemoExitButtonLogsOut) {
@@ -395,9 +417,14 @@ TEST_F(ScnCharCreateTest, ButtonsAndBarUseTheirArtFileIds) {
     for (const auto& c : CASES) {
         const auto* button = Ui::CharCreate::CCharCreateBtn::FromFrameId(FrameGetChild(m_scene, c.code));
         ASSERT_NE(nullptr, button);
-        EXPECT_EQ(c.art, button->m_art);
-        EXPECT_EQ(c.pressed, button->m_pressedArt);
-        EXPECT_EQ(c.mirrored, button->m_mirrored);
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        ASSERT_TRUE(FileMakeIdPath(c.art, path));
+        EXPECT_EQ(std::u16string(path), button->GetTexture());
+        if (c.pressed) {
+            ASSERT_TRUE(FileMakeIdPath(c.pressed, path));
+        }
+        EXPECT_EQ(c.pressed ? std::u16string(path) : std::u16string(), button->GetHoverTexture());
+        EXPECT_EQ(c.mirrored != 0, button->IsMirrored());
     }
     m_ui.Frame();
     EXPECT_GE(m_materials.Count(0xD2B2, 1), 1u);
