@@ -65,6 +65,8 @@ public:
     virtual uint32_t GetProfession() { return 0; }
     virtual uint32_t GetRace() { return 0; }
     virtual uint32_t GetSex() { return 0; }
+    // The name of the character being made: 1 to 19 characters.
+    virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,
     // and CHAR_CREATE_MSG_REQUEST_FAILED when it fails).
     virtual void CreateCharacter();

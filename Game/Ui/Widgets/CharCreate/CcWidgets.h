@@ -80,7 +80,6 @@ enum ECharCreatePage : uint32_t {
     CHAR_CREATE_PAGE_PROFESSION,
     CHAR_CREATE_PAGE_APPEARANCE,
     CHAR_CREATE_PAGE_MADLIB,
-    CHAR_CREATE_PAGE_NAME,
 };
 
 template <uint32_t KIND>
@@ -106,7 +105,6 @@ using CCharCreateSex = TCharCreatePage<CHAR_CREATE_PAGE_SEX>;
 using CCharCreateProfession = TCharCreatePage<CHAR_CREATE_PAGE_PROFESSION>;
 using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
 using CCharCreateMadlib = TCharCreatePage<CHAR_CREATE_PAGE_MADLIB>;
-using CCharCreateName = TCharCreatePage<CHAR_CREATE_PAGE_NAME>;
 
 class ICharCreateBtn {
 public:
