@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Game/Char/CharConst.h"
 
 class IRefCount;
 namespace Content {
@@ -65,6 +66,10 @@ public:
     virtual uint32_t GetProfession() { return 0; }
     virtual uint32_t GetRace() { return 0; }
     virtual uint32_t GetSex() { return 0; }
+    // The choices of the race and sex steps; whether a race can be chosen.
+    virtual void SetRace(uint32_t race) { (void)race; }
+    virtual void SetSex(uint32_t sex) { (void)sex; }
+    virtual bool IsRaceAvailable(uint32_t race) { return race < CHAR_RACES; }
     // The name of the character being made: 1 to 19 characters.
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,

@@ -35,6 +35,17 @@ constexpr uint64_t MODEL_EVENT = (uint64_t{99619} << 32) | 0xDB9916B1;
 constexpr uint64_t QUERY_PET = (uint64_t{5164} << 32) | 0x2453B832;
 constexpr uint64_t QUERY_MODEL = 1454564;
 
+// The scene's events without the steps' actor projections, which run every
+// frame.
+std::vector<uint64_t> StoryEvents(const CRecordingScene* scene) {
+    constexpr uint64_t PROJECT_ACTOR = 0x0039E9A266F850A7;
+    std::vector<uint64_t> out;
+    for (uint64_t event : scene->Events())
+        if (event != PROJECT_ACTOR)
+            out.push_back(event);
+    return out;
+}
+
 class CFakeCreate final : public CharCreate::IContext {
 public:
     uint8_t GetAppearanceValue(uint32_t index) override { return index == CHAR_CREATE_APPEARANCE_HEIGHT ? height : 0; }
@@ -272,7 +283,7 @@ TEST_F(ScnCharCreateTest, TheCinematicsAreTheScenesOfTheirFileIds) {
     CRecordingScene* shared = Shared();
     ASSERT_NE(nullptr, shared);
     EXPECT_TRUE(shared->IsPlaying());
-    EXPECT_EQ(Tokens({u"StartRace"}), shared->Events());
+    EXPECT_EQ(Tokens({u"StartRace"}), StoryEvents(shared));
     EXPECT_EQ((uint64_t{4} << 32) | 0xCCE0B6A8, shared->TokenVariable(u"RaceGenderS"));
     // Destroying the creation scene stops and releases every scene.
     FrameDestroy(m_scene);
@@ -291,7 +302,7 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     ASSERT_NE(nullptr, profession);
     const uint64_t humanMale = TokenFromString(u"HumanMS");
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"StartRace", u"Next"}), shared->Events());
+    EXPECT_EQ(Tokens({u"StartRace", u"Next"}), StoryEvents(shared));
     EXPECT_EQ(humanMale, shared->TokenVariable(u"RaceGenderS"));
     EXPECT_FALSE(profession->IsPlaying());
 
@@ -300,17 +311,17 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     shared->log.clear();
     profession->log.clear();
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"End"}), shared->Events());
+    EXPECT_EQ(Tokens({u"End"}), StoryEvents(shared));
     EXPECT_TRUE(profession->IsPlaying());
     std::vector<uint64_t> expected = {MODEL_EVENT};
     for (uint64_t t : Tokens({u"Begin", u"Next"}))
         expected.push_back(t);
-    EXPECT_EQ(expected, profession->Events());
+    EXPECT_EQ(expected, StoryEvents(profession));
     EXPECT_EQ(humanMale, profession->TokenVariable(u"RaceGenderS"));
 
     profession->log.clear();
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"SimpleBgOn", u"QueryPet"}), profession->Events());
+    EXPECT_EQ(Tokens({u"SimpleBgOn", u"QueryPet"}), StoryEvents(profession));
     EXPECT_EQ(uint64_t{21155285}, profession->TokenVariable(u"RaceGenderS"));
 
     profession->log.clear();
@@ -318,13 +329,13 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     // Back on the profession step the preview is rebuilt, with its event.
     expected = Tokens({u"SimpleBgOff"});
     expected.push_back(MODEL_EVENT);
-    EXPECT_EQ(expected, profession->Events());
+    EXPECT_EQ(expected, StoryEvents(profession));
 
     profession->log.clear();
     shared->log.clear();
     Press(CHILD_BACK);
-    EXPECT_EQ(Tokens({u"End"}), profession->Events());
-    EXPECT_EQ(Tokens({u"StartGender"}), shared->Events());
+    EXPECT_EQ(Tokens({u"End"}), StoryEvents(profession));
+    EXPECT_EQ(Tokens({u"StartGender"}), StoryEvents(shared));
     EXPECT_EQ(1u, shared->Count('p'));
 }
 
@@ -339,8 +350,8 @@ TEST_F(ScnCharCreateTest, SkipToNameFromAQuestionOnlySendsTheModelEvent) {
     Shared()->log.clear();
     Press(CHILD_SKIP);
     EXPECT_EQ(9u, Step());
-    EXPECT_EQ(std::vector<uint64_t>{MODEL_EVENT}, profession->Events());
-    EXPECT_TRUE(Shared()->Events().empty());
+    EXPECT_EQ(std::vector<uint64_t>{MODEL_EVENT}, StoryEvents(profession));
+    EXPECT_TRUE(StoryEvents(Shared()).empty());
 }
 
 TEST_F(ScnCharCreateTest, AProfessionWithoutASceneGetsNoEvents) {

@@ -75,8 +75,6 @@ public:
 // One page kind per step kind (race, sex, profession, appearance, the
 // five questions, name).
 enum ECharCreatePage : uint32_t {
-    CHAR_CREATE_PAGE_RACE,
-    CHAR_CREATE_PAGE_SEX,
     CHAR_CREATE_PAGE_PROFESSION,
     CHAR_CREATE_PAGE_APPEARANCE,
     CHAR_CREATE_PAGE_MADLIB,
@@ -100,8 +98,6 @@ public:
     uint32_t m_question = 0;
 };
 
-using CCharCreateRace = TCharCreatePage<CHAR_CREATE_PAGE_RACE>;
-using CCharCreateSex = TCharCreatePage<CHAR_CREATE_PAGE_SEX>;
 using CCharCreateProfession = TCharCreatePage<CHAR_CREATE_PAGE_PROFESSION>;
 using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
 using CCharCreateMadlib = TCharCreatePage<CHAR_CREATE_PAGE_MADLIB>;
