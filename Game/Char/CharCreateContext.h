@@ -70,6 +70,8 @@ public:
     virtual void SetRace(uint32_t race) { (void)race; }
     virtual void SetSex(uint32_t sex) { (void)sex; }
     virtual bool IsRaceAvailable(uint32_t race) { return race < CHAR_RACES; }
+    virtual void SetProfession(uint32_t profession) { (void)profession; }
+    virtual bool IsProfessionAvailable(uint32_t profession) { return profession >= 1 && profession <= 8; }
     // The name of the character being made: 1 to 19 characters.
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,

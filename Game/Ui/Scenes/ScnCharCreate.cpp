@@ -26,6 +26,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
+#include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"

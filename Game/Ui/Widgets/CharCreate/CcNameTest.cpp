@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
@@ -15,23 +16,7 @@ namespace {
 
 using Ui::CharCreate::CCharCreateName;
 
-class CFakeScene final : public Ui::ICharCreateSceneNotify {
-public:
-    Cinema::IScene* GetStage(int32_t) override { return nullptr; }
-    void AdvanceStep(int32_t) override {}
-    void BackStep(int32_t) override {}
-    void NextStep(int32_t childCode) override { nexts.push_back(childCode); }
-    void EnableNext(int32_t childCode, bool enable) override {
-        EXPECT_EQ(9, childCode);
-        enabled.push_back(enable);
-    }
-    void SetModelOptionB(uint32_t) override {}
-    void SetModelOptionA(uint32_t) override {}
-    void OnChoiceChanged(uint32_t) override {}
-
-    std::vector<int32_t> nexts;
-    std::vector<bool> enabled;
-};
+using CFakeScene = CcTest::CRecordingSceneNotify;
 
 class CFakeModule final : public CharCreate::IContext {
 public:
@@ -102,6 +87,8 @@ TEST_F(CcNameTest, NextFollowsTheNamesValidityAndOnlyValidNamesAreStored) {
     EXPECT_FALSE(scene.enabled.back());
     FrameShow(id, false);
     EXPECT_TRUE(scene.enabled.back());
+    for (int32_t code : scene.enabledSteps)
+        EXPECT_EQ(9, code);
 }
 
 TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {

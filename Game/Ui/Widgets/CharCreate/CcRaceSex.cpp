@@ -55,8 +55,6 @@ constexpr int32_t DESC_CHILD_TEXT = 1;
 constexpr int32_t NAME_TEXT_STYLE = 9;
 constexpr uint32_t NAME_TEXT_FORMAT = 0x40;
 constexpr int32_t DESC_TEXT_STYLE = 5;
-constexpr float DESC_WIDTH = 500.0f;
-constexpr float FADE_SNAP = 0.1f;
 
 const wchar* const STAGE_HOVERED = u"RaceGenderH";
 const wchar* const STAGE_CHOSEN = u"RaceGenderS";
@@ -86,21 +84,6 @@ void PlaceHitArea(FrameId area, const RectF& tpl, float width, Cinema::IScene* s
     CharCreateProjectAnchor(&placed, scaled, stage, actor);
     if (placed.x1 > placed.x0 && placed.y1 > placed.y0)
         FrameSetRect(area, placed);
-}
-
-// Steps a fade toward its target while it is more than FADE_SNAP away, then
-// snaps it there; true while it moves.
-bool StepFade(CSpringDamper& fade, float seconds) {
-    if (std::fabs(fade.m_value - fade.m_target) > FADE_SNAP) {
-        fade.Update(seconds);
-        return true;
-    }
-    fade.Set(fade.m_target);
-    return false;
-}
-
-void RestartFade(CSpringDamper& fade) {
-    fade = {fade.m_smoothTime, 0.0f, 1.0f, 0.0f};
 }
 
 FrameId MakeText(FrameId parent, int32_t code, int32_t style, uint32_t format) {
@@ -151,42 +134,11 @@ void CRaceDesc::Refresh() {
 
 void CRaceDesc::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    const FrameId id = ThisFrame();
-    switch (msgId) {
-        case FRAME_MSG_SHOWN:
-            if (p1.U32())
-                RestartFade(m_fade);
-            break;
-        case FRAME_MSG_ADVANCE:
-            if (const float* times = p1.As<const float>(); times && StepFade(m_fade, times[1]))
-                FrameInvalidateContent(id);
-            break;
-        case FRAME_MSG_LAYOUT: {
-            const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
-            if (!rec)
-                break;
-            RectF area = rec->content;
-            FramePlaceInMargins(FrameGetChild(id, DESC_CHILD_TEXT),
-                                FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_FILL_WIDTH |
-                                    FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
-                                &area, nullptr);
-            FramePlaceInMargins(FrameGetChild(id, DESC_CHILD_NAME),
-                                FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT, &area, nullptr);
-            break;
-        }
-        default:
-            break;
-    }
+    DescriptionPanelMessage(ThisFrame(), m_fade, msgId, p1);
 }
 
 int32_t CRaceDesc::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (!query || !query->nativeSize)
-        return 0;
-    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), DESC_CHILD_NAME), {DESC_WIDTH, 0.0f});
-    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), DESC_CHILD_TEXT), {DESC_WIDTH, 0.0f});
-    *query->nativeSize = {std::max(DESC_WIDTH, name.x), name.y + text.y};
-    return 0;
+    return DescriptionPanelAnswerNativeSize(ThisFrame(), p1);
 }
 
 //============================================================================
@@ -361,7 +313,7 @@ void CCharCreateSex::OnSelect(int32_t childCode, bool doubleClick) {
 
 void CCharCreateSex::Advance(float seconds) {
     const FrameId id = ThisFrame();
-    if (StepFade(m_fade, seconds))
+    if (DescriptionFadeStep(m_fade, seconds))
         FrameInvalidateContent(id);
     const uint32_t race = ModuleRace();
     if (race >= CHAR_RACES)
@@ -383,7 +335,7 @@ void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             break;
         case FRAME_MSG_SHOWN:
             if (p1.U32()) {
-                RestartFade(m_fade);
+                DescriptionFadeRestart(m_fade);
                 RefreshText();
             }
             break;

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCreateContext.h"
@@ -19,20 +20,10 @@ namespace {
 using Ui::CharCreate::CCharCreateRace;
 using Ui::CharCreate::CCharCreateSex;
 
-class CFakeScene final : public Ui::ICharCreateSceneNotify {
+class CFakeScene final : public CcTest::CRecordingSceneNotify {
 public:
-    Cinema::IScene* GetStage(int32_t) override { return &stage; }
-    void AdvanceStep(int32_t) override {}
-    void BackStep(int32_t) override {}
-    void NextStep(int32_t childCode) override { nexts.push_back(childCode); }
-    void EnableNext(int32_t, bool) override {}
-    void SetModelOptionB(uint32_t) override {}
-    void SetModelOptionA(uint32_t) override {}
-    void OnChoiceChanged(uint32_t code) override { choices.push_back(code); }
-
+    CFakeScene() { CRecordingSceneNotify::stage = &stage; }
     CinTest::CRecordingScene stage{u"", nullptr};
-    std::vector<int32_t> nexts;
-    std::vector<uint32_t> choices;
 };
 
 class CFakeModule final : public CharCreate::IContext {

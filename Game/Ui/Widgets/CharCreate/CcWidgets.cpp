@@ -15,6 +15,7 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,9 @@ constexpr int32_t TITLE_TEXT_STYLE = 5;
 constexpr float TITLE_TEXT_RISE = 15.0f;
 
 constexpr uint32_t SOUND_SELECT = 17;
+
+constexpr float DESCRIPTION_WIDTH = 500.0f;
+constexpr float DESCRIPTION_FADE_SNAP = 0.1f;
 
 constexpr uint64_t STAGE_ACTOR_VARIABLE = 0x000005685CB18654;
 constexpr uint64_t STAGE_PROJECT_SIGNAL = 0x0039E9A266F850A7;
@@ -304,6 +308,63 @@ void CSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
     } else if (msgId == FRAME_MSG_MOUSE_MOVE) {
         notify->OnMouseMove(code, p2);
     }
+}
+
+//============================================================================
+// Description panels
+//============================================================================
+
+void DescriptionPanelLayout(FrameId panel, const RectF& content) {
+    RectF area = content;
+    FramePlaceInMargins(FrameGetChild(panel, 1),
+                        FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
+                        &area, nullptr);
+    FramePlaceInMargins(FrameGetChild(panel, 0), FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT, &area, nullptr);
+}
+
+Vec2 DescriptionPanelNativeSize(FrameId panel) {
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(panel, 0), {DESCRIPTION_WIDTH, 0.0f});
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(panel, 1), {DESCRIPTION_WIDTH, 0.0f});
+    return {std::max(DESCRIPTION_WIDTH, name.x), name.y + text.y};
+}
+
+bool DescriptionFadeStep(CSpringDamper& fade, float seconds) {
+    if (std::fabs(fade.m_value - fade.m_target) > DESCRIPTION_FADE_SNAP) {
+        fade.Update(seconds);
+        return true;
+    }
+    fade.Set(fade.m_target);
+    return false;
+}
+
+void DescriptionFadeRestart(CSpringDamper& fade) {
+    fade = {fade.m_smoothTime, 0.0f, 1.0f, 0.0f};
+}
+
+void DescriptionPanelMessage(FrameId panel, CSpringDamper& fade, uint32_t msgId, FrameParam p1) {
+    switch (msgId) {
+        case FRAME_MSG_SHOWN:
+            if (p1.U32())
+                DescriptionFadeRestart(fade);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>(); times && DescriptionFadeStep(fade, times[1]))
+                FrameInvalidateContent(panel);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                DescriptionPanelLayout(panel, rec->content);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = DescriptionPanelNativeSize(panel);
+    return 0;
 }
 
 }  // namespace Ui::CharCreate

@@ -5,6 +5,7 @@
 // sex tokens, actor anchors, plate tints). The step pages not built yet are
 // least forms: they show nothing and keep what the scene tells them.
 
+#include "Core/Basics/SpringDamper.h"
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrContent.h"
@@ -75,7 +76,6 @@ public:
 // One page kind per step kind (race, sex, profession, appearance, the
 // five questions, name).
 enum ECharCreatePage : uint32_t {
-    CHAR_CREATE_PAGE_PROFESSION,
     CHAR_CREATE_PAGE_APPEARANCE,
     CHAR_CREATE_PAGE_MADLIB,
 };
@@ -98,7 +98,6 @@ public:
     uint32_t m_question = 0;
 };
 
-using CCharCreateProfession = TCharCreatePage<CHAR_CREATE_PAGE_PROFESSION>;
 using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
 using CCharCreateMadlib = TCharCreatePage<CHAR_CREATE_PAGE_MADLIB>;
 
@@ -205,6 +204,20 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 };
+
+// The description panels of the race and profession steps: a name (child
+// 0) above a text (child 1) measured at width 500. Layout places the text
+// along the bottom at full width and the name above it at the left.
+void DescriptionPanelLayout(FrameId panel, const RectF& content);
+Vec2 DescriptionPanelNativeSize(FrameId panel);
+// Their fade: stepped toward its target while more than 0.1 away, then
+// snapped; true while it moves. Restarting fades in from 0.
+bool DescriptionFadeStep(CSpringDamper& fade, float seconds);
+void DescriptionFadeRestart(CSpringDamper& fade);
+// The panels' shared messages: shown restarts the fade, the advance steps
+// it, the layout places the texts.
+void DescriptionPanelMessage(FrameId panel, CSpringDamper& fade, uint32_t msgId, FrameParam p1);
+int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1);
 
 }  // namespace CharCreate
 }  // namespace Ui
