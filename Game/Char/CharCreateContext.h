@@ -8,6 +8,7 @@
 class IRefCount;
 namespace Content {
 class IContentDef;
+struct CMadLibAnswer;
 }
 namespace NModel {
 class CModel;
@@ -72,6 +73,14 @@ public:
     virtual bool IsRaceAvailable(uint32_t race) { return race < CHAR_RACES; }
     virtual void SetProfession(uint32_t profession) { (void)profession; }
     virtual bool IsProfessionAvailable(uint32_t profession) { return profession >= 1 && profession <= 8; }
+    // The biography answers by question index (0 to 4); null when none.
+    virtual const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) {
+        (void)question;
+        return nullptr;
+    }
+    virtual void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) {
+        (void)question, (void)answer;
+    }
     // The name of the character being made: 1 to 19 characters.
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,

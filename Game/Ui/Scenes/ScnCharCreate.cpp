@@ -25,6 +25,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
@@ -427,8 +428,8 @@ void CCharCreate::CreatePages() {
             proc = CharCreate::CCharCreateName::Proc;
         const FrameId page = FrameCreate(id, CHILD_STYLES, static_cast<int32_t>(step), proc, notify);
         if (step >= STEP_FIRST_QUESTION && step < STEP_NAME) {
-            if (ICharCreatePage* madlib = CharCreate::CCharCreateMadlib::FromFrameId(page))
-                madlib->SetQuestion(step - STEP_FIRST_QUESTION);
+            if (CharCreate::CCharCreateMadlib* madlib = CharCreate::CCharCreateMadlib::FromFrameId(page))
+                madlib->SetQuestionIndex(step - STEP_FIRST_QUESTION);
         }
         FrameMouseEnable(page, MOUSE_MASK_CONTROLS);
         FrameSetZOrder(page, 0);

@@ -312,10 +312,7 @@ void CCharCreateName::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
 }
 
 int32_t CCharCreateName::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {query->availableWidth, query->availableHeight};
-    return 0;
+    return StepAnswerAvailableSize(p1);
 }
 
 }  // namespace Ui::CharCreate

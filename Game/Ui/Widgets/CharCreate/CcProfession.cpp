@@ -174,10 +174,7 @@ void CProfSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 }
 
 int32_t CProfSelectionFrame::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {ICON_CELL, ICON_CELL};
-    return 0;
+    return StepAnswerNativeSize(p1, {ICON_CELL, ICON_CELL});
 }
 
 //============================================================================
@@ -253,10 +250,7 @@ void CProfessionSelector::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 }
 
 int32_t CProfessionSelector::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = GRID_NATIVE_SIZE;
-    return 0;
+    return StepAnswerNativeSize(p1, GRID_NATIVE_SIZE);
 }
 
 //============================================================================
@@ -376,10 +370,7 @@ void CCharCreateProfession::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
 }
 
 int32_t CCharCreateProfession::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {query->availableWidth, query->availableHeight};
-    return 0;
+    return StepAnswerAvailableSize(p1);
 }
 
 }  // namespace Ui::CharCreate

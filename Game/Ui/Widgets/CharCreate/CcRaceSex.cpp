@@ -86,21 +86,6 @@ void PlaceHitArea(FrameId area, const RectF& tpl, float width, Cinema::IScene* s
         FrameSetRect(area, placed);
 }
 
-FrameId MakeText(FrameId parent, int32_t code, int32_t style, uint32_t format) {
-    const FrameId text = FrameCreate(parent, TEXT_STYLES, code, CtlTextProc, nullptr);
-    FrameMouseEnable(text, 0);
-    CtlTextSetStyle(text, style);
-    if (format)
-        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, format, nullptr);
-    return text;
-}
-
-int32_t AnswerAvailableSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {query->availableWidth, query->availableHeight};
-    return 0;
-}
 
 }  // namespace
 
@@ -113,8 +98,8 @@ namespace Ui::CharCreate {
 void CRaceDesc::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
-    FrameSetZOrder(MakeText(id, DESC_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT), 0);
-    FrameSetZOrder(MakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0), 1);
+    FrameSetZOrder(StepMakeText(id, DESC_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT), 0);
+    FrameSetZOrder(StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0), 1);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     Refresh();
 }
@@ -237,7 +222,7 @@ void CCharCreateRace::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
 }
 
 int32_t CCharCreateRace::NativeSize(FrameParam p1) {
-    return AnswerAvailableSize(p1);
+    return StepAnswerAvailableSize(p1);
 }
 
 //============================================================================
@@ -253,7 +238,7 @@ void CCharCreateSex::Create(const FrameParam* createParam) {
         FrameMouseEnable(area, MOUSE_HIT_AREA);
         FrameSetZOrder(area, sex);
     }
-    const FrameId name = MakeText(id, SEX_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT);
+    const FrameId name = StepMakeText(id, SEX_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT);
     FrameShow(name, false);
     RefreshText();
     FrameMouseEnable(id, MOUSE_STEP);
@@ -351,7 +336,7 @@ void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 }
 
 int32_t CCharCreateSex::NativeSize(FrameParam p1) {
-    return AnswerAvailableSize(p1);
+    return StepAnswerAvailableSize(p1);
 }
 
 }  // namespace Ui::CharCreate

@@ -311,8 +311,32 @@ void CSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
 }
 
 //============================================================================
-// Description panels
+// Step helpers and description panels
 //============================================================================
+
+FrameId StepMakeText(FrameId parent, int32_t childCode, int32_t style, uint32_t format) {
+    const FrameId text =
+        FrameCreate(parent, FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, childCode, CtlTextProc, nullptr);
+    FrameMouseEnable(text, 0);
+    CtlTextSetStyle(text, style);
+    if (format)
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, format, nullptr);
+    return text;
+}
+
+int32_t StepAnswerNativeSize(FrameParam p1, Vec2 size) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = size;
+    return 0;
+}
+
+int32_t StepAnswerAvailableSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {query->availableWidth, query->availableHeight};
+    return 0;
+}
 
 void DescriptionPanelLayout(FrameId panel, const RectF& content) {
     RectF area = content;

@@ -64,20 +64,16 @@ class ICharCreatePage {
 public:
     virtual ~ICharCreatePage() = default;
     // The appearance page: 2 refresh, 3 its mode (1 close-up), 4 the
-    // profession, 5 the race-and-sex key; the question pages: the
-    // question index.
+    // profession, 5 the race-and-sex key.
     virtual void Refresh() {}
     virtual uint32_t GetMode() const { return 0; }
     virtual void SetProfession(uint32_t profession) { (void)profession; }
     virtual void SetRaceSexKey(uint64_t key) { (void)key; }
-    virtual void SetQuestion(uint32_t index) { (void)index; }
 };
 
-// One page kind per step kind (race, sex, profession, appearance, the
-// five questions, name).
+// The page kinds still in their least form: the appearance step.
 enum ECharCreatePage : uint32_t {
     CHAR_CREATE_PAGE_APPEARANCE,
-    CHAR_CREATE_PAGE_MADLIB,
 };
 
 template <uint32_t KIND>
@@ -87,7 +83,6 @@ public:
     uint32_t GetMode() const override { return m_mode; }
     void SetProfession(uint32_t profession) override { m_profession = profession; }
     void SetRaceSexKey(uint64_t key) override { m_raceSexKey = key; }
-    void SetQuestion(uint32_t index) override { m_question = index; }
 
     // What the scene told the page (for tests), and the close-up mode the
     // built page will switch.
@@ -95,11 +90,9 @@ public:
     uint32_t m_mode = 0;
     uint32_t m_profession = 0;
     uint64_t m_raceSexKey = 0;
-    uint32_t m_question = 0;
 };
 
 using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
-using CCharCreateMadlib = TCharCreatePage<CHAR_CREATE_PAGE_MADLIB>;
 
 class ICharCreateBtn {
 public:
@@ -204,6 +197,13 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 };
+
+// A text child of a step widget that takes no mouse: its style and format
+// flags (0: none).
+FrameId StepMakeText(FrameId parent, int32_t childCode, int32_t style, uint32_t format);
+// Native-size answers: a fixed size, or the available size.
+int32_t StepAnswerNativeSize(FrameParam p1, Vec2 size);
+int32_t StepAnswerAvailableSize(FrameParam p1);
 
 // The description panels of the race and profession steps: a name (child
 // 0) above a text (child 1) measured at width 500. Layout places the text
