@@ -81,6 +81,12 @@ public:
     virtual void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) {
         (void)question, (void)answer;
     }
+    // An answer that stands in for an unanswered question; null when the
+    // question does not apply.
+    virtual const Content::CMadLibAnswer* GetFallbackAnswer(uint32_t question) {
+        (void)question;
+        return nullptr;
+    }
     // The name of the character being made: 1 to 19 characters.
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,

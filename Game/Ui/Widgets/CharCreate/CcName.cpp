@@ -7,11 +7,16 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharCreateContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Services/GameLib/GmName.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace {
@@ -23,6 +28,7 @@ constexpr uint32_t WIDGET_STYLES = FRAME_STYLE_NOTIFY_PARAM | CHILD_STYLES;
 constexpr int32_t STEP_CHILD_EDIT = 0;
 constexpr int32_t STEP_CHILD_RULES = 1;
 constexpr int32_t STEP_CHILD_TEXT = 2;
+constexpr int32_t STEP_CHILD_STORY = 3;
 constexpr uint32_t TEXT_STEP = 48890;
 constexpr uint32_t STEP_TEXT_COLOR = 0xFFF0F0F0;
 constexpr int32_t STEP_TEXT_STYLE = 9;
@@ -40,6 +46,14 @@ constexpr uint32_t LABEL_COLOR = 0xFF000000;
 constexpr int32_t LABEL_STYLE = 12;
 constexpr float EDIT_MIN_WIDTH = 300.0f;
 constexpr float EDIT_INDENT = 20.0f;
+
+// The story.
+constexpr int32_t STORY_CHILD_TEXT = 0;
+constexpr uint32_t STORY_TEXT_COLOR = 0xFF000000;
+constexpr int32_t STORY_TEXT_STYLE = 12;
+constexpr uint32_t TEXT_STORY_START = 49789;
+constexpr uint32_t TEXT_STORY_SEPARATOR = 49785;
+constexpr float STORY_WIDTH = 400.0f;
 
 float Width(const RectF& r) {
     return r.x1 - r.x0;
@@ -155,6 +169,57 @@ int32_t CCharCreateNameEdit::NativeSize(FrameParam p1) {
 }
 
 //============================================================================
+// Story
+//============================================================================
+
+void CStoryFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId text = StepMakeText(ThisFrame(), STORY_CHILD_TEXT, STORY_TEXT_STYLE, 0);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &STORY_TEXT_COLOR, nullptr);
+}
+
+void CStoryFrame::Refresh() {
+    std::u16string story = TextEncodeId(TEXT_STORY_START);
+    ::CharCreate::IContext* module = CharCreateContext();
+    const Content::CMadLibDef* def = CharCreateMadlibDef();
+    const uint32_t race = module ? module->GetRace() : CHAR_RACES;
+    const uint32_t profession = module ? module->GetProfession() : 0;
+    for (uint32_t q = 0; module && def && q < def->GetQuestionCount(); ++q) {
+        const Content::CMadLibQuestion* question = def->GetQuestion(q);
+        if (!question || question->m_QuestionIndex < 0 ||
+            question->m_QuestionIndex >= static_cast<int32_t>(CHAR_MADLIB_QUESTION_COUNT) ||
+            !CharCreateMadlibApplies(question->m_Flags, race, profession))
+            continue;
+        const uint32_t index = static_cast<uint32_t>(question->m_QuestionIndex);
+        const Content::CMadLibAnswer* answer = module->GetMadlibAnswer(index);
+        if (!answer)
+            answer = module->GetFallbackAnswer(index);
+        if (!answer)
+            continue;
+        story = TextAppendLiteral(story.c_str(), ContentTextToString(answer->m_TextMadLib));
+        story = TextAppendId(story.c_str(), TEXT_STORY_SEPARATOR);
+    }
+    const FrameId id = ThisFrame();
+    CtlTextSetText(FrameGetChild(id, STORY_CHILD_TEXT), story.c_str());
+    FrameInvalidateLayout(id);
+}
+
+void CStoryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId != FRAME_MSG_LAYOUT)
+        return;
+    if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+        RectF area = rec->content;
+        FramePlaceInMargins(FrameGetChild(ThisFrame(), STORY_CHILD_TEXT), FRAME_MARGINS_PLACE_CENTER, &area, nullptr);
+    }
+}
+
+int32_t CStoryFrame::NativeSize(FrameParam p1) {
+    return StepAnswerNativeSize(p1, FrameMeasureNativeSize(FrameGetChild(ThisFrame(), STORY_CHILD_TEXT),
+                                                           {STORY_WIDTH, 0.0f}));
+}
+
+//============================================================================
 // Name step
 //============================================================================
 
@@ -176,6 +241,7 @@ void CCharCreateName::Create(const FrameParam* createParam) {
                                      static_cast<ICharCreateNameEditNotify*>(this));
     if (CNameRules* list = Rules())
         list->SetNameMode(NAME_MODE_ENGLISH);
+    FrameSetZOrder(FrameCreate(id, CHILD_STYLES, STEP_CHILD_STORY, CStoryFrame::Proc, nullptr), 0);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
 }
 
@@ -251,6 +317,8 @@ void CCharCreateName::OnShown(bool shown) {
     m_fadeInTime = 0.0f;
     for (int32_t child : {STEP_CHILD_RULES, STEP_CHILD_TEXT})
         FrameSetOpacity(FrameGetChild(id, child), 0.0f);
+    if (CStoryFrame* story = CStoryFrame::FromFrameId(FrameGetChild(id, STEP_CHILD_STORY)))
+        story->Refresh();
 }
 
 void CCharCreateName::Advance(float seconds) {
@@ -288,8 +356,13 @@ void CCharCreateName::Layout(const FrameLayoutRec& rec) {
     RectF right = rec.content;
     right.x0 += Width(rec.content) * LEFT_SHARE;
     right.y0 += TOP_MARGIN;
-    FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_EDIT), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER,
-                        &right, nullptr);
+    FrameMarginsParams story = {};
+    FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_STORY),
+                        FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_HEIGHT, &right,
+                        &story);
+    right.x0 = story.placedX;
+    FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_EDIT), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT, &right,
+                        nullptr);
 }
 
 void CCharCreateName::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

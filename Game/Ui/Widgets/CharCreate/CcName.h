@@ -2,7 +2,8 @@
 // The name step of character creation: the name edit, checked live against
 // the character-name rules with its checklist below; the name is stored in
 // the creation module whenever it is valid, and the scene's Next button
-// (which creates the character) is enabled exactly while it is.
+// (which creates the character) is enabled exactly while it is. Beside it
+// the character's story, told from the biography answers.
 
 #include "Core/Basics/SpringDamper.h"
 #include "Game/Ui/Widgets/CharCreate/CcWidgets.h"
@@ -56,6 +57,26 @@ public:
 private:
     ICharCreateNameEditNotify* Notify() const { return static_cast<ICharCreateNameEditNotify*>(GetNotify()); }
     CNameEdit* Edit() const;
+};
+
+class IStoryFrame {
+public:
+    // Rebuilds the story from the module's biography answers.
+    virtual void Refresh() = 0;
+
+protected:
+    ~IStoryFrame() = default;
+};
+
+// The character's story: one sentence per answered (or fallback) biography
+// question that applies to the character.
+class CStoryFrame final : public TFrame<CStoryFrame, IStoryFrame> {
+public:
+    void Refresh() override;
+
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
 };
 
 class ICharCreateName {

@@ -2,7 +2,10 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharCreateContext.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -21,7 +24,18 @@ using CFakeScene = CcTest::CRecordingSceneNotify;
 class CFakeModule final : public CharCreate::IContext {
 public:
     void SetName(const wchar* name) override { names.emplace_back(name); }
+    uint32_t GetRace() override { return 0; }
+    uint32_t GetProfession() override { return 3; }
+    const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) override {
+        return question < 5 ? answers[question] : nullptr;
+    }
+    const Content::CMadLibAnswer* GetFallbackAnswer(uint32_t question) override {
+        return question < 5 ? fallbacks[question] : nullptr;
+    }
+
     std::vector<std::u16string> names;
+    const Content::CMadLibAnswer* answers[5] = {};
+    const Content::CMadLibAnswer* fallbacks[5] = {};
 };
 
 class CcNameTest : public CtlTest::CFixture {
@@ -108,6 +122,26 @@ TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
         EXPECT_EQ(std::u16string(c.name), name);
         FrameDestroy(id);
     }
+}
+
+TEST_F(CcNameTest, TheStoryTellsEachApplyingAnswerOrItsFallback) {
+    CcTest::CBiographyContent content;
+    module.answers[0] = &content.answers[2];
+    module.fallbacks[1] = &content.answers[4];
+    module.answers[2] = &content.answers[7];
+    // Question index 0 has two questions; only the one for every race applies
+    // to race 0, so its sentence comes once.
+    const FrameId id = Make();
+    FrameShow(id, true);
+    std::u16string expected = TextEncodeId(49789);
+    for (uint32_t sentence : {2002u, 2004u, 2007u}) {
+        expected = TextAppendLiteral(expected.c_str(), ContentTextToString(sentence));
+        expected = TextAppendId(expected.c_str(), 49785);
+    }
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(FrameGetChild(id, 3), 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(expected, std::u16string(coded.Ptr()));
 }
 
 }  // namespace
