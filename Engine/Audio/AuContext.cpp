@@ -462,7 +462,19 @@ void CContext::EngineShutdown() {
     m_shutdownComplete = 1;
 }
 
+void CContext::SetVolumeScale(float scale) {
+    m_volumeScale = std::clamp(scale, 0.0f, 1.0f);
+    if (!m_scaleControl)
+        m_scaleControl = CreateVolumeControl(MASTER_VOLUME_TOKEN);
+    if (m_scaleControl)
+        m_scaleControl->SetVolume(m_volumeScale, 0.0f);
+}
+
 void CContext::Shutdown() {
+    if (m_scaleControl) {
+        m_scaleControl->Release();
+        m_scaleControl = nullptr;
+    }
     if (!m_initialized && !m_startFailed)
         return;
     if (m_thread) {

@@ -160,6 +160,8 @@ public:
     void SetSoloFilter(uint64_t token) override { m_soloFilter = token; }
     void SetPlayerPosition(const float* position) override;
     void SetVoiceChatVolume(float volume) override { m_voiceChatVolume = volume; }
+    float GetVolumeScale() override { return m_volumeScale; }
+    void SetVolumeScale(float scale) override;
     void Shutdown() override;
     void SkipMusic() override { PostCue(CUE_SKIP_MUSIC, 0); }
     void StopAllScripts() override { PostCue(CUE_STOP_SCRIPTS, 0); }
@@ -237,6 +239,10 @@ private:
     volatile int m_startFailed = 0;
     IVolumeControl* m_masterControl = nullptr;
     float m_voiceChatVolume = 1.0f;
+    // The player's level: a master-group control of its own beside the mute
+    // control, made on first use.
+    IVolumeControl* m_scaleControl = nullptr;
+    float m_volumeScale = 1.0f;
     AuVelocityTracker m_player;
     int m_muted = 0;
     IContextNotify* m_observer = nullptr;

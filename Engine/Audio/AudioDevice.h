@@ -134,6 +134,9 @@ public:
         return 0;
     }
     virtual int Reserved56() { return 1; }
+    // The player's overall audio level, 0 to 1 (1 until set).
+    virtual float GetVolumeScale() { return 1.0f; }
+    virtual void SetVolumeScale(float scale) { (void)scale; }
 };
 
 }  // namespace Audio

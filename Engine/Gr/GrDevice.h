@@ -130,6 +130,8 @@ void GrPresent();
 // success, 0 on failure and without a device.
 int GrFlushState();
 uint32_t GrFlushAndGetStatus();
+// The active device's status word (asserts a device).
+uint32_t GrGetDeviceStatus();
 void GrAddStatusFlags(uint32_t bits);
 void GrClearStatusFlags();
 // When nothing is drawn this frame: waits for the display's next refresh.

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -87,11 +88,14 @@ struct CForward {
 };
 constexpr CForward FORWARD;
 
+std::atomic<bool> s_mouseSwapped{false};
+
 uint32_t ButtonFromSdl(uint8_t button) {
+    const bool swapped = s_mouseSwapped.load(std::memory_order_relaxed);
     switch (button) {
-        case SDL_BUTTON_LEFT: return INPUT_BUTTON_LEFT;
+        case SDL_BUTTON_LEFT: return swapped ? INPUT_BUTTON_RIGHT : INPUT_BUTTON_LEFT;
         case SDL_BUTTON_MIDDLE: return INPUT_BUTTON_MIDDLE;
-        case SDL_BUTTON_RIGHT: return INPUT_BUTTON_RIGHT;
+        case SDL_BUTTON_RIGHT: return swapped ? INPUT_BUTTON_LEFT : INPUT_BUTTON_RIGHT;
         case SDL_BUTTON_X1: return INPUT_BUTTON_EXTRA1;
         case SDL_BUTTON_X2: return INPUT_BUTTON_EXTRA2;
         default: return INPUT_BUTTON_EXTRA2 + 1;
@@ -485,6 +489,14 @@ int InputSendPageDown() {
 
 int InputSendPageUp() {
     return SendKey(SDL_SCANCODE_PAGEUP);
+}
+
+void InputSetMouseSwapped(bool swapped) {
+    s_mouseSwapped.store(swapped, std::memory_order_relaxed);
+}
+
+bool InputIsMouseSwapped() {
+    return s_mouseSwapped.load(std::memory_order_relaxed);
 }
 
 void InputResetForTest() {

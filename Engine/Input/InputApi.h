@@ -59,6 +59,11 @@ bool InputMouseIsLocked();
 int InputSendPageDown();
 int InputSendPageUp();
 
+// The client's own swap of the left and right mouse buttons (the desktop's
+// pointer map is never changed): while set, each reads as the other.
+void InputSetMouseSwapped(bool swapped);
+bool InputIsMouseSwapped();
+
 // Test seams: forget the previous game-pad values and the lock; set the lock
 // flag without a window.
 void InputResetForTest();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {
     got = Records(event);
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(0u, got[0].b);
+}
+
+TEST_F(InputApiTest, TheClientSwapExchangesOnlyLeftAndRight) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    const std::pair<uint8_t, uint32_t> swapped[] = {{SDL_BUTTON_LEFT, INPUT_BUTTON_RIGHT},
+                                                    {SDL_BUTTON_RIGHT, INPUT_BUTTON_LEFT},
+                                                    {SDL_BUTTON_MIDDLE, INPUT_BUTTON_MIDDLE},
+                                                    {SDL_BUTTON_X1, INPUT_BUTTON_EXTRA1}};
+    InputSetMouseSwapped(true);
+    EXPECT_TRUE(InputIsMouseSwapped());
+    for (const auto& [sdl, button] : swapped) {
+        event.button.button = sdl;
+        const std::vector<InputRecord> got = Records(event);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(button, got[0].a) << int(sdl);
+    }
+    InputSetMouseSwapped(false);
+    event.button.button = SDL_BUTTON_LEFT;
+    EXPECT_EQ(uint32_t{INPUT_BUTTON_LEFT}, Records(event).at(0).a);
 }
 
 TEST_F(InputApiTest, KeyCharactersComeFromTheLayoutAndPageKeysAreQueued) {

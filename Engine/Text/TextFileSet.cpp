@@ -28,13 +28,31 @@ TextFileSet* TextFileSetGet() {
     return &s_set;
 }
 
-void TextFileSetDestroy() {
+namespace {
+
+// Unlocks and releases each packfile that is set; clear empties its entry.
+void ReleasePacks(bool clear) {
     for (uint32_t i = 0; i < TEXT_FILE_SET_FILES; ++i) {
         NPackFile::CPackFile* packFile = s_set.packFile[i];
         if (!packFile)
             continue;
         packFile->UnlockChunk(TEXT_FILE_SET_CHUNK_IDS[i]);
         packFile->Release();
+        if (clear) {
+            s_set.packFile[i] = nullptr;
+            s_set.data[i] = nullptr;
+        }
     }
+}
+
+}  // namespace
+
+void TextFileSetRelease() {
+    CCritSectLock lock(&s_set.section);
+    ReleasePacks(true);
+}
+
+void TextFileSetDestroy() {
+    ReleasePacks(false);
     CriticalSectionDestroy(&s_set.section);
 }

@@ -27,3 +27,7 @@ TextFileSet* TextFileSetGet();
 // For each packfile that is set, in order: unlocks its chunk and releases it;
 // then destroys the lock. Takes no lock and leaves the pointers as they are.
 void TextFileSetDestroy();
+// Under the lock: unlocks and releases every packfile that is set and clears
+// its entry. Runs with the platform's shutdown, while memory is still up, so
+// that the exit-time teardown finds nothing left to free.
+void TextFileSetRelease();

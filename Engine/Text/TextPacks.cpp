@@ -4,6 +4,7 @@
 #include "Engine/Text/TextFileSet.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Platform.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -63,6 +64,11 @@ bool LoadPack(uint32_t slot, const wchar* path, const char (&type)[5], const Pac
     }
     set->data[slot] = data;
     set->packFile[slot] = pack;
+    static bool s_releaseAdded;
+    if (!s_releaseAdded) {
+        s_releaseAdded = true;
+        PlatformAddShutdownCallback(TextFileSetRelease);
+    }
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include "Core/Basics/Types.h"
 
+namespace CharCommon {
+struct AbilityAnimationRecord;
+}
+
 namespace Animation {
 
 class IContext {
@@ -23,6 +27,12 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // The ability animation of an animation token and a variant token; null
+    // when there is none. Least form: the module's animations are not built.
+    virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+        (void)token, (void)variantToken;
+        return nullptr;
+    }
 };
 
 }  // namespace Animation

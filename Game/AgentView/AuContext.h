@@ -33,7 +33,14 @@ public:
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
     virtual void SelectDemoSet() {}
+    // The six volume channels, 0 to 1 each.
     virtual void SetChannelVolume(uint32_t channel, float volume) { (void)channel; (void)volume; }
+    virtual float GetChannelVolume(uint32_t channel) {
+        (void)channel;
+        return 1.0f;
+    }
+    // Every channel and the audio context's level back to 1.
+    virtual void ResetVolumes() {}
     // Sound sets: 50 gameplay, 59 the map's (the built-in context registers
     // the current map's audio regions from the content).
     virtual void SetSoundSet(uint32_t set, uint32_t value) { (void)set; (void)value; }
@@ -45,6 +52,7 @@ public:
 };
 
 constexpr uint32_t AU_SOUND_SET_MAP = 59;
+constexpr uint32_t AU_VOLUME_CHANNELS = 6;
 
 }  // namespace Au
 

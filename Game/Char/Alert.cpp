@@ -226,14 +226,14 @@ void CContext::RegisterCoreStats() {
     CharClient::CCoreStats* coreStats = m_character ? m_character->GetCoreStats() : nullptr;
     if (!coreStats || (m_flags & ALERT_REG_CORE_STATS))
         return;
-    coreStats->AddNotify(this);
+    coreStats->RegisterNotify(this);
     m_coreStats = coreStats;
     m_flags |= ALERT_REG_CORE_STATS;
 }
 
 void CContext::UnregisterCharacter() {
     if (m_flags & ALERT_REG_CORE_STATS)
-        m_coreStats->RemoveNotify(this);
+        m_coreStats->UnregisterNotify(this);
     m_coreStats = nullptr;
     if (m_flags & ALERT_REG_CHARACTER)
         m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
@@ -245,8 +245,8 @@ void CContext::RegisterPlayer(CharClient::CPlayer* player) {
     if (!player || (m_flags & ALERT_REG_PLAYER))
         return;
     m_player = player;
-    player->AddNotify(static_cast<CharClient::IPlayerNotify*>(this));
-    player->GetAchievementMgr()->AddNotify(this);
+    player->RegisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
+    player->GetAchievementMgr()->RegisterNotify(this);
     player->GetSkillMgr()->AddNotify(this);
     m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
 }
@@ -255,9 +255,9 @@ void CContext::UnregisterPlayer() {
     if (m_flags & ALERT_REG_SKILL_MGR)
         m_player->GetSkillMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_ACHIEVEMENT_MGR)
-        m_player->GetAchievementMgr()->RemoveNotify(this);
+        m_player->GetAchievementMgr()->UnregisterNotify(this);
     if (m_flags & ALERT_REG_PLAYER)
-        m_player->RemoveNotify(static_cast<CharClient::IPlayerNotify*>(this));
+        m_player->UnregisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     m_player = nullptr;
     m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR);
 }
@@ -289,8 +289,9 @@ void CContext::OnCoreStatsRefresh(CharClient::ICharacter* character) {
         RegisterCoreStats();
 }
 
-void CContext::OnCoreStatsLevelChanged(CharClient::CCoreStats* coreStats, uint32_t oldLevel) {
-    OnLevelChanged(oldLevel, coreStats->GetLevel(), coreStats->GetProfession());
+void CContext::OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
+    if (const CharClient::CCoreStats* coreStats = character->GetCoreStats())
+        OnLevelChanged(previous, coreStats->GetLevel(), coreStats->GetProfessionValue());
 }
 
 void CContext::OnSkillMgrGone() {
@@ -299,9 +300,10 @@ void CContext::OnSkillMgrGone() {
     m_flags &= ~ALERT_REG_SKILL_MGR;
 }
 
-void CContext::OnCoreStatsGone(CharClient::CCoreStats* coreStats) {
-    if (coreStats == m_coreStats) {
-        coreStats->RemoveNotify(this);
+void CContext::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    CharClient::CCoreStats* coreStats = character->GetCoreStats();
+    if (coreStats && coreStats == m_coreStats) {
+        coreStats->UnregisterNotify(this);
         m_coreStats = nullptr;
         m_flags &= ~ALERT_REG_CORE_STATS;
     }

@@ -9,7 +9,7 @@
 #include "Core/Collections/Array.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharClient.h"
-#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/TagList/TagList.h"
@@ -287,8 +287,8 @@ public:
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnCoreStatsRefresh(CharClient::ICharacter* character) override;
     // ICoreStatsNotify
-    void OnCoreStatsLevelChanged(CharClient::CCoreStats* coreStats, uint32_t oldLevel) override;
-    void OnCoreStatsGone(CharClient::CCoreStats* coreStats) override;
+    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
     // ISkillMgrNotify
     void OnSkillMgrGone() override;
 

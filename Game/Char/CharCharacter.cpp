@@ -1,4 +1,5 @@
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharBytes.h"
 #include "Game/Char/CharMsgSend.h"
 
 #include "Core/Basics/Str.h"
@@ -25,24 +26,6 @@ constexpr uint32_t CONTENT_VALUE_FLOAT = 119;
 constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 
 
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint16_t ReadU16(const uint8_t* p) {
-    uint16_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-float ReadF32(const uint8_t* p) {
-    float v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
 // The exact payload size of each signal type that reads fields; 0 for a
 // type that reads none, ~0 for one that is ignored.
 constexpr uint32_t SIGNAL_ANY = 0;
@@ -54,11 +37,13 @@ constexpr uint32_t SIGNAL_SIZES[24] = {
 
 }  // namespace
 
-CSyncEventDamage::CSyncEventDamage(const uint8_t* data, uint32_t bytes, Agent::IAgent* targetAgent) {
-    memset(payload, 0, sizeof(payload));
-    memcpy(payload, data, bytes < sizeof(payload) ? bytes : sizeof(payload));
-    m_syncId = ReadU16(payload + 9);
+SyncEventDamage::SyncEventDamage(const uint8_t* record, Agent::IAgent* targetAgent) : SyncEvent(SYNC_EVENT_DAMAGE) {
+    memcpy(damage, record, sizeof(damage));
     target.Set(targetAgent);
+}
+
+uint32_t SyncEventDamage::GetSyncId() const {
+    return CharReadU16(damage + 9);
 }
 
 //============================================================================
@@ -93,15 +78,9 @@ CCharacter::~CCharacter() {
     ASSERTMSG(m_combatantNotifyList.IsEmpty(), "m_combatantNotifyList.IsEmpty()");
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
     m_context->RemoveNotify(this);
-    while (CSyncEventDamage* event = m_syncEvents) {
-        m_syncEvents = event->next;
+    // Events still held are never delivered.
+    while (SyncEvent* event = m_syncList.Head())
         delete event;
-    }
-}
-
-template <typename F, typename... A>
-void CCharacter::Notify(F func, A&&... args) {
-    m_notifyList.ForEach(func, static_cast<ICharacter*>(this), std::forward<A>(args)...);
 }
 
 bool CCharacter::Finalize() {
@@ -119,12 +98,12 @@ bool CCharacter::Finalize() {
     }
     m_flags |= FLAG_CREATE_FINALIZED;
     if (m_coreStats)
-        m_coreStats->FinishSetup();
+        m_coreStats->OnOwnerFinalized();
     if (m_skillbar)
         m_skillbar->FinishSetup();
     m_chatter.FinishSetup();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
-        player->SetCharacter(this);
+        player->AdoptCharacter(this);
     m_context->NotifyCharacterCreated(this);
     UpdateMarker();
     return true;
@@ -142,9 +121,13 @@ void CCharacter::SetControlled(uint32_t flag) {
     Notify(&ICharacterNotify::OnControlledChanged, flag);
 }
 
+bool CCharacter::HasCombatBuffKey(uint32_t effectKey) const {
+    return m_buffMgr.IsEffectActive(effectKey);
+}
+
 uint32_t CCharacter::SyncEventCount() const {
     uint32_t count = 0;
-    for (const CSyncEventDamage* event = m_syncEvents; event; event = event->next)
+    for (const SyncEvent* event = m_syncList.Head(); event; event = m_syncList.Next(event))
         ++count;
     return count;
 }
@@ -179,7 +162,7 @@ bool Destroy(T** slot, const wchar* name, AgentId agentId) {
 }  // namespace
 
 bool CCharacter::CreateCoreStats() {
-    return Create(&m_coreStats, u"core stats", GetAgentId());
+    return Create(&m_coreStats, u"core stats", GetAgentId(), this);
 }
 bool CCharacter::DestroyCoreStats() {
     return Destroy(&m_coreStats, u"core stats", GetAgentId());
@@ -211,7 +194,7 @@ bool CCharacter::DestroyHealth() {
 }
 bool CCharacter::CreateInventory() {
     if (!m_inventory)
-        m_inventory = new CInventory;
+        m_inventory = new CInventory(this);
     return true;
 }
 bool CCharacter::DestroyInventory() {
@@ -230,6 +213,8 @@ bool CCharacter::DestroySkillbar() {
     return Destroy(&m_skillbar, u"skill bar", GetAgentId());
 }
 bool CCharacter::CreateProfession(CProfession* profession) {
+    if (!profession)
+        return false;
     if (m_profession) {
         LogPrintf(LOG_ERROR, u"CharClient: character %u has its profession already.", GetAgentId());
         delete profession;
@@ -241,6 +226,7 @@ bool CCharacter::CreateProfession(CProfession* profession) {
 bool CCharacter::DestroyProfession() {
     return Destroy(&m_profession, u"profession", GetAgentId());
 }
+
 
 //============================================================================
 // ICharacter
@@ -711,10 +697,20 @@ bool CCharacter::NotifyAttitude(uint32_t attitude) {
     return true;
 }
 void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
-    if (!value)
+    if (!value) {
+        m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
         return;
+    }
     m_flags |= CHAR_FLAG_DEFEATED_MARKER;
     Notify(&ICharacterNotify::OnServerFlagSet);
+}
+void CCharacter::SetInitialLifeState(uint32_t lifeState) {
+    m_lifeState = lifeState;
+    if (IsPlayer() && !IsAlive())
+        m_flags |= CHAR_FLAG_DEFEATED_MARKER;
+}
+void CCharacter::NotifyItemUsed(const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent) {
+    Notify(&ICharacterNotify::OnItemUsed, item, value, agent);
 }
 void CCharacter::SetFlagBit(uint32_t bit, bool on) {
     if (on)
@@ -751,6 +747,9 @@ void CCharacter::NotifyWalkMode(uint32_t value) {
         m_flags &= ~CHAR_FLAG_WALK;
     }
     Notify(&ICharacterNotify::OnWalkModeChanged, value);
+}
+void CCharacter::NotifyProfessionState(uint32_t previousState) {
+    Notify(&ICharacterNotify::OnProfessionStateChanged, previousState);
 }
 void CCharacter::NotifyConversationChoice(uint32_t choice) {
     if (choice == 9)
@@ -933,7 +932,7 @@ void CCharacter::RegisterTaskMgr() {
         return;
     m_flags |= FLAG_TASK_MGR_HAS_REGISTERED;
     m_taskPlayer = player;
-    player->GetTaskMgr()->AddNotify(this);
+    player->GetTaskMgr()->RegisterNotify(this);
 }
 
 void CCharacter::RegisterSkillMgr() {
@@ -956,7 +955,7 @@ void CCharacter::RegisterSkillMgr() {
 
 void CCharacter::UnregisterTaskMgr() {
     if (m_taskPlayer)
-        m_taskPlayer->GetTaskMgr()->RemoveNotify(this);
+        m_taskPlayer->GetTaskMgr()->UnregisterNotify(this);
     m_taskPlayer = nullptr;
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
@@ -968,8 +967,9 @@ void CCharacter::UnregisterSkillMgr() {
     m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
 }
 
-void CCharacter::OnTaskMgrGone() {
-    // The manager goes with its player: nothing to remove from.
+void CCharacter::OnTaskMgrDestroyed(CTaskMgr* mgr) {
+    // The manager goes with its player; its observers leave it here.
+    mgr->UnregisterNotify(this);
     m_taskPlayer = nullptr;
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
@@ -986,7 +986,7 @@ void CCharacter::UpdateRenownMarker() {
     const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
     const uint32_t taskId = subRegion ? subRegion->GetDataId() : 0;
     ICharHost* host = CharHost();
-    const bool done = player->GetTaskMgr()->IsTaskComplete(taskId);
+    const bool done = player->GetTaskMgr()->IsSubRegionCompleted(taskId);
     const uint32_t kind = done ? CHAR_MARKER_RENOWN_DONE : CHAR_MARKER_RENOWN_OPEN;
     const uint32_t other = done ? CHAR_MARKER_RENOWN_OPEN : CHAR_MARKER_RENOWN_DONE;
     if (host->HasMarker(GetAgentId(), other))
@@ -995,7 +995,7 @@ void CCharacter::UpdateRenownMarker() {
         host->AddMarker(GetAgentId(), kind, IsFlag15() ? 1 : 0);
 }
 
-void CCharacter::OnTaskCompleted(uint32_t taskId) {
+void CCharacter::OnSubRegionCompleted(CTaskMgr*, uint32_t taskId) {
     const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(m_renownSubRegion);
     if (!subRegion || subRegion->GetDataId() != taskId)
         return;
@@ -1039,46 +1039,43 @@ uint32_t CCharacter::GetAttribute1() const {
 uint32_t CCharacter::GetAttribute7() const {
     return m_coreStats ? m_coreStats->GetAttribute(7) : 0;
 }
-uint32_t CCharacter::GetCriticalDefense() const {
-    return static_cast<uint32_t>(ConstTableGetCriticalDefense(GetLevel()));
+float CCharacter::GetCriticalDefense() const {
+    return ConstTableGetCriticalDefense(GetLevel());
 }
 uint32_t CCharacter::GetAttribute6() const {
     return m_coreStats ? m_coreStats->GetAttribute(6) : 0;
 }
-void CCharacter::AddNotify(CombatClient::ICombatantNotify* notify) {
+void CCharacter::RegisterNotify(CombatClient::ICombatantNotify* notify) {
     const bool present = m_combatantNotifyList.Find(notify).IsValid();
     ASSERTMSG(!present, "added");
     if (!present)
         m_combatantNotifyList.InsertAfter(notify, nullptr);
 }
-void CCharacter::RemoveNotify(CombatClient::ICombatantNotify* notify) {
+void CCharacter::UnregisterNotify(CombatClient::ICombatantNotify* notify) {
     const bool removed = m_combatantNotifyList.Remove(notify);
     ASSERTMSG(removed, "removed");
 }
-void CCharacter::NotifyValue(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
-}
-void CCharacter::NotifyBuffApplied(uint32_t value, const void* buff) {
-    (void)value;
-    m_context->GetCombatLog()->Line(u"[Source Agent Not Known]", u" applies ", u"[Skill Not Known]", u" to ",
-                                    LogName());
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffApplied,
+void CCharacter::NotifyBuffActivated(const CombatClient::BuffData* buff) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffActivated,
                                   static_cast<CombatClient::ICombatant*>(this), buff);
 }
-void CCharacter::NotifyBuffRemoved(uint32_t value, const void* buff) {
-    (void)value;
-    m_context->GetCombatLog()->Line(u"[Skill Not Known]", u" has expired on ", LogName());
+void CCharacter::NotifyBuffAdded(Agent::IAgent* source, const CombatClient::BuffData* buff) {
+    m_context->GetCombatLog()->LogBuffAdded(this, source, buff->skillDef);
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffAdded,
+                                  static_cast<CombatClient::ICombatant*>(this), buff);
+}
+void CCharacter::NotifyBuffRemoved(Agent::IAgent* source, const CombatClient::BuffData* buff) {
+    m_context->GetCombatLog()->LogBuffRemoved(this, source, buff->skillDef);
     m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnBuffRemoved,
                                   static_cast<CombatClient::ICombatant*>(this), buff);
 }
-void CCharacter::NotifyValue3(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue3,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
+void CCharacter::NotifyEffectBegin(uint32_t effectKey) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnEffectBegin,
+                                  static_cast<CombatClient::ICombatant*>(this), effectKey);
 }
-void CCharacter::NotifyValue4(uint32_t value) {
-    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnCombatantValue4,
-                                  static_cast<CombatClient::ICombatant*>(this), value);
+void CCharacter::NotifyEffectEnd(uint32_t effectKey) {
+    m_combatantNotifyList.ForEach(&CombatClient::ICombatantNotify::OnEffectEnd,
+                                  static_cast<CombatClient::ICombatant*>(this), effectKey);
 }
 
 //============================================================================
@@ -1102,6 +1099,22 @@ void CCharacter::OnAgentDestroy() {
     m_context->CharacterDestroy(this);
 }
 
+void CCharacter::OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorBegin(flags, behavior);
+}
+
+void CCharacter::OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorComplete(flags, behavior);
+}
+
+void CCharacter::OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorInterrupt(flags, behavior);
+}
+
+void CCharacter::OnCommandDropped(uint32_t flags, const AgentBehavior* behavior) {
+    m_orders.OnBehaviorCancel(flags, behavior);
+}
+
 void CCharacter::OnAgentEvent21(const void* record, uint32_t value) {
     Notify(&ICharacterNotify::OnAgentCommand, record, value);
     if (IsControlled() && value == 0 && !record && IsJumpPreparing() && m_orders.IsJumpTimerPending()) {
@@ -1119,7 +1132,7 @@ void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
         return;
     const float threshold = ContentVariantGetFloat(CfgTableGetValue(CHAR_CONFIG_LANDING_THRESHOLD, CONTENT_VALUE_FLOAT));
     if (record->values[1] >= threshold && record->values[3] < threshold) {
-        m_orders.StartLanding();
+        m_orders.QueueLandSplat();
         Notify(&ICharacterNotify::OnLandSplatBegin);
     }
 }
@@ -1174,7 +1187,24 @@ void CCharacter::OnAgentAboutToCrash() {
 void CCharacter::OnSignal(uint32_t flags, const AgentBehavior* behavior) {
     if (!behavior)
         return;
-    DispatchSignal(flags, AgentBehaviorGetData(behavior), behavior->byteCount);
+    const uint8_t* data = AgentBehaviorGetData(behavior);
+    // The skill signals name the behaviour of their skill order.
+    if (!(flags & 0x80000000u) && behavior->byteCount >= 1) {
+        switch (data[0]) {
+            case 15:
+                m_orders.OnSkillChargeSignal(flags, behavior);
+                return;
+            case 16:
+                m_orders.OnSkillResultSignal(flags, behavior);
+                return;
+            case 18:
+                m_orders.OnSkillUpdateSignal(flags, behavior);
+                return;
+            default:
+                break;
+        }
+    }
+    DispatchSignal(flags, data, behavior->byteCount);
 }
 
 void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes) {
@@ -1198,19 +1228,16 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
         case 0:
         case 6:
         case 13: {
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
-            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
-            const wchar* sourceName = sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]";
-            const wchar* skillName = skill ? skill->m_name.full : u"[Skill Not Known]";
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
             if (type == 0) {
-                log->Line(LogName(), u" blocks ", sourceName, u" ", skillName);
+                log->LogBlock(this, source, skill);
                 Notify(&ICharacterNotify::OnBlock, skill, source);
             } else if (type == 6) {
-                log->Line(LogName(), u" evades ", sourceName, u" ", skillName);
+                log->LogEvade(this, source, skill);
                 Notify(&ICharacterNotify::OnAgentSignal6, skill, source);
             } else {
-                log->Line(sourceName, u" misses ", LogName(), u" with ", skillName);
+                log->LogMiss(this, source, skill);
                 Notify(&ICharacterNotify::OnAgentSignal13, skill, source);
             }
             break;
@@ -1236,9 +1263,9 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Notify(&ICharacterNotify::OnPositionSnap);
             break;
         case 8: {
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-            const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
-            log->Line(LogName(), u"'s invulnerability absorbs ", skill ? skill->m_name.full : u"[Skill Not Known]");
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+            const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
+            log->LogInvulnerable(this, source, skill);
             Notify(&ICharacterNotify::OnAgentSignal8, skill, source);
             break;
         }
@@ -1262,13 +1289,13 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             }
             break;
         case 14:
-            if (Agent::IAgent* agent = FindAgent(ReadU32(data + 1)))
-                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(ReadU32(data + 5)), agent);
+            if (Agent::IAgent* agent = FindAgent(CharReadU32(data + 1)))
+                Notify(&ICharacterNotify::OnAgentSignal14, FindSkill(CharReadU32(data + 5)), agent);
             break;
         case 15:
         case 16:
         case 18:
-            // The order manager's: it has no skill orders yet.
+            // The skill order's, through OnSignal with its behaviour.
             break;
         case 17:
             Notify(&ICharacterNotify::OnSkillFizzle);
@@ -1280,10 +1307,8 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                           GetAgentId());
                 break;
             }
-            Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-            const CCharacter* sourceChar = source ? context->CharacterFindByAgentAny(source) : nullptr;
-            log->Line(LogName(), u" resists ", u"", u" from ",
-                      sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]");
+            Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+            log->LogResist(this, source, resistance);
             Notify(&ICharacterNotify::OnAgentSignal19, resistance, source);
             break;
         }
@@ -1291,7 +1316,7 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
             Revive(data);
             break;
         case 21:
-            NotifyScale(ReadF32(data + 1));
+            NotifyScale(CharReadF32(data + 1));
             break;
         case 23:
             NotifyWalkMode(data[1]);
@@ -1306,10 +1331,10 @@ void CCharacter::Death(const uint8_t* data) {
         return;
     const uint32_t previous = m_lifeState;
     m_lifeState = CHAR_LIFE_DEAD;
-    m_orders.DropAndEndOrders();
+    m_orders.AbortAll();
     m_context->NotifyCharacterDeath(this);
-    const CharLifeRecord record = {previous, data[2], data[1], FindSkill(ReadU32(data + 3)),
-                                   FindAgent(ReadU32(data + 7))};
+    const CharLifeRecord record = {previous, data[2], data[1], FindSkill(CharReadU32(data + 3)),
+                                   FindAgent(CharReadU32(data + 7))};
     Notify(&ICharacterNotify::OnDeath, &record);
     UpdateMarker();
 }
@@ -1319,11 +1344,11 @@ void CCharacter::Downed(const uint8_t* data) {
         return;
     const uint32_t previous = m_lifeState;
     m_lifeState = CHAR_LIFE_DOWNED;
-    m_orders.DropAndEndOrders();
+    m_orders.AbortAll();
     if (m_skillbar)
         m_skillbar->Refresh();
-    const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(ReadU32(data + 3)),
-                                   FindAgent(ReadU32(data + 7))};
+    const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(CharReadU32(data + 3)),
+                                   FindAgent(CharReadU32(data + 7))};
     Notify(&ICharacterNotify::OnDowned, &record);
     UpdateMarker();
 }
@@ -1341,69 +1366,83 @@ void CCharacter::Revive(const uint8_t* data) {
 }
 
 void CCharacter::Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs) {
-    const uint32_t syncId = ReadU16(data + 9);
-    Agent::IAgent* source = FindAgent(ReadU32(data + 1));
-    const Content::IContentDef* skill = FindSkill(ReadU32(data + 5));
-    const uint32_t amount = ReadU32(data + 11);
+    const uint32_t syncId = CharReadU16(data + 9);
+    Agent::IAgent* source = FindAgent(CharReadU32(data + 1));
+    const Content::IContentDef* skill = FindSkill(CharReadU32(data + 5));
+    const uint32_t amount = CharReadU32(data + 11);
     CCharacter* sourceChar = source ? m_context->CharacterFindByAgentAny(source) : nullptr;
-    wchar amountText[16];
-    StrPrintf(amountText, 16, u"%u", amount);
-    const wchar* result = data[15] == 1 ? u" CRITICAL!" : data[15] == 2 ? u" FUMBLE!" : nullptr;
-    m_context->GetCombatLog()->Line(sourceChar ? sourceChar->GetName() : u"[Source Agent Not Known]", u" hits ",
-                                    LogName(), u" for ", amountText, u" damage using ",
-                                    skill ? skill->m_name.full : u"[Skill Not Known]", result);
+    if (Agent::IAgent* target = GetAgent())
+        m_context->GetCombatLog()->LogDamage(target, source, amount, data[15], skill);
+    // A source character that is not finalized yet gets no sync list: the
+    // hit is shown at once.
     ISyncProvider* provider = m_context->GetSyncProvider();
     if (syncId != CHAR_SYNC_NONE && provider && sourceChar && sourceChar->IsFinalized() &&
         provider->IsSyncPointAhead(sourceChar, skill, syncId)) {
-        CSyncEventDamage* event = new CSyncEventDamage(data, bytes, GetAgent());
-        CSyncEventDamage** tail = &sourceChar->m_syncEvents;
-        while (*tail)
-            tail = &(*tail)->next;
-        *tail = event;
+        uint8_t record[CHAR_DAMAGE_BYTES] = {};
+        memcpy(record, data, bytes < sizeof(record) ? bytes : sizeof(record));
+        sourceChar->QueueSyncDamage(record, GetAgent());
         return;
     }
-    ApplyDamage(this, data, maxPairs, source);
+    NotifyDamage(data, maxPairs, source);
 }
 
-void CCharacter::ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source) {
-    CCharacter* targetChar = static_cast<CCharacter*>(target);
+void CCharacter::NotifyDamage(const uint8_t* record, uint32_t maxPairs, Agent::IAgent* source) {
     CharDamage damage{};
-    damage.amount = static_cast<float>(ReadU32(payload + 11));
-    damage.skill = FindSkill(ReadU32(payload + 5));
-    const uint32_t syncId = ReadU16(payload + 9);
+    damage.amount = static_cast<float>(CharReadU32(record + 11));
+    damage.skill = FindSkill(CharReadU32(record + 5));
+    const uint32_t syncId = CharReadU16(record + 9);
     damage.syncId = syncId == CHAR_SYNC_NONE ? -1 : static_cast<int32_t>(syncId);
     damage.source = source;
-    damage.bytes[0] = payload[16];
-    damage.bytes[1] = payload[15];
-    damage.bytes[2] = payload[17];
+    damage.bytes[0] = record[16];
+    damage.bytes[1] = record[15];
+    damage.bytes[2] = record[17];
     for (uint32_t i = 0; i < maxPairs; ++i) {
-        const uint8_t* pair = payload + 18 + i * 8;
-        const uint32_t defId = ReadU32(pair);
+        const uint8_t* pair = record + 18 + i * 8;
+        const uint32_t defId = CharReadU32(pair);
         if (!defId)
             break;
-        damage.pairs[damage.pairCount++] = {ContentContext()->FindByUidAnyType(defId), ReadF32(pair + 4)};
+        damage.pairs[damage.pairCount++] = {FindSkill(defId), CharReadF32(pair + 4)};
     }
-    targetChar->Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
+    Notify(&ICharacterNotify::OnDamage, static_cast<const CharDamage&>(damage));
 }
 
-void CCharacter::SyncEventTrigger(uint32_t syncId) {
-    CSyncEventDamage** link = &m_syncEvents;
-    while (CSyncEventDamage* event = *link) {
-        if (event->GetSyncId() != syncId) {
-            link = &event->next;
+void CCharacter::QueueSyncDamage(const uint8_t* record, Agent::IAgent* target) {
+    m_syncList.InsertTail(new SyncEventDamage(record, target));
+}
+
+void CCharacter::FlushSyncEvents(uint32_t syncId) {
+    SyncEvent* next = nullptr;
+    for (SyncEvent* event = m_syncList.Head(); event; event = next) {
+        next = m_syncList.Next(event);
+        if (event->GetSyncId() != syncId)
             continue;
-        }
-        *link = event->next;
-        if (!event->applied) {
-            event->applied = true;
-            if (Agent::IAgent* targetAgent = event->target.Get()) {
-                CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
-                if (target && target->IsFinalized())
-                    ApplyDamage(target, event->payload, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
-            }
-        }
+        // Out of the list before delivery: an observer may flush again.
+        m_syncList.Unlink(event);
+        if (event->kind == SYNC_EVENT_DAMAGE)
+            DeliverSyncDamage(static_cast<const SyncEventDamage*>(event));
         delete event;
+        next = m_syncList.Head();
+        while (next && next->GetSyncId() != syncId)
+            next = m_syncList.Next(next);
     }
+}
+
+void CCharacter::DeliverSyncDamage(const SyncEventDamage* event) {
+    Agent::IAgent* targetAgent = event->target.Get();
+    if (!targetAgent)
+        return;
+    CCharacter* target = m_context->CharacterFindByAgentAny(targetAgent);
+    if (!target || !target->IsFinalized()) {
+        LogPrintf(LOG_ERROR, u"CharClient: targetCharacter && targetCharacter->IsFinalized(): the hit of %u on "
+                             u"agent %u has no character to show it; dropped.",
+                  GetAgentId(), targetAgent->GetAgentId());
+        return;
+    }
+    target->NotifyDamage(event->damage, CHAR_DAMAGE_PAIRS_MAX, GetAgent());
+}
+
+void CCharacter::ReleaseSyncPoint(uint32_t syncId) {
+    FlushSyncEvents(syncId);
 }
 
 }  // namespace CharClient

@@ -9,8 +9,12 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
@@ -69,17 +73,32 @@ struct CharFallRecord {
     float values[4];
 };
 
-// One damage report that waits for its source's hit moment.
-class CSyncEventDamage {
-public:
-    CSyncEventDamage(const uint8_t* payload, uint32_t bytes, Agent::IAgent* target);
-    uint32_t GetSyncId() const { return m_syncId; }
+constexpr uint32_t SYNC_EVENT_DAMAGE = 0;
+// A damage record: 26 bytes (one pair) in signal 2, 58 (five pairs) in
+// signal 3 and in every sync event.
+constexpr uint32_t CHAR_DAMAGE_BYTES_ONE = 26;
+constexpr uint32_t CHAR_DAMAGE_BYTES = 58;
 
-    uint8_t payload[58];
-    uint32_t m_syncId;
+// An event held on its source character's sync list until the source's
+// animation reaches the event's sync id.
+struct SyncEvent {
+    explicit SyncEvent(uint32_t eventKind) : kind(eventKind) {}
+    virtual ~SyncEvent() = default;
+    SyncEvent(const SyncEvent&) = delete;
+    SyncEvent& operator=(const SyncEvent&) = delete;
+    virtual uint32_t GetSyncId() const = 0;
+
+    uint32_t kind;
+    TLink<SyncEvent> link;
+};
+
+// A hit that waits for its source's moment of impact.
+struct SyncEventDamage final : SyncEvent {
+    SyncEventDamage(const uint8_t* record, Agent::IAgent* targetAgent);
+    uint32_t GetSyncId() const override;
+
+    uint8_t damage[CHAR_DAMAGE_BYTES];
     TRef<Agent::IAgent> target;
-    bool applied = false;
-    CSyncEventDamage* next = nullptr;
 };
 
 class CCharacter final : public ICharacter,
@@ -187,7 +206,7 @@ public:
     void Notify96() override;
     void Notify73(uint32_t first, uint32_t second) override;
     bool SendPointOfInterest(uint32_t pointOfInterestDataId) override;
-    void SyncEventTrigger(uint32_t syncId) override;
+    void ReleaseSyncPoint(uint32_t syncId) override;
 
     uint32_t GetIdWord() const { return m_idWord; }
     bool IsFinalized() const { return (m_flags & FLAG_CREATE_FINALIZED) != 0; }
@@ -195,6 +214,17 @@ public:
     uint32_t GetMarkerKind() const { return m_markerKind; }
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
     uint32_t SyncEventCount() const;
+    // The sync list: a damage record of 58 bytes held for the target agent;
+    // delivering every event of a sync id; delivering one damage event.
+    void QueueSyncDamage(const uint8_t* record, Agent::IAgent* target);
+    void FlushSyncEvents(uint32_t syncId);
+    void DeliverSyncDamage(const SyncEventDamage* event);
+    CCombatLog* GetCombatLog() const { return m_context->GetCombatLog(); }
+    // The speed factor of skill animations. Least form: no server message
+    // sets it yet, so animations run at their own speed.
+    float GetAttackSpeed() const { return 1.0f; }
+    // Whether the combat buffs on the character hold an effect key.
+    bool HasCombatBuffKey(uint32_t effectKey) const;
 
     // Completes the character (false, logged, when it may not be).
     bool Finalize();
@@ -230,6 +260,7 @@ public:
     void NotifyFlag7(uint32_t value);
     void NotifyWalkMode(uint32_t value);
     void NotifyConversationChoice(uint32_t choice);
+    void NotifyProfessionState(uint32_t previousState);
     bool NotifyCoreStatsReady();
     bool NotifyInventoryReady();
     bool NotifyKennelReady();
@@ -244,6 +275,12 @@ public:
     bool SetNameText(const wchar* name);
     bool SetCustomName(const wchar* name);
     void SetOwner(AgentId owner) { m_ownerAgentId = owner; }
+    // The life state the server gives with the health (0 alive, 1 dead, 2
+    // downed); a player that is not alive is revivable, without notice.
+    void SetInitialLifeState(uint32_t lifeState);
+    // The monster's 32-bit value of message 0x209.
+    void SetMonsterValue(uint32_t value) { m_unsetValue = value; }
+    void NotifyItemUsed(const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent);
     // The override of message 0xd0 (null: none).
     void SetModelDef(const Content::IContentDef* def);
     void SetFlagBit(uint32_t bit, bool on);
@@ -263,6 +300,10 @@ public:
 
     // IAgentNotify
     void OnAgentDestroy() override;
+    void OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCommandDropped(uint32_t flags, const AgentBehavior* behavior) override;
     void OnSignal(uint32_t flags, const AgentBehavior* behavior) override;
     // The signal record as the agent world hands it: flags, bytes, data.
     void DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t bytes);
@@ -270,8 +311,8 @@ public:
     // IContextNotify
     void OnControlledPlayerChanged(CPlayer* previous) override;
     // ITaskMgrNotify
-    void OnTaskCompleted(uint32_t taskId) override;
-    void OnTaskMgrGone() override;
+    void OnSubRegionCompleted(CTaskMgr* mgr, uint32_t taskId) override;
+    void OnTaskMgrDestroyed(CTaskMgr* mgr) override;
     // ISkillMgrNotify
     void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
     void OnSkillMgrGone() override;
@@ -288,28 +329,33 @@ public:
     uint32_t GetAttribute2() const override;
     uint32_t GetAttribute2Capped() const override;
     uint32_t GetAttribute1() const override;
-    const void* GetRegistration() const override { return nullptr; }
+    CombatClient::IBuffMgr* GetBuffMgr() override { return &m_buffMgr; }
     ICharacter* GetChar() override { return this; }
     uint32_t GetCombatantType() const override { return CombatClient::COMBATANT_TYPE_CHARACTER; }
     uint32_t GetLevel() const override { return m_coreStats ? m_coreStats->GetLevel() : 0; }
+    float GetCriticalDefense() const override;
+    const void* GetGadget() const override { return nullptr; }
     uint32_t GetAttribute7() const override;
-    uint32_t GetCriticalDefense() const override;
-    uint32_t GetZero() const override { return 0; }
     uint32_t GetAttribute6() const override;
-    void AddNotify(CombatClient::ICombatantNotify* notify) override;
-    void RemoveNotify(CombatClient::ICombatantNotify* notify) override;
-    void NotifyValue(uint32_t value) override;
-    void NotifyBuffApplied(uint32_t value, const void* buff) override;
-    void NotifyBuffRemoved(uint32_t value, const void* buff) override;
-    void NotifyValue3(uint32_t value) override;
-    void NotifyValue4(uint32_t value) override;
+    void RegisterNotify(CombatClient::ICombatantNotify* notify) override;
+    void UnregisterNotify(CombatClient::ICombatantNotify* notify) override;
+    void NotifyBuffActivated(const CombatClient::BuffData* buff) override;
+    void NotifyBuffAdded(Agent::IAgent* source, const CombatClient::BuffData* buff) override;
+    void NotifyBuffRemoved(Agent::IAgent* source, const CombatClient::BuffData* buff) override;
+    void NotifyEffectBegin(uint32_t effectKey) override;
+    void NotifyEffectEnd(uint32_t effectKey) override;
+    const CombatClient::CBuffMgr& GetBuffs() const { return m_buffMgr; }
 
     // CAgentTimerQueue
     void OnQueuedTimer(uint32_t key, IParam* param) override;
 
-private:
+    // Calls one notification on every observer, this character first.
     template <typename F, typename... A>
-    void Notify(F func, A&&... args);
+    void Notify(F func, A&&... args) {
+        m_notifyList.ForEach(func, static_cast<ICharacter*>(this), std::forward<A>(args)...);
+    }
+
+private:
     const wchar* LogName() const;
     Agent::IAgent* FindAgent(uint32_t agentId) const;
     const Content::IContentDef* FindSkill(uint32_t skillId) const;
@@ -317,7 +363,8 @@ private:
     void Downed(const uint8_t* data);
     void Revive(const uint8_t* data);
     void Damage(const uint8_t* data, uint32_t bytes, uint32_t maxPairs);
-    void ApplyDamage(ICharacter* target, const uint8_t* payload, uint32_t maxPairs, Agent::IAgent* source);
+    // Fires OnDamage on this character for a damage record.
+    void NotifyDamage(const uint8_t* record, uint32_t maxPairs, Agent::IAgent* source);
     uint32_t SpeciesFlags() const;
 
     CContext* m_context;
@@ -329,6 +376,7 @@ private:
     uint32_t m_attitudeTowardControlled = 0;
     uint32_t m_agentStateGroup = 0;
     TTagList<CombatClient::ICombatantNotify> m_combatantNotifyList;
+    CombatClient::CBuffMgr m_buffMgr{this};
     uint32_t* m_compositeData = nullptr;
     std::u16string m_title;
     std::u16string m_name;
@@ -352,10 +400,10 @@ private:
     CHealth* m_health = nullptr;
     CInventory* m_inventory = nullptr;
     CKennel* m_kennel = nullptr;
-    COrderMgr m_orders;
+    COrderMgr m_orders{this};
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
-    CSyncEventDamage* m_syncEvents = nullptr;
+    TList<SyncEvent> m_syncList{ListLinkOffset(&SyncEvent::link)};
     CTransformationMgr m_transformation;
     // The players whose managers the character observes.
     CPlayer* m_taskPlayer = nullptr;

@@ -58,157 +58,6 @@ void CharSetHost(ICharHost* host) {
 }
 
 //============================================================================
-// Player managers
-//============================================================================
-
-CProgressEntry::CProgressEntry(const wchar* name) {
-    StrCopy(m_name, name ? name : u"", static_cast<uint32_t>(sizeof(m_name) / sizeof(m_name[0])));
-}
-
-CProgressMgr::~CProgressMgr() {
-    for (CProgressEntry* entry : m_entries)
-        delete entry;
-}
-
-CProgressEntry* CProgressMgr::Find(const wchar* name) const {
-    for (CProgressEntry* entry : m_entries)
-        if (!StrCmp(entry->GetName(), name))
-            return entry;
-    return nullptr;
-}
-
-CProgressEntry* CProgressMgr::Set(const wchar* name, uint32_t view, uint32_t value) {
-    CProgressEntry* entry = Find(name);
-    if (!entry) {
-        entry = new CProgressEntry(name);
-        m_entries.Add(entry);
-    }
-    entry->SetViewValue(view, value);
-    m_notify.ForEach(&IProgressNotify::OnProgressChanged, static_cast<const CProgressEntry*>(entry));
-    return entry;
-}
-
-void CProgressMgr::AddNotify(IProgressNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-void CProgressMgr::RemoveNotify(IProgressNotify* notify) {
-    m_notify.Remove(notify);
-}
-
-void CAchievementMgr::SetPointTotal(uint32_t points) {
-    m_points = points;
-    m_notify.ForEach(&IAchievementMgrNotify::OnAchievementPointsChanged, 0u, 0u, 0u);
-}
-
-void CAchievementMgr::AddNotify(IAchievementMgrNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-void CAchievementMgr::RemoveNotify(IAchievementMgrNotify* notify) {
-    m_notify.Remove(notify);
-}
-
-bool CTaskMgr::IsTaskComplete(uint32_t taskId) const {
-    for (uint32_t id : m_complete)
-        if (id == taskId)
-            return true;
-    return false;
-}
-
-void CTaskMgr::CompleteTask(uint32_t taskId) {
-    if (!IsTaskComplete(taskId))
-        m_complete.Add(taskId);
-    m_notify.ForEach(&ITaskMgrNotify::OnTaskCompleted, taskId);
-}
-
-void CTaskMgr::AddNotify(ITaskMgrNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-bool CSkillMgr::SetChallengeBit(uint32_t bit) {
-    if (bit >= 4096)
-        return false;
-    while (m_bits.Count() <= bit / 32)
-        m_bits.Add(0u);
-    m_bits[bit / 32] |= 1u << (bit % 32);
-    m_notify.ForEach(&ISkillMgrNotify::OnSkillsChanged);
-    return true;
-}
-
-void CSkillMgr::AddNotify(ISkillMgrNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-//============================================================================
-// The player
-//============================================================================
-
-CPlayer::CPlayer(uint32_t id, const Guid& guid, const wchar* name) : m_id(id), m_guid(guid), m_crafting(this) {
-    StrCopy(m_name, name ? name : u"", static_cast<uint32_t>(sizeof(m_name) / sizeof(m_name[0])));
-}
-
-CPlayer::~CPlayer() = default;
-
-void CPlayer::AddNotify(IPlayerNotify* notify) {
-    ASSERTMSG(notify, "notify");
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-void CPlayer::RemoveNotify(IPlayerNotify* notify) {
-    m_notify.Remove(notify);
-}
-
-void CPlayer::SetGuild(const PlayerGuild* guild) {
-    m_hasGuild = guild != nullptr;
-    m_guild = guild ? *guild : PlayerGuild{};
-    m_notify.ForEach(&IPlayerNotify::OnPlayerGuildChange, this);
-}
-
-void CPlayer::ForgetCharacter(const CCharacter* character) {
-    if (m_character == character)
-        m_character = nullptr;
-    if (m_charControlled == character)
-        m_charControlled = nullptr;
-}
-
-void CPlayer::TakeControl(CCharacter* character) {
-    ASSERTMSG(!m_charControlled, "!m_charControlled");
-    m_charControlled = character;
-    m_character = character;
-    CharClientContext()->SetControlledCharacter(character);
-    CharClientContext()->SetControlledPlayer(this);
-    ASSERTMSG(m_charControlled, "m_charControlled");
-}
-
-bool CPlayer::IsControlled() const {
-    return CharClientContext()->GetControlledPlayer() == this;
-}
-
-uint32_t CPlayer::CountHeld(const Content::IContentDef* item) const {
-    const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory ? inventory->CountHeld(item) : 0;
-}
-
-bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
-    const CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
-    return inventory && inventory->CanHold(item, count);
-}
-
-uint32_t CPlayer::SelectedStationDiscipline() const {
-    return CharHost()->SelectedCraftingStation();
-}
-
-void CPlayer::SendGameMessage(const void* message, uint32_t bytes) {
-    CharHost()->SendGameMessage(message, bytes);
-}
-
-//============================================================================
 // The context
 //============================================================================
 
@@ -397,7 +246,7 @@ void CContext::CharacterDestroy(CCharacter* character) {
     ASSERTMSG(CharacterFindAny(agentId) == character, "m_characterArray[agentId]");
     if (CharacterFindAny(agentId) != character)
         return;
-    m_combatLog.Line(character->GetName(), u" has left your visibility.");
+    m_combatLog.LogLeaveVisibility(character);
     CPlayer* player = nullptr;
     if (character->IsControlled())
         player = m_controlledPlayer;
@@ -429,7 +278,7 @@ CPlayer* CContext::PlayerCreate(uint32_t playerId, const wchar* name, const Guid
         LogPrintf(LOG_ERROR, u"CharClient: another player has the GUID of player %u.", playerId);
         return nullptr;
     }
-    CPlayer* player = new CPlayer(playerId, guid, name);
+    CPlayer* player = new CPlayer(playerId, name, guid);
     GrowTo(&m_playerArray, playerId);
     m_playerArray[playerId] = player;
     m_playerKeys.Set(guid, player);
@@ -446,14 +295,15 @@ void CContext::PlayerDestroy(CPlayer* player) {
     if (PlayerFind(playerId) != player)
         return;
     m_notifier.ForEach(&IContextNotify::OnPlayerDestroyed, player);
+    player->NotifyDestroyed();
     if (player == m_controlledPlayer) {
-        player->GetProgressMgr()->RemoveNotify(this);
-        player->GetAchievementMgr()->RemoveNotify(this);
+        player->GetProgressMgr()->UnregisterNotify(this);
+        player->GetAchievementMgr()->UnregisterNotify(this);
         m_controlledPlayer = nullptr;
         m_notifier.ForEach(&IContextNotify::OnControlledPlayerChanged, player);
     }
     m_playerArray[playerId] = nullptr;
-    m_playerKeys.Remove(player->GetGuid());
+    m_playerKeys.Remove(*player->GetUserGuid());
     delete player;
 }
 
@@ -478,12 +328,12 @@ void CContext::SetControlledPlayer(CPlayer* player) {
     // The previous player's managers lose the context first, so that a
     // change from one player to another leaves nothing behind.
     if (m_controlledPlayer) {
-        m_controlledPlayer->GetProgressMgr()->RemoveNotify(this);
-        m_controlledPlayer->GetAchievementMgr()->RemoveNotify(this);
+        m_controlledPlayer->GetProgressMgr()->UnregisterNotify(this);
+        m_controlledPlayer->GetAchievementMgr()->UnregisterNotify(this);
     }
     if (player) {
-        player->GetProgressMgr()->AddNotify(this);
-        player->GetAchievementMgr()->AddNotify(this);
+        player->GetProgressMgr()->RegisterNotify(this);
+        player->GetAchievementMgr()->RegisterNotify(this);
     }
     CPlayer* previous = m_controlledPlayer;
     m_controlledPlayer = player;
@@ -520,17 +370,17 @@ constexpr SummaryEntry SUMMARY_ENTRIES[] = {
 
 }  // namespace
 
-void CContext::UpdatePlayerSummary(const CProgressEntry* changed) {
+void CContext::UpdatePlayerSummary(const CProgress* changed) {
     if (!m_controlledPlayer || !IsDataReady())
         return;
     m_summary = PlayerSummary{};
-    m_summary.awesomePoints = m_controlledPlayer->GetAchievementMgr()->GetPointTotal();
+    m_summary.awesomePoints = m_controlledPlayer->GetAchievementMgr()->GetTotalPoints();
     bool matched = false;
     uint32_t values[7];
     for (uint32_t i = 0; i < 7; ++i) {
-        const CProgressEntry* entry = m_controlledPlayer->GetProgressMgr()->Find(SUMMARY_ENTRIES[i].name);
+        const CProgress* entry = m_controlledPlayer->GetProgressMgr()->GetProgressByName(SUMMARY_ENTRIES[i].name);
         matched |= entry == changed;
-        values[i] = entry ? entry->GetViewValue(SUMMARY_ENTRIES[i].view) : 0;
+        values[i] = entry ? entry->GetValue(SUMMARY_ENTRIES[i].view) : 0;
     }
     m_summary.mapProgress = std::fmax(0.0f, std::fmin(100.0f, static_cast<float>(values[0]) / 100.0f));
     m_summary.storyComplete = (values[1] ? 1u : 0u) | (values[2] ? 2u : 0u) | (values[3] ? 4u : 0u);
@@ -599,9 +449,9 @@ void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value,
     m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
 }
 
-void CContext::NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-    m_notifier.ForEach(&IContextNotify::OnPingsCleared, strokeId, count, points, value, fifth);
+void CContext::NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+    m_notifier.ForEach(&IContextNotify::OnPingsCleared, first, second, points, count, last);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -618,23 +468,21 @@ void CContext::NotifyOpenWindow(uint32_t window) {
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
-void CContext::NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, values, poiDataId, value, text);
+void CContext::NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, notice, fourth, fifth, text2);
 }
 
-void CContext::NotifyServerNotice(const uint32_t* values) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, values);
+void CContext::NotifyServerNotice(const CharNotice& notice) {
+    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, notice);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {
-    wchar level[16];
-    StrPrintf(level, 16, u"%u]", character->GetCoreStats() ? character->GetCoreStats()->GetLevel() : 0u);
-    m_combatLog.Line(character->GetName(), u" has entered your visibility. [Level ", level);
+    m_combatLog.LogEnterVisibility(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterCreated, character);
 }
 
 void CContext::NotifyCharacterDeath(CCharacter* character) {
-    m_combatLog.Line(character->GetName(), u" has died.");
+    m_combatLog.LogDeath(character);
     m_notifier.ForEach(&IContextNotify::OnCharacterDeath, character);
 }
 

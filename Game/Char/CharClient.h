@@ -11,10 +11,15 @@
 #include "Game/Char/CharCombatLog.h"
 #include "Game/Char/CharCrafting.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharPlayer.h"
 #include "Services/TagList/TagList.h"
 
 namespace NPackFile {
 class CPackFile;
+}
+
+namespace CharCommon {
+struct AbilityAnimationRecord;
 }
 
 namespace CharClient {
@@ -30,6 +35,16 @@ constexpr uint32_t CHAR_PLAYER_ID_LIMIT = 1u << 20;
 constexpr uint32_t PREF_DATA_MAX_BYTES = 8064;
 constexpr uint32_t CHAR_CONTEXT_FLAG_DATA_READY = 1u << 0;
 constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
+
+// The fields of a notice that both notice messages carry.
+struct CharNotice {
+    uint32_t first;
+    uint32_t second;
+    uint32_t third;
+    const wchar* text;
+    const uint32_t* words;
+    uint32_t wordCount;
+};
 
 class IContextNotify {
 public:
@@ -58,13 +73,11 @@ public:
         (void)value;
         (void)single;
     }
-    virtual void OnPingsCleared(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
-                                uint32_t fifth) {
-        (void)strokeId;
-        (void)count;
-        (void)points;
-        (void)value;
-        (void)fifth;
+    // A drawn stroke: the first dword, the byte, the points with their
+    // count, the last dword.
+    virtual void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                                uint32_t last) {
+        (void)first, (void)second, (void)points, (void)count, (void)last;
     }
     virtual void OnServerValue(float value) { (void)value; }
     virtual void OnOpenPanelA() {}
@@ -73,15 +86,13 @@ public:
     virtual void OnOpenPanelD() {}
     virtual void OnOpenPanelE() {}
     virtual void OnOpenPanelF() {}
-    // Six values as for OnPointOfInterestShort, then a point-of-interest
-    // data id, a value and a coded text (null exactly when the data id is 0).
-    virtual void OnPointOfInterest(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text) {
-        (void)values;
-        (void)poiDataId;
-        (void)value;
-        (void)text;
+    // A notice: the first dword, the text, the third dword, the second
+    // dword and the words with their count; the long form adds two dwords
+    // and a second text.
+    virtual void OnPointOfInterest(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+        (void)notice, (void)fourth, (void)fifth, (void)text2;
     }
-    virtual void OnPointOfInterestShort(const uint32_t* values) { (void)values; }
+    virtual void OnPointOfInterestShort(const CharNotice& notice) { (void)notice; }
 
 protected:
     ~IContextNotify() = default;
@@ -148,242 +159,98 @@ public:
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
+    // A coded text shown in the chat log on a channel, as a line of a kind.
+    virtual void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+        (void)channel, (void)kind, (void)codedText;
+    }
+    // Preference values (one bit per bag slot in values 5 and 40).
+    virtual uint32_t GetPrefValue(uint32_t value) {
+        (void)value;
+        return 0;
+    }
+    virtual void SetPrefValue(uint32_t value, uint32_t bits) { (void)value, (void)bits; }
+    // Whether the current map is a PvP map, and whether its match locks
+    // equipment.
+    virtual bool IsPvpMap() { return false; }
+    virtual bool IsPvpEquipmentLocked() { return false; }
+    // The animation module's ability animation of an animation and variant
+    // token; null when it has none.
+    virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+        (void)token, (void)variantToken;
+        return nullptr;
+    }
+    // The server's requests to the view and the world modules, which the
+    // running game's host passes on: the view state at a position and its
+    // end; the world view's camera definition (null drops it); a cinematic;
+    // a preload of a composite (three values) or of a species' model, added
+    // or removed; a hint value; two values for the world map.
+    virtual void EnterViewState(const float position[3], float value) { (void)position, (void)value; }
+    virtual void LeaveViewState() {}
+    virtual void SetCameraDef(const Content::IContentDef* camera) { (void)camera; }
+    virtual void PlayCinematic(uint32_t cinematicId, uint32_t flags) { (void)cinematicId, (void)flags; }
+    virtual void PreloadComposite(const uint64_t values[3], bool add) { (void)values, (void)add; }
+    virtual void PreloadModel(const Content::IContentDef* species, bool add) { (void)species, (void)add; }
+    virtual void NotifyHint(uint32_t value) { (void)value; }
+    virtual void ShowOnWorldMap(uint32_t first, uint32_t second) { (void)first, (void)second; }
+
+    // Least forms of what the player records need of higher modules; each
+    // does nothing (or answers "none") until the game's host answers it.
+    // The chat module: the megaphone cool-down changed; a called target is
+    // announced to the player's party.
+    virtual void OnMegaphoneCooldownChanged() {}
+    virtual void AnnounceCalledTarget(const CPlayer* player, AgentId target) {
+        (void)player;
+        (void)target;
+    }
+    // The chat module shows a debug line (coded text).
+    virtual void PostDebugLine(const wchar* codedText) { (void)codedText; }
+    // The hint module re-evaluates its hints.
+    virtual void RefreshHints() {}
+    // The guild module's guild of a guild id.
+    virtual const void* FindGuild(const Guid& guildId) {
+        (void)guildId;
+        return nullptr;
+    }
+    // The team-versus-team team label of a player without a name on such
+    // maps; null elsewhere.
+    virtual const wchar* TeamLabel(const CPlayer* player) {
+        (void)player;
+        return nullptr;
+    }
+    // The marker module: a map marker at a position (for waypoints the
+    // marker type, for quests the configuration key of its marker
+    // definition, with the owning content), and its release; 0 is none.
+    virtual uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef* owner) {
+        (void)position;
+        (void)kind;
+        (void)owner;
+        return 0;
+    }
+    virtual void FreeMapMarker(uint32_t marker) { (void)marker; }
+    // The map layout's floor route to the quest redirector marker.
+    virtual void RefreshQuestFloorRoute(uint32_t redirectorMarker, const float position[3]) {
+        (void)redirectorMarker;
+        (void)position;
+    }
+    // The map layout's tasks of the current continent's flagged maps.
+    virtual void CountContinentTasks(bool (*isDone)(const void* context, uint32_t subRegionDataId),
+                                     const void* context, uint32_t* done, uint32_t* total) {
+        (void)isDone;
+        (void)context;
+        *done = 0;
+        *total = 0;
+    }
+    // The item module's forge rules: whether the entry takes the four items.
+    virtual bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) {
+        (void)entry;
+        (void)items;
+        return false;
+    }
 };
 
 ICharHost* CharHost();
 // Installs a host (null: the built-in one again).
 void CharSetHost(ICharHost* host);
-
-//============================================================================
-// The player record and its managers
-//============================================================================
-
-class IProgressNotify {
-public:
-    virtual void OnProgressChanged(const class CProgressEntry* entry) = 0;
-
-protected:
-    ~IProgressNotify() = default;
-};
-
-class IAchievementMgrNotify {
-public:
-    virtual void AchievementNotify0() {}
-    virtual void AchievementNotify1() {}
-    virtual void AchievementNotify2() {}
-    virtual void AchievementNotify3() {}
-    virtual void OnAchievementPointsChanged(uint32_t a, uint32_t b, uint32_t c) {
-        (void)a;
-        (void)b;
-        (void)c;
-    }
-
-protected:
-    ~IAchievementMgrNotify() = default;
-};
-
-// A progress entry: an unsigned value per view 1 to 3.
-class CProgressEntry {
-public:
-    explicit CProgressEntry(const wchar* name);
-    const wchar* GetName() const { return m_name; }
-    uint32_t GetViewValue(uint32_t view) const { return view < 4 ? m_views[view] : 0; }
-    void SetViewValue(uint32_t view, uint32_t value) {
-        if (view < 4)
-            m_views[view] = value;
-    }
-
-private:
-    wchar m_name[128];
-    uint32_t m_views[4] = {};
-};
-
-class CProgressMgr {
-public:
-    CProgressMgr() = default;
-    ~CProgressMgr();
-    CProgressMgr(const CProgressMgr&) = delete;
-    CProgressMgr& operator=(const CProgressMgr&) = delete;
-    // The entry of a content name, or null.
-    CProgressEntry* Find(const wchar* name) const;
-    // Adds (or finds) the entry and sets one view; observers are told.
-    CProgressEntry* Set(const wchar* name, uint32_t view, uint32_t value);
-    void AddNotify(IProgressNotify* notify);
-    void RemoveNotify(IProgressNotify* notify);
-    bool HasNotify(const IProgressNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    TFArray<CProgressEntry*> m_entries;
-    TTagList<IProgressNotify> m_notify;
-};
-
-class CAchievementMgr {
-public:
-    uint32_t GetPointTotal() const { return m_points; }
-    // Stores the total and tells the observers.
-    void SetPointTotal(uint32_t points);
-    void AddNotify(IAchievementMgrNotify* notify);
-    void RemoveNotify(IAchievementMgrNotify* notify);
-    bool HasNotify(const IAchievementMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    uint32_t m_points = 0;
-    TTagList<IAchievementMgrNotify> m_notify;
-};
-
-class ITaskMgrNotify {
-public:
-    virtual void TaskNotify0() {}
-    virtual void TaskNotify1() {}
-    virtual void OnTaskCompleted(uint32_t taskId) { (void)taskId; }
-    virtual void OnTaskMgrGone() {}
-
-protected:
-    ~ITaskMgrNotify() = default;
-};
-
-class ISkillMgrNotify {
-public:
-    virtual void SkillNotify0() {}
-    virtual void SkillNotify1() {}
-    virtual void OnSkillsChanged() {}
-    virtual void SkillNotify3() {}
-    virtual void OnSkillMgrGone() {}
-
-protected:
-    ~ISkillMgrNotify() = default;
-};
-
-// The player's completed tasks.
-class CTaskMgr {
-public:
-    CTaskMgr() = default;
-    ~CTaskMgr() { m_notify.ForEach(&ITaskMgrNotify::OnTaskMgrGone); }
-    CTaskMgr(const CTaskMgr&) = delete;
-    CTaskMgr& operator=(const CTaskMgr&) = delete;
-    bool IsTaskComplete(uint32_t taskId) const;
-    // Records the task as complete and tells the observers.
-    void CompleteTask(uint32_t taskId);
-    void AddNotify(ITaskMgrNotify* notify);
-    void RemoveNotify(ITaskMgrNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ITaskMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    TFArray<uint32_t> m_complete;
-    TTagList<ITaskMgrNotify> m_notify;
-};
-
-// The player's skill-challenge bits.
-class CSkillMgr {
-public:
-    CSkillMgr() = default;
-    ~CSkillMgr() { m_notify.ForEach(&ISkillMgrNotify::OnSkillMgrGone); }
-    CSkillMgr(const CSkillMgr&) = delete;
-    CSkillMgr& operator=(const CSkillMgr&) = delete;
-    bool IsChallengeBitSet(uint32_t bit) const {
-        return bit / 32 < m_bits.Count() && ((m_bits[bit / 32] >> (bit % 32)) & 1);
-    }
-    // Sets the bit (bits up to 4095) and tells the observers.
-    bool SetChallengeBit(uint32_t bit);
-    void AddNotify(ISkillMgrNotify* notify);
-    void RemoveNotify(ISkillMgrNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ISkillMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    TFArray<uint32_t> m_bits;
-    TTagList<ISkillMgrNotify> m_notify;
-};
-
-// Observer of one player. Slots 0 to 6 belong to the character module's
-// own users.
-class IPlayerNotify {
-public:
-    virtual void PlayerNotify0() {}
-    virtual void PlayerNotify1() {}
-    virtual void PlayerNotify2() {}
-    virtual void PlayerNotify3() {}
-    virtual void PlayerNotify4() {}
-    virtual void PlayerNotify5() {}
-    virtual void PlayerNotify6() {}
-    // The player's guild changed (GetGuild gives the new one).
-    virtual void OnPlayerGuildChange(CPlayer* player) { (void)player; }
-
-protected:
-    ~IPlayerNotify() = default;
-};
-
-// The guild a player represents: the value handed to the guild observers
-// and the guild's id.
-struct PlayerGuild {
-    const void* value;
-    Guid guildId;
-};
-
-// A player the character module knows: an id, a GUID (the player's portal
-// user id), its name, its guild, its character while it is in the world,
-// and its managers.
-class CPlayer final : public ICraftingOwner {
-public:
-    CPlayer(uint32_t id, const Guid& guid, const wchar* name);
-    ~CPlayer();
-    CPlayer(const CPlayer&) = delete;
-    CPlayer& operator=(const CPlayer&) = delete;
-
-    void AddNotify(IPlayerNotify* notify);
-    void RemoveNotify(IPlayerNotify* notify);
-    // Null when the player has no guild.
-    const PlayerGuild* GetGuild() const { return m_hasGuild ? &m_guild : nullptr; }
-    // Stores the guild (null: none) and tells the observers.
-    void SetGuild(const PlayerGuild* guild);
-    uint32_t GetId() const { return m_id; }
-    uint32_t GetPlayerId() const { return m_id; }
-    const Guid& GetGuid() const { return m_guid; }
-    const Guid& GetPortalUserId() const { return m_guid; }
-    const wchar* GetName() const { return m_name; }
-    // Null while the player has no character in the world.
-    CCharacter* GetCharacter() const { return m_character; }
-    void SetCharacter(CCharacter* character) { m_character = character; }
-    // Clears the character pointers that name the character.
-    void ForgetCharacter(const CCharacter* character);
-    // Takes control of its character: the context's controlled character
-    // and player become this player's.
-    void TakeControl(CCharacter* character);
-    bool IsControlled() const;
-
-    CAchievementMgr* GetAchievementMgr() { return &m_achievements; }
-    CProgressMgr* GetProgressMgr() { return &m_progress; }
-    CCraftingMgr* GetCraftingMgr() { return &m_crafting; }
-    CSkillMgr* GetSkillMgr() { return &m_skills; }
-    CTaskMgr* GetTaskMgr() { return &m_tasks; }
-
-    // ICraftingOwner
-    bool HasCharacter() const override { return m_character != nullptr; }
-    uint32_t CountHeld(const Content::IContentDef* item) const override;
-    bool CanHold(const Content::IContentDef* item, uint32_t count) const override;
-    bool IsControlledPlayer() const override { return IsControlled(); }
-    uint32_t SelectedStationDiscipline() const override;
-    void SendGameMessage(const void* message, uint32_t bytes) override;
-    void PostInventoryFull() override {}
-    void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { (void)recipe; }
-    uint32_t ShownDiscipline() const override { return m_shownDiscipline; }
-    void SetShownDiscipline(uint32_t discipline) override { m_shownDiscipline = discipline; }
-
-private:
-    uint32_t m_id;
-    Guid m_guid;
-    wchar m_name[20];
-    PlayerGuild m_guild{};
-    bool m_hasGuild = false;
-    CCharacter* m_character = nullptr;
-    CCharacter* m_charControlled = nullptr;
-    uint32_t m_shownDiscipline = 0;
-    TTagList<IPlayerNotify> m_notify;
-    CAchievementMgr m_achievements;
-    CProgressMgr m_progress;
-    CSkillMgr m_skills;
-    CTaskMgr m_tasks;
-    CCraftingMgr m_crafting;
-};
 
 //============================================================================
 // The context
@@ -454,7 +321,7 @@ public:
     void SetControlledCharacter(CCharacter* character);
     void SetControlledPlayer(CPlayer* player);
     void OnCharacterListComplete();
-    void UpdatePlayerSummary(const CProgressEntry* changed);
+    void UpdatePlayerSummary(const CProgress* changed);
 
     // The preference observer's part (the preference context calls these
     // through its adapter).
@@ -466,21 +333,21 @@ public:
     void CharacterLoaded(const void* data, uint32_t bytes);
     void NotifyKarmaPurchaseResult(uint32_t result);
     void NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag);
-    void NotifyPingStroke(uint32_t strokeId, uint32_t count, const CharStrokePoint* points, uint32_t value,
+    void NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
                           uint32_t fifth);
     void NotifyServerValue(float value);
     void NotifyOpenWindow(uint32_t window);
-    void NotifyServerNoticePoi(const uint32_t* values, uint32_t poiDataId, uint32_t value, const wchar* text);
-    void NotifyServerNotice(const uint32_t* values);
+    void NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2);
+    void NotifyServerNotice(const CharNotice& notice);
     void NotifyCharacterCreated(CCharacter* character);
     void NotifyCharacterDeath(CCharacter* character);
 
     CCombatLog* GetCombatLog() { return &m_combatLog; }
 
     // IProgressNotify
-    void OnProgressChanged(const CProgressEntry* entry) override { UpdatePlayerSummary(entry); }
+    void OnProgressChanged(const CProgress* progress) override { UpdatePlayerSummary(progress); }
     // IAchievementMgrNotify
-    void OnAchievementPointsChanged(uint32_t, uint32_t, uint32_t) override { UpdatePlayerSummary(nullptr); }
+    void OnPointsChanged(uint32_t, uint32_t, uint32_t) override { UpdatePlayerSummary(nullptr); }
 
 private:
     class CAgentFactory final : public Agent::IAgentFactoryNotify {
@@ -496,7 +363,7 @@ private:
     TFArray<CPlayer*> m_playerArray;
     CCharacter* m_controlledCharacter = nullptr;
     CPlayer* m_controlledPlayer = nullptr;
-    CCombatLog m_combatLog;
+    CCombatLog m_combatLog{this};
     uint32_t m_flags = 0;
     TTagList<IContextNotify> m_notifier;
     PlayerSummary m_summary{};

@@ -11,6 +11,7 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ using CharTest::PlayerWord;
 
 namespace {
 
-Guid Id(uint32_t n) {
-    Guid guid{};
-    guid.data1 = n;
-    return guid;
-}
+using CharTest::GuidOf;
 
 // What the context's and one character's observers heard, in order.
 class CRecorder final : public IContextNotify, public ICharacterNotify {
@@ -129,7 +126,7 @@ protected:
     CCharacter* Make(CFakeAgent& agent) {
         const uint32_t word = agent.GetCreationWord();
         if ((word >> 28) == CHAR_KIND_PLAYER && !context->PlayerFind(word & 0x0FFFFFFF))
-            context->PlayerCreate(word & 0x0FFFFFFF, u"Player", Id(word));
+            context->PlayerCreate(word & 0x0FFFFFFF, u"Player", GuidOf(word));
         CCharacter* character = context->CharacterCreate(&agent);
         EXPECT_NE(nullptr, character);
         EXPECT_TRUE(character && character->Finalize());
@@ -147,7 +144,7 @@ protected:
 
 TEST_F(CharContextTest, FindersSeeACharacterOnlyOnceItIsFinalized) {
     context->AddNotify(&recorder);
-    context->PlayerCreate(5, u"Ann", Id(9));
+    context->PlayerCreate(5, u"Ann", GuidOf(9));
     CFakeAgent agent(7, PlayerWord(5));
     CCharacter* character = context->CharacterCreate(&agent);
     ASSERT_NE(nullptr, character);
@@ -183,7 +180,7 @@ TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenContro
     EXPECT_EQ((std::vector<std::string>{"destroyed 3", "controlled 3"}), recorder.events);
     EXPECT_EQ(nullptr, recorder.controlledDuringChange);
     EXPECT_EQ(nullptr, context->CharacterFindAny(3));
-    EXPECT_EQ(nullptr, player->GetCharacter());
+    EXPECT_EQ(nullptr, player->GetOwnedCharacter());
     context->RemoveNotify(&recorder);
 }
 
@@ -207,14 +204,14 @@ TEST_F(CharContextTest, IdsThatAreTakenOrOutOfRangeAreRefused) {
     EXPECT_NE(nullptr, context->CharacterCreate(&agent));
     EXPECT_EQ(nullptr, context->CharacterCreate(&twin));
     EXPECT_EQ(nullptr, context->CharacterCreate(&far));
-    EXPECT_NE(nullptr, context->PlayerCreate(1, u"A", Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(1, u"B", Id(2)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(2, u"C", Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerCreate(0x0FFFFFFF, u"D", Id(3)));
+    EXPECT_NE(nullptr, context->PlayerCreate(1, u"A", GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(1, u"B", GuidOf(2)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(2, u"C", GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerCreate(0x0FFFFFFF, u"D", GuidOf(3)));
     EXPECT_EQ(nullptr, context->PlayerFind(0x0FFFFFFF));
     EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
-    EXPECT_EQ(context->PlayerFind(1), context->PlayerFindByGuid(Id(1)));
-    EXPECT_EQ(nullptr, context->PlayerFindByGuid(Id(2)));
+    EXPECT_EQ(context->PlayerFind(1), context->PlayerFindByGuid(GuidOf(1)));
+    EXPECT_EQ(nullptr, context->PlayerFindByGuid(GuidOf(2)));
 }
 
 TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
@@ -227,8 +224,9 @@ TEST_F(CharContextTest, APlayerCharacterWithoutItsPlayerIsNotFinalized) {
 }
 
 TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
-    CPlayer* first = context->PlayerCreate(1, u"A", Id(1));
-    CPlayer* second = context->PlayerCreate(2, u"B", Id(2));
+    CharTest::CProgressContent progress;
+    CPlayer* first = context->PlayerCreate(1, u"A", GuidOf(1));
+    CPlayer* second = context->PlayerCreate(2, u"B", GuidOf(2));
     context->SetControlledPlayer(first);
     EXPECT_TRUE(first->GetProgressMgr()->HasNotify(context.Get()));
     context->SetControlledPlayer(second);
@@ -237,7 +235,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
     context->OnCharacterListComplete();
-    first->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
+    progress.SetCount(first, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
 }
@@ -272,13 +270,14 @@ TEST_F(CharContextTest, PlayerKeyHashFollowsTheByteHashFromItsSeed) {
 //============================================================================
 
 TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
-    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    CharTest::CProgressContent progress;
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     context->OnCharacterListComplete();
-    player->GetAchievementMgr()->SetPointTotal(1234);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
+    player->GetAchievementMgr()->SetPoints(1000, 200, 34);
+    progress.SetCount(player, u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT", 3, 77);
     EXPECT_FLOAT_NEAR(0.5f, context->GetPlayerSummary()->mapProgress);
     EXPECT_EQ(2u, context->GetPlayerSummary()->storyComplete);
     EXPECT_FALSE(host.saves.empty());
@@ -311,10 +310,11 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
 }
 
 TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
-    CPlayer* player = context->PlayerCreate(1, u"A", Id(1));
+    CharTest::CProgressContent progress;
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
     // Before the data is ready nothing is computed.
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
     context->OnCharacterListComplete();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
@@ -323,9 +323,9 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil",
                               u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Kills TvT",
                               u"Vlm.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0"})
-        player->GetProgressMgr()->Set(name, 0, 0);
+        progress.SetCount(player, name, 0, 0);
     host.saves.clear();
-    player->GetProgressMgr()->Set(u"Vlm.Common.Progress.Other", 3, 1);
+    progress.SetCount(player, u"Vlm.Common.Progress.Other", 3, 1);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(9u, context->GetPlayerSummary()->pvpGlory);
     // With all seven present, a change without an entry schedules nothing.
@@ -369,7 +369,7 @@ TEST_F(CharContextTest, TheViewsModuleContextAnswersFromTheCharacterContext) {
     EXPECT_FALSE(module->HasControlledCharacter());
     EXPECT_EQ(nullptr, context->CharacterFindAny(3));
     EXPECT_EQ(nullptr, context->PlayerFind(2));
-    EXPECT_NE(nullptr, context->PlayerCreate(2, u"Player", Id(2)));
+    EXPECT_NE(nullptr, context->PlayerCreate(2, u"Player", GuidOf(2)));
     module->Stop();
     EXPECT_EQ(nullptr, context->PlayerFind(2));
     AgentWorldStop();
@@ -454,9 +454,9 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     EXPECT_TRUE(recorder.damages.empty());
     EXPECT_EQ((std::vector<uint32_t>{17}), provider.asked);
     EXPECT_EQ(1u, source->SyncEventCount());
-    source->SyncEventTrigger(16);
+    source->ReleaseSyncPoint(16);
     EXPECT_TRUE(recorder.damages.empty());
-    source->SyncEventTrigger(17);
+    source->ReleaseSyncPoint(17);
     ASSERT_EQ(1u, recorder.damages.size());
     EXPECT_EQ(worldSource->m_agent, recorder.damages[0].source);
     EXPECT_EQ(17, recorder.damages[0].syncId);
@@ -471,13 +471,34 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     target->DispatchSignal(0, none.data(), static_cast<uint32_t>(none.size()));
     EXPECT_EQ(3u, recorder.damages.size());
 
+    // Two holds of one id arrive in one flush, in their order, each with
+    // its own pairs; a hold of another id stays.
+    const std::vector<uint8_t> first = DamagePayload(2, 2, 17, 1, {4});
+    const std::vector<uint8_t> other = DamagePayload(3, 2, 18, 2, {4, 5, 6});
+    const std::vector<uint8_t> second = DamagePayload(3, 2, 17, 3, {4, 5, 6, 7, 8});
+    for (const std::vector<uint8_t>* p : {&first, &other, &second})
+        target->DispatchSignal(0, p->data(), static_cast<uint32_t>(p->size()));
+    EXPECT_EQ(3u, source->SyncEventCount());
+    source->ReleaseSyncPoint(17);
+    ASSERT_EQ(5u, recorder.damages.size());
+    EXPECT_FLOAT_NEAR(1.0f, recorder.damages[3].amount);
+    EXPECT_EQ(1u, recorder.damages[3].pairCount);
+    EXPECT_FLOAT_NEAR(3.0f, recorder.damages[4].amount);
+    EXPECT_EQ(5u, recorder.damages[4].pairCount);
+    EXPECT_FLOAT_NEAR(4.5f, recorder.damages[4].pairs[4].value);
+    EXPECT_EQ(1u, source->SyncEventCount());
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(5u, recorder.damages.size());
+    source->ReleaseSyncPoint(18);
+    EXPECT_EQ(6u, recorder.damages.size());
+
     // A deferred report whose target went away is dropped at the trigger.
     target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
     target->RemoveNotify(&recorder);
     context->CharacterDestroy(target);
     targetAgent.ClearRefs();
-    source->SyncEventTrigger(17);
-    EXPECT_EQ(3u, recorder.damages.size());
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(6u, recorder.damages.size());
 
     worldSource->m_agent->Destroy();
     AgentWorldStop();
@@ -502,7 +523,6 @@ TEST_F(CharContextTest, LifeStatesMoveByTheirSignalsAndRepeatNothing) {
     character->DispatchSignal(0, revive, sizeof(revive));
     EXPECT_TRUE(character->IsAlive());
     EXPECT_EQ((std::vector<std::string>{"death 3", "OnDeath 0", "OnDowned 1", "OnRevive 2"}), recorder.events);
-    EXPECT_EQ(2u, character->GetOrderMgr()->Drops());
     context->RemoveNotify(&recorder);
 }
 
@@ -607,6 +627,8 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
     CharTest::CHost host;
     host.logName = name.c_str();
     MsgTest::CScope scope;
+    CharTest::CCombatTexts texts;
+    texts.Install();
     AgentTest::InstallTestClasses();
     AgentWorldStart();
     {
@@ -620,11 +642,11 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         std::vector<uint8_t> wire;
         MsgTest::Put16(wire, 0x96);
         MsgTest::Put32(wire, 5);
-        for (int i = 0; i < 16; ++i)
-            wire.push_back(static_cast<uint8_t>(i + 1));
         for (char16_t c : std::u16string(u"Ann"))
             MsgTest::Put16(wire, c);
         MsgTest::Put16(wire, 0);
+        for (int i = 0; i < 16; ++i)
+            wire.push_back(static_cast<uint8_t>(i + 1));
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         ASSERT_NE(nullptr, context->PlayerFind(5));
         EXPECT_EQ(std::u16string(u"Ann"), context->PlayerFind(5)->GetName());
@@ -650,7 +672,7 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         wire.clear();
         MsgTest::Put16(wire, 0x2f);
         MsgTest::Put32(wire, 44);
-        wire.push_back(1);
+        MsgTest::Put32(wire, 1);
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         wire.clear();
         MsgTest::Put16(wire, 0x37);
@@ -661,9 +683,9 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         wire.clear();
         MsgTest::Put16(wire, 0x2f);
         MsgTest::Put32(wire, 9);
-        wire.push_back(4);
+        MsgTest::Put32(wire, 4);
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
-        wire.back() = 2;
+        wire[wire.size() - 4] = 2;
         ASSERT_TRUE(conn.Feed(wire).IsSuccess());
         EXPECT_EQ(2u, character->GetAttitudeTowardControlled());
         // A second player 5 is refused.
@@ -685,16 +707,18 @@ TEST(CharClientWorld, AnAgentOfTypeZeroGetsACharacterAnnouncedAtMessage31) {
         EXPECT_EQ(nullptr, context->CharacterFindAny(9));
         EXPECT_EQ("destroyed 9", recorder.events.back());
         context->RemoveNotify(&recorder);
+        // The log's lines reach the file once their texts are loaded.
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            TextAdvance(10);
+            return CharTest::ReadFile(path).find("Ann (9) has left your visibility.") != std::string::npos;
+        })) << CharTest::ReadFile(path);
     }
     AgentWorldStop();
     AgentTest::RemoveTestClasses();
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("Session started - "));
-    EXPECT_NE(std::string::npos, text.str().find("Ann has entered your visibility. [Level 0]"));
-    EXPECT_NE(std::string::npos, text.str().find("Ann has left your visibility."));
-    EXPECT_NE(std::string::npos, text.str().find("Session ended."));
+    const std::string text = CharTest::ReadFile(path);
+    EXPECT_EQ(0u, text.find("Session started - "));
+    EXPECT_NE(std::string::npos, text.find("] Ann (9) has entered your visibility. [Level 0]\r\n"));
+    EXPECT_NE(std::string::npos, text.find("Session ended.\r\n"));
     std::remove(path);
 }
 
@@ -749,7 +773,6 @@ TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
     context->PlayerFind(1)->TakeControl(character);
     character->OnFall(&fall, false);
     EXPECT_EQ((std::vector<std::string>{"fall", "fall", "splat"}), heard.events);
-    EXPECT_EQ(1u, character->GetOrderMgr()->Landings());
 
     character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
     ASSERT_EQ(1u, host.headings.size());

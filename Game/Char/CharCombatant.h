@@ -4,6 +4,9 @@
 
 #include "Core/Basics/Types.h"
 
+namespace Agent {
+class IAgent;
+}
 namespace CharClient {
 class ICharacter;
 }
@@ -11,31 +14,20 @@ class ICharacter;
 namespace CombatClient {
 
 constexpr uint32_t COMBATANT_TYPE_CHARACTER = 0;
+constexpr uint32_t COMBATANT_TYPE_GADGET = 1;
 
 class ICombatant;
+class IBuffMgr;
+struct BuffData;
 
 class ICombatantNotify {
 public:
-    virtual void OnCombatantValue(ICombatant* combatant, uint32_t value) {
-        (void)combatant;
-        (void)value;
-    }
-    virtual void OnBuffApplied(ICombatant* combatant, const void* buff) {
-        (void)combatant;
-        (void)buff;
-    }
-    virtual void OnBuffRemoved(ICombatant* combatant, const void* buff) {
-        (void)combatant;
-        (void)buff;
-    }
-    virtual void OnCombatantValue3(ICombatant* combatant, uint32_t value) {
-        (void)combatant;
-        (void)value;
-    }
-    virtual void OnCombatantValue4(ICombatant* combatant, uint32_t value) {
-        (void)combatant;
-        (void)value;
-    }
+    virtual void OnBuffActivated(ICombatant* combatant, const BuffData* buff) { (void)combatant, (void)buff; }
+    virtual void OnBuffAdded(ICombatant* combatant, const BuffData* buff) { (void)combatant, (void)buff; }
+    virtual void OnBuffRemoved(ICombatant* combatant, const BuffData* buff) { (void)combatant, (void)buff; }
+    // The first instance of an effect key arrived; the last one left.
+    virtual void OnEffectBegin(ICombatant* combatant, uint32_t effectKey) { (void)combatant, (void)effectKey; }
+    virtual void OnEffectEnd(ICombatant* combatant, uint32_t effectKey) { (void)combatant, (void)effectKey; }
     virtual void OnCombatantDestroyed(ICombatant* combatant) { (void)combatant; }
 
 protected:
@@ -47,21 +39,22 @@ public:
     virtual uint32_t GetAttribute2() const = 0;
     virtual uint32_t GetAttribute2Capped() const = 0;
     virtual uint32_t GetAttribute1() const = 0;
-    virtual const void* GetRegistration() const = 0;
+    virtual IBuffMgr* GetBuffMgr() = 0;
     virtual CharClient::ICharacter* GetChar() = 0;
     virtual uint32_t GetCombatantType() const = 0;
     virtual uint32_t GetLevel() const = 0;
+    virtual float GetCriticalDefense() const = 0;
+    // The gadget of a gadget combatant (null for a character).
+    virtual const void* GetGadget() const = 0;
     virtual uint32_t GetAttribute7() const = 0;
-    virtual uint32_t GetCriticalDefense() const = 0;
-    virtual uint32_t GetZero() const = 0;
     virtual uint32_t GetAttribute6() const = 0;
-    virtual void AddNotify(ICombatantNotify* notify) = 0;
-    virtual void RemoveNotify(ICombatantNotify* notify) = 0;
-    virtual void NotifyValue(uint32_t value) = 0;
-    virtual void NotifyBuffApplied(uint32_t value, const void* buff) = 0;
-    virtual void NotifyBuffRemoved(uint32_t value, const void* buff) = 0;
-    virtual void NotifyValue3(uint32_t value) = 0;
-    virtual void NotifyValue4(uint32_t value) = 0;
+    virtual void RegisterNotify(ICombatantNotify* notify) = 0;
+    virtual void UnregisterNotify(ICombatantNotify* notify) = 0;
+    virtual void NotifyBuffActivated(const BuffData* buff) = 0;
+    virtual void NotifyBuffAdded(Agent::IAgent* source, const BuffData* buff) = 0;
+    virtual void NotifyBuffRemoved(Agent::IAgent* source, const BuffData* buff) = 0;
+    virtual void NotifyEffectBegin(uint32_t effectKey) = 0;
+    virtual void NotifyEffectEnd(uint32_t effectKey) = 0;
 
 protected:
     ~ICombatant() = default;

@@ -6,11 +6,15 @@
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/AgentTypes.h"
 #include "Game/Char/CharMeter.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Services/TagList/TagList.h"
+
+#include <vector>
 
 namespace Content {
 class IContentDef;
 struct CSkillDef;
+struct CTransformationDef;
 }
 
 namespace Agent {
@@ -20,63 +24,6 @@ class IAgent;
 namespace CharClient {
 
 constexpr uint32_t CHAR_ATTRIBUTES = 8;
-
-class CCoreStats;
-
-// Observer of a character's core stats.
-class ICoreStatsNotify {
-public:
-    virtual void OnCoreStatsLevelChanged(CCoreStats* coreStats, uint32_t oldLevel) {
-        (void)coreStats;
-        (void)oldLevel;
-    }
-    // The core stats are being destroyed.
-    virtual void OnCoreStatsGone(CCoreStats* coreStats) { (void)coreStats; }
-
-protected:
-    ~ICoreStatsNotify() = default;
-};
-
-class CCoreStats {
-public:
-    CCoreStats() = default;
-    ~CCoreStats() { m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsGone, this); }
-    CCoreStats(const CCoreStats&) = delete;
-    CCoreStats& operator=(const CCoreStats&) = delete;
-    uint32_t GetLevel() const { return m_level; }
-    // Stores the level; observers hear of a change.
-    void SetLevel(uint32_t level) {
-        const uint32_t old = m_level;
-        m_level = level;
-        if (old != level)
-            m_notify.ForEach(&ICoreStatsNotify::OnCoreStatsLevelChanged, this, old);
-    }
-    void AddNotify(ICoreStatsNotify* notify) {
-        if (!m_notify.Find(notify).IsValid())
-            m_notify.InsertAfter(notify, nullptr);
-    }
-    void RemoveNotify(ICoreStatsNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ICoreStatsNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-    uint32_t GetProfession() const { return m_profession; }
-    void SetProfession(uint32_t profession) { m_profession = profession; }
-    // Attributes 1 to 7; 0 for another index.
-    uint32_t GetAttribute(uint32_t attribute) const {
-        return attribute && attribute < CHAR_ATTRIBUTES ? m_attributes[attribute] : 0;
-    }
-    void SetAttribute(uint32_t attribute, uint32_t value) {
-        if (attribute && attribute < CHAR_ATTRIBUTES)
-            m_attributes[attribute] = value;
-    }
-    void FinishSetup() { m_ready = true; }
-    bool IsReady() const { return m_ready; }
-
-private:
-    uint32_t m_level = 0;
-    uint32_t m_profession = 0;
-    uint32_t m_attributes[CHAR_ATTRIBUTES] = {};
-    bool m_ready = false;
-    TTagList<ICoreStatsNotify> m_notify;
-};
 
 class ICharacter;
 class CHealth;
@@ -216,42 +163,6 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-// Counts of the items held and the room left.
-class CInventory {
-public:
-    uint32_t CountHeld(const Content::IContentDef* item) const {
-        for (uint32_t i = 0; i < m_kinds; ++i)
-            if (m_items[i] == item)
-                return m_counts[i];
-        return 0;
-    }
-    bool CanHold(const Content::IContentDef* item, uint32_t count) const {
-        (void)item;
-        return count <= m_room;
-    }
-    void SetRoom(uint32_t room) { m_room = room; }
-    // Sets the count of an item (up to 16 kinds are tracked).
-    bool SetCount(const Content::IContentDef* item, uint32_t count) {
-        for (uint32_t i = 0; i < m_kinds; ++i)
-            if (m_items[i] == item) {
-                m_counts[i] = count;
-                return true;
-            }
-        if (m_kinds == KINDS)
-            return false;
-        m_items[m_kinds] = item;
-        m_counts[m_kinds++] = count;
-        return true;
-    }
-
-private:
-    static constexpr uint32_t KINDS = 16;
-    const Content::IContentDef* m_items[KINDS] = {};
-    uint32_t m_counts[KINDS] = {};
-    uint32_t m_kinds = 0;
-    uint32_t m_room = 0;
-};
-
 class CKennel {
 public:
     CKennel(uint32_t a, uint32_t b) : values{a, b} {}
@@ -260,8 +171,56 @@ public:
     void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
     uint32_t values[2];
 
+    // Least form of the kennel's server operations: each stores what the
+    // server sent, without observers.
+    struct PetSlot {
+        wchar name[33];
+        const Content::IContentDef* companion;
+        const Content::IContentDef* sector;
+    };
+    void SetKennelValue(uint32_t value) { m_value = value; }
+    uint32_t GetKennelValue() const { return m_value; }
+    void ActivatePet(uint32_t equipSlot, AgentId petAgentId) {
+        m_activeSlot = equipSlot;
+        m_petAgent = petAgentId;
+    }
+    uint32_t GetActiveSlot() const { return m_activeSlot; }
+    void SetPetSlot(uint32_t equipSlot, const wchar* name, const Content::IContentDef* companion,
+                    const Content::IContentDef* sector) {
+        PetSlot& slot = m_slots[equipSlot % 4];
+        uint32_t i = 0;
+        for (; name && name[i] && i < 32; ++i)
+            slot.name[i] = name[i];
+        slot.name[i] = 0;
+        slot.companion = companion;
+        slot.sector = sector;
+    }
+    const PetSlot& GetPetSlot(uint32_t equipSlot) const { return m_slots[equipSlot % 4]; }
+    void SetPetMode(uint32_t mode) { m_mode = mode; }
+    uint32_t GetPetMode() const { return m_mode; }
+    void StartSwapCooldown(uint32_t nowMs, uint32_t durationMs) {
+        m_swapStart = nowMs;
+        m_swapEnd = nowMs + durationMs;
+    }
+    uint32_t GetSwapCooldownEnd() const { return m_swapEnd; }
+    void UnlockCompanion(uint32_t companionDataId) {
+        while (m_unlocked.size() <= companionDataId / 32)
+            m_unlocked.push_back(0);
+        m_unlocked[companionDataId / 32] |= 1u << (companionDataId % 32);
+    }
+    bool IsCompanionUnlocked(uint32_t companionDataId) const {
+        return companionDataId / 32 < m_unlocked.size() && ((m_unlocked[companionDataId / 32] >> (companionDataId % 32)) & 1);
+    }
+
 private:
     AgentId m_petAgent = 0;
+    uint32_t m_value = 0;
+    uint32_t m_activeSlot = 4;
+    PetSlot m_slots[4] = {};
+    uint32_t m_mode = 0;
+    uint32_t m_swapStart = 0;
+    uint32_t m_swapEnd = 0;
+    std::vector<uint32_t> m_unlocked;
 };
 
 constexpr uint32_t CHAR_SKILLBAR_SLOTS = 16;
@@ -297,21 +256,64 @@ private:
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
 };
 
-class CProfession {
-public:
-    explicit CProfession(uint32_t profession) : m_profession(profession) {}
-    virtual ~CProfession() = default;
-    uint32_t GetType() const { return m_profession; }
-    uint32_t GetState() const { return m_state; }
-    void SetState(uint32_t state) { m_state = state; }
+class CDeathPenalty {};
 
-private:
-    uint32_t m_profession;
-    uint32_t m_state = 0;
+class CTransformationMgr;
+
+// Observer of a character's transformations.
+class ITransformationMgrNotify {
+public:
+    virtual void OnTransformationChanged(CTransformationMgr* transformationMgr,
+                                         const Content::CTransformationDef* previous) {
+        (void)transformationMgr, (void)previous;
+    }
+    // Observers unregister in the call.
+    virtual void OnTransformationMgrDestroyed(CTransformationMgr* transformationMgr) { (void)transformationMgr; }
+
+protected:
+    ~ITransformationMgrNotify() = default;
 };
 
-class CDeathPenalty {};
-class CTransformationMgr {};
+constexpr uint32_t CHAR_TRANSFORMATION_TYPES = 3;
+constexpr uint32_t CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES = 2;
+
+// Least form: the transformation of each type and the debug species the
+// server set, with the observers, told of each change of a type's
+// transformation.
+class CTransformationMgr {
+public:
+    CTransformationMgr() = default;
+    ~CTransformationMgr() { m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationMgrDestroyed, this); }
+    CTransformationMgr(const CTransformationMgr&) = delete;
+    CTransformationMgr& operator=(const CTransformationMgr&) = delete;
+    const Content::CTransformationDef* GetTransformation(uint32_t type) const {
+        return type < CHAR_TRANSFORMATION_TYPES ? m_transformations[type] : nullptr;
+    }
+    // The type the server set last.
+    uint32_t GetTransformationType() const { return m_type; }
+    const Content::IContentDef* GetDebugSpecies() const { return m_species; }
+    void SetTransformation(uint32_t type, const Content::CTransformationDef* transformation) {
+        if (type >= CHAR_TRANSFORMATION_TYPES)
+            return;
+        m_type = type;
+        const Content::CTransformationDef* previous = m_transformations[type];
+        m_transformations[type] = transformation;
+        if (previous != transformation)
+            m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationChanged, this, previous);
+    }
+    void SetDebugSpecies(const Content::IContentDef* species) { m_species = species; }
+    void RegisterNotify(ITransformationMgrNotify* notify) {
+        if (!m_notifyList.Find(notify).IsValid())
+            m_notifyList.InsertAfter(notify, nullptr);
+    }
+    void UnregisterNotify(ITransformationMgrNotify* notify) { m_notifyList.Remove(notify); }
+
+private:
+    TTagList<ITransformationMgrNotify> m_notifyList{MEM_ARENA_DEFAULT};
+    const Content::CTransformationDef* m_transformations[CHAR_TRANSFORMATION_TYPES] = {};
+    uint32_t m_type = 0;
+    const Content::IContentDef* m_species = nullptr;
+};
 
 class CChatterMgr {
 public:
@@ -319,28 +321,6 @@ public:
 
 private:
     bool m_ready = false;
-};
-
-// The character's running orders, as far as the character drives them: the
-// controlled flag, dropping and ending at death and downing, the pending
-// jump timer and the landing.
-class COrderMgr {
-public:
-    void SetControlled(bool controlled) { m_controlled = controlled; }
-    bool IsControlled() const { return m_controlled; }
-    void DropAndEndOrders() { ++m_drops; }
-    uint32_t Drops() const { return m_drops; }
-    void SetJumpTimerPending(bool pending) { m_jumpPending = pending; }
-    bool IsJumpTimerPending() const { return m_jumpPending; }
-    void CancelJumpTimer() { m_jumpPending = false; }
-    void StartLanding() { ++m_landings; }
-    uint32_t Landings() const { return m_landings; }
-
-private:
-    bool m_controlled = false;
-    bool m_jumpPending = false;
-    uint32_t m_drops = 0;
-    uint32_t m_landings = 0;
 };
 
 }  // namespace CharClient

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Item/ItemConst.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -851,6 +852,76 @@ bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor*
     return armor->m_WeightClass == weight;
 }
 
+bool ConstCharIsSkillEquipSlot(uint32_t slot) {
+    return In(slot, 24, 36) || In(slot, 48, 53);
+}
+
+uint32_t PartnerHandSlot(uint32_t slot) {
+    switch (slot) {
+        case 29: return 30;
+        case 30: return 29;
+        case 31: return 32;
+        case 32: return 31;
+        case 50: return 51;
+        case 51: return 50;
+        case 52: return 53;
+        case 53: return 52;
+        default: return CHAR_EQUIP_SLOT_NONE;
+    }
+}
+
+uint32_t OtherSetSlot(uint32_t slot) {
+    ASSERTMSG(ConstCharSlotWeaponSet(slot) != CHAR_WEAPON_SET_NONE,
+              "ConstCharInventoryGetWeaponSetFromSlot(equipSlot) != CHAR_WEAPON_SETS");
+    static constexpr uint32_t PAIRS[4][2] = {{29, 31}, {30, 32}, {50, 52}, {51, 53}};
+    for (const auto& pair : PAIRS) {
+        if (pair[0] == slot)
+            return pair[1];
+        if (pair[1] == slot)
+            return pair[0];
+    }
+    return CHAR_EQUIP_SLOT_NONE;
+}
+
+bool ConstCharItemDefIsTwoHandedWeapon(const Content::CItemDef* itemDef) {
+    if (!itemDef || itemDef->GetType() != CHAR_ITEM_TYPE_WEAPON)
+        return false;
+    const Content::CItemWeapon* weapon = itemDef->GetItemWeapon();
+    if (!weapon) {
+        LogPrintf(LOG_ERROR, u"CharConst: weapon item %u has no weapon record.", itemDef->GetDataId());
+        return false;
+    }
+    return ConstItem::WeaponTypeIsTwoHanded(weapon->m_Type);
+}
+
+bool ConstCharWeaponSetLevelUnlocked(uint32_t level, uint32_t weaponSet) {
+    if (weaponSet == 1)
+        return level >= ConfigGetInt(CfgKey(u"Configuration.Weapon Slot Unlock Aquatic B"));
+    if (weaponSet == 5)
+        return level >= ConfigGetInt(CfgKey(u"Configuration.Weapon Slot Unlock Terrestrial B"));
+    return true;
+}
+
+bool ConstCharWeaponSetUnlocked(uint32_t profession, uint32_t level, uint32_t weaponSet) {
+    if (!In(profession, 1, CHAR_PROFESSION_MONSTER)) {
+        NoCase("No valid case for switch variable 'profession'");
+        return false;
+    }
+    if (profession == CHAR_PROFESSION_MONSTER)
+        return true;
+    if ((profession == 3 || profession == 6) && OneOf(weaponSet, {1, 5, 8, 10}))
+        return false;
+    return ConstCharWeaponSetLevelUnlocked(level, weaponSet);
+}
+
+bool WeaponTypeRequirementMet(uint32_t requiredType, uint32_t actualType) {
+    if (requiredType == CHAR_WEAPON_TYPE_ANY)
+        return true;
+    if (requiredType == CHAR_WEAPON_TYPE_NONE)
+        return actualType == CHAR_WEAPON_TYPE_ANY || actualType == CHAR_WEAPON_TYPE_NONE;
+    return actualType == requiredType;
+}
+
 uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
                                  uint32_t* reasons) {
     ASSERTMSG(item, "itemDef");
@@ -875,6 +946,28 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
         if (!((off != 0 && off <= level) || secondLoadout))
             found |= CHAR_EQUIP_REASON_OFF_HAND;
     }
+    if (reasons)
+        *reasons |= found;
+    return found == 0;
+}
+
+bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
+                                uint32_t sex, uint32_t* reasons) {
+    ASSERTMSG(item, "itemDef");
+    if (!item)
+        return false;
+    uint32_t found = 0;
+    if (item->GetLevel() > 0 && static_cast<uint32_t>(item->GetLevel()) > level)
+        found |= CHAR_EQUIP_REASON_LEVEL;
+    if (!ConstCharProfessionIsValid(profession) || !ConstItem::ItemCanBeUsedByProfession(item, profession))
+        found |= CHAR_EQUIP_REASON_PROFESSION;
+    if (race >= CHAR_RACES || !ConstItem::ItemCanBeUsedByRace(item, race))
+        found |= CHAR_EQUIP_REASON_RACE;
+    if (sex >= CHAR_SEXES || !ConstItem::ItemCanBeUsedBySex(item, sex))
+        found |= CHAR_EQUIP_REASON_SEX;
+    if (item->GetType() == CHAR_ITEM_TYPE_ARMOR && In(profession, 1, 8) &&
+        !ConstCharArmorWeightAllowed(profession, item->GetItemArmor()))
+        found |= CHAR_EQUIP_REASON_WEIGHT;
     if (reasons)
         *reasons |= found;
     return found == 0;

@@ -182,14 +182,46 @@ bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* t
 bool ConstCharWeaponFitsEquipSlot(uint32_t slot, const Content::CItemWeapon* weapon);
 bool ConstCharIsMainHandEquipSlot(uint32_t slot);
 bool ConstCharIsOffHandEquipSlot(uint32_t slot);
+// Slots whose item changes the skills of the skill bar: 24..36, 48..53.
+bool ConstCharIsSkillEquipSlot(uint32_t slot);
+// The other hand of the same weapon set (29 and 30, 31 and 32, 50 and 51,
+// 52 and 53); CHAR_EQUIP_SLOT_NONE for every other slot.
+uint32_t PartnerHandSlot(uint32_t slot);
+// The same hand of the other set of a pair (29 and 31, 30 and 32, 50 and
+// 52, 51 and 53); CHAR_EQUIP_SLOT_NONE for another weapon slot. A slot of no
+// weapon set is a caller's fault.
+uint32_t OtherSetSlot(uint32_t slot);
+// A weapon of a two-handed weapon type; false for other item types and
+// (logged) for a weapon without its weapon record.
+bool ConstCharItemDefIsTwoHandedWeapon(const Content::CItemDef* itemDef);
 // Clothing always; otherwise the weight class of the profession (1, 2
 // heavy; 3..5 medium; 6..8 light).
 bool ConstCharArmorWeightAllowed(uint32_t profession, const Content::CItemArmor* armor);
+// Sets 1 and 5 unlock at their configured levels; other sets always.
+bool ConstCharWeaponSetLevelUnlocked(uint32_t level, uint32_t weaponSet);
+// Professions 1..9: professions 3 and 6 never unlock sets 1, 5, 8 and 10;
+// monsters have every set.
+bool ConstCharWeaponSetUnlocked(uint32_t profession, uint32_t level, uint32_t weaponSet);
+// Weapon types 23 (no requirement; also an empty hand) and 24 (no weapon).
+constexpr uint32_t CHAR_WEAPON_TYPE_ANY = 23;
+constexpr uint32_t CHAR_WEAPON_TYPE_NONE = 24;
+bool WeaponTypeRequirementMet(uint32_t requiredType, uint32_t actualType);
 // A weapon's proficiency test for the slot at the level, adding its
 // reasons: non-zero when it may be wielded there. Other items answer their
 // item type.
 uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
                                  uint32_t* reasons);
+// The wearer rules of an item definition, adding their reasons: its level
+// above the character's (0x10), its profession, race and sex restrictions
+// (0x40, 0x200, 0x400), and for armour the profession's weight class (0x1).
+// True when none fails.
+constexpr uint32_t CHAR_EQUIP_REASON_WEIGHT = 0x1;
+constexpr uint32_t CHAR_EQUIP_REASON_LEVEL = 0x10;
+constexpr uint32_t CHAR_EQUIP_REASON_PROFESSION = 0x40;
+constexpr uint32_t CHAR_EQUIP_REASON_RACE = 0x200;
+constexpr uint32_t CHAR_EQUIP_REASON_SEX = 0x400;
+bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
+                                uint32_t sex, uint32_t* reasons);
 // Whether the slot accepts the item at all, adding its reasons: the
 // placement flag against the slot range 40..58, and the slot check of the
 // item's kind; items of no equipment kind are accepted nowhere.

@@ -1,4 +1,5 @@
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharSidekick.h"
 
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Content/ContentContext.h"
@@ -6,6 +7,7 @@
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentTestSupport.h"
+#include "Game/Item/ItemConst.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -39,6 +41,8 @@ CPool* LoadRules() {
     integer(u"Human Starting Level", u"120");
     integer(u"Zoze Starting Level", u"-3");
     integer(u"Zorod Starting Level", u"12");
+    integer(u"Weapon Slot Unlock Aquatic B", u"15");
+    integer(u"Weapon Slot Unlock Terrestrial B", u"7");
     ContentTest::CFileWriter table(u"Vlm.Common.Table");
     Xml::CXmlNode* xp = table.Def(u"TableIntDef", {{u"Name", u"PlayerCraftingExperienceForLevel"}});
     Xml::CXmlNode* data = ContentTest::CFileWriter::Add(xp, u"Data", {});
@@ -47,6 +51,11 @@ CPool* LoadRules() {
         const std::u16string value(digits.begin(), digits.end());
         ContentTest::CFileWriter::Add(data, u"V", {})->SetValue(value.c_str());
     }
+    // The sidekick curve: 0.05 below the centre, 1.5 at it, 3.0 above.
+    Xml::CXmlNode* curve = ContentTest::CFileWriter::Add(
+        table.Def(u"TableFloatDef", {{u"Name", u"SidekickLevelMultipliers"}}), u"Data", {});
+    for (int index = 0; index < 160; ++index)
+        ContentTest::CFileWriter::Add(curve, u"V", {})->SetValue(index < 79 ? u"0.05" : index == 79 ? u"1.5" : u"3.0");
     const std::vector<uint8_t> configBytes = config.Bytes(), tableBytes = table.Bytes();
     const ContentFile files[] = {
         {u"Vlm.Common.Configuration", static_cast<uint32_t>(configBytes.size()), configBytes.data()},
@@ -324,6 +333,84 @@ TEST(CharConstEquipment, WeightClassesAndHandsFollowTheProfession) {
     EXPECT_EQ(1u, ConstCharCanEquipWeapon(&weapon, 51, 80, profession, nullptr));
     // Other items answer their item type.
     EXPECT_EQ(0u, ConstCharCanEquipWeapon(&heavy, 2, 80, 1, nullptr));
+}
+
+TEST_F(CharConstTest, WeaponSetsUnlockByLevelAndProfession) {
+    struct Case {
+        uint32_t profession, level, weaponSet;
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {1, 6, 5, false}, {1, 7, 5, true},  {1, 14, 1, false}, {1, 15, 1, true}, {1, 1, 4, true},
+        {3, 80, 5, false}, {6, 80, 1, false}, {6, 80, 8, false}, {3, 80, 10, false}, {3, 1, 4, true},
+        {9, 1, 5, true},   {9, 1, 10, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.unlocked, ConstCharWeaponSetUnlocked(c.profession, c.level, c.weaponSet))
+            << "profession " << c.profession << " level " << c.level << " set " << c.weaponSet;
+}
+
+TEST_F(CharConstTest, SidekickCurveIsReadAroundItsCentreWithinItsLimits) {
+    EXPECT_FLOAT_NEAR(1.5f, SidekickLevelMultiplier(30, 30));
+    EXPECT_FLOAT_NEAR(2.0f, SidekickLevelMultiplier(80, 1));   // 3.0 is capped
+    EXPECT_FLOAT_NEAR(0.1f, SidekickLevelMultiplier(10, 20));  // 0.05 is raised
+}
+
+TEST(CharConstSidekick, WithoutTheCurveTheMultiplierIsOne) {
+    TestSupport::CLogLines log;
+    EXPECT_FLOAT_NEAR(1.0f, SidekickLevelMultiplier(80, 20));
+}
+
+TEST(CharConstSidekick, RelativeDefenseKeepsAtMostTwiceTheNormal) {
+    TestSupport::CLogLines log;
+    CItems items;
+    CItemDef strong = items.Armor(0, 3);
+    const_cast<CItemArmor*>(strong.GetItemArmor())->m_DefenseScale = ConstItem::SCALE_ITEM_LEVEL;
+    strong.m_Level = 80;
+    const float normal = static_cast<float>(ConstItem::GetItemDefenseAtLevel(20, &strong));
+    ASSERT_GT(normal, 0.0f);
+    EXPECT_EQ(static_cast<uint32_t>(std::ceil(2.0f * normal)), SidekickItemDefense(10, 20, &strong));
+    // A direct item reads its own defence at the effective level, unscaled.
+    CItemDef manual = items.Armor(0, 3);
+    const_cast<CItemArmor*>(manual.GetItemArmor())->m_Defense = 17;
+    EXPECT_EQ(17u, SidekickItemDefense(80, 20, &manual));
+    // Neither armour nor weapon, or a weapon without its record.
+    CItemDef bag{};
+    bag.m_Type = 2;
+    EXPECT_EQ(0u, SidekickItemDefense(10, 20, &bag));
+    CItemDef broken{};
+    broken.m_Type = CHAR_ITEM_TYPE_WEAPON;
+    EXPECT_EQ(0u, SidekickItemDefense(10, 20, &broken));
+    const CharWeaponStrength none = SidekickWeaponStrength(10, 20, &broken);
+    EXPECT_EQ(0, none.min);
+    EXPECT_EQ(0, none.max);
+    EXPECT_EQ(1u, log.Count("has no weapon record", LOG_ERROR));
+}
+
+TEST(CharConstEquipment, WeaponSetHandsAndRequirements) {
+    // slot, partner hand, same hand of the other set
+    const uint32_t hands[][3] = {{29, 30, 31}, {30, 29, 32}, {31, 32, 29}, {32, 31, 30}, {50, 51, 52},
+                                 {51, 50, 53}, {52, 53, 50}, {53, 52, 51}, {24, 59, 59}, {26, 59, 59},
+                                 {33, 59, 59}, {49, 59, 59}};
+    for (const auto& h : hands) {
+        EXPECT_EQ(h[1], PartnerHandSlot(h[0])) << h[0];
+        EXPECT_EQ(h[2], OtherSetSlot(h[0])) << h[0];
+    }
+    EXPECT_EQ(59u, PartnerHandSlot(2));
+    EXPECT_TRUE(ConstCharIsSkillEquipSlot(36));
+    EXPECT_TRUE(ConstCharIsSkillEquipSlot(48));
+    EXPECT_FALSE(ConstCharIsSkillEquipSlot(37));
+    EXPECT_FALSE(ConstCharIsSkillEquipSlot(23));
+    CItems items;
+    const CItemDef greatsword = items.Weapon(6), sword = items.Weapon(0), coat = items.Armor(0, 3);
+    EXPECT_TRUE(ConstCharItemDefIsTwoHandedWeapon(&greatsword));
+    EXPECT_FALSE(ConstCharItemDefIsTwoHandedWeapon(&sword));
+    EXPECT_FALSE(ConstCharItemDefIsTwoHandedWeapon(&coat));
+    // required, actual, met
+    const uint32_t requirements[][3] = {{23, 5, 1}, {23, 23, 1}, {24, 23, 1}, {24, 24, 1},
+                                        {24, 0, 0}, {5, 5, 1},   {5, 6, 0},   {5, 23, 0}};
+    for (const auto& r : requirements)
+        EXPECT_EQ(r[2] != 0, WeaponTypeRequirementMet(r[0], r[1])) << r[0] << " " << r[1];
 }
 
 TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {

@@ -1,6 +1,7 @@
 #include "Game/Char/CharCrafting.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
@@ -254,7 +255,13 @@ TEST_F(CraftingWireTest, APlayerCraftsAtTheSelectedStationOnly) {
     CCharacter* character = context->CharacterCreate(&agent);
     ASSERT_TRUE(character->Finalize());
     ASSERT_TRUE(character->CreateInventory());
-    character->GetInventory()->SetRoom(10);
+    // Room for the output: a bag of ten slots.
+    CharTest::CItemDefs defs;
+    recipe.m_OutputItem.ptr = defs.Material();
+    CharTest::CFakeItem bag(900, defs.Bag(10));
+    CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(inventory->SetBag(0, &bag));
     player->TakeControl(character);
     Mgr()->SetActiveDisciplines(1u << 2);
     EXPECT_FALSE(Mgr()->Craft(&recipe, 2));  // no station selected
@@ -268,6 +275,7 @@ TEST_F(CraftingWireTest, APlayerCraftsAtTheSelectedStationOnly) {
     EXPECT_FALSE(Mgr()->IsCurrentlyCrafting());
     EXPECT_EQ((std::vector<std::string>{"disciplines 0", "started", "ended"}), recorder.events);
     host.conn = nullptr;
+    ASSERT_TRUE(inventory->RemoveBag(&bag));
 }
 
 TEST_F(CraftingWireTest, TheServersCraftingMessagesReachThePlayersManager) {

@@ -58,6 +58,13 @@ void CharMeter::AddDelta(uint32_t now, float delta) {
         m_valueCurr = m_valueMax;
 }
 
+void CharMeter::Reset(uint32_t now, float valueMax, float rate, float valueCurr) {
+    m_valueMax = valueMax > 0.0f ? valueMax : 0.0f;
+    m_rate = rate == rate ? rate : 0.0f;
+    m_valueCurr = valueCurr > 0.0f ? (valueCurr < m_valueMax ? valueCurr : m_valueMax) : 0.0f;
+    m_currTimeMs = now;
+}
+
 void CharMeter::Clear() {
     *this = CharMeter();
 }

@@ -20,6 +20,9 @@ public:
     // Adds delta, clamped to 0..max.
     void AddDelta(uint32_t now, float delta);
     void Clear();
+    // Takes new values at now: the maximum, the rate and the current value
+    // limited to 0..maximum.
+    void Reset(uint32_t now, float valueMax, float rate, float valueCurr);
 
     float GetMax() const { return m_valueMax; }
     float GetRate() const { return m_rate; }

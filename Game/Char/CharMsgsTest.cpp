@@ -27,10 +27,30 @@ public:
     void OnHealthCreated(ICharacter*) override { Say("health"); }
     void OnCoreStatsRefresh(ICharacter*) override { Say("core ready"); }
     void OnNameChanged(ICharacter*) override { Say("name"); }
+    void OnWeaponsDrawnChanged(ICharacter*, uint32_t flags) override { Say("weapons " + std::to_string(flags)); }
+    void OnSoundEvent(ICharacter*, uint32_t low, uint32_t high) override {
+        Say("sound " + std::to_string(low) + " " + std::to_string(high));
+    }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     void OnOpenPanelC() override { Say("window3"); }
-    void OnPointOfInterest(const uint32_t* values, uint32_t poi, uint32_t, const wchar*) override {
-        Say("notice " + std::to_string(values[5]) + " " + std::to_string(poi));
+    void OnPointOfInterest(const CharNotice& n, uint32_t fourth, uint32_t fifth, const wchar* text2) override {
+        std::string words;
+        for (uint32_t i = 0; i < n.wordCount; ++i)
+            words += " " + std::to_string(n.words[i]);
+        Say("notice " + std::to_string(n.first) + " " + Narrow(n.text) + " " + std::to_string(n.third) + " " +
+            std::to_string(n.second) + words + " / " + std::to_string(fourth) + " " + std::to_string(fifth) + " " +
+            Narrow(text2));
+    }
+    void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint*, uint32_t count,
+                        uint32_t last) override {
+        Say("stroke " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(count) + " " +
+            std::to_string(last));
+    }
+    static std::string Narrow(const wchar* text) {
+        std::string out;
+        for (const wchar* p = text; *p; ++p)
+            out += static_cast<char>(*p);
+        return out;
     }
     void OnCharacterPrefsLoaded(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
     void Say(const std::string& what) { events.push_back(what); }
@@ -67,6 +87,13 @@ protected:
             MsgTest::Put32(out, v);
         return out;
     }
+    // The 0x52 fields: life state, then current, maximum and rate (0).
+    static std::vector<uint8_t> Health(uint8_t lifeState, uint32_t current, uint32_t maximum) {
+        std::vector<uint8_t> out = {lifeState};
+        for (uint32_t v : {current, maximum, 0u})
+            MsgTest::Put32(out, v);
+        return out;
+    }
 
     // The channel must know the schemas before the connection is made.
     bool registered = (CharRegisterMsgs(), true);
@@ -84,33 +111,36 @@ protected:
 TEST_F(CharMsgsTest, ComponentsAreCreatedOnceAndDestroyedOnce) {
     TestSupport::CLogLines log;
     Feed(0x37, 1);  // ready before it exists
-    Feed(0x36, 1, U32({12, 3}));
-    Feed(0x36, 1, U32({20, 4}));
+    Feed(0x36, 1);
+    Feed(0x36, 1);
     ASSERT_NE(nullptr, monster->GetCoreStats());
+    Feed(0x3c, 1, {12});
+    Feed(0x3c, 1, {101});  // above the monster levels
     EXPECT_EQ(12u, monster->GetCoreStats()->GetLevel());
     Feed(0x37, 1);
     Feed(0x38, 1);
     Feed(0x38, 1);
     EXPECT_EQ(nullptr, monster->GetCoreStats());
-    Feed(0x52, 1, U32({0x3F800000, 0x40000000, 0}));
+    Feed(0x52, 1, Health(0, 0x3F800000, 0x40000000));
     ASSERT_NE(nullptr, monster->GetHealth());
     EXPECT_FLOAT_NEAR(2.0f, monster->GetHealth()->GetMaxValue());
-    Feed(0xa2, 2);
-    Feed(0xa5, 2);
+    Feed(0xa2, 2, U32({10, 4}));
+    Feed(0xa5, 2, U32({10, 4}));
     ASSERT_NE(nullptr, player->GetProfession());
-    EXPECT_EQ(1u, player->GetProfession()->GetType());
+    EXPECT_NE(nullptr, dynamic_cast<CProfessionZedovedo*>(player->GetProfession()));
     Feed(0xa3, 2);
     Feed(0xa3, 2);
     EXPECT_EQ(nullptr, player->GetProfession());
     EXPECT_EQ((std::vector<std::string>{"core ready", "health"}), heard.events);
     EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("level 101 refused", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, HealthAndEnduranceThatBreakTheirRulesAreRefused) {
     TestSupport::CLogLines log;
-    Feed(0x52, 1, U32({0x40400000, 0x40000000, 0}));  // 3 of 2
-    Feed(0x52, 1, U32({0xBF800000, 0x40000000, 0}));  // -1 of 2
-    Feed(0x52, 1, U32({0x7FC00000, 0x40000000, 0}));  // NaN
+    Feed(0x52, 1, Health(0, 0x40400000, 0x40000000));  // 3 of 2
+    Feed(0x52, 1, Health(0, 0xBF800000, 0x40000000));  // -1 of 2
+    Feed(0x52, 1, Health(0, 0x7FC00000, 0x40000000));  // NaN
     EXPECT_EQ(nullptr, monster->GetHealth());
     Feed(0x4b, 1, U32({30, 10, 20}));  // points above the effective maximum
     Feed(0x4b, 1, U32({5, 30, 20}));   // base above the effective maximum
@@ -137,6 +167,154 @@ TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
     EXPECT_TRUE(monster->IsDefeatedMarkerAllowed());
 }
 
+// What a character's health heard.
+class CHealthHeard final : public IHealthNotify {
+public:
+    void OnHealthDelta(ICharacter*, float delta, uint32_t kind, const Content::CSkillDef*, Agent::IAgent* source,
+                       uint32_t detail) override {
+        events.push_back(std::to_string(static_cast<int>(delta)) + " kind " + std::to_string(kind) + " detail " +
+                         std::to_string(detail) + (source ? " source" : ""));
+    }
+    void OnHealthDestroyed(ICharacter* c) override { c->GetHealth()->UnregisterNotify(this); }
+    std::vector<std::string> events;
+};
+
+TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
+    // Weapons drawn: 0 gives flags 1, any other byte 9 (bit 3 the flag).
+    Feed(0x35, 1, {0});
+    EXPECT_FALSE(monster->IsFlag5());
+    Feed(0x35, 1, {7});
+    EXPECT_TRUE(monster->IsFlag5());
+    // The health comes with the life state; a player that is not alive is
+    // revivable without a notice.
+    Feed(0x52, 2, Health(1, 0, 0x42C80000));
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_TRUE(player->IsDefeatedMarkerAllowed());
+    Feed(0x52, 1, Health(0, 0x42C80000, 0x42C80000));
+    ASSERT_NE(nullptr, monster->GetHealth());
+    EXPECT_TRUE(monster->IsAlive());
+    CHealthHeard health;
+    monster->GetHealth()->RegisterNotify(&health);
+    // 0x51: float delta, byte detail, byte kind, skill id, source id.
+    std::vector<uint8_t> delta = U32({0xC1200000});  // -10
+    delta.push_back(5);
+    delta.push_back(1);
+    MsgTest::Put32(delta, 0);
+    MsgTest::Put32(delta, 0);
+    Feed(0x51, 1, delta);
+    ASSERT_EQ(1u, health.events.size());
+    EXPECT_EQ("-10 kind 2 detail 5", health.events[0]);  // the health's own kind of server kind 1
+    // A source the agent world does not know drops the message.
+    TestSupport::CLogLines log;
+    delta[delta.size() - 4] = 9;
+    Feed(0x51, 1, delta);
+    EXPECT_EQ(1u, health.events.size());
+    EXPECT_EQ(1u, log.Count("sourceAgent", LOG_ERROR));
+    // A kind beyond the server's three, or a delta that is no number.
+    delta[delta.size() - 4] = 0;
+    delta[5] = 3;
+    Feed(0x51, 1, delta);
+    delta[5] = 1;
+    const uint8_t nan[4] = {0, 0, 0xC0, 0x7F};
+    std::copy(nan, nan + 4, delta.begin());
+    Feed(0x51, 1, delta);
+    EXPECT_EQ(1u, health.events.size());
+    Feed(0x53, 1, U32({0x42480000}));  // 50
+    EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
+    Feed(0x53, 1, U32({0x43480000}));  // 200, above the maximum
+    EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
+    monster->GetHealth()->UnregisterNotify(&health);
+    // Monster-only messages for a player are dropped.
+    Feed(0x8e, 2);
+    Feed(0x8e, 1);
+    EXPECT_TRUE(monster->IsFlag14());
+    EXPECT_FALSE(player->IsFlag14());
+    Feed(0x25a, 1, U32({7, 8}));
+    EXPECT_EQ((std::vector<std::string>{"weapons 1", "weapons 9", "health", "sound 7 8"}), heard.events);
+    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+}
+
+TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
+    TestSupport::CLogLines log;
+    Feed(0xbe, 2, U32({100, 0xFFFFFFF6}));  // warrior: current -10
+    ASSERT_NE(nullptr, player->GetProfession());
+    ASSERT_NE(nullptr, player->GetProfession()->AsWarrior());
+    EXPECT_FLOAT_NEAR(0.0f, player->GetProfession()->GetResourceFraction());
+    Feed(0xc0, 2, U32({100, 150}));
+    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceFraction());
+    Feed(0xa7, 2, U32({100, 50}));  // an elemental's update: another kind
+    EXPECT_FLOAT_NEAR(1.0f, player->GetProfession()->GetResourceFraction());
+    Feed(0xba, 2, U32({6}));
+    Feed(0xba, 2, U32({9}));  // no such state
+    EXPECT_EQ(6u, player->GetProfession()->GetState());
+    // The thief's bar override for another profession keeps the connection.
+    const size_t before = log.Count("CharClient:", LOG_ERROR);
+    context->PlayerFind(4)->TakeControl(player);
+    Feed(0x191, 0, U32({5}));
+    EXPECT_EQ(before + 1, log.Count("CharClient:", LOG_ERROR));
+    Feed(0xbf, 2);
+    // A meter: maximum, rate, current; a monster without and with morale.
+    Feed(0xbb, 2, U32({0x41200000, 0, 0x41A00000}));  // 10, 0, 20
+    ASSERT_NE(nullptr, player->GetProfession()->AsThief());
+    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->AsThief()->GetInitiative());
+    EXPECT_FLOAT_NEAR(10.0f, player->GetProfession()->AsThief()->GetInitiativeMax());
+    Feed(0xaf, 1);
+    ASSERT_NE(nullptr, monster->GetProfession());
+    ASSERT_NE(nullptr, monster->GetProfession()->AsMonster());
+    EXPECT_FALSE(monster->GetProfession()->AsMonster()->IsMoraleEnabled());
+    Feed(0xb0, 1);
+    std::vector<uint8_t> morale = {2};
+    for (uint32_t v : {0x42C80000u, 0u, 0x42480000u})  // mark 100, rate 0, current 50
+        MsgTest::Put32(morale, v);
+    morale.push_back(0);
+    Feed(0xae, 1, morale);
+    ASSERT_NE(nullptr, monster->GetProfession());
+    Feed(0xb1, 1);
+    EXPECT_TRUE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
+    Feed(0xb3, 1);
+    EXPECT_FALSE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
+}
+
+// A host that records the requests the module passes on.
+class CRequestHost final : public CharTest::CHost {
+public:
+    void EnterViewState(const float position[3], float value) override {
+        Say("view " + std::to_string(static_cast<int>(position[2])) + " " + std::to_string(static_cast<int>(value)));
+    }
+    void LeaveViewState() override { Say("view end"); }
+    void SetCameraDef(const Content::IContentDef* camera) override { Say(camera ? "camera" : "camera none"); }
+    void PreloadComposite(const uint64_t values[3], bool add) override {
+        Say("composite " + std::to_string(values[2]) + (add ? " add" : " remove"));
+    }
+    void ShowOnWorldMap(uint32_t first, uint32_t second) override {
+        Say("map " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void Say(const std::string& what) { requests.push_back(what); }
+    std::vector<std::string> requests;
+};
+
+TEST_F(CharMsgsTest, RequestsForOtherModulesReachTheHost) {
+    CRequestHost requests;
+    TestSupport::CLogLines log;
+    Feed(0x211, 0, U32({77}));
+    Feed(0x212, 0, U32({5}));  // no such camera
+    Feed(0xec, 0, U32({0, 0, 0x41200000, 0x40000000}));  // z 10, value 2
+    Feed(0xed, 0);
+    std::vector<uint8_t> composite = U32({9});
+    for (uint32_t v : {1u, 0u, 2u, 0u, 3u, 0u})
+        MsgTest::Put32(composite, v);
+    composite.push_back(1);
+    Feed(0xa1, 0, composite);
+    composite.back() = 0;
+    Feed(0xa1, 0, composite);
+    Feed(0xa0, 0, {4, 0, 0, 0, 1});  // no such species
+    Feed(0x82, 0, U32({3, 4}));
+    EXPECT_EQ((std::vector<std::string>{"camera none", "view 10 2", "view end", "composite 3 add", "composite 3 remove",
+                                        "map 3 4"}),
+              requests.requests);
+    EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
+}
+
 TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     TestSupport::CLogLines log;
     std::vector<uint8_t> name;
@@ -147,7 +325,7 @@ TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     Feed(0x92, 2, name);
     EXPECT_EQ(std::u16string(u"Wolf"), monster->GetName());
     EXPECT_EQ(std::u16string(u"Ann"), player->GetName());
-    Feed(0x8b, 1, U32({1, 2, 3, 4, 5, 6}));
+    Feed(0x8b, 1, U32({1, 2, 3, 4, 5, 6}));  // after finalizing
     EXPECT_EQ(nullptr, monster->GetCompositeData());
     EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
     EXPECT_EQ((std::vector<std::string>{"name"}), heard.events);
@@ -156,16 +334,26 @@ TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
 TEST_F(CharMsgsTest, ModuleMessagesReachTheContextObservers) {
     Feed(0x250, 0);
     Feed(0x20d, 0, {3, 0, 7, 8, 9});
-    std::vector<uint8_t> notice = U32({1, 2, 3, 4, 5, 6, 77, 1});
+    // Three dwords, a text, the words, two dwords and a second text.
+    std::vector<uint8_t> notice = U32({1, 2, 3});
     for (char16_t c : std::u16string(u"Here"))
         MsgTest::Put16(notice, c);
     MsgTest::Put16(notice, 0);
+    notice.push_back(2);
+    for (uint32_t v : {40u, 41u, 77u, 5u})
+        MsgTest::Put32(notice, v);
+    MsgTest::Put16(notice, u'X');
+    MsgTest::Put16(notice, 0);
     Feed(0x21d, 0, notice);
-    // A point of interest without its text is refused.
-    std::vector<uint8_t> bad = U32({1, 2, 3, 4, 5, 6, 77, 1});
-    MsgTest::Put16(bad, 0);
-    Feed(0x21d, 0, bad);
-    EXPECT_EQ((std::vector<std::string>{"window3", "prefs 3", "notice 6 77"}), heard.events);
+    // A stroke: dword, byte, its points, dword.
+    std::vector<uint8_t> stroke = U32({9});
+    stroke.push_back(4);
+    stroke.push_back(1);
+    for (uint32_t v : {0u, 0u, 6u})
+        MsgTest::Put32(stroke, v);
+    Feed(0x84, 0, stroke);
+    EXPECT_EQ((std::vector<std::string>{"window3", "prefs 3", "notice 1 Here 3 2 40 41 / 77 5 X", "stroke 9 4 1 6"}),
+              heard.events);
     Feed(0x97, 0, U32({4}));
     EXPECT_EQ(nullptr, context->PlayerFind(4));
     EXPECT_EQ(nullptr, player->GetPlayer());

@@ -16,6 +16,9 @@ class IContentDef;
 namespace CombatClient {
 class ICombatant;
 }
+namespace CharCommon {
+class ISkillAnimationData;
+}
 
 namespace CharClient {
 
@@ -92,7 +95,7 @@ public:
     virtual void OnStateWordBChanged(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
     virtual void OnAttitudeChanged(ICharacter* character, uint32_t attitude) { (void)character; (void)attitude; }
     virtual void OnBlock(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* source) { (void)character; (void)skill; (void)source; }
-    virtual void OnBlowoutBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnBlowoutBegin(ICharacter* character, Agent::IAgent* source, float distance) { (void)character; (void)source; (void)distance; }
     virtual void OnBlowoutEnd(ICharacter* character) { (void)character; }
     virtual void OnBlowoutRecover(ICharacter* character) { (void)character; }
     virtual void OnBlowoutKnockdown(ICharacter* character) { (void)character; }
@@ -107,7 +110,7 @@ public:
     virtual void OnPersonalityActivated(ICharacter* character, uint32_t choice) { (void)character; (void)choice; }
     virtual void OnDowned(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }
     virtual void OnEmoteCancel(ICharacter* character, uint32_t value) { (void)character; (void)value; }
-    virtual void OnEmoteBegin(ICharacter* character, uint32_t emote, const Content::IContentDef* def, uint32_t value) { (void)character; (void)emote; (void)def; (void)value; }
+    virtual void OnEmoteBegin(ICharacter* character, uint32_t emote, Agent::IAgent* target, uint32_t startOffset) { (void)character; (void)emote; (void)target; (void)startOffset; }
     virtual void OnEmoteEnd(ICharacter* character, uint32_t value) { (void)character; (void)value; }
     virtual void OnInCombatChanged(ICharacter* character, uint32_t value) { (void)character; (void)value; }
     virtual void OnEnterCombatStanceCancel(ICharacter* character) { (void)character; }
@@ -132,7 +135,7 @@ public:
     virtual void OnJumpPrepareBegin(ICharacter* character) { (void)character; }
     virtual void OnJump(ICharacter* character) { (void)character; }
     virtual void OnStatusRefresh(ICharacter* character) { (void)character; }
-    virtual void OnKnockbackBegin(ICharacter* character, uint32_t value, float amount) { (void)character; (void)value; (void)amount; }
+    virtual void OnKnockbackBegin(ICharacter* character, Agent::IAgent* source, float distance) { (void)character; (void)source; (void)distance; }
     virtual void OnKnockbackEnd(ICharacter* character) { (void)character; }
     virtual void OnKnockbackRecover(ICharacter* character) { (void)character; }
     virtual void OnKnockdownBegin(ICharacter* character, Agent::IAgent* source, uint32_t value) { (void)character; (void)source; (void)value; }
@@ -154,7 +157,7 @@ public:
     virtual void OnAgentStateChanged(ICharacter* character, const void* stateRecord) { (void)character; (void)stateRecord; }
     virtual void OnOrderStarted(ICharacter* character, uint32_t slot) { (void)character; (void)slot; }
     virtual void OnOrderStopped(ICharacter* character, uint32_t slotOne) { (void)character; (void)slotOne; }
-    virtual void OnPickupBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnPickupBegin(ICharacter* character, Agent::IAgent* item) { (void)character; (void)item; }
     virtual void OnPlaySoundEvent(ICharacter* character, uint32_t first, uint32_t second) { (void)character; (void)first; (void)second; }
     virtual void OnModelRefresh(ICharacter* character) { (void)character; }
     virtual void OnProfessionStateChanged(ICharacter* character, uint32_t previousState) { (void)character; (void)previousState; }
@@ -166,21 +169,21 @@ public:
     virtual void OnTargetChanged(ICharacter* character, Agent::IAgent* pet) { (void)character; (void)pet; }
     virtual void OnSinkBegin(ICharacter* character, Agent::IAgent* source) { (void)character; (void)source; }
     virtual void OnSinkEnd(ICharacter* character) { (void)character; }
-    virtual void OnSkillCancel(ICharacter* character, const void* skillData, const Content::IContentDef* def) { (void)character; (void)skillData; (void)def; }
+    virtual void OnSkillCancel(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill) { (void)character; (void)target; (void)skill; }
     virtual void OnSkillStepActivate(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillBegin(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)slot; (void)data; }
     virtual void OnSkillbarEvent(ICharacter* character, const Content::IContentDef* def, uint32_t reason) { (void)character; (void)def; (void)reason; }
     virtual void OnSkillStepEffect(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillChargeStage(ICharacter* character, uint32_t value, const Content::IContentDef* def, uint32_t charge) { (void)character; (void)value; (void)def; (void)charge; }
-    virtual void OnSkillEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)data; }
+    virtual void OnSkillChargeStage(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t stage) { (void)character; (void)target; (void)skill; (void)stage; }
+    virtual void OnSkillEnd(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)chargeStage; (void)data; }
     virtual void OnSkillStepEffectEnd(ICharacter* character, const Content::IContentDef* def) { (void)character; (void)def; }
-    virtual void OnSkillStepPhase(ICharacter* character, const Content::IContentDef* def, uint32_t index, const void* entry) { (void)character; (void)def; (void)index; (void)entry; }
-    virtual void OnSkillClientBegin(ICharacter* character, uint32_t value) { (void)character; (void)value; }
+    virtual void OnSkillStepPhase(ICharacter* character, const Content::IContentDef* skill, uint32_t phase, uint32_t final) { (void)character; (void)skill; (void)phase; (void)final; }
+    virtual void OnSkillClientBegin(ICharacter* character, const Content::IContentDef* skill) { (void)character; (void)skill; }
     virtual void OnSkillClientEnd(ICharacter* character) { (void)character; }
     virtual void OnSkillFizzle(ICharacter* character) { (void)character; }
     virtual void OnCombatTrackerEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
-    virtual void OnSkillAnimationBegin(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation, const void* data) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; (void)data; }
-    virtual void OnSkillAnimationEnd(ICharacter* character, const void* skillData, const Content::IContentDef* def, uint32_t value, uint32_t animation) { (void)character; (void)skillData; (void)def; (void)value; (void)animation; }
+    virtual void OnSkillAnimationBegin(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)slot; (void)step; (void)data; }
+    virtual void OnSkillAnimationEnd(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step) { (void)character; (void)target; (void)skill; (void)slot; (void)step; }
     virtual void OnScaleChanged(ICharacter* character, float scale) { (void)character; (void)scale; }
     virtual void OnSkillbarRefresh(ICharacter* character) { (void)character; }
     virtual void OnVoiceEvent(ICharacter* character, uint32_t first, uint32_t second, float amount, uint32_t value) { (void)character; (void)first; (void)second; (void)amount; (void)value; }
@@ -293,7 +296,8 @@ public:
     virtual void Notify96() = 0;
     virtual void Notify73(uint32_t first, uint32_t second) = 0;
     virtual bool SendPointOfInterest(uint32_t pointOfInterestDataId) = 0;
-    virtual void SyncEventTrigger(uint32_t syncId) = 0;
+    // An animation event of the character's model reached its sync id.
+    virtual void ReleaseSyncPoint(uint32_t syncId) = 0;
 
 protected:
     ~ICharacter() = default;

@@ -7,10 +7,21 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +84,13 @@ private:
     TRef<Agent::IAgent>* m_refFirst = nullptr;
 };
 
+// A player's account guid made from a number.
+inline Guid GuidOf(uint32_t n) {
+    Guid guid{};
+    guid.data1 = n;
+    return guid;
+}
+
 constexpr uint32_t PlayerWord(uint32_t playerId) {
     return 0x30000000u | playerId;
 }
@@ -132,6 +150,24 @@ public:
     }
     void AnnotateCrash(const wchar* line) override { crashLines.emplace_back(line); }
     uint32_t SelectedCraftingStation() override { return station; }
+    void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override {
+        chatLines.push_back({channel, kind, codedText});
+    }
+    uint32_t GetPrefValue(uint32_t value) override { return prefValues[value]; }
+    void SetPrefValue(uint32_t value, uint32_t bits) override { prefValues[value] = bits; }
+    bool IsPvpMap() override { return pvpMap; }
+
+    struct ChatLine {
+        uint32_t channel;
+        uint32_t kind;
+        std::u16string text;
+    };
+    uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef*) override {
+        mapMarkers[++lastMapMarker] = {position[0], position[1], position[2], static_cast<float>(kind)};
+        return lastMapMarker;
+    }
+    void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
+    void PostDebugLine(const wchar* codedText) override { debugLines.emplace_back(codedText); }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -140,6 +176,13 @@ public:
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;
     std::vector<std::u16string> crashLines;
+    std::vector<ChatLine> chatLines;
+    std::map<uint32_t, uint32_t> prefValues;
+    bool pvpMap = false;
+    // Map markers by handle: x, y, z and the kind.
+    std::map<uint32_t, std::vector<float>> mapMarkers;
+    uint32_t lastMapMarker = 0;
+    std::vector<std::u16string> debugLines;
 };
 
 // A context installed as the thread's for the scope, with the host.
@@ -158,6 +201,132 @@ public:
 
 private:
     CharClient::CContext* m_context;
+};
+
+// The two texts the combat log builds its lines from, in an English text
+// pack, and any further texts a test adds; text ids are four to a file.
+class CCombatTexts {
+public:
+    static constexpr uint32_t PER_FILE = 4;
+    CCombatTexts() {
+        TextCacheReset();
+        TextCacheSetFileSource(&source);
+        Add(49780, u"%num1%");
+        Add(49787, u"%str1%");
+    }
+    ~CCombatTexts() {
+        TextBuffersRecycle();
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+    }
+    CCombatTexts(const CCombatTexts&) = delete;
+    CCombatTexts& operator=(const CCombatTexts&) = delete;
+
+    // Adds a text; call Install once every text is added.
+    void Add(uint32_t textId, const wchar* text) { m_texts[textId] = text; }
+    void Install() {
+        uint32_t files = 0;
+        for (const auto& [id, text] : m_texts)
+            files = id / PER_FILE + 1;
+        m_names.assign(files, std::u16string(u"-"));
+        std::map<uint32_t, std::vector<TextStringSource>> byFile;
+        for (const auto& [id, text] : m_texts) {
+            std::vector<TextStringSource>& strings = byFile[id / PER_FILE];
+            strings.resize(PER_FILE, TextStringSource{u"", 0, false});
+            strings[id % PER_FILE] = TextStringSource{text.c_str(), 0, false};
+        }
+        for (const auto& [file, strings] : byFile) {
+            std::u16string name = u"t";
+            for (char c : std::to_string(file))
+                name += static_cast<char16_t>(c);
+            m_names[file] = name;
+            source.files[m_names[file]].bytes = TextTest::StringFile(strings);
+        }
+        std::vector<const wchar*> names;
+        for (const std::u16string& name : m_names)
+            names.push_back(name.c_str());
+        TextCacheAddLanguage(0, PER_FILE, names);
+        TextSetLanguage(0);
+    }
+    // The file that holds a text, to delay it.
+    TextTest::CMemorySource::File& FileOf(uint32_t textId) { return source.files[m_names[textId / PER_FILE]]; }
+
+    TextTest::CMemorySource source;
+
+private:
+    std::map<uint32_t, std::u16string> m_texts;
+    std::vector<std::u16string> m_names;
+};
+
+// A content context over one pool with its lookups by data id too.
+class CPoolContent final : public ContentTest::CPoolContext {
+public:
+    explicit CPoolContent(Content::CPool* pool) : CPoolContext(pool), m_pool(pool) {}
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return m_pool->FindByDataId(type, dataId);
+    }
+
+private:
+    Content::CPool* m_pool;
+};
+
+// The whole contents of a file.
+inline std::string ReadFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Content of progress definitions made on demand: counters (every
+// lifetime) by name or data id, installed as the content context for the
+// scope.
+class CProgressContent final : public Content::IContext {
+public:
+    CProgressContent() { ContentContextSet(this); }
+    ~CProgressContent() override { ContentContextSet(nullptr); }
+    CProgressContent(const CProgressContent&) = delete;
+    CProgressContent& operator=(const CProgressContent&) = delete;
+
+    Content::CProgressDef* Add(const std::u16string& name, uint32_t dataType = Content::PROGRESS_DATA_TYPE_COUNTER,
+                               uint32_t lifetimes = 0x7FF) {
+        auto def = std::make_unique<Content::CProgressDef>();
+        m_names.push_back(std::make_unique<std::u16string>(name));
+        def->m_header.m_contentType = Content::CProgressDef::TYPE;
+        def->m_header.m_name.full = m_names.back()->c_str();
+        def->m_DataId = static_cast<uint32_t>(m_defs.size()) + 1;
+        def->m_DataType = dataType;
+        def->m_Lifetime = lifetimes;
+        Content::CProgressDef* raw = def.get();
+        m_byName[name] = raw;
+        m_defs.push_back(std::move(def));
+        return raw;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const auto found = name.str ? m_byName.find(name.str) : m_byName.end();
+        return type == Content::CProgressDef::TYPE && found != m_byName.end() ? &found->second->m_header : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CProgressDef::TYPE || dataId == 0 || dataId > m_defs.size())
+            return nullptr;
+        return &m_defs[dataId - 1]->m_header;
+    }
+    // Sets one lifetime's count of the named counter, made when needed.
+    void SetCount(CharClient::CPlayer* player, const std::u16string& name, uint32_t lifetime, uint32_t value) {
+        const auto found = m_byName.find(name);
+        Content::CProgressDef* def = found != m_byName.end() ? found->second : Add(name);
+        const CharClient::CProgress* progress = player->GetProgressMgr()->GetProgress(def->m_DataId);
+        uint32_t counts[CharClient::PROGRESS_LIFETIMES];
+        for (uint32_t i = 0; i < CharClient::PROGRESS_LIFETIMES; ++i)
+            counts[i] = progress ? progress->GetCount(i) : 0;
+        counts[lifetime] = value;
+        player->GetProgressMgr()->SetProgressCounts(def, counts, CharClient::PROGRESS_LIFETIMES);
+    }
+
+private:
+    std::vector<std::unique_ptr<Content::CProgressDef>> m_defs;
+    std::vector<std::unique_ptr<std::u16string>> m_names;
+    std::map<std::u16string, Content::CProgressDef*> m_byName;
 };
 
 }  // namespace CharTest

@@ -1,6 +1,6 @@
 #pragma once
-// The combat buffs. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The combat buffs' module context: the view drives its life through it and
+// the buff messages reach the combatants through it.
 
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/AgentTypes.h"
@@ -24,26 +24,12 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
-    // The server's buff messages, as they arrive (source 0: none).
-    virtual void ActivateBuff(AgentId target, uint32_t buffId) {
-        (void)target;
-        (void)buffId;
-    }
+    // The server's buff messages, as they arrive (source 0: none); the
+    // built-in context applies them to the target's buff manager.
+    virtual void ActivateBuff(AgentId target, uint32_t buffId);
     virtual void AddBuff(AgentId target, AgentId source, uint32_t skillId, uint32_t buffId, uint32_t value,
-                         uint8_t count, uint8_t active) {
-        (void)target;
-        (void)source;
-        (void)skillId;
-        (void)buffId;
-        (void)value;
-        (void)count;
-        (void)active;
-    }
-    virtual void RemoveBuff(AgentId target, AgentId source, uint32_t buffId) {
-        (void)target;
-        (void)source;
-        (void)buffId;
-    }
+                         uint8_t count, uint8_t active);
+    virtual void RemoveBuff(AgentId target, AgentId source, uint32_t buffId);
 };
 
 }  // namespace CombatBuff

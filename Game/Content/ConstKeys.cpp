@@ -1,12 +1,17 @@
 #include "Game/Content/ConstKeys.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Text/Text.h"
 #include "Game/Content/ConstTokens.h"
 #include "Services/TokenTable/TokenTable.h"
 
 #include <array>
 
 namespace {
+
+// Literal texts are coded with this id.
+constexpr uint32_t TEXT_LITERAL = 49787;
 
 bool IsAction(uint32_t keyId) {
     return keyId >= CONST_ACTION_FIRST && keyId <= CONST_ACTION_LAST;
@@ -96,6 +101,19 @@ uint32_t ConstKeyGetActionFlags(uint32_t keyId) {
 
 bool ConstKeyIsBindable(uint32_t keyId) {
     return !IsAction(keyId) || !(ConstKeyGetActionFlags(keyId) & 0x3);
+}
+
+const wchar* ConstKeyGetText(uint32_t keyId) {
+    wchar name[32];
+    if (!ConstKeyIsValid(keyId))
+        StrCopy(name, u"Key is out of range.", 32);
+    else
+        StrPrintf(name, 32, IsAction(keyId) ? u"Action %u" : u"Key %u", keyId);
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+}
+
+const wchar* ConstKeyGetDescription(uint32_t keyId) {
+    return ConstKeyGetText(keyId);
 }
 
 const uint32_t* ConstKeyGetDefaultBindings() {

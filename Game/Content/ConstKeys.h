@@ -26,6 +26,12 @@ bool ConstKeyIsValid(uint32_t keyId);
 bool ConstKeyIsBindable(uint32_t keyId);
 // The flags of an action (bit 0 or 1: hidden); 0 for any other id.
 uint32_t ConstKeyGetActionFlags(uint32_t keyId);
+// The coded name of a key or an action, and an action's coded description;
+// "Key is out of range." for any other id. Until the key text table is
+// built the names are literal texts that give the id ("Key 12",
+// "Action 130") and the descriptions repeat them.
+const wchar* ConstKeyGetText(uint32_t keyId);
+const wchar* ConstKeyGetDescription(uint32_t keyId);
 // The default key bindings: CONST_KEY_BINDINGS key ids, one per engine key.
 const uint32_t* ConstKeyGetDefaultBindings();
 // The action of a content hint's key index (below CONST_HINT_KEYS).

@@ -50,6 +50,12 @@ constexpr uint32_t CONTENT_TYPE_VARIABLE = 129;
 constexpr uint32_t CONTENT_TYPE_CHARACTER = 138;
 constexpr uint32_t CONTENT_TYPE_TASK_SUB_REGION = 147;
 
+// A progress definition's data types.
+constexpr uint32_t PROGRESS_DATA_TYPE_BIT = 0;
+constexpr uint32_t PROGRESS_DATA_TYPE_BIT_MASK = 1;
+constexpr uint32_t PROGRESS_DATA_TYPE_COUNTER = 2;
+constexpr uint32_t PROGRESS_DATA_TYPE_MAXIMUM = 3;
+
 // Type record flags: references to definitions of the type are recorded.
 constexpr uint32_t FIELD_SPEC_FLAG_TRACK_REF_SOURCES = 1u << 0;
 

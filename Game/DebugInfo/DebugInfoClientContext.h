@@ -26,6 +26,13 @@ public:
     // Nine load intervals in milliseconds.
     virtual void ReportLoadTimings(const uint32_t* intervals, uint32_t count) { (void)intervals; (void)count; }
     virtual void ReportMapLoadCounters(uint32_t requested, uint32_t done) { (void)requested; (void)done; }
+    // A key and two values for the game server (its message 79). Until the
+    // module and its message are built nothing is sent.
+    virtual void SendValues(uint32_t key, uint32_t value1, uint32_t value2) {
+        (void)key;
+        (void)value1;
+        (void)value2;
+    }
 };
 
 }  // namespace DebugInfo

@@ -4,6 +4,10 @@
 
 #include "Core/Basics/Types.h"
 
+namespace Content {
+class IContentDef;
+}  // namespace Content
+
 namespace Hint {
 
 class IContext {
@@ -23,6 +27,13 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Whether the hint (a hint definition) was shown to the player, and
+    // showing it; the built-in context has shown none and shows nothing.
+    virtual bool IsHintShown(const Content::IContentDef* hint) {
+        (void)hint;
+        return false;
+    }
+    virtual void ShowHint(const Content::IContentDef* hint) { (void)hint; }
 };
 
 }  // namespace Hint

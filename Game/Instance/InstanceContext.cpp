@@ -1,6 +1,7 @@
 #include "Game/Instance/InstanceContext.h"
 
 #include "Core/Common/ContextSlot.h"
+#include "Core/Platform/Common/Log.h"
 
 namespace {
 
@@ -14,4 +15,12 @@ Instance::IContext* InstanceContext() {
 
 void InstanceContextSet(Instance::IContext* context) {
     s_slot.Set(context);
+}
+
+void Instance::IContext::Leave() {
+    LogPrintf(LOG_ERROR, "Instance: leaving the instance (message 0x51) is not built; nothing was sent");
+}
+
+void Instance::IContext::Return() {
+    LogPrintf(LOG_ERROR, "Instance: returning to the public map (message 0x52) is not built; nothing was sent");
 }

@@ -59,6 +59,11 @@ public:
     virtual bool IsKickScheduled() { return false; }
     // While the player stands outside the instance boundary.
     virtual bool IsOutsideBoundary() { return false; }
+    // Leave the instance map (client message 0x51) and return to the last
+    // public map (0x52). Until the instance messages are built the built-in
+    // context sends neither and logs that it did not.
+    virtual void Leave();
+    virtual void Return();
     // Bit 0 of the instance state (while set the rally panel is not shown).
     virtual bool HasStateFlag0() { return false; }
 };

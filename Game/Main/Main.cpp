@@ -94,6 +94,7 @@ uint32_t s_installedCopy;
 uint32_t s_recentLinesHooked;
 MainLogRecord s_logRecord;
 MainSleepFn s_sleep = ThreadSleep;
+MainClientStartHook s_clientStartHook;
 
 // The literal-text check of the log queue: no character below 10.
 int ValidationProc(const wchar* text) {
@@ -528,8 +529,10 @@ void MainOnQuit(const EventInfo*, const void*) {
     HttpRequestFailAll();
 }
 
-void MainOnClientStart(Event::CContext*) {
+void MainOnClientStart(Event::CContext* context) {
     TlsResourceThreadStart(1);
+    if (s_clientStartHook)
+        s_clientStartHook(context);
 }
 
 void MainOnClientExit(Event::CContext*) {
@@ -673,6 +676,10 @@ IArchive* MainArchiveOpen(uint32_t flags, const wchar* archivePath) {
 
 void MainSetSleepForTest(MainSleepFn sleep) {
     s_sleep = sleep ? sleep : ThreadSleep;
+}
+
+void MainSetClientStartHookForTest(MainClientStartHook hook) {
+    s_clientStartHook = hook;
 }
 
 void MainArchiveResetForTest() {

@@ -76,4 +76,8 @@ uint32_t MainPoolThreadCount(uint32_t pool, uint32_t processors);
 // process-wide archive slot (releasing its reference).
 using MainSleepFn = void (*)(uint32_t ms);
 void MainSetSleepForTest(MainSleepFn sleep);
+// Test seam: called on the client thread as it starts, after the program's
+// own start step (null removes it).
+using MainClientStartHook = void (*)(Event::CContext* context);
+void MainSetClientStartHookForTest(MainClientStartHook hook);
 void MainArchiveResetForTest();

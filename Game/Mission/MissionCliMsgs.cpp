@@ -540,24 +540,21 @@ void MissionSendRequest77(uint32_t value) {
     MissionClient::MsCliSendConnected(&message, sizeof(message));
 }
 
+// The answer clears the queued map also when it cannot be sent.
 void MissionSendPromptAnswer(uint32_t answer) {
-    if (!MissionIsPlayerConnected())
-        return;
     if (CContext* context = MissionClientContext())
         context->ClearPromptId();
     const SendByte message = {0x9F, answer};
-    MissionClient::MsCliSend(&message, sizeof(message));
+    MissionClient::MsCliSendConnected(&message, sizeof(message));
 }
 
 void MissionSendRequestA0(uint32_t value) {
-    if (!MissionIsPlayerConnected())
-        return;
     if (CContext* context = MissionClientContext()) {
         context->ClearPromptId();
         context->ClearPromptDuration();
     }
     const SendByte message = {0xA0, value};
-    MissionClient::MsCliSend(&message, sizeof(message));
+    MissionClient::MsCliSendConnected(&message, sizeof(message));
 }
 
 void MissionSendRequestA1() {

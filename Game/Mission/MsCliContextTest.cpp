@@ -406,6 +406,17 @@ TEST_F(MissionTestBase, ConnectedRequestsWaitForTheConnection) {
     EXPECT_EQ((std::vector<uint32_t>{0x77, 0x9F}), host.sent);
 }
 
+TEST_F(MissionTestBase, RedirectAnswersClearTheQueuedMapEvenUnsent) {
+    Receive(Msg(0x231, {12, 5000, 1}));
+    MissionSendPromptAnswer(2);
+    EXPECT_EQ(0u, MissionGetPromptId());
+    Receive(Msg(0x231, {13, 5000, 0}));
+    MissionSendRequestA0(1);
+    EXPECT_EQ(0u, MissionGetPromptId());
+    EXPECT_EQ(0u, MissionGetPromptDuration());
+    EXPECT_TRUE(host.sent.empty());
+}
+
 // Only the first 0x181 of the process relaunches.
 TEST_F(MissionTestBase, OnlyTheFirstRelaunchActs) {
     Receive(Msg(0x181, {}));

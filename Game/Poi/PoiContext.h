@@ -23,6 +23,9 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Whether at least one point of interest can be used now; the built-in
+    // context knows none.
+    virtual bool HasUsablePoint() { return false; }
 };
 
 }  // namespace Poi

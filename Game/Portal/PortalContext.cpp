@@ -278,7 +278,7 @@ void CContext::PartyCliCommand(const wchar* text) {
             const ChannelMembership* membership = user->FindMembership(channel);
             wchar id[GUID_TEXT_CHARS + 1];
             GuidToString(id, GUID_TEXT_CHARS + 1, user->m_guid);
-            const CharClient::CCharacter* character = user->m_player ? user->m_player->GetCharacter() : nullptr;
+            const CharClient::ICharacter* character = user->m_player ? user->m_player->GetOwnedCharacter() : nullptr;
             Print(u"  %u.  %s | %s | Player: %u / Agent: %u\n    %s", ++member,
                   RoleWord(membership ? membership->role : 0), user->m_name, user->GetPlayerId(),
                   character ? character->GetAgentId() : 0u, id);
@@ -293,7 +293,7 @@ void CContext::PartyCliCommand(const wchar* text) {
             continue;
         wchar id[GUID_TEXT_CHARS + 1];
         GuidToString(id, GUID_TEXT_CHARS + 1, user->m_guid);
-        const CharClient::CCharacter* character = user->m_player ? user->m_player->GetCharacter() : nullptr;
+        const CharClient::ICharacter* character = user->m_player ? user->m_player->GetOwnedCharacter() : nullptr;
         Print(u"%s | Player: %u / Agent: %u\n  %s", user->m_name, user->GetPlayerId(),
               character ? character->GetAgentId() : 0u, id);
     }
@@ -354,7 +354,7 @@ IUser* CContext::FindUser(const Guid& userId) const {
 }
 
 IUser* CContext::FindUserByPlayer(const CharClient::CPlayer* player) const {
-    return player ? FindUserObject(player->GetPortalUserId()) : nullptr;
+    return player ? FindUserObject(*player->GetUserGuid()) : nullptr;
 }
 
 CChannel* CContext::FindChannel(const wchar* name) const {
@@ -404,9 +404,9 @@ void CContext::RepresentGuild(const Guid* guildId) {
 
 uint32_t CContext::InviteToGuild(const Guid& userId, const wchar* userName) {
     CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
-    const CharClient::PlayerGuild* guild = player ? player->GetGuild() : nullptr;
+    const void* guild = player ? player->GetGuild() : nullptr;
     ASSERTMSG(guild, "guild");
-    return guild ? InviteToGroup(guild->guildId, userId, userName) : 0;
+    return guild ? InviteToGroup(*player->GetGuildGuid(), userId, userName) : 0;
 }
 
 uint32_t CContext::InviteToGuildByName(const wchar* userName) {

@@ -105,7 +105,7 @@ public:
     uint32_t GetIe() const override { return m_data.ie; }
     uint32_t GetShard() const override { return m_data.shard; }
 
-    void OnPlayerGuildChange(CharClient::CPlayer* player) override;
+    void OnGuildChanged(CharClient::CPlayer* player, const Guid* previous) override;
 
     ChannelMembership* FindMembership(const CChannel* channel);
     GroupMembership* FindGroupMembership(const Guid& groupId);

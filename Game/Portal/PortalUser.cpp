@@ -102,11 +102,11 @@ IChannel* CUser::GetPartyChannel() const {
 }
 
 CharClient::CPlayer* CUser::GetPlayer() const {
-    return m_player && m_player->GetCharacter() ? m_player : nullptr;
+    return m_player && m_player->GetOwnedCharacter() ? m_player : nullptr;
 }
 
 uint32_t CUser::GetPlayerId() const {
-    return m_player ? m_player->GetId() : 0;
+    return m_player ? m_player->GetPlayerId() : 0;
 }
 
 uint32_t CUser::GetStatus() const {
@@ -137,9 +137,11 @@ uint32_t CUser::GetChannelRole(const IChannel* channel) const {
 }
 
 bool CUser::IsInClientGuild() const {
-    const CharClient::PlayerGuild* guild = m_player ? m_player->GetGuild() : nullptr;
+    const Guid none{};
+    const Guid* guildId = m_player ? m_player->GetGuildGuid() : nullptr;
     Guid current{};
-    return guild && GuildClientContext()->GetCurrentGuildId(&current) && !GuidNotEqual(current, guild->guildId);
+    return guildId && GuidNotEqual(*guildId, none) && GuildClientContext()->GetCurrentGuildId(&current) &&
+           !GuidNotEqual(current, *guildId);
 }
 
 bool CUser::IsClient() const {
@@ -205,9 +207,9 @@ const wchar* CUser::GetDisplayName() const {
     return m_data.characterName[0] ? m_data.characterName : m_name;
 }
 
-void CUser::OnPlayerGuildChange(CharClient::CPlayer* player) {
-    const CharClient::PlayerGuild* guild = player ? player->GetGuild() : nullptr;
-    const void* value = guild ? guild->value : nullptr;
+void CUser::OnGuildChanged(CharClient::CPlayer* player, const Guid* previous) {
+    (void)previous;
+    const void* value = player ? player->GetGuild() : nullptr;
     m_context->ContextListeners().ForEach(&PortalClient::IContextNotify::OnUserGuildChange, static_cast<IUser*>(this), value);
     if (IsClient())
         m_context->ContextListeners().ForEach(&PortalClient::IContextNotify::OnClientGuildChange, value);
@@ -332,24 +334,24 @@ void CContext::AttachPlayer(CUser* user, CharClient::CPlayer* player) {
     if (user->m_player)
         return;
     user->m_player = player;
-    player->AddNotify(user);
+    player->RegisterNotify(user);
 }
 
 void CContext::DetachPlayer(CUser* user) {
     ASSERTMSG(user->m_player, "m_player");
     if (!user->m_player)
         return;
-    user->m_player->RemoveNotify(user);
+    user->m_player->UnregisterNotify(user);
     user->m_player = nullptr;
 }
 
 void CContext::OnPlayerCreated(CharClient::CPlayer* player) {
-    if (CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr)
+    if (CUser* user = player ? FindUserObject(*player->GetUserGuid()) : nullptr)
         AttachPlayer(user, player);
 }
 
 void CContext::OnPlayerDestroyed(CharClient::CPlayer* player) {
-    CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr;
+    CUser* user = player ? FindUserObject(*player->GetUserGuid()) : nullptr;
     if (!user || user->m_player != player)
         return;
     DetachPlayer(user);
@@ -358,14 +360,14 @@ void CContext::OnPlayerDestroyed(CharClient::CPlayer* player) {
 
 void CContext::OnCharacterCreated(CharClient::CCharacter* character) {
     CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
-    CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr;
+    CUser* user = player ? FindUserObject(*player->GetUserGuid()) : nullptr;
     if (user && user->m_player == player)
         m_notify.ForEach(&PortalClient::IContextNotify::OnUserCharacterAdd, static_cast<IUser*>(user));
 }
 
 void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
     CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
-    CUser* user = player ? FindUserObject(player->GetPortalUserId()) : nullptr;
+    CUser* user = player ? FindUserObject(*player->GetUserGuid()) : nullptr;
     if (user && user->m_player == player)
         m_notify.ForEach(&PortalClient::IContextNotify::OnUserCharacterRemove, static_cast<IUser*>(user));
 }

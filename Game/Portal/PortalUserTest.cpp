@@ -261,12 +261,17 @@ TEST_F(PortalUser, PlayersAttachAndTheirGuildAndCharacterAreReported) {
     ASSERT_TRUE(character && character->Finalize());
     EXPECT_EQ(&player, ann->GetPlayer());
     EXPECT_EQ("CharacterAdd ann", listener.lines.back());
-    int value = 0;
-    const CharClient::PlayerGuild guild{&value, Id(30)};
-    player.SetGuild(&guild);
+    // The guild module's guild of the player's guild id.
+    struct CGuildHost final : CharClient::ICharHost {
+        const void* FindGuild(const Guid&) override { return &value; }
+        int value = 0;
+    } guildHost;
+    CharClient::CharSetHost(&guildHost);
+    player.SetGuildGuid(Id(30));
     EXPECT_EQ("UserGuildChange ann guild", listener.lines.back());
-    self.SetGuild(&guild);
+    self.SetGuildGuid(Id(30));
     EXPECT_EQ("ClientGuildChange guild", listener.lines.back());
+    CharClient::CharSetHost(nullptr);
     characters->CharacterDestroy(character);
     EXPECT_EQ("CharacterRemove ann", listener.lines.back());
     listener.lines.clear();

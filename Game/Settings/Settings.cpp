@@ -16,6 +16,7 @@
 #include "Game/Download/Download.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/WebBrowser/WebBrowser.h"
 #include "Game/WorldMapModel/WmmBug.h"
 #include "Services/Asset/Asset.h"
@@ -66,6 +67,9 @@ enum ESettingsKey : uint32_t {
     KEY_WEB_CASH_SHOP,
     KEY_WEB_EXCHANGE,
     KEY_WEB_TRADING_POST,
+    KEY_UI_ERROR_RELAY,
+    KEY_UI_ERROR_SENDER,
+    KEY_UI_ERROR_RECIPIENTS,
     KEY_COUNT,
 };
 
@@ -100,6 +104,9 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.WebBrowser", "cashShop"},
     {"Game.WebBrowser", "exchange"},
     {"Game.WebBrowser", "tradingPost"},
+    {"Game.Ui.Services", "errorReportRelay"},
+    {"Game.Ui.Services", "errorReportSender"},
+    {"Game.Ui.Services", "errorReportRecipients"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -566,6 +573,21 @@ void ApplyWebServices(CReader& reader) {
     }
 }
 
+// Where the client's error reports are mailed: all three, or none.
+void ApplyUiErrorMail(CReader& reader) {
+    char relay[ERROR_MAIL_ENDPOINT_CHARS] = {};
+    char sender[ERROR_MAIL_ADDRESS_CHARS] = {};
+    char recipients[ERROR_MAIL_RECIPIENTS_CHARS] = {};
+    const bool hasRelay = FindText(reader, KEY_UI_ERROR_RELAY, relay, sizeof(relay));
+    const bool hasSender = FindText(reader, KEY_UI_ERROR_SENDER, sender, sizeof(sender));
+    const bool hasRecipients = FindText(reader, KEY_UI_ERROR_RECIPIENTS, recipients, sizeof(recipients));
+    if (!hasRelay || !hasSender || !hasRecipients) {
+        LogNotConfigured(KEY_UI_ERROR_RELAY, "error reports are not mailed");
+        return;
+    }
+    UiErrorSetReportMail(relay, sender, recipients);
+}
+
 // The font files of the performance HUD's labels and of the debug text.
 void ApplyFontFiles(CReader& reader) {
     static constexpr struct {
@@ -659,6 +681,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);
     ApplyWebServices(reader);
+    ApplyUiErrorMail(reader);
 }
 
 void SettingsLoad() {

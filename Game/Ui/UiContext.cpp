@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrText.h"
 #include "Engine/Frame/FrameSystem.h"
 #include "Game/Content/ConstKeys.h"
+#include "Game/Main/MainLoginData.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
@@ -17,6 +18,8 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
 
 #include <array>
@@ -184,9 +187,20 @@ void CContext::Shutdown() {
 
 namespace {
 
+// The login account's name, for the error reports.
+const wchar* LoginAccountName() {
+    View::IContext* view = ViewGetContext();
+    const MainLoginData* login = view ? view->GetLoginData() : nullptr;
+    return login ? login->accountName : nullptr;
+}
+
 StartupExitFn Startup() {
     Ui::s_uiContext = &Ui::UiContextInstance();
-    return [] { Ui::s_uiContext = nullptr; };
+    ErrorSetAccountNameSource(LoginAccountName);
+    return [] {
+        ErrorSetAccountNameSource(nullptr);
+        Ui::s_uiContext = nullptr;
+    };
 }
 
 STARTUP_INIT(STARTUP_GAME_UI, "Game.Ui.Context", Startup);

@@ -353,6 +353,13 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
 }
 
 TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {
+    // In play it opens on the general page, which needs no device.
+    m_view.view = VIEW_GAMEPLAY;
+    struct CViewSeam {
+        explicit CViewSeam(View::IContext* view) : previous(ViewSetContextForTest(view)) {}
+        ~CViewSeam() { ViewSetContextForTest(previous); }
+        View::IContext* previous;
+    } seam(&m_view);
     FrameBroadcastMsg(UI_MSG_OPTIONS_OPEN, nullptr, nullptr);
     const FrameId options = FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS);
     ASSERT_NE(0u, options);

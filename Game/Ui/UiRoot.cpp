@@ -16,6 +16,8 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/Msg/MsgPerf.h"
@@ -50,7 +52,6 @@ constexpr uint32_t TEXT_LOG_OUT_YES = 47921;
 constexpr uint32_t TEXT_LOG_OUT_NO = 49370;
 constexpr uint32_t TEXT_RECONNECT = 48580;
 constexpr uint32_t TEXT_LITERAL = 49787;
-constexpr uint32_t ERROR_KIND_JOIN = 29;
 constexpr uint32_t MESSAGE_BOX_STYLES = 0x5000;
 constexpr uint32_t OPTIONS_STYLES = 0x904;
 constexpr uint32_t NOTIFY_FIRST_BUTTON = 3;
@@ -362,7 +363,7 @@ void CRootFrame::OpenOptions() {
     const FrameId root = ThisFrame();
     if (Child(root, UI_ROOT_CHILD_OPTIONS))
         return;
-    const FrameId dialog = CtlDialogCreate(root, OPTIONS_STYLES, UI_ROOT_CHILD_OPTIONS, 0, OptionsDialogPage, nullptr);
+    const FrameId dialog = CtlDialogCreate(root, OPTIONS_STYLES, UI_ROOT_CHILD_OPTIONS, 0, OptionDialogProc, nullptr);
     if (!dialog)
         return;
     const Vec2 rootSize = FrameGetRootSize();
@@ -373,7 +374,7 @@ void CRootFrame::OpenOptions() {
 void CRootFrame::ToggleOptions() {
     const FrameId root = ThisFrame();
     if (Child(root, UI_ROOT_CHILD_OPTIONS))
-        CtlDialogCreateOrToggle(root, OPTIONS_STYLES, UI_ROOT_CHILD_OPTIONS, 0, OptionsDialogPage, nullptr);
+        CtlDialogCreateOrToggle(root, OPTIONS_STYLES, UI_ROOT_CHILD_OPTIONS, 0, OptionDialogProc, nullptr);
     else
         OpenOptions();
 }

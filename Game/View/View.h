@@ -197,6 +197,9 @@ void ViewCreate(uint32_t kind);
 void ViewDestroy();
 View::IContext* ViewGetContext();
 View::IContext* ViewGetDefault();
+// Test seam: installs a context in place of the current one (not owned)
+// and returns the one it replaced.
+View::IContext* ViewSetContextForTest(View::IContext* context);
 void ViewRegisterEvents();
 void ViewUnregisterEvents();
 

@@ -1,7 +1,13 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Game/AgentView/AnimationContext.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/View/View.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WvContext.h"
 
 namespace View {
@@ -46,6 +52,47 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
+}
+
+void CCharHost::AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelLine(channel, kind, codedText, u"", Guid{});
+}
+
+uint32_t CCharHost::GetPrefValue(uint32_t value) {
+    return PrefGetValue(value);
+}
+
+void CCharHost::SetPrefValue(uint32_t value, uint32_t bits) {
+    PrefSetValue(value, bits);
+}
+
+bool CCharHost::IsPvpMap() {
+    return MissionIsPvpMap();
+}
+
+const CharCommon::AbilityAnimationRecord* CCharHost::FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+    return AnimationContext()->FindAbilityAnimation(token, variantToken);
+}
+
+void CCharHost::EnterViewState(const float position[3], float value) {
+    if (View::IContext* view = ViewGetContext())
+        view->EnterLoadingVariant(position, value);
+}
+
+void CCharHost::LeaveViewState() {
+    if (View::IContext* view = ViewGetContext())
+        view->ReturnToGameplay();
+}
+
+void CCharHost::SetCameraDef(const Content::IContentDef* camera) {
+    if (WorldViewExists())
+        WorldView()->SetCameraOverride(camera ? Content::ContentDefCast<Content::CCameraDef>(camera) : nullptr);
+}
+
+void CCharHost::ShowOnWorldMap(uint32_t first, uint32_t second) {
+    if (WorldMapModel::IWorldMapModelContext* worldMap = WorldMapModelGet())
+        worldMap->ShowCharacter(first, second);
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

@@ -21,6 +21,15 @@ public:
     void SaveAccountPrefs(uint32_t delayMs) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
     void SetCameraHeading(float yaw) override;
+    void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;
+    uint32_t GetPrefValue(uint32_t value) override;
+    void SetPrefValue(uint32_t value, uint32_t bits) override;
+    bool IsPvpMap() override;
+    const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
+    void EnterViewState(const float position[3], float value) override;
+    void LeaveViewState() override;
+    void SetCameraDef(const Content::IContentDef* camera) override;
+    void ShowOnWorldMap(uint32_t first, uint32_t second) override;
 
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 

@@ -315,10 +315,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         };
         for (uint32_t channel = 0; channel < 6; ++channel)
             AuContext()->SetChannelVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
-        if (!m_masterVolume)
-            m_masterVolume = AudioContext()->CreateVolumeControl(Audio::MASTER_VOLUME_TOKEN);
-        if (m_masterVolume)
-            m_masterVolume->SetVolume(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f, 0.0f);
+        AudioContext()->SetVolumeScale(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f);
     }
 
     // 9. Fonts, world view, map portals, cinema, missiles and alerts.
@@ -386,10 +383,6 @@ void CContext::Shutdown() {
     ModelRuntime()->Stop();
     PostProcContext()->Stop();
     AuContext()->Stop();
-    if (m_masterVolume) {
-        m_masterVolume->Release();
-        m_masterVolume = nullptr;
-    }
     AudioContext()->Shutdown();
     AlertContext()->Stop();
     Alert::AlertSetHost(nullptr);
@@ -1010,6 +1003,12 @@ void ViewDestroy() {
 
 View::IContext* ViewGetContext() {
     return View::s_context;
+}
+
+View::IContext* ViewSetContextForTest(View::IContext* context) {
+    View::IContext* previous = View::s_context;
+    View::s_context = context;
+    return previous;
 }
 
 View::IContext* ViewGetDefault() {

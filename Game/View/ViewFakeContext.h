@@ -12,7 +12,7 @@
 
 namespace ViewTest {
 
-class CFakeContext final : public View::IContext {
+class CFakeContext : public View::IContext {
 public:
     int StartRenderer(uint32_t) override { return 0; }
     int Initialize(const MainLogRecord*, const MainLoginData*) override { return 0; }

@@ -237,7 +237,6 @@ public:
     uint32_t m_frameCount = 0;
     uint32_t m_flags = 0;
     bool m_stressFailed = false;
-    Audio::IVolumeControl* m_masterVolume = nullptr;
     bool m_worldStateCommand = false;
     ViewAgentCommand m_savedCommand = {};
 };

@@ -8,6 +8,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Item/ItemClientContext.h"
@@ -443,28 +444,35 @@ void WebMethodGetStats(const WebPageRequest& request) {
     if (View::IContext* view = ViewGetContext(); view && view->GetView() != VIEW_GAMEPLAY)
         LogPrintf(LOG_ERROR, "Web browser: Web Browser - HandleGetStats called in view %u", view->GetView());
     uint32_t level = 0;
+    uint32_t effectiveLevel = 0;
+    uint32_t experience = 0;
+    uint32_t karma = 0;
     uint32_t profession = 0;
     std::u16string characterId;
     CharClient::CContext* chars = CharClientContext();
     if (CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr) {
         level = character->GetLevel();
-        if (const CharClient::CProfession* state = character->GetProfession())
-            profession = state->GetType();
+        effectiveLevel = level;
+        if (const CharClient::CCoreStats* stats = character->GetCoreStats()) {
+            effectiveLevel = stats->GetEffectiveLevel();
+            experience = stats->GetExperience();
+            karma = stats->GetKarma();
+            profession = stats->GetProfessionValue();
+        }
     }
     if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr) {
-        const Guid& guid = player->GetGuid();
+        const Guid& guid = *player->GetUserGuid();
         TStrBuf<wchar> text;
         text.Printf(u"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", guid.data1, guid.data2, guid.data3,
                     guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5],
                     guid.data4[6], guid.data4[7]);
         characterId = text.Ptr();
     }
-    // The character client keeps no effective level, experience, karma,
-    // wallet or gems yet: they are given as 0.
+    // The character client keeps no wallet or gems yet: they are given as 0.
     TStrBuf<wchar> stats;
     stats.Printf(u"{\"earnedLevel\":%u, \"effectiveLevel\":%u, \"experience\":%u, \"karma\":%u, \"coins\":%u, "
                  u"\"gems\":%u, \"profession\":%u, \"characterId\":\"%s\"}",
-                 level, level, 0u, 0u, 0u, 0u, profession, characterId.c_str());
+                 level, effectiveLevel, experience, karma, 0u, 0u, profession, characterId.c_str());
     WebBrowserCallJs(request.browser, request.onSuccess, stats.Ptr());
 }
 

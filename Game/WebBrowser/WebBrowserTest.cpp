@@ -4,6 +4,9 @@
 
 #include "Game/WebBrowser/WebBrowserTestSupport.h"
 
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -83,6 +86,37 @@ TEST_F(WebBridge, AServicePageGetsItsStatsAndOthersAreRefused) {
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_EQ(refused[0].rfind(u"onError && onError(", 0), 0u) << std::string(refused[0].begin(), refused[0].end());
     }
+}
+
+TEST_F(WebBridge, TheStatsAreTheControlledCharactersCoreStatisticsAndItsPlayersGuid) {
+    CharTest::CHost host;
+    AgentTest::CWorldScope world;
+    CharTest::CContextScope chars;
+    CharClient::CPlayer* player =
+        chars->PlayerCreate(4, u"Ann", Guid{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}});
+    ASSERT_NE(nullptr, player);
+    CharTest::CFakeAgent agent(2, CharTest::PlayerWord(4));
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_NE(nullptr, character);
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    CharClient::CCoreStats* stats = character->GetCoreStats();
+    ASSERT_TRUE(stats->SetLevel(20));
+    ASSERT_TRUE(stats->SetEffectiveLevel(15));
+    stats->SetExperience(12345, 0);
+    ASSERT_TRUE(stats->SetKarma(77));
+    stats->SetProfessionValue(6);
+    chars->SetControlledCharacter(character);
+    chars->SetControlledPlayer(player);
+
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    EXPECT_EQ(Send(page, Msg("GetStats", "", "f")),
+              (std::vector<std::u16string>{u"f && f({\"earnedLevel\":20, \"effectiveLevel\":15, \"experience\":12345, "
+                                           u"\"karma\":77, \"coins\":0, \"gems\":0, \"profession\":6, "
+                                           u"\"characterId\":\"01020304-0506-0708-090a-0b0c0d0e0f10\"})"}));
+    chars->SetControlledCharacter(nullptr);
+    chars->SetControlledPlayer(nullptr);
 }
 
 TEST_F(WebBridge, NamesAreExactAndTheErrorFunctionOfTheMessageIsUsed) {

@@ -62,7 +62,7 @@ PartyMemberFacts CPortalParty::Facts(const PortalClient::IUser* user, bool chara
     facts.mapId = user->GetMapId();
     facts.noReportedPosition = true;
     CharClient::CPlayer* player = characterGone ? nullptr : user->GetPlayer();
-    CharClient::CCharacter* character = player ? player->GetCharacter() : nullptr;
+    CharClient::ICharacter* character = player ? player->GetOwnedCharacter() : nullptr;
     if (character) {
         facts.hasLocalEntry = facts.hasCharacter = true;
         facts.agentId = character->GetAgentId();

@@ -52,6 +52,8 @@ volatile int32_t s_liveTrans;
 volatile int32_t s_requestId;
 bool s_ownsSts;
 wchar s_dnsName[DNS_NAME_CHARS];
+// A gate address was given or its host name can be formed.
+bool s_gateConfigured;
 TFArray<IPortalCliEventNotify*> s_cliEventNotify;
 
 // Login state.
@@ -339,6 +341,11 @@ void NotifyRelogin() {
         listeners[i]->OnRelogin();
 }
 
+bool GateConfigured() {
+    CCritSectLock hold(Lock());
+    return s_gateConfigured;
+}
+
 void SetReloginRunning(bool running) {
     CCritSectLock hold(Lock());
     s_reloginRunning = running;
@@ -382,15 +389,25 @@ void PortalCliInit(uint32_t programId, const NetAddress* gateAddress, const wcha
         StsAppInitConsole(programName ? programName : u"VLMPortalCli");
         s_ownsSts = true;
     }
+    const bool gateGiven = gateAddress && !AddressIsEmpty(gateAddress);
+    // Without the portal's base domain there is no host to look up: every
+    // log-in fails at once rather than after the transaction's time-out.
+    const bool gateNamed = DnsNameGetBase(DNS_NAME_BASE_PORTAL)[0] != 0;
     IStsInetSocketManager* manager =
         StsInetSocketManagerCreate(u"Cli2PortalAuth", &s_factory, STS_INET_PORTAL_CONNTYPE, 0, 0, MANAGER_FLAGS,
                                    MANAGER_PARSER_BYTES, MANAGER_BUILD, programId, 0);
     {
         CCritSectLock hold(Lock());
         s_socketManager = manager;
+        s_gateConfigured = gateGiven || gateNamed;
     }
-    if (gateAddress && !AddressIsEmpty(gateAddress)) {
+    if (gateGiven) {
         manager->ConnectAddresses(1, gateAddress, 0);
+        return;
+    }
+    if (!gateNamed) {
+        LogPrintf(LOG_ERROR, "PortalCli: no portal host is configured ([Services.DnsName] baseName or the portal "
+                             "launch parameter): log-ins fail");
         return;
     }
     DnsNameFormat(DNS_NAME_BASE_PORTAL, u"cligate", 0, programId, DNS_NAME_CHARS, s_dnsName);

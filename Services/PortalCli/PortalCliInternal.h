@@ -62,6 +62,8 @@ void ClearLoginState(bool notifyLogout);
 void NotifyLogin(const Guid& userId);
 void NotifyRelogin();
 void SetReloginRunning(bool running);
+// Whether the gate has an address or a host name to look up.
+bool GateConfigured();
 
 // Starts a token login (the re-login).
 void StartTokenLogin(const Guid& userId, const Guid& tokenId, const Guid& secret, uint32_t status,

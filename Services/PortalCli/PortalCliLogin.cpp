@@ -331,6 +331,11 @@ public:
 void CPortalLoginSrpStartTrans::Start() {
     if (m_loginName)
         SetLoginName(m_loginName);
+    if (!GateConfigured()) {
+        OnFail(LoginError(CLIENT_ERR_DNS_FAILED, 0));
+        delete this;
+        return;
+    }
     const char* backslash = m_loginName ? StrChr(m_loginName, '\\') : nullptr;
     if (backslash) {
         // A domain login: "domain\user" with an optional ";..." part that

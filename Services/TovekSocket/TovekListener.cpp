@@ -11,6 +11,8 @@
 #include "Services/TovekSocket/TovekSocket.h"
 #include "Services/TovekSocket/TovekSocketInternal.h"
 
+#include <new>
+
 namespace TovekSocket {
 
 namespace {
@@ -25,9 +27,12 @@ struct ListenerRegistry {
     ListenerRegistry() { table.Init(ListLinkOffset(&CTovekListener::m_hashNode), nullptr, HASH_MIN_SLOTS); }
     THash<CTovekListener> table;
 };
+// Kept for the life of the process: a destructor at exit would run after
+// memory has shut down, when its frees are ignored.
 ListenerRegistry& Registry() {
-    static ListenerRegistry s_listeners;
-    return s_listeners;
+    alignas(ListenerRegistry) static unsigned char s_storage[sizeof(ListenerRegistry)];
+    static ListenerRegistry* const s_listeners = new (s_storage) ListenerRegistry;
+    return *s_listeners;
 }
 
 // Under a reader or writer hold: the first entry of the chain that passes

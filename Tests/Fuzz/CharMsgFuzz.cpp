@@ -112,15 +112,24 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     FuzzBytes setup = {7};
     Put16(setup, 0x36);
     Put32(setup, 1);
-    Put32(setup, 12);
-    Put32(setup, 3);
+    Put16(setup, 0x3c);
+    Put32(setup, 1);
+    setup.push_back(12);
     Put16(setup, 0x52);
     Put32(setup, 1);
+    setup.push_back(0);
     for (int i = 0; i < 3; ++i)
         Put32(setup, 0x3F800000);
+    Put16(setup, 0x51);
+    Put32(setup, 1);
+    Put32(setup, 0xBF000000);
+    setup.push_back(1);
+    setup.push_back(2);
+    Put32(setup, 0);
+    Put32(setup, 0);
     Put16(setup, 0x2f);
     Put32(setup, 1);
-    setup.push_back(2);
+    Put32(setup, 2);
     Put16(setup, 0x31);
     Put32(setup, 1);
     Put16(setup, 0x31);
@@ -147,8 +156,13 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Put16(players, 3);
     players.insert(players.end(), {1, 2, 3});
     Put16(players, 0x21d);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 3; ++i)
         Put32(players, static_cast<uint32_t>(i));
+    Put16(players, u'A');
+    Put16(players, 0);
+    players.push_back(2);
+    Put32(players, 7);
+    Put32(players, 8);
     Put32(players, 0);
     Put32(players, 1);
     Put16(players, 0);

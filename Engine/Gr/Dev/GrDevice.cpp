@@ -351,6 +351,11 @@ uint32_t GrFlushAndGetStatus() {
     return GrDevice()->m_statusFlags;
 }
 
+uint32_t GrGetDeviceStatus() {
+    ASSERTMSG(GrGetActiveDevice(), "s_activeDevice");
+    return GrGetActiveDevice() ? GrDevice()->m_statusFlags : 0;
+}
+
 void GrAddStatusFlags(uint32_t bits) {
     GrDevice()->m_statusFlags |= bits;
 }

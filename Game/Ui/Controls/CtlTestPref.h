@@ -19,3 +19,10 @@ void PrefGetWindow(uint32_t pref, PrefWindow* window);
 void PrefSetWindow(uint32_t pref, const PrefWindow& window);
 
 constexpr uint32_t PREF_WINDOWS = 4;
+uint32_t PrefGetFlag(uint32_t pref);
+uint32_t PrefGetValue(uint32_t pref);
+void PrefSetValue(uint32_t pref, uint32_t value);
+uint32_t PrefGetEnum(uint32_t pref);
+void PrefSetEnum(uint32_t pref, uint32_t value);
+const uint32_t* PrefGetKeys();
+void PrefSetKeys(uint32_t count, const uint32_t* keys);

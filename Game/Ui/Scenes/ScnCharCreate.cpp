@@ -29,6 +29,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"

@@ -27,6 +27,8 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
+#include "Game/Ui/Widgets/Dialog/DlgEula.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
@@ -273,7 +275,7 @@ void CCharSelect::Create(const FrameParam* createParam) {
 
     View::IContext* view = SceneView();
     if (view && !view->IsEulaAccepted())
-        CtlDialogCreate(id, DIALOG_STYLES, CHILD_EULA, PAGE_STYLES, EulaPage, nullptr);
+        CtlDialogCreate(id, DIALOG_STYLES, CHILD_EULA, PAGE_STYLES, &Ui::CEula::Proc, nullptr);
 
     if (CCharSelectList* list = List())
         list->Refresh();

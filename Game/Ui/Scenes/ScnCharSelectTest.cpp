@@ -6,6 +6,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
@@ -69,6 +70,9 @@ class CharSelectSceneTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
+        // The agreement page reads a preference.
+        PrefResetForTest();
+        PrefInit();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         UiGetMaterialCache()->Init();
         UiCharSelectSceneSetViewForTest(&view);
@@ -79,6 +83,7 @@ protected:
         UiCharSelectSceneSetViewForTest(nullptr);
         UiGetMaterialCache()->Shutdown();
         CtlDialogSetArtSourceForTest(nullptr);
+        PrefResetForTest();
         CFixture::TearDown();
     }
     void Open(const std::vector<GcCharacterRecord>& records, uint32_t extraSlots = 0) {

@@ -10,6 +10,9 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstance.h"
+#include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 
@@ -22,7 +25,15 @@ constexpr uint32_t PAGES = DIALOG_BUG_REPORT + 1;
 
 template <size_t... I>
 constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
-    return {UiDialogPageUnbuilt<I>...};
+    std::array<FrameProc, PAGES> procs = {UiDialogPageUnbuilt<I>...};
+    procs[DIALOG_GAME_MENU] = DlgGameMenuProc;
+    procs[DIALOG_INSTANCE_BOUNDARY] = DlgInstanceBoundaryProc;
+    procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
+    procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
+    procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[45] = &Ui::CRedirectQueueFrame::Proc;
+    procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
+    return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
 

@@ -97,14 +97,16 @@ TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnRes
     m_dialogs->OpenTransmutation(nullptr);
     EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(transmutation));
 
-    m_dialogs->OpenInstanceKick();
+    // The kick dialog closes itself without a kick; the pending dialog is
+    // centred the same way.
+    m_dialogs->OpenInstancePending();
     m_dialogs->OpenHero();
     m_ui.Frame();
     const Vec2 heroAt = FrameGetPosition(Dialog(18));
     m_dialogs->Layout({0.0f, 0.0f, 1600.0f, 768.0f});
     m_ui.Frame();
-    const RectF kick = FrameGetRect(Dialog(22));
-    EXPECT_NEAR(800.0f, (kick.x0 + kick.x1) / 2.0f, 0.5f);
+    const RectF pending = FrameGetRect(Dialog(25));
+    EXPECT_NEAR(800.0f, (pending.x0 + pending.x1) / 2.0f, 0.5f);
     EXPECT_NEAR(heroAt.x, FrameGetPosition(Dialog(18)).x, 0.01f);
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 

@@ -15,6 +15,9 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgTimeout.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
@@ -116,7 +119,7 @@ void CLoginSceneFrame::Create(const FrameParam* createParam) {
     const wchar* email = ParamGetString(PARAM_STRING_EMAIL);
     const bool demo = ParamGetFlag(PARAM_FLAG_DEMO) && email && *email && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);
     if (demo) {
-        const FrameId dialog = CtlDialogCreate(id, CHILD_STYLES, CHILD_DEMO, 0, DemoStartPage, nullptr);
+        const FrameId dialog = CtlDialogCreate(id, CHILD_STYLES, CHILD_DEMO, 0, DlgDemoWelcomeProc, nullptr);
         CtlDialogSetWipeParams(dialog, 0.0f, 0.0f, 60.0f, 0.0f, 0.0f);
     } else {
         const FrameId dialog = CtlDialogCreate(id, CHILD_STYLES, CHILD_LOGIN, 0, s_loginPageForTest ? s_loginPageForTest : AccountLoginProc, nullptr);

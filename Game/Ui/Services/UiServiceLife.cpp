@@ -4,7 +4,10 @@
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Input/InputApi.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextPacks.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Content/ConstLang.h"
 #include "Game/Lang/LangCurrent.h"
 #include "Game/Param/Param.h"
@@ -21,6 +24,12 @@ TContextSlot<Ui::CManager> s_dyes;
 
 // The languages of the text layer: all five serve text.
 constexpr uint32_t UI_LANGUAGES = 5;
+// The text packs of the local archive: manifest, voices and variants. The
+// game's own file ids are not known; these are the ids this client's data
+// keeps them under.
+constexpr FileId LANGUAGE_TEXT_PACK_FILES[3] = {16, 17, 18};
+// Every text language is available.
+constexpr uint32_t LANGUAGE_TEXT_MASK = 0x1F;
 
 uint32_t s_voiceLanguage = 0;
 uint32_t s_voiceMask = 0xF;
@@ -28,11 +37,6 @@ uint32_t s_voiceMask = 0xF;
 uint32_t s_screenshotFlags = 0;
 uint32_t s_detailMode = 0;
 uint32_t s_filenameMode = 0;
-uint32_t s_mouseSwapped = 0;
-
-int32_t EmptyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
 
 }  // namespace
 
@@ -137,6 +141,17 @@ void LanguageRevalidate() {
 
 void LanguageInitText() {
     TextSetLanguage(LanguageGet());
+    // The packs are files of the local archive; without one, texts stay empty.
+    static bool s_packsLoaded;
+    if (s_packsLoaded || !FileGetDefaultArchive())
+        return;
+    wchar paths[3][FILE_ID_PATH_CHARS];
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (!FileMakeIdPath(LANGUAGE_TEXT_PACK_FILES[i], paths[i]))
+            return;
+    }
+    // A missing or damaged pack is logged by the text layer: texts stay empty.
+    s_packsLoaded = TextLoadPacks(paths[0], paths[1], paths[2], LANGUAGE_TEXT_MASK);
 }
 
 void LanguageToggleAlternate() {
@@ -179,30 +194,10 @@ void ScreenshotSetFilenameMode(uint32_t mode) {
 }
 
 uint32_t UiIsMouseSwapped() {
-    return s_mouseSwapped;
+    return InputIsMouseSwapped() ? 1 : 0;
 }
 
 void UiSwapMouseButton(uint32_t state) {
-    s_mouseSwapped = state ? 1 : 0;
+    InputSetMouseSwapped(state != 0);
 }
 
-//============================================================================
-// Error frames
-//============================================================================
-
-uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
-                         const wchar* text) {
-    (void)value, (void)text;
-    LogPrintf(LOG_ERROR, "Ui: error %u is not shown: the error dialog is not built", record.error[0]);
-    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
-}
-
-uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
-    LogPrintf(LOG_ERROR, "Ui: error %u of kind %u is not shown: the error dialog is not built", record.error[0], errorKind);
-    return FrameCreate(parent, FRAME_STYLE_FILL_PARENT, childCode, EmptyProc, nullptr);
-}
-
-uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
-                                     const wchar* detail) {
-    return ErrorShowDialog(parent, childCode, record, 0, detail);
-}

@@ -107,7 +107,8 @@ int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
 int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error);
 // Re-checks both languages and falls back to 0 where one is no longer valid.
 void LanguageRevalidate();
-// Hands the text language to the text layer.
+// Hands the text language to the text layer and, once, the archive's text
+// packs.
 void LanguageInitText();
 // The displayed text language becomes the default language when it is 0,
 // and 0 otherwise.
@@ -133,19 +134,3 @@ void ScreenshotSetFilenameMode(uint32_t mode);
 uint32_t UiIsMouseSwapped();
 void UiSwapMouseButton(uint32_t state);
 
-// The client error record the UI fills: two error words, a value and a
-// server address; the rest zero.
-struct UiClientError {
-    uint32_t error[2];
-    uint32_t value;
-    NetAddress address;
-};
-
-// The error frames, child childCode of parent, made with frame styles 8.
-// Until the error texts are built each is an empty frame; they return its id.
-uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t value,
-                         const wchar* text);
-uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);
-// detail: a coded text shown with the record's message.
-uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
-                                     const wchar* detail);

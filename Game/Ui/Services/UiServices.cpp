@@ -1,6 +1,11 @@
 #include "Game/Ui/Services/UiServices.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharCombatLog.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Net/GcApi.h"
 #include "Services/SingleInstance/SingleInstance.h"
@@ -65,3 +70,29 @@ uint32_t CharSlotCount() {
     constexpr uint32_t ACCOUNT_EXTRA_SLOTS = 1;
     return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
 }
+
+bool Ui::IsOwnSideAgent(Agent::IAgent* agent) {
+    if (!agent)
+        return false;
+    CharClient::CContext* context = CharClientContext();
+    const CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+    if (!controlled)
+        return false;
+    if (controlled->GetAgent() == agent)
+        return true;
+    // The kennel's minions: the pet it holds.
+    const CharClient::CKennel* kennel = controlled->GetKennel();
+    return kennel && kennel->OwnsAgent(agent->GetAgentId());
+}
+
+namespace {
+
+// The combat log marks and filters its lines with the own-side test.
+StartupExitFn Startup() {
+    CharClient::CharSetOwnSideTest(Ui::IsOwnSideAgent);
+    return [] { CharClient::CharSetOwnSideTest(nullptr); };
+}
+
+STARTUP_INIT(STARTUP_GAME_UI_SERVICES, "Game.Ui.Services.OwnSide", Startup);
+
+}  // namespace

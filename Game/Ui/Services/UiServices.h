@@ -55,3 +55,16 @@ void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t*
 
 // The account's character slots: 5 plus its extra slots (account value 1).
 uint32_t CharSlotCount();
+
+namespace Agent {
+class IAgent;
+}
+
+namespace Ui {
+
+// Whether an agent is on the player's side: the agent of the locally
+// controlled character, or one its kennel reports as its own; false for
+// null.
+bool IsOwnSideAgent(Agent::IAgent* agent);
+
+}  // namespace Ui

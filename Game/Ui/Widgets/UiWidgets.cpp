@@ -13,18 +13,6 @@ FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, 
     return FrameCreate(parent, 0, childCode, Empty, nullptr);
 }
 
-int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
-int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
-FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode) {
-    return FrameCreate(parent, 0, childCode, Empty, nullptr);
-}
-
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }
@@ -34,10 +22,6 @@ int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam 
 }
 
 int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
-int32_t EulaPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }
 

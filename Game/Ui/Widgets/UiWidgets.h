@@ -1,31 +1,22 @@
 #pragma once
 // The widgets the root frame and the login scene place: the reconnect
-// dialog, the options page, the login widget, the demo start page, the
-// network-cancel dialog, the window buttons and the quick-launch tray. Until they are built the dialog is an empty frame and the page an
-// empty page.
+// dialog, the login widget, the window buttons and the
+// quick-launch tray. Until they are built the dialog is an empty frame and
+// the page an empty page.
 
 #include "Engine/Frame/Frame.h"
 
 // The reconnect dialog, child childCode of parent; mode 0 or 1. Returns its id.
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
-// The page of the options dialog (no create parameter).
-int32_t OptionsDialogPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The page of the demo start dialog (no create parameter); starting
-// notifies the dialog with 3.
-int32_t DemoStartPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The network-cancel dialog, child childCode of parent; its cancel notifies
-// the parent with 5. Returns its id.
-FrameId DlgNetCancelCreate(FrameId parent, int32_t childCode);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The character select screen's account awards panel (its scene as
-// parameter), the agreement dialog's page (accepting notifies 3, declining
-// 4), the performance statistics list and overlay, and the developer page
-// that lists every text style. Until each is built it is an empty frame.
+// parameter), the performance statistics list and overlay, and the
+// developer page that lists every text style. Until each is built it is an
+// empty frame.
 int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-int32_t EulaPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t PerfStatsOverlayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t TextStyleSheetPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

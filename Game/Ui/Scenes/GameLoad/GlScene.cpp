@@ -141,8 +141,8 @@ public:
     // CharClient::IContextNotify
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
     // CharClient::IQuestMgrNotify
-    void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previousQuest) override;
-    void OnQuestMgrReset(CharClient::IQuestMgr* questMgr) override;
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) override;
+    void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override;
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -154,7 +154,7 @@ private:
     void Draw(const FrameBuildContentRec& rec);
 
     const Content::CMapDef* m_mapDef = nullptr;
-    CharClient::IQuestMgr* m_questMgr = nullptr;
+    CharClient::CQuestMgr* m_questMgr = nullptr;
     float m_borderOffsets[4];
 };
 
@@ -207,19 +207,21 @@ void CGameLoadFrame::OnControlledPlayerChanged(CharClient::CPlayer* previous) {
     (void)previous;
     LeaveQuestMgr();
     const CharClient::CContext* chars = CharClientContext();
-    m_questMgr = chars ? CharPlayerGetQuestMgr(chars->GetControlledPlayer()) : nullptr;
+    // A quest manager takes observers once the server has reported it.
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    m_questMgr = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
     if (m_questMgr)
         m_questMgr->RegisterNotify(this);
     RefreshDescription();
 }
 
-void CGameLoadFrame::OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previousQuest) {
+void CGameLoadFrame::OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) {
     (void)previousQuest;
     ASSERTMSG(m_questMgr == questMgr, "m_questMgr == questMgr");
     RefreshDescription();
 }
 
-void CGameLoadFrame::OnQuestMgrReset(CharClient::IQuestMgr* questMgr) {
+void CGameLoadFrame::OnQuestMgrReset(CharClient::CQuestMgr* questMgr) {
     ASSERTMSG(m_questMgr == questMgr, "m_questMgr == questMgr");
     LeaveQuestMgr();
 }
@@ -253,11 +255,11 @@ void CGameLoadFrame::RefreshDescription() {
         return;
     const wchar* text = nullptr;
     bool quest = false;
-    if (CharClient::IQuest* active = m_questMgr ? m_questMgr->GetActiveQuest() : nullptr) {
-        const CharClient::IQuestStep* step = active->GetCurrentStep();
-        if (step && step->GetMapDef() == &m_mapDef->m_header) {
+    if (const CharClient::CQuest* active = m_questMgr ? m_questMgr->GetActiveQuest() : nullptr) {
+        const Content::CQuestGoal* goal = active->GetActiveGoal();
+        if (goal && goal->GetMap() == &m_mapDef->m_header) {
             uint32_t textId = 0;
-            step->GetLoadingText(&textId);
+            goal->GetTextMapLoad(&textId);
             text = ContentTextToString(textId);
             quest = true;
         }

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -36,6 +37,11 @@ constexpr int32_t CHILD_NAME = 3;
 constexpr int32_t CHILD_DESCRIPTION = 4;
 constexpr int32_t CHILD_QUEST_DESCRIPTION = 5;
 
+constexpr uint32_t QUEST = 40;
+constexpr uint32_t GOAL_ON_MAP = 1;
+constexpr uint32_t GOAL_ON_OTHER_MAP = 2;
+
+// Two maps, and a quest with one goal on each.
 class CMaps final : public Content::IContext {
 public:
     CMaps() {
@@ -46,45 +52,30 @@ public:
         map.m_DataId = MAP;
         map.m_MapName = {u"Ascalon", 0};
         other.m_DataId = OTHER_MAP;
+        goals[0].m_Id = GOAL_ON_MAP;
+        goals[0].m_Map = {&map.m_header, 0};
+        goals[1].m_Id = GOAL_ON_OTHER_MAP;
+        goals[1].m_Map = {&other.m_header, 0};
+        for (CQuestGoal& goal : goals)
+            goal.m_TextMapLoad = TEXT_QUEST_STEP;
+        goalPtrs[0] = &goals[0];
+        goalPtrs[1] = &goals[1];
+        quest.m_header.m_contentType = CQuestDef::TYPE;
+        quest.m_DataId = QUEST;
+        quest.m_Goal = {goalPtrs, 2};
     }
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == CQuestDef::TYPE)
+            return dataId == QUEST ? &quest.m_header : nullptr;
         if (type != CMapDef::TYPE)
             return nullptr;
         return dataId == MAP ? &map.m_header : dataId == OTHER_MAP ? &other.m_header : nullptr;
     }
     CMapDef map{};
     CMapDef other{};
-};
-
-class CStep final : public CharClient::IQuestStep {
-public:
-    const IContentDef* GetMapDef() const override { return mapDef; }
-    void GetLoadingText(uint32_t* textId) const override { *textId = TEXT_QUEST_STEP; }
-    const IContentDef* mapDef = nullptr;
-};
-
-class CQuest final : public CharClient::IQuest {
-public:
-    const CharClient::IQuestStep* GetCurrentStep() const override { return &step; }
-    CStep step;
-};
-
-class CQuestMgr final : public CharClient::IQuestMgr {
-public:
-    CharClient::IQuest* GetActiveQuest() override { return active; }
-    void RegisterNotify(CharClient::IQuestMgrNotify* notify) override { observer = notify; }
-    void UnregisterNotify(CharClient::IQuestMgrNotify* notify) override {
-        EXPECT_EQ(observer, notify);
-        observer = nullptr;
-    }
-    // A quest arrives: the observer hears it.
-    void Activate(CharClient::IQuest* quest) {
-        active = quest;
-        if (observer)
-            observer->OnActiveQuestChanged(this, nullptr);
-    }
-    CharClient::IQuest* active = nullptr;
-    CharClient::IQuestMgrNotify* observer = nullptr;
+    CQuestGoal goals[2]{};
+    const CQuestGoal* goalPtrs[2] = {};
+    CQuestDef quest{};
 };
 
 class GlSceneTest : public testing::Test {
@@ -94,15 +85,20 @@ protected:
         Arguments(u"vl");
     }
     void TearDown() override {
+        EndScene();
+        ContentContextSet(nullptr);
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+    // Destroys the scene and the player.
+    void EndScene() {
         if (m_scene && FrameIsValid(m_scene))
             FrameDestroy(m_scene);
+        m_scene = 0;
         if (m_player) {
-            CharPlayerSetQuestMgr(m_player, nullptr);
             CharClientContext()->SetControlledPlayer(nullptr);
             CharClientContext()->PlayerDestroy(m_player);
         }
-        ContentContextSet(nullptr);
-        ParamResetForTest(nullptr, 0, nullptr);
+        m_player = nullptr;
     }
     void Arguments(std::u16string line) {
         m_line = std::move(line);
@@ -114,12 +110,26 @@ protected:
         FrameBroadcastMsg(VIEW_MSG_MAP_ENTERED, &mapId, nullptr);
         m_ui.Frame();
     }
-    // The controlled player, with the quest manager attached.
-    void Player() {
+    // The player; its quest state is reported when asked, and an active
+    // goal given here is the active quest's.
+    void NewPlayer(bool reported, uint32_t goal = 0) {
         m_player = CharClientContext()->PlayerCreate(7, u"Tester", Guid{});
         ASSERT_NE(nullptr, m_player);
-        CharPlayerSetQuestMgr(m_player, &m_quests);
-        CharClientContext()->SetControlledPlayer(m_player);
+        if (goal)
+            Activate(goal, false);
+        if (reported) {
+            ASSERT_TRUE(Quests()->SetReported());
+        }
+    }
+    void Control() { CharClientContext()->SetControlledPlayer(m_player); }
+    CharClient::CQuestMgr* Quests() { return m_player->GetQuestMgrForServer(); }
+    // The server's quest with its active goal, published or not.
+    void Activate(uint32_t goal, bool publish) {
+        ASSERT_TRUE(Quests()->CreateQuest(QUEST, false));
+        ASSERT_TRUE(Quests()->SetActiveGoal(goal));
+        if (publish) {
+            ASSERT_TRUE(Quests()->PublishQuest());
+        }
     }
     FrameId Child(int32_t code) const { return FrameGetChild(m_scene, code); }
     std::u16string CodedText(FrameId text) const {
@@ -130,7 +140,6 @@ protected:
 
     McTest::CRecordingMaterialCache m_materials;
     CMaps m_content;
-    CQuestMgr m_quests;
     CharClient::CPlayer* m_player = nullptr;
     CGrTestDevice m_device;
     FrTest::CHarness m_ui;
@@ -166,15 +175,13 @@ TEST_F(GlSceneTest, NameBarAndDescriptionStandBelowThePictureInThatOrder) {
 }
 
 TEST_F(GlSceneTest, AQuestStepOnTheMapArrivingLaterFadesInOverTheMapDescription) {
-    CQuest quest;
-    quest.step.mapDef = &m_content.map.m_header;
     Start(MAP);
     // The player arrives while the map loads, with no quest yet.
-    Player();
-    ASSERT_NE(nullptr, m_quests.observer);
+    NewPlayer(true);
+    Control();
     ASSERT_NE(0u, Child(CHILD_DESCRIPTION));
     EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
-    m_quests.Activate(&quest);
+    Activate(GOAL_ON_MAP, true);
     const FrameId questText = Child(CHILD_QUEST_DESCRIPTION);
     ASSERT_NE(0u, questText);
     EXPECT_EQ(std::u16string(ContentTextToString(TEXT_QUEST_STEP)), CodedText(questText));
@@ -196,14 +203,34 @@ TEST_F(GlSceneTest, AQuestStepOnTheMapArrivingLaterFadesInOverTheMapDescription)
     EXPECT_NEAR(1.0f, FrameGetOpacity(questText), 0.01f);
 }
 
-TEST_F(GlSceneTest, AQuestStepOnAnotherMapLeavesTheMapDescription) {
-    CQuest quest;
-    quest.step.mapDef = &m_content.other.m_header;
-    m_quests.active = &quest;
+TEST_F(GlSceneTest, OnlyAReportedQuestOnThisMapTakesTheDescription) {
+    struct Case {
+        const char* name;
+        bool reported;
+        uint32_t goal;
+        bool questText;
+    };
+    for (const Case& c : {Case{"goal on this map", true, GOAL_ON_MAP, true},
+                          Case{"goal on another map", true, GOAL_ON_OTHER_MAP, false},
+                          Case{"quest state not reported", false, GOAL_ON_MAP, false}}) {
+        SCOPED_TRACE(c.name);
+        Start(MAP);
+        NewPlayer(c.reported, c.goal);
+        Control();
+        EXPECT_EQ(c.questText, Child(CHILD_QUEST_DESCRIPTION) != 0);
+        EXPECT_NE(0u, Child(CHILD_DESCRIPTION));
+        EndScene();
+    }
+}
+
+TEST_F(GlSceneTest, TheSceneLeavesAQuestManagerThatIsReset) {
     Start(MAP);
-    Player();
-    ASSERT_NE(nullptr, m_quests.observer);
-    EXPECT_NE(0u, Child(CHILD_DESCRIPTION));
+    NewPlayer(true);
+    Control();
+    // The manager asserts that every observer left during its reset.
+    EXPECT_TRUE(Quests()->Reset());
+    ASSERT_TRUE(Quests()->SetReported());
+    Activate(GOAL_ON_MAP, true);
     EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -64,27 +65,6 @@ void SetTooltip(FrameId frameId, TFArray<wchar>* tooltip, const wchar* coded) {
 void OpenTooltip(FrameId frameId, int32_t childCode, const TFArray<wchar>& tooltip) {
     if (tooltip.Count() > 1)
         CtlDialogCreateDefault(frameId, childCode, 0, CtlTextProc, tooltip.Ptr());
-}
-
-// The art of a file id drawn so that its inner rectangle covers rect.
-void DrawArt(FrameId frameId, const wchar* path, float artSize, const RectF& inner, const RectF& rect) {
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
-    RectF model;
-    MathRectMapExtent(&model, rect, {artSize, artSize}, inner);
-    FrameContentParams params;
-    params.Init();
-    params.SetLayer(0);
-    params.SetMaterial(material, {artSize, artSize});
-    params.SetModelRect(model);
-    FrameAddContent(frameId, params);
-    if (material)
-        RefCountPtrRelease(material);
-}
-
-void DrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const RectF& inner, const RectF& rect) {
-    wchar path[FILE_ID_PATH_CHARS];
-    if (FileMakeIdPath(fileId, path))
-        DrawArt(frameId, path, artSize, inner, rect);
 }
 
 Vec2 Limited(Vec2 size, const FrameNativeSizeRec& query) {
@@ -270,7 +250,7 @@ void MoneyMeterIcon::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         return;
     // The art is twice the icon's size; the whole of it covers the frame.
     const float art = m_iconSize.x * 2.0f;
-    DrawFileArt(ThisFrame(), m_fileId, art, {0.0f, 0.0f, art, art}, content->content);
+    WidgetDrawFileArt(ThisFrame(), m_fileId, art, {0.0f, 0.0f, art, art}, content->content);
 }
 
 int32_t MoneyMeterIcon::NativeSize(FrameParam p1) {
@@ -370,11 +350,11 @@ void TIconMeter<KIND>::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
                 const Vec2 icon = IconSize();
                 const RectF rect = {content->width - icon.x, 0.0f, content->width, icon.y};
                 if (kind.fileId) {
-                    DrawFileArt(Self(), kind.fileId, kind.artSize, kind.inner, rect);
+                    WidgetDrawFileArt(Self(), kind.fileId, kind.artSize, kind.inner, rect);
                 } else if (m_itemDef) {
                     const auto file = m_itemDef->GetFileIcon();
                     if (file.str && file.str[0])
-                        DrawArt(Self(), file.str, kind.artSize, kind.inner, rect);
+                        WidgetDrawArt(Self(), file.str, kind.artSize, kind.inner, rect);
                 }
             }
             break;

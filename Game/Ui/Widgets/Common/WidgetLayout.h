@@ -2,6 +2,7 @@
 // The layout of widgets that wrap one child (child code 0): the child covers
 // the widget's rectangle, and the widget's native size is the child's.
 
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 
 struct FrameLayoutRec;
@@ -18,4 +19,18 @@ void WidgetNativeSizeOfFirstChild(FrameId widget, const FrameNativeSizeRec* quer
 // reaches its frame the same way, so the two are one operation.
 inline void WidgetMeasureFirstChild(FrameId widget, const FrameNativeSizeRec* query) {
     WidgetMeasureFirstChildAt0(widget, query);
+}
+
+// The usual routing of a widget's frame messages: a child notification
+// (message 45) to widget->ChildNotify and the layout (message 51) to
+// widget->Layout; other messages are left to the caller.
+template <typename W>
+void WidgetRouteChildAndLayout(W* widget, uint32_t msgId, FrameParam p1) {
+    if (msgId == FRAME_MSG_CHILD_NOTIFY) {
+        if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
+            widget->ChildNotify(*rec);
+    } else if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            widget->Layout(*rec);
+    }
 }

@@ -1,0 +1,160 @@
+// The login screen's frame on the offscreen GL device, asked for at
+// 1280 x 800 (the size the device gave is printed with the idle check): the
+// whole client in this process at its login page (the road's archive with
+// the page's texts), the process's CPU time per frame with the UI shown
+// (ours) beside the same frame with the UI's root frame hidden (yardstick),
+// so that the ratio shows what the UI costs. Before the pair, the idle check:
+// the share of a core the client takes at the login screen with nothing
+// happening, over a few seconds.
+
+#include "Bench/Support/BenchMain.h"
+#include "Core/Common/Startup.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Game/View/View.h"
+#include "Tests/Road/RoadClient.h"
+#include "Tests/Road/RoadData.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t WIDTH = 1280;
+constexpr uint32_t HEIGHT = 800;
+constexpr uint32_t FRAMES_PER_ITERATION = 30;
+constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+
+double ProcessCpuSeconds() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The view's frames so far, on the client thread.
+uint32_t ViewFrames() {
+    View::IContext* view = ViewGetContext();
+    return view ? view->GetFrameCount() : 0;
+}
+
+uint32_t FrameCount(Road::CClient& client) {
+    uint32_t frames = 0;
+    client.OnClient([&frames] { frames = ViewFrames(); });
+    return frames;
+}
+
+Road::CClient* s_started;
+std::string s_folder;
+
+// At exit, once the benchmarks have run: the client ends in order and the
+// process leaves as the program does, without the exit-time destructors
+// that would walk the memory returned by then.
+void StopClient() {
+    if (s_started)
+        s_started->Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(s_folder, ignored);
+    StartupExit();
+    fflush(nullptr);
+    _exit(0);
+}
+
+// The client at its login page, started once for the process.
+Road::CClient* Client() {
+    static Road::CClient* s_client = [] {
+        char folder[] = "/tmp/vl-bench-login-XXXXXX";
+        if (!mkdtemp(folder))
+            return static_cast<Road::CClient*>(nullptr);
+        const std::string dir = folder;
+        s_folder = dir;
+        setenv("HOME", dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+        // The offscreen driver's display is 1024 x 768: under Xvfb with a
+        // larger screen the window gets its size.
+        if (!getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
+        StartupRun();
+        if (!Road::WriteArchive(dir + "/VlmDemoStream.dat"))
+            return static_cast<Road::CClient*>(nullptr);
+        auto* client = new Road::CClient;
+        s_started = client;
+        const std::string line = "-windowed -nosound -dat=" + dir + "/VlmDemoStream.dat";
+        if (!client->Start(std::u16string(line.begin(), line.end()), WIDTH, HEIGHT) ||
+            !client->Until([] {
+                const FrameId scene = Road::SceneFrame();
+                return Road::CurrentView() == VIEW_LOGIN && scene && FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
+            })) {
+            fprintf(stderr, "LoginFrameBench: the login page did not show\n");
+            return static_cast<Road::CClient*>(nullptr);
+        }
+        // The idle check: nothing happens at the login page.
+        const double cpu0 = ProcessCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        const uint32_t frames0 = FrameCount(*client);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        const uint32_t frames = FrameCount(*client) - frames0;
+        uint32_t size[2] = {};
+        client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
+        printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s\n", size[0], size[1],
+               cpu / wall, frames / wall);
+        return client;
+    }();
+    return s_client;
+}
+
+void ShowUi(Road::CClient& client, bool shown) {
+    client.OnClient([shown] {
+        if (const FrameId root = Road::RootFrame())
+            FrameShow(root, shown);
+    });
+}
+
+// CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
+void Frames(benchmark::State& state, bool ui) {
+    Road::CClient* client = Client();
+    if (!client) {
+        state.SkipWithError("the client did not reach its login page");
+        return;
+    }
+    ShowUi(*client, ui);
+    for (auto _ : state) {
+        const uint32_t first = FrameCount(*client);
+        const double cpu0 = ProcessCpuSeconds();
+        uint32_t frames = 0;
+        client->Until([&] {
+            frames = ViewFrames() - first;
+            return frames >= FRAMES_PER_ITERATION;
+        });
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        state.SetIterationTime(frames ? cpu / frames : cpu);
+    }
+    ShowUi(*client, true);
+    // Registered after every static the run has built, so that it runs
+    // first at exit, while they still hold what the client has registered.
+    atexit(StopClient);
+}
+
+void BM_LoginFrameOurs(benchmark::State& state) {
+    Frames(state, true);
+}
+
+void BM_LoginFrameYard(benchmark::State& state) {
+    Frames(state, false);
+}
+
+[[maybe_unused]] auto* const s_ours =
+    VlBenchRegister("LoginFrame/ours", BM_LoginFrameOurs)->UseManualTime()->Iterations(10);
+[[maybe_unused]] auto* const s_yard =
+    VlBenchRegister("LoginFrame/yardstick", BM_LoginFrameYard)->UseManualTime()->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "Game/Char/CharCombatLog.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Text/TextCache.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cctype>
+#include <vector>
+#include <string>
+
+using namespace CharClient;
+using CharTest::CFakeAgent;
+using CharTest::MonsterWord;
+using CharTest::PlayerWord;
+
+namespace {
+
+using CharTest::GuidOf;
+
+// The agent the test calls the player's own.
+Agent::IAgent* s_ownAgent = nullptr;
+bool IsOwn(Agent::IAgent* agent) {
+    return agent == s_ownAgent;
+}
+
+class CChatHost final : public CharTest::CHost {
+public:
+    void AddChatLine(uint32_t channel, uint32_t, const wchar* coded) override {
+        EXPECT_EQ(1u, channel);
+        EXPECT_TRUE(TextValidateCoded(coded));
+        ++chatLines;
+    }
+    int chatLines = 0;
+};
+
+// A log file in a fresh temporary folder.
+struct CLogPath {
+    CLogPath() {
+        char pattern[] = "/tmp/combatlogXXXXXX";
+        dir = mkdtemp(pattern);
+        file = dir + "/combat.log";
+        for (char c : file)
+            name += static_cast<char16_t>(c);
+    }
+    ~CLogPath() {
+        std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string dir, file;
+    std::u16string name;
+};
+
+// The lines of a file without their CRLF; a line without CRLF is kept with
+// a "!" in front.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back("!" + text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// A line without its stamp "[hh:mm:ss.mmm] "; "?" when the stamp is not
+// of that shape.
+std::string Unstamped(const std::string& line) {
+    const char* shape = "[00:00:00.000] ";
+    if (line.size() < 15)
+        return "?";
+    for (size_t i = 0; i < 15; ++i)
+        if (shape[i] == '0' ? !isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i])
+            return "?";
+    return line.substr(15);
+}
+
+class CombatLogTest : public ::testing::Test {
+protected:
+    CombatLogTest() { CharSetOwnSideTest(IsOwn); }
+    ~CombatLogTest() override {
+        CharSetOwnSideTest(nullptr);
+        s_ownAgent = nullptr;
+    }
+    CCharacter* Make(CFakeAgent& agent, const wchar* playerName = nullptr) {
+        if (playerName)
+            context->PlayerCreate(agent.GetCreationWord() & 0x0FFFFFFF, playerName, GuidOf(agent.GetAgentId()));
+        CCharacter* character = context->CharacterCreate(&agent);
+        EXPECT_TRUE(character && character->Finalize());
+        return character;
+    }
+    // Waits until the file holds the text, loading texts meanwhile.
+    bool WaitFor(const std::string& text) {
+        return TestSupport::WaitUntil([&] {
+            TextAdvance(10);
+            return CharTest::ReadFile(path.file.c_str()).find(text) != std::string::npos;
+        });
+    }
+    std::vector<std::string> FileLines() const { return Lines(CharTest::ReadFile(path.file.c_str())); }
+
+    CLogPath path;
+    CChatHost host;
+    bool named = (host.logName = path.name.c_str(), true);
+    CharTest::CCombatTexts texts;
+    CharTest::CContextScope context;
+};
+
+TEST_F(CombatLogTest, TheFileHoldsTheStartTheStampedLinesAndTheEnd) {
+    texts.Install();
+    CFakeAgent ownAgent(12, PlayerWord(1)), otherAgent(40, MonsterWord(1));
+    s_ownAgent = &ownAgent;
+    CCharacter* own = Make(ownAgent, u"A");
+    Make(otherAgent);
+    CCombatLog* log = context->GetCombatLog();
+    ASSERT_TRUE(log->IsOpen());
+    log->LogDamage(&otherAgent, &ownAgent, 100, 0x11, nullptr);
+    log->LogDamage(&otherAgent, &ownAgent, 7, 0x10, nullptr);
+    // Neither side the player's: no line.
+    log->LogDamage(&otherAgent, nullptr, 5, 0, nullptr);
+    log->LogStun(own, nullptr, 1);
+    ASSERT_TRUE(WaitFor("freezes"));
+    log->Close();
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(7u, lines.size()) << CharTest::ReadFile(path.file.c_str());
+    EXPECT_EQ(0u, lines[0].find("Session started - ")) << lines[0];
+    EXPECT_EQ(" (40) has entered your visibility. [Level 0]", Unstamped(lines[2]));
+    EXPECT_EQ("A (12 F) hits  (40) for 100 damage using [Skill Not Known] CRITICAL!", Unstamped(lines[3]));
+    EXPECT_EQ("A (12 F) hits  (40) for 7 damage using [Skill Not Known] FUMBLE!", Unstamped(lines[4]));
+    EXPECT_EQ("[Source Agent Not Known] freezes A (12 F)", Unstamped(lines[5]));
+    EXPECT_EQ("Session ended.", lines[6]);
+    EXPECT_EQ(3, host.chatLines);
+    struct stat info{};
+    ASSERT_EQ(0, stat(path.file.c_str(), &info));
+    EXPECT_EQ(0644u, info.st_mode & 0777);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombatLogTest, LinesReachTheFileInPostingOrderWhateverTheirTextsWaitFor) {
+    // A name whose text comes from a file that is slow to load.
+    texts.Add(5, u"Zed");
+    texts.Install();
+    texts.FileOf(5).notReady = 20;
+    CFakeAgent ownAgent(12, PlayerWord(1)), slowAgent(13, PlayerWord(2));
+    s_ownAgent = &ownAgent;
+    CCharacter* own = Make(ownAgent, u"A");
+    const std::u16string coded = TextEncodeId(5);
+    CCharacter* slow = Make(slowAgent, coded.c_str());
+    CCombatLog* log = context->GetCombatLog();
+    log->LogDeath(slow);
+    log->LogDeath(own);
+    ASSERT_TRUE(WaitFor("A (12 F) has died."));
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("A (12 F) has entered your visibility. [Level 0]", Unstamped(lines[1]));
+    EXPECT_EQ("Zed (13) has entered your visibility. [Level 0]", Unstamped(lines[2]));
+    EXPECT_EQ("Zed (13) has died.", Unstamped(lines[3]));
+    EXPECT_EQ("A (12 F) has died.", Unstamped(lines[4]));
+}
+
+TEST_F(CombatLogTest, LinesOfOtherSidesAndBadServerDataAreHandledSafely) {
+    texts.Install();
+    CFakeAgent ownAgent(12, PlayerWord(1)), otherAgent(40, MonsterWord(1)), strangerAgent(41, MonsterWord(1));
+    CCharacter* own = Make(ownAgent, u"A");
+    CCharacter* other = Make(otherAgent);
+    CCombatLog* log = context->GetCombatLog();
+    // Without an own-side agent only the death and visibility lines stand.
+    log->LogBlock(own, &otherAgent, nullptr);
+    log->LogLevel(own);
+    s_ownAgent = &ownAgent;
+    TestSupport::CLogLines errors;
+    // A skill the content lacks and an agent without a character: the
+    // line stands, the fault is logged.
+    log->LogBlock(own, &strangerAgent, nullptr);
+    log->LogResist(own, &otherAgent, 16);
+    log->LogResist(own, &otherAgent, 15);
+    log->LogBuffRemoved(own, nullptr, nullptr);
+    log->LogBuffRemoved(other, nullptr, nullptr);  // not the player's side
+    log->LogLevel(own);
+    ASSERT_TRUE(WaitFor("has become level"));
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(7u, lines.size()) << CharTest::ReadFile(path.file.c_str());
+    EXPECT_EQ("A (12) has entered your visibility. [Level 0]", Unstamped(lines[1]));
+    EXPECT_EQ("A (12 F) blocks  (41)'s [Skill Not Known]", Unstamped(lines[3]));
+    EXPECT_EQ("A (12 F) resists Weakness from  (40)", Unstamped(lines[4]));
+    EXPECT_EQ("[Skill Not Known] has expired on A (12 F)", Unstamped(lines[5]));
+    EXPECT_EQ("A (12 F) has become level 0", Unstamped(lines[6]));
+    EXPECT_EQ(3u, errors.Count(LOG_ERROR)) << errors.Lines().size();
+}
+
+TEST(CombatLogStamp, TheStampHoldsTheLocalTimeWithMilliseconds) {
+    TimeDesc desc{2026, 12, 28, 1, 14, 5, 7};
+    const uint64_t ticks = TimeDescToFileTime(desc) + 2500000;  // 0.25 s
+    wchar stamp[32];
+    CCombatLog::FormatTimestamp(stamp, 32, ticks);
+    EXPECT_EQ(std::u16string(u"[14:05:07.250] "), stamp);
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+#include "Game/Char/CharInventory.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+using CharTest::CFakeItem;
+
+namespace {
+
+// Records the notifications as short lines.
+class CRecorder final : public IInventoryNotify {
+public:
+    void OnOverflowStateChanged(ICharacter*, bool has) override { Say("overflow " + std::to_string(has)); }
+    void OnItemEquipped(ICharacter*, uint32_t slot) override { Say("equipped " + std::to_string(slot)); }
+    void OnItemUnequipped(ICharacter*, IItem* item, uint32_t slot) override {
+        Say("unequipped " + Id(item) + " " + std::to_string(slot));
+    }
+    void OnItemAdded(ICharacter*, IItem* item, uint32_t type, uint32_t slot, uint32_t source) override {
+        Say("added " + Id(item) + " " + std::to_string(type) + ":" + std::to_string(slot) + " from " +
+            std::to_string(source));
+    }
+    void OnItemMoved(ICharacter*, uint32_t st, uint32_t ss, uint32_t dt, uint32_t ds) override {
+        Say("moved " + Where(st, ss) + " " + Where(dt, ds));
+    }
+    void OnItemRemoved(ICharacter*, IItem* item, uint32_t type, uint32_t slot) override {
+        Say("removed " + Id(item) + " " + Where(type, slot));
+    }
+    void OnItemsSwapped(ICharacter*, uint32_t at, uint32_t as, uint32_t bt, uint32_t bs) override {
+        Say("swapped " + Where(at, as) + " " + Where(bt, bs));
+    }
+    void OnBagChanged(ICharacter*, IItem* bag, uint32_t slot) override {
+        Say("bag " + Id(bag) + " " + std::to_string(slot));
+    }
+    void OnEquipmentHiddenChanged(ICharacter*, uint32_t slot, bool hidden) override {
+        Say("hidden " + std::to_string(slot) + " " + std::to_string(hidden));
+    }
+    void OnInventorySlotCountChanged(ICharacter*, uint32_t old) override { Say("slots " + std::to_string(old)); }
+    void OnEquipSlotAppearanceChanged(ICharacter*, uint32_t slot) override { Say("look " + std::to_string(slot)); }
+    void OnActiveWeaponSetChanged(ICharacter*, uint32_t main, uint32_t off) override {
+        Say("active " + std::to_string(main) + " " + std::to_string(off));
+    }
+    void OnInventoryDestroyed(ICharacter*) override {
+        if (inventory)
+            inventory->UnregisterNotify(this, u"CharInventoryTest.cpp");
+    }
+
+    void Say(const std::string& line) { events.push_back(line); }
+    static std::string Id(IItem* item) { return item ? std::to_string(item->GetId()) : "none"; }
+    static std::string Where(uint32_t type, uint32_t slot) { return std::to_string(type) + ":" + std::to_string(slot); }
+
+    IInventory* inventory = nullptr;
+    std::vector<std::string> events;
+};
+
+class InventoryTest : public ::testing::Test {
+protected:
+    InventoryTest() {
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        character = context->CharacterCreate(&agent);
+        EXPECT_TRUE(character->CreateInventory());
+        inventory = character->GetInventory();
+        recorder.inventory = inventory;
+        inventory->RegisterNotify(&recorder, u"CharInventoryTest.cpp");
+    }
+    ~InventoryTest() override {
+        if (character)
+            context->CharacterDestroy(character);
+    }
+    // Five bag slots of 20, each with a 20-slot bag: 100 usable slots.
+    void GiveBags(uint32_t bags = 5, int32_t size = 20) {
+        ASSERT_TRUE(inventory->SetInventorySlotCount(bags * CHAR_INVENTORY_BAG_MAX_SIZE));
+        for (uint32_t i = 0; i < bags; ++i) {
+            m_items.push_back(std::make_unique<CFakeItem>(500 + i, defs.Bag(size)));
+            ASSERT_TRUE(inventory->SetBag(i, m_items.back().get()));
+        }
+        recorder.events.clear();
+    }
+    CFakeItem* NewItem(uint32_t id, const Content::CItemDef* def) {
+        m_items.push_back(std::make_unique<CFakeItem>(id, def));
+        return m_items.back().get();
+    }
+    std::vector<uint16_t> SentIds() const {
+        std::vector<uint16_t> ids;
+        for (const auto& wire : host.sent)
+            ids.push_back(wire.size() >= 2 ? static_cast<uint16_t>(wire[0] | (wire[1] << 8)) : 0);
+        return ids;
+    }
+
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CharTest::CItemDefs defs;
+    // Items outlive the character, whose inventory lets them go.
+    std::vector<std::unique_ptr<CFakeItem>> m_items;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(4)};
+    CPlayer* player = nullptr;
+    CCharacter* character = nullptr;
+    CInventory* inventory = nullptr;
+    CRecorder recorder;
+};
+
+TEST_F(InventoryTest, ActiveHandsFollowTheOtherSetAndTwoHandedWeapons) {
+    const Content::CItemDef* sword = defs.Weapon(0);
+    const Content::CItemDef* greatsword = defs.Weapon(6);
+    struct Case {
+        const char* name;
+        const Content::CItemDef* in29;
+        const Content::CItemDef* in30;
+        const Content::CItemDef* in31;
+        uint32_t main, off;
+    };
+    const Case cases[] = {
+        {"empty main, one-hander in the other set", nullptr, nullptr, sword, 31, 30},
+        {"empty main, two-hander there, off hand held", nullptr, sword, greatsword, 29, 30},
+        {"empty main, two-hander there, off hand empty", nullptr, nullptr, greatsword, 31, 30},
+        {"two-hander in the main hand holds both", greatsword, nullptr, nullptr, 29, 29},
+        {"nothing anywhere", nullptr, nullptr, nullptr, 29, 30},
+    };
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        std::vector<CFakeItem*> placed;
+        for (auto [slot, def] : {std::pair{29u, c.in29}, {30u, c.in30}, {31u, c.in31}})
+            if (def) {
+                placed.push_back(NewItem(++id, def));
+                ASSERT_TRUE(inventory->EquipItem(placed.back(), slot));
+            }
+        ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+        EXPECT_EQ(c.main, inventory->GetActiveMainHandSlot()) << c.name;
+        EXPECT_EQ(c.off, inventory->GetActiveOffHandSlot()) << c.name;
+        for (CFakeItem* item : placed)
+            ASSERT_TRUE(inventory->UnequipItem(item));
+    }
+}
+
+TEST_F(InventoryTest, EquippingAWeaponRedrawsTheSlotsItsLookReaches) {
+    CFakeItem* greatsword = NewItem(20, defs.Weapon(6));
+    CFakeItem* shield = NewItem(21, defs.Weapon(16));
+    ASSERT_TRUE(inventory->EquipItem(shield, 32));
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->EquipItem(greatsword, 29));
+    // The same hand of the other set, then the partner hand for the
+    // two-hander, then the equip itself.
+    EXPECT_EQ((std::vector<std::string>{"look 31", "look 30", "equipped 29"}), recorder.events);
+    EXPECT_EQ(ConstItem::LOCATION_EQUIPMENT, greatsword->GetLocationType());
+    EXPECT_EQ(29u, greatsword->Slot());
+    EXPECT_EQ(1u, greatsword->observers.size());
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->UnequipItem(greatsword));
+    EXPECT_EQ((std::vector<std::string>{"unequipped 20 29"}), recorder.events);
+    EXPECT_EQ(1u, greatsword->destroyed);
+    EXPECT_TRUE(greatsword->observers.empty());
+    EXPECT_EQ(nullptr, inventory->GetEquipmentSlotItem(29));
+}
+
+TEST_F(InventoryTest, OverflowOpensWithItsFirstItemAndClosesWithItsLast) {
+    CFakeItem* a = NewItem(30, defs.Material());
+    CFakeItem* b = NewItem(31, defs.Material());
+    ASSERT_TRUE(inventory->AddOverflowItem(a, 4, ConstItem::LOCATION_INVENTORY));
+    EXPECT_EQ(5u, inventory->GetOverflowSlotCount());
+    EXPECT_EQ(nullptr, inventory->GetOverflowSlotItem(0));
+    ASSERT_TRUE(inventory->AddOverflowItem(b, 1, ConstItem::LOCATION_INVENTORY));
+    EXPECT_EQ((std::vector<std::string>{"added 30 6:4 from 3", "overflow 1", "added 31 6:1 from 3"}),
+              recorder.events);
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->RemoveItem(a));  // the last entry goes, one item stays
+    EXPECT_EQ(5u, inventory->GetOverflowSlotCount());
+    ASSERT_TRUE(inventory->RemoveItem(b));  // not in the last entry, yet the last item
+    EXPECT_EQ((std::vector<std::string>{"removed 30 6:4", "removed 31 6:1", "overflow 0"}), recorder.events);
+    EXPECT_EQ(0u, inventory->GetOverflowSlotCount());
+    EXPECT_FALSE(inventory->HasOverflowItems());
+    EXPECT_EQ(1u, a->destroyed);
+    EXPECT_EQ(1u, b->destroyed);
+}
+
+TEST_F(InventoryTest, NewItemsAreAnnouncedOnceTheOwnerIsFinalized) {
+    GiveBags(1);
+    CFakeItem* early = NewItem(40, defs.Weapon(0));
+    ASSERT_TRUE(inventory->AddInventoryItem(early, 0, 0));
+    EXPECT_TRUE(host.chatLines.empty());  // not finalized yet
+    ASSERT_TRUE(character->Finalize());
+    CFakeItem* fresh = NewItem(41, defs.Weapon(0));
+    CFakeItem* moved = NewItem(42, defs.Weapon(0));
+    CFakeItem* stack = NewItem(43, defs.Material());
+    stack->stackable = true;
+    stack->quantity = 7;
+    ASSERT_TRUE(inventory->AddInventoryItem(fresh, 1, 0));
+    ASSERT_TRUE(inventory->AddInventoryItem(moved, 2, ConstItem::LOCATION_INVENTORY_ACCOUNT));
+    ASSERT_TRUE(inventory->AddInventoryItem(stack, 3, 0));  // stacks come with their own message
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(7u, host.chatLines[0].channel);
+    EXPECT_EQ(17u, host.chatLines[0].kind);
+    TextBuffer name, expected;
+    TextEncodeIdTo(&name, 0);
+    TextEncodeIdArgsTo(&expected, 47271,
+                       {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name.Ptr()), TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 1)});
+    EXPECT_EQ(std::u16string(expected.Ptr()), host.chatLines[0].text);
+    inventory->NotifyItemAcquired(stack, 7);
+    EXPECT_EQ(2u, host.chatLines.size());
+}
+
+TEST_F(InventoryTest, MovesSwapOccupiedSlotsAndPlaceItemsWithoutALocation) {
+    GiveBags(1);
+    CFakeItem* a = NewItem(50, defs.Material());
+    CFakeItem* b = NewItem(51, defs.Material());
+    CFakeItem* c = NewItem(52, defs.Material());
+    ASSERT_TRUE(inventory->AddInventoryItem(a, 0, 0));
+    ASSERT_TRUE(inventory->AddInventoryItem(b, 1, 0));
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 5));
+    ASSERT_TRUE(inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 5));
+    ASSERT_TRUE(inventory->MoveItem(c, ConstItem::LOCATION_INVENTORY, 9));  // no location: added
+    EXPECT_EQ((std::vector<std::string>{"moved 3:0 3:5", "swapped 3:1 3:5", "added 52 3:9 from 0"}), recorder.events);
+    EXPECT_EQ(b, inventory->GetInventorySlotItem(5));
+    EXPECT_EQ(a, inventory->GetInventorySlotItem(1));
+    EXPECT_EQ(1u, a->Slot());
+    EXPECT_EQ(5u, b->Slot());
+    // A move the model cannot make changes nothing.
+    recorder.events.clear();
+    EXPECT_FALSE(inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 400));
+    EXPECT_FALSE(inventory->MoveItem(a, ConstItem::LOCATION_EQUIPMENT, 2));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(a, inventory->GetInventorySlotItem(1));
+    EXPECT_EQ(2u, log.Count("refused", LOG_ERROR));
+}
+
+// Server messages that break the model's rules are refused and change
+// nothing.
+TEST_F(InventoryTest, ServerChangesThatBreakTheRulesAreRefused) {
+    GiveBags(1);
+    CFakeItem* a = NewItem(60, defs.Material());
+    CFakeItem* b = NewItem(61, defs.Material());
+    ASSERT_TRUE(inventory->AddInventoryItem(a, 3, 0));
+    recorder.events.clear();
+    EXPECT_FALSE(inventory->AddInventoryItem(b, 3, 0));      // occupied
+    EXPECT_FALSE(inventory->AddInventoryItem(b, 20, 0));     // past the slots
+    EXPECT_FALSE(inventory->AddInventoryItem(b, 200, 0));    // past every slot
+    EXPECT_FALSE(inventory->AddAccountItem(b, 0, 0));        // no account slots yet
+    EXPECT_FALSE(inventory->AddOverflowItem(b, 0x7FFFFFFF, 0));
+    EXPECT_FALSE(inventory->EquipItem(b, 59));
+    EXPECT_FALSE(inventory->RemoveItem(b));                  // held nowhere
+    EXPECT_FALSE(inventory->SetInventorySlotCount(2));       // slot 3 is occupied
+    EXPECT_FALSE(inventory->SetInventorySlotCount(161));
+    EXPECT_FALSE(inventory->SetSelectedWeaponSet(0, 2));     // reached only as the active set
+    EXPECT_FALSE(inventory->SetActiveWeaponSet(11));
+    EXPECT_FALSE(inventory->SetActiveOutfit(4));
+    EXPECT_FALSE(inventory->SetActiveGatherSlot(33));
+    EXPECT_FALSE(inventory->SetBag(5, b));                   // a locked bag slot
+    EXPECT_FALSE(inventory->SwapBag(0, a));                  // not a bag
+    EXPECT_FALSE(inventory->MoveBagToInventory(1, 0));       // no bag there
+    const uint32_t words[5] = {};
+    EXPECT_FALSE(inventory->SetHiddenEquipment(words, 5));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(17u, log.Count("", LOG_ERROR));
+    EXPECT_EQ(ConstItem::LOCATION_NONE, b->GetLocationType());
+    EXPECT_TRUE(b->observers.empty());
+    EXPECT_EQ(20u, inventory->GetInventoryCapacity());
+}
+
+TEST_F(InventoryTest, ABagOverADifferentBagLetsTheOldOneGo) {
+    ASSERT_TRUE(inventory->SetInventorySlotCount(40));
+    CFakeItem* small = NewItem(70, defs.Bag(8));
+    CFakeItem* large = NewItem(71, defs.Bag(15));
+    ASSERT_TRUE(inventory->SetBag(1, small));
+    EXPECT_EQ(8u, inventory->GetInventoryCapacity());
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->SetBag(1, large));
+    EXPECT_EQ((std::vector<std::string>{"bag 71 1", "slots 8"}), recorder.events);
+    EXPECT_EQ(1u, small->destroyed);
+    EXPECT_TRUE(small->observers.empty());
+    EXPECT_EQ(ConstItem::LOCATION_NONE, small->GetLocationType());
+    EXPECT_EQ(1u, log.Count("the old bag is released", LOG_ERROR));
+    EXPECT_EQ(15u, inventory->GetInventoryCapacity());
+    EXPECT_TRUE(inventory->IsInventorySlotUsable(34));
+    EXPECT_FALSE(inventory->IsInventorySlotUsable(35));
+    // A bag taken from the inventory leaves its slot.
+    CFakeItem* third = NewItem(72, defs.Bag(4));
+    ASSERT_TRUE(inventory->AddInventoryItem(third, 20, 0));
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->SetBag(0, third));
+    EXPECT_EQ((std::vector<std::string>{"removed 72 3:20", "bag 72 0", "slots 15"}), recorder.events);
+    EXPECT_EQ(nullptr, inventory->GetInventorySlotItem(20));
+    EXPECT_EQ(1u, third->observers.size());
+}
+
+TEST_F(InventoryTest, EquippedUpgradesCountTheirCrests) {
+    Content::CItemDef* sigil = defs.Component(77);
+    const Content::IContentDef* crest = defs.CrestOf(sigil);
+    CFakeItem* first = NewItem(80, defs.Weapon(0));
+    CFakeItem* second = NewItem(81, defs.Armor(0, 3));
+    first->suffix = sigil;
+    second->suffix = sigil;
+    ASSERT_TRUE(inventory->EquipItem(first, 29));
+    ASSERT_TRUE(inventory->EquipItem(second, 2));
+    EXPECT_EQ(2u, inventory->GetEquippedCrestCount(crest));
+    EXPECT_TRUE(inventory->HasEquippedCrestCountAbove(crest, 1));
+    // The upgrade leaves the equipped item.
+    inventory->OnItemUpgradeChanged(second, nullptr, sigil);
+    EXPECT_EQ(1u, inventory->GetEquippedCrestCount(crest));
+    second->suffix = nullptr;
+    ASSERT_TRUE(inventory->UnequipItem(first));
+    EXPECT_EQ(0u, inventory->GetEquippedCrestCount(crest));
+    EXPECT_FALSE(inventory->HasEquippedCrestCountAbove(crest, 0));
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR));
+}
+
+TEST_F(InventoryTest, HiddenEquipmentTellsEachChangedBitLowestFirst) {
+    const uint32_t first[2] = {1u << 5, 1u << 8};
+    ASSERT_TRUE(inventory->SetHiddenEquipment(first, 2));
+    EXPECT_EQ((std::vector<std::string>{"hidden 5 1", "hidden 40 1"}), recorder.events);
+    recorder.events.clear();
+    ASSERT_TRUE(inventory->SetHiddenEquipment(first, 2));
+    EXPECT_TRUE(recorder.events.empty());
+    const uint32_t second[1] = {1u << 17};
+    ASSERT_TRUE(inventory->SetHiddenEquipment(second, 1));
+    EXPECT_EQ((std::vector<std::string>{"hidden 5 0", "hidden 17 1", "hidden 40 0"}), recorder.events);
+    EXPECT_TRUE(inventory->IsEquipSlotHidden(17));
+    EXPECT_FALSE(inventory->IsEquipSlotHidden(40));
+    EXPECT_FALSE(inventory->IsEquipSlotHidden(58));
+}
+
+TEST_F(InventoryTest, RoomForStacksCountsTheSpaceLeftOnExistingStacks) {
+    GiveBags(1, 2);
+    const Content::CItemDef* ore = defs.Material();
+    CFakeItem* stack = NewItem(90, ore);
+    stack->stackable = true;
+    stack->quantity = 250;
+    ASSERT_TRUE(inventory->AddInventoryItem(stack, 0, 0));
+    // 5 go onto the stack, 295 need two more slots: one is free.
+    EXPECT_FALSE(inventory->CanAddItemDef(ore, 300));
+    EXPECT_TRUE(inventory->CanAddItemDef(ore, 260));
+    EXPECT_TRUE(inventory->CanAddItemDef(ore, 4));
+    ASSERT_TRUE(inventory->SetBag(0, NewItem(91, defs.Bag(3))));
+    EXPECT_TRUE(inventory->CanAddItemDef(ore, 300));
+    EXPECT_FALSE(inventory->CanAddItemDef(defs.Weapon(18), 1));  // a bundle never fits
+    EXPECT_EQ(250u, inventory->CountItemDef(ore));
+    EXPECT_TRUE(inventory->HasItemCount(ore, 250));
+    EXPECT_FALSE(inventory->CanRemoveItemQuantity(ore, 251));
+}
+
+TEST_F(InventoryTest, EquippingInCombatIsRefusedAndTold) {
+    GiveBags(1);
+    ASSERT_TRUE(character->Finalize());
+    CFakeItem* sword = NewItem(100, defs.Weapon(0));
+    ASSERT_TRUE(inventory->AddInventoryItem(sword, 0, ConstItem::LOCATION_INVENTORY));
+    character->NotifyFlag4(1);  // in combat
+    uint32_t bits = 0;
+    EXPECT_FALSE(inventory->CanEquipItem(sword, 29, &bits));
+    EXPECT_EQ(0x4000u, bits);
+    host.sent.clear();
+    EXPECT_FALSE(inventory->RequestEquipItem(sword, 29));
+    EXPECT_TRUE(host.sent.empty());
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(4u, host.chatLines[0].channel);
+    EXPECT_EQ(6u, host.chatLines[0].kind);
+    EXPECT_EQ(std::u16string(TextEncodeId(169522)), host.chatLines[0].text);
+    // Out of combat the slot fit decides: a sword is no chest piece.
+    character->NotifyFlag4(0);
+    EXPECT_FALSE(inventory->CanEquipItem(sword, 2, &bits));
+    EXPECT_NE(0u, bits & CHAR_EQUIP_REASON_SLOT);
+}
+
+TEST_F(InventoryTest, BagRequestsKeepThePreferenceBits) {
+    GiveBags(4);
+    host.prefValues[5] = 0b0010;
+    inventory->RequestSwapBags(3, 3);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(0b0010u, host.prefValues[5]);
+    inventory->RequestSwapBags(1, 3);
+    EXPECT_EQ(0b1000u, host.prefValues[5]);
+    EXPECT_EQ(0b1000u, host.prefValues[40]);
+    inventory->RequestUnequipBag(3, 10);
+    EXPECT_EQ(0u, host.prefValues[5]);
+    EXPECT_EQ(0u, host.prefValues[40]);
+    inventory->RequestEquipBag(NewItem(110, defs.Bag(5)), 2);
+    EXPECT_EQ(0b0100u, host.prefValues[5]);
+    EXPECT_EQ((std::vector<uint16_t>{0x20, 0x25, 0x22}), SentIds());
+}
+
+TEST_F(InventoryTest, SortingSendsTheMostValuableFirstIntoTheLowestSlots) {
+    GiveBags(1);
+    Content::CItemDef* cheap = defs.Material();
+    Content::CItemDef* dear = defs.Material();
+    cheap->m_Value = 1;
+    dear->m_Value = 50;
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(120, cheap), 2, 0));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(121, dear), 7, 0));
+    inventory->SortInventory(0);
+    ASSERT_EQ(2u, host.sent.size());
+    // 0x1F: item id, quantity, location type, slot.
+    EXPECT_EQ((std::vector<uint8_t>{0x1F, 0, 121, 0, 0, 0, 1, 3, 0}), host.sent[0]);
+    EXPECT_EQ((std::vector<uint8_t>{0x1F, 0, 120, 0, 0, 0, 1, 3, 1}), host.sent[1]);
+}
+
+}  // namespace

@@ -1,0 +1,680 @@
+#include "Game/Char/CharOrderMgr.h"
+
+#include "Engine/Agent/AgentChar.h"
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharSkillAnimation.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentLoader.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+using CharTest::MonsterWord;
+
+namespace {
+
+// A character agent outside any world that records the commands and
+// signals the orders start.
+class CCharAgent final : public Agent::IAgentChar {
+public:
+    explicit CCharAgent(AgentId id) : m_id(id) {}
+    ~CCharAgent() override { TRef<Agent::IAgent>::ClearChain(m_refFirst); }
+
+    struct Sent {
+        uint32_t channel;
+        std::vector<uint8_t> bytes;
+        bool operator==(const Sent&) const = default;
+    };
+
+    TRef<Agent::IAgent>* GetRefFirst() override { return m_refFirst; }
+    void SetRefFirst(TRef<Agent::IAgent>* first) override { m_refFirst = first; }
+    Agent::IAgentChar* AsChar() override { return this; }
+    uint32_t GetCategory() override { return AGENT_CATEGORY_CHAR; }
+    void Destroy() override {}
+    void Abort(uint32_t flags) override { Say("abort " + std::to_string(flags)); }
+    void Action(uint32_t ms, uint32_t flags, const AgentBehavior* b) override {
+        Say("action " + std::to_string(ms) + " " + std::to_string(flags));
+        last = Bytes(b);
+    }
+    void Effect(uint32_t, const AgentBehavior*) override {}
+    void Signal(uint32_t flags, const AgentBehavior* b) override { signals.push_back({flags, Bytes(b)}); }
+    void SignalImmediate(uint32_t, const AgentBehavior*) override {}
+    AgentId GetAgentId() override { return m_id; }
+    const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
+    uint32_t GetCreationWord() override { return MonsterWord(1); }
+    void GetFacing(Vec3* out) override { *out = facing; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 2.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    Agent::IAgentNotify* GetNotify() override { return nullptr; }
+    void GetPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetCenter(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedCenter(Point3f* out) override { *out = Point3f{}; }
+    float GetRadius() override { return 1.0f; }
+    EAgentType GetAgentType() override { return 0; }
+    void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
+    void GetSimulatedPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedBodyPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetSimulatedCenter(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedBodyCenter(Point3f* out) override { *out = Point3f{}; }
+    bool IsDestroying() override { return false; }
+    bool IsInWorld() override { return true; }
+    bool HasPlatform() override { return false; }
+    bool TestAgentBit(uint32_t) override { return false; }
+    bool TestAgentFlag01() override { return true; }
+
+    void ActionAt(const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void SetFacingCommand(const Vec3&, uint32_t, const AgentBehavior* b) override {
+        Say("face");
+        last = Bytes(b);
+    }
+    void MoveDirectionTimed(const Vec3& direction, const Vec3&, float speed, uint32_t ms, uint32_t flags,
+                            const AgentBehavior* b) override {
+        Say("timed " + std::to_string(ms) + " " + std::to_string(flags));
+        timedDirection = direction;
+        timedSpeed = speed;
+        last = Bytes(b);
+        lastId = b->id;
+    }
+    void MoveDirection(const Vec3&, const Vec3&, uint32_t, const AgentBehavior* b) override {
+        Say("move");
+        last = Bytes(b);
+        lastId = b->id;
+    }
+    void MoveOnPath(Agent::CAgentPath*, float, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void MoveRotate(float, uint32_t, const AgentBehavior*) override { Say("rotate"); }
+    void MoveRotateToFace(uint32_t, const Vec3&, uint32_t, const AgentBehavior*) override {}
+    void MoveTeleport(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void MoveToPoint(const Point3f&, float, uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void Jump(uint32_t, const AgentBehavior* b) override {
+        Say("jump");
+        last = Bytes(b);
+    }
+    void JumpCustom(uint32_t, uint32_t, const AgentBehavior*) override {}
+    bool CastRay(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
+    bool CastShape(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
+    bool CastShapeBy(const Vec3&, Vec3*, Vec3*) override { return false; }
+    uint32_t FindPath(const Point3f&, bool, Agent::CAgentPath**) override { return 0; }
+    void SetGravity(float) override {}
+    void SetTurnSpeed(float) override {}
+    void SetSpeed(float) override {}
+    void SetSwimmingDisabled(bool) override {}
+    bool IsSettled() override { return true; }
+    float GetFallDistance() override { return 0.0f; }
+    uint32_t GetFallDuration() override { return 0; }
+    float GetGravity() override { return 0.0f; }
+    float GetTurnSpeed() override { return 0.0f; }
+    float GetTurnRate() override { return 0.0f; }
+    float GetSpeed() override { return 0.0f; }
+    float GetCurrentSpeed() override { return 0.0f; }
+    float GetColliderSpeed() override { return 0.0f; }
+    uint32_t GetAgentState() override { return state; }
+    bool IsControlledChar() override { return controlled; }
+    bool IsFalling() override { return false; }
+    bool IsInWater() override { return false; }
+    bool IsRevealed() override { return true; }
+    bool IsSwimmingDisabled() override { return false; }
+    bool HasClientControl(uint32_t layer) override { return controlled && layer < 2 && layers[layer]; }
+
+    static std::vector<uint8_t> Bytes(const AgentBehavior* b) {
+        const uint8_t* data = AgentBehaviorGetData(b);
+        return std::vector<uint8_t>(data, data + b->byteCount);
+    }
+    void Say(const std::string& what) { commands.push_back(what); }
+
+    Vec3 facing{1.0f, 0.0f, 0.0f};
+    uint32_t state = 0;
+    bool controlled = true;
+    bool layers[2] = {true, true};
+    std::vector<std::string> commands;
+    std::vector<Sent> signals;
+    std::vector<uint8_t> last;
+    uint32_t lastId = 0;
+    Vec3 timedDirection{};
+    float timedSpeed = 0.0f;
+
+private:
+    AgentId m_id;
+    TRef<Agent::IAgent>* m_refFirst = nullptr;
+};
+
+class CHeard final : public ICharacterNotify {
+public:
+    void OnBlowoutBegin(ICharacter*, Agent::IAgent*, float distance) override {
+        Say("blowout " + std::to_string(static_cast<int>(distance)));
+    }
+    void OnBlowoutKnockdown(ICharacter*) override { Say("blowout knockdown"); }
+    void OnBlowoutRecover(ICharacter*) override { Say("blowout recover"); }
+    void OnBlowoutEnd(ICharacter*) override { Say("blowout end"); }
+    void OnKnockdownBegin(ICharacter*, Agent::IAgent*, uint32_t mode) override {
+        Say("knockdown " + std::to_string(mode));
+    }
+    void OnKnockdownRecover(ICharacter*) override { Say("knockdown recover"); }
+    void OnKnockdownEnd(ICharacter*) override { Say("knockdown end"); }
+    void OnEmoteBegin(ICharacter*, uint32_t emote, Agent::IAgent*, uint32_t offset) override {
+        Say("emote " + std::to_string(emote) + " " + std::to_string(offset));
+    }
+    void OnEmoteCancel(ICharacter*, uint32_t emote) override { Say("emote cancel " + std::to_string(emote)); }
+    void OnEmoteEnd(ICharacter*, uint32_t emote) override { Say("emote end " + std::to_string(emote)); }
+    void OnStunBegin(ICharacter*, Agent::IAgent*, uint32_t kind) override { Say("stun " + std::to_string(kind)); }
+    void OnStunEnd(ICharacter*, uint32_t kind) override { Say("stun end " + std::to_string(kind)); }
+    void OnEvadeBegin(ICharacter*, uint32_t direction) override { Say("evade " + std::to_string(direction)); }
+    void OnEvadeEnd(ICharacter*) override { Say("evade end"); }
+    void OnOrderStarted(ICharacter*, uint32_t track) override { Say("started " + std::to_string(track)); }
+    void OnOrderStopped(ICharacter*, uint32_t track) override { Say("stopped " + std::to_string(track)); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    void Say(const std::string& what) { events.push_back(what); }
+
+    std::vector<std::string> events;
+};
+
+class CChatHost final : public CharTest::CHost {
+public:
+    void AddChatLine(uint32_t channel, uint32_t kind, const wchar* coded) override {
+        chat.push_back({channel, kind, coded == std::u16string_view(TextEncodeId(48813)) ? 48813u : 0u});
+    }
+    std::vector<std::vector<uint32_t>> chat;
+};
+
+// A behaviour record: id, then the bytes.
+struct CBehavior {
+    CBehavior(uint32_t id, std::vector<uint8_t> bytes) {
+        AgentBehaviorInit(&record);
+        record.id = id;
+        AgentBehaviorSetData(&record, static_cast<uint32_t>(bytes.size()), bytes.data());
+    }
+    ~CBehavior() { AgentBehaviorFree(&record); }
+    const AgentBehavior* operator&() const { return &record; }
+    AgentBehavior record;
+};
+
+template <typename T>
+void Put(std::vector<uint8_t>* bytes, T value) {
+    const size_t at = bytes->size();
+    bytes->resize(at + sizeof(T));
+    memcpy(bytes->data() + at, &value, sizeof(T));
+}
+
+std::vector<uint8_t> Blowout(uint8_t flags, uint32_t knockdown) {
+    std::vector<uint8_t> b = {ORDER_BLOWOUT, flags};
+    Put<uint32_t>(&b, 0);
+    Put<float>(&b, 7.0f);
+    Put<uint32_t>(&b, knockdown);
+    Put<uint32_t>(&b, 1500);
+    return b;
+}
+
+std::vector<uint8_t> Emote(uint32_t emote) {
+    std::vector<uint8_t> b = {ORDER_EMOTE, 0};
+    Put<uint32_t>(&b, emote);
+    Put<uint32_t>(&b, 0);
+    Put<uint16_t>(&b, 250);
+    return b;
+}
+
+constexpr uint32_t TRACK1 = ORDER_COMMAND_FLAG_TRACK;
+
+class CharOrderTest : public ::testing::Test {
+protected:
+    CharOrderTest() : agent(4) {
+        character = context->CharacterCreate(&agent);
+        character->AddNotify(&heard);
+    }
+    COrderMgr* Orders() { return character->GetOrderMgr(); }
+    void Control() {
+        character->SetControlled(1);
+        ASSERT_TRUE(character->CreateEndurance(100, 100, 100));
+    }
+
+    CChatHost host;
+    CCharAgent agent;
+    CHeard heard;
+    CharTest::CContextScope context;
+    CCharacter* character = nullptr;
+};
+
+TEST_F(CharOrderTest, TheNameTableCoversEveryKind) {
+    EXPECT_EQ(std::u16string(u"Blowout"), CharOrderGetName(ORDER_BLOWOUT));
+    EXPECT_EQ(std::u16string(u"Skill"), CharOrderGetName(ORDER_SKILL));
+    EXPECT_EQ(std::u16string(u"Unlurk"), CharOrderGetName(ORDER_UNLURK));
+}
+
+TEST_F(CharOrderTest, AnInstantServerBehaviourLeavesNoOrder) {
+    CBehavior instant(5, Blowout(ORDER_BASE_FLAG_INSTANT, 0));
+    character->OnCommandBegin(0, &instant);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_FALSE(Orders()->HasActiveOrder(1));
+    EXPECT_TRUE(heard.events.empty());
+}
+
+TEST_F(CharOrderTest, ABlowoutWalksItsStepsAndLeavesOnlyOnACompletionInRecover) {
+    struct Case {
+        uint32_t knockdown;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {1, {"blowout 7", "blowout knockdown", "blowout recover", "blowout end", "stopped 0"}},
+        {0, {"blowout 7", "blowout recover", "blowout end", "stopped 0"}},
+    };
+    for (const Case& c : cases) {
+        heard.events.clear();
+        CBehavior begin(9, Blowout(0, c.knockdown));
+        CBehavior update(9, Blowout(ORDER_BASE_FLAG_UPDATE, c.knockdown));
+        character->OnCommandBegin(0, &begin);
+        uint32_t start = 0, duration = 0;
+        EXPECT_TRUE(Orders()->GetControlTiming(&start, &duration));
+        EXPECT_EQ(1500u, duration);
+        // A completion before the recover step keeps the order.
+        character->OnCommandEnd(0, &begin);
+        EXPECT_TRUE(Orders()->HasActiveOrder(0));
+        while (Orders()->HasActiveOrder(0) && heard.events.back() != "blowout recover")
+            character->OnCommandBegin(0, &update);
+        character->OnCommandEnd(0, &begin);
+        EXPECT_FALSE(Orders()->HasActiveOrder(0));
+        EXPECT_EQ(c.events, heard.events) << "knockdown " << c.knockdown;
+    }
+    uint32_t start = 1, duration = 1;
+    EXPECT_FALSE(Orders()->GetControlTiming(&start, &duration));
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(0u, duration);
+}
+
+TEST_F(CharOrderTest, TracksReplaceInterruptAndCancelTheirOrders) {
+    CBehavior emote(1, Emote(3));
+    CBehavior emote2(2, Emote(4));
+    character->OnCommandBegin(0, &emote);
+    EXPECT_TRUE(Orders()->IsEmoting());
+    // A second behaviour in the track replaces the first.
+    character->OnCommandBegin(0, &emote2);
+    // An update with another id ends the running order and starts nothing.
+    std::vector<uint8_t> updateBytes = Emote(5);
+    updateBytes[1] = ORDER_BASE_FLAG_UPDATE;
+    CBehavior update(3, updateBytes);
+    character->OnCommandBegin(0, &update);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+
+    character->OnCommandBegin(0, &emote);
+    character->OnCommandReplaced(0, &emote2);  // not the running one
+    character->OnCommandReplaced(0, &emote);
+    character->OnCommandBegin(0, &emote2);
+    character->OnCommandDropped(0, &emote2);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ((std::vector<std::string>{"emote 3 250", "emote cancel 3", "emote 4 250", "emote cancel 4",
+                                        "emote 3 250", "emote cancel 3", "started 0", "emote 4 250",
+                                        "emote cancel 4"}),
+              heard.events);
+}
+
+TEST_F(CharOrderTest, AServerBehaviourEndsTheOtherTracksServerOrderOnly) {
+    Control();
+    std::vector<uint8_t> stun = {ORDER_STUN, ORDER_BASE_FLAG_TRACK};
+    Put<uint32_t>(&stun, 0);
+    Put<uint32_t>(&stun, 500);
+    stun.push_back(2);
+    CBehavior stunBehavior(7, stun);
+    character->OnCommandBegin(TRACK1, &stunBehavior);
+    ASSERT_TRUE(Orders()->HasActiveOrder(1));
+    CBehavior emote(8, Emote(1));
+    character->OnCommandBegin(0, &emote);
+    EXPECT_FALSE(Orders()->HasActiveOrder(1));
+    EXPECT_EQ((std::vector<std::string>{"stun 2", "stun end 2", "emote 1 250"}), heard.events);
+
+    // A local order in track 1 stays.
+    Orders()->QueueSkillAftercast(300);
+    ASSERT_TRUE(Orders()->HasActiveOrder(1));
+    CBehavior emote2(9, Emote(2));
+    character->OnCommandBegin(0, &emote2);
+    EXPECT_TRUE(Orders()->HasActiveOrder(1));
+}
+
+TEST_F(CharOrderTest, AClientBehaviourForTheControlledCharacterWithoutItsOrderIsDropped) {
+    Control();
+    CBehavior own(ORDER_BEHAVIOR_ID_CLIENT | 4, Emote(1));
+    character->OnCommandBegin(0, &own);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+}
+
+TEST_F(CharOrderTest, BehavioursThatBreakTheOrderFormatsAreLoggedAndDropped) {
+    std::vector<uint8_t> shortBlowout = Blowout(0, 0);
+    shortBlowout.pop_back();
+    const std::vector<uint8_t> cases[] = {
+        {ORDER_BLOWOUT},
+        shortBlowout,
+        {ORDER_CLIENT_ONLY_SKILL, 0},
+        {ORDER_SKILL_AFTERCAST, 0},
+        {40, 0},
+        {ORDER_MOVE_EVADE, 0, 8},
+        {ORDER_STUN, ORDER_BASE_FLAG_TRACK, 0, 0, 0, 0, 0, 0, 0, 0, 1},  // track bit against the layer
+    };
+    for (const std::vector<uint8_t>& bytes : cases) {
+        TestSupport::CLogLines log;
+        CBehavior behavior(11, bytes);
+        character->OnCommandBegin(0, &behavior);
+        EXPECT_FALSE(Orders()->HasActiveOrder(0));
+        EXPECT_EQ(1u, log.Count(LOG_ERROR)) << int(bytes[0]) << " of " << bytes.size();
+    }
+    // A matching behaviour of another kind leaves the order as it is.
+    CBehavior emote(12, Emote(1));
+    character->OnCommandBegin(0, &emote);
+    CBehavior other(12, Blowout(0, 0));
+    TestSupport::CLogLines log;
+    character->OnCommandBegin(0, &other);
+    EXPECT_TRUE(Orders()->IsEmoting());
+    EXPECT_EQ(1u, log.Count(LOG_ERROR));
+}
+
+TEST_F(CharOrderTest, AnEvadeAsksToCancelACancelableTrackOneOrderFirst) {
+    Control();
+    CBehavior skill(20, {ORDER_MOVE_ROTATE, ORDER_BASE_FLAG_TRACK | ORDER_BASE_FLAG_CANCELABLE});
+    character->OnCommandBegin(TRACK1, &skill);
+    ASSERT_TRUE(Orders()->IsTrackCancelable(1));
+    Orders()->Evade(4);
+    ASSERT_EQ(1u, agent.signals.size());
+    EXPECT_EQ((CCharAgent::Sent{0, {0, 1, 0}}), agent.signals[0]);
+    ASSERT_EQ((std::vector<std::string>{"timed 800 3"}), agent.commands);
+    EXPECT_FLOAT_NEAR(367.0f, agent.timedSpeed);
+    EXPECT_EQ((std::vector<uint8_t>{ORDER_MOVE_EVADE, 0, 4}), agent.last);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    // The agent reports the evade's own behaviour: the order begins; an
+    // evade during an evade is refused silently.
+    CBehavior reported(agent.lastId, agent.last);
+    character->OnCommandBegin(0, &reported);
+    Orders()->Evade(3);
+    EXPECT_EQ(1u, agent.commands.size());
+    character->OnCommandEnd(0, &reported);
+    EXPECT_EQ((std::vector<std::string>{"evade 4", "evade end", "stopped 0"}), heard.events);
+    EXPECT_TRUE(host.chat.empty());
+}
+
+TEST_F(CharOrderTest, EvadeDirectionsTurnTheOffsetIntoTheFacing) {
+    Control();
+    struct Case {
+        uint32_t direction;
+        float x, y;
+    };
+    const float c45 = std::cos(static_cast<float>(M_PI) / 4.0f), c30 = std::cos(static_cast<float>(M_PI) / 6.0f);
+    const Case cases[] = {{4, c30, 0.5f}, {1, -c45, c45}, {7, 0.0f, -1.0f}};
+    for (const Case& c : cases) {
+        agent.facing = Vec3{1.0f, 0.0f, 0.0f};
+        Orders()->Evade(c.direction);
+        EXPECT_FLOAT_NEAR(c.x, agent.timedDirection.x) << c.direction;
+        EXPECT_FLOAT_NEAR(c.y, agent.timedDirection.y) << c.direction;
+        Orders()->AbortAll();
+    }
+    // A facing along y turns the backward offset of direction 0 to -y.
+    agent.facing = Vec3{0.0f, 1.0f, 0.0f};
+    Orders()->Evade(0);
+    EXPECT_FLOAT_NEAR(0.0f, agent.timedDirection.x);
+    EXPECT_FLOAT_NEAR(-1.0f, agent.timedDirection.y);
+}
+
+TEST_F(CharOrderTest, AnEvadeWithoutTheEnduranceIsRefusedWithAChatLine) {
+    character->SetControlled(1);
+    ASSERT_TRUE(character->CreateEndurance(10, 100, 100));
+    Orders()->Evade(3);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(nullptr, Orders()->GetQueued());
+    EXPECT_TRUE(agent.commands.empty());
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{1, 6, 48813}}), host.chat);
+    // An agent state that forbids it refuses silently.
+    ASSERT_TRUE(character->DestroyEndurance());
+    ASSERT_TRUE(character->CreateEndurance(100, 100, 100));
+    agent.state = 3;
+    Orders()->Evade(3);
+    EXPECT_TRUE(agent.commands.empty());
+    EXPECT_EQ(1u, host.chat.size());
+}
+
+TEST_F(CharOrderTest, LocalRequestsStartTheirCommands) {
+    Control();
+    Orders()->MoveRotate(0.0f);
+    Orders()->MoveRotate(0.5f);
+    Orders()->Face(Vec3{0.0f, 1.0f, 0.0f});
+    Orders()->Jump();
+    EXPECT_EQ((std::vector<std::string>{"abort 0", "rotate", "face", "jump"}), agent.commands);
+    EXPECT_EQ((std::vector<uint8_t>{ORDER_JUMP, ORDER_BASE_FLAG_INSTANT}), agent.last);
+    // Instant orders leave no order behind; the rotation holds track 0.
+    EXPECT_TRUE(Orders()->IsMoving());
+    EXPECT_EQ(nullptr, Orders()->GetQueued());
+
+    // Without client control of the layer nothing starts.
+    agent.layers[0] = false;
+    agent.commands.clear();
+    Orders()->MoveDir(Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(agent.commands.empty());
+    EXPECT_EQ(nullptr, Orders()->GetQueued());
+}
+
+TEST_F(CharOrderTest, SignalsCarryTheirBytesOnTheirChannels) {
+    Control();
+    CCharAgent target(0x01020304);
+    Orders()->RequestCancel(5, 9);
+    Orders()->RequestOp2();
+    Orders()->RequestTargetOp6(&target);
+    Orders()->UseSkillOnTarget(&target, 3);
+    Orders()->UseSkillOnTarget(nullptr, 17);
+    Orders()->UseSkillAtPosition(Point3f{1.0f, 0.0f, 0.0f, 0}, 2);
+    Orders()->Pickup(&target);
+    const std::vector<CCharAgent::Sent> expected = {
+        {0, {0, 1, 9}},
+        {3, {2}},
+        {3, {6, 4, 3, 2, 1}},
+        {3, {16, 4, 3, 2, 1, 3}},
+        {3, {16, 0, 0, 0, 0, 17}},
+        {3, {17, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+        {3, {13, 4, 3, 2, 1}},
+    };
+    EXPECT_EQ(expected, agent.signals);
+    // The pickup's own order runs its two-second action and holds the queue.
+    EXPECT_EQ((std::vector<std::string>{"action 2000 7"}), agent.commands);
+    EXPECT_EQ((std::vector<uint8_t>{ORDER_CLIENT_ONLY_PICKUP, ORDER_BASE_FLAG_HOLD_QUEUE, 1}), agent.last);
+}
+
+TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
+    CBehavior emote(1, Emote(3));
+    character->OnCommandBegin(0, &emote);
+    const uint8_t death[11] = {4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    character->DispatchSignal(0, death, sizeof(death));
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ((std::vector<std::string>{"emote 3 250", "emote cancel 3"}), heard.events);
+}
+
+}  // namespace
+
+namespace {
+
+// One ability skill (data id 4) whose animation is one timed step of a
+// given duration with one effect event at its start.
+Content::CPool* LoadAbility() {
+    ContentTest::CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Strike"}, {u"DataId", u"4"}});
+    ContentTest::CFileWriter common(u"Vlm.Common.Skill.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Finisher"}, {u"DataId", u"5"}});
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Revive"}, {u"DataId", u"6"}});
+    const std::vector<uint8_t> bytes = file.Bytes(), commonBytes = common.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Skill", static_cast<uint32_t>(bytes.size()), bytes.data()},
+        {u"Vlm.Common.Skill.Common", static_cast<uint32_t>(commonBytes.size()), commonBytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 2, files, {0, nullptr});
+}
+
+class CAnimationHost final : public CharTest::CHost {
+public:
+    explicit CAnimationHost(uint32_t durationMs) {
+        step[9] = 1;  // the first duration
+        memcpy(durations, &durationMs, 4);
+        event[0] = 1;  // an effect at 0 ms
+        record = {1, step, 0, nullptr, 1, event, 1, durations};
+    }
+    const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t, uint64_t) override { return &record; }
+
+    uint8_t step[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    uint8_t event[CharCommon::SKILL_ANIM_EVENT_BYTES] = {};
+    uint8_t durations[4] = {};
+    CharCommon::AbilityAnimationRecord record{};
+};
+
+class CSkillHeard final : public ICharacterNotify {
+public:
+    void OnSkillBegin(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t slot,
+                      const CharCommon::ISkillAnimationData*) override {
+        events.push_back("begin " + std::to_string(slot));
+    }
+    void OnSkillStepEffect(ICharacter*, const Content::IContentDef*) override { events.push_back("effect"); }
+    void OnSkillEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage,
+                    const CharCommon::ISkillAnimationData*) override {
+        events.push_back("end " + std::to_string(stage));
+    }
+    void OnSkillCancel(ICharacter*, Agent::IAgent*, const Content::IContentDef*) override {
+        events.push_back("cancel");
+    }
+    void OnSkillChargeStage(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage) override {
+        events.push_back("charge " + std::to_string(stage));
+    }
+    void OnOrderStopped(ICharacter*, uint32_t track) override { events.push_back("stopped " + std::to_string(track)); }
+    void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+    std::vector<std::string> events;
+};
+
+// A server skill order: skill 4 in slot 2, step 0, no target, flags.
+std::vector<uint8_t> Skill(uint8_t orderFlags) {
+    std::vector<uint8_t> b = {ORDER_SKILL, orderFlags};
+    Put<uint32_t>(&b, 4);
+    b.push_back(2);
+    b.push_back(0);
+    Put<uint32_t>(&b, 0);
+    b.push_back(0);
+    return b;
+}
+
+class CharSkillOrderTest : public ::testing::Test {
+protected:
+    explicit CharSkillOrderTest(uint32_t durationMs = 40) : host(durationMs), content(LoadAbility()), agent(4) {
+        ContentContextSet(&content);
+        character = context->CharacterCreate(&agent);
+        character->AddNotify(&heard);
+    }
+    ~CharSkillOrderTest() override { ContentContextSet(nullptr); }
+    COrderMgr* Orders() { return character->GetOrderMgr(); }
+    void Signal(std::vector<uint8_t> bytes) {
+        CBehavior signal(7, bytes);
+        character->OnSignal(0, &signal);
+    }
+
+    CAnimationHost host;
+    CharTest::CPoolContent content;
+    CCharAgent agent;
+    CSkillHeard heard;
+    CharTest::CContextScope context;
+    CCharacter* character = nullptr;
+};
+
+TEST_F(CharSkillOrderTest, ASkillEndsOnceBothItsCompletionAndItsResultArrived) {
+    // The result during the run: the completion ends the skill.
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(2u, Orders()->GetActiveSkillSlot());
+    ASSERT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    Signal({15, 3});
+    Signal({16});
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+    character->OnCommandEnd(0, &skill);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "charge 3", "end 3", "stopped 0"}), heard.events);
+
+    // The result after the completion: the order waits, then ends at once.
+    heard.events.clear();
+    character->OnCommandBegin(0, &skill);
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+    Signal({16});
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
+    EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "end 0", "stopped 0"}), heard.events);
+}
+
+TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChangesNothing) {
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> unknown = Skill(0);
+    unknown[2] = 9;
+    CBehavior bad(7, unknown);
+    character->OnCommandBegin(0, &bad);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(1u, log.Count("SKILL_TYPE_ABILITY", LOG_ERROR));
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    CBehavior other(8, {16});
+    character->OnSignal(0, &other);
+    character->OnSignal(ORDER_COMMAND_FLAG_TRACK, &skill);  // another track
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
+}
+
+TEST_F(CharSkillOrderTest, TheFinisherAndTheReviveAreToldByTheirSkillAndTarget) {
+    MsgTest::CScope scope;
+    AgentTest::InstallTestClasses();
+    AgentWorldStart();
+    const Agent::AgentCreateParams params{0x33, MonsterWord(1), 0, AGENT_FLAG_CREATED, 1.0f, Point3f{}, nullptr};
+    AgentBehavior creation{};
+    AgentWorldGet()->PrepareAgentSlot(0x33);
+    Agent::CAgentBase* base = Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, creation);
+    Agent::IAgent* target = base->m_agent;
+    struct Case {
+        uint32_t skill;
+        bool finishing, reviving;
+    };
+    const Case cases[] = {{5, true, false}, {6, false, true}, {4, false, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = Skill(0);
+        memcpy(&bytes[2], &c.skill, 4);
+        const uint32_t targetId = 0x33;
+        memcpy(&bytes[8], &targetId, 4);
+        CBehavior skill(7 + c.skill, bytes);
+        character->OnCommandBegin(0, &skill);
+        ASSERT_TRUE(Orders()->HasActiveOrder(0));
+        EXPECT_EQ(c.finishing, Orders()->IsFinishing(target)) << c.skill;
+        EXPECT_EQ(c.reviving, Orders()->IsReviving(target)) << c.skill;
+        EXPECT_FALSE(Orders()->IsFinishing(&agent));
+        character->OnCommandDropped(0, &skill);
+    }
+    EXPECT_FALSE(Orders()->IsFinishing(target));
+    target->Destroy();
+    AgentWorldStop();
+    AgentTest::RemoveTestClasses();
+}
+
+// An abort past the cancelable point and before activation leaves an
+// aftercast of the remaining time when at least 40 ms remain.
+class CharSkillAftercastTest : public CharSkillOrderTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    CharSkillAftercastTest() : CharSkillOrderTest(GetParam()) {}
+};
+
+TEST_P(CharSkillAftercastTest, AnAbortLeavesAnAftercastOnlyWithFortyMillisecondsLeft) {
+    character->SetControlled(1);
+    CBehavior skill(7, Skill(0));  // not cancelable
+    character->OnCommandBegin(0, &skill);
+    character->OnCommandDropped(0, &skill);
+    const bool aftercast = GetParam() >= 40;
+    EXPECT_EQ(aftercast, Orders()->HasActiveOrder(1)) << GetParam();
+    EXPECT_EQ(aftercast ? std::vector<std::string>{"action " + std::to_string(GetParam()) + " 20"}
+                        : std::vector<std::string>{},
+              agent.commands);
+    EXPECT_EQ("cancel", heard.events.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Remaining, CharSkillAftercastTest, ::testing::Values(30u, 39u, 40u, 250u));
+
+}  // namespace

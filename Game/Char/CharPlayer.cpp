@@ -1,0 +1,328 @@
+#include "Game/Char/CharPlayer.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+
+namespace CharClient {
+
+namespace {
+
+// Client marker types of the waypoint types 0 to 3.
+constexpr uint32_t WAYPOINT_MARKER_TYPES[PLAYER_WAYPOINT_TYPES] = {5, 6, 7, 8};
+
+}  // namespace
+
+bool CSkillMgr::SetChallengeBit(uint32_t bit) {
+    if (bit >= 4096)
+        return false;
+    BitArraySetBit(m_bits, bit);
+    m_notify.ForEach(&ISkillMgrNotify::OnSkillsChanged);
+    return true;
+}
+
+void CSkillMgr::AddNotify(ISkillMgrNotify* notify) {
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
+}
+
+CPlayer::CPlayer(uint32_t playerId, const wchar* name, const Guid& userGuid)
+    : m_playerId(playerId),
+      m_userGuid(userGuid),
+      m_notify(2),
+      m_achievements(&m_progress),
+      m_account(this),
+      m_collections(this),
+      m_crafting(this),
+      m_dyes(this),
+      m_quests(this) {
+    if (name)
+        SetName(name);
+}
+
+CPlayer::~CPlayer() {
+    ASSERTMSG(!m_notify.Head().IsValid(), "!m_notifyList.Head().IsValid()");
+    ClearWaypoints();
+    if (m_waypoints[0])
+        CharHost()->FreeMapMarker(m_waypoints[0]);
+}
+
+ICharacter* CPlayer::GetControlledCharacter() const {
+    return m_charControlled && m_charControlled->IsFinalized() ? m_charControlled : nullptr;
+}
+
+ICharacter* CPlayer::GetOwnedCharacter() const {
+    return m_charOwned && m_charOwned->IsFinalized() ? m_charOwned : nullptr;
+}
+
+const wchar* CPlayer::GetDisplayName() const {
+    if (!m_name.empty())
+        return TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name.c_str())});
+    if (GetOwnedCharacter())
+        if (const wchar* label = CharHost()->TeamLabel(this))
+            return label;
+    return TextEncodeId(PLAYER_TEXT_UNNAMED);
+}
+
+const void* CPlayer::GetGuild() const {
+    static const Guid s_none{};
+    return GuidNotEqual(m_guildId, s_none) ? CharHost()->FindGuild(m_guildId) : nullptr;
+}
+
+CQuestMgr* CPlayer::GetQuestMgr() {
+    ASSERTMSG(IsQuestMgrReported(), "IsQuestMgrReported()");
+    return &m_quests;
+}
+
+const CQuestMgr* CPlayer::GetQuestMgr() const {
+    ASSERTMSG(IsQuestMgrReported(), "IsQuestMgrReported()");
+    return &m_quests;
+}
+
+void CPlayer::CallTarget(AgentId target) {
+    if (!target)
+        return;
+    Agent::IAgent* current = m_calledTarget.Get();
+    if (current && current->GetAgentId() == target)
+        return;
+    CharHost()->AnnounceCalledTarget(this, target);
+    SetCalledTarget(m_playerId, target);
+    CharSendCallTarget(target);
+}
+
+void CPlayer::SetCalledTarget(uint32_t playerId, AgentId target) {
+    Agent::IAgent* previous = m_calledTarget.Get();
+    Agent::IAgent* agent = target && AgentContextGet() ? AgentGet(target) : nullptr;
+    m_calledTarget.Set(agent);
+    if (agent != previous)
+        m_notify.ForEach(&IPlayerNotify::OnCalledTargetChanged, this, playerId, target);
+}
+
+void CPlayer::ClearWaypoints() {
+    for (uint32_t type = 1; type < PLAYER_WAYPOINT_TYPES; ++type) {
+        if (m_waypoints[type])
+            CharHost()->FreeMapMarker(m_waypoints[type]);
+        m_waypoints[type] = 0;
+    }
+}
+
+void CPlayer::ClearWaypoint(uint32_t type) {
+    ASSERTMSG(type < PLAYER_WAYPOINT_TYPES, "type < PLAYER_WAYPOINT_TYPES");
+    if (type >= PLAYER_WAYPOINT_TYPES)
+        return;
+    if (m_waypoints[type])
+        CharHost()->FreeMapMarker(m_waypoints[type]);
+    m_waypoints[type] = 0;
+    CharSendClearWaypoint(type);
+}
+
+void CPlayer::SendPlayerCommand() {
+    CharSendPlayerCommand();
+}
+
+void CPlayer::RegisterNotify(IPlayerNotify* notify) {
+    ASSERTMSG(!m_notify.Find(notify).IsValid(), "!iterator.IsValid()");
+    if (!m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
+}
+
+void CPlayer::UnregisterNotify(IPlayerNotify* notify) {
+    ASSERTMSG(m_notify.Find(notify).IsValid(), "iterator.IsValid()");
+    m_notify.Remove(notify);
+}
+
+void CPlayer::ClearTitle() {
+    if (m_title)
+        CharSendSelectTitle(0);
+}
+
+void CPlayer::SelectTitle(uint32_t titleId) {
+    if (titleId == m_title || !m_account.IsTitleUnlocked(titleId))
+        return;
+    if (!Content::ContentDefCast<Content::CTitleDef>(ContentContext()->GetTitleDef(titleId)))
+        return;
+    CharSendSelectTitle(titleId);
+}
+
+void CPlayer::SetGuildGuid(const Guid& guid) {
+    if (!GuidNotEqual(guid, m_guildId))
+        return;
+    const Guid previous = m_guildId;
+    m_guildId = guid;
+    m_notify.ForEach(&IPlayerNotify::OnGuildChanged, this, &previous);
+}
+
+void CPlayer::SetWaypoint(const float pos[2], uint32_t type) {
+    ASSERTMSG(type < PLAYER_WAYPOINT_TYPES, "type < PLAYER_WAYPOINT_TYPES");
+    if (type >= PLAYER_WAYPOINT_TYPES)
+        return;
+    ICharHost* host = CharHost();
+    if (m_waypoints[type])
+        host->FreeMapMarker(m_waypoints[type]);
+    m_waypoints[type] = 0;
+    CharSendSetWaypoint(pos[0], pos[1], type);
+    const float at[3] = {pos[0], pos[1], 0.0f};
+    m_waypoints[type] = host->CreateMapMarker(at, WAYPOINT_MARKER_TYPES[type], nullptr);
+}
+
+void CPlayer::SendMapChangeRequest(uint32_t mapId, const float vec[4], float facing) {
+    CharSendMapChangeRequest(mapId, vec, facing);
+}
+
+void CPlayer::BuyItem(const Content::IContentDef* item, uint8_t currency, uint32_t count) {
+    const Content::CItemDef* def = Content::ContentDefCast<Content::CItemDef>(item);
+    ASSERTMSG(def, "itemDef");
+    if (def)
+        CharSendBuyItem(def->GetDataId(), currency, count);
+}
+
+void CPlayer::SendBossChoice(uint8_t bossId) {
+    CharSendBossChoice(bossId);
+}
+
+void CPlayer::RequestDialog(uint32_t dialog) {
+    m_notify.ForEach(&IPlayerNotify::OnDialogRequested, this, dialog);
+}
+
+bool CPlayer::SetName(const wchar* name) {
+    const wchar* text = name ? name : u"";
+    if (!TextValidateLiteral(text)) {
+        LogPrintf(LOG_ERROR, u"CharClient: the name of player %u holds text codes; it is dropped.", m_playerId);
+        return false;
+    }
+    m_named = true;
+    m_name.assign(text);
+    return true;
+}
+
+bool CPlayer::SetOwnedCharacter(AgentId agentId) {
+    CCharacter* character = CharClientContext()->CharacterFindAny(agentId);
+    if (m_charOwned || !character) {
+        LogPrintf(LOG_ERROR, u"CharClient: player %u cannot own character %u (%s).", m_playerId, agentId,
+                  m_charOwned ? u"it owns one already" : u"no such character");
+        return false;
+    }
+    m_charOwned = character;
+    return true;
+}
+
+bool CPlayer::SetControlledCharacter(AgentId agentId) {
+    CCharacter* character = CharClientContext()->CharacterFindAny(agentId);
+    if (m_charControlled || !character) {
+        LogPrintf(LOG_ERROR, u"CharClient: player %u cannot control character %u (%s).", m_playerId, agentId,
+                  m_charControlled ? u"it controls one already" : u"no such character");
+        return false;
+    }
+    TakeControl(character);
+    return true;
+}
+
+void CPlayer::TakeControl(CCharacter* character) {
+    ASSERTMSG(!m_charControlled, "!m_charControlled");
+    m_charControlled = character;
+    if (!m_charOwned)
+        m_charOwned = character;
+    CContext* context = CharClientContext();
+    context->SetControlledCharacter(character);
+    context->SetControlledPlayer(this);
+    m_flags |= PLAYER_FLAG_CONTROLLED;
+    m_quests.RefreshFloorMarkers();
+}
+
+void CPlayer::ForgetCharacter(const CCharacter* character) {
+    if (m_charControlled == character)
+        m_charControlled = nullptr;
+    if (m_charOwned == character)
+        m_charOwned = nullptr;
+}
+
+void CPlayer::SetServerFlags23(uint8_t bits) {
+    m_flags = (m_flags & ~(PLAYER_FLAG_SERVER_2 | PLAYER_FLAG_SERVER_3)) | ((bits & 1) ? PLAYER_FLAG_SERVER_3 : 0) |
+              ((bits & 2) ? PLAYER_FLAG_SERVER_2 : 0);
+}
+
+void CPlayer::SetServerFlag0(uint8_t value) {
+    m_flags = (m_flags & ~PLAYER_FLAG_SERVER_0) | (value & 1);
+    m_notify.ForEach(&IPlayerNotify::OnServerFlag0Changed, this, (value & 1) != 0);
+}
+
+void CPlayer::SetServerFlag5(uint8_t value) {
+    m_flags = value ? m_flags | PLAYER_FLAG_SERVER_5 : m_flags & ~PLAYER_FLAG_SERVER_5;
+    m_notify.ForEach(&IPlayerNotify::OnServerFlag5Changed, this, value != 0);
+}
+
+void CPlayer::SetServerValue1(uint8_t value) {
+    m_serverValue1 = value;
+    m_notify.ForEach(&IPlayerNotify::OnServerValue1Changed, this, static_cast<uint32_t>(value));
+}
+
+void CPlayer::SetServerValue2(uint8_t value) {
+    m_serverValue2 = value;
+    m_notify.ForEach(&IPlayerNotify::OnServerValue2Changed, this, static_cast<uint32_t>(value));
+}
+
+void CPlayer::SetTitle(uint32_t titleId) {
+    if (titleId == m_title)
+        return;
+    m_title = titleId;
+    m_notify.ForEach(&IPlayerNotify::OnTitleChanged, this, titleId);
+}
+
+void CPlayer::NotifyQuestMgrReported() {
+    m_notify.ForEach(&IPlayerNotify::OnQuestMgrReported, this);
+}
+
+void CPlayer::NotifyBankTabCountChanged() {
+    if (ICharacter* owned = GetOwnedCharacter())
+        if (CInventory* inventory = owned->GetInventory())
+            inventory->UpdateAccountSlotCount(m_account.GetBankTabCount());
+    m_notify.ForEach(&IPlayerNotify::OnBankTabCountChanged, this);
+}
+
+void CPlayer::NotifyBankCoinsChanged() {
+    m_notify.ForEach(&IPlayerNotify::OnBankCoinsChanged, this);
+}
+
+void CPlayer::NotifyCommerceBalanceChanged() {
+    m_notify.ForEach(&IPlayerNotify::OnCommerceBalanceChanged, this);
+}
+
+void CPlayer::NotifyAccountCountersChanged() {
+    m_notify.ForEach(&IPlayerNotify::OnAccountCountersChanged, this);
+}
+
+void CPlayer::NotifyDestroyed() {
+    m_notify.ForEach(&IPlayerNotify::OnPlayerDestroyed, this);
+}
+
+const CInventory* CPlayer::CraftingInventory() const {
+    const CCharacter* character = m_charOwned ? m_charOwned : m_charControlled;
+    return character ? character->GetInventory() : nullptr;
+}
+
+uint32_t CPlayer::CountHeld(const Content::IContentDef* item) const {
+    const CInventory* inventory = CraftingInventory();
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef ? inventory->CountItemDef(itemDef) : 0;
+}
+
+bool CPlayer::CanHold(const Content::IContentDef* item, uint32_t count) const {
+    const CInventory* inventory = CraftingInventory();
+    const auto* itemDef = Content::ContentDefCast<Content::CItemDef>(item);
+    return inventory && itemDef && count && inventory->CanAddItemDef(itemDef, count);
+}
+
+uint32_t CPlayer::SelectedStationDiscipline() const {
+    return CharHost()->SelectedCraftingStation();
+}
+
+void CPlayer::SendGameMessage(const void* message, uint32_t bytes) {
+    CharHost()->SendGameMessage(message, bytes);
+}
+
+}  // namespace CharClient

@@ -1,0 +1,567 @@
+#include "Game/Char/CharPlayerMsgs.h"
+
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharComponents.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes U32(std::initializer_list<uint32_t> values) {
+    Bytes out;
+    for (uint32_t v : values)
+        MsgTest::Put32(out, v);
+    return out;
+}
+
+Bytes U16(std::initializer_list<uint32_t> values) {
+    Bytes out;
+    for (uint32_t v : values)
+        MsgTest::Put16(out, static_cast<uint16_t>(v));
+    return out;
+}
+
+Bytes Text(const std::u16string& text) {
+    Bytes out;
+    for (char16_t c : text)
+        MsgTest::Put16(out, c);
+    MsgTest::Put16(out, 0);
+    return out;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+uint16_t SentId(const Bytes& wire) {
+    return wire.size() >= 2 ? static_cast<uint16_t>(wire[0] | (wire[1] << 8)) : 0;
+}
+
+// Player 4 controls its character (agent 2); the player and character
+// messages are on a test connection; the content holds the test
+// definitions.
+class PlayerMsgsTest : public ::testing::Test {
+protected:
+    PlayerMsgsTest() {
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        character = context->CharacterCreate(&agent);
+        character->CreateInventory();
+        character->Finalize();
+        Feed(0x9a, U32({4, 2}));
+        host.sent.clear();
+    }
+
+    void Feed(uint16_t id, const Bytes& rest = {}) {
+        Bytes wire;
+        MsgTest::Put16(wire, id);
+        wire.insert(wire.end(), rest.begin(), rest.end());
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess()) << std::hex << id;
+    }
+
+    bool registered = (CharRegisterMsgs(), CharRegisterPlayerMsgs(), true);
+    TestSupport::CLogLines log;
+    AgentTest::CWorldScope world;
+    CharTest::CPlayerContent content;
+    CharTest::CHost host;
+    CharTest::CFakeAgent agent{2, CharTest::PlayerWord(4)};
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    CPlayer* player = nullptr;
+    CCharacter* character = nullptr;
+};
+
+TEST_F(PlayerMsgsTest, PlayerRecordsFollowTheirMessagesAndBadIdsAreDropped) {
+    EXPECT_TRUE(player->IsControlled());
+    EXPECT_EQ(player, context->GetControlledPlayer());
+    EXPECT_EQ(character, player->GetControlledCharacter());
+    // A second controlled character, and one that does not exist.
+    Feed(0x9a, U32({4, 2}));
+    Feed(0x99, U32({4, 99}));
+    EXPECT_TRUE(log.Has("cannot control character 2", LOG_ERROR));
+    EXPECT_TRUE(log.Has("cannot own character 99", LOG_ERROR));
+
+    Feed(0x96, U32({9}) + Text(u"Nia") + Bytes(16, 7));
+    CPlayer* nia = context->PlayerFind(9);
+    ASSERT_NE(nullptr, nia);
+    EXPECT_EQ(std::u16string(u"Nia"), nia->GetName());
+    EXPECT_EQ(0x07070707u, nia->GetUserGuid()->data1);
+    Feed(0x96, U32({9}) + Text(u"Again") + Bytes(16, 8));
+    EXPECT_EQ(std::u16string(u"Nia"), context->PlayerFind(9)->GetName());
+
+    Feed(0x94, U32({9}) + Bytes{3});
+    Feed(0x95, U32({9}) + Bytes{8});
+    Feed(0x7d, U32({9, 12}));
+    Feed(0x9d, U32({9}) + Bytes{3});
+    Feed(0x268, U32({9}) + Bytes{1});
+    Feed(0x7c, U32({9}) + Bytes{2});
+    Feed(0x20f, U32({9}) + Text(u"Nila"));
+    Feed(0x201, U32({9}) + Bytes{5, 1});
+    EXPECT_EQ(3u, nia->GetServerValue1());
+    EXPECT_EQ(8u, nia->GetServerValue2());
+    EXPECT_EQ(12u, nia->GetTitle());
+    EXPECT_TRUE(nia->IsServerFlag0Set());
+    EXPECT_TRUE(nia->IsServerFlag3Set());
+    EXPECT_FALSE(nia->IsServerFlag2Set());
+    EXPECT_TRUE(nia->IsServerFlag5Set());
+    EXPECT_EQ(std::u16string(u"Nila"), nia->GetName());
+    EXPECT_EQ(5u, nia->GetSidekickMgr()->GetSidekickState());
+    EXPECT_TRUE(nia->GetSidekickMgr()->GetSidekick());
+
+    // Names with text codes in them are not taken.
+    Feed(0x20f, U32({9}) + Text(std::u16string(u"Ni") + char16_t(3) + u"a"));
+    EXPECT_EQ(std::u16string(u"Nila"), nia->GetName());
+    Feed(0x96, U32({10}) + Text(std::u16string(1, char16_t(1))) + Bytes(16, 9));
+    EXPECT_EQ(nullptr, context->PlayerFind(10));
+    EXPECT_TRUE(log.Has("holds text codes", LOG_ERROR));
+
+    Feed(0x94, U32({77}) + Bytes{3});
+    EXPECT_TRUE(log.Has("player 77", LOG_ERROR));
+    Feed(0x97, U32({9}));
+    EXPECT_EQ(nullptr, context->PlayerFind(9));
+}
+
+TEST_F(PlayerMsgsTest, WaypointMessagesReplaceTheTypeZeroMarker) {
+    float xy[2] = {10.0f, 20.0f};
+    Bytes position(8);
+    memcpy(position.data(), xy, 8);
+    Feed(0x1f8, U32({4}) + position);
+    Feed(0x1f8, U32({4}) + position);
+    EXPECT_EQ(1u, host.mapMarkers.size());
+    ASSERT_EQ(2u, host.sent.size());
+    EXPECT_EQ(0x90, SentId(host.sent[1]));
+    const float other[2] = {1.0f, 2.0f};
+    player->SetWaypoint(other, 3);
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    player->ClearWaypoints();
+    ASSERT_EQ(1u, host.mapMarkers.size());
+    EXPECT_EQ(5.0f, host.mapMarkers.begin()->second[3]);
+}
+
+TEST_F(PlayerMsgsTest, AccountMessagesSetTheControlledPlayersAccount) {
+    CAccountMgr* account = player->GetAccountMgr();
+    Feed(0x2a, Bytes{3});
+    EXPECT_EQ(3u, account->GetBankTabCount());
+    EXPECT_EQ(72u, character->GetInventory()->GetAccountSlotCount());
+    Feed(0x2b, U32({500}));
+    EXPECT_EQ(500u, account->GetBankCoins());
+    Feed(0x261, U32({1, 2, 3, 4}));
+    EXPECT_EQ(0x200000001ull, account->GetFirstAccountCounter());
+    EXPECT_EQ(0x400000003ull, account->GetSecondAccountCounter());
+
+    // One flag index can ask for no more than 0x58 can carry.
+    Feed(0x57, U32({8127}));
+    Feed(0x57, U32({8128}));
+    Feed(0x57, U32({0xFFFFFFFFu}));
+    EXPECT_TRUE(account->IsAccountFlagSet(8127));
+    EXPECT_TRUE(log.Has("account flag 8128", LOG_ERROR));
+    Feed(0x58, Bytes{2} + U32({0x5, 0x1}));
+    EXPECT_TRUE(account->IsAccountFlagSet(2));
+    EXPECT_TRUE(account->IsAccountFlagSet(32));
+    EXPECT_FALSE(account->IsAccountFlagSet(8127));
+    Feed(0x59);
+    EXPECT_FALSE(account->IsAccountFlagSet(0));
+
+    Feed(0x234, Bytes{1} + U32({0x2}));
+    Feed(0x234, Bytes{0});
+    Feed(0xee, U32({40}));
+    EXPECT_TRUE(account->IsTitleUnlocked(1));
+    EXPECT_TRUE(account->IsTitleUnlocked(40));
+
+    Feed(0x49, Bytes{1} + U32({0x1}));
+    Feed(0x48, U16({100}));
+    Feed(0x4a, U16({70}));
+    Feed(0x48, U16({0}));
+    EXPECT_FALSE(player->GetDyeMgr()->IsDyeIndexUnlocked(0));
+    EXPECT_TRUE(player->GetDyeMgr()->IsDyeIndexUnlocked(70));
+    EXPECT_FALSE(player->GetDyeMgr()->IsDyeIndexUnlocked(100));
+}
+
+TEST_F(PlayerMsgsTest, StoryAnswersKeepTheLaterAnswerOfAQuestion) {
+    Feed(0x81, Bytes{4, 1, 2, 9, 3});
+    CMadLibMgr* madLibs = player->GetMadLibMgr();
+    EXPECT_EQ(3u, madLibs->GetAnswerCount());
+    EXPECT_EQ(&content.answers[1], madLibs->GetAnswerByLocalName(u"First"));
+    EXPECT_EQ(&content.answers[2], madLibs->GetAnswerByLocalName(u"Second"));
+    EXPECT_EQ(&content.answers[2], madLibs->GetAnswer(&content.storyQuestions[1]));
+    EXPECT_EQ(nullptr, madLibs->GetAnswerByLocalName(u"Third"));
+}
+
+TEST_F(PlayerMsgsTest, ProgressMessagesThatDoNotFitTheirDefinitionAreDropped) {
+    CProgressMgr* progress = player->GetProgressMgr();
+    Feed(0xc2, U32({2}) + Bytes{3} + U32({1, 2, 3}));
+    EXPECT_EQ(nullptr, progress->GetProgress(2));
+    Feed(0xc2, U32({2}) + Bytes{4} + U32({1, 3, 7, 0}));
+    ASSERT_NE(nullptr, progress->GetProgress(2));
+    EXPECT_EQ(3u, progress->GetProgress(2)->GetValue(0));
+    EXPECT_EQ(3u, progress->GetProgress(2)->GetValue(2));
+    Feed(0xc3, U32({3}) + Bytes{3} + U32({1, 2, 3}));
+    EXPECT_EQ(nullptr, progress->GetProgress(3));
+    Feed(0xc3, U32({3}) + Bytes{2} + U32({6, 8}));
+    EXPECT_EQ(6u, progress->GetProgress(3)->GetCount(1));
+    EXPECT_EQ(8u, progress->GetProgress(3)->GetCount(3));
+    Feed(0xc1, U32({3}) + U16({1}));
+    Feed(0xc1, U32({99}) + U16({1}));
+    Feed(0xc1, U32({1}) + U16({0x5}));
+    EXPECT_TRUE(progress->GetProgress(1)->IsComplete(2));
+    EXPECT_EQ(0u, progress->GetProgress(1)->GetValue(1));
+    EXPECT_TRUE(log.Has("progress 3 is of type 2", LOG_ERROR));
+}
+
+TEST_F(PlayerMsgsTest, AchievementsCountTiersUpToTheLastAndRecordEveryValue) {
+    CAchievementMgr* achievements = player->GetAchievementMgr();
+    const uint32_t counts[] = {25};
+    player->GetProgressMgr()->SetProgressCounts(&content.feats, counts, 1);
+    uint32_t tiers = 0, done = 0, points = 0, current = 0;
+    bool isDone = true;
+    achievements->GetAchievementProgress(&content.achievement, &tiers, &done, &points, &isDone, &current);
+    EXPECT_EQ(2u, tiers);
+    EXPECT_EQ(2u, done);
+    EXPECT_EQ(30u, points);
+    EXPECT_EQ(10u, current);
+    EXPECT_FALSE(isDone);
+    Feed(0x2d, U32({20}) + Bytes{0});
+    uint32_t value = 0;
+    EXPECT_TRUE(achievements->GetAchievementRecord(&content.achievement, &value));
+    EXPECT_EQ(1u, value);
+    Feed(0x2d, U32({21}) + Bytes{0});
+    EXPECT_TRUE(log.Has("achievement is not known", LOG_ERROR));
+    Feed(0x236, U32({4, 1, 2, 3}));
+    EXPECT_EQ(6u, achievements->GetTotalPoints());
+}
+
+class CQuantities final : public ICollectionMgrNotify {
+public:
+    void OnQuantityChanged(const Content::IContentDef*, const Content::IContentDef*, uint32_t previous,
+                           uint32_t now) override {
+        changes.push_back({previous, now});
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> changes;
+};
+
+class CItem final : public ICollectionItem {
+public:
+    explicit CItem(const Content::IContentDef* def) : m_def(def) {}
+    const Content::IContentDef* GetItemDef() const override { return m_def; }
+    uint32_t GetItemId() const override { return 900; }
+    const ICollectionItem* GetMinipetInSlot(uint32_t) const override { return nullptr; }
+
+private:
+    const Content::IContentDef* m_def;
+};
+
+TEST_F(PlayerMsgsTest, CollectionsTakeDepositsUpTo255) {
+    CCollectionMgr* collections = player->GetCollectionMgr();
+    CQuantities heard;
+    collections->RegisterNotify(&heard);
+    // Two set bits with one quantity do not pair up.
+    Feed(0x33, U16({5}) + Bytes{1} + U32({0x6}) + Bytes{1, 9});
+    EXPECT_EQ(0u, collections->GetQuantity(5, 1));
+    Feed(0x33, U16({5}) + Bytes{1} + U32({0x6}) + Bytes{2, 250, 3});
+    EXPECT_EQ(250u, collections->GetQuantity(5, 1));
+    EXPECT_EQ(3u, collections->GetQuantity(5, 2));
+    EXPECT_EQ(5u, collections->GetCurrentCollection());
+    const CItem item(&content.items[0].m_header);
+    EXPECT_TRUE(collections->CanDeposit(&content.collection.m_header, 1, &item, 5));
+    EXPECT_FALSE(collections->Deposit(&content.collection.m_header, 1, &item, 6));
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(collections->Deposit(&content.collection.m_header, 1, &item, 5));
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0x14, SentId(host.sent[0]));
+    // The wrong item for the collectible.
+    const CItem other(&content.items[1].m_header);
+    EXPECT_FALSE(collections->CanDeposit(&content.collection.m_header, 1, &other, 1));
+
+    Feed(0x32, U16({5, 2}) + Bytes{0});
+    Feed(0x32, U16({6, 2}) + Bytes{4});
+    EXPECT_EQ(0u, collections->GetQuantity(5, 2));
+    EXPECT_EQ(1u, collections->GetCurrentCollectionSize());
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{3, 0}}), heard.changes);
+    collections->UnregisterNotify(&heard);
+}
+
+TEST_F(PlayerMsgsTest, TaskMessagesNeedTheirRegion) {
+    CTaskMgr* tasks = player->GetTaskMgr();
+    Feed(0xe5, U32({50}) + Bytes{1});
+    Feed(0xea, U32({50, 0}) + Bytes{0} + Text(u"s") + Text(u"long") + U16({2}));
+    Feed(0xea, U32({51, 0}) + Bytes{0} + Text(u"s") + Text(u"long") + U16({1}));
+    ASSERT_NE(nullptr, tasks->GetActiveTaskRegion(50));
+    EXPECT_EQ(1u, tasks->GetActiveTaskRegion(50)->GetSubRegionCount());
+    EXPECT_EQ(std::u16string(u"long"), tasks->GetActiveTaskRegion(50)->GetSubRegion(0)->GetLongText());
+    Feed(0xe8, U32({50}) + U16({2}));
+    EXPECT_TRUE(tasks->GetActiveTaskRegion(50)->GetSubRegion(0)->IsTracked());
+    Feed(0xe2, U32({50}) + U16({3}) + U32({1}));
+    Feed(0xe7, U16({0, 0, 0}) + U32({50}) + U16({2}));
+    EXPECT_TRUE(tasks->IsSubRegionCompleted(2));
+    Feed(0xe4, Bytes{7, 9, 1} + U32({0x10}));
+    EXPECT_EQ(7u, tasks->GetStateValue());
+    EXPECT_EQ(9u, tasks->GetCompletedCount());
+    EXPECT_TRUE(tasks->IsSubRegionCompleted(4));
+    EXPECT_FALSE(tasks->IsSubRegionCompleted(2));
+    EXPECT_TRUE(log.Has("cannot join region 51 (no such region)", LOG_ERROR));
+}
+
+class CQuestHeard final : public IQuestMgrNotify, public IQuestNotify, public IPlayerNotify {
+public:
+    void OnQuestMgrReported(CPlayer* player) override { questMgr = player->GetQuestMgr(); }
+    void OnActiveQuestChanged(CQuestMgr*, CQuest*) override {
+        if (CQuest* quest = questMgr->GetActiveQuest())
+            quest->RegisterNotify(this);
+        events.push_back("quest");
+    }
+    void OnQuestMgrReset(CQuestMgr* mgr) override { mgr->UnregisterNotify(this); }
+    void OnActiveGoalChanged(CQuest*, const Content::CQuestGoal* previous) override {
+        events.push_back("goal " + std::to_string(previous ? previous->GetId() : 0));
+    }
+    void OnQuestComplete(CQuest*) override { events.push_back("complete"); }
+    void OnStepComplete(CQuest*, const Content::CQuestStep* step) override {
+        events.push_back("step " + std::to_string(step->GetId()));
+    }
+    void OnQuestDestroyed(CQuest* quest) override { quest->UnregisterNotify(this); }
+    CQuestMgr* questMgr = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(PlayerMsgsTest, CompletingTheLastStepCompletesTheQuestInOrder) {
+    CQuestHeard heard;
+    player->RegisterNotify(&heard);
+    Feed(0xc8, U32({4}));
+    Feed(0x243, U32({4}) + Bytes{1} + U16({11}));
+    Feed(0xc4, U32({4, 10}) + Bytes{0});
+    Feed(0xc7, U32({4, 1}));
+    Feed(0x244, U32({4}));
+    ASSERT_NE(nullptr, heard.questMgr);
+    heard.questMgr->RegisterNotify(&heard);
+    Feed(0xc5, U32({4}));
+    Feed(0xc9, U32({4, 101}));
+    Feed(0xc9, U32({4, 102}));
+    CQuest* quest = heard.questMgr->GetActiveQuest();
+    ASSERT_NE(nullptr, quest);
+    EXPECT_EQ(nullptr, quest->GetActiveGoal());
+    EXPECT_FALSE(quest->IsComplete());
+    Feed(0xc7, U32({4, 2}));
+    heard.events.clear();
+    Feed(0xc9, U32({4, 201}));
+    EXPECT_EQ((std::vector<std::string>{"complete", "goal 0", "step 201"}), heard.events);
+    EXPECT_TRUE(quest->IsComplete());
+    ASSERT_EQ(2u, heard.questMgr->GetCompletedQuestCount());
+    EXPECT_EQ(&content.quest, heard.questMgr->GetCompletedQuest(1));
+    EXPECT_TRUE(quest->IsGoalComplete(&content.goals[0]));
+    // The dump of a completed quest: its title line, both goals, the
+    // reward prompt and the one item reward.
+    quest->DebugDump();
+    EXPECT_EQ(5u, host.debugLines.size());
+    quest->ChooseReward(60);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0x3c, SentId(host.sent[0]));
+    EXPECT_EQ((Bytes{0x3c, 0, 60, 0, 0, 0}), host.sent[0]);
+
+    // Bad ids change nothing.
+    Feed(0xc9, U32({4, 999}));
+    Feed(0xc6, U32({4, 11}));
+    EXPECT_EQ(quest, heard.questMgr->GetActiveQuest());
+    Feed(0xc6, U32({4, 10}));
+    EXPECT_EQ(nullptr, heard.questMgr->GetActiveQuest());
+    Feed(0x20b, U32({4}));
+    EXPECT_FALSE(player->IsQuestMgrReported());
+    player->UnregisterNotify(&heard);
+}
+
+TEST_F(PlayerMsgsTest, ARewardChoiceWithoutRewardsSendsZero) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(11, true));
+    quests->GetActiveQuest()->ChooseReward(60);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((Bytes{0x3c, 0, 0, 0, 0, 0}), host.sent[0]);
+}
+
+TEST_F(PlayerMsgsTest, AnOpenMarkerConcealingStepKeepsTheMarkersAway) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    float positions[6] = {1, 2, 3, 4, 5, 6};
+    Bytes wire(24);
+    memcpy(wire.data(), positions, 24);
+    Feed(0x26f, U32({4}) + wire);
+    EXPECT_TRUE(host.mapMarkers.empty());
+    EXPECT_FALSE(quests->HasMarkers());
+    // Completing the step that concealed them places both.
+    ASSERT_TRUE(quests->CompleteStep(102));
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    quests->SetMarkerPositions(positions, positions + 3);
+    EXPECT_EQ(2u, host.mapMarkers.size());
+}
+
+class CSurveys final : public ISurveyMgrNotify {
+public:
+    void OnSurveyRemoved(CSurvey* survey) override { removed.push_back(survey->GetSurveyId()); }
+    std::vector<uint32_t> removed;
+};
+
+TEST_F(PlayerMsgsTest, SubmittingASurveySendsEveryAnswerThenTheSummary) {
+    CSurveyMgr* surveys = player->GetSurveyMgr();
+    CSurveys heard;
+    surveys->RegisterNotify(&heard);
+    ASSERT_TRUE(surveys->AddSurvey(7, 31, u"Tell us"));
+    EXPECT_FALSE(surveys->AddSurvey(8, 32, nullptr));
+    CSurvey* survey = surveys->FindSurvey(31);
+    ASSERT_NE(nullptr, survey);
+    EXPECT_EQ(std::u16string(u"Tell us"), survey->GetText());
+    EXPECT_EQ(0u, survey->GetTimeToFirstAnswer());
+    survey->SetAnswer(0, 2);
+    survey->SetAnswer(2, 0x105);
+    survey->SetTextAnswer(3, u"fine");
+    EXPECT_FALSE(survey->IsComplete());
+    survey->SetAnswer(1, 1);
+    EXPECT_TRUE(survey->IsComplete());
+    survey->AdvanceTime(SURVEY_TIME_MS + 1);
+    EXPECT_TRUE(survey->IsExpired());
+    surveys->SubmitSurvey(survey);
+    ASSERT_EQ(5u, host.sent.size());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0x43, SentId(host.sent[i]));
+    EXPECT_EQ(0x42, SentId(host.sent[4]));
+    EXPECT_EQ((Bytes{0x43, 0, 31, 0, 0, 0, 2, 5, 0, 0}), host.sent[2]);
+    EXPECT_EQ((Bytes{0x43, 0, 31, 0, 0, 0, 3, 0, 'f', 0, 'i', 0, 'n', 0, 'e', 0, 0, 0}), host.sent[3]);
+    EXPECT_EQ(std::vector<uint32_t>{31}, heard.removed);
+    EXPECT_EQ(0u, surveys->GetSurveyCount());
+    surveys->UnregisterNotify(&heard);
+}
+
+TEST_F(PlayerMsgsTest, ASurveyTextIsCutToItsField) {
+    const std::u16string longText(300, u'x');
+    CSurveyMgr* surveys = player->GetSurveyMgr();
+    ASSERT_TRUE(surveys->AddSurvey(7, 1, longText.c_str()));
+    CSurvey* survey = surveys->GetFirstSurvey();
+    EXPECT_EQ(SURVEY_TEXT_UNITS - 1, std::u16string(survey->GetText()).size());
+    survey->SetTextAnswer(0, longText.c_str());
+    EXPECT_EQ(SURVEY_ANSWER_TEXT_UNITS - 1, std::u16string(survey->GetTextAnswer(0)).size());
+}
+
+
+TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
+    Feed(0x232, U32({2}) + Bytes{1});
+    EXPECT_TRUE(log.Has("has no kennel", LOG_ERROR));
+    Feed(0x76, U32({2}) + Bytes{0, 0, 0});
+    CKennel* kennel = character->GetKennel();
+    ASSERT_NE(nullptr, kennel);
+    Feed(0x232, U32({2}) + Bytes{6});
+    EXPECT_EQ(6u, kennel->GetKennelValue());
+    // Slot 4 is "no pet" and takes no pet; the others need one.
+    struct Case {
+        uint8_t slot;
+        uint32_t pet;
+        bool taken;
+    };
+    for (const Case& c : {Case{1, 30, true}, Case{4, 0, true}, Case{4, 30, false}, Case{2, 0, false}, Case{5, 30, false}}) {
+        kennel->ActivatePet(3, 77);
+        Feed(0x74, U32({2}) + Bytes{c.slot} + U32({c.pet}));
+        EXPECT_EQ(c.taken ? c.slot : 3u, kennel->GetActiveSlot()) << int(c.slot) << " " << c.pet;
+        EXPECT_EQ(c.taken ? c.pet : 77u, kennel->GetPetAgent()) << int(c.slot) << " " << c.pet;
+    }
+    // A sector needs a companion; the companion must be known.
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 9}));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({55, 0}));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 0}));
+    EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetSlot(1).name);
+    EXPECT_EQ(nullptr, kennel->GetPetSlot(1).companion);
+    EXPECT_TRUE(log.Has("comes without a companion", LOG_ERROR));
+    EXPECT_TRUE(log.Has("companion is not known", LOG_ERROR));
+    Feed(0x7e, U32({2, 0xFFFFFFFFu}) + Bytes{3});
+    EXPECT_EQ(3u, kennel->GetPetMode());
+    Feed(0x235, U32({2}) + U16({0xFFFF}));
+    EXPECT_FALSE(kennel->IsCompanionUnlocked(0xFFFF));
+    Feed(0xf7, U32({2, 0}) + Bytes{2});
+    Feed(0xf7, U32({2, 0}) + Bytes{1});
+    EXPECT_EQ(1u, character->GetTransformationMgr()->GetTransformationType());
+    Feed(0xf7, U32({99, 0}) + Bytes{1});
+    EXPECT_TRUE(log.Has("character 99", LOG_ERROR));
+}
+
+
+class CRewards final : public IRewardMgrNotify {
+public:
+    void OnRewardsChanged(const Content::IContentDef* rewards) override { offers.push_back(rewards); }
+    std::vector<const Content::IContentDef*> offers;
+};
+
+TEST_F(PlayerMsgsTest, RewardOffersReplaceEachOtherAndClosingTellsOnlyTheServer) {
+    CRewardMgr* rewards = player->GetRewardMgr();
+    CRewards heard;
+    rewards->RegisterNotify(&heard);
+    Feed(0xcd, Bytes{3});
+    Feed(0xcd, Bytes{3});
+    Feed(0xcd, Bytes{4});
+    EXPECT_EQ(2u, heard.offers.size());
+    EXPECT_EQ(&content.rewards.m_header, rewards->GetRewards());
+    rewards->CloseRewards(9);
+    EXPECT_EQ(nullptr, rewards->GetRewards());
+    EXPECT_EQ(2u, heard.offers.size());
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((Bytes{0x3a, 0, 9, 0, 0, 0}), host.sent[0]);
+    rewards->UnregisterNotify(&heard);
+}
+
+TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
+    Content::CAchievementRotationSet sets[3]{};
+    sets[0].m_Month = 3;
+    sets[1].m_Month = 0;
+    sets[2].m_Month = 5;
+    const Content::CAchievementRotationSet* setPtrs[3] = {&sets[0], &sets[1], &sets[2]};
+    Content::CAchievementRotationDef rotation{};
+    rotation.m_header.m_contentType = Content::CAchievementRotationDef::TYPE;
+    rotation.m_AchievementSet.data = setPtrs;
+    rotation.m_AchievementSet.count = 3;
+    EXPECT_EQ(&sets[0], CAchievementMgr::RotationForMonth(&rotation.m_header, 3));
+    EXPECT_EQ(&sets[1], CAchievementMgr::RotationForMonth(&rotation.m_header, 5));
+    rotation.m_AchievementSet.count = 1;
+    EXPECT_EQ(nullptr, CAchievementMgr::RotationForMonth(&rotation.m_header, 4));
+    EXPECT_EQ(nullptr, CAchievementMgr::RotationForMonth(nullptr, 3));
+}
+
+TEST_F(PlayerMsgsTest, TheMegaphoneCooldownCountsFromItsStart) {
+    CAccountMgr* account = player->GetAccountMgr();
+    EXPECT_EQ(0u, account->GetMegaphoneCooldownRemaining());
+    Feed(0x87, U32({2}));
+    const uint32_t left = account->GetMegaphoneCooldownRemaining();
+    EXPECT_GT(left, 0u);
+    EXPECT_LE(left, 2000u);
+    // Without the configuration the local start takes 60 seconds.
+    account->StartMegaphoneCooldown();
+    EXPECT_GT(account->GetMegaphoneCooldownRemaining(), 2000u);
+    EXPECT_LE(account->GetMegaphoneCooldownRemaining(), 60000u);
+}
+
+
+TEST_F(PlayerMsgsTest, ARenownCharacterFollowsTheTaskManagerUntilItsPlayerGoes) {
+    CharTest::CFakeAgent monsterAgent(1, CharTest::MonsterWord(3));
+    CCharacter* monster = context->CharacterCreate(&monsterAgent);
+    ASSERT_TRUE(monster && monster->Finalize());
+    Feed(0x249, U32({1, 2}));
+    EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    Feed(0xe5, U32({50}) + Bytes{1});
+    Feed(0xe7, U16({0, 0, 0}) + U32({50}) + U16({2}));
+    EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_DONE}));
+    EXPECT_FALSE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    // The player goes with its task manager; the character leaves it.
+    Feed(0x97, U32({4}));
+    EXPECT_EQ(nullptr, context->PlayerFind(4));
+    context->CharacterDestroy(monster);
+}
+
+}  // namespace

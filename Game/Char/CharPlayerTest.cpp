@@ -1,0 +1,219 @@
+#include "Game/Char/CharPlayer.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+using CharTest::CFakeAgent;
+using CharTest::PlayerWord;
+
+namespace {
+
+uint16_t SentId(const std::vector<uint8_t>& wire) {
+    return wire.size() >= 2 ? static_cast<uint16_t>(wire[0] | (wire[1] << 8)) : 0;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    PlayerTest() {
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        agent = std::make_unique<CFakeAgent>(7, PlayerWord(4));
+        character = context->CharacterCreate(agent.get());
+        character->CreateInventory();
+        character->Finalize();
+        host.sent.clear();
+    }
+
+    TestSupport::CLogLines log;
+    AgentTest::CWorldScope world;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CPlayer* player = nullptr;
+    std::unique_ptr<CFakeAgent> agent;
+    CCharacter* character = nullptr;
+};
+
+TEST_F(PlayerTest, CoinMovesStopShortOfTheCapAndTabsStopAtTen) {
+    CAccountMgr* account = player->GetAccountMgr();
+    CInventory* inventory = character->GetInventory();
+    struct Case {
+        uint32_t bank, held, maxDeposit, maxWithdrawal;
+    };
+    for (const Case& c : {Case{999999999, 5, 1, 999999995}, Case{1000000000, 5, 0, 999999995},
+                          Case{0, 1000000000, 1000000000, 0}, Case{10, 20, 20, 10}}) {
+        account->SetBankCoins(c.bank);
+        inventory->SetCoins(c.held);
+        EXPECT_EQ(c.maxDeposit, account->GetMaxDeposit()) << c.bank << " " << c.held;
+        EXPECT_EQ(c.maxWithdrawal, account->GetMaxWithdrawal()) << c.bank << " " << c.held;
+    }
+    account->SetBankCoins(999999999);
+    inventory->SetCoins(5);
+    EXPECT_FALSE(account->DepositCoins(2));
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(account->DepositCoins(1));
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0x12, SentId(host.sent[0]));
+    account->SetBankTabCount(9);
+    EXPECT_TRUE(account->CanAddBankTab());
+    EXPECT_EQ(9u * 24u, inventory->GetAccountSlotCount());
+    account->SetBankTabCount(10);
+    EXPECT_FALSE(account->CanAddBankTab());
+}
+
+TEST_F(PlayerTest, CoinLimitsWithoutAnInventoryAreZero) {
+    CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    EXPECT_EQ(0u, other->GetAccountMgr()->GetMaxDeposit());
+    EXPECT_EQ(0u, other->GetAccountMgr()->GetMaxWithdrawal());
+    EXPECT_FALSE(other->GetAccountMgr()->DepositCoins(1));
+}
+
+TEST_F(PlayerTest, AnAccountFlagPastWhatTheServerCanSendIsRefused) {
+    CAccountMgr* account = player->GetAccountMgr();
+    EXPECT_TRUE(account->SetAccountFlag(ACCOUNT_FLAG_BITS_MAX - 1));
+    EXPECT_TRUE(account->IsAccountFlagSet(ACCOUNT_FLAG_BITS_MAX - 1));
+    EXPECT_FALSE(account->SetAccountFlag(ACCOUNT_FLAG_BITS_MAX));
+    EXPECT_FALSE(account->SetAccountFlag(0xFFFFFFFFu));
+    EXPECT_TRUE(log.Has("account flag", LOG_ERROR));
+    const uint32_t words[] = {1};
+    account->SetUnlockedTitles(1, words);
+    account->SetUnlockedTitles(0, nullptr);
+    EXPECT_TRUE(account->IsTitleUnlocked(0));
+    EXPECT_FALSE(account->IsTitleUnlocked(4000));
+    account->SetAccountFlags(0, nullptr);
+    EXPECT_FALSE(account->IsAccountFlagSet(ACCOUNT_FLAG_BITS_MAX - 1));
+}
+
+class CPlayerRecorder final : public IPlayerNotify {
+public:
+    void OnCalledTargetChanged(CPlayer*, uint32_t, AgentId target) override { calls.push_back(target); }
+    void OnGuildChanged(CPlayer* player, const Guid* previous) override {
+        previousData1.push_back(previous->data1);
+        currentData1.push_back(player->GetGuildGuid()->data1);
+    }
+    void OnPlayerDestroyed(CPlayer* player) override { player->UnregisterNotify(this); }
+    std::vector<AgentId> calls;
+    std::vector<uint32_t> previousData1, currentData1;
+};
+
+TEST_F(PlayerTest, CallingATargetSendsOnceAndTheGuildReportsThePreviousId) {
+    CPlayerRecorder recorder;
+    player->RegisterNotify(&recorder);
+    player->CallTarget(0);
+    EXPECT_TRUE(host.sent.empty());
+    world.Create(30, AGENT_CATEGORY_DYNAMIC);
+    player->CallTarget(30);
+    player->CallTarget(30);
+    EXPECT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0x39, host.sent.empty() ? 0 : SentId(host.sent[0]));
+    EXPECT_NE(nullptr, player->GetCalledTarget());
+    // An id that names no agent empties the reference.
+    player->SetCalledTarget(4, 31);
+    EXPECT_EQ(nullptr, player->GetCalledTarget());
+    player->SetCalledTarget(4, 32);
+    EXPECT_EQ((std::vector<AgentId>{30, 31}), recorder.calls);
+
+    player->SetGuildGuid(Guid{9, 0, 0, {}});
+    player->SetGuildGuid(Guid{9, 0, 0, {}});
+    player->SetGuildGuid(Guid{11, 0, 0, {}});
+    EXPECT_EQ((std::vector<uint32_t>{0, 9}), recorder.previousData1);
+    EXPECT_EQ((std::vector<uint32_t>{9, 11}), recorder.currentData1);
+    player->UnregisterNotify(&recorder);
+}
+
+TEST_F(PlayerTest, APlayerWithoutANameShowsTheUnnamedText) {
+    CPlayer* unnamed = context->PlayerCreate(6, u"", Guid{6, 0, 0, {}});
+    EXPECT_EQ(std::u16string(TextEncodeId(PLAYER_TEXT_UNNAMED)), std::u16string(unnamed->GetDisplayName()));
+    EXPECT_NE(std::u16string(TextEncodeId(PLAYER_TEXT_UNNAMED)), std::u16string(player->GetDisplayName()));
+}
+
+TEST(ProgressRecords, BitMaskWordsFillTheLifetimesOfTheMaskAndCountsMustFit) {
+    TestSupport::CLogLines log;
+    CharTest::CProgressContent content;
+    Content::CProgressBitMaskBit bits[40]{};
+    const Content::CProgressBitMaskBit* bitPtrs[40];
+    for (int i = 0; i < 40; ++i)
+        bitPtrs[i] = &bits[i];
+    Content::CProgressBitMask mask{};
+    mask.m_Bit.data = bitPtrs;
+    mask.m_Bit.count = 40;
+    static const Content::TypeRecord s_bitRecord{Content::CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
+    mask.m_record = &s_bitRecord;
+    Content::CProgressDef* masks = content.Add(u"Masks", Content::PROGRESS_DATA_TYPE_BIT_MASK, 0b101);
+    masks->m_DataTypePart = &mask;
+    EXPECT_EQ(2u, ProgressWordsPerLifetime(masks));
+
+    CProgressMgr mgr;
+    const uint32_t four[] = {0x1, 0x3, 0x7, 0xF};
+    EXPECT_FALSE(mgr.SetProgressBitMasks(masks, four, 3));
+    EXPECT_EQ(nullptr, mgr.GetProgress(masks->m_DataId));
+    ASSERT_TRUE(mgr.SetProgressBitMasks(masks, four, 4));
+    const CProgress* record = mgr.GetProgress(masks->m_DataId);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(3u, record->GetValue(0));
+    EXPECT_EQ(0u, record->GetValue(1));
+    EXPECT_EQ(7u, record->GetValue(2));
+    EXPECT_TRUE(record->IsBitSet(2, 32 + 3));
+
+    Content::CProgressDef* counter = content.Add(u"Counter", Content::PROGRESS_DATA_TYPE_COUNTER, 0b1010);
+    const uint32_t counts[] = {5, 9, 1};
+    EXPECT_FALSE(mgr.SetProgressCounts(counter, counts, 3));
+    ASSERT_TRUE(mgr.SetProgressCounts(counter, counts, 2));
+    const CProgress* counted = mgr.GetProgress(counter->m_DataId);
+    EXPECT_EQ(0u, counted->GetCount(0));
+    EXPECT_EQ(5u, counted->GetCount(1));
+    EXPECT_EQ(9u, counted->GetCount(3));
+    // A report of the wrong type changes nothing.
+    EXPECT_FALSE(mgr.SetProgressBits(counter, 1));
+    EXPECT_EQ(5u, counted->GetCount(1));
+}
+
+TEST(TaskRegions, RemovalMovesTheLastIntoTheGapAndUnknownCompletionsStillCount) {
+    TestSupport::CLogLines log;
+    struct CSubRegions final : Content::IContext {
+        const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+            return type == Content::CTaskSubRegionCommonDef::TYPE && dataId >= 1 && dataId <= 3 ? &defs[dataId - 1].m_header
+                                                                                                 : nullptr;
+        }
+        Content::CTaskSubRegionCommonDef defs[3]{};
+    } content;
+    for (uint32_t i = 0; i < 3; ++i) {
+        content.defs[i].m_header.m_contentType = Content::CTaskSubRegionCommonDef::TYPE;
+        content.defs[i].m_DataId = i + 1;
+    }
+    ContentContextSet(&content);
+    {
+        CTaskMgr tasks;
+        ASSERT_TRUE(tasks.CreateTaskRegion(50, 2));
+        EXPECT_FALSE(tasks.CreateTaskRegion(50, 2));
+        for (uint32_t id = 1; id <= 3; ++id)
+            ASSERT_TRUE(tasks.AddSubRegion(50, 0, nullptr, 0, u"s", u"l", id));
+        EXPECT_FALSE(tasks.AddSubRegion(50, 0, nullptr, 0, u"s", u"l", 2));
+        EXPECT_FALSE(tasks.AddSubRegion(51, 0, nullptr, 0, u"s", u"l", 1));
+        EXPECT_TRUE(tasks.IsSubRegionEncountered(3));
+        ASSERT_TRUE(tasks.CompleteSubRegion(50, 1, 0, 0, 0));
+        CTaskRegion* region = tasks.GetActiveTaskRegion(50);
+        ASSERT_EQ(2u, region->GetSubRegionCount());
+        EXPECT_EQ(3u, region->GetSubRegion(0)->GetSubRegionDataId());
+        EXPECT_EQ(2u, region->GetSubRegion(1)->GetSubRegionDataId());
+        ASSERT_TRUE(tasks.CompleteSubRegion(50, 1000, 0, 0, 0));
+        EXPECT_TRUE(tasks.IsSubRegionCompleted(1000));
+        EXPECT_EQ(2u, tasks.GetCompletedCount());
+        EXPECT_FALSE(tasks.CompleteSubRegion(77, 1, 0, 0, 0));
+        tasks.ResetTaskRegions();
+        EXPECT_FALSE(tasks.IsSubRegionCompleted(1000));
+        EXPECT_EQ(2u, tasks.GetCompletedCount());
+        EXPECT_TRUE(tasks.CreateTaskRegion(50, 2));
+    }
+    ContentContextSet(nullptr);
+}
+
+}  // namespace

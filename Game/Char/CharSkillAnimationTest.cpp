@@ -1,0 +1,170 @@
+#include "Game/Char/CharSkillAnimation.h"
+
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace CharCommon;
+
+namespace {
+
+// Builds an ability animation in its stored form and reads it back.
+class CAnimation {
+public:
+    struct Step {
+        uint8_t type;
+        uint8_t flags;
+        uint32_t duration;
+    };
+    struct Event {
+        uint8_t type;
+        uint32_t time;
+    };
+    CAnimation(std::vector<Step> steps, std::vector<Event> events) {
+        std::vector<uint32_t> durations;
+        for (const Step& s : steps) {
+            uint8_t record[SKILL_ANIM_STEP_BYTES] = {};
+            record[0] = s.type;
+            record[5] = s.flags;
+            durations.push_back(s.duration);
+            const uint32_t reference = static_cast<uint32_t>(durations.size());
+            Put(record + (s.type == SKILL_ANIM_STEP_TIMED ? 9 : 13), reference);
+            m_steps.insert(m_steps.end(), record, record + SKILL_ANIM_STEP_BYTES);
+        }
+        for (const Event& e : events) {
+            uint8_t record[SKILL_ANIM_EVENT_BYTES] = {};
+            record[0] = e.type;
+            Put(record + 1, e.time);
+            m_events.insert(m_events.end(), record, record + SKILL_ANIM_EVENT_BYTES);
+        }
+        for (uint32_t d : durations) {
+            uint8_t bytes[4];
+            Put(bytes, d);
+            m_durations.insert(m_durations.end(), bytes, bytes + 4);
+        }
+        const uint8_t stage[SKILL_ANIM_CHARGE_STAGE_BYTES] = {1, 2, 3};
+        m_stages.assign(stage, stage + 3);
+        const AbilityAnimationRecord source = {static_cast<uint32_t>(steps.size()), m_steps.data(), 1, m_stages.data(),
+                                               static_cast<uint32_t>(events.size()), m_events.data(),
+                                               static_cast<uint32_t>(durations.size()), m_durations.data()};
+        AbilityAnimationWrite(source, &bytes);
+        read = AbilityAnimationRead(bytes.Ptr(), bytes.Count(), &record);
+    }
+    static void Put(uint8_t* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+
+    TFArray<uint8_t> bytes;
+    AbilityAnimationRecord record{};
+    bool read = false;
+
+private:
+    std::vector<uint8_t> m_steps, m_events, m_durations, m_stages;
+};
+
+CSkillAnimationData Bound(const CAnimation& animation) {
+    EXPECT_TRUE(animation.read);
+    CSkillAnimationData data;
+    EXPECT_TRUE(data.InitWithRecord(nullptr, 0, &animation.record));
+    return data;
+}
+
+TEST(SkillAnimationData, LoopsAddTheirStepsAndLeaveTheExpectedDuration) {
+    struct Case {
+        const char* name;
+        std::vector<CAnimation::Step> steps;
+        uint32_t loopDuration, loopStart, loopEnd, expected;
+    };
+    const Case cases[] = {
+        {"no loop", {{0, 0, 100}, {0, 0, 200}}, 0, 0, 0, 300},
+        {"one step that starts and ends the loop", {{0, 0, 100}, {0, 0x30, 200}, {0, 0, 300}}, 200, 1, 2, 400},
+        {"a loop over two steps", {{0, 0x10, 50}, {1, 0x20, 70}, {0, 0, 10}}, 120, 0, 2, 10},
+        // The loop then lasts longer than the animation: no time is left.
+        {"a second start inside the loop counts twice", {{0, 0x10, 10}, {0, 0x10, 20}, {0, 0x20, 30}}, 80, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        CAnimation animation(c.steps, {});
+        const CSkillAnimationData data = Bound(animation);
+        EXPECT_EQ(c.loopDuration, data.GetLoopDuration()) << c.name;
+        EXPECT_EQ(c.loopStart, data.GetLoopStartStep()) << c.name;
+        EXPECT_EQ(c.loopEnd, data.GetLoopEndStep()) << c.name;
+        EXPECT_EQ(c.expected, data.GetExpectedDuration()) << c.name;
+    }
+    CAnimation charged({{0, 0, 10}, {1, 0, 20}}, {});
+    const CSkillAnimationData data = Bound(charged);
+    EXPECT_TRUE(data.HasChargeStep());
+    EXPECT_EQ(20u, data.GetStepDuration(1));
+    EXPECT_EQ(10u, data.GetStepStartTime(1));
+    EXPECT_EQ(2u, data.GetChargeStage(0)[1]);
+}
+
+TEST(SkillAnimationData, EventsBelongToTheStepTheyFallIn) {
+    // Steps at 0, 100 and 300; events at 0, 100 (exactly the second step's
+    // start), 250 and 310.
+    CAnimation animation({{0, 0, 100}, {0, 0, 200}, {0, 0, 50}},
+                         {{2, 0}, {0, 100}, {3, 250}, {4, 310}});
+    const CSkillAnimationData data = Bound(animation);
+    EXPECT_EQ(0u, data.GetStepFirstEvent(0));
+    EXPECT_EQ(1u, data.GetStepEndEvent(0));
+    EXPECT_EQ(1u, data.GetStepFirstEvent(1));
+    EXPECT_EQ(3u, data.GetStepEndEvent(1));
+    EXPECT_EQ(3u, data.GetStepFirstEvent(2));
+    EXPECT_EQ(4u, data.GetStepEndEvent(2));  // the last step ends at the event count
+    // The activation lies inside the animation: it ends the expected time.
+    EXPECT_EQ(100u, data.GetExpectedDuration());
+    EXPECT_EQ(3u, data.GetFinalPhaseEvent());
+    EXPECT_EQ(2u, data.GetFinalActivationEvent());
+    // Both steps end as the last step once their events are passed.
+    EXPECT_EQ(2u, data.GetFinalPhaseStep());
+    EXPECT_EQ(2u, data.GetFinalActivationStep());
+    EXPECT_EQ(nullptr, data.GetEvent(4));
+    EXPECT_EQ(4u, AbilityEventType(data.GetEvent(3)));
+}
+
+TEST(SkillAnimationData, BytesThatHoldNoAnimationAreRefused) {
+    TestSupport::CLogLines log;
+    CAnimation good({{0, 0, 100}, {1, 0, 40}}, {{0, 20}});
+    ASSERT_TRUE(good.read);
+    AbilityAnimationRecord record{};
+    // Every cut of the stored form is short somewhere.
+    for (uint32_t size = 0; size < good.bytes.Count(); ++size)
+        EXPECT_FALSE(AbilityAnimationRead(good.bytes.Ptr(), size, &record)) << size;
+    // A step whose reference points past the duration table, or of no type.
+    TFArray<uint8_t> bad;
+    bad.Assign(good.bytes);
+    bad[4 + 9] = 9;
+    EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
+    bad.Assign(good.bytes);
+    bad[4 + 17] = 2;
+    EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
+    // A count far beyond the bytes.
+    bad.Assign(good.bytes);
+    bad[3] = 0xFF;
+    EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
+    EXPECT_EQ(0u, record.stepCount);
+    EXPECT_EQ(good.bytes.Count() + 3, log.Count("", LOG_ERROR));
+}
+
+TEST(SkillAnimationData, ASkillWithoutItsAnimationIsLogged) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    static constexpr Content::TypeRecord ABILITY_RECORD = {0, u"SkillAbility", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillAbility ability{};
+    ability.m_record = &ABILITY_RECORD;
+    ability.m_Animation = 0x1234;
+    Content::CSkillDef skill{};
+    skill.m_header.m_name.full = u"Vlm.Common.Skill.Test";
+    skill.m_TypePart = &ability;
+    CSkillAnimationData data;
+    EXPECT_FALSE(data.Init(&skill, 0));
+    EXPECT_EQ(nullptr, data.GetAnimationRecord());
+    EXPECT_EQ(1u, log.Count("GetSkillAbilityAnimationData could not find animation with token", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("for skill 'Vlm.Common.Skill.Test'", LOG_ERROR));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
+
+#include "Core/Basics/Ref.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Services/File3/FileArchive.h"
+
+void WidgetDrawArt(FrameId frameId, const wchar* path, float artSize, const RectF& inner, const RectF& rect,
+                   uint32_t layer) {
+    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
+    RectF model;
+    MathRectMapExtent(&model, rect, {artSize, artSize}, inner);
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(layer);
+    params.SetMaterial(material, {artSize, artSize});
+    params.SetModelRect(model);
+    FrameAddContent(frameId, params);
+    if (material)
+        RefCountPtrRelease(material);
+}
+
+void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const RectF& inner, const RectF& rect,
+                       uint32_t layer) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (FileMakeIdPath(fileId, path))
+        WidgetDrawArt(frameId, path, artSize, inner, rect, layer);
+}

@@ -1,0 +1,228 @@
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+
+#include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Event/Event.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/View/ViewFakeContext.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The shared fake, noting the cancel of the pending logins too.
+class CView final : public ViewTest::CFakeContext {
+public:
+    CView() { view = VIEW_GAMEPLAY; }
+    void CancelPortalTransactions() override { calls.push_back(u"cancel"); }
+};
+
+class DlgGameMenuTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        m_previous = ViewSetContextForTest(&m_view);
+        Launch(u"vl");
+    }
+    void TearDown() override {
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        ViewSetContextForTest(m_previous);
+        CtlDialogSetArtSourceForTest(nullptr);
+        ParamResetForTest(nullptr, 0, nullptr);
+        EventResetForTest();
+        CFixture::TearDown();
+    }
+    void Launch(const std::u16string& line) {
+        m_line = line;
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+    }
+    FrameId Open(FrameProc page = DlgGameMenuProc) {
+        m_dialog = CtlDialogCreate(parent, 0, 7, 0, page, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        EXPECT_NE(0u, m_page);
+        return m_page;
+    }
+    std::vector<int32_t> Entries() const {
+        std::vector<int32_t> out;
+        for (int32_t code : {1, 2, 0, 3, 4, 6, 7})
+            if (FrameGetChild(m_page, code))
+                out.push_back(code);
+        return out;
+    }
+    FrameId Entry(int32_t code) const { return FrameGetChild(m_page, code); }
+    // A press and a release of the left button, inside or outside.
+    static void Press(FrameId button, bool releaseInside = true) {
+        Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+        Mouse(button, FRAME_MSG_MOUSE_UP, 0, releaseInside, 0);
+    }
+
+    CView m_view;
+    View::IContext* m_previous = nullptr;
+    std::u16string m_line;
+    FrameId m_dialog = 0;
+    FrameId m_page = 0;
+};
+
+TEST_F(DlgGameMenuTest, EntriesFollowTheSceneAndTheDemoFlags) {
+    struct Case {
+        const char16_t* line;
+        uint32_t scene;
+        std::vector<int32_t> entries;
+        bool commerceEnabled;
+    };
+    const Case cases[] = {
+        {u"vl", VIEW_GAMEPLAY, {1, 2, 0, 3, 6, 7}, true},
+        {u"vl", VIEW_CHARACTER_SELECT, {1, 2, 0, 6, 7}, false},
+        {u"vl", 1, {1, 2, 0, 6, 7}, false},
+        {u"vl", VIEW_LOGIN, {1, 2, 7}, false},
+        {u"vl -demo", VIEW_GAMEPLAY, {1, 2, 0, 3, 4}, false},
+        {u"vl -demo -enablecommerce", VIEW_GAMEPLAY, {1, 2, 0, 3, 4}, true},
+        {u"vl -demo", VIEW_LOGIN, {1, 2, 4}, false},
+        {u"vl -demo -pressdemo", VIEW_CHARACTER_SELECT, {1, 2, 0, 6, 7}, false},
+    };
+    for (const Case& c : cases) {
+        Launch(c.line);
+        m_view.view = c.scene;
+        Open();
+        EXPECT_EQ(c.entries, Entries()) << std::string(c.line, c.line + std::u16string(c.line).size()) << " "
+                                        << c.scene;
+        if (const FrameId commerce = Entry(GAME_MENU_CHILD_COMMERCE)) {
+            EXPECT_EQ(c.commerceEnabled, FrameIsEnabled(commerce));
+        }
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+}
+
+TEST_F(DlgGameMenuTest, EntriesStackInMenuOrderWithTheirGap) {
+    Open();
+    const Vec2 size = FrameGetNativeSize(m_page);
+    EXPECT_FLOAT_NEAR(175.0f, size.x);
+    EXPECT_FLOAT_NEAR(6 * 32.0f + 5 * 1.83732f, size.y);
+    // The page's layout alone: the harness draws no art.
+    const FrameLayoutRec layout = {size.x, size.y, {0.0f, 0.0f, size.x, size.y}};
+    Send(m_page, FRAME_MSG_LAYOUT, &layout);
+    float previousBottom = FrameGetPosition(Entry(1)).y + 32.0f + 1.83732f;
+    for (int32_t code : Entries()) {
+        const FrameId entry = Entry(code);
+        EXPECT_FLOAT_NEAR(175.0f, FrameGetSize(entry).x) << code;
+        EXPECT_FLOAT_NEAR(previousBottom - 1.83732f - 32.0f, FrameGetPosition(entry).y) << code;
+        previousBottom = FrameGetPosition(entry).y;
+    }
+}
+
+TEST_F(DlgGameMenuTest, LogOutAsksFirstAndOnlyTheFirstAnswerLeaves) {
+    Open();
+    for (uint32_t answer : {uint32_t{CTL_MESSAGE_BOX_CHILD_BTN_2}, uint32_t{CTL_MESSAGE_BOX_CHILD_BTN_1}}) {
+        Press(Entry(GAME_MENU_CHILD_LOG_OUT));
+        const FrameId box = FrameGetChild(m_page, GAME_MENU_CHILD_LOG_OUT_BOX);
+        ASSERT_NE(0u, box);
+        EXPECT_TRUE(m_view.calls.empty());
+        FrameNotifyParent(FrameGetChild(CtlDialogGetPageFrame(box), static_cast<int32_t>(answer)), 3, 0, nullptr);
+        EXPECT_FALSE(FrameIsValid(box));
+    }
+    EXPECT_EQ(std::vector<std::u16string>{u"log out"}, m_view.calls);
+}
+
+TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {
+    Open();
+    Press(Entry(GAME_MENU_CHILD_RESUME));
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    FrameDestroy(m_dialog);
+
+    Open();
+    EXPECT_FALSE(EventIsExitRequested());
+    Press(Entry(GAME_MENU_CHILD_EXIT));
+    EXPECT_TRUE(EventIsExitRequested());
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    FrameDestroy(m_dialog);
+
+    Launch(u"vl -demo");
+    Open();
+    Press(Entry(GAME_MENU_CHILD_DEMO_END));
+    EXPECT_EQ(std::vector<std::u16string>{u"cancel"}, m_view.calls);
+}
+
+TEST_F(DlgGameMenuTest, TheMenuIsOpenWhileItsPageLivesAndCloseKeyClosesIt) {
+    Open();
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_GAME_MENU));
+    Key(m_page, FRAME_MSG_KEY_DOWN, GAME_MENU_CLOSE_KEY);
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_GAME_MENU));
+}
+
+TEST_F(DlgGameMenuTest, AnAccessButtonClicksOnlyWhenReleasedOverIt) {
+    const DlgAccessButtonParam param = {TextEncodeId(47458), 0};
+    const FrameId button = FrameCreate(parent, 0, 3, DlgAccessButtonProc, &param);
+    EXPECT_FLOAT_NEAR(256.0f, FrameGetNativeSize(button).x);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetNativeSize(button).y);
+    Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    EXPECT_EQ(uint32_t{ACCESS_BUTTON_FLAG_PRESSED}, DlgAccessButtonGetFlags(button));
+    Mouse(button, FRAME_MSG_MOUSE_UP, 0, false, 0);
+    EXPECT_EQ(0u, DlgAccessButtonGetFlags(button));
+    EXPECT_TRUE(notices.empty());
+    Press(button);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(ACCESS_BUTTON_NOTIFY_CLICKED, notices[0].notifyId);
+    // Disabled, it shows its note while hovered and never clicks.
+    FrameEnable(button, false);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(uint32_t{ACCESS_BUTTON_FLAG_HOVERED}, DlgAccessButtonGetFlags(button));
+    EXPECT_NE(0u, FrameGetChild(button, ACCESS_BUTTON_CHILD_NOTE));
+    Press(button);
+    EXPECT_EQ(1u, notices.size());
+    FrameDestroy(button);
+}
+
+TEST_F(DlgGameMenuTest, TheDemoLanguageComesFromTheLaunchString) {
+    struct Case {
+        const char16_t* line;
+        uint32_t language;
+    };
+    for (const Case& c : {Case{u"vl", 0}, Case{u"vl -demoLang german", 3}, Case{u"vl -demoLang french", 2},
+                          Case{u"vl -demoLang korean", 1}, Case{u"vl -demoLang klingon", 0}}) {
+        Launch(c.line);
+        EXPECT_EQ(c.language, DemoLanguageGet());
+        const FrameId button = DlgAccessButtonCreate(parent, 4, 0);
+        EXPECT_EQ(c.language != 0, button != 0);
+        if (button)
+            FrameDestroy(button);
+    }
+}
+
+TEST_F(DlgGameMenuTest, TheLanguageToggleSwitchesBothUsesBetweenDefaultAndDemo) {
+    Launch(u"vl -demoLang french");
+    LanguageSetForUse(0, LANGUAGE_USE_TEXT, nullptr);
+    LanguageSetForUse(0, LANGUAGE_USE_VOICE, nullptr);
+    DemoLanguageToggle();
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE));
+    DemoLanguageToggle();
+    EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_VOICE));
+}
+
+TEST_F(DlgGameMenuTest, TheDemoWelcomeStartButtonNotifiesTheScene) {
+    Open(DlgDemoWelcomeProc);
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_DEMO_WELCOME));
+    Press(FrameGetChild(m_page, DEMO_WELCOME_CHILD_START));
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(7, notices.back().childCode);
+    EXPECT_EQ(DEMO_WELCOME_NOTIFY_START, notices.back().notifyId);
+}
+
+}  // namespace

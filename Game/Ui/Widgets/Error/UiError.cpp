@@ -1,0 +1,391 @@
+#include "Game/Ui/Widgets/Error/UiError.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Text/Text.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Content/ConstProgram.h"
+#include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Services/Mail/Mail.h"
+#include "Services/NetErr/NetErrName.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr uint32_t TEXT_GENERIC_INTERNAL = 48070;
+constexpr uint32_t TEXT_UNKNOWN_CODE = 48915;
+constexpr uint32_t TEXT_WITH_DETAIL = 49122;
+constexpr uint32_t TEXT_ADDRESS = 49787;
+constexpr uint32_t TEXT_WITH_ADDRESS = 49388;
+constexpr uint32_t TEXT_WITH_TWO_ADDRESSES = 47050;
+constexpr uint32_t TEXT_BAD_ADDRESS_WITH_ADDRESS = 49412;
+constexpr uint32_t TEXT_OK = 48058;
+constexpr uint32_t TEXT_USER_BLOCKED = 71831;
+
+constexpr int32_t CODE_INVALID_ADDRESS = 8;
+constexpr int32_t CODE_ACCOUNT_BLOCKED = 45;
+constexpr int32_t CODE_USER_BLOCKED = 3015;
+
+constexpr uint32_t FRAME_STYLE_ERROR = FRAME_STYLE_FILL_PARENT;
+constexpr uint32_t MESSAGE_BOX_STYLE = 0x9000;
+constexpr uint32_t MESSAGE_BOX_STYLE_ONE_LINK = 0x1000;
+constexpr uint32_t MESSAGE_BOX_STYLE_SECOND_LINK = 0x10000;
+constexpr uint32_t NOTIFY_CLOSED = 3;
+
+struct CodeText {
+    int32_t code;
+    uint32_t text;
+};
+
+// The generic texts by code (48070 for the internal ones).
+constexpr CodeText GENERIC_TEXTS[] = {
+    {3, TEXT_GENERIC_INTERNAL},   {4, TEXT_GENERIC_INTERNAL},   {5, 47151},   {6, 48992},
+    {7, 49202},                   {10, TEXT_GENERIC_INTERNAL},  {11, 48551},  {12, 49189},
+    {13, TEXT_GENERIC_INTERNAL},  {15, TEXT_GENERIC_INTERNAL},  {16, TEXT_GENERIC_INTERNAL},
+    {19, TEXT_GENERIC_INTERNAL},  {20, TEXT_GENERIC_INTERNAL},  {24, TEXT_GENERIC_INTERNAL},
+    {26, 47663},                  {34, 48964},                  {35, 47122},  {40, TEXT_GENERIC_INTERNAL},
+    {41, 49086},                  {42, TEXT_GENERIC_INTERNAL},  {43, 48508},  {44, 47346},
+    {45, 48228},                  {46, TEXT_GENERIC_INTERNAL},  {47, 46669},  {48, TEXT_GENERIC_INTERNAL},
+    {49, 47749},                  {50, TEXT_GENERIC_INTERNAL},  {56, TEXT_GENERIC_INTERNAL},
+    {57, TEXT_GENERIC_INTERNAL},  {58, 46909},                  {72, TEXT_GENERIC_INTERNAL},
+    {94, 49353},                  {95, 48617},                  {107, 47811}, {109, TEXT_GENERIC_INTERNAL},
+    {125, 48973},                 {126, 46998},                 {127, TEXT_GENERIC_INTERNAL},
+    {140, 46286},                 {141, 46773},                 {164, 49215}, {186, 48009},
+    {1014, TEXT_GENERIC_INTERNAL}, {3002, 48609},               {3008, 48002}, {3011, 48091},
+    {3014, 48561},                {3020, 47092},                {3021, 47259}, {3027, 48569},
+};
+
+// Codes whose text is a template over another text.
+constexpr struct {
+    int32_t code;
+    uint32_t templ;
+    uint32_t inner;
+} TEMPLATE_TEXTS[] = {{128, 48147, 48088}, {167, 48984, 49392}};
+
+bool HasAddress(const NetAddress& address) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&address);
+    for (size_t i = 0; i < sizeof(NetAddress); ++i)
+        if (bytes[i])
+            return true;
+    return false;
+}
+
+std::u16string Widen(const char* text) {
+    std::u16string out;
+    for (const char* c = text; *c; ++c)
+        out.push_back(static_cast<unsigned char>(*c));
+    return out;
+}
+
+// The address as text (template 49787 over its literal form).
+const wchar* AddressText(const NetAddress& address) {
+    wchar text[64] = {};
+    AddressToString(&address, 64, text, 1);
+    return TextEncodeIdArgs(TEXT_ADDRESS, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)});
+}
+
+const wchar* WithAddress(const wchar* text, const UiClientError& record) {
+    if (!HasAddress(record.address))
+        return text;
+    return TextEncodeIdArgs(TEXT_WITH_ADDRESS, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
+                                                TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressText(record.address))});
+}
+
+// No product id has a name of its own here.
+const char* ProductName(uint32_t product) {
+    (void)product;
+    return "UnknownProduct";
+}
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (const wchar* c = text; c && *c; ++c)
+        out.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return out;
+}
+
+std::atomic<ErrorAccountNameFn> s_accountName{nullptr};
+
+// The login account's name (UTF-8, at most 64 units of it), or empty.
+std::string AccountName() {
+    const ErrorAccountNameFn source = s_accountName.load();
+    const wchar* name = source ? source() : nullptr;
+    if (!name || !name[0])
+        return std::string();
+    wchar bounded[ERROR_ACCOUNT_NAME_CHARS + 1] = {};
+    StrCopy(bounded, name, ERROR_ACCOUNT_NAME_CHARS + 1);
+    char utf8[4 * ERROR_ACCOUNT_NAME_CHARS + 1] = {};
+    StrUtf16ToUtf8(utf8, bounded, sizeof(utf8));
+    return utf8;
+}
+
+struct ReportMail {
+    std::mutex mutex;
+    std::string relay, sender, recipients;
+};
+
+ReportMail& Mail() {
+    static ReportMail* s_mail = new ReportMail;  // lives for the process
+    return *s_mail;
+}
+
+std::atomic<uint32_t> s_reportsSent{0};
+
+void SendReport(const UiClientError& record) {
+    std::string relay, sender, recipients;
+    {
+        ReportMail& mail = Mail();
+        std::lock_guard<std::mutex> hold(mail.mutex);
+        relay = mail.relay;
+        sender = mail.sender;
+        recipients = mail.recipients;
+    }
+    // The settings say once when no report mail is configured.
+    if (relay.empty() || sender.empty() || recipients.empty())
+        return;
+    char subject[512];
+    char body[2048];
+    ErrorFormatReport(record, subject, sizeof(subject), body, sizeof(body));
+    MailSendReport(relay.c_str(), sender.c_str(), recipients.c_str(), subject, body);
+    ++s_reportsSent;
+}
+
+// The text followed by the detail line (template 49122 over both).
+const wchar* WithDetailLine(const wchar* text, const char* line) {
+    const std::u16string wide = Widen(line);
+    return TextEncodeIdArgs(TEXT_WITH_DETAIL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
+                                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, wide.c_str())});
+}
+
+int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    switch (hdr.msgId) {
+        case FRAME_MSG_CREATE: {
+            const FrameParam* param = p1.As<const FrameParam>();
+            const wchar* text = param && *param ? param->As<const wchar>() : nullptr;
+            uint32_t styles = hdr.styles & ERROR_FRAME_STYLE_LINK_1 ? MESSAGE_BOX_STYLE_ONE_LINK : MESSAGE_BOX_STYLE;
+            if (hdr.styles & ERROR_FRAME_STYLE_LINK_2)
+                styles |= MESSAGE_BOX_STYLE_SECOND_LINK;
+            CtlMessageBoxCreate1(hdr.frameId, styles, 0, text ? text : TextEncodeId(TEXT_UNKNOWN_CODE),
+                                 TextEncodeId(TEXT_OK));
+            break;
+        }
+        case FRAME_MSG_CHILD_NOTIFY: {
+            // The box closes after any of its buttons (notifications 3, 5
+            // and 7): the frame goes with it, once.
+            const FrameNotifyRec* notice = p1.As<const FrameNotifyRec>();
+            if (!notice || notice->childCode != 0)
+                break;
+            const uint32_t button = notice->notifyId;
+            if (button != 3 && button != 5 && button != 7)
+                return 0;
+            if (hdr.param && *hdr.param)
+                return 0;
+            if (hdr.param)
+                *hdr.param = reinterpret_cast<void*>(uintptr_t{1});
+            const FrameId id = hdr.frameId;
+            FrameNotifyParent(id, NOTIFY_CLOSED, 0, nullptr);
+            FrameDestroy(id);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+uint32_t CreateFrame(uint32_t parent, int32_t childCode, const wchar* text, uint32_t linkStyles) {
+    // The frame copies nothing: the text stays in the coded-text buffers
+    // until the box has taken it, which it does while the frame is made.
+    return FrameCreate(parent, FRAME_STYLE_ERROR | linkStyles, childCode, ErrorFrameProc, text);
+}
+
+// Sends the report and shows the text with its detail line (and the bad
+// message's).
+uint32_t CreateDialog(const wchar* text, const UiClientError& record, uint32_t parent, int32_t childCode,
+                      uint32_t badMessageId, const wchar* badMessageName, bool report) {
+    if (report)
+        SendReport(record);
+    char line[256];
+    ErrorFormatDetailLine(record, line, sizeof(line));
+    const wchar* shown = WithDetailLine(text, line);
+    if (badMessageId) {
+        char bad[256];
+        snprintf(bad, sizeof(bad), "[Bad Message id=%u '%s']", badMessageId, Narrow(badMessageName).c_str());
+        shown = WithDetailLine(shown, bad);
+    }
+    LogPrintf(LOG_DEBUG, "Ui: error dialog %s", line);
+    return CreateFrame(parent, childCode, shown, 0);
+}
+
+}  // namespace
+
+const wchar* ErrorGetCodeName(int32_t code) {
+    const wchar* name = NetErrGetName(code);
+    if (StrCmp(name, u"ErrUnknown"))
+        return name;
+    if (code >= 4000)
+        return u"VlmWebUnknownError";
+    if (code >= 3000)
+        return u"PortalUnknownError";
+    if (code >= 2000)
+        return u"NextGenUnknownError";
+    if (code >= 1000)
+        return u"VlmUnknownError";
+    return u"Vl1UnknownError";
+}
+
+const wchar* ErrorGetText(const UiClientError& record, bool* addressAdded) {
+    if (addressAdded)
+        *addressAdded = false;
+    const int32_t code = UiErrorCode(record);
+    if (code == CODE_INVALID_ADDRESS) {
+        if (!HasAddress(record.address))
+            return TextEncodeId(49174);
+        if (addressAdded)
+            *addressAdded = true;
+        return TextEncodeIdArgs(TEXT_BAD_ADDRESS_WITH_ADDRESS,
+                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, AddressText(record.address))});
+    }
+    for (const auto& t : TEMPLATE_TEXTS)
+        if (t.code == code)
+            return TextEncodeIdArgs(t.templ, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(t.inner))});
+    for (const CodeText& t : GENERIC_TEXTS)
+        if (t.code == code)
+            return TextEncodeId(t.text);
+    return TextEncodeId(TEXT_UNKNOWN_CODE);
+}
+
+const wchar* ErrorGetRequestText(uint32_t kind, const UiClientError& record) {
+    const int32_t code = UiErrorCode(record);
+    bool addressAdded = false;
+    const wchar* text = nullptr;
+    switch (kind) {
+        case ERROR_KIND_LOGIN:
+            if (code == 18)
+                return TextEncodeId(46874);
+            if (code == 32)
+                return TextEncodeId(49327);
+            if (code == CODE_ACCOUNT_BLOCKED)
+                return TextEncodeId(48228);
+            break;
+        case ERROR_KIND_CHARACTER_DELETE:
+            if (code == 70)
+                return TextEncodeId(46948);
+            break;
+        case ERROR_KIND_CHARACTER_SELECT:
+            if (code == 68)
+                return TextEncodeId(47038);
+            break;
+        case ERROR_KIND_JOIN:
+            // The request's flag does not reach the UI's record: its clear form.
+            if (code == 19)
+                text = TextEncodeId(47715);
+            else if (code == 33)
+                text = TextEncodeId(46796);
+            break;
+        default:
+            break;
+    }
+    if (!text)
+        text = ErrorGetText(record, &addressAdded);
+    switch (kind) {
+        case ERROR_KIND_CHARACTER_CREATE:
+        case ERROR_KIND_LOGIN:
+        case ERROR_KIND_ADDRESS:
+        case ERROR_KIND_JOIN:
+        case ERROR_KIND_REDIRECT:
+        case ERROR_KIND_TRAVEL:
+            return addressAdded ? text : WithAddress(text, record);
+        default:
+            return text;
+    }
+}
+
+void ErrorFormatDetailLine(const UiClientError& record, char* out, uint32_t outChars) {
+    const int32_t code = UiErrorCode(record);
+    const uint32_t product = record.error[0] >> 16;
+    const uint32_t module = record.error[1] & 0xFFFF;
+    const int32_t line = static_cast<int16_t>(record.error[1] >> 16);
+    snprintf(out, outChars, "%u:%u:%u:%u:%u %s/%s (cheats %s)", static_cast<uint32_t>(code), product, module,
+             static_cast<uint32_t>(line), ConstGetProgramId(), Narrow(ErrorGetCodeName(code)).c_str(),
+             ProductName(product), "OFF");
+}
+
+uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t badMessageId,
+                         const wchar* badMessageName) {
+    return CreateDialog(ErrorGetText(record, nullptr), record, parent, childCode, badMessageId, badMessageName, true);
+}
+
+uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
+    return CreateDialog(ErrorGetRequestText(errorKind, record), record, parent, childCode, 0, nullptr, true);
+}
+
+uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
+                                     const wchar* detail) {
+    const int32_t code = UiErrorCode(record);
+    const wchar* name = detail ? detail : u"";
+    const wchar* text = nullptr;
+    if (code == 25)
+        text = TextEncodeIdArgs(47973, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+    else if (code == 29)
+        text = TextEncodeIdArgs(46964, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+    else if (code == 31)
+        text = TextEncodeIdArgs(49285, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+    else
+        text = ErrorGetText(record, nullptr);
+    return CreateDialog(text, record, parent, childCode, 0, nullptr, false);
+}
+
+uint32_t ErrorShowText(uint32_t parent, int32_t childCode, const wchar* codedText, bool firstLink, bool secondLink) {
+    return CreateFrame(parent, childCode, codedText,
+                       (firstLink ? ERROR_FRAME_STYLE_LINK_1 : 0) | (secondLink ? ERROR_FRAME_STYLE_LINK_2 : 0));
+}
+
+bool ErrorHandleUserBlocked(const UiClientError& record) {
+    if (UiErrorCode(record) != CODE_USER_BLOCKED)
+        return false;
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelText(CHAT_CHANNEL_SYSTEM, TextEncodeId(TEXT_USER_BLOCKED));
+    return true;
+}
+
+void UiErrorSetReportMail(const char* relay, const char* sender, const char* recipients) {
+    ReportMail& mail = Mail();
+    std::lock_guard<std::mutex> hold(mail.mutex);
+    mail.relay = relay ? relay : "";
+    mail.sender = sender ? sender : "";
+    mail.recipients = recipients ? recipients : "";
+}
+
+void ErrorFormatReport(const UiClientError& record, char* subject, uint32_t subjectChars, char* body,
+                       uint32_t bodyChars) {
+    const char* edition = "DEMO";
+    const std::string account = AccountName();
+    const int32_t code = UiErrorCode(record);
+    const uint32_t product = record.error[0] >> 16;
+    const uint32_t module = record.error[1] & 0xFFFF;
+    const uint32_t line = static_cast<uint32_t>(static_cast<int16_t>(record.error[1] >> 16));
+    const std::string codeName = Narrow(ErrorGetCodeName(code));
+    snprintf(subject, subjectChars, "%s%sGame Client Error: %u,%u,%u,%u,%u (%s) (cheats %s)", account.c_str(),
+             account.empty() ? "" : " ", static_cast<uint32_t>(code), product, module, line, ConstGetProgramId(),
+             edition, "OFF");
+    snprintf(body, bodyChars,
+             "Game client error on (%s) from %s%s\n\nError code:\t%u\t(%s)\nProduct:\t%u\t(%s)\nModule:\t%u\n"
+             "Line:\t\t%u\nProgram ID:\t%u\nCheat flag %s",
+             edition, account.empty() ? "unknown user" : "user ", account.c_str(), static_cast<uint32_t>(code),
+             codeName.c_str(), product, ProductName(product), module, line, ConstGetProgramId(), "OFF");
+}
+
+void ErrorSetAccountNameSource(ErrorAccountNameFn source) {
+    s_accountName.store(source);
+}
+
+uint32_t UiErrorReportsSent() {
+    return s_reportsSent.load();
+}

@@ -1,0 +1,164 @@
+#include "Game/Ui/Widgets/Error/UiError.h"
+
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Services/Mail/Mail.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+UiClientError Record(int32_t code, uint32_t product = 0, uint32_t module = 0, int32_t line = 0) {
+    UiClientError record = {};
+    record.error[0] = (static_cast<uint32_t>(code) & 0xFFFF) | (product << 16);
+    record.error[1] = (module & 0xFFFF) | (static_cast<uint32_t>(line) << 16);
+    return record;
+}
+
+std::u16string Coded(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+TEST(UiErrorText, CodeNamesFallBackToTheirRange) {
+    const struct {
+        int32_t code;
+        const char16_t* name;
+    } CASES[] = {
+        {42, u"ErrTimeout"},           {11, u"ErrBadPasswd"},         {4500, u"VlmWebUnknownError"},
+        {3999, u"PortalUnknownError"}, {2001, u"NextGenUnknownError"}, {1999, u"VlmUnknownError"},
+        {999, u"Vl1UnknownError"},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(std::u16string(c.name), std::u16string(ErrorGetCodeName(c.code))) << c.code;
+}
+
+TEST(UiErrorText, TheDetailLineNamesTheIdentity) {
+    char line[256];
+    ErrorFormatDetailLine(Record(42, 11, 5, 77), line, sizeof(line));
+    EXPECT_STREQ("42:11:5:77:104 ErrTimeout/UnknownProduct (cheats OFF)", line);
+    ErrorFormatDetailLine(Record(-2, 0, 0, -1), line, sizeof(line));
+    EXPECT_EQ(0, std::string(line).find("4294967294:0:0:4294967295:104 "));
+}
+
+TEST(UiErrorText, GenericTextsByCode) {
+    const struct {
+        int32_t code;
+        uint32_t text;
+    } CASES[] = {{42, 48070}, {3, 48070}, {11, 48551}, {7, 49202}, {26, 47663}, {3027, 48569}, {9999, 48915}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(Coded(TextEncodeId(c.text)), Coded(ErrorGetText(Record(c.code), nullptr))) << c.code;
+    // A template over another text.
+    EXPECT_EQ(Coded(TextEncodeIdArgs(48147, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(48088))})),
+              Coded(ErrorGetText(Record(128), nullptr)));
+}
+
+TEST(UiErrorText, AnInvalidAddressIsNamedWhenTheRecordHasOne) {
+    bool added = true;
+    UiClientError record = Record(8);
+    EXPECT_EQ(Coded(TextEncodeId(49174)), Coded(ErrorGetText(record, &added)));
+    EXPECT_FALSE(added);
+    AddressSetIPv4(0x7F000001, 6112, &record.address);
+    const std::u16string withAddress = Coded(ErrorGetText(record, &added));
+    EXPECT_TRUE(added);
+    EXPECT_NE(Coded(TextEncodeId(49174)), withAddress);
+    // The request text of a join takes the address once, not twice.
+    EXPECT_EQ(withAddress, Coded(ErrorGetRequestText(ERROR_KIND_JOIN, record)));
+}
+
+TEST(UiErrorText, RequestKindsHaveTheirOwnTexts) {
+    EXPECT_EQ(Coded(TextEncodeId(46874)), Coded(ErrorGetRequestText(ERROR_KIND_LOGIN, Record(18))));
+    EXPECT_EQ(Coded(TextEncodeId(46948)), Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_DELETE, Record(70))));
+    EXPECT_EQ(Coded(TextEncodeId(47038)), Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_SELECT, Record(68))));
+    EXPECT_EQ(Coded(TextEncodeId(46796)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(33))));
+    // Another kind's code 18 is the generic text.
+    EXPECT_EQ(Coded(ErrorGetText(Record(18), nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(18))));
+}
+
+const wchar* AccountForTest() {
+    return u"ann@example.test";
+}
+
+TEST(UiErrorReport, TheMailNamesTheAccountAndTheIdentity) {
+    char subject[512], body[2048];
+    ErrorSetAccountNameSource(nullptr);
+    ErrorFormatReport(Record(42, 11, 5, 77), subject, sizeof(subject), body, sizeof(body));
+    EXPECT_STREQ("Game Client Error: 42,11,5,77,104 (DEMO) (cheats OFF)", subject);
+    EXPECT_EQ(0, std::string(body).find("Game client error on (DEMO) from unknown user\n\nError code:\t42\t(ErrTimeout)"));
+    ErrorSetAccountNameSource(AccountForTest);
+    ErrorFormatReport(Record(11), subject, sizeof(subject), body, sizeof(body));
+    ErrorSetAccountNameSource(nullptr);
+    EXPECT_EQ(0, std::string(subject).find("ann@example.test Game Client Error: 11,"));
+    EXPECT_NE(std::string::npos, std::string(body).find("from user ann@example.test\n"));
+}
+
+// The parent of the error frames: records its children's notifications.
+std::vector<std::pair<int32_t, uint32_t>>& Notices() {
+    static std::vector<std::pair<int32_t, uint32_t>> s_notices;
+    return s_notices;
+}
+
+int32_t ParentProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CHILD_NOTIFY)
+        if (const FrameNotifyRec* notice = p1.As<const FrameNotifyRec>())
+            Notices().push_back({notice->childCode, notice->notifyId});
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class UiErrorFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        Notices().clear();
+        m_parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 3, ParentProc, nullptr);
+        m_ui.Frame();
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_parent))
+            FrameDestroy(m_parent);
+        CtlDialogSetArtSourceForTest(nullptr);
+        UiErrorSetReportMail(nullptr, nullptr, nullptr);
+    }
+
+    CGrTestDevice m_device;
+    FrTest::CHarness m_ui;
+    FrameId m_parent = 0;
+};
+
+TEST_F(UiErrorFrame, TheBoxShowsAndClosingItTellsTheParent) {
+    const FrameId error = ErrorShowDialog(m_parent, 12, Record(11, 1000, 7, 40), 0, u"OnPortalResponse");
+    ASSERT_NE(0u, error);
+    EXPECT_EQ(error, FrameGetChild(m_parent, 12));
+    const FrameId box = FrameGetChild(error, 0);
+    ASSERT_NE(0u, box);
+    m_ui.Frame();
+    // The box's button (or its close) ends the frame and tells the parent.
+    FrameNotifyParent(box, 3, 0, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(m_parent, 12));
+    // Once, besides the frame system's own notice of the destroyed frame.
+    const std::vector<std::pair<int32_t, uint32_t>> closed = {{12, 3}, {12, FRAME_NOTIFY_DESTROYED}};
+    EXPECT_EQ(closed, Notices());
+}
+
+TEST_F(UiErrorFrame, AReportGoesOnlyWhereOneIsConfigured) {
+    const uint32_t before = UiErrorReportsSent();
+    ErrorShowDialog(m_parent, 1, Record(42), 0, nullptr);
+    EXPECT_EQ(before, UiErrorReportsSent());
+    // A closed port: the mail service takes the report and fails on its own.
+    UiErrorSetReportMail("127.0.0.1:1", "client@example.test", "errors@example.test");
+    ErrorCreateDialogFor(m_parent, 2, ERROR_KIND_JOIN, Record(19));
+    EXPECT_EQ(before + 1, UiErrorReportsSent());
+    // A failed creation shows its name text without a report.
+    ErrorCreateDialogWithDetail(m_parent, 4, Record(25), u"Taken");
+    EXPECT_EQ(before + 1, UiErrorReportsSent());
+    EXPECT_NE(0u, FrameGetChild(m_parent, 4));
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return MailPendingCount() == 0; }));
+}
+
+}  // namespace

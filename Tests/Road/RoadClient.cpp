@@ -1,0 +1,292 @@
+#include "Tests/Road/RoadClient.h"
+
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Platform.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/ThreadPool.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Game/Main/Main.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/UiInt.h"
+#include "Game/View/View.h"
+#include "Kits/Image/ImageCodec.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace Road {
+namespace {
+
+// The word of the test's own messages to the client thread.
+constexpr uint32_t PROBE_WORD = 0x524F4144;  // "ROAD"
+constexpr int32_t PROBE_PRIORITY = 0x7FFF0000;
+
+// A call for the client thread. It runs unless the caller gave up on it
+// first; once it runs, the caller waits for its end (what it refers to lives
+// on the caller's stack).
+struct Task {
+    enum : uint32_t { PENDING, RUNNING, ABANDONED };
+    std::function<void()> fn;
+    std::atomic<uint32_t> state{PENDING};
+    std::promise<void> done;
+};
+
+std::atomic<Event::CContext*> s_context{nullptr};
+std::atomic<uint32_t> s_windowId{0};
+uint32_t s_windowSize[2];
+
+void OnProbe(const EventInfo* info, const void* data) {
+    if (info->bytes < sizeof(EventMessageHead) + sizeof(void*))
+        return;
+    const EventMessageHead* head = static_cast<const EventMessageHead*>(data);
+    if (head->word != PROBE_WORD)
+        return;
+    std::shared_ptr<Task>* holder = nullptr;
+    memcpy(&holder, static_cast<const uint8_t*>(data) + sizeof(EventMessageHead), sizeof(holder));
+    uint32_t pending = Task::PENDING;
+    if ((*holder)->state.compare_exchange_strong(pending, Task::RUNNING)) {
+        (*holder)->fn();
+        (*holder)->done.set_value();
+    }
+    delete holder;
+    if (info->stop)
+        *info->stop = 1;
+}
+
+void OnClientStart(Event::CContext* context) {
+    PropContextSet(context->m_prop);
+    // Before the view starts its renderer.
+    if (s_windowSize[0] && s_windowSize[1]) {
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_X, s_windowSize[0]);
+        PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, s_windowSize[1]);
+    }
+    EventRegister(EVENT_MESSAGE, OnProbe, PROBE_PRIORITY);
+    s_context = context;
+}
+
+// The capture the next rendered frame fills.
+std::mutex s_captureLock;
+Picture* s_capture = nullptr;
+std::promise<bool>* s_captured = nullptr;
+
+void OnRendered(uint32_t, uint32_t, uint32_t) {
+    std::lock_guard<std::mutex> hold(s_captureLock);
+    if (!s_capture)
+        return;
+    uint32_t width = 0, height = 0;
+    GrGetRenderSize(&width, &height);
+    s_capture->width = width;
+    s_capture->height = height;
+    s_capture->pixels.assign(size_t{width} * height, 0);
+    const bool ok = width && height && GrReadPixels(GR_FORMAT_ARGB_8888, width, height, s_capture->pixels.data()) == 1;
+    if (!ok)
+        fprintf(stderr, "Road: no picture of %ux%u\n", width, height);
+    s_captured->set_value(ok);
+    s_capture = nullptr;
+    s_captured = nullptr;
+}
+
+}  // namespace
+
+size_t Picture::CountUnlike() const {
+    if (pixels.empty())
+        return 0;
+    size_t count = 0;
+    for (uint32_t p : pixels)
+        count += (p & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
+    return count;
+}
+
+bool Picture::WritePng(const std::string& path) const {
+    CGdiplusEncoder* png = CGdiplusEncoder::Get(CGdiplusEncoder::CODEC_PNG);
+    if (!png || !png->Ready())
+        return false;
+    std::vector<uint32_t> opaque(pixels);
+    for (uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    TFArray<uint8_t> bytes;
+    if (!png->EncodePng(reinterpret_cast<const uint8_t*>(opaque.data()), width, height, width * 4,
+                        IMAGE_LAYOUT_BGRA, &bytes))
+        return false;
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(bytes.Ptr(), 1, bytes.Count(), file) == bytes.Count();
+    return fclose(file) == 0 && written;
+}
+
+CClient::~CClient() {
+    if (m_started && !m_stopped)
+        Stop();
+}
+
+bool CClient::Start(const std::u16string& args, uint32_t width, uint32_t height) {
+    s_windowSize[0] = width;
+    s_windowSize[1] = height;
+    std::u16string line = u"VlmDemo " + args;
+    std::vector<char16_t> writable(line.begin(), line.end());
+    writable.push_back(0);
+    ParamResetForTest(writable.data(), 0, nullptr);
+    MainSetClientStartHookForTest(OnClientStart);
+    DebugHelpStartup();
+    const uint32_t processors = ThreadGetProcessorCount();
+    for (uint32_t pool = 0; pool < 3; ++pool)
+        ThreadPoolSetThreadPoolCount(pool, MainPoolThreadCount(pool, processors));
+    MainInit();
+    m_started = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!s_context.load()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The window the client draws into, for the input events.
+    return OnClient([] {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (!window)
+            window = SDL_GetKeyboardFocus();
+        s_windowId = window ? SDL_GetWindowID(window) : 0;
+    });
+}
+
+bool CClient::Stop() {
+    if (!m_started || m_stopped)
+        return true;
+    m_stopped = true;
+    EventRequestExit();
+    // The main thread's wait, bounded: a client that does not end fails the road.
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread waiter([&ended] {
+        PlatformWaitProcessEvent();
+        ended.set_value();
+    });
+    const bool inTime = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!inTime) {
+        fprintf(stderr, "Road: the client did not end within 60 s\n");
+        fflush(nullptr);
+        _exit(3);
+    }
+    waiter.join();
+    MainShutdown();
+    MainSetClientStartHookForTest(nullptr);
+    s_context = nullptr;
+    return true;
+}
+
+bool CClient::OnClient(const std::function<void()>& fn, std::chrono::milliseconds limit) {
+    Event::CContext* context = s_context.load();
+    if (!context)
+        return false;
+    auto task = std::make_shared<Task>();
+    task->fn = fn;
+    std::future<void> done = task->done.get_future();
+    auto* holder = new std::shared_ptr<Task>(task);
+    if (!EventPostToContext(context, PROBE_WORD, 0, sizeof(holder), &holder)) {
+        delete holder;
+        return false;
+    }
+    if (done.wait_for(limit) == std::future_status::ready)
+        return true;
+    uint32_t pending = Task::PENDING;
+    if (task->state.compare_exchange_strong(pending, Task::ABANDONED))
+        return false;
+    done.wait();
+    return true;
+}
+
+bool CClient::Until(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool held = false;
+        if (!OnClient([&held, &pred] { held = pred(); }, limit))
+            return false;
+        if (held)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void CClient::Type(const std::string& utf8) {
+    for (size_t at = 0; at < utf8.size();) {
+        // One character per event, as a keyboard gives them.
+        size_t length = 1;
+        while (at + length < utf8.size() && (static_cast<uint8_t>(utf8[at + length]) & 0xC0) == 0x80)
+            ++length;
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = s_windowId;
+        memcpy(event.text.text, utf8.data() + at, length);
+        SDL_PushEvent(&event);
+        at += length;
+    }
+}
+
+void CClient::Press(int32_t sdlKey) {
+    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = s_windowId;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sdlKey;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+        SDL_PushEvent(&event);
+    }
+}
+
+bool CClient::Capture(Picture* picture) {
+    std::promise<bool> captured;
+    std::future<bool> result = captured.get_future();
+    {
+        std::lock_guard<std::mutex> hold(s_captureLock);
+        s_capture = picture;
+        s_captured = &captured;
+    }
+    const bool asked = OnClient([] {
+        if (View::IContext* view = ViewGetContext())
+            view->SetRenderCallback(OnRendered, 0);
+    });
+    const bool ok = asked && result.wait_for(std::chrono::seconds(30)) == std::future_status::ready && result.get();
+    std::lock_guard<std::mutex> hold(s_captureLock);
+    s_capture = nullptr;
+    s_captured = nullptr;
+    return ok;
+}
+
+FrameId RootFrame() {
+    return FrameGetChild(0, 0);
+}
+
+FrameId SceneFrame() {
+    const FrameId root = RootFrame();
+    return root ? FrameGetChild(root, UI_ROOT_CHILD_SCENE) : 0;
+}
+
+uint32_t CurrentView() {
+    View::IContext* view = ViewGetContext();
+    return view ? view->GetView() : ~0u;
+}
+
+bool SaveScreen(const Picture& picture, const std::string& name) {
+    const char* folder = getenv("VL_SCREENSHOT_DIR");
+    if (!folder || !folder[0])
+        return true;
+    mkdir(folder, 0700);
+    return picture.WritePng(std::string(folder) + "/" + name + ".png");
+}
+
+}  // namespace Road

@@ -1,0 +1,71 @@
+#pragma once
+// The whole client in the test's process: the program's own start-up on the
+// offscreen GL device, driven from the test's thread as a person would
+// (SDL input events into the window), with the frame tree and the picture
+// read on the client thread between its frames. One start per process.
+
+#include "Engine/Frame/Frame.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Road {
+
+// A picture read back from the device: ARGB words, rows from the top.
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    // Pixels that differ from the first one, for "not a blank screen".
+    size_t CountUnlike() const;
+    bool WritePng(const std::string& path) const;
+};
+
+class CClient {
+public:
+    CClient() = default;
+    ~CClient();
+    CClient(const CClient&) = delete;
+    CClient& operator=(const CClient&) = delete;
+
+    // Runs the start-up with the launch line (without the program's name);
+    // false when the client thread did not come up. A window size given
+    // (both nonzero) is the windowed size the client starts with.
+    bool Start(const std::u16string& args, uint32_t width = 0, uint32_t height = 0);
+    // Asks the client to end as a closed window does and waits for the
+    // shutdown; true when every step ran.
+    bool Stop();
+    bool Started() const { return m_started; }
+
+    // Runs fn on the client thread between two passes and waits for it.
+    bool OnClient(const std::function<void()>& fn, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Asks pred on the client thread until it holds.
+    bool Until(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    // Input as a person gives it: characters typed, a key pressed and let go.
+    void Type(const std::string& utf8);
+    void Press(int32_t sdlKey);
+
+    // The next frame as the device drew it.
+    bool Capture(Picture* picture);
+
+private:
+    bool m_started = false;
+    bool m_stopped = false;
+};
+
+// Frame tree helpers, for the client thread.
+FrameId RootFrame();
+// The current scene frame (the root's child 8), 0 when none.
+FrameId SceneFrame();
+uint32_t CurrentView();
+
+// Writes the picture as <VL_SCREENSHOT_DIR>/<name>.png when the variable is
+// set; true when nothing was asked or the file was written.
+bool SaveScreen(const Picture& picture, const std::string& name);
+
+}  // namespace Road

@@ -1,0 +1,122 @@
+#include "Tests/Road/RoadData.h"
+
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextPacks.h"
+#include "Game/Content/ConstProgram.h"
+#include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace Road {
+namespace {
+
+// The ids the client's language service reads the packs from.
+constexpr FileId TEXT_MANIFEST_FILE = 16;
+constexpr FileId TEXT_VOICES_FILE = 17;
+constexpr FileId TEXT_VARIANTS_FILE = 18;
+// String file i lies at this id plus i.
+constexpr FileId STRING_FILE_BASE = 1000;
+constexpr uint32_t STRINGS_PER_FILE = 1024;
+// Files enough for every text id below 128 x 1024.
+constexpr uint32_t STRING_FILES = 128;
+
+// The English words of the texts on the road's screens.
+const std::map<uint32_t, std::u16string>& Texts() {
+    static const std::map<uint32_t, std::u16string> s_texts = {
+        {48081, u"E-mail"},
+        {47132, u"Password"},
+        {48735, u"Log In"},
+        {116486, u"Status"},
+        {47766, u"Remember e-mail"},
+        {47280, u"Remember password"},
+        {47820, u"(remembered)"},
+        {47224, u"Your graphics card is not known to this game."},
+        // The error dialogs: the box's button, the text with its detail line,
+        // and the texts of a wrong password, a failed host lookup, a time-out
+        // and a code without a text of its own.
+        {48058, u"OK"},
+        {49122, u"%str1%\n%str2%"},
+        {48551, u"The e-mail address or the password is not right."},
+        {47663, u"The game's servers could not be found."},
+        {48070, u"The game's servers did not answer in time."},
+        {48915, u"Something went wrong."},
+    };
+    return s_texts;
+}
+
+std::vector<uint8_t> Pack(const char (&type)[5], const char (&chunk)[5], const PackTypeDef* decl, const void* root) {
+    NPackFile::CPackFile* pack = PackFileCreate(PackChunkId(type));
+    pack->WriteChunk(PackChunkId(chunk), TEXT_PACK_CHUNK_VERSION, decl, root);
+    TFArray<uint8_t> out;
+    const bool written = pack->Write(&out);
+    pack->Release();
+    return written ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> StringFile(uint32_t index) {
+    std::vector<TextStringSource> strings(STRINGS_PER_FILE, TextStringSource{u"", 0, false});
+    for (const auto& [id, text] : Texts()) {
+        if (id / STRINGS_PER_FILE == index)
+            strings[id % STRINGS_PER_FILE].text = text.c_str();
+    }
+    TFArray<uint8_t> out;
+    TextStringFileWrite(strings, true, &out);
+    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}
+
+bool Store(IArchive* archive, FileId id, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty())
+        return false;
+    File::CFileHandle* handle =
+        FileOpenStream(archive, id, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr, nullptr, nullptr);
+    if (!handle)
+        return false;
+    FileWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    HandleRelease(handle);
+    return true;
+}
+
+}  // namespace
+
+bool WriteArchive(const std::string& path) {
+    remove(path.c_str());
+    const std::u16string wide(path.begin(), path.end());
+    uint32_t error = 0;
+    IArchive* archive = FileArchiveOpen(wide.c_str(), ConstGetProgramId(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error,
+                                        nullptr, nullptr, 1);
+    if (!archive)
+        return false;
+
+    // The manifest names the string files by their id paths.
+    std::vector<std::u16string> names(STRING_FILES);
+    std::vector<TextPackFileName> english(STRING_FILES);
+    bool ok = true;
+    for (uint32_t i = 0; i < STRING_FILES; ++i) {
+        wchar idPath[FILE_ID_PATH_CHARS];
+        ok = ok && FileMakeIdPath(STRING_FILE_BASE + i, idPath);
+        names[i].assign(idPath, idPath + FILE_ID_PATH_CHARS);
+        names[i].resize(std::char_traits<char16_t>::length(names[i].c_str()));
+        english[i].name = names[i].c_str();
+    }
+    TextPackLanguage languages[] = {{{STRING_FILES, english.data()}}};
+    const TextPackManifest manifest = {STRINGS_PER_FILE, {1, languages}};
+    const TextPackVoices voices = {{0, nullptr}};
+    const TextPackVariants variants = {{0, nullptr}};
+    ok = ok && Store(archive, TEXT_MANIFEST_FILE, Pack("txtm", "txtm", TEXT_PACK_MANIFEST_V1, &manifest));
+    ok = ok && Store(archive, TEXT_VOICES_FILE, Pack("txtv", "txtv", TEXT_PACK_VOICES_V1, &voices));
+    ok = ok && Store(archive, TEXT_VARIANTS_FILE, Pack("txtV", "vari", TEXT_PACK_VARIANTS_V1, &variants));
+    for (uint32_t i = 0; ok && i < STRING_FILES; ++i)
+        ok = Store(archive, STRING_FILE_BASE + i, StringFile(i));
+
+    for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)
+        ThreadSleep(5);
+    archive->Release();
+    return ok;
+}
+
+}  // namespace Road

@@ -1,0 +1,61 @@
+#pragma once
+// The road's loopback peers and data in one folder: the portal with the
+// road's account (SRP login), the authentication server that takes its
+// account login, the local archive and the user's settings file. Used by
+// the road test and by the peers program of tools/run-peers.
+
+#include "Tests/Peers/GcServer/GcServer.h"
+#include "Tests/Peers/PortalServer/PortalServer.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Road {
+
+constexpr const char* ROAD_EMAIL = "ann@example.test";
+constexpr const char* ROAD_PASSWORD = "correct horse";
+extern const uint8_t ROAD_USER_ID[16];
+
+class CPeers {
+public:
+    // The platform's start-up table must have run; starts the process's Sts
+    // library in server mode for the portal.
+    CPeers();
+    ~CPeers();
+    CPeers(const CPeers&) = delete;
+    CPeers& operator=(const CPeers&) = delete;
+
+    // Writes the archive and the settings into folder (which exists):
+    // "VlmDemoStream.dat", and "config/VlmDemo/Settings.ini" for
+    // XDG_CONFIG_HOME; false when they cannot be written.
+    bool WriteData(const std::string& folder);
+    // The client's launch line; the portal's port unless another is given
+    // (0: no portal host at all).
+    std::string LaunchLine(int32_t portalPort = -1) const;
+
+    // The authentication server takes one client's account login; waits
+    // for its connection up to waitMs.
+    void AcceptAccountLogin(uint32_t waitMs);
+    // Whether that script ran to its end (waits for it).
+    bool JoinAuth();
+    Peers::GcWireMsg AccountLogin();
+    std::string AuthFailure();
+
+    Peers::CPortalServer& Portal() { return *m_portal; }
+    size_t PortalRequests(const std::string& name);
+    // Ends the peers (before the platform shuts down).
+    void Stop();
+
+private:
+    std::string m_folder;
+    std::unique_ptr<Peers::CPortalServer> m_portal;
+    Peers::CGcServer m_auth;
+    std::mutex m_lock;
+    Peers::GcWireMsg m_login;
+    bool m_stopped = false;
+    std::atomic<bool> m_stopping{false};
+};
+
+}  // namespace Road

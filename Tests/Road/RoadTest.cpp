@@ -1,0 +1,331 @@
+// The client's road as a person walks it, against the loopback peers: the
+// login page, the log-in through the portal's SRP login and the account
+// login at the authentication server, on to the character list; and what a
+// person meets when it goes wrong. Each road runs in a process of its own,
+// as the program does.
+
+#include "Core/Common/Startup.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Game/Net/GcApi.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/View/View.h"
+#include "Tests/Road/RoadClient.h"
+#include "Tests/Road/RoadPeers.h"
+#include "Tests/Support/LoopbackListener.h"
+#include "Tests/Support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Road::CClient;
+using Road::Picture;
+using Road::ROAD_EMAIL;
+using Road::ROAD_PASSWORD;
+
+constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
+constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
+constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+// The authentication server waits this long for the client that a person
+// drives through the login page.
+constexpr uint32_t AUTH_WAIT_MS = 60000;
+
+std::string CurrentTestName() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// Runs the current test again in a child process of this program and
+// checks its exit; false in the child, which then runs the road itself.
+bool RanInChild() {
+    const std::string name = CurrentTestName();
+    const char* child = getenv(ROAD_CHILD);
+    if (child && name == child)
+        return false;
+    std::string filter = "--gtest_filter=" + name;
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, ROAD_CHILD, strlen(ROAD_CHILD)) != 0)
+            env.push_back(*e);
+    env.push_back(std::string(ROAD_CHILD) + "=" + name);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve(self.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << name << " ended with status " << status << " in its process";
+    return true;
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+class CRoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (RanInChild()) {
+            m_parent = true;
+            return;
+        }
+        m_dir = std::make_unique<TestSupport::CTempDir>();
+        // A private home; no display: the offscreen device.
+        setenv("HOME", m_dir->Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", m_dir->File("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_dir->File("config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", m_dir->File("system").c_str(), 1);
+        // A runtime folder of its own: roads run side by side, each its own
+        // single instance.
+        const std::string runtime = m_dir->File("runtime");
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        // A crash report never waits for a person.
+        setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        StartupRun();
+        m_peers = std::make_unique<Road::CPeers>();
+        ASSERT_TRUE(m_peers->WriteData(m_dir->Path()));
+    }
+    void TearDown() override {
+        if (m_parent)
+            return;
+        EXPECT_TRUE(m_client.Stop());
+        std::vector<Peers::PortalRequest> requests;
+        std::string authFailure;
+        if (m_peers) {
+            requests = m_peers->Portal().Requests();
+            m_peers->Stop();
+            authFailure = m_peers->AuthFailure();
+            m_peers.reset();
+        }
+        ReportFailure(requests, authFailure);
+        const bool failed = HasFailure();
+        m_dir.reset();
+        StartupExit();
+#if !defined(VL_SYSTEM_MALLOC)
+        // As the program does: the program's memory is returned by now (the
+        // test framework's with it), and exit-time destructors would walk it.
+        // The parent process reads the result from the exit status.
+        fflush(nullptr);
+        _exit(failed ? 1 : 0);
+#else
+        (void)failed;
+#endif
+    }
+
+    // What the client logged and the peers got, for a road that failed.
+    void ReportFailure(const std::vector<Peers::PortalRequest>& requests, const std::string& authFailure) {
+        if (!HasFailure())
+            return;
+        for (const Peers::PortalRequest& request : requests)
+            fprintf(stderr, "Portal got: %s %s\n", request.service.c_str(), request.name.c_str());
+        fprintf(stderr, "Authentication server: %s\n", authFailure.c_str());
+        const std::string log = TestSupport::ReadFileText(m_dir->File("data/VlmDemo/Vl.log"));
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            end = end == std::string::npos ? log.size() : end;
+            if (log.compare(at, 7, "Debug: ") != 0)
+                fprintf(stderr, "Vl.log: %s\n", log.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+    }
+
+    // The login page is up and its dialog has wiped in.
+    bool LoginPageShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            if (Road::CurrentView() != VIEW_LOGIN || !scene || !FrameHasClass(scene, UiSceneLoginProc))
+                return false;
+            const FrameId dialog = FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
+            return dialog && CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN && FrameIsEnabled(scene);
+        });
+    }
+
+    // A field of the login page, on the client thread.
+    static FrameId LoginField(int32_t code) {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), LOGIN_SCENE_CHILD_LOGIN);
+        const FrameId page = dialog ? CtlDialogGetPageFrame(dialog) : 0;
+        return page ? FrameGetChild(page, code) : 0;
+    }
+
+    // The characters a field holds, on the client thread.
+    static std::u16string FieldText(int32_t code) {
+        TFArray<wchar> text;
+        if (const FrameId field = LoginField(code))
+            CtlEditGetTextToArray(field, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+
+    // Types the account into the page's fields and presses Enter; false
+    // when the fields do not show what was typed.
+    bool LogIn(const std::string& email, const std::string& password) {
+        m_client.Type(email);
+        if (!m_client.Until([&email] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(email); }))
+            return false;
+        m_client.Press(SDLK_TAB);
+        m_client.Type(password);
+        if (!m_client.Until(
+                [&password] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).size() == password.size(); }))
+            return false;
+        m_client.Press(SDLK_RETURN);
+        return true;
+    }
+
+    // The log-in failed: the login page has its error and takes input again.
+    bool LoginFailureShown(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        return m_client.Until(
+            [] {
+                const FrameId scene = Road::SceneFrame();
+                return Road::CurrentView() == VIEW_LOGIN && scene && FrameHasClass(scene, UiSceneLoginProc) &&
+                       FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR) && FrameIsEnabled(scene);
+            },
+            limit);
+    }
+
+    bool CharacterListShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_CHARACTER_SELECT && scene && FrameHasClass(scene, UiSceneCharSelectProc);
+        });
+    }
+
+    // The screen as the device shows it, kept when pictures are asked for.
+    Picture Screen(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(m_client.Capture(&picture)) << name;
+        EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+        return picture;
+    }
+
+    std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
+
+    bool m_parent = false;
+    std::unique_ptr<TestSupport::CTempDir> m_dir;
+    std::unique_ptr<Road::CPeers> m_peers;
+    CClient m_client;
+};
+
+TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    // The page's labels and button come from the archive's texts.
+    const Picture login = Screen("login");
+    EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
+
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    // What was typed is on the screen: the e-mail and the password's marks.
+    const Picture typed = Screen("login-typed");
+    EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
+
+    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    // The portal took the SRP login of the typed account and gave the game
+    // token the account login carries with its user id.
+    EXPECT_EQ(1u, m_peers->PortalRequests("LoginSrpFinish"));
+    EXPECT_EQ(1u, m_peers->PortalRequests("RequestGameToken"));
+    EXPECT_EQ(1u, m_peers->Portal().Logins());
+    const Peers::GcWireMsg account = m_peers->AccountLogin();
+    ASSERT_GE(account.fields.size(), 2u);
+    EXPECT_EQ(std::vector<uint8_t>(Road::ROAD_USER_ID, Road::ROAD_USER_ID + 16), account.fields[1]);
+    // The account's one character is what the character list shows.
+    std::u16string names;
+    ASSERT_TRUE(m_client.OnClient([&names] {
+        GcCharacterRecord record;
+        for (uint32_t i = 0; GcApiGetCharacterInfo(i, &record); ++i)
+            names += std::u16string(record.name) + u";";
+    }));
+    EXPECT_EQ(u"Hero;", names);
+    Screen("character-list");
+}
+
+// A wrong password: the page says so, keeps the e-mail, and the right
+// password then logs in.
+TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    const std::string wrong = "wrong horse";
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, wrong));
+    ASSERT_TRUE(LoginFailureShown());
+    Screen("login-wrong-password");
+    EXPECT_EQ(0u, m_peers->Portal().Logins());
+    EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
+    bool kept = false;
+    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
+    EXPECT_TRUE(kept) << "the e-mail was lost";
+
+    // The person closes the error's box with Enter; the password field has
+    // the focus again and the person types it again.
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return scene && !FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR);
+    })) << "the error's box did not close";
+    for (size_t i = 0; i < wrong.size(); ++i)
+        m_client.Press(SDLK_BACKSPACE);
+    ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    m_client.Type(ROAD_PASSWORD);
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(CharacterListShown()) << "the right password did not log in";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    EXPECT_EQ(1u, m_peers->Portal().Logins());
+}
+
+// A portal that takes the connection and never answers: the portal
+// transaction's time-out ends the log-in with its error and the page takes
+// input again.
+TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
+    if (m_parent)
+        return;
+    TestSupport::CLoopbackListener silent;
+    ASSERT_TRUE(m_client.Start(LaunchLine(silent.Port())));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
+    Screen("login-no-answer");
+}
+
+// No portal host in the settings or the launch line: the log-in fails at
+// once, with nothing sent anywhere.
+TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(m_client.Start(LaunchLine(0)));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
+    Screen("login-no-portal-host");
+    EXPECT_TRUE(m_peers->Portal().Requests().empty());
+}
+
+}  // namespace
