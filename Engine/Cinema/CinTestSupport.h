@@ -12,6 +12,7 @@
 #include "Services/Token/Token.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +42,8 @@ public:
     uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
 
     uint32_t RunScript(uint64_t script, uint64_t sequence) override {
-        (void)sequence;
-        log.push_back({'e', script, 0, 0.0f});
-        return 1;
+        log.push_back({'e', script, sequence, 0.0f});
+        return accepts;
     }
     void Skip() override {}
     void GetVariableToken(uint64_t name, uint64_t* value) override {
@@ -51,8 +51,8 @@ public:
         *value = 0;
     }
     void GetVariableFloat(uint64_t name, float* value) override {
-        (void)name;
-        *value = 0.0f;
+        const auto found = floats.find(name);
+        *value = found != floats.end() ? found->second : 0.0f;
     }
     float GetTime() override { return 0.0f; }
     uint32_t IsDone() override { return 0; }
@@ -110,6 +110,9 @@ public:
     Cinema::INotify* notify;
     int refs = 1;
     uint32_t playing = 0;
+    // What RunScript answers, and the float variables the scene answers.
+    uint32_t accepts = 1;
+    std::map<uint64_t, float> floats;
     std::vector<Entry> log;
 };
 

@@ -3,10 +3,12 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Game/Char/CharConst.h"
 
 class IRefCount;
 namespace Content {
 class IContentDef;
+struct CMadLibAnswer;
 }
 namespace NModel {
 class CModel;
@@ -65,6 +67,28 @@ public:
     virtual uint32_t GetProfession() { return 0; }
     virtual uint32_t GetRace() { return 0; }
     virtual uint32_t GetSex() { return 0; }
+    // The choices of the race and sex steps; whether a race can be chosen.
+    virtual void SetRace(uint32_t race) { (void)race; }
+    virtual void SetSex(uint32_t sex) { (void)sex; }
+    virtual bool IsRaceAvailable(uint32_t race) { return race < CHAR_RACES; }
+    virtual void SetProfession(uint32_t profession) { (void)profession; }
+    virtual bool IsProfessionAvailable(uint32_t profession) { return profession >= 1 && profession <= 8; }
+    // The biography answers by question index (0 to 4); null when none.
+    virtual const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) {
+        (void)question;
+        return nullptr;
+    }
+    virtual void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) {
+        (void)question, (void)answer;
+    }
+    // An answer that stands in for an unanswered question; null when the
+    // question does not apply.
+    virtual const Content::CMadLibAnswer* GetFallbackAnswer(uint32_t question) {
+        (void)question;
+        return nullptr;
+    }
+    // The name of the character being made: 1 to 19 characters.
+    virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,
     // and CHAR_CREATE_MSG_REQUEST_FAILED when it fails).
     virtual void CreateCharacter();

@@ -25,6 +25,10 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
+#include "Game/Ui/Widgets/CharCreate/CcName.h"
+#include "Game/Ui/Widgets/CharCreate/CcProfession.h"
+#include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -84,7 +88,7 @@ constexpr uint32_t TEXT_WARNING_NO = 48361;
 // Art: file ids, handed to the material cache as id paths.
 constexpr uint32_t ART_BUTTON = 0xD2B8;
 constexpr uint32_t ART_SKIP = 0xD2AD;
-constexpr uint32_t ART_SKIP_PRESSED = 0xD2AE;
+constexpr uint32_t ART_SKIP_HOVER = 0xD2AE;
 constexpr uint32_t ART_NAV_BAR = 0xD2B2;
 constexpr uint32_t ART_EXIT = 110254;
 constexpr float BUTTON_SIZE = 32.0f;
@@ -158,7 +162,7 @@ bool PvpDemo() {
     return ParamGetFlag(PARAM_FLAG_PVPDEMO);
 }
 
-int32_t NextStep(uint32_t step) {
+int32_t NextStepOf(uint32_t step) {
     if (PvpDemo()) {
         constexpr int32_t PVP_NEXT[Ui::CHAR_CREATE_STEPS] = {1, 2, 9, -1, -1, -1, -1, -1, -1, -1};
         return PVP_NEXT[step];
@@ -166,7 +170,7 @@ int32_t NextStep(uint32_t step) {
     return step + 1 < Ui::CHAR_CREATE_STEPS ? static_cast<int32_t>(step + 1) : NO_STEP;
 }
 
-int32_t BackStep(uint32_t step) {
+int32_t BackStepOf(uint32_t step) {
     if (PvpDemo()) {
         constexpr int32_t PVP_BACK[Ui::CHAR_CREATE_STEPS] = {-1, 0, 1, -1, -1, -1, -1, -1, -1, 2};
         return PVP_BACK[step];
@@ -425,8 +429,8 @@ void CCharCreate::CreatePages() {
             proc = CharCreate::CCharCreateName::Proc;
         const FrameId page = FrameCreate(id, CHILD_STYLES, static_cast<int32_t>(step), proc, notify);
         if (step >= STEP_FIRST_QUESTION && step < STEP_NAME) {
-            if (ICharCreatePage* madlib = CharCreate::CCharCreateMadlib::FromFrameId(page))
-                madlib->SetQuestion(step - STEP_FIRST_QUESTION);
+            if (CharCreate::CCharCreateMadlib* madlib = CharCreate::CCharCreateMadlib::FromFrameId(page))
+                madlib->SetQuestionIndex(step - STEP_FIRST_QUESTION);
         }
         FrameMouseEnable(page, MOUSE_MASK_CONTROLS);
         FrameSetZOrder(page, 0);
@@ -441,12 +445,12 @@ void CCharCreate::CreateChildren() {
         int32_t code;
         uint32_t textId;
         uint32_t art;
-        uint32_t pressedArt;
+        uint32_t hoverArt;
         int32_t order;
     } BUTTONS[] = {
         {CHILD_BACK, TEXT_BACK, ART_BUTTON, 0, 3},
         {CHILD_NEXT, TEXT_NEXT, ART_BUTTON, 0, 4},
-        {CHILD_SKIP, TEXT_SKIP, ART_SKIP, ART_SKIP_PRESSED, 5},
+        {CHILD_SKIP, TEXT_SKIP, ART_SKIP, ART_SKIP_HOVER, 5},
     };
     for (const auto& b : BUTTONS) {
         const FrameId frame = FrameCreate(id, CHILD_STYLES, b.code, CCharCreateBtn::Proc, buttonNotify);
@@ -455,13 +459,15 @@ void CCharCreate::CreateChildren() {
         CCharCreateBtn* button = CCharCreateBtn::FromFrameId(frame);
         if (!button)
             continue;
-        button->SetSize(BUTTON_SIZE, BUTTON_SIZE);
+        button->SetArtSize(BUTTON_SIZE, BUTTON_SIZE);
         if (b.code == CHILD_BACK)
-            button->SetMirrored(1);
+            button->SetMirrored(true);
         button->SetTextId(b.textId);
-        button->SetArt(b.art);
-        if (b.pressedArt)
-            button->SetPressedArt(b.pressedArt);
+        wchar path[FILE_ID_PATH_CHARS];
+        if (FileMakeIdPath(b.art, path))
+            button->SetTexture(path);
+        if (b.hoverArt && FileMakeIdPath(b.hoverArt, path))
+            button->SetHoverTexture(path);
     }
     const FrameParam scene(static_cast<ICharCreate*>(this));
     const struct {
@@ -594,7 +600,7 @@ void CCharCreate::ChangeStep(uint32_t step) {
 void CCharCreate::Forward() {
     if (Demo() && !PvpDemo() && m_currentScene == STEP_RACE)
         m_raceWarningConfirmed = 0;
-    const int32_t next = NextStep(m_currentScene);
+    const int32_t next = NextStepOf(m_currentScene);
     if (next == NO_STEP) {
         FrameEnable(ThisFrame(), false);
         if (::CharCreate::IContext* module = Module())
@@ -605,7 +611,7 @@ void CCharCreate::Forward() {
 }
 
 void CCharCreate::Backward() {
-    const int32_t back = BackStep(m_currentScene);
+    const int32_t back = BackStepOf(m_currentScene);
     if (back == NO_STEP) {
         if (View::IContext* view = UiSceneView())
             view->LeaveMission();
@@ -713,7 +719,7 @@ void CCharCreate::SkipToName() {
         scene->RunScript(TOKEN_MODEL_EVENT, 0);
 }
 
-void CCharCreate::OnCharCreateButton(int32_t childCode) {
+void CCharCreate::OnPressed(int32_t childCode) {
     switch (childCode) {
         case CHILD_BACK:
             Back();
@@ -730,21 +736,21 @@ void CCharCreate::OnCharCreateButton(int32_t childCode) {
     }
 }
 
-Cinema::IScene* CCharCreate::GetStepScene(uint32_t step) {
-    return step < STEP_PROFESSION ? s_cinema.GetSharedScene() : ProfessionScene();
+Cinema::IScene* CCharCreate::GetStage(int32_t childCode) {
+    return childCode < static_cast<int32_t>(STEP_PROFESSION) ? s_cinema.GetSharedScene() : ProfessionScene();
 }
 
-void CCharCreate::StepForward(int32_t childCode) {
+void CCharCreate::AdvanceStep(int32_t childCode) {
     if (childCode == static_cast<int32_t>(m_currentScene))
         Forward();
 }
 
-void CCharCreate::StepBack(int32_t childCode) {
+void CCharCreate::BackStep(int32_t childCode) {
     if (childCode == static_cast<int32_t>(m_currentScene))
         Backward();
 }
 
-void CCharCreate::PressNext(int32_t childCode) {
+void CCharCreate::NextStep(int32_t childCode) {
     ASSERTMSG(childCode == static_cast<int32_t>(m_currentScene), "childCode == m_currentScene");
     const FrameId next = Child(CHILD_NEXT);
     if (next && !FrameIsEnabled(next))
@@ -767,8 +773,8 @@ void CCharCreate::SetModelOptionA(uint32_t value) {
     RebuildPreview(false, false);
 }
 
-void CCharCreate::OnSelectionChanged(uint32_t value) {
-    (void)value;
+void CCharCreate::OnChoiceChanged(uint32_t code) {
+    (void)code;
     ::CharCreate::IContext* module = Module();
     const uint32_t profession = module ? module->GetProfession() : 0;
     const uint32_t step = m_currentScene;

@@ -77,16 +77,16 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     // ICharCreateBtnNotify
-    void OnCharCreateButton(int32_t childCode) override;
+    void OnPressed(int32_t childCode) override;
     // ICharCreateSceneNotify
-    Cinema::IScene* GetStepScene(uint32_t step) override;
-    void StepForward(int32_t childCode) override;
-    void StepBack(int32_t childCode) override;
-    void PressNext(int32_t childCode) override;
+    Cinema::IScene* GetStage(int32_t childCode) override;
+    void AdvanceStep(int32_t childCode) override;
+    void BackStep(int32_t childCode) override;
+    void NextStep(int32_t childCode) override;
     void EnableNext(int32_t childCode, bool enable) override;
     void SetModelOptionB(uint32_t value) override;
     void SetModelOptionA(uint32_t value) override;
-    void OnSelectionChanged(uint32_t value) override;
+    void OnChoiceChanged(uint32_t code) override;
 
     // A model query of the cinematic scenes: the pet or the preview model
     // (a reference for the caller) and its scale; false without an answer.

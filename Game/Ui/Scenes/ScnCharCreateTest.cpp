@@ -12,6 +12,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/View/ViewFakeContext.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
@@ -33,6 +34,17 @@ constexpr int32_t CHILD_RACE_WARNING = 22;
 constexpr uint64_t MODEL_EVENT = (uint64_t{99619} << 32) | 0xDB9916B1;
 constexpr uint64_t QUERY_PET = (uint64_t{5164} << 32) | 0x2453B832;
 constexpr uint64_t QUERY_MODEL = 1454564;
+
+// The scene's events without the steps' actor projections, which run every
+// frame.
+std::vector<uint64_t> StoryEvents(const CRecordingScene* scene) {
+    constexpr uint64_t PROJECT_ACTOR = 0x0039E9A266F850A7;
+    std::vector<uint64_t> out;
+    for (uint64_t event : scene->Events())
+        if (event != PROJECT_ACTOR)
+            out.push_back(event);
+    return out;
+}
 
 class CFakeCreate final : public CharCreate::IContext {
 public:
@@ -87,7 +99,7 @@ protected:
     }
     Ui::CCharCreate* Scene() const { return Ui::CCharCreate::FromFrameId(m_scene); }
     uint32_t Step() const { return Scene()->GetCurrentStep(); }
-    void Press(int32_t button) { Scene()->OnCharCreateButton(button); }
+    void Press(int32_t button) { Scene()->OnPressed(button); }
     CRecordingScene* Shared() const { return m_cinema.Find(std::u16string{0xD30C, 0x0100}); }
     CRecordingScene* Profession1() const { return m_cinema.Find(std::u16string{0xB1A9, 0x0101}); }
     std::u16string Counter() const {
@@ -160,6 +172,27 @@ TEST_F(ScnCharCreateTest, NextOnTheNameStepAsksTheModuleToCreateAndBackOnTheFirs
     EXPECT_EQ(0u, Step());
     EXPECT_FALSE(FrameIsEnabled(m_scene));
     EXPECT_EQ(1, m_view.leaveMissions);
+}
+
+TEST_F(ScnCharCreateTest, AStepsNextIsHeldByTheButtonButAdvanceIsNot) {
+    Start();
+    Ui::ICharCreateSceneNotify* notify = Scene();
+    notify->EnableNext(0, false);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
+    notify->NextStep(0);
+    EXPECT_EQ(0u, Step());
+    notify->AdvanceStep(0);
+    EXPECT_EQ(1u, Step());
+    // Only the current step moves or enables.
+    notify->AdvanceStep(0);
+    notify->EnableNext(0, true);
+    EXPECT_EQ(1u, Step());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
+    notify->EnableNext(1, true);
+    notify->NextStep(1);
+    EXPECT_EQ(2u, Step());
+    notify->BackStep(2);
+    EXPECT_EQ(1u, Step());
 }
 
 TEST_F(ScnCharCreateTest, TheDemoExitButtonLogsOut) {
@@ -250,7 +283,7 @@ TEST_F(ScnCharCreateTest, TheCinematicsAreTheScenesOfTheirFileIds) {
     CRecordingScene* shared = Shared();
     ASSERT_NE(nullptr, shared);
     EXPECT_TRUE(shared->IsPlaying());
-    EXPECT_EQ(Tokens({u"StartRace"}), shared->Events());
+    EXPECT_EQ(Tokens({u"StartRace"}), StoryEvents(shared));
     EXPECT_EQ((uint64_t{4} << 32) | 0xCCE0B6A8, shared->TokenVariable(u"RaceGenderS"));
     // Destroying the creation scene stops and releases every scene.
     FrameDestroy(m_scene);
@@ -269,7 +302,7 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     ASSERT_NE(nullptr, profession);
     const uint64_t humanMale = TokenFromString(u"HumanMS");
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"StartRace", u"Next"}), shared->Events());
+    EXPECT_EQ(Tokens({u"StartRace", u"Next"}), StoryEvents(shared));
     EXPECT_EQ(humanMale, shared->TokenVariable(u"RaceGenderS"));
     EXPECT_FALSE(profession->IsPlaying());
 
@@ -278,17 +311,17 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     shared->log.clear();
     profession->log.clear();
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"End"}), shared->Events());
+    EXPECT_EQ(Tokens({u"End"}), StoryEvents(shared));
     EXPECT_TRUE(profession->IsPlaying());
     std::vector<uint64_t> expected = {MODEL_EVENT};
     for (uint64_t t : Tokens({u"Begin", u"Next"}))
         expected.push_back(t);
-    EXPECT_EQ(expected, profession->Events());
+    EXPECT_EQ(expected, StoryEvents(profession));
     EXPECT_EQ(humanMale, profession->TokenVariable(u"RaceGenderS"));
 
     profession->log.clear();
     Press(CHILD_NEXT);
-    EXPECT_EQ(Tokens({u"SimpleBgOn", u"QueryPet"}), profession->Events());
+    EXPECT_EQ(Tokens({u"SimpleBgOn", u"QueryPet"}), StoryEvents(profession));
     EXPECT_EQ(uint64_t{21155285}, profession->TokenVariable(u"RaceGenderS"));
 
     profession->log.clear();
@@ -296,13 +329,13 @@ TEST_F(ScnCharCreateTest, StepChangesSendTheirSceneEvents) {
     // Back on the profession step the preview is rebuilt, with its event.
     expected = Tokens({u"SimpleBgOff"});
     expected.push_back(MODEL_EVENT);
-    EXPECT_EQ(expected, profession->Events());
+    EXPECT_EQ(expected, StoryEvents(profession));
 
     profession->log.clear();
     shared->log.clear();
     Press(CHILD_BACK);
-    EXPECT_EQ(Tokens({u"End"}), profession->Events());
-    EXPECT_EQ(Tokens({u"StartGender"}), shared->Events());
+    EXPECT_EQ(Tokens({u"End"}), StoryEvents(profession));
+    EXPECT_EQ(Tokens({u"StartGender"}), StoryEvents(shared));
     EXPECT_EQ(1u, shared->Count('p'));
 }
 
@@ -317,8 +350,8 @@ TEST_F(ScnCharCreateTest, SkipToNameFromAQuestionOnlySendsTheModelEvent) {
     Shared()->log.clear();
     Press(CHILD_SKIP);
     EXPECT_EQ(9u, Step());
-    EXPECT_EQ(std::vector<uint64_t>{MODEL_EVENT}, profession->Events());
-    EXPECT_TRUE(Shared()->Events().empty());
+    EXPECT_EQ(std::vector<uint64_t>{MODEL_EVENT}, StoryEvents(profession));
+    EXPECT_TRUE(StoryEvents(Shared()).empty());
 }
 
 TEST_F(ScnCharCreateTest, AProfessionWithoutASceneGetsNoEvents) {
@@ -395,9 +428,14 @@ TEST_F(ScnCharCreateTest, ButtonsAndBarUseTheirArtFileIds) {
     for (const auto& c : CASES) {
         const auto* button = Ui::CharCreate::CCharCreateBtn::FromFrameId(FrameGetChild(m_scene, c.code));
         ASSERT_NE(nullptr, button);
-        EXPECT_EQ(c.art, button->m_art);
-        EXPECT_EQ(c.pressed, button->m_pressedArt);
-        EXPECT_EQ(c.mirrored, button->m_mirrored);
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        ASSERT_TRUE(FileMakeIdPath(c.art, path));
+        EXPECT_EQ(std::u16string(path), button->GetTexture());
+        if (c.pressed) {
+            ASSERT_TRUE(FileMakeIdPath(c.pressed, path));
+        }
+        EXPECT_EQ(c.pressed ? std::u16string(path) : std::u16string(), button->GetHoverTexture());
+        EXPECT_EQ(c.mirrored != 0, button->IsMirrored());
     }
     m_ui.Frame();
     EXPECT_GE(m_materials.Count(0xD2B2, 1), 1u);

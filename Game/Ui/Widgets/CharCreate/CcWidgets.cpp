@@ -1,17 +1,55 @@
 #include "Game/Ui/Widgets/CharCreate/CcWidgets.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
-#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrText.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr const char* RACE_NAMES[CHAR_RACES] = {"Zorod", "Rodor", "Human", "Zoze", "Vidirar"};
 constexpr uint32_t NOTIFY_PRESSED = 3;
+
+constexpr int32_t CHILD_TEXT = 0;
+constexpr uint32_t BUTTON_TEXT_FORMAT = 0x42;
+constexpr int32_t BUTTON_TEXT_STYLE = 4;
+constexpr uint32_t BUTTON_TEXT_DISABLED = 0xA0A0A0A0;
+constexpr uint32_t BUTTON_TEXT_HOVERED = 0xFFFFFFFF;
+constexpr uint32_t BUTTON_TEXT_NORMAL = 0xF0F0F0F0;
+constexpr uint32_t KEY_FLAGS_ACCEL = FRAME_KEY_PRIORITY | FRAME_KEY_ALT;
+
+constexpr uint32_t TITLE_TEXT_COLOR = 0xFFF0F0F0;
+constexpr int32_t TITLE_TEXT_STYLE = 5;
+constexpr float TITLE_TEXT_RISE = 15.0f;
+
+constexpr uint32_t SOUND_SELECT = 17;
+
+constexpr float DESCRIPTION_WIDTH = 500.0f;
+constexpr float DESCRIPTION_FADE_SNAP = 0.1f;
+
+constexpr uint64_t STAGE_ACTOR_VARIABLE = 0x000005685CB18654;
+constexpr uint64_t STAGE_PROJECT_SIGNAL = 0x0039E9A266F850A7;
+constexpr uint64_t STAGE_SCREEN_X = 394968;
+constexpr uint64_t STAGE_SCREEN_Y = 394969;
+
+constexpr float RACE_PLATE_SHIFTS[CHAR_RACES] = {-1.1424f, 0.0f, 0.724558f, -2.85599f, 1.7136f};
+constexpr uint32_t PROFESSION_PLATES = 10;
+constexpr float PROFESSION_PLATE_SHIFTS[PROFESSION_PLATES] = {-2.85599f, -2.85599f, 0.66f,  -2.85599f, 1.12f,
+                                                             0.2f,      -0.72f,     -2.85599f, 1.41f, -2.85599f};
+constexpr float PROFESSION_PLATE_SHIFT_OTHER = -2.85599f;
 
 bool LeftClick(uint32_t msgId, FrameParam p1) {
     const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
@@ -26,26 +64,338 @@ int32_t AccessButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
+// The material of a texture file through the UI material cache (a
+// reference for the caller), or null.
+CIGrMaterial* TextureMaterial(const std::u16string& file) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    return cache && !file.empty() ? cache->GetMaterial(file.c_str(), UI_SHADER_TEXTURED) : nullptr;
+}
+
+void AddImage(FrameId id, CIGrMaterial* material, const RectF& rect, Vec2 dims, bool mirrored) {
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(material, dims);
+    content.SetModelRect(rect);
+    if (mirrored)
+        content.SetTextureRect({1.0f, 0.0f, 0.0f, 1.0f});
+    FrameAddContent(id, content);
+}
+
 }  // namespace
 
 namespace Ui::CharCreate {
 
-void CCharCreateBtn::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
-    (void)p2;
-    if (LeftClick(msgId, p1) && FrameIsEnabled(ThisFrame())) {
-        if (ICharCreateBtnNotify* notify = static_cast<ICharCreateBtnNotify*>(GetNotify()))
-            notify->OnCharCreateButton(FrameGetChildCode(ThisFrame()));
-    }
+//============================================================================
+// Step button
+//============================================================================
+
+void CCharCreateBtn::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId text = FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT, CHILD_TEXT, CtlTextProc, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, BUTTON_TEXT_FORMAT, nullptr);
+    CtlTextSetStyle(text, BUTTON_TEXT_STYLE);
+    FrameMouseEnable(text, 0);
+    UpdateLook();
+}
+
+uint32_t CCharCreateBtn::TextColor() const {
+    const FrameId id = ThisFrame();
+    if (!FrameIsEnabled(id))
+        return BUTTON_TEXT_DISABLED;
+    return FrameIsMouseOver(id) ? BUTTON_TEXT_HOVERED : BUTTON_TEXT_NORMAL;
+}
+
+void CCharCreateBtn::UpdateLook() {
+    const FrameId id = ThisFrame();
+    const uint32_t color = TextColor();
+    FrameSendMsg(FrameGetChild(id, CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+    FrameSetOpacity(id, FrameIsEnabled(id) ? 1.0f : 0.5f);
+    FrameInvalidateContent(id);
+}
+
+void CCharCreateBtn::RegisterKey(const wchar* text) {
+    const FrameId id = ThisFrame();
+    FrameKeyUnregisterAll(id);
+    const uint32_t key = CtlBtnAcceleratorOf(text);
+    if (!key)
+        return;
+    FrameKeyRegister(id, key, 0);
+    FrameKeyRegister(id, key, KEY_FLAGS_ACCEL);
+}
+
+void CCharCreateBtn::SetArtSize(float x, float y) {
+    m_artSize = {x, y};
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CCharCreateBtn::SetMinSize(float x, float y) {
+    m_minSize = {x, y};
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CCharCreateBtn::SetTint(const float values[5]) {
+    std::copy(values, values + 5, m_tint);
+    m_tintSet = true;
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CCharCreateBtn::SetMirrored(bool mirrored) {
+    m_mirrored = mirrored;
+    FrameInvalidateLayout(ThisFrame());
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CCharCreateBtn::SetTextId(uint32_t textId) {
+    SetText(TextEncodeId(textId));
+}
+
+void CCharCreateBtn::SetText(const wchar* codedText) {
+    ASSERTMSG(codedText, "text");
+    if (!codedText)
+        return;
+    CtlTextSetText(FrameGetChild(ThisFrame(), CHILD_TEXT), codedText);
+    // The key follows the decoded text (FRAME_MSG_TEXT).
+    FrameDecodeText(ThisFrame(), codedText, 0);
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CCharCreateBtn::SetTexture(const wchar* file) {
+    ASSERTMSG(file, "textureFile");
+    m_texture = file ? file : u"";
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CCharCreateBtn::SetHoverTexture(const wchar* file) {
+    m_hoverTexture = file ? file : u"";
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CCharCreateBtn::Draw(const FrameBuildContentRec& rec) {
+    const FrameId id = ThisFrame();
+    const bool hover = FrameIsMouseOver(id) && !m_hoverTexture.empty() && !m_texture.empty();
+    CIGrMaterial* material = TextureMaterial(hover ? m_hoverTexture : m_texture);
+    if (!material)
+        return;
+    const float x0 = m_mirrored ? rec.content.x0 : rec.content.x1 - m_artSize.x;
+    const RectF rect = {x0, rec.content.y0, x0 + m_artSize.x, rec.content.y0 + m_artSize.y};
+    AddImage(id, material, rect, m_artSize, m_mirrored);
+    RefCountPtrRelease(material);
+}
+
+void CCharCreateBtn::Layout(const FrameLayoutRec& rec) {
+    const FrameId text = FrameGetChild(ThisFrame(), CHILD_TEXT);
+    const float line = FrameTextStyleLineHeight(-1);
+    const Vec2 size = FrameMeasureNativeSize(text, {rec.width, rec.height});
+    const float y0 = rec.content.y0 + std::max(0.0f, (m_artSize.y - size.y) * 0.5f);
+    RectF place;
+    if (m_mirrored)
+        place = {rec.content.x0 + m_artSize.x + line, y0, rec.content.x0 + m_artSize.x + line + size.x, y0 + size.y};
+    else
+        place = {rec.content.x1 - m_artSize.x - line - size.x, y0, rec.content.x1 - m_artSize.x - line, y0 + size.y};
+    FrameSetRect(text, place);
 }
 
 int32_t CCharCreateBtn::NativeSize(FrameParam p1) {
     const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_TEXT),
+                                             {query->availableWidth, query->availableHeight});
+    const Vec2 size = {text.x + FrameTextStyleLineHeight(-1) + m_artSize.x, std::max(m_artSize.y, text.y)};
+    *query->nativeSize = {std::max(size.x, m_minSize.x), std::max(size.y, m_minSize.y)};
+    return 0;
+}
+
+void CCharCreateBtn::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId id = ThisFrame();
+    switch (msgId) {
+        case FRAME_MSG_ENABLED:
+        case FRAME_MSG_MOUSE_OVER:
+            UpdateLook();
+            break;
+        case FRAME_MSG_TEXT:
+            if (const FrameTextMsgRec* rec = p1.As<const FrameTextMsgRec>())
+                RegisterKey(rec->text);
+            break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Draw(*rec);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_KEY_DOWN: {
+            if (msgId == FRAME_MSG_MOUSE_DOWN) {
+                const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+                if (!mouse || mouse->button != 0)
+                    break;
+            }
+            if (!FrameIsEnabled(id))
+                break;
+            if (ICharCreateBtnNotify* notify = static_cast<ICharCreateBtnNotify*>(GetNotify()))
+                notify->OnPressed(FrameGetChildCode(id));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+//============================================================================
+// Step title
+//============================================================================
+
+void CCharCreateTitle::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId text = FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT, CHILD_TEXT, CtlTextProc, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &TITLE_TEXT_COLOR, nullptr);
+    CtlTextSetStyle(text, TITLE_TEXT_STYLE);
+    FrameMouseEnable(text, 0);
+}
+
+void CCharCreateTitle::SetTitle(uint32_t textId) {
+    m_textId = textId;
+    CtlTextSetText(FrameGetChild(ThisFrame(), CHILD_TEXT), TextEncodeId(textId));
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CCharCreateTitle::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId id = ThisFrame();
+    if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+            RectF area = rec->content;
+            area.y0 -= TITLE_TEXT_RISE;
+            FramePlaceInMargins(FrameGetChild(id, CHILD_TEXT), FRAME_MARGINS_PLACE_CENTER, &area, nullptr);
+        }
+    }
+}
+
+int32_t CCharCreateTitle::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
     if (query && query->nativeSize)
-        *query->nativeSize = m_size;
+        *query->nativeSize = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_TEXT),
+                                                    {query->availableWidth, query->availableHeight});
+    return 0;
+}
+
+//============================================================================
+// Choice hit area
+//============================================================================
+
+void CSelectionFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), 1);
+}
+
+void CSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    ISelectionFrameNotify* notify = static_cast<ISelectionFrameNotify*>(GetNotify());
+    const int32_t code = FrameGetChildCode(ThisFrame());
+    if (!notify)
+        return;
+    if (msgId == FRAME_MSG_MOUSE_DOWN) {
+        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+        if (!mouse || mouse->button != 0)
+            return;
+        notify->OnSelect(code, (mouse->doubleClick & 1) != 0);
+        AuPlayUiSound(SOUND_SELECT);
+    } else if (msgId == FRAME_MSG_MOUSE_OVER) {
+        notify->OnHover(code, FrameIsMouseOver(ThisFrame()));
+    } else if (msgId == FRAME_MSG_MOUSE_MOVE) {
+        notify->OnMouseMove(code, p2);
+    }
+}
+
+//============================================================================
+// Step helpers and description panels
+//============================================================================
+
+FrameId StepMakeText(FrameId parent, int32_t childCode, int32_t style, uint32_t format) {
+    const FrameId text =
+        FrameCreate(parent, FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, childCode, CtlTextProc, nullptr);
+    FrameMouseEnable(text, 0);
+    CtlTextSetStyle(text, style);
+    if (format)
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, format, nullptr);
+    return text;
+}
+
+int32_t StepAnswerNativeSize(FrameParam p1, Vec2 size) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = size;
+    return 0;
+}
+
+int32_t StepAnswerAvailableSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {query->availableWidth, query->availableHeight};
+    return 0;
+}
+
+void DescriptionPanelLayout(FrameId panel, const RectF& content) {
+    RectF area = content;
+    FramePlaceInMargins(FrameGetChild(panel, 1),
+                        FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
+                        &area, nullptr);
+    FramePlaceInMargins(FrameGetChild(panel, 0), FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT, &area, nullptr);
+}
+
+Vec2 DescriptionPanelNativeSize(FrameId panel) {
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(panel, 0), {DESCRIPTION_WIDTH, 0.0f});
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(panel, 1), {DESCRIPTION_WIDTH, 0.0f});
+    return {std::max(DESCRIPTION_WIDTH, name.x), name.y + text.y};
+}
+
+bool DescriptionFadeStep(CSpringDamper& fade, float seconds) {
+    if (std::fabs(fade.m_value - fade.m_target) > DESCRIPTION_FADE_SNAP) {
+        fade.Update(seconds);
+        return true;
+    }
+    fade.Set(fade.m_target);
+    return false;
+}
+
+void DescriptionFadeRestart(CSpringDamper& fade) {
+    fade = {fade.m_smoothTime, 0.0f, 1.0f, 0.0f};
+}
+
+void DescriptionPanelMessage(FrameId panel, CSpringDamper& fade, uint32_t msgId, FrameParam p1) {
+    switch (msgId) {
+        case FRAME_MSG_SHOWN:
+            if (p1.U32())
+                DescriptionFadeRestart(fade);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>(); times && DescriptionFadeStep(fade, times[1]))
+                FrameInvalidateContent(panel);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                DescriptionPanelLayout(panel, rec->content);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = DescriptionPanelNativeSize(panel);
     return 0;
 }
 
 }  // namespace Ui::CharCreate
+
+//============================================================================
+// Stage helpers
+//============================================================================
 
 uint64_t CharCreateRaceSexToken(uint32_t race, uint32_t sex, bool sFlag, bool hFlag) {
     ASSERTMSG(race < CHAR_RACES, "race < CHAR_RACES");
@@ -56,6 +406,33 @@ uint64_t CharCreateRaceSexToken(uint32_t race, uint32_t sex, bool sFlag, bool hF
     std::snprintf(text, sizeof(text), "%s%s%s", RACE_NAMES[race], sex == 1 ? "F" : "M",
                   sFlag ? "S" : hFlag ? "H" : "");
     return TokenFromStringA(text);
+}
+
+void CharCreateProjectAnchor(RectF* out, const RectF& templateRect, Cinema::IScene* stage, uint64_t actor) {
+    *out = templateRect;
+    if (!stage)
+        return;
+    stage->SetVariableToken(STAGE_ACTOR_VARIABLE, actor);
+    if (!stage->RunScript(STAGE_PROJECT_SIGNAL, actor))
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    stage->GetVariableFloat(STAGE_SCREEN_X, &x);
+    stage->GetVariableFloat(STAGE_SCREEN_Y, &y);
+    if (x == 0.0f && y == 0.0f)
+        return;
+    const float halfWidth = (templateRect.x1 - templateRect.x0) * 0.5f;
+    const float halfHeight = (templateRect.y1 - templateRect.y0) * 0.5f;
+    *out = {x - halfWidth + templateRect.x0, y - halfHeight + templateRect.y0, x + halfWidth + templateRect.x0,
+            y + halfHeight + templateRect.y0};
+}
+
+float CharCreateRacePlateShift(uint32_t race) {
+    return race < CHAR_RACES ? RACE_PLATE_SHIFTS[race] : 0.0f;
+}
+
+float CharCreateProfessionPlateShift(uint32_t profession) {
+    return profession < PROFESSION_PLATES ? PROFESSION_PLATE_SHIFTS[profession] : PROFESSION_PLATE_SHIFT_OTHER;
 }
 
 int32_t DlgAccessLanguageButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {

@@ -1,13 +1,17 @@
 #pragma once
 // The character-creation widgets the creation scene stands on: the ten
-// step pages, the step buttons, the step title, the access buttons of the
-// demo, and the race-and-sex token of the scenes. The pages, buttons and
-// title are least forms until their widgets are built: the pages show
-// nothing and keep what the scene tells them, the title keeps its text id,
-// a button reports a left click through its notify.
+// step pages, the step buttons, the step title, the choice hit areas, the
+// access buttons of the demo, and the stage helpers of the steps (race and
+// sex tokens, actor anchors, plate tints). The step pages not built yet are
+// least forms: they show nothing and keep what the scene tells them.
 
+#include "Core/Basics/SpringDamper.h"
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+
+#include <string>
 
 namespace Cinema {
 class IScene;
@@ -18,28 +22,41 @@ namespace Ui {
 // How the step buttons report a press: the pressed button's child code.
 class ICharCreateBtnNotify {
 public:
-    virtual void OnCharCreateButton(int32_t childCode) = 0;
+    virtual void OnPressed(int32_t childCode) = 0;
 
 protected:
     ~ICharCreateBtnNotify() = default;
 };
 
-// The creation scene as its pages see it; childCode is the page's step.
+// The creation scene as its steps see it; childCode is the calling step.
 class ICharCreateSceneNotify {
 public:
-    // The cinematic scene behind a step, or null.
-    virtual Cinema::IScene* GetStepScene(uint32_t step) = 0;
-    virtual void StepForward(int32_t childCode) = 0;
-    virtual void StepBack(int32_t childCode) = 0;
-    virtual void PressNext(int32_t childCode) = 0;
+    // The stage of the step: the creation stage for steps 0 and 1, the
+    // current profession's for the others; null when it has none.
+    virtual Cinema::IScene* GetStage(int32_t childCode) = 0;
+    // Move by the step tables when childCode is the current step, without a
+    // sound and whatever the Next button's state.
+    virtual void AdvanceStep(int32_t childCode) = 0;
+    virtual void BackStep(int32_t childCode) = 0;
+    // As the Next button: nothing while it is disabled.
+    virtual void NextStep(int32_t childCode) = 0;
     virtual void EnableNext(int32_t childCode, bool enable) = 0;
+    // The appearance step's two view switches.
     virtual void SetModelOptionB(uint32_t value) = 0;
     virtual void SetModelOptionA(uint32_t value) = 0;
-    virtual void OnSelectionChanged(uint32_t value) = 0;
+    // The character changed: the index of the changed appearance value, or
+    // CHAR_CREATE_CHOICE_OTHER.
+    virtual void OnChoiceChanged(uint32_t code) = 0;
 
 protected:
     ~ICharCreateSceneNotify() = default;
 };
+
+// OnChoiceChanged codes: the race and sex values, and a choice that is no
+// single appearance value (a profession or an answer).
+constexpr uint32_t CHAR_CREATE_CHOICE_RACE = 27;
+constexpr uint32_t CHAR_CREATE_CHOICE_SEX = 29;
+constexpr uint32_t CHAR_CREATE_CHOICE_OTHER = 44;
 
 namespace CharCreate {
 
@@ -47,24 +64,16 @@ class ICharCreatePage {
 public:
     virtual ~ICharCreatePage() = default;
     // The appearance page: 2 refresh, 3 its mode (1 close-up), 4 the
-    // profession, 5 the race-and-sex key; the question pages: the
-    // question index.
+    // profession, 5 the race-and-sex key.
     virtual void Refresh() {}
     virtual uint32_t GetMode() const { return 0; }
     virtual void SetProfession(uint32_t profession) { (void)profession; }
     virtual void SetRaceSexKey(uint64_t key) { (void)key; }
-    virtual void SetQuestion(uint32_t index) { (void)index; }
 };
 
-// One page kind per step kind (race, sex, profession, appearance, the
-// five questions, name).
+// The page kinds still in their least form: the appearance step.
 enum ECharCreatePage : uint32_t {
-    CHAR_CREATE_PAGE_RACE,
-    CHAR_CREATE_PAGE_SEX,
-    CHAR_CREATE_PAGE_PROFESSION,
     CHAR_CREATE_PAGE_APPEARANCE,
-    CHAR_CREATE_PAGE_MADLIB,
-    CHAR_CREATE_PAGE_NAME,
 };
 
 template <uint32_t KIND>
@@ -74,7 +83,6 @@ public:
     uint32_t GetMode() const override { return m_mode; }
     void SetProfession(uint32_t profession) override { m_profession = profession; }
     void SetRaceSexKey(uint64_t key) override { m_raceSexKey = key; }
-    void SetQuestion(uint32_t index) override { m_question = index; }
 
     // What the scene told the page (for tests), and the close-up mode the
     // built page will switch.
@@ -82,45 +90,67 @@ public:
     uint32_t m_mode = 0;
     uint32_t m_profession = 0;
     uint64_t m_raceSexKey = 0;
-    uint32_t m_question = 0;
 };
 
-using CCharCreateRace = TCharCreatePage<CHAR_CREATE_PAGE_RACE>;
-using CCharCreateSex = TCharCreatePage<CHAR_CREATE_PAGE_SEX>;
-using CCharCreateProfession = TCharCreatePage<CHAR_CREATE_PAGE_PROFESSION>;
 using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
-using CCharCreateMadlib = TCharCreatePage<CHAR_CREATE_PAGE_MADLIB>;
-using CCharCreateName = TCharCreatePage<CHAR_CREATE_PAGE_NAME>;
 
 class ICharCreateBtn {
 public:
-    virtual void SetSize(float width, float height) = 0;
-    virtual void SetMirrored(uint32_t mirrored) = 0;
+    virtual void SetArtSize(float x, float y) = 0;
+    virtual void SetMinSize(float x, float y) = 0;
+    // Brightness, contrast, hue, saturation and value of the tinted art.
+    virtual void SetTint(const float values[5]) = 0;
+    virtual void SetMirrored(bool mirrored) = 0;
     virtual void SetTextId(uint32_t textId) = 0;
-    // The art file ids of the button and of its pressed look.
-    virtual void SetArt(uint32_t fileId) = 0;
-    virtual void SetPressedArt(uint32_t fileId) = 0;
+    virtual void SetText(const wchar* codedText) = 0;
+    virtual void SetTexture(const wchar* file) = 0;
+    virtual void SetHoverTexture(const wchar* file) = 0;
 
 protected:
     ~ICharCreateBtn() = default;
 };
 
+// A step button: art at one side and a text beside it. A press or the key
+// of the underscored character of its text calls OnPressed.
 class CCharCreateBtn final : public TFrame<CCharCreateBtn, ICharCreateBtn> {
 public:
-    void SetSize(float width, float height) override { m_size = {width, height}; }
-    void SetMirrored(uint32_t mirrored) override { m_mirrored = mirrored; }
-    void SetTextId(uint32_t textId) override { m_textId = textId; }
-    void SetArt(uint32_t fileId) override { m_art = fileId; }
-    void SetPressedArt(uint32_t fileId) override { m_pressedArt = fileId; }
+    CCharCreateBtn() = default;
+    CCharCreateBtn(const CCharCreateBtn&) = delete;
+    CCharCreateBtn& operator=(const CCharCreateBtn&) = delete;
 
+    void SetArtSize(float x, float y) override;
+    void SetMinSize(float x, float y) override;
+    void SetTint(const float values[5]) override;
+    void SetMirrored(bool mirrored) override;
+    void SetTextId(uint32_t textId) override;
+    void SetText(const wchar* codedText) override;
+    void SetTexture(const wchar* file) override;
+    void SetHoverTexture(const wchar* file) override;
+
+    bool IsMirrored() const { return m_mirrored; }
+    const wchar* GetTexture() const { return m_texture.c_str(); }
+    const wchar* GetHoverTexture() const { return m_hoverTexture.c_str(); }
+    // The text colour of the button's state: 160 grey disabled, 255 under
+    // the mouse, 240 otherwise (all channels).
+    uint32_t TextColor() const;
+
+    void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    Vec2 m_size = {0.0f, 0.0f};
-    uint32_t m_mirrored = 0;
-    uint32_t m_textId = 0;
-    uint32_t m_art = 0;
-    uint32_t m_pressedArt = 0;
+private:
+    void UpdateLook();
+    void RegisterKey(const wchar* text);
+    void Draw(const FrameBuildContentRec& rec);
+    void Layout(const FrameLayoutRec& rec);
+
+    Vec2 m_artSize = {0.0f, 0.0f};
+    Vec2 m_minSize = {0.0f, 0.0f};
+    float m_tint[5] = {};
+    bool m_tintSet = false;
+    bool m_mirrored = false;
+    std::u16string m_texture;
+    std::u16string m_hoverTexture;
 };
 
 class ICharCreateTitle {
@@ -131,11 +161,63 @@ protected:
     ~ICharCreateTitle() = default;
 };
 
+// The step title, centred with its top edge raised. The title's art has no
+// file yet: it draws none and measures by its text.
 class CCharCreateTitle final : public TFrame<CCharCreateTitle, ICharCreateTitle> {
 public:
-    void SetTitle(uint32_t textId) override { m_textId = textId; }
+    void SetTitle(uint32_t textId) override;
+    uint32_t GetTitle() const { return m_textId; }
+
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+private:
     uint32_t m_textId = 0;
 };
+
+class ISelectionFrameNotify {
+public:
+    virtual void OnHover(int32_t childCode, bool over) = 0;
+    virtual void OnMouseMove(int32_t childCode, FrameParam value) = 0;
+    virtual void OnSelect(int32_t childCode, bool doubleClick) = 0;
+
+protected:
+    ~ISelectionFrameNotify() = default;
+};
+
+// An invisible hit area of a choice.
+class ISelectionFrame {
+protected:
+    ~ISelectionFrame() = default;
+};
+
+class CSelectionFrame final : public TFrame<CSelectionFrame, ISelectionFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+};
+
+// A text child of a step widget that takes no mouse: its style and format
+// flags (0: none).
+FrameId StepMakeText(FrameId parent, int32_t childCode, int32_t style, uint32_t format);
+// Native-size answers: a fixed size, or the available size.
+int32_t StepAnswerNativeSize(FrameParam p1, Vec2 size);
+int32_t StepAnswerAvailableSize(FrameParam p1);
+
+// The description panels of the race and profession steps: a name (child
+// 0) above a text (child 1) measured at width 500. Layout places the text
+// along the bottom at full width and the name above it at the left.
+void DescriptionPanelLayout(FrameId panel, const RectF& content);
+Vec2 DescriptionPanelNativeSize(FrameId panel);
+// Their fade: stepped toward its target while more than 0.1 away, then
+// snapped; true while it moves. Restarting fades in from 0.
+bool DescriptionFadeStep(CSpringDamper& fade, float seconds);
+void DescriptionFadeRestart(CSpringDamper& fade);
+// The panels' shared messages: shown restarts the fade, the advance steps
+// it, the layout places the texts.
+void DescriptionPanelMessage(FrameId panel, CSpringDamper& fade, uint32_t msgId, FrameParam p1);
+int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1);
 
 }  // namespace CharCreate
 }  // namespace Ui
@@ -143,6 +225,18 @@ public:
 // The token of "%s%s%s": the race name ("Zorod", "Rodor", "Human", "Zoze",
 // "Vidirar"), "F" for sex 1 or "M", and "S" (sFlag), "H" (hFlag) or nothing.
 uint64_t CharCreateRaceSexToken(uint32_t race, uint32_t sex, bool sFlag, bool hFlag);
+
+// The stage's hover variable set to this shows no hovered choice.
+constexpr uint64_t CHAR_CREATE_HOVER_NONE = 0x142CDD5;
+
+// The template rect centred on where the stage shows the actor, offset by
+// the template's own origin; the template itself when the stage gives no
+// position.
+void CharCreateProjectAnchor(RectF* out, const RectF& templateRect, Cinema::IScene* stage, uint64_t actor);
+
+// The hue shifts of the tinted name plates.
+float CharCreateRacePlateShift(uint32_t race);
+float CharCreateProfessionPlateShift(uint32_t profession);
 
 // The access buttons of the demo: the language button and the exit button
 // (create parameter: DlgAccessButtonRecord). A left click notifies the

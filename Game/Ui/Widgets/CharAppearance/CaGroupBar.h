@@ -1,0 +1,105 @@
+#pragma once
+// The appearance editor's option-group bars: a main button for a group and
+// one sub-button per entry of its sub-menu, laid along one arc beside the
+// preview. A collapsed bar shows only its main button; the sub-buttons fan
+// out along the arc as the bar's expansion spring rises.
+
+#include "Core/Basics/SpringDamper.h"
+#include "Engine/Controls/CtlInstance.h"
+
+namespace Content {
+struct CCharCreateConfigOptionGroup;
+}
+
+namespace Ui::CharAppearance {
+
+// The arc the bars are laid on.
+constexpr double ARC_RADIUS = 366.834;
+constexpr double ARC_START = 0.7025169730186462;
+constexpr double ARC_MAIN_STEP = 0.21721708558998346;
+// A bar's native size (a group bar adds ARC_GROUP_EXTRA to the height).
+float AppearanceBarWidth();
+float AppearanceBarHeight();
+constexpr float ARC_GROUP_EXTRA = 100.0f;
+
+class ICharAppearanceGroupButtonNotify {
+public:
+    virtual void OnGroupButtonClicked(const Content::CCharCreateConfigOptionGroup* group, int32_t childCode) = 0;
+
+protected:
+    ~ICharAppearanceGroupButtonNotify() = default;
+};
+
+class ICharAppearanceGroupButton {
+public:
+    virtual bool HasSubMenu() const = 0;
+    virtual void SetSelected(bool selected) = 0;
+    virtual void SetOptionGroup(const Content::CCharCreateConfigOptionGroup* group) = 0;
+
+protected:
+    ~ICharAppearanceGroupButton() = default;
+};
+
+class CCharAppearanceGroupButton final : public TFrame<CCharAppearanceGroupButton, ICharAppearanceGroupButton> {
+public:
+    bool HasSubMenu() const override;
+    void SetSelected(bool selected) override { m_selected = selected; }
+    void SetOptionGroup(const Content::CCharCreateConfigOptionGroup* group) override;
+    bool IsSelected() const { return m_selected; }
+
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+private:
+    const Content::CCharCreateConfigOptionGroup* m_optionGroup = nullptr;
+    bool m_selected = false;
+};
+
+// The editor as a group bar sees it.
+class ICharAppearanceGroupBarNotify {
+public:
+    virtual void OnGroupSelected(const Content::CCharCreateConfigOptionGroup* group) = 0;
+
+protected:
+    ~ICharAppearanceGroupBarNotify() = default;
+};
+
+class ICharAppearanceGroupBar {
+public:
+    // Places the buttons from angle a on; returns the angle after them.
+    virtual double PlaceOnArc(double a) = 0;
+    virtual void SetGroup(const Content::CCharCreateConfigOptionGroup* group) = 0;
+    virtual void Expand(bool flag) = 0;
+    virtual void Collapse(bool flag) = 0;
+
+protected:
+    ~ICharAppearanceGroupBar() = default;
+};
+
+// Children: 256 the main button, 257 on the sub-buttons.
+class CCharAppearanceGroupBar final : public TFrame<CCharAppearanceGroupBar, ICharAppearanceGroupBar>,
+                                      public ICharAppearanceGroupButtonNotify {
+public:
+    double PlaceOnArc(double a) override;
+    void SetGroup(const Content::CCharCreateConfigOptionGroup* group) override;
+    void Expand(bool flag) override;
+    void Collapse(bool flag) override;
+    void OnGroupButtonClicked(const Content::CCharCreateConfigOptionGroup* group, int32_t childCode) override;
+
+    const CSpringDamper& GetExpansion() const { return m_expansion; }
+
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+private:
+    CCharAppearanceGroupButton* Button(int32_t code) const;
+
+    const Content::CCharCreateConfigOptionGroup* m_lastGroup = nullptr;
+    CSpringDamper m_expansion{0.25f, 0.0f, 0.0f, 0.0f};
+    CSpringDamper m_second{0.25f, 0.0f, 0.0f, 0.0f};
+    int32_t m_endCode = 256;
+};
+
+}  // namespace Ui::CharAppearance

@@ -1,0 +1,94 @@
+#include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Content::CCharCreateConfigOptionGroup;
+using Ui::CharAppearance::CCharAppearanceGroupBar;
+using Ui::CharAppearance::CCharAppearanceGroupButton;
+
+class CEditor final : public Ui::CharAppearance::ICharAppearanceGroupBarNotify {
+public:
+    void OnGroupSelected(const CCharCreateConfigOptionGroup* group) override { selected.push_back(group); }
+    std::vector<const CCharCreateConfigOptionGroup*> selected;
+};
+
+class CaGroupBarTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        for (uint32_t i = 0; i < 3; ++i)
+            subPtrs[i] = &subs[i];
+        menu.m_OptionGroup = {subPtrs, 3};
+        group.m_SubMenu = &menu;
+        bar = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 1, CCharAppearanceGroupBar::Proc,
+                          FrameParam(static_cast<Ui::CharAppearance::ICharAppearanceGroupBarNotify*>(&editor)));
+        Bar()->SetGroup(&group);
+    }
+    CCharAppearanceGroupBar* Bar() const { return CCharAppearanceGroupBar::FromFrameId(bar); }
+    CCharAppearanceGroupButton* Button(int32_t code) const {
+        return CCharAppearanceGroupButton::FromFrameId(FrameGetChild(bar, code));
+    }
+
+    CCharCreateConfigOptionGroup subs[3] = {};
+    const CCharCreateConfigOptionGroup* subPtrs[3] = {};
+    Content::CCharCreateConfigSubMenu menu = {};
+    CCharCreateConfigOptionGroup group = {};
+    CEditor editor;
+    FrameId bar = 0;
+};
+
+TEST_F(CaGroupBarTest, ACollapsedBarStepsOnlyPastItsMainButton) {
+    EXPECT_FLOAT_NEAR(-0.21721708558998346, Bar()->PlaceOnArc(0.0));
+    // The sub-buttons sit together, transparent and disabled.
+    for (int32_t code = 257; code <= 259; ++code)
+        EXPECT_FALSE(FrameIsEnabled(FrameGetChild(bar, code))) << code;
+    const RectF a = FrameGetRect(FrameGetChild(bar, 257));
+    const RectF b = FrameGetRect(FrameGetChild(bar, 259));
+    EXPECT_FLOAT_NEAR(a.x0, b.x0);
+    EXPECT_FLOAT_NEAR(a.y0, b.y0);
+}
+
+TEST_F(CaGroupBarTest, AnExpandedBarFansItsSubButtonsAlongTheArc) {
+    Bar()->Expand(true);
+    EXPECT_TRUE(Button(256)->IsSelected());
+    EXPECT_TRUE(Button(257)->IsSelected());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return Bar()->GetExpansion().m_value > 0.999f;
+    }));
+    const double v = Bar()->GetExpansion().m_value;
+    EXPECT_NEAR(-0.21721708558998346 - 3.0 * v * 0.702517 / 3.23417, Bar()->PlaceOnArc(0.0), 1e-5);
+    for (int32_t code = 257; code <= 259; ++code)
+        EXPECT_TRUE(FrameIsEnabled(FrameGetChild(bar, code))) << code;
+}
+
+TEST_F(CaGroupBarTest, TheNativeSizeFollowsTheArc) {
+    Vec2 size = {};
+    FrameNativeSizeRec query = {0.0f, 0.0f, &size};
+    Send(bar, FRAME_MSG_NATIVE_SIZE, &query, 0);
+    EXPECT_NEAR(199.71f, size.x, 0.01f);
+    EXPECT_NEAR(702.05f, size.y, 0.01f);
+}
+
+TEST_F(CaGroupBarTest, ASubButtonClickSelectsItAndTellsTheEditor) {
+    Bar()->OnGroupButtonClicked(&subs[1], 258);
+    EXPECT_EQ(std::vector<const CCharCreateConfigOptionGroup*>{&subs[1]}, editor.selected);
+    EXPECT_TRUE(Button(258)->IsSelected());
+    EXPECT_FALSE(Button(257)->IsSelected());
+    Bar()->OnGroupButtonClicked(&group, 256);
+    EXPECT_FALSE(Button(256)->IsSelected());
+    EXPECT_FALSE(Button(258)->IsSelected());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Char/CharCreateContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using Content::CMadLibAnswer;
+using Ui::CharCreate::CCharCreateMadlib;
+using Ui::CharCreate::CMadlibBtn;
+using Ui::CharCreate::CMadlibQuestion;
+
+using CFakeContent = CcTest::CBiographyContent;
+
+class CFakeModule final : public CharCreate::IContext {
+public:
+    uint32_t GetRace() override { return race; }
+    uint32_t GetProfession() override { return 3; }
+    const CMadLibAnswer* GetMadlibAnswer(uint32_t question) override {
+        const auto found = stored.find(question);
+        return found != stored.end() ? found->second : nullptr;
+    }
+    void SetMadlibAnswer(uint32_t question, const CMadLibAnswer* answer) override {
+        stored[question] = answer;
+        ++sets;
+    }
+
+    uint32_t race = 0;
+    std::map<uint32_t, const CMadLibAnswer*> stored;
+    uint32_t sets = 0;
+};
+
+class CcMadlibTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CharCreateContextSet(&module);
+    }
+    void TearDown() override {
+        CFixture::TearDown();
+        CharCreateContextSet(nullptr);
+    }
+    FrameId Make(uint32_t index) {
+        const FrameId id = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM | FRAME_STYLE_PARENT_LAYOUT,
+                                       static_cast<int32_t>(4 + index), CCharCreateMadlib::Proc,
+                                       FrameParam(static_cast<Ui::ICharCreateSceneNotify*>(&scene)));
+        CCharCreateMadlib::FromFrameId(id)->SetQuestionIndex(index);
+        return id;
+    }
+    static FrameId QuestionFrame(FrameId step) { return FrameGetChild(step, 0); }
+    // The answers of the shown buttons, by id.
+    static std::vector<int32_t> Buttons(FrameId step) {
+        std::vector<int32_t> ids;
+        for (int32_t code = 1; const FrameId b = FrameGetChild(QuestionFrame(step), code); ++code)
+            ids.push_back(CMadlibBtn::FromFrameId(b)->GetAnswer()->m_Id);
+        return ids;
+    }
+
+    McTest::CRecordingMaterialCache materials;
+    CFakeContent content;
+    CFakeModule module;
+    CcTest::CRecordingSceneNotify scene;
+};
+
+TEST_F(CcMadlibTest, WithoutAStoredAnswerARandomAllowedOneIsStored) {
+    const FrameId id = Make(0);
+    // Race 0: the race-2 question does not apply; race 2's answer 1 neither.
+    EXPECT_EQ((std::vector<int32_t>{0, 2}), Buttons(id));
+    ASSERT_EQ(1u, module.stored.count(0));
+    const int32_t stored = module.stored[0]->m_Id;
+    EXPECT_TRUE(stored == 0 || stored == 2) << stored;
+    // The stored answer is the selected button.
+    for (int32_t code = 1; const FrameId b = FrameGetChild(QuestionFrame(id), code); ++code) {
+        const CMadlibBtn* button = CMadlibBtn::FromFrameId(b);
+        EXPECT_EQ(button->GetAnswer()->m_Id == stored, button->IsSelected());
+    }
+    EXPECT_EQ(std::vector<uint32_t>{44}, scene.choices);
+}
+
+TEST_F(CcMadlibTest, ARaceChangeRebuildsTheButtonsAndKeepsTheStoredAnswer) {
+    module.stored[0] = &content.answers[2];
+    const FrameId id = Make(0);
+    EXPECT_EQ((std::vector<int32_t>{0, 2}), Buttons(id));
+    EXPECT_EQ(0u, module.sets);
+
+    module.race = 2;
+    FrameShow(id, false);
+    FrameShow(id, true);
+    // Race 2 meets its own question first, with its own answer.
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), Buttons(id));
+    EXPECT_EQ(&content.answers[2], module.stored[0]);
+    EXPECT_EQ(0u, module.sets);
+}
+
+TEST_F(CcMadlibTest, AQuestionWithoutAllowedAnswersShowsAndStoresNothing) {
+    const FrameId id = Make(2);
+    EXPECT_TRUE(Buttons(id).empty());
+    EXPECT_EQ(0u, module.stored.count(2));
+}
+
+TEST_F(CcMadlibTest, FiveAnswersStandInARowOfFourAndACentredOne) {
+    const FrameId id = Make(1);
+    ASSERT_EQ(5u, Buttons(id).size());
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    const FrameId question = QuestionFrame(id);
+    const RectF area = FrameGetRect(question);
+    const RectF first = FrameGetRect(FrameGetChild(question, 1));
+    const RectF fourth = FrameGetRect(FrameGetChild(question, 4));
+    const RectF fifth = FrameGetRect(FrameGetChild(question, 5));
+    EXPECT_FLOAT_NEAR(first.y0, fourth.y0);
+    EXPECT_FLOAT_NEAR(384.0f, fourth.x0 - first.x0);
+    EXPECT_FLOAT_NEAR(-128.0f, fifth.y0 - first.y0);  // y grows upward
+    const float width = area.x1 - area.x0;
+    EXPECT_FLOAT_NEAR((width - 128.0f) * 0.5f, fifth.x0 - first.x0);
+}
+
+TEST_F(CcMadlibTest, ADoubleClickStoresTheAnswerAndMovesOn) {
+    const FrameId id = Make(1);
+    FrameMouseMsg msg = {0, 1, 0, 0, 1, 0, 0};
+    Send(FrameGetChild(QuestionFrame(id), 3), FRAME_MSG_MOUSE_DOWN, &msg, 0);
+    EXPECT_EQ(&content.answers[4], module.stored[1]);
+    EXPECT_EQ(std::vector<int32_t>{5}, scene.nexts);
+    EXPECT_TRUE(CMadlibBtn::FromFrameId(FrameGetChild(QuestionFrame(id), 3))->IsSelected());
+}
+
+}  // namespace

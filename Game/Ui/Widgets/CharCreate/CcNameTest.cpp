@@ -1,0 +1,147 @@
+#include "Game/Ui/Widgets/CharCreate/CcName.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCreateContext.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ui::CharCreate::CCharCreateName;
+
+using CFakeScene = CcTest::CRecordingSceneNotify;
+
+class CFakeModule final : public CharCreate::IContext {
+public:
+    void SetName(const wchar* name) override { names.emplace_back(name); }
+    uint32_t GetRace() override { return 0; }
+    uint32_t GetProfession() override { return 3; }
+    const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) override {
+        return question < 5 ? answers[question] : nullptr;
+    }
+    const Content::CMadLibAnswer* GetFallbackAnswer(uint32_t question) override {
+        return question < 5 ? fallbacks[question] : nullptr;
+    }
+
+    std::vector<std::u16string> names;
+    const Content::CMadLibAnswer* answers[5] = {};
+    const Content::CMadLibAnswer* fallbacks[5] = {};
+};
+
+class CcNameTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CharCreateContextSet(&module);
+    }
+    void TearDown() override {
+        CFixture::TearDown();
+        CharCreateContextSet(nullptr);
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+    FrameId Make() {
+        const FrameId id = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM | FRAME_STYLE_PARENT_LAYOUT, 9,
+                                       CCharCreateName::Proc, FrameParam(static_cast<Ui::ICharCreateSceneNotify*>(&scene)));
+        FrameShow(id, false);
+        return id;
+    }
+    // Types into the step's edit control.
+    static void Type(FrameId step, const std::u16string& text) {
+        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2);
+        for (char16_t c : text) {
+            FrameKeyMsg msg = {c, 0, 0, 0};
+            Send(edit, FRAME_MSG_CHAR, &msg, 0);
+        }
+    }
+    static void Backspace(FrameId step, int count) {
+        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2);
+        for (int i = 0; i < count; ++i)
+            Key(edit, FRAME_MSG_KEY_DOWN, 18);
+    }
+
+    McTest::CRecordingMaterialCache materials;
+    CFakeScene scene;
+    CFakeModule module;
+};
+
+TEST_F(CcNameTest, NextFollowsTheNamesValidityAndOnlyValidNamesAreStored) {
+    const FrameId id = Make();
+    FrameShow(id, true);
+    ASSERT_FALSE(scene.enabled.empty());
+    EXPECT_FALSE(scene.enabled.back());
+
+    scene.enabled.clear();
+    Type(id, u"Mir");
+    EXPECT_EQ((std::vector<bool>{false, false, true}), scene.enabled);
+    EXPECT_EQ(std::vector<std::u16string>{u"Mir"}, module.names);
+
+    // Enter submits only a valid name.
+    Type(id, std::u16string(17, u'a'));
+    EXPECT_FALSE(scene.enabled.back());
+    EXPECT_EQ(u"Mir" + std::u16string(16, u'a'), module.names.back());
+    CCharCreateName::FromFrameId(id)->OnNameSubmitted();
+    EXPECT_TRUE(scene.nexts.empty());
+    Backspace(id, 1);
+    EXPECT_TRUE(scene.enabled.back());
+    CCharCreateName::FromFrameId(id)->OnNameSubmitted();
+    EXPECT_EQ(std::vector<int32_t>{9}, scene.nexts);
+
+    // Leaving the step leaves Next enabled for the others.
+    Type(id, u"bb");
+    EXPECT_FALSE(scene.enabled.back());
+    FrameShow(id, false);
+    EXPECT_TRUE(scene.enabled.back());
+    for (int32_t code : scene.enabledSteps)
+        EXPECT_EQ(9, code);
+}
+
+TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
+    const struct {
+        const char16_t* name;
+        bool valid;
+    } CASES[] = {{u"Tessaly", true}, {u"Te", false}, {u"", false}};
+    for (const auto& c : CASES) {
+        ParamSetString(PARAM_STRING_DEFAULTCHARNAME, c.name);
+        const FrameId id = Make();
+        scene.enabled.clear();
+        FrameShow(id, true);
+        ASSERT_FALSE(scene.enabled.empty());
+        EXPECT_EQ(c.valid, scene.enabled.front()) << std::u16string(c.name).size();
+        wchar name[Ui::CharCreate::CHAR_CREATE_NAME_CHARS];
+        Ui::CharCreate::CCharCreateNameEdit::FromFrameId(FrameGetChild(id, 0))->GetName(name);
+        EXPECT_EQ(std::u16string(c.name), name);
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CcNameTest, TheStoryTellsEachApplyingAnswerOrItsFallback) {
+    CcTest::CBiographyContent content;
+    module.answers[0] = &content.answers[2];
+    module.fallbacks[1] = &content.answers[4];
+    module.answers[2] = &content.answers[7];
+    // Question index 0 has two questions; only the one for every race applies
+    // to race 0, so its sentence comes once.
+    const FrameId id = Make();
+    FrameShow(id, true);
+    std::u16string expected = TextEncodeId(49789);
+    for (uint32_t sentence : {2002u, 2004u, 2007u}) {
+        expected = TextAppendLiteral(expected.c_str(), ContentTextToString(sentence));
+        expected = TextAppendId(expected.c_str(), 49785);
+    }
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(FrameGetChild(id, 3), 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(expected, std::u16string(coded.Ptr()));
+}
+
+}  // namespace

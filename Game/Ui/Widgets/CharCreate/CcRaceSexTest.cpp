@@ -1,0 +1,146 @@
+#include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
+
+#include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCreateContext.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ui::CharCreate::CCharCreateRace;
+using Ui::CharCreate::CCharCreateSex;
+
+class CFakeScene final : public CcTest::CRecordingSceneNotify {
+public:
+    CFakeScene() { CRecordingSceneNotify::stage = &stage; }
+    CinTest::CRecordingScene stage{u"", nullptr};
+};
+
+class CFakeModule final : public CharCreate::IContext {
+public:
+    uint32_t GetRace() override { return race; }
+    uint32_t GetSex() override { return sex; }
+    void SetRace(uint32_t value) override { race = value; }
+    void SetSex(uint32_t value) override { sex = value; }
+    bool IsRaceAvailable(uint32_t value) override { return value != 3; }
+
+    uint32_t race = 5;
+    uint32_t sex = 0;
+};
+
+class CcRaceSexTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CharCreateContextSet(&module);
+        FrameSetRect(parent, {0.0f, 0.0f, 1024.0f, 768.0f});
+    }
+    void TearDown() override {
+        CFixture::TearDown();
+        CharCreateContextSet(nullptr);
+    }
+    template <typename CStep>
+    FrameId Make(int32_t code) {
+        const FrameId id = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM | FRAME_STYLE_PARENT_LAYOUT, code, CStep::Proc,
+                                       FrameParam(static_cast<Ui::ICharCreateSceneNotify*>(&scene)));
+        FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+        return id;
+    }
+    uint64_t Stage(const wchar* name) const { return scene.stage.TokenVariable(name); }
+    static std::u16string Coded(FrameId text) {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+
+    CFakeScene scene;
+    CFakeModule module;
+};
+
+TEST_F(CcRaceSexTest, ChoosingARaceTellsTheStageTheModuleAndTheScene) {
+    const FrameId id = Make<CCharCreateRace>(0);
+    auto* step = CCharCreateRace::FromFrameId(id);
+    // Race 3 cannot be chosen: no hit area, no choice.
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(id, 3)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(id, 2)));
+    step->OnSelect(3, false);
+    EXPECT_EQ(5u, module.race);
+    EXPECT_TRUE(scene.choices.empty());
+
+    step->OnSelect(1, false);
+    EXPECT_EQ(1u, module.race);
+    EXPECT_EQ(0x00000004DB290503u, Stage(u"RaceGenderS"));
+    EXPECT_EQ(std::vector<uint32_t>{27}, scene.choices);
+    EXPECT_EQ(std::u16string(TextEncodeId(46614)), Coded(FrameGetChild(FrameGetChild(id, 6), 0)));
+    EXPECT_TRUE(scene.nexts.empty());
+    step->OnSelect(4, true);
+    EXPECT_EQ(std::vector<int32_t>{0}, scene.nexts);
+    EXPECT_EQ(0x00001332641B3333u, Stage(u"RaceGenderS"));
+
+    step->OnHover(2, true);
+    EXPECT_EQ(0x000000020CE0B6A8u, Stage(u"RaceGenderH"));
+    step->OnHover(2, false);
+    EXPECT_EQ(0x142CDD5u, Stage(u"RaceGenderH"));
+
+    // Shown again, the step re-sends the chosen race.
+    scene.stage.SetVariableToken(TokenFromString(u"RaceGenderS"), 0);
+    FrameShow(id, false);
+    FrameShow(id, true);
+    EXPECT_EQ(0x00001332641B3333u, Stage(u"RaceGenderS"));
+}
+
+TEST_F(CcRaceSexTest, HitAreasFollowTheActorsScaledToTheStepsWidth) {
+    const FrameId id = Make<CCharCreateRace>(0);
+    scene.stage.floats[394968] = 500.0f;
+    scene.stage.floats[394969] = 300.0f;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        const RectF r = FrameGetRect(FrameGetChild(id, 2));
+        return r.x1 > r.x0;
+    }));
+    // Race 2's template (13, 0, 126, 392) at width 1024: 113 x 392 centred on
+    // (500 + 13, 300).
+    const RectF placed = FrameGetRect(FrameGetChild(id, 2));
+    EXPECT_FLOAT_NEAR((std::vector<float>{456.5f, 104.0f, 569.5f, 496.0f}),
+                      (std::vector<float>{placed.x0, placed.y0, placed.x1, placed.y1}));
+    // Half the width halves the template.
+    FrameSetRect(id, {0.0f, 0.0f, 512.0f, 384.0f});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        const RectF r = FrameGetRect(FrameGetChild(id, 2));
+        return std::abs(r.x1 - r.x0 - 56.5f) < 0.01f;
+    }));
+    const RectF half = FrameGetRect(FrameGetChild(id, 2));
+    EXPECT_FLOAT_NEAR((std::vector<float>{478.25f, 202.0f, 534.75f, 398.0f}),
+                      (std::vector<float>{half.x0, half.y0, half.x1, half.y1}));
+}
+
+TEST_F(CcRaceSexTest, TheSexStepUsesTheRaceSexTokens) {
+    module.race = 2;
+    const FrameId id = Make<CCharCreateSex>(1);
+    auto* step = CCharCreateSex::FromFrameId(id);
+    step->OnHover(1, true);
+    EXPECT_EQ(CharCreateRaceSexToken(2, 1, false, true), Stage(u"RaceGenderH"));
+    step->OnHover(1, false);
+    EXPECT_EQ(0x142CDD5u, Stage(u"RaceGenderH"));
+    step->OnSelect(1, true);
+    EXPECT_EQ(1u, module.sex);
+    EXPECT_EQ(CharCreateRaceSexToken(2, 1, true, false), Stage(u"RaceGenderS"));
+    EXPECT_EQ(std::vector<uint32_t>{29}, scene.choices);
+    EXPECT_EQ(std::vector<int32_t>{1}, scene.nexts);
+    const FrameId name = FrameGetChild(id, 3);
+    EXPECT_TRUE(FrameIsShown(name));
+    EXPECT_EQ(std::u16string(TextEncodeId(47741)), Coded(name));
+}
+
+}  // namespace

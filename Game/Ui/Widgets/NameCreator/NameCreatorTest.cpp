@@ -1,0 +1,168 @@
+#include "Game/Ui/Widgets/NameCreator/NameCreator.h"
+
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Services/GameLib/GmName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ui::CNameCreator;
+
+class CHost final : public Ui::INameEditNotify {
+public:
+    uint32_t GetCreatorType(int32_t childCode, Ui::INameEdit* edit) override {
+        (void)childCode, (void)edit;
+        return type;
+    }
+    void OnNameChanged(int32_t childCode, Ui::INameEdit* edit) override {
+        (void)childCode;
+        changes.push_back(edit && edit->IsValid());
+    }
+    void OnNameSubmitted(int32_t childCode, Ui::INameEdit* edit) override { (void)childCode, (void)edit; }
+    void OnNameTab(int32_t childCode, Ui::INameEdit* edit) override { (void)childCode, (void)edit; }
+    void OnNameModeChanged(int32_t childCode, Ui::INameEdit* edit, uint32_t nameMode) override {
+        (void)childCode, (void)edit, (void)nameMode;
+    }
+
+    uint32_t type = Ui::NAME_CREATOR_CHARACTER;
+    std::vector<bool> changes;
+};
+
+class NameCreatorTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(uint32_t type) {
+        host.type = type;
+        return FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM | FRAME_STYLE_PARENT_LAYOUT, 6, CNameCreator::Proc,
+                           FrameParam(static_cast<Ui::INameEditNotify*>(&host)));
+    }
+    static CNameCreator* Creator(FrameId id) { return CNameCreator::FromFrameId(id); }
+    static FrameId Rules(FrameId id) { return FrameGetChild(id, 1); }
+    static std::u16string Coded(FrameId text) {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+    // The coded text of the row of a check, or "" when the row is not shown.
+    static std::u16string Row(FrameId id, uint32_t check) {
+        const FrameId row = FrameGetChild(Rules(id), Ui::NAME_RULES_CHILD_FIRST_CHECK + static_cast<int32_t>(check));
+        return row && FrameIsShown(row) ? Coded(FrameGetChild(row, 1)) : std::u16string();
+    }
+    static std::u16string Bound(uint32_t textId, uint32_t bound) {
+        return TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, bound)});
+    }
+
+    McTest::CRecordingMaterialCache materials;
+    CHost host;
+};
+
+TEST_F(NameCreatorTest, ACharacterNameIsCheckedForLengthOnEveryChange) {
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    // Checked at creation: an empty name is too short.
+    EXPECT_FALSE(Creator(id)->IsValid());
+    EXPECT_EQ(Bound(47565, 3), Row(id, 1));
+
+    const struct {
+        std::u16string name;
+        bool valid;
+        uint32_t maxText;
+        uint32_t minText;
+    } CASES[] = {
+        {u"ab", false, 48874, 47565},
+        {u"abc", true, 48874, 48382},
+        {std::u16string(19, u'a'), true, 48874, 48382},
+        {std::u16string(20, u'a'), false, 48556, 48382},
+    };
+    for (const auto& c : CASES) {
+        host.changes.clear();
+        Creator(id)->SetText(c.name.c_str());
+        EXPECT_EQ(c.valid, Creator(id)->IsValid()) << c.name.size();
+        EXPECT_EQ(std::vector<bool>{c.valid}, host.changes) << c.name.size();
+        EXPECT_EQ(Bound(c.maxText, 19), Row(id, 0)) << c.name.size();
+        EXPECT_EQ(Bound(c.minText, 3), Row(id, 1)) << c.name.size();
+        // Latin names show only the two length rows (and the space rule).
+        EXPECT_EQ(u"", Row(id, 2));
+        uint32_t length = 0;
+        Creator(id)->GetLength(&length);
+        EXPECT_EQ(c.name.size(), length);
+    }
+    // Too long: the summary says so, whatever else.
+    EXPECT_EQ(std::u16string(TextEncodeId(47946)), Coded(FrameGetChild(Rules(id), 1)));
+    // The edit takes 20 characters and no more.
+    Creator(id)->SetText(std::u16string(25, u'b').c_str());
+    uint32_t length = 0;
+    Creator(id)->GetLength(&length);
+    EXPECT_EQ(20u, length);
+}
+
+TEST_F(NameCreatorTest, TypingInTheEditRechecksAndRefreshesTheRows) {
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    const FrameId edit = FrameGetChild(FrameGetChild(id, 0), 2);
+    for (char16_t c : std::u16string(u"Abc")) {
+        FrameKeyMsg msg = {c, 0, 0, 0};
+        Send(edit, FRAME_MSG_CHAR, &msg, 0);
+    }
+    EXPECT_EQ((std::vector<bool>{false, false, true}), host.changes);
+    EXPECT_TRUE(Creator(id)->IsValid());
+    EXPECT_EQ(Bound(48382, 3), Row(id, 1));
+    wchar name[8] = {};
+    FrameSendMsg(id, Ui::NAME_CREATOR_MSG_GET_NAME, 8u, name);
+    EXPECT_EQ(std::u16string(u"Abc"), name);
+}
+
+TEST_F(NameCreatorTest, AGuildTagShowsItsFourRowsAndNoHeader) {
+    const FrameId id = Make(Ui::NAME_CREATOR_GUILD_TAG);
+    Creator(id)->SetText(u"AB");
+    for (uint32_t check = 0; check < Ui::NAME_RULE_CHECKS; ++check) {
+        const bool shown = check == 0 || check == 1 || check == 2 || check == 5;
+        EXPECT_EQ(shown, !Row(id, check).empty()) << check;
+    }
+    EXPECT_EQ(Bound(48874, 4), Row(id, 0));
+    EXPECT_EQ(Bound(48382, 2), Row(id, 1));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Rules(id), 0)));
+    EXPECT_TRUE(Creator(id)->IsValid());
+
+    Creator(id)->SetText(u"A");
+    EXPECT_FALSE(Creator(id)->IsValid());
+    EXPECT_EQ(Bound(47565, 2), Row(id, 1));
+}
+
+TEST_F(NameCreatorTest, TheSummaryCountsWhatStillFits) {
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    Creator(id)->SetText(u"Abcd");
+    uint32_t failed = 0;
+    uint32_t vacant = 0;
+    wchar marks[32];
+    NameCheck(Ui::NAME_CREATOR_CHARACTER, marks, u"Abcd", 32, NAME_MODE_ENGLISH, &failed, &vacant);
+    ASSERT_EQ(0u, failed);
+    const std::u16string expected =
+        vacant ? TextEncodeIdArgs(47404, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, vacant)}) : TextEncodeId(46589);
+    EXPECT_EQ(expected, Coded(FrameGetChild(Rules(id), 1)));
+}
+
+TEST(NameRulesTextTest, RowTextsFollowTheCheckModeAndType) {
+    const struct {
+        uint32_t check, mode, type;
+        uint32_t failed, passed;
+    } CASES[] = {
+        {2, 4, Ui::NAME_CREATOR_GUILD_TAG, 46687, 46632},
+        {2, 4, Ui::NAME_CREATOR_GUILD, 46740, 48260},
+        {2, 2, Ui::NAME_CREATOR_GUILD_TAG, 48983, 47958},
+        {3, 2, Ui::NAME_CREATOR_CHARACTER, 47690, 46326},  // no Latin text: the next check's
+        {3, 0, Ui::NAME_CREATOR_CHARACTER, 47118, 48186},
+        {5, 5, Ui::NAME_CREATOR_CHARACTER, 49800, 49800},
+    };
+    for (const auto& c : CASES) {
+        EXPECT_EQ(c.failed, Ui::NameRulesRowTextId(c.check, c.mode, c.type, false)) << c.check << " " << c.mode;
+        EXPECT_EQ(c.passed, Ui::NameRulesRowTextId(c.check, c.mode, c.type, true)) << c.check << " " << c.mode;
+    }
+}
+
+}  // namespace
