@@ -360,7 +360,7 @@ private:
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
     CSyncEventDamage* m_syncEvents = nullptr;
-    CTransformationMgr m_transformation;
+    CTransformationMgr m_transformation{this};
     // The players whose managers the character observes.
     CPlayer* m_taskPlayer = nullptr;
     CPlayer* m_skillPlayer = nullptr;

@@ -11,7 +11,6 @@
 namespace Content {
 class IContentDef;
 struct CSkillDef;
-struct CTransformationDef;
 }
 
 namespace Agent {
@@ -203,46 +202,6 @@ private:
     uint32_t m_refreshes = 0;
     uint32_t m_previousGroup = 0;
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
-};
-
-class CDeathPenalty {};
-
-class CTransformationMgr;
-
-// Observer of a character's transformations.
-class ITransformationMgrNotify {
-public:
-    virtual void OnTransformationChanged(CTransformationMgr* transformationMgr,
-                                         const Content::CTransformationDef* previous) {
-        (void)transformationMgr, (void)previous;
-    }
-    // Observers unregister in the call.
-    virtual void OnTransformationMgrDestroyed(CTransformationMgr* transformationMgr) { (void)transformationMgr; }
-
-protected:
-    ~ITransformationMgrNotify() = default;
-};
-
-// Least form: the observers and the transformation of a type, none until
-// the transformation messages are built.
-class CTransformationMgr {
-public:
-    CTransformationMgr() = default;
-    ~CTransformationMgr() { m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationMgrDestroyed, this); }
-    CTransformationMgr(const CTransformationMgr&) = delete;
-    CTransformationMgr& operator=(const CTransformationMgr&) = delete;
-    const Content::CTransformationDef* GetTransformation(uint32_t type) const {
-        (void)type;
-        return nullptr;
-    }
-    void RegisterNotify(ITransformationMgrNotify* notify) {
-        if (!m_notifyList.Find(notify).IsValid())
-            m_notifyList.InsertAfter(notify, nullptr);
-    }
-    void UnregisterNotify(ITransformationMgrNotify* notify) { m_notifyList.Remove(notify); }
-
-private:
-    TTagList<ITransformationMgrNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
 class CChatterMgr {
