@@ -218,7 +218,7 @@ bool CCharacter::DestroyInventory() {
     return Destroy(&m_inventory, u"inventory", GetAgentId());
 }
 bool CCharacter::CreateKennel(uint32_t a, uint32_t b) {
-    return Create(&m_kennel, u"kennel", GetAgentId(), a, b);
+    return Create(&m_kennel, u"kennel", GetAgentId(), this, a, b);
 }
 bool CCharacter::DestroyKennel() {
     return Destroy(&m_kennel, u"kennel", GetAgentId());

@@ -13,6 +13,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"

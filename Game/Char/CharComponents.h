@@ -159,18 +159,6 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-class CKennel {
-public:
-    CKennel(uint32_t a, uint32_t b) : values{a, b} {}
-    bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
-    AgentId GetPetAgent() const { return m_petAgent; }
-    void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
-    uint32_t values[2];
-
-private:
-    AgentId m_petAgent = 0;
-};
-
 constexpr uint32_t CHAR_SKILLBAR_SLOTS = 16;
 
 class CSkillbar {
