@@ -979,7 +979,8 @@ void CCharacter::OnTaskMgrGone() {
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
 
-void CCharacter::OnSkillMgrGone() {
+void CCharacter::OnSkillMgrDestroy(CSkillMgr* mgr) {
+    mgr->RemoveNotify(this);
     m_skillPlayer = nullptr;
     m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
 }

@@ -278,8 +278,8 @@ public:
     void OnTaskCompleted(uint32_t taskId) override;
     void OnTaskMgrGone() override;
     // ISkillMgrNotify
-    void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
-    void OnSkillMgrGone() override;
+    void OnSkillChallengeChanged(CSkillMgr*) override { UpdateSkillChallengeMarker(); }
+    void OnSkillMgrDestroy(CSkillMgr* mgr) override;
 
     // Following the controlled player's task and skill managers.
     void RegisterTaskMgr();

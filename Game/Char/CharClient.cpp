@@ -130,26 +130,12 @@ void CTaskMgr::AddNotify(ITaskMgrNotify* notify) {
         m_notify.InsertAfter(notify, nullptr);
 }
 
-bool CSkillMgr::SetChallengeBit(uint32_t bit) {
-    if (bit >= 4096)
-        return false;
-    while (m_bits.Count() <= bit / 32)
-        m_bits.Add(0u);
-    m_bits[bit / 32] |= 1u << (bit % 32);
-    m_notify.ForEach(&ISkillMgrNotify::OnSkillsChanged);
-    return true;
-}
-
-void CSkillMgr::AddNotify(ISkillMgrNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
 //============================================================================
 // The player
 //============================================================================
 
-CPlayer::CPlayer(uint32_t id, const Guid& guid, const wchar* name) : m_id(id), m_guid(guid), m_crafting(this) {
+CPlayer::CPlayer(uint32_t id, const Guid& guid, const wchar* name)
+    : m_id(id), m_guid(guid), m_skills(this), m_crafting(this) {
     StrCopy(m_name, name ? name : u"", static_cast<uint32_t>(sizeof(m_name) / sizeof(m_name[0])));
 }
 

@@ -9,6 +9,7 @@
 #include "Core/Collections/Dictionary.h"
 #include "Engine/Agent/Agent.h"
 #include "Game/Char/CharCombatLog.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharCrafting.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
@@ -272,18 +273,6 @@ protected:
     ~ITaskMgrNotify() = default;
 };
 
-class ISkillMgrNotify {
-public:
-    virtual void SkillNotify0() {}
-    virtual void SkillNotify1() {}
-    virtual void OnSkillsChanged() {}
-    virtual void SkillNotify3() {}
-    virtual void OnSkillMgrGone() {}
-
-protected:
-    ~ISkillMgrNotify() = default;
-};
-
 // The player's completed tasks.
 class CTaskMgr {
 public:
@@ -301,27 +290,6 @@ public:
 private:
     TFArray<uint32_t> m_complete;
     TTagList<ITaskMgrNotify> m_notify;
-};
-
-// The player's skill-challenge bits.
-class CSkillMgr {
-public:
-    CSkillMgr() = default;
-    ~CSkillMgr() { m_notify.ForEach(&ISkillMgrNotify::OnSkillMgrGone); }
-    CSkillMgr(const CSkillMgr&) = delete;
-    CSkillMgr& operator=(const CSkillMgr&) = delete;
-    bool IsChallengeBitSet(uint32_t bit) const {
-        return bit / 32 < m_bits.Count() && ((m_bits[bit / 32] >> (bit % 32)) & 1);
-    }
-    // Sets the bit (bits up to 4095) and tells the observers.
-    bool SetChallengeBit(uint32_t bit);
-    void AddNotify(ISkillMgrNotify* notify);
-    void RemoveNotify(ISkillMgrNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ISkillMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    TFArray<uint32_t> m_bits;
-    TTagList<ISkillMgrNotify> m_notify;
 };
 
 // Observer of one player. Slots 0 to 6 belong to the character module's

@@ -173,6 +173,11 @@ public:
     const Content::CSkillDef* GetSkill(uint32_t slot) const {
         return slot < CHAR_SKILLBAR_SLOTS ? m_skills[slot] : nullptr;
     }
+    // Least form: the recharge queue is not the skill bar's yet.
+    bool IsSlotRecharging(uint32_t slot) const {
+        (void)slot;
+        return false;
+    }
     void SetSkill(uint32_t slot, const Content::CSkillDef* skill) {
         if (slot < CHAR_SKILLBAR_SLOTS)
             m_skills[slot] = skill;
