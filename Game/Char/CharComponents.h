@@ -9,8 +9,6 @@
 #include "Game/Char/CharOrderMgr.h"
 #include "Services/TagList/TagList.h"
 
-#include <vector>
-
 namespace Content {
 class IContentDef;
 struct CSkillDef;
