@@ -294,7 +294,7 @@ void CContext::OnLevelChanged(CharClient::ICharacter* character, uint32_t previo
         OnLevelChanged(previous, coreStats->GetLevel(), coreStats->GetProfessionValue());
 }
 
-void CContext::OnSkillMgrGone() {
+void CContext::OnSkillMgrDestroy(CharClient::CSkillMgr*) {
     if ((m_flags & ALERT_REG_SKILL_MGR) && m_player)
         m_player->GetSkillMgr()->RemoveNotify(this);
     m_flags &= ~ALERT_REG_SKILL_MGR;

@@ -290,7 +290,7 @@ public:
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
     // ISkillMgrNotify
-    void OnSkillMgrGone() override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
 
 private:
     void RegisterCharacter(CharClient::CCharacter* character);

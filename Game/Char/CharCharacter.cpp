@@ -102,8 +102,12 @@ bool CCharacter::Finalize() {
     if (m_skillbar)
         m_skillbar->FinishSetup();
     m_chatter.FinishSetup();
-    if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
+    if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr) {
         player->AdoptCharacter(this);
+        // Trait points follow the owned character's level.
+        if (player->GetCharOwned() == this && m_coreStats)
+            player->GetTraitMgr()->RegisterCoreStats(m_coreStats);
+    }
     m_context->NotifyCharacterCreated(this);
     UpdateMarker();
     return true;
@@ -200,8 +204,9 @@ bool CCharacter::CreateInventory() {
 bool CCharacter::DestroyInventory() {
     return Destroy(&m_inventory, u"inventory", GetAgentId());
 }
-bool CCharacter::CreateKennel(uint32_t a, uint32_t b) {
-    return Create(&m_kennel, u"kennel", GetAgentId(), a, b);
+bool CCharacter::CreateKennel(uint32_t kennelValue, uint32_t petMode, const uint32_t* unlockedWords,
+                              uint32_t unlockedWordCount) {
+    return Create(&m_kennel, u"kennel", GetAgentId(), this, kennelValue, petMode, unlockedWords, unlockedWordCount);
 }
 bool CCharacter::DestroyKennel() {
     return Destroy(&m_kennel, u"kennel", GetAgentId());
@@ -974,7 +979,8 @@ void CCharacter::OnTaskMgrDestroyed(CTaskMgr* mgr) {
     m_flags &= ~FLAG_TASK_MGR_HAS_REGISTERED;
 }
 
-void CCharacter::OnSkillMgrGone() {
+void CCharacter::OnSkillMgrDestroy(CSkillMgr* mgr) {
+    mgr->RemoveNotify(this);
     m_skillPlayer = nullptr;
     m_flags &= ~FLAG_SKILL_MGR_HAS_REGISTERED;
 }

@@ -14,6 +14,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
@@ -242,7 +243,9 @@ public:
     bool DestroyHealth();
     bool CreateInventory();
     bool DestroyInventory();
-    bool CreateKennel(uint32_t a, uint32_t b);
+    // The unlocked companion words are copied.
+    bool CreateKennel(uint32_t kennelValue, uint32_t petMode, const uint32_t* unlockedWords = nullptr,
+                      uint32_t unlockedWordCount = 0);
     bool DestroyKennel();
     bool CreateSkillbar();
     bool DestroySkillbar();
@@ -314,8 +317,8 @@ public:
     void OnSubRegionCompleted(CTaskMgr* mgr, uint32_t taskId) override;
     void OnTaskMgrDestroyed(CTaskMgr* mgr) override;
     // ISkillMgrNotify
-    void OnSkillsChanged() override { UpdateSkillChallengeMarker(); }
-    void OnSkillMgrGone() override;
+    void OnSkillChallengeChanged(CSkillMgr*) override { UpdateSkillChallengeMarker(); }
+    void OnSkillMgrDestroy(CSkillMgr* mgr) override;
 
     // Following the controlled player's task and skill managers.
     void RegisterTaskMgr();
@@ -404,7 +407,7 @@ private:
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
     TList<SyncEvent> m_syncList{ListLinkOffset(&SyncEvent::link)};
-    CTransformationMgr m_transformation;
+    CTransformationMgr m_transformation{this};
     // The players whose managers the character observes.
     CPlayer* m_taskPlayer = nullptr;
     CPlayer* m_skillPlayer = nullptr;

@@ -173,6 +173,12 @@ public:
     // equipment.
     virtual bool IsPvpMap() { return false; }
     virtual bool IsPvpEquipmentLocked() { return false; }
+    // The camera's distance pair; false when there is no camera.
+    virtual bool GetCameraDistance(float distance[2]) {
+        (void)distance;
+        return false;
+    }
+    virtual void SetCameraDistance(const float distance[2]) { (void)distance; }
     // The animation module's ability animation of an animation and variant
     // token; null when it has none.
     virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {

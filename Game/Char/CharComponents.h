@@ -9,12 +9,9 @@
 #include "Game/Char/CharOrderMgr.h"
 #include "Services/TagList/TagList.h"
 
-#include <vector>
-
 namespace Content {
 class IContentDef;
 struct CSkillDef;
-struct CTransformationDef;
 }
 
 namespace Agent {
@@ -163,66 +160,6 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-class CKennel {
-public:
-    CKennel(uint32_t a, uint32_t b) : values{a, b} {}
-    bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
-    AgentId GetPetAgent() const { return m_petAgent; }
-    void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
-    uint32_t values[2];
-
-    // Least form of the kennel's server operations: each stores what the
-    // server sent, without observers.
-    struct PetSlot {
-        wchar name[33];
-        const Content::IContentDef* companion;
-        const Content::IContentDef* sector;
-    };
-    void SetKennelValue(uint32_t value) { m_value = value; }
-    uint32_t GetKennelValue() const { return m_value; }
-    void ActivatePet(uint32_t equipSlot, AgentId petAgentId) {
-        m_activeSlot = equipSlot;
-        m_petAgent = petAgentId;
-    }
-    uint32_t GetActiveSlot() const { return m_activeSlot; }
-    void SetPetSlot(uint32_t equipSlot, const wchar* name, const Content::IContentDef* companion,
-                    const Content::IContentDef* sector) {
-        PetSlot& slot = m_slots[equipSlot % 4];
-        uint32_t i = 0;
-        for (; name && name[i] && i < 32; ++i)
-            slot.name[i] = name[i];
-        slot.name[i] = 0;
-        slot.companion = companion;
-        slot.sector = sector;
-    }
-    const PetSlot& GetPetSlot(uint32_t equipSlot) const { return m_slots[equipSlot % 4]; }
-    void SetPetMode(uint32_t mode) { m_mode = mode; }
-    uint32_t GetPetMode() const { return m_mode; }
-    void StartSwapCooldown(uint32_t nowMs, uint32_t durationMs) {
-        m_swapStart = nowMs;
-        m_swapEnd = nowMs + durationMs;
-    }
-    uint32_t GetSwapCooldownEnd() const { return m_swapEnd; }
-    void UnlockCompanion(uint32_t companionDataId) {
-        while (m_unlocked.size() <= companionDataId / 32)
-            m_unlocked.push_back(0);
-        m_unlocked[companionDataId / 32] |= 1u << (companionDataId % 32);
-    }
-    bool IsCompanionUnlocked(uint32_t companionDataId) const {
-        return companionDataId / 32 < m_unlocked.size() && ((m_unlocked[companionDataId / 32] >> (companionDataId % 32)) & 1);
-    }
-
-private:
-    AgentId m_petAgent = 0;
-    uint32_t m_value = 0;
-    uint32_t m_activeSlot = 4;
-    PetSlot m_slots[4] = {};
-    uint32_t m_mode = 0;
-    uint32_t m_swapStart = 0;
-    uint32_t m_swapEnd = 0;
-    std::vector<uint32_t> m_unlocked;
-};
-
 constexpr uint32_t CHAR_SKILLBAR_SLOTS = 16;
 
 class CSkillbar {
@@ -236,6 +173,11 @@ public:
     // range.
     const Content::CSkillDef* GetSkill(uint32_t slot) const {
         return slot < CHAR_SKILLBAR_SLOTS ? m_skills[slot] : nullptr;
+    }
+    // Least form: the recharge queue is not the skill bar's yet.
+    bool IsSlotRecharging(uint32_t slot) const {
+        (void)slot;
+        return false;
     }
     void SetSkill(uint32_t slot, const Content::CSkillDef* skill) {
         if (slot < CHAR_SKILLBAR_SLOTS)
@@ -254,65 +196,6 @@ private:
     uint32_t m_refreshes = 0;
     uint32_t m_previousGroup = 0;
     const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
-};
-
-class CDeathPenalty {};
-
-class CTransformationMgr;
-
-// Observer of a character's transformations.
-class ITransformationMgrNotify {
-public:
-    virtual void OnTransformationChanged(CTransformationMgr* transformationMgr,
-                                         const Content::CTransformationDef* previous) {
-        (void)transformationMgr, (void)previous;
-    }
-    // Observers unregister in the call.
-    virtual void OnTransformationMgrDestroyed(CTransformationMgr* transformationMgr) { (void)transformationMgr; }
-
-protected:
-    ~ITransformationMgrNotify() = default;
-};
-
-constexpr uint32_t CHAR_TRANSFORMATION_TYPES = 3;
-constexpr uint32_t CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES = 2;
-
-// Least form: the transformation of each type and the debug species the
-// server set, with the observers, told of each change of a type's
-// transformation.
-class CTransformationMgr {
-public:
-    CTransformationMgr() = default;
-    ~CTransformationMgr() { m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationMgrDestroyed, this); }
-    CTransformationMgr(const CTransformationMgr&) = delete;
-    CTransformationMgr& operator=(const CTransformationMgr&) = delete;
-    const Content::CTransformationDef* GetTransformation(uint32_t type) const {
-        return type < CHAR_TRANSFORMATION_TYPES ? m_transformations[type] : nullptr;
-    }
-    // The type the server set last.
-    uint32_t GetTransformationType() const { return m_type; }
-    const Content::IContentDef* GetDebugSpecies() const { return m_species; }
-    void SetTransformation(uint32_t type, const Content::CTransformationDef* transformation) {
-        if (type >= CHAR_TRANSFORMATION_TYPES)
-            return;
-        m_type = type;
-        const Content::CTransformationDef* previous = m_transformations[type];
-        m_transformations[type] = transformation;
-        if (previous != transformation)
-            m_notifyList.ForEach(&ITransformationMgrNotify::OnTransformationChanged, this, previous);
-    }
-    void SetDebugSpecies(const Content::IContentDef* species) { m_species = species; }
-    void RegisterNotify(ITransformationMgrNotify* notify) {
-        if (!m_notifyList.Find(notify).IsValid())
-            m_notifyList.InsertAfter(notify, nullptr);
-    }
-    void UnregisterNotify(ITransformationMgrNotify* notify) { m_notifyList.Remove(notify); }
-
-private:
-    TTagList<ITransformationMgrNotify> m_notifyList{MEM_ARENA_DEFAULT};
-    const Content::CTransformationDef* m_transformations[CHAR_TRANSFORMATION_TYPES] = {};
-    uint32_t m_type = 0;
-    const Content::IContentDef* m_species = nullptr;
 };
 
 class CChatterMgr {

@@ -437,7 +437,7 @@ uint32_t ConstCharTraitTierLevel(uint32_t tierIndex) {
     return TierConfig(KEYS, tierIndex);
 }
 
-uint32_t ConstCharTraitPoints(uint32_t level) {
+uint32_t ConstCharTraitPointsForLevel(uint32_t level) {
     const uint32_t first = ConstCharTraitTierLevel(1);
     return level < first ? 0 : level - first + 1;
 }

@@ -115,7 +115,7 @@ bool ConstCharIsSkillSlotUnlocked(uint32_t level, uint32_t slot);
 uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot);
 uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex);
 uint32_t ConstCharTraitTierLevel(uint32_t tierIndex);
-uint32_t ConstCharTraitPoints(uint32_t level);
+uint32_t ConstCharTraitPointsForLevel(uint32_t level);
 float ConstCharGetPvpScaledValue(bool pvpMap);
 // 1..80; 1 for race 5 and above or a missing record.
 uint32_t ConstCharGetStartingLevel(uint32_t race, bool pvp);

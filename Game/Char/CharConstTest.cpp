@@ -42,6 +42,8 @@ CPool* LoadRules() {
     integer(u"Zoze Starting Level", u"-3");
     integer(u"Zorod Starting Level", u"12");
     integer(u"Weapon Slot Unlock Aquatic B", u"15");
+    ContentTest::CFileWriter traits(u"Vlm.Common.Configuration.Trait");
+    traits.Def(u"ConfigurationDef", {{u"Name", u"Tier 1 Character Level"}, {u"Type", u"Integer"}, {u"Value", u"11"}});
     integer(u"Weapon Slot Unlock Terrestrial B", u"7");
     ContentTest::CFileWriter table(u"Vlm.Common.Table");
     Xml::CXmlNode* xp = table.Def(u"TableIntDef", {{u"Name", u"PlayerCraftingExperienceForLevel"}});
@@ -56,12 +58,13 @@ CPool* LoadRules() {
         table.Def(u"TableFloatDef", {{u"Name", u"SidekickLevelMultipliers"}}), u"Data", {});
     for (int index = 0; index < 160; ++index)
         ContentTest::CFileWriter::Add(curve, u"V", {})->SetValue(index < 79 ? u"0.05" : index == 79 ? u"1.5" : u"3.0");
-    const std::vector<uint8_t> configBytes = config.Bytes(), tableBytes = table.Bytes();
+    const std::vector<uint8_t> configBytes = config.Bytes(), tableBytes = table.Bytes(), traitBytes = traits.Bytes();
     const ContentFile files[] = {
         {u"Vlm.Common.Configuration", static_cast<uint32_t>(configBytes.size()), configBytes.data()},
         {u"Vlm.Common.Table", static_cast<uint32_t>(tableBytes.size()), tableBytes.data()},
+        {u"Vlm.Common.Configuration.Trait", static_cast<uint32_t>(traitBytes.size()), traitBytes.data()},
     };
-    return ContentLoadFiles(CONTENT_POOL_COMMON, nullptr, 2, files, {0, nullptr});
+    return ContentLoadFiles(CONTENT_POOL_COMMON, nullptr, 3, files, {0, nullptr});
 }
 
 class CharConstTest : public ::testing::Test {
@@ -348,6 +351,12 @@ TEST_F(CharConstTest, WeaponSetsUnlockByLevelAndProfession) {
     for (const Case& c : cases)
         EXPECT_EQ(c.unlocked, ConstCharWeaponSetUnlocked(c.profession, c.level, c.weaponSet))
             << "profession " << c.profession << " level " << c.level << " set " << c.weaponSet;
+}
+
+TEST_F(CharConstTest, TraitPointsStartAtTheFirstTierLevel) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{1, 0}, {10, 0}, {11, 1}, {80, 70}};
+    for (auto [level, points] : cases)
+        EXPECT_EQ(points, ConstCharTraitPointsForLevel(level)) << level;
 }
 
 TEST_F(CharConstTest, SidekickCurveIsReadAroundItsCentreWithinItsLimits) {

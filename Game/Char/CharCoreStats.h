@@ -9,6 +9,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharTransformation.h"
 #include "Services/TagList/TagList.h"
 
 namespace CharClient {

@@ -619,10 +619,9 @@ int32_t RecvInventoryDestroy(uintptr_t, void* msg) {
     });
 }
 int32_t RecvKennelCreate(uintptr_t, void* msg) {
-    // The unlocked companion words stay with the message until the kennel
-    // keeps them.
-    return OnChar<MsgKennelCreate>(msg, false,
-                                   [](CCharacter* c, const MsgKennelCreate& m) { c->CreateKennel(m.kennelValue, m.petMode); });
+    return OnChar<MsgKennelCreate>(msg, false, [](CCharacter* c, const MsgKennelCreate& m) {
+        c->CreateKennel(m.kennelValue, m.petMode, m.words, m.wordCount);
+    });
 }
 int32_t RecvKennelReady(uintptr_t, void* msg) {
     return OnChar<MsgKennelReady>(msg, false, [](CCharacter* c, const MsgKennelReady& m) {

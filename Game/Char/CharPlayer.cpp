@@ -18,19 +18,6 @@ constexpr uint32_t WAYPOINT_MARKER_TYPES[PLAYER_WAYPOINT_TYPES] = {5, 6, 7, 8};
 
 }  // namespace
 
-bool CSkillMgr::SetChallengeBit(uint32_t bit) {
-    if (bit >= 4096)
-        return false;
-    BitArraySetBit(m_bits, bit);
-    m_notify.ForEach(&ISkillMgrNotify::OnSkillsChanged);
-    return true;
-}
-
-void CSkillMgr::AddNotify(ISkillMgrNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
 CPlayer::CPlayer(uint32_t playerId, const wchar* name, const Guid& userGuid)
     : m_playerId(playerId),
       m_userGuid(userGuid),
@@ -40,7 +27,9 @@ CPlayer::CPlayer(uint32_t playerId, const wchar* name, const Guid& userGuid)
       m_collections(this),
       m_crafting(this),
       m_dyes(this),
-      m_quests(this) {
+      m_quests(this),
+      m_skills(this),
+      m_traits(this) {
     if (name)
         SetName(name);
 }

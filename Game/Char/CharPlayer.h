@@ -15,7 +15,9 @@
 #include "Game/Char/CharProgress.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Char/CharReward.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharTask.h"
+#include "Game/Char/CharTraitMgr.h"
 #include "Services/TagList/TagList.h"
 
 #include <string>
@@ -34,39 +36,6 @@ constexpr uint32_t PLAYER_FLAG_CONTROLLED = 1u << 4;
 constexpr uint32_t PLAYER_FLAG_SERVER_5 = 1u << 5;
 constexpr uint32_t PLAYER_NAME_UNITS = 32;
 constexpr uint32_t PLAYER_TEXT_UNNAMED = 179817;
-
-class ISkillMgrNotify {
-public:
-    virtual void SkillNotify0() {}
-    virtual void SkillNotify1() {}
-    virtual void OnSkillsChanged() {}
-    virtual void SkillNotify3() {}
-    virtual void OnSkillMgrGone() {}
-
-protected:
-    ~ISkillMgrNotify() = default;
-};
-
-// Least form of the player's skill manager: the skill-challenge bits.
-class CSkillMgr {
-public:
-    CSkillMgr() = default;
-    ~CSkillMgr() { m_notify.ForEach(&ISkillMgrNotify::OnSkillMgrGone); }
-    CSkillMgr(const CSkillMgr&) = delete;
-    CSkillMgr& operator=(const CSkillMgr&) = delete;
-    bool IsChallengeBitSet(uint32_t bit) const {
-        return CharBitIsSet(m_bits, bit);
-    }
-    // Sets the bit (bits up to 4095) and tells the observers.
-    bool SetChallengeBit(uint32_t bit);
-    void AddNotify(ISkillMgrNotify* notify);
-    void RemoveNotify(ISkillMgrNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ISkillMgrNotify* notify) const { return m_notify.Find(notify).IsValid(); }
-
-private:
-    TFArray<uint32_t> m_bits;
-    TTagList<ISkillMgrNotify> m_notify;
-};
 
 class IPlayerNotify {
 public:
@@ -125,6 +94,8 @@ public:
     // Null while the character is not finalized.
     ICharacter* GetControlledCharacter() const;
     ICharacter* GetOwnedCharacter() const;
+    // The owned character record, finalized or not; null without one.
+    CCharacter* GetCharOwned() const { return m_charOwned; }
     // The name's coded text, or text 179817 (or the map's team label) for
     // a player without a name.
     const wchar* GetDisplayName() const;
@@ -171,6 +142,8 @@ public:
     const CSurveyMgr* GetSurveyMgr() const { return &m_surveys; }
     CTaskMgr* GetTaskMgr() { return &m_tasks; }
     const CTaskMgr* GetTaskMgr() const { return &m_tasks; }
+    CTraitMgr* GetTraitMgr() { return &m_traits; }
+    const CTraitMgr* GetTraitMgr() const { return &m_traits; }
     // The quest manager whether or not its state has arrived (the message
     // handlers fill it).
     CQuestMgr* GetQuestMgrForServer() { return &m_quests; }
@@ -266,6 +239,7 @@ private:
     CSkillMgr m_skills;
     CSurveyMgr m_surveys;
     CTaskMgr m_tasks;
+    CTraitMgr m_traits;
 };
 
 }  // namespace CharClient

@@ -2,10 +2,13 @@
 
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharKennel.h"
+#include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 
@@ -664,8 +667,8 @@ int32_t OnKennel(void* msg, F&& handle) {
     return 1;
 }
 
-const IContentDef* Companion(uint32_t companionId) {
-    return ContentContext()->FindByDataId(CCompanionDef::TYPE, companionId);
+const CCompanionDef* Companion(uint32_t companionId) {
+    return ContentDefCast<CCompanionDef>(ContentContext()->FindByDataId(CCompanionDef::TYPE, companionId));
 }
 
 int32_t RecvKennelValue(uintptr_t, void* msg) {
@@ -680,13 +683,13 @@ int32_t RecvPetActivate(uintptr_t, void* msg) {
             Drop(m.msgId, u"the slot and the pet do not go together");
             return;
         }
-        k->ActivatePet(m.equipSlot, m.petAgentId);
-        c->NotifyKennelPet(m.petAgentId && AgentContextGet() ? AgentGet(m.petAgentId) : nullptr);
+        if (k->ActivatePet(m.equipSlot, m.petAgentId))
+            c->NotifyKennelPet(m.petAgentId && AgentContextGet() ? AgentGet(m.petAgentId) : nullptr);
     });
 }
 int32_t RecvPetSlot(uintptr_t, void* msg) {
     return OnKennel<MsgPetSlot>(msg, [](CCharacter*, CKennel* k, const MsgPetSlot& m) {
-        const IContentDef* companion = m.companionId ? Companion(m.companionId) : nullptr;
+        const CCompanionDef* companion = m.companionId ? Companion(m.companionId) : nullptr;
         const IContentDef* sector = m.sectorId ? ContentContext()->GetSectorDef(m.sectorId) : nullptr;
         if (m.equipSlot >= CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS)
             Drop(m.msgId, u"the slot is out of range");
@@ -703,15 +706,15 @@ int32_t RecvPetMode(uintptr_t, void* msg) {
 }
 int32_t RecvSwapCooldown(uintptr_t, void* msg) {
     return OnKennel<MsgAgentDword>(msg, [](CCharacter*, CKennel* k, const MsgAgentDword& m) {
-        k->StartSwapCooldown(AgentContextGet() ? AgentWorldGetTime() : 0, m.value);
+        k->StartSwapCooldown(m.value, TimeGetMs());
     });
 }
 int32_t RecvCompanionUnlock(uintptr_t, void* msg) {
     return OnKennel<MsgAgentWord>(msg, [](CCharacter*, CKennel* k, const MsgAgentWord& m) {
-        if (!Companion(m.value))
-            Drop(m.msgId, u"the companion is not known");
+        if (const CCompanionDef* companion = Companion(m.value))
+            k->UnlockCompanion(companion);
         else
-            k->UnlockCompanion(m.value);
+            Drop(m.msgId, u"the companion is not known");
     });
 }
 int32_t RecvTransformation(uintptr_t, void* msg) {
@@ -734,7 +737,8 @@ int32_t RecvTransformation(uintptr_t, void* msg) {
 int32_t RecvDebugSpecies(uintptr_t, void* msg) {
     const auto& m = *static_cast<const MsgAgentDword*>(msg);
     if (CCharacter* character = NamedCharacter(m))
-        character->GetTransformationMgr()->SetDebugSpecies(ContentContext()->GetSpeciesDef(m.value));
+        character->GetTransformationMgr()->SetDebugSpecies(
+            ContentDefCast<CSpeciesDef>(ContentContext()->GetSpeciesDef(m.value)));
     return 1;
 }
 

@@ -79,6 +79,7 @@ protected:
     CharTest::CPlayerContent content;
     CharTest::CHost host;
     CharTest::CFakeAgent agent{2, CharTest::PlayerWord(4)};
+    CharTest::CFakeAgent petAgent{30, CharTest::MonsterWord(7)};
     MsgTest::CScope scope;
     CharTest::CContextScope context;
     MsgTest::CConn conn{MSG_PROTOCOL_GAME};
@@ -457,38 +458,56 @@ TEST_F(PlayerMsgsTest, ASurveyTextIsCutToItsField) {
 TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
     Feed(0x232, U32({2}) + Bytes{1});
     EXPECT_TRUE(log.Has("has no kennel", LOG_ERROR));
-    Feed(0x76, U32({2}) + Bytes{0, 0, 0});
+    // The kennel keeps the unlocked companion words it is created with.
+    content.companion.m_Type = CHAR_KENNEL_COMPANION_KIND_PET;
+    Feed(0x76, U32({2}) + Bytes{0, 0, 2} + U32({0, 1u << 8}));
     CKennel* kennel = character->GetKennel();
     ASSERT_NE(nullptr, kennel);
+    EXPECT_TRUE(kennel->IsCompanionUnlocked(&content.companion));
     Feed(0x232, U32({2}) + Bytes{6});
     EXPECT_EQ(6u, kennel->GetKennelValue());
-    // Slot 4 is "no pet" and takes no pet; the others need one.
+    CCharacter* pet = context->CharacterCreate(&petAgent);
+    ASSERT_TRUE(pet->Finalize());
+    // Slot 4 is "no pet" and takes no pet; the others need a known one, and
+    // one pet never follows another straight.
     struct Case {
         uint8_t slot;
         uint32_t pet;
-        bool taken;
+        uint32_t active;
     };
-    for (const Case& c : {Case{1, 30, true}, Case{4, 0, true}, Case{4, 30, false}, Case{2, 0, false}, Case{5, 30, false}}) {
-        kennel->ActivatePet(3, 77);
+    for (const Case& c : {Case{4, 30, 4}, Case{2, 0, 4}, Case{5, 30, 4}, Case{1, 77, 4}, Case{1, 30, 1},
+                          Case{2, 30, 1}, Case{4, 0, 4}, Case{4, 0, 4}}) {
         Feed(0x74, U32({2}) + Bytes{c.slot} + U32({c.pet}));
-        EXPECT_EQ(c.taken ? c.slot : 3u, kennel->GetActiveSlot()) << int(c.slot) << " " << c.pet;
-        EXPECT_EQ(c.taken ? c.pet : 77u, kennel->GetPetAgent()) << int(c.slot) << " " << c.pet;
+        EXPECT_EQ(c.active, kennel->GetActiveSlot()) << int(c.slot) << " " << c.pet;
+        EXPECT_EQ(c.active == 4 ? nullptr : static_cast<ICharacter*>(pet), kennel->GetActiveDederaPetCharacter())
+            << int(c.slot) << " " << c.pet;
     }
+    EXPECT_EQ(3u, log.Count("do not go together", LOG_ERROR));
+    EXPECT_TRUE(log.Has("Pet character not found on activate", LOG_ERROR));
     // A sector needs a companion; the companion must be known.
     Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 9}));
     Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({55, 0}));
-    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 0}));
-    EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetSlot(1).name);
-    EXPECT_EQ(nullptr, kennel->GetPetSlot(1).companion);
+    EXPECT_EQ(nullptr, kennel->GetPetName(1));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({40, 0}));
+    EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetName(1));
+    EXPECT_EQ(&content.companion, kennel->GetCompanionDef(1));
     EXPECT_TRUE(log.Has("comes without a companion", LOG_ERROR));
     EXPECT_TRUE(log.Has("companion is not known", LOG_ERROR));
     Feed(0x7e, U32({2, 0xFFFFFFFFu}) + Bytes{3});
     EXPECT_EQ(3u, kennel->GetPetMode());
     Feed(0x235, U32({2}) + U16({0xFFFF}));
-    EXPECT_FALSE(kennel->IsCompanionUnlocked(0xFFFF));
-    Feed(0xf7, U32({2, 0}) + Bytes{2});
-    Feed(0xf7, U32({2, 0}) + Bytes{1});
-    EXPECT_EQ(1u, character->GetTransformationMgr()->GetTransformationType());
+    EXPECT_EQ(2u, log.Count("companion is not known", LOG_ERROR));
+    // Type 2 is the client's own; an unknown transformation is dropped.
+    CTransformationMgr* transformations = character->GetTransformationMgr();
+    Feed(0xf7, U32({2, 50}) + Bytes{2});
+    Feed(0xf7, U32({2, 51}) + Bytes{1});
+    EXPECT_FALSE(transformations->IsTransformed());
+    Feed(0xf7, U32({2, 50}) + Bytes{1});
+    uint32_t type = CHAR_TRANSFORMATION_TYPES;
+    EXPECT_EQ(&content.transformation, transformations->GetActiveTransformation(&type));
+    EXPECT_EQ(1u, type);
+    EXPECT_TRUE(log.Has("transformation type is not one the server sets", LOG_ERROR));
+    EXPECT_TRUE(log.Has("transformation is not known", LOG_ERROR));
     Feed(0xf7, U32({99, 0}) + Bytes{1});
     EXPECT_TRUE(log.Has("character 99", LOG_ERROR));
 }

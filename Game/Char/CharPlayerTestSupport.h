@@ -11,7 +11,7 @@
 // three counted questions and one other. Task sub-regions 1 to 3.
 // Achievement 20 follows progress 4 with tiers of 5 and 10 (10 and 20
 // points). Rewards 3. Story answers 1 and 2 answer "Story:First", 3 answers
-// "Story:Second".
+// "Story:Second". Companion 40; transformation uid 50.
 
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -126,6 +126,9 @@ public:
         storyQuestions[1].m_Answer.count = 1;
         storyQuestionPtrs[0] = &storyQuestions[0];
         storyQuestionPtrs[1] = &storyQuestions[1];
+        Header(&companion.m_header, CCompanionDef::TYPE);
+        companion.m_DataId = 40;
+        Header(&transformation.m_header, CTransformationDef::TYPE);
         Header(&madLib.m_header, CMadLibDef::TYPE);
         madLib.m_Question.data = storyQuestionPtrs;
         madLib.m_Question.count = 2;
@@ -141,6 +144,9 @@ public:
             return nullptr;
         ++*iterator;
         return &madLib.m_header;
+    }
+    const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        return type == Content::CTransformationDef::TYPE && uid == 50 ? &transformation.m_header : nullptr;
     }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         using namespace Content;
@@ -165,6 +171,8 @@ public:
                 return dataId == 3 ? &rewards.m_header : nullptr;
             case CItemDef::TYPE:
                 return dataId == 60 || dataId == 61 ? &items[dataId - 60].m_header : nullptr;
+            case CCompanionDef::TYPE:
+                return dataId == 40 ? &companion.m_header : nullptr;
             default:
                 return nullptr;
         }
@@ -200,6 +208,8 @@ public:
     Content::CMadLibQuestion storyQuestions[2]{};
     const Content::CMadLibQuestion* storyQuestionPtrs[2]{};
     Content::CMadLibDef madLib{};
+    Content::CCompanionDef companion{};
+    Content::CTransformationDef transformation{};
 
 private:
     static void Header(Content::IContentDef* header, uint32_t type) { header->m_contentType = type; }

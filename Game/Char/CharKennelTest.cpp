@@ -1,0 +1,125 @@
+#include "Game/Char/CharKennel.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+class CRecorder final : public IKennelNotify {
+public:
+    void OnPetActivated(IKennel*, uint32_t slot) override { events.push_back("on " + std::to_string(slot)); }
+    void OnPetDeactivated(IKennel*, uint32_t slot) override { events.push_back("off " + std::to_string(slot)); }
+    void OnPetSlotChanged(IKennel*, uint32_t slot) override { events.push_back("slot " + std::to_string(slot)); }
+    void OnPetModeChanged(IKennel* kennel) override {
+        events.push_back("mode " + std::to_string(kennel->GetPetMode()));
+    }
+    void OnCompanionUnlocked(IKennel*, const Content::CCompanionDef*) override { events.push_back("unlocked"); }
+    void OnKennelDestroyed(IKennel* kennel) override { kennel->UnregisterNotify(this); }
+    std::vector<std::string> events;
+};
+
+class KennelTest : public ::testing::Test {
+protected:
+    KennelTest() {
+        context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        owner = context->CharacterCreate(&ownerAgent);
+        EXPECT_TRUE(owner->Finalize());
+        pet = context->CharacterCreate(&petAgent);
+        EXPECT_TRUE(pet->Finalize());
+        EXPECT_TRUE(owner->CreateKennel(1, 0));
+        kennel = owner->GetKennel();
+        kennel->RegisterNotify(&recorder);
+        for (uint32_t i = 0; i < 2; ++i) {
+            companions[i].m_header.m_contentType = Content::CCompanionDef::TYPE;
+            companions[i].m_Type = CHAR_KENNEL_COMPANION_KIND_PET;
+            companions[i].m_DataId = 40 + i;
+        }
+    }
+
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CRecorder recorder;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent ownerAgent{3, CharTest::PlayerWord(4)};
+    CharTest::CFakeAgent petAgent{9, CharTest::MonsterWord(7)};
+    CCharacter* owner = nullptr;
+    CCharacter* pet = nullptr;
+    CKennel* kennel = nullptr;
+    Content::CCompanionDef companions[2]{};
+};
+
+TEST_F(KennelTest, TheSwapCooldownRunsOutAndStaysOut) {
+    kennel->StartSwapCooldown(10000, 1000);
+    EXPECT_FLOAT_NEAR(0.5f, kennel->GetSwapCooldownFractionAt(6000));
+    EXPECT_FLOAT_NEAR(1.0f, kennel->GetSwapCooldownFractionAt(11000));
+    EXPECT_FLOAT_NEAR(1.0f, kennel->GetSwapCooldownFractionAt(2000));  // once out, the clock is not read
+    // A cooldown started just before the clock wraps.
+    kennel->StartSwapCooldown(1000, 0xFFFFFE00u);
+    EXPECT_FLOAT_NEAR(0.75f, kennel->GetSwapCooldownFractionAt(0xFFFFFE00u + 750u));
+}
+
+TEST_F(KennelTest, PetsComeOutOneAtATimeAndSwapToTheirPartner) {
+    EXPECT_TRUE(kennel->CanSwapPet());  // no pet out
+    ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->ActivatePet(0, 9));
+    EXPECT_EQ(static_cast<ICharacter*>(pet), kennel->GetActiveDederaPetCharacter());
+    EXPECT_EQ(&companions[0], kennel->GetActiveCompanionDef());
+    EXPECT_FALSE(kennel->CanSwapPet());  // slot 1 is empty
+    ASSERT_TRUE(kennel->SetPetSlot(1, u"Max", &companions[1], nullptr));
+    EXPECT_TRUE(kennel->CanSwapPet());
+    // Never from one pet straight to another, nor from none to none.
+    EXPECT_FALSE(kennel->ActivatePet(1, 9));
+    ASSERT_TRUE(kennel->ActivatePet(CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    EXPECT_FALSE(kennel->ActivatePet(CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    EXPECT_FALSE(kennel->ActivatePet(2, 77));  // no such character
+    EXPECT_EQ(nullptr, kennel->GetActiveDederaPetCharacter());
+    EXPECT_EQ((std::vector<std::string>{"slot 0", "on 0", "slot 1", "off 0"}), recorder.events);
+    EXPECT_EQ(1u, log.Count("Pet character not found on activate, not even unsafe.", LOG_ERROR));
+    EXPECT_EQ(3u, log.Count("", LOG_ERROR));
+}
+
+TEST_F(KennelTest, SlotChangesAndModesAreToldOnlyWhenTheyDiffer) {
+    ASSERT_TRUE(kennel->SetPetSlot(2, u"Rex", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(2, u"Rex", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(2, u"Rox", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(2, u"", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(2, nullptr, &companions[0], nullptr));  // missing and empty are the same
+    EXPECT_EQ(nullptr, kennel->GetPetName(2));
+    EXPECT_FALSE(kennel->SetPetSlot(4, u"Rex", nullptr, nullptr));
+    // Toggling: 0 -> 1, 1 -> 0, 2 -> 1; each sends 0x2E.
+    const std::pair<uint32_t, uint32_t> toggles[] = {{0, 1}, {1, 0}, {2, 1}};
+    for (auto [from, to] : toggles) {
+        kennel->SetPetMode(from);
+        kennel->TogglePetMode();
+        EXPECT_EQ(to, kennel->GetPetMode());
+    }
+    EXPECT_EQ((std::vector<std::string>{"slot 2", "slot 2", "slot 2", "mode 1", "mode 0", "mode 2", "mode 1"}),
+              recorder.events);
+    EXPECT_EQ(3u, host.sent.size());
+}
+
+TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
+    EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[1]));
+    ASSERT_TRUE(kennel->UnlockCompanion(&companions[1]));
+    EXPECT_TRUE(kennel->IsCompanionUnlocked(&companions[1]));
+    EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[0]));
+    host.pvpMap = true;
+    EXPECT_TRUE(kennel->IsCompanionUnlocked(&companions[0]));
+    companions[0].m_Type = 3;  // not a pet companion
+    EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[0]));
+}
+
+}  // namespace

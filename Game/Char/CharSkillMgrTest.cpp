@@ -1,0 +1,101 @@
+#include "Game/Char/CharSkillMgr.h"
+
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+class CRecorder final : public ISkillMgrNotify {
+public:
+    void OnSkillProgressChanged(CSkillMgr*, const Content::CSkillDef* skill, uint32_t old) override {
+        events.push_back("progress " + std::to_string(skill->m_DataId) + " " + std::to_string(old));
+    }
+    void OnSkillRemoved(CSkillMgr*, const Content::CSkillDef* skill) override {
+        events.push_back("removed " + std::to_string(skill->m_DataId));
+    }
+    void OnSkillPointsChanged(CSkillMgr*, uint32_t points) override { events.push_back("points " + std::to_string(points)); }
+    void OnSkillAdded(CSkillMgr*, const Content::CSkillDef* skill, bool was, uint32_t flag) override {
+        events.push_back("added " + std::to_string(skill->m_DataId) + " " + std::to_string(was) + " " +
+                         std::to_string(flag));
+    }
+    void OnSkillMgrDestroy(CSkillMgr* mgr) override { mgr->RemoveNotify(this); }
+    std::vector<std::string> events;
+};
+
+class SkillMgrTest : public ::testing::Test {
+protected:
+    SkillMgrTest() {
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        mgr = player->GetSkillMgr();
+        mgr->AddNotify(&recorder);
+        for (uint32_t i = 0; i < 3; ++i) {
+            skills[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+            skills[i].m_DataId = i == 2 ? 1000 : 5 + i;
+        }
+    }
+    ~SkillMgrTest() override {
+        if (player)
+            mgr->RemoveNotify(&recorder);
+    }
+
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CRecorder recorder;
+    CharTest::CContextScope context;
+    CPlayer* player = nullptr;
+    CSkillMgr* mgr = nullptr;
+    Content::CSkillDef skills[3]{};
+};
+
+TEST_F(SkillMgrTest, LearningGrowsTheSetAndProgressStopsAtTheLearnedSkill) {
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&skills[2]));  // beyond the set
+    mgr->SetSkillProgress(&skills[2], 40);
+    mgr->SetSkillProgress(&skills[2], 60);
+    EXPECT_EQ(60u, mgr->GetSkillProgress(&skills[2]));
+    mgr->AddSkill(&skills[2], 1);
+    EXPECT_FALSE(mgr->IsSkillNotLearned(&skills[2]));
+    EXPECT_TRUE(mgr->IsSkillUnlocked(&skills[2]));
+    EXPECT_EQ(0u, mgr->GetSkillProgress(&skills[2]));
+    mgr->SetSkillProgress(&skills[2], 70);  // learned: ignored
+    mgr->AddSkill(&skills[0], 0);
+    mgr->RemoveSkill(&skills[1]);  // never learned: still told
+    mgr->RemoveSkill(&skills[0]);
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&skills[0]));
+    mgr->SetSkillPoints(12);
+    EXPECT_EQ((std::vector<std::string>{"progress 1000 0", "progress 1000 40", "added 1000 1 1", "added 5 0 0",
+                                        "removed 6", "removed 5", "points 12"}),
+              recorder.events);
+    // Slot 0 is recharging nowhere: the request goes out as 0x3F.
+    mgr->RequestSlotSkill(&skills[2], 3);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0x3F, host.sent[0][0]);
+}
+
+TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
+    host.pvpMap = true;
+    EXPECT_TRUE(mgr->IsSkillUnlocked(&skills[1]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&skills[1]));
+    mgr->SetSkillProgress(&skills[1], 3);
+    EXPECT_TRUE(recorder.events.empty());
+    // Available, so the slot is unlocked whatever the progress.
+    EXPECT_FLOAT_NEAR(1.0f, mgr->GetSlotUnlockProgress(&skills[1], 6));
+    host.pvpMap = false;
+    EXPECT_FLOAT_NEAR(0.0f, mgr->GetSlotUnlockProgress(&skills[1], 3));  // no requirement for the kind
+    EXPECT_FALSE(mgr->SetStandardSlotPalette(nullptr, 5));
+    EXPECT_EQ(1u, log.Count("standard slot 5 refused", LOG_ERROR));
+}
+
+}  // namespace
