@@ -970,6 +970,11 @@ int32_t RecvEffectiveLevel(uintptr_t, void* msg) {
             stats->SetEffectiveLevel(m.level);
     });
 }
+// The character's death penalty: the byte.
+int32_t RecvDeathPenalty(uintptr_t, void* msg) {
+    return OnChar<MsgLevel>(msg, false,
+                            [](CCharacter* c, const MsgLevel& m) { c->GetDeathPenalty()->SetDeathPenalty(m.level); });
+}
 int32_t RecvAttributeValues(uintptr_t, void* msg) {
     return OnChar<MsgAttribute>(msg, false, [](CCharacter* c, const MsgAttribute& m) {
         if (CCoreStats* stats = PartOf(c, &CCharacter::GetCoreStats, m))
@@ -1588,6 +1593,7 @@ CHAR_RECV(RECV_MONSTER_FLAG15, 0x91, );
 CHAR_RECV(RECV_ITEM_USED, 0xcc, F_DWORD F_BYTE F_DWORD);
 CHAR_RECV(RECV_MONSTER_FLAG13, 0x1fd, );
 CHAR_RECV(RECV_EFFECTIVE_LEVEL, 0x203, F_BYTE);
+CHAR_RECV(RECV_DEATH_PENALTY, 0xf6, F_BYTE);
 CHAR_RECV(RECV_MONSTER_VALUE, 0x209, F_DWORD);
 CHAR_RECV(RECV_SOUND_EVENT, 0x25a, F_QWORD);
 CHAR_RECV(RECV_COMBAT_NOTICE, 0x262, F_DWORD);
@@ -1771,6 +1777,7 @@ const MsgRecvDef RECV[] = {
     {RECV_ITEM_USED, RecvItemUsed},
     {RECV_MONSTER_FLAG13, RecvMonsterFlagSet<CHAR_FLAG_13>},
     {RECV_EFFECTIVE_LEVEL, RecvEffectiveLevel},
+    {RECV_DEATH_PENALTY, RecvDeathPenalty},
     {RECV_MONSTER_VALUE, RecvMonsterValue},
     {RECV_SOUND_EVENT, RecvSoundEvent},
     {RECV_COMBAT_NOTICE, RecvCombatNotice},

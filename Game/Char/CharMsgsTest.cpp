@@ -2,6 +2,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Tvt/TvtClient.h"
@@ -165,6 +166,24 @@ TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
     Feed(0x30, 1, {1});
     EXPECT_EQ((std::vector<std::string>{"defeated"}), heard.events);
     EXPECT_TRUE(monster->IsDefeatedMarkerAllowed());
+}
+
+// The death penalty's byte reaches the character's death penalty, which
+// tells its observers each time, changed or not.
+TEST_F(CharMsgsTest, TheDeathPenaltyTakesTheByteAndTellsEachTime) {
+    struct CHeard final : IDeathPenaltyNotify {
+        void OnDeathPenaltyChanged(IDeathPenalty* penalty, uint32_t previous) override {
+            changes.push_back({penalty->GetDeathPenalty(), previous});
+        }
+        std::vector<std::pair<uint32_t, uint32_t>> changes;
+    } heardPenalty;
+    monster->GetDeathPenalty()->RegisterNotify(&heardPenalty);
+    Feed(0xf6, 1, {15});
+    Feed(0xf6, 1, {15});
+    Feed(0xf6, 99, {3});  // no such character
+    EXPECT_EQ(15u, monster->GetDeathPenalty()->GetDeathPenalty());
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{15, 0}, {15, 15}}), heardPenalty.changes);
+    monster->GetDeathPenalty()->UnregisterNotify(&heardPenalty);
 }
 
 // What a character's health heard.
