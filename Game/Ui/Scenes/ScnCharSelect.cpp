@@ -99,12 +99,6 @@ constexpr uint32_t GUILD_WATCH_FLAGS = 1;
 constexpr uint32_t NAV_ART = 0xD2B2;
 constexpr Vec2 NAV_SIZE = {1024.0f, 64.0f};
 
-View::IContext* s_viewForTest = nullptr;
-
-View::IContext* SceneView() {
-    return s_viewForTest ? s_viewForTest : ViewGetContext();
-}
-
 FrameId CreateButton(FrameId parent, uint32_t styles, int32_t code, uint32_t textId) {
     return FrameCreate(parent, styles, code, CtlBtnStandardProc, TextEncodeId(textId));
 }
@@ -135,10 +129,6 @@ int32_t SelectNavBackgroundProc(const FrameMsgHdr& hdr, FrameParam p1, FramePara
 }
 
 }  // namespace
-
-void UiCharSelectSceneSetViewForTest(View::IContext* view) {
-    s_viewForTest = view;
-}
 
 namespace Ui {
 
@@ -273,7 +263,7 @@ void CCharSelect::Create(const FrameParam* createParam) {
     FrameCreate(id, STYLES_CHILD, CHILD_PERF_STATS, PerfStatsOverlayProc, nullptr);
     FrameSetZOrder(FrameCreate(id, STYLES_CHILD, CHILD_COUNT, CtlTextProc, nullptr), 2);
 
-    View::IContext* view = SceneView();
+    View::IContext* view = UiSceneView();
     if (view && !view->IsEulaAccepted())
         CtlDialogCreate(id, DIALOG_STYLES, CHILD_EULA, PAGE_STYLES, &Ui::CEula::Proc, nullptr);
 
@@ -459,7 +449,7 @@ void CCharSelect::Layout(const FrameLayoutRec& rec) {
 }
 
 void CCharSelect::ChildNotify(const FrameNotifyRec& rec) {
-    View::IContext* view = SceneView();
+    View::IContext* view = UiSceneView();
     const FrameId id = ThisFrame();
     switch (rec.childCode) {
         case CHILD_PLAY:

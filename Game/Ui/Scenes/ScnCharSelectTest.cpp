@@ -75,12 +75,12 @@ protected:
         PrefInit();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         UiGetMaterialCache()->Init();
-        UiCharSelectSceneSetViewForTest(&view);
+        UiSceneSetViewForTest(&view);
     }
     void TearDown() override {
         if (scene && FrameIsValid(scene))
             FrameDestroy(scene);
-        UiCharSelectSceneSetViewForTest(nullptr);
+        UiSceneSetViewForTest(nullptr);
         UiGetMaterialCache()->Shutdown();
         CtlDialogSetArtSourceForTest(nullptr);
         PrefResetForTest();

@@ -69,18 +69,9 @@ bool ListedAdapter() {
     return false;
 }
 
-View::IContext* s_viewForTest = nullptr;
 FrameProc s_loginPageForTest = nullptr;
 
-View::IContext* SceneView() {
-    return s_viewForTest ? s_viewForTest : ViewGetContext();
-}
-
 }  // namespace
-
-void UiLoginSceneSetViewForTest(View::IContext* view) {
-    s_viewForTest = view;
-}
 
 void UiLoginSceneSetLoginPageForTest(FrameProc page) {
     s_loginPageForTest = page;
@@ -203,7 +194,7 @@ void CLoginSceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
         const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
         if (!rec)
             return;
-        View::IContext* view = SceneView();
+        View::IContext* view = UiSceneView();
         if (rec->childCode == CHILD_NET_CANCEL && rec->notifyId == NOTIFY_NET_CANCEL) {
             if (view)
                 view->CancelPortalTransactions();

@@ -37,9 +37,6 @@ class IContext;
 // another (null: the view's again).
 View::IContext* UiSceneView();
 void UiSceneSetViewForTest(View::IContext* view);
-// Test seam: the view the login scene asks to cancel or start a login
-// (null: the view context).
-void UiLoginSceneSetViewForTest(View::IContext* view);
 // Test seam: the page of the login dialog (null: the account login page).
 void UiLoginSceneSetLoginPageForTest(FrameProc page);
 
@@ -47,8 +44,6 @@ void UiLoginSceneSetLoginPageForTest(FrameProc page);
 // selected one's model over the background cinematic, and the buttons that
 // play, create, delete or log out.
 int32_t UiSceneCharSelectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// Test seam: the view the character select scene asks (null: the view context).
-void UiCharSelectSceneSetViewForTest(View::IContext* view);
 
 // The character creation screen (view 1) and the scene of view 4 that
 // loads its cinematics ahead.

@@ -28,6 +28,9 @@ constexpr uint32_t TEXT_BAD_ADDRESS_WITH_ADDRESS = 49412;
 constexpr uint32_t TEXT_OK = 48058;
 constexpr uint32_t TEXT_USER_BLOCKED = 71831;
 
+// The detail and bad-message lines, as written.
+constexpr uint32_t DETAIL_LINE_CHARS = 256;
+
 constexpr int32_t CODE_INVALID_ADDRESS = 8;
 constexpr int32_t CODE_ACCOUNT_BLOCKED = 45;
 constexpr int32_t CODE_USER_BLOCKED = 3015;
@@ -74,13 +77,6 @@ bool HasAddress(const NetAddress& address) {
         if (bytes[i])
             return true;
     return false;
-}
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (const char* c = text; *c; ++c)
-        out.push_back(static_cast<unsigned char>(*c));
-    return out;
 }
 
 // The address as text (template 49787 over its literal form).
@@ -158,9 +154,10 @@ void SendReport(const UiClientError& record) {
 
 // The text followed by the detail line (template 49122 over both).
 const wchar* WithDetailLine(const wchar* text, const char* line) {
-    const std::u16string wide = Widen(line);
+    wchar wide[DETAIL_LINE_CHARS];
+    StrUtf8ToUtf16(wide, line, DETAIL_LINE_CHARS);
     return TextEncodeIdArgs(TEXT_WITH_DETAIL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
-                                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, wide.c_str())});
+                                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, wide)});
 }
 
 int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
@@ -211,11 +208,11 @@ uint32_t CreateDialog(const wchar* text, const UiClientError& record, uint32_t p
                       uint32_t badMessageId, const wchar* badMessageName, bool report) {
     if (report)
         SendReport(record);
-    char line[256];
+    char line[DETAIL_LINE_CHARS];
     ErrorFormatDetailLine(record, line, sizeof(line));
     const wchar* shown = WithDetailLine(text, line);
     if (badMessageId) {
-        char bad[256];
+        char bad[DETAIL_LINE_CHARS];
         snprintf(bad, sizeof(bad), "[Bad Message id=%u '%s']", badMessageId, Narrow(badMessageName).c_str());
         shown = WithDetailLine(shown, bad);
     }

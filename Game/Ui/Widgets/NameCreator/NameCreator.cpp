@@ -11,7 +11,7 @@
 #include "Engine/Frame/FrText.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
-#include "Game/Ui/Controls/CtlDropListBox.h"
+#include "Game/Ui/Controls/CtlDropListSkin.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/FileArchive.h"
@@ -343,7 +343,7 @@ void CNameEdit::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     const uint32_t type = CreatorType();
-    const FrameId modes = FrameCreate(id, CHILD_STYLES, EDIT_CHILD_MODES, CtlDropListBoxProc, nullptr);
+    const FrameId modes = FrameCreate(id, CHILD_STYLES, EDIT_CHILD_MODES, CtlDropListSkinProc, nullptr);
     const uint32_t styles =
         type == NAME_CREATOR_OTHER || type == NAME_CREATOR_GUILD_TAG ? EDIT_STYLES_PLAIN : EDIT_STYLES_WORDS;
     const FrameId edit = FrameCreate(id, styles, EDIT_CHILD_EDIT, CtlEditBoxProc, nullptr);
