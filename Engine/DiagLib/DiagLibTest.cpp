@@ -8,6 +8,7 @@
 #include "Services/MessageBox/MessageBox.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
+#include "Tests/Support/RefusedPort.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -88,12 +89,6 @@ bool WaitFor(const std::string& path, std::chrono::milliseconds limit) {
 }
 
 using CListener = TestSupport::CLoopbackListener;
-
-// A loopback port that nothing listens on.
-uint16_t ClosedPort() {
-    CListener listener;
-    return listener.Port();
-}
 
 // Answers one request with the reply, then closes unless told to hold the
 // connection open.
@@ -384,7 +379,7 @@ TEST(DiagCommand, EventsWaitTogether) {
 TEST_F(DiagStepTest, ConnectivityTriesEveryPortOfEveryAddress) {
     CListener first;
     CListener second;
-    const uint16_t closed = ClosedPort();
+    const uint16_t closed = TestSupport::RefusedPort();
     m_config.connectPorts[0] = first.Port();
     m_config.connectPorts[1] = closed;
     m_config.connectPorts[2] = second.Port();
@@ -454,7 +449,7 @@ TEST_F(DiagStepTest, ExternalAddressReplies) {
     }
 
     ReportInit(&m_report, 16);
-    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string closed = "127.0.0.1:" + std::to_string(TestSupport::RefusedPort());
     StepExternalAddress(m_config, closed.c_str(), &m_report);
     EXPECT_EQ(Text(m_report), "Connect failed\n");
 }

@@ -8,6 +8,7 @@
 #include "Services/CrashDialog/CrashDialogWindow.h"
 #include "Services/CrashDialog/CrashMail.h"
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
+#include "Tests/Support/RefusedPort.h"
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
@@ -138,17 +139,6 @@ protected:
         char text[2048];
         static_cast<CCrashEdit*>(dlg.FindId(CRASH_ID_NOTES))->GetEditText(text, sizeof(text));
         return text;
-    }
-    static uint16_t ClosedPort() {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        return ntohs(address.sin_port);
     }
 
     Platform::CErrorReportInfo m_info;
@@ -341,7 +331,7 @@ TEST_F(CrashDialogTest, SendingCountsDownAndCanBeCancelled) {
 
 TEST_F(CrashDialogTest, FailedSendingSaysSoAndStaysOpen) {
     for (bool endpoint : {true, false}) {
-        Configure(endpoint ? Loopback(ClosedPort()) : "");
+        Configure(endpoint ? Loopback(TestSupport::RefusedPort()) : "");
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
         Pump();
         Click(dlg, CRASH_ID_SEND);

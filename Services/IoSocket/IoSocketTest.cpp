@@ -8,6 +8,7 @@
 #include "Services/TovekSocket/TovekSocket.h"
 
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/RefusedPort.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -126,17 +127,8 @@ public:
 [[maybe_unused]] testing::Environment* const s_environment =
     testing::AddGlobalTestEnvironment(new IoSocketEnvironment);
 
-// A loopback port that nothing listens on.
-uint16_t ClosedPort() {
-    Io::CPortListenerNotify* listener = IoSocketListen(0, SideProc, 0, 0, nullptr);
-    EXPECT_NE(listener, nullptr);
-    const uint16_t port = static_cast<uint16_t>(IoSocketListenGetPort(listener));
-    IoSocketListenStop(listener);
-    return port;
-}
-
 TEST(IoSocketTest, ConnectionIdsAreNeverZeroAcrossTheWrap) {
-    const NetAddress remote = TestSupport::Loopback(ClosedPort());
+    const NetAddress remote = TestSupport::Loopback(TestSupport::RefusedPort());
     CSide side;
     IoSocketSetConnectionIdForTest(0xFFFFFFFEu);
     std::vector<IoSocketConnectionId> ids;

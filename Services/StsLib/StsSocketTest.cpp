@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/StsLib/StsTimer.h"
 
+#include "Tests/Support/RefusedPort.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 using namespace std::chrono_literals;
 
 using TestSupport::Loopback;
+using TestSupport::RefusedPort;
 using TestSupport::WaitUntil;
 
 namespace {
@@ -36,22 +38,6 @@ StsServerEntry Entry(uint16_t port, uint32_t productType = 0) {
     entry.address = Loopback(port);
     entry.productType = productType;
     return entry;
-}
-
-// A port that nothing listens on: taken and closed again.
-uint16_t ClosedPort() {
-    class CNone final : public IListenerNotify {
-    public:
-        ISocketNotify* OnAccept(ISocket*, const NetAddress*) override { return nullptr; }
-        void OnListenerClosed() override {}
-    } none;
-    IListener* listener = nullptr;
-    const NetAddress bind = Loopback(0);
-    EXPECT_EQ(SocketListen(0, &none, &listener, 0, 0, &bind, 0), 1);
-    const uint16_t port = static_cast<uint16_t>(listener->GetPort());
-    listener->Close();
-    listener->Release();
-    return port;
 }
 
 // What the manager's sockets report.
@@ -319,7 +305,7 @@ public:
 TEST_F(StsSocketTest, DuplicateEntriesShareOneSocketAndDroppedEntriesClose) {
     Journal& journal = *m_journal;
     CTestManager* manager = NewManager(0);
-    const uint16_t p1 = ClosedPort(), p2 = ClosedPort();
+    const uint16_t p1 = RefusedPort(), p2 = RefusedPort();
     const StsServerEntry list[] = {Entry(p1), Entry(p2), Entry(p1), Entry(p2, 5), Entry(p1)};
     auto expect = [&](uint32_t p2State) {
         std::vector<std::string> rows = {CSocketStates::Row(p1, 0, STS_SOCKET_STATE_NOT_CONNECTED),
@@ -379,7 +365,7 @@ TEST_F(StsSocketTest, EnumSkipsASocketWhoseLastReferenceIsGone) {
         WaitUntil([&] { return shake->held.load(); }, 5000ms);
     };
     CTestManager* manager = NewManager(0);
-    const StsServerEntry entry = Entry(ClosedPort());
+    const StsServerEntry entry = Entry(RefusedPort());
     manager->ConnectServers(1, &entry, 0);
     manager->Stop();
     ASSERT_TRUE(WaitUntil([&] { return closing.load() != nullptr; }));
@@ -401,7 +387,7 @@ TEST_F(StsSocketTest, EnumSkipsASocketWhoseLastReferenceIsGone) {
 TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
     Journal& journal = *m_journal;
     CTestManager* manager = NewManager(STS_MGR_FLAG_SINGLE_SERVER);
-    const uint16_t ports[] = {ClosedPort(), ClosedPort(), ClosedPort()};
+    const uint16_t ports[] = {RefusedPort(), RefusedPort(), RefusedPort()};
     const StsServerEntry list[] = {Entry(ports[0]), Entry(ports[1]), Entry(ports[2])};
     manager->ConnectServers(3, list, 0);
     ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 4; }));
@@ -444,7 +430,7 @@ TEST_F(StsSocketTest, SingleServerFailsOverThroughTheShuffledListAndWraps) {
 TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
     Journal& journal = *m_journal;
     CTestManager* manager = NewManager(0);
-    const StsServerEntry entry = Entry(ClosedPort());
+    const StsServerEntry entry = Entry(RefusedPort());
     manager->ConnectServers(1, &entry, 0);
     ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() >= 2; }, 9000ms))
         << "connected " << journal.connected << " failed " << journal.failed;
@@ -465,7 +451,7 @@ TEST_F(StsSocketTest, AttemptsToOneServerAreFiveSecondsApart) {
 TEST_F(StsSocketTest, ServerGivenAgainWaitsOutTheSpacingWhenItsNewTimerRunsAtOnce) {
     Journal& journal = *m_journal;
     CTestManager* manager = NewManager(0);
-    const StsServerEntry entry = Entry(ClosedPort());
+    const StsServerEntry entry = Entry(RefusedPort());
     manager->ConnectServers(1, &entry, 0);
     ASSERT_TRUE(WaitUntil([&] { return journal.failed >= 1; }));
     manager->ConnectServers(0, nullptr, 0);
