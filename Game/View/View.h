@@ -32,8 +32,8 @@ constexpr uint32_t VIEW_NONE = VIEWS;
 // Broadcast frame messages of the view.
 constexpr uint32_t VIEW_MSG_VIEW_CHANGED = 0x10000030;
 constexpr uint32_t VIEW_MSG_CHARACTER_DELETE = 0x10000031;
-constexpr uint32_t VIEW_MSG_MESSAGE43_OK = 0x10000032;
-constexpr uint32_t VIEW_MSG_MESSAGE43_ERROR = 0x10000033;
+constexpr uint32_t VIEW_MSG_CHARACTER_DATA_CHANGED = 0x10000032;
+constexpr uint32_t VIEW_MSG_CHARACTER_LIST_CHANGED = 0x10000033;
 constexpr uint32_t VIEW_MSG_CHARACTER_SELECT = 0x10000034;
 constexpr uint32_t VIEW_MSG_TRAVEL_FAILED = 0x10000035;
 constexpr uint32_t VIEW_MSG_TRAVEL_DONE = 0x10000036;

@@ -525,9 +525,12 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
                 Broadcast(VIEW_MSG_NAME_ERROR, p);
                 break;
             }
-            // A character-delete result: nothing for the view to keep.
-            if (bytes == sizeof(GcDeleteResult))
+            // A character deleted: the account has marked it, so the
+            // character list shows it no more.
+            if (bytes == sizeof(GcDeleteResult)) {
+                Broadcast(VIEW_MSG_CHARACTER_LIST_CHANGED, p);
                 break;
+            }
             if (bytes < VIEW_EULA_PAYLOAD_MIN) {
                 LogPrintf(LOG_ERROR, "View: EULA message of %u bytes ignored (at least %u needed)", bytes,
                           VIEW_EULA_PAYLOAD_MIN);

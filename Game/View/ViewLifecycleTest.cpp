@@ -203,6 +203,7 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     FrameRegisterBroadcast(VIEW_MSG_NAME_ERROR, RecordBroadcast, nullptr);
     FrameRegisterBroadcast(VIEW_MSG_TRAVEL_FAILED, RecordBroadcast, nullptr);
     FrameRegisterBroadcast(VIEW_MSG_TRAVEL_DONE, RecordBroadcast, nullptr);
+    FrameRegisterBroadcast(VIEW_MSG_CHARACTER_LIST_CHANGED, RecordBroadcast, nullptr);
     GcSetEventContext(m_event);
     const auto post = [this](uint32_t code, const void* data, uint32_t bytes) {
         Log().clear();
@@ -245,11 +246,12 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     // A character selected travels on; a failed select is shown.
     EXPECT_EQ(results(GC_API_EVENT_CHARACTER_SELECT, GcSelectResult{}),
               (Seen{{"Broadcast 0x10000036"}, {"Broadcast 0x10000035"}}));
-    // A character deleted: only a failure is shown; a success is no broken
-    // EULA record.
+    // A character deleted: a success changes the character list (and is no
+    // broken EULA record), a failure is shown.
     {
         TestSupport::CLogLines lines;
-        EXPECT_EQ(results(GC_API_EVENT_CHARACTER_DELETE, GcDeleteResult{}), (Seen{{}, {"Broadcast 0x1000003D"}}));
+        EXPECT_EQ(results(GC_API_EVENT_CHARACTER_DELETE, GcDeleteResult{}),
+                  (Seen{{"Broadcast 0x10000033"}, {"Broadcast 0x1000003D"}}));
         EXPECT_EQ(lines.Count(LOG_ERROR), 0u) << ::testing::PrintToString(lines.Lines());
     }
 
@@ -258,7 +260,7 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
 
     GcSetEventContext(nullptr);
-    for (uint32_t id : {VIEW_MSG_NAME_ERROR, VIEW_MSG_TRAVEL_FAILED, VIEW_MSG_TRAVEL_DONE})
+    for (uint32_t id : {VIEW_MSG_NAME_ERROR, VIEW_MSG_TRAVEL_FAILED, VIEW_MSG_TRAVEL_DONE, VIEW_MSG_CHARACTER_LIST_CHANGED})
         FrameUnregisterBroadcast(id, RecordBroadcast, nullptr);
     ErrorSetReportReplyAddress(u"");
     m_context->Shutdown();

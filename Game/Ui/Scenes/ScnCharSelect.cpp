@@ -76,9 +76,9 @@ constexpr uint32_t NOTIFY_CONFIRM = 3;
 constexpr uint32_t NOTIFY_CANCEL = 4;
 constexpr uint32_t GAMEPAD_PLAY = 2;
 
-constexpr uint32_t MSG_CHARACTERS_CHANGED = 0x10000032;
-constexpr uint32_t MSG_LIST_CHANGED = 0x10000033;
-constexpr uint32_t MSG_SELECTION_FAILED = 0x10000035;
+constexpr uint32_t MSG_CHARACTERS_CHANGED = VIEW_MSG_CHARACTER_DATA_CHANGED;
+constexpr uint32_t MSG_LIST_CHANGED = VIEW_MSG_CHARACTER_LIST_CHANGED;
+constexpr uint32_t MSG_SELECTION_FAILED = VIEW_MSG_TRAVEL_FAILED;
 
 // The background scene, an archive file-id path.
 constexpr wchar BACKGROUND_PATH[] = {0x2040, 0x0107, 0};
