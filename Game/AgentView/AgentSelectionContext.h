@@ -1,14 +1,34 @@
 #pragma once
 // Agent selection. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// module is built, the installed context is one that does nothing. The
+// slot lives in this header so that modules below the agent view (the
+// character module's skill bar) reach it without linking the view.
 
 #include "Core/Basics/Types.h"
+#include "Core/Common/ContextSlot.h"
 
 namespace Agent {
 class IAgent;
 }
 
 namespace AgentSelection {
+
+// Each operation gets the selection's previous value; the new one is read
+// from the context.
+class IAgentSelectionNotify {
+public:
+    virtual void OnActionChaseSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnTargetSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnAutoSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnHostileTargetSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnHoverSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnInteractionSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnLockedSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+    virtual void OnSkillTargetSelectionChanged(Agent::IAgent* previous) { (void)previous; }
+
+protected:
+    ~IAgentSelectionNotify() = default;
+};
 
 class IContext {
 public:
@@ -40,10 +60,26 @@ public:
     virtual Agent::IAgent* GetBestAutoCandidate() { return nullptr; }
     virtual void SetLockedSelection(Agent::IAgent* agent) { (void)agent; }
     virtual void SetSkillTargetSelection(Agent::IAgent* agent) { (void)agent; }
+    // The agent the controlled character chases to act on it; null for
+    // none. Only an agent that passes the test may be set.
+    virtual bool AgentCanBeActionChaseSelection(Agent::IAgent* agent) {
+        (void)agent;
+        return false;
+    }
+    virtual void SetActionChaseSelection(Agent::IAgent* agent) { (void)agent; }
+    // Observers of the selections; the context that does nothing keeps none.
+    virtual void RegisterNotify(IAgentSelectionNotify* notify) { (void)notify; }
+    virtual void UnregisterNotify(IAgentSelectionNotify* notify) { (void)notify; }
 };
+
+inline TContextSlot<IContext> s_agentSelectionSlot;
 
 }  // namespace AgentSelection
 
-AgentSelection::IContext* AgentSelectionContext();
+inline AgentSelection::IContext* AgentSelectionContext() {
+    return AgentSelection::s_agentSelectionSlot.Get();
+}
 // Installs a context in place of the built-in one (null: the built-in one again).
-void AgentSelectionContextSet(AgentSelection::IContext* context);
+inline void AgentSelectionContextSet(AgentSelection::IContext* context) {
+    AgentSelection::s_agentSelectionSlot.Set(context);
+}

@@ -100,7 +100,7 @@ bool CCharacter::Finalize() {
     if (m_coreStats)
         m_coreStats->OnOwnerFinalized();
     if (m_skillbar)
-        m_skillbar->FinishSetup();
+        m_skillbar->RegisterWithOwner();
     m_chatter.FinishSetup();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr) {
         player->AdoptCharacter(this);
@@ -212,7 +212,7 @@ bool CCharacter::DestroyKennel() {
     return Destroy(&m_kennel, u"kennel", GetAgentId());
 }
 bool CCharacter::CreateSkillbar() {
-    return Create(&m_skillbar, u"skill bar", GetAgentId());
+    return Create(&m_skillbar, u"skill bar", GetAgentId(), this);
 }
 bool CCharacter::DestroySkillbar() {
     return Destroy(&m_skillbar, u"skill bar", GetAgentId());
@@ -1150,11 +1150,12 @@ bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
                   record ? record->state : 0u);
         return false;
     }
+    m_agentState = record->state;
     if (group != m_agentStateGroup) {
         const uint32_t previous = m_agentStateGroup;
         m_agentStateGroup = group;
         if (m_skillbar)
-            m_skillbar->OnAgentStateGroup(previous);
+            m_skillbar->RefreshSkills();
         Notify(&ICharacterNotify::OnAgentStateGroupChanged, previous);
     }
     Notify(&ICharacterNotify::OnAgentStateChanged, static_cast<const void*>(record));
@@ -1352,7 +1353,7 @@ void CCharacter::Downed(const uint8_t* data) {
     m_lifeState = CHAR_LIFE_DOWNED;
     m_orders.AbortAll();
     if (m_skillbar)
-        m_skillbar->Refresh();
+        m_skillbar->RefreshSkills();
     const CharLifeRecord record = {previous, data[2], data[1] & 1u, FindSkill(CharReadU32(data + 3)),
                                    FindAgent(CharReadU32(data + 7))};
     Notify(&ICharacterNotify::OnDowned, &record);
@@ -1366,7 +1367,7 @@ void CCharacter::Revive(const uint8_t* data) {
     m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
     m_lifeState = CHAR_LIFE_ALIVE;
     if (m_skillbar)
-        m_skillbar->Refresh();
+        m_skillbar->RefreshSkills();
     Notify(&ICharacterNotify::OnRevive, previous, static_cast<uint32_t>(data[1]));
     UpdateMarker();
 }

@@ -16,6 +16,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharKennel.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharNotify.h"
 #include "Services/TagList/TagList.h"
@@ -214,6 +215,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetMarkerKind() const { return m_markerKind; }
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
+    // The engine agent's last movement state.
+    uint32_t GetAgentState() const { return m_agentState; }
     uint32_t SyncEventCount() const;
     // The sync list: a damage record of 58 bytes held for the target agent;
     // delivering every event of a sync id; delivering one damage event.
@@ -378,6 +381,7 @@ private:
     uint32_t m_pairB[2] = {};
     uint32_t m_attitudeTowardControlled = 0;
     uint32_t m_agentStateGroup = 0;
+    uint32_t m_agentState = 0;
     TTagList<CombatClient::ICombatantNotify> m_combatantNotifyList;
     CombatClient::CBuffMgr m_buffMgr{this};
     uint32_t* m_compositeData = nullptr;

@@ -347,7 +347,7 @@ void CContext::OnCharacterListComplete() {
     CCharacter* character = GetControlledCharacter();
     if (character && m_controlledPlayer && character->IsPlayer() &&
         character->GetPlayerId() == m_controlledPlayer->GetPlayerId() && character->GetSkillbar())
-        character->GetSkillbar()->Refresh();
+        character->GetSkillbar()->RefreshForControlledPlayer();
     m_flags |= CHAR_CONTEXT_FLAG_DATA_READY;
 }
 

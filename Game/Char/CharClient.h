@@ -35,6 +35,7 @@ constexpr uint32_t CHAR_PLAYER_ID_LIMIT = 1u << 20;
 constexpr uint32_t PREF_DATA_MAX_BYTES = 8064;
 constexpr uint32_t CHAR_CONTEXT_FLAG_DATA_READY = 1u << 0;
 constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
+constexpr uint32_t CHAR_MAP_TYPE_NONE = 0xFFFFFFFFu;
 
 // The fields of a notice that both notice messages carry.
 struct CharNotice {
@@ -173,6 +174,13 @@ public:
     // equipment.
     virtual bool IsPvpMap() { return false; }
     virtual bool IsPvpEquipmentLocked() { return false; }
+    // A preference flag of the preference store.
+    virtual bool GetPrefFlag(uint32_t flag) {
+        (void)flag;
+        return false;
+    }
+    // The current map's type; CHAR_MAP_TYPE_NONE without a map.
+    virtual uint32_t GetMapType() { return CHAR_MAP_TYPE_NONE; }
     // The camera's distance pair; false when there is no camera.
     virtual bool GetCameraDistance(float distance[2]) {
         (void)distance;

@@ -160,44 +160,6 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-constexpr uint32_t CHAR_SKILLBAR_SLOTS = 16;
-
-class CSkillbar {
-public:
-    void FinishSetup() { m_ready = true; }
-    void Refresh() { ++m_refreshes; }
-    void OnAgentStateGroup(uint32_t previousGroup) { m_previousGroup = previousGroup; }
-    uint32_t Refreshes() const { return m_refreshes; }
-    uint32_t PreviousGroup() const { return m_previousGroup; }
-    // The skill assigned to a slot; null for an empty slot or one out of
-    // range.
-    const Content::CSkillDef* GetSkill(uint32_t slot) const {
-        return slot < CHAR_SKILLBAR_SLOTS ? m_skills[slot] : nullptr;
-    }
-    // Least form: the recharge queue is not the skill bar's yet.
-    bool IsSlotRecharging(uint32_t slot) const {
-        (void)slot;
-        return false;
-    }
-    void SetSkill(uint32_t slot, const Content::CSkillDef* skill) {
-        if (slot < CHAR_SKILLBAR_SLOTS)
-            m_skills[slot] = skill;
-    }
-    // Using a slot on a target (or none) and releasing it. The skill-use
-    // messages are not built yet: nothing is used and the answer is 0.
-    uint32_t UseSlot(uint32_t slot, Agent::IAgent* target) {
-        (void)slot, (void)target;
-        return 0;
-    }
-    void ReleaseSlot(uint32_t slot) { (void)slot; }
-
-private:
-    bool m_ready = false;
-    uint32_t m_refreshes = 0;
-    uint32_t m_previousGroup = 0;
-    const Content::CSkillDef* m_skills[CHAR_SKILLBAR_SLOTS] = {};
-};
-
 class CChatterMgr {
 public:
     void FinishSetup() { m_ready = true; }

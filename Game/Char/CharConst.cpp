@@ -856,6 +856,30 @@ bool ConstCharIsSkillEquipSlot(uint32_t slot) {
     return In(slot, 24, 36) || In(slot, 48, 53);
 }
 
+uint32_t ConstCharSkillbarSlotKey(uint32_t slot) {
+    static constexpr uint8_t KEYS[] = {2, 14, 14, 14, 0, 3, 4, 5, 6, 7, 13, 8, 9, 10, 11, 12, 1};
+    if (slot >= std::size(KEYS)) {
+        LogPrintf(LOG_ERROR, u"CharConst: skill bar slot %u has no palette key.", slot);
+        return CHAR_SKILLBAR_SLOT_KEY_NONE;
+    }
+    return KEYS[slot];
+}
+
+uint32_t ConstCharSkillbarSlotKeyKind10(uint32_t slot) {
+    return slot <= 4 ? 15 + slot : ConstCharSkillbarSlotKey(slot);
+}
+
+bool ConstCharSkillLocaleAllowed(const Content::CSkillDef* skill, uint32_t charLocale) {
+    static constexpr uint32_t BITS[] = {1u << 22, 1u << 24, 1u << 25};
+    if (!skill)
+        return false;
+    if (charLocale >= std::size(BITS)) {
+        LogPrintf(LOG_ERROR, u"CharConst: char locale %u is not known.", charLocale);
+        return false;
+    }
+    return (skill->GetFlags() & BITS[charLocale]) != 0;
+}
+
 uint32_t PartnerHandSlot(uint32_t slot) {
     switch (slot) {
         case 29: return 30;

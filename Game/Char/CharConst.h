@@ -17,6 +17,7 @@ struct CItemArmor;
 struct CItemDef;
 struct CItemTrinket;
 struct CItemWeapon;
+struct CSkillDef;
 }  // namespace Content
 
 constexpr uint32_t CHAR_RACES = 5;
@@ -184,6 +185,15 @@ bool ConstCharIsMainHandEquipSlot(uint32_t slot);
 bool ConstCharIsOffHandEquipSlot(uint32_t slot);
 // Slots whose item changes the skills of the skill bar: 24..36, 48..53.
 bool ConstCharIsSkillEquipSlot(uint32_t slot);
+// The palette slot key of a skill bar slot (0..16); CHAR_SKILLBAR_SLOT_KEY_NONE
+// for another slot. Palettes of kind 10 key the standard slots 15..19.
+constexpr uint32_t CHAR_SKILLBAR_SLOT_KEY_NONE = 0xFFFFFFFFu;
+constexpr uint32_t CHAR_SKILL_PALETTE_KIND_OWN_KEYS = 10;
+uint32_t ConstCharSkillbarSlotKey(uint32_t slot);
+uint32_t ConstCharSkillbarSlotKeyKind10(uint32_t slot);
+// Whether the skill may be used in a char locale (0 land, 1 under water, 2
+// at the surface): skill flag bit 22, 24 or 25; false for another locale.
+bool ConstCharSkillLocaleAllowed(const Content::CSkillDef* skill, uint32_t charLocale);
 // The other hand of the same weapon set (29 and 30, 31 and 32, 50 and 51,
 // 52 and 53); CHAR_EQUIP_SLOT_NONE for every other slot.
 uint32_t PartnerHandSlot(uint32_t slot);

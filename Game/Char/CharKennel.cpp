@@ -186,7 +186,7 @@ bool CKennel::ActivatePet(uint32_t slot, AgentId petAgentId) {
     if (pet) {
         m_slots[slot].character = pet;
         if (CSkillbar* skillbar = pet->GetSkillbar())
-            skillbar->Refresh();
+            skillbar->RefreshSkills();
         Notify(&IKennelNotify::OnPetActivated, slot);
     }
     return true;

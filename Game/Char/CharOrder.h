@@ -4,7 +4,17 @@
 
 #include "Core/Basics/Types.h"
 
+namespace Content {
+struct CSkillDef;
+}
+namespace CharCommon {
+class ISkillbarCommon;
+}
+
 namespace CharClient {
+
+class CCharacter;
+class CProfession;
 
 enum EOrder : uint32_t {
     ORDER_BLOWOUT = 0,
@@ -74,5 +84,14 @@ constexpr uint32_t ORDER_HEADER_BYTES = 2;
 // The name of a kind ("Blowout" ... "Unlurk"); a kind of ORDERS or more is
 // an invariant failure.
 const wchar* CharOrderGetName(uint32_t order);
+
+// Whether the character may use the skill from the slot: not while it
+// prepares a jump or its agent is in state 1, 3 or 4 (unless the skill has
+// flag 0x200000), a profession slot the profession allows, and for the full
+// test the skill bar's recharge, profession cost and endurance tests and,
+// for slot 10, the server's slot-10 skill.
+bool CharOrderCanUseSkill(const Content::CSkillDef* skillDef, uint32_t slot, const CCharacter* sourceCharacter,
+                          const CProfession* sourceProfession, const CharCommon::ISkillbarCommon* sourceSkillbar,
+                          bool fullTest);
 
 }  // namespace CharClient

@@ -360,8 +360,12 @@ public:
         m_flags |= ORDER_FLAG_SKILL_EVENTS | ORDER_FLAG_SKILL_BEGIN_PENDING;
         if (skillFlags & 1)
             m_flags |= ORDER_FLAG_SKILL_FLUSH;
+        MarkSlotInUse(true);
     }
-    ~COrderSkill() override { Agent::CAgentTimer::Cancel(); }
+    ~COrderSkill() override {
+        Agent::CAgentTimer::Cancel();
+        MarkSlotInUse(false);
+    }
 
     // Whether the skill has the animation data the order walks.
     static bool HasAnimation(const Content::CSkillDef* skill, const uint8_t* payload) {
@@ -494,6 +498,11 @@ private:
             case 13: m_character->Notify(&ICharacterNotify::OnSkillStepDrawWeapons); break;
             default: break;
         }
+    }
+    // The skill bar's slot is in use while the order exists.
+    void MarkSlotInUse(bool on) const {
+        if (CSkillbar* skillbar = m_slot < SKILL_SLOT_NONE ? m_character->GetSkillbar() : nullptr)
+            skillbar->SetSlotInUse(m_slot, on);
     }
     // Whether the cursor's event is the last of types 3 to 5.
     bool IsLastPhase() const {

@@ -148,7 +148,7 @@ void CProfession::SetState(uint32_t state) {
         CSkillbar* skillbar = m_ownerCharacter->GetSkillbar();
         ASSERTMSG(skillbar, "skillbar");
         if (skillbar)
-            skillbar->Refresh();
+            skillbar->RefreshSkills();
         ASSERTMSG(m_ownerCharacter->IsPlayer(), "m_ownerCharacter->IsPlayer()");
     }
 }
@@ -368,7 +368,7 @@ void CProfessionThief::SetProfessionBarOverride(const Content::IContentDef* pale
     m_barOverride = palette;
     if (m_ownerCharacter && m_ownerCharacter->IsControlled())
         if (CSkillbar* skillbar = m_ownerCharacter->GetSkillbar())
-            skillbar->Refresh();
+            skillbar->RefreshSkills();
 }
 
 float CProfessionWarrior::GetResourceFraction() const {

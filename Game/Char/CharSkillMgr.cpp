@@ -150,7 +150,7 @@ void CSkillMgr::RequestSlotSkill(const Content::CSkillDef* skill, uint32_t slot)
         return;
     CCharacter* controlled = CharClientContext()->GetControlledCharacter();
     const CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr;
-    if (skillbar && skillbar->GetSkill(slot) && skillbar->IsSlotRecharging(slot)) {
+    if (skillbar && skillbar->IsSlotRecharging(slot)) {
         CharHost()->AddChatLine(REFUSAL_CHANNEL, REFUSAL_KIND, TextEncodeId(RECHARGING_TEXT));
         return;
     }
@@ -192,7 +192,7 @@ uint32_t CSkillMgr::GetSkillProgress(const Content::CSkillDef* skill) const {
 void CSkillMgr::RefreshSkillbar() {
     CCharacter* character = m_player ? m_player->GetCharOwned() : nullptr;
     if (CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr)
-        skillbar->Refresh();
+        skillbar->RefreshSkills();
 }
 
 void CSkillMgr::SetSkillLearned(const Content::CSkillDef* skill) {

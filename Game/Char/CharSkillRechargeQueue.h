@@ -33,6 +33,7 @@ public:
     // otherwise.
     bool GetRecharge(const Content::CSkillDef* skillDef, SkillRechargeInfo* recharge) const;
     void SetRateScale(float rechargeRateScale);
+    float GetRateScale() const { return m_rechargeRateScale; }
 
     void OnTimer() override;
 

@@ -138,7 +138,7 @@ void CTraitMgr::RequestTrait(const Content::CTraitDef* trait) {
 void CTraitMgr::RefreshSkillbar() {
     CCharacter* character = m_player ? m_player->GetCharOwned() : nullptr;
     if (CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr)
-        skillbar->Refresh();
+        skillbar->RefreshSkills();
 }
 
 void CTraitMgr::NoteDevTrait(const Content::CTraitDef* trait) {

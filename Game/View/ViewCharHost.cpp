@@ -71,6 +71,14 @@ bool CCharHost::IsPvpMap() {
     return MissionIsPvpMap();
 }
 
+bool CCharHost::GetPrefFlag(uint32_t flag) {
+    return PrefGetFlag(flag) != 0;
+}
+
+uint32_t CCharHost::GetMapType() {
+    return MissionGetMapDef() ? MissionGetCurrentMapType() : CharClient::CHAR_MAP_TYPE_NONE;
+}
+
 const CharCommon::AbilityAnimationRecord* CCharHost::FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
     return AnimationContext()->FindAbilityAnimation(token, variantToken);
 }

@@ -8,7 +8,6 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
-#include "Game/Char/CharComponents.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WorldView/WvContext.h"
@@ -120,7 +119,8 @@ Agent::IAgent* SkillbarUseTarget(uint32_t slot, uint32_t noAutoTarget) {
     const bool autoTarget = PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE) != 0;
     Agent::IAgent* target = autoTarget ? selection->GetSelection() : selection->GetLockedSelection();
     const CharClient::CSkillbar* skillbar = controlled->GetSkillbar();
-    const Content::CSkillDef* skill = skillbar ? skillbar->GetSkill(slot) : nullptr;
+    const Content::CSkillDef* skill =
+        skillbar && slot < CharClient::CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkillDef(slot) : nullptr;
     if (!skill || noAutoTarget)
         return target;
     if (autoTarget && !SkillbarTargetTest(target, skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY)) {
@@ -146,7 +146,10 @@ uint32_t SkillbarUseSlot(uint32_t slot, uint32_t noAutoTarget) {
         return 0;
     Agent::IAgent* target = SkillbarUseTarget(slot, noAutoTarget);
     CharClient::CSkillbar* skillbar = controlled->GetSkillbar();
-    return skillbar ? skillbar->UseSlot(slot, target) : 0;
+    if (!skillbar || slot >= CharClient::CHAR_SKILLBAR_SLOTS)
+        return 0;
+    skillbar->ActivateSlot(slot, target);
+    return 1;
 }
 
 void SkillbarReleaseSlot(uint32_t slot) {
@@ -154,7 +157,7 @@ void SkillbarReleaseSlot(uint32_t slot) {
     if (!controlled)
         return;
     if (CharClient::CSkillbar* skillbar = controlled->GetSkillbar())
-        skillbar->ReleaseSlot(slot);
+        skillbar->ReleaseActivationInput(slot);
 }
 
 int32_t CountdownGetSeconds(const float* countdown) {

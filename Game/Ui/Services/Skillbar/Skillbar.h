@@ -38,8 +38,9 @@ bool SkillbarTargetTest(Agent::IAgent* target, const Content::CSkillDef* skill, 
 // The target a use of the slot goes to, with the selection it locks;
 // null for none.
 Agent::IAgent* SkillbarUseTarget(uint32_t slot, uint32_t noAutoTarget);
-// The skill bar's answer; 0 without a controlled character or for a slot
-// the kennel blocks.
+// Presses the slot on the controlled character's skill bar: 1 when the
+// press went to the bar, 0 without a controlled character or skill bar,
+// for a slot the kennel blocks or for one past the bar.
 uint32_t SkillbarUseSlot(uint32_t slot, uint32_t noAutoTarget);
 void SkillbarReleaseSlot(uint32_t slot);
 

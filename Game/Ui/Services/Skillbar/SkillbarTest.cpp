@@ -78,7 +78,7 @@ struct CSelection final : AgentSelection::IContext {
 };
 
 // A controlled character at the origin with a ranged ability (range 0 to
-// 900) in slot 0, and a hostile monster 100 units away.
+// 900) in the server's slot 10, and a hostile monster 100 units away.
 class SkillbarF : public testing::Test {
 protected:
     SkillbarF() : m_self(3, CharTest::PlayerWord(2)), m_foe(7, CharTest::MonsterWord(1)) {
@@ -100,7 +100,8 @@ protected:
         m_ability.m_Range[1] = 900.0f;
         m_skill.m_Type = 0;
         m_skill.m_TypePart = &m_ability;
-        self->GetSkillbar()->SetSkill(0, &m_skill);
+        m_skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+        self->GetSkillbar()->SetSlot10Skill(&m_skill, nullptr);
     }
     ~SkillbarF() override {
         FrameSystemStop();
@@ -149,25 +150,25 @@ TEST_F(SkillbarF, AutoTargetTakesTheBestCandidateOnlyWhenItIsOnScreenAndInRange)
     PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 0);
     m_selection.candidate = &m_foe;
     // No world view: the candidate is not in front of the camera.
-    EXPECT_EQ(nullptr, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(nullptr, SkillbarUseTarget(10, 0));
     EXPECT_TRUE(m_selection.set.empty());
     // A current selection that fits is kept and becomes the skill target.
     m_selection.selection = &m_foe;
-    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(10, 0));
     EXPECT_EQ(std::vector<std::string>{"skill 7"}, m_selection.set);
 }
 
 TEST_F(SkillbarF, WithoutAutoTargetTheLockedSelectionIsUsedAndLockedByTheFlag) {
     PrefSetFlag(AUTO_TARGET, 0);
     m_selection.selection = &m_foe;
-    EXPECT_EQ(nullptr, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(nullptr, SkillbarUseTarget(10, 0));
     m_selection.locked = &m_foe;
     PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 1);
-    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 0));
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(10, 0));
     EXPECT_EQ(std::vector<std::string>{"locked 7"}, m_selection.set);
     // The no-auto-target flag uses the target as it is, without a lock.
     m_selection.set.clear();
-    EXPECT_EQ(&m_foe, SkillbarUseTarget(0, 1));
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(10, 1));
     EXPECT_TRUE(m_selection.set.empty());
     // An empty slot has no target handling either.
     EXPECT_EQ(&m_foe, SkillbarUseTarget(4, 0));
