@@ -46,6 +46,7 @@ public:
         for (const auto& texture : m_textures)
             texture->loaded = true;
     }
+    uint32_t ScratchRequests() const { return m_scratchRequests; }
     int LiveTotal() const {
         int live = 0;
         for (const auto& texture : m_textures)
@@ -58,6 +59,7 @@ public:
         return Make(textureType == 0 ? "outColor" : "outNormal");
     }
     CIGrTexture* CreateScratch(uint32_t textureType, uint32_t size) override {
+        ++m_scratchRequests;
         if (failScratch)
             return nullptr;
         CIGrTexture* texture = Make(textureType == 0 ? "scratchColor" : "scratchNormal");
@@ -139,6 +141,7 @@ private:
                std::to_string(r.y1) + ")";
     }
     std::vector<std::unique_ptr<FakeTexture>> m_textures;
+    uint32_t m_scratchRequests = 0;
 };
 
 class CFakeModel final : public Composite::IModelAccess {
