@@ -15,7 +15,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
-#include "Game/AgentView/AvComposite.h"
+#include "Game/Composite/CpsComposite.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharConstRace.h"
 #include "Game/Char/CharCreateContext.h"
@@ -835,7 +835,7 @@ bool CCharCreate::AnswerQuery(uint64_t queryId, NModel::CModel** model, float* s
 }
 
 void CCharCreate::Update(float seconds) {
-    CompositeUpdate(seconds);
+    CompositeAdvance(seconds);
     const Vec2 root = FrameGetRootSize();
     float parallax[3] = {0.0f, 0.0f, 0.0f};
     if (root.x != 0.0f && root.y != 0.0f) {

@@ -1,5 +1,0 @@
-#include "Game/AgentView/AvComposite.h"
-
-void CompositeUpdate(float seconds) {
-    (void)seconds;
-}
