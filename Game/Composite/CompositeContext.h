@@ -40,6 +40,13 @@ public:
     virtual void SetWorldScale(float scale) = 0;
     virtual void SetOpacity(float opacity) = 0;
     virtual void Update() = 0;
+    // The override colour (five zeros: none) of a colour channel (below 4) of
+    // the part whose appearance key matches, after which that part is
+    // rebuilt; and a rebuild of every part. Least form: no part changes.
+    virtual void SetPartChannelColor(uint64_t appearanceKey, uint32_t channel, const DyeColor& color) {
+        (void)appearanceKey, (void)channel, (void)color;
+    }
+    virtual void RebuildParts() {}
 
 protected:
     ~IComposite() = default;

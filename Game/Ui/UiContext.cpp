@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -151,7 +152,7 @@ void CContext::EnterGame() {
     for (IServiceLife* service : InGameServicesBeforeDialogs())
         service->EnterGame();
     UiGetDialogMgr()->EnterGame();
-    UiGetDyeManager()->EnterGame();
+    UiGetDyeManager()->Init();
     m_hasEnteredGame = 1;
 }
 
@@ -163,7 +164,7 @@ void CContext::LeaveGame() {
     for (IServiceLife* service : InGameServicesBeforeDialogs())
         service->LeaveGame();
     UiGetDialogMgr()->LeaveGame();
-    UiGetDyeManager()->LeaveGame();
+    UiGetDyeManager()->Shutdown();
     m_hasEnteredGame = 0;
 }
 

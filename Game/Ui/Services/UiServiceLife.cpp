@@ -20,7 +20,6 @@ TContextSlot<Ui::ICollectionManager> s_collections;
 TContextSlot<Ui::CCombatTracker> s_combat;
 TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
 TContextSlot<Ui::CDamageLog> s_damageLog;
-TContextSlot<Ui::CManager> s_dyes;
 
 // The languages of the text layer: all five serve text.
 constexpr uint32_t UI_LANGUAGES = 5;
@@ -58,9 +57,6 @@ Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager() {
 Ui::CDamageLog* UiGetDamageLog() {
     return s_damageLog.Get();
 }
-Ui::CManager* UiGetDyeManager() {
-    return s_dyes.Get();
-}
 
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service) {
     s_portraits.Set(service);
@@ -79,9 +75,6 @@ void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service) {
 }
 void UiSetDamageLog(Ui::CDamageLog* service) {
     s_damageLog.Set(service);
-}
-void UiSetDyeManager(Ui::CManager* service) {
-    s_dyes.Set(service);
 }
 
 //============================================================================

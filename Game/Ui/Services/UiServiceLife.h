@@ -1,8 +1,8 @@
 #pragma once
 // The UI services that the UI context starts, advances and stops and that
 // are not built yet: the portrait manager, the animation controller, the
-// collection, combat tracker, crafting material, damage log and dye
-// managers. Each is reached through its accessor; the built-in ones keep
+// collection, combat tracker, crafting material and damage log managers.
+// (The dye manager has its own folder.) Each is reached through its accessor; the built-in ones keep
 // no state yet and do nothing, and tests install their own. (The dialog
 // manager, the material cache and the anchor points have their own
 // folders.)
@@ -61,8 +61,6 @@ public:
 
 class ICollectionManager : public IServiceLife {};
 class ICraftingMaterialManager : public IServiceLife {};
-// The dye manager.
-class CManager : public IServiceLife {};
 
 }  // namespace Ui
 
@@ -72,7 +70,6 @@ Ui::ICollectionManager* UiGetCollectionManager();
 Ui::CCombatTracker* UiGetCombatTracker();
 Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager();
 Ui::CDamageLog* UiGetDamageLog();
-Ui::CManager* UiGetDyeManager();
 
 // Test seams: each installs a service in place of the built-in one (null:
 // the built-in one again).
@@ -82,7 +79,6 @@ void UiSetCollectionManager(Ui::ICollectionManager* service);
 void UiSetCombatTracker(Ui::CCombatTracker* service);
 void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
 void UiSetDamageLog(Ui::CDamageLog* service);
-void UiSetDyeManager(Ui::CManager* service);
 
 //============================================================================
 // Languages, screenshots, mouse buttons, error frames
