@@ -17,6 +17,7 @@
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -69,12 +70,13 @@ public:
     void Advance(float) override { Calls().push_back(this->m_name + ".Advance"); }
 };
 
-class CRecordController final : public TRecord<Ui::CController> {
+class CRecordController final : public Ui::CController {
 public:
-    CRecordController() : TRecord("Controller") {}
+    void Start() override { Calls().push_back("Controller.Start"); }
+    void Stop() override { Calls().push_back("Controller.Stop"); }
     void Advance(float, float) override { Calls().push_back("Controller.Advance"); }
-    uint32_t ResetState() override {
-        Calls().push_back("Controller.ResetState");
+    uint32_t ResetChatTween() override {
+        Calls().push_back("Controller.ResetChatTween");
         return 7;
     }
 };
@@ -221,7 +223,7 @@ TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
     EXPECT_TRUE(Calls().empty());
 
     m_context.EnterGame();
-    EXPECT_EQ((std::vector<std::string>{"Controller.EnterGame", "Collections.EnterGame", "Combat.EnterGame",
+    EXPECT_EQ((std::vector<std::string>{"Controller.Start", "Collections.EnterGame", "Combat.EnterGame",
                                         "Crafting.EnterGame", "DamageLog.EnterGame", "Dyes.Init"}),
               Calls());
     Calls().clear();

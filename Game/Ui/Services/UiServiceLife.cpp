@@ -15,7 +15,6 @@
 namespace {
 
 TContextSlot<Ui::Portraits::CPortraitManager> s_portraits;
-TContextSlot<Ui::CController> s_controller;
 TContextSlot<Ui::ICollectionManager> s_collections;
 TContextSlot<Ui::CCombatTracker> s_combat;
 TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
@@ -42,9 +41,6 @@ uint32_t s_filenameMode = 0;
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
     return s_portraits.Get();
 }
-Ui::CController* UiGetAnimController() {
-    return s_controller.Get();
-}
 Ui::ICollectionManager* UiGetCollectionManager() {
     return s_collections.Get();
 }
@@ -60,9 +56,6 @@ Ui::CDamageLog* UiGetDamageLog() {
 
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service) {
     s_portraits.Set(service);
-}
-void UiSetAnimController(Ui::CController* service) {
-    s_controller.Set(service);
 }
 void UiSetCollectionManager(Ui::ICollectionManager* service) {
     s_collections.Set(service);
