@@ -66,6 +66,12 @@ void CComponent::SetOverrideColor(uint32_t slot, const CompositeColor& color) {
     overrideMask |= 1u << slot;
 }
 
+void CComponent::ClearOverrideColor(uint32_t slot) {
+    ASSERTMSG(slot < COMPOSITE_COLOR_CHANNELS, "slot < arrsize(m_overrideColors)");
+    if (slot < COMPOSITE_COLOR_CHANNELS)
+        overrideMask &= ~(1u << slot);
+}
+
 const CompositeColor& CComponent::GetOverrideColor(uint32_t slot) const {
     ASSERTMSG(slot < COMPOSITE_COLOR_CHANNELS, "slot < arrsize(m_overrideColors)");
     return overrideColors[slot < COMPOSITE_COLOR_CHANNELS ? slot : 0];

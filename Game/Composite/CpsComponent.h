@@ -16,6 +16,7 @@ public:
     void SetColors(const CompositeColor* colors, uint32_t count);
     void SetColor(uint32_t channel, const CompositeColor& color);
     void SetOverrideColor(uint32_t slot, const CompositeColor& color);
+    void ClearOverrideColor(uint32_t slot);
     const CompositeColor& GetOverrideColor(uint32_t slot) const;
     bool SameColors(const CompositeColor colors[COMPOSITE_COLOR_CHANNELS]) const;
     void ReleaseTextures();

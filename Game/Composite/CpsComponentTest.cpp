@@ -148,3 +148,19 @@ TEST_F(CompositePaintTest, UnusableTexturesSkipThePartQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompositeComponentTest, OverrideColourTakesAndGivesBackItsSlot) {
+    Composite::CComponent part;
+    const CompositeColor dark = {-0.25f, 1.0f, 0.0f, 1.0f, 1.0f};
+    part.SetOverrideColor(2, dark);
+    part.SetOverrideColor(3, dark);
+    EXPECT_EQ(part.overrideMask, 0xCu);
+    part.ClearOverrideColor(2);
+    EXPECT_EQ(part.overrideMask, 0x8u);
+    part.ClearOverrideColor(2);
+    EXPECT_EQ(part.overrideMask, 0x8u);
+}
+
+}  // namespace

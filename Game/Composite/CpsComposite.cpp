@@ -113,6 +113,14 @@ public:
         Invalidate(type, false);
         Queue();
     }
+    void ClearComponentOverrideColor(uint64_t token, uint32_t slot) override {
+        const uint32_t type = TypeOf(token);
+        if (type >= COMPOSITE_TYPE_NONE)
+            return;
+        m_components[type].ClearOverrideColor(slot);
+        Invalidate(type, false);
+        Queue();
+    }
     void GetComponentOverrideColor(CompositeColor* out, uint64_t token, uint32_t slot) const override {
         const uint32_t type = TypeOf(token);
         *out = m_components[type < COMPOSITE_TYPE_NONE ? type : 0].GetOverrideColor(slot);

@@ -112,6 +112,8 @@ public:
     virtual void SetComponentOverrideColor(uint64_t token, uint32_t slot, const CompositeColor& color) {
         (void)token, (void)slot, (void)color;
     }
+    // The slot's own colour again in place of its override.
+    virtual void ClearComponentOverrideColor(uint64_t token, uint32_t slot) { (void)token, (void)slot; }
     virtual void GetComponentOverrideColor(CompositeColor* out, uint64_t token, uint32_t slot) const {
         (void)token, (void)slot;
         *out = COMPOSITE_COLOR_NEUTRAL;

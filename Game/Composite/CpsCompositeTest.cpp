@@ -98,6 +98,19 @@ TEST_F(CompositeObjectTest, SettersInvalidateWhatTheyChange) {
     Drain();
     composite->SetComponentColors(COAT, red);
     EXPECT_EQ(Composite::CompositeGetQueueCount(), 0u);
+
+    // An override repaints the part without geometry; clearing it gives the
+    // part's own colour back.
+    composite->SetComponentOverrideColor(COAT2, 1, red[0]);
+    EXPECT_EQ(Info(composite).texInvalid, 1u << 8);
+    EXPECT_EQ(Info(composite).geoInvalid, 0u);
+    CompositeColor got;
+    composite->GetComponentOverrideColor(&got, COAT2, 1);
+    EXPECT_FLOAT_NEAR(got.brightness, 0.5f);
+    Drain();
+    composite->ClearComponentOverrideColor(COAT2, 1);
+    EXPECT_EQ(Info(composite).texInvalid, 1u << 8);
+    EXPECT_EQ(Info(composite).geoInvalid, 0u);
     composite->Release();
 }
 

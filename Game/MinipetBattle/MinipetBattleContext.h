@@ -7,6 +7,17 @@
 
 namespace MinipetBattle {
 
+// Observer of the context: a battle of the controlled character started or
+// ended.
+class IContextNotify {
+public:
+    virtual void OnBattleStarted() {}
+    virtual void OnBattleEnded() {}
+
+protected:
+    ~IContextNotify() = default;
+};
+
 class IContext {
 public:
     virtual ~IContext() = default;
@@ -30,6 +41,9 @@ public:
         (void)position, (void)heading;
         return false;
     }
+    // Least form: the built-in context starts no battle and tells no one.
+    virtual void AddNotify(IContextNotify* notify) { (void)notify; }
+    virtual void RemoveNotify(IContextNotify* notify) { (void)notify; }
 };
 
 }  // namespace MinipetBattle

@@ -15,7 +15,9 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -93,11 +95,11 @@ void SetSysCursors() {
     }
 }
 
-// The services that play switches on and off, in that order; the dialog
-// manager comes between the damage log and the dye manager.
-std::array<IServiceLife*, 5> InGameServicesBeforeDialogs() {
-    return {UiGetAnimController(), UiGetCollectionManager(), UiGetCombatTracker(), UiGetCraftingMaterialManager(),
-            UiGetDamageLog()};
+// The services that play switches on and off after the animation
+// controller, in that order; the dialog manager comes between the damage
+// log and the dye manager.
+std::array<IServiceLife*, 4> InGameServicesAfterController() {
+    return {UiGetCollectionManager(), UiGetCombatTracker(), UiGetCraftingMaterialManager(), UiGetDamageLog()};
 }
 
 FrameId RootFrame() {
@@ -148,10 +150,11 @@ void CContext::EnterGame() {
     ASSERTMSG(!m_hasEnteredGame, "!m_hasEnteredGame");
     if (m_hasEnteredGame)
         return;
-    for (IServiceLife* service : InGameServicesBeforeDialogs())
+    UiGetAnimController()->Start();
+    for (IServiceLife* service : InGameServicesAfterController())
         service->EnterGame();
     UiGetDialogMgr()->EnterGame();
-    UiGetDyeManager()->EnterGame();
+    UiGetDyeManager()->Init();
     m_hasEnteredGame = 1;
 }
 
@@ -160,15 +163,16 @@ void CContext::LeaveGame() {
         return;
     if (const FrameId root = RootFrame())
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
-    for (IServiceLife* service : InGameServicesBeforeDialogs())
+    UiGetAnimController()->Stop();
+    for (IServiceLife* service : InGameServicesAfterController())
         service->LeaveGame();
     UiGetDialogMgr()->LeaveGame();
-    UiGetDyeManager()->LeaveGame();
+    UiGetDyeManager()->Shutdown();
     m_hasEnteredGame = 0;
 }
 
 uint32_t CContext::ResetAnimations() {
-    return UiGetAnimController()->ResetState();
+    return UiGetAnimController()->ResetChatTween();
 }
 
 void CContext::PostDebugEvent(const wchar* text) {

@@ -17,6 +17,8 @@
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"
@@ -68,14 +70,21 @@ public:
     void Advance(float) override { Calls().push_back(this->m_name + ".Advance"); }
 };
 
-class CRecordController final : public TRecord<Ui::CController> {
+class CRecordController final : public Ui::CController {
 public:
-    CRecordController() : TRecord("Controller") {}
+    void Start() override { Calls().push_back("Controller.Start"); }
+    void Stop() override { Calls().push_back("Controller.Stop"); }
     void Advance(float, float) override { Calls().push_back("Controller.Advance"); }
-    uint32_t ResetState() override {
-        Calls().push_back("Controller.ResetState");
+    uint32_t ResetChatTween() override {
+        Calls().push_back("Controller.ResetChatTween");
         return 7;
     }
+};
+
+class CRecordDyes final : public Ui::CManager {
+public:
+    void Init() override { Calls().push_back("Dyes.Init"); }
+    void Shutdown() override { Calls().push_back("Dyes.Shutdown"); }
 };
 
 // Fonts by key: every key asked for is kept.
@@ -165,7 +174,7 @@ protected:
     TTimedRecord<Ui::CCombatTracker> m_combat{"Combat"};
     TRecord<Ui::ICraftingMaterialManager> m_crafting{"Crafting"};
     TTimedRecord<Ui::CDamageLog> m_damage{"DamageLog"};
-    TRecord<Ui::CManager> m_dyes{"Dyes"};
+    CRecordDyes m_dyes;
 };
 
 TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
@@ -214,8 +223,8 @@ TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
     EXPECT_TRUE(Calls().empty());
 
     m_context.EnterGame();
-    EXPECT_EQ((std::vector<std::string>{"Controller.EnterGame", "Collections.EnterGame", "Combat.EnterGame",
-                                        "Crafting.EnterGame", "DamageLog.EnterGame", "Dyes.EnterGame"}),
+    EXPECT_EQ((std::vector<std::string>{"Controller.Start", "Collections.EnterGame", "Combat.EnterGame",
+                                        "Crafting.EnterGame", "DamageLog.EnterGame", "Dyes.Init"}),
               Calls());
     Calls().clear();
     // A point stored this frame is told at the end of the advance.
@@ -229,7 +238,7 @@ TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
     Calls().clear();
     m_context.LeaveGame();
     EXPECT_EQ(6u, Calls().size());
-    EXPECT_EQ("Dyes.LeaveGame", Calls().back());
+    EXPECT_EQ("Dyes.Shutdown", Calls().back());
     EXPECT_FALSE(m_context.HasEnteredGame());
     EXPECT_EQ(7u, m_context.ResetAnimations());
 }

@@ -15,12 +15,10 @@
 namespace {
 
 TContextSlot<Ui::Portraits::CPortraitManager> s_portraits;
-TContextSlot<Ui::CController> s_controller;
 TContextSlot<Ui::ICollectionManager> s_collections;
 TContextSlot<Ui::CCombatTracker> s_combat;
 TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
 TContextSlot<Ui::CDamageLog> s_damageLog;
-TContextSlot<Ui::CManager> s_dyes;
 
 // The languages of the text layer: all five serve text.
 constexpr uint32_t UI_LANGUAGES = 5;
@@ -43,9 +41,6 @@ uint32_t s_filenameMode = 0;
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
     return s_portraits.Get();
 }
-Ui::CController* UiGetAnimController() {
-    return s_controller.Get();
-}
 Ui::ICollectionManager* UiGetCollectionManager() {
     return s_collections.Get();
 }
@@ -58,15 +53,9 @@ Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager() {
 Ui::CDamageLog* UiGetDamageLog() {
     return s_damageLog.Get();
 }
-Ui::CManager* UiGetDyeManager() {
-    return s_dyes.Get();
-}
 
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service) {
     s_portraits.Set(service);
-}
-void UiSetAnimController(Ui::CController* service) {
-    s_controller.Set(service);
 }
 void UiSetCollectionManager(Ui::ICollectionManager* service) {
     s_collections.Set(service);
@@ -79,9 +68,6 @@ void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service) {
 }
 void UiSetDamageLog(Ui::CDamageLog* service) {
     s_damageLog.Set(service);
-}
-void UiSetDyeManager(Ui::CManager* service) {
-    s_dyes.Set(service);
 }
 
 //============================================================================

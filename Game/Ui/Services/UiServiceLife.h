@@ -1,10 +1,10 @@
 #pragma once
 // The UI services that the UI context starts, advances and stops and that
-// are not built yet: the portrait manager, the animation controller, the
-// collection, combat tracker, crafting material, damage log and dye
-// managers. Each is reached through its accessor; the built-in ones keep
-// no state yet and do nothing, and tests install their own. (The dialog
-// manager, the material cache and the anchor points have their own
+// are not built yet: the portrait manager, the collection, combat tracker,
+// crafting material and damage log managers. Each is reached through its
+// accessor; the built-in ones keep no state yet and do nothing, and tests
+// install their own. (The dialog manager, the material cache, the anchor
+// points, the animation controller and the dye manager have their own
 // folders.)
 
 #include "Core/Basics/Types.h"
@@ -51,38 +51,24 @@ public:
 class CCombatTracker : public CTimedService {};
 class CDamageLog : public CTimedService {};
 
-// The UI animation controller: advanced with both times; ResetState takes
-// its tween values back from the chat's state and returns that state.
-class CController : public IServiceLife {
-public:
-    virtual void Advance(float gameSeconds, float realSeconds) { (void)gameSeconds, (void)realSeconds; }
-    virtual uint32_t ResetState() { return 0; }
-};
-
 class ICollectionManager : public IServiceLife {};
 class ICraftingMaterialManager : public IServiceLife {};
-// The dye manager.
-class CManager : public IServiceLife {};
 
 }  // namespace Ui
 
 Ui::Portraits::CPortraitManager* UiGetPortraitManager();
-Ui::CController* UiGetAnimController();
 Ui::ICollectionManager* UiGetCollectionManager();
 Ui::CCombatTracker* UiGetCombatTracker();
 Ui::ICraftingMaterialManager* UiGetCraftingMaterialManager();
 Ui::CDamageLog* UiGetDamageLog();
-Ui::CManager* UiGetDyeManager();
 
 // Test seams: each installs a service in place of the built-in one (null:
 // the built-in one again).
 void UiSetPortraitManager(Ui::Portraits::CPortraitManager* service);
-void UiSetAnimController(Ui::CController* service);
 void UiSetCollectionManager(Ui::ICollectionManager* service);
 void UiSetCombatTracker(Ui::CCombatTracker* service);
 void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
 void UiSetDamageLog(Ui::CDamageLog* service);
-void UiSetDyeManager(Ui::CManager* service);
 
 //============================================================================
 // Languages, screenshots, mouse buttons, error frames
