@@ -497,6 +497,10 @@ void TextSetGender(uint32_t flag) {
     t_settings.gender = flag ? 1 : 0;
 }
 
+uint32_t TextGetGender() {
+    return t_settings.gender;
+}
+
 void TextSetShowIds(bool on) {
     t_settings.showIds = on;
 }

@@ -15,7 +15,9 @@ void TextDecodeCoded(const wchar* codedString, TextResultFunc resultFunc, void* 
 // Stops every request of exactly this pair; none of them calls back.
 void TextDecodeCancel(TextResultFunc resultFunc, void* userData);
 void TextSetLanguage(uint32_t language);
+// The grammatical gender texts are resolved with: 1 female, 0 not.
 void TextSetGender(uint32_t flag);
+uint32_t TextGetGender();
 // Debug: texts shown as "[id: text]".
 void TextSetShowIds(bool on);
 // Stores the key of an enciphered text, replacing an earlier one.

@@ -1,5 +1,7 @@
 #include "Game/Char/CharClient.h"
 
+#include "Engine/Text/TextDecode.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharModuleContext.h"
@@ -182,6 +184,31 @@ TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenContro
     EXPECT_EQ(nullptr, context->CharacterFindAny(3));
     EXPECT_EQ(nullptr, player->GetOwnedCharacter());
     context->RemoveNotify(&recorder);
+}
+
+TEST_F(CharContextTest, TakingControlGivesTheTextsTheCharactersGender) {
+    struct Case {
+        uint8_t sex;
+        uint32_t gender;
+    };
+    const Case cases[] = {{1, 1}, {0, 0}, {2, 0}};
+    AgentId id = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sex);
+        TextSetGender(c.gender ? 0 : 1);
+        CFakeAgent agent(id, PlayerWord(2));
+        CCharacter* character = Make(agent);
+        ASSERT_TRUE(character->CreateCoreStats());
+        uint8_t appearance[CHAR_APPEARANCES] = {};
+        appearance[CHAR_APPEARANCE_SEX] = c.sex;
+        ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+        CPlayer* player = context->PlayerFind(2);
+        player->TakeControl(character);
+        EXPECT_EQ(c.gender, TextGetGender());
+        context->CharacterDestroy(character);
+        ++id;
+    }
+    TextSetGender(0);
 }
 
 TEST_F(CharContextTest, ANeverFinalizedCharacterGoesWithoutANoticeButItsOwnObserversHearIt) {

@@ -2,7 +2,9 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Frame/FrameSystem.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
@@ -220,6 +222,10 @@ void CPlayer::TakeControl(CCharacter* character) {
     context->SetControlledCharacter(character);
     context->SetControlledPlayer(this);
     m_flags |= PLAYER_FLAG_CONTROLLED;
+    // Texts take the controlled character's grammatical gender.
+    const CCoreStats* stats = character->GetCoreStats();
+    TextSetGender(stats && stats->GetSex() == 1);
+    FrameReloadText();
     m_quests.RefreshFloorMarkers();
 }
 
