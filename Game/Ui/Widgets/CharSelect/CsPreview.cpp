@@ -8,7 +8,11 @@
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Composite/Data/CpsData.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
+#include "Game/Ui/Services/DyeManager/DyeManager.h"
 
 #include <cmath>
 #include <iterator>
@@ -24,6 +28,7 @@ constexpr uint32_t POSTPROC_FLAG_PREVIEW = 2048;
 constexpr uint32_t PREVIEW_RENDER_FLAGS = 96;
 constexpr uint32_t BACKDROP_NO_EYE = 0x50000000;
 constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+constexpr Composite::DyeColor NEUTRAL_DYE = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 struct FramingBones {
     uint64_t eye;
@@ -72,6 +77,34 @@ void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSum
         composite->AddPart(CHAR_PREVIEW_DEFAULT_PART, colors);
 }
 
+void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummary& summary) {
+    if (!composite)
+        return;
+    const uint64_t race = composite->GetRaceToken();
+    for (const CharSummaryEquipment& entry : summary.equipment) {
+        const auto* def = Content::ContentDefCast<Content::CItemDef>(ContentContext()->GetItemDef(entry.itemDefId));
+        const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
+        const uint64_t model = armor ? armor->GetCompositeToken() : 0;
+        if (!model)
+            continue;
+        uint32_t ids[DYE_SLOT_COUNT];
+        for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot)
+            ids[slot] = entry.dyeIds[slot];
+        Ui::Dye dyes[DYE_SLOT_COUNT];
+        DyeIdsToDyes(dyes, ids);
+        Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+        for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot) {
+            // No dye, or a material the composite data does not know
+            // (logged), keeps the part's own colour for that channel.
+            const uint32_t index = DyeMaterialToIndex(CompositeGetChannelMaterial(slot, race, model));
+            colors[slot] = !dyes[slot] || index == DYE_MATERIAL_INDEX_NONE ? NEUTRAL_DYE
+                                                                           : DyeGetMaterialParams(dyes[slot], index);
+        }
+        composite->AddPart(model, colors);
+    }
+    CharSelectApplyDefaultParts(composite, summary);
+}
+
 Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharacterRecord& record, bool defaultStart) {
     CharSummary summary;
     if (!CharSelectGetSummary(&record, &summary))
@@ -82,7 +115,7 @@ Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharact
     Composite::IComposite* composite = CompositeContext()->CreateComposite(request, Composite::COMPOSITE_KIND_PREVIEW);
     if (!composite)
         return nullptr;
-    CharSelectApplyDefaultParts(composite, summary);
+    CharSelectApplyEquipment(composite, summary);
     composite->SetModelFlag(CHAR_PREVIEW_MODEL_FLAG, true);
     if (scene)
         composite->AttachToScene(scene);

@@ -26,6 +26,10 @@ constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART = 0x003132096F2291D5ull;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY_SEX1 = 9;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY = 12;
 void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary);
+// The summary's six armour pieces as composite parts in their dyes (the
+// material of each channel from the composite data under the composite's
+// race), then the default parts.
+void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummary& summary);
 
 // A new composite of the record's character (one reference for the caller),
 // or null when the summary is invalid or no composite could be made. With

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,7 +62,10 @@ public:
     bool IsReady() const override { return ready; }
     bool IsLoading() const override { return false; }
     uint64_t GetRaceToken() const override { return 0; }
-    void AddPart(uint64_t modelId, const Composite::DyeColor*) override { parts.push_back(modelId); }
+    void AddPart(uint64_t modelId, const Composite::DyeColor* colors) override {
+        parts.push_back(modelId);
+        partColors.push_back({colors[0], colors[1], colors[2], colors[3]});
+    }
     void GetAppearance(Composite::AppearanceRecord* out) const override { *out = appearance; }
     void SetModelFlag(uint32_t flag, bool on) override { flags[flag] = on; }
     void AttachToScene(CIGrScene* scene) override { attached = scene != nullptr; }
@@ -90,6 +94,7 @@ public:
     std::map<uint64_t, Vec3> bones;
     uint32_t updates = 0;
     std::vector<uint64_t> parts;
+    std::vector<std::array<Composite::DyeColor, 4>> partColors;
     Composite::AppearanceRecord appearance = {};
 };
 
@@ -169,6 +174,48 @@ TEST_F(CharPreviewTest, DefaultPartsFillWhatTheAppearanceLeavesOut) {
         CharSelectApplyDefaultParts(&composite, summary);
         EXPECT_EQ(c.parts, composite.parts) << int(c.sex) << " " << c.entry9 << " " << c.entry12;
     }
+}
+
+TEST_F(CharPreviewTest, ArmourInTheSummaryBecomesPartsInItsDyes) {
+    // Item 40 is armour with a composite part, 41 a weapon (no part), 42 is
+    // not known; dye 5 has a cloth record.
+    Content::TypeRecord armorRecord = {};
+    armorRecord.name = u"Armor";
+    Content::CItemArmor armor = {};
+    armor.m_record = &armorRecord;
+    armor.m_CompositeToken = 0x7700;
+    Content::CItemDef armorDef = {};
+    armorDef.m_header.m_contentType = Content::CItemDef::TYPE;
+    armorDef.m_TypePart = &armor;
+    Content::CItemDef weaponDef = {};
+    weaponDef.m_header.m_contentType = Content::CItemDef::TYPE;
+    Content::MaterialRecord cloth = {nullptr, 0.25f, 1.0f, 0.5f, 1.0f, 1.0f, 1};
+    const Content::MaterialRecord* materials[] = {&cloth};
+    Content::CColorDef dye = {};
+    dye.m_header.m_contentType = Content::CColorDef::TYPE;
+    dye.m_DataId = 5;
+    dye.m_Material = {materials, 1};
+    account.content.m_others[{Content::CItemDef::TYPE, 40}] = &armorDef.m_header;
+    account.content.m_others[{Content::CItemDef::TYPE, 41}] = &weaponDef.m_header;
+    account.content.m_others[{Content::CColorDef::TYPE, 5}] = &dye.m_header;
+
+    CharSummary summary = Summary();
+    summary.sex = 0;
+    summary.equipment[0] = {41, {5, 5, 5, 5}};
+    summary.equipment[1] = {42, {5, 5, 5, 5}};
+    summary.equipment[2] = {40, {5, 0, 5, 0}};
+    CComposite composite;
+    composite.appearance.entries[CHAR_PREVIEW_DEFAULT_ENTRY] = 1;
+    CharSelectApplyEquipment(&composite, summary);
+    ASSERT_EQ(std::vector<uint64_t>{0x7700}, composite.parts);
+    const auto& colors = composite.partColors[0];
+    EXPECT_FLOAT_NEAR(0.25f, colors[0].brightness);
+    EXPECT_FLOAT_NEAR(0.5f, colors[0].hue);
+    EXPECT_FLOAT_NEAR(0.25f, colors[2].brightness);
+    // A channel without a dye keeps the part's own colour.
+    EXPECT_FLOAT_NEAR(0.0f, colors[1].brightness);
+    EXPECT_FLOAT_NEAR(1.0f, colors[1].contrast);
+    EXPECT_FLOAT_NEAR(1.0f, colors[3].lightness);
 }
 
 TEST_F(CharPreviewTest, APortraitIsDrawnOnceUntilTheDeviceIsReset) {

@@ -9,6 +9,7 @@
 #include "Game/Ui/Widgets/CharSelect/CsSummary.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ inline void SetCharacters(const std::vector<GcCharacterRecord>& records) {
     GcAccountSetCharactersForTest(records.data(), static_cast<uint32_t>(records.size()));
 }
 
-// Knows MAP_KNOWN ("Queensdale") and MAP_OTHER.
+// Knows MAP_KNOWN ("Queensdale") and MAP_OTHER, and what a test adds.
 class CContent final : public Content::IContext {
 public:
     CContent() {
@@ -56,9 +57,12 @@ public:
             if (type == Content::CMapDef::TYPE && dataId == map.m_DataId)
                 return &map.m_header;
         }
-        return nullptr;
+        const auto found = m_others.find({type, dataId});
+        return found == m_others.end() ? nullptr : found->second;
     }
     Content::CMapDef m_maps[2] = {};
+    // Further definitions by (content type, data id).
+    std::map<std::pair<uint32_t, uint32_t>, const Content::IContentDef*> m_others;
 };
 
 // Installs the content and the account's characters and slots; removes
