@@ -2,15 +2,10 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharConst.h"
-#include "Services/Token/Token.h"
+#include "Game/Composite/CompositeChannels.h"
 
 namespace {
 
-// By race, then sex.
-constexpr const wchar* RACE_SEX_NAMES[CHAR_RACES][2] = {
-    {u"zorodmale", u"zorodfemale"}, {u"rodormale", u"rodorfemale"}, {u"humanmale", u"humanfemale"},
-    {u"zozemale", u"zozefemale"},   {u"vidirarmale", u"vidirarfemal"},
-};
 constexpr uint8_t HEIGHT_VALUES = 15;
 
 }  // namespace
@@ -21,7 +16,7 @@ uint64_t CharConstGetRaceSexToken(uint32_t race, uint32_t sex) {
     ASSERTMSG(sex != CHAR_SEX_NONE, "sex != CHAR_SEX_NONE");
     if (race >= CHAR_RACES || sex >= CHAR_SEX_NONE)
         return 0;
-    return TokenFromString(RACE_SEX_NAMES[race][sex]);
+    return CompositeRaceSexToken(race, sex);
 }
 
 float CharConstGetHeightScale(uint8_t value) {

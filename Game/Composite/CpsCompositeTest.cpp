@@ -1,5 +1,6 @@
 #include "Game/Composite/CpsComposite.h"
 
+#include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CpsCompositeTestSupport.h"
 #include "Game/Composite/Data/CpsOverlap.h"
 #include "Tests/Support/FloatNear.h"
@@ -258,6 +259,28 @@ TEST_F(CompositeObjectTest, AppearanceHairColourOnlyRecoloursHairAndBeard) {
     composite->SetAppearance(appearance);
     EXPECT_EQ(Composite::CompositeGetQueueCount(), 0u);
     composite->Release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CpsTest;
+using CompositeObjectTest = CompositeFixture;
+
+TEST_F(CompositeObjectTest, RaceAndSexNameTheRaceOfTheChannelQueries) {
+    // The world's race is the human male (race 2, sex 0); its coat has only
+    // its first colour channel.
+    EXPECT_EQ(CompositeRaceSexToken(2, 0), RACE);
+    EXPECT_TRUE(CompositeUsesChannel(0, 2, 0, COAT));
+    EXPECT_FALSE(CompositeUsesChannel(1, 2, 0, COAT));
+    EXPECT_FALSE(CompositeUsesChannel(0, 2, 1, COAT));
+    EXPECT_FALSE(CompositeUsesChannel(0, 2, 0, TokenFromString(u"NoSuchPart")));
+    // No race-sex token for the neutral sex or a race past the player races.
+    EXPECT_EQ(CompositeRaceSexToken(2, 2), 0u);
+    EXPECT_EQ(CompositeRaceSexToken(5, 0), 0u);
+    EXPECT_FALSE(CompositeUsesChannel(0, 5, 0, COAT));
+    EXPECT_EQ(CompositeGetChannelMaterial(0, 5, 0, COAT), 0u);
 }
 
 }  // namespace
