@@ -120,8 +120,15 @@ CAvCharEffect::CAvCharEffect(IAvCharEffectHost* host) : m_host(host) {
 }
 
 CAvCharEffect::~CAvCharEffect() {
+    if (m_host->IsControlled()) {
+        for (uint32_t slot = 0; slot < AV_SKILLBAR_SLOTS; ++slot) {
+            if (uint32_t skill = m_host->GetSkillbarSkill(slot))
+                ReleaseSkillEffects(skill);
+        }
+    }
     EffectClient::IContext* effects = EffectClientContext();
     effects->StopHostEffects(this);
+    m_armor.clear();
     for (PlaceRecord* record : m_placed) {
         if (record->effect)
             StopEffect(record->effect, false);
@@ -170,10 +177,11 @@ void CAvCharEffect::SetEnabled(bool enable) {
 }
 
 IEffect* CAvCharEffect::CreateEffect(const Content::CEffectDef* definition, int32_t duration, bool loop,
-                                     Agent::IAgent* source) {
+                                     Agent::IAgent* source, bool controlled) {
     if (!definition)
         return nullptr;
-    return EffectClientContext()->CreateEffect(definition, duration, loop, m_host->IsControlled(), source);
+    return EffectClientContext()->CreateEffect(definition, duration, loop, controlled && m_host->IsControlled(),
+                                               source);
 }
 
 void CAvCharEffect::AttachToModel(IEffect* effect, bool flag1, bool flag2) {
@@ -193,6 +201,13 @@ void CAvCharEffect::PlayCameraShake(uint32_t preset) {
 
 void CAvCharEffect::OnModelChanged() {
     EffectClientContext()->SetHostModel(this, m_host->GetModel());
+}
+
+void CAvCharEffect::OnModelReloaded() {
+    for (const auto& entry : m_buffs) {
+        if (entry->effect)
+            entry->effect->Reapply();
+    }
 }
 
 //----------------------------------------------------------------------------
@@ -488,15 +503,12 @@ void CAvCharEffect::UpdateBreath() {
 }
 
 void CAvCharEffect::PlayAt(uint32_t commonEffect, const Vec3& position, uint32_t kind) {
-    if (IsSuppressed())
-        return;
     const Content::CEffectDef* definition = GetCommonEffectDef(commonEffect);
     if (!definition) {
         LogPrintf(LOG_ERROR, "Character effects: the effect %u is missing from the content", commonEffect);
         return;
     }
-    if (IEffect* effect = CreateEffect(definition, 0, false, m_host->GetAgent()))
-        PlaceEffect(effect, kind, m_host->GetPosition(), position);
+    PlayEffectAt(definition, position, kind);
 }
 
 void CAvCharEffect::OnAgentStateChanged(uint32_t previousState, uint32_t previousLevel, uint32_t newState,
@@ -524,9 +536,8 @@ void CAvCharEffect::OnAgentStateChanged(uint32_t previousState, uint32_t previou
 void CAvCharEffect::OnAnimationEvent(uint64_t token) {
     switch (token) {
     case AV_EVENT_SHATTER:
-        if (m_host->GetMachineState() == MACHINE_STATE_SHATTER && !IsSuppressed()) {
-            if (IEffect* effect = CreateEffect(GetCommonEffectDef(AV_EFFECT_SHATTER), 0, false, m_host->GetAgent()))
-                AttachToModel(effect, true, true);
+        if (m_host->GetMachineState() == MACHINE_STATE_SHATTER) {
+            PlayEffect(GetCommonEffectDef(AV_EFFECT_SHATTER), 17, nullptr);
             m_host->SetAnimationTimeScale(0.0f);
         }
         break;
@@ -551,8 +562,7 @@ void CAvCharEffect::OnAnimationEvent(uint64_t token) {
     case AV_EVENT_BLUR:
         if (m_host->GetProfessionValue() == PROFESSION_BLUR && !IsSuppressed()) {
             const Content::CEffectDef* blur = m_host->FindEffectDef(u"Vlm.Common.Effect.Thief Blur");
-            if (blur)
-                AttachToModel(EffectClientContext()->CreateEffect(blur, 0, false, false, nullptr), true, true);
+            AttachToModel(CreateEffect(blur, 0, false, nullptr, false), true, true);
         }
         break;
     default:
@@ -562,7 +572,7 @@ void CAvCharEffect::OnAnimationEvent(uint64_t token) {
 
 void CAvCharEffect::HandSplash(uint32_t hand) {
     ASSERT(hand < arrsize(s_handBones));
-    if (IsResting() || IsSuppressed())
+    if (IsResting())
         return;
     Vec3 velocity = m_host->GetVelocity();
     if (MathMagnitudeSq(velocity) <= 0.0001f || m_host->GetViewAgentState() != 8)
@@ -577,8 +587,7 @@ void CAvCharEffect::HandSplash(uint32_t hand) {
         return;
     Vec3 direction;
     MathNormalizeMin(&direction, velocity, 1e-6f);
-    if (IEffect* effect = CreateEffect(definition, 0, false, m_host->GetAgent()))
-        effect->SetTransform(AvEffectTransform(position, direction, {0.0f, 0.0f, 1.0f}));
+    PlayEffectOriented(definition, position, direction);
 }
 
 void CAvCharEffect::Footprint(uint32_t foot) {

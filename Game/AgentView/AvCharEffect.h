@@ -3,13 +3,16 @@
 // on and call back into (placement, materials, sounds, equipment), and the
 // effects the view keeps by itself from the character's state every frame:
 // the map morpher, footfalls, the camera's water scenes, water rings and
-// wakes, breath under water, footprints and animation-event effects.
+// wakes, breath under water, footprints and animation-event effects; and
+// the effects of the character's events (hits, deaths, stuns, emotes,
+// skills, buffs, loot, armour and effects the server starts).
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Game/Effect/EffectClientHost.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -113,6 +116,38 @@ protected:
     ~IAvScene() = default;
 };
 
+class CAvCharEffect;
+
+// One entry of a skill's effect list.
+struct AvEffectListEntry {
+    const Content::CEffectDef* definition;
+    uint32_t attachKind;
+    // 2: placed only; any other mode attaches.
+    uint32_t attachMode;
+    // 1: the character's own model; 2: the source's model.
+    uint32_t attachTarget;
+    uint64_t boneToken;
+};
+
+// An emote's, lurk's or armour's effect: bit 0 of the flags makes it last
+// and loop.
+struct AvTimedEffect {
+    uint8_t flags;
+    uint32_t timeMs;
+    const Content::CEffectDef* definition;
+};
+
+// A buff of the character's combatant: its definition's key and its skill.
+struct AvBuff {
+    uint32_t key;
+    uint32_t skill;
+};
+
+constexpr uint32_t AV_SKILL_EFFECT_LISTS = 17;
+constexpr uint32_t AV_SKILLBAR_SLOTS = 17;
+constexpr uint32_t AV_DAMAGE_TYPES = 9;
+constexpr uint32_t AV_SKILL_BUFF_STOWABLE = 1u << 2;
+
 // What the effects read of the character view and do through it.
 class IAvCharEffectHost {
 public:
@@ -169,6 +204,35 @@ public:
     virtual void SetAnimationTimeScale(float scale) = 0;
     virtual uint32_t GetProfessionValue() = 0;
 
+    // Content: a skill's effect list (false without the skill definition),
+    // its buff part's flags (false without one), emotes, lurks and armour.
+    virtual bool GetSkillEffects(uint32_t skill, uint32_t list, std::vector<AvEffectListEntry>* out) = 0;
+    virtual bool GetSkillBuffFlags(uint32_t skill, uint32_t* flags) = 0;
+    virtual bool GetEmoteEffects(uint32_t emote, std::vector<AvTimedEffect>* out) = 0;
+    virtual bool GetLurkEffects(uint32_t lurk, std::vector<AvTimedEffect>* out) = 0;
+    virtual bool GetArmorEffects(const void* item, uint32_t* armorKind, std::vector<AvTimedEffect>* out) = 0;
+    // The skill of a content name (0: none).
+    virtual uint32_t FindSkill(const wchar* name) = 0;
+    // Other agents: their position, their character view's model and effects.
+    virtual bool GetAgentPosition(Agent::IAgent* agent, Vec3* out) = 0;
+    virtual NModel::IModel* GetModelOf(Agent::IAgent* agent) = 0;
+    virtual CAvCharEffect* GetEffectsOf(Agent::IAgent* agent) = 0;
+    // The effect host and model of a character or gadget target; false for
+    // any other agent.
+    virtual bool GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) = 0;
+    // The view's weapon state and the equipment's weapon models (null when
+    // missing).
+    virtual uint32_t GetWeaponState() = 0;
+    virtual NModel::IModel* GetWeaponModel(uint32_t index) = 0;
+    virtual bool AreWeaponsDrawn() = 0;
+    // The combatant's buffs: how many instances of a skill's buff, and all
+    // of them in the buff manager's order.
+    virtual uint32_t CountBuffs(uint32_t skill) = 0;
+    virtual void GetBuffs(std::vector<AvBuff>* out) = 0;
+    virtual uint32_t GetSkillbarSkill(uint32_t slot) = 0;
+    virtual uint32_t GetMapId() = 0;
+    virtual bool HasLoot() = 0;
+
 protected:
     ~IAvCharEffectHost() = default;
 };
@@ -199,9 +263,12 @@ public:
     void OnAgentStateChanged(uint32_t previousState, uint32_t previousLevel, uint32_t newState, uint32_t newLevel);
     void UpdateBreath();
 
-    // The common road of event effects.
+    void OnModelReloaded();
+
+    // The common road of event effects; controlled false passes no
+    // controlled-character flag.
     EffectClient::IEffect* CreateEffect(const Content::CEffectDef* definition, int32_t duration, bool loop,
-                                        Agent::IAgent* source);
+                                        Agent::IAgent* source, bool controlled = true);
     void AttachToModel(EffectClient::IEffect* effect, bool flag1, bool flag2);
     void StopEffect(TRef<EffectClient::IEffect>& reference, bool immediately);
     void PlayCameraShake(uint32_t preset);
@@ -215,6 +282,64 @@ public:
     // controlled one, released with its effects.
     void PrepareWaterScenes();
     static bool HasWaterScenes();
+
+    // Reactions to the character's events.
+    void Initialize();
+    void PlayPersonalEffect();
+    void PlayEffect(const Content::CEffectDef* definition, uint32_t kind, Agent::IAgent* source);
+    void PlayEffectByName(const wchar* name, uint32_t kind, Agent::IAgent* source);
+    void PlayEffectAt(const Content::CEffectDef* definition, const Vec3& position, uint32_t kind);
+    void PlayEffectOriented(const Content::CEffectDef* definition, const Vec3& position, const Vec3& direction);
+    void PlaySkillEffectList(uint32_t skill, uint32_t list, Agent::IAgent* source, const wchar* fallbackName);
+    EffectClient::IEffect* StartListEffect(const AvEffectListEntry& entry, uint32_t list, Agent::IAgent* source);
+    void AttachToCharacter(EffectClient::IEffect* effect, NModel::IModel* attachment, const AvEffectListEntry& entry,
+                           Agent::IAgent* source);
+    void AttachToWeapon(EffectClient::IEffect* effect, const AvEffectListEntry& entry, Agent::IAgent* source,
+                        bool second);
+    void PreloadSkillEffects(uint32_t skill);
+    void ReleaseSkillEffects(uint32_t skill);
+
+    void OnBlock(Agent::IAgent* other);
+    void OnKnockdown();
+    void OnLand(bool hard);
+    void OnLandSplat();
+    void OnKnockback();
+    void OnDamage(uint32_t skill, Agent::IAgent* source, uint32_t damageType, uint32_t flags);
+    void OnDeath(uint32_t damageType);
+    void OnDowned(uint32_t damageType);
+    void OnPersonalityActivated(uint32_t value);
+    void OnStunBegin(Agent::IAgent* source, uint32_t kind);
+    void OnStunEnd();
+    void OnLurkBegin(uint32_t lurk);
+    void OnEmoteBegin(uint32_t emote);
+    void OnEmoteEnd();
+    void OnSkillBegin(uint32_t skill, Agent::IAgent* target);
+    void OnSkillStepEffect(uint32_t skill);
+    void OnSkillEnd();
+    void OnSkillCancel();
+    void OnSkillFizzle();
+    void OnSkillStreakBegin(uint32_t skill, uint32_t index);
+    void OnSkillStreakEnd(uint32_t index);
+    void OnSkillbarRefresh();
+    void OnSlotSkillChanged(uint32_t slot, uint32_t previousSkill);
+    void OnControlledChanged(bool controlled);
+    void OnWeaponsDrawnChanged(bool drawn);
+    void OnBuffAdded(const AvBuff& buff);
+    void OnBuffRemoved(const AvBuff& buff);
+    void OnLootStateChanged(bool hasLoot);
+    void OnLootRemoved();
+    void OnServerEffect(const EffectClient::EffectRequest& request);
+    void OnArmorEquipped(const void* item);
+    void OnArmorRemoved(const void* item);
+
+    uint32_t GetBuffEffectCount() const { return static_cast<uint32_t>(m_buffs.size()); }
+    uint32_t GetStowedCount() const { return static_cast<uint32_t>(m_stowed.size()); }
+    uint32_t GetSkillEffectCount() const { return static_cast<uint32_t>(m_skillEffects.size()); }
+    uint32_t GetEmoteEffectCount() const { return static_cast<uint32_t>(m_emoteEffects.size()); }
+    uint32_t GetArmorEffectCount() const { return static_cast<uint32_t>(m_armor.size()); }
+    EffectClient::IEffect* GetStun() const { return m_stun.Get(); }
+    EffectClient::IEffect* GetStreak(uint32_t index) const { return m_streaks[index].Get(); }
+    EffectClient::IEffect* GetCorpseSparkle() const { return m_corpseSparkle.Get(); }
 
     uint32_t GetLastFootfallMs() const { return m_lastFootfallMs; }
     uint32_t GetPlacedCount() const { return static_cast<uint32_t>(m_placed.size()); }
@@ -234,6 +359,20 @@ protected:
         TRef<EffectClient::IEffect> effect;
         int32_t priority;
     };
+    struct ArmorEntry {
+        const void* item;
+        TRef<EffectClient::IEffect> effect;
+    };
+    struct BuffEntry {
+        uint32_t key;
+        uint32_t skill;
+        TRef<EffectClient::IEffect> effect;
+    };
+    struct StowedBuff {
+        uint32_t key;
+        uint32_t skill;
+        const Content::CEffectDef* definition;
+    };
 
     void UpdateMorpher(float dt);
     void UpdateFootfall();
@@ -246,12 +385,33 @@ protected:
     void LayFootprint(uint32_t foot);
     void PlayAt(uint32_t commonEffect, const Vec3& position, uint32_t kind);
     bool IsResting();
+    void PlayLanding(uint32_t waterEffect, uint32_t landEffect);
+    void PlayAtCharacter(const wchar* waterName, const wchar* landName);
+    void ShowBuff(uint32_t key, uint32_t skill, const Content::CEffectDef* definition);
+    const Content::CEffectDef* FirstEntry(uint32_t skill, uint32_t list);
+    void PreloadSkillbar();
+    void ForEachSkillEffect(uint32_t skill, bool preload);
+    // Starts the entries of the lists; keep: into the skill effects.
+    void StartSkillLists(uint32_t skill, std::initializer_list<uint32_t> lists, Agent::IAgent* source, bool keep);
+    void EndSkillEffects(bool immediately);
+    void StopAll(std::vector<std::unique_ptr<TRef<EffectClient::IEffect>>>& effects, bool immediately);
 
     IAvCharEffectHost* m_host;
+    std::vector<std::unique_ptr<ArmorEntry>> m_armor;
+    // Sorted by key.
+    std::vector<std::unique_ptr<BuffEntry>> m_buffs;
+    TRef<EffectClient::IEffect> m_corpseSparkle;
     std::vector<std::unique_ptr<MaterialEntry>> m_materials;
     std::vector<PlaceRecord*> m_placed;
     uint32_t m_lastFootfallMs;
     NMap::IMapMorpher* m_morpher = nullptr;
+    const Content::CEffectDef* m_personal = nullptr;
+    std::vector<std::unique_ptr<TRef<EffectClient::IEffect>>> m_skillEffects;
+    std::vector<std::unique_ptr<TRef<EffectClient::IEffect>>> m_emoteEffects;
+    // Sorted by key.
+    std::vector<StowedBuff> m_stowed;
+    TRef<EffectClient::IEffect> m_streaks[2];
+    TRef<EffectClient::IEffect> m_stun;
     TRef<EffectClient::IEffect> m_breath;
     TRef<EffectClient::IEffect> m_maskBreath;
     PlaceRecord m_rings;

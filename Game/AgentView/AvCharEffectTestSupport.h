@@ -254,6 +254,72 @@ public:
     uint32_t GetMachineState() override { return machineState; }
     void SetAnimationTimeScale(float scale) override { timeScale = scale; }
     uint32_t GetProfessionValue() override { return profession; }
+    bool GetSkillEffects(uint32_t skill, uint32_t list, std::vector<AvEffectListEntry>* out) override {
+        if (!skills.count(skill))
+            return false;
+        auto it = skills[skill].find(list);
+        if (it != skills[skill].end())
+            *out = it->second;
+        return true;
+    }
+    bool GetSkillBuffFlags(uint32_t skill, uint32_t* flags) override {
+        auto it = buffFlags.find(skill);
+        if (it == buffFlags.end())
+            return false;
+        *flags = it->second;
+        return true;
+    }
+    bool GetEmoteEffects(uint32_t emote, std::vector<AvTimedEffect>* out) override {
+        auto it = timed.find(emote);
+        if (it == timed.end())
+            return false;
+        *out = it->second;
+        return true;
+    }
+    bool GetLurkEffects(uint32_t lurk, std::vector<AvTimedEffect>* out) override { return GetEmoteEffects(lurk, out); }
+    bool GetArmorEffects(const void* item, uint32_t* kind, std::vector<AvTimedEffect>* out) override {
+        auto it = armor.find(item);
+        if (it == armor.end())
+            return false;
+        *kind = it->second.first;
+        *out = it->second.second;
+        return true;
+    }
+    uint32_t FindSkill(const wchar* name) override {
+        auto it = skillNames.find(name);
+        return it == skillNames.end() ? 0 : it->second;
+    }
+    bool GetAgentPosition(Agent::IAgent* a, Vec3* out) override {
+        auto it = agentPositions.find(a);
+        if (it == agentPositions.end())
+            return false;
+        *out = it->second;
+        return true;
+    }
+    NModel::IModel* GetModelOf(Agent::IAgent* a) override {
+        auto it = agentModels.find(a);
+        return it == agentModels.end() ? nullptr : it->second;
+    }
+    CAvCharEffect* GetEffectsOf(Agent::IAgent* a) override {
+        auto it = agentEffects.find(a);
+        return it == agentEffects.end() ? nullptr : it->second;
+    }
+    bool GetTargetHost(Agent::IAgent* a, EffectClient::IEffectHost** h, NModel::IModel** m) override {
+        auto it = targetHosts.find(a);
+        if (it == targetHosts.end())
+            return false;
+        *h = it->second;
+        *m = GetModelOf(a);
+        return true;
+    }
+    uint32_t GetWeaponState() override { return weaponState; }
+    NModel::IModel* GetWeaponModel(uint32_t index) override { return weapons[index]; }
+    bool AreWeaponsDrawn() override { return weaponsDrawn; }
+    uint32_t CountBuffs(uint32_t skill) override { return buffCounts[skill]; }
+    void GetBuffs(std::vector<AvBuff>* out) override { *out = buffs; }
+    uint32_t GetSkillbarSkill(uint32_t slot) override { return slot < 17 ? skillbar[slot] : 0; }
+    uint32_t GetMapId() override { return mapId; }
+    bool HasLoot() override { return loot; }
 
     Agent::IAgent* agent = reinterpret_cast<Agent::IAgent*>(uintptr_t{0x5000});
     NModel::IModel* model = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6000});
@@ -289,7 +355,31 @@ public:
     uint32_t machineState = 0;
     float timeScale = 1.0f;
     uint32_t profession = 0;
+    std::map<uint32_t, std::map<uint32_t, std::vector<AvEffectListEntry>>> skills;
+    std::map<uint32_t, uint32_t> buffFlags;
+    std::map<uint32_t, std::vector<AvTimedEffect>> timed;
+    std::map<const void*, std::pair<uint32_t, std::vector<AvTimedEffect>>> armor;
+    std::map<std::u16string, uint32_t> skillNames;
+    std::map<Agent::IAgent*, Vec3> agentPositions;
+    std::map<Agent::IAgent*, NModel::IModel*> agentModels;
+    std::map<Agent::IAgent*, CAvCharEffect*> agentEffects;
+    std::map<Agent::IAgent*, EffectClient::IEffectHost*> targetHosts;
+    uint32_t weaponState = 0;
+    NModel::IModel* weapons[2] = {reinterpret_cast<NModel::IModel*>(uintptr_t{0x7000}),
+                                  reinterpret_cast<NModel::IModel*>(uintptr_t{0x8000})};
+    bool weaponsDrawn = false;
+    std::map<uint32_t, uint32_t> buffCounts;
+    std::vector<AvBuff> buffs;
+    uint32_t skillbar[17] = {};
+    uint32_t mapId = 0;
+    bool loot = false;
 };
+
+// A list entry of a named effect.
+inline AvEffectListEntry Entry(const std::u16string& name, uint32_t kind = AV_ATTACH_AT, uint32_t mode = 0,
+                               uint32_t target = 0, uint64_t bone = 0) {
+    return {Def(name), kind, mode, target, bone};
+}
 
 inline const wchar* CommonName(uint32_t id) {
     static const wchar* const s_names[] = {
