@@ -48,37 +48,72 @@ uint32_t CAvCharModel::GetLoadPriority() {
     return AV_MODEL_PRIORITY_DEFAULT;
 }
 
-void CAvCharModel::Build() {
-    ReleaseModel();
+AvModelBuild CAvCharModel::MakeBuild(const AvModelCopy* copy, bool* player) {
     uint32_t priority = GetLoadPriority();
     AvModelSource source;
     m_host->GetModelSource(&source);
-
+    *player = false;
     AvModelBuild build;
     if (source.hasSpecies) {
         if (source.hasCompositeData)
-            build = m_host->CreateSpeciesComposite(source.compositeData, priority);
+            build = m_host->CreateSpeciesComposite(source.compositeData, priority, copy);
         else
-            build = m_host->CreateSpeciesModel(source.speciesModelPath, priority);
+            build = m_host->CreateSpeciesModel(source.speciesModelPath, priority, copy);
     } else if (source.isPlayerLike) {
-        build = m_host->CreatePlayerComposite(priority);
+        *player = true;
+        build = m_host->CreatePlayerComposite(priority, copy);
     } else {
         LogPrintf(LOG_ERROR, "Character model: neither a species nor a player to build from");
-        return;
+        return {};
     }
     if (!build.model) {
         LogPrintf(LOG_ERROR, "Character model: the build gave no model");
         if (build.composite)
             m_host->ReleaseComposite(build.composite);
-        return;
+        return {};
     }
+    return build;
+}
+
+void CAvCharModel::Build() {
+    ReleaseModel();
+    bool player = false;
+    AvModelBuild build = MakeBuild(nullptr, &player);
+    if (!build.model)
+        return;
     m_model = build.model;
     m_composite = build.composite;
-    if (!source.hasSpecies)
-        ApplyDefaultColors();
+    if (player)
+        ApplyDefaultColors(m_composite);
     SetupModel();
     if (m_composite)
         m_host->WatchComposite(m_composite, true);
+}
+
+IAvModel* CAvCharModel::CreateModelCopy(uint32_t flags, uint32_t a, uint32_t b, uint32_t c, float* sizeOut,
+                                        Composite::IComposite** compositeOut) {
+    AvModelCopy copy = {flags, {a, b, c}};
+    bool player = false;
+    AvModelBuild build = MakeBuild(&copy, &player);
+    if (!build.model)
+        return nullptr;
+    if (player && build.composite) {
+        for (uint32_t slot = 0; slot <= 6; ++slot) {
+            if (slot == 4 && (flags & AV_MODEL_COPY_SKIP_SLOT4))
+                continue;
+            if (m_host->IsSlotShown(slot))
+                m_host->ApplyItemParts(slot, build.composite);
+        }
+        ApplyDefaultColors(build.composite);
+    }
+    build.model->Enable();
+    if (sizeOut)
+        *sizeOut = m_host->GetSize();
+    if (compositeOut)
+        *compositeOut = build.composite;
+    else if (build.composite)
+        m_host->ReleaseComposite(build.composite);
+    return build.model;
 }
 
 void CAvCharModel::Rebuild() {
@@ -130,17 +165,17 @@ void CAvCharModel::ApplyItemColors(uint32_t slot) {
         m_host->SetCompositePart(m_composite, part, colors);
 }
 
-void CAvCharModel::ApplyDefaultColors() {
-    if (!m_composite)
+void CAvCharModel::ApplyDefaultColors(Composite::IComposite* composite) {
+    if (!composite)
         return;
     AvModelSource source;
     m_host->GetModelSource(&source);
     Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES] = {};
     m_host->GetDefaultColors(colors);
     if (source.race == RACE_WITH_UPPER_DEFAULT && !m_host->IsSlotShown(EQUIP_SLOT_UPPER))
-        m_host->SetCompositePart(m_composite, AV_PART_RACE1_DEFAULT, colors);
+        m_host->SetCompositePart(composite, AV_PART_RACE1_DEFAULT, colors);
     if (!m_host->IsSlotShown(EQUIP_SLOT_LOWER))
-        m_host->SetCompositePart(m_composite, AV_PART_SLOT5_DEFAULT, colors);
+        m_host->SetCompositePart(composite, AV_PART_SLOT5_DEFAULT, colors);
 }
 
 void CAvCharModel::SetScale(float scale) {

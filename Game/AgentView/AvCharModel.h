@@ -144,6 +144,14 @@ struct AvModelSource {
     uint32_t race = 0;
 };
 
+// The values a model copy passes through to its build.
+struct AvModelCopy {
+    uint32_t flags;
+    uint32_t values[3];
+};
+// Copy flag: slot 4's item stays off.
+constexpr uint32_t AV_MODEL_COPY_SKIP_SLOT4 = 1u << 5;
+
 // Registers the aim definitions with the model runtime.
 class IAvAimRegistry {
 public:
@@ -163,10 +171,14 @@ public:
     // The engine agent's flag bit 2, and preference flag 13.
     virtual bool IsAgentFlag2Set() = 0;
     virtual bool IsPreferHigherPriority() = 0;
-    // Null members when nothing could be built.
-    virtual AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority) = 0;
-    virtual AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority) = 0;
-    virtual AvModelBuild CreatePlayerComposite(uint32_t priority) = 0;
+    // Null members when nothing could be built; copy is null for the view's
+    // own model.
+    virtual AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) = 0;
+    virtual AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority,
+                                                const AvModelCopy* copy) = 0;
+    virtual AvModelBuild CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) = 0;
+    // A visible item's parts on a composite: its effect models and its dye.
+    virtual void ApplyItemParts(uint32_t slot, Composite::IComposite* composite) = 0;
     // The composite's name for its race, or null.
     virtual const wchar* GetCompositeModelName(Composite::IComposite* composite) = 0;
     // The default colours for the character's gender and race.
@@ -242,6 +254,11 @@ public:
     // The unset vector for a missing bone.
     Vec3& GetBonePosition(Vec3* out, uint64_t token);
     void Advance(float dt, const Vec3& cameraPosition);
+    // An independent model of the character (one reference to the caller;
+    // null when none could be built), with its size and composite when
+    // asked; an unasked composite is released.
+    IAvModel* CreateModelCopy(uint32_t flags, uint32_t a, uint32_t b, uint32_t c, float* sizeOut,
+                              Composite::IComposite** compositeOut);
 
     // The composite's callbacks; the new model comes with one reference.
     void OnCompositeModelReady(IAvModel* model);
@@ -271,7 +288,9 @@ private:
     void ReleaseModel();
     void SetupModel();
     void Place();
-    void ApplyDefaultColors();
+    // Player: whether the build took the player path.
+    AvModelBuild MakeBuild(const AvModelCopy* copy, bool* player);
+    void ApplyDefaultColors(Composite::IComposite* composite);
     bool ShouldAim(const Vec3& point);
     void UpdateAim();
 

@@ -92,17 +92,25 @@ public:
     }
     bool IsAgentFlag2Set() override { return flag2; }
     bool IsPreferHigherPriority() override { return prefer; }
-    AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority) override {
-        builds.push_back("species " + std::to_string(priority) + (path ? " path" : " default"));
+    AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) override {
+        builds.push_back("species " + std::to_string(priority) + (path ? " path" : " default") + Copy(copy));
         return {Next(), nullptr};
     }
-    AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority) override {
-        builds.push_back("species composite " + std::to_string(data[0]) + " " + std::to_string(priority));
+    AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority, const AvModelCopy* copy) override {
+        builds.push_back("species composite " + std::to_string(data[0]) + " " + std::to_string(priority) +
+                         Copy(copy));
         return {Next(), FakeComposite(1)};
     }
-    AvModelBuild CreatePlayerComposite(uint32_t priority) override {
-        builds.push_back("player " + std::to_string(priority));
+    AvModelBuild CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) override {
+        builds.push_back("player " + std::to_string(priority) + Copy(copy));
         return {Next(), FakeComposite(2)};
+    }
+    void ApplyItemParts(uint32_t slot, Composite::IComposite*) override { itemParts.push_back(slot); }
+    static std::string Copy(const AvModelCopy* copy) {
+        if (!copy)
+            return "";
+        return " copy " + std::to_string(copy->flags) + " " + std::to_string(copy->values[0]) + " " +
+               std::to_string(copy->values[1]) + " " + std::to_string(copy->values[2]);
     }
     const wchar* GetCompositeModelName(Composite::IComposite*) override { return u"composite name"; }
     void GetDefaultColors(Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
@@ -183,6 +191,7 @@ public:
     float speciesScale = 0.0f;
     bool flag2 = false, prefer = false, failBuild = false;
     std::vector<std::string> builds;
+    std::vector<uint32_t> itemParts;
     std::vector<std::unique_ptr<FakeModel>> models;
     std::set<uint32_t> shownSlots, dyedSlots;
     std::vector<std::pair<uint64_t, uint8_t>> parts;
@@ -334,6 +343,42 @@ TEST_F(CharModelTest, EquipmentVisualsSkipTransformedAndUndyedItems) {
     view.ApplyEquipmentVisuals();
     view.ApplyItemColors(3);
     EXPECT_TRUE(host.parts.empty());
+}
+
+TEST_F(CharModelTest, ModelCopyIsIndependentAndDressed) {
+    Player();
+    host.source.race = 1;
+    view.Build();
+    host.builds.clear();
+    host.parts.clear();
+    host.shownSlots = {0, 1, 4, 6, 7};
+    float size = 0.0f;
+    Composite::IComposite* composite = nullptr;
+    host.size = 1.75f;
+    IAvModel* copy = view.CreateModelCopy(AV_MODEL_COPY_SKIP_SLOT4, 1, 2, 3, &size, &composite);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, view.GetModel());
+    EXPECT_EQ(host.builds, std::vector<std::string>{"player 10 copy 32 1 2 3"});
+    EXPECT_EQ(host.itemParts, (std::vector<uint32_t>{0, 1, 6}));
+    ASSERT_EQ(host.parts.size(), 1u);
+    EXPECT_EQ(host.parts[0].first, AV_PART_SLOT5_DEFAULT);
+    EXPECT_EQ(static_cast<FakeModel*>(copy)->enables, 1);
+    EXPECT_EQ(static_cast<FakeModel*>(copy)->query, nullptr);
+    EXPECT_FLOAT_NEAR(size, 1.75f);
+    EXPECT_EQ(composite, FakeComposite(2));
+    EXPECT_EQ(host.compositeReleases, 0);
+
+    // Unasked, the composite goes at once; a species copy takes no items.
+    host.itemParts.clear();
+    view.CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(host.itemParts.size(), 4u);
+    EXPECT_EQ(host.compositeReleases, 1);
+    Species();
+    host.itemParts.clear();
+    view.CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    EXPECT_TRUE(host.itemParts.empty());
+    host.failBuild = true;
+    EXPECT_EQ(view.CreateModelCopy(0, 0, 0, 0, &size, &composite), nullptr);
 }
 
 TEST_F(CharModelTest, ScaleFallsBackToSpeciesThenOne) {
