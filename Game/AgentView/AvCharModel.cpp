@@ -396,6 +396,29 @@ void CAvCharModel::UpdateAim() {
     m_flags &= ~AV_MODEL_AIM_CHANGED;
 }
 
+void CAvCharModel::ToggleBoneDisplay(uint32_t bit) {
+    if (bit < 9 || bit > 11)
+        return;
+    m_debugFlags ^= 1u << bit;
+    if (m_model)
+        m_model->SetDebugDraw(m_debugFlags);
+}
+
+void CAvCharModel::SetFootIk(bool on) {
+    if (m_model)
+        m_model->SetFootIk(on);
+}
+
+void CAvCharModel::SetRayDisplay(bool on) {
+    if (m_model)
+        m_model->SetRayDisplay(on);
+}
+
+void CAvCharModel::SetTerrainOrientation(bool on) {
+    if (m_model)
+        m_model->SetTerrainOrientation(on);
+}
+
 void CAvCharModel::RegisterAimDefinitions(IAvAimRegistry* registry) {
     const AvAimTweaks& tweaks = AvAimGetTweaks();
     AvAimDefinition definition = {};

@@ -114,6 +114,11 @@ public:
     // Null clears it.
     virtual void SetGroundQuery(AvGroundQueryFn query, void* context) = 0;
     virtual void ApplyEmblem(const uint8_t guild[16]) = 0;
+    // The tweaker's switches.
+    virtual void SetDebugDraw(uint32_t flags) = 0;
+    virtual void SetFootIk(bool on) = 0;
+    virtual void SetRayDisplay(bool on) = 0;
+    virtual void SetTerrainOrientation(bool on) = 0;
 
 protected:
     ~IAvModel() = default;
@@ -266,6 +271,13 @@ public:
     // The model's callbacks.
     void OnModelLoaded();
     void OnAnimationEvent(uint64_t token);
+
+    // The tweaker's switches: bone display bits 9 to 11, foot inverse
+    // kinematics, ray display and terrain orientation.
+    void ToggleBoneDisplay(uint32_t bit);
+    void SetFootIk(bool on);
+    void SetRayDisplay(bool on);
+    void SetTerrainOrientation(bool on);
 
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetDebugFlags() const { return m_debugFlags; }

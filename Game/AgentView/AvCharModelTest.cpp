@@ -56,6 +56,12 @@ public:
         ++emblems;
         lastEmblem = guild[0];
     }
+    void SetDebugDraw(uint32_t flags) override { debugDraw = flags; }
+    void SetFootIk(bool on) override { switches.push_back(on ? "foot on" : "foot off"); }
+    void SetRayDisplay(bool on) override { switches.push_back(on ? "rays on" : "rays off"); }
+    void SetTerrainOrientation(bool on) override { switches.push_back(on ? "terrain on" : "terrain off"); }
+    uint32_t debugDraw = 0;
+    std::vector<std::string> switches;
 
     bool loaded = true;
     int releases = 0, enables = 0, boneLookups = 0, aimTargets = 0, emblems = 0;
@@ -620,6 +626,23 @@ TEST(CharModelStatic, AimDefinitions) {
     EXPECT_FLOAT_NEAR(registry.defs[1].horizontalClamp, 90.0f);
     EXPECT_FLOAT_NEAR(registry.defs[1].pushPlane, 1968.5f);
     EXPECT_FLOAT_NEAR(registry.defs[1].maxTargetSpeed, 700.0f);
+}
+
+TEST_F(CharModelTest, TweakerSwitches) {
+    view.ToggleBoneDisplay(9);
+    EXPECT_EQ(view.GetDebugFlags(), 0x1200u);
+    Species();
+    view.Build();
+    view.ToggleBoneDisplay(11);
+    view.ToggleBoneDisplay(8);
+    view.ToggleBoneDisplay(12);
+    EXPECT_EQ(Model()->debugDraw, 0x1A00u);
+    view.ToggleBoneDisplay(9);
+    EXPECT_EQ(Model()->debugDraw, 0x1800u);
+    view.SetFootIk(false);
+    view.SetRayDisplay(true);
+    view.SetTerrainOrientation(false);
+    EXPECT_EQ(Model()->switches, (std::vector<std::string>{"foot off", "rays on", "terrain off"}));
 }
 
 TEST_F(CharModelTest, GroundQueryRefusesWhileMovingOrWithoutGround) {
