@@ -83,6 +83,15 @@ Vec3 Sub(const Vec3& a, const Vec3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
+// A built-in effect the content lacks, logged once per id.
+void ReportMissing(uint32_t effect) {
+    static uint32_t s_reported = 0;
+    if (s_reported & (1u << effect))
+        return;
+    s_reported |= 1u << effect;
+    LogPrintf(LOG_ERROR, "Character effects: the built-in effect %u is missing from the content", effect);
+}
+
 bool IsResting(uint32_t state) {
     return state == 0 || state == 5 || state == 7;
 }
@@ -444,7 +453,7 @@ void CAvCharEffect::UpdateWater() {
                           : (swimming ? AV_EFFECT_WATER_WAKE : AV_EFFECT_WATER_WAKE_RUNNING);
     const Content::CEffectDef* definition = GetCommonEffectDef(id);
     if (!definition) {
-        LogPrintf(LOG_ERROR, "Character effects: the water effect %u is missing from the content", id);
+        ReportMissing(id);
         return;
     }
     IEffect* effect = CreateEffect(definition, -1, true, nullptr);
@@ -490,7 +499,7 @@ void CAvCharEffect::UpdateBreath() {
             return;
         const Content::CEffectDef* definition = GetCommonEffectDef(id);
         if (!definition) {
-            LogPrintf(LOG_ERROR, "Character effects: the breath effect %u is missing from the content", id);
+            ReportMissing(id);
             return;
         }
         IEffect* effect = CreateEffect(definition, -1, true, nullptr);
@@ -505,7 +514,7 @@ void CAvCharEffect::UpdateBreath() {
 void CAvCharEffect::PlayAt(uint32_t commonEffect, const Vec3& position, uint32_t kind) {
     const Content::CEffectDef* definition = GetCommonEffectDef(commonEffect);
     if (!definition) {
-        LogPrintf(LOG_ERROR, "Character effects: the effect %u is missing from the content", commonEffect);
+        ReportMissing(commonEffect);
         return;
     }
     PlayEffectAt(definition, position, kind);
@@ -579,7 +588,7 @@ void CAvCharEffect::HandSplash(uint32_t hand) {
         return;
     const Content::CEffectDef* definition = GetCommonEffectDef(AV_EFFECT_HAND_SPLASH);
     if (!definition) {
-        LogPrintf(LOG_ERROR, "Character effects: the hand splash is missing from the content");
+        ReportMissing(AV_EFFECT_HAND_SPLASH);
         return;
     }
     Vec3 position = m_host->GetBonePosition(s_handBones[hand]);
