@@ -2,7 +2,7 @@
 // A scene host with a screen of known metrics and a scene that loads and
 // plays, for tests of the content kinds that draw.
 
-#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
@@ -53,72 +53,8 @@ struct ScreenHost : Cinema::ISceneHost {
     std::vector<std::string>* calls = nullptr;
 };
 
-// An audio script that does nothing and deletes itself with its last
-// reference; tests override what they watch.
-struct ScriptStub : Audio::IScript {
-    uint32_t refs = 1;
-    void Release() override {
-        if (!--refs)
-            delete this;
-    }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return refs; }
-    void CopyPropertyToGlobal(uint64_t) override {}
-    void CopyPropertyToScript(uint64_t, IScript*) override {}
-    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
-    Audio::IEmitter* GetEmitter() override { return nullptr; }
-    float GetScriptParameter() override { return 0; }
-    float GetElapsedTime() override { return 0; }
-    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
-    int GetPropertyFloat(uint64_t, float*) override { return 0; }
-    float GetVoiceLength() override { return 0; }
-    int IsPlaying() override { return 0; }
-    int IsLoaded() override { return 1; }
-    int IsStopped() override { return 0; }
-    int IsStarted() override { return 0; }
-    void Stop() override {}
-    void Start() override {}
-    void Resume() override {}
-    void TriggerCue(uint64_t, float) override {}
-    void SetEmitter(Audio::IEmitter*) override {}
-    void SetScriptParameter(float) override {}
-    void SetPropertyToken(uint64_t, uint64_t) override {}
-    void SetPropertyFloat(uint64_t, float) override {}
-    void SetVolume(float, float) override {}
-    void StopAll() override {}
-    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
-    int GetCueCount() override { return 0; }
-    uint64_t GetCueName(unsigned) override { return 0; }
-    int GetPropertyCount() override { return 0; }
-    uint64_t GetPropertyName(int) override { return 0; }
-    void RunHandler(uint64_t) override {}
-    void PlayMetaSound(uint64_t) override {}
-};
-// An audio script that records what the contents ask of it.
-struct RecordingScript : ScriptStub {
-    std::vector<std::string>* calls;
-    bool loaded, started = false;
-    float length = 0.0f;
-    float elapsed = 0.0f;
-    RecordingScript(std::vector<std::string>* log, bool isLoaded) : calls(log), loaded(isLoaded) {}
-    void Release() override {
-        calls->push_back("release");
-        ScriptStub::Release();
-    }
-    float GetElapsedTime() override { return elapsed; }
-    float GetVoiceLength() override { return length; }
-    int IsPlaying() override { return started; }
-    int IsLoaded() override { return loaded; }
-    int IsStarted() override { return started; }
-    void Stop() override { calls->push_back("stop"); }
-    void Start() override {
-        started = true;
-        calls->push_back("start");
-    }
-    void Resume() override { calls->push_back("resume"); }
-    void TriggerCue(uint64_t cue, float) override { calls->push_back("cue " + std::to_string(cue)); }
-    void StopAll() override { calls->push_back("stop all"); }
-};
+using AuTest::RecordingScript;
+using AuTest::ScriptStub;
 
 // A model runtime whose models are loaded at once and do nothing; it
 // counts the models it holds.

@@ -15,6 +15,30 @@ struct CAudioDef;
 
 namespace Au {
 
+// A character as the game audio sorts it into its agent lists.
+class IAuAgent {
+public:
+    // 1 none or neutral, 2 friendly, 3 hostile toward the controlled
+    // character.
+    virtual uint32_t GetRelation() = 0;
+    virtual uint32_t GetLevel() = 0;
+    virtual uint32_t GetEffectiveLevel() = 0;
+    // 0 none, 1 to 10 by skill bar slot.
+    virtual uint32_t GetActiveSkillClass() = 0;
+    virtual Vec3& GetPosition(Vec3* out) = 0;
+    virtual bool IsControlled() = 0;
+    virtual bool HasCombatTime() = 0;
+    virtual bool IsPlayer() = 0;
+
+protected:
+    ~IAuAgent() = default;
+};
+
+// The game audio's debug switches.
+constexpr uint32_t AU_DEBUG_ARMOR = 0;
+constexpr uint32_t AU_DEBUG_HIT = 1;
+constexpr uint32_t AU_DEBUG_TERRAIN = 2;
+
 class IContext {
 public:
     virtual ~IContext() = default;
@@ -49,6 +73,16 @@ public:
     virtual void SetSpeechState(uint32_t state) { (void)state; }
     // Plays the UI sound of that id.
     virtual void PlayCue(uint32_t cue) { (void)cue; }
+    // The agent lists. Least form: the game audio keeps no lists yet.
+    virtual void UpdateAgent(IAuAgent* agent) { (void)agent; }
+    virtual void MarkHostileAgent(IAuAgent* agent) { (void)agent; }
+    virtual void RemoveAgent(IAuAgent* agent) { (void)agent; }
+    // The controlled character's health (0 to 1) and death.
+    virtual void SetPlayerHealth(float fraction, bool dead) { (void)fraction, (void)dead; }
+    virtual bool IsDebugSwitchOn(uint32_t debugSwitch) {
+        (void)debugSwitch;
+        return false;
+    }
 };
 
 constexpr uint32_t AU_SOUND_SET_MAP = 59;

@@ -56,6 +56,16 @@ public:
 
 namespace AgentView {
 
+// The unset position: +infinity in every coordinate, for a missing bone or
+// launch point.
+inline Vec3 AvUnsetVector() {
+    constexpr float inf = __builtin_inff();
+    return Vec3{inf, inf, inf};
+}
+inline bool AvIsUnset(const Vec3& v) {
+    return v.x == __builtin_inff() && v.y == __builtin_inff() && v.z == __builtin_inff();
+}
+
 // The position and orientation the agent's synced model takes.
 struct AvPlacement {
     Vec3 position;
