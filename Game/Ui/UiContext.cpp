@@ -51,10 +51,10 @@ constexpr uint32_t MESSAGE_BOX_ICONS = 3;
 
 // Sets the language for the use, else the first of 0 to 3 that is accepted.
 void ChooseLanguage(uint32_t language, uint32_t use) {
-    if (LanguageSetForUse(language, use, nullptr))
+    if (LanguageTrySet(language, use, nullptr))
         return;
     for (uint32_t fallback : FALLBACK_LANGUAGES) {
-        if (LanguageSetForUse(fallback, use, nullptr))
+        if (LanguageTrySet(fallback, use, nullptr))
             return;
     }
 }
@@ -124,7 +124,7 @@ void CContext::Init() {
     const uint32_t voice =
         PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT) ? text : PrefGetValue(PREF_VALUE_LANGUAGE_AUDIO);
     ChooseLanguage(voice, LANGUAGE_USE_VOICE);
-    LanguageInitText();
+    LanguageInit();
 
     FrameSetFontOption(static_cast<int32_t>(PrefGetEnum(PREF_ENUM_UI_SCALE)));
     if (ParamGetFlag(PARAM_FLAG_NOUI))

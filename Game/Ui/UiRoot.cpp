@@ -268,8 +268,8 @@ void CRootFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
             return;
         case VIEW_MSG_LOGIN_READY: {
             uint32_t error = 0;
-            if (!LanguageIsValidForUse(LanguageGet(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &error))
-                LanguageRevalidate();
+            if (!LanguageIsAvailable(LanguageGet(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &error))
+                LanguageSelectDefaults();
             return;
         }
         case VIEW_MSG_DISCONNECT:

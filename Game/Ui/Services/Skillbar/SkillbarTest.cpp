@@ -113,9 +113,10 @@ protected:
     // The event context the preference store's saves need.
     FrTest::CHarness m_ui;
     std::u16string m_line = u"vl";
+    // Outlives the characters: their skill bars unregister from it.
+    CSelection m_selection;
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_self, m_foe;
-    CSelection m_selection;
     Content::TypeRecord m_abilityRecord = {};
     Content::CSkillAbility m_ability = {};
     Content::CSkillDef m_skill = {};
