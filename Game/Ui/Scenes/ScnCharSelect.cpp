@@ -23,6 +23,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
@@ -295,7 +296,7 @@ void CCharSelect::SelectedName(wchar name[CHAR_SELECT_NAME_CHARS]) const {
 void CCharSelect::UpdateButtons() const {
     const CCharSelectList* list = List();
     const uint32_t characters = list ? list->CountCharacters() : 0;
-    FrameEnable(Child(CHILD_CREATE), characters < CharSlotCount());
+    FrameEnable(Child(CHILD_CREATE), characters < UiCharacterSlotCount());
     wchar name[CHAR_SELECT_NAME_CHARS];
     SelectedName(name);
     FrameEnable(Child(CHILD_DELETE), name[0] != 0);
@@ -307,7 +308,7 @@ void CCharSelect::UpdateCount() const {
     const uint32_t characters = list ? list->CountCharacters() : 0;
     CtlTextSetText(Child(CHILD_COUNT), TextEncodeIdArgs(TEXT_COUNT, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, characters),
                                                                      TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 1,
-                                                                                     CharSlotCount())}));
+                                                                                     UiCharacterSlotCount())}));
 }
 
 void CCharSelect::QueryModel() const {

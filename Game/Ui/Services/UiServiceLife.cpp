@@ -3,7 +3,6 @@
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
-#include "Engine/Input/InputApi.h"
 
 namespace {
 
@@ -78,13 +77,5 @@ uint32_t ScreenshotGetFilenameMode() {
 }
 void ScreenshotSetFilenameMode(uint32_t mode) {
     s_filenameMode = mode;
-}
-
-uint32_t UiIsMouseSwapped() {
-    return InputIsMouseSwapped() ? 1 : 0;
-}
-
-void UiSwapMouseButton(uint32_t state) {
-    InputSetMouseSwapped(state != 0);
 }
 

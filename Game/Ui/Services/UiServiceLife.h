@@ -87,8 +87,3 @@ void ScreenshotSetDetailMode(uint32_t mode);
 uint32_t ScreenshotGetFilenameMode();
 void ScreenshotSetFilenameMode(uint32_t mode);
 
-// The process's own mouse-button swap; the desktop's pointer map is never
-// changed.
-uint32_t UiIsMouseSwapped();
-void UiSwapMouseButton(uint32_t state);
-

@@ -6,8 +6,6 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatLog.h"
-#include "Game/Item/ItemConst.h"
-#include "Game/Net/GcApi.h"
 
 namespace {
 
@@ -27,16 +25,6 @@ bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
     const uint8_t* c = CONFIDENCE_RGB[kind];
     *argb = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
     return true;
-}
-
-void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
-    ConstItem::SplitCoins(amount, copper, silver, gold);
-}
-
-uint32_t CharSlotCount() {
-    constexpr uint32_t BASE_CHARACTER_SLOTS = 5;
-    constexpr uint32_t ACCOUNT_EXTRA_SLOTS = 1;
-    return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
 }
 
 bool Ui::IsOwnSideAgent(Agent::IAgent* agent) {

@@ -41,13 +41,6 @@ constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
 // false (logged) for another kind.
 bool UiConfidenceColor(uint32_t kind, uint32_t* argb);
 
-// An amount of the smallest coin in its three coins: copper = amount mod 100,
-// silver = amount / 100 mod 100, gold = amount / 10000.
-void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);
-
-// The account's character slots: 5 plus its extra slots (account value 1).
-uint32_t CharSlotCount();
-
 namespace Agent {
 class IAgent;
 }

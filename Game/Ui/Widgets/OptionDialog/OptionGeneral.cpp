@@ -14,6 +14,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 
 #include <algorithm>
