@@ -18,6 +18,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -48,6 +49,14 @@ constexpr uint32_t MESSAGE_BOX_ICON_DIMS[2] = {64, 64};
 constexpr uint32_t MESSAGE_BOX_ART_DIMS[2] = {256, 64};
 constexpr uint32_t MESSAGE_BOX_ICON_KIND = 2;
 constexpr uint32_t MESSAGE_BOX_ICONS = 3;
+
+// Screenshots are the view's capture renders.
+void CaptureThroughView(ScreenshotRenderCallback callback, uint32_t flags) {
+    static_assert(SCREENSHOT_FLAG_VIEW_OPTION == VIEW_RENDER_SWITCH && SCREENSHOT_FLAG_STEREOSCOPIC == VIEW_RENDER_STEREO &&
+                  SCREENSHOT_FLAG_HIGH_RES == VIEW_RENDER_TILED);
+    if (View::IContext* view = UiRootView())
+        view->SetRenderCallback(callback, flags);
+}
 
 // Sets the language for the use, else the first of 0 to 3 that is accepted.
 void ChooseLanguage(uint32_t language, uint32_t use) {
@@ -115,6 +124,7 @@ CContext& UiContextInstance() {
 }
 
 void CContext::Init() {
+    ScreenshotSetCapture(CaptureThroughView);
     UiGetDialogMgr()->Init(UiRootView());
     UiGetPortraitManager()->Init();
     UiGetMaterialCache()->Init();
@@ -185,6 +195,7 @@ void CContext::Shutdown() {
     UiGetMaterialCache()->Shutdown();
     UiGetDialogMgr()->Shutdown();
     UiGetPortraitManager()->Shutdown();
+    ScreenshotSetCapture(nullptr);
 }
 
 }  // namespace Ui

@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"

@@ -70,20 +70,3 @@ void UiSetCollectionManager(Ui::ICollectionManager* service);
 void UiSetCombatTracker(Ui::CCombatTracker* service);
 void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
 void UiSetDamageLog(Ui::CDamageLog* service);
-
-//============================================================================
-// Screenshots, mouse buttons
-//============================================================================
-
-constexpr uint32_t SCREENSHOT_FLAG_STEREOSCOPIC = 2;
-constexpr uint32_t SCREENSHOT_FLAG_HIGH_RES = 4;
-// Starts a capture unless one is waiting. The capture itself is not here
-// yet: the request is logged and kept as the waiting one's flags.
-void ScreenshotTake(uint32_t flags);
-// The flags of the last request (for tests).
-uint32_t ScreenshotGetLastFlags();
-uint32_t ScreenshotGetDetailMode();
-void ScreenshotSetDetailMode(uint32_t mode);
-uint32_t ScreenshotGetFilenameMode();
-void ScreenshotSetFilenameMode(uint32_t mode);
-
