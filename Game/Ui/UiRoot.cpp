@@ -20,6 +20,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
+#include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/Msg/MsgPerf.h"

@@ -1,13 +1,10 @@
 #pragma once
-// The widgets the root frame and the login scene place: the reconnect
-// dialog, the login widget, the window buttons and the
-// quick-launch tray. Until they are built the dialog is an empty frame and
-// the page an empty page.
+// The widgets the root frame and the login scene place: the login widget,
+// the window buttons and the quick-launch tray. Until they are built each is
+// an empty frame.
 
 #include "Engine/Frame/Frame.h"
 
-// The reconnect dialog, child childCode of parent; mode 0 or 1. Returns its id.
-FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
