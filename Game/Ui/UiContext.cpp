@@ -13,6 +13,7 @@
 #include "Game/Main/MainLoginData.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -83,15 +84,10 @@ void RegisterTextStyles() {
 }
 
 void CreateMessageBoxIcons() {
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(MESSAGE_BOX_ICONS_FILE, path))
+    IFrame::CImgList* icons = UiArtImgListCreate(MESSAGE_BOX_ICON_KIND, MESSAGE_BOX_ICON_DIMS, MESSAGE_BOX_ART_DIMS,
+                                                 MESSAGE_BOX_ICONS_FILE, MESSAGE_BOX_ICONS, "the message-box icons");
+    if (!icons)
         return;
-    IFrame::CImgList* icons =
-        FrameImgListCreate(MESSAGE_BOX_ICON_KIND, MESSAGE_BOX_ICON_DIMS, MESSAGE_BOX_ART_DIMS, path, MESSAGE_BOX_ICONS);
-    if (!icons) {
-        LogPrintf(LOG_ERROR, "Ui: the message-box icons could not be made");
-        return;
-    }
     CtlMessageBoxSetImageList(icons);
     icons->Release();
 }

@@ -1,12 +1,9 @@
 #pragma once
-// The widgets the root frame and the login scene place: the login widget,
-// the window buttons and the quick-launch tray. Until they are built each is
-// an empty frame.
+// The widgets the root frame and the login scene place: the login widget
+// and the quick-launch tray. Until they are built each is an empty frame.
 
 #include "Engine/Frame/Frame.h"
 
-// The window buttons (minimise, display mode, close; no create parameter).
-int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The character select screen's account awards panel (its scene as

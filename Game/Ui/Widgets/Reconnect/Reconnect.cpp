@@ -1,7 +1,6 @@
 #include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 
 #include "Core/Platform/Common/Error.h"
-#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlImageList.h"
 #include "Engine/Controls/CtlText.h"
@@ -10,8 +9,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
-#include "Services/File3/FileArchive.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ constexpr uint32_t TEXT_FIRST = 47921;
 constexpr uint32_t TEXT_SECOND = 49370;
 constexpr int32_t COUNTDOWN_SECONDS = -3;
 
-constexpr FileId ICON_FILE = 53500;
+constexpr uint32_t ICON_FILE = 53500;
 constexpr uint32_t ICON_DIMS[2] = {64, 64};
 constexpr uint32_t ICON_ART_DIMS[2] = {256, 64};
 constexpr uint32_t ICON_LIST_VALUE = 2;
@@ -47,14 +46,9 @@ Page* PageOf(const FrameMsgHdr& hdr) {
 
 void StartClass() {
     ASSERTMSG(!s_imageList, "!s_imageList");
-    if (s_imageList)
-        return;
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(ICON_FILE, path))
-        return;
-    s_imageList = FrameImgListCreate(ICON_LIST_VALUE, ICON_DIMS, ICON_ART_DIMS, path, ICON_COUNT);
     if (!s_imageList)
-        LogPrintf(LOG_ERROR, "Reconnect: the dialog's icons could not be made");
+        s_imageList =
+            UiArtImgListCreate(ICON_LIST_VALUE, ICON_DIMS, ICON_ART_DIMS, ICON_FILE, ICON_COUNT, "the reconnect icons");
 }
 
 void StopClass() {
