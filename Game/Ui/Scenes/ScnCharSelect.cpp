@@ -30,6 +30,7 @@
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"

@@ -7,12 +7,10 @@
 // The quick-launch tray (no create parameter).
 int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The character select screen's account awards panel (its scene as
-// parameter), the performance statistics list and overlay, and the
-// developer page that lists every text style. Until each is built it is an
-// empty frame.
+// parameter), the performance statistics list, and the developer page that
+// lists every text style. Until each is built it is an empty frame.
 int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-int32_t PerfStatsOverlayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t TextStyleSheetPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
