@@ -721,6 +721,24 @@ void MapPerfSetEnabled(uint32_t enabled) {
         MapPerf::MapPerfTool()->Close();
 }
 
+namespace {
+uint32_t s_modelsAdvanced = 0;
+uint32_t s_modelsAnimated = 0;
+}  // namespace
+
+void MapPerfSetModelCounts(uint32_t advanced, uint32_t animated) {
+    s_modelsAdvanced = advanced;
+    s_modelsAnimated = animated;
+}
+
+uint32_t MapPerfGetModelsAdvanced() {
+    return s_modelsAdvanced;
+}
+
+uint32_t MapPerfGetModelsAnimated() {
+    return s_modelsAnimated;
+}
+
 uint32_t MapPerfIsEnabled() {
     return MapPerf::MapPerfTool()->IsOpen() ? 1 : 0;
 }

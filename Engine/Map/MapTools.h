@@ -17,6 +17,11 @@ uint32_t MapDebugIsEnabled();
 void MapPerfUpdate(const Vec3& position, const Vec3& direction, float frameTime);
 void MapPerfSetEnabled(uint32_t enabled);
 uint32_t MapPerfIsEnabled();
+// The models the map advanced and animated in the last frame, as the map
+// reports them (0 until it does).
+void MapPerfSetModelCounts(uint32_t advanced, uint32_t animated);
+uint32_t MapPerfGetModelsAdvanced();
+uint32_t MapPerfGetModelsAnimated();
 // Reads the paged images' page tables whose loads have finished, once per
 // frame (Engine/Map/PagedImage).
 void PagedImagePumpLoads();

@@ -23,9 +23,7 @@
 #include "Services/Sspi/Sspi.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/Const.h"
-#include "Game/Content/ConstLang.h"
 #include "Game/Content/ConstProgram.h"
-#include "Game/Lang/LangCurrent.h"
 #include "Game/Main/MainInternal.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcAuthServer.h"
@@ -263,8 +261,7 @@ void MainInit() {
     if (folder[0])
         EnvSetCurrentDirectory(folder);
 
-    // 2, 3: language and the crash dialog's texts.
-    LanguageSet(ConstGetDefaultLanguage());
+    // 2, 3: the crash dialog's texts (the UI chooses the languages).
     const char* crashTexts[TEXTEMB_CRASH_DIALOG_COUNT];
     for (uint32_t i = 0; i < TEXTEMB_CRASH_DIALOG_COUNT; ++i)
         crashTexts[i] = ConstGetTextEmb(TEXTEMB_CRASH_DIALOG_FIRST + i);

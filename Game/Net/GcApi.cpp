@@ -160,6 +160,10 @@ void GcApiLogout() {
     GcApiUpdateLoggedIn();
 }
 
+void GcApiSetLanguage(uint32_t language) {
+    GcAuthSetOption(language);
+}
+
 int GcApiSetAuthServer(const wchar* text) {
     return GcConnSetAuthServer(text);
 }

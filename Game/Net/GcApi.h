@@ -162,6 +162,10 @@ uint32_t GcApiIsLoggedIn();
 // An explicit authentication server ("address[:port]", default port 6112);
 // 1 when it parses.
 int GcApiSetAuthServer(const wchar* text);
+// The account's language (below 4; others are ignored): kept, and sent to
+// the authentication server (message 22) when it differs from the last one
+// and a session is there.
+void GcApiSetLanguage(uint32_t language);
 
 //============================================================================
 // Account (login, configuration data, characters)

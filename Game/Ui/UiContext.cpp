@@ -13,11 +13,13 @@
 #include "Game/Main/MainLoginData.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -49,12 +51,20 @@ constexpr uint32_t MESSAGE_BOX_ART_DIMS[2] = {256, 64};
 constexpr uint32_t MESSAGE_BOX_ICON_KIND = 2;
 constexpr uint32_t MESSAGE_BOX_ICONS = 3;
 
+// Screenshots are the view's capture renders.
+void CaptureThroughView(ScreenshotRenderCallback callback, uint32_t flags) {
+    static_assert(SCREENSHOT_FLAG_VIEW_OPTION == VIEW_RENDER_SWITCH && SCREENSHOT_FLAG_STEREOSCOPIC == VIEW_RENDER_STEREO &&
+                  SCREENSHOT_FLAG_HIGH_RES == VIEW_RENDER_TILED);
+    if (View::IContext* view = UiRootView())
+        view->SetRenderCallback(callback, flags);
+}
+
 // Sets the language for the use, else the first of 0 to 3 that is accepted.
 void ChooseLanguage(uint32_t language, uint32_t use) {
-    if (LanguageSetForUse(language, use, nullptr))
+    if (LanguageTrySet(language, use, nullptr))
         return;
     for (uint32_t fallback : FALLBACK_LANGUAGES) {
-        if (LanguageSetForUse(fallback, use, nullptr))
+        if (LanguageTrySet(fallback, use, nullptr))
             return;
     }
 }
@@ -74,15 +84,10 @@ void RegisterTextStyles() {
 }
 
 void CreateMessageBoxIcons() {
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(MESSAGE_BOX_ICONS_FILE, path))
+    IFrame::CImgList* icons = UiArtImgListCreate(MESSAGE_BOX_ICON_KIND, MESSAGE_BOX_ICON_DIMS, MESSAGE_BOX_ART_DIMS,
+                                                 MESSAGE_BOX_ICONS_FILE, MESSAGE_BOX_ICONS, "the message-box icons");
+    if (!icons)
         return;
-    IFrame::CImgList* icons =
-        FrameImgListCreate(MESSAGE_BOX_ICON_KIND, MESSAGE_BOX_ICON_DIMS, MESSAGE_BOX_ART_DIMS, path, MESSAGE_BOX_ICONS);
-    if (!icons) {
-        LogPrintf(LOG_ERROR, "Ui: the message-box icons could not be made");
-        return;
-    }
     CtlMessageBoxSetImageList(icons);
     icons->Release();
 }
@@ -115,6 +120,7 @@ CContext& UiContextInstance() {
 }
 
 void CContext::Init() {
+    ScreenshotSetCapture(CaptureThroughView);
     UiGetDialogMgr()->Init(UiRootView());
     UiGetPortraitManager()->Init();
     UiGetMaterialCache()->Init();
@@ -124,7 +130,7 @@ void CContext::Init() {
     const uint32_t voice =
         PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT) ? text : PrefGetValue(PREF_VALUE_LANGUAGE_AUDIO);
     ChooseLanguage(voice, LANGUAGE_USE_VOICE);
-    LanguageInitText();
+    LanguageInit();
 
     FrameSetFontOption(static_cast<int32_t>(PrefGetEnum(PREF_ENUM_UI_SCALE)));
     if (ParamGetFlag(PARAM_FLAG_NOUI))
@@ -185,6 +191,7 @@ void CContext::Shutdown() {
     UiGetMaterialCache()->Shutdown();
     UiGetDialogMgr()->Shutdown();
     UiGetPortraitManager()->Shutdown();
+    ScreenshotSetCapture(nullptr);
 }
 
 }  // namespace Ui

@@ -15,9 +15,12 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
+#include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/Msg/MsgPerf.h"
@@ -268,8 +271,8 @@ void CRootFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
             return;
         case VIEW_MSG_LOGIN_READY: {
             uint32_t error = 0;
-            if (!LanguageIsValidForUse(LanguageGet(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &error))
-                LanguageRevalidate();
+            if (!LanguageIsAvailable(LanguageGet(LANGUAGE_USE_TEXT), LANGUAGE_USE_TEXT, &error))
+                LanguageSelectDefaults();
             return;
         }
         case VIEW_MSG_DISCONNECT:

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/WorldMapModel/WorldMapDefaults.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"

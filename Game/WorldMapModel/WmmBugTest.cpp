@@ -1,6 +1,7 @@
 #include "Game/WorldMapModel/WmmBug.h"
 
 #include "Core/Basics/Str.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/Panel/PanelForm.h"
 #include "Tests/Support/FloatNear.h"

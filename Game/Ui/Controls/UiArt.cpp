@@ -1,6 +1,8 @@
 #include "Game/Ui/Controls/UiArt.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrImgList.h"
 #include "Services/File3/FileArchive.h"
 
 namespace {
@@ -24,4 +26,15 @@ void UiArtDrawHighlight(FrameId frameId, const RectF& rect, uint32_t layer, bool
     const RectF grown = {rect.x0 - HIGHLIGHT_OUTSET, rect.y0 - HIGHLIGHT_OUTSET, rect.x1 + HIGHLIGHT_OUTSET,
                          rect.y1 + HIGHLIGHT_OUTSET};
     FrameAddArt(frameId, grown, path, ART_HIGHLIGHT_SIZE, ART_HIGHLIGHT_SIZE, layer);
+}
+
+IFrame::CImgList* UiArtImgListCreate(uint32_t callerValue, const uint32_t* imgDims, const uint32_t* artDims,
+                                     uint32_t fileId, uint32_t imageCount, const char* what) {
+    wchar path[FILE_ID_PATH_CHARS];
+    IFrame::CImgList* list = nullptr;
+    if (FileMakeIdPath(fileId, path))
+        list = FrameImgListCreate(callerValue, imgDims, artDims, path, imageCount);
+    if (!list)
+        LogPrintf(LOG_ERROR, "Ui: %s could not be made", what);
+    return list;
 }

@@ -926,7 +926,7 @@ void CCharCreate::OnChildNotify(const FrameNotifyRec& notice) {
         const uint32_t language = LanguageGet(LANGUAGE_USE_TEXT) != 0 ? 0 : UiGetDemoLanguage();
         uint32_t error = 0;
         for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageSetForUse(language, use, &error);
+            LanguageTrySet(language, use, &error);
     } else if (notice.childCode == CHILD_EXIT && notice.notifyId == NOTIFY_FIRST_BUTTON) {
         if (View::IContext* view = UiSceneView())
             view->LeaveGame();

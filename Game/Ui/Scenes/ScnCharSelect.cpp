@@ -23,12 +23,14 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
@@ -295,7 +297,7 @@ void CCharSelect::SelectedName(wchar name[CHAR_SELECT_NAME_CHARS]) const {
 void CCharSelect::UpdateButtons() const {
     const CCharSelectList* list = List();
     const uint32_t characters = list ? list->CountCharacters() : 0;
-    FrameEnable(Child(CHILD_CREATE), characters < CharSlotCount());
+    FrameEnable(Child(CHILD_CREATE), characters < UiCharacterSlotCount());
     wchar name[CHAR_SELECT_NAME_CHARS];
     SelectedName(name);
     FrameEnable(Child(CHILD_DELETE), name[0] != 0);
@@ -307,7 +309,7 @@ void CCharSelect::UpdateCount() const {
     const uint32_t characters = list ? list->CountCharacters() : 0;
     CtlTextSetText(Child(CHILD_COUNT), TextEncodeIdArgs(TEXT_COUNT, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, characters),
                                                                      TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 1,
-                                                                                     CharSlotCount())}));
+                                                                                     UiCharacterSlotCount())}));
 }
 
 void CCharSelect::QueryModel() const {

@@ -19,6 +19,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgTimeout.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
 

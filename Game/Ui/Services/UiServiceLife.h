@@ -9,6 +9,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
+#include "Game/Ui/Services/Language/Language.h"
 
 class CIGrTexture;
 
@@ -69,54 +70,3 @@ void UiSetCollectionManager(Ui::ICollectionManager* service);
 void UiSetCombatTracker(Ui::CCombatTracker* service);
 void UiSetCraftingMaterialManager(Ui::ICraftingMaterialManager* service);
 void UiSetDamageLog(Ui::CDamageLog* service);
-
-//============================================================================
-// Languages, screenshots, mouse buttons, error frames
-//============================================================================
-
-constexpr uint32_t LANGUAGE_USE_TEXT = 0;
-constexpr uint32_t LANGUAGE_USE_VOICE = 1;
-constexpr uint32_t LANGUAGE_USES = 2;
-// The error LanguageSetForUse and LanguageIsValidForUse write.
-constexpr uint32_t LANGUAGE_ERROR_INVALID = 2;
-
-// The language chosen for a use.
-uint32_t LanguageGet(uint32_t use);
-// The language of the demo mode from the "demoLang" launch string: 3 for
-// "german", 2 for "french", 1 for "korean" (in any case), else 0. Read once.
-uint32_t UiGetDemoLanguage();
-// The demo language of a "demoLang" word.
-uint32_t UiDemoLanguageFromWord(const wchar* word);
-// Applies the language when it is valid for the use and returns 1; else
-// writes LANGUAGE_ERROR_INVALID to error (when given) and returns 0.
-int LanguageSetForUse(uint32_t language, uint32_t use, uint32_t* error);
-int LanguageIsValidForUse(uint32_t language, uint32_t use, uint32_t* error);
-// Re-checks both languages and falls back to 0 where one is no longer valid.
-void LanguageRevalidate();
-// Hands the text language to the text layer and, once, the archive's text
-// packs.
-void LanguageInitText();
-// The displayed text language becomes the default language when it is 0,
-// and 0 otherwise.
-void LanguageToggleAlternate();
-// The languages valid for voice: bit n for language n. Every language is
-// valid for text. By default voice takes the languages 0 to 3.
-void LanguageSetVoiceMask(uint32_t mask);
-
-constexpr uint32_t SCREENSHOT_FLAG_STEREOSCOPIC = 2;
-constexpr uint32_t SCREENSHOT_FLAG_HIGH_RES = 4;
-// Starts a capture unless one is waiting. The capture itself is not here
-// yet: the request is logged and kept as the waiting one's flags.
-void ScreenshotTake(uint32_t flags);
-// The flags of the last request (for tests).
-uint32_t ScreenshotGetLastFlags();
-uint32_t ScreenshotGetDetailMode();
-void ScreenshotSetDetailMode(uint32_t mode);
-uint32_t ScreenshotGetFilenameMode();
-void ScreenshotSetFilenameMode(uint32_t mode);
-
-// The process's own mouse-button swap; the desktop's pointer map is never
-// changed.
-uint32_t UiIsMouseSwapped();
-void UiSwapMouseButton(uint32_t state);
-

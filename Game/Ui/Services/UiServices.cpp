@@ -6,28 +6,14 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatLog.h"
-#include "Game/Item/ItemConst.h"
-#include "Game/Net/GcApi.h"
-#include "Services/SingleInstance/SingleInstance.h"
-
-#include <cstring>
 
 namespace {
-
-int DefaultOpen(const char* address) {
-    return ShellOpen(address);
-}
-UiOpenUrlFn s_open = DefaultOpen;
 
 constexpr uint8_t CONFIDENCE_RGB[UI_CONFIDENCE_KINDS][3] = {
     {144, 144, 144}, {144, 144, 144}, {144, 144, 144}, {80, 224, 80},   {150, 229, 150},
     {202, 234, 202}, {240, 240, 240}, {236, 184, 184}, {236, 165, 165}, {235, 136, 136},
     {233, 104, 104}, {233, 64, 64},   {217, 0, 217},
 };
-
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 }  // namespace
 
@@ -39,36 +25,6 @@ bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
     const uint8_t* c = CONFIDENCE_RGB[kind];
     *argb = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
     return true;
-}
-
-int UiOpenUrl(const char* address) {
-    // Only web addresses go to the browser: no files, no other schemes, no
-    // spaces or control characters.
-    if (!address || !(StartsWith(address, "http://") || StartsWith(address, "https://"))) {
-        LogPrintf(LOG_ERROR, "Ui: refused to open an address that is not http or https");
-        return 0;
-    }
-    for (const char* p = address; *p; ++p) {
-        if (static_cast<unsigned char>(*p) <= 0x20 || *p == 0x7F) {
-            LogPrintf(LOG_ERROR, "Ui: refused to open an address with spaces or control characters");
-            return 0;
-        }
-    }
-    return s_open(address);
-}
-
-void UiSetOpenUrlHandler(UiOpenUrlFn handler) {
-    s_open = handler ? handler : DefaultOpen;
-}
-
-void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
-    ConstItem::SplitCoins(amount, copper, silver, gold);
-}
-
-uint32_t CharSlotCount() {
-    constexpr uint32_t BASE_CHARACTER_SLOTS = 5;
-    constexpr uint32_t ACCOUNT_EXTRA_SLOTS = 1;
-    return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
 }
 
 bool Ui::IsOwnSideAgent(Agent::IAgent* agent) {

@@ -1,8 +1,7 @@
 #pragma once
 // What the world map model uses of the game UI: the world map renderers,
 // the UI material cache (MaterialCache/McMaterial.h), the confidence
-// colours of level differences and opening an address in the system's
-// browser.
+// colours of level differences.
 
 #include "Core/Basics/Types.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -41,20 +40,6 @@ constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
 // The colour of a level-difference kind (0 to 12) as 0xAARRGGBB, alpha 255;
 // false (logged) for another kind.
 bool UiConfidenceColor(uint32_t kind, uint32_t* argb);
-
-// Opens an http or https address in the system's browser; other addresses
-// are refused (logged). Nonzero when the browser was started.
-int UiOpenUrl(const char* address);
-// Test seam: the opener (null restores ShellOpen).
-using UiOpenUrlFn = int (*)(const char* address);
-void UiSetOpenUrlHandler(UiOpenUrlFn handler);
-
-// An amount of the smallest coin in its three coins: copper = amount mod 100,
-// silver = amount / 100 mod 100, gold = amount / 10000.
-void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold);
-
-// The account's character slots: 5 plus its extra slots (account value 1).
-uint32_t CharSlotCount();
 
 namespace Agent {
 class IAgent;

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 TEST(UiConfidenceColor, TableEndsAndOutOfRange) {
@@ -25,25 +22,6 @@ TEST(UiConfidenceColor, TableEndsAndOutOfRange) {
     uint32_t argb = 7;
     EXPECT_FALSE(UiConfidenceColor(13, &argb));
     EXPECT_EQ(7u, argb);
-}
-
-std::vector<std::string> s_opened;
-int Record(const char* address) {
-    s_opened.push_back(address);
-    return 1;
-}
-
-TEST(UiOpenUrl, OnlyWebAddressesReachTheOpener) {
-    s_opened.clear();
-    UiSetOpenUrlHandler(Record);
-    EXPECT_EQ(1, UiOpenUrl("https://bugs.example/view?12"));
-    EXPECT_EQ(1, UiOpenUrl("http://bugs.example/"));
-    for (const char* bad : {"file:///etc/passwd", "-x", "javascript:alert(1)", "https://a b", "https://a\nb", "",
-                            "httpx://a"})
-        EXPECT_EQ(0, UiOpenUrl(bad)) << bad;
-    EXPECT_EQ(0, UiOpenUrl(nullptr));
-    UiSetOpenUrlHandler(nullptr);
-    EXPECT_EQ((std::vector<std::string>{"https://bugs.example/view?12", "http://bugs.example/"}), s_opened);
 }
 
 }  // namespace

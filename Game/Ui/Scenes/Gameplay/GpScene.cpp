@@ -15,6 +15,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_HUD>(0x10, 300007),               Hud<CHILD_HUD_REMOTE>(0x10, 300010),
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
     Hud<CHILD_PARTY>(0x10, 300005),             Hud<CHILD_SKILL_PROGRESS>(0x10, 300015),
-    Hud<CHILD_SURVEY>(0x10, 500021),            Hud<CHILD_TARGET>(0x10, 300006),
+    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021},            Hud<CHILD_TARGET>(0x10, 300006),
 };
 
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;

@@ -3,8 +3,18 @@
 #include "Core/Basics/Hash.h"
 #include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Input/InputApi.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Net/GcApi.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/DyeManager/DyeManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/FileArchive.h"
 
@@ -229,4 +239,301 @@ void UiSpringStepClamped(UiClampedSpring* clamped, float seconds) {
         spring.m_value = spring.m_target;
         spring.m_velocity = 0.0f;
     }
+}
+
+//============================================================================
+// Item sounds
+//============================================================================
+
+namespace {
+
+using SoundTriple = uint32_t[UI_ITEM_SOUND_TYPES];
+
+constexpr SoundTriple SOUNDS_DEFAULT = {97, 82, 112};
+constexpr SoundTriple SOUNDS_LIGHT = {95, 80, 110};
+constexpr SoundTriple SOUNDS_MEDIUM = {98, 83, 113};
+constexpr SoundTriple SOUNDS_HEAVY = {102, 87, 117};
+constexpr SoundTriple SOUNDS_ARMOR_OTHER = {101, 86, 116};
+constexpr SoundTriple SOUNDS_CONSUMABLE = {96, 81, 111};
+constexpr SoundTriple SOUNDS_MECHANICAL = {100, 85, 115};
+constexpr SoundTriple SOUNDS_SMALL = {93, 78, 108};
+constexpr SoundTriple SOUNDS_PAPER = {104, 89, 119};
+constexpr SoundTriple SOUNDS_RANGED = {107, 92, 122};
+constexpr SoundTriple SOUNDS_MELEE = {103, 88, 118};
+constexpr SoundTriple SOUNDS_LEGENDARY = {105, 90, 120};
+
+constexpr uint32_t RARITY_LEGENDARY = 6;
+constexpr uint32_t WEIGHT_MEDIUM = 2;
+constexpr uint32_t WEIGHT_HEAVY = 3;
+
+// Weapon types: Sword, Hammer, BowLong, BowShort, Axe, Dagger, Greatsword,
+// Mace, Pistol, Polearm, Rifle, Scepter, Staff, Focus, Torch, Warhorn,
+// Shield, BundleSmall, BundleLarge, Harpoon, Speargun, Trident (then Toy).
+const uint32_t* WeaponSounds(uint32_t weaponType) {
+    static const uint32_t* const table[] = {
+        SOUNDS_MELEE,  SOUNDS_MELEE,  SOUNDS_RANGED,     SOUNDS_RANGED,     SOUNDS_MELEE,      SOUNDS_MELEE,
+        SOUNDS_MELEE,  SOUNDS_MELEE,  SOUNDS_MECHANICAL, SOUNDS_MELEE,      SOUNDS_MECHANICAL, SOUNDS_RANGED,
+        SOUNDS_RANGED, SOUNDS_RANGED, SOUNDS_RANGED,     SOUNDS_RANGED,     SOUNDS_RANGED,     SOUNDS_HEAVY,
+        SOUNDS_HEAVY,  SOUNDS_MELEE,  SOUNDS_MECHANICAL, SOUNDS_MELEE,
+    };
+    return weaponType < std::size(table) ? table[weaponType] : SOUNDS_HEAVY;
+}
+
+const uint32_t* ArmorSounds(uint32_t weightClass) {
+    if (weightClass < WEIGHT_MEDIUM)
+        return SOUNDS_LIGHT;
+    if (weightClass == WEIGHT_MEDIUM)
+        return SOUNDS_MEDIUM;
+    return weightClass == WEIGHT_HEAVY ? SOUNDS_HEAVY : SOUNDS_ARMOR_OTHER;
+}
+
+const uint32_t* ItemSounds(const Content::CItemDef* itemDef) {
+    using namespace ConstItem;
+    switch (itemDef->GetType()) {
+        case ITEM_TYPE_ARMOR: {
+            const Content::CItemArmor* armor = itemDef->GetItemArmor();
+            if (!armor) {
+                LogPrintf(LOG_ERROR, "Ui: an armor item without its armor part (armor); no sound");
+                return nullptr;
+            }
+            return ArmorSounds(armor->GetWeightClass());
+        }
+        case ITEM_TYPE_BAG:
+            return SOUNDS_LIGHT;
+        case ITEM_TYPE_CONSUMABLE:
+            if (!itemDef->GetItemConsumable()) {
+                LogPrintf(LOG_ERROR, "Ui: a consumable item without its consumable part (consumable); no sound");
+                return nullptr;
+            }
+            return SOUNDS_CONSUMABLE;
+        case ITEM_TYPE_CONTAINER:
+            return SOUNDS_MEDIUM;
+        case ITEM_TYPE_GIZMO:
+            return SOUNDS_MECHANICAL;
+        case ITEM_TYPE_KEY:
+        case ITEM_TYPE_TRINKET:
+            return SOUNDS_SMALL;
+        case ITEM_TYPE_PAGE:
+        case ITEM_TYPE_TRAIT_GUIDE:
+            return SOUNDS_PAPER;
+        case ITEM_TYPE_TOOL:
+            return SOUNDS_HEAVY;
+        case ITEM_TYPE_WEAPON: {
+            const Content::CItemWeapon* weapon = itemDef->GetItemWeapon();
+            if (!weapon) {
+                LogPrintf(LOG_ERROR, "Ui: a weapon item without its weapon part (weapon); no sound");
+                return nullptr;
+            }
+            return WeaponSounds(weapon->GetType());
+        }
+        default:
+            return SOUNDS_DEFAULT;
+    }
+}
+
+void PlayEntry(uint32_t sound) {
+    if (sound != UI_ITEM_SOUND_NONE)
+        AuPlayUiSound(sound);
+}
+
+}  // namespace
+
+bool UiItemSoundTriple(const Content::CItemDef* itemDef, uint32_t out[UI_ITEM_SOUND_TYPES]) {
+    ASSERTMSG(itemDef, "itemDef");
+    const uint32_t* sounds = itemDef ? ItemSounds(itemDef) : nullptr;
+    if (!sounds)
+        return false;
+    std::copy(sounds, sounds + UI_ITEM_SOUND_TYPES, out);
+    return true;
+}
+
+void UiPlayItemSound(const Content::CItemDef* itemDef, uint32_t soundType) {
+    ASSERTMSG(soundType < UI_ITEM_SOUND_TYPES, "soundType < UI_ITEM_SOUND_TYPES");
+    uint32_t sounds[UI_ITEM_SOUND_TYPES];
+    if (soundType >= UI_ITEM_SOUND_TYPES || !UiItemSoundTriple(itemDef, sounds))
+        return;
+    PlayEntry(sounds[soundType]);
+    if (itemDef->GetRarity() == RARITY_LEGENDARY)
+        PlayEntry(SOUNDS_LEGENDARY[soundType]);
+}
+
+//============================================================================
+// Icons and dye colours
+//============================================================================
+
+namespace {
+
+// Armorsmith, Cook, Enchanter, Huntsman, Jeweler, Leatherworker, Tailor,
+// Weaponsmith.
+constexpr FileId DISCIPLINE_ICONS[UI_CRAFTING_DISCIPLINES] = {356494, 356496, 356495, 356497,
+                                                               356498, 356499, 356500, 356501};
+constexpr uint32_t PROFESSIONS = 8;
+// Small and large, for professions 1 to 8.
+constexpr FileId PROFESSION_ICONS[PROFESSIONS][2] = {
+    {111338, 111339}, {111347, 111348}, {111336, 111337}, {111344, 111345},
+    {101556, 111346}, {111334, 111335}, {111340, 111341}, {111342, 111343},
+};
+
+// The path of an icon, kept for the process.
+struct IconPath {
+    wchar path[FILE_ID_PATH_CHARS];
+    bool made;
+};
+
+const wchar* PathOf(IconPath& icon, FileId fileId) {
+    if (!icon.made)
+        icon.made = FileMakeIdPath(fileId, icon.path);
+    return icon.made ? icon.path : nullptr;
+}
+
+}  // namespace
+
+const wchar* UiCraftingDisciplineIcon(uint32_t discipline) {
+    static IconPath s_paths[UI_CRAFTING_DISCIPLINES];
+    if (discipline >= UI_CRAFTING_DISCIPLINES) {
+        LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'discipline' (%u)", discipline);
+        return nullptr;
+    }
+    return PathOf(s_paths[discipline], DISCIPLINE_ICONS[discipline]);
+}
+
+const wchar* UiProfessionIcon(uint32_t profession, bool large) {
+    static IconPath s_paths[PROFESSIONS][2];
+    if (profession < 1 || profession > PROFESSIONS) {
+        if (profession != 0)
+            LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'profession' (%u)", profession);
+        return nullptr;
+    }
+    if (!ConstCharProfessionIsValid(profession))
+        return nullptr;
+    const uint32_t size = large ? 1 : 0;
+    return PathOf(s_paths[profession - 1][size], PROFESSION_ICONS[profession - 1][size]);
+}
+
+bool UiDyeColorToRgb(uint8_t out[4], const Content::CColorDef* colorDef, uint32_t materialIndex) {
+    ASSERTMSG(colorDef, "colorDef");
+    if (!colorDef)
+        return false;
+    return DyeColorToRgbMaterial(out, colorDef, materialIndex);
+}
+
+bool UiDyeColorToRgbDefault(uint8_t out[4], const Content::CColorDef* colorDef) {
+    return UiDyeColorToRgb(out, colorDef, 1);
+}
+
+//============================================================================
+// Window placement
+//============================================================================
+
+void UiWindowPlacementFromRect(PrefWindow* out, const Vec2& position, const Vec2& size, bool callerFlag) {
+    const Vec2 root = FrameGetRootSize();
+    const float x = position.x, y = position.y, w = size.x, h = size.y;
+    const float W = root.x, H = root.y;
+    PrefWindow placement = {};
+
+    const float left = x;
+    const float right = W - (x + w);
+    const float horzCentre = std::fabs(W * 0.5f - (x + w * 0.5f));
+    if (left < right && left < horzCentre) {
+        placement.flags |= PREF_WINDOW_FLAG_LEFT;
+        placement.left = x;
+        placement.right = x + w;
+    } else if (left > right && right < horzCentre) {
+        placement.flags |= PREF_WINDOW_FLAG_RIGHT;
+        placement.left = W - x;
+        placement.right = W - (x + w);
+    } else {
+        placement.left = x - W * 0.5f;
+        placement.right = x + w - W * 0.5f;
+    }
+
+    const float bottom = y;
+    const float top = H - (y + h);
+    const float vertCentre = std::fabs(H * 0.5f - (y + h * 0.5f));
+    if (bottom > top && top < vertCentre) {
+        placement.flags |= PREF_WINDOW_FLAG_TOP;
+        placement.top = H - (y + h);
+        placement.bottom = H - y;
+    } else if (bottom < top && bottom < vertCentre) {
+        placement.flags |= PREF_WINDOW_FLAG_BOTTOM;
+        placement.bottom = y;
+        placement.top = y + h;
+    } else {
+        placement.bottom = y - H * 0.5f;
+        placement.top = y + h - H * 0.5f;
+    }
+    if (callerFlag)
+        placement.flags |= PREF_WINDOW_FLAG_INITIAL;
+    *out = placement;
+}
+
+void UiWindowPlacementToRect(const PrefWindow& placement, Vec2* position, Vec2* size) {
+    const Vec2 root = FrameGetRootSize();
+    const float W = root.x, H = root.y;
+    const float hStart = placement.left, hEnd = placement.right;
+    const float vStart = placement.bottom, vEnd = placement.top;
+    if (placement.flags & PREF_WINDOW_FLAG_LEFT) {
+        position->x = hStart;
+        size->x = hEnd - hStart;
+    } else if (placement.flags & PREF_WINDOW_FLAG_RIGHT) {
+        position->x = W - hStart;
+        size->x = hStart - hEnd;
+    } else {
+        position->x = hStart + W * 0.5f;
+        size->x = hEnd - hStart;
+    }
+    if (placement.flags & PREF_WINDOW_FLAG_TOP) {
+        position->y = H - vStart;
+        size->y = vStart - vEnd;
+    } else if (placement.flags & PREF_WINDOW_FLAG_BOTTOM) {
+        position->y = vStart;
+        size->y = vEnd - vStart;
+    } else {
+        position->y = H * 0.5f + vStart;
+        size->y = vEnd - vStart;
+    }
+}
+
+void UiWindowPlacementLoad(uint32_t pref, Vec2* position, Vec2* size) {
+    PrefWindow placement = {PREF_WINDOW_FLAG_LEFT | PREF_WINDOW_FLAG_BOTTOM, 0.0f, 0.0f, 0.0f, 0.0f};
+    PrefGetWindow(pref, &placement);
+    // The preference file is outside data: a value that is not a number
+    // counts as no saved placement.
+    if (!std::isfinite(placement.left) || !std::isfinite(placement.top) || !std::isfinite(placement.right) ||
+        !std::isfinite(placement.bottom))
+        placement = {PREF_WINDOW_FLAG_LEFT | PREF_WINDOW_FLAG_BOTTOM, 0.0f, 0.0f, 0.0f, 0.0f};
+    UiWindowPlacementToRect(placement, position, size);
+}
+
+//============================================================================
+// Coins, character slots, margins, mouse buttons
+//============================================================================
+
+uint32_t UiCoinsJoin(uint32_t copper, uint32_t silver, uint32_t gold) {
+    return gold * 10000 + silver * 100 + copper;
+}
+
+void UiCoinsSplit(uint32_t amount, uint32_t* copper, uint32_t* silver, uint32_t* gold) {
+    ConstItem::SplitCoins(amount, copper, silver, gold);
+}
+
+uint32_t UiCharacterSlotCount() {
+    constexpr uint32_t BASE_CHARACTER_SLOTS = 5;
+    constexpr uint32_t ACCOUNT_EXTRA_SLOTS = 1;
+    return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
+}
+
+void UiMarginsInset(RectF* margins, float left, float right, float top, float bottom) {
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, margins, left);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, margins, right);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, margins, top);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, margins, bottom);
+}
+
+uint32_t UiIsMouseSwapped() {
+    return InputIsMouseSwapped() ? 1 : 0;
+}
+
+void UiSwapMouseButton(uint32_t swap) {
+    InputSetMouseSwapped(swap != 0);
 }

@@ -3,6 +3,11 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Item/ItemTestSupport.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,154 @@ TEST_F(UiCommonDrawF, EdgeBandsStraddleTheEdgesFromAStartOfTheFrame) {
     EXPECT_NEAR(start, models[0]->textureTransforms[0][3], EPS);
     // The side bands are the turned ones: two per draw.
     EXPECT_EQ(4u, m_ui.gr.m_rotations);
+}
+
+//============================================================================
+// Item sounds, icons, placement, coins, margins
+//============================================================================
+
+class CCues final : public Au::IContext {
+public:
+    CCues() { AuContextSet(this); }
+    ~CCues() override { AuContextSet(nullptr); }
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+TEST(UiPlayItemSound, TheTypeChoosesTheTripleAndLegendaryAddsItsOwn) {
+    using namespace ConstItem;
+    ItemTest::CItems items;
+    constexpr uint32_t STAFF = 12, PISTOL = 8, GREATSWORD = 6, BUNDLE_LARGE = 18, TRIDENT = 21, TOY = 22;
+    const struct {
+        Content::CItemDef* item;
+        std::vector<uint32_t> triple;
+    } cases[] = {
+        {items.Armor(0, 0), {95, 80, 110}},  {items.Armor(0, 1), {95, 80, 110}},
+        {items.Armor(0, 2), {98, 83, 113}},  {items.Armor(0, 3), {102, 87, 117}},
+        {items.Armor(0, 7), {101, 86, 116}}, {items.Item(ITEM_TYPE_BACK, nullptr), {97, 82, 112}},
+        {items.Item(ITEM_TYPE_BAG, nullptr), {95, 80, 110}},
+        {items.Item(ITEM_TYPE_KEY, nullptr), {93, 78, 108}},
+        {items.Item(ITEM_TYPE_TRAIT_GUIDE, nullptr), {104, 89, 119}},
+        {items.Item(ITEM_TYPE_TOOL, nullptr), {102, 87, 117}},
+        {items.Item(ITEM_TYPE_WEAPON + 1, nullptr), {97, 82, 112}},
+        {items.Weapon(STAFF), {107, 92, 122}}, {items.Weapon(WEAPON_TYPE_SHIELD), {107, 92, 122}},
+        {items.Weapon(PISTOL), {100, 85, 115}}, {items.Weapon(GREATSWORD), {103, 88, 118}},
+        {items.Weapon(TRIDENT), {103, 88, 118}}, {items.Weapon(BUNDLE_LARGE), {102, 87, 117}},
+        {items.Weapon(TOY), {102, 87, 117}},
+    };
+    for (const auto& c : cases) {
+        uint32_t triple[UI_ITEM_SOUND_TYPES] = {};
+        ASSERT_TRUE(UiItemSoundTriple(c.item, triple)) << c.item->GetType();
+        EXPECT_EQ(c.triple, std::vector<uint32_t>(triple, triple + 3)) << c.item->GetType();
+    }
+
+    CCues sounds;
+    Content::CItemDef* staff = items.Weapon(STAFF);
+    staff->m_Rarity = 6;
+    UiPlayItemSound(staff, 1);
+    EXPECT_EQ((std::vector<uint32_t>{92, 90}), sounds.cues);
+    staff->m_Rarity = 5;
+    sounds.cues.clear();
+    UiPlayItemSound(staff, 2);
+    EXPECT_EQ((std::vector<uint32_t>{122}), sounds.cues);
+
+    // Content without its type part plays nothing.
+    sounds.cues.clear();
+    UiPlayItemSound(items.Item(ITEM_TYPE_WEAPON, nullptr), 0);
+    UiPlayItemSound(items.Item(ITEM_TYPE_ARMOR, nullptr), 0);
+    EXPECT_TRUE(sounds.cues.empty());
+}
+
+std::u16string IdPath(FileId id) {
+    wchar path[FILE_ID_PATH_CHARS];
+    EXPECT_TRUE(FileMakeIdPath(id, path));
+    return path;
+}
+
+TEST(UiIcons, DisciplinesAndProfessionsNameTheirArt) {
+    const FileId disciplines[] = {356494, 356496, 356495, 356497, 356498, 356499, 356500, 356501};
+    for (uint32_t i = 0; i < UI_CRAFTING_DISCIPLINES; ++i) {
+        ASSERT_NE(nullptr, UiCraftingDisciplineIcon(i));
+        EXPECT_EQ(IdPath(disciplines[i]), UiCraftingDisciplineIcon(i)) << i;
+    }
+    EXPECT_EQ(nullptr, UiCraftingDisciplineIcon(8));
+    ASSERT_NE(nullptr, UiProfessionIcon(5, false));
+    EXPECT_EQ(IdPath(101556), UiProfessionIcon(5, false));
+    EXPECT_EQ(IdPath(111346), UiProfessionIcon(5, true));
+    EXPECT_EQ(IdPath(111343), UiProfessionIcon(8, true));
+    EXPECT_EQ(nullptr, UiProfessionIcon(0, false));
+    EXPECT_EQ(nullptr, UiProfessionIcon(9, true));
+}
+
+TEST(UiCoins, SplitAndJoinAreInverse) {
+    uint32_t copper = 0, silver = 0, gold = 0;
+    UiCoinsSplit(1234567, &copper, &silver, &gold);
+    EXPECT_EQ(67u, copper);
+    EXPECT_EQ(45u, silver);
+    EXPECT_EQ(123u, gold);
+    EXPECT_EQ(1234567u, UiCoinsJoin(copper, silver, gold));
+    EXPECT_EQ(99u, UiCoinsJoin(99, 0, 0));
+}
+
+// The placement flags (the preference header clashes with the harness's).
+constexpr uint32_t PREF_WINDOW_FLAG_INITIAL = 0x01, PREF_WINDOW_FLAG_LEFT = 0x02, PREF_WINDOW_FLAG_TOP = 0x04,
+                   PREF_WINDOW_FLAG_RIGHT = 0x08, PREF_WINDOW_FLAG_BOTTOM = 0x10;
+
+class UiWindowPlacementF : public testing::Test {
+protected:
+    void Resize(uint32_t width, uint32_t height) {
+        m_ui.PostResize(width, height);
+        m_ui.Advance();
+        ASSERT_FLOAT_NEAR(float(width), FrameGetRootSize().x);
+        ASSERT_FLOAT_NEAR(float(height), FrameGetRootSize().y);
+    }
+    // Stored on a 1280 x 1024 root, shown again on 1920 x 1200.
+    void Check(Vec2 position, Vec2 size, uint32_t flags, Vec2 after) {
+        Resize(1280, 1024);
+        PrefWindow stored = {};
+        UiWindowPlacementFromRect(&stored, position, size, true);
+        EXPECT_EQ(flags | PREF_WINDOW_FLAG_INITIAL, stored.flags);
+        Vec2 p = {}, s = {};
+        UiWindowPlacementToRect(stored, &p, &s);
+        EXPECT_FLOAT_NEAR(position.x, p.x);
+        EXPECT_FLOAT_NEAR(position.y, p.y);
+        EXPECT_FLOAT_NEAR(size.x, s.x);
+        EXPECT_FLOAT_NEAR(size.y, s.y);
+        Resize(1920, 1200);
+        UiWindowPlacementToRect(stored, &p, &s);
+        EXPECT_FLOAT_NEAR(after.x, p.x);
+        EXPECT_FLOAT_NEAR(after.y, p.y);
+        EXPECT_FLOAT_NEAR(size.x, s.x);
+        EXPECT_FLOAT_NEAR(size.y, s.y);
+    }
+    FrTest::CHarness m_ui;
+};
+
+TEST_F(UiWindowPlacementF, EachAxisKeepsItsNearestEdgeOrTheCentre) {
+    // Centred in both axes: stays centred.
+    Check({540, 412}, {200, 200}, 0, {860, 500});
+    // Touching the right edge and the top edge.
+    Check({1080, 874}, {200, 150}, PREF_WINDOW_FLAG_RIGHT | PREF_WINDOW_FLAG_TOP, {1720, 1050});
+    // Near the left and the bottom.
+    Check({10, 20}, {100, 100}, PREF_WINDOW_FLAG_LEFT | PREF_WINDOW_FLAG_BOTTOM, {10, 20});
+}
+
+TEST_F(UiWindowPlacementF, ARightEdgeWindowStoresItsDistancesFromThatEdge) {
+    Resize(1280, 1024);
+    PrefWindow stored = {};
+    UiWindowPlacementFromRect(&stored, {1180, 462}, {100, 100}, false);
+    EXPECT_EQ(uint32_t{PREF_WINDOW_FLAG_RIGHT}, stored.flags);
+    EXPECT_FLOAT_NEAR(100.0f, stored.left);
+    EXPECT_FLOAT_NEAR(0.0f, stored.right);
+    // Centred vertically: the values are offsets from the centre.
+    EXPECT_FLOAT_NEAR(-50.0f, stored.bottom);
+    EXPECT_FLOAT_NEAR(50.0f, stored.top);
+}
+
+TEST(UiMarginsInset, EveryEdgeMovesInwardByItsAmount) {
+    RectF margins = {0, 0, 100, 50};
+    UiMarginsInset(&margins, 1, 2, 3, 4);
+    ExpectRect({1, 4, 98, 47}, margins);
 }
 
 }  // namespace

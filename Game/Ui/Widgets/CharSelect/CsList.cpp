@@ -69,7 +69,7 @@ void CCharSelectList::Create(const FrameParam* createParam) {
     FrameSetNotify(grid, static_cast<ICtlSelectionGridNotify*>(this));
     if (ICtlSelectionGrid* g = Grid()) {
         g->SetElementSize({CHAR_SELECT_ELEMENT_SIZE, CHAR_SELECT_ELEMENT_SIZE});
-        const uint32_t slots = CharSlotCount();
+        const uint32_t slots = UiCharacterSlotCount();
         g->SetVisibleColumns(slots < CHAR_SELECT_MAX_COLUMNS ? slots : CHAR_SELECT_MAX_COLUMNS);
         g->SetVisibleRows(1);
     }
@@ -137,7 +137,7 @@ void CCharSelectList::Refresh() {
     }
     if (!remembered && Grid())
         remembered = Grid()->GetItem(0);
-    const uint32_t slots = CharSlotCount();
+    const uint32_t slots = UiCharacterSlotCount();
     for (; n < slots; ++n) {
         if (CCharSelectItem* item = CCharSelectItem::FromFrameId(TakeEntry(n)))
             item->Clear();

@@ -455,5 +455,5 @@ FrameId DlgAccessButtonCreate(FrameId parent, int32_t childCode, uint32_t styles
 void DemoLanguageToggle() {
     const uint32_t language = LanguageGet(LANGUAGE_USE_TEXT) != 0 ? 0 : DemoLanguageGet();
     for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-        LanguageSetForUse(language, use, nullptr);
+        LanguageTrySet(language, use, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -206,14 +207,20 @@ TEST_F(DlgGameMenuTest, TheDemoLanguageComesFromTheLaunchString) {
 
 TEST_F(DlgGameMenuTest, TheLanguageToggleSwitchesBothUsesBetweenDefaultAndDemo) {
     Launch(u"vl -demoLang french");
-    LanguageSetForUse(0, LANGUAGE_USE_TEXT, nullptr);
-    LanguageSetForUse(0, LANGUAGE_USE_VOICE, nullptr);
+    // A language change is stored in the preferences.
+    PrefResetForTest();
+    PrefInit();
+    LanguageResetForTest();
+    LanguageTrySet(0, LANGUAGE_USE_TEXT, nullptr);
+    LanguageTrySet(0, LANGUAGE_USE_VOICE, nullptr);
     DemoLanguageToggle();
     EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
     EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE));
     DemoLanguageToggle();
     EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_TEXT));
     EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_VOICE));
+    LanguageResetForTest();
+    PrefResetForTest();
 }
 
 TEST_F(DlgGameMenuTest, TheDemoWelcomeStartButtonNotifiesTheScene) {

@@ -18,6 +18,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionGraphics.h"
@@ -534,14 +535,14 @@ protected:
     void SetUp() override {
         OptionGraphicsTest::SetUp();
         LanguageSetVoiceMask(0xF);
-        LanguageSetForUse(1, LANGUAGE_USE_TEXT, nullptr);
-        LanguageSetForUse(1, LANGUAGE_USE_VOICE, nullptr);
+        LanguageTrySet(1, LANGUAGE_USE_TEXT, nullptr);
+        LanguageTrySet(1, LANGUAGE_USE_VOICE, nullptr);
         PrefSetFlag(20, 0);
     }
     void TearDown() override {
         LanguageSetVoiceMask(0xF);
-        LanguageSetForUse(0, LANGUAGE_USE_TEXT, nullptr);
-        LanguageSetForUse(0, LANGUAGE_USE_VOICE, nullptr);
+        LanguageTrySet(0, LANGUAGE_USE_TEXT, nullptr);
+        LanguageTrySet(0, LANGUAGE_USE_VOICE, nullptr);
         UiSwapMouseButton(0);
         OptionGraphicsTest::TearDown();
     }

@@ -14,6 +14,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 
 #include <algorithm>
@@ -110,9 +111,9 @@ public:
         for (uint32_t index = 0; index < LANGUAGES; ++index) {
             const uint32_t language = LangGetOrderedLanguage(index);
             const wchar* name = TextEncodeId(LangGetNameTextId(language));
-            if (LanguageIsValidForUse(language, LANGUAGE_USE_TEXT, nullptr))
+            if (LanguageIsAvailable(language, LANGUAGE_USE_TEXT, nullptr))
                 CtlDropListAddEntry(text, static_cast<int32_t>(language), name);
-            if (LangIsValidLanguage(language) && LanguageIsValidForUse(language, LANGUAGE_USE_VOICE, nullptr))
+            if (LangIsValidLanguage(language) && LanguageIsAvailable(language, LANGUAGE_USE_VOICE, nullptr))
                 CtlDropListAddEntry(voice, static_cast<int32_t>(language), name);
         }
         for (uint32_t i = 0; i < CHAT_SETTINGS; ++i)
@@ -229,12 +230,12 @@ private:
         const uint32_t previous = LanguageGet(LANGUAGE_USE_TEXT);
         if (language == previous)
             return;
-        if (!LanguageSetForUse(language, LANGUAGE_USE_TEXT, nullptr)) {
+        if (!LanguageTrySet(language, LANGUAGE_USE_TEXT, nullptr)) {
             Select(CHILD_TEXT_LANGUAGE, static_cast<int32_t>(previous));
             return;
         }
         if (VoiceFollowsText())
-            LanguageSetForUse(language, LANGUAGE_USE_VOICE, nullptr);
+            LanguageTrySet(language, LANGUAGE_USE_VOICE, nullptr);
     }
 
     void VoiceLanguageChosen(int32_t entry) {
@@ -244,7 +245,7 @@ private:
         if (language == LanguageGet(LANGUAGE_USE_VOICE) && same == wasSame)
             return;
         PrefSetFlag(PREF_FLAG_VOICE_FOLLOWS_TEXT, same ? 1 : 0);
-        if (!LanguageSetForUse(language, LANGUAGE_USE_VOICE, nullptr)) {
+        if (!LanguageTrySet(language, LANGUAGE_USE_VOICE, nullptr)) {
             PrefSetFlag(PREF_FLAG_VOICE_FOLLOWS_TEXT, wasSame ? 1 : 0);
             SelectVoice();
         }

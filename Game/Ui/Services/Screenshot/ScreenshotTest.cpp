@@ -1,0 +1,275 @@
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Frame/FrInput.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Install/InShell.h"
+#include "Engine/Map/MapPref.h"
+#include "Engine/Text/Text.h"
+#include "Game/Chat/ChatTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/WorldView/WvTweaker.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t W = 16;
+constexpr uint32_t H = 8;
+
+// The colour the fake back buffer shows (bytes blue, green, red, alpha).
+uint32_t s_colour = 0xFF0000FF;
+uint32_t s_reads = 0;
+int ReadBack(uint32_t width, uint32_t height, void* argb) {
+    auto* pixels = static_cast<uint32_t*>(argb);
+    for (uint32_t i = 0; i < width * height; ++i)
+        pixels[i] = s_colour;
+    ++s_reads;
+    return 1;
+}
+
+// The view's capture: remembered, rendered on demand.
+ScreenshotRenderCallback s_callback = nullptr;
+uint32_t s_flags = 0;
+void Capture(ScreenshotRenderCallback callback, uint32_t flags) {
+    s_callback = callback;
+    s_flags = flags;
+}
+
+std::string Narrow(const wchar* text) {
+    char out[1024];
+    StrUtf16ToUtf8(out, text, sizeof(out));
+    return out;
+}
+
+class ScreenshotF : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = getenv("XDG_DATA_HOME");
+        m_hadData = previous != nullptr;
+        if (previous)
+            m_data = previous;
+        setenv("XDG_DATA_HOME", m_dir.Path().c_str(), 1);
+        wchar folder[PATH_MAX_CHARS];
+        ASSERT_TRUE(InstallGetUserDataPath(folder, PATH_MAX_CHARS));
+        m_screens = Narrow(folder) + "/Screens";
+        Launch(u"vl");
+        ScreenshotResetForTest();
+        ScreenshotSetCapture(Capture);
+        ScreenshotSetReadBackForTest(ReadBack, W, H);
+        s_callback = nullptr;
+        s_reads = 0;
+    }
+    void TearDown() override {
+        ScreenshotSetCapture(nullptr);
+        ScreenshotSetReadBackForTest(nullptr, 0, 0);
+        ScreenshotResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+        if (m_hadData)
+            setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    void Launch(const std::u16string& line) {
+        m_line = line;
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+    }
+    void Touch(const std::string& name) {
+        mkdir(m_screens.c_str());
+        TestSupport::WriteFileText(m_screens + "/" + name, "x");
+    }
+    static void mkdir(const char* path) {
+        std::string command = std::string(path);
+        std::string partial;
+        for (size_t i = 1; i <= command.size(); ++i) {
+            if (i == command.size() || command[i] == '/') {
+                partial = command.substr(0, i);
+                ::mkdir(partial.c_str(), 0700);
+            }
+        }
+    }
+    std::string NextName() {
+        wchar path[PATH_MAX_CHARS];
+        if (!ScreenshotMakeFileName(path, PATH_MAX_CHARS))
+            return "";
+        const std::string full = Narrow(path);
+        return full.substr(full.rfind('/') + 1);
+    }
+    // Decodes a written file: its format and size.
+    struct Image {
+        bool ok = false;
+        uint32_t format = 0;
+        Coord2u dims;
+        std::vector<uint8_t> pixels;
+    };
+    Image Read(const std::string& name) {
+        const std::string bytes = TestSupport::ReadFileText(m_screens + "/" + name);
+        Image image;
+        ImgBits bits = nullptr;
+        image.ok = !bytes.empty() && GrImageDecode(static_cast<uint32_t>(bytes.size()), bytes.data(), &bits,
+                                                   &image.format, &image.dims, nullptr, IMG_MEM_CATEGORY, nullptr,
+                                                   TARGET_PLATFORM_WIN32, 0);
+        if (bits && (image.format == GR_FORMAT_XRGB_8888 || image.format == GR_FORMAT_ARGB_8888))
+            image.pixels.assign(bits[0], bits[0] + size_t(image.dims.x) * image.dims.y * 4);
+        if (bits)
+            ImgMemFree(bits);
+        return image;
+    }
+
+    ChatTest::CScope m_chat;
+    TestSupport::CTempDir m_dir;
+    std::string m_screens;
+    std::u16string m_line;
+    bool m_hadData = false;
+    std::string m_data;
+};
+
+TEST_F(ScreenshotF, NumberedNamesFollowTheLargestOrFillTheFirstGap) {
+    EXPECT_EQ("vl001.jpg", NextName());
+    Touch("vl001.jpg");
+    Touch("vl007.bmp");
+    Touch("vlabc.jpg");  // no number
+    Touch("vl5.jpg");
+    EXPECT_EQ("vl008.jpg", NextName());
+    Touch("vl999.jpg");
+    for (const char* name : {"vl002.jpg", "vl003.jpg", "vl004.jpg"})
+        Touch(name);
+    EXPECT_EQ("vl005.jpg", NextName());
+    for (uint32_t n = 5; n < 999; ++n) {
+        char name[16];
+        snprintf(name, sizeof(name), "vl%03u.jps", n);
+        Touch(name);
+    }
+    EXPECT_EQ("", NextName());
+    // The position mode without a controlled character.
+    ScreenshotSetFilenameMode(0);
+    EXPECT_EQ("NO_POSITION.jpg", NextName());
+}
+
+TEST_F(ScreenshotF, ANormalCaptureIsSavedAsTheNextJpegAndReported) {
+    MapSetPref(MAP_PREF_REFLECTIONS, 0);
+    MapSetPref(MAP_PREF_TRN_QUALITY, 1);
+    const bool cursor = FrameIsCursorShown();
+    ScreenshotTake(1);
+    const ScreenshotRenderCallback render = s_callback;
+    ASSERT_NE(nullptr, render);
+    EXPECT_EQ(1u, s_flags);
+    EXPECT_FALSE(FrameIsCursorShown());
+    // Standard detail while the capture runs; a second request is ignored.
+    EXPECT_EQ(2u, MapGetPref(MAP_PREF_REFLECTIONS));
+    EXPECT_EQ(2u, MapGetPref(MAP_PREF_TRN_QUALITY));
+    s_callback = nullptr;
+    ScreenshotTake(0);
+    EXPECT_EQ(nullptr, s_callback);
+    EXPECT_EQ(0u, ScreenshotSetPostCallback([](ImgByteArray*, void*) {}, 0, nullptr));
+
+    render(0, 0, 1);
+    EXPECT_EQ(1u, s_reads);
+    const Image image = Read("vl001.jpg");
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(W, image.dims.x);
+    EXPECT_EQ(H, image.dims.y);
+    EXPECT_EQ(cursor, FrameIsCursorShown());
+    EXPECT_EQ(0u, MapGetPref(MAP_PREF_REFLECTIONS));
+    EXPECT_EQ(1u, MapGetPref(MAP_PREF_TRN_QUALITY));
+    ASSERT_EQ(1u, m_chat.recorder.lines.size());
+    EXPECT_EQ(uint32_t{CHAT_CHANNEL_SYSTEM}, m_chat.recorder.lines[0].channel);
+    // A late render of a finished capture changes nothing.
+    render(0, 0, 1);
+    EXPECT_EQ(1u, s_reads);
+}
+
+TEST_F(ScreenshotF, AStereoPairIsAJpsOfTwiceTheWidthWithEyeTwoOnTheLeft) {
+    ScreenshotSetDetailMode(1);
+    MapSetPref(MAP_PREF_REFLECTIONS, 1);
+    ScreenshotTake(SCREENSHOT_FLAG_STEREOSCOPIC);
+    ASSERT_NE(nullptr, s_callback);
+    EXPECT_EQ(uint32_t{SCREENSHOT_FLAG_STEREOSCOPIC}, s_flags);
+    // Detail mode 1 keeps the map's own settings.
+    EXPECT_EQ(1u, MapGetPref(MAP_PREF_REFLECTIONS));
+    s_colour = 0xFFFF0000;  // red: eye 1, the right half
+    s_callback(1, 0, 1);
+    EXPECT_FALSE(Read("vl001.jps").ok);
+    s_colour = 0xFF0000FF;  // blue: eye 2, the left half
+    s_callback(2, 0, 1);
+    const Image image = Read("vl001.jps");
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(2 * W, image.dims.x);
+    EXPECT_EQ(H, image.dims.y);
+    ASSERT_EQ(size_t(2 * W) * H * 4, image.pixels.size());
+    const uint8_t* left = &image.pixels[(size_t(H / 2) * 2 * W + 2) * 4];
+    const uint8_t* right = &image.pixels[(size_t(H / 2) * 2 * W + 2 * W - 3) * 4];
+    EXPECT_GT(left[0], 200);   // blue
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200);  // red
+    EXPECT_LT(right[0], 60);
+    EXPECT_EQ(1u, MapGetPref(MAP_PREF_REFLECTIONS));
+}
+
+TEST_F(ScreenshotF, WithTheBmpParameterACaptureIsA24BitBitmap) {
+    Launch(u"vl -bmp");
+    ScreenshotTake(0);
+    ASSERT_NE(nullptr, s_callback);
+    s_callback(0, 0, 1);
+    EXPECT_FALSE(Read("vl001.jpg").ok);
+    const std::string bytes = TestSupport::ReadFileText(m_screens + "/vl001.bmp");
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ("BM", bytes.substr(0, 2));
+    EXPECT_EQ(24, static_cast<uint8_t>(bytes[28]));
+    const Image image = Read("vl001.bmp");
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(W, image.dims.x);
+}
+
+TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
+    CameraTweakerCreate();
+    CameraSettings()->SetScreenshotTiles(4.7f);
+    std::vector<uint8_t> received;
+    ScreenshotTake(SCREENSHOT_FLAG_HIGH_RES);
+    ASSERT_NE(nullptr, s_callback);
+    ScreenshotResetForTest();
+    ScreenshotSetCapture(Capture);
+    static std::vector<uint8_t>* s_received;
+    s_received = &received;
+    ASSERT_EQ(1u, ScreenshotSetPostCallback([](ImgByteArray* image, void*) {
+                  s_received->assign(image->Ptr(), image->Ptr() + image->Count());
+              }, SCREENSHOT_FLAG_HIGH_RES, nullptr));
+    // Four tiles per side (the camera settings' scale); the image is done
+    // with the sixteenth.
+    for (uint32_t tile = 0; tile < 15; ++tile)
+        s_callback(0, tile, 4);
+    EXPECT_TRUE(received.empty());
+    s_callback(0, 15, 4);
+    ASSERT_FALSE(received.empty());
+    ImgBits bits = nullptr;
+    Coord2u dims;
+    uint32_t format = 0;
+    ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), &bits, &format, &dims,
+                              nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(4 * W, dims.x);
+    EXPECT_EQ(4 * H, dims.y);
+    ImgMemFree(bits);
+    EXPECT_TRUE(TestSupport::ListFolder(m_screens).empty());
+    // A scale below 1 still captures the back buffer's size.
+    CameraSettings()->SetScreenshotTiles(0.5f);
+    received.clear();
+    ASSERT_EQ(1u, ScreenshotSetPostCallback([](ImgByteArray* image, void*) {
+                  s_received->assign(image->Ptr(), image->Ptr() + image->Count());
+              }, SCREENSHOT_FLAG_HIGH_RES, nullptr));
+    s_callback(0, 0, 1);
+    ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), nullptr, &format, &dims,
+                              nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(W, dims.x);
+    CameraTweakerDestroy();
+}
+
+}  // namespace

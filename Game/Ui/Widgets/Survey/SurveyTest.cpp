@@ -1,0 +1,151 @@
+#include "Game/Ui/Widgets/Survey/SurveyForm.h"
+#include "Game/Ui/Widgets/Survey/SurveyTray.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Item/ItemTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ui::Survey::CSurveyRatingButtonFrame;
+using Ui::Survey::CSurveyTrayFrame;
+
+// Survey definition 7: questions 0 to 2 take a rating, 3 a text.
+class SurveyTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        m_player = m_context->PlayerCreate(2, u"Ann", Guid{});
+        m_context->SetControlledPlayer(m_player);
+        m_tray = FrameCreate(parent, 0x10, 23, SurveyTrayProc, nullptr);
+    }
+    void TearDown() override {
+        FrameDestroy(m_tray);
+        CFixture::TearDown();
+    }
+    CharClient::CSurveyMgr* Manager() { return m_player->GetSurveyMgr(); }
+    FrameId Form() const { return FrameGetChild(m_tray, SURVEY_TRAY_CHILD_FORM); }
+    FrameId Question(uint32_t i) const { return FrameGetChild(Form(), SURVEY_FORM_CHILD_FIRST_QUESTION + int32_t(i)); }
+    FrameId RatingButton(uint32_t question, int32_t button) const {
+        return FrameGetChild(FrameGetChild(Question(question), SURVEY_QUESTION_CHILD_RATING), button);
+    }
+    void Click(FrameId frame) {
+        Mouse(frame, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+        Mouse(frame, FRAME_MSG_MOUSE_UP, 0, true, 0);
+    }
+    CSurveyTrayFrame* Tray() const { return CSurveyTrayFrame::FromFrameId(m_tray); }
+    // Frame steps until the tray's fade settles (bounded).
+    void Settle() {
+        for (int i = 0; i < 400 && Tray()->GetFadeState() != Ui::Survey::SURVEY_FADE_IDLE; ++i)
+            ui.Advance(0.02f);
+    }
+
+    CharTest::CPlayerContent m_content;
+    CharTest::CContextScope m_context;
+    CharClient::CPlayer* m_player = nullptr;
+    FrameId m_tray = 0;
+};
+
+TEST_F(SurveyTest, WithoutASurveyTheTrayIsEmpty) {
+    EXPECT_EQ(0u, Form());
+    const Vec2 native = FrameGetNativeSize(m_tray);
+    EXPECT_FLOAT_NEAR(200.0f, native.x);
+    EXPECT_FLOAT_NEAR(100.0f, native.y);
+}
+
+TEST_F(SurveyTest, RatingsSelectOneButtonAndSubmitWaitsForEveryRating) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_NE(0u, Form());
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IN, Tray()->GetFadeState());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(0u, Question(i)) << i;
+    EXPECT_EQ(0u, Question(4));
+    EXPECT_NE(0u, FrameGetChild(Question(3), SURVEY_QUESTION_CHILD_EDIT));
+    EXPECT_EQ(0u, FrameGetChild(Question(3), SURVEY_QUESTION_CHILD_RATING));
+    const FrameId submit = FrameGetChild(Form(), SURVEY_FORM_CHILD_SUBMIT);
+    EXPECT_FALSE(FrameIsEnabled(submit));
+
+    for (int32_t b = 0; b < 5; ++b)
+        EXPECT_EQ(uint32_t(b + 1), CSurveyRatingButtonFrame::FromFrameId(RatingButton(0, b))->GetValue());
+    Click(RatingButton(0, 3));
+    Click(RatingButton(0, 1));
+    CharClient::CSurvey* survey = Manager()->FindSurvey(31);
+    EXPECT_EQ(2u, survey->GetAnswer(0));
+    uint32_t selected = 0;
+    for (int32_t b = 0; b < 5; ++b)
+        selected += CSurveyRatingButtonFrame::FromFrameId(RatingButton(0, b))->IsSelected() ? 1 : 0;
+    EXPECT_EQ(1u, selected);
+    EXPECT_TRUE(CSurveyRatingButtonFrame::FromFrameId(RatingButton(0, 1))->IsSelected());
+    Click(RatingButton(1, 4));
+    EXPECT_FALSE(FrameIsEnabled(submit));
+    Click(RatingButton(2, 0));
+    EXPECT_TRUE(FrameIsEnabled(submit));
+}
+
+TEST_F(SurveyTest, ATextAnswerIsStoredAndAnEmptiedBoxKeepsIt) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    const FrameId edit = FrameGetChild(Question(3), SURVEY_QUESTION_CHILD_EDIT);
+    ASSERT_NE(0u, edit);
+    Type(edit, u"fine");
+    CharClient::CSurvey* survey = Manager()->FindSurvey(31);
+    ASSERT_NE(nullptr, survey->GetTextAnswer(3));
+    EXPECT_EQ(std::u16string(u"fine"), survey->GetTextAnswer(3));
+    CtlEditSetText(edit, u"");
+    FrameNotifyParent(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    EXPECT_EQ(std::u16string(u"fine"), survey->GetTextAnswer(3));
+}
+
+TEST_F(SurveyTest, ARemovedSurveyFadesOutAndTheNextFadesIn) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    Settle();
+    EXPECT_FLOAT_NEAR(1.0f, Tray()->GetOpacity());
+    const FrameId first = Form();
+    EXPECT_EQ(31u, Ui::Survey::CSurveyFormFrame::FromFrameId(first)->GetSurveyId());
+    Click(FrameGetChild(first, SURVEY_FORM_CHILD_DISMISS));
+    EXPECT_EQ(nullptr, Manager()->FindSurvey(31));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_OUT, Tray()->GetFadeState());
+    EXPECT_EQ(first, Form());
+    // About 0.3 s of smoothing: gone well within two seconds.
+    float seconds = 0.0f;
+    while (FrameIsValid(first) && seconds < 2.0f) {
+        ui.Advance(0.02f);
+        seconds += 0.02f;
+    }
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_GT(seconds, 0.2f);
+    ASSERT_NE(0u, Form());
+    EXPECT_EQ(32u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IN, Tray()->GetFadeState());
+}
+
+TEST_F(SurveyTest, AServerSurveyOfMoreThanFifteenQuestionsShowsTheFirstFifteen) {
+    Content::CSurveyQuestion questions[17]{};
+    const Content::CSurveyQuestion* pointers[17];
+    for (uint32_t i = 0; i < 17; ++i)
+        pointers[i] = &questions[i];
+    Content::CSurveyDef def{};
+    def.m_header.m_contentType = Content::CSurveyDef::TYPE;
+    def.m_DataId = 9;
+    def.m_Question = {pointers, 17};
+    ItemTest::CContent content;
+    content.Add(Content::CSurveyDef::TYPE, 9, &def.m_header);
+    ASSERT_TRUE(Manager()->AddSurvey(9, 40, nullptr));
+    EXPECT_NE(0u, Question(14));
+    // Child 17 would stand where the submit button's code begins.
+    EXPECT_EQ(0u, FrameGetChild(Form(), SURVEY_FORM_CHILD_FIRST_QUESTION + 15));
+    const FrameId submit = FrameGetChild(Form(), SURVEY_FORM_CHILD_SUBMIT);
+    EXPECT_TRUE(FrameHasClass(submit, CtlBtnStandardProc));
+    Manager()->RemoveSurvey(Manager()->FindSurvey(40));
+    Settle();
+}
+
+}  // namespace
