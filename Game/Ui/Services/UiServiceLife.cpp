@@ -1,5 +1,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
