@@ -142,6 +142,8 @@ public:
     uint32_t GetRechargeColor() const;
     float GetFlipValue() const { return m_flip.m_value; }
     float GetActivationTime() const { return m_activationTime; }
+    uint32_t GetBorderStyle() const { return m_borderStyle; }
+    uint32_t GetInputIcon() const { return m_inputIcon; }
 
 private:
     void SetFlag(uint32_t flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
