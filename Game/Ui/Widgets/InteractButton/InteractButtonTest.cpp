@@ -1,18 +1,11 @@
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 
-#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
-#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Param/Param.h"
-#include "Game/Param/ParamInternal.h"
-#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
-
-void PrefInit();
-void PrefResetForTest();
 
 namespace {
 
@@ -30,25 +23,11 @@ TEST(InteractLook, IconsAndTextsByTarget) {
 }
 
 // A controlled player character with its skill bar, and the button.
-class InteractButtonTest : public CtlTest::CFixture {
+class InteractButtonTest : public SbTest::CControlledFixture {
 protected:
-    InteractButtonTest() : m_self(3, CharTest::PlayerWord(2)), m_other(8, CharTest::PlayerWord(5)) {
-        ParamResetForTest(m_line.data(), 0, nullptr);
-        ParamInit();
-        PrefResetForTest();
-        PrefInit();
-    }
-    ~InteractButtonTest() override {
-        PrefResetForTest();
-        ParamResetForTest(nullptr, 0, nullptr);
-    }
+    InteractButtonTest() : m_other(8, CharTest::PlayerWord(5)) {}
     void SetUp() override {
-        CFixture::SetUp();
-        m_context->PlayerCreate(2, u"Ann", Guid{});
-        m_character = m_context->CharacterCreate(&m_self);
-        ASSERT_TRUE(m_character && m_character->Finalize());
-        m_context->PlayerFind(2)->TakeControl(m_character);
-        ASSERT_TRUE(m_character->CreateSkillbar());
+        CControlledFixture::SetUp();
         m_abilityRecord.name = u"SkillAbility";
         m_ability.m_record = &m_abilityRecord;
         m_skill.m_TypePart = &m_ability;
@@ -57,21 +36,13 @@ protected:
         FrameSetPlacement(m_id, {100, 100}, {243, 71});
         m_button = CInteractButtonFrame::FromFrameId(m_id);
     }
-    void TearDown() override {
-        FrameDestroy(parent);
-        CFixture::TearDown();
-    }
     // Advances in steps of at most a tenth of a second.
     void Run(float seconds) {
         for (; seconds > 1e-6f; seconds -= 0.1f)
             ui.Frame(std::min(seconds, 0.1f));
     }
 
-    std::u16string m_line = u"vl";
-    McTest::CRecordingMaterialCache materials;
-    CharTest::CContextScope m_context;
-    CharTest::CFakeAgent m_self, m_other;
-    CharClient::CCharacter* m_character = nullptr;
+    CharTest::CFakeAgent m_other;
     Content::TypeRecord m_abilityRecord = {};
     Content::CSkillAbility m_ability = {};
     Content::CSkillDef m_skill = {};

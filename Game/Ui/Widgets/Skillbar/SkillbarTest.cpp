@@ -1,20 +1,13 @@
 #include "Game/Ui/Widgets/Skillbar/SbRoot.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
-#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
-#include "Game/Char/CharTestSupport.h"
-#include "Game/Param/Param.h"
-#include "Game/Param/ParamInternal.h"
-#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-void PrefInit();
-void PrefResetForTest();
 
 namespace {
 
@@ -110,31 +103,8 @@ TEST_F(SkillbarRootTest, WeaponHalfLaysOutFiveSlotsInTwoGroups) {
     EXPECT_EQ(1u, materials.Count(111804, 1));
 }
 
-// A controlled player character with its skill bar.
-class SkillbarSlotTest : public CtlTest::CFixture {
+class SkillbarSlotTest : public SbTest::CControlledFixture {
 protected:
-    SkillbarSlotTest() : m_self(3, CharTest::PlayerWord(2)) {
-        ParamResetForTest(m_line.data(), 0, nullptr);
-        ParamInit();
-        PrefResetForTest();
-        PrefInit();
-    }
-    ~SkillbarSlotTest() override {
-        PrefResetForTest();
-        ParamResetForTest(nullptr, 0, nullptr);
-    }
-    void SetUp() override {
-        CFixture::SetUp();
-        m_context->PlayerCreate(2, u"Ann", Guid{});
-        m_character = m_context->CharacterCreate(&m_self);
-        ASSERT_TRUE(m_character && m_character->Finalize());
-        m_context->PlayerFind(2)->TakeControl(m_character);
-        ASSERT_TRUE(m_character->CreateSkillbar());
-    }
-    void TearDown() override {
-        FrameDestroy(parent);
-        CFixture::TearDown();
-    }
     FrameId MakeSlot(uint32_t slot, uint32_t styles = 0x10) {
         const FrameId id = FrameCreate(parent, styles, static_cast<int32_t>(slot + 10), &CSkillbarSlotFrame::Proc,
                                        nullptr);
@@ -149,11 +119,6 @@ protected:
         Send(id, FRAME_MSG_MOUSE_DOWN, &msg, 0);
     }
 
-    std::u16string m_line = u"vl";
-    McTest::CRecordingMaterialCache materials;
-    CharTest::CContextScope m_context;
-    CharTest::CFakeAgent m_self;
-    CharClient::CCharacter* m_character = nullptr;
 };
 
 TEST_F(SkillbarSlotTest, CtrlRightClickTogglesAutoAttackOnWeaponSlotsOnly) {
