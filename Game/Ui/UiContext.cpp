@@ -17,6 +17,7 @@
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/Screenshot/Screenshot.h"

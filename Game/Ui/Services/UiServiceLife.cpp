@@ -1,8 +1,10 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The UI services that the UI context starts, advances and stops and that
-// are not built yet: the portrait manager, the collection, combat tracker,
+// are not built yet: the portrait manager, the collection,
 // crafting material and damage log managers. Each is reached through its
 // accessor; the built-in ones keep no state yet and do nothing, and tests
 // install their own. (The dialog manager, the material cache, the anchor
@@ -49,7 +49,7 @@ public:
 };
 }  // namespace Portraits
 
-class CCombatTracker : public CTimedService {};
+class CCombatTracker;
 class CDamageLog : public CTimedService {};
 
 class ICollectionManager : public IServiceLife {};

@@ -1,0 +1,242 @@
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Time.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t s_now = 0;
+uint32_t Clock() {
+    return s_now;
+}
+
+// A health meter with its value set by the test.
+class CFakeHealth final : public CharClient::IHealth {
+public:
+    float GetValue(uint32_t) const override { return value; }
+    float GetMax(uint32_t) const override { return maximum; }
+    float GetCurrentValue() const override { return value; }
+    float GetMaxValue() const override { return maximum; }
+    float GetRate() const override { return 0.0f; }
+    CharClient::ICharacter* GetOwnerCharacter() const override { return nullptr; }
+    void RegisterNotify(CharClient::IHealthNotify* n) override { notify = n; }
+    void UnregisterNotify(CharClient::IHealthNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    float value = 100.0f;
+    float maximum = 100.0f;
+    CharClient::IHealthNotify* notify = nullptr;
+};
+
+class CRecorder final : public Ui::ICombatTrackerNotify {
+public:
+    explicit CRecorder(Ui::CCombatTracker* tracker) : m_tracker(tracker) {}
+    void OnCombatEvent(const Ui::ICombatTrackerEvent* event) override {
+        log.push_back("event " + std::to_string(event->GetType()));
+        times.push_back(s_now);
+    }
+    void OnCombatEventRemoved(const Ui::ICombatTrackerEvent* event) override {
+        // The event is still listed while its listeners hear of it.
+        bool listed = false;
+        for (const Ui::ICombatTrackerEvent* e = m_tracker->GetFirstEvent(); e; e = m_tracker->GetNextEvent(e))
+            listed |= e == event;
+        log.push_back(listed ? "removed" : "removed unlisted");
+    }
+    void OnHealthStateChanged(Agent::IAgent* const*, const uint32_t* state) override {
+        log.push_back("state " + std::to_string(*state));
+    }
+    void OnTrackerShutdown() override {
+        log.push_back("shutdown");
+        m_tracker->RemoveNotify(this);
+    }
+    std::vector<std::string> log;
+    std::vector<uint32_t> times;
+
+private:
+    Ui::CCombatTracker* m_tracker;
+};
+
+class CombatTrackerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_now = 1000;
+        TimeSetTestClock(&Clock);
+        m_previous = PropContextGet();
+        m_prop = PropContextCreate(0);
+        PropContextSet(m_prop);
+        tracker.StartDetachedForTest();
+        tracker.AddNotify(&recorder);
+        player.position = {5.0f, 6.0f, 7.0f, 0};
+    }
+    void TearDown() override {
+        if (tracker.IsStarted())
+            tracker.Stop();
+        TimeSetTestClock(nullptr);
+        PropContextSet(m_previous);
+        PropContextDestroy(m_prop);
+    }
+    // Steps the tracker and the clock together.
+    void Step(float seconds) {
+        s_now += static_cast<uint32_t>(seconds * 1000.0f + 0.5f);
+        tracker.AdvanceTracker(seconds);
+    }
+    size_t EventCount() const {
+        size_t n = 0;
+        for (const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent(); e; e = tracker.GetNextEvent(e))
+            ++n;
+        return n;
+    }
+
+    PropContext* m_previous = nullptr;
+    PropContext* m_prop = nullptr;
+    Ui::CCombatTracker tracker;
+    CRecorder recorder{&tracker};
+    CharTest::CFakeAgent player{4, 0};
+    CharTest::CFakeAgent foe{9, 0};
+    CharTest::CFakeAgent stranger{11, 0};
+    CFakeHealth playerHealth;
+    CFakeHealth foeHealth;
+};
+
+TEST_F(CombatTrackerTest, EventsExpireAtTheFirstAdvanceThirtySecondsOn) {
+    Ui::CCombatantHistory* history = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    history->AddHealthEvent(-10.0f, nullptr, &player, 0, 0);
+    ASSERT_EQ(1u, EventCount());
+    const Ui::ICombatTrackerEvent* event = tracker.GetFirstEvent();
+    EXPECT_FLOAT_NEAR(-10.0f, event->GetHealth());
+    EXPECT_EQ(&player, event->GetSourceAgent());
+    EXPECT_EQ(&foe, event->GetTargetAgent());
+
+    s_now += 29999;
+    tracker.AdvanceTracker(0.0f);
+    EXPECT_EQ(1u, EventCount());
+    s_now += 1;
+    tracker.AdvanceTracker(0.0f);
+    EXPECT_EQ(0u, EventCount());
+    EXPECT_EQ((std::vector<std::string>{"event 7", "removed"}), recorder.log);
+}
+
+TEST_F(CombatTrackerTest, HeldDamageIsReleasedAThirdOfASecondApart) {
+    tracker.SetPlayerAgentForTest(&player);
+    Ui::CCombatantHistory* history = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    for (int i = 0; i < 3; ++i)
+        history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    EXPECT_EQ(0u, EventCount());
+    // The first on the next advance, the others 1/3 s apart.
+    Step(0.01f);
+    EXPECT_EQ(1u, EventCount());
+    Step(0.3f);
+    EXPECT_EQ(1u, EventCount());
+    Step(0.04f);
+    EXPECT_EQ(2u, EventCount());
+    Step(0.3f);
+    EXPECT_EQ(2u, EventCount());
+    Step(0.04f);
+    EXPECT_EQ(3u, EventCount());
+
+    // Damage that is not the player's, healing and a skill of another kind
+    // are announced at once.
+    Ui::CCombatantHistory* other = tracker.CreateHistory(&player, nullptr, &playerHealth);
+    (void)other;
+    Ui::CCombatantHistory* strangers = tracker.CreateHistory(&stranger, nullptr, nullptr);
+    strangers->AddHealthEvent(-5.0f, nullptr, &foe, 1, 0);
+    history->AddHealthEvent(5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 0, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 1);
+    EXPECT_EQ(7u, EventCount());
+}
+
+TEST_F(CombatTrackerTest, PlayerBelowAThirdGoesCriticalAndPulsesEveryHalfSecond) {
+    tracker.SetPlayerAgentForTest(&player);
+    tracker.CreateHistory(&player, nullptr, &playerHealth);
+    Step(0.1f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(4));
+    EXPECT_FLOAT_NEAR(0.0f, tracker.GetHealthPulse(4));
+
+    playerHealth.value = 30.0f;
+    // After a random delay of at most half a second.
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    ASSERT_EQ((std::vector<std::string>{"state 2"}), recorder.log);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_CRITICAL, tracker.GetHealthState(4));
+    EXPECT_FLOAT_NEAR(0.0f, tracker.GetHealthPulse(4));
+    Step(0.125f);
+    EXPECT_NEAR(0.5f, tracker.GetHealthPulse(4), 1e-4f);
+    // Once the pulse has run out the state reads normal until the next one.
+    Step(0.2f);
+    EXPECT_FLOAT_NEAR(1.0f, tracker.GetHealthPulse(4));
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(4));
+    Step(0.2f);
+    EXPECT_EQ((std::vector<std::string>{"state 2", "state 2"}), recorder.log);
+    // The health spring follows the meter.
+    EXPECT_NEAR(0.3f, tracker.GetHealthRatio(4), 1e-3f);
+}
+
+TEST_F(CombatTrackerTest, OthersBelowHalfGoLowAndPulseEverySecond) {
+    tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    foeHealth.value = 30.0f;
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    ASSERT_EQ((std::vector<std::string>{"state 0"}), recorder.log);
+    Step(0.25f);
+    EXPECT_NEAR(0.5f, tracker.GetHealthPulse(9), 1e-4f);
+    Step(0.5f);
+    EXPECT_EQ(1u, recorder.log.size());
+    Step(0.3f);
+    EXPECT_EQ(2u, recorder.log.size());
+    // Healed: no further warnings.
+    foeHealth.value = 90.0f;
+    Step(1.0f);
+    Step(1.0f);
+    EXPECT_EQ(2u, recorder.log.size());
+}
+
+TEST_F(CombatTrackerTest, LosingAHistoryRemovesTheEventsThatNameItsAgent) {
+    Ui::CCombatantHistory* foes = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    Ui::CCombatantHistory* players = tracker.CreateHistory(&player, nullptr, &playerHealth);
+    foes->AddHealthEvent(-1.0f, nullptr, &player, 0, 0);
+    players->AddHealthEvent(-2.0f, nullptr, &foe, 0, 0);
+    players->AddHealthEvent(-3.0f, nullptr, &stranger, 0, 0);
+    ASSERT_EQ(3u, EventCount());
+    tracker.DestroyHistory(&foe);
+    EXPECT_EQ(nullptr, foeHealth.notify);
+    ASSERT_EQ(1u, EventCount());
+    EXPECT_FLOAT_NEAR(-3.0f, tracker.GetFirstEvent()->GetHealth());
+    EXPECT_EQ(2, std::count(recorder.log.begin(), recorder.log.end(), std::string("removed")));
+}
+
+TEST_F(CombatTrackerTest, PvpReportForAnAgentWithoutHistoryIsDropped) {
+    tracker.OnPvpEvent(&foe, nullptr, 3.0f, 0);
+    EXPECT_EQ(0u, EventCount());
+    tracker.CreateHistory(&foe, nullptr, nullptr);
+    int object = 0;
+    tracker.OnPvpEvent(&foe, &object, 3.0f, 1);
+    EXPECT_EQ(0u, EventCount());
+    tracker.OnPvpEvent(&foe, &object, 3.0f, 0);
+    ASSERT_EQ(1u, EventCount());
+    EXPECT_EQ(&object, tracker.GetFirstEvent()->GetRelated());
+    EXPECT_FLOAT_NEAR(3.0f, tracker.GetFirstEvent()->GetAmount());
+}
+
+TEST_F(CombatTrackerTest, StopTellsListenersAndFreesEverything) {
+    Ui::CCombatantHistory* history = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    history->AddHealthEvent(-1.0f, nullptr, &player, 0, 0);
+    tracker.SetPlayerAgentForTest(&foe);
+    history->AddHealthEvent(-1.0f, nullptr, &player, 1, 0);
+    tracker.Stop();
+    EXPECT_EQ("shutdown", recorder.log.back());
+    EXPECT_EQ(nullptr, tracker.GetFirstEvent());
+    EXPECT_EQ(nullptr, foeHealth.notify);
+    EXPECT_EQ(nullptr, tracker.FindHistory(9));
+}
+
+}  // namespace

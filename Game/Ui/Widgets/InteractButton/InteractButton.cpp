@@ -1,0 +1,487 @@
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharKennel.h"
+#include "Game/Content/ConstKeys.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Movement/MovementContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Services/File3/FileArchive.h"
+
+#include <algorithm>
+
+namespace Ui {
+namespace InteractButton {
+namespace {
+
+constexpr RectF W_NORMAL = {0, 29, 243, 100};
+constexpr RectF T_NORMAL = {53, 58, 207, 80};
+constexpr RectF W_REACTION = {10, 37, 241, 97};
+constexpr RectF T_REACTION = {91, 49, 225, 90};
+constexpr Vec2 PICTURE = {256.0f, 128.0f};
+constexpr uint32_t ART_PICTURE_MASK = 157233;
+constexpr uint32_t ART_REACTION_MASK = 111771;
+constexpr uint32_t ART_ICON_MASK = 111772;
+constexpr uint32_t SHADER_WIPE = 9;
+constexpr uint32_t SHADER_ICON = 24;
+constexpr uint32_t TEXT_FINISH = 48691;
+constexpr uint32_t TEXT_TALK_GADGET = 47087;
+constexpr uint32_t TEXT_GADGET = 48103;
+constexpr uint32_t TEXT_PICK_UP = 46321;
+constexpr uint32_t TEXT_KEY_HINT = 48388;
+constexpr uint32_t TEXT_REACTION_GAP = 49787;
+constexpr uint32_t INTERACT_ACTION_KEY = 148;
+constexpr uint32_t TEXT_PARAM_LITERAL = 7;
+constexpr uint32_t TEXT_PARAM_CODED = 13;
+constexpr uint32_t PREF_VALUE_GAMEPAD_LAYOUT = 16;
+constexpr float OPACITY_MOVING = 0.5f;
+constexpr float OPACITY_IDLE = 1.0f;
+
+float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+void Append(TFArray<wchar>* text, const wchar* coded) {
+    if (!coded)
+        return;
+    if (text->Count() && !(*text)[text->Count() - 1])
+        text->SetCount(text->Count() - 1);
+    for (; *coded; ++coded)
+        text->Add(*coded);
+    text->Add(0);
+}
+
+bool IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
+    return FileMakeIdPath(fileId, path);
+}
+
+}  // namespace
+
+InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude) {
+    if (downed && (attitude == 1 || attitude == 2))
+        return {157228, 157227, TEXT_FINISH};
+    return {157247, 157246, 0};
+}
+
+InteractLook InteractLookOfItem() {
+    return {157241, 157240, TEXT_PICK_UP};
+}
+
+InteractLook InteractLookOfGadget(bool kennelAgent) {
+    if (kennelAgent)
+        return {157230, 157229, TEXT_TALK_GADGET};
+    return {157232, 157231, TEXT_GADGET};
+}
+
+int32_t CInteractButtonFrame::Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_GET_OBJECT) {
+        if (void** out = p2.As<void*>())
+            *out = hdr.param ? *hdr.param : nullptr;
+        return 0;
+    }
+    return TCtlInstance<CInteractButtonFrame>::Proc(hdr, p1, p2);
+}
+
+void CInteractButtonFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId id = ThisFrame();
+    FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+    m_wipeTransition.Init();
+    m_wipeTransition.Setup(0.4f, 0.8f, this);
+    const FrameId label = FrameCreate(id, 0x30, 0, CtlTextProc, nullptr);
+    ASSERTMSG(label, "textFrameId != 0");
+    CtlTextSetStyle(label, 0);
+    FrameSendMsg(label, CTL_TEXT_MSG_SET_TEXT_FORMAT, FrameParam(0x40u), nullptr);
+    AgentSelectionContext()->RegisterNotify(this);
+    if (CharClient::CContext* chars = CharClientContext()) {
+        chars->AddNotify(this);
+        m_contextRegistered = true;
+        Observe(chars->GetControlledCharacter());
+    }
+    if (m_character)
+        SetTarget(AgentSelectionContext()->GetInteractionSelection());
+    UpdateMouseInput();
+}
+
+void CInteractButtonFrame::Teardown() {
+    AnchorPointSetFlags(INTERACT_ANCHOR, 0);
+    AgentSelectionContext()->UnregisterNotify(this);
+    if (m_contextRegistered)
+        if (CharClient::CContext* chars = CharClientContext())
+            chars->RemoveNotify(this);
+    Observe(nullptr);
+    m_wipeTransition.ClearNotify();
+    m_target.Set(nullptr);
+}
+
+void CInteractButtonFrame::Observe(CharClient::CCharacter* character) {
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    if (m_character)
+        m_character->RemoveNotify(this);
+    m_skillbar = nullptr;
+    m_character = character;
+    if (!character)
+        return;
+    character->AddNotify(this);
+    m_skillbar = character->GetSkillbar();
+    if (m_skillbar)
+        m_skillbar->RegisterNotify(this);
+}
+
+bool CInteractButtonFrame::IsLateInWipeOut() const {
+    return m_wipeTransition.GetState() == WIPE_STATE_OUT &&
+           m_wipeTransition.GetWipeOutTween() > INTERACT_LATE_WIPE_OUT;
+}
+
+void CInteractButtonFrame::UpdateMouseInput() {
+    const bool accept = m_character && (m_target.Get() || m_reactionMode) && !IsLateInWipeOut();
+    FrameMouseEnable(ThisFrame(), accept ? 0x17 : 0);
+}
+
+void CInteractButtonFrame::SetReactionMode(bool on) {
+    if (on == m_reactionMode)
+        return;
+    m_reactionMode = on;
+    FrameInvalidateNativeSize(ThisFrame());
+}
+
+void CInteractButtonFrame::SetTarget(Agent::IAgent* agent) {
+    m_target.Set(agent);
+    SetReactionMode(false);
+    SelectIcon();
+    SetText();
+    FrameInvalidateContent(ThisFrame());
+    m_wipeTransition.SetState(agent ? WIPE_STATE_IN : WIPE_STATE_OUT);
+    UpdateMouseInput();
+}
+
+void CInteractButtonFrame::SelectIcon() {
+    Agent::IAgent* target = m_target.Get();
+    if (!target || !m_character || m_reactionMode)
+        return;
+    InteractLook look = InteractLookOfGadget(false);
+    switch (target->GetAgentType()) {
+        case AGENT_TYPE_CHAR: {
+            CharClient::CContext* chars = CharClientContext();
+            const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
+            look = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target));
+            break;
+        }
+        case AGENT_TYPE_ITEM:
+            look = InteractLookOfItem();
+            break;
+        default: {
+            const CharClient::CKennel* kennel = m_character->GetKennel();
+            look = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId());
+            break;
+        }
+    }
+    const uint32_t art = m_hovering ? look.iconHover : look.icon;
+    if (art != m_art) {
+        m_art = art;
+        FrameInvalidateContent(ThisFrame());
+    }
+}
+
+void CInteractButtonFrame::AppendKeyHint(TFArray<wchar>* text) const {
+    if (PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN)) {
+        if (PrefGetValue(PREF_VALUE_GAMEPAD_LAYOUT) == 0)
+            Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, u"A")}));
+        return;
+    }
+    uint32_t index = 0, osKey = 0;
+    if (!FrameKeyGetOsKey(INTERACT_ACTION_KEY, &index, &osKey))
+        return;
+    const wchar* name = ConstKeyGetText(osKey);
+    if (name && TextValidateCoded(name))
+        Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_CODED, name)}));
+    else if (name && TextValidateLiteral(name))
+        Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, name)}));
+}
+
+void CInteractButtonFrame::SetText() {
+    Agent::IAgent* target = m_target.Get();
+    const FrameId label = FrameGetChild(ThisFrame(), 0);
+    if (!target || !m_character || !label || m_reactionMode)
+        return;
+    TFArray<wchar> text;
+    uint32_t textId = TEXT_GADGET;
+    const wchar* name = nullptr;
+    if (target->GetAgentType() == AGENT_TYPE_CHAR) {
+        CharClient::CContext* chars = CharClientContext();
+        const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
+        textId = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target)).text;
+        if (!textId)
+            name = other ? other->GetName() : nullptr;
+    } else if (target->GetAgentType() == AGENT_TYPE_ITEM) {
+        textId = TEXT_PICK_UP;
+    } else {
+        const CharClient::CKennel* kennel = m_character->GetKennel();
+        textId = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId()).text;
+    }
+    if (name)
+        Append(&text, name);
+    else if (textId)
+        Append(&text, TextEncodeIdArgs(textId, {}));
+    AppendKeyHint(&text);
+    CtlTextSetText(label, text.Count() ? text.Ptr() : u"");
+}
+
+uint32_t CInteractButtonFrame::Use() {
+    if (m_reactionMode) {
+        if (!m_character || !m_skillbar || m_skillbar->GetSlotSkillDef(INTERACT_REACTION_SLOT) != m_reactionSkill)
+            return 0;
+        m_skillbar->ActivateSlot(INTERACT_REACTION_SLOT, nullptr);
+        m_skillbar->ReleaseActivationInput(INTERACT_REACTION_SLOT);
+        return 1;
+    }
+    if (IsLateInWipeOut() || !m_character || !m_target.Get())
+        return 0;
+    // The interaction itself is the interaction service's; it has no
+    // orders to give yet.
+    return 0;
+}
+
+void CInteractButtonFrame::Advance(float seconds) {
+    if (Movement::IContext* movement = MovementContext())
+        m_opacity.m_target = movement->IsPlayerMoving() ? OPACITY_MOVING : OPACITY_IDLE;
+    m_opacity.Update(seconds);
+    FrameSetOpacity(ThisFrame(), m_opacity.m_value);
+    m_wipeTransition.Update(seconds);
+    if (m_reactionMode && m_wipeTransition.GetState() != WIPE_STATE_OUT) {
+        if (m_wipeTransition.GetState() == WIPE_STATE_HIDDEN)
+            return;
+        m_reactionTime += seconds;
+        if (m_reactionTime >= INTERACT_REACTION_SECONDS)
+            m_wipeTransition.SetState(WIPE_STATE_OUT);
+    }
+    if (m_wipeTransition.GetState() != WIPE_STATE_HIDDEN) {
+        SelectIcon();
+        SetText();
+    }
+}
+
+void CInteractButtonFrame::OnInteractionSelectionChanged(Agent::IAgent* previous) {
+    (void)previous;
+    if (m_character)
+        SetTarget(AgentSelectionContext()->GetInteractionSelection());
+}
+
+void CInteractButtonFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    ASSERTMSG(character == m_character, "character == m_character");
+    if (character == m_character && m_character)
+        SetTarget(AgentSelectionContext()->GetInteractionSelection());
+}
+
+void CInteractButtonFrame::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
+    (void)previous;
+    CharClient::CContext* chars = CharClientContext();
+    Observe(chars ? chars->GetControlledCharacter() : nullptr);
+    UpdateMouseInput();
+}
+
+void CInteractButtonFrame::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                              const Content::CSkillDef* previous) {
+    (void)previous;
+    ASSERTMSG(character->GetSkillbar() == m_skillbar, "character->GetSkillbar() == m_skillbar");
+    if (slot != INTERACT_REACTION_SLOT || !m_skillbar)
+        return;
+    m_reactionTime = 0.0f;
+    const Content::CSkillDef* skill = m_skillbar->GetSlotSkillDef(INTERACT_REACTION_SLOT);
+    if (skill) {
+        m_reactionSkill = skill;
+        SetReactionMode(true);
+        m_art = INTERACT_ART_REACTION;
+        if (const FrameId label = FrameGetChild(ThisFrame(), 0)) {
+            TFArray<wchar> text;
+            uint32_t nameId = 0;
+            skill->GetTextName(&nameId);
+            if (nameId)
+                Append(&text, TextEncodeIdArgs(nameId, {}));
+            Append(&text, TextEncodeIdArgs(TEXT_REACTION_GAP, {TextParamString(TEXT_PARAM_LITERAL, u" ")}));
+            AppendKeyHint(&text);
+            CtlTextSetText(label, text.Ptr());
+        }
+        m_wipeTransition.SetState(WIPE_STATE_IN);
+    } else if (m_wipeTransition.GetState() != WIPE_STATE_OUT && m_wipeTransition.GetState() != WIPE_STATE_HIDDEN) {
+        m_wipeTransition.SetState(WIPE_STATE_OUT);
+    }
+    FrameInvalidateContent(ThisFrame());
+    UpdateMouseInput();
+}
+
+void CInteractButtonFrame::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+}
+
+void CInteractButtonFrame::UpdateLabelOpacity() {
+    const FrameId label = FrameGetChild(ThisFrame(), 0);
+    const uint32_t state = m_wipeTransition.GetState();
+    float opacity = 0.0f;
+    if (state == WIPE_STATE_IN || state == WIPE_STATE_OUT) {
+        const float i = m_wipeTransition.GetWipeInTween(), o = m_wipeTransition.GetWipeOutTween();
+        opacity = std::min(Clamp01((i - 0.85f) / 0.15f), Clamp01((0.15f - o) / 0.15f));
+    } else if (state == WIPE_STATE_SHOWN) {
+        opacity = 1.0f;
+    }
+    AnchorPointSetFlags(INTERACT_ANCHOR, state == WIPE_STATE_SHOWN ? 1 : 0);
+    if (label)
+        FrameSetOpacity(label, opacity);
+}
+
+void CInteractButtonFrame::OnWipeStateChanged(uint32_t previousState) {
+    (void)previousState;
+    UpdateMouseInput();
+    UpdateLabelOpacity();
+}
+
+void CInteractButtonFrame::OnWipeTweenChanged(float previousIn, float previousOut) {
+    (void)previousIn, (void)previousOut;
+    UpdateMouseInput();
+    UpdateLabelOpacity();
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CInteractButtonFrame::Layout(const FrameLayoutRec& rec) {
+    AnchorPointSetFromFrame(ThisFrame(), INTERACT_ANCHOR, {rec.width * 0.5f, rec.height * 0.5f});
+    const FrameId label = FrameGetChild(ThisFrame(), 0);
+    if (!label)
+        return;
+    const RectF& w = m_reactionMode ? W_REACTION : W_NORMAL;
+    const RectF& t = m_reactionMode ? T_REACTION : T_NORMAL;
+    const Vec2 size = FrameMeasureNativeSize(label, {t.x1 - t.x0, 0.0f});
+    FrameSetPlacement(label, {t.x0 - w.x0, t.y0 - w.y0 + ((t.y1 - t.y0) - size.y) * 0.5f}, size);
+}
+
+void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) const {
+    IMaterialCache* cache = UiGetMaterialCache();
+    float wipe[4];
+    m_wipeTransition.GetShaderParams(wipe);
+    wchar art[FILE_ID_PATH_CHARS] = {}, mask[FILE_ID_PATH_CHARS] = {};
+    if (m_reactionMode) {
+        if (!m_reactionSkill || !IdPath(INTERACT_ART_REACTION, art) || !IdPath(ART_REACTION_MASK, mask))
+            return;
+        if (CIGrMaterial* material = cache->GetMaterial(art, mask, SHADER_WIPE)) {
+            FrameContentParams params;
+            params.Init();
+            params.SetLayer(0);
+            params.SetMaterial(material, PICTURE);
+            params.SetModelRect(content.content);
+            params.SetTextureRect({10.0f / 256.0f, 31.0f / 128.0f, 241.0f / 256.0f, 91.0f / 128.0f});
+            params.SetParamVector(wipe);
+            FrameAddContent(ThisFrame(), params);
+            RefCountPtrRelease(material);
+        }
+        const auto icon = m_reactionSkill->GetFileIcon();
+        wchar iconMask[FILE_ID_PATH_CHARS] = {};
+        if (icon.str && icon.str[0] && IdPath(ART_ICON_MASK, iconMask))
+            if (CIGrMaterial* material = cache->GetMaterial(icon.str, iconMask, SHADER_ICON)) {
+                const float grey = 255.0f * std::min(1.0f - wipe[1], wipe[0]);
+                const uint32_t a = static_cast<uint32_t>(grey < 0.0f ? 0.0f : grey) & 0xFF;
+                FrameContentParams params;
+                params.Init();
+                params.SetLayer(1);
+                params.SetMaterialInt(material, 128, 128);
+                params.SetColor(a << 24 | a << 16 | a << 8 | a);
+                params.SetModelRect({content.content.x0 - 25.0f, content.content.y0 - 37.0f,
+                                     content.content.x0 + 103.0f, content.content.y0 + 91.0f});
+                FrameAddContent(ThisFrame(), params);
+                RefCountPtrRelease(material);
+            }
+        return;
+    }
+    if (!m_art || !IdPath(m_art, art) || !IdPath(ART_PICTURE_MASK, mask))
+        return;
+    if (CIGrMaterial* material = cache->GetMaterial(art, mask, SHADER_WIPE)) {
+        RectF model;
+        MathRectMapExtent(&model, content.content, PICTURE, W_NORMAL);
+        FrameContentParams params;
+        params.Init();
+        params.SetLayer(0);
+        params.SetMaterial(material, PICTURE);
+        params.SetModelRect(model);
+        params.SetParamVector(wipe);
+        FrameAddContent(ThisFrame(), params);
+        RefCountPtrRelease(material);
+    }
+}
+
+void CInteractButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>())
+                BuildContent(*content);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0)
+                Use();
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+                m_hovering = msg->inside != 0;
+            SelectIcon();
+            FrameInvalidateContent(ThisFrame());
+            break;
+        case FRAME_MSG_RECT_CHANGED: {
+            const Vec2 size = FrameGetSize(ThisFrame());
+            AnchorPointSetFromFrame(ThisFrame(), INTERACT_ANCHOR, {size.x * 0.5f, size.y * 0.5f});
+            break;
+        }
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>())
+                Advance(times[0]);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CInteractButtonFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    const RectF& w = m_reactionMode ? W_REACTION : W_NORMAL;
+    if (query && query->nativeSize)
+        *query->nativeSize = {w.x1 - w.x0, w.y1 - w.y0};
+    return 0;
+}
+
+void CInteractButtonFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    uint32_t* result = p1.As<uint32_t>();
+    ASSERTMSG(result, "data != NULL");
+    switch (hdr.msgId) {
+        case INTERACT_MSG_USE:
+            if (result)
+                *result = Use();
+            break;
+        case INTERACT_MSG_RELEASE:
+            if (result)
+                *result = 0;
+            break;
+        default:
+            ASSERTMSG(false, "No valid case for switch variable 'hdr.msgId'");
+            break;
+    }
+}
+
+}  // namespace InteractButton
+}  // namespace Ui

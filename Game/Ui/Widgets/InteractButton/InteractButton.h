@@ -1,0 +1,112 @@
+#pragma once
+// The interact button: the prompt shown while the controlled character has
+// something to interact with (an icon, the action or the target's name and
+// the key), and the prompt of the skill bar's reaction slot, which shows
+// the skill landing in slot 10 for a limited time.
+
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/SpringDamper.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+
+struct FrameBuildContentRec;
+struct FrameLayoutRec;
+
+namespace Ui {
+namespace InteractButton {
+
+constexpr uint32_t INTERACT_REACTION_SLOT = 10;
+constexpr float INTERACT_REACTION_SECONDS = 9.2f;
+// Late in a wipe-out the button takes no input.
+constexpr float INTERACT_LATE_WIPE_OUT = 0.6f;
+constexpr uint32_t INTERACT_ANCHOR = 2;
+constexpr uint32_t INTERACT_ART_REACTION = 111770;
+enum : uint32_t {
+    INTERACT_MSG_USE = 71,
+    INTERACT_MSG_RELEASE = 72,
+};
+
+// The icon (hover first) and label text of a target.
+struct InteractLook {
+    uint32_t iconHover;
+    uint32_t icon;
+    uint32_t text;  // 0: the target's own name
+};
+// A character target: finish a downed foe, else talk by name.
+InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude);
+InteractLook InteractLookOfItem();
+InteractLook InteractLookOfGadget(bool kennelAgent);
+
+class CInteractButtonFrame final : public TCtlInstance<CInteractButtonFrame>,
+                                   public AgentSelection::IAgentSelectionNotify,
+                                   public CharClient::ICharacterNotify,
+                                   public CharClient::IContextNotify,
+                                   public CharClient::ISkillbarNotify,
+                                   public IWipeTransitionNotify {
+public:
+    // The widget's frame procedure; it also hands out the object.
+    static int32_t Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    // 1 when something was started.
+    uint32_t Use();
+    void SetTarget(Agent::IAgent* agent);
+    void Advance(float seconds);
+
+    bool IsReactionMode() const { return m_reactionMode; }
+    uint32_t GetArt() const { return m_art; }
+    float GetReactionTime() const { return m_reactionTime; }
+    const CWipeTransition& GetWipe() const { return m_wipeTransition; }
+    float GetOpacityTarget() const { return m_opacity.m_target; }
+
+    // AgentSelection::IAgentSelectionNotify
+    void OnInteractionSelectionChanged(Agent::IAgent* previous) override;
+    // ICharacterNotify
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
+    // IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // IWipeTransitionNotify
+    void OnWipeStateChanged(uint32_t previousState) override;
+    void OnWipeTweenChanged(float previousIn, float previousOut) override;
+
+private:
+    bool IsLateInWipeOut() const;
+    void Observe(CharClient::CCharacter* character);
+    void UpdateMouseInput();
+    void UpdateLabelOpacity();
+    void SelectIcon();
+    void SetText();
+    void AppendKeyHint(TFArray<wchar>* text) const;
+    void SetReactionMode(bool on);
+    void Layout(const FrameLayoutRec& rec);
+    void BuildContent(const FrameBuildContentRec& content) const;
+
+    uint32_t m_art = 0;
+    CharClient::CCharacter* m_character = nullptr;
+    TRef<Agent::IAgent> m_target;
+    bool m_reactionMode = false;
+    CSpringDamper m_opacity = {0.1f, 1.0f, 1.0f, 0.0f};
+    const Content::CSkillDef* m_reactionSkill = nullptr;
+    float m_reactionTime = 0.0f;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    CWipeTransition m_wipeTransition;
+    bool m_hovering = false;
+    bool m_contextRegistered = false;
+};
+
+}  // namespace InteractButton
+}  // namespace Ui

@@ -1,0 +1,415 @@
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Content/CfgTable.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Skillbar/Skillbar.h"
+
+namespace Ui {
+namespace Skillbar {
+namespace {
+
+constexpr uint32_t MODIFIER_CTRL = 2;
+constexpr uint32_t BUTTON_LEFT = 0;
+constexpr uint32_t BUTTON_RIGHT = 2;
+constexpr uint32_t SLOT_PROFESSION_FIRST = 12;
+constexpr uint32_t SLOT_PROFESSION_LAST = 15;
+constexpr uint32_t SLOT_WEAPON_FIRST = 5;
+constexpr uint32_t SLOT_WEAPON_LAST = 9;
+constexpr uint32_t SLOT_AUTO_ATTACK_LAST = 9;
+constexpr uint32_t ANCHOR_UTILITY_1 = 38;
+constexpr uint32_t ANCHOR_UTILITY_1_BUTTON = 39;
+// The configuration values of the unlock levels of slots 0 to 4.
+constexpr uint32_t UNLOCK_LEVEL_CONFIG[5] = {132, 133, 134, 135, 131};
+// The whole-seconds countdown starts here.
+constexpr uint32_t COUNTDOWN_WHOLE_MS = 5000;
+
+constexpr uint32_t ANCHORS[SKILLBAR_SLOT_NONE] = {37, 38, 40, 41, 42, 32, 33, 34, 35, 36, 48, 54, 44, 45, 46, 47, 0};
+constexpr uint32_t KEYS[SKILLBAR_SLOT_NONE] = {186, 196, 197, 198, 185, 187, 188, 189,
+                                                190, 191, 0,   0,   192, 193, 194, 195, 0};
+
+bool IsWeaponSlot(uint32_t slot) {
+    return slot >= SLOT_WEAPON_FIRST && slot <= SLOT_WEAPON_LAST;
+}
+
+}  // namespace
+
+bool SkillbarSlotIsUtilityKind(uint32_t slot) {
+    return slot <= 4;
+}
+
+uint32_t SkillbarSlotAnchorPoint(uint32_t slot) {
+    return slot < SKILLBAR_SLOT_NONE ? ANCHORS[slot] : 0;
+}
+
+uint32_t SkillbarSlotKeyId(uint32_t slot) {
+    return slot < SKILLBAR_SLOT_NONE ? KEYS[slot] : 0;
+}
+
+uint32_t SkillbarSlotFromBarIndex(uint32_t index) {
+    ASSERTMSG(index < SKILLBAR_BAR_INDICES, "No valid case for switch variable 'skillbarKeyIndex'");
+    if (index >= SKILLBAR_BAR_INDICES)
+        return SKILLBAR_SLOT_NONE;
+    return index < 5 ? index + 5 : index - 5;
+}
+
+void SkillbarFormatCountdown(uint32_t remainingMs, wchar out[32]) {
+    if (remainingMs >= COUNTDOWN_WHOLE_MS)
+        StrPrintf(out, 32, u"%i", static_cast<int>(remainingMs / 1000));
+    else
+        StrPrintf(out, 32, u"%.1f", static_cast<double>(static_cast<float>(remainingMs) / 1000.0f));
+}
+
+uint32_t SkillbarSlotInputIcon(uint32_t slot, bool gamepadIcons) {
+    if (gamepadIcons) {
+        switch (slot) {
+            case 0:
+                return 22;
+            case 1:
+            case 8:
+                return 23;
+            case 2:
+            case 5:
+                return 25;
+            case 3:
+            case 6:
+                return 26;
+            case 4:
+                return 24;
+            default:
+                return 21;
+        }
+    }
+    const uint32_t keyId = SkillbarSlotKeyId(slot);
+    uint32_t index = 0, osKey = 0;
+    while (keyId && FrameKeyGetOsKey(keyId, &index, &osKey)) {
+        if (osKey >= 32 && osKey <= 35)
+            return 17 + (osKey - 32);
+        if (osKey >= 48 && osKey <= 57)
+            return 7 + (osKey - 48);
+    }
+    return 21;
+}
+
+void CSkillbarSlotFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId id = ThisFrame();
+    ASSERTMSG(!(FrameTestStyles(id, SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR) &&
+                FrameTestStyles(id, SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY)),
+              "!(FrameTestStyles(ThisFrame(), SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | "
+              "SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR) && FrameTestStyles(ThisFrame(), "
+              "SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY))");
+    const FrameId image =
+        CreateChild<SkillImage::CSkillImage>(id, 0xb0, SKILLBAR_SLOT_CHILD_IMAGE, FrameParam(),
+                                             static_cast<ISkillImageNotify*>(this));
+    FrameSetZOrder(image, 0);
+    const FrameId countdown = FrameCreate(id, 0x90, SKILLBAR_SLOT_CHILD_COUNTDOWN, CtlTextProc, nullptr);
+    CtlTextSetStyle(countdown, SKILLBAR_COUNTDOWN_TEXT_STYLE);
+    FrameShow(countdown, false);
+    FrameSetZOrder(countdown, 2);
+    FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+}
+
+void CSkillbarSlotFrame::Teardown() {
+    if (PublishesAnchor())
+        AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), 0);
+    Unregister();
+}
+
+SkillImage::CSkillImage* CSkillbarSlotFrame::GetImage() const {
+    return SkillImage::CSkillImage::FromFrameId(FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_IMAGE));
+}
+
+bool CSkillbarSlotFrame::IsDowned() const {
+    return FrameTestStyles(ThisFrame(), SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR);
+}
+
+bool CSkillbarSlotFrame::IsSelectionOnly() const {
+    return FrameTestStyles(ThisFrame(), SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY);
+}
+
+bool CSkillbarSlotFrame::PublishesAnchor() const {
+    return m_skillbarSlot != SKILLBAR_SLOT_NONE && SkillbarSlotAnchorPoint(m_skillbarSlot) &&
+           !FrameTestStyles(ThisFrame(), SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR);
+}
+
+void CSkillbarSlotFrame::Unregister() {
+    if (!m_character)
+        return;
+    if (m_flags & FLAG_INVENTORY_REGD)
+        if (CharClient::CInventory* inventory = m_character->GetInventory())
+            inventory->UnregisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+    if (m_flags & FLAG_SKILLBAR_REGD)
+        if (CharClient::CSkillbar* skillbar = m_character->GetSkillbar())
+            skillbar->UnregisterNotify(this);
+    if (m_flags & FLAG_CHARACTER_REGD)
+        m_character->RemoveNotify(this);
+    m_flags &= ~(FLAG_CHARACTER_REGD | FLAG_INVENTORY_REGD | FLAG_SKILLBAR_REGD);
+}
+
+void CSkillbarSlotFrame::SetCharacter(CharClient::ICharacter* character) {
+    if (character == m_character)
+        return;
+    Unregister();
+    m_character = character;
+    if (!character)
+        return;
+    character->AddNotify(this);
+    m_flags |= FLAG_CHARACTER_REGD;
+    if (CharClient::CInventory* inventory = character->GetInventory()) {
+        inventory->RegisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+        m_flags |= FLAG_INVENTORY_REGD;
+    }
+    if (CharClient::CSkillbar* skillbar = character->GetSkillbar()) {
+        skillbar->RegisterNotify(this);
+        m_flags |= FLAG_SKILLBAR_REGD;
+    }
+}
+
+void CSkillbarSlotFrame::SetSkillbarSlot(uint32_t slot) {
+    if (slot == m_skillbarSlot)
+        return;
+    if (PublishesAnchor())
+        AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), 0);
+    m_skillbarSlot = slot;
+    if (PublishesAnchor()) {
+        AnchorPointSetFlags(SkillbarSlotAnchorPoint(slot), 1);
+        if (SkillbarSlotAnchorPoint(slot) == ANCHOR_UTILITY_1)
+            AnchorPointSetFlags(ANCHOR_UTILITY_1_BUTTON, 1);
+    }
+}
+
+uint32_t CSkillbarSlotFrame::UnlockLevel() const {
+    return SkillbarSlotIsUtilityKind(m_skillbarSlot) ? ConfigGetInt(UNLOCK_LEVEL_CONFIG[m_skillbarSlot]) : 0;
+}
+
+void CSkillbarSlotFrame::Flip() {
+    if (SkillImage::CSkillImage* image = GetImage()) {
+        image->StartFlip(true);
+        m_flags |= FLAG_FLIP_PENDING;
+    }
+}
+
+void CSkillbarSlotFrame::Refresh() {
+    SkillImage::CSkillImage* image = GetImage();
+    if (!m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE || (m_flags & FLAG_FLIP_PENDING) || !image)
+        return;
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    if (!skillbar)
+        return;
+    const uint32_t slot = m_skillbarSlot;
+    const bool downed = IsDowned(), selectionOnly = IsSelectionOnly();
+    const Content::CSkillDef* assigned = skillbar->GetSlotSkillDef(slot);
+    const Content::CSkillDef* shown = downed ? assigned : skillbar->GetSlotSkillDefForPreview(slot);
+    const bool preview = !downed && shown != assigned;
+    const CharClient::CCoreStats* stats = m_character->GetCoreStats();
+    const uint32_t level = stats ? stats->GetLevel() : 0;
+
+    const bool belowUnlock = SkillbarSlotIsUtilityKind(slot) && level < UnlockLevel();
+    const bool professionSlot = slot >= SLOT_PROFESSION_FIRST && slot <= SLOT_PROFESSION_LAST;
+    image->SetSlotIsLocked(!shown && (belowUnlock || professionSlot));
+    image->SetBorderStyle(skillbar->IsSelectedSlot(static_cast<int32_t>(slot)) && !downed && !selectionOnly ? 1 : 0);
+
+    bool energyNeeded = false;
+    if (shown && !selectionOnly) {
+        const Content::CSkillAbility* ability = shown->GetSkillAbility();
+        const CharClient::CProfession* profession = m_character->GetProfession();
+        if (ability && profession && ability->m_CostResourceMeter > 0)
+            energyNeeded = !profession->CanAfford(static_cast<uint32_t>(ability->m_CostResourceMeter));
+    }
+    image->SetEnergyIsNeeded(energyNeeded);
+    image->SetInputIcon(SkillbarSlotInputIcon(slot, PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN) != 0));
+    image->SetInputIsHovering(shown && m_hovering && !preview);
+    image->SetInputIsPressed(shown && skillbar->IsActivationInputPressed(slot) && !preview && !selectionOnly);
+    image->SetSlotIsSelectable(false);
+
+    if (IsWeaponSlot(slot) && !shown) {
+        image->SetSkillIsLocked(false);
+        image->SetUnlockRatio(1.0f);
+    }
+
+    uint32_t remaining = 0;
+    if (!selectionOnly) {
+        CharCommon::SkillRechargeInfo recharge = {};
+        const CharCommon::SkillRechargeInfo* info =
+            assigned && skillbar->IsSlotRecharging(slot) ? skillbar->GetSlotRecharge(&recharge, slot) : nullptr;
+        float ratio = 0.0f;
+        bool active = false;
+        if (info && info->totalUnscaledMs && info->remainingMs) {
+            remaining = info->remainingMs;
+            active = true;
+            ratio = 1.0f - static_cast<float>(info->remainingUnscaledMs) / static_cast<float>(info->totalUnscaledMs);
+            ratio = ratio < 0.0f ? 0.0f : (ratio > 1.0f ? 1.0f : ratio);
+        }
+        image->SetRecharge(active, ratio, skillbar->GetRechargeRate());
+    }
+
+    const FrameId countdown = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_COUNTDOWN);
+    const bool showCountdown = remaining > 0 && PrefGetFlag(PREF_FLAG_SHOW_RECHARGE);
+    if (countdown) {
+        FrameShow(countdown, showCountdown);
+        if (showCountdown) {
+            wchar seconds[32];
+            SkillbarFormatCountdown(remaining, seconds);
+            CtlTextSetText(countdown, TextEncodeIdArgs(SKILLBAR_COUNTDOWN_TEXT, {TextParamString(7, seconds)}));
+        }
+    }
+
+    image->SetSkill(shown, 0);
+    if (!selectionOnly)
+        image->SetSkillIsActivating(skillbar->IsSlotInUse(slot) ||
+                                    (skillbar->IsSlotPending(slot) && !skillbar->IsSlotRecharging(slot)));
+    uint32_t stage = 0;
+    if (slot == SLOT_PROFESSION_FIRST)
+        if (CharClient::CProfession* profession = m_character->GetProfession())
+            if (CharClient::IProfessionWarrior* warrior = profession->AsWarrior())
+                stage = warrior->GetStage();
+    image->SetWarriorStage(stage > 3 ? 3 : stage);
+}
+
+void CSkillbarSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
+    if (!m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return;
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    if (msg.button == static_cast<int32_t>(BUTTON_LEFT)) {
+        if (msg.modifiers || IsSelectionOnly())
+            return;
+        CharClient::CContext* chars = CharClientContext();
+        if (chars && chars->GetControlledCharacter() == m_character)
+            SkillbarUseSlot(m_skillbarSlot, 0);
+        else if (skillbar)
+            skillbar->ActivateSlot(m_skillbarSlot, nullptr);
+        if (const FrameId attention = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_ATTENTION))
+            FrameDestroy(attention);
+        return;
+    }
+    if (msg.button == static_cast<int32_t>(BUTTON_RIGHT) && msg.modifiers == MODIFIER_CTRL && skillbar &&
+        !IsDowned() && !IsSelectionOnly() && m_skillbarSlot <= SLOT_AUTO_ATTACK_LAST) {
+        const int32_t slot = static_cast<int32_t>(m_skillbarSlot);
+        skillbar->SetSelectedSlot(skillbar->IsSelectedSlot(slot) ? -1 : slot);
+    }
+}
+
+void CSkillbarSlotFrame::Layout(const FrameLayoutRec& rec) {
+    const RectF& r = rec.content;
+    const float side = r.x1 - r.x0;
+    const Vec2 squarePos = {r.x0, r.y1 - side};
+    for (int32_t code : {SKILLBAR_SLOT_CHILD_IMAGE, SKILLBAR_SLOT_CHILD_FLYOUT})
+        if (const FrameId child = FrameGetChild(ThisFrame(), code))
+            FrameSetPlacement(child, squarePos, {side, side});
+    if (const FrameId countdown = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_COUNTDOWN)) {
+        const Vec2 size = FrameMeasureNativeSize(countdown, {side, side});
+        FrameSetPlacement(countdown, {squarePos.x + (side - size.x) * 0.5f, squarePos.y + (side - size.y) * 0.5f}, size);
+    }
+}
+
+void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_ADVANCE:
+            Refresh();
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+                OnMouseDown(*msg);
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+                if (msg->button == static_cast<int32_t>(BUTTON_LEFT) && !IsSelectionOnly() && m_character &&
+                    m_skillbarSlot != SKILLBAR_SLOT_NONE)
+                    if (CharClient::CSkillbar* skillbar = m_character->GetSkillbar())
+                        skillbar->ReleaseActivationInput(m_skillbarSlot);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+                m_hovering = msg->inside != 0;
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        case FRAME_MSG_RECT_CHANGED:
+            if (PublishesAnchor()) {
+                const Vec2 size = FrameGetSize(ThisFrame());
+                AnchorPointSetFromFrame(ThisFrame(), SkillbarSlotAnchorPoint(m_skillbarSlot),
+                                        {size.x * 0.5f, size.y - size.x * 0.5f});
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CSkillbarSlotFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    const FrameId image = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_IMAGE);
+    if (query && query->nativeSize && image)
+        *query->nativeSize = FrameMeasureNativeSize(image, {query->availableWidth, query->availableHeight});
+    return 0;
+}
+
+void CSkillbarSlotFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (hdr.msgId) {
+        case SKILLBAR_SLOT_MSG_SET_CHARACTER:
+            SetCharacter(p1.As<CharClient::ICharacter>());
+            break;
+        case SKILLBAR_SLOT_MSG_SET_SLOT:
+            SetSkillbarSlot(p1.U32());
+            break;
+        default:
+            ASSERTMSG(false, "No valid case for switch variable 'hdr.msgId'");
+            break;
+    }
+}
+
+void CSkillbarSlotFrame::OnDestroy(CharClient::ICharacter* character) {
+    ASSERTMSG(character == m_character, "character == m_character");
+    if (character != m_character)
+        return;
+    Unregister();
+    m_character = nullptr;
+}
+
+void CSkillbarSlotFrame::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                            const Content::CSkillDef* previous) {
+    (void)previous;
+    if (character == m_character && slot == m_skillbarSlot)
+        Flip();
+}
+
+void CSkillbarSlotFrame::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    if (character != m_character || !(m_flags & FLAG_SKILLBAR_REGD))
+        return;
+    if (CharClient::CSkillbar* skillbar = m_character->GetSkillbar())
+        skillbar->UnregisterNotify(this);
+    m_flags &= ~FLAG_SKILLBAR_REGD;
+}
+
+void CSkillbarSlotFrame::OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
+                                                  uint32_t oldOffHandSlot) {
+    (void)oldMainHandSlot, (void)oldOffHandSlot;
+    if (character == m_character && IsWeaponSlot(m_skillbarSlot))
+        Flip();
+}
+
+void CSkillbarSlotFrame::OnInventoryDestroyed(CharClient::ICharacter* character) {
+    if (character != m_character || !(m_flags & FLAG_INVENTORY_REGD))
+        return;
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        inventory->UnregisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+    m_flags &= ~FLAG_INVENTORY_REGD;
+}
+
+}  // namespace Skillbar
+}  // namespace Ui

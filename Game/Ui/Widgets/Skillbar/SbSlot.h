@@ -1,0 +1,122 @@
+#pragma once
+// One slot of a character's skill bar: its skill image kept in step with
+// the character's skill bar every frame, use on click, the auto-attack
+// toggle, the recharge countdown and the slot's anchor point.
+
+#include "Core/Basics/Types.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Ui/Widgets/Skill/SkillImage.h"
+
+struct FrameMouseMsg;
+struct FrameLayoutRec;
+
+namespace Ui {
+namespace Skillbar {
+
+constexpr uint32_t SKILLBAR_SLOT_NONE = 17;
+constexpr uint32_t SKILLBAR_BAR_INDICES = 10;
+
+enum : uint32_t {
+    SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR = 0x100,
+    SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY = 0x200,
+    SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR = 0x400,
+};
+
+enum : int32_t {
+    SKILLBAR_SLOT_CHILD_ATTENTION = 0,
+    SKILLBAR_SLOT_CHILD_SELECT_BUTTON = 1,
+    SKILLBAR_SLOT_CHILD_FLYOUT = 2,
+    SKILLBAR_SLOT_CHILD_IMAGE = 3,
+    SKILLBAR_SLOT_CHILD_COUNTDOWN = 4,
+};
+
+enum : uint32_t {
+    SKILLBAR_SLOT_MSG_SET_CHARACTER = 71,
+    SKILLBAR_SLOT_MSG_SET_SLOT = 72,
+};
+
+constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
+constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
+
+// Whether the slot is one whose skill the player chooses (0 to 4).
+bool SkillbarSlotIsUtilityKind(uint32_t slot);
+// The anchor point a slot publishes; 0 for a slot without one.
+uint32_t SkillbarSlotAnchorPoint(uint32_t slot);
+// The key id that triggers a slot; 0 for a slot without one.
+uint32_t SkillbarSlotKeyId(uint32_t slot);
+// The skill-bar slot of a bar index (0 to 9); SKILLBAR_SLOT_NONE beyond.
+uint32_t SkillbarSlotFromBarIndex(uint32_t index);
+// The countdown of a remaining time: whole seconds from 5 s, else tenths.
+void SkillbarFormatCountdown(uint32_t remainingMs, wchar out[32]);
+// The input icon of a slot: the gamepad's when its icons are shown, else
+// that of the first key bound to the slot that has one.
+uint32_t SkillbarSlotInputIcon(uint32_t slot, bool gamepadIcons);
+
+class ISkillbarSlotFrame {
+protected:
+    ~ISkillbarSlotFrame() = default;
+};
+
+class CSkillbarSlotFrame final : public TFrame<CSkillbarSlotFrame, ISkillbarSlotFrame>,
+                                 public CharClient::ICharacterNotify,
+                                 public CharClient::ISkillbarNotify,
+                                 public CharClient::IInventoryNotify,
+                                 public ISkillImageNotify {
+public:
+    enum : uint32_t {
+        FLAG_CHARACTER_REGD = 0x1,
+        FLAG_INVENTORY_REGD = 0x8,
+        FLAG_SKILLBAR_REGD = 0x20,
+        FLAG_FLIP_PENDING = 0x100,
+    };
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void SetCharacter(CharClient::ICharacter* character);
+    void SetSkillbarSlot(uint32_t slot);
+    // The image's state from the character's skill bar.
+    void Refresh();
+
+    CharClient::ICharacter* GetCharacter() const { return m_character; }
+    uint32_t GetSkillbarSlot() const { return m_skillbarSlot; }
+    uint32_t GetFlags() const { return m_flags; }
+    SkillImage::CSkillImage* GetImage() const;
+
+    // ICharacterNotify
+    void OnDestroy(CharClient::ICharacter* character) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // IInventoryNotify
+    void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
+                                  uint32_t oldOffHandSlot) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    // ISkillImageNotify
+    void OnSkillImageFlip() override { m_flags &= ~FLAG_FLIP_PENDING; }
+
+private:
+    bool IsDowned() const;
+    bool IsSelectionOnly() const;
+    bool PublishesAnchor() const;
+    void Unregister();
+    void Flip();
+    void OnMouseDown(const FrameMouseMsg& msg);
+    void Layout(const FrameLayoutRec& rec);
+    uint32_t UnlockLevel() const;
+
+    CharClient::ICharacter* m_character = nullptr;
+    uint32_t m_skillbarSlot = SKILLBAR_SLOT_NONE;
+    uint32_t m_flags = 0;
+    bool m_hovering = false;
+};
+
+}  // namespace Skillbar
+}  // namespace Ui

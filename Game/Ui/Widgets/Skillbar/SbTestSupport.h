@@ -1,0 +1,55 @@
+#pragma once
+// Test support of the skill bar family: a fixture on the frame harness with
+// a controlled player character that has its skill bar.
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+void PrefInit();
+void PrefResetForTest();
+
+namespace SbTest {
+
+class CControlledFixture : public CtlTest::CFixture {
+protected:
+    CControlledFixture() : m_self(3, CharTest::PlayerWord(2)) {
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~CControlledFixture() override {
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+    void SetUp() override {
+        CFixture::SetUp();
+        m_context->PlayerCreate(2, u"Ann", Guid{});
+        m_character = m_context->CharacterCreate(&m_self);
+        ASSERT_TRUE(m_character && m_character->Finalize());
+        m_context->PlayerFind(2)->TakeControl(m_character);
+        ASSERT_TRUE(m_character->CreateSkillbar());
+    }
+    // The widgets go before the character they observe.
+    void TearDown() override {
+        FrameDestroy(parent);
+        CFixture::TearDown();
+    }
+
+    std::u16string m_line = u"vl";
+    McTest::CRecordingMaterialCache materials;
+    CharTest::CContextScope m_context;
+    CharTest::CFakeAgent m_self;
+    CharClient::CCharacter* m_character = nullptr;
+};
+
+}  // namespace SbTest

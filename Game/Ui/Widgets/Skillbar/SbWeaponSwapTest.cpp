@@ -1,0 +1,77 @@
+#include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::Skillbar;
+
+TEST(WeaponSwapLook, ByActiveSetLevelAndPartner) {
+    // Unlock levels: aquatic B 15, terrestrial B 7.
+    const struct {
+        uint32_t set, profession, level;
+        bool partnerWeapon;
+        float cooldown;
+        uint32_t art, text;
+        bool enabled, shown;
+    } cases[] = {
+        {2, 1, 20, true, 1.0f, WEAPON_SWAP_ART_SET_2, 46392, true, true},
+        {6, 1, 20, true, 1.0f, WEAPON_SWAP_ART_SET_6, 48376, true, true},
+        {3, 1, 20, true, 1.0f, WEAPON_SWAP_ART_IDLE, 48496, false, true},
+        {11, 1, 20, true, 1.0f, WEAPON_SWAP_ART_IDLE, 0, false, false},
+        // Professions without weapon swap.
+        {4, 3, 20, true, 1.0f, WEAPON_SWAP_ART_IDLE, 46462, false, false},
+        {0, 6, 20, true, 1.0f, WEAPON_SWAP_ART_IDLE, 46462, false, false},
+        // The B set is still locked.
+        {4, 1, 6, true, 1.0f, WEAPON_SWAP_ART_LEVEL_LOCKED, 194442, false, true},
+        {0, 1, 14, true, 1.0f, WEAPON_SWAP_ART_LEVEL_LOCKED, 194442, false, true},
+        // Set 5's partner is an A set: no lock.
+        {5, 1, 6, true, 1.0f, WEAPON_SWAP_ART_READY, 48364, true, true},
+        // An empty partner: shown only up to the unlock level.
+        {4, 1, 7, false, 1.0f, WEAPON_SWAP_ART_IDLE, 46462, false, true},
+        {4, 1, 8, false, 1.0f, WEAPON_SWAP_ART_IDLE, 46462, false, false},
+        {4, 1, 20, true, 0.5f, WEAPON_SWAP_ART_IDLE, 0, false, true},
+        {9, 1, 20, true, 1.0f, WEAPON_SWAP_ART_READY, 48364, true, true},
+        // A set the button does not know goes by the cooldown.
+        {12, 1, 20, true, 0.5f, WEAPON_SWAP_ART_IDLE, 0, false, true},
+        {12, 1, 20, true, 1.0f, WEAPON_SWAP_ART_READY, 48364, true, true},
+    };
+    for (const auto& c : cases) {
+        const WeaponSwapLook look =
+            SkillbarWeaponSwapLook({c.set, c.profession, c.level, 15, 7, c.partnerWeapon, c.cooldown});
+        EXPECT_EQ(c.art, look.art) << c.set << " " << c.level;
+        EXPECT_EQ(c.text, look.text) << c.set << " " << c.level;
+        EXPECT_EQ(c.enabled, look.enabled) << c.set << " " << c.level;
+        EXPECT_EQ(c.shown, look.shown) << c.set << " " << c.level;
+    }
+    EXPECT_EQ(7u, SkillbarWeaponSwapLook({4, 1, 6, 15, 7, true, 1.0f}).textLevel);
+    for (uint32_t set : {0u, 1u, 7u, 8u})
+        EXPECT_TRUE(SkillbarWeaponSetIsAquatic(set) && !SkillbarWeaponSetIsTerrestrial(set));
+    for (uint32_t set : {4u, 5u, 9u, 10u})
+        EXPECT_TRUE(SkillbarWeaponSetIsTerrestrial(set) && !SkillbarWeaponSetIsAquatic(set));
+}
+
+class WeaponSwapFrameTest : public CtlTest::CFixture {
+protected:
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(WeaponSwapFrameTest, WithoutCharacterTheButtonIsHiddenAndTheOverlayDrawsNothing) {
+    const FrameId id = FrameCreate(parent, 0x10, 3, &CSkillbarWeaponSwapFrame::Proc, nullptr);
+    FrameSetPlacement(id, {0, 0}, {40, 40});
+    Frame();
+    const FrameId button = FrameGetChild(id, 0);
+    ASSERT_NE(0u, button);
+    EXPECT_FALSE(FrameIsShown(button));
+    EXPECT_FALSE(FrameIsEnabled(button));
+    EXPECT_EQ(145u, CtlBtnIconGetKey(button));
+    EXPECT_EQ(nullptr, CtlBtnIconGetTooltip(button));
+    EXPECT_NE(0u, FrameGetChild(id, 1));
+    EXPECT_EQ(0u, materials.Count(111794, 9));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "Game/Ui/Widgets/Skillbar/SbRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Ui::Skillbar;
+
+std::string Narrow(const wchar* text) {
+    std::string out;
+    for (; *text; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+TEST(SkillbarSlots, CountdownShowsTenthsBelowFiveSeconds) {
+    const struct {
+        uint32_t ms;
+        const char* text;
+    } cases[] = {{4800, "4.8"}, {12345, "12"}, {5000, "5"}, {4999, "5.0"}, {100, "0.1"}, {60000, "60"}};
+    for (const auto& c : cases) {
+        wchar text[32];
+        SkillbarFormatCountdown(c.ms, text);
+        EXPECT_EQ(c.text, Narrow(text)) << c.ms;
+    }
+}
+
+TEST(SkillbarSlots, SlotTables) {
+    const uint32_t barSlots[SKILLBAR_BAR_INDICES] = {5, 6, 7, 8, 9, 0, 1, 2, 3, 4};
+    for (uint32_t i = 0; i < SKILLBAR_BAR_INDICES; ++i)
+        EXPECT_EQ(barSlots[i], SkillbarSlotFromBarIndex(i)) << i;
+    const struct {
+        uint32_t slot, anchor, key;
+    } cases[] = {{0, 37, 186}, {1, 38, 196}, {3, 41, 198}, {4, 42, 185}, {5, 32, 187},
+                 {9, 36, 191}, {10, 48, 0},  {11, 54, 0},  {12, 44, 192}, {15, 47, 195}, {16, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.anchor, SkillbarSlotAnchorPoint(c.slot)) << c.slot;
+        EXPECT_EQ(c.key, SkillbarSlotKeyId(c.slot)) << c.slot;
+    }
+    EXPECT_TRUE(SkillbarSlotIsUtilityKind(4));
+    EXPECT_FALSE(SkillbarSlotIsUtilityKind(5));
+    // Gamepad icons by slot.
+    const uint32_t pad[10] = {22, 23, 25, 26, 24, 25, 26, 21, 23, 21};
+    for (uint32_t slot = 0; slot < 10; ++slot)
+        EXPECT_EQ(pad[slot], SkillbarSlotInputIcon(slot, true)) << slot;
+    // Without a bound key the slot shows the blank key.
+    EXPECT_EQ(21u, SkillbarSlotInputIcon(16, false));
+}
+
+TEST(SkillbarSlots, GroupsOfTheBar) {
+    SkillbarGroup groups[SKILLBAR_GROUPS_MAX];
+    ASSERT_EQ(5u, SkillbarRootGroups(0, 10, false, groups));
+    EXPECT_EQ(3u, groups[0].count);
+    EXPECT_EQ(0xFFA50A0Au, groups[0].color);
+    EXPECT_EQ(0xFFA77A22u, groups[1].color);
+    EXPECT_EQ(0xFFD0AB00u, groups[4].color);
+    // A two-handed weapon: one red five-slot group for the weapon half.
+    ASSERT_EQ(1u, SkillbarRootGroups(0, 5, true, groups));
+    EXPECT_EQ(5u, groups[0].count);
+    EXPECT_EQ(0xFFA50A0Au, groups[0].color);
+    uint32_t file = 0;
+    Vec2 size;
+    RectF inner;
+    ASSERT_TRUE(SkillbarGroupArt(5, &file, &size, &inner));
+    EXPECT_EQ(111801u, file);
+    EXPECT_FALSE(SkillbarGroupArt(4, &file, &size, &inner));
+    // The utility half.
+    ASSERT_EQ(3u, SkillbarRootGroups(5, 10, true, groups));
+    EXPECT_EQ(0xFF398E17u, groups[0].color);
+}
+
+class SkillbarRootTest : public CtlTest::CFixture {
+protected:
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(SkillbarRootTest, WeaponHalfLaysOutFiveSlotsInTwoGroups) {
+    const FrameId root = FrameCreate(parent, SKILLBAR_ROOT_STYLE_WEAPONS, 2, &CSkillbarRootFrame::Proc, nullptr);
+    const Vec2 native = FrameMeasureNativeSize(root, {0, 0});
+    EXPECT_FLOAT_NEAR(5 * 52.0f + 2 * 11.0f, native.x);
+    EXPECT_FLOAT_NEAR(74.0f, native.y);
+    FrameSetPlacement(root, {0, 0}, native);
+    Frame();
+    const float xs[5] = {0, 52, 104, 167, 219};
+    for (int32_t i = 0; i < 5; ++i) {
+        const FrameId slot = FrameGetChild(root, i + 1);
+        ASSERT_NE(0u, slot);
+        EXPECT_FLOAT_NEAR(xs[i], FrameGetPosition(slot).x) << i;
+        EXPECT_FLOAT_NEAR(22.0f, FrameGetPosition(slot).y);
+        EXPECT_FLOAT_NEAR(52.0f, FrameGetSize(slot).x);
+        EXPECT_EQ(static_cast<uint32_t>(i + 5), CSkillbarSlotFrame::FromFrameId(slot)->GetSkillbarSlot());
+    }
+    EXPECT_EQ(0u, FrameGetChild(root, 6));
+    // One background per group: three slots and two slots.
+    EXPECT_EQ(1u, materials.Count(111803, 1));
+    EXPECT_EQ(1u, materials.Count(111804, 1));
+}
+
+class SkillbarSlotTest : public SbTest::CControlledFixture {
+protected:
+    FrameId MakeSlot(uint32_t slot, uint32_t styles = 0x10) {
+        const FrameId id = FrameCreate(parent, styles, static_cast<int32_t>(slot + 10), &CSkillbarSlotFrame::Proc,
+                                       nullptr);
+        FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(slot), nullptr);
+        FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character),
+                     nullptr);
+        FrameSetPlacement(id, {0, 0}, {52, 52});
+        return id;
+    }
+    void CtrlRightClick(FrameId id) {
+        FrameMouseMsg msg = {2, 0, 10, 10, 1, 0, 2};
+        Send(id, FRAME_MSG_MOUSE_DOWN, &msg, 0);
+    }
+
+};
+
+TEST_F(SkillbarSlotTest, CtrlRightClickTogglesAutoAttackOnWeaponSlotsOnly) {
+    const FrameId weapon = MakeSlot(7);
+    const FrameId profession = MakeSlot(12);
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    CtrlRightClick(weapon);
+    EXPECT_TRUE(skillbar->IsSelectedSlot(7));
+    Frame();
+    EXPECT_EQ(1u, CSkillbarSlotFrame::FromFrameId(weapon)->GetImage()->GetBorderStyle());
+    CtrlRightClick(profession);
+    EXPECT_TRUE(skillbar->IsSelectedSlot(7));
+    EXPECT_FALSE(skillbar->IsSelectedSlot(12));
+    CtrlRightClick(weapon);
+    EXPECT_FALSE(skillbar->IsSelectedSlot(7));
+    Frame();
+    EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(weapon)->GetImage()->GetBorderStyle());
+}
+
+TEST_F(SkillbarSlotTest, EmptyProfessionSlotIsLockedAndDownedSlotsShowNoBorder) {
+    const FrameId profession = MakeSlot(12);
+    Frame();
+    const Ui::SkillImage::CSkillImage* image = CSkillbarSlotFrame::FromFrameId(profession)->GetImage();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
+    EXPECT_NE(0u, image->GetInputIcon());
+
+    const FrameId downed = MakeSlot(5, 0x10 | SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR);
+    m_character->GetSkillbar()->SetSelectedSlot(5);
+    Frame();
+    EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(downed)->GetImage()->GetBorderStyle());
+    CtrlRightClick(downed);
+    EXPECT_TRUE(m_character->GetSkillbar()->IsSelectedSlot(5));
+}
+
+TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
+    const FrameId slot = MakeSlot(6);
+    CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
+    const uint32_t inventory = m_character->GetInventory() ? CSkillbarSlotFrame::FLAG_INVENTORY_REGD : 0u;
+    EXPECT_EQ(CSkillbarSlotFrame::FLAG_CHARACTER_REGD | inventory | CSkillbarSlotFrame::FLAG_SKILLBAR_REGD,
+              frame->GetFlags() & 0x29u);
+    FrameDestroy(slot);
+    // The character's notifications reach no freed slot.
+    m_character->GetSkillbar()->SetSelectedSlot(6);
+    Frame();
+}
+
+}  // namespace
