@@ -3,6 +3,8 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Char/CharOrder.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharProfession.h"
@@ -168,7 +170,7 @@ protected:
         owner = context->CharacterCreate(&self);
         foeChar = context->CharacterCreate(&foe);
         EXPECT_TRUE(owner && foeChar);
-        EXPECT_TRUE(owner->CreateCoreStats() && owner->CreateEndurance(100, 100, 100));
+        EXPECT_TRUE(owner->CreateCoreStats() && owner->CreateEndurance(100, 100, 100) && owner->CreateInventory());
         owner->GetCoreStats()->SetLevel(10);
         profession = new CProfessionZedovedo(owner);
         profession->SetResource(10, 10);
@@ -216,6 +218,9 @@ protected:
     CSkills skills;
     uint32_t lastId = 100;
     CharTest::CFakeAgent self, foe;
+    CharTest::CFakeAgent pet{9, CharTest::MonsterWord(7)};
+    CharTest::CItemDefs defs;
+    std::vector<std::unique_ptr<CharTest::CFakeItem>> items;
     CHeard heard;
     CharTest::CContextScope context;
     CCharacter* owner = nullptr;
@@ -254,6 +259,74 @@ TEST_F(SkillbarTest, StandardServerAndProfessionSlotsTakeTheirSkillsFromTheirSou
     EXPECT_EQ(23u, bar->GetMainHandWeaponType());
     EXPECT_EQ(23u, bar->GetOffHandWeaponType());
     EXPECT_EQ(nullptr, bar->GetMainHandPalette());
+}
+
+TEST_F(SkillbarTest, WeaponAndGatheringSlotsTakeThePalettesOfTheActiveItems) {
+    const Content::CSkillDef* mainFirst = skills.Ability(1);
+    const Content::CSkillDef* mainLast = skills.Ability(2);
+    const Content::CSkillDef* offFirst = skills.Ability(3);
+    const Content::CSkillDef* gathering = skills.Ability(4);
+    for (const Content::CSkillDef* skill : {mainFirst, mainLast, offFirst, gathering})
+        mgr->AddSkill(skill, 0);
+    auto item = [&](Content::CItemDef* def) {
+        items.push_back(std::make_unique<CharTest::CFakeItem>(static_cast<uint32_t>(items.size() + 1), def));
+        return items.back().get();
+    };
+    Content::CItemDef* sword = defs.Weapon(5);
+    const_cast<Content::CItemWeapon*>(sword->GetItemWeapon())->m_SkillPalette.ptr =
+        &skills.SlotPalette({{5, mainFirst}, {7, mainLast}})->m_header;
+    Content::CItemDef* shield = defs.Weapon(16);
+    const_cast<Content::CItemWeapon*>(shield->GetItemWeapon())->m_SkillPalette.ptr =
+        &skills.SlotPalette({{8, offFirst}})->m_header;
+    static constexpr Content::TypeRecord GATHERING = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+    Content::CItemGathering toolPart{};
+    toolPart.m_record = &GATHERING;
+    toolPart.m_SkillPalette.ptr = &skills.SlotPalette({{16, gathering}})->m_header;
+    Content::CItemDef* tool = defs.Item(CHAR_ITEM_TYPE_GATHERING, &toolPart);
+
+    CInventory* inventory = owner->GetInventory();
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));  // main hand 29, off hand 30
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(34));
+    CharTest::CFakeItem* swordItem = item(sword);
+    ASSERT_TRUE(inventory->EquipItem(swordItem, 29));
+    ASSERT_TRUE(inventory->EquipItem(item(shield), 30));
+    ASSERT_TRUE(inventory->EquipItem(item(tool), 34));
+    const Content::CSkillDef* expected[17] = {};
+    expected[5] = mainFirst;
+    expected[7] = mainLast;
+    expected[8] = offFirst;
+    expected[16] = gathering;
+    for (uint32_t slot = 0; slot < 17; ++slot)
+        EXPECT_EQ(expected[slot], bar->GetSlotSkillDef(slot)) << slot;
+    EXPECT_EQ(5u, bar->GetMainHandWeaponType());
+    EXPECT_EQ(16u, bar->GetOffHandWeaponType());
+    ASSERT_TRUE(inventory->UnequipItem(swordItem));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(5));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(7));
+    EXPECT_EQ(23u, bar->GetMainHandWeaponType());
+}
+
+TEST_F(SkillbarTest, AnActiveDederaPetsBarTakesItsCompanionsSpecialInSlotEleven) {
+    const Content::CSkillDef* special = skills.Ability(1);
+    Content::CCompanionDef companion{};
+    companion.m_header.m_contentType = Content::CCompanionDef::TYPE;
+    companion.m_DederaPetSpecialSkill.ptr = &skills.EverySlot(special)->m_header;
+    CCharacter* petChar = context->CharacterCreate(&pet);
+    ASSERT_TRUE(petChar);
+    petChar->SetOwner(self.GetAgentId());
+    ASSERT_TRUE(petChar->Finalize() && petChar->CreateSkillbar());
+    ASSERT_TRUE(owner->CreateKennel(1, 0));
+    ASSERT_TRUE(owner->GetKennel()->SetPetSlot(0, u"Rex", &companion, nullptr));
+    EXPECT_EQ(nullptr, petChar->GetSkillbar()->GetSlotSkillDef(11));
+    ASSERT_TRUE(owner->GetKennel()->ActivatePet(0, pet.GetAgentId()));
+    for (uint32_t slot = 0; slot < 17; ++slot)
+        EXPECT_EQ(slot == 11 ? special : nullptr, petChar->GetSkillbar()->GetSlotSkillDef(slot)) << slot;
+    // The master's own bar has no pet special.
+    bar->RefreshSkills();
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(11));
+    ASSERT_TRUE(owner->GetKennel()->ActivatePet(CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    petChar->GetSkillbar()->RefreshSkills();
+    EXPECT_EQ(nullptr, petChar->GetSkillbar()->GetSlotSkillDef(11));
 }
 
 TEST_F(SkillbarTest, ProfessionBarTransformationAndDownedPalettesTakeOverInTheirOrder) {
@@ -449,6 +522,7 @@ TEST_F(SkillbarTest, TheRangeTestComparesSquaredDistancesWithTheRangeRaisedToOne
         {20, 5, 32, {1.0f, 0, 0, 0}, true},      // r = 1.0 at the minimum
         {20, 5, 32, {1.01f, 0, 0, 0}, false},
         {0, 0, 0, {0, 0, 1.0f, 0}, true},        // raised to 1.0
+        {0.5f, 0, 0, {0.9f, 0, 0, 0}, true},
         {100, 1, 0, {101.0f, 0, 0, 0}, true},    // exactly r
         {100, 1, 0, {101.1f, 0, 0, 0}, false},
         {12, 1, 0, {3.0f, 4.0f, 12.0f, 0}, true},  // distance 13 in three axes
@@ -551,8 +625,8 @@ TEST_F(SkillbarTest, AnOutOfRangeActivationEndsWithItsTargetOrItsSlotsSkill) {
     EXPECT_TRUE(TakeSignals().empty());
 }
 
-TEST_F(SkillbarTest, WithoutTheFlagOrAgainstAFriendTheUseGoesOutAtOnce) {
-    InSlot10(100.0f);
+TEST_F(SkillbarTest, WithoutTheFlagAgainstAFriendOrForALoopingUseTheUseGoesOutAtOnce) {
+    const Content::CSkillDef* skill = InSlot10(100.0f);
     foe.position = {500, 0, 0, 0};
     bar->ActivateSlot(10, &foe);
     EXPECT_EQ(17u, bar->GetOutOfRangeActivationSlot());
@@ -562,6 +636,15 @@ TEST_F(SkillbarTest, WithoutTheFlagOrAgainstAFriendTheUseGoesOutAtOnce) {
     bar->ActivateSlot(10, &foe);
     EXPECT_EQ(17u, bar->GetOutOfRangeActivationSlot());
     EXPECT_EQ((std::vector<Signal>{{3, RELEASE}, {3, UseOnTarget(7, 10)}}), TakeSignals());
+    // The first loop count below the second: never deferred.
+    foeChar->NotifyAttitude(1);
+    CSkills::AbilityOf(skill)->m_LoopStepCount[1] = 1;
+    bar->ActivateSlot(10, &foe);
+    EXPECT_EQ(17u, bar->GetOutOfRangeActivationSlot());
+    EXPECT_EQ((std::vector<Signal>{{3, RELEASE}, {3, UseOnTarget(7, 10)}}), TakeSignals());
+    CSkills::AbilityOf(skill)->m_LoopStepCount[1] = 0;
+    bar->ActivateSlot(10, &foe);
+    EXPECT_EQ(10u, bar->GetOutOfRangeActivationSlot());
 }
 
 TEST_F(SkillbarTest, TheServersSlotStateChangesOnlyWhatDiffers) {
