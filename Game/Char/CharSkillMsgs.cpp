@@ -124,13 +124,13 @@ const Content::CTraitDef* FindTrait(uint16_t msgId, uint32_t traitId) {
     return trait;
 }
 
-// The skill bar of the character a message names; a message for an agent
-// without a character or a character without a skill bar is logged and
+// The skill bar of the finalised character a message names; a message for
+// an agent without one or a character without a skill bar is logged and
 // dropped.
 template <typename T, typename F>
 int32_t OnSkillbar(void* msg, F&& handle) {
     const T& m = *static_cast<const T*>(msg);
-    CCharacter* character = CharClientContext()->CharacterFindAny(m.agentId);
+    CCharacter* character = CharClientContext()->CharacterFind(m.agentId);
     CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
     if (!skillbar) {
         LogPrintf(LOG_ERROR, u"CharClient: message %#x names agent %u, which has no %s; dropped.", m.msgId, m.agentId,

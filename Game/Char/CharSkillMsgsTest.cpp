@@ -202,11 +202,18 @@ TEST_F(CharSkillMsgsTest, APendingSlotIsAnsweredAndASlotBeyondTheBarIsDropped) {
 TEST_F(CharSkillMsgsTest, MessagesForNoBarOrUnknownContentAreLoggedAndDropped) {
     Feed(0xdb, Join(U32({1}), {3}));  // the monster has no skill bar
     Feed(0xdb, Join(U32({77}), {3}));  // no character
+    CharTest::CFakeAgent unfinished{8, CharTest::MonsterWord(3)};
+    CCharacter* early = context->CharacterCreate(&unfinished);
+    ASSERT_TRUE(early && early->CreateSkillbar());
+    Feed(0xdb, Join(U32({8}), {3}));  // not finalised
+    EXPECT_TRUE(early->GetSkillbar()->IsSelectedSlot(-1));
+    context->CharacterDestroy(early);
     Feed(0xdc, U32({2, 55, 0}));       // no such skill
     Feed(0xd6, U32({2, 0}));           // a recharge needs a skill
     Feed(0xde, Join(U32({2, 55}), {1}));
     EXPECT_EQ(1u, log.Count("names agent 1, which has no skill bar", LOG_ERROR));
     EXPECT_EQ(1u, log.Count("names agent 77, which has no character", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("names agent 8, which has no character", LOG_ERROR));
     EXPECT_EQ(2u, log.Count("skill 55, which the content lacks", LOG_ERROR));
     EXPECT_EQ(1u, log.Count("skill 0, which the content lacks", LOG_ERROR));
     EXPECT_TRUE(bar->IsSelectedSlot(-1));
