@@ -10,6 +10,7 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Tests/Support/FloatNear.h"
@@ -732,6 +733,27 @@ TEST_F(SkillbarTest, TheConditionSkillRefreshesTheSlotsOnlyWhenThePairChanges) {
     EXPECT_EQ(chained, bar->GetSlotSkillDef(4));
     bar->SetConditionSkill(nullptr, 0);
     EXPECT_EQ(plain, bar->GetSlotSkillDef(4));
+}
+
+TEST_F(SkillbarTest, ABuffComingAndGoingRefreshesTheSlotsThatAskForIt) {
+    static constexpr Content::TypeRecord BUFF = {0, u"SkillBuff", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillBuff buffPart{};
+    buffPart.m_record = &BUFF;
+    Content::CSkillDef buff{};
+    buff.m_header.m_contentType = Content::CSkillDef::TYPE;
+    buff.m_Type = 1;
+    buff.m_TypePart = &buffPart;
+    const Content::CSkillDef* skill = skills.Ability(1);
+    Content::CSkillPaletteSkill* candidate = skills.Candidate(skill);
+    candidate->m_BuffSkill.ptr = &buff.m_header;
+    mgr->AddSkill(skill, 0);
+    mgr->SetStandardSlotPalette(&skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(0), {candidate})})->m_header, 0);
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(0));
+    auto* buffs = static_cast<CombatClient::CBuffMgr*>(owner->GetBuffMgr());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, &buff, 5, 0, 1, 1));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(0));
+    buffs->RemoveBuff(nullptr, 5);
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(0));
 }
 
 TEST_F(SkillbarTest, OnlySkillEquipmentSlotsRefreshTheBar) {
