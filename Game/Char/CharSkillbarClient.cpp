@@ -414,31 +414,29 @@ const Content::CSkillDef* CSkillbar::ComputeSlotSkill(uint32_t slot, bool keep,
 }
 
 void CSkillbar::RefreshSkills() {
-    const Content::CSkillDef* next[CHAR_SKILLBAR_SLOTS] = {};
-    if (m_ownerCharacter->IsPlayer() && m_ownerCharacter->IsDowned()) {
-        const Content::CSkillPaletteDef* downed = m_commonPalettes.Get(CharCommon::CHAR_COMMON_SKILL_PALETTE_DOWNED);
-        for (uint32_t i = 0; i < CHAR_SKILLBAR_SLOTS; ++i)
-            next[i] = downed ? CharCommon::ResolvePaletteSkill(downed, i, this) : nullptr;
-    } else {
-        bool keep = false;
-        const Content::CSkillPaletteDef* transformationPalette = nullptr;
-        const CTransformationMgr* transformations = m_ownerCharacter->GetTransformationMgr();
-        if (transformations->IsTransformed()) {
-            const Content::CTransformationDef* active = transformations->GetActiveTransformation(nullptr);
-            keep = (active->m_Flags & TRANSFORMATION_FLAG_KEEP) != 0;
-            if (active->m_Skills)
-                transformationPalette = AsPalette(active->m_Skills->GetSkillPalette());
-        }
-        for (uint32_t i = 0; i < CHAR_SKILLBAR_SLOTS; ++i)
-            next[i] = ComputeSlotSkill(i, keep, transformationPalette);
+    const bool downed = m_ownerCharacter->IsPlayer() && m_ownerCharacter->IsDowned();
+    const Content::CSkillPaletteDef* downedPalette =
+        downed ? m_commonPalettes.Get(CharCommon::CHAR_COMMON_SKILL_PALETTE_DOWNED) : nullptr;
+    bool keep = false;
+    const Content::CSkillPaletteDef* transformationPalette = nullptr;
+    const CTransformationMgr* transformations = m_ownerCharacter->GetTransformationMgr();
+    if (!downed && transformations->IsTransformed()) {
+        const Content::CTransformationDef* active = transformations->GetActiveTransformation(nullptr);
+        keep = (active->m_Flags & TRANSFORMATION_FLAG_KEEP) != 0;
+        if (active->m_Skills)
+            transformationPalette = AsPalette(active->m_Skills->GetSkillPalette());
     }
+    // Each slot is told as soon as its new skill is known.
     for (uint32_t i = 0; i < CHAR_SKILLBAR_SLOTS; ++i) {
-        if (next[i] == m_slotSkillDefs[i])
+        const Content::CSkillDef* next =
+            downed ? (downedPalette ? CharCommon::ResolvePaletteSkill(downedPalette, i, this) : nullptr)
+                   : ComputeSlotSkill(i, keep, transformationPalette);
+        if (next == m_slotSkillDefs[i])
             continue;
         if (i == m_outOfRangeActivationSkillbarSlot)
             ClearOutOfRangeActivation();
         const Content::CSkillDef* previous = m_slotSkillDefs[i];
-        m_slotSkillDefs[i] = next[i];
+        m_slotSkillDefs[i] = next;
         Notify(&ISkillbarNotify::OnSlotSkillChangedPre, i, previous);
         Notify(&ISkillbarNotify::OnSlotSkillChanged, i, previous);
     }

@@ -47,7 +47,10 @@ public:
     void Abort(uint32_t) override {}
     void Action(uint32_t, uint32_t, const AgentBehavior*) override {}
     void Effect(uint32_t, const AgentBehavior*) override {}
-    void Signal(uint32_t, const AgentBehavior*) override {}
+    void Signal(uint32_t channel, const AgentBehavior* behavior) override {
+        const uint8_t* data = AgentBehaviorGetData(behavior);
+        signals.push_back({channel, std::vector<uint8_t>(data, data + behavior->byteCount)});
+    }
     void SignalImmediate(uint32_t, const AgentBehavior*) override {}
     AgentId GetAgentId() override { return m_id; }
     const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
@@ -62,7 +65,7 @@ public:
     void GetInterpolatedPosition(Point3f* out) override { *out = position; }
     void GetCenter(Point3f* out) override { *out = position; }
     void GetInterpolatedCenter(Point3f* out) override { *out = position; }
-    float GetRadius() override { return 1.0f; }
+    float GetRadius() override { return radius; }
     EAgentType GetAgentType() override { return 0; }
     void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
     void GetSimulatedPosition(Point3f* out) override { *out = position; }
@@ -76,6 +79,9 @@ public:
     bool TestAgentFlag01() override { return true; }
 
     Point3f position{1.0f, 2.0f, 3.0f, 0};
+    float radius = 1.0f;
+    // The signals sent through the agent: channel and bytes.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> signals;
 
 private:
     AgentId m_id;

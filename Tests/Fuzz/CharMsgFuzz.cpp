@@ -6,6 +6,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Game/Char/CharMsgs.h"
+#include "Game/Char/CharSkillMsgs.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatMsgs.h"
 #include "Services/Msg/MsgConn.h"
@@ -73,6 +74,7 @@ void AppendSamples(FuzzBytes* out, const MsgRecvDef* table, uint32_t count) {
 
 void FuzzInit() {
     CharClient::CharRegisterMsgs();
+    CharClient::CharRegisterSkillMsgs();
     CombatBuff::CombatRegisterMsgs();
 }
 
@@ -243,7 +245,43 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     AppendSamples(&every, table, count);
     table = CombatBuff::CombatGetMsgRecvTable(&count);
     AppendSamples(&every, table, count);
+    table = CharClient::CharGetSkillMsgRecvTable(&count);
+    AppendSamples(&every, table, count);
     seeds->push_back({"every-receive-message", every});
+
+    // The player character's skill bar and its server state: a slot, a
+    // slot beyond the bar, recharges (one longer than its total), rates,
+    // the weapon swap and the trait state of a player nobody controls.
+    FuzzBytes skillbar = {17};
+    Put16(skillbar, 0x31);
+    Put32(skillbar, 2);
+    Put16(skillbar, 0xd7);
+    Put32(skillbar, 2);
+    Put16(skillbar, 0xdb);
+    Put32(skillbar, 2);
+    skillbar.push_back(3);
+    Put16(skillbar, 0xda);
+    Put32(skillbar, 2);
+    skillbar.push_back(200);
+    Put16(skillbar, 0xdf);
+    for (uint32_t v : {2u, 5u, 2000u, 1000u})
+        Put32(skillbar, v);
+    Put16(skillbar, 0xdd);
+    Put32(skillbar, 2);
+    Put32(skillbar, 0x7FC00000);
+    Put16(skillbar, 0xe0);
+    Put32(skillbar, 2);
+    Put32(skillbar, 1000);
+    Put16(skillbar, 0x20e);
+    Put32(skillbar, 2);
+    Put16(skillbar, 0xf0);
+    skillbar.push_back(1);
+    Put32(skillbar, 3);
+    skillbar.push_back(0);
+    skillbar.push_back(2);
+    skillbar.push_back(1);
+    skillbar.push_back(2);
+    seeds->push_back({"skill-bar", skillbar});
 
     // The buff messages for the monster.
     FuzzBytes buffs = {9};

@@ -1,0 +1,324 @@
+#include "Game/Char/CharSkillMsgs.h"
+
+#include "Game/Char/CharMsgs.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSkillMgr.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CharTraitMgr.h"
+#include "Game/Content/ContentContext.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace CharClient;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes U32(std::initializer_list<uint32_t> values) {
+    Bytes out;
+    for (uint32_t v : values)
+        MsgTest::Put32(out, v);
+    return out;
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Definitions by type and data id, and the one profession (value 1, two
+// trait lines).
+class CIdContent final : public Content::IContext {
+public:
+    CIdContent() {
+        profession.m_header.m_contentType = Content::CProfessionDef::TYPE;
+        profession.m_Type = 1;
+        profession.m_TraitLine.data = lines;
+        profession.m_TraitLine.count = 2;
+        ContentContextSet(this);
+    }
+    ~CIdContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        const auto found = byId.find({type, dataId});
+        return found != byId.end() ? found->second : nullptr;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CProfessionDef::TYPE || *iterator)
+            return nullptr;
+        ++*iterator;
+        return &profession.m_header;
+    }
+    void Add(uint32_t dataId, const Content::IContentDef* def) { byId[{def->GetContentType(), dataId}] = def; }
+
+    std::map<std::pair<uint32_t, uint32_t>, const Content::IContentDef*> byId;
+    const Content::CProfessionTraitLine* lines[2] = {};
+    Content::CProfessionDef profession{};
+};
+
+class CHeard final : public ISkillbarNotify {
+public:
+    void OnSelectedSlotChanged(ICharacter*, int32_t previous, int32_t value) override {
+        Say("selected " + std::to_string(previous) + " " + std::to_string(value));
+    }
+    void OnSlotPendingChanged(ICharacter*, uint32_t slot) override { Say("pending " + std::to_string(slot)); }
+    void OnRechargeRateChanged(ICharacter*, float previous) override {
+        Say("rate " + std::to_string(static_cast<int>(previous * 10)));
+    }
+    void OnWeaponSwapTimerStarted(ICharacter*) override { Say("swap"); }
+    void OnSlotSkillChanged(ICharacter*, uint32_t slot, const Content::CSkillDef*) override {
+        Say("skill " + std::to_string(slot));
+    }
+    void OnSkillbarDestroyed(ICharacter* c) override { c->GetSkillbar()->UnregisterNotify(this); }
+    void Say(const std::string& what) { events.push_back(what); }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
+// Player 4's controlled character (agent 2, profession 1) with a skill
+// bar, a monster (agent 1) without one, skills 5 and 6, palette 9 and
+// traits 3 and 4.
+class CharSkillMsgsTest : public ::testing::Test {
+protected:
+    CharSkillMsgsTest() {
+        context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        context->CharacterCreate(&monsterAgent)->Finalize();
+        player = context->CharacterCreate(&playerAgent);
+        EXPECT_TRUE(player->CreateCoreStats());
+        player->GetCoreStats()->SetProfessionValue(1);
+        EXPECT_TRUE(player->Finalize());
+        context->PlayerFind(4)->TakeControl(player);
+        EXPECT_TRUE(player->CreateSkillbar());
+        bar = player->GetSkillbar();
+        bar->RegisterNotify(&heard);
+        skill = skills.Ability(5);
+        other = skills.Ability(6);
+        palette = skills.Palette({});
+        traits[0] = skills.Trait(3);
+        traits[1] = skills.Trait(4);
+        content.Add(5, &skill->m_header);
+        content.Add(6, &other->m_header);
+        content.Add(9, &palette->m_header);
+        content.Add(3, &traits[0]->m_header);
+        content.Add(4, &traits[1]->m_header);
+        skillMgr = context->PlayerFind(4)->GetSkillMgr();
+        traitMgr = context->PlayerFind(4)->GetTraitMgr();
+    }
+
+    void Feed(uint16_t id, const Bytes& fields = {}) {
+        Bytes wire;
+        MsgTest::Put16(wire, id);
+        wire.insert(wire.end(), fields.begin(), fields.end());
+        ASSERT_TRUE(conn.Feed(wire).IsSuccess()) << std::hex << id;
+    }
+
+    // The channel must know the schemas before the connection is made.
+    bool registered = (CharRegisterMsgs(), CharRegisterSkillMsgs(), true);
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    CIdContent content;
+    CharTest::CSkills skills;
+    CharTest::CFakeAgent monsterAgent{1, CharTest::MonsterWord(3)};
+    CharTest::CFakeAgent playerAgent{2, CharTest::PlayerWord(4)};
+    CHeard heard;
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    CCharacter* player = nullptr;
+    CSkillbar* bar = nullptr;
+    const Content::CSkillDef* skill = nullptr;
+    const Content::CSkillDef* other = nullptr;
+    const Content::CSkillPaletteDef* palette = nullptr;
+    const Content::CTraitDef* traits[2] = {};
+    CSkillMgr* skillMgr = nullptr;
+    CTraitMgr* traitMgr = nullptr;
+};
+
+TEST_F(CharSkillMsgsTest, TheSelectedSlotFollowsTheServerWithTwoFiftyFiveAsNone) {
+    Feed(0xdb, Join(U32({2}), {3}));
+    Feed(0xdb, Join(U32({2}), {3}));
+    Feed(0xdb, Join(U32({2}), {255}));
+    Feed(0xdb, Join(U32({2}), {4}));
+    Feed(0x20e, U32({2}));
+    EXPECT_TRUE(bar->IsSelectedSlot(-1));
+    EXPECT_EQ((std::vector<std::string>{"selected -1 3", "selected 3 -1", "selected -1 4", "selected 4 -1"}),
+              heard.Take());
+    EXPECT_TRUE(host.sent.empty());  // the server's choice is not sent back
+}
+
+TEST_F(CharSkillMsgsTest, SlotTenRechargesAndTheRateReachTheNamedBar) {
+    Feed(0xdc, U32({2, 5, 0}));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(10));
+    Feed(0xdf, U32({2, 5, 500, 1000}));
+    EXPECT_TRUE(bar->IsSlotRecharging(10));
+    Feed(0xd6, U32({2, 5}));
+    EXPECT_FALSE(bar->IsSlotRecharging(10));
+    Feed(0xdf, U32({2, 5, 2000, 1000}));  // more left than in all
+    EXPECT_FALSE(bar->IsSlotRecharging(10));
+    Feed(0xd5, U32({2}));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(10));
+    EXPECT_EQ((std::vector<std::string>{"skill 10", "skill 10"}), heard.Take());
+
+    Feed(0xdd, U32({2, 0x3F800000}));  // the current rate
+    Feed(0xdd, U32({2, 0x40000000}));
+    Feed(0xdd, U32({2, 0}));
+    Feed(0xdd, U32({2, 0x7FC00000}));
+    EXPECT_FLOAT_NEAR(2.0f, bar->GetRechargeRate());
+    EXPECT_EQ(std::vector<std::string>{"rate 10"}, heard.Take());
+
+    Feed(0xe0, U32({2, 0}));
+    Feed(0xe0, U32({2, 1000}));
+    EXPECT_EQ(std::vector<std::string>{"swap"}, heard.Take());
+
+    Feed(0xde, Join(U32({2, 6}), {3}));
+    EXPECT_EQ(other, bar->GetConditionSkill());
+    EXPECT_EQ(3u, bar->GetConditionValue());
+    Feed(0xde, Join(U32({2, 0}), {0}));
+    EXPECT_EQ(nullptr, bar->GetConditionSkill());
+}
+
+TEST_F(CharSkillMsgsTest, APendingSlotIsAnsweredAndASlotBeyondTheBarIsDropped) {
+    bar->SetSlotPending(10, true);
+    heard.Take();
+    Feed(0xda, Join(U32({2}), {10}));
+    EXPECT_FALSE(bar->IsSlotPending(10));
+    EXPECT_EQ(std::vector<std::string>{"pending 10"}, heard.Take());
+    Feed(0xda, Join(U32({2}), {17}));
+    Feed(0xda, Join(U32({2}), {255}));
+    EXPECT_EQ(2u, log.Count("skillbarSlot < CHAR_SKILLBAR_SLOTS", LOG_ERROR));
+    EXPECT_TRUE(heard.Take().empty());
+}
+
+TEST_F(CharSkillMsgsTest, MessagesForNoBarOrUnknownContentAreLoggedAndDropped) {
+    Feed(0xdb, Join(U32({1}), {3}));  // the monster has no skill bar
+    Feed(0xdb, Join(U32({77}), {3}));  // no character
+    CharTest::CFakeAgent unfinished{8, CharTest::MonsterWord(3)};
+    CCharacter* early = context->CharacterCreate(&unfinished);
+    ASSERT_TRUE(early && early->CreateSkillbar());
+    Feed(0xdb, Join(U32({8}), {3}));  // not finalised
+    EXPECT_TRUE(early->GetSkillbar()->IsSelectedSlot(-1));
+    context->CharacterDestroy(early);
+    Feed(0xdc, U32({2, 55, 0}));       // no such skill
+    Feed(0xd6, U32({2, 0}));           // a recharge needs a skill
+    Feed(0xde, Join(U32({2, 55}), {1}));
+    EXPECT_EQ(1u, log.Count("names agent 1, which has no skill bar", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("names agent 77, which has no character", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("names agent 8, which has no character", LOG_ERROR));
+    EXPECT_EQ(2u, log.Count("skill 55, which the content lacks", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("skill 0, which the content lacks", LOG_ERROR));
+    EXPECT_TRUE(bar->IsSelectedSlot(-1));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(10));
+    EXPECT_TRUE(heard.Take().empty());
+}
+
+TEST_F(CharSkillMsgsTest, TheServerTargetGoesToTheControlledCharactersBar) {
+    bar->SetServerTargetAgent(&monsterAgent);
+    Feed(0x226, U32({0}));
+    EXPECT_EQ(nullptr, bar->GetServerTargetAgent());
+    context->SetControlledCharacter(nullptr);
+    Feed(0x226, U32({0}));
+    EXPECT_EQ(1u, log.Count("without a controlled skill bar", LOG_ERROR));
+}
+
+TEST_F(CharSkillMsgsTest, SkillMessagesChangeTheControlledPlayersSkills) {
+    Feed(0xd4, Join(U32({5}), {1}));
+    EXPECT_TRUE(skillMgr->IsSkillUnlocked(skill));
+    Feed(0x22b, U32({5}));
+    EXPECT_FALSE(skillMgr->IsSkillUnlocked(skill));
+    Feed(0xd2, U32({5}));
+    EXPECT_TRUE(skillMgr->IsSkillUnlocked(skill));
+    Bytes progress = U32({6});
+    MsgTest::Put16(progress, 40);
+    Feed(0x20a, progress);
+    EXPECT_EQ(40u, skillMgr->GetSkillProgress(other));
+    Bytes points;
+    MsgTest::Put16(points, 12);
+    Feed(0x217, points);
+    EXPECT_EQ(12u, skillMgr->GetSkillPoints());
+
+    Feed(0xd3, Join(U32({9}), {2}));
+    EXPECT_EQ(&palette->m_header, skillMgr->GetStandardSlotPalette(2));
+    Feed(0xd3, Join(U32({99}), {2}));  // no such palette: kept
+    EXPECT_EQ(&palette->m_header, skillMgr->GetStandardSlotPalette(2));
+    Feed(0xd3, Join(U32({0}), {2}));
+    EXPECT_EQ(nullptr, skillMgr->GetStandardSlotPalette(2));
+    Feed(0xd3, Join(U32({9}), {5}));
+    EXPECT_EQ(1u, log.Count("skill palette 99, which the content lacks", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("standard slot 5 refused", LOG_ERROR));
+
+    Feed(0xd2, U32({55}));
+    EXPECT_EQ(1u, log.Count("skill 55, which the content lacks", LOG_ERROR));
+    context->SetControlledPlayer(nullptr);
+    Feed(0x22b, U32({5}));
+    EXPECT_TRUE(skillMgr->IsSkillUnlocked(skill));
+    EXPECT_EQ(1u, log.Count("without a controlled player (player)", LOG_ERROR));
+}
+
+TEST_F(CharSkillMsgsTest, TraitMessagesKeepTheirPreconditions) {
+    Feed(0xef, U32({3}));
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[0]));
+    Feed(0xef, U32({3}));  // active already
+    Feed(0xf1, U32({3}));
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    Feed(0xf1, U32({3}));  // not active
+    Feed(0xf3, U32({4}));
+    EXPECT_TRUE(traitMgr->IsTraitEquipped(traits[1]));
+    Feed(0xf5, U32({4}));
+    EXPECT_FALSE(traitMgr->IsTraitEquipped(traits[1]));
+    Feed(0xef, U32({55}));
+    EXPECT_EQ(1u, log.Count("!IsTraitActive(traitDef)", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("Unable to find active trait", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("trait 55, which the content lacks", LOG_ERROR));
+
+    Bytes line = {2};
+    line = Join(line, U32({3, 4}));
+    line.push_back(7);
+    Feed(0xf4, line);
+    EXPECT_EQ(traits[0], traitMgr->GetLineTrait(7, 0));
+    EXPECT_EQ(traits[1], traitMgr->GetLineTrait(7, 1));
+
+    // The state: active {3}, equipped {4}, points for as many lines as the
+    // profession has, else refused.
+    auto state = [](std::vector<uint8_t> points) {
+        Bytes b = {1};
+        b = Join(b, U32({3}));
+        b.push_back(1);
+        b = Join(b, U32({4}));
+        b.push_back(static_cast<uint8_t>(points.size()));
+        return Join(b, points);
+    };
+    Feed(0xf0, state({1, 2, 3}));
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_EQ(1u, log.Count("professionDef->GetTraitLineCount() == lineCount", LOG_ERROR));
+    Feed(0xf0, state({1, 2}));
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_TRUE(traitMgr->IsTraitEquipped(traits[1]));
+    EXPECT_EQ(2u, traitMgr->GetLinePoints(1));
+}
+
+TEST_F(CharSkillMsgsTest, TheTableHoldsEachMessageOnceOnTheGameChannel) {
+    uint32_t count = 0;
+    const MsgRecvDef* table = CharGetSkillMsgRecvTable(&count);
+    EXPECT_EQ(23u, count);
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, nullptr);
+    ASSERT_NE(nullptr, channel);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = table[i].defArray[0].param;
+        const MsgRecvDef* on = channel->GetRecv(id);
+        ASSERT_NE(nullptr, on) << std::hex << id;
+        EXPECT_EQ(table[i].dispatch, on->dispatch) << std::hex << id;
+    }
+    MsgChannelRelease(channel);
+}
+
+}  // namespace
