@@ -369,6 +369,12 @@ const IContentDef* CContext::FindByDataId(uint32_t type, uint32_t dataId) {
 
 #undef CONTENT_BOTH_POOLS
 
+void CContext::SetEulaData(const uint8_t* data) {
+    constexpr uint32_t KEY_BYTES = 32;
+    if (data)
+        LoadCommon(KEY_BYTES, data);
+}
+
 bool CContext::IsMapContentLoaded(uint32_t mapId) {
     const auto* map = ContentDefCast<CMapDef>(GetMapDef(mapId));
     if (!map || !m_poolCurr || !m_mapPath.Count())

@@ -166,6 +166,8 @@ public:
     const IContentDef* FindByUidAnyType(uint32_t uid) override;
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override;
     bool IsMapContentLoaded(uint32_t mapId) override;
+    // The account's 32 key bytes: the common content loads with them.
+    void SetEulaData(const uint8_t* data) override;
 
     const CPool* Pool(uint32_t index) const { return index ? m_poolCurr : m_poolCommon; }
 

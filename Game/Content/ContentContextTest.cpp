@@ -175,6 +175,21 @@ TEST_F(ContentContextTest, KeyedPacksDecipherNamesManifestAndFiles) {
     EXPECT_TRUE(m_log.Has("2:Content: Enciphered entry name too short"));
 }
 
+// The account's key bytes, handed over as the EULA data, load the common
+// content; a map's content then loads by its namespace.
+TEST_F(ContentContextTest, TheAccountsKeyLoadsTheCommonContent) {
+    const Bytes serverKey(32, 0x5A);
+    TFArray<uint8_t> derived;
+    CryptKeyHash20(32, serverKey.data(), &derived);
+    StandardPacks(Bytes(derived.Ptr(), derived.Ptr() + derived.Count())).Write(s_files);
+    CContext context;
+    EXPECT_EQ(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
+    context.SetEulaData(serverKey.data());
+    EXPECT_NE(nullptr, Find(context, 31, u"Vlm.Common.Fear"));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Town"));
+    EXPECT_NE(nullptr, Find(context, 31, u"World.Region.Town.North.SectionSkill"));
+}
+
 TEST_F(ContentContextTest, WrongKeyFailsTheManifestAndCanBeRetried) {
     const Bytes serverKey(32, 0x5A);
     TFArray<uint8_t> derived;

@@ -513,9 +513,13 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
                 LogPrintf(LOG_ERROR, "View: message %u is too short (%u bytes)", code, bytes);
                 return;
             }
-            // The account login reports its success here too.
+            // The account login reports its success here too; its result
+            // carries the accepted EULA version and the content key where
+            // the EULA record has them.
             if (error)
                 Broadcast(VIEW_MSG_NAME_ERROR, p);
+            else if (bytes >= VIEW_EULA_PAYLOAD_MIN)
+                TakeEula(p);
             break;
         case VIEW_EVENT_MESSAGE19:
             Broadcast(error ? VIEW_MSG_MESSAGE19_ERROR : VIEW_MSG_MESSAGE19_OK, p);
@@ -536,8 +540,7 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
                           VIEW_EULA_PAYLOAD_MIN);
                 return;
             }
-            m_eulaVersion = p[VIEW_EULA_VERSION_OFFSET];
-            ContentContext()->SetEulaData(p + VIEW_EULA_DATA_OFFSET);
+            TakeEula(p);
             break;
         case VIEW_EVENT_ACCOUNT_LOGIN: {
             uint32_t state = 0;
@@ -569,6 +572,11 @@ void CContext::OnMessage(uint32_t code, const void* payload, uint32_t bytes) {
         default:
             break;
     }
+}
+
+void CContext::TakeEula(const uint8_t* record) {
+    m_eulaVersion = record[VIEW_EULA_VERSION_OFFSET];
+    ContentContext()->SetEulaData(record + VIEW_EULA_DATA_OFFSET);
 }
 
 void CContext::OnAccountLoggedIn() {

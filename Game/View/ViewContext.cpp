@@ -38,6 +38,7 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
@@ -902,6 +903,13 @@ void CContext::EnterMap(uint32_t mapId) {
     if (!ContentContext()->HasMapDef(mapId)) {
         LogPrintf(LOG_ERROR, "View: no map definition for map %u", mapId);
         return;
+    }
+    // A map change loads the map's own content, named by its namespace.
+    if (!ContentContext()->IsMapContentLoaded(mapId)) {
+        const auto* map = Content::ContentDefCast<Content::CMapDef>(ContentContext()->GetMapDef(mapId));
+        const wchar* path = map ? map->GetNamespace().str : nullptr;
+        if (path && *path)
+            ContentContext()->LoadMapContent(path);
     }
     if (!ContentContext()->IsMapContentLoaded(mapId)) {
         LogPrintf(LOG_ERROR, "View: the content of map %u is not loaded", mapId);

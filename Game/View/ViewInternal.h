@@ -201,6 +201,8 @@ public:
     void StressStep();
     // Event handlers' work.
     void OnMessage(uint32_t code, const void* payload, uint32_t bytes);
+    // Keeps the record's accepted EULA version and hands the content its key.
+    void TakeEula(const uint8_t* record);
     void OnAccountLoggedIn();
     void OnAccountLoggedOut();
     void OnMapTravel(const void* payload, uint32_t bytes);

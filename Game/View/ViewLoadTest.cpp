@@ -154,6 +154,24 @@ TEST_F(ViewLoadTest, EnteringAnUnknownOrUnloadedMapIsRefusedWithoutEndingTheClie
     EXPECT_TRUE(m_context->m_loadTiming.setMask & (1u << View::LOAD_STAMP_START));
 }
 
+// Entering a map whose content is not loaded loads it by the map's
+// namespace first; a load that fails leaves the view where it was.
+TEST_F(ViewLoadTest, EnteringAMapLoadsItsContentByItsNamespace) {
+    for (const bool loads : {false, true}) {
+        m_context->SetView(VIEW_CHARACTER_SELECT);
+        m_world.content.m_mapLoaded = false;
+        m_world.content.m_mapLoads = loads;
+        m_world.content.m_loadedPaths.clear();
+        m_context->EnterMap(77);
+        EXPECT_EQ(m_world.content.m_loadedPaths, std::vector<std::u16string>{u"World.Road"}) << loads;
+        EXPECT_EQ(m_context->GetView(), loads ? VIEW_GAME_LOAD : VIEW_CHARACTER_SELECT) << loads;
+    }
+    // Loaded already: no second load.
+    m_world.content.m_loadedPaths.clear();
+    m_context->EnterMap(77);
+    EXPECT_TRUE(m_world.content.m_loadedPaths.empty());
+}
+
 TEST_F(ViewLoadTest, AMapLoadIsPumpedUntilCreatedThenAttachedAndReported) {
     m_world.map.m_created = false;
     const float position[3] = {1, 2, 3};

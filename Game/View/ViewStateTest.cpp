@@ -210,6 +210,29 @@ TEST_F(ViewStateTest, EulaMessageShorterThanItsFieldsIsIgnored) {
     EXPECT_EQ(Filter("Broadcast 0x1000003D").size(), 1u);
 }
 
+// The account login's result carries the EULA version and the content key
+// where the EULA record has them; a failed login hands over nothing.
+TEST_F(ViewStateTest, TheAccountLoginResultHandsTheContentItsKey) {
+    std::vector<uint8_t> result(sizeof(GcLoginResult), 0);
+    result[VIEW_EULA_VERSION_OFFSET] = 3;
+    for (uint32_t i = 0; i < VIEW_EULA_DATA_BYTES; ++i)
+        result[VIEW_EULA_DATA_OFFSET + i] = static_cast<uint8_t>(0x40 + i);
+    result[0] = 5;
+    m_context->OnMessage(VIEW_EVENT_ERROR_RECORD, result.data(), static_cast<uint32_t>(result.size()));
+    EXPECT_TRUE(m_world.content.m_eula.empty());
+    EXPECT_EQ(m_context->m_eulaVersion, 0u);
+    // A success record too short for the fields carries none.
+    result[0] = 0;
+    m_context->OnMessage(VIEW_EVENT_ERROR_RECORD, result.data(), 8);
+    EXPECT_TRUE(m_world.content.m_eula.empty());
+
+    m_context->OnMessage(VIEW_EVENT_ERROR_RECORD, result.data(), static_cast<uint32_t>(result.size()));
+    EXPECT_EQ(m_context->m_eulaVersion, 3u);
+    ASSERT_EQ(m_world.content.m_eula.size(), 32u);
+    EXPECT_EQ(m_world.content.m_eula[0], 0x40);
+    EXPECT_EQ(m_world.content.m_eula[31], 0x5F);
+}
+
 TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScreen) {
     const uint32_t loggedIn = 1;
     m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedIn, sizeof(loggedIn));

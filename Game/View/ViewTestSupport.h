@@ -34,6 +34,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
@@ -564,6 +565,21 @@ public:
     bool IsMapContentLoaded(uint32_t) override { return m_mapLoaded; }
     bool m_mapKnown = true;
     bool m_mapLoaded = true;
+    // The known map's definition, named by its namespace; a load of that
+    // namespace loads the map when m_mapLoads is set.
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t) override {
+        m_map.m_header.m_contentType = Content::CMapDef::TYPE;
+        m_map.m_Namespace = {u"World.Road", 0};
+        return type == Content::CMapDef::TYPE && m_mapKnown ? &m_map.m_header : nullptr;
+    }
+    uint32_t LoadMapContent(const wchar* mapPath) override {
+        m_loadedPaths.push_back(mapPath ? mapPath : u"");
+        m_mapLoaded = m_mapLoads && m_loadedPaths.back() == u"World.Road";
+        return m_mapLoaded ? 1 : 0;
+    }
+    Content::CMapDef m_map = {};
+    bool m_mapLoads = false;
+    std::vector<std::u16string> m_loadedPaths;
     void SetEulaData(const uint8_t* data) override {
         Rec("Content", "SetEulaData");
         m_eula.assign(data, data + 32);

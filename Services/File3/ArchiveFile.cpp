@@ -232,6 +232,14 @@ void CIoScheduler::Pump() {
     }
     m_active = request;
     request->Start(m_decoder, m_chunkBuffers);
+    // Others wait behind the new one: it may not wait for its own reader.
+    bool queued = false;
+    {
+        CCritSectLock lock(m_queueLock);
+        queued = m_queue.Head() != nullptr;
+    }
+    if (queued && m_active == request)
+        request->Wake();
 }
 
 //============================================================================

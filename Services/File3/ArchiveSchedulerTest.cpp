@@ -21,6 +21,8 @@ public:
     void SetSchedulerEntry(void* entry) override { m_entry = entry; }
     void* GetSchedulerEntry() override { return m_entry; }
     uint64_t GetSortKey() override { return m_key; }
+    void Wake() override { ++m_wakes; }
+    uint32_t m_wakes = 0;
 
 private:
     std::string m_name;
@@ -55,6 +57,11 @@ TEST(ArchiveScheduler, OneRequestAtATimeInOffsetOrderWithWaitedForFirst) {
         scheduler.Finish(r);
     EXPECT_EQ(started, (std::vector<std::string>{"active", "waited", "low", "mid", "midToo", "high"}));
     EXPECT_TRUE(scheduler.IsIdle());
+    // Each one started with others queued behind it was woken; the last
+    // one, alone, waits for its reader.
+    for (CFakeRequest* r : {&waited, &low, &mid, &midToo})
+        EXPECT_GE(r->m_wakes, 1u) << r->GetSortKey();
+    EXPECT_EQ(high.m_wakes, 0u);
 
     // Idle again: the next request starts at once.
     scheduler.Enqueue(&withdrawn);

@@ -97,12 +97,15 @@ void CStreamedFile::Release() {
 }
 
 void CStreamedFile::Wait_CS() {
+    // A read that starts while someone waits for it is not held back.
+    ++m_waiters;
     Wake();
     uint32_t timeouts = 0;
     while (m_op != OP_DONE) {
         if (!ArchiveLockedWait(&m_doneSignal, FILE_WAIT_STEP_MS))
             ++timeouts;
     }
+    --m_waiters;
     if (timeouts)
         LogPrintf(LOG_DEBUG, "%s timeout count %u @ %ums fileId %u", "File::CStreamedFile::Wait_CS", timeouts,
                   FILE_WAIT_STEP_MS, m_fileId);
@@ -168,7 +171,7 @@ void CStreamedFile::Start(CmpDict2State* decoder, uint8_t* const* chunkBuffers) 
     // asked for (ReadAll, IsReady, a wait, or a request queued behind), so
     // that a reader at hand reads it itself.
     __atomic_store_n(&m_claimed, 0u, __ATOMIC_RELEASE);
-    m_held = !m_dataCallback && !m_readyCallback;
+    m_held = !m_dataCallback && !m_readyCallback && !m_waiters;
     if (!m_held)
         QueueRead_CS();
 }

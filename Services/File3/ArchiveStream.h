@@ -158,6 +158,7 @@ private:
     // Of the active read.
     volatile uint32_t m_claimed = 0;
     bool m_held = false;  // started, and waiting to be asked for
+    uint32_t m_waiters = 0;  // readers in Wait_CS
     uint64_t m_readOffset = 0;  // of the chunk being read, in the disk file
     // Of the delivery.
     uint32_t m_total = 0;

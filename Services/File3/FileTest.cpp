@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <fstream>
 #include <string>
 
@@ -155,6 +157,45 @@ TEST_F(FileHandleArchive, FileIdPathsNameArchiveStreamsNeverDiskFiles) {
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NO_STREAM);
     EXPECT_FALSE(FileExists(wide));
     EXPECT_FALSE(m_archive->StreamExists(5, 44));
+}
+
+// Files opened and not yet read hold no reader of another file back: a
+// whole-file read of the last one opened ends while the others wait to be
+// asked for their data (the last one starts while its reader waits, or
+// with others queued behind it). The first file is large, so that its read
+// is still going when the reader of the last one begins to wait.
+TEST_F(FileHandleArchive, AReadEndsWhileFilesOpenedBeforeItWait) {
+    const uint32_t sizes[3] = {8u << 20, 106, 107};
+    for (uint32_t i = 0; i < 3; ++i)
+        WriteStream(5 + i, FileTest::Pattern(sizes[i], 5 + i));
+    for (const uint32_t count : {2u, 3u}) {
+        ASSERT_TRUE(Reopen());
+        wchar paths[3][FILE_ID_PATH_CHARS];
+        File::CFileHandle* handles[3] = {};
+        for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(FileMakeIdPath(5 + i, paths[i]));
+            handles[i] = FileOpen(paths[i], FILE_OPEN_READ, nullptr);
+            ASSERT_NE(handles[i], nullptr);
+        }
+        File::CFileHandle* last = handles[count - 1];
+        auto read = std::async(std::launch::async, [last] {
+            uint32_t bytes = 0;
+            const void* data = FileReadAll(last, &bytes);
+            FileReleaseData(last, data);
+            return bytes;
+        });
+        const bool ended = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(ended) << count << ": the read waits for the files opened before it";
+        for (uint32_t i = 0; i + 1 < count; ++i) {
+            uint32_t bytes = 0;
+            const void* data = FileReadAll(handles[i], &bytes);
+            EXPECT_EQ(bytes, sizes[i]);
+            FileReleaseData(handles[i], data);
+        }
+        EXPECT_EQ(read.get(), sizes[count - 1]) << count;
+        for (uint32_t i = 0; i < count; ++i)
+            HandleRelease(handles[i]);
+    }
 }
 
 TEST(FileHandleDeathTest, MisuseAsserts) {

@@ -3,13 +3,17 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextPacks.h"
+#include "Game/Content/ContentPack.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ConstProgram.h"
 #include "Services/File3/File.h"
+#include "Services/Crypt/Crypt.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Road {
@@ -45,6 +49,11 @@ const std::map<uint32_t, std::u16string>& Texts() {
         {47663, u"The game's servers could not be found."},
         {48070, u"The game's servers did not answer in time."},
         {48915, u"Something went wrong."},
+        // The character list's buttons.
+        {47160, u"Play"},
+        {48274, u"Create"},
+        {48151, u"Delete"},
+        {49324, u"Log Out"},
     };
     return s_texts;
 }
@@ -81,7 +90,54 @@ bool Store(IArchive* archive, FileId id, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+using ContentTest::CFileWriter;
+
+Xml::CXmlNode* Namespace(Xml::CXmlNode* parent, const wchar* domain, const wchar* name) {
+    return CFileWriter::Add(parent, u"Namespace", {{u"Domain", domain}, {u"Name", name}});
+}
+
+// The eight content packs: the manifest, the common file with the map's
+// definition and the map's own file.
+bool StoreContent(IArchive* archive) {
+    CFileWriter manifest(nullptr, u"Manifest");
+    Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
+    Namespace(vlm, u"Common", u"Common");
+    Namespace(vlm, u"System", u"System");
+    Xml::CXmlNode* world = Namespace(manifest.Root(), u"World", u"World");
+    Xml::CXmlNode* region = Namespace(world, u"Region", u"Road");
+    Namespace(region, u"Map", u"Harbour");
+
+    CFileWriter common(u"Vlm.Common");
+    const std::string id = std::to_string(ROAD_MAP_ID);
+    const std::u16string dataId(id.begin(), id.end());
+    common.Def(u"MapDef", {{u"Name", u"Harbour"}, {u"DataId", dataId.c_str()}, {u"Namespace", ROAD_MAP_NAMESPACE}});
+    CFileWriter map(ROAD_MAP_NAMESPACE);
+
+    TFArray<uint8_t> derived;
+    CryptKeyHash20(sizeof(ROAD_CONTENT_KEY), ROAD_CONTENT_KEY, &derived);
+    ContentTest::PackBuilder packs;
+    packs.key.assign(derived.Ptr(), derived.Ptr() + derived.Count());
+    packs.manifest = manifest.Bytes();
+    packs.files[u"Vlm.Common"] = common.Bytes();
+    packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
+    std::map<std::u16string, ContentTest::Bytes> files;
+    packs.Write(files);
+    bool ok = true;
+    for (uint32_t n = 0; ok && n < Content::CONTENT_PACK_COUNT; ++n)
+        ok = Store(archive, Content::CONTENT_PACK_FIRST_FILE_ID + n,
+                   files[ContentTest::IdPath(Content::CONTENT_PACK_FIRST_FILE_ID + n)]);
+
+    const Content::MapTypeRecord types[] = {{static_cast<uint16_t>(ROAD_MAP_ID), ROAD_MAP_TYPE}};
+    const Content::MapTypeMain table = {{1, types}};
+    return ok && Store(archive, Content::CONTENT_MAP_TYPE_FILE_ID,
+                       ContentTest::WriteChunkFile(Content::PACK_TYPE_MAP_TYPE_MAIN, &table));
+}
+
 }  // namespace
+
+const uint8_t ROAD_CONTENT_KEY[32] = {0x52, 0x6F, 0x61, 0x64, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                      0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
+                                      0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
 bool WriteArchive(const std::string& path) {
     remove(path.c_str());
@@ -112,6 +168,7 @@ bool WriteArchive(const std::string& path) {
     ok = ok && Store(archive, TEXT_VARIANTS_FILE, Pack("txtV", "vari", TEXT_PACK_VARIANTS_V1, &variants));
     for (uint32_t i = 0; ok && i < STRING_FILES; ++i)
         ok = Store(archive, STRING_FILE_BASE + i, StringFile(i));
+    ok = ok && StoreContent(archive);
 
     for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)
         ThreadSleep(5);

@@ -1,11 +1,21 @@
 #pragma once
 // The data the road's client reads, written with the program's own writers:
 // a local archive with the text packs and the string files of the texts
-// the screens on the road show.
+// the screens on the road show, the map-type table and the content packs
+// (enciphered with the account's content key) with the road's one map.
 
+#include <cstdint>
 #include <string>
 
 namespace Road {
+
+// The content key the account's login result carries.
+extern const uint8_t ROAD_CONTENT_KEY[32];
+// The road's map: the client's default start map, a public map.
+constexpr uint32_t ROAD_MAP_ID = 15;
+constexpr uint8_t ROAD_MAP_TYPE = 5;
+// The map's content namespace.
+constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 
 // Writes the archive file at path (made or replaced); false when it cannot.
 bool WriteArchive(const std::string& path);

@@ -7,11 +7,77 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace Road {
 namespace {
 
 constexpr uint32_t ACCEPT_SLICE_MS = 2000;
+// The game server's port is the client's game port; the road's own
+// loopback address keeps roads that run side by side apart.
+constexpr uint16_t GAME_PORT = GC_AUTH_DEFAULT_PORT;
+constexpr uint32_t GAME_ADDRESS_TRIES = 16;
+constexpr uint32_t GAME_OPENING_BYTES = 84;
+// The auth messages of the road.
+constexpr uint32_t MSG_LOGIN = 5;
+constexpr uint32_t MSG_CHARACTER_SELECT = 10;
+constexpr uint32_t MSG_REDIRECT = 41;
+constexpr uint32_t REPLY_ADDRESS = 8;
+constexpr uint32_t REPLY_REDIRECT = 9;
+constexpr uint32_t REPLY_LOGIN = 17;
+// The redirect's answer: the join value, the map and a third value.
+constexpr uint32_t JOIN_VALUE = 1;
+constexpr uint32_t JOIN_THIRD = 0;
+
+const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
+                                0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
+const uint8_t CHARACTER_ID[16] = {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7,
+                                  0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF};
+
+// The login reply: the account, the character, the accepted EULA version
+// (0) and the content key, no features.
+Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key) {
+    Peers::CGcMsgBuilder reply(REPLY_LOGIN);
+    reply.U32(transId).Block(ACCOUNT_ID, 16).Block(CHARACTER_ID, 16).U32(0).U32(0).U32(0).U32(0);
+    if (key)
+        reply.Block(key, 32);
+    else
+        reply.Zeros(32);
+    return reply.U16(0).Zeros(32);
+}
+
+// The account login's replies: the login reply, the one character "Hero",
+// no configuration and the finish.
+std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId) {
+    const std::vector<uint8_t> data = {1, 2, 3};
+    return {
+        LoginReply(transId, ROAD_CONTENT_KEY).Bytes(),
+        Peers::CGcMsgBuilder(7).U32(transId).Block(CHARACTER_ID, 16).U32(77).Text(u"Hero").Buffer(data.data(), data.size()).Bytes(),
+        Peers::CGcMsgBuilder(22).U32(transId).Buffer(nullptr, 0).Bytes(),
+        Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
+    };
+}
+
+NetAddress GameServerAddress(uint32_t hostAddress) {
+    NetAddress address;
+    AddressSetIPv4(hostAddress, GAME_PORT, &address);
+    return address;
+}
+
+// A message of that id, read in slices so that stopping ends the wait.
+bool ReadSliced(Peers::CGcServer& s, uint32_t id, Peers::GcWireMsg* out, uint32_t waitMs,
+                const std::atomic<bool>& stopping) {
+    for (uint32_t waited = 0; waited < waitMs && !stopping; waited += ACCEPT_SLICE_MS) {
+        if (s.ReadUntil(id, out, nullptr, ACCEPT_SLICE_MS))
+            return true;
+        if (!s.Failure().empty())
+            return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -27,6 +93,17 @@ CPeers::CPeers() {
     account.aliases = {"Ann"};
     m_portal->AddAccount(ROAD_EMAIL, account);
     GcTest::UseAuthServer(m_auth);
+    // The game server on a loopback address of the road's own.
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    for (uint32_t i = 0; i < GAME_ADDRESS_TRIES && !(m_game && m_game->IsListening()); ++i) {
+        const uint32_t address = 0x7F000000u | ((pid & 0xFFFFu) << 8) | (2 + i);
+        m_game = std::make_unique<Peers::CGcServer>(address, GAME_PORT);
+    }
+    if (!m_game->IsListening())
+        fprintf(stderr, "Road: no loopback address for the game server\n");
+    uint32_t count = 0;
+    const MsgCmdSendDef* table = GcMsgGetGameSendTable(&count);
+    GcTest::SetClientSchemas(*m_game, table, count);
 }
 
 CPeers::~CPeers() {
@@ -40,6 +117,10 @@ void CPeers::Stop() {
     m_stopping = true;
     m_auth.Close();
     m_auth.Join();
+    if (m_game) {
+        m_game->Close();
+        m_game->Join();
+    }
     m_portal.reset();
     Peers::CPortalServer::StopStsForTests();
 }
@@ -71,8 +152,8 @@ std::string CPeers::LaunchLine(int32_t portalPort) const {
     return line;
 }
 
-void CPeers::AcceptAccountLogin(uint32_t waitMs) {
-    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
+    m_auth.Run([this, waitMs, play](Peers::CGcServer& s) {
         // Waited for in slices, so that Stop ends the wait.
         std::vector<uint8_t> opening;
         bool accepted = false;
@@ -87,7 +168,7 @@ void CPeers::AcceptAccountLogin(uint32_t waitMs) {
             return false;
         }
         Peers::GcWireMsg login;
-        if (!s.ReadUntil(5, &login, nullptr, 30000)) {
+        if (!s.ReadUntil(MSG_LOGIN, &login, nullptr, 30000)) {
             s.Fail("login request");
             return false;
         }
@@ -95,8 +176,104 @@ void CPeers::AcceptAccountLogin(uint32_t waitMs) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_login = login;
         }
-        return s.SendAll(GcTest::LoginReplies(login.U32(0), {}));
+        if (!s.SendAll(LoginReplies(login.U32(0))))
+            return false;
+        return !play || Play(s, waitMs);
     });
+}
+
+bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
+    // The character select: the character's login reply and its address.
+    Peers::GcWireMsg select;
+    if (!ReadSliced(s, MSG_CHARACTER_SELECT, &select, waitMs, m_stopping)) {
+        s.Fail("character select");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_selected = select.Text(1);
+    }
+    const NetAddress game = GameServerAddress(GameAddress());
+    if (!s.SendAll({LoginReply(select.U32(0), nullptr).Bytes(),
+                    Peers::CGcMsgBuilder(REPLY_ADDRESS).U32(select.U32(0)).U32(0).Block(&game, sizeof(game)).Err(0, 0, 0, 0).Bytes()}))
+        return false;
+    // The redirect to the start map names the game server.
+    Peers::GcWireMsg redirect;
+    if (!ReadSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping)) {
+        s.Fail("game redirect");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_redirect = redirect;
+    }
+    return s.Send(Peers::CGcMsgBuilder(REPLY_REDIRECT)
+                      .U32(redirect.U32(0))
+                      .U32(JOIN_VALUE)
+                      .U32(redirect.U32(3))
+                      .U32(JOIN_THIRD)
+                      .Block(&game, sizeof(game))
+                      .U32(0));
+}
+
+void CPeers::AcceptGameJoin(uint32_t waitMs) {
+    m_game->Run([this, waitMs](Peers::CGcServer& s) {
+        std::vector<uint8_t> opening;
+        bool accepted = false;
+        for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
+            accepted = s.Accept(GAME_OPENING_BYTES, &opening, ACCEPT_SLICE_MS);
+        if (!accepted) {
+            s.Fail("no game connection");
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_opening = opening;
+        }
+        // The encrypt packet's success admits the client.
+        if (!s.Handshake()) {
+            s.Fail("game handshake");
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_joined = true;
+        }
+        return true;
+    });
+}
+
+bool CPeers::GameJoined(uint32_t waitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_joined)
+                return true;
+        }
+        if (m_game->Ended() || std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string CPeers::GameFailure() {
+    return m_game->Failure();
+}
+
+std::u16string CPeers::SelectedName() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_selected;
+}
+
+Peers::GcWireMsg CPeers::Redirect() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_redirect;
+}
+
+std::vector<uint8_t> CPeers::GameOpening() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_opening;
 }
 
 bool CPeers::JoinAuth() {

@@ -1,8 +1,10 @@
 #pragma once
 // The road's loopback peers and data in one folder: the portal with the
 // road's account (SRP login), the authentication server that takes its
-// account login, the local archive and the user's settings file. Used by
-// the road test and by the peers program of tools/run-peers.
+// account login and then the character select and the game redirect, the
+// game server that the redirect names, the local archive and the user's
+// settings file. Used by the road test and by the peers program of
+// tools/run-peers.
 
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Road {
 
@@ -36,8 +39,23 @@ public:
     std::string LaunchLine(int32_t portalPort = -1) const;
 
     // The authentication server takes one client's account login; waits
-    // for its connection up to waitMs.
-    void AcceptAccountLogin(uint32_t waitMs);
+    // for its connection up to waitMs. With play it then takes the
+    // character select and the game redirect, which names the game server.
+    void AcceptAccountLogin(uint32_t waitMs, bool play = false);
+    // The game server takes one client's join (its opening record and the
+    // handshake, which admits it) and keeps the connection until Stop.
+    void AcceptGameJoin(uint32_t waitMs);
+    // Whether the game server was admitted the client (waits for it).
+    bool GameJoined(uint32_t waitMs);
+    std::string GameFailure();
+    // What the client sent: the character selected, the redirect's request
+    // and the game connection's opening record.
+    std::u16string SelectedName();
+    Peers::GcWireMsg Redirect();
+    std::vector<uint8_t> GameOpening();
+    // The game server's loopback address (host order); its port is the
+    // client's game port.
+    uint32_t GameAddress() const { return m_game ? m_game->GetAddress() : 0; }
     // Whether that script ran to its end (waits for it).
     bool JoinAuth();
     Peers::GcWireMsg AccountLogin();
@@ -49,11 +67,18 @@ public:
     void Stop();
 
 private:
+    bool Play(Peers::CGcServer& s, uint32_t waitMs);
+
     std::string m_folder;
     std::unique_ptr<Peers::CPortalServer> m_portal;
     Peers::CGcServer m_auth;
+    std::unique_ptr<Peers::CGcServer> m_game;
     std::mutex m_lock;
     Peers::GcWireMsg m_login;
+    std::u16string m_selected;
+    Peers::GcWireMsg m_redirect;
+    std::vector<uint8_t> m_opening;
+    bool m_joined = false;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
 };

@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
+#include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
@@ -39,6 +40,7 @@ using Road::ROAD_PASSWORD;
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
 constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -264,6 +266,47 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     }));
     EXPECT_EQ(u"Hero;", names);
     Screen("character-list");
+}
+
+// Hero is picked and Play pressed (Enter): the client selects the
+// character, asks for its start map's game server, joins it, and the
+// loading screen shows while the map's content is loaded.
+TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    // The one character is picked, and the Play button takes the Enter key.
+    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
+        << "Play is not enabled";
+    Screen("character-list-hero");
+    m_client.Press(SDLK_RETURN);
+
+    ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    EXPECT_EQ(u"Hero", m_peers->SelectedName());
+    // The redirect asks for the start map, a public map's game.
+    const Peers::GcWireMsg redirect = m_peers->Redirect();
+    EXPECT_EQ(Road::ROAD_MAP_ID, redirect.U32(3));
+    // The game connection opens with the join values, the selected
+    // character and the portal's user.
+    const std::vector<uint8_t> opening = m_peers->GameOpening();
+    ASSERT_EQ(84u, opening.size());
+    uint32_t mapId = 0;
+    memcpy(&mapId, opening.data() + 24, sizeof(mapId));
+    EXPECT_EQ(Road::ROAD_MAP_ID, mapId);
+    EXPECT_EQ(std::vector<uint8_t>(Road::ROAD_USER_ID, Road::ROAD_USER_ID + 16),
+              std::vector<uint8_t>(opening.begin() + 64, opening.begin() + 80));
+
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_GAME_LOAD && scene && FrameHasClass(scene, UiSceneGameLoadProc);
+    })) << "no loading screen";
+    const Picture loading = Screen("loading");
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
 // A wrong password: the page says so, keeps the e-mail, and the right

@@ -83,6 +83,8 @@ CGcMsgBuilder& CGcMsgBuilder::Err(uint32_t error, uint32_t product, uint32_t mod
 
 CGcServer::CGcServer() = default;
 
+CGcServer::CGcServer(uint32_t hostAddress, uint16_t port) : m_server(hostAddress, port) {}
+
 CGcServer::~CGcServer() {
     if (m_thread.joinable())
         m_thread.join();

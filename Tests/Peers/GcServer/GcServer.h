@@ -52,11 +52,15 @@ private:
 class CGcServer {
 public:
     CGcServer();
+    // A server on that port of that loopback address (host order).
+    CGcServer(uint32_t hostAddress, uint16_t port);
     ~CGcServer();
     CGcServer(const CGcServer&) = delete;
     CGcServer& operator=(const CGcServer&) = delete;
 
     uint16_t GetPort() const { return m_server.GetPort(); }
+    uint32_t GetAddress() const { return m_server.GetAddress(); }
+    bool IsListening() const { return m_server.IsListening(); }
     const uint8_t* GetKeyParams() const { return m_server.GetKeyParams(); }
 
     // The schemas of what the client sends, by id (the words after the id).

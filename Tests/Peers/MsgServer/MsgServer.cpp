@@ -110,7 +110,9 @@ void CMsgServer::Rc4::Process(uint8_t* data, size_t bytes) {
     }
 }
 
-CMsgServer::CMsgServer() {
+CMsgServer::CMsgServer() : CMsgServer(0x7F000001, 0) {}
+
+CMsgServer::CMsgServer(uint32_t hostAddress, uint16_t port) : m_address(hostAddress) {
     mpz_t n, priv, pub, g;
     mpz_inits(n, priv, pub, g, nullptr);
     mpz_set_str(n, MODULUS_SEED_HEX, 16);
@@ -128,9 +130,7 @@ CMsgServer::CMsgServer() {
     ExportLe(priv, m_private.data(), m_private.size());
     mpz_clears(n, priv, pub, g, nullptr);
 
-    m_listen = ListenLoopback(0, 1, false, &m_port);
-    if (m_listen < 0)
-        return;
+    m_listen = ListenLoopback(port, 1, port != 0, &m_port, hostAddress);
 }
 
 CMsgServer::~CMsgServer() {

@@ -18,12 +18,16 @@ public:
     static constexpr uint32_t KEY_PARAMS_BYTES = 136;
 
     CMsgServer();
+    // Listens on that port of that loopback address (host order) instead:
+    // a server the client reaches at a fixed port.
+    CMsgServer(uint32_t hostAddress, uint16_t port);
     ~CMsgServer();
     CMsgServer(const CMsgServer&) = delete;
     CMsgServer& operator=(const CMsgServer&) = delete;
 
     bool IsListening() const { return m_listen >= 0; }
     uint16_t GetPort() const { return m_port; }
+    uint32_t GetAddress() const { return m_address; }
     const uint8_t* GetKeyParams() const { return m_keyParams; }
 
     // Accepts the connection and reads the connection header's bytes.
@@ -64,6 +68,7 @@ private:
     int m_listen = -1;
     int m_conn = -1;
     uint16_t m_port = 0;
+    uint32_t m_address = 0x7F000001;
     uint8_t m_keyParams[KEY_PARAMS_BYTES] = {};
     std::vector<uint8_t> m_modulus;     // little-endian
     std::vector<uint8_t> m_private;     // little-endian
