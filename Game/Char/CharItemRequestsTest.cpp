@@ -181,4 +181,49 @@ TEST_F(CharItemRequestsTest, ABundleInTheWorldIsAskedOfTheControlledInventory) {
     EXPECT_TRUE(CharItemAcceptsBundle(&bundle));
 }
 
+// The dye palette's colours (ids 30, 10, 20) sort into the item module's
+// dye table as 10, 20, 30: a dye's bit in the dye manager is that index.
+TEST_F(CharItemRequestsTest, DyesAreCountedByTheItemModulesDyeTable) {
+    Content::CColorDef colors[3] = {};
+    Content::CColorPaletteEntry entries[3] = {};
+    const Content::CColorPaletteEntry* entryPointers[3];
+    const uint32_t ids[3] = {30, 10, 20};
+    for (int i = 0; i < 3; ++i) {
+        colors[i].m_header.m_contentType = Content::CColorDef::TYPE;
+        colors[i].m_DataId = ids[i];
+        items.content.Add(Content::CColorDef::TYPE, ids[i], &colors[i].m_header);
+        entries[i].m_Name.ptr = &colors[i].m_header;
+        entryPointers[i] = &entries[i];
+    }
+    Content::CColorPaletteDef palette{};
+    palette.m_header.m_contentType = Content::CColorPaletteDef::TYPE;
+    palette.m_Color = {entryPointers, 3};
+    items.content.AddNamed(Content::CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    const Content::IContentDef* c10 = &colors[1].m_header;
+    const Content::IContentDef* c20 = &colors[2].m_header;
+    const Content::IContentDef* c30 = &colors[0].m_header;
+
+    CDyeMgr* dyes = player->GetDyeMgr();
+    const uint32_t unlocked = (1u << 0) | (1u << 2);  // 10 and 30
+    dyes->SetDyes(1, &unlocked);
+    EXPECT_TRUE(dyes->IsDyeUnlocked(c10));
+    EXPECT_FALSE(dyes->IsDyeUnlocked(c20));
+    EXPECT_TRUE(dyes->IsDyeUnlocked(c30));
+    EXPECT_EQ(c10, dyes->GetFirstUnlockedDye());
+    EXPECT_EQ(c30, dyes->GetNextUnlockedDye(c10));
+    EXPECT_EQ(c30, dyes->GetNextUnlockedDye(c20));
+    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(c30));
+
+    auto* dyePart = items.items.Keep(std::make_unique<Content::CItemConsumableUnlockDye>());
+    dyePart->m_record = &DYE_RECORD;
+    dyePart->m_Color.ptr = c20;
+    ItemClient::IItem* dye = Unlock(1, UNLOCK_DYE, dyePart);
+    EXPECT_FALSE(dye->IsUsable());  // no controlled player
+    player->TakeControl(character);
+    EXPECT_TRUE(dye->IsUsable());
+    const uint32_t all = 0x7;
+    dyes->SetDyes(1, &all);
+    EXPECT_FALSE(dye->IsUsable());
+}
+
 }  // namespace
