@@ -14,6 +14,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemClientContext.h"
 
 #include <bit>
 
@@ -168,17 +169,23 @@ void CAccountMgr::StartCooldown(uint32_t seconds) {
 
 namespace {
 
-IDyeIndex* s_dyeIndex = nullptr;
+// A dye's bit is its index in the item module's dye table; DYE_NONE without
+// an item context or a colour.
+constexpr uint32_t DYE_NONE = UINT32_MAX;
+
+uint32_t DyeIndexOf(const IContentDef* color) {
+    ItemClient::IContext* items = ItemClientContext();
+    const auto* def = Content::ContentDefCast<Content::CColorDef>(color);
+    return items && def ? items->GetDyeIndex(def->GetDataId()) : DYE_NONE;
+}
+
+const IContentDef* DyeColor(uint32_t index) {
+    ItemClient::IContext* items = ItemClientContext();
+    const Content::CColorDef* def = items ? items->GetDyeColorDef(index) : nullptr;
+    return def ? &def->m_header : nullptr;
+}
 
 }  // namespace
-
-IDyeIndex* CharDyeIndex() {
-    return s_dyeIndex;
-}
-
-void CharSetDyeIndex(IDyeIndex* index) {
-    s_dyeIndex = index;
-}
 
 CDyeMgr::CDyeMgr(CPlayer* player) : m_player(player), m_notify(2) {
     m_dyes.SetGrowStep(64);
@@ -189,27 +196,23 @@ CDyeMgr::~CDyeMgr() {
 }
 
 const IContentDef* CDyeMgr::GetNextUnlockedDye(const IContentDef* color) const {
-    IDyeIndex* index = CharDyeIndex();
-    if (!index || !color)
-        return nullptr;
-    const uint32_t d = index->GetDyeIndex(color);
-    if (d == UINT32_MAX || d / 32 >= m_dyes.Count())
+    const uint32_t d = DyeIndexOf(color);
+    if (d == DYE_NONE || d / 32 >= m_dyes.Count())
         return nullptr;
     const uint32_t above = d % 32 == 31 ? 0u : ~0u << (d % 32 + 1);
     const uint32_t next = d % 32 == 31 ? BitArrayFindNextSet(m_dyes, d / 32 + 1, ~0u)
                                        : BitArrayFindNextSet(m_dyes, d / 32, above);
-    return next == UINT32_MAX ? nullptr : index->GetColorByDyeIndex(next);
+    return next == UINT32_MAX ? nullptr : DyeColor(next);
 }
 
 const IContentDef* CDyeMgr::GetFirstUnlockedDye() const {
-    IDyeIndex* index = CharDyeIndex();
     const uint32_t first = BitArrayFindNextSet(m_dyes, 0, ~0u);
-    return index && first != UINT32_MAX ? index->GetColorByDyeIndex(first) : nullptr;
+    return first != UINT32_MAX ? DyeColor(first) : nullptr;
 }
 
 bool CDyeMgr::IsDyeUnlocked(const IContentDef* color) const {
-    IDyeIndex* index = CharDyeIndex();
-    return index && color && IsDyeIndexUnlocked(index->GetDyeIndex(color));
+    const uint32_t d = DyeIndexOf(color);
+    return d != DYE_NONE && IsDyeIndexUnlocked(d);
 }
 
 bool CDyeMgr::IsDyeIndexUnlocked(uint32_t index) const {

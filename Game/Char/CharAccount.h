@@ -90,16 +90,6 @@ protected:
     ~IDyeMgrNotify() = default;
 };
 
-// The item module's ordered list of colour definitions, by dye index.
-class IDyeIndex {
-public:
-    virtual uint32_t GetDyeIndex(const Content::IContentDef* color) = 0;
-    virtual const Content::IContentDef* GetColorByDyeIndex(uint32_t index) = 0;
-
-protected:
-    ~IDyeIndex() = default;
-};
-
 class CDyeMgr {
 public:
     explicit CDyeMgr(CPlayer* player);
@@ -152,10 +142,5 @@ private:
     TDictionary<const wchar*, const Content::CMadLibAnswer*, KeyTraits> m_byName{8, 2};
     TFArray<Pair> m_pairs;
 };
-
-// The item module's dye list (least form: none is installed until the item
-// module installs its own; every dye index then names no colour).
-IDyeIndex* CharDyeIndex();
-void CharSetDyeIndex(IDyeIndex* index);
 
 }  // namespace CharClient

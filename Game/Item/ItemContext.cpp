@@ -6,8 +6,8 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentTypes.h"
 #include "Engine/Agent/AgentWorld.h"
-#include "Game/Char/CharItemRequests.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemKinds.h"
 
 #include <algorithm>

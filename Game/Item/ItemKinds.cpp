@@ -2,10 +2,10 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Game/Char/CharItemRequests.h"
 #include "Game/Composite/CompositeChannels.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Item/ItemCharRequests.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include "Game/Mail/MailClientContext.h"
 
-#include "Game/Char/CharItemRequests.h"
+#include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Net/GcApi.h"
 
@@ -70,6 +70,13 @@ public:
     std::vector<std::string> log;
 };
 
+// The controlled character's inventory as the item module's requests answer it.
+class CBagRequests final : public ItemClient::ICharRequests {
+public:
+    CharClient::IInventory* GetControlledInventory() override { return bag; }
+    CharClient::IInventory* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+};
+
 class Mail : public testing::Test {
 protected:
     void SetUp() override {
@@ -80,10 +87,10 @@ protected:
         MailClientContext()->AddNotify(&m_recorder);
         CItemDef* potion = m_items.Def(ConstItem::ITEM_TYPE_CONSUMABLE, POTION_DEF);
         potion->m_Value = 10;
-        CharItemSetControlledInventory(m_bag);
+        ItemClient::ItemSetCharRequests(&m_requests);
     }
     void TearDown() override {
-        CharItemSetControlledInventory(nullptr);
+        ItemClient::ItemSetCharRequests(nullptr);
         MailClientContext()->Shutdown();
         void* mail = PropContextGet()->slot[PROP_SLOT_MAIL_CLIENT];
         PropContextGet()->slot[PROP_SLOT_MAIL_CLIENT] = nullptr;
@@ -131,7 +138,8 @@ protected:
     ItemTest::CScope m_items;
     std::unique_ptr<MsgTest::CConn> m_conn;
     CMailRecorder m_recorder;
-    CharClient::IInventory* m_bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    CBagRequests m_requests;
+    CharClient::IInventory* m_bag = m_requests.bag;
 };
 
 TEST_F(Mail, AParcelIsAssembledFromItsItemsBodyAndHeader) {
