@@ -8,9 +8,13 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextPacks.h"
 #include "Services/File3/FileArchive.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Content/ConstLang.h"
 #include "Game/Lang/LangCurrent.h"
 #include "Game/Param/Param.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,28 @@ uint32_t s_detailMode = 0;
 uint32_t s_filenameMode = 0;
 
 }  // namespace
+
+namespace {
+
+CharClient::CCharacter* CharacterOf(Agent::IAgent* agent) {
+    CharClient::CContext* context = CharClientContext();
+    return context && agent ? context->CharacterFindByAgent(agent) : nullptr;
+}
+
+}  // namespace
+
+float Ui::CCombatTracker::GetHealthRatio(Agent::IAgent* agent) {
+    const CharClient::CCharacter* character = CharacterOf(agent);
+    const CharClient::CHealth* health = character ? character->GetHealth() : nullptr;
+    const float maximum = health ? health->GetMaxValue() : 0.0f;
+    return maximum > 0.0f ? std::clamp(health->GetCurrentValue() / maximum, 0.0f, 1.0f) : 0.0f;
+}
+
+float Ui::CCombatTracker::GetEnduranceRatio(Agent::IAgent* agent) {
+    const CharClient::CCharacter* character = CharacterOf(agent);
+    const CharClient::CEndurance* endurance = character ? character->GetEndurance() : nullptr;
+    return endurance ? std::clamp(endurance->GetFractionOfEffective(), 0.0f, 1.0f) : 0.0f;
+}
 
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {
     return s_portraits.Get();

@@ -11,6 +11,9 @@
 #include "Core/Platform/Common/Address.h"
 
 class CIGrTexture;
+namespace Agent {
+class IAgent;
+}
 
 namespace Ui {
 
@@ -48,7 +51,27 @@ public:
 };
 }  // namespace Portraits
 
-class CCombatTracker : public CTimedService {};
+// Observer of the combat tracker: it stops (listeners leave in the call);
+// an agent's health state changed (1 normal).
+class ICombatTrackerNotify {
+public:
+    virtual void OnTrackerShutdown() {}
+    virtual void OnHealthStateChanged(Agent::IAgent* agent, uint32_t state) { (void)agent, (void)state; }
+
+protected:
+    ~ICombatTrackerNotify() = default;
+};
+
+// Least form of the combat tracker: the ratios are the agent's character's
+// current ones, unsmoothed (0 for an agent that is no character), and no
+// event is told.
+class CCombatTracker : public CTimedService {
+public:
+    virtual float GetHealthRatio(Agent::IAgent* agent);
+    virtual float GetEnduranceRatio(Agent::IAgent* agent);
+    virtual void AddNotify(ICombatTrackerNotify* notify) { (void)notify; }
+    virtual void RemoveNotify(ICombatTrackerNotify* notify) { (void)notify; }
+};
 class CDamageLog : public CTimedService {};
 
 class ICollectionManager : public IServiceLife {};
