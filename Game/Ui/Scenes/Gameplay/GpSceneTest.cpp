@@ -18,7 +18,7 @@ constexpr int32_t CHILD_CHAT = 8;
 constexpr int32_t CHILD_PARTY = 19;
 
 // The scene at the harness's 1024 x 768; the HUD frame has no skill bars,
-// so its top is at 104 and the profession panel's anchor lies right of a
+// so its top is at 136 and the profession panel's anchor lies right of a
 // 400-wide chat; the remote HUD hangs from the top at 768: the chat's
 // limits are 748 (upper) and 25 above the HUD's bottom (lower).
 class GpSceneTest : public testing::Test {
@@ -54,7 +54,7 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         float partyY;
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
-        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 104.0f},
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 136.0f},
         // Nearer the bottom: at the bottom; the party goes to the top left.
         {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 25.0f, 400.0f, 225.0f}, 768.0f},
         // Taller than the room between the limits: cut to exactly that room.

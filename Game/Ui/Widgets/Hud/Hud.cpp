@@ -9,6 +9,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeters.h"
@@ -24,9 +25,8 @@ namespace {
 using namespace Ui::Hud;
 
 // The children the HUD makes: code, widget, styles, order (-1: none). The
-// skill bars, the buttons beside them, the profession panel, the buff row
-// and the broken-equipment overlay have no widget yet; their codes stay
-// empty.
+// skill bars, the buttons beside them, the profession panel and the
+// broken-equipment overlay have no widget yet; their codes stay empty.
 struct HudChild {
     int32_t code;
     FrameProc proc;
@@ -37,6 +37,7 @@ const HudChild HUD_CHILD_TABLE[] = {
     {HUD_CHILD_EXPERIENCE, &Ui::AgentStatus::CExperienceBarFrame::Proc, 0x30, 11},
     {HUD_CHILD_LEFT, &CLeft::Proc, 0x10, -1},
     {HUD_CHILD_HEALTH, &Ui::AgentStatus::CSelfHealthFrame::Proc, 0x30, 2},
+    {HUD_CHILD_BUFFS, &Ui::AgentStatus::CBuffFrame::Proc, 0x10, 3},
     {HUD_CHILD_DEATH_PENALTY, &Ui::AgentStatus::CAgentStatusDeathPenalty::Proc, 0x10, -1},
     {HUD_CHILD_ENDURANCE, &Ui::AgentStatus::CSelfEnduranceFrame::Proc, 0x30, 1},
     {HUD_CHILD_RIGHT, &CRight::Proc, 0x10, 10},

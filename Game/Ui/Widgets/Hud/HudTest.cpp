@@ -117,9 +117,9 @@ TEST_F(HudTest, NativeWidthStopsAt1024) {
     const FrameId hud = CreateHud();
     EXPECT_FLOAT_NEAR(1024.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).x);
     EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(hud, {800.0f, 900.0f}).x);
-    // The tallest column: the right panel's 27 over its compass, the left
-    // panel's 90, the orb's 101 plus the gap and the buff row.
-    EXPECT_FLOAT_NEAR(104.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
+    // The tallest column: the orb's 101, the gap of 3 and a buff row of
+    // one cell (32) over the left panel's 90 and the right panel's 27.
+    EXPECT_FLOAT_NEAR(136.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
     FrameDestroy(hud);
 }
 
