@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      Hud<CHILD_QUICK_LAUNCH_ANNOUNCER>(0x10, 800031),
     Hud<CHILD_INTERACT>(0x10, 500023),          Hud<CHILD_CHAT>(0x30, 300009),
     Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
-    {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  Hud<CHILD_HUD_REMOTE>(0x10, 300010),
+    {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
     Hud<CHILD_PARTY>(0x10, 300005),             Hud<CHILD_SKILL_PROGRESS>(0x10, 300015),
     Hud<CHILD_SURVEY>(0x10, 500021),            Hud<CHILD_TARGET>(0x10, 300006),

@@ -11,6 +11,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Controls/CtlProgress.h"
@@ -152,12 +153,8 @@ class AgentStatusWidgetTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
-        player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-        character = context->CharacterCreate(&agent);
-        ASSERT_TRUE(character->CreateCoreStats());
         ASSERT_TRUE(character->CreateHealth(60.0f, 120.0f, 0.0f));
-        ASSERT_TRUE(character->Finalize());
-        player->TakeControl(character);
+        controlled.Control();
         stats = character->GetCoreStats();
     }
     static std::u16string Coded(FrameId text) {
@@ -175,14 +172,12 @@ protected:
         EXPECT_NEAR(want.y, got.y, 1e-4f);
     }
 
-    CharTest::CHost host;
-    CharTest::CContextScope context;
-    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    HudWidgetTest::CControlled controlled;
+    CharTest::CFakeAgent& agent = controlled.agent;
+    CharClient::CCharacter* character = controlled.character;
     McTest::CRecordingMaterialCache materials;
     CRecordingAudio audio;
     CFakeTracker tracker;
-    CharClient::CPlayer* player = nullptr;
-    CharClient::CCharacter* character = nullptr;
     CharClient::CCoreStats* stats = nullptr;
 };
 

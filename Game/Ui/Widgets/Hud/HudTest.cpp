@@ -5,6 +5,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
@@ -65,15 +66,8 @@ class HudTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
-        player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-        character = context->CharacterCreate(&agent);
-        ASSERT_TRUE(character->CreateCoreStats());
         ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
-        ASSERT_TRUE(character->Finalize());
-        player->TakeControl(character);
-        map.m_header.m_contentType = Content::CMapDef::TYPE;
-        map.m_PvpGameType = MISSION_PVP_GAME_TYPE_NONE;
-        mission.m_context.m_mapDef = &map.m_header;
+        controlled.Control();
     }
     FrameId CreateHud() { return FrameCreate(parent, 0x10, 15, UiHudFrameProc, nullptr); }
     void MoveInto(uint32_t state) {
@@ -81,14 +75,12 @@ protected:
         ASSERT_TRUE(character->OnMovementState(&record));
     }
 
-    CharTest::CHost host;
-    CharTest::CContextScope context;
-    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    HudWidgetTest::CControlled controlled;
+    CharTest::CContextScope& context = controlled.context;
+    CharClient::CCharacter* character = controlled.character;
+    HudWidgetTest::CMap current;
+    Content::CMapDef& map = current.map;
     McTest::CRecordingMaterialCache materials;
-    MissionTest::CSlot mission;
-    Content::CMapDef map = {};
-    CharClient::CPlayer* player = nullptr;
-    CharClient::CCharacter* character = nullptr;
 };
 
 TEST_F(HudTest, MakesItsChildrenInTheirOrderAndHandsThemTheCharacter) {
