@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeters.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Services/File3/FileArchive.h"
@@ -25,8 +26,8 @@ namespace {
 using namespace Ui::Hud;
 
 // The children the HUD makes: code, widget, styles, order (-1: none). The
-// skill bars, the buttons beside them, the profession panel and the
-// broken-equipment overlay have no widget yet; their codes stay empty.
+// skill bars, the buttons beside them and the profession panel have no
+// widget yet; their codes stay empty.
 struct HudChild {
     int32_t code;
     FrameProc proc;
@@ -39,6 +40,7 @@ const HudChild HUD_CHILD_TABLE[] = {
     {HUD_CHILD_HEALTH, &Ui::AgentStatus::CSelfHealthFrame::Proc, 0x30, 2},
     {HUD_CHILD_BUFFS, &Ui::AgentStatus::CBuffFrame::Proc, 0x10, 3},
     {HUD_CHILD_DEATH_PENALTY, &Ui::AgentStatus::CAgentStatusDeathPenalty::Proc, 0x10, -1},
+    {HUD_CHILD_BROKEN, &Ui::Equipment::CBrokenOverlay::Proc, 0x10, -1},
     {HUD_CHILD_ENDURANCE, &Ui::AgentStatus::CSelfEnduranceFrame::Proc, 0x30, 1},
     {HUD_CHILD_RIGHT, &CRight::Proc, 0x10, 10},
     {HUD_CHILD_OVERLAY, &CHudAnimOverlayFrame::Proc, 0x10, 13},

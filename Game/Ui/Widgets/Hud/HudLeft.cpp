@@ -9,6 +9,9 @@
 #include "Game/Param/Param.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Compass/Compass.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -29,7 +32,10 @@ constexpr float CORNER_Y = 9.0f;
 constexpr float BUTTON_RIGHT_INSET = 12.0f;
 constexpr float BUTTON_BOTTOM_INSET = 24.0f;
 constexpr float DEMO_SCALE = 1.25f;
-constexpr float MAP_BUTTON_SIZE = 32.0f;
+constexpr Ui::QuickLaunch::QuickLaunchIcons MAP_BUTTON_ICONS = {{465271, 465272, 465273, 465271}};
+constexpr uint32_t MAP_BUTTON_LABEL = 49510;
+constexpr uint32_t MAP_BUTTON_KEY = 164;
+constexpr uint32_t MSG_WORLD_MAP = 0x1000005C;
 constexpr uint32_t MAP_BUTTON_ANCHOR = 31;
 
 uint32_t HoverFlags(FrameId self, FrameParam p1, uint32_t flags) {
@@ -38,31 +44,47 @@ uint32_t HoverFlags(FrameId self, FrameParam p1, uint32_t flags) {
     return over ? flags | FLAG_HOVER : flags & ~FLAG_HOVER;
 }
 
-// The world-map button's holder: it keeps anchor point 31 on its centre.
+// The world-map button's holder: its icon button opens the world map, and
+// it keeps anchor point 31 on its centre.
 class CMapButtonHolder final : public TCtlInstance<CMapButtonHolder> {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
+        Ui::QuickLaunch::QuickLaunchCreateIcon(ThisFrame(), 0, CTL_BTN_ICON_STYLE_OWNER_KEY, MAP_BUTTON_ICONS,
+                                               MAP_BUTTON_LABEL, MAP_BUTTON_KEY);
         Publish();
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        if (msgId == FRAME_MSG_RECT_CHANGED)
-            Publish();
-        else if (msgId == FRAME_MSG_VISIBLE)
-            AnchorPointSetFlags(MAP_BUTTON_ANCHOR, p1.Value() ? 1 : 0);
+        switch (msgId) {
+            case FRAME_MSG_RECT_CHANGED:
+                Publish();
+                break;
+            case FRAME_MSG_VISIBLE:
+                AnchorPointSetFlags(MAP_BUTTON_ANCHOR, p1.Value() ? 1 : 0);
+                break;
+            case FRAME_MSG_ENABLED:
+                FrameEnable(FrameGetChild(ThisFrame(), 0), p1.Value() != 0);
+                AnchorPointSetFlags(MAP_BUTTON_ANCHOR, p1.Value() ? 1 : 0);
+                break;
+            case FRAME_MSG_LAYOUT:
+                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                    FrameSetRect(FrameGetChild(ThisFrame(), 0), {0.0f, 0.0f, rec->width, rec->height});
+                break;
+            case FRAME_MSG_CHILD_NOTIFY:
+                if (Ui::QuickLaunch::QuickLaunchIsIconClick(p1, 0)) {
+                    uint32_t open = 1;
+                    FrameBroadcastMsg(MSG_WORLD_MAP, &open, nullptr);
+                }
+                break;
+            default:
+                break;
+        }
     }
-    int32_t NativeSize(FrameParam p1) {
-        if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-            *query->nativeSize = {MAP_BUTTON_SIZE, MAP_BUTTON_SIZE};
-        return 0;
-    }
+    int32_t NativeSize(FrameParam p1) { return Ui::QuickLaunch::QuickLaunchIconNativeSize(p1); }
 
 private:
-    void Publish() {
-        const Vec2 size = FrameGetSize(ThisFrame());
-        AnchorPointSetFromFrame(ThisFrame(), MAP_BUTTON_ANCHOR, {size.x / 2.0f, size.y / 2.0f});
-    }
+    void Publish() { Ui::QuickLaunch::QuickLaunchAnchorAtCentre(ThisFrame(), MAP_BUTTON_ANCHOR); }
 };
 
 }  // namespace
@@ -147,6 +169,8 @@ void CRight::Create(const FrameParam* createParam) {
         if (FileMakeIdPath(ART_CORNER, path))
             image->SetImage(path, {CORNER_SIZE, CORNER_SIZE});
     }
+    const FrameId compass = FrameCreate(self, 0x30, HUD_RIGHT_CHILD_COMPASS, &Ui::Compass::CCompassFrame::Proc, nullptr);
+    FrameSetZOrder(compass, 1);
     const FrameId holder = FrameCreate(self, 0x30, HUD_RIGHT_CHILD_MAP_BUTTON, &CMapButtonHolder::Proc, nullptr);
     FrameSetZOrder(holder, 2);
     FrameMouseEnable(self, MOUSE_POINTER);

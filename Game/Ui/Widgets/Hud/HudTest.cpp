@@ -18,6 +18,12 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +211,35 @@ TEST_F(HudTest, OverlaySweepsStartOnEnteringGroupsOneAndTwo) {
     context->CharacterDestroy(character);
     character = nullptr;
     FrameDestroy(frame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
+    const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
+    for (int32_t code : {HUD_RIGHT_CHILD_CORNER, HUD_RIGHT_CHILD_COMPASS, HUD_RIGHT_CHILD_SECTOR,
+                         HUD_RIGHT_CHILD_MAP_BUTTON})
+        EXPECT_NE(0u, FrameGetChild(right, code)) << code;
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(right, HUD_RIGHT_CHILD_SECTOR), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_GT(coded.Count(), 0u);
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), std::u16string(coded.Ptr()));
+
+    std::vector<uint32_t> opened;
+    m_procs.On(3, 0x1000005C, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        opened.push_back(*p1.As<const uint32_t>());
+        return 0;
+    });
+    const FrameId listener = FrameCreate(parent, 0, 9, FrTest::CProcs::Proc(3), 0);
+    FrameRegisterMsg(listener, 0x1000005C);
+    const FrameId button = FrameGetChild(FrameGetChild(right, HUD_RIGHT_CHILD_MAP_BUTTON), 0);
+    ASSERT_NE(0u, button);
+    FrameNotifyParent(button, 3, 0, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{1}, opened);
+    FrameDestroy(listener);
+    FrameDestroy(right);
 }
 
 }  // namespace
