@@ -29,8 +29,8 @@ int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 }
 
 // The gameplay scene's HUD widgets, by the scene's child code (the alert
-// trays, the quick-launch announcer, interact button, chat window, agent
-// status floaters, hint tray, minipet battle root,
+// trays, interact button, chat window, agent status floaters, hint tray,
+// minipet battle root,
 // objective tracker, party frames, skill progress, survey tray, target
 // frame). Until each widget is built it is an empty frame.
 template <int32_t CHILD>

@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ constexpr SceneChild Hud(uint32_t styles, int32_t order) {
 constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
     Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
-    Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      Hud<CHILD_QUICK_LAUNCH_ANNOUNCER>(0x10, 800031),
+    Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
     Hud<CHILD_INTERACT>(0x10, 500023),          Hud<CHILD_CHAT>(0x30, 300009),
     Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
