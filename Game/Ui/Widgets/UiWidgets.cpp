@@ -17,10 +17,6 @@ int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
     return Empty(hdr, p1, p2);
 }
 
-int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
 int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The widgets the root frame and the login scene place: the reconnect
-// dialog, the login widget, the window buttons and the
-// quick-launch tray. Until they are built the dialog is an empty frame and
-// the page an empty page.
+// dialog, the login widget and the window buttons. Until they are built the
+// dialog is an empty frame and the page an empty page.
 
 #include "Engine/Frame/Frame.h"
 
@@ -10,8 +9,6 @@
 FrameId ReconnectDialogCreate(FrameId parent, int32_t childCode, uint32_t mode, const wchar* codedText);
 // The window buttons (minimise, display mode, close; no create parameter).
 int32_t WindowButtonsWidget(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The quick-launch tray (no create parameter).
-int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The character select screen's account awards panel (its scene as
 // parameter), the performance statistics list and overlay, and the
 // developer page that lists every text style. Until each is built it is an
