@@ -59,9 +59,15 @@ QuickLaunchWhere QuickLaunchWhereNow();
 
 class CTrayFrame final : public TCtlInstance<CTrayFrame> {
 public:
+    // Under style 0x80 the create parameter is the owner's notify pointer.
+    void SetNotify(void* notify) { m_notify = notify; }
+    void* GetNotify() const { return m_notify; }
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
+
+private:
+    void* m_notify = nullptr;
 };
 
 // The buttons' procs.

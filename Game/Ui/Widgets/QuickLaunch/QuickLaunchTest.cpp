@@ -206,7 +206,9 @@ TEST_F(QuickLaunchTest, TheGameplayTrayLaysItsButtonsOutLeftToRight) {
 
 TEST_F(QuickLaunchTest, OutsideTheGameOnlyTheGameMenuShows) {
     view.view = VIEW_LOGIN;
-    const FrameId tray = MakeTray();
+    // An owner may hand it a notify pointer.
+    int owner = 0;
+    const FrameId tray = FrameCreate(parent, 0x30 | FRAME_STYLE_NOTIFY_PARAM, 0, &CTrayFrame::Proc, FrameParam(&owner));
     EXPECT_NE(0u, FrameGetChild(tray, QL_CHILD_GAME_MENU));
     EXPECT_EQ(0u, FrameGetChild(tray, QL_CHILD_HERO));
     EXPECT_FLOAT_NEAR(32.0f, FrameMeasureNativeSize(tray, {1000.0f, 100.0f}).x);
