@@ -1,7 +1,6 @@
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 
 #include "Core/Basics/Ref.h"
-#include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlShared.h"
@@ -9,51 +8,50 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/UiServices.h"
-#include "Services/File3/FileArchive.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+
+#include <string>
 
 namespace {
 
-constexpr uint32_t SHADER_TEXTURED = 1;
+constexpr uint32_t SHADER_PLAIN = 1;
 
-class CIconButton : public TCtlInstance<CIconButton> {
+class CIconButton final : public TCtlInstance<CIconButton> {
 public:
+    void Create(const FrameParam* createParam) {
+        if (const CtlBtnIconParams* params = createParam ? createParam->As<const CtlBtnIconParams>() : nullptr)
+            SetArt(*params);
+    }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
         switch (msgId) {
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    Draw(*rec);
+                    BuildContent(*rec);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-            case FRAME_MSG_MOUSE_DOWN:
-            case FRAME_MSG_MOUSE_UP:
+            case FRAME_MSG_ENABLED:
                 FrameInvalidateContent(ThisFrame());
                 break;
             default:
                 break;
         }
     }
-
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         (void)p2;
         switch (hdr.msgId) {
             case CTL_BTN_ICON_MSG_SET_ART:
-                if (const CtlBtnIconArt* art = p1.As<const CtlBtnIconArt>())
-                    m_art = *art;
-                FrameInvalidateContent(ThisFrame());
-                FrameInvalidateNativeSize(ThisFrame());
-                break;
-            case CTL_BTN_ICON_MSG_SET_TOOLTIP:
-                m_tooltip.SetCount(0);
-                if (const wchar* text = p1.As<const wchar>()) {
-                    for (; *text; ++text)
-                        m_tooltip.Add(*text);
-                    m_tooltip.Add(0);
+                if (const CtlBtnIconParams* params = p1.As<const CtlBtnIconParams>()) {
+                    SetArt(*params);
+                    FrameInvalidateNativeSize(ThisFrame());
                 }
                 break;
+            case CTL_BTN_ICON_MSG_SET_TOOLTIP:
+                m_tooltip = p1.As<const wchar>() ? std::u16string(p1.As<const wchar>()) : std::u16string();
+                break;
             case CTL_BTN_ICON_MSG_SET_KEY:
-                m_key = p1.U32();
+                if (const uint32_t* key = p1.As<const uint32_t>())
+                    m_key = *key;
                 break;
             case CTL_BTN_MSG_PUSHED_CHANGED:
                 FrameInvalidateContent(ThisFrame());
@@ -62,60 +60,63 @@ public:
                 break;
         }
     }
-
-    Vec2 ArtSize() const {
-        return m_art.artSize[0] > 0.0f ? Vec2{m_art.artSize[0], m_art.artSize[1]} : Vec2{64.0f, 64.0f};
-    }
-    RectF Inner() const {
-        const Vec2 size = ArtSize();
-        if (m_art.inner[2] > m_art.inner[0] && m_art.inner[3] > m_art.inner[1])
-            return {m_art.inner[0], m_art.inner[1], m_art.inner[2], m_art.inner[3]};
-        return {0.0f, 0.0f, size.x, size.y};
-    }
-    Vec2 NativeSizeOf() const {
-        const RectF inner = Inner();
-        return {inner.x1 - inner.x0, inner.y1 - inner.y0};
+    int32_t NativeSize(FrameParam p1) {
+        if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+            *query->nativeSize = {m_region.x1 - m_region.x0, m_region.y1 - m_region.y0};
+        return 0;
     }
 
-    uint32_t DrawnFile() const {
-        const FrameId id = ThisFrame();
-        if (!FrameIsEnabled(id))
-            return m_art.files[3];
+    const wchar* ShownIcon() const {
+        if (m_icons[0].empty())
+            return nullptr;
         uint32_t pushed = 0;
-        FrameSendMsg(id, CTL_BTN_MSG_GET_PUSHED, nullptr, &pushed);
-        if (pushed)
-            return m_art.files[2];
-        if (FrameIsMouseOver(id))
-            return m_art.files[1];
-        return m_art.files[0];
+        FrameSendMsg(ThisFrame(), CTL_BTN_MSG_GET_PUSHED, nullptr, &pushed);
+        uint32_t state = 0;
+        if (!FrameIsEnabled(ThisFrame()))
+            state = 3;
+        else if (pushed)
+            state = 2;
+        else if (FrameIsMouseOver(ThisFrame()))
+            state = 1;
+        return (m_icons[state].empty() ? m_icons[0] : m_icons[state]).c_str();
     }
+    uint32_t Key() const { return m_key; }
+    const wchar* Tooltip() const { return m_tooltip.empty() ? nullptr : m_tooltip.c_str(); }
 
-    void Draw(const FrameBuildContentRec& rec) const {
-        wchar path[FILE_ID_PATH_CHARS] = {};
-        const uint32_t file = DrawnFile();
-        if (!file || !FileMakeIdPath(file, path))
-            return;
-        CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, SHADER_TEXTURED);
-        if (!material)
+private:
+    void SetArt(const CtlBtnIconParams& params) {
+        m_art = {params.artWidth, params.artHeight};
+        m_region = params.region;
+        for (uint32_t i = 0; i < 4; ++i)
+            m_icons[i] = params.icons[i] ? std::u16string(params.icons[i]) : std::u16string();
+        FrameInvalidateContent(ThisFrame());
+    }
+    void BuildContent(const FrameBuildContentRec& rec) {
+        const wchar* icon = ShownIcon();
+        Ui::IMaterialCache* cache = UiGetMaterialCache();
+        CIGrMaterial* material = icon && cache ? cache->GetMaterial(icon, SHADER_PLAIN) : nullptr;
+        if (!material || !MathRectIsValid(m_region))
             return;
         RectF model;
-        MathRectMapExtent(&model, rec.content, ArtSize(), Inner());
-        FrameContentParams params;
-        params.Init();
-        params.SetLayer(0);
-        params.SetMaterial(material, ArtSize());
-        params.SetModelRect(model);
-        FrameAddContent(ThisFrame(), params);
+        MathRectMapExtent(&model, rec.content, m_art, m_region);
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(0);
+        content.SetMaterial(material, m_art);
+        content.SetModelRect(model);
+        FrameAddContent(ThisFrame(), content);
         RefCountPtrRelease(material);
     }
 
-    CtlBtnIconArt m_art = {};
-    TFArray<wchar> m_tooltip;
+    Vec2 m_art{};
+    RectF m_region{0.0f, 0.0f, 0.0f, 0.0f};
+    std::u16string m_icons[4];
+    std::u16string m_tooltip;
     uint32_t m_key = 0;
 };
 
-const CIconButton* Find(FrameId button) {
-    return static_cast<const CIconButton*>(FrameGetObject(button));
+CIconButton* Find(FrameId button) {
+    return button ? static_cast<CIconButton*>(FrameGetObject(button)) : nullptr;
 }
 
 }  // namespace
@@ -128,29 +129,22 @@ int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (void** out = p2.As<void*>())
                 *out = hdr.param ? *hdr.param : nullptr;
             return 0;
-        case FRAME_MSG_NATIVE_SIZE:
-            if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
-                rec && rec->nativeSize && hdr.param && *hdr.param) {
-                *rec->nativeSize = static_cast<CIconButton*>(*hdr.param)->NativeSizeOf();
-                return 0;
-            }
-            return FrameDefProc(hdr, p1, p2);
         default:
             return TCtlInstance<CIconButton>::Proc(hdr, p1, p2);
     }
 }
 
-uint32_t CtlBtnIconGetDrawnFile(FrameId button) {
+const wchar* CtlBtnIconGetShownIcon(FrameId button) {
     const CIconButton* object = Find(button);
-    return object ? object->DrawnFile() : 0;
-}
-
-const wchar* CtlBtnIconGetTooltip(FrameId button) {
-    const CIconButton* object = Find(button);
-    return object && object->m_tooltip.Count() ? object->m_tooltip.Ptr() : nullptr;
+    return object ? object->ShownIcon() : nullptr;
 }
 
 uint32_t CtlBtnIconGetKey(FrameId button) {
     const CIconButton* object = Find(button);
-    return object ? object->m_key : 0;
+    return object ? object->Key() : 0;
+}
+
+const wchar* CtlBtnIconGetTooltip(FrameId button) {
+    const CIconButton* object = Find(button);
+    return object ? object->Tooltip() : nullptr;
 }

@@ -1,31 +1,33 @@
 #pragma once
-// The icon button: a push button drawn as one of four pieces of art
-// (normal, hover, pressed, disabled). A click reaches the parent as the
-// button's clicked notification. This form keeps the tooltip text and the
-// key id it is given but shows neither.
+// The icon button: the frame system's button drawn as one of four icons
+// (normal, hovered, pushed, disabled) of one art size; a click reaches the
+// parent as notification 3. Least form: the tooltip text and the bound key
+// are kept, not shown, and the key is not registered.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
 enum : uint32_t {
-    // p1: a CtlBtnIconArt.
     CTL_BTN_ICON_MSG_SET_ART = 82,
-    // p1: a coded tooltip text, or null.
     CTL_BTN_ICON_MSG_SET_TOOLTIP = 83,
-    // p1: the key id whose binding the button shows.
     CTL_BTN_ICON_MSG_SET_KEY = 84,
 };
+// The button leaves its key's registration to its owner.
+constexpr uint32_t CTL_BTN_ICON_STYLE_OWNER_KEY = 0x4000;
 
-struct CtlBtnIconArt {
-    // Art size and inner rectangle; zeros take 64 x 64 and the whole art.
-    float artSize[2];
-    float inner[4];
-    uint32_t files[4];  // normal, hover, pressed, disabled
+// The create record: art size, the art region that covers the button and
+// the four icon files (only the normal one is required).
+struct CtlBtnIconParams {
+    float artWidth, artHeight;
+    RectF region;
+    const wchar* icons[4];
 };
 
 int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-// The art file the button draws now, for tests; 0 for none.
-uint32_t CtlBtnIconGetDrawnFile(FrameId button);
-// The last tooltip text and key id given, for tests.
-const wchar* CtlBtnIconGetTooltip(FrameId button);
+
+// The icon file the button shows now (null without art); for tests.
+const wchar* CtlBtnIconGetShownIcon(FrameId button);
+// The key id given with message 84 (0 for none).
 uint32_t CtlBtnIconGetKey(FrameId button);
+// The tooltip text given with message 83 (null for none).
+const wchar* CtlBtnIconGetTooltip(FrameId button);

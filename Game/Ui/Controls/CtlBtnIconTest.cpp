@@ -1,10 +1,17 @@
+// The icon button: the icon of its state and the click its parent hears.
+
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,29 +19,40 @@ class CtlBtnIconTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
-        m_button = FrameCreate(parent, 0x30, 7, CtlBtnIconProc, nullptr);
-        FrameSetPlacement(m_button, {0, 0}, {32, 32});
-        const CtlBtnIconArt art = {{64, 64}, {16, 16, 48, 48}, {11, 12, 13, 14}};
-        FrameSendMsg(m_button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
+        const CtlBtnIconParams params = {64.0f, 64.0f, {8.0f, 8.0f, 40.0f, 40.0f}, {u"n", u"h", u"p", u"d"}};
+        button = FrameCreate(parent, 0x30, 4, CtlBtnIconProc, FrameParam(&params));
+        FrameSetRect(button, {0.0f, 0.0f, 32.0f, 32.0f});
     }
+    std::u16string Shown() const {
+        const wchar* icon = CtlBtnIconGetShownIcon(button);
+        return icon ? std::u16string(icon) : std::u16string();
+    }
+
     McTest::CRecordingMaterialCache materials;
-    FrameId m_button = 0;
+    FrameId button = 0;
 };
 
-TEST_F(CtlBtnIconTest, DrawsTheArtOfItsStateAndTellsItsParentOfClicks) {
-    EXPECT_EQ(11u, CtlBtnIconGetDrawnFile(m_button));
+TEST_F(CtlBtnIconTest, ShowsTheIconOfItsStateAndTellsItsParentOfAClick) {
+    Vec2 native = FrameMeasureNativeSize(button, {0.0f, 0.0f});
+    EXPECT_FLOAT_NEAR(32.0f, native.x);
+    EXPECT_FLOAT_NEAR(32.0f, native.y);
+    EXPECT_EQ(u"n", Shown());
+    // Its art comes from the material cache by the icon's name.
     Frame();
-    EXPECT_EQ(1u, materials.Count(11, 1));
-    FrameEnable(m_button, false);
-    EXPECT_EQ(14u, CtlBtnIconGetDrawnFile(m_button));
-    FrameEnable(m_button, true);
-    FrameSendMsg(m_button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
-    bool clicked = false;
-    for (const CtlTest::Notice& n : notices)
-        clicked |= n.childCode == 7 && n.notifyId == CTL_BTN_NOTIFY_CLICKED;
-    EXPECT_TRUE(clicked);
-    const Vec2 size = FrameMeasureNativeSize(m_button, {0, 0});
-    EXPECT_FLOAT_EQ(32.0f, size.x);
+    ASSERT_FALSE(materials.requests.empty());
+    EXPECT_EQ(u"n", materials.requests.back().files.front());
+
+    Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 5.0f, 5.0f);
+    EXPECT_EQ(u"p", Shown());
+    Mouse(button, FRAME_MSG_MOUSE_UP, 0, true, 0, 5.0f, 5.0f);
+    EXPECT_EQ(std::vector<uint32_t>{CTL_BTN_NOTIFY_CLICKED}, NoticeIds());
+
+    FrameEnable(button, false);
+    EXPECT_EQ(u"d", Shown());
+
+    const uint32_t key = 152;
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_KEY, &key, nullptr);
+    EXPECT_EQ(152u, CtlBtnIconGetKey(button));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
@@ -254,7 +255,7 @@ void CCharSelect::Create(const FrameParam* createParam) {
         FrameSetZOrder(Child(code), 2);
 
     FrameSetZOrder(FrameCreate(id, STYLES_WIDGET, CHILD_DOLL, DollYawControlProc, nullptr), 1);
-    FrameSetZOrder(FrameCreate(id, STYLES_CHILD, CHILD_TRAY, UiQuickLaunchTrayProc, nullptr), 2);
+    FrameSetZOrder(FrameCreate(id, STYLES_CHILD, CHILD_TRAY, &Ui::QuickLaunch::CTrayFrame::Proc, nullptr), 2);
     FrameSetZOrder(FrameCreate(id, STYLES_WIDGET, CHILD_AWARDS, CharSelectAwardsProc, this), 2);
     FrameSetZOrder(FrameCreate(id, STYLES_WIDGET, CHILD_INFO, CharSelectInfoProc, nullptr), 2);
     FrameCreate(id, STYLES_WIDGET, CHILD_LIST, CharSelectListProc, static_cast<ICharSelectListNotify*>(this));

@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgTimeout.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
@@ -118,7 +119,7 @@ void CLoginSceneFrame::Create(const FrameParam* createParam) {
         CtlDialogSetWipeParams(dialog, 0.0f, 0.0f, 60.0f, 0.0f, LOGIN_OPACITY);
         FrameCreate(id, CHILD_STYLES, CHILD_WINDOW_BUTTONS, WindowButtonsWidget, nullptr);
     }
-    FrameCreate(id, CHILD_STYLES, CHILD_TRAY, UiQuickLaunchTrayProc, nullptr);
+    FrameCreate(id, CHILD_STYLES, CHILD_TRAY, &Ui::QuickLaunch::CTrayFrame::Proc, nullptr);
     if (ListedAdapter()) {
         const FrameId notice = CtlDialogCreate(id, CHILD_STYLES, CHILD_ADAPTER_NOTICE, 0, CtlTextProc, nullptr);
         CtlDialogSetBackgroundBase(notice, BACKGROUND_NOTICE);

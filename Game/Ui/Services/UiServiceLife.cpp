@@ -14,7 +14,6 @@ TContextSlot<Ui::CCombatTracker> s_combat;
 TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
 TContextSlot<Ui::CDamageLog> s_damageLog;
 
-
 }  // namespace
 
 Ui::Portraits::CPortraitManager* UiGetPortraitManager() {

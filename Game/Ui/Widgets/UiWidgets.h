@@ -1,11 +1,8 @@
 #pragma once
-// The widgets the root frame and the login scene place: the login widget
-// and the quick-launch tray. Until they are built each is an empty frame.
+// Widgets not built yet: each is an empty frame or page until it is.
 
 #include "Engine/Frame/Frame.h"
 
-// The quick-launch tray (no create parameter).
-int32_t UiQuickLaunchTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The character select screen's account awards panel (its scene as
 // parameter), the performance statistics list, and the developer page that
 // lists every text style. Until each is built it is an empty frame.
@@ -21,9 +18,8 @@ int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 }
 
 // The gameplay scene's HUD widgets, by the scene's child code (the alert
-// trays, the quick-launch announcer, interact button, chat window, agent
-// status floaters, hint tray, HUD and remote HUD, minipet battle root,
-// objective tracker, party frames, skill progress, target
+// trays, interact button, chat window, agent status floaters, hint tray,
+// minipet battle root, objective tracker, party frames, skill progress, target
 // frame). Until each widget is built it is an empty frame.
 template <int32_t CHILD>
 int32_t UiHudWidgetUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {

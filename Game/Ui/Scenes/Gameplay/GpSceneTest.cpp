@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@ constexpr uint32_t PREF_WINDOW_CHAT = 0;
 constexpr int32_t CHILD_CHAT = 8;
 constexpr int32_t CHILD_PARTY = 19;
 
-// The scene at the harness's 1024 x 768; its HUD widgets are empty frames,
-// so the HUD's top is 0 and the remote HUD hangs from the top at 768: the
-// chat's limits are 748 (upper) and 0 (lower).
+// The scene at the harness's 1024 x 768; the HUD frame has no skill bars,
+// so its top is at 136 and the profession panel's anchor lies right of a
+// 400-wide chat; the remote HUD hangs from the top at 768: the chat's
+// limits are 748 (upper) and 25 above the HUD's bottom (lower).
 class GpSceneTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +43,7 @@ protected:
 
     CGrTestDevice m_device;
     FrTest::CHarness m_ui;
+    McTest::CRecordingMaterialCache m_materials;
     FrameId m_scene = 0;
 };
 
@@ -51,11 +54,11 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         float partyY;
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
-        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 0.0f},
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 136.0f},
         // Nearer the bottom: at the bottom; the party goes to the top left.
-        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 0.0f, 400.0f, 200.0f}, 768.0f},
+        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 25.0f, 400.0f, 225.0f}, 768.0f},
         // Taller than the room between the limits: cut to exactly that room.
-        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 0.0f, 400.0f, 748.0f}, 768.0f},
+        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 25.0f, 400.0f, 748.0f}, 768.0f},
     };
     for (const auto& c : CASES) {
         Start(c.stored);
@@ -93,11 +96,21 @@ TEST_F(GpSceneTest, HudChildrenTakeTheirOrderValues) {
 namespace {
 
 TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
+    // The chat docks where it would without a stored rectangle (once the
+    // HUD has placed the anchor the chat's lower limit follows).
+    RectF none = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        Start({18, 0.0f, 0.0f, 0.0f, 0.0f});
+        none = Chat();
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
     const float nan = std::nanf("");
     Start({18, nan, 1e30f, nan, -1e30f});
     const RectF chat = Chat();
-    EXPECT_NEAR(0.0f, chat.x0, 0.01f);
-    EXPECT_NEAR(0.0f, chat.y0, 0.01f);
+    EXPECT_NEAR(none.x0, chat.x0, 0.01f);
+    EXPECT_NEAR(none.y0, chat.y0, 0.01f);
+    EXPECT_NEAR(none.y1, chat.y1, 0.01f);
     PrefWindow stored = {};
     PrefGetWindow(PREF_WINDOW_CHAT, &stored);
     EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));

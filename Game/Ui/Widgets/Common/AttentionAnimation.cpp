@@ -4,22 +4,22 @@
 
 namespace {
 
-int32_t AttentionProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+int32_t AnimationProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
 }  // namespace
 
-FrameId AttentionAnimationCreate(FrameId parentId, int32_t childCode, uint32_t style, int32_t order) {
-    if (const FrameId old = FrameGetChild(parentId, childCode))
+FrameId AttentionAnimationCreate(FrameId parent, int32_t childCode, uint32_t styles, int32_t order) {
+    if (const FrameId old = FrameGetChild(parent, childCode))
         FrameDestroy(old);
-    const FrameId id = FrameCreate(parentId, style & ~0xFFFFu, childCode, &AttentionProc, nullptr);
-    if (id)
-        FrameSetZOrder(id, order);
-    return id;
+    const FrameId frame = FrameCreate(parent, styles | FRAME_STYLE_PARENT_LAYOUT, childCode, AnimationProc, nullptr);
+    if (frame)
+        FrameSetZOrder(frame, order);
+    return frame;
 }
 
-void AttentionAnimationSetCenter(FrameId parentId, int32_t childCode, const Vec2& point) {
-    if (const FrameId id = FrameGetChild(parentId, childCode))
-        FrameSetPlacement(id, {point.x - 0.5f, point.y - 0.5f}, {1.0f, 1.0f});
+void AttentionAnimationSetCenter(FrameId parent, int32_t childCode, Vec2 point) {
+    if (const FrameId frame = FrameGetChild(parent, childCode))
+        FrameSetPlacement(frame, point, {1.0f, 1.0f});
 }

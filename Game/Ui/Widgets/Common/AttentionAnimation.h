@@ -1,11 +1,14 @@
 #pragma once
-// The attention animation child: a burst of light that draws the eye to a
-// point of a window. This form places its frame only; it draws nothing.
+// The attention animation: a child frame of one unit that a window places
+// on a point to draw the player's eye there. Least form: the frame stands
+// where it is put and draws nothing yet.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
-// Creates the child, replacing one with the same code.
-FrameId AttentionAnimationCreate(FrameId parentId, int32_t childCode, uint32_t style, int32_t order);
-// Moves the child's centre to the point; nothing when it is missing.
-void AttentionAnimationSetCenter(FrameId parentId, int32_t childCode, const Vec2& point);
+// Replaces any child of that code with a new animation frame (styles | 0x10)
+// of that order value; returns the new frame.
+FrameId AttentionAnimationCreate(FrameId parent, int32_t childCode, uint32_t styles, int32_t order);
+// Puts the animation child at the point with size 1 x 1; nothing when there
+// is none.
+void AttentionAnimationSetCenter(FrameId parent, int32_t childCode, Vec2 point);

@@ -170,6 +170,8 @@ void CSimpleImageFrame::BuildContent(const FrameBuildContentRec& content) const 
               "m_artworkDims.x != 0.0f && m_artworkDims.y != 0.0f");
     ASSERTMSG(MathRectIsValid(m_artworkContentRect), "MathRectIsValid(m_artworkContentRect)");
     CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(fileName, m_shader);
+    if (!material)
+        return;
     RectF model;
     MathRectMapExtent(&model, content.content, m_artworkDims, m_artworkContentRect);
     float transform[12];
@@ -185,8 +187,7 @@ void CSimpleImageFrame::BuildContent(const FrameBuildContentRec& content) const 
     params.SetTextureMatrix(transform);
     params.SetParamVector(m_paramVector);
     FrameAddContent(ThisFrame(), params);
-    if (material)
-        RefCountPtrRelease(material);
+    RefCountPtrRelease(material);
 }
 
 int32_t CSimpleImageFrame::NativeSize(FrameParam p1) {

@@ -1,0 +1,246 @@
+// The HUD frame's fades, children and size, its side panels and the
+// animation overlay's sweeps.
+
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::Hud;
+
+TEST(HudFadesTest, GroupsFadeByTheLifeAndModeTweens) {
+    const struct {
+        float notAlive, necromancer, mode;
+        HudFades want;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}},
+        // Downed: everything fades, the orb and overlay too.
+        {1.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
+        // The profession form keeps the experience bar shown.
+        {1.0f, 1.0f, 0.0f, {0.0f, 0.0f, 1.0f}},
+        {0.0f, 1.0f, 0.0f, {0.0f, 0.0f, 1.0f}},
+        // The mode tween fades the controls only.
+        {0.0f, 0.0f, 1.0f, {1.0f, 0.0f, 1.0f}},
+        {0.25f, 0.5f, 0.0f, {0.5f, 0.5f, 0.75f}},
+    };
+    for (const auto& c : cases) {
+        const HudFades got = HudComputeFades(c.notAlive, c.necromancer, c.mode);
+        EXPECT_FLOAT_NEAR(c.want.health, got.health) << c.notAlive << " " << c.necromancer << " " << c.mode;
+        EXPECT_FLOAT_NEAR(c.want.controls, got.controls) << c.notAlive << " " << c.necromancer << " " << c.mode;
+        EXPECT_FLOAT_NEAR(c.want.experience, got.experience) << c.notAlive << " " << c.necromancer << " " << c.mode;
+    }
+}
+
+TEST(HudRightTest, CompassFadesWhileDownedAndTheDeadCornerTakesNoClick) {
+    EXPECT_FLOAT_NEAR(1.0f, HudRightFade(0.0f, 0.0f));
+    EXPECT_FLOAT_NEAR(0.0f, HudRightFade(1.0f, 0.0f));
+    EXPECT_FLOAT_NEAR(1.0f, HudRightFade(1.0f, 1.0f));
+
+    const Vec2 size = {300.0f, 200.0f};
+    EXPECT_TRUE(HudRightHits({100.0f, 100.0f}, size));
+    EXPECT_FALSE(HudRightHits({5.0f, 40.0f}, size));
+    EXPECT_TRUE(HudRightHits({10.0f, 40.0f}, size));
+    EXPECT_TRUE(HudRightHits({5.0f, 50.0f}, size));
+    EXPECT_FALSE(HudRightHits({300.0f, 100.0f}, size));
+    EXPECT_FALSE(HudRightHits({-1.0f, 100.0f}, size));
+}
+
+class HudTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+        controlled.Control();
+    }
+    FrameId CreateHud() { return FrameCreate(parent, 0x10, 15, UiHudFrameProc, nullptr); }
+    void MoveInto(uint32_t state) {
+        const CharClient::CharAgentStateRecord record = {0, 0, state};
+        ASSERT_TRUE(character->OnMovementState(&record));
+    }
+
+    HudWidgetTest::CControlled controlled;
+    CharTest::CContextScope& context = controlled.context;
+    CharClient::CCharacter* character = controlled.character;
+    HudWidgetTest::CMap current;
+    Content::CMapDef& map = current.map;
+    McTest::CRecordingMaterialCache materials;
+    HudWidgetTest::CFakeTracker tracker;
+};
+
+TEST_F(HudTest, MakesItsChildrenInTheirOrderAndHandsThemTheCharacter) {
+    const FrameId hud = CreateHud();
+    const struct {
+        int32_t code;
+        int32_t order;
+    } built[] = {{HUD_CHILD_EXPERIENCE, 11}, {HUD_CHILD_HEALTH, 2},    {HUD_CHILD_ENDURANCE, 1},
+                 {HUD_CHILD_RIGHT, 10},      {HUD_CHILD_OVERLAY, 13}, {HUD_CHILD_DEATH_PENALTY, 0},
+                 {HUD_CHILD_LEFT, 0}};
+    for (const auto& child : built) {
+        const FrameId frame = FrameGetChild(hud, child.code);
+        ASSERT_NE(0u, frame) << child.code;
+        if (child.order) {
+            EXPECT_EQ(child.order, FrameGetZOrder(frame)) << child.code;
+        }
+    }
+    auto* penalty = Ui::AgentStatus::CAgentStatusDeathPenalty::FromFrameId(FrameGetChild(hud, HUD_CHILD_DEATH_PENALTY));
+    ASSERT_NE(nullptr, penalty);
+    EXPECT_EQ(character->GetDeathPenalty(), penalty->GetSource());
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
+    FrameDestroy(hud);
+}
+
+TEST_F(HudTest, NativeWidthStopsAt1024) {
+    const FrameId hud = CreateHud();
+    EXPECT_FLOAT_NEAR(1024.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).x);
+    EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(hud, {800.0f, 900.0f}).x);
+    // The tallest column: the orb's 101, the gap of 3 and a buff row of
+    // one cell (32) over the left panel's 90 and the right panel's 27.
+    EXPECT_FLOAT_NEAR(136.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
+    FrameDestroy(hud);
+}
+
+TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
+    const FrameId hud = CreateHud();
+    FrameSetRect(hud, {0.0f, 0.0f, 1200.0f, 200.0f});
+    Frame();
+    const RectF orb = FrameGetRect(FrameGetChild(hud, HUD_CHILD_HEALTH));
+    EXPECT_FLOAT_NEAR(600.0f - 50.5f, orb.x0);
+    EXPECT_FLOAT_NEAR(14.0f, orb.y0);
+    const RectF bar = FrameGetRect(FrameGetChild(hud, HUD_CHILD_EXPERIENCE));
+    EXPECT_FLOAT_NEAR(0.0f, bar.y0);
+    EXPECT_FLOAT_NEAR(1200.0f, bar.x1 - bar.x0);
+    // The left panel fills what the (missing) skill bar leaves, from the
+    // 1024-wide strip's left edge.
+    const RectF left = FrameGetRect(FrameGetChild(hud, HUD_CHILD_LEFT));
+    EXPECT_FLOAT_NEAR(88.0f, left.x0);
+    EXPECT_FLOAT_NEAR(600.0f - 50.5f, left.x1);
+    FrameDestroy(hud);
+}
+
+TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
+    for (uint32_t type : {MISSION_PVP_GAME_TYPE_LOBBY, 3u}) {
+        map.m_PvpGameType = type;
+        const FrameId hud = CreateHud();
+        EXPECT_FALSE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE))) << type;
+        FrameDestroy(hud);
+    }
+}
+
+TEST_F(HudTest, FollowsTheControlledCharacterAndDropsADestroyedOne) {
+    const FrameId hud = CreateHud();
+    CharTest::CFakeAgent otherAgent{4, CharTest::PlayerWord(1)};
+    CharClient::CCharacter* other = context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(other->CreateCoreStats());
+    ASSERT_TRUE(other->Finalize());
+    context->SetControlledCharacter(other);
+    auto* overlay = CHudAnimOverlayFrame::FromFrameId(FrameGetChild(hud, HUD_CHILD_OVERLAY));
+    ASSERT_NE(nullptr, overlay);
+    // The old character goes: nothing of the HUD still points at it.
+    context->CharacterDestroy(character);
+    character = nullptr;
+    ui.Advance();
+    context->CharacterDestroy(other);
+    ui.Advance();
+    FrameDestroy(hud);
+}
+
+//============================================================================
+// Animation overlay
+//============================================================================
+
+TEST_F(HudTest, OverlaySweepsStartOnEnteringGroupsOneAndTwo) {
+    const FrameId frame = FrameCreate(parent, 0x10, 14, &CHudAnimOverlayFrame::Proc, nullptr);
+    CHudAnimOverlayFrame* overlay = CHudAnimOverlayFrame::FromFrameId(frame);
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_FLOAT_NEAR(1024.0f, FrameMeasureNativeSize(frame, {10.0f, 10.0f}).x);
+    EXPECT_FLOAT_NEAR(256.0f, FrameMeasureNativeSize(frame, {10.0f, 10.0f}).y);
+
+    // At rest: past their ends (clamped by the material cache).
+    float a = 0.0f, b = 0.0f;
+    overlay->GetSweepParams(0, &a, &b);
+    EXPECT_FLOAT_NEAR(1.5f, a);
+    EXPECT_FLOAT_NEAR(1.0f, b);
+    overlay->GetSweepParams(3, &a, &b);
+    EXPECT_FLOAT_NEAR(5.0f / 3.0f, a);
+    EXPECT_FLOAT_NEAR(1.0f, b);
+
+    MoveInto(5);  // under water: group 1
+    EXPECT_FLOAT_NEAR(0.0f, overlay->GetSpring(0).m_value);
+    EXPECT_FLOAT_NEAR(-0.15f, overlay->GetSpring(1).m_value);
+    EXPECT_FLOAT_NEAR(1.25f, overlay->GetSpring(2).m_value);
+
+    MoveInto(7);  // on the surface: group 2, only its own sweeps
+    EXPECT_FLOAT_NEAR(0.0f, overlay->GetSpring(2).m_value);
+    EXPECT_FLOAT_NEAR(-0.5f, overlay->GetSpring(3).m_value);
+    EXPECT_FLOAT_NEAR(0.0f, overlay->GetSpring(0).m_value);
+
+    // The sweeps run back to their targets.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return overlay->GetSpring(3).m_value > 1.2f && overlay->GetSpring(1).m_value > 0.7f;
+    }));
+
+    // Leaving a group starts nothing.
+    MoveInto(0);
+    EXPECT_GT(overlay->GetSpring(0).m_value, 0.7f);
+    EXPECT_GT(overlay->GetSpring(2).m_value, 1.2f);
+
+    // The character goes: the overlay lets it go.
+    context->CharacterDestroy(character);
+    character = nullptr;
+    FrameDestroy(frame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
+    const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
+    for (int32_t code : {HUD_RIGHT_CHILD_CORNER, HUD_RIGHT_CHILD_COMPASS, HUD_RIGHT_CHILD_SECTOR,
+                         HUD_RIGHT_CHILD_MAP_BUTTON})
+        EXPECT_NE(0u, FrameGetChild(right, code)) << code;
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(right, HUD_RIGHT_CHILD_SECTOR), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_GT(coded.Count(), 0u);
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), std::u16string(coded.Ptr()));
+
+    std::vector<uint32_t> opened;
+    m_procs.On(3, 0x1000005C, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        opened.push_back(*p1.As<const uint32_t>());
+        return 0;
+    });
+    const FrameId listener = FrameCreate(parent, 0, 9, FrTest::CProcs::Proc(3), 0);
+    FrameRegisterMsg(listener, 0x1000005C);
+    const FrameId button = FrameGetChild(FrameGetChild(right, HUD_RIGHT_CHILD_MAP_BUTTON), 0);
+    ASSERT_NE(0u, button);
+    FrameNotifyParent(button, 3, 0, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{1}, opened);
+    FrameDestroy(listener);
+    FrameDestroy(right);
+}
+
+}  // namespace

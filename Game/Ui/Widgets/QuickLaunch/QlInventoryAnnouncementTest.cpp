@@ -1,0 +1,145 @@
+// The inventory announcement column: entries in their slots, retiring when
+// full or old, and the money pictures.
+
+#include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::QuickLaunch;
+
+TEST(QuickLaunchAnnouncerValuesTest, MoneyPicturesAndTheMoveCurve) {
+    EXPECT_EQ(111569u, QuickLaunchMoneyArt(99));
+    EXPECT_EQ(111574u, QuickLaunchMoneyArt(100));
+    EXPECT_EQ(111574u, QuickLaunchMoneyArt(9999));
+    EXPECT_EQ(111571u, QuickLaunchMoneyArt(10000));
+    EXPECT_FLOAT_NEAR(0.0f, QuickLaunchSmoothStep(0.0f));
+    EXPECT_FLOAT_NEAR(0.5f, QuickLaunchSmoothStep(0.5f));
+    EXPECT_FLOAT_NEAR(0.15625f, QuickLaunchSmoothStep(0.25f));
+    EXPECT_FLOAT_NEAR(1.0f, QuickLaunchSmoothStep(1.0f));
+}
+
+class AnnouncerTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        PrefResetForTest();
+        PrefInit();
+        UiSetAnimController(&controller);
+        ASSERT_TRUE(controlled.character->CreateInventory());
+        controlled.Control();
+        frame = FrameCreate(parent, 0x10, 5, UiQuickLaunchAnnouncerProc, nullptr);
+        announcer = CAnnouncerFrame::FromFrameId(frame);
+        ASSERT_NE(nullptr, announcer);
+    }
+    void TearDown() override {
+        FrameDestroy(frame);
+        CFixture::TearDown();
+        UiSetAnimController(nullptr);
+        PrefResetForTest();
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += FrTest::FRAME_SECONDS)
+            ui.Advance();
+    }
+
+    HudWidgetTest::CControlled controlled;
+    McTest::CRecordingMaterialCache materials;
+    Ui::CController controller;
+    FrameId frame = 0;
+    CAnnouncerFrame* announcer = nullptr;
+};
+
+TEST_F(AnnouncerTest, EntriesStackUpInTheirSlots) {
+    EXPECT_FLOAT_NEAR(480.0f, FrameMeasureNativeSize(frame, {0.0f, 900.0f}).y);
+    EXPECT_FLOAT_NEAR(60.0f, FrameMeasureNativeSize(frame, {0.0f, 900.0f}).x);
+    announcer->AnnounceMoney(50);
+    EXPECT_TRUE(controller.IsAnnouncementShown());
+    announcer->AnnounceMoney(150);
+    ASSERT_EQ(2u, announcer->GetEntries().size());
+    EXPECT_EQ(2u, announcer->GetActiveCount());
+    float y = 0.0f, size = 0.0f;
+    announcer->GetPlacement(announcer->GetEntries()[1], true, &y, &size);
+    EXPECT_FLOAT_NEAR(48.0f, y);
+    EXPECT_FLOAT_NEAR(48.0f, size);
+    EXPECT_NE(0u, FrameGetChild(frame, announcer->GetEntries()[1].childCode));
+}
+
+TEST_F(AnnouncerTest, AThirteenthEntryWithTenSlotsRetiresTheOldestActiveAtOnce) {
+    FrameMeasureNativeSize(frame, {0.0f, 480.0f});
+    ASSERT_EQ(10u, announcer->GetVisibleSlots());
+    for (uint32_t i = 0; i < 12; ++i)
+        announcer->AnnounceMoney(10 + i);
+    EXPECT_EQ(10u, announcer->GetActiveCount());
+    EXPECT_EQ(12u, announcer->GetEntries().size());
+    announcer->AnnounceMoney(99);
+    EXPECT_EQ(10u, announcer->GetActiveCount());
+    // The third entry (code 2) retires: it shrinks toward 16 units and fades.
+    const CAnnouncerFrame::Entry& retiring = announcer->GetEntries()[2];
+    EXPECT_EQ(2, retiring.childCode);
+    EXPECT_FLOAT_NEAR(0.0f, retiring.targetY);
+    const FrameId retiringFrame = FrameGetChild(frame, 2);
+    Run(0.8f);
+    float y = 0.0f, size = 0.0f;
+    announcer->GetPlacement(announcer->GetEntries()[2], false, &y, &size);
+    EXPECT_FLOAT_NEAR(16.0f, size);
+    EXPECT_NEAR(0.0f, FrameGetOpacity(retiringFrame), 1e-3f);
+    // The active entries moved down to fill the slots.
+    const CAnnouncerFrame::Entry& newest = announcer->GetEntries().back();
+    EXPECT_FLOAT_NEAR(48.0f * 9.0f, newest.targetY);
+
+    // Ten seconds after their arrival every entry retires and goes; the
+    // column then tells that it is empty.
+    uint32_t empties = 0;
+    m_procs.On(3, QL_MSG_ANNOUNCEMENT_EMPTY, [&](const FrameMsgHdr&, FrameParam, FrameParam) {
+        ++empties;
+        return 0;
+    });
+    const FrameId listener = FrameCreate(parent, 0, 9, FrTest::CProcs::Proc(3), 0);
+    FrameRegisterMsg(listener, QL_MSG_ANNOUNCEMENT_EMPTY);
+    Run(9.0f);
+    EXPECT_FALSE(announcer->GetEntries().empty());
+    Run(1.0f);
+    EXPECT_EQ(0u, announcer->GetActiveCount());
+    EXPECT_FALSE(controller.IsAnnouncementShown());
+    Run(1.0f);
+    EXPECT_TRUE(announcer->GetEntries().empty());
+    EXPECT_EQ(1u, empties);
+    EXPECT_EQ(0u, FrameGetChild(frame, 2));
+    FrameDestroy(listener);
+}
+
+TEST_F(AnnouncerTest, LessRoomRetiresTheOverflow) {
+    for (uint32_t i = 0; i < 5; ++i)
+        announcer->AnnounceMoney(i + 1);
+    FrameMeasureNativeSize(frame, {0.0f, 100.0f});
+    EXPECT_EQ(2u, announcer->GetVisibleSlots());
+    EXPECT_EQ(2u, announcer->GetActiveCount());
+    EXPECT_FLOAT_NEAR(48.0f, FrameMeasureNativeSize(frame, {0.0f, 10.0f}).y);
+    EXPECT_EQ(1u, announcer->GetActiveCount());
+}
+
+TEST_F(AnnouncerTest, MoneyGainsAreAnnouncedWhileThePreferenceIsOn) {
+    CharClient::CInventory* inventory = controlled.character->GetInventory();
+    PrefSetFlag(3, 0);
+    inventory->SetCoins(100);
+    EXPECT_TRUE(announcer->GetEntries().empty());
+    PrefSetFlag(3, 1);
+    inventory->SetCoins(250);
+    EXPECT_EQ(1u, announcer->GetEntries().size());
+    inventory->SetCoins(200);
+    EXPECT_EQ(1u, announcer->GetEntries().size());
+}
+
+}  // namespace
