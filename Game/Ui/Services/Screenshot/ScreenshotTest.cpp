@@ -7,6 +7,9 @@
 #include "Engine/Install/InShell.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatTestSupport.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
@@ -153,6 +156,18 @@ TEST_F(ScreenshotF, NumberedNamesFollowTheLargestOrFillTheFirstGap) {
     // The position mode without a controlled character.
     ScreenshotSetFilenameMode(0);
     EXPECT_EQ("NO_POSITION.jpg", NextName());
+}
+
+TEST_F(ScreenshotF, ThePositionModeNamesTheControlledCharactersRoundedPosition) {
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(2));
+    agent.position = {1.4f, -2.6f, 3.5f, 0};
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    context->PlayerFind(2)->TakeControl(character);
+    ScreenshotSetFilenameMode(0);
+    EXPECT_EQ("1_-3_4.jpg", NextName());
 }
 
 TEST_F(ScreenshotF, ANormalCaptureIsSavedAsTheNextJpegAndReported) {

@@ -127,6 +127,16 @@ TEST_F(SurveyTest, ARemovedSurveyFadesOutAndTheNextFadesIn) {
     EXPECT_EQ(Ui::Survey::SURVEY_FADE_IN, Tray()->GetFadeState());
 }
 
+TEST_F(SurveyTest, TheTrayOutlivesThePlayerAndItsSurveys) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    Settle();
+    m_context->DestroyAll();
+    m_player = nullptr;
+    // The manager's surveys went with it: the form fades out and none follows.
+    Settle();
+    EXPECT_EQ(0u, Form());
+}
+
 TEST_F(SurveyTest, AServerSurveyOfMoreThanFifteenQuestionsShowsTheFirstFifteen) {
     Content::CSurveyQuestion questions[17]{};
     const Content::CSurveyQuestion* pointers[17];
