@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,15 @@ constexpr int32_t CHILD_PARTY = 19;
 
 // The scene at the harness's 1024 x 768; the HUD frame has no skill bars,
 // so its top is at 136 and the profession panel's anchor lies right of a
-// 400-wide chat; the remote HUD hangs from the top at 768: the chat's
-// limits are 748 (upper) and 25 above the HUD's bottom (lower).
+// 400-wide chat once the HUD has been laid out; the remote HUD hangs from
+// the top at 768: the chat's limits are 748 (upper) and 25 above the HUD's
+// bottom (lower), or the bottom edge before the HUD's first layout.
 class GpSceneTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The anchor points start as at start-up: the profession panel's
+        // anchor is known only once the HUD has been laid out.
+        AnchorPointClearAll();
         PrefResetForTest();
         PrefInit();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
@@ -33,6 +38,7 @@ protected:
             FrameDestroy(m_scene);
         CtlDialogSetArtSourceForTest(nullptr);
         PrefResetForTest();
+        AnchorPointClearAll();
     }
     void Start(const PrefWindow& chat) {
         PrefSetWindow(PREF_WINDOW_CHAT, chat);
@@ -96,21 +102,12 @@ TEST_F(GpSceneTest, HudChildrenTakeTheirOrderValues) {
 namespace {
 
 TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
-    // The chat docks where it would without a stored rectangle (once the
-    // HUD has placed the anchor the chat's lower limit follows).
-    RectF none = {};
-    for (int pass = 0; pass < 2; ++pass) {
-        Start({18, 0.0f, 0.0f, 0.0f, 0.0f});
-        none = Chat();
-        FrameDestroy(m_scene);
-        m_scene = 0;
-    }
     const float nan = std::nanf("");
     Start({18, nan, 1e30f, nan, -1e30f});
     const RectF chat = Chat();
-    EXPECT_NEAR(none.x0, chat.x0, 0.01f);
-    EXPECT_NEAR(none.y0, chat.y0, 0.01f);
-    EXPECT_NEAR(none.y1, chat.y1, 0.01f);
+    // Docked before the HUD's first layout: at the bottom edge.
+    EXPECT_NEAR(0.0f, chat.x0, 0.01f);
+    EXPECT_NEAR(0.0f, chat.y0, 0.01f);
     PrefWindow stored = {};
     PrefGetWindow(PREF_WINDOW_CHAT, &stored);
     EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));

@@ -34,6 +34,8 @@ constexpr uint32_t TEXT_STYLES = 0x10;
 constexpr int32_t TEXT_STYLE = 3;
 constexpr uint32_t TEXT_FORMAT = 0x40;
 constexpr uint32_t MOUSE_POINTER = 0x10;
+constexpr uint32_t PROGRESS_MSG_MODE = 76;
+constexpr uint32_t PROGRESS_MODE = 9;
 
 struct Cap {
     uint32_t file;
@@ -94,6 +96,7 @@ void CExperienceBarFrame::Create(const FrameParam* createParam) {
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     FrameMouseEnable(self, MOUSE_POINTER);
     const FrameId bar = FrameCreate(self, 0, EXPERIENCE_BAR_CHILD_PROGRESS, CtlProgressProc, nullptr);
+    FrameSendMsg(bar, PROGRESS_MSG_MODE, PROGRESS_MODE, nullptr);
     const uint32_t colors[4] = {0, PROGRESS_COLOR, 0, 0};
     CtlProgressSetColors(bar, colors);
     for (int32_t code : {EXPERIENCE_BAR_CHILD_LEVEL, EXPERIENCE_BAR_CHILD_NEXT_LEVEL}) {

@@ -151,19 +151,29 @@ TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
 
 TEST_F(HudTest, FollowsTheControlledCharacterAndDropsADestroyedOne) {
     const FrameId hud = CreateHud();
+    const FrameId levelText = FrameGetChild(FrameGetChild(hud, HUD_CHILD_EXPERIENCE), 2);
+    auto level = [&] {
+        TFArray<wchar> coded;
+        FrameSendMsg(levelText, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
     CharTest::CFakeAgent otherAgent{4, CharTest::PlayerWord(1)};
     CharClient::CCharacter* other = context->CharacterCreate(&otherAgent);
     ASSERT_TRUE(other->CreateCoreStats());
     ASSERT_TRUE(other->Finalize());
+    ASSERT_TRUE(other->GetCoreStats()->SetLevel(7));
+    ASSERT_TRUE(other->GetCoreStats()->SetEffectiveLevel(7));
     context->SetControlledCharacter(other);
-    auto* overlay = CHudAnimOverlayFrame::FromFrameId(FrameGetChild(hud, HUD_CHILD_OVERLAY));
-    ASSERT_NE(nullptr, overlay);
+    // The experience bar now shows the new character's level.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 7)})), level());
     // The old character goes: nothing of the HUD still points at it.
     context->CharacterDestroy(character);
     character = nullptr;
     ui.Advance();
+    // The controlled one goes: the bar shows no level.
     context->CharacterDestroy(other);
     ui.Advance();
+    EXPECT_EQ(std::u16string(), level());
     FrameDestroy(hud);
 }
 
