@@ -1847,6 +1847,10 @@ void CharRegisterMsgs() {
     });
 }
 
+void CharRegisterRecvTable(std::once_flag* flag, const MsgRecvDef* table, uint32_t count) {
+    std::call_once(*flag, [table, count] { MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, count, table); });
+}
+
 }  // namespace CharClient
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharKennel.h"
 #include "Game/Char/CharTransformation.h"
@@ -14,7 +15,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <mutex>
 
 namespace CharClient {
 
@@ -918,9 +918,7 @@ const MsgRecvDef* CharGetPlayerMsgRecvTable(uint32_t* count) {
 
 void CharRegisterPlayerMsgs() {
     static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)), RECV);
-    });
+    CharRegisterRecvTable(&s_registered, RECV, static_cast<uint32_t>(std::size(RECV)));
 }
 
 }  // namespace CharClient

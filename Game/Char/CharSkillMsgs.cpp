@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
@@ -14,7 +15,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <mutex>
 
 namespace CharClient {
 
@@ -387,9 +387,7 @@ const MsgRecvDef* CharGetSkillMsgRecvTable(uint32_t* count) {
 
 void CharRegisterSkillMsgs() {
     static std::once_flag s_registered;
-    std::call_once(s_registered, [] {
-        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)), RECV);
-    });
+    CharRegisterRecvTable(&s_registered, RECV, static_cast<uint32_t>(std::size(RECV)));
 }
 
 }  // namespace CharClient

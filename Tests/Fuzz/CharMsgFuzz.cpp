@@ -5,6 +5,7 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Game/Char/CharInventoryMsgs.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharSkillMsgs.h"
 #include "Game/Char/CharTestSupport.h"
@@ -75,6 +76,7 @@ void AppendSamples(FuzzBytes* out, const MsgRecvDef* table, uint32_t count) {
 void FuzzInit() {
     CharClient::CharRegisterMsgs();
     CharClient::CharRegisterSkillMsgs();
+    CharClient::CharRegisterInventoryMsgs();
     CombatBuff::CombatRegisterMsgs();
 }
 
@@ -89,7 +91,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
         CharTest::CContextScope context;
         context->PlayerCreate(4, u"Fuzz", Guid{4, 0, 0, {}});
         context->CharacterCreate(&monster);
-        context->CharacterCreate(&player);
+        context->CharacterCreate(&player)->CreateInventory();
         MsgTest::CConn conn(MSG_PROTOCOL_GAME);
         FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
         for (size_t at = 1; at < size && MsgConnIsOpen(conn.mc); at += piece) {
@@ -246,6 +248,8 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     table = CombatBuff::CombatGetMsgRecvTable(&count);
     AppendSamples(&every, table, count);
     table = CharClient::CharGetSkillMsgRecvTable(&count);
+    AppendSamples(&every, table, count);
+    table = CharClient::CharGetInventoryMsgRecvTable(&count);
     AppendSamples(&every, table, count);
     seeds->push_back({"every-receive-message", every});
 
