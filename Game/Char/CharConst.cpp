@@ -947,6 +947,22 @@ bool WeaponTypeRequirementMet(uint32_t requiredType, uint32_t actualType) {
     return actualType == requiredType;
 }
 
+namespace {
+
+// The proficiency table's level; 0 (logged) for a profession or weapon type
+// it has no row for, such as a player whose core stats have not come yet.
+uint32_t Proficiency(uint32_t profession, uint32_t weaponType, uint32_t offHand) {
+    if (profession == CONST_PROFESSION_NONE || profession >= CONST_PROFESSION_MONSTER ||
+        weaponType >= CONST_WEAPON_TYPES) {
+        LogPrintf(LOG_ERROR, u"CharConst: no weapon proficiency for profession %u and weapon type %u.", profession,
+                  weaponType);
+        return 0;
+    }
+    return ConstProficiencyGet(profession, weaponType, offHand);
+}
+
+}  // namespace
+
 uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
                                  uint32_t* reasons) {
     ASSERTMSG(item, "itemDef");
@@ -962,12 +978,12 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
     uint32_t found = 0;
     const bool secondLoadout = In(slot, 40, 58);
     if (ConstCharIsMainHandEquipSlot(slot)) {
-        const uint32_t main = ConstProficiencyGet(profession, weapon->m_Type, 0);
+        const uint32_t main = Proficiency(profession, weapon->m_Type, 0);
         if (main == 0 || (main > level && !secondLoadout))
             found |= CHAR_EQUIP_REASON_MAIN_HAND;
     }
     if (ConstCharIsOffHandEquipSlot(slot)) {
-        const uint32_t off = ConstProficiencyGet(profession, weapon->m_Type, 1);
+        const uint32_t off = Proficiency(profession, weapon->m_Type, 1);
         if (!((off != 0 && off <= level) || secondLoadout))
             found |= CHAR_EQUIP_REASON_OFF_HAND;
     }
