@@ -207,8 +207,10 @@ public:
     virtual void NotifyHint(uint32_t value) { (void)value; }
     virtual void ShowOnWorldMap(uint32_t first, uint32_t second) { (void)first, (void)second; }
 
-    // Least forms of what the player records need of higher modules; each
-    // does nothing (or answers "none") until the game's host answers it.
+    // What the player records need of higher modules; the built-in host
+    // does nothing (or answers "none"). The game's host passes on the chat
+    // and guild calls; the hint refresh and the team label have no module
+    // operation to go to yet.
     // The chat module: the megaphone cool-down changed; a called target is
     // announced to the player's party.
     virtual void OnMegaphoneCooldownChanged() {}

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Composite/CpsComposite.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
 #include "Game/Content/ConstTables.h"
@@ -946,6 +947,22 @@ bool WeaponTypeRequirementMet(uint32_t requiredType, uint32_t actualType) {
     return actualType == requiredType;
 }
 
+namespace {
+
+// The proficiency table's level; 0 (logged) for a profession or weapon type
+// it has no row for, such as a player whose core stats have not come yet.
+uint32_t Proficiency(uint32_t profession, uint32_t weaponType, uint32_t offHand) {
+    if (profession == CONST_PROFESSION_NONE || profession >= CONST_PROFESSION_MONSTER ||
+        weaponType >= CONST_WEAPON_TYPES) {
+        LogPrintf(LOG_ERROR, u"CharConst: no weapon proficiency for profession %u and weapon type %u.", profession,
+                  weaponType);
+        return 0;
+    }
+    return ConstProficiencyGet(profession, weaponType, offHand);
+}
+
+}  // namespace
+
 uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, uint32_t level, uint32_t profession,
                                  uint32_t* reasons) {
     ASSERTMSG(item, "itemDef");
@@ -961,12 +978,12 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
     uint32_t found = 0;
     const bool secondLoadout = In(slot, 40, 58);
     if (ConstCharIsMainHandEquipSlot(slot)) {
-        const uint32_t main = ConstProficiencyGet(profession, weapon->m_Type, 0);
+        const uint32_t main = Proficiency(profession, weapon->m_Type, 0);
         if (main == 0 || (main > level && !secondLoadout))
             found |= CHAR_EQUIP_REASON_MAIN_HAND;
     }
     if (ConstCharIsOffHandEquipSlot(slot)) {
-        const uint32_t off = ConstProficiencyGet(profession, weapon->m_Type, 1);
+        const uint32_t off = Proficiency(profession, weapon->m_Type, 1);
         if (!((off != 0 && off <= level) || secondLoadout))
             found |= CHAR_EQUIP_REASON_OFF_HAND;
     }
@@ -1060,13 +1077,15 @@ void ApplySlider(const Content::CCharCreateConfigOption* option, const uint8_t* 
             LogPrintf(LOG_ERROR, u"CharConst: a slider without key at appearance position %u.", position);
         return;
     }
+    const bool morph = slider->m_TokenBoneScale == 0;
     for (CharAppearanceOption& entry : out->keyed) {
         if (entry.key == key) {
             entry.value = value;
+            entry.morph = morph;
             return;
         }
     }
-    out->keyed.Add({key, value});
+    out->keyed.Add({key, value, morph});
 }
 
 void ApplyGroup(const Content::CCharCreateConfigOptionGroup* group, const uint8_t* compact,
@@ -1102,15 +1121,102 @@ void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfi
 }
 
 
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::AppearanceRecord* out) {
-    *out = {};
-    const uint32_t race = compact[27];
-    const uint32_t sex = compact[29];
-    if (race < CHAR_RACES && sex < CHAR_SEX_NONE)
-        out->raceToken = ConstCharGetSpeciesToken(race, sex);
+namespace {
+
+// Compact appearance positions the composite reads.
+constexpr uint32_t APPEARANCE_BEARD = 0;
+constexpr uint32_t APPEARANCE_BEARD_VARIANT = 1;
+constexpr uint32_t APPEARANCE_BODY = 2;
+constexpr uint32_t APPEARANCE_EARS = 4;
+constexpr uint32_t APPEARANCE_EARS_VARIANT = 5;
+constexpr uint32_t APPEARANCE_FACE = 12;
+constexpr uint32_t APPEARANCE_FACE_VARIANT = 13;
+constexpr uint32_t APPEARANCE_HAIR_COLOR = 14;
+constexpr uint32_t APPEARANCE_HAIR_COLOR2 = 15;
+constexpr uint32_t APPEARANCE_HAIR = 16;
+constexpr uint32_t APPEARANCE_HAIR_VARIANT = 17;
+constexpr uint32_t APPEARANCE_RACE = 27;
+constexpr uint32_t APPEARANCE_SCALE = 28;
+constexpr uint32_t APPEARANCE_SEX = 29;
+constexpr uint32_t APPEARANCE_SKIN_COLOR = 30;
+constexpr uint32_t APPEARANCE_SKIN_PATTERN = 31;
+constexpr uint32_t APPEARANCE_SKIN_PATTERN_COLOR = 32;
+// Appearance colours take the colour's default material record.
+constexpr uint32_t APPEARANCE_COLOR_MATERIAL = 0;
+constexpr uint16_t SKIN_VARIANT_MASK = 0xF;
+
+// The colour at a position of the named palette; neutral when the palette,
+// the position or the colour's material is missing.
+CompositeColor PaletteColor(const wchar* paletteName, uint8_t position) {
+    if (!paletteName || !*paletteName)
+        return COMPOSITE_COLOR_NEUTRAL;
+    const auto* palette = ContentDefCast<CColorPaletteDef>(
+        ContentContext()->FindByName(CColorPaletteDef::TYPE, {paletteName, ContentHashName(paletteName)}));
+    if (!palette || position >= palette->m_Color.count)
+        return COMPOSITE_COLOR_NEUTRAL;
+    const CColorPaletteEntry* entry = palette->m_Color.Get(position);
+    ConstItem::ColorMaterial material;
+    if (!entry || !ConstItem::GetColorMaterial(ContentDefCast<CColorDef>(entry->GetName()), APPEARANCE_COLOR_MATERIAL,
+                                               &material))
+        return COMPOSITE_COLOR_NEUTRAL;
+    return {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
 }
 
-bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::AppearanceRecord* out) {
+// The body variation's bone-scale set and skin variant, and the sliders of
+// the race and sex's character-creation configuration.
+void ApplyCreateConfig(const IContentDef* configDef, const uint8_t* compact, Composite::CompositeAppearanceData* out) {
+    const auto* config = ContentDefCast<CCharCreateConfigDef>(configDef);
+    if (!config)
+        return;
+    const uint32_t body = compact[APPEARANCE_BODY];
+    if (body < config->m_BodyVariation.count) {
+        if (const CCharCreateConfigBodyVariation* variation = config->m_BodyVariation.Get(body)) {
+            out->bodyTypeName = variation->m_BoneScaleName.str;
+            out->skinVariant = static_cast<uint16_t>(variation->m_TexVariation) & SKIN_VARIANT_MASK;
+        }
+    }
+    CharAppearanceOptions options;
+    ConstCharApplyAppearanceOptions(configDef, compact, &options);
+    for (const CharAppearanceOption& option : options.keyed) {
+        if (option.morph)
+            out->morphWeights.Add({option.key, option.value});
+        else
+            out->sliders.Add({option.key, option.value});
+    }
+    std::sort(out->sliders.Ptr(), out->sliders.Ptr() + out->sliders.Count(),
+              [](const CompositeSlider& a, const CompositeSlider& b) { return a.token < b.token; });
+}
+
+}  // namespace
+
+void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
+                                       Composite::CompositeAppearanceData* out) {
+    *out = Composite::CompositeAppearanceData{};
+    out->beardIndex = compact[APPEARANCE_BEARD];
+    out->beardVariant = compact[APPEARANCE_BEARD_VARIANT];
+    out->earsIndex = compact[APPEARANCE_EARS];
+    out->earsVariant = compact[APPEARANCE_EARS_VARIANT];
+    out->faceIndex = compact[APPEARANCE_FACE];
+    out->faceVariant = compact[APPEARANCE_FACE_VARIANT];
+    out->hairIndex = compact[APPEARANCE_HAIR];
+    out->hairVariant = compact[APPEARANCE_HAIR_VARIANT];
+    out->skinPatternIndex = compact[APPEARANCE_SKIN_PATTERN];
+    out->characterScale = ConstCharGetScaleFactor(compact[APPEARANCE_SCALE]);
+    const uint32_t race = compact[APPEARANCE_RACE];
+    const uint32_t sex = compact[APPEARANCE_SEX];
+    if (race >= CHAR_RACES || sex >= CHAR_SEX_NONE)
+        return;
+    const uint64_t raceToken = ConstCharGetSpeciesToken(race, sex);
+    out->raceToken = raceToken;
+    out->hairColor = PaletteColor(CompositeGetHairPaletteName(raceToken), compact[APPEARANCE_HAIR_COLOR]);
+    out->hairColor2 = PaletteColor(CompositeGetHairPaletteName(raceToken), compact[APPEARANCE_HAIR_COLOR2]);
+    out->skinColor = PaletteColor(CompositeGetSkinPaletteName(raceToken), compact[APPEARANCE_SKIN_COLOR]);
+    out->skinPatternColor =
+        PaletteColor(CompositeGetPatternPaletteName(raceToken), compact[APPEARANCE_SKIN_PATTERN_COLOR]);
+    ApplyCreateConfig(ConstCharGetCreateConfig(race, sex), compact, out);
+}
+
+bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::CompositeAppearanceData* out) {
     constexpr uint32_t SUMMARY_BYTES = 152;
     if (!summary || bytes != SUMMARY_BYTES)
         return false;

@@ -8,8 +8,10 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Text/Text.h"
-#include "Game/Composite/CompositeAppearance.h"
 
+namespace Composite {
+struct CompositeAppearanceData;
+}
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
@@ -250,6 +252,8 @@ constexpr uint32_t CHAR_APPEARANCE_POSITION_OWN = 28;
 struct CharAppearanceOption {
     uint64_t key;
     float value;
+    // The key is a morph token (the slider has no bone-scale token).
+    bool morph;
 };
 
 // What the option sliders of a character-creation configuration make of a
@@ -269,14 +273,20 @@ struct CharAppearanceOptions {
 void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfig,
                                      const uint8_t compact[CHAR_APPEARANCE_BYTES], CharAppearanceOptions* out);
 
-// Least form of the composite appearance of a compact appearance: the race
-// token of its race (byte 27) and sex (byte 29), 0 when they name no player
-// species; no part entries yet.
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::AppearanceRecord* out);
+// The composite appearance of a compact appearance: beard, ears, face and
+// hair choices with their variants (bytes 0/1, 4/5, 12/13, 16/17), the skin
+// pattern (31), the scale factor of byte 28; for a player race (27) and sex
+// (29) also the race token, the hair colours (14, 15), skin colour (30) and
+// pattern colour (32) as positions in the race's palettes, and, from the
+// race and sex's character-creation configuration, the body variation of
+// byte 2 (bone-scale set, skin variant) and the sliders as bone scales
+// (sorted by token) and morph weights.
+void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
+                                       Composite::CompositeAppearanceData* out);
 // The compact appearance inside a 152-byte character summary (bytes 6 to
 // 49, so that race and sex sit at 33 and 35); false for another size.
 constexpr uint32_t CHAR_SUMMARY_APPEARANCE_OFFSET = 6;
-bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::AppearanceRecord* out);
+bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::CompositeAppearanceData* out);
 
 //============================================================================
 // Named content (null, logged, when missing)

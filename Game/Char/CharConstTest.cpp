@@ -336,6 +336,13 @@ TEST(CharConstEquipment, WeightClassesAndHandsFollowTheProfession) {
     EXPECT_EQ(1u, ConstCharCanEquipWeapon(&weapon, 51, 80, profession, nullptr));
     // Other items answer their item type.
     EXPECT_EQ(0u, ConstCharCanEquipWeapon(&heavy, 2, 80, 1, nullptr));
+    // A profession the table has no row for (a player whose core stats have
+    // not come yet) wields nothing, and says so in the log.
+    TestSupport::CLogLines log;
+    reasons = 0;
+    EXPECT_EQ(0u, ConstCharCanEquipWeapon(&weapon, 29, 80, 0, &reasons));
+    EXPECT_EQ(CHAR_EQUIP_REASON_MAIN_HAND, reasons);
+    EXPECT_TRUE(log.Has("no weapon proficiency", LOG_ERROR));
 }
 
 TEST_F(CharConstTest, WeaponSetsUnlockByLevelAndProfession) {

@@ -9,6 +9,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -172,12 +173,15 @@ TEST_F(CharItemRequestsTest, ABundleInTheWorldIsAskedOfTheControlledInventory) {
     CharTest::CItemDefs defs;
     CharTest::CFakeItem bundle(5, defs.Weapon(ConstItem::WEAPON_TYPE_BUNDLE_LARGE));
     EXPECT_FALSE(CharItemAcceptsBundle(&bundle));
-    ASSERT_TRUE(character->CreateCoreStats());
-    character->GetCoreStats()->SetProfessionValue(1);
-    ASSERT_TRUE(character->GetCoreStats()->SetLevel(80));
     player->TakeControl(character);
     EXPECT_FALSE(CharItemAcceptsBundle(&bundle));  // not lying in the world
     bundle.LieInTheWorld();
+    // Without core stats the player has no profession to wield it with.
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(CharItemAcceptsBundle(&bundle));
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetProfessionValue(1);
+    ASSERT_TRUE(character->GetCoreStats()->SetLevel(80));
     EXPECT_TRUE(CharItemAcceptsBundle(&bundle));
 }
 

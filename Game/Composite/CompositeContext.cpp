@@ -24,20 +24,9 @@ void IContext::Advance(float seconds, float unscaledSeconds) {
     CompositeAdvance(seconds);
 }
 
-IComposite* IContext::CreateComposite(const AppearanceRecord& request, uint32_t kind) {
+IComposite* IContext::CreateComposite(const CompositeAppearanceData& appearance, uint32_t kind) {
     (void)kind;
-    CompositeAppearanceData appearance;
-    appearance.raceToken = request.raceToken;
-    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
-    if (!composite)
-        return nullptr;
-    for (uint32_t type = 0; type < COMPOSITE_TYPES; ++type)
-        if (request.entries[type]) {
-            const CompositeColor neutral[COMPOSITE_COLOR_CHANNELS] = {
-                COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL};
-            composite->SetComponent(request.entries[type], neutral);
-        }
-    return composite;
+    return CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
 }
 
 }  // namespace Composite

@@ -23,9 +23,9 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
-    // A composite of the request's race with its parts, one reference for
-    // the caller; null when the race has no composite data.
-    virtual IComposite* CreateComposite(const AppearanceRecord& request, uint32_t kind);
+    // A composite of the appearance, one reference for the caller; null when
+    // its race has no composite data.
+    virtual IComposite* CreateComposite(const CompositeAppearanceData& appearance, uint32_t kind);
 };
 
 }  // namespace Composite

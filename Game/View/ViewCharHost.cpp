@@ -1,7 +1,12 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AnimationContext.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
@@ -11,6 +16,41 @@
 #include "Game/WorldView/WvContext.h"
 
 namespace View {
+
+namespace {
+
+// The called-target line on the party channel: text 48634 naming the
+// target, in line style 17.
+constexpr uint32_t CALLED_TARGET_TEXT = 48634;
+constexpr uint32_t CALLED_TARGET_STYLE = 17;
+
+// The agent view's coded name of an agent; null without its view or name.
+const wchar* AgentViewName(AgentId agentId) {
+    IAvContext* views = AgentViewContext();
+    if (!views)
+        return nullptr;
+    TFArray<IAvAgent*> agents;
+    views->GetAgents(&agents);
+    for (IAvAgent* agent : agents)
+        if (agent && agent->GetAgentId() == agentId)
+            return agent->GetName();
+    return nullptr;
+}
+
+// Whether the player's portal user is in a party of more than one member.
+bool IsInSharedParty(const CharClient::CPlayer* player) {
+    const PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IUser* user = portal ? portal->FindUserByPlayer(player) : nullptr;
+    const PortalClient::IChannel* party = user ? user->GetPartyChannel() : nullptr;
+    if (!party)
+        return false;
+    uint32_t cursor = 0, members = 0;
+    while (party->EnumMembers(&cursor) && members < 2)
+        ++members;
+    return members > 1;
+}
+
+}  // namespace
 
 CCharHost::~CCharHost() {
     if (m_prefs.context)
@@ -101,6 +141,34 @@ void CCharHost::SetCameraDef(const Content::IContentDef* camera) {
 void CCharHost::ShowOnWorldMap(uint32_t first, uint32_t second) {
     if (WorldMapModel::IWorldMapModelContext* worldMap = WorldMapModelGet())
         worldMap->ShowCharacter(first, second);
+}
+
+void CCharHost::OnMegaphoneCooldownChanged() {
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->NotifyMegaphoneCooldown();
+}
+
+void CCharHost::AnnounceCalledTarget(const CharClient::CPlayer* player, AgentId target) {
+    if (!player || !IsInSharedParty(player))
+        return;
+    ChatClient::IContext* chat = ChatClientContext();
+    ChatClient::IChannel* channel = chat ? chat->GetStaticChannel(CHAT_CHANNEL_PARTY) : nullptr;
+    if (!channel)
+        return;
+    // A target without a named view has nothing to announce.
+    if (const wchar* name = AgentViewName(target))
+        channel->AddText(TextEncodeIdArgs(CALLED_TARGET_TEXT, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)}),
+                         CALLED_TARGET_STYLE);
+}
+
+void CCharHost::PostDebugLine(const wchar* codedText) {
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelText(CHAT_CHANNEL_DEV, codedText);
+}
+
+const void* CCharHost::FindGuild(const Guid& guildId) {
+    Guild::IContext* guilds = GuildClientContext();
+    return guilds ? guilds->FindGuild(guildId) : nullptr;
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

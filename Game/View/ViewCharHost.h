@@ -1,8 +1,10 @@
 #pragma once
 // The character module's host in the running game: its preference observer
 // goes to the preference context, the player summary's delayed save is the
-// account location's, a player's party relation is the portal model's and
-// the controlled character's facing turns the world view's camera.
+// account location's, a player's party relation is the portal model's, the
+// controlled character's facing turns the world view's camera, the player
+// records' chat lines and megaphone cool-down go to the chat module and a
+// guild id names the guild module's guild.
 
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
@@ -32,6 +34,10 @@ public:
     void LeaveViewState() override;
     void SetCameraDef(const Content::IContentDef* camera) override;
     void ShowOnWorldMap(uint32_t first, uint32_t second) override;
+    void OnMegaphoneCooldownChanged() override;
+    void AnnounceCalledTarget(const CharClient::CPlayer* player, AgentId target) override;
+    void PostDebugLine(const wchar* codedText) override;
+    const void* FindGuild(const Guid& guildId) override;
 
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 

@@ -4,10 +4,13 @@
 #include "Engine/Event/EventQueue.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
@@ -16,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +154,144 @@ TEST_F(ViewCharHostPortalTest, APlayersPartyRelationIsThePortalModels) {
         CharClient::CPlayer* player = characters->PlayerCreate(i + 1, u"P", PortalTest::Id(users[i]));
         EXPECT_EQ(expected[i], ViewCharHost()->PartyRelation(player)) << int(users[i]);
     }
+}
+
+// A chat channel that keeps the texts added to it.
+class CChannel final : public ChatClient::IChannel {
+public:
+    void GetColor(uint32_t* argb) const override { *argb = 0; }
+    uint32_t GetId() const override { return 0; }
+    ChatClient::Line GetLine(uint32_t) const override { return {}; }
+    uint32_t GetLineCount() const override { return 0; }
+    const wchar* GetName() const override { return u""; }
+    uint32_t GetType() const override { return CHAT_CHANNEL_PARTY; }
+    bool CanSend() const override { return false; }
+    bool HasAlert() const override { return false; }
+    int32_t Send(const wchar*) override { return 0; }
+    void AddText(const wchar* text, uint32_t type) override { lines.push_back({text ? text : u"", type}); }
+    void AddLine(const wchar*, uint32_t, uint32_t) override {}
+    ChatClient::CChannelSimple* AsSimple() override { return nullptr; }
+    ChatClient::CChannelPortal* AsPortal() override { return nullptr; }
+    ChatClient::CChannelWhisper* AsWhisper() override { return nullptr; }
+
+    std::vector<std::pair<std::u16string, uint32_t>> lines;
+};
+
+// The chat module: its party channel, its plain texts by channel and the
+// megaphone notifications.
+class CChat final : public ViewTest::CFakeChat {
+public:
+    IChannel* GetStaticChannel(uint32_t channel) override {
+        return channel == CHAT_CHANNEL_PARTY && hasParty ? &party : nullptr;
+    }
+    void AddChannelText(uint32_t channel, const wchar* text) override { texts.push_back({channel, text}); }
+    void NotifyMegaphoneCooldown() override { ++megaphoneNotices; }
+
+    bool hasParty = true;
+    CChannel party;
+    std::vector<std::pair<uint32_t, std::u16string>> texts;
+    uint32_t megaphoneNotices = 0;
+};
+
+// A named agent view.
+class CAgent final : public IAvAgent {
+public:
+    CAgent(AgentId id, const wchar* name) : m_id(id), m_name(name) {}
+    TRef<IAvAgent>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<IAvAgent>*) override {}
+    void ClearRefs() override {}
+    const IAvCharacter* AsCharacter() const override { return nullptr; }
+    IAvCharacter* AsCharacter() override { return nullptr; }
+    const IAvGadget* AsGadget() const override { return nullptr; }
+    IAvGadget* AsGadget() override { return nullptr; }
+    const IAvGadgetAttackTarget* AsGadgetAttackTarget() const override { return nullptr; }
+    IAvGadgetAttackTarget* AsGadgetAttackTarget() override { return nullptr; }
+    const IAvItem* AsItem() const override { return nullptr; }
+    IAvItem* AsItem() override { return nullptr; }
+    Agent::IAgent* GetAgent() override { return nullptr; }
+    AgentId GetAgentId() override { return m_id; }
+    const wchar* GetName() override { return m_name; }
+    Vec3& GetVisualPosition(Vec3* out) override { return *out = Vec3{}; }
+    Vec3& GetOverheadPosition(Vec3* out) override { return *out = Vec3{}; }
+    Vec3& GetDirection(Vec3* out) override { return *out = Vec3{}; }
+    float GetFacing() override { return 0.0f; }
+    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{}; }
+    Vec3& GetPosition(Vec3* out) override { return *out = Vec3{}; }
+    Vec3& GetGroundPosition(Vec3* out) override { return *out = Vec3{}; }
+
+private:
+    AgentId m_id;
+    const wchar* m_name;
+};
+
+class CAgentViews final : public ViewTest::CFakeAgentView {
+public:
+    void GetAgents(TFArray<IAvAgent*>* out) override {
+        for (IAvAgent* agent : agents)
+            out->Add(agent);
+    }
+    std::vector<IAvAgent*> agents;
+};
+
+// The called target is announced on the party channel only for a player
+// whose portal user shares a party, and only for a target with a named view.
+TEST_F(ViewCharHostPortalTest, ACalledTargetIsAnnouncedToASharedParty) {
+    CChat chat;
+    CAgentViews views;
+    const std::u16string wolf(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Wolf")}));
+    CAgent target(40, wolf.c_str());
+    views.agents = {&target};
+    ChatClientContextSet(&chat);
+    AgentViewContextSet(&views);
+    CharClient::CPlayer* inParty = characters->PlayerCreate(1, u"P", PortalTest::Id(5));
+    CharClient::CPlayer* alone = characters->PlayerCreate(2, u"Q", PortalTest::Id(7));
+
+    ViewCharHost()->AnnounceCalledTarget(alone, 40);
+    ViewCharHost()->AnnounceCalledTarget(inParty, 41);  // no view of 41
+    EXPECT_TRUE(chat.party.lines.empty());
+    ViewCharHost()->AnnounceCalledTarget(inParty, 40);
+    ASSERT_EQ(1u, chat.party.lines.size());
+    EXPECT_EQ(17u, chat.party.lines[0].second);
+    const std::u16string& line = chat.party.lines[0].first;
+    EXPECT_TRUE(TextValidateCoded(line.c_str()));
+    EXPECT_NE(std::u16string::npos, line.find(u"Wolf"));
+    chat.hasParty = false;
+    ViewCharHost()->AnnounceCalledTarget(inParty, 40);
+    EXPECT_EQ(1u, chat.party.lines.size());
+
+    AgentViewContextSet(nullptr);
+    ChatClientContextSet(nullptr);
+}
+
+// A guild context that knows one guild.
+class CGuilds final : public Guild::IContext {
+public:
+    Guild::IGuild* FindGuild(const Guid& id) override {
+        return std::memcmp(&id, &known, sizeof(Guid)) == 0 ? guild : nullptr;
+    }
+    Guid known{7, 0, 0, {}};
+    Guild::IGuild* guild = reinterpret_cast<Guild::IGuild*>(0x2000);
+};
+
+TEST_F(ViewCharHostTest, PlayerRecordsReachTheChatAndGuildModules) {
+    CChat chat;
+    ChatClientContextSet(&chat);
+    CharClient::CharHost()->OnMegaphoneCooldownChanged();
+    EXPECT_EQ(1u, chat.megaphoneNotices);
+    const std::u16string line(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"quest 3")}));
+    CharClient::CharHost()->PostDebugLine(line.c_str());
+    ASSERT_EQ(1u, chat.texts.size());
+    EXPECT_EQ(static_cast<uint32_t>(CHAT_CHANNEL_DEV), chat.texts[0].first);
+    EXPECT_EQ(line, chat.texts[0].second);
+    ChatClientContextSet(nullptr);
+    CharClient::CharHost()->OnMegaphoneCooldownChanged();  // no chat module: nothing to tell
+    EXPECT_EQ(1u, chat.megaphoneNotices);
+
+    CGuilds guilds;
+    GuildClientContextSet(&guilds);
+    EXPECT_EQ(guilds.guild, CharClient::CharHost()->FindGuild(Guid{7, 0, 0, {}}));
+    EXPECT_EQ(nullptr, CharClient::CharHost()->FindGuild(Guid{8, 0, 0, {}}));
+    GuildClientContextSet(nullptr);
 }
 
 using ViewCharHostCameraTest = WvTest::CWorldViewTest;

@@ -16,6 +16,8 @@ struct Race {
     uint64_t parent = 0;
     const wchar* skeleton = nullptr;
     const wchar* hairPalette = nullptr;
+    const wchar* skinPalette = nullptr;
+    const wchar* patternPalette = nullptr;
     std::vector<uint64_t> beards, ears, faces, hair;
     std::vector<CpsEntry> entries;
     std::vector<CpsVariant> variants;
@@ -63,6 +65,8 @@ struct Table {
             record.parentRace = race.parent;
             record.skeletonFile = race.skeleton;
             record.hairPalette = race.hairPalette;
+            record.skinPalette = race.skinPalette;
+            record.patternPalette = race.patternPalette;
             record.beards = Array(race.beards);
             record.ears = Array(race.ears);
             record.faces = Array(race.faces);

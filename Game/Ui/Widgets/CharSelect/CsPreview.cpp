@@ -109,10 +109,11 @@ Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharact
     CharSummary summary;
     if (!CharSelectGetSummary(&record, &summary))
         return nullptr;
-    Composite::AppearanceRecord request;
-    if (!CharConstSummaryToAppearance(reinterpret_cast<const uint8_t*>(&summary), sizeof(summary), &request))
+    Composite::CompositeAppearanceData appearance;
+    if (!CharConstSummaryToAppearance(reinterpret_cast<const uint8_t*>(&summary), sizeof(summary), &appearance))
         return nullptr;
-    Composite::IComposite* composite = CompositeContext()->CreateComposite(request, Composite::COMPOSITE_KIND_PREVIEW);
+    Composite::IComposite* composite =
+        CompositeContext()->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
     if (!composite)
         return nullptr;
     CharSelectApplyEquipment(composite, summary);

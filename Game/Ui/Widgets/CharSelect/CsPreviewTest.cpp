@@ -100,13 +100,17 @@ public:
 
 class CComposites final : public Composite::IContext {
 public:
-    Composite::IComposite* CreateComposite(const Composite::AppearanceRecord& request, uint32_t kind) override {
-        requests.push_back(request);
+    Composite::IComposite* CreateComposite(const Composite::CompositeAppearanceData& appearance,
+                                           uint32_t kind) override {
+        requests.push_back({appearance.raceToken});
         kinds.push_back(kind);
         composites.push_back(std::make_unique<CComposite>());
         return composites.back().get();
     }
-    std::vector<Composite::AppearanceRecord> requests;
+    struct Request {
+        uint64_t raceToken;
+    };
+    std::vector<Request> requests;
     std::vector<uint32_t> kinds;
     std::vector<std::unique_ptr<CComposite>> composites;
 };
