@@ -360,7 +360,9 @@ const wchar* Stats(const CItemDef* itemDef, const CItemDef* upgrade, bool compar
     int32_t values[ATTRIBUTES] = {};
     int32_t compared[ATTRIBUTES] = {};
     GetItemAttributes(itemDef, upgrade, values);
-    if (compareTo)
+    // Compared values only count when compared: a line of a value that only
+    // the compared item has needs the comparison.
+    if (compare && compareTo)
         GetItemAttributes(compareTo, upgrade, compared);
     const wchar* block = nullptr;
     for (uint32_t attribute = 0; attribute < ATTRIBUTES; ++attribute) {
