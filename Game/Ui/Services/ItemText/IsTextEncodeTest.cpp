@@ -495,3 +495,58 @@ TEST_F(ItemTextTest, AttributesOfTheComparedItemOnlyCountWhenCompared) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr TypeRecord TRINKET_RECORD = {0, u"Trinket", 0, 0, nullptr, 0, nullptr};
+constexpr TypeRecord CONSUMABLE_RECORD = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
+
+TEST_F(ItemTextTest, RequirementsAndDescriptionCloseTheBlock) {
+    const wchar* red = TextEncodeIdArgs(48292, {TextParamString(7, u"#FF0000"), TextParamNumber(1, 20)});
+
+    // Armor: the description follows its requirements directly.
+    CItemDef* shirt = Basic(defs.Armor(1, 0));
+    shirt->m_Level = 20;
+    shirt->m_TextDescription = 5400;
+    const wchar* armorHead = Join(Sep(Join(Id(EMPTY), Id(47256))), Id(EMPTY));
+    EXPECT_EQ(Str(Join(Sep(Sep(armorHead)), Join(red, Id(5400)))),
+              Str(Ui::IsTextEncodeItemDescription(shirt, nullptr, nullptr, character, false, nullptr)));
+    // Reached and without a description: no tail at all.
+    SetLevel(20);
+    shirt->m_TextDescription = 0;
+    shirt->m_Level = 0;
+    EXPECT_EQ(Str(armorHead), Str(Ui::IsTextEncodeItemDescription(shirt, nullptr, nullptr, character, false, nullptr)));
+    SetLevel(10);
+
+    // A trinket puts a separator between them.
+    CItemTrinket ring{};
+    ring.m_record = &TRINKET_RECORD;
+    CItemDef* trinket = Basic(defs.Item(ConstItem::ITEM_TYPE_TRINKET, &ring));
+    trinket->m_Level = 20;
+    trinket->m_TextDescription = 5401;
+    EXPECT_EQ(Str(Join(Sep(Sep(Join(Id(EMPTY), Id(48650)))), Join(Sep(red), Id(5401)))),
+              Str(Ui::IsTextEncodeItemDescription(trinket, nullptr, nullptr, character, false, nullptr)));
+
+    // A consumable: description, its type, then its level.
+    CItemConsumable food{};
+    food.m_record = &CONSUMABLE_RECORD;
+    food.m_Type = 2;
+    CItemDef* consumable = Basic(defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, &food));
+    consumable->m_Level = 20;
+    consumable->m_TextDescription = 5402;
+    EXPECT_EQ(Str(Join(Sep(Join(Sep(Sep(Id(5402))), Id(190480))), red)),
+              Str(Ui::IsTextEncodeItemDescription(consumable, nullptr, nullptr, character, false, nullptr)));
+    SetLevel(20);
+    EXPECT_EQ(Str(TextAppendIdArgs(Sep(Join(Sep(Sep(Id(5402))), Id(190480))), 48398, {TextParamNumber(1, 20)})),
+              Str(Ui::IsTextEncodeItemDescription(consumable, nullptr, nullptr, character, false, nullptr)));
+
+    // Other items show their description, or the empty text; an instance
+    // shows its definition's block.
+    CItemDef* key = Basic(defs.Item(ConstItem::ITEM_TYPE_KEY, nullptr));
+    EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeItemDescription(key, nullptr, nullptr, character, false, nullptr)));
+    key->m_TextDescription = 5403;
+    CharTest::CFakeItem* held = NewItem(90, key);
+    EXPECT_EQ(Str(Id(5403)), Str(Ui::IsTextEncodeItemInstanceDescription(held, nullptr, character, false, nullptr)));
+}
+
+}  // namespace
