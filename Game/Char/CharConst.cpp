@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Text/Text.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -119,6 +120,44 @@ const wchar* ConstCharProfessionGetName(uint32_t profession) {
         return nullptr;
     }
     return PROFESSION_NAMES[profession];
+}
+
+namespace {
+
+constexpr uint32_t TEXT_LITERAL = 49787;
+constexpr const wchar* ATTRIBUTE_WORDS[] = {u"None",     u"Power",   u"Precision", u"Toughness",
+                                            u"Vitality", u"CritDamage", u"Healing", u"ConditionDmg"};
+constexpr const wchar* DISCIPLINE_WORDS[] = {u"Armorsmith",    u"Cook",   u"Enchanter", u"Huntsman",
+                                             u"Jeweler", u"Leatherworker", u"Tailor", u"Weaponsmith"};
+
+const wchar* LiteralText(const wchar* word) {
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, word)});
+}
+
+}  // namespace
+
+const wchar* ConstCharAttributeGetText(uint32_t attribute) {
+    if (attribute >= std::size(ATTRIBUTE_WORDS)) {
+        AssertFail("No valid case for switch variable 'attribute'", __FILE__, __LINE__);
+        return LiteralText(u"");
+    }
+    return LiteralText(ATTRIBUTE_WORDS[attribute]);
+}
+
+const wchar* ConstCharProfessionGetText(uint32_t profession) {
+    if (profession > 9) {
+        AssertFail("No valid case for switch variable 'profession'", __FILE__, __LINE__);
+        return LiteralText(u"");
+    }
+    return LiteralText(profession >= 1 && profession <= 8 ? PROFESSION_NAMES[profession] : u"");
+}
+
+const wchar* ConstCharCraftingDisciplineGetText(uint32_t discipline) {
+    if (discipline >= std::size(DISCIPLINE_WORDS)) {
+        AssertFail("No valid case for switch variable 'type'", __FILE__, __LINE__);
+        return LiteralText(u"");
+    }
+    return LiteralText(DISCIPLINE_WORDS[discipline]);
 }
 
 const char* ConstCharSpeciesKey(uint32_t race, uint32_t sex) {

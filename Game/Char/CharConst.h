@@ -44,6 +44,13 @@ constexpr uint32_t CHAR_ADJUSTMENT_TYPES = 38;
 const wchar* ConstCharRaceGetName(uint32_t race);
 // "Zivozavi" .. "Necromancer" for 1..8; null (asserted) for others.
 const wchar* ConstCharProfessionGetName(uint32_t profession);
+// Coded names of an attribute (0..7), a profession (0..9) and a crafting
+// discipline (0..7). Least form until their localised texts are built: the
+// English word shown unchanged (text 49787); no word for professions 0
+// and 9.
+const wchar* ConstCharAttributeGetText(uint32_t attribute);
+const wchar* ConstCharProfessionGetText(uint32_t profession);
+const wchar* ConstCharCraftingDisciplineGetText(uint32_t discipline);
 // The species key of race x 3 + sex ("humanfemale"); empty for the third
 // entry of a race, null outside the table.
 const char* ConstCharSpeciesKey(uint32_t race, uint32_t sex);

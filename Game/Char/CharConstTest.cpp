@@ -2,6 +2,7 @@
 #include "Game/Char/CharSidekick.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentLoader.h"
@@ -197,6 +198,20 @@ TEST(CharConst, SlotConversionsAgree) {
     EXPECT_EQ(13u, ConstCharItemSlotKind(10));
     EXPECT_EQ(7u, ConstCharItemSlotKind(9));
     EXPECT_EQ(19u, ConstCharItemSlotKindEx(4));
+}
+
+TEST(CharConst, CodedNamesOfAttributesProfessionsAndDisciplines) {
+    auto literal = [](const wchar* word) {
+        return std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, word)}));
+    };
+    EXPECT_EQ(literal(u"CritDamage"), std::u16string(ConstCharAttributeGetText(5)));
+    EXPECT_EQ(literal(u"Zedovedo"), std::u16string(ConstCharProfessionGetText(3)));
+    EXPECT_EQ(literal(u""), std::u16string(ConstCharProfessionGetText(9)));
+    EXPECT_EQ(literal(u"Weaponsmith"), std::u16string(ConstCharCraftingDisciplineGetText(7)));
+    EXPECT_TRUE(TextValidateCoded(ConstCharProfessionGetText(0)));
+    EXPECT_DEATH(ConstCharAttributeGetText(8), "No valid case for switch variable 'attribute'");
+    EXPECT_DEATH(ConstCharProfessionGetText(10), "No valid case for switch variable 'profession'");
+    EXPECT_DEATH(ConstCharCraftingDisciplineGetText(8), "No valid case for switch variable 'type'");
 }
 
 TEST(CharConst, NamesKeysAndTables) {

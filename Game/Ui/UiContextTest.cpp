@@ -20,6 +20,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/ItemText/IsMaterials.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"
@@ -171,9 +172,9 @@ protected:
     CAnchorRecord m_anchors;
     TTimedRecord<Ui::Portraits::CPortraitManager> m_portraits{"Portraits"};
     CRecordController m_controller;
-    TRecord<Ui::ICollectionManager> m_collections{"Collections"};
+    TRecord<Ui::CClManager> m_collections{"Collections"};
     TTimedRecord<Ui::CCombatTracker> m_combat{"Combat"};
-    TRecord<Ui::ICraftingMaterialManager> m_crafting{"Crafting"};
+    TRecord<Ui::CCraftingMaterialManager> m_crafting{"Crafting"};
     TTimedRecord<Ui::CDamageLog> m_damage{"DamageLog"};
     CRecordDyes m_dyes;
 };

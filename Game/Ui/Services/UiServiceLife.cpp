@@ -5,13 +5,14 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Services/ItemText/IsMaterials.h"
 
 namespace {
 
 TContextSlot<Ui::Portraits::CPortraitManager> s_portraits;
-TContextSlot<Ui::ICollectionManager> s_collections;
+TContextSlot<Ui::ICollectionManager, Ui::CClManager> s_collections;
 TContextSlot<Ui::CCombatTracker> s_combat;
-TContextSlot<Ui::ICraftingMaterialManager> s_crafting;
+TContextSlot<Ui::ICraftingMaterialManager, Ui::CCraftingMaterialManager> s_crafting;
 TContextSlot<Ui::CDamageLog> s_damageLog;
 
 }  // namespace

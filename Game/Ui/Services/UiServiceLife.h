@@ -1,17 +1,22 @@
 #pragma once
-// The UI services that the UI context starts, advances and stops and that
-// are not built yet: the portrait manager, the collection,
-// crafting material and damage log managers. Each is reached through its
-// accessor; the built-in ones keep no state yet and do nothing, and tests
-// install their own. (The dialog manager, the material cache, the anchor
-// points, the animation controller and the dye manager have their own
-// folders.)
+// The UI services that the UI context starts, advances and stops: the
+// portrait and damage log managers, not built yet (the built-in ones keep no
+// state and do nothing), and the interfaces of the collection and crafting
+// material indexes (built in ItemText). Each is reached through its
+// accessor, and tests install their own. (The dialog manager, the material
+// cache, the anchor points, the animation controller and the dye manager
+// have their own folders.)
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
 #include "Game/Ui/Services/Language/Language.h"
 
 class CIGrTexture;
+
+namespace Content {
+struct CCollectionDef;
+struct CItemDef;
+}  // namespace Content
 
 namespace Ui {
 
@@ -52,8 +57,20 @@ public:
 class CCombatTracker;
 class CDamageLog : public CTimedService {};
 
-class ICollectionManager : public IServiceLife {};
-class ICraftingMaterialManager : public IServiceLife {};
+// The collection that lists an item definition, or null.
+class ICollectionManager : public IServiceLife {
+public:
+    virtual const Content::CCollectionDef* GetCollection(const Content::CItemDef* itemDef) const = 0;
+};
+
+// Which crafting disciplines use an item definition as an ingredient, and
+// the lowest rating their recipes require (0xFFFFFFFF: none).
+class ICraftingMaterialManager : public IServiceLife {
+public:
+    virtual bool IsUsedByDiscipline(const Content::CItemDef* material, uint32_t discipline) const = 0;
+    virtual uint32_t GetMinRating(const Content::CItemDef* material, uint32_t discipline) const = 0;
+    virtual bool IsCraftingMaterial(const Content::CItemDef* material) const = 0;
+};
 
 }  // namespace Ui
 
