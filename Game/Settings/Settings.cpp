@@ -70,6 +70,7 @@ enum ESettingsKey : uint32_t {
     KEY_UI_ERROR_RELAY,
     KEY_UI_ERROR_SENDER,
     KEY_UI_ERROR_RECIPIENTS,
+    KEY_UI_ERROR_PASSWORD_RESET,
     KEY_COUNT,
 };
 
@@ -107,6 +108,7 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Ui.Services", "errorReportRelay"},
     {"Game.Ui.Services", "errorReportSender"},
     {"Game.Ui.Services", "errorReportRecipients"},
+    {"Game.Ui.Services", "passwordResetPage"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -588,6 +590,16 @@ void ApplyUiErrorMail(CReader& reader) {
     UiErrorSetReportMail(relay, sender, recipients);
 }
 
+// The account service's password-reset page an error dialog's button opens.
+void ApplyUiErrorPasswordReset(CReader& reader) {
+    char page[ERROR_MAIL_ENDPOINT_CHARS] = {};
+    if (!FindText(reader, KEY_UI_ERROR_PASSWORD_RESET, page, sizeof(page))) {
+        LogNotConfigured(KEY_UI_ERROR_PASSWORD_RESET, "the error dialogs open no password-reset page");
+        return;
+    }
+    UiErrorSetPasswordResetPage(page);
+}
+
 // The font files of the performance HUD's labels and of the debug text.
 void ApplyFontFiles(CReader& reader) {
     static constexpr struct {
@@ -682,6 +694,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyFontFiles(reader);
     ApplyWebServices(reader);
     ApplyUiErrorMail(reader);
+    ApplyUiErrorPasswordReset(reader);
 }
 
 void SettingsLoad() {

@@ -358,7 +358,10 @@ TEST_F(SettingsTest, MissingSettingsSayWhatIsNotConfigured) {
     EXPECT_EQ(LinesWith({"2:Settings: [Game.Ui.Services] errorReportRelay is not configured: error reports are not "
                          "mailed"}),
               1u);
-    EXPECT_EQ(LinesWith({"not configured"}), 6u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Game.Ui.Services] passwordResetPage is not configured: the error dialogs open "
+                         "no password-reset page"}),
+              1u);
+    EXPECT_EQ(LinesWith({"not configured"}), 7u);
     // An endpoint without recipients is named too.
     m_log.Clear();
     Write(m_dir.File("Settings.ini"), "[Services.CrashDialog]\nendpoint = mail.test\nsender = a@b.test\n");
@@ -419,7 +422,7 @@ TEST_F(SettingsDownloadTest, TheValuesReachTheFileClientThePatchAndTheDownload) 
         c = static_cast<char>(toupper(c));
     Load("[Engine.FileCli]\nclientId = 00112233445566778899AabBccDdeEFF\n[Engine.Patch]\npublicKey = " + upper +
          "\n[Game.Download]\nsignatureBaseId = 0x1F00\n");
-    EXPECT_EQ(LinesWith({"2:"}), 4u) << "only the four unrelated keys are missing";
+    EXPECT_EQ(LinesWith({"2:"}), 5u) << "only the five unrelated keys are missing";
     EXPECT_EQ(ClientId(), (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB,
                                                 0xCC, 0xDD, 0xEE, 0xFF}));
     const FcConfig config = FcGetConfig();

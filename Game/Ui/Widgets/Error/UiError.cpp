@@ -7,6 +7,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Services/Mail/Mail.h"
 #include "Services/NetErr/NetErrName.h"
 
@@ -40,6 +41,8 @@ constexpr uint32_t MESSAGE_BOX_STYLE = 0x9000;
 constexpr uint32_t MESSAGE_BOX_STYLE_ONE_LINK = 0x1000;
 constexpr uint32_t MESSAGE_BOX_STYLE_SECOND_LINK = 0x10000;
 constexpr uint32_t NOTIFY_CLOSED = 3;
+constexpr uint32_t WEB_LINK_FIRST = 10;
+constexpr uint32_t WEB_LINK_SECOND = 8;
 
 struct CodeText {
     int32_t code;
@@ -124,6 +127,7 @@ std::string AccountName() {
 struct ReportMail {
     std::mutex mutex;
     std::string relay, sender, recipients;
+    std::string passwordResetPage;
 };
 
 ReportMail& Mail() {
@@ -160,6 +164,29 @@ const wchar* WithDetailLine(const wchar* text, const char* line) {
                                                TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, wide)});
 }
 
+// The text's links: 1 and 2 are the web-link service's links 10 and 8, 3
+// the account service's password-reset page.
+void OpenLink(uint32_t link) {
+    switch (link) {
+        case 1: UiOpenWebLink(WEB_LINK_FIRST); break;
+        case 2: UiOpenWebLink(WEB_LINK_SECOND); break;
+        case 3: {
+            std::string page;
+            {
+                ReportMail& mail = Mail();
+                std::lock_guard<std::mutex> hold(mail.mutex);
+                page = mail.passwordResetPage;
+            }
+            if (page.empty())
+                LogPrintf(LOG_DEBUG, "Error dialog: no password-reset page is configured.");
+            else
+                UiOpenUrl(page.c_str());
+            break;
+        }
+        default: LogPrintf(LOG_ERROR, "Error dialog: link %u is none of its links.", link); break;
+    }
+}
+
 int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
         case FRAME_MSG_CREATE: {
@@ -179,6 +206,10 @@ int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (!notice || notice->childCode != 0)
                 break;
             const uint32_t button = notice->notifyId;
+            if (button == CTL_MESSAGE_BOX_NOTIFY_LINK) {
+                OpenLink(notice->value);
+                return 0;
+            }
             if (button != 3 && button != 5 && button != 7)
                 return 0;
             if (hdr.param && *hdr.param)
@@ -358,6 +389,12 @@ void UiErrorSetReportMail(const char* relay, const char* sender, const char* rec
     mail.relay = relay ? relay : "";
     mail.sender = sender ? sender : "";
     mail.recipients = recipients ? recipients : "";
+}
+
+void UiErrorSetPasswordResetPage(const char* address) {
+    ReportMail& mail = Mail();
+    std::lock_guard<std::mutex> hold(mail.mutex);
+    mail.passwordResetPage = address ? address : "";
 }
 
 void ErrorFormatReport(const UiClientError& record, char* subject, uint32_t subjectChars, char* body,

@@ -79,6 +79,9 @@ bool ErrorHandleUserBlocked(const UiClientError& record);
 // Where the error reports are mailed: the mail server (host or host:port),
 // the sender and the recipients. Until they are set no report is sent.
 void UiErrorSetReportMail(const char* relay, const char* sender, const char* recipients);
+// The password-reset page the third link of an error dialog opens (null or
+// empty: none).
+void UiErrorSetPasswordResetPage(const char* address);
 // The login account's name for the report (null or empty: none); the UI
 // context installs it.
 constexpr uint32_t ERROR_ACCOUNT_NAME_CHARS = 64;

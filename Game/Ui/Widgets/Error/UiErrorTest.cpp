@@ -1,11 +1,14 @@
 #include "Game/Ui/Widgets/Error/UiError.h"
 
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Services/Mail/Mail.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +162,35 @@ TEST_F(UiErrorFrame, AReportGoesOnlyWhereOneIsConfigured) {
     EXPECT_EQ(before + 1, UiErrorReportsSent());
     EXPECT_NE(0u, FrameGetChild(m_parent, 4));
     EXPECT_TRUE(TestSupport::WaitUntil([] { return MailPendingCount() == 0; }));
+}
+
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> s_opened;
+    return s_opened;
+}
+
+int RecordOpen(const char* address) {
+    Opened().push_back(address);
+    return 1;
+}
+
+TEST_F(UiErrorFrame, TheThirdLinkOpensThePasswordResetPageOnlyWhenOneIsSet) {
+    Opened().clear();
+    UiSetOpenUrlHandler(RecordOpen);
+    TestSupport::CLogLines log;
+    const FrameId error = ErrorShowText(m_parent, 5, TextEncodeId(48058), true, true);
+    const FrameId box = FrameGetChild(error, 0);
+    ASSERT_NE(0u, box);
+    FrameNotifyParent(box, CTL_MESSAGE_BOX_NOTIFY_LINK, 3, nullptr);
+    EXPECT_TRUE(Opened().empty());
+    UiErrorSetPasswordResetPage("https://account.example.test/reset");
+    FrameNotifyParent(box, CTL_MESSAGE_BOX_NOTIFY_LINK, 3, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"https://account.example.test/reset"}, Opened());
+    // A link the dialog does not have is an Error line.
+    FrameNotifyParent(box, CTL_MESSAGE_BOX_NOTIFY_LINK, 9, nullptr);
+    EXPECT_TRUE(log.Has(u"link 9 is none of its links", LOG_ERROR));
+    UiErrorSetPasswordResetPage(nullptr);
+    UiSetOpenUrlHandler(nullptr);
 }
 
 }  // namespace
