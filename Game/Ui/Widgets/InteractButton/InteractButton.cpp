@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -84,12 +85,7 @@ InteractLook InteractLookOfGadget(bool kennelAgent) {
 }
 
 int32_t CInteractButtonFrame::Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_GET_OBJECT) {
-        if (void** out = p2.As<void*>())
-            *out = hdr.param ? *hdr.param : nullptr;
-        return 0;
-    }
-    return TCtlInstance<CInteractButtonFrame>::Proc(hdr, p1, p2);
+    return WidgetObjectProc<TCtlInstance<CInteractButtonFrame>>(hdr, p1, p2);
 }
 
 void CInteractButtonFrame::Create(const FrameParam* createParam) {

@@ -28,10 +28,6 @@ protected:
     InteractButtonTest() : m_other(8, CharTest::PlayerWord(5)) {}
     void SetUp() override {
         CControlledFixture::SetUp();
-        m_abilityRecord.name = u"SkillAbility";
-        m_ability.m_record = &m_abilityRecord;
-        m_skill.m_TypePart = &m_ability;
-        m_skill.m_header.m_contentType = Content::CSkillDef::TYPE;
         m_id = FrameCreate(parent, 0x10, 7, &CInteractButtonFrame::Proc, nullptr);
         FrameSetPlacement(m_id, {100, 100}, {243, 71});
         m_button = CInteractButtonFrame::FromFrameId(m_id);
@@ -43,9 +39,8 @@ protected:
     }
 
     CharTest::CFakeAgent m_other;
-    Content::TypeRecord m_abilityRecord = {};
-    Content::CSkillAbility m_ability = {};
-    Content::CSkillDef m_skill = {};
+    SbTest::CAbilitySkill m_ability;
+    Content::CSkillDef& m_skill = m_ability.skill;
     FrameId m_id = 0;
     CInteractButtonFrame* m_button = nullptr;
 };

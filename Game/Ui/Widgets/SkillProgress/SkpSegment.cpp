@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -111,12 +112,7 @@ CSkillProgressSegmentFrame::CSkillProgressSegmentFrame()
     : m_finishedTime(INFINITE_TIME), m_stoppedTime(INFINITE_TIME), m_runningTime(INFINITE_TIME) {}
 
 int32_t CSkillProgressSegmentFrame::Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_GET_OBJECT) {
-        if (void** out = p2.As<void*>())
-            *out = hdr.param ? *hdr.param : nullptr;
-        return 0;
-    }
-    return TCtlInstance<CSkillProgressSegmentFrame>::Proc(hdr, p1, p2);
+    return WidgetObjectProc<TCtlInstance<CSkillProgressSegmentFrame>>(hdr, p1, p2);
 }
 
 void CSkillProgressSegmentFrame::Create(const FrameParam* createParam) {
