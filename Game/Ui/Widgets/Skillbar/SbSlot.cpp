@@ -217,7 +217,7 @@ void CSkillbarSlotFrame::Refresh() {
 
     const bool belowUnlock = SkillbarSlotIsUtilityKind(slot) && level < UnlockLevel();
     const bool professionSlot = slot >= SLOT_PROFESSION_FIRST && slot <= SLOT_PROFESSION_LAST;
-    image->SetSlotIsLocked(!shown && (belowUnlock || professionSlot));
+    image->SetSlotIsLocked(!shown && (belowUnlock || professionSlot || m_character->GetAgentStateGroup() == 2));
     image->SetBorderStyle(skillbar->IsSelectedSlot(static_cast<int32_t>(slot)) && !downed && !selectionOnly ? 1 : 0);
 
     bool energyNeeded = false;
