@@ -2,10 +2,12 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
@@ -14,6 +16,8 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
+
+#include <cmath>
 
 namespace Ui {
 namespace Skillbar {
@@ -43,6 +47,35 @@ bool IsWeaponSlot(uint32_t slot) {
 }
 
 }  // namespace
+
+bool SkillbarSkillInRange(const Content::CSkillDef* skill, Agent::IAgent* source, Agent::IAgent* target,
+                          const CharClient::ICharacter* controlled) {
+    const Content::CSkillAbility* ability = skill ? skill->GetSkillAbility() : nullptr;
+    if (!ability || !source) {
+        LogPrintf(LOG_ERROR, "Ui: the range test needs an ability and its source (skillDef, sourceAgent)");
+        return true;
+    }
+    const uint32_t flags = skill->GetFlags();
+    if (flags & CharClient::CHAR_SKILL_FLAG_GROUND_TARGETED)
+        return true;
+    if ((flags & CharClient::CHAR_SKILL_FLAG_NEEDS_FOE) && controlled) {
+        const uint32_t attitude = target ? controlled->GetAttitudeTowardAgent(target) : 0;
+        if (!target || (attitude != 1 && attitude != 2))
+            return false;
+    }
+    const float minRange = ability->m_Range[0], maxRange = ability->m_Range[1];
+    if (maxRange == 0.0f)
+        return true;
+    if (!target)
+        return false;
+    Point3f from, to;
+    source->GetPosition(&from);
+    target->GetPosition(&to);
+    const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float r = target->GetRadius();
+    return !(d - r > maxRange || d + r < minRange);
+}
 
 bool SkillbarSlotIsUtilityKind(uint32_t slot) {
     return slot <= 4;
@@ -232,6 +265,10 @@ void CSkillbarSlotFrame::Refresh() {
     image->SetInputIsHovering(shown && m_hovering && !preview);
     image->SetInputIsPressed(shown && skillbar->IsActivationInputPressed(slot) && !preview && !selectionOnly);
     image->SetSlotIsSelectable(false);
+    if (!selectionOnly)
+        image->SetInputIsOutOfRange(
+            shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetSelection(),
+                                           CharClientContext() ? CharClientContext()->GetControlledCharacter() : nullptr));
 
     if (IsWeaponSlot(slot) && !shown) {
         image->SetSkillIsLocked(false);

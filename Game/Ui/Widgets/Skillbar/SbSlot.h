@@ -41,6 +41,12 @@ enum : uint32_t {
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
 
+// Whether the ability reaches the target from the source: ground-targeted
+// skills always do, a skill for foes needs a hostile or indifferent target,
+// a skill without range reaches anything, others need a target within the
+// range, counting the target's radius.
+bool SkillbarSkillInRange(const Content::CSkillDef* skill, Agent::IAgent* source, Agent::IAgent* target,
+                          const CharClient::ICharacter* controlled);
 // Whether the slot is one whose skill the player chooses (0 to 4).
 bool SkillbarSlotIsUtilityKind(uint32_t slot);
 // The anchor point a slot publishes; 0 for a slot without one.

@@ -166,3 +166,40 @@ TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkillbarRange, DistanceCountsTheTargetsRadius) {
+    SbTest::CAbilitySkill ability;
+    ability.ability.m_Range[0] = 0.0f;
+    ability.ability.m_Range[1] = 100.0f;
+    CharTest::CFakeAgent self(3, 0), target(4, 0);
+    self.position = {0, 0, 0, 0};
+    const struct {
+        float x;
+        uint32_t flags;
+        bool inRange;
+    } cases[] = {
+        {50.0f, 0, true},
+        // 101 away with a radius of 1 still reaches.
+        {101.0f, 0, true},
+        {101.5f, 0, false},
+        {500.0f, 0x400, true},
+    };
+    for (const auto& c : cases) {
+        target.position = {c.x, 0, 0, 0};
+        ability.skill.m_Flags = c.flags;
+        EXPECT_EQ(c.inRange, Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, &target, nullptr)) << c.x;
+    }
+    ability.skill.m_Flags = 0;
+    EXPECT_FALSE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, nullptr, nullptr));
+    ability.ability.m_Range[1] = 0.0f;
+    EXPECT_TRUE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, nullptr, nullptr));
+    // A minimum range keeps close targets out.
+    ability.ability.m_Range[0] = 50.0f;
+    ability.ability.m_Range[1] = 100.0f;
+    target.position = {10.0f, 0, 0, 0};
+    EXPECT_FALSE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, &target, nullptr));
+}
+
+}  // namespace
