@@ -140,6 +140,13 @@ int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     }
 }
 
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]) {
+    CtlBtnIconArt art = {};
+    for (uint32_t i = 0; i < 4; ++i)
+        art.files[i] = files[i];
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
+}
+
 uint32_t CtlBtnIconGetDrawnFile(FrameId button) {
     const CIconButton* object = Find(button);
     return object ? object->DrawnFile() : 0;

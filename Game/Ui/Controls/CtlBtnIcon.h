@@ -23,6 +23,8 @@ struct CtlBtnIconArt {
     uint32_t files[4];  // normal, hover, pressed, disabled
 };
 
+// The art record of four files with the control's default geometry.
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]);
 int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The art file the button draws now, for tests; 0 for none.
 uint32_t CtlBtnIconGetDrawnFile(FrameId button);

@@ -44,10 +44,7 @@ void CSkillbarEvadeButtonFrame::Refresh() {
     const FrameId button = FrameGetChild(ThisFrame(), 0);
     if (!button)
         return;
-    CtlBtnIconArt art = {};
-    for (uint32_t i = 0; i < 4; ++i)
-        art.files[i] = EVADE_ART[i];
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
+    CtlBtnIconSetFiles(button, EVADE_ART);
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeIdArgs(EVADE_TEXT, {}), nullptr);
     const bool enabled = m_character && m_endurance && m_endurance->GetPoints() >= ConfigGetInt(EVADE_CONFIG_DODGE_COST);
     FrameEnable(button, enabled);

@@ -43,13 +43,6 @@ constexpr ButtonDef BUTTONS[] = {
     {PET_BAR_CHILD_SWAP, {157185, 157186, 157187, 111312}, 0, 195, 2},
 };
 
-void SetArt(FrameId button, const uint32_t files[4]) {
-    CtlBtnIconArt art = {};
-    for (uint32_t i = 0; i < 4; ++i)
-        art.files[i] = files[i];
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
-}
-
 void SetTooltip(FrameId button, uint32_t text) {
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, text ? TextEncodeIdArgs(text, {}) : nullptr, nullptr);
 }
@@ -76,7 +69,7 @@ void CSkillbarPetFrame::Create(const FrameParam* createParam) {
     const FrameId id = ThisFrame();
     for (const ButtonDef& def : BUTTONS) {
         const FrameId button = FrameCreate(id, 0x30, def.code, CtlBtnIconProc, nullptr);
-        SetArt(button, def.files);
+        CtlBtnIconSetFiles(button, def.files);
         SetTooltip(button, def.text);
         if (def.key)
             FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_KEY, FrameParam(def.key), nullptr);
@@ -127,7 +120,7 @@ void CSkillbarPetFrame::SetModeArt() {
     ASSERTMSG(index < PET_MODES, "modeIndex < CHAR_KENNEL_DEDERA_PET_MODES");
     if (index >= PET_MODES)
         return;
-    SetArt(mode, MODE_ART[index]);
+    CtlBtnIconSetFiles(mode, MODE_ART[index]);
     SetTooltip(mode, MODE_TEXTS[index]);
 }
 

@@ -175,10 +175,7 @@ void CSkillbarWeaponSwapFrame::Refresh() {
     } else if (m_character) {
         LogPrintf(LOG_ERROR, "Ui: the weapon swap button's character has no skillbar, coreStats or inventory");
     }
-    CtlBtnIconArt art = {};
-    for (uint32_t i = 0; i < 4; ++i)
-        art.files[i] = WEAPON_SWAP_ART_FILES[look.art][i];
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
+    CtlBtnIconSetFiles(button, WEAPON_SWAP_ART_FILES[look.art]);
     const wchar* text = nullptr;
     if (look.text == TEXT_LOCKED)
         text = TextEncodeIdArgs(look.text, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, look.textLevel)});
