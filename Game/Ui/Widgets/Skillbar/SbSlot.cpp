@@ -11,6 +11,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Pref/Pref.h"
@@ -270,9 +272,14 @@ void CSkillbarSlotFrame::Refresh() {
             shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetSelection(),
                                            CharClientContext() ? CharClientContext()->GetControlledCharacter() : nullptr));
 
-    if (IsWeaponSlot(slot) && !shown) {
-        image->SetSkillIsLocked(false);
-        image->SetUnlockRatio(1.0f);
+    if (IsWeaponSlot(slot)) {
+        float progress = 1.0f;
+        if (shown)
+            if (const CharClient::CPlayer* player = m_character->GetPlayer())
+                progress = player->GetSkillMgr()->GetSlotUnlockProgress(shown, slot);
+        progress = progress < 0.0f ? 0.0f : (progress > 1.0f ? 1.0f : progress);
+        image->SetSkillIsLocked(progress < 1.0f);
+        image->SetUnlockRatio(progress);
     }
 
     uint32_t remaining = 0;

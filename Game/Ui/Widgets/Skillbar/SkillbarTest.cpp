@@ -203,3 +203,34 @@ TEST(SkillbarRange, DistanceCountsTheTargetsRadius) {
 }
 
 }  // namespace
+
+void PrefSetFlag(uint32_t pref, uint32_t value);
+
+namespace {
+
+class SkillbarCountdownTest : public SbTest::CControlledFixture {
+protected:
+    SbTest::CAbilitySkill m_ability;
+};
+
+TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
+    ASSERT_TRUE(skillbar->StartSkillRecharge(&m_ability.skill, 4800, 10000));
+    const FrameId id = FrameCreate(parent, 0x10, 20, &CSkillbarSlotFrame::Proc, nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(10u), nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    FrameSetPlacement(id, {0, 0}, {52, 52});
+    const FrameId countdown = FrameGetChild(id, SKILLBAR_SLOT_CHILD_COUNTDOWN);
+    PrefSetFlag(29, 0);
+    Frame();
+    const Ui::SkillImage::CSkillImage* image = CSkillbarSlotFrame::FromFrameId(id)->GetImage();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_RECHARGE_IS_ACTIVE);
+    EXPECT_EQ(&m_ability.skill, image->GetSkill());
+    EXPECT_FALSE(FrameIsShown(countdown));
+    PrefSetFlag(29, 1);
+    Frame();
+    EXPECT_TRUE(FrameIsShown(countdown));
+}
+
+}  // namespace
