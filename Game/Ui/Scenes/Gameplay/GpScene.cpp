@@ -15,6 +15,9 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/SkillProgress/SkpFrames.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
@@ -63,11 +66,12 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
     Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
     Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      Hud<CHILD_QUICK_LAUNCH_ANNOUNCER>(0x10, 800031),
-    Hud<CHILD_INTERACT>(0x10, 500023),          Hud<CHILD_CHAT>(0x30, 300009),
+    {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, Hud<CHILD_CHAT>(0x30, 300009),
     Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
     Hud<CHILD_HUD>(0x10, 300007),               Hud<CHILD_HUD_REMOTE>(0x10, 300010),
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
-    Hud<CHILD_PARTY>(0x10, 300005),             Hud<CHILD_SKILL_PROGRESS>(0x10, 300015),
+    Hud<CHILD_PARTY>(0x10, 300005),
+    {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
     Hud<CHILD_SURVEY>(0x10, 500021),            Hud<CHILD_TARGET>(0x10, 300006),
 };
 
@@ -136,6 +140,11 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         // Only the hint tray may fail quietly; its order is set only when made.
         if (frame)
             FrameSetZOrder(frame, child.order);
+    }
+    if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
+        CharClient::CContext* chars = CharClientContext();
+        CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+        FrameSendMsg(progress, Ui::SkillProgress::SKILL_PROGRESS_MSG_SET_CHARACTER, controlled, nullptr);
     }
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_dialogs.RegisterKeys();
