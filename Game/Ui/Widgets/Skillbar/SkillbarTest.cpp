@@ -2,12 +2,15 @@
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+void PrefSetFlag(uint32_t pref, uint32_t value);
 
 namespace {
 
@@ -204,8 +207,6 @@ TEST(SkillbarRange, DistanceCountsTheTargetsRadius) {
 
 }  // namespace
 
-void PrefSetFlag(uint32_t pref, uint32_t value);
-
 namespace {
 
 class SkillbarCountdownTest : public SbTest::CControlledFixture {
@@ -231,6 +232,39 @@ TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
     PrefSetFlag(29, 1);
     Frame();
     EXPECT_TRUE(FrameIsShown(countdown));
+}
+
+}  // namespace
+
+namespace {
+
+class SkillbarRootTwoHandedTest : public SbTest::CControlledFixture {
+protected:
+    CharTest::CItemDefs defs;
+};
+
+// Proof: a weapon-half root with a two-handed weapon draws one five-slot
+// red background and keeps its right edge.
+TEST_F(SkillbarRootTwoHandedTest, TwoHandedWeaponMakesOneRedGroup) {
+    ASSERT_TRUE(m_character->CreateInventory());
+    CharClient::CInventory* inventory = m_character->GetInventory();
+    CharTest::CFakeItem greatsword(20, defs.Weapon(6));
+    ASSERT_TRUE(inventory->EquipItem(&greatsword, 29));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+    const FrameId root = FrameCreate(parent, SKILLBAR_ROOT_STYLE_WEAPONS, 2, &CSkillbarRootFrame::Proc, nullptr);
+    FrameSendMsg(root, SKILLBAR_ROOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    const Vec2 native = FrameMeasureNativeSize(root, {0, 0});
+    FrameSetPlacement(root, {0, 0}, native);
+    materials.requests.clear();
+    Frame();
+    EXPECT_EQ(1u, materials.Count(111801, 1));
+    EXPECT_EQ(0u, materials.Count(111803, 1));
+    EXPECT_EQ(0u, materials.Count(111804, 1));
+    // Shifted right by the unused gap; the last slot ends where it would.
+    EXPECT_FLOAT_NEAR(11.0f, FrameGetPosition(FrameGetChild(root, 1)).x);
+    EXPECT_FLOAT_NEAR(native.x - 11.0f - 52.0f, FrameGetPosition(FrameGetChild(root, 5)).x);
+    FrameDestroy(root);
+    ASSERT_TRUE(inventory->UnequipItem(&greatsword));
 }
 
 }  // namespace
