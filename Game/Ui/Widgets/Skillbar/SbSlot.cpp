@@ -16,6 +16,7 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 
@@ -228,6 +229,27 @@ uint32_t CSkillbarSlotFrame::UnlockLevel() const {
     return SkillbarSlotIsUtilityKind(m_skillbarSlot) ? ConfigGetInt(UNLOCK_LEVEL_CONFIG[m_skillbarSlot]) : 0;
 }
 
+void CSkillbarSlotFrame::RebuildTooltip() {
+    const FrameId id = ThisFrame();
+    if (const FrameId old = FrameGetChild(id, SKILLBAR_SLOT_CHILD_TOOLTIP))
+        FrameDestroy(old);
+    if (!m_hovering || !m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return;
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    const Content::CSkillDef* shown =
+        skillbar ? (IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot)
+                               : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot))
+                 : nullptr;
+    const CharClient::CCoreStats* stats = m_character->GetCoreStats();
+    const uint32_t level = stats ? stats->GetLevel() : 0;
+    // The skill and weapon-progress tooltips are the tooltip pages'; a slot
+    // still locked by level says which level opens it.
+    if (!shown && SkillbarSlotIsUtilityKind(m_skillbarSlot) && level < UnlockLevel())
+        CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, CtlTextProc,
+                               TextEncodeIdArgs(SKILLBAR_UNLOCK_LEVEL_TEXT,
+                                                {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, UnlockLevel())}));
+}
+
 void CSkillbarSlotFrame::Flip() {
     if (SkillImage::CSkillImage* image = GetImage()) {
         image->StartFlip(true);
@@ -375,8 +397,12 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                         skillbar->ReleaseActivationInput(m_skillbarSlot);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+                const bool entered = msg->inside && !m_hovering;
                 m_hovering = msg->inside != 0;
+                if (entered)
+                    RebuildTooltip();
+            }
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())

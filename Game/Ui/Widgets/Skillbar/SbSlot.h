@@ -31,6 +31,7 @@ enum : int32_t {
     SKILLBAR_SLOT_CHILD_FLYOUT = 2,
     SKILLBAR_SLOT_CHILD_IMAGE = 3,
     SKILLBAR_SLOT_CHILD_COUNTDOWN = 4,
+    SKILLBAR_SLOT_CHILD_TOOLTIP = 5,
 };
 
 enum : uint32_t {
@@ -39,6 +40,7 @@ enum : uint32_t {
 };
 
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
+constexpr uint32_t SKILLBAR_UNLOCK_LEVEL_TEXT = 48203;
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
 
 // Whether the ability reaches the target from the source: ground-targeted
@@ -117,6 +119,7 @@ private:
     void OnMouseDown(const FrameMouseMsg& msg);
     void Layout(const FrameLayoutRec& rec);
     uint32_t UnlockLevel() const;
+    void RebuildTooltip();
 
     CharClient::ICharacter* m_character = nullptr;
     uint32_t m_skillbarSlot = SKILLBAR_SLOT_NONE;

@@ -156,6 +156,22 @@ TEST_F(SkillbarSlotTest, EmptyProfessionSlotIsLockedAndDownedSlotsShowNoBorder) 
     EXPECT_TRUE(m_character->GetSkillbar()->IsSelectedSlot(5));
 }
 
+TEST_F(SkillbarSlotTest, SlotBelowItsLevelIsLockedAndSaysWhichLevel) {
+    const FrameId slot = MakeSlot(1);
+    Frame();
+    const CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
+    EXPECT_NE(0u, frame->GetImage()->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
+    EXPECT_EQ(0u, FrameGetChild(slot, SKILLBAR_SLOT_CHILD_TOOLTIP));
+    Mouse(slot, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(slot, SKILLBAR_SLOT_CHILD_TOOLTIP));
+    // The heal slot opens at level 0: no lock, no tooltip.
+    const FrameId heal = MakeSlot(0);
+    Frame();
+    EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(heal)->GetImage()->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
+    Mouse(heal, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(0u, FrameGetChild(heal, SKILLBAR_SLOT_CHILD_TOOLTIP));
+}
+
 TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
     const FrameId slot = MakeSlot(6);
     CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
