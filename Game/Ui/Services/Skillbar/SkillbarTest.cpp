@@ -113,9 +113,11 @@ protected:
     // The event context the preference store's saves need.
     FrTest::CHarness m_ui;
     std::u16string m_line = u"vl";
+    // The skill bars keep the selection context they were made with: it
+    // outlives the characters.
+    CSelection m_selection;
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_self, m_foe;
-    CSelection m_selection;
     Content::TypeRecord m_abilityRecord = {};
     Content::CSkillAbility m_ability = {};
     Content::CSkillDef m_skill = {};
