@@ -408,6 +408,14 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
             break;
+        case FRAME_MSG_VISIBLE:
+            if (PublishesAnchor()) {
+                const uint32_t usable = p1.U32() ? 1 : 0;
+                AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), usable);
+                if (SkillbarSlotAnchorPoint(m_skillbarSlot) == ANCHOR_UTILITY_1)
+                    AnchorPointSetFlags(ANCHOR_UTILITY_1_BUTTON, usable);
+            }
+            break;
         case FRAME_MSG_RECT_CHANGED:
             if (PublishesAnchor()) {
                 const Vec2 size = FrameGetSize(ThisFrame());

@@ -3,6 +3,7 @@
 
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -170,6 +171,21 @@ TEST_F(SkillbarSlotTest, SlotBelowItsLevelIsLockedAndSaysWhichLevel) {
     EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(heal)->GetImage()->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
     Mouse(heal, FRAME_MSG_MOUSE_OVER, 0, true);
     EXPECT_EQ(0u, FrameGetChild(heal, SKILLBAR_SLOT_CHILD_TOOLTIP));
+}
+
+TEST_F(SkillbarSlotTest, AnchorPointIsUsableWhileTheSlotIsVisible) {
+    AnchorPointClearAll();
+    const FrameId slot = MakeSlot(7);
+    EXPECT_EQ(1u, AnchorPointGetFlags(34));
+    FrameShow(slot, false);
+    EXPECT_EQ(0u, AnchorPointGetFlags(34));
+    FrameShow(slot, true);
+    EXPECT_EQ(1u, AnchorPointGetFlags(34));
+    // Downed slots publish nothing; a destroyed slot takes its point back.
+    MakeSlot(8, 0x10 | SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR);
+    EXPECT_EQ(0u, AnchorPointGetFlags(35));
+    FrameDestroy(slot);
+    EXPECT_EQ(0u, AnchorPointGetFlags(34));
 }
 
 TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
