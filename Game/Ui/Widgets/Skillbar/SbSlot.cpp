@@ -331,7 +331,8 @@ void CSkillbarSlotFrame::Refresh() {
         }
     }
 
-    image->SetSkill(shown, 0);
+    // The under-water locale plays the skills' second animation variant.
+    image->SetSkill(shown, m_character->GetAgentStateGroup() == 1 ? 1 : 0);
     if (!selectionOnly)
         image->SetSkillIsActivating(skillbar->IsSlotInUse(slot) ||
                                     (skillbar->IsSlotPending(slot) && !skillbar->IsSlotRecharging(slot)));
