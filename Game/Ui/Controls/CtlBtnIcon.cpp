@@ -9,12 +9,15 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Services/File3/FileArchive.h"
 
 #include <string>
 
 namespace {
 
 constexpr uint32_t SHADER_PLAIN = 1;
+// Art given by archive file ids is one 64 x 64 picture per state.
+constexpr float FILE_ART_SIZE = 64.0f;
 
 class CIconButton final : public TCtlInstance<CIconButton> {
 public:
@@ -132,6 +135,19 @@ int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         default:
             return TCtlInstance<CIconButton>::Proc(hdr, p1, p2);
     }
+}
+
+void CtlBtnIconSetHotkey(FrameId button, uint32_t key) {
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_KEY, &key, nullptr);
+}
+
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]) {
+    wchar paths[4][FILE_ID_PATH_CHARS] = {};
+    CtlBtnIconParams params = {FILE_ART_SIZE, FILE_ART_SIZE, {0.0f, 0.0f, FILE_ART_SIZE, FILE_ART_SIZE}, {}};
+    for (uint32_t i = 0; i < 4; ++i)
+        if (files[i] && FileMakeIdPath(files[i], paths[i]))
+            params.icons[i] = paths[i];
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &params, nullptr);
 }
 
 const wchar* CtlBtnIconGetShownIcon(FrameId button) {

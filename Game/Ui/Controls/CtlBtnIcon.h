@@ -23,6 +23,11 @@ struct CtlBtnIconParams {
     const wchar* icons[4];
 };
 
+// The four state pictures as archive file ids (0: none; the normal one is
+// required), each 64 x 64.
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]);
+// The hotkey whose binding the button shows (message 84).
+void CtlBtnIconSetHotkey(FrameId button, uint32_t key);
 int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The icon file the button shows now (null without art); for tests.

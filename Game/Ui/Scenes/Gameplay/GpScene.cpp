@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
@@ -17,7 +18,9 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
+#include "Game/Ui/Widgets/SkillProgress/SkpFrames.h"
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
@@ -67,12 +70,13 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
     Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
     Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
-    Hud<CHILD_INTERACT>(0x10, 500023),          Hud<CHILD_CHAT>(0x30, 300009),
+    {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, Hud<CHILD_CHAT>(0x30, 300009),
     Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
-    Hud<CHILD_PARTY>(0x10, 300005),             Hud<CHILD_SKILL_PROGRESS>(0x10, 300015),
-    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021},            Hud<CHILD_TARGET>(0x10, 300006),
+    Hud<CHILD_PARTY>(0x10, 300005),
+    {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
+    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, Hud<CHILD_TARGET>(0x10, 300006),
 };
 
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
@@ -140,6 +144,11 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         // Only the hint tray may fail quietly; its order is set only when made.
         if (frame)
             FrameSetZOrder(frame, child.order);
+    }
+    if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
+        CharClient::CContext* chars = CharClientContext();
+        CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+        FrameSendMsg(progress, Ui::SkillProgress::SKILL_PROGRESS_MSG_SET_CHARACTER, controlled, nullptr);
     }
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_dialogs.RegisterKeys();

@@ -361,8 +361,12 @@ void CCombatantHistory::OnCombatTrackerEvent(CharClient::ICharacter* character, 
 }
 
 void CCombatantHistory::OnDestroy(CharClient::ICharacter* character) {
-    if (character == m_character)
-        Unregister();
+    if (character != m_character)
+        return;
+    Unregister();
+    // The health meter goes with the character.
+    m_character = nullptr;
+    m_healthSource = nullptr;
 }
 
 void CCombatantHistory::OnExperienceChanged(CharClient::ICharacter* character, uint32_t previous, uint32_t bonus) {

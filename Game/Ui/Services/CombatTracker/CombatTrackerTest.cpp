@@ -240,3 +240,49 @@ TEST_F(CombatTrackerTest, StopTellsListenersAndFreesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character of the character client with its health.
+class CombatTrackerCharacterTest : public CombatTrackerTest {
+protected:
+    void SetUp() override {
+        CombatTrackerTest::SetUp();
+        m_context->PlayerCreate(2, u"Ann", Guid{});
+        m_character = m_context->CharacterCreate(&m_agent);
+        ASSERT_TRUE(m_character && m_character->Finalize());
+        ASSERT_TRUE(m_character->CreateHealth(80.0f, 100.0f, 0.0f));
+    }
+    void TearDown() override {
+        CombatTrackerTest::TearDown();
+    }
+
+    CharTest::CContextScope m_context;
+    CharTest::CFakeAgent m_agent{21, CharTest::PlayerWord(2)};
+    CharClient::CCharacter* m_character = nullptr;
+};
+
+TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    EXPECT_NEAR(0.8f, tracker.GetHealthRatio(21), 1e-5f);
+    CharClient::CharDamage damage = {};
+    damage.amount = 12.0f;
+    damage.source = &foe;
+    damage.bytes[0] = 1;
+    m_character->Notify(&CharClient::ICharacterNotify::OnDamage, damage);
+    ASSERT_EQ(1u, EventCount());
+    EXPECT_FLOAT_NEAR(-12.0f, tracker.GetFirstEvent()->GetHealth());
+    EXPECT_TRUE(tracker.GetFirstEvent()->HasFlag0());
+    EXPECT_EQ(&m_agent, tracker.GetFirstEvent()->GetTargetAgent());
+    // Healing from the health meter is an event too; plain damage there is
+    // the damage report's.
+    m_character->GetHealth()->ApplyDelta(5.0f, 0, nullptr, &foe, 0);
+    m_character->GetHealth()->ApplyDelta(-5.0f, 0, nullptr, &foe, 0);
+    EXPECT_EQ(2u, EventCount());
+    // The health going away leaves the history without a meter.
+    ASSERT_TRUE(m_character->DestroyHealth());
+    Step(0.1f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
+}
+
+}  // namespace

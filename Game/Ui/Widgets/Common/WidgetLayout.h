@@ -34,3 +34,16 @@ void WidgetRouteChildAndLayout(W* widget, uint32_t msgId, FrameParam p1) {
             widget->Layout(*rec);
     }
 }
+
+// The frame procedure of a widget without a notify interface that still
+// hands out its object (FRAME_MSG_GET_OBJECT), so that others reach it
+// through its frame.
+template <typename CX>
+int32_t WidgetObjectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_GET_OBJECT) {
+        if (void** out = p2.As<void*>())
+            *out = hdr.param ? *hdr.param : nullptr;
+        return 0;
+    }
+    return CX::Proc(hdr, p1, p2);
+}

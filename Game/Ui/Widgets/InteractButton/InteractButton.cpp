@@ -11,11 +11,13 @@
 #include "Game/Char/CharKennel.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Loot/LootClientContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ constexpr uint32_t ART_ICON_MASK = 111772;
 constexpr uint32_t SHADER_WIPE = 9;
 constexpr uint32_t SHADER_ICON = 24;
 constexpr uint32_t TEXT_FINISH = 48691;
+constexpr uint32_t TEXT_LOOT = 48703;
 constexpr uint32_t TEXT_TALK_GADGET = 47087;
 constexpr uint32_t TEXT_GADGET = 48103;
 constexpr uint32_t TEXT_PICK_UP = 46321;
@@ -65,7 +68,18 @@ bool IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
     return FileMakeIdPath(fileId, path);
 }
 
+// The loot container of an agent that holds loot.
+bool HasLoot(Agent::IAgent* agent) {
+    LootClient::IContext* loot = LootClientContext();
+    const LootClient::ILootable* lootable = loot && agent ? loot->FindLootableByAgent(agent->GetAgentId()) : nullptr;
+    return lootable && (lootable->GetItemCount() || lootable->GetCoins());
+}
+
 }  // namespace
+
+InteractLook InteractLookOfLoot() {
+    return {157232, 157231, TEXT_LOOT};
+}
 
 InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude) {
     if (downed && (attitude == 1 || attitude == 2))
@@ -84,12 +98,7 @@ InteractLook InteractLookOfGadget(bool kennelAgent) {
 }
 
 int32_t CInteractButtonFrame::Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_GET_OBJECT) {
-        if (void** out = p2.As<void*>())
-            *out = hdr.param ? *hdr.param : nullptr;
-        return 0;
-    }
-    return TCtlInstance<CInteractButtonFrame>::Proc(hdr, p1, p2);
+    return WidgetObjectProc<TCtlInstance<CInteractButtonFrame>>(hdr, p1, p2);
 }
 
 void CInteractButtonFrame::Create(const FrameParam* createParam) {
@@ -171,7 +180,10 @@ void CInteractButtonFrame::SelectIcon() {
     if (!target || !m_character || m_reactionMode)
         return;
     InteractLook look = InteractLookOfGadget(false);
-    switch (target->GetAgentType()) {
+    switch (HasLoot(target) ? AGENT_TYPE_COUNT : target->GetAgentType()) {
+        case AGENT_TYPE_COUNT:
+            look = InteractLookOfLoot();
+            break;
         case AGENT_TYPE_CHAR: {
             CharClient::CContext* chars = CharClientContext();
             const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
@@ -218,7 +230,9 @@ void CInteractButtonFrame::SetText() {
     TFArray<wchar> text;
     uint32_t textId = TEXT_GADGET;
     const wchar* name = nullptr;
-    if (target->GetAgentType() == AGENT_TYPE_CHAR) {
+    if (HasLoot(target)) {
+        textId = InteractLookOfLoot().text;
+    } else if (target->GetAgentType() == AGENT_TYPE_CHAR) {
         CharClient::CContext* chars = CharClientContext();
         const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
         textId = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target)).text;

@@ -37,6 +37,8 @@ struct InteractLook {
     uint32_t icon;
     uint32_t text;  // 0: the target's own name
 };
+// An agent whose loot container holds loot.
+InteractLook InteractLookOfLoot();
 // A character target: finish a downed foe, else talk by name.
 InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude);
 InteractLook InteractLookOfItem();

@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Loot/LootClientContext.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -28,10 +29,6 @@ protected:
     InteractButtonTest() : m_other(8, CharTest::PlayerWord(5)) {}
     void SetUp() override {
         CControlledFixture::SetUp();
-        m_abilityRecord.name = u"SkillAbility";
-        m_ability.m_record = &m_abilityRecord;
-        m_skill.m_TypePart = &m_ability;
-        m_skill.m_header.m_contentType = Content::CSkillDef::TYPE;
         m_id = FrameCreate(parent, 0x10, 7, &CInteractButtonFrame::Proc, nullptr);
         FrameSetPlacement(m_id, {100, 100}, {243, 71});
         m_button = CInteractButtonFrame::FromFrameId(m_id);
@@ -43,9 +40,8 @@ protected:
     }
 
     CharTest::CFakeAgent m_other;
-    Content::TypeRecord m_abilityRecord = {};
-    Content::CSkillAbility m_ability = {};
-    Content::CSkillDef m_skill = {};
+    SbTest::CAbilitySkill m_ability;
+    Content::CSkillDef& m_skill = m_ability.skill;
     FrameId m_id = 0;
     CInteractButtonFrame* m_button = nullptr;
 };
@@ -97,6 +93,45 @@ TEST_F(InteractButtonTest, NativeSizeFollowsTheMode) {
     uint32_t result = 7;
     FrameSendMsg(m_id, INTERACT_MSG_RELEASE, &result, nullptr);
     EXPECT_EQ(0u, result);
+}
+
+// One lootable with coins, for agent 8.
+class CLoot final : public LootClient::IContext, public LootClient::ILootable {
+public:
+    uint32_t GetCoins() const override { return 5; }
+    LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
+    uint32_t GetItemCount() const override { return 0; }
+    uint32_t GetOpenOnCreate() const override { return 0; }
+    AgentId GetAgentId() const override { return 8; }
+    bool WasOpened() const override { return false; }
+    bool IsTakeAllRequested() const override { return false; }
+    bool IsLooting() const override { return false; }
+    bool IsFreeAndEmpty() const override { return false; }
+    bool GetServerState() const override { return false; }
+    void Close() override {}
+    void Open() override {}
+    void TakeAll() override {}
+    void TakeItem(uint32_t) override {}
+    void TakeAllMine() override {}
+    uint32_t GetId() const override { return 1; }
+    uint32_t GetOwner() const override { return 0; }
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify*) override {}
+    void RemoveNotify(LootClient::IContextNotify*) override {}
+    LootClient::ILootable* FindLootableByAgent(AgentId agentId) override { return agentId == 8 ? this : nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+};
+
+TEST_F(InteractButtonTest, LootComesFirst) {
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(157246u, m_button->GetArt());
+    CLoot loot;
+    LootClientContextSet(&loot);
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(InteractLookOfLoot().icon, m_button->GetArt());
+    LootClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ FrameId QuickLaunchCreateIcon(FrameId button, int32_t childCode, uint32_t styles
     if (labelText)
         FrameSendMsg(icon, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(labelText), nullptr);
     if (key)
-        FrameSendMsg(icon, CTL_BTN_ICON_MSG_SET_KEY, &key, nullptr);
+        CtlBtnIconSetHotkey(icon, key);
     return icon;
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+#include "Game/Ui/Widgets/Skillbar/SbZivozaviSmite.h"
 #include "Services/File3/FileArchive.h"
 
 namespace Ui {
@@ -72,6 +73,10 @@ void CSkillbarRootFrame::Create(const FrameParam* createParam) {
         m_first = weapons ? 0 : 5;
         m_term = weapons ? 5 : 10;
     }
+    if (weapons && !utilities) {
+        const FrameId smite = FrameCreate(id, 0x30, 0, &CSkillbarZivozaviSmite::Proc, nullptr);
+        FrameSetZOrder(smite, 0);
+    }
     for (uint32_t i = m_first; i < m_term; ++i) {
         const FrameId slot = FrameCreate(id, 0x10, static_cast<int32_t>(i + 1), &CSkillbarSlotFrame::Proc, nullptr);
         FrameSetZOrder(slot, 1);
@@ -100,6 +105,8 @@ void CSkillbarRootFrame::SetCharacter(CharClient::ICharacter* character) {
             inventory->RegisterNotify(this, INVENTORY_LISTENER);
             m_registered = true;
         }
+    if (CSkillbarZivozaviSmite* smite = CSkillbarZivozaviSmite::FromFrameId(FrameGetChild(ThisFrame(), 0)))
+        smite->SetCharacter(character);
     for (uint32_t i = m_first; i < m_term; ++i)
         if (const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i + 1)))
             FrameSendMsg(slot, SKILLBAR_SLOT_MSG_SET_CHARACTER, character, nullptr);

@@ -2,18 +2,25 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
+
+#include <cmath>
 
 namespace Ui {
 namespace Skillbar {
@@ -43,6 +50,35 @@ bool IsWeaponSlot(uint32_t slot) {
 }
 
 }  // namespace
+
+bool SkillbarSkillInRange(const Content::CSkillDef* skill, Agent::IAgent* source, Agent::IAgent* target,
+                          const CharClient::ICharacter* controlled) {
+    const Content::CSkillAbility* ability = skill ? skill->GetSkillAbility() : nullptr;
+    if (!ability || !source) {
+        LogPrintf(LOG_ERROR, "Ui: the range test needs an ability and its source (skillDef, sourceAgent)");
+        return true;
+    }
+    const uint32_t flags = skill->GetFlags();
+    if (flags & CharClient::CHAR_SKILL_FLAG_GROUND_TARGETED)
+        return true;
+    if ((flags & CharClient::CHAR_SKILL_FLAG_NEEDS_FOE) && controlled) {
+        const uint32_t attitude = target ? controlled->GetAttitudeTowardAgent(target) : 0;
+        if (!target || (attitude != 1 && attitude != 2))
+            return false;
+    }
+    const float minRange = ability->m_Range[0], maxRange = ability->m_Range[1];
+    if (maxRange == 0.0f)
+        return true;
+    if (!target)
+        return false;
+    Point3f from, to;
+    source->GetPosition(&from);
+    target->GetPosition(&to);
+    const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float r = target->GetRadius();
+    return !(d - r > maxRange || d + r < minRange);
+}
 
 bool SkillbarSlotIsUtilityKind(uint32_t slot) {
     return slot <= 4;
@@ -193,6 +229,27 @@ uint32_t CSkillbarSlotFrame::UnlockLevel() const {
     return SkillbarSlotIsUtilityKind(m_skillbarSlot) ? ConfigGetInt(UNLOCK_LEVEL_CONFIG[m_skillbarSlot]) : 0;
 }
 
+void CSkillbarSlotFrame::RebuildTooltip() {
+    const FrameId id = ThisFrame();
+    if (const FrameId old = FrameGetChild(id, SKILLBAR_SLOT_CHILD_TOOLTIP))
+        FrameDestroy(old);
+    if (!m_hovering || !m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return;
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    const Content::CSkillDef* shown =
+        skillbar ? (IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot)
+                               : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot))
+                 : nullptr;
+    const CharClient::CCoreStats* stats = m_character->GetCoreStats();
+    const uint32_t level = stats ? stats->GetLevel() : 0;
+    // The skill and weapon-progress tooltips are the tooltip pages'; a slot
+    // still locked by level says which level opens it.
+    if (!shown && SkillbarSlotIsUtilityKind(m_skillbarSlot) && level < UnlockLevel())
+        CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, CtlTextProc,
+                               TextEncodeIdArgs(SKILLBAR_UNLOCK_LEVEL_TEXT,
+                                                {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, UnlockLevel())}));
+}
+
 void CSkillbarSlotFrame::Flip() {
     if (SkillImage::CSkillImage* image = GetImage()) {
         image->StartFlip(true);
@@ -217,7 +274,7 @@ void CSkillbarSlotFrame::Refresh() {
 
     const bool belowUnlock = SkillbarSlotIsUtilityKind(slot) && level < UnlockLevel();
     const bool professionSlot = slot >= SLOT_PROFESSION_FIRST && slot <= SLOT_PROFESSION_LAST;
-    image->SetSlotIsLocked(!shown && (belowUnlock || professionSlot));
+    image->SetSlotIsLocked(!shown && (belowUnlock || professionSlot || m_character->GetAgentStateGroup() == 2));
     image->SetBorderStyle(skillbar->IsSelectedSlot(static_cast<int32_t>(slot)) && !downed && !selectionOnly ? 1 : 0);
 
     bool energyNeeded = false;
@@ -232,10 +289,19 @@ void CSkillbarSlotFrame::Refresh() {
     image->SetInputIsHovering(shown && m_hovering && !preview);
     image->SetInputIsPressed(shown && skillbar->IsActivationInputPressed(slot) && !preview && !selectionOnly);
     image->SetSlotIsSelectable(false);
+    if (!selectionOnly)
+        image->SetInputIsOutOfRange(
+            shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetSelection(),
+                                           CharClientContext() ? CharClientContext()->GetControlledCharacter() : nullptr));
 
-    if (IsWeaponSlot(slot) && !shown) {
-        image->SetSkillIsLocked(false);
-        image->SetUnlockRatio(1.0f);
+    if (IsWeaponSlot(slot)) {
+        float progress = 1.0f;
+        if (shown)
+            if (const CharClient::CPlayer* player = m_character->GetPlayer())
+                progress = player->GetSkillMgr()->GetSlotUnlockProgress(shown, slot);
+        progress = progress < 0.0f ? 0.0f : (progress > 1.0f ? 1.0f : progress);
+        image->SetSkillIsLocked(progress < 1.0f);
+        image->SetUnlockRatio(progress);
     }
 
     uint32_t remaining = 0;
@@ -265,7 +331,8 @@ void CSkillbarSlotFrame::Refresh() {
         }
     }
 
-    image->SetSkill(shown, 0);
+    // The under-water locale plays the skills' second animation variant.
+    image->SetSkill(shown, m_character->GetAgentStateGroup() == 1 ? 1 : 0);
     if (!selectionOnly)
         image->SetSkillIsActivating(skillbar->IsSlotInUse(slot) ||
                                     (skillbar->IsSlotPending(slot) && !skillbar->IsSlotRecharging(slot)));
@@ -331,12 +398,24 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                         skillbar->ReleaseActivationInput(m_skillbarSlot);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+                const bool entered = msg->inside && !m_hovering;
                 m_hovering = msg->inside != 0;
+                if (entered)
+                    RebuildTooltip();
+            }
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
+            break;
+        case FRAME_MSG_VISIBLE:
+            if (PublishesAnchor()) {
+                const uint32_t usable = p1.U32() ? 1 : 0;
+                AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), usable);
+                if (SkillbarSlotAnchorPoint(m_skillbarSlot) == ANCHOR_UTILITY_1)
+                    AnchorPointSetFlags(ANCHOR_UTILITY_1_BUTTON, usable);
+            }
             break;
         case FRAME_MSG_RECT_CHANGED:
             if (PublishesAnchor()) {

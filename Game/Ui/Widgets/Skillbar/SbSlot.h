@@ -31,6 +31,7 @@ enum : int32_t {
     SKILLBAR_SLOT_CHILD_FLYOUT = 2,
     SKILLBAR_SLOT_CHILD_IMAGE = 3,
     SKILLBAR_SLOT_CHILD_COUNTDOWN = 4,
+    SKILLBAR_SLOT_CHILD_TOOLTIP = 5,
 };
 
 enum : uint32_t {
@@ -39,8 +40,15 @@ enum : uint32_t {
 };
 
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
+constexpr uint32_t SKILLBAR_UNLOCK_LEVEL_TEXT = 48203;
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
 
+// Whether the ability reaches the target from the source: ground-targeted
+// skills always do, a skill for foes needs a hostile or indifferent target,
+// a skill without range reaches anything, others need a target within the
+// range, counting the target's radius.
+bool SkillbarSkillInRange(const Content::CSkillDef* skill, Agent::IAgent* source, Agent::IAgent* target,
+                          const CharClient::ICharacter* controlled);
 // Whether the slot is one whose skill the player chooses (0 to 4).
 bool SkillbarSlotIsUtilityKind(uint32_t slot);
 // The anchor point a slot publishes; 0 for a slot without one.
@@ -111,6 +119,7 @@ private:
     void OnMouseDown(const FrameMouseMsg& msg);
     void Layout(const FrameLayoutRec& rec);
     uint32_t UnlockLevel() const;
+    void RebuildTooltip();
 
     CharClient::ICharacter* m_character = nullptr;
     uint32_t m_skillbarSlot = SKILLBAR_SLOT_NONE;

@@ -4,6 +4,7 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -18,6 +19,22 @@ void PrefInit();
 void PrefResetForTest();
 
 namespace SbTest {
+
+// A skill definition with an ability part.
+struct CAbilitySkill {
+    CAbilitySkill() {
+        record.name = u"SkillAbility";
+        ability.m_record = &record;
+        skill.m_TypePart = &ability;
+        skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    }
+    CAbilitySkill(const CAbilitySkill&) = delete;
+    CAbilitySkill& operator=(const CAbilitySkill&) = delete;
+
+    Content::TypeRecord record = {};
+    Content::CSkillAbility ability = {};
+    Content::CSkillDef skill = {};
+};
 
 class CControlledFixture : public CtlTest::CFixture {
 protected:

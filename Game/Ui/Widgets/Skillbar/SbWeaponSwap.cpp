@@ -35,8 +35,6 @@ constexpr uint32_t SOUND_EQUIPPED = 66;
 constexpr uint32_t SOUND_SWAPPED = 67;
 constexpr int32_t CHILD_BUTTON = 0;
 constexpr int32_t CHILD_COOLDOWN = 1;
-// The button art is one 64 x 64 picture per state.
-constexpr float WEAPON_SWAP_ART_SIZE = 64.0f;
 constexpr int32_t CHILD_ATTENTION = 2;
 constexpr uint32_t SHADER_WIPE = 9;
 constexpr const wchar* INVENTORY_LISTENER = u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbWeaponSwap.cpp";
@@ -100,8 +98,7 @@ void CSkillbarWeaponSwapFrame::Create(const FrameParam* createParam) {
     const FrameId id = ThisFrame();
     const FrameId button = FrameCreate(id, 8, CHILD_BUTTON, CtlBtnIconProc, nullptr);
     FrameSetZOrder(button, 0);
-    const uint32_t key = WEAPON_SWAP_KEY;
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_KEY, &key, nullptr);
+    CtlBtnIconSetHotkey(button, WEAPON_SWAP_KEY);
     const uint32_t type = SKILLBAR_SWAP_COOLDOWN_WEAPON;
     const FrameId cooldown =
         FrameCreate(id, 8, CHILD_COOLDOWN, &CSkillbarSwapCooldownFrame::Proc, FrameParam(&type));
@@ -178,15 +175,7 @@ void CSkillbarWeaponSwapFrame::Refresh() {
     } else if (m_character) {
         LogPrintf(LOG_ERROR, "Ui: the weapon swap button's character has no skillbar, coreStats or inventory");
     }
-    wchar paths[4][FILE_ID_PATH_CHARS] = {};
-    CtlBtnIconParams art = {WEAPON_SWAP_ART_SIZE, WEAPON_SWAP_ART_SIZE, {0.0f, 0.0f, WEAPON_SWAP_ART_SIZE, WEAPON_SWAP_ART_SIZE},
-                            {}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        const uint32_t file = WEAPON_SWAP_ART_FILES[look.art][i];
-        if (file && FileMakeIdPath(file, paths[i]))
-            art.icons[i] = paths[i];
-    }
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &art, nullptr);
+    CtlBtnIconSetFiles(button, WEAPON_SWAP_ART_FILES[look.art]);
     const wchar* text = nullptr;
     if (look.text == TEXT_LOCKED)
         text = TextEncodeIdArgs(look.text, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, look.textLevel)});

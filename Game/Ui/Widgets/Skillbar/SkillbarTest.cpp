@@ -2,12 +2,16 @@
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+void PrefSetFlag(uint32_t pref, uint32_t value);
 
 namespace {
 
@@ -153,6 +157,37 @@ TEST_F(SkillbarSlotTest, EmptyProfessionSlotIsLockedAndDownedSlotsShowNoBorder) 
     EXPECT_TRUE(m_character->GetSkillbar()->IsSelectedSlot(5));
 }
 
+TEST_F(SkillbarSlotTest, SlotBelowItsLevelIsLockedAndSaysWhichLevel) {
+    const FrameId slot = MakeSlot(1);
+    Frame();
+    const CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
+    EXPECT_NE(0u, frame->GetImage()->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
+    EXPECT_EQ(0u, FrameGetChild(slot, SKILLBAR_SLOT_CHILD_TOOLTIP));
+    Mouse(slot, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(slot, SKILLBAR_SLOT_CHILD_TOOLTIP));
+    // The heal slot opens at level 0: no lock, no tooltip.
+    const FrameId heal = MakeSlot(0);
+    Frame();
+    EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(heal)->GetImage()->GetFlags() & Ui::SkillImage::FLAG_SLOT_IS_LOCKED);
+    Mouse(heal, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(0u, FrameGetChild(heal, SKILLBAR_SLOT_CHILD_TOOLTIP));
+}
+
+TEST_F(SkillbarSlotTest, AnchorPointIsUsableWhileTheSlotIsVisible) {
+    AnchorPointClearAll();
+    const FrameId slot = MakeSlot(7);
+    EXPECT_EQ(1u, AnchorPointGetFlags(34));
+    FrameShow(slot, false);
+    EXPECT_EQ(0u, AnchorPointGetFlags(34));
+    FrameShow(slot, true);
+    EXPECT_EQ(1u, AnchorPointGetFlags(34));
+    // Downed slots publish nothing; a destroyed slot takes its point back.
+    MakeSlot(8, 0x10 | SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR);
+    EXPECT_EQ(0u, AnchorPointGetFlags(35));
+    FrameDestroy(slot);
+    EXPECT_EQ(0u, AnchorPointGetFlags(34));
+}
+
 TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
     const FrameId slot = MakeSlot(6);
     CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
@@ -163,6 +198,105 @@ TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
     // The character's notifications reach no freed slot.
     m_character->GetSkillbar()->SetSelectedSlot(6);
     Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkillbarRange, DistanceCountsTheTargetsRadius) {
+    SbTest::CAbilitySkill ability;
+    ability.ability.m_Range[0] = 0.0f;
+    ability.ability.m_Range[1] = 100.0f;
+    CharTest::CFakeAgent self(3, 0), target(4, 0);
+    self.position = {0, 0, 0, 0};
+    const struct {
+        float x;
+        uint32_t flags;
+        bool inRange;
+    } cases[] = {
+        {50.0f, 0, true},
+        // 101 away with a radius of 1 still reaches.
+        {101.0f, 0, true},
+        {101.5f, 0, false},
+        {500.0f, 0x400, true},
+    };
+    for (const auto& c : cases) {
+        target.position = {c.x, 0, 0, 0};
+        ability.skill.m_Flags = c.flags;
+        EXPECT_EQ(c.inRange, Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, &target, nullptr)) << c.x;
+    }
+    ability.skill.m_Flags = 0;
+    EXPECT_FALSE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, nullptr, nullptr));
+    ability.ability.m_Range[1] = 0.0f;
+    EXPECT_TRUE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, nullptr, nullptr));
+    // A minimum range keeps close targets out.
+    ability.ability.m_Range[0] = 50.0f;
+    ability.ability.m_Range[1] = 100.0f;
+    target.position = {10.0f, 0, 0, 0};
+    EXPECT_FALSE(Ui::Skillbar::SkillbarSkillInRange(&ability.skill, &self, &target, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+class SkillbarCountdownTest : public SbTest::CControlledFixture {
+protected:
+    SbTest::CAbilitySkill m_ability;
+};
+
+TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
+    ASSERT_TRUE(skillbar->StartSkillRecharge(&m_ability.skill, 4800, 10000));
+    const FrameId id = FrameCreate(parent, 0x10, 20, &CSkillbarSlotFrame::Proc, nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(10u), nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    FrameSetPlacement(id, {0, 0}, {52, 52});
+    const FrameId countdown = FrameGetChild(id, SKILLBAR_SLOT_CHILD_COUNTDOWN);
+    PrefSetFlag(29, 0);
+    Frame();
+    const Ui::SkillImage::CSkillImage* image = CSkillbarSlotFrame::FromFrameId(id)->GetImage();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_RECHARGE_IS_ACTIVE);
+    EXPECT_EQ(&m_ability.skill, image->GetSkill());
+    EXPECT_FALSE(FrameIsShown(countdown));
+    PrefSetFlag(29, 1);
+    Frame();
+    EXPECT_TRUE(FrameIsShown(countdown));
+}
+
+}  // namespace
+
+namespace {
+
+class SkillbarRootTwoHandedTest : public SbTest::CControlledFixture {
+protected:
+    CharTest::CItemDefs defs;
+};
+
+// Proof: a weapon-half root with a two-handed weapon draws one five-slot
+// red background and keeps its right edge.
+TEST_F(SkillbarRootTwoHandedTest, TwoHandedWeaponMakesOneRedGroup) {
+    ASSERT_TRUE(m_character->CreateInventory());
+    CharClient::CInventory* inventory = m_character->GetInventory();
+    CharTest::CFakeItem greatsword(20, defs.Weapon(6));
+    ASSERT_TRUE(inventory->EquipItem(&greatsword, 29));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+    const FrameId root = FrameCreate(parent, SKILLBAR_ROOT_STYLE_WEAPONS, 2, &CSkillbarRootFrame::Proc, nullptr);
+    FrameSendMsg(root, SKILLBAR_ROOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    const Vec2 native = FrameMeasureNativeSize(root, {0, 0});
+    FrameSetPlacement(root, {0, 0}, native);
+    materials.requests.clear();
+    Frame();
+    EXPECT_EQ(1u, materials.Count(111801, 1));
+    EXPECT_EQ(0u, materials.Count(111803, 1));
+    EXPECT_EQ(0u, materials.Count(111804, 1));
+    // Shifted right by the unused gap; the last slot ends where it would.
+    EXPECT_FLOAT_NEAR(11.0f, FrameGetPosition(FrameGetChild(root, 1)).x);
+    EXPECT_FLOAT_NEAR(native.x - 11.0f - 52.0f, FrameGetPosition(FrameGetChild(root, 5)).x);
+    FrameDestroy(root);
+    ASSERT_TRUE(inventory->UnequipItem(&greatsword));
 }
 
 }  // namespace
