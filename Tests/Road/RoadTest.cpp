@@ -6,6 +6,7 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Map/MapWorld.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -270,12 +271,13 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 
 // Hero is picked and Play pressed (Enter): the client selects the
 // character, asks for its start map's game server, joins it, and the
-// loading screen shows while the map's content is loaded.
+// loading screen shows while the map's content is loaded; the server's
+// travel order then loads the map's client map file.
 TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
     ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
@@ -306,7 +308,15 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
         return Road::CurrentView() == VIEW_GAME_LOAD && scene && FrameHasClass(scene, UiSceneGameLoadProc);
     })) << "no loading screen";
     const Picture loading = Screen("loading");
+    EXPECT_GT(loading.CountUnlike(), 0u) << "the loading screen is blank";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+
+    // The travel: the client loads the map file and tells the server.
+    ASSERT_TRUE(m_peers->MapLoaded(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    bool created = false;
+    ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
+    EXPECT_TRUE(created) << "the map said loaded is not there";
+    Screen("loading-map");
 }
 
 // A wrong password: the page says so, keeps the e-mail, and the right
