@@ -41,6 +41,7 @@ using Road::ROAD_PASSWORD;
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
 constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
@@ -317,6 +318,35 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
     Screen("loading-map");
+}
+
+// Log Out clicked on the character list: the login page shows again with
+// empty fields and takes input; the program then ends in order.
+TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&x, &y] {
+        const FrameId button = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LOG_OUT);
+        return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &x, &y);
+    })) << "no Log Out button";
+    m_client.Click(x, y);
+    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    Screen("logged-out");
+    // Nothing of the account is left in the fields (neither is remembered).
+    std::u16string email, password;
+    ASSERT_TRUE(m_client.OnClient([&email, &password] {
+        email = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
+        password = FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
+    }));
+    EXPECT_TRUE(email.empty());
+    EXPECT_TRUE(password.empty()) << "the password outlived the log-out";
 }
 
 // A wrong password: the page says so, keeps the e-mail, and the right
