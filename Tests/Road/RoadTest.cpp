@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -226,7 +227,34 @@ protected:
         return picture;
     }
 
+    // The screen once more than `unlike` of its pixels differ from its first
+    // one (what is on it is drawn), or the last picture after 10 s.
+    Picture ScreenDrawn(const std::string& name, size_t unlike) {
+        Picture picture;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            if (!m_client.Capture(&picture))
+                break;
+        } while (picture.CountUnlike() <= unlike && std::chrono::steady_clock::now() < end);
+        EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+        return picture;
+    }
+
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
+
+    // Starts the client and logs the road's account in from the login page
+    // up to the character list; false at the first step that fails.
+    bool StartAtTheCharacterList() {
+        if (!m_client.Start(LaunchLine()) || !LoginPageShown()) {
+            ADD_FAILURE() << "no login page";
+            return false;
+        }
+        if (!LogIn(ROAD_EMAIL, ROAD_PASSWORD) || !CharacterListShown()) {
+            ADD_FAILURE() << "no character list after the log-in";
+            return false;
+        }
+        return true;
+    }
 
     bool m_parent = false;
     std::unique_ptr<TestSupport::CTempDir> m_dir;
@@ -241,7 +269,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
     // The page's labels and button come from the archive's texts.
-    const Picture login = Screen("login");
+    const Picture login = ScreenDrawn("login", 200);
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
     ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
@@ -279,10 +307,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
     m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
-    ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
-    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(StartAtTheCharacterList());
     // The one character is picked, and the Play button takes the Enter key.
     ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
         << "Play is not enabled";
@@ -308,7 +333,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_GAME_LOAD && scene && FrameHasClass(scene, UiSceneGameLoadProc);
     })) << "no loading screen";
-    const Picture loading = Screen("loading");
+    const Picture loading = ScreenDrawn("loading", 0);
     EXPECT_GT(loading.CountUnlike(), 0u) << "the loading screen is blank";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 
@@ -318,6 +343,11 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
     Screen("loading-map");
+    // The road ends here: the loading view enters the world through the
+    // mission module's world entry, and gameplay needs the controlled
+    // character from the character module's agent messages; neither is
+    // built yet.
+    fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
 }
 
 // Log Out clicked on the character list: the login page shows again with
@@ -326,10 +356,7 @@ TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
-    ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
-    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     int32_t x = 0, y = 0;
     ASSERT_TRUE(m_client.Until([&x, &y] {
@@ -396,6 +423,33 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
     ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     Screen("login-no-answer");
+}
+
+// A damaged archive (a byte changed in every other 4 KiB): the client
+// still starts, shows the login page with its texts and logs in.
+TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
+    if (m_parent)
+        return;
+    const std::string path = m_dir->File("VlmDemoStream.dat");
+    FILE* file = fopen(path.c_str(), "r+b");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(0, fseek(file, 0, SEEK_END));
+    const long size = ftell(file);
+    for (long at = 4096; at < size; at += 8192) {
+        ASSERT_EQ(0, fseek(file, at, SEEK_SET));
+        const int byte = fgetc(file);
+        ASSERT_EQ(0, fseek(file, at, SEEK_SET));
+        fputc(byte ^ 0xA5, file);
+    }
+    ASSERT_EQ(0, fclose(file));
+
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    EXPECT_GT(ScreenDrawn("damaged-archive", 200).CountUnlike(), 200u) << "the login page's texts are not drawn";
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    EXPECT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
 // No portal host in the settings or the launch line: the log-in fails at
