@@ -117,7 +117,7 @@ std::vector<uint8_t> MapFile() {
 
 // The eight content packs: the manifest, the common file with the map's
 // definition and the map's own file.
-bool StoreContent(IArchive* archive) {
+bool StoreContent(IArchive* archive, bool withMapFile) {
     CFileWriter manifest(nullptr, u"Manifest");
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
     Namespace(vlm, u"Common", u"Common");
@@ -157,8 +157,10 @@ bool StoreContent(IArchive* archive) {
 
     const Content::MapTypeRecord types[] = {{static_cast<uint16_t>(ROAD_MAP_ID), ROAD_MAP_TYPE}};
     const Content::MapTypeMain table = {{1, types}};
-    const std::vector<uint8_t> mapBytes = MapFile();
-    ok = ok && !mapBytes.empty() && Store(archive, ROAD_MAP_FILE_ID, mapBytes);
+    if (withMapFile) {
+        const std::vector<uint8_t> mapBytes = MapFile();
+        ok = ok && !mapBytes.empty() && Store(archive, ROAD_MAP_FILE_ID, mapBytes);
+    }
     return ok && Store(archive, Content::CONTENT_MAP_TYPE_FILE_ID,
                        ContentTest::WriteChunkFile(Content::PACK_TYPE_MAP_TYPE_MAIN, &table));
 }
@@ -169,7 +171,7 @@ const uint8_t ROAD_CONTENT_KEY[32] = {0x52, 0x6F, 0x61, 0x64, 0x01, 0x02, 0x03, 
                                       0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
                                       0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
-bool WriteArchive(const std::string& path) {
+bool WriteArchive(const std::string& path, bool withMapFile) {
     remove(path.c_str());
     const std::u16string wide(path.begin(), path.end());
     uint32_t error = 0;
@@ -198,7 +200,7 @@ bool WriteArchive(const std::string& path) {
     ok = ok && Store(archive, TEXT_VARIANTS_FILE, Pack("txtV", "vari", TEXT_PACK_VARIANTS_V1, &variants));
     for (uint32_t i = 0; ok && i < STRING_FILES; ++i)
         ok = Store(archive, STRING_FILE_BASE + i, StringFile(i));
-    ok = ok && StoreContent(archive);
+    ok = ok && StoreContent(archive, withMapFile);
 
     for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)
         ThreadSleep(5);

@@ -24,6 +24,7 @@ constexpr uint32_t ROAD_MAP_FILE_ID = 0xE00;
 constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 
 // Writes the archive file at path (made or replaced); false when it cannot.
-bool WriteArchive(const std::string& path);
+// Without the map file, the map's definition names a file that is not there.
+bool WriteArchive(const std::string& path, bool withMapFile = true);
 
 }  // namespace Road

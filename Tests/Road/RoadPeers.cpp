@@ -37,6 +37,7 @@ constexpr uint32_t JOIN_THIRD = 0;
 constexpr uint32_t MSG_MAP_JOIN = 0x186;
 constexpr uint32_t MSG_TRAVEL = 0x183;
 constexpr uint32_t MSG_MAP_LOADED = 0x70;
+constexpr uint32_t MSG_MAP_FAILED = 0x71;
 
 const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
                                 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
@@ -83,6 +84,22 @@ bool ReadSliced(Peers::CGcServer& s, uint32_t id, Peers::GcWireMsg* out, uint32_
             return false;
     }
     return false;
+}
+
+// The first message of one of the two ids, read in slices; 0 when none
+// came.
+uint32_t ReadEither(Peers::CGcServer& s, uint32_t first, uint32_t second, uint32_t waitMs,
+                    const std::atomic<bool>& stopping) {
+    for (uint32_t waited = 0; waited < waitMs && !stopping; waited += ACCEPT_SLICE_MS) {
+        Peers::GcWireMsg msg;
+        while (s.Read(&msg, ACCEPT_SLICE_MS)) {
+            if (msg.id == first || msg.id == second)
+                return msg.id;
+        }
+        if (!s.Failure().empty())
+            return 0;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -261,19 +278,30 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, bool travel) {
                             .U8(0)
                             .Bytes()}))
             return false;
-        Peers::GcWireMsg loaded;
-        if (!ReadSliced(s, MSG_MAP_LOADED, &loaded, waitMs, m_stopping)) {
-            s.Fail("map loaded");
+        const uint32_t answer = ReadEither(s, MSG_MAP_LOADED, MSG_MAP_FAILED, waitMs, m_stopping);
+        if (!answer) {
+            s.Fail("map loaded or failed");
             return false;
         }
         std::lock_guard<std::mutex> hold(m_lock);
-        m_mapLoaded = true;
+        m_mapLoaded = answer == MSG_MAP_LOADED;
+        m_mapAnswered = true;
         return true;
     });
 }
 
 bool CPeers::MapLoaded(uint32_t waitMs) {
-    return WaitForGame(m_mapLoaded, waitMs);
+    if (!WaitForGame(m_mapAnswered, waitMs))
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_mapLoaded;
+}
+
+bool CPeers::MapFailed(uint32_t waitMs) {
+    if (!WaitForGame(m_mapAnswered, waitMs))
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return !m_mapLoaded;
 }
 
 bool CPeers::WaitForGame(const bool& flag, uint32_t waitMs) {

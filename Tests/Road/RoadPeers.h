@@ -45,12 +45,14 @@ public:
     // The game server takes one client's join (its opening record and the
     // handshake, which admits it) and keeps the connection until Stop. With
     // travel it then sends the travel to ROAD_START and waits for the
-    // client's word that the map is loaded.
+    // client's word that the map is loaded or that it failed to load.
     void AcceptGameJoin(uint32_t waitMs, bool travel = false);
     // Whether the game server was admitted the client (waits for it).
     bool GameJoined(uint32_t waitMs);
-    // Whether the client said that it loaded the travel's map (waits for it).
+    // Whether the client said that it loaded the travel's map, or that it
+    // failed to (each waits for the client's answer).
     bool MapLoaded(uint32_t waitMs);
+    bool MapFailed(uint32_t waitMs);
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
     // and the game connection's opening record.
@@ -86,6 +88,7 @@ private:
     std::vector<uint8_t> m_opening;
     bool m_joined = false;
     bool m_mapLoaded = false;
+    bool m_mapAnswered = false;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
 };

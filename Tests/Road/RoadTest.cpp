@@ -350,6 +350,32 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
 }
 
+// A map whose file is missing: the client tells the game server that the
+// travel failed, logs it, and stays on the loading screen with the map's
+// name, still drawing.
+TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
+        << "Play is not enabled";
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
+    bool created = true;
+    uint32_t view = 0;
+    ASSERT_TRUE(m_client.OnClient([&created, &view] {
+        created = MapWorld()->IsMapCreated();
+        view = Road::CurrentView();
+    }));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(VIEW_GAME_LOAD, view);
+    EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
 // Log Out clicked on the character list: the login page shows again with
 // empty fields and takes input; the program then ends in order.
 TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
