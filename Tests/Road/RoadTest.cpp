@@ -1,8 +1,9 @@
 // The client's road as a person walks it, against the loopback peers: the
 // login page, the log-in through the portal's SRP login and the account
-// login at the authentication server, on to the character list; and what a
-// person meets when it goes wrong. Each road runs in a process of its own,
-// as the program does.
+// login at the authentication server, the character list, Play into the
+// game server's loading screen and the travel's map, and Log Out back to the
+// login page; and what a person meets when it goes wrong. Each road runs in
+// a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
