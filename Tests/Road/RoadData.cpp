@@ -58,7 +58,7 @@ const std::map<uint32_t, std::u16string>& Texts() {
         {49324, u"Log Out"},
         // The loading screen: the map's name as it is written, the progress.
         {49787, u"%str1%"},
-        {48005, u"%num1%%"},
+        {48005, u"%num1%%%"},
     };
     return s_texts;
 }
