@@ -228,6 +228,15 @@ protected:
         return picture;
     }
 
+    // The one character is picked and Play, which takes the Enter key, is
+    // enabled.
+    bool PlayEnabled() {
+        const bool enabled = m_client.Until(
+            [] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); });
+        EXPECT_TRUE(enabled) << "Play is not enabled";
+        return enabled;
+    }
+
     // The screen once more than `unlike` of its pixels differ from its first
     // one (what is on it is drawn), or the last picture after 10 s.
     Picture ScreenDrawn(const std::string& name, size_t unlike) {
@@ -309,9 +318,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
     m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
     ASSERT_TRUE(StartAtTheCharacterList());
-    // The one character is picked, and the Play button takes the Enter key.
-    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
-        << "Play is not enabled";
+    ASSERT_TRUE(PlayEnabled());
     Screen("character-list-hero");
     m_client.Press(SDLK_RETURN);
 
@@ -361,8 +368,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
     m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
     ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
-        << "Play is not enabled";
+    ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
     bool created = true;
