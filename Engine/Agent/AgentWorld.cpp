@@ -410,6 +410,10 @@ void IContext::StartMap(uint32_t mapId) {
     AgentWorldStart();
 }
 
+void IContext::StopMap() {
+    AgentWorldStop();
+}
+
 bool IContext::GetControlledAgent(float* position, float* facing, float* velocity) {
     IAgent* agent = AgentGet(AgentWorldGetControlledAgentId());
     if (!agent)

@@ -139,6 +139,8 @@ public:
     virtual void CollideScene(void* scene) { (void)scene; }
     // Starts the agent world of the calling thread on the loaded map.
     virtual void StartMap(uint32_t mapId);
+    // Stops it before the map (and its collision scene) goes.
+    virtual void StopMap();
     virtual void ReleaseCommands() {}
     // Three vectors of the controlled agent (position, facing, velocity);
     // false when there is none.

@@ -333,6 +333,16 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     add(Make(INPUT_EVENT_SIZE, event.window.data1, event.window.data2));
                     break;
+                case SDL_WINDOWEVENT_SHOWN: {
+                    // A window shown at the size it was made with reports no
+                    // size change; the mouse positions are scaled by it.
+                    int32_t width = 0, height = 0;
+                    if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID))
+                        SDL_GetWindowSize(window, &width, &height);
+                    if (width > 0 && height > 0)
+                        add(Make(INPUT_EVENT_SIZE, width, height));
+                    break;
+                }
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     add(Make(INPUT_EVENT_ACTIVATE_APP, 0, 0, 1));
                     add(Make(INPUT_EVENT_ACTIVATE, 0, 0, 1));

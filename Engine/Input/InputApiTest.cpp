@@ -107,6 +107,27 @@ TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {
     EXPECT_EQ(0u, got[0].b);
 }
 
+// A window shown reports its size, which the mouse positions are scaled
+// by; a window that is gone reports nothing.
+TEST_F(InputApiTest, AShownWindowReportsItsSize) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, window) << SDL_GetError();
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SHOWN;
+    event.window.windowID = SDL_GetWindowID(window);
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_SIZE}, got[0].type);
+    EXPECT_EQ(320, got[0].x);
+    EXPECT_EQ(200, got[0].y);
+    SDL_DestroyWindow(window);
+    EXPECT_TRUE(Records(event).empty());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(InputApiTest, TheClientSwapExchangesOnlyLeftAndRight) {
     SDL_Event event = {};
     event.type = SDL_MOUSEBUTTONDOWN;

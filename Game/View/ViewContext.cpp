@@ -392,7 +392,7 @@ void CContext::Shutdown() {
     FileTableUnload();
     MapPortalContext()->Stop();
     if (MapWorld()->IsMapCreated())
-        MapWorld()->Destroy();
+        DestroyMap();
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
@@ -567,7 +567,7 @@ void CContext::SetView(uint32_t view) {
 
     if (oldView == VIEW_GAMEPLAY || IsLoadScreen(view)) {
         if (!IsLoadScreen(view) && view != 8 && view != VIEW_POINT_OF_INTEREST && MapWorld()->IsMapCreated()) {
-            MapWorld()->Destroy();
+            DestroyMap();
             CinemaContext()->SetWorldView(nullptr);
         }
     }
@@ -710,7 +710,7 @@ void CContext::AfterCinematic() {
         SelectCharacter(CharCreateContext()->GetCharacterName());
     } else if (m_view == VIEW_AFTER_CINEMATIC) {
         if (MapWorld()->IsMapCreated())
-            MapWorld()->Destroy();
+            DestroyMap();
         WorldViewContext()->OnMapDestroyed();
         EventRequestExit();
     } else if (m_preCinematicView < VIEWS) {
@@ -925,6 +925,12 @@ void CContext::EnterMap(uint32_t mapId) {
         EventSetMapId(mapId);
 }
 
+void CContext::DestroyMap() {
+    // The agents hold the map's collision scene.
+    AgentWorld()->StopMap();
+    MapWorld()->Destroy();
+}
+
 void CContext::LoadMap(const wchar* fileName, uint32_t mapId, const float* position, float facing,
                        ViewMapLoadCallback callback) {
     RecordWorldState(0x7F00000);
@@ -937,7 +943,7 @@ void CContext::LoadMap(const wchar* fileName, uint32_t mapId, const float* posit
     void* loader = nullptr;
     if (!map->IsMapCreated() || !current || StrCmp(current, fileName ? fileName : u"") != 0) {
         if (map->IsMapCreated())
-            map->Destroy();
+            DestroyMap();
         loader = map->LoadStart(fileName, 1, GrObjects()->SceneCreate());
     } else {
         map->Restart();

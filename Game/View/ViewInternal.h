@@ -187,6 +187,8 @@ public:
     void OnGameJoin(uint32_t result, const uint32_t* data) override;
     void OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) override;
     void EnterMap(uint32_t mapId) override;
+    // Stops the agent world and destroys the current map.
+    void DestroyMap();
     void LoadMap(const wchar* fileName, uint32_t mapId, const float* position, float facing,
                  ViewMapLoadCallback callback) override;
     void ArmConnectDeadline() override;

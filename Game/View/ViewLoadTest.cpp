@@ -207,8 +207,11 @@ TEST_F(ViewLoadTest, AMapLoadIsPumpedUntilCreatedThenAttachedAndReported) {
     ASSERT_EQ(s_loaded.size(), 2u);
     EXPECT_FALSE(s_loaded[1]);
 
+    Log().clear();
     m_context->LoadMap(u"Other.map", 34, position, 0.5f, OnLoaded);
-    EXPECT_NE(IndexOf("Map.Destroy"), -1);
+    ASSERT_NE(IndexOf("Map.Destroy"), -1);
+    EXPECT_LT(IndexOf("Agent.StopMap"), IndexOf("Map.Destroy"));
+    EXPECT_NE(IndexOf("Agent.StopMap"), -1);
     m_world.map.m_state = Map::IContext::LOAD_STATE_FAILED;
     m_context->AdvanceLoad();
     ASSERT_EQ(s_loaded.size(), 3u);

@@ -100,7 +100,10 @@ TEST_F(ViewStateTest, GameplayStartsAndStopsMovementInputAndLeavingItDropsTheMap
     m_context->SetView(VIEW_GAMEPLAY);
     Log().clear();
     m_context->SetView(VIEW_LOGIN);
-    EXPECT_NE(IndexOf("Map.Destroy"), -1);
+    // The agents let go of the map's collision scene before it goes.
+    ASSERT_NE(IndexOf("Map.Destroy"), -1);
+    ASSERT_NE(IndexOf("Agent.StopMap"), -1);
+    EXPECT_LT(IndexOf("Agent.StopMap"), IndexOf("Map.Destroy"));
 }
 
 TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {

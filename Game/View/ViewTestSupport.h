@@ -389,6 +389,7 @@ class CFakeAgentWorld : public Agent::IContext {
 public:
     void CollideAdvance(float) override { Rec("Agent", "CollideAdvance"); }
     void ReleaseCommands() override { Rec("Agent", "ReleaseCommands"); }
+    void StopMap() override { Rec("Agent", "StopMap"); }
 };
 
 class CFakePostProc : public PostProc::IContext {

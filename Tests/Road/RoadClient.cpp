@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Game/Main/Main.h"
@@ -248,6 +249,28 @@ void CClient::Press(int32_t sdlKey) {
     }
 }
 
+void CClient::Click(int32_t x, int32_t y) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = s_windowId;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        // Each in a pass of its own, as a hand gives them.
+        OnClient([] {});
+        event = {};
+        event.type = type;
+        event.button.windowID = s_windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
 bool CClient::Capture(Picture* picture) {
     std::promise<bool> captured;
     std::future<bool> result = captured.get_future();
@@ -279,6 +302,20 @@ FrameId SceneFrame() {
 uint32_t CurrentView() {
     View::IContext* view = ViewGetContext();
     return view ? view->GetView() : ~0u;
+}
+
+bool FrameCenterPixel(FrameId frame, int32_t* x, int32_t* y) {
+    if (!frame)
+        return false;
+    const RectF rect = FrameGetRect(frame);
+    const float pixel = FrameGetPixelSize();
+    if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0 || pixel <= 0.0f)
+        return false;
+    // Root coordinates grow upwards from the bottom left; window pixels
+    // downwards from the top left.
+    *x = static_cast<int32_t>((rect.x0 + rect.x1) * 0.5f / pixel);
+    *y = static_cast<int32_t>((FrameGetRootSize().y - (rect.y0 + rect.y1) * 0.5f) / pixel);
+    return true;
 }
 
 bool SaveScreen(const Picture& picture, const std::string& name) {

@@ -49,6 +49,8 @@ public:
     // Input as a person gives it: characters typed, a key pressed and let go.
     void Type(const std::string& utf8);
     void Press(int32_t sdlKey);
+    // The mouse moved to that window pixel and its left button clicked.
+    void Click(int32_t x, int32_t y);
 
     // The next frame as the device drew it.
     bool Capture(Picture* picture);
@@ -63,6 +65,9 @@ FrameId RootFrame();
 // The current scene frame (the root's child 8), 0 when none.
 FrameId SceneFrame();
 uint32_t CurrentView();
+// The window pixel at the middle of the frame's laid-out rect; false for a
+// frame that is not there or has no size.
+bool FrameCenterPixel(FrameId frame, int32_t* x, int32_t* y);
 
 // Writes the picture as <VL_SCREENSHOT_DIR>/<name>.png when the variable is
 // set; true when nothing was asked or the file was written.

@@ -1,6 +1,8 @@
 #include "Tests/Road/RoadData.h"
 
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextPacks.h"
 #include "Game/Content/ContentPack.h"
@@ -54,6 +56,9 @@ const std::map<uint32_t, std::u16string>& Texts() {
         {48274, u"Create"},
         {48151, u"Delete"},
         {49324, u"Log Out"},
+        // The loading screen: the map's name as it is written, the progress.
+        {49787, u"%str1%"},
+        {48005, u"%num1%%%"},
     };
     return s_texts;
 }
@@ -96,9 +101,23 @@ Xml::CXmlNode* Namespace(Xml::CXmlNode* parent, const wchar* domain, const wchar
     return CFileWriter::Add(parent, u"Namespace", {{u"Domain", domain}, {u"Name", name}});
 }
 
+// The road's client map file: its parameters and an environment.
+std::vector<uint8_t> MapFile() {
+    EnvTest::CEnvChunkBuilder env;
+    const NMap::MapParamData params{RectF{-2048, -2048, 2048, 2048}, 0, {1, 2, 3, 4}};
+    NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("mapc"));
+    bool ok = pf->WriteChunk(NMap::MAP_CHUNK_PARAMS, 0, NMap::Layout::MapParam, &params) > 0 &&
+              pf->WriteChunk(NMap::MAP_CHUNK_ENV, NMap::MAP_ENV_CHUNK_VERSION, NMap::Layout::PackMapEnvironmentV70,
+                             env.Root()) > 0;
+    TFArray<uint8_t> out;
+    ok = ok && pf->Write(&out);
+    pf->Release();
+    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
+}
+
 // The eight content packs: the manifest, the common file with the map's
 // definition and the map's own file.
-bool StoreContent(IArchive* archive) {
+bool StoreContent(IArchive* archive, bool withMapFile) {
     CFileWriter manifest(nullptr, u"Manifest");
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
     Namespace(vlm, u"Common", u"Common");
@@ -110,7 +129,14 @@ bool StoreContent(IArchive* archive) {
     CFileWriter common(u"Vlm.Common");
     const std::string id = std::to_string(ROAD_MAP_ID);
     const std::u16string dataId(id.begin(), id.end());
-    common.Def(u"MapDef", {{u"Name", u"Harbour"}, {u"DataId", dataId.c_str()}, {u"Namespace", ROAD_MAP_NAMESPACE}});
+    wchar mapFile[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(ROAD_MAP_FILE_ID, mapFile))
+        return false;
+    common.Def(u"MapDef", {{u"Name", u"Harbour"},
+                           {u"DataId", dataId.c_str()},
+                           {u"Namespace", ROAD_MAP_NAMESPACE},
+                           {u"MapName", u"Harbour"},
+                           {u"FileClient", u"0"}});
     CFileWriter map(ROAD_MAP_NAMESPACE);
 
     TFArray<uint8_t> derived;
@@ -118,6 +144,8 @@ bool StoreContent(IArchive* archive) {
     ContentTest::PackBuilder packs;
     packs.key.assign(derived.Ptr(), derived.Ptr() + derived.Count());
     packs.manifest = manifest.Bytes();
+    // The content's file names: the client map file's id path first.
+    packs.fileNames = {mapFile};
     packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
     std::map<std::u16string, ContentTest::Bytes> files;
@@ -129,6 +157,10 @@ bool StoreContent(IArchive* archive) {
 
     const Content::MapTypeRecord types[] = {{static_cast<uint16_t>(ROAD_MAP_ID), ROAD_MAP_TYPE}};
     const Content::MapTypeMain table = {{1, types}};
+    if (withMapFile) {
+        const std::vector<uint8_t> mapBytes = MapFile();
+        ok = ok && !mapBytes.empty() && Store(archive, ROAD_MAP_FILE_ID, mapBytes);
+    }
     return ok && Store(archive, Content::CONTENT_MAP_TYPE_FILE_ID,
                        ContentTest::WriteChunkFile(Content::PACK_TYPE_MAP_TYPE_MAIN, &table));
 }
@@ -139,7 +171,7 @@ const uint8_t ROAD_CONTENT_KEY[32] = {0x52, 0x6F, 0x61, 0x64, 0x01, 0x02, 0x03, 
                                       0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
                                       0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
-bool WriteArchive(const std::string& path) {
+bool WriteArchive(const std::string& path, bool withMapFile) {
     remove(path.c_str());
     const std::u16string wide(path.begin(), path.end());
     uint32_t error = 0;
@@ -168,7 +200,7 @@ bool WriteArchive(const std::string& path) {
     ok = ok && Store(archive, TEXT_VARIANTS_FILE, Pack("txtV", "vari", TEXT_PACK_VARIANTS_V1, &variants));
     for (uint32_t i = 0; ok && i < STRING_FILES; ++i)
         ok = Store(archive, STRING_FILE_BASE + i, StringFile(i));
-    ok = ok && StoreContent(archive);
+    ok = ok && StoreContent(archive, withMapFile);
 
     for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)
         ThreadSleep(5);

@@ -1,8 +1,9 @@
 #pragma once
 // The data the road's client reads, written with the program's own writers:
 // a local archive with the text packs and the string files of the texts
-// the screens on the road show, the map-type table and the content packs
-// (enciphered with the account's content key) with the road's one map.
+// the screens on the road show, the map-type table, the content packs
+// (enciphered with the account's content key) with the road's one map and
+// that map's client map file.
 
 #include <cstdint>
 #include <string>
@@ -14,10 +15,16 @@ extern const uint8_t ROAD_CONTENT_KEY[32];
 // The road's map: the client's default start map, a public map.
 constexpr uint32_t ROAD_MAP_ID = 15;
 constexpr uint8_t ROAD_MAP_TYPE = 5;
+// Where the character arrives on the map.
+constexpr float ROAD_START[2] = {120.0f, -80.0f};
+// The archive file of the map's client map, one of the files the client
+// has in its archive (below the asset server's streamed files).
+constexpr uint32_t ROAD_MAP_FILE_ID = 0xE00;
 // The map's content namespace.
 constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 
 // Writes the archive file at path (made or replaced); false when it cannot.
-bool WriteArchive(const std::string& path);
+// Without the map file, the map's definition names a file that is not there.
+bool WriteArchive(const std::string& path, bool withMapFile = true);
 
 }  // namespace Road

@@ -1,5 +1,6 @@
 #include "Tests/Road/RoadPeers.h"
 
+#include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
 #include "Tests/Road/RoadData.h"
@@ -31,6 +32,12 @@ constexpr uint32_t REPLY_LOGIN = 17;
 // The redirect's answer: the join value, the map and a third value.
 constexpr uint32_t JOIN_VALUE = 1;
 constexpr uint32_t JOIN_THIRD = 0;
+// The game server's travel order and the client's answer once the map is
+// loaded.
+constexpr uint32_t MSG_MAP_JOIN = 0x186;
+constexpr uint32_t MSG_TRAVEL = 0x183;
+constexpr uint32_t MSG_MAP_LOADED = 0x70;
+constexpr uint32_t MSG_MAP_FAILED = 0x71;
 
 const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
                                 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
@@ -79,6 +86,22 @@ bool ReadSliced(Peers::CGcServer& s, uint32_t id, Peers::GcWireMsg* out, uint32_
     return false;
 }
 
+// The first message of one of the two ids, read in slices; 0 when none
+// came.
+uint32_t ReadEither(Peers::CGcServer& s, uint32_t first, uint32_t second, uint32_t waitMs,
+                    const std::atomic<bool>& stopping) {
+    for (uint32_t waited = 0; waited < waitMs && !stopping; waited += ACCEPT_SLICE_MS) {
+        Peers::GcWireMsg msg;
+        while (s.Read(&msg, ACCEPT_SLICE_MS)) {
+            if (msg.id == first || msg.id == second)
+                return msg.id;
+        }
+        if (!s.Failure().empty())
+            return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 const uint8_t ROAD_USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
@@ -103,6 +126,8 @@ CPeers::CPeers() {
         fprintf(stderr, "Road: no loopback address for the game server\n");
     uint32_t count = 0;
     const MsgCmdSendDef* table = GcMsgGetGameSendTable(&count);
+    GcTest::SetClientSchemas(*m_game, table, count);
+    table = MissionCliGetMsgSendTable(&count);
     GcTest::SetClientSchemas(*m_game, table, count);
 }
 
@@ -216,8 +241,8 @@ bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
                       .U32(0));
 }
 
-void CPeers::AcceptGameJoin(uint32_t waitMs) {
-    m_game->Run([this, waitMs](Peers::CGcServer& s) {
+void CPeers::AcceptGameJoin(uint32_t waitMs, bool travel) {
+    m_game->Run([this, waitMs, travel](Peers::CGcServer& s) {
         std::vector<uint8_t> opening;
         bool accepted = false;
         for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
@@ -239,22 +264,62 @@ void CPeers::AcceptGameJoin(uint32_t waitMs) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_joined = true;
         }
+        if (!travel)
+            return true;
+        // The map's join values, then the travel to the start position; the
+        // client loads the map and says so.
+        const float position[2] = {ROAD_START[0], ROAD_START[1]};
+        const float arrival[4] = {};
+        if (!s.SendAll({Peers::CGcMsgBuilder(MSG_MAP_JOIN).U32(JOIN_VALUE).U16(ROAD_MAP_ID).U32(0).U8(0).U32(0).U32(0).Bytes(),
+                        Peers::CGcMsgBuilder(MSG_TRAVEL)
+                            .Block(position, sizeof(position))
+                            .Block(arrival, sizeof(arrival))
+                            .U16(0)
+                            .U8(0)
+                            .Bytes()}))
+            return false;
+        const uint32_t answer = ReadEither(s, MSG_MAP_LOADED, MSG_MAP_FAILED, waitMs, m_stopping);
+        if (!answer) {
+            s.Fail("map loaded or failed");
+            return false;
+        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_mapLoaded = answer == MSG_MAP_LOADED;
+        m_mapAnswered = true;
         return true;
     });
 }
 
-bool CPeers::GameJoined(uint32_t waitMs) {
+bool CPeers::MapLoaded(uint32_t waitMs) {
+    if (!WaitForGame(m_mapAnswered, waitMs))
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_mapLoaded;
+}
+
+bool CPeers::MapFailed(uint32_t waitMs) {
+    if (!WaitForGame(m_mapAnswered, waitMs))
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return !m_mapLoaded;
+}
+
+bool CPeers::WaitForGame(const bool& flag, uint32_t waitMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            if (m_joined)
+            if (flag)
                 return true;
         }
         if (m_game->Ended() || std::chrono::steady_clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool CPeers::GameJoined(uint32_t waitMs) {
+    return WaitForGame(m_joined, waitMs);
 }
 
 std::string CPeers::GameFailure() {

@@ -43,10 +43,16 @@ public:
     // character select and the game redirect, which names the game server.
     void AcceptAccountLogin(uint32_t waitMs, bool play = false);
     // The game server takes one client's join (its opening record and the
-    // handshake, which admits it) and keeps the connection until Stop.
-    void AcceptGameJoin(uint32_t waitMs);
+    // handshake, which admits it) and keeps the connection until Stop. With
+    // travel it then sends the travel to ROAD_START and waits for the
+    // client's word that the map is loaded or that it failed to load.
+    void AcceptGameJoin(uint32_t waitMs, bool travel = false);
     // Whether the game server was admitted the client (waits for it).
     bool GameJoined(uint32_t waitMs);
+    // Whether the client said that it loaded the travel's map, or that it
+    // failed to (each waits for the client's answer).
+    bool MapLoaded(uint32_t waitMs);
+    bool MapFailed(uint32_t waitMs);
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
     // and the game connection's opening record.
@@ -68,6 +74,8 @@ public:
 
 private:
     bool Play(Peers::CGcServer& s, uint32_t waitMs);
+    // Waits until the game server's script sets the flag (under m_lock).
+    bool WaitForGame(const bool& flag, uint32_t waitMs);
 
     std::string m_folder;
     std::unique_ptr<Peers::CPortalServer> m_portal;
@@ -79,6 +87,8 @@ private:
     Peers::GcWireMsg m_redirect;
     std::vector<uint8_t> m_opening;
     bool m_joined = false;
+    bool m_mapLoaded = false;
+    bool m_mapAnswered = false;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
 };

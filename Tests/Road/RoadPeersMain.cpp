@@ -3,7 +3,8 @@
 // the settings into the folder, then the client's launch line into
 // <folder>/launch.txt, and serves until SIGINT or SIGTERM. The portal knows
 // one account (ann@example.test, "correct horse"); the authentication server
-// takes one account login.
+// takes one account login, the character select and the game redirect, and
+// the game server the join and the travel to the road's map.
 
 #include "Core/Common/Startup.h"
 #include "Tests/Road/RoadPeers.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
             fprintf(stderr, "road_peers: cannot write the data into %s\n", folder.c_str());
             result = 1;
         } else {
-            peers.AcceptAccountLogin(AUTH_WAIT_MS);
+            peers.AcceptAccountLogin(AUTH_WAIT_MS, true);
+            peers.AcceptGameJoin(AUTH_WAIT_MS, true);
             const std::string line = peers.LaunchLine();
             const std::string launch = folder + "/launch.txt";
             FILE* file = fopen(launch.c_str(), "w");

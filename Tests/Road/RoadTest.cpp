@@ -1,11 +1,13 @@
 // The client's road as a person walks it, against the loopback peers: the
 // login page, the log-in through the portal's SRP login and the account
-// login at the authentication server, on to the character list; and what a
-// person meets when it goes wrong. Each road runs in a process of its own,
-// as the program does.
+// login at the authentication server, the character list, Play into the
+// game server's loading screen and the travel's map, and Log Out back to the
+// login page; and what a person meets when it goes wrong. Each road runs in
+// a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Map/MapWorld.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -21,6 +23,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,6 +43,7 @@ using Road::ROAD_PASSWORD;
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
 constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
@@ -224,7 +228,43 @@ protected:
         return picture;
     }
 
+    // The one character is picked and Play, which takes the Enter key, is
+    // enabled.
+    bool PlayEnabled() {
+        const bool enabled = m_client.Until(
+            [] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); });
+        EXPECT_TRUE(enabled) << "Play is not enabled";
+        return enabled;
+    }
+
+    // The screen once more than `unlike` of its pixels differ from its first
+    // one (what is on it is drawn), or the last picture after 10 s.
+    Picture ScreenDrawn(const std::string& name, size_t unlike) {
+        Picture picture;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            if (!m_client.Capture(&picture))
+                break;
+        } while (picture.CountUnlike() <= unlike && std::chrono::steady_clock::now() < end);
+        EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+        return picture;
+    }
+
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
+
+    // Starts the client and logs the road's account in from the login page
+    // up to the character list; false at the first step that fails.
+    bool StartAtTheCharacterList() {
+        if (!m_client.Start(LaunchLine()) || !LoginPageShown()) {
+            ADD_FAILURE() << "no login page";
+            return false;
+        }
+        if (!LogIn(ROAD_EMAIL, ROAD_PASSWORD) || !CharacterListShown()) {
+            ADD_FAILURE() << "no character list after the log-in";
+            return false;
+        }
+        return true;
+    }
 
     bool m_parent = false;
     std::unique_ptr<TestSupport::CTempDir> m_dir;
@@ -239,7 +279,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(LoginPageShown());
     // The page's labels and button come from the archive's texts.
-    const Picture login = Screen("login");
+    const Picture login = ScreenDrawn("login", 200);
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
     ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
@@ -270,19 +310,15 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 
 // Hero is picked and Play pressed (Enter): the client selects the
 // character, asks for its start map's game server, joins it, and the
-// loading screen shows while the map's content is loaded.
+// loading screen shows while the map's content is loaded; the server's
+// travel order then loads the map's client map file.
 TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS);
-    ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
-    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
-    // The one character is picked, and the Play button takes the Enter key.
-    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); }))
-        << "Play is not enabled";
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
     Screen("character-list-hero");
     m_client.Press(SDLK_RETURN);
 
@@ -305,8 +341,72 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_GAME_LOAD && scene && FrameHasClass(scene, UiSceneGameLoadProc);
     })) << "no loading screen";
-    const Picture loading = Screen("loading");
+    const Picture loading = ScreenDrawn("loading", 0);
+    EXPECT_GT(loading.CountUnlike(), 0u) << "the loading screen is blank";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+
+    // The travel: the client loads the map file and tells the server.
+    ASSERT_TRUE(m_peers->MapLoaded(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    bool created = false;
+    ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
+    EXPECT_TRUE(created) << "the map said loaded is not there";
+    Screen("loading-map");
+    // The road ends here: the loading view enters the world through the
+    // mission module's world entry, and gameplay needs the controlled
+    // character from the character module's agent messages; neither is
+    // built yet.
+    fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
+}
+
+// A map whose file is missing: the client tells the game server that the
+// travel failed, logs it, and stays on the loading screen with the map's
+// name, still drawing.
+TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
+    bool created = true;
+    uint32_t view = 0;
+    ASSERT_TRUE(m_client.OnClient([&created, &view] {
+        created = MapWorld()->IsMapCreated();
+        view = Road::CurrentView();
+    }));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(VIEW_GAME_LOAD, view);
+    EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// Log Out clicked on the character list: the login page shows again with
+// empty fields and takes input; the program then ends in order.
+TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&x, &y] {
+        const FrameId button = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LOG_OUT);
+        return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &x, &y);
+    })) << "no Log Out button";
+    m_client.Click(x, y);
+    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    Screen("logged-out");
+    // Nothing of the account is left in the fields (neither is remembered).
+    std::u16string email, password;
+    ASSERT_TRUE(m_client.OnClient([&email, &password] {
+        email = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
+        password = FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
+    }));
+    EXPECT_TRUE(email.empty());
+    EXPECT_TRUE(password.empty()) << "the password outlived the log-out";
 }
 
 // A wrong password: the page says so, keeps the e-mail, and the right
@@ -356,6 +456,33 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
     ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     Screen("login-no-answer");
+}
+
+// A damaged archive (a byte changed in every other 4 KiB): the client
+// still starts, shows the login page with its texts and logs in.
+TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
+    if (m_parent)
+        return;
+    const std::string path = m_dir->File("VlmDemoStream.dat");
+    FILE* file = fopen(path.c_str(), "r+b");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(0, fseek(file, 0, SEEK_END));
+    const long size = ftell(file);
+    for (long at = 4096; at < size; at += 8192) {
+        ASSERT_EQ(0, fseek(file, at, SEEK_SET));
+        const int byte = fgetc(file);
+        ASSERT_EQ(0, fseek(file, at, SEEK_SET));
+        fputc(byte ^ 0xA5, file);
+    }
+    ASSERT_EQ(0, fclose(file));
+
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(LoginPageShown());
+    EXPECT_GT(ScreenDrawn("damaged-archive", 200).CountUnlike(), 200u) << "the login page's texts are not drawn";
+    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    EXPECT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
 // No portal host in the settings or the launch line: the log-in fails at
