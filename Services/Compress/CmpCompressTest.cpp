@@ -998,6 +998,22 @@ void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff
         if (length[0]) {
             ASSERT_EQ(distance[1], distance[0]) << "at " << pos;
         }
+        // Asked only for a longer match: the same match when it is longer,
+        // else none or one no longer. The bounds around the walk's own match,
+        // and one that moves with pos across the early-stop length.
+        for (const uint32_t longerThan : {length[0] - 1, length[0], 3 + pos % 24}) {
+            if (longerThan > 1000)
+                continue;
+            uint32_t got = 0;
+            uint32_t gotDistance = 0;
+            finder.FindMatch(data.data(), n, pos, hash, &got, &gotDistance, longerThan);
+            if (length[0] > longerThan) {
+                ASSERT_EQ(got, length[0]) << "at " << pos << " longer than " << longerThan;
+                ASSERT_EQ(gotDistance, distance[0]) << "at " << pos << " longer than " << longerThan;
+            } else {
+                ASSERT_LE(got, longerThan) << "at " << pos;
+            }
+        }
         reference.Insert(data.data(), n, pos, 1, &ring);
         finder.Insert(data.data(), n, pos, 1);
     }
