@@ -408,7 +408,8 @@ private:
     }
 
     // Ranks and the 4-, 6- and 8-byte chains of position i.
-    void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot, uint32_t bucket) {
+    __attribute__((always_inline)) void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot,
+                                                     uint32_t bucket) {
         m_rank.Ptr()[slot] = m_bucketCount.Ptr()[bucket]++;
         m_link4.Ptr()[slot] = Link(i, &m_head4.Ptr()[Hash4(Load32(data + i))]);
         if (uint64_t(i) + 8 <= n) {
