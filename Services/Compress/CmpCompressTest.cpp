@@ -1047,7 +1047,10 @@ TEST(CmpDictHash, TheWindowFinderFindsTheBucketWalksMatches) {
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
         // As the compressor runs it, with the chains always, and never.
-        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{8, 4}, {0, 0}, {1u << 30, 0}}) {
+        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{CDictWindowFinder<32768>::CHAINS_ON,
+                                                                     CDictWindowFinder<32768>::CHAINS_OFF},
+                                      {0, 0},
+                                      {1u << 30, 0}}) {
             SCOPED_TRACE(on);
             ExpectFindersAgree<32768>(sample.data, on, off, on < (1u << 30));
             if (testing::Test::HasFatalFailure())

@@ -285,8 +285,8 @@ public:
     // length: the chains are kept from the start and from this mean on, and
     // dropped below the other.
     static constexpr uint32_t REVIEW_SEARCHES = 4096;
-    static constexpr uint32_t CHAINS_ON = 8;
-    static constexpr uint32_t CHAINS_OFF = 4;
+    static constexpr uint32_t CHAINS_ON = 5;
+    static constexpr uint32_t CHAINS_OFF = 2;
 
     // The chains are kept from the start when chainsAtStart; chainsOff 0
     // never drops them.
