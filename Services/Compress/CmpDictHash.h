@@ -299,11 +299,10 @@ public:
             heads->SetCapacity(HEADS, HEADS);
             std::fill(heads->begin(), heads->end(), EMPTY);
         }
-        m_bucketCount.SetCapacity(SIZE, SIZE);
-        std::fill(m_bucketCount.begin(), m_bucketCount.end(), uint16_t(0));
         m_chain.SetCapacity(SIZE, SIZE);
         for (TFArray<uint16_t>* slots : {&m_rank, &m_link4, &m_link6, &m_link8})
             slots->SetCapacity(SIZE, SIZE);
+        std::fill(m_rank.begin(), m_rank.end(), uint16_t(0));
     }
     CDictWindowFinder(const CDictWindowFinder&) = delete;
     CDictWindowFinder& operator=(const CDictWindowFinder&) = delete;
@@ -404,13 +403,17 @@ private:
         m_chain.Ptr()[slot] = first;
         head[bucket] = i;
         if (m_chains)
-            InsertChains(data, n, i, slot, bucket);
+            InsertChains(data, n, i, slot, first);
     }
 
-    // Ranks and the 4-, 6- and 8-byte chains of position i.
+    // Ranks and the 4-, 6- and 8-byte chains of position i; first is the
+    // bucket's previous head. A rank is one more than that head's, so ranks
+    // count up by one along a bucket's positions within reach (those the
+    // chains serve were all inserted with them).
     __attribute__((always_inline)) void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot,
-                                                     uint32_t bucket) {
-        m_rank.Ptr()[slot] = m_bucketCount.Ptr()[bucket]++;
+                                                     uint32_t first) {
+        uint16_t* const rank = m_rank.Ptr();
+        rank[slot] = static_cast<uint16_t>(rank[first & MASK] + 1);
         m_link4.Ptr()[slot] = Link(i, &m_head4.Ptr()[Hash4(Load32(data + i))]);
         if (uint64_t(i) + 8 <= n) {
             const uint64_t v = Load64(data + i);
@@ -654,7 +657,6 @@ private:
     TFArray<uint32_t> m_head4;
     TFArray<uint32_t> m_head6;
     TFArray<uint32_t> m_head8;
-    TFArray<uint16_t> m_bucketCount;
     TFArray<uint16_t> m_rank;
     TFArray<uint16_t> m_link4;
     TFArray<uint16_t> m_link6;
