@@ -208,8 +208,9 @@ void CmpEncodeWindow(const uint8_t* data, uint32_t n, CBlockCoder* coder) {
         const uint32_t hash = room ? Finder::Hash(data + i) : 0;
         // i goes into the table with its search, unless it is one of the
         // last N positions, which are never inserted.
+        // After a match only a longer one matters.
         if (room)
-            table.FindMatchInsert(data, n, i, hash, &spanLength, &d);
+            table.FindMatchInsert(data, n, i, hash, &spanLength, &d, prevLen);
         ASSERTMSG(!spanLength || (spanLength >= MIN_LENGTH), "!spanLength || (spanLength >= MIN_LENGTH)");
         if (prevLen && prevLen >= spanLength) {
             coder->Window(prevLen, prevD);

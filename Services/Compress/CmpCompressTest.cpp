@@ -998,6 +998,22 @@ void ExpectFindersAgree(const Bytes& data, uint32_t chainsOn, uint32_t chainsOff
         if (length[0]) {
             ASSERT_EQ(distance[1], distance[0]) << "at " << pos;
         }
+        // Asked only for a longer match: the same match when it is longer,
+        // else none or one no longer. The bounds around the walk's own match,
+        // and one that moves with pos across the early-stop length.
+        for (const uint32_t longerThan : {length[0] - 1, length[0], 3 + pos % 24}) {
+            if (longerThan > 1000)
+                continue;
+            uint32_t got = 0;
+            uint32_t gotDistance = 0;
+            finder.FindMatch(data.data(), n, pos, hash, &got, &gotDistance, longerThan);
+            if (length[0] > longerThan) {
+                ASSERT_EQ(got, length[0]) << "at " << pos << " longer than " << longerThan;
+                ASSERT_EQ(gotDistance, distance[0]) << "at " << pos << " longer than " << longerThan;
+            } else {
+                ASSERT_LE(got, longerThan) << "at " << pos;
+            }
+        }
         reference.Insert(data.data(), n, pos, 1, &ring);
         finder.Insert(data.data(), n, pos, 1);
     }
@@ -1031,7 +1047,10 @@ TEST(CmpDictHash, TheWindowFinderFindsTheBucketWalksMatches) {
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
         // As the compressor runs it, with the chains always, and never.
-        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{8, 4}, {0, 0}, {1u << 30, 0}}) {
+        for (const auto& [on, off] : {std::pair<uint32_t, uint32_t>{CDictWindowFinder<32768>::CHAINS_ON,
+                                                                     CDictWindowFinder<32768>::CHAINS_OFF},
+                                      {0, 0},
+                                      {1u << 30, 0}}) {
             SCOPED_TRACE(on);
             ExpectFindersAgree<32768>(sample.data, on, off, on < (1u << 30));
             if (testing::Test::HasFatalFailure())

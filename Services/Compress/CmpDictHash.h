@@ -255,12 +255,13 @@ private:
 // SIZE>::FindMatch. That walk looks at every position of the bucket in turn,
 // newest first, though only a candidate that shares more bytes with pos
 // than the best match so far can replace it: once it holds a match, only
-// those sharing 4 bytes, and from a best of 7 on only those sharing 8.
+// those sharing 4 bytes, from a best of 5 on only those sharing 6, and from
+// a best of 7 on only those sharing 8.
 //
 // Where bucket walks run long, this finder also keeps hash chains of the
-// positions by their first 4 and first 8 bytes, and each position's rank in
+// positions by their first 4, 6 and 8 bytes, and each position's rank in
 // its bucket. It then walks the bucket until it holds a match, from there
-// the 4-byte sharers, and from a best of 7 on the 8-byte sharers. The ranks give
+// the sharers of 4, 6 or 8 bytes as its best grows. The ranks give
 // each candidate's place in the bucket walk, so the candidate limits apply
 // as there: the walk ends where the bucket walk would have ended, with the
 // same match. Where walks are short (data with few repeats) those chains
@@ -275,17 +276,17 @@ public:
     static constexpr uint32_t EMPTY = ~SIZE;
     static constexpr uint32_t MAX_LENGTH = N + CMP_DICT_MAX_EXTRA;
     static constexpr uint32_t MASK = SIZE - 1;
-    // The 4- and 8-byte chains have fewer heads than positions: the tables
+    // The 4-, 6- and 8-byte chains have fewer heads than positions: the tables
     // stay small, and the verified walk passes the few that collide.
     static constexpr uint32_t SIZE_BITS = static_cast<uint32_t>(__builtin_ctz(SIZE));
-    static constexpr uint32_t HASH_BITS = SIZE_BITS > 13 ? 13 : SIZE_BITS;
+    static constexpr uint32_t HASH_BITS = SIZE_BITS > 14 ? 14 : SIZE_BITS;
     static constexpr uint32_t HEADS = 1u << HASH_BITS;
     // Every this many searches the finder looks at the bucket walks' mean
     // length: the chains are kept from the start and from this mean on, and
     // dropped below the other.
     static constexpr uint32_t REVIEW_SEARCHES = 4096;
-    static constexpr uint32_t CHAINS_ON = 8;
-    static constexpr uint32_t CHAINS_OFF = 4;
+    static constexpr uint32_t CHAINS_ON = 5;
+    static constexpr uint32_t CHAINS_OFF = 2;
 
     // The chains are kept from the start when chainsAtStart; chainsOff 0
     // never drops them.
@@ -294,15 +295,14 @@ public:
         : m_chainsOn(chainsOn), m_chainsOff(chainsOff), m_chains(chainsAtStart) {
         m_head.SetCapacity(SIZE, SIZE);
         std::fill(m_head.begin(), m_head.end(), EMPTY);
-        for (TFArray<uint32_t>* heads : {&m_head4, &m_head8}) {
+        for (TFArray<uint32_t>* heads : {&m_head4, &m_head6, &m_head8}) {
             heads->SetCapacity(HEADS, HEADS);
             std::fill(heads->begin(), heads->end(), EMPTY);
         }
-        m_bucketCount.SetCapacity(SIZE, SIZE);
-        std::fill(m_bucketCount.begin(), m_bucketCount.end(), uint16_t(0));
         m_chain.SetCapacity(SIZE, SIZE);
-        for (TFArray<uint16_t>* slots : {&m_rank, &m_link4, &m_link8})
+        for (TFArray<uint16_t>* slots : {&m_rank, &m_link4, &m_link6, &m_link8})
             slots->SetCapacity(SIZE, SIZE);
+        std::fill(m_rank.begin(), m_rank.end(), uint16_t(0));
     }
     CDictWindowFinder(const CDictWindowFinder&) = delete;
     CDictWindowFinder& operator=(const CDictWindowFinder&) = delete;
@@ -313,31 +313,39 @@ public:
     }
 
     // As TDictHashTable<3, SIZE>::FindMatch; hash is Hash(data + pos).
+    // With longerThan, only a longer match is wanted: *length is the walk's
+    // match when that is longer, else 0 or some match no longer. The walk
+    // skips the candidates that cannot be longer; up to the early-stop
+    // length N + 6 the shorter ones still count for its stop.
     __attribute__((always_inline)) void FindMatch(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash,
-                                                  uint32_t* length, uint32_t* distance) {
-        FindFrom(data, n, pos, m_head.Ptr()[hash & MASK], length, distance);
+                                                  uint32_t* length, uint32_t* distance, uint32_t longerThan = 0) {
+        FindFrom(data, n, pos, m_head.Ptr()[hash & MASK], length, distance, longerThan);
     }
 
     // FindMatch, then InsertOne of pos unless it is one of the last N: the
     // bucket's head is read once for both.
     __attribute__((always_inline)) void FindMatchInsert(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t hash,
-                                                        uint32_t* length, uint32_t* distance) {
+                                                        uint32_t* length, uint32_t* distance,
+                                                        uint32_t longerThan = 0) {
         const uint32_t first = m_head.Ptr()[hash & MASK];
-        FindFrom(data, n, pos, first, length, distance);
+        FindFrom(data, n, pos, first, length, distance, longerThan);
         if (uint64_t(pos) + N < n)
             InsertAfter(data, n, pos, hash, first);
     }
 
     // FindMatch's walk from the bucket's head first.
     __attribute__((always_inline)) void FindFrom(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
-                                                 uint32_t* length, uint32_t* distance) {
+                                                 uint32_t* length, uint32_t* distance, uint32_t longerThan) {
         *length = 0;
-        if (uint64_t(pos) + N - 1 >= n)
+        // Whether a match passed is longer than N + 6 decides the early stop:
+        // the walk's best starts no higher.
+        const uint32_t best = std::max(std::min(longerThan, N + CMP_DICT_GOOD_EXTRA), N - 1);
+        if (uint64_t(pos) + best >= n || longerThan >= MAX_LENGTH)
             return;
         // The chains serve once they hold every position within reach.
         const bool chains = m_chains && (!m_chainsFrom || pos - m_chainsFrom >= SIZE);
-        const uint32_t walked = chains ? WalkChains(data, n, pos, first, length, distance)
-                                       : WalkBucket(data, n, pos, first, length, distance);
+        const uint32_t walked = chains ? WalkChains(data, n, pos, first, best, longerThan, length, distance)
+                                       : WalkBucket(data, n, pos, first, best, longerThan, length, distance);
         m_walked += walked;
         if (++m_searches < REVIEW_SEARCHES)
             return;
@@ -395,21 +403,34 @@ private:
         m_chain.Ptr()[slot] = first;
         head[bucket] = i;
         if (m_chains)
-            InsertChains(data, n, i, slot, bucket);
+            InsertChains(data, n, i, slot, first);
     }
 
-    // Ranks and the 4- and 8-byte chains of position i.
-    void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot, uint32_t bucket) {
-        m_rank.Ptr()[slot] = m_bucketCount.Ptr()[bucket]++;
+    // Ranks and the 4-, 6- and 8-byte chains of position i; first is the
+    // bucket's previous head. A rank is one more than that head's, so ranks
+    // count up by one along a bucket's positions within reach (those the
+    // chains serve were all inserted with them).
+    __attribute__((always_inline)) void InsertChains(const uint8_t* data, uint32_t n, uint32_t i, uint32_t slot,
+                                                     uint32_t first) {
+        uint16_t* const rank = m_rank.Ptr();
+        rank[slot] = static_cast<uint16_t>(rank[first & MASK] + 1);
         m_link4.Ptr()[slot] = Link(i, &m_head4.Ptr()[Hash4(Load32(data + i))]);
-        m_link8.Ptr()[slot] = uint64_t(i) + 8 <= n ? Link(i, &m_head8.Ptr()[Hash8(Load64(data + i))]) : 0;
+        if (uint64_t(i) + 8 <= n) {
+            const uint64_t v = Load64(data + i);
+            m_link6.Ptr()[slot] = Link(i, &m_head6.Ptr()[Hash6(v & LOW6)]);
+            m_link8.Ptr()[slot] = Link(i, &m_head8.Ptr()[Hash8(v)]);
+        } else {
+            m_link6.Ptr()[slot] = uint64_t(i) + 6 <= n ? Link(i, &m_head6.Ptr()[Hash6(Load48(data + i))]) : 0;
+            m_link8.Ptr()[slot] = 0;
+        }
     }
 
-    // TDictHashTable's walk (pos + N - 1 < n) from the bucket's head first;
-    // returns the candidates looked at.
+    // TDictHashTable's walk (pos + best < n) from the bucket's head first,
+    // for matches longer than best (N - 1 up to N + 6), and once it holds
+    // one, longer than longerThan too; returns the candidates looked at.
     __attribute__((always_inline)) uint32_t WalkBucket(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
-                                                       uint32_t* length, uint32_t* distance) const {
-        uint32_t best = N - 1;
+                                                       uint32_t best, uint32_t longerThan, uint32_t* length,
+                                                       uint32_t* distance) const {
         const uint8_t* here = data + pos;
         const uint32_t room = std::min(n - pos, MAX_LENGTH);
         const uint32_t* const chain = m_chain.Ptr();
@@ -450,7 +471,8 @@ private:
             if (Begins(data + p, here, best)) {
                 const uint32_t matched = Extend(data + p, here, room);
                 if (matched > best) {
-                    best = found = matched;
+                    found = matched;
+                    best = std::max(matched, longerThan);
                     at = d - 1;
                     if (best == MAX_LENGTH || pos + best >= n)
                         break;
@@ -466,16 +488,18 @@ private:
     // The same walk through the chains; returns the bucket walk's length to
     // the last candidate looked at.
     __attribute__((noinline)) uint32_t WalkChains(const uint8_t* data, uint32_t n, uint32_t pos, uint32_t first,
-                                                  uint32_t* length, uint32_t* distance) const {
-        uint32_t best = N - 1;
+                                                  uint32_t best, uint32_t longerThan, uint32_t* length,
+                                                  uint32_t* distance) const {
         const uint8_t* here = data + pos;
         const uint32_t left = n - pos;
         const uint32_t room = std::min(left, MAX_LENGTH);
         const uint32_t* const chain = m_chain.Ptr();
         const uint16_t* const rank = m_rank.Ptr();
         const uint16_t* const link4 = m_link4.Ptr();
+        const uint16_t* const link6 = m_link6.Ptr();
         const uint16_t* const link8 = m_link8.Ptr();
         const uint32_t here4 = left >= 4 ? Load32(here) : 0;
+        const uint64_t here6 = left >= 6 ? Load48(here) : 0;
         const uint64_t here8 = left >= 8 ? Load64(here) : 0;
         uint32_t found = 0;
         uint32_t at = 0;
@@ -484,13 +508,28 @@ private:
         // The bucket walk's count at the head: known from the first candidate
         // taken from another chain, whose place follows from its rank.
         uint32_t countBase = 0;
-        // 3: the bucket chain; 4 and 8: the chains of that many bytes.
+        // 3: the bucket chain; 4, 6 and 8: the chains of that many bytes.
         uint32_t level = 3;
         uint32_t p = first;
+        if (best >= N) {
+            // Only sharers of best + 1 bytes are wanted: the walk starts in
+            // their chain, with the bucket walk's count known from its head.
+            if (!Reaches(pos, first))
+                return 0;
+            countBase = 1 + rank[first & MASK];
+            level = Target(best);
+            p = level == 8 ? m_head8.Ptr()[Hash8(here8)]
+                : level == 6 ? m_head6.Ptr()[Hash6(here6)]
+                             : m_head4.Ptr()[Hash4(here4)];
+        }
         while (p != EMPTY && pos - p <= SIZE) {
             const uint32_t slot = p & MASK;
             if (level == 4 && Load32(data + p) != here4) {
                 p = Older(p, link4[slot]);
+                continue;
+            }
+            if (level == 6 && Load48(data + p) != here6) {
+                p = Older(p, link6[slot]);
                 continue;
             }
             if (level == 8 && Load64(data + p) != here8) {
@@ -516,7 +555,8 @@ private:
             if (may) {
                 const uint32_t matched = Extend(data + p, here, room);
                 if (matched > best) {
-                    best = found = matched;
+                    found = matched;
+                    best = std::max(matched, longerThan);
                     at = pos - p - 1;
                     if (best == MAX_LENGTH || pos + best >= n)
                         break;
@@ -531,17 +571,19 @@ private:
             // chain: from p when p shares its bytes, else from the chain's
             // newest sharer, which is older than p (a newer one would have
             // been looked at and given a longer match than best had).
-            const uint32_t target = best >= 7 ? 8 : 4;
+            const uint32_t target = Target(best);
             if (target > level) {
                 if (level == 3)
                     countBase = count + rank[slot];
                 level = target;
                 if (target == 8)
                     p = Load64(data + p) == here8 ? Older(p, link8[slot]) : m_head8.Ptr()[Hash8(here8)];
+                else if (target == 6)
+                    p = Load48(data + p) == here6 ? Older(p, link6[slot]) : m_head6.Ptr()[Hash6(here6)];
                 else
                     p = Load32(data + p) == here4 ? Older(p, link4[slot]) : m_head4.Ptr()[Hash4(here4)];
             } else {
-                p = Older(p, level == 4 ? link4[slot] : link8[slot]);
+                p = Older(p, level == 4 ? link4[slot] : level == 6 ? link6[slot] : link8[slot]);
             }
         }
         *length = found;
@@ -550,13 +592,18 @@ private:
         return lastCount;
     }
 
+    // The chain of the sharers of best + 1 bytes, or of more (best >= N).
+    static uint32_t Target(uint32_t best) { return best >= 7 ? 8 : best >= 5 ? 6 : 4; }
     // 1 when the walk at pos takes p (within reach, not the empty marker).
     static uint32_t Reaches(uint32_t pos, uint32_t p) { return (pos - p <= SIZE) & (p != EMPTY); }
     static uint32_t Hash4(uint32_t v) { return (v * 2654435761u) >> (32 - HASH_BITS); }
+    static uint32_t Hash6(uint64_t v) {
+        return static_cast<uint32_t>((v * 0xC2B2AE3D27D4EB4Full) >> (64 - HASH_BITS));
+    }
     static uint32_t Hash8(uint64_t v) {
         return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
     }
-    // The chains of 4 and 8 bytes hold how far back the previous position
+    // The chains of 4, 6 and 8 bytes hold how far back the previous position
     // lies: 0 when none lies within SIZE.
     static uint32_t Older(uint32_t p, uint32_t link) { return link ? p - link : EMPTY; }
     // Puts i at the head of a chain; the link to the previous head.
@@ -573,6 +620,12 @@ private:
     static uint64_t Load64(const uint8_t* p) {
         uint64_t v;
         std::memcpy(&v, p, 8);
+        return v;
+    }
+    static constexpr uint64_t LOW6 = (uint64_t(1) << 48) - 1;
+    static uint64_t Load48(const uint8_t* p) {
+        uint64_t v = 0;
+        std::memcpy(&v, p, 6);
         return v;
     }
     // As TDictHashTableBase<3>::Begins and Extend.
@@ -602,10 +655,11 @@ private:
     TFArray<uint32_t> m_head;
     TFArray<uint32_t> m_chain;
     TFArray<uint32_t> m_head4;
+    TFArray<uint32_t> m_head6;
     TFArray<uint32_t> m_head8;
-    TFArray<uint16_t> m_bucketCount;
     TFArray<uint16_t> m_rank;
     TFArray<uint16_t> m_link4;
+    TFArray<uint16_t> m_link6;
     TFArray<uint16_t> m_link8;
     uint32_t m_chainsOn;
     uint32_t m_chainsOff;
