@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Services/CombatTracker/DamageLog.h"
 #include "Game/Ui/Services/ItemText/IsMaterials.h"
 
 namespace {

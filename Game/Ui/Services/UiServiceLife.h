@@ -1,8 +1,9 @@
 #pragma once
 // The UI services that the UI context starts, advances and stops: the
-// portrait and damage log managers, not built yet (the built-in ones keep no
-// state and do nothing), and the interfaces of the collection and crafting
-// material indexes (built in ItemText). Each is reached through its
+// portrait manager, not built yet (the built-in one keeps no state and does
+// nothing), the combat tracker and damage log (built in CombatTracker), and
+// the interfaces of the collection and crafting material indexes (built in
+// ItemText). Each is reached through its
 // accessor, and tests install their own. (The dialog manager, the material
 // cache, the anchor points, the animation controller and the dye manager
 // have their own folders.)
@@ -55,7 +56,7 @@ public:
 }  // namespace Portraits
 
 class CCombatTracker;
-class CDamageLog : public CTimedService {};
+class CDamageLog;
 
 // The collection that lists an item definition, or null.
 class ICollectionManager : public IServiceLife {
