@@ -207,6 +207,28 @@ TEST_F(CommDump, DumpTakesTheNumberAfterTheLargest) {
     EXPECT_NE(std::u16string::npos, WaitForDump("vl008.txt").find(u"hello"));
 }
 
+TEST_F(CommDump, WithEveryNumberTakenTheSystemChannelSaysSo) {
+    const std::string folder = m_dir.Path() + "/ChatDumps";
+    ASSERT_EQ(uint32_t{PATH_DIR_CREATED}, PathCreateDirectory(Wide(folder).c_str(), PATH_CREATE_PARENTS));
+    for (int n = 1; n < 1000; ++n) {
+        char name[24];
+        snprintf(name, sizeof(name), "/vl%03d.txt", n);
+        std::ofstream(folder + name) << "x";
+    }
+    AddLine(CHAT_CHANNEL_SAY, u"hello");
+    EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
+    ChatClient::IChannel* system = m_scope.chat->GetStaticChannel(CHAT_CHANNEL_SYSTEM);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        return system->GetLineCount() > 0;
+    }));
+    const std::u16string line = ChatTest::Str(system->GetLine(0).text);
+    EXPECT_EQ(Str16(TextEncodeIdArgs(TEXT_DUMP_NO_NUMBER,
+                                     {TextParamString(TEXT_PARAM_LITERAL_FIRST, Wide(folder).c_str())})),
+              Str16(line.c_str()));
+    EXPECT_EQ("x", TestSupport::ReadFileText(DumpPath("vl001.txt")));
+}
+
 TEST_F(CommDump, EmptyChannelsDumpNothing) {
     AddLine(CHAT_CHANNEL_DEV, u"dev only");
     EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
