@@ -81,3 +81,20 @@ TEST(ChatLinkActionWithoutChat, NothingHappensWithoutAChatContext) {
 }
 
 }  // namespace
+
+// A chat scope for tests whose headers cannot take the chat test support.
+namespace UiControlsTest {
+
+ChatTest::CScope* ChatScopeCreate() {
+    return new ChatTest::CScope();
+}
+
+void ChatScopeDestroy(ChatTest::CScope* scope) {
+    delete scope;
+}
+
+ChatClient::IContext* ChatScopeContext(ChatTest::CScope* scope) {
+    return scope->chat;
+}
+
+}  // namespace UiControlsTest

@@ -2,6 +2,10 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrText.h"
+#include "Game/Ui/Controls/CtlTextFiltered.h"
 
 #include <vector>
 
@@ -119,4 +123,95 @@ void CtlTextDataLinkBuild(const wchar* text, CTextDataLinks* links, TextBuffer* 
     }
 }
 
+//============================================================================
+// The control
+//============================================================================
+
+namespace {
+
+constexpr uint32_t CHILD_TEXT_STYLES = 0x28;
+constexpr int32_t CHILD_TEXT = 0;
+
+}  // namespace
+
+void CCtlTextDataLink::Create(const FrameParam* createParam) {
+    (void)createParam;
+    m_raw.SetGrowStep(64);
+    const bool filtered = FrameTestStyles(ThisFrame(), CTL_TEXT_DATA_LINK_STYLE_FILTERED);
+    FrameCreate(ThisFrame(), CHILD_TEXT_STYLES, CHILD_TEXT, filtered ? CtlFilteredTextProc : CtlTextProc, nullptr);
+}
+
+void CCtlTextDataLink::Teardown() {
+    m_links.Clear();
+    m_raw.SetCount(0);
+}
+
+void CCtlTextDataLink::SetText(const wchar* codedText) {
+    if (!codedText)
+        return;
+    m_raw.SetCount(0);
+    m_raw.AddArray(codedText, StrLen(codedText) + 1);
+    FrameDecodeText(ThisFrame(), m_raw.Ptr(), 0);
+}
+
+void CCtlTextDataLink::SetTextStyle(int32_t style) {
+    CtlTextSetStyle(FrameGetChild(ThisFrame(), CHILD_TEXT), style);
+}
+
+void CCtlTextDataLink::TextDelivered(const wchar* text) {
+    TextBuffer coded;
+    CtlTextDataLinkBuild(text ? text : u"", &m_links, &coded);
+    if (const FrameId child = FrameGetChild(ThisFrame(), CHILD_TEXT))
+        CtlTextSetText(child, coded.Ptr());
+}
+
+void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
+    if (!rec || rec->childCode != CHILD_TEXT || rec->notifyId <= 2)
+        return;
+    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_ACTIVATED) {
+        const auto* activated = static_cast<const CtlTextLinkActivated*>(rec->data);
+        const uint32_t index = activated ? static_cast<uint32_t>(activated->linkId) : rec->value;
+        DataLinkClient::IData* link = m_links.Get(index);
+        if (link)
+            FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, index, link);
+        return;
+    }
+    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)
+        return;
+    FrameNotifyParent(ThisFrame(), rec->notifyId, rec->value, rec->data);
+}
+
+void CCtlTextDataLink::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_TEXT) {
+        if (const FrameTextMsgRec* rec = p1.As<const FrameTextMsgRec>())
+            TextDelivered(rec->text);
+    } else if (msgId == FRAME_MSG_CHILD_NOTIFY) {
+        ChildNotify(p1.As<const FrameNotifyRec>());
+    }
+}
+
+int32_t CCtlTextDataLink::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
+    const FrameId child = FrameGetChild(ThisFrame(), CHILD_TEXT);
+    if (rec && rec->nativeSize && child)
+        *rec->nativeSize = FrameMeasureNativeSize(child, {rec->availableWidth, rec->availableHeight});
+    return 0;
+}
+
+void CCtlTextDataLink::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == CTL_TEXT_MSG_SET_CODED_TEXT) {
+        SetText(p1.As<const wchar>());
+        return;
+    }
+    if (hdr.msgId >= CTL_TEXT_MSG_GET_LINK_RECT) {
+        if (const FrameId child = FrameGetChild(ThisFrame(), CHILD_TEXT))
+            FrameSendMsg(child, hdr.msgId, p1, p2);
+    }
+}
+
 }  // namespace Ui
+
+int32_t CtlTextDataLinkProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::CCtlTextDataLink::Proc(hdr, p1, p2);
+}

@@ -38,3 +38,46 @@ private:
 void CtlTextDataLinkBuild(const wchar* text, CTextDataLinks* links, TextBuffer* out);
 
 }  // namespace Ui
+
+#include "Engine/Controls/CtlInstance.h"
+
+namespace Ui {
+
+// Styles of the data link control's frame.
+constexpr uint32_t CTL_TEXT_DATA_LINK_STYLE_FILTERED = 0x100;  // child 0 shows chat-filtered text
+
+class ICtlTextDataLink {
+public:
+    // Keeps the coded text and has the frame system decode it; the decoded
+    // text is then split into runs and links and shown.
+    virtual void SetText(const wchar* codedText) = 0;
+    virtual void SetTextStyle(int32_t style) = 0;
+
+protected:
+    ~ICtlTextDataLink() = default;
+};
+
+class CCtlTextDataLink final : public TFrame<CCtlTextDataLink, ICtlTextDataLink> {
+public:
+    void SetText(const wchar* codedText) override;
+    void SetTextStyle(int32_t style) override;
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    const CTextDataLinks& Links() const { return m_links; }
+
+private:
+    void TextDelivered(const wchar* text);
+    void ChildNotify(const FrameNotifyRec* rec);
+
+    TFArray<wchar> m_raw;
+    CTextDataLinks m_links;
+};
+
+}  // namespace Ui
+
+int32_t CtlTextDataLinkProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
