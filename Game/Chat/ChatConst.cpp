@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Text/Text.h"
+#include "Game/DataLink/DlApi.h"
 
 namespace {
 
@@ -155,3 +156,16 @@ uint32_t ConstChatMaskFromPack(uint32_t packMask) {
 const wchar* ConstChatLiteral(const wchar* literal) {
     return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)});
 }
+
+namespace {
+
+// Channel links name a channel by its command, which the custom channel has not.
+bool LinkCanSend(uint32_t channel) {
+    return ConstChatChannelCanClientSend(channel) && channel != CHAT_CHANNEL_CUSTOM;
+}
+
+constexpr DataLinkChannelInfo LINK_CHANNEL_INFO = {LinkCanSend, ConstChatChannelGetColor, ConstChatChannelGetCommand};
+
+[[maybe_unused]] const bool s_linkChannelInfo = (DataLinkSetChannelInfo(&LINK_CHANNEL_INFO), true);
+
+}  // namespace

@@ -183,7 +183,7 @@ TEST_F(ChatMsg, ChannelTextAndMegaphoneGoOutByteForByte) {
     EXPECT_EQ(expected, m_scope.Conn().Sent());
 
     // A command is not chat: nothing goes out.
-    EXPECT_NE(0, m_scope.chat->SendChannelText(CHAT_CHANNEL_SAY, u"/wiki dragons"));
+    EXPECT_NE(0, m_scope.chat->SendChannelText(CHAT_CHANNEL_SAY, u"/.shout"));
     EXPECT_TRUE(m_scope.Conn().Sent().empty());
 }
 

@@ -1,0 +1,238 @@
+// The slash-command processor as chat text meets it: what stays chat, what
+// goes to the server as a command message, the client's own commands, and
+// the chat dump files.
+
+#include "Game/Comm/CommCli.h"
+
+#include "Core/Platform/Common/ExeFolders.h"
+#include "Core/Platform/Common/Path.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
+#include "Services/Directory/Directory.h"
+#include "Game/Chat/ChatTestSupport.h"
+#include "Game/Net/GcApi.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> CommandBytes(const std::u16string& text, uint32_t target) {
+    std::vector<uint8_t> bytes = {0x4c, 0x00};
+    for (char16_t c : text + u'\0') {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(target >> shift));
+    return bytes;
+}
+
+std::string Str16(const char16_t* text) {
+    const std::u16string wide(text);
+    return std::string(wide.begin(), wide.end());
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::vector<char16_t> ReadUnits(const std::string& path) {
+    const std::string bytes = TestSupport::ReadFileText(path);
+    std::vector<char16_t> units(bytes.size() / 2);
+    if (!units.empty())
+        memcpy(units.data(), bytes.data(), units.size() * 2);
+    return units;
+}
+
+class Comm : public testing::Test {
+protected:
+    static void SetUpTestSuite() { CommRegisterMsgs(); }
+    void SetUp() override { GcApiSetGameConnSource(ChatTest::TestConnSource); }
+    void TearDown() override { GcApiSetGameConnSource(nullptr); }
+    std::vector<uint8_t> Sent() { return m_scope.Conn().Sent(); }
+
+    ChatTest::CScope m_scope;
+};
+
+TEST_F(Comm, ChatAndChannelSwitchesStayChatAndOtherCommandsGoToTheServer) {
+    struct Case {
+        const char16_t* text;
+        int32_t result;
+        bool sent;
+    };
+    const Case cases[] = {
+        {u"hello", 0, false},   {u"/g hi", 0, false},       {u"/G hi", 0, false},
+        {u"/party", 0, false},  {u"/foo bar", 1, true},     {u"/", 1, true},
+        {u"/\"g x\" y", 1, true}, {u"/.shout", 1, false},     {u"/.SH   ", 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, CommProcessText(c.text, 0x01020304)) << Str16(c.text);
+        const std::vector<uint8_t> expected = c.sent ? CommandBytes(c.text, 0x01020304) : std::vector<uint8_t>();
+        EXPECT_EQ(expected, Sent()) << Str16(c.text);
+    }
+}
+
+TEST_F(Comm, ALongCommandIsCutToTwoHundredUnits) {
+    const std::u16string text = u"/" + std::u16string(300, u'x');
+    EXPECT_EQ(1, CommProcessText(text.c_str(), 7));
+    EXPECT_EQ(CommandBytes(text.substr(0, 199), 7), Sent());
+}
+
+TEST_F(Comm, ShoutWithTextGoesToTheShoutChannel) {
+    EXPECT_EQ(1, CommProcessText(u"/.shout hey you", 0));
+    const std::vector<uint8_t> expected = {0x49, 0x00, 'h', 0, 'e', 0, 'y', 0, ' ', 0, 'y', 0, 'o', 0, 'u', 0, 0, 0, 9};
+    EXPECT_EQ(expected, Sent());
+}
+
+TEST(CommChatDump, NumbersFollowTheLargestThenFillTheFirstGap) {
+    struct Case {
+        std::vector<const char16_t*> names;
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{u"vl001.txt", u"vl007.txt"}, 8},
+        {{u"vl999.txt"}, 1},
+        {{u"vl999.txt", u"vl001.txt"}, 2},
+        {{u"vl01.txt"}, 1},
+        {{u"vlab1.txt", u"vl004.txt"}, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.next, CommChatDumpNextNumber(c.names.data(), static_cast<uint32_t>(c.names.size())));
+
+    std::vector<std::u16string> all;
+    for (int n = 1; n < 1000; ++n) {
+        char name[24];
+        snprintf(name, sizeof(name), "vl%03d.txt", n);
+        all.push_back(Wide(name));
+    }
+    std::vector<const char16_t*> names;
+    for (const auto& name : all)
+        names.push_back(name.c_str());
+    EXPECT_EQ(0u, CommChatDumpNextNumber(names.data(), static_cast<uint32_t>(names.size())));
+    names.erase(names.begin() + 41);
+    EXPECT_EQ(42u, CommChatDumpNextNumber(names.data(), static_cast<uint32_t>(names.size())));
+}
+
+class CommDump : public Comm {
+protected:
+    void SetUp() override {
+        Comm::SetUp();
+        ExeGetLogFolder(m_previous, PATH_MAX_CHARS);
+        ExeSetLogFolder(Wide(m_dir.Path()).c_str());
+        // The literal text and the two result texts, in one string file.
+        std::vector<TextStringSource> strings(TEXT_LITERAL + 1, TextStringSource{u"-", 0, false});
+        strings[TEXT_LITERAL] = {u"%str1%", 0, false};
+        strings[TEXT_DUMP_WRITTEN] = {u"written %str1%", 0, false};
+        strings[TEXT_DUMP_NO_NUMBER] = {u"full %str1%", 0, false};
+        TextCacheReset();
+        TextCacheSetFileSource(&m_texts);
+        m_texts.files[u"texts"].bytes = TextTest::StringFile(strings);
+        ASSERT_TRUE(TextCacheAddLanguage(0, TEXT_LITERAL + 1, {u"texts"}));
+        TextSetLanguage(0);
+    }
+    void TearDown() override {
+        TextBuffersRecycle();
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+        ExeSetLogFolder(m_previous);
+        Comm::TearDown();
+    }
+    std::string DumpPath(const char* name) { return m_dir.Path() + "/ChatDumps/" + name; }
+    std::u16string WaitForDump(const char* name) {
+        const std::string path = DumpPath(name);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            TextAdvance(0);
+            return !TestSupport::ReadFileText(path).empty();
+        })) << path;
+        const std::vector<char16_t> units = ReadUnits(path);
+        EXPECT_FALSE(units.empty());
+        EXPECT_EQ(0, units.empty() ? 1 : units.back());
+        return units.empty() ? std::u16string() : std::u16string(units.begin(), units.end() - 1);
+    }
+    void AddLine(uint32_t channel, const wchar* text) {
+        m_scope.chat->GetStaticChannel(channel)->AddText(ConstChatLiteral(text), CHAT_MSG_TYPE_DEFAULT);
+    }
+
+    static constexpr uint32_t TEXT_LITERAL = 49787;
+    static constexpr uint32_t TEXT_DUMP_WRITTEN = 48517;
+    static constexpr uint32_t TEXT_DUMP_NO_NUMBER = 46438;
+
+    TestSupport::CTempDir m_dir;
+    TextTest::CMemorySource m_texts;
+    wchar m_previous[PATH_MAX_CHARS] = {};
+};
+
+TEST_F(CommDump, DumpWritesEachChannelWithLinesOldestFirst) {
+    AddLine(CHAT_CHANNEL_SAY, u"first");
+    AddLine(CHAT_CHANNEL_SAY, u"second");
+    AddLine(CHAT_CHANNEL_COMBAT, u"guild news");
+    AddLine(CHAT_CHANNEL_DEV, u"dev only");
+    EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
+    const std::u16string text = WaitForDump("vl001.txt");
+    const std::u16string rule = u"\r\n--------------------";
+    EXPECT_NE(std::u16string::npos, text.find(rule + u"\r\nguild news\r\n\r\n\r\n"));
+    EXPECT_NE(std::u16string::npos, text.find(rule + u"\r\nfirst\r\nsecond\r\n\r\n\r\n"));
+    EXPECT_LT(text.find(u"guild news"), text.find(u"first"));
+    EXPECT_EQ(std::u16string::npos, text.find(u"dev only"));
+    EXPECT_EQ(std::u16string::npos, text.find(u"\n\n"));
+
+    // The result line in the system channel names the file.
+    ChatClient::IChannel* system = m_scope.chat->GetStaticChannel(CHAT_CHANNEL_SYSTEM);
+    ASSERT_EQ(1u, system->GetLineCount());
+    EXPECT_NE(std::u16string::npos, ChatTest::Str(system->GetLine(0).text).find(u"vl001.txt"));
+
+    EXPECT_EQ(1, CommProcessText(u"/.chatDump \t DEV", 0));
+    const std::u16string dev = WaitForDump("vl002.txt");
+    EXPECT_NE(std::u16string::npos, dev.find(rule + u"\r\ndev only\r\n\r\n\r\n"));
+    EXPECT_EQ(std::u16string::npos, dev.find(u"first"));
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CommDump, DumpTakesTheNumberAfterTheLargest) {
+    const std::string folder = m_dir.Path() + "/ChatDumps";
+    ASSERT_EQ(uint32_t{PATH_DIR_CREATED}, PathCreateDirectory(Wide(folder).c_str(), PATH_CREATE_PARENTS));
+    std::ofstream(folder + "/vl001.txt") << "x";
+    std::ofstream(folder + "/vl007.txt") << "x";
+    AddLine(CHAT_CHANNEL_SAY, u"hello");
+    EXPECT_EQ(1, CommProcessText(u"/.chatdump", 0));
+    EXPECT_NE(std::u16string::npos, WaitForDump("vl008.txt").find(u"hello"));
+}
+
+TEST_F(CommDump, WithEveryNumberTakenTheSystemChannelSaysSo) {
+    const std::string folder = m_dir.Path() + "/ChatDumps";
+    ASSERT_EQ(uint32_t{PATH_DIR_CREATED}, PathCreateDirectory(Wide(folder).c_str(), PATH_CREATE_PARENTS));
+    for (int n = 1; n < 1000; ++n) {
+        char name[24];
+        snprintf(name, sizeof(name), "/vl%03d.txt", n);
+        std::ofstream(folder + name) << "x";
+    }
+    AddLine(CHAT_CHANNEL_SAY, u"hello");
+    EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
+    ChatClient::IChannel* system = m_scope.chat->GetStaticChannel(CHAT_CHANNEL_SYSTEM);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        return system->GetLineCount() > 0;
+    }));
+    const std::u16string line = ChatTest::Str(system->GetLine(0).text);
+    EXPECT_EQ(Str16(TextEncodeIdArgs(TEXT_DUMP_NO_NUMBER,
+                                     {TextParamString(TEXT_PARAM_LITERAL_FIRST, Wide(folder).c_str())})),
+              Str16(line.c_str()));
+    EXPECT_EQ("x", TestSupport::ReadFileText(DumpPath("vl001.txt")));
+}
+
+TEST_F(CommDump, EmptyChannelsDumpNothing) {
+    AddLine(CHAT_CHANNEL_DEV, u"dev only");
+    EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
+    EXPECT_EQ(0u, m_scope.chat->GetStaticChannel(CHAT_CHANNEL_SYSTEM)->GetLineCount());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Chat links arrive in text from other players. The first byte picks the
+// form: 0 the record's bytes, anything else the text between the brackets
+// as 16-bit units. Whatever decodes is a known kind with valid coded text,
+// and its record encodes back to a link of the same kind.
+
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Text/Text.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/DataLink/DlApi.h"
+
+#include <cstring>
+
+namespace {
+
+void Check(DataLinkClient::IData* link) {
+    if (!link)
+        return;
+    FUZZ_CHECK(link->GetRefCount() == 1);
+    FUZZ_CHECK(link->GetType() < DATA_LINK_KINDS);
+    FUZZ_CHECK(TextValidateCoded(link->GetText()));
+    uint8_t color[4];
+    link->GetColor(color);
+    if (DataLinkClient::IDataUser* user = link->AsUser()) {
+        FUZZ_CHECK(StrLen(user->GetUserName()) < DATA_LINK_USER_NAME_CHARS);
+        FUZZ_CHECK(TextValidateLiteral(user->GetUserName()));
+    }
+    if (DataLinkClient::IDataCoins* coins = link->AsCoins()) {
+        TStrBuf<wchar> text;
+        DataLinkEncodeCoins(&text, coins->GetCoins());
+        DataLinkClient::IData* again = DataLinkDecode(text.Str());
+        FUZZ_CHECK(again && again->AsCoins() && again->AsCoins()->GetCoins() == coins->GetCoins());
+        again->Release();
+    }
+    link->Release();
+}
+
+void PutRecord(std::vector<FuzzSeed>* seeds, const char* name, const TStrBuf<wchar>& text) {
+    FuzzBytes bytes = {1};
+    for (const wchar* c = text.Str(); *c; ++c) {
+        bytes.push_back(static_cast<uint8_t>(*c));
+        bytes.push_back(static_cast<uint8_t>(*c >> 8));
+    }
+    seeds->push_back({name, bytes});
+}
+
+}  // namespace
+
+void FuzzOne(const uint8_t* data, size_t size) {
+    if (!size)
+        return;
+    if (data[0] == 0) {
+        Check(DataLinkDecodeRecord(data + 1, static_cast<uint32_t>(size - 1)));
+    } else {
+        const std::u16string text = FuzzWideText(data + 1, size - 1);
+        Check(DataLinkDecode(text.c_str()));
+    }
+    TextBuffersRecycle();
+}
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    const Guid id = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
+    TStrBuf<wchar> coins, item, npc, poi, skill, user;
+    DataLinkEncodeCoins(&coins, 10000);
+    DataLinkEncodeItem(&item, 1234);
+    DataLinkEncodeNpc(&npc, TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Guard")}));
+    DataLinkEncodePoi(&poi, 7);
+    DataLinkEncodeSkill(&skill, 42);
+    DataLinkEncodeUser(&user, u"Somebody With A Long Name", id);
+    PutRecord(seeds, "coins", coins);
+    PutRecord(seeds, "item", item);
+    PutRecord(seeds, "npc", npc);
+    PutRecord(seeds, "poi", poi);
+    PutRecord(seeds, "skill", skill);
+    PutRecord(seeds, "user", user);
+    seeds->push_back({"channel-record", {0, DATA_LINK_CHANNEL, CHAT_CHANNEL_SHOUT}});
+    seeds->push_back({"trait-record", {0, DATA_LINK_TRAIT, 1, 0, 0, 0}});
+    TextBuffersRecycle();
+}
