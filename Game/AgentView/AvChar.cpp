@@ -51,6 +51,18 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_coreStats = m_character->GetCoreStats();
     if (m_coreStats)
         m_coreStats->RegisterNotify(this);
+    m_effectContext = EffectClientContext();
+    if (m_effectContext)
+        m_effectContext->RegisterNotify(this);
+    m_agentSelection = AgentSelectionContext();
+    m_agentSelection->RegisterNotify(this);
+    m_lootContext = LootClientContext();
+    if (m_lootContext)
+        m_lootContext->AddNotify(this);
+    CharClient::ICharacter* owner = m_character->GetOwner();
+    m_registeredPlayer = (owner ? owner : m_character)->GetPlayer();
+    if (m_registeredPlayer)
+        m_registeredPlayer->RegisterNotify(this);
     FinishConstruction();
 }
 
@@ -76,6 +88,16 @@ CAvCharacter::~CAvCharacter() {
     if (m_coreStats)
         m_coreStats->UnregisterNotify(this);
     m_coreStats = nullptr;
+    if (m_effectContext)
+        m_effectContext->UnregisterNotify(this);
+    m_effectContext = nullptr;
+    m_agentSelection->UnregisterNotify(this);
+    if (m_lootContext)
+        m_lootContext->RemoveNotify(this);
+    m_lootContext = nullptr;
+    if (m_registeredPlayer)
+        m_registeredPlayer->UnregisterNotify(this);
+    m_registeredPlayer = nullptr;
     if (m_skillbar)
         m_skillbar->UnregisterNotify(this);
     m_skillbar = nullptr;
@@ -303,7 +325,11 @@ bool CAvCharacter::CanReactToHits() {
 }
 
 IAvAgent* CAvCharacter::GetLookAtTarget() {
-    return m_lookAt.Get();
+    if (IAvAgent* target = m_lookAt.Get())
+        return target;
+    if (m_character->IsControlled())
+        return ViewOf(m_agentSelection->GetSelection());
+    return nullptr;
 }
 
 void CAvCharacter::ResetSkillState() {
@@ -784,6 +810,58 @@ void AvCharSetModelBuilder(IAvCharModelBuilder* builder) {
 
 IAvCharModelBuilder* AvCharGetModelBuilder() {
     return s_modelBuilder;
+}
+
+void CAvCharacter::OnDisplayOptionsChanged(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    RefreshPlayerModels();
+}
+
+void CAvCharacter::RefreshPlayerModels() {
+    m_model->ApplyEquipmentVisuals();
+    if (!m_character->IsControlled())
+        return;
+    TFArray<IAvCharacter*> views;
+    m_context->GetCharacters(&views);
+    for (uint32_t i = 0; i < views.Count(); ++i) {
+        CAvCharacter* view = dynamic_cast<CAvCharacter*>(views[i]);
+        if (view && view != this && view->m_character->IsPlayer())
+            view->m_model->ApplyEquipmentVisuals();
+    }
+}
+
+void CAvCharacter::OnPlayerDestroyed(CharClient::CPlayer* player) {
+    ASSERTMSG(player == m_registeredPlayer, "m_registeredPlayer == player");
+    m_registeredPlayer->UnregisterNotify(this);
+    m_registeredPlayer = nullptr;
+}
+
+void CAvCharacter::OnEffectCreated(const EffectClient::EffectRequest& request) {
+    if ((!request.source && request.target == m_agent) || request.source == m_agent)
+        m_effect->OnServerEffect(request);
+}
+
+void CAvCharacter::OnTargetSelectionChanged(Agent::IAgent* previous) {
+    m_sound->OnTargetChanged(ViewOf(previous));
+}
+
+bool CAvCharacter::IsOwnLootable(const LootClient::ILootable* lootable) {
+    return lootable && lootable->GetAgentId() == m_agentId;
+}
+
+void CAvCharacter::OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) {
+    if (IsOwnLootable(lootable))
+        m_effect->OnLootStateChanged(value != 0);
+}
+
+void CAvCharacter::OnLootableDestroyed(LootClient::ILootable* lootable) {
+    if (IsOwnLootable(lootable))
+        m_effect->OnLootStateChanged(false);
+}
+
+void CAvCharacter::OnLootItemRemoved(LootClient::ILootable* lootable, LootClient::LootEntry) {
+    if (IsOwnLootable(lootable))
+        m_effect->OnLootRemoved();
 }
 
 IAvCharacter* AvCharGetFromAgent(Agent::IAgent* agent) {

@@ -4,7 +4,11 @@
 // observes its client character and turns each event into calls on those
 // parts, and advances them once per frame in a fixed order.
 
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Effect/EffectClientHost.h"
+#include "Game/Loot/LootClientContext.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharSkillbarClient.h"
@@ -84,7 +88,11 @@ class CAvCharacter : public IAvBase,
                      public CharClient::ICharacterNotify,
                      public CharClient::ICoreStatsNotify,
                      public CharClient::ISkillbarNotify,
-                     public CharClient::ITransformationMgrNotify {
+                     public CharClient::ITransformationMgrNotify,
+                     public CharClient::IPlayerNotify,
+                     public EffectClient::IEffectContextNotify,
+                     public AgentSelection::IAgentSelectionNotify,
+                     public LootClient::IContextNotify {
 public:
     CAvCharacter(CContext* context, CharClient::CCharacter* character);
     ~CAvCharacter() override;
@@ -256,6 +264,24 @@ public:
                                  const Content::CTransformationDef* previous) override;
     void OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) override;
 
+    // CharClient::IPlayerNotify
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+
+    // EffectClient::IEffectContextNotify
+    void OnEffectCreated(const EffectClient::EffectRequest& request) override;
+
+    // AgentSelection::IAgentSelectionNotify
+    void OnTargetSelectionChanged(Agent::IAgent* previous) override;
+
+    // LootClient::IContextNotify
+    void OnLootableDestroyed(LootClient::ILootable* lootable) override;
+    void OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) override;
+    void OnLootItemRemoved(LootClient::ILootable* lootable, LootClient::LootEntry entry) override;
+
+    // CharClient::ICharacterNotify (display)
+    void OnDisplayOptionsChanged(CharClient::ICharacter* character) override;
+    CharClient::CPlayer* GetRegisteredPlayer() const { return m_registeredPlayer; }
+
 private:
     friend class CAvCharHost;
 
@@ -268,6 +294,8 @@ private:
     void SetFlag(uint32_t bit, bool on);
     bool IsModelReady();
     void CompleteModelLoad();
+    void RefreshPlayerModels();
+    bool IsOwnLootable(const LootClient::ILootable* lootable);
 
     CContext* m_context;
     TRef<IAvAgent>* m_refChain = nullptr;
@@ -286,6 +314,10 @@ private:
     uint64_t m_surfaceToken = 0;
     CharClient::CTransformationMgr* m_transformationMgr = nullptr;
     CharClient::CCoreStats* m_coreStats = nullptr;
+    CharClient::CPlayer* m_registeredPlayer = nullptr;
+    EffectClient::IContext* m_effectContext = nullptr;
+    AgentSelection::IContext* m_agentSelection = nullptr;
+    LootClient::IContext* m_lootContext = nullptr;
     uint32_t m_skillValue = AV_CHAR_SKILL_VALUE_NONE;
     uint32_t m_skillId = 0;
     uint32_t m_skillAnimation = 0;

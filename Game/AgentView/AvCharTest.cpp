@@ -6,11 +6,13 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,21 +58,38 @@ public:
 class CBuilder final : public IAvCharModelBuilder {
 public:
     AvModelBuild CreateSpeciesModel(CAvCharacter* view, const wchar*, uint32_t, const AvModelCopy*) override {
-        auto& model = models[view];
-        model = std::make_unique<CFakeModel>();
+        all.push_back(std::make_unique<CFakeModel>());
+        CFakeModel* model = all.back().get();
         model->loaded = loadedAtOnce;
-        return AvModelBuild{model.get(), nullptr};
+        models[view] = model;
+        ++builds[view];
+        return AvModelBuild{model, nullptr};
     }
     AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override {
         return CreateSpeciesModel(view, nullptr, priority, copy);
     }
     bool loadedAtOnce = false;
-    std::map<CAvCharacter*, std::unique_ptr<CFakeModel>> models;
+    std::vector<std::unique_ptr<CFakeModel>> all;
+    std::map<CAvCharacter*, CFakeModel*> models;
+    std::map<CAvCharacter*, int> builds;
+};
+
+// The selection the views observe; its target is set by the test.
+class CSelection final : public AgentSelection::IContext {
+public:
+    Agent::IAgent* GetSelection() override { return target; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { observers.push_back(notify); }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override {
+        observers.erase(std::find(observers.begin(), observers.end(), notify));
+    }
+    Agent::IAgent* target = nullptr;
+    std::vector<AgentSelection::IAgentSelectionNotify*> observers;
 };
 
 class AvCharTest : public ::testing::Test {
 protected:
     AvCharTest() {
+        AgentSelectionContextSet(&selection);
         AvCharSetModelBuilder(&builder);
         av->Connect();
     }
@@ -79,6 +98,10 @@ protected:
         av->BeginLoadPhase();
         AvCharSetModelBuilder(nullptr);
     }
+    // Views are gone by now.
+    struct CUninstall {
+        ~CUninstall() { AgentSelectionContextSet(nullptr); }
+    };
 
     CAvCharacter* Make(CFakeAgent& agent) {
         CharClient::CCharacter* character = characters->CharacterCreate(&agent);
@@ -90,6 +113,8 @@ protected:
         view->GetClientCharacter()->OnMovementState(&record);
     }
 
+    CSelection selection;
+    CUninstall uninstall;
     CharTest::CHost host;
     CharTest::CContextScope characters;
     CContext* av = AvContextGet();
@@ -130,7 +155,7 @@ TEST_F(AvCharTest, AViewGoneBeforeItsModelIsReadyCompletesItsLoad) {
     av->ResetLoadProgress();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
-    CFakeModel* model = builder.models[view].get();
+    CFakeModel* model = builder.models[view];
     EXPECT_TRUE(view->IsLoading());
     characters->CharacterDestroy(view->GetClientCharacter());
     EXPECT_EQ(1u, av->GetLoadCompleteCount());
@@ -264,7 +289,7 @@ TEST_F(AvCharTest, OverheadPositionTakesTheBoneWhenTheModelHasIt) {
     EXPECT_TRUE(AvIsUnset(missing));
 
     CAvCharacter* boned = Make(b);
-    CFakeModel* model = builder.models[boned].get();
+    CFakeModel* model = builder.models[boned];
     model->bones[AV_CHAR_OVERHEAD_BONE] = true;
     model->bone = Vec3{1.0f, 2.0f, 3.0f};
     boned->GetOverheadPosition(&overhead);
@@ -277,6 +302,66 @@ TEST_F(AvCharTest, ANotificationForAnotherCharacterIsFatal) {
     CAvCharacter* view = Make(a);
     CAvCharacter* other = Make(b);
     EXPECT_DEATH(view->OnStunBegin(other->GetClientCharacter(), nullptr, 1), "character == m_character");
+}
+
+TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelection) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharacter* other = Make(b);
+    EXPECT_EQ(2u, selection.observers.size());
+    CharClient::CCharacter* character = view->GetClientCharacter();
+    ASSERT_TRUE(character->CreateSkillbar());
+
+    selection.target = &b;
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+    character->SetControlled(1);
+    EXPECT_EQ(character->GetSkillbar(), view->GetRegisteredSkillbar());
+    EXPECT_EQ(static_cast<IAvAgent*>(static_cast<IAvBase*>(other)), view->GetLookAtTarget());
+    EXPECT_DEATH(view->OnControlledChanged(character, 1), "!m_skillbar");
+    character->SetControlled(0);
+    EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+}
+
+TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
+    const float plain = view->GetSize();
+
+    Content::CSpeciesDef bear{}, wolf{};
+    bear.m_Scale = 1.5f;
+    Content::CTransformationModel bigBear{nullptr, 1.0f, 2.0f, {&bear, 0}};
+    Content::CTransformationModel smallBear{nullptr, 1.0f, 0.5f, {&bear, 0}};
+    Content::CTransformationModel bigWolf{nullptr, 1.0f, 3.0f, {&wolf, 0}};
+    Content::CTransformationDef first{}, second{}, third{};
+    first.m_Model = &bigBear;
+    second.m_Model = &smallBear;
+    third.m_Model = &bigWolf;
+
+    EXPECT_EQ(1, builder.builds[view]);
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_EQ(2, builder.builds[view]);
+    EXPECT_EQ(0, view->GetTransformModelVariant());
+
+    // The same species: only the size changes.
+    ASSERT_TRUE(transformations->SetTransformation(0, &second));
+    EXPECT_FLOAT_NEAR(0.5f, view->GetSize());
+    EXPECT_EQ(2, builder.builds[view]);
+
+    ASSERT_TRUE(transformations->SetTransformation(0, &third));
+    EXPECT_FLOAT_NEAR(3.0f, view->GetSize());
+    EXPECT_EQ(3, builder.builds[view]);
+
+    // Leaving it rebuilds the character's own model.
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_FLOAT_NEAR(plain, view->GetSize());
+    EXPECT_EQ(4, builder.builds[view]);
+    EXPECT_EQ(-1, view->GetTransformModelVariant());
 }
 
 }  // namespace
