@@ -328,7 +328,7 @@ IAvAgent* CAvCharacter::GetLookAtTarget() {
     if (IAvAgent* target = m_lookAt.Get())
         return target;
     if (m_character->IsControlled())
-        return ViewOf(m_agentSelection->GetSelection());
+        return ViewOf(m_agentSelection->GetTargetSelection());
     return nullptr;
 }
 

@@ -316,7 +316,7 @@ private:
     CharClient::CCoreStats* m_coreStats = nullptr;
     CharClient::CPlayer* m_registeredPlayer = nullptr;
     EffectClient::IContext* m_effectContext = nullptr;
-    AgentSelection::IContext* m_agentSelection = nullptr;
+    AgentSelection::IAgentSelection* m_agentSelection = nullptr;
     LootClient::IContext* m_lootContext = nullptr;
     uint32_t m_skillValue = AV_CHAR_SKILL_VALUE_NONE;
     uint32_t m_skillId = 0;

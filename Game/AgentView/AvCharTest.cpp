@@ -75,9 +75,9 @@ public:
 };
 
 // The selection the views observe; its target is set by the test.
-class CSelection final : public AgentSelection::IContext {
+class CSelection final : public AgentSelection::IAgentSelection {
 public:
-    Agent::IAgent* GetSelection() override { return target; }
+    Agent::IAgent* GetTargetSelection() override { return target; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { observers.push_back(notify); }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override {
         observers.erase(std::find(observers.begin(), observers.end(), notify));

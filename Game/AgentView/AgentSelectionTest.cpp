@@ -1,0 +1,164 @@
+#include "Game/AgentView/AgentSelection.h"
+
+#include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AgentSelectionInt;
+using CharTest::CFakeAgent;
+
+namespace {
+
+// Every report, as "operation previous-id".
+class CHeard final : public AgentSelection::IAgentSelectionNotify {
+public:
+    void OnActionChaseSelectionChanged(Agent::IAgent* previous) override { Log("chase", previous); }
+    void OnTargetSelectionChanged(Agent::IAgent* previous) override { Log("target", previous); }
+    void OnAutoSelectionChanged(Agent::IAgent* previous) override { Log("auto", previous); }
+    void OnHostileTargetSelectionChanged(Agent::IAgent* previous) override { Log("hostile", previous); }
+    void OnHoverSelectionChanged(Agent::IAgent* previous) override { Log("hover", previous); }
+    void OnInteractionSelectionChanged(Agent::IAgent* previous) override { Log("interaction", previous); }
+    void OnLockedSelectionChanged(Agent::IAgent* previous) override { Log("locked", previous); }
+    void OnSkillTargetSelectionChanged(Agent::IAgent* previous) override { Log("skill", previous); }
+    void Log(const char* what, Agent::IAgent* previous) {
+        lines.push_back(std::string(what) + " " + (previous ? std::to_string(previous->GetAgentId()) : "-"));
+    }
+    std::vector<std::string> lines;
+};
+
+// A controlled player at the origin and characters around it, each with a
+// view; the selection in game mode.
+class AgentSelectionTest : public ::testing::Test {
+protected:
+    AgentSelectionTest() {
+        av->Connect();
+        av->EndLoadPhase();
+        characters->PlayerCreate(1, u"Ann", Guid{});
+        self = Make(me);
+        characters->SetControlledCharacter(self);
+        selection.SetContextModeGame();
+        selection.RegisterNotify(&heard);
+    }
+    ~AgentSelectionTest() override {
+        selection.UnregisterNotify(&heard);
+        selection.SetContextModeNull();
+        av->Disconnect();
+        av->BeginLoadPhase();
+    }
+    CharClient::CCharacter* Make(CFakeAgent& agent) {
+        CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+        character->Finalize();
+        return character;
+    }
+
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    AgentView::CContext* av = AgentView::AvContextGet();
+    CContext selection;
+    CHeard heard;
+    CFakeAgent me{1, CharTest::PlayerWord(1)};
+    CharClient::CCharacter* self = nullptr;
+};
+
+TEST_F(AgentSelectionTest, LockingReportsLockedTargetAndHostileOnceEach) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    Make(foe);
+    ASSERT_TRUE(selection.AgentCanBeSelection(&foe));
+    selection.SetLockedSelection(&foe);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    EXPECT_EQ(&foe, selection.GetTargetSelection());
+    std::vector<std::string> expected = {"locked -", "target -"};
+    if (selection.GetHostileTargetSelection())
+        expected.push_back("hostile -");
+    EXPECT_EQ(expected, heard.lines);
+
+    // The same lock again reports nothing; releasing reports the old value.
+    heard.lines.clear();
+    selection.SetLockedSelection(&foe);
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_TRUE(selection.OnInputActionEnd(AgentSelection::AGENT_SELECTION_ACTION_LOCK, 0));
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    ASSERT_LE(2u, heard.lines.size());
+    EXPECT_EQ("locked 2", heard.lines[0]);
+    EXPECT_EQ("target 2", heard.lines[1]);
+    EXPECT_FALSE(selection.OnInputActionEnd(99, 0));
+}
+
+TEST_F(AgentSelectionTest, TheGameRuleKeepsToRangeAndLeavesOutTheControlledAgent) {
+    CFakeAgent near(2, CharTest::MonsterWord(1)), edge(3, CharTest::MonsterWord(1)), far(4, CharTest::MonsterWord(1));
+    near.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    edge.position = Point3f{0.0f, 4000.0f, 900.0f, 0};  // planar distance: z does not count
+    far.position = Point3f{4000.5f, 0.0f, 0.0f, 0};
+    Make(near);
+    Make(edge);
+    Make(far);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    EXPECT_TRUE(selection.AgentCanBeSelection(&near));
+    EXPECT_TRUE(selection.AgentCanBeSelection(&edge));
+    EXPECT_FALSE(selection.AgentCanBeSelection(&far));
+    EXPECT_FALSE(selection.AgentCanBeSelection(&me));
+    EXPECT_TRUE(selection.AgentCanBeActionChaseSelection(&near));
+
+    // No mode but the game selects anything.
+    selection.SetContextModeMinipetBattle();
+    EXPECT_FALSE(selection.AgentCanBeSelection(&near));
+    selection.SetContextModeGame();
+    EXPECT_TRUE(selection.AgentCanBeSelection(&near));
+}
+
+TEST_F(AgentSelectionTest, AnAgentWhoseViewGoesLeavesEverySelection) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    CharClient::CCharacter* character = Make(foe);
+    selection.SetActionChaseSelection(&foe);
+    selection.SetSkillTargetSelection(&foe);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    EXPECT_EQ(&foe, selection.GetActionChaseSelection());
+    characters->CharacterDestroy(character);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_EQ(nullptr, selection.GetActionChaseSelection());
+    EXPECT_EQ(nullptr, selection.GetSkillTargetSelection());
+    EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
+}
+
+TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    Make(foe);
+    selection.SetLockedSelection(&foe);
+    selection.Advance(0.016f);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_FLOAT_EQ(1.0f, selection.GetAutoSelectionBias());
+
+    TFArray<uint32_t> keys;
+    keys.Add(5);
+    selection.GetInputActions(&keys);
+    ASSERT_EQ(5u, keys.Count());
+    EXPECT_EQ(147u, keys[0]);
+    EXPECT_EQ(178u, keys[4]);
+}
+
+TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    Make(foe);
+    selection.SetLockedSelection(&foe);
+    selection.SetContextModeNull();
+    EXPECT_EQ(CONTEXT_MODE_NULL, selection.GetContextMode());
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_FALSE(selection.AgentCanBeSelection(&foe));
+    // Registering a second time is an error.
+    EXPECT_DEATH(selection.RegisterNotify(&heard), "!iterator.IsValid()");
+}
+
+}  // namespace
