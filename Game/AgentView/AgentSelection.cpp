@@ -3,9 +3,11 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentWorld.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AgentSelectionInt {
@@ -97,6 +99,74 @@ bool CContext::PassesGameRule(Agent::IAgent* agent) {
         LogPrintf(LOG_ERROR, u"AgentSelection: attitude %u toward agent %u.", attitude, agent->GetAgentId());
         return false;
     }
+}
+
+bool CContext::IsOnScreen(Agent::IAgent* agent) {
+    float x = 0.0f, y = 0.0f;
+    if (!AgentView::AvHost()->ProjectToScreen(PositionOf(agent), &x, &y))
+        return false;
+    return x >= -1.0f && x < 1.0f && y >= -1.0f && y < 1.0f;
+}
+
+float CContext::GetAutoSelectionScore(Agent::IAgent* agent) {
+    if (!AgentCanBeSelection(agent) || agent->GetAgentType() == 13)
+        return 0.0f;
+    Vec3 camera{0.0f, 0.0f, 0.0f};
+    if (AgentView::AvHost()->GetCameraDirection(&camera)) {
+        float length = sqrtf(camera.x * camera.x + camera.y * camera.y);
+        camera = length < 1e-6f ? Vec3{0.0f, 0.0f, 0.0f} : Vec3{camera.x / length, camera.y / length, 0.0f};
+    }
+    Vec3 from = GetControlledPosition();
+    Vec3 to = PositionOf(agent);
+    float d = PlanarDistance(from, to);
+    float r = AGENT_SELECTION_AUTO_RANGE;
+    if (const CharClient::CSkillbar* skillbar = m_registeredControlledCharacter->GetSkillbar())
+        r = std::min(r, skillbar->GetMaxSkillRange());
+    if (d > r)
+        return 0.0f;
+    Vec3 u = d > 0.0f ? Vec3{(to.x - from.x) / d, (to.y - from.y) / d, 0.0f} : Vec3{0.0f, 0.0f, 0.0f};
+    float nearScore = std::max((AGENT_SELECTION_NEAR_RANGE - d) / AGENT_SELECTION_NEAR_RANGE, 0.0f);
+    float farRange = r / AGENT_SELECTION_FAR_FACTOR;
+    float farScore = std::max((farRange - d) / farRange, 0.0f);
+    float alpha = acosf(std::clamp(camera.x * u.x + camera.y * u.y, -1.0f, 1.0f));
+    const float cone = static_cast<float>(M_PI) / 3.0f;
+    float k = alpha < cone ? ((cone - alpha) / cone) * ((cone - alpha) / cone) : 0.0f;
+    float s = nearScore + (farScore - nearScore) * k;
+    bool skillTarget = agent == m_skillTargetSelection;
+    if (skillTarget)
+        s = 0.6f * s + 0.4f;
+    float w = m_registeredControlledCharacter->GetRelationOfAgent(agent) == AGENT_RELATION_HOSTILE ? 1.0f : 0.5f;
+    float p = 0.8f + 0.19999999f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    if (skillTarget)
+        p = 0.6f * p + 0.4f;
+    float v = s > 0.0f && IsOnScreen(agent) ? 1.0f : 0.0f;
+    float score = p * w * v * s;
+    return score < AGENT_SELECTION_SCORE_CUTOFF ? 0.0f : score;
+}
+
+void CContext::ChooseAutoSelection() {
+    Agent::IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        Agent::IAgent* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+        float score = GetAutoSelectionScore(agent);
+        if (score <= 0.0f)
+            continue;
+        float weighted = agent == m_autoSelection ? score * m_autoSelectionBias : score;
+        float bestWeighted = best == m_autoSelection ? bestScore * m_autoSelectionBias : bestScore;
+        if (!best || weighted > bestWeighted) {
+            best = agent;
+            bestScore = score;
+        }
+    }
+    ASSERTMSG(!best || AgentCanBeSelection(best), "!agent || AgentCanBeSelection(agent)");
+    m_autoSelectionScore = bestScore;
+    if (best != m_autoSelection) {
+        m_autoSelection = best;
+        m_autoSelectionBias = AGENT_SELECTION_BIAS;
+    }
+    Report(SLOT_AUTO);
+    Report(SLOT_TARGET);
 }
 
 Agent::IAgent* CContext::GetTargetSelection() {
@@ -277,6 +347,13 @@ void CContext::Advance(float dt) {
         SetLockedSelection(nullptr);
     if (m_hoverSelection && !AgentCanBeSelection(m_hoverSelection))
         ClearHoverSelection();
+    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
+    if (m_registeredControlledCharacter)
+        AgentWorldQueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, AGENT_SELECTION_QUERY_MASK,
+                              &m_scratchAgentArray);
+    if (!m_lockedSelection)
+        ChooseAutoSelection();
+    m_scratchAgentArray.SetCount(0);
     if (m_skillTargetSelection && (m_skillTargetSelection != m_autoSelection || m_lockedSelection))
         SetSkillTargetSelection(nullptr);
     UpdateHostileTarget();

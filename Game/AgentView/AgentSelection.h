@@ -22,6 +22,13 @@ enum EContextMode : int32_t {
 constexpr float AGENT_SELECTION_RANGE = 4000.0f;
 constexpr float AGENT_SELECTION_BIAS = 1.1f;
 constexpr float AGENT_SELECTION_BIAS_TIME = 0.2f;
+// Auto-selection scoring.
+constexpr float AGENT_SELECTION_AUTO_RANGE = 1800.0f;
+constexpr float AGENT_SELECTION_NEAR_RANGE = 168.0f;
+constexpr float AGENT_SELECTION_FAR_FACTOR = 0.100000024f;
+constexpr float AGENT_SELECTION_SCORE_CUTOFF = 0.3f;
+constexpr uint32_t AGENT_SELECTION_QUERY_MASK = 9;
+constexpr uint32_t AGENT_RELATION_HOSTILE = 7;
 
 // The slots of the reported values, in notify order.
 enum ESlot : uint32_t {
@@ -52,6 +59,7 @@ public:
     // AgentSelection::IAgentSelection
     bool AgentCanBeActionChaseSelection(Agent::IAgent* agent) override;
     bool AgentCanBeSelection(Agent::IAgent* agent) override;
+    float GetAutoSelectionScore(Agent::IAgent* agent) override;
     Agent::IAgent* GetActionChaseSelection() override { return m_actionChaseSelection; }
     Agent::IAgent* GetTargetSelection() override;
     Agent::IAgent* GetAutoSelection() override { return m_autoSelection; }
@@ -97,6 +105,8 @@ private:
     Vec3 GetControlledPosition();
     bool PassesGameRule(Agent::IAgent* agent);
     void ClearAutoSelection();
+    bool IsOnScreen(Agent::IAgent* agent);
+    void ChooseAutoSelection();
     void ClearHoverSelection();
     void UpdateHostileTarget();
     void Report(ESlot slot);
@@ -123,6 +133,7 @@ private:
     CharClient::CContext* m_registeredCharContext = nullptr;
     IAvContext* m_registeredAgentView = nullptr;
     CharClient::CCharacter* m_registeredControlledCharacter = nullptr;
+    TFArray<void*> m_scratchAgentArray;
 };
 
 }  // namespace AgentSelectionInt

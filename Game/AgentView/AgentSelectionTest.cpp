@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,63 @@ TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
     EXPECT_FALSE(selection.AgentCanBeSelection(&foe));
     // Registering a second time is an error.
     EXPECT_DEATH(selection.RegisterNotify(&heard), "!iterator.IsValid()");
+}
+
+// A camera looking along +x that sees every point but those the test hides.
+class CCamera final : public AgentView::IAvHost {
+public:
+    CCamera() { AgentView::AvSetHost(this); }
+    ~CCamera() override { AgentView::AvSetHost(nullptr); }
+    bool GetCameraDirection(Vec3* direction) override {
+        *direction = Vec3{3.0f, 0.0f, -1.0f};
+        return true;
+    }
+    bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
+        *x = point.y > 500.0f ? 1.0f : 0.0f;  // past the right edge
+        *y = 0.0f;
+        return true;
+    }
+};
+
+TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
+    CCamera camera;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    Make(foe);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const float w = self->GetRelationOfAgent(&foe) == 7 ? 1.0f : 0.5f;
+    auto score = [&](float x, float y) {
+        foe.position = Point3f{x, y, 0.0f, 0};
+        return selection.GetAutoSelectionScore(&foe);
+    };
+    // Ahead at 1000: near 0, far (18000 - 1000) / 18000, full cone weight.
+    EXPECT_FLOAT_NEAR(0.8f * w * (17000.0f / 18000.0f), score(1000.0f, 0.0f));
+    // Behind at 100 only the near term counts.
+    const float nearScore = 68.0f / 168.0f;
+    const float p = 0.8f + 0.2f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    const float behind = p * w * nearScore;
+    EXPECT_FLOAT_NEAR(behind < 0.3f ? 0.0f : behind, score(-100.0f, 0.0f));
+    EXPECT_EQ(0.0f, score(1801.0f, 0.0f));  // beyond the range
+    EXPECT_EQ(0.0f, score(300.0f, 600.0f));  // off screen
+    // The skill target scores at least 0.4 p w before the cut-off.
+    foe.position = Point3f{1000.0f, 0.0f, 0.0f, 0};
+    selection.SetSkillTargetSelection(&foe);
+    const float boosted = (0.6f * 0.8f + 0.4f) * w * (0.6f * (17000.0f / 18000.0f) + 0.4f);
+    EXPECT_FLOAT_NEAR(boosted, selection.GetAutoSelectionScore(&foe));
+    selection.SetSkillTargetSelection(nullptr);
+
+    // No mode but the game scores anything.
+    selection.SetContextModeMinipetBattle();
+    EXPECT_EQ(0.0f, score(1000.0f, 0.0f));
+}
+
+TEST_F(AgentSelectionTest, WithNothingInRangeNothingIsSelectedAndNobodyHears) {
+    CCamera camera;
+    for (int frame = 0; frame < 3; ++frame)
+        selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetAutoSelection());
+    EXPECT_EQ(nullptr, selection.GetTargetSelection());
+    EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
+    EXPECT_TRUE(heard.lines.empty());
 }
 
 }  // namespace
