@@ -2,7 +2,9 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Agent/Agent.h"
+#include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharHost.h"
+#include "Game/AgentView/AvCharMotion.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentDefs.h"
@@ -42,8 +44,10 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_host = std::make_unique<CAvCharHost>(this);
     m_channels = std::make_unique<CAvCharAnimChannels>(m_host.get());
     m_effect = std::make_unique<CAvCharEffect>(m_host.get());
+    m_equipment = std::make_unique<CAvCharEquipment>();
     m_machine = std::make_unique<CAvCharMachine>(m_host.get());
     m_model = std::make_unique<CAvCharModel>(m_host.get());
+    m_motion = std::make_unique<CAvCharMotion>();
     m_sound = std::make_unique<CAvCharSound>(m_host.get());
 
     m_context->GetManager()->Register(this);
@@ -73,6 +77,7 @@ void CAvCharacter::FinishConstruction() {
     }
     AttachTransformationMgr();
     m_deepWaterDepth = m_agent->GetHeight() * 0.35f;
+    m_motion->Init(m_agent, m_character);
     if (AvCharGetModelBuilder())
         m_model->Build();
     m_channels->ResetAll();
@@ -109,8 +114,10 @@ CAvCharacter::~CAvCharacter() {
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);
     m_sound.reset();
+    m_motion.reset();
     m_model.reset();
     m_machine.reset();
+    m_equipment.reset();
     m_effect.reset();
     m_channels.reset();
     m_host.reset();
@@ -163,9 +170,7 @@ const wchar* CAvCharacter::GetName() {
 }
 
 Vec3& CAvCharacter::GetPosition(Vec3* out) {
-    Point3f p{};
-    m_agent->GetInterpolatedPosition(&p);
-    *out = Vec3{p.x, p.y, p.z};
+    *out = m_motion->GetPosition();
     return *out;
 }
 
@@ -180,7 +185,7 @@ Vec3& CAvCharacter::GetOverheadPosition(Vec3* out) {
 }
 
 Vec3& CAvCharacter::GetDirection(Vec3* out) {
-    m_agent->GetFacing(out);
+    *out = m_motion->GetDirection();
     return *out;
 }
 
@@ -191,7 +196,7 @@ float CAvCharacter::GetFacing() {
 }
 
 Vec3& CAvCharacter::GetVelocity(Vec3* out) {
-    m_agent->GetVelocity(out);
+    *out = m_motion->GetVelocity();
     return *out;
 }
 
@@ -201,12 +206,14 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
             return;
         CompleteModelLoad();
     }
+    m_motion->Advance(dt, cameraPosition);
     UpdateSurface();
     m_channels->Update(dt);
     m_machine->Advance(dt);
     m_sound->Advance(dt);
     m_model->Advance(dt, cameraPosition);
     m_channels->StartRequests();
+    m_equipment->Advance();
     m_effect->Update(dt);
 }
 
@@ -456,6 +463,7 @@ void CAvCharacter::OnControlledChanged(CharClient::ICharacter* character, uint32
     }
     m_model->SetControlled(controlled);
     m_effect->OnControlledChanged(controlled);
+    m_equipment->SetControlled(controlled);
     m_sound->SetControlled(controlled);
 }
 
@@ -474,6 +482,7 @@ void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::
     uint32_t kind = record ? record->value : 0;
     m_machine->PlayDeath(kind, 0, 0);
     m_effect->OnDeath(0);
+    m_equipment->Hide();
     m_sound->OnDeath();
 }
 
@@ -486,6 +495,7 @@ void CAvCharacter::OnDowned(CharClient::ICharacter* character, const CharClient:
     CheckCharacter(character);
     m_machine->PlayDowned();
     m_effect->OnDowned(0);
+    m_equipment->Hide();
     if (m_character->IsControlled())
         m_sound->PlayCue(49);
 }
@@ -499,6 +509,7 @@ void CAvCharacter::OnEmoteEnd(CharClient::ICharacter* character, uint32_t) {
     m_machine->StopAction();
     m_effect->OnEmoteEnd();
     m_sound->StopVoiceUnlessHeld();
+    m_equipment->ShowAfterEmote();
 }
 
 void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emote, Agent::IAgent*,
@@ -506,6 +517,7 @@ void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emot
     CheckCharacter(character);
     m_machine->PlayEmote(emote, startOffset);
     m_effect->OnEmoteBegin(emote);
+    m_equipment->OnEmoteBegin(emote);
 }
 
 void CAvCharacter::OnEnterCombatStanceCancel(CharClient::ICharacter* character) {
@@ -535,6 +547,7 @@ void CAvCharacter::OnFloatEnd(CharClient::ICharacter* character) {
 
 void CAvCharacter::OnWeaponsDrawnChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
+    m_equipment->ReattachWeapons();
     m_effect->OnWeaponsDrawnChanged((value & 8u) != 0);
     if (value & 1u)
         m_machine->PlayStanceChange(value);
@@ -601,9 +614,20 @@ void CAvCharacter::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) {
     CheckCharacter(character);
 }
 
-void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t) {
+void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
     CheckCharacter(character);
     m_machine->OnStateGroupChanged();
+    m_equipment->OnStateGroupChanged(previousGroup);
+}
+
+void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) {
+    CheckCharacter(character);
+    m_equipment->SetGatheringShown(value != 0);
+}
+
+void CAvCharacter::OnPositionSnap(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    m_motion->Snap();
 }
 
 void CAvCharacter::OnLurkBegin(CharClient::ICharacter* character, const Content::IContentDef* def) {
@@ -647,7 +671,9 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
     if (previousState == 5) {
         if (controlled)
             m_sound->PlayCue(69);
+        m_equipment->LeaveLifeForce();
     } else if (IsInLifeForceState()) {
+        m_equipment->EnterLifeForce();
         if (controlled)
             m_sound->PlayCue(68);
     }
@@ -656,6 +682,7 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
 void CAvCharacter::OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t) {
     CheckCharacter(character);
     m_machine->PlayRevive(previousLifeState);
+    m_equipment->Show();
     if (m_character->IsControlled())
         m_sound->PlayCue(62);
 }
@@ -679,6 +706,7 @@ void CAvCharacter::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgen
     CheckCharacter(character);
     ResetSkillState();
     m_machine->CancelAction();
+    m_equipment->ShowAfterSkill();
     m_effect->OnSkillCancel();
 }
 
@@ -705,6 +733,7 @@ void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* 
     CheckCharacter(character);
     ResetSkillState();
     m_machine->FinishAction();
+    m_equipment->ShowAfterSkill();
     m_effect->OnSkillEnd();
     m_sound->OnSkillEnd(ViewOf(target));
 }
@@ -739,6 +768,7 @@ void CAvCharacter::OnSkillAnimationBegin(CharClient::ICharacter* character, Agen
     m_skillAnimation = step;
     m_lookAt.Set(ViewOf(target));
     m_machine->PlaySkillAnimation(m_skillId, m_skillAnimation);
+    m_equipment->OnSkillAnimationBegin(m_skillId, m_skillAnimation);
 }
 
 void CAvCharacter::OnSkillbarRefresh(CharClient::ICharacter* character) {
@@ -787,10 +817,12 @@ void CAvCharacter::OnFacingChanged(CharClient::ICharacter* character, const Vec3
 
 void CAvCharacter::OnSkillStepStowWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
+    m_equipment->Hide();
 }
 
 void CAvCharacter::OnSkillStepDrawWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
+    m_equipment->Show();
 }
 
 void CAvCharacter::OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t*) {

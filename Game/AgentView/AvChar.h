@@ -33,6 +33,8 @@ class CAvCharEffect;
 class CAvCharMachine;
 class CAvCharModel;
 class CAvCharSound;
+class CAvCharEquipment;
+class CAvCharMotion;
 class CAvCharacter;
 class IAvModel;
 struct AvModelBuild;
@@ -115,6 +117,7 @@ public:
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
     CAvCharSound* GetSound() const { return m_sound.get(); }
+    CAvCharEquipment* GetEquipment() const { return m_equipment.get(); }
 
     // The action channel's view of a sync event; false when nothing plays.
     virtual bool GetActionSync(uint32_t syncKey, AvActionSync* out);
@@ -251,6 +254,8 @@ public:
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;
     void OnSkillStepStowWeapons(CharClient::ICharacter* character) override;
     void OnSkillStepDrawWeapons(CharClient::ICharacter* character) override;
+    void OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnPositionSnap(CharClient::ICharacter* character) override;
 
     // CharClient::ICoreStatsNotify
     void OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t* previous) override;
@@ -302,8 +307,10 @@ private:
     std::unique_ptr<CAvCharHost> m_host;
     std::unique_ptr<CAvCharAnimChannels> m_channels;
     std::unique_ptr<CAvCharEffect> m_effect;
+    std::unique_ptr<CAvCharEquipment> m_equipment;
     std::unique_ptr<CAvCharMachine> m_machine;
     std::unique_ptr<CAvCharModel> m_model;
+    std::unique_ptr<CAvCharMotion> m_motion;
     std::unique_ptr<CAvCharSound> m_sound;
     TRef<IAvAgent> m_lookAt;
     CharClient::CCharacter* m_character;

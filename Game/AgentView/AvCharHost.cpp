@@ -3,7 +3,10 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvCharMotion.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Content/ContentDefs.h"
 
 #include <cmath>
@@ -175,7 +178,7 @@ void CAvCharHost::WatchComposite(Composite::IComposite*, bool) {}
 void CAvCharHost::ReleaseComposite(Composite::IComposite*) {}
 void CAvCharHost::GetPlacement(AvPlacement* out) { m_view->GetPlacement(out); }
 float CAvCharHost::GetSize() { return m_view->GetSize(); }
-Vec3 CAvCharHost::GetPosition() { return AgentPosition(m_view->m_agent); }
+Vec3 CAvCharHost::GetPosition() { return m_view->m_motion->GetPosition(); }
 Vec3 CAvCharHost::GetDirection() {
     Vec3 direction{};
     return m_view->GetDirection(&direction);
@@ -214,8 +217,14 @@ bool CAvCharHost::GetAttitudeTowardControlled(uint32_t* attitude) {
     *attitude = m_view->m_character->GetAttitudeTowardControlled();
     return true;
 }
-uint32_t CAvCharHost::GetLevel() { return 0; }
-uint32_t CAvCharHost::GetEffectiveLevel() { return 0; }
+uint32_t CAvCharHost::GetLevel() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetLevel() : 0;
+}
+uint32_t CAvCharHost::GetEffectiveLevel() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetEffectiveLevel() : 0;
+}
 uint32_t CAvCharHost::GetActiveSkillSlot() { return m_view->m_skillValue; }
 Vec3 CAvCharHost::GetVelocity() {
     Vec3 velocity{};
@@ -276,7 +285,10 @@ void CAvCharHost::PlaySoundEvent(uint64_t token) {
 void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
 uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
 void CAvCharHost::SetAnimationTimeScale(float) {}
-uint32_t CAvCharHost::GetProfessionValue() { return 0; }
+uint32_t CAvCharHost::GetProfessionValue() {
+    const CharClient::CProfession* profession = m_view->m_character->GetProfession();
+    return profession ? profession->GetState() : 0;
+}
 bool CAvCharHost::GetSkillEffects(uint32_t, uint32_t, std::vector<AvEffectListEntry>*) { return false; }
 bool CAvCharHost::GetSkillBuffFlags(uint32_t, uint32_t*) { return false; }
 bool CAvCharHost::GetEmoteEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
@@ -303,7 +315,7 @@ bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost*
     return true;
 }
 uint32_t CAvCharHost::GetWeaponState() { return 0; }
-NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t) { return nullptr; }
+NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
 uint32_t CAvCharHost::CountBuffs(uint32_t) { return 0; }
 void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) { out->clear(); }
 uint32_t CAvCharHost::GetSkillbarSkill(uint32_t) { return 0; }

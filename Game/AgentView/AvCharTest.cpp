@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvChar.h"
 
 #include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvContext.h"
@@ -239,6 +240,24 @@ TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
     EXPECT_NE(0u, view->GetViewFlags() & AV_CHAR_FLAG_SKILL_PHASE);
     view->OnSkillClientEnd(character);
     EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_SKILL_PHASE);
+}
+
+TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    CAvCharEquipment* equipment = view->GetEquipment();
+    view->OnSkillStepStowWeapons(character);
+    EXPECT_FALSE(equipment->IsShown());
+    view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
+    EXPECT_TRUE(equipment->IsShown());
+    view->OnDeath(character, nullptr);
+    EXPECT_FALSE(equipment->IsShown());
+    view->OnRevive(character, 0, 0);
+    EXPECT_TRUE(equipment->IsShown());
+    view->OnGatheringChanged(character, 1);
+    EXPECT_TRUE(equipment->IsGatheringShown());
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
