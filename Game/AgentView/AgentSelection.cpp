@@ -339,6 +339,11 @@ void CContext::Advance(float dt) {
         return;
     if (m_contextMode != CONTEXT_MODE_GAME && m_contextMode != CONTEXT_MODE_MINIPET_BATTLE)
         FATAL("No valid case for switch variable 'm_contextMode'");
+    // A far lock that left the screen is let go.
+    if (m_lockedSelection && m_registeredControlledCharacter &&
+        PlanarDistance(PositionOf(m_lockedSelection), GetControlledPosition()) >= AGENT_SELECTION_LOCK_RELEASE &&
+        !IsOnScreen(m_lockedSelection))
+        SetLockedSelection(nullptr);
     if (m_actionChaseSelection && !AgentCanBeActionChaseSelection(m_actionChaseSelection))
         SetActionChaseSelection(nullptr);
     if (m_autoSelection && !AgentCanBeSelection(m_autoSelection))

@@ -21,6 +21,8 @@ enum EContextMode : int32_t {
 // The game rule's planar range from the controlled character.
 constexpr float AGENT_SELECTION_RANGE = 4000.0f;
 constexpr float AGENT_SELECTION_BIAS = 1.1f;
+// A lock this far away is let go once it leaves the screen.
+constexpr float AGENT_SELECTION_LOCK_RELEASE = 3000.0f;
 constexpr float AGENT_SELECTION_BIAS_TIME = 0.2f;
 // Auto-selection scoring.
 constexpr float AGENT_SELECTION_AUTO_RANGE = 1800.0f;

@@ -209,6 +209,20 @@ TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
     EXPECT_EQ(0.0f, score(1000.0f, 0.0f));
 }
 
+TEST_F(AgentSelectionTest, AFarLockIsLetGoOnlyOnceItLeavesTheScreen) {
+    CCamera camera;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    Make(foe);
+    selection.SetLockedSelection(&foe);
+    foe.position = Point3f{3100.0f, 0.0f, 0.0f, 0};  // far, still on screen
+    selection.Advance(0.016f);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    foe.position = Point3f{3100.0f, 600.0f, 0.0f, 0};  // far and off screen
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+}
+
 TEST_F(AgentSelectionTest, WithNothingInRangeNothingIsSelectedAndNobodyHears) {
     CCamera camera;
     for (int frame = 0; frame < 3; ++frame)
