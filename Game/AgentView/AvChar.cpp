@@ -7,6 +7,7 @@
 #include "Game/AgentView/AvCharMotion.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 
 #include <cmath>
@@ -55,6 +56,9 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_coreStats = m_character->GetCoreStats();
     if (m_coreStats)
         m_coreStats->RegisterNotify(this);
+    m_combatant = m_character->GetCombatant();
+    if (m_combatant)
+        m_combatant->RegisterNotify(this);
     m_effectContext = EffectClientContext();
     if (m_effectContext)
         m_effectContext->RegisterNotify(this);
@@ -93,6 +97,9 @@ CAvCharacter::~CAvCharacter() {
     if (m_coreStats)
         m_coreStats->UnregisterNotify(this);
     m_coreStats = nullptr;
+    if (m_combatant)
+        m_combatant->UnregisterNotify(this);
+    m_combatant = nullptr;
     if (m_effectContext)
         m_effectContext->UnregisterNotify(this);
     m_effectContext = nullptr;
@@ -875,6 +882,24 @@ void CAvCharacter::OnEffectCreated(const EffectClient::EffectRequest& request) {
 
 void CAvCharacter::OnTargetSelectionChanged(Agent::IAgent* previous) {
     m_sound->OnTargetChanged(ViewOf(previous));
+}
+
+void CAvCharacter::CheckCombatant(CombatClient::ICombatant* combatant) {
+    ASSERTMSG(combatant->GetCombatantType() == CombatClient::COMBATANT_TYPE_CHARACTER,
+              "combatant->GetCombatantType() == COMBATANT_TYPE_CHARACTER");
+    CharClient::ICharacter* character = combatant->GetChar();
+    ASSERTMSG(character, "character");
+    CheckCharacter(character);
+}
+
+void CAvCharacter::OnBuffAdded(CombatClient::ICombatant* combatant, const CombatClient::BuffData* buff) {
+    CheckCombatant(combatant);
+    m_effect->OnBuffAdded(AvBuff{buff->buffId, buff->skillDef ? buff->skillDef->m_header.GetUid() : 0});
+}
+
+void CAvCharacter::OnBuffRemoved(CombatClient::ICombatant* combatant, const CombatClient::BuffData* buff) {
+    CheckCombatant(combatant);
+    m_effect->OnBuffRemoved(AvBuff{buff->buffId, buff->skillDef ? buff->skillDef->m_header.GetUid() : 0});
 }
 
 bool CAvCharacter::IsOwnLootable(const LootClient::ILootable* lootable) {

@@ -9,6 +9,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Loot/LootClientContext.h"
+#include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharSkillbarClient.h"
@@ -94,7 +95,8 @@ class CAvCharacter : public IAvBase,
                      public CharClient::IPlayerNotify,
                      public EffectClient::IEffectContextNotify,
                      public AgentSelection::IAgentSelectionNotify,
-                     public LootClient::IContextNotify {
+                     public LootClient::IContextNotify,
+                     public CombatClient::ICombatantNotify {
 public:
     CAvCharacter(CContext* context, CharClient::CCharacter* character);
     ~CAvCharacter() override;
@@ -257,6 +259,10 @@ public:
     void OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) override;
     void OnPositionSnap(CharClient::ICharacter* character) override;
 
+    // CombatClient::ICombatantNotify
+    void OnBuffAdded(CombatClient::ICombatant* combatant, const CombatClient::BuffData* buff) override;
+    void OnBuffRemoved(CombatClient::ICombatant* combatant, const CombatClient::BuffData* buff) override;
+
     // CharClient::ICoreStatsNotify
     void OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t* previous) override;
 
@@ -301,6 +307,7 @@ private:
     void CompleteModelLoad();
     void RefreshPlayerModels();
     bool IsOwnLootable(const LootClient::ILootable* lootable);
+    void CheckCombatant(CombatClient::ICombatant* combatant);
 
     CContext* m_context;
     TRef<IAvAgent>* m_refChain = nullptr;
@@ -321,6 +328,7 @@ private:
     uint64_t m_surfaceToken = 0;
     CharClient::CTransformationMgr* m_transformationMgr = nullptr;
     CharClient::CCoreStats* m_coreStats = nullptr;
+    CombatClient::ICombatant* m_combatant = nullptr;
     CharClient::CPlayer* m_registeredPlayer = nullptr;
     EffectClient::IContext* m_effectContext = nullptr;
     AgentSelection::IAgentSelection* m_agentSelection = nullptr;

@@ -7,6 +7,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
@@ -321,6 +322,8 @@ TEST_F(AvCharTest, ANotificationForAnotherCharacterIsFatal) {
     CAvCharacter* view = Make(a);
     CAvCharacter* other = Make(b);
     EXPECT_DEATH(view->OnStunBegin(other->GetClientCharacter(), nullptr, 1), "character == m_character");
+    CombatClient::BuffData buff{};
+    EXPECT_DEATH(view->OnBuffAdded(other->GetClientCharacter()->GetCombatant(), &buff), "character == m_character");
 }
 
 TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelection) {
