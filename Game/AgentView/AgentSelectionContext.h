@@ -1,10 +1,13 @@
 #pragma once
-// Agent selection. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing. The
-// slot lives in this header so that modules below the agent view (the
-// character module's skill bar) reach it without linking the view.
+// Agent selection: which agents the player points at, aims at and can
+// interact with. The slot lives in this header so that modules below the
+// agent view (the character module's skill bar) reach it without linking
+// the view; until the selection context is installed, the built-in one
+// selects nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
 #include "Core/Common/ContextSlot.h"
 
 namespace Agent {
@@ -13,8 +16,22 @@ class IAgent;
 
 namespace AgentSelection {
 
+// Input actions the selection handles.
+constexpr uint32_t AGENT_SELECTION_ACTION_LOCK = 147;
+constexpr uint32_t AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH = 175;
+constexpr uint32_t AGENT_SELECTION_ACTION_CYCLE_ALLIES_FRESH = 176;
+constexpr uint32_t AGENT_SELECTION_ACTION_CYCLE_ENEMIES = 177;
+constexpr uint32_t AGENT_SELECTION_ACTION_CYCLE_ALLIES = 178;
+// Input flag: walk backward.
+constexpr uint32_t AGENT_SELECTION_FLAG_REVERSE = 1u << 2;
+
+// Cycle modes.
+constexpr uint32_t AGENT_SELECTION_CYCLE_ENEMIES = 0;
+constexpr uint32_t AGENT_SELECTION_CYCLE_ALLIES = 1;
+constexpr uint32_t AGENT_SELECTION_CYCLE_NONE = 2;
+
 // Each operation gets the selection's previous value; the new one is read
-// from the context.
+// from the selection.
 class IAgentSelectionNotify {
 public:
     virtual void OnActionChaseSelectionChanged(Agent::IAgent* previous) { (void)previous; }
@@ -30,56 +47,81 @@ protected:
     ~IAgentSelectionNotify() = default;
 };
 
-class IContext {
+// The built-in answers select nothing and keep no observers.
+class IAgentSelection {
 public:
-    virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
-    virtual void SetGameplay(bool gameplay) { (void)gameplay; }
-    // The name of the agent selection points at; empty when none.
-    virtual const wchar* GetSelectedName() { return u""; }
-    // The selections: the current one (the locked one, else the automatic
-    // one), the locked one and the one interactions go to; null for none.
-    virtual Agent::IAgent* GetSelection() { return nullptr; }
-    virtual Agent::IAgent* GetLockedSelection() { return nullptr; }
-    virtual Agent::IAgent* GetInteractionSelection() { return nullptr; }
-    // The best automatic candidate: the highest-scoring agent within 3000
-    // units of the controlled character; null for none.
-    virtual Agent::IAgent* GetBestAutoCandidate() { return nullptr; }
-    virtual void SetLockedSelection(Agent::IAgent* agent) { (void)agent; }
-    virtual void SetSkillTargetSelection(Agent::IAgent* agent) { (void)agent; }
-    // The agent the controlled character chases to act on it; null for
-    // none. Only an agent that passes the test may be set.
+    virtual ~IAgentSelection() = default;
     virtual bool AgentCanBeActionChaseSelection(Agent::IAgent* agent) {
         (void)agent;
         return false;
     }
-    virtual void SetActionChaseSelection(Agent::IAgent* agent) { (void)agent; }
-    // Observers of the selections; the context that does nothing keeps none.
+    virtual bool AgentCanBeSelection(Agent::IAgent* agent) {
+        (void)agent;
+        return false;
+    }
+    virtual bool IsInInteractionRange(Agent::IAgent* agent) {
+        (void)agent;
+        return false;
+    }
+    virtual float GetAutoSelectionScore(Agent::IAgent* agent) {
+        (void)agent;
+        return 0.0f;
+    }
+    virtual Agent::IAgent* GetActionChaseSelection() { return nullptr; }
+    // The locked selection, else the auto selection.
+    virtual Agent::IAgent* GetTargetSelection() { return nullptr; }
+    virtual Agent::IAgent* GetAutoSelection() { return nullptr; }
+    virtual Agent::IAgent* GetHostileTargetSelection() { return nullptr; }
+    virtual Agent::IAgent* GetInteractionSelection() { return nullptr; }
+    virtual Agent::IAgent* GetLockedSelection() { return nullptr; }
+    virtual Agent::IAgent* GetHoverSelection() { return nullptr; }
+    // The cursor ray; null out pointers are skipped.
+    virtual void GetCursorHit(bool* hit, Vec3* origin, Vec3* hitPoint, Vec3* direction, Vec3* normal) {
+        if (hit)
+            *hit = false;
+        (void)origin, (void)hitPoint, (void)direction, (void)normal;
+    }
+    // The best cycle candidate around the controlled agent; null for none.
+    virtual Agent::IAgent* FindCycleCandidate(uint32_t mode) {
+        (void)mode;
+        return nullptr;
+    }
+    // The input actions handled.
+    virtual void GetInputActions(TFArray<uint32_t>* keys) { (void)keys; }
+    virtual Agent::IAgent* GetSkillTargetSelection() { return nullptr; }
+    virtual void Advance(float dt) { (void)dt; }
+    virtual void ClearSelections() {}
     virtual void RegisterNotify(IAgentSelectionNotify* notify) { (void)notify; }
     virtual void UnregisterNotify(IAgentSelectionNotify* notify) { (void)notify; }
+    // Only an agent that passes AgentCanBeActionChaseSelection may be set.
+    virtual void SetActionChaseSelection(Agent::IAgent* agent) { (void)agent; }
+    virtual void SetGroundTargeting(bool on) { (void)on; }
+    virtual void SetLockedSelection(Agent::IAgent* agent) { (void)agent; }
+    virtual void SetSkillTargetSelection(Agent::IAgent* agent) { (void)agent; }
+    virtual void SetHoverEnabled(bool on) { (void)on; }
+    virtual void SetCursorPosition(float x, float y) { (void)x, (void)y; }
+    virtual void SetContextModeGame() {}
+    virtual void SetContextModeMinipetBattle() {}
+    virtual void SetContextModeNull() {}
+    // True when handled.
+    virtual bool OnInputActionBegin(uint32_t action, uint32_t flags) {
+        (void)action, (void)flags;
+        return false;
+    }
+    virtual bool OnInputActionEnd(uint32_t action, uint32_t flags) {
+        (void)action, (void)flags;
+        return false;
+    }
 };
 
-inline TContextSlot<IContext> s_agentSelectionSlot;
+inline TContextSlot<IAgentSelection> s_agentSelectionSlot;
 
 }  // namespace AgentSelection
 
-inline AgentSelection::IContext* AgentSelectionContext() {
+inline AgentSelection::IAgentSelection* AgentSelectionContext() {
     return AgentSelection::s_agentSelectionSlot.Get();
 }
-// Installs a context in place of the built-in one (null: the built-in one again).
-inline void AgentSelectionContextSet(AgentSelection::IContext* context) {
+// Installs a selection in place of the built-in one (null: the built-in one again).
+inline void AgentSelectionContextSet(AgentSelection::IAgentSelection* context) {
     AgentSelection::s_agentSelectionSlot.Set(context);
 }

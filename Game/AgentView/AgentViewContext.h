@@ -93,6 +93,18 @@ public:
         (void)position;
         return false;
     }
+    // The camera's viewing direction (its target minus its position); false
+    // without a camera.
+    virtual bool GetCameraDirection(Vec3* direction) {
+        (void)direction;
+        return false;
+    }
+    // The point on the screen, -1 to 1 on both axes; false when it lies
+    // behind the camera or there is no camera.
+    virtual bool ProjectToScreen(const Vec3& point, float* x, float* y) {
+        (void)point, (void)x, (void)y;
+        return false;
+    }
 };
 
 IAvHost* AvHost();

@@ -16,6 +16,19 @@ class IAgent;
 namespace NModel {
 class IModel;
 }
+namespace CharClient {
+class ICharacter;
+}
+namespace Composite {
+class IComposite;
+}
+namespace Audio {
+class IScript;
+}
+namespace AgentView {
+class IAvModel;
+struct AvModelSource;
+}
 
 class IAvCharacter;
 class IAvGadget;
@@ -89,6 +102,19 @@ public:
 // the questions the camera asks of a character or a gadget.
 class IAvCharacter : public IAvAgent {
 public:
+    virtual Agent::IAgent* GetCharAgent() = 0;
+    // The unset vector when the model has no such bone or is not loaded.
+    virtual Vec3& GetBonePosition(Vec3* out, uint64_t token) = 0;
+    virtual CharClient::ICharacter* GetCharacter() = 0;
+    // Null for a character drawn without composite.
+    virtual Composite::IComposite* GetComposite() = 0;
+    virtual void GetModelSource(AgentView::AvModelSource* out) = 0;
+    virtual bool HasJumpPrepareState() = 0;
+    virtual void ApplySoundParameters(Audio::IScript* script) = 0;
+    // A separate model for another display (one reference to the caller).
+    virtual AgentView::IAvModel* CreateModelCopy(uint32_t flags, uint32_t a, uint32_t b, uint32_t c, float* sizeOut,
+                                                 Composite::IComposite** compositeOut) = 0;
+    virtual uint32_t GetMachineRequestTag() = 0;
     virtual float GetHeight() = 0;
     // 0 to 5.
     virtual uint32_t GetRace() = 0;

@@ -120,11 +120,11 @@ Mat34 AvEffectTransform(const Vec3& position, const Vec3& forward, const Vec3& u
 CAvCharEffect::CAvCharEffect(IAvCharEffectHost* host) : m_host(host) {
     m_lastFootfallMs = m_host->GetTimeMs() - AV_FOOTFALL_INTERVAL_MS;
     m_placed.reserve(2);
-    if (!s_effectLookupInitialized) {
-        for (CommonEffect& row : s_effectLookupTable)
-            row.definition = m_host->FindEffectDef(row.name);
-        s_effectLookupInitialized = true;
-    }
+    // Looked up again for every view: a view made before the content was
+    // there must not leave the table empty for all later ones.
+    for (CommonEffect& row : s_effectLookupTable)
+        row.definition = m_host->FindEffectDef(row.name);
+    s_effectLookupInitialized = true;
     m_morpher = m_host->CreateMorpher();
 }
 

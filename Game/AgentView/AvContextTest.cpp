@@ -78,15 +78,16 @@ TEST_F(AvContextTest, ACreatedCharacterEntersTheTableBeforeItsObserversHear) {
     EXPECT_EQ(6u, av->GetManager()->Count());
 }
 
-TEST_F(AvContextTest, LoadCountsMeetAlsoForAViewDeletedBeforeItsModelIsReady) {
+// Without a model builder a view has no model to wait for: its load is
+// counted in and out as it is made.
+TEST_F(AvContextTest, LoadCountsMeetAtOnceWhenNoModelIsBuilt) {
     av->ResetLoadProgress();
     CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1)), c(3, CharTest::MonsterWord(1));
     Make(a);
     CharClient::CCharacter* second = Make(b);
     EXPECT_EQ(2u, av->GetLoadRequestCount());
-    EXPECT_EQ(0u, av->GetLoadCompleteCount());
+    EXPECT_EQ(2u, av->GetLoadCompleteCount());
     characters->CharacterDestroy(second);
-    EXPECT_EQ(1u, av->GetLoadCompleteCount());
     av->Advance(0.016f);
     EXPECT_EQ(2u, av->GetLoadCompleteCount());
     // Views made after the load phase announce nothing.

@@ -265,7 +265,7 @@ private:
     bool CanUseSkill(const Content::CSkillDef* skill, uint32_t slot) const;
 
     uint32_t m_activationInputPressedSkillbarSlot = CHAR_SKILLBAR_SLOTS;
-    AgentSelection::IContext* m_agentSelection = nullptr;
+    AgentSelection::IAgentSelection* m_agentSelection = nullptr;
     int32_t m_selectedSlot = -1;
     Agent::IAgent* m_serverTargetAgent = nullptr;
     uint32_t m_slotInUseBits = 0;

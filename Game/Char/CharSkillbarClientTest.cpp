@@ -44,7 +44,7 @@ public:
 };
 
 // The selections the bar reads and sets, with its observers.
-class CSelection final : public AgentSelection::IContext {
+class CSelection final : public AgentSelection::IAgentSelection {
 public:
     Agent::IAgent* GetLockedSelection() override { return locked; }
     bool AgentCanBeActionChaseSelection(Agent::IAgent*) override { return chasable; }

@@ -254,7 +254,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             RecordWorldState(0x38000000);
             {
                 CZone zone("ViewAdvanceAgentSelect");
-                AgentSelectionContext()->Advance(game, unscaled);
+                AgentSelectionContext()->Advance(game);
             }
             {
                 CZone zone("ViewAdvanceAgentView");

@@ -13,6 +13,15 @@ bool CAvHost::GetCameraPosition(Vec3* position) {
     return true;
 }
 
+bool CAvHost::GetCameraDirection(Vec3* direction) {
+    float eye[3] = {};
+    float forward[3] = {};
+    if (!WorldViewContext()->GetCamera(eye, forward))
+        return false;
+    *direction = Vec3{forward[0], forward[1], forward[2]};
+    return true;
+}
+
 }  // namespace View
 
 View::CAvHost* ViewAvHost() {

@@ -9,6 +9,7 @@ namespace View {
 class CAvHost final : public AgentView::IAvHost {
 public:
     bool GetCameraPosition(Vec3* position) override;
+    bool GetCameraDirection(Vec3* direction) override;
 };
 
 }  // namespace View

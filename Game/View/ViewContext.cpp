@@ -595,7 +595,8 @@ void CContext::SetView(uint32_t view) {
         MovementContext()->InputStart();
     else if (oldView == VIEW_GAMEPLAY && view != VIEW_GAMEPLAY)
         MovementContext()->InputStop();
-    AgentSelectionContext()->SetGameplay(view == VIEW_GAMEPLAY);
+    if (view == VIEW_GAMEPLAY)
+        AgentSelectionContext()->SetContextModeGame();
     WorldViewContext()->SetCameraMode(CameraModeOf(view));
 
     Broadcast(VIEW_MSG_VIEW_CHANGED, &view);
@@ -797,7 +798,7 @@ void CContext::Disconnect() {
     AlertContext()->OnDisconnect();
     WorldMapModelContext()->OnDisconnect();
     AgentWorld()->ReleaseCommands();
-    AgentSelectionContext()->OnDisconnect();
+    AgentSelectionContext()->SetContextModeNull();
     WorldViewContext()->OnDisconnect();
     AccountContext()->OnDisconnect();
     CharModuleContext()->OnDisconnect();

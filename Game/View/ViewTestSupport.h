@@ -330,6 +330,18 @@ public:
     int m_loader = 0;
 };
 
+// Agent selection: records its advance and its mode changes.
+class CFakeAgentSelection : public AgentSelection::IAgentSelection {
+public:
+    void Advance(float dt) override {
+        Rec("AgentSelection", "Advance");
+        m_last.seconds = dt;
+    }
+    void SetContextModeGame() override { Rec("AgentSelection", "SetContextModeGame"); }
+    void SetContextModeNull() override { Rec("AgentSelection", "SetContextModeNull"); }
+    LastAdvance m_last;
+};
+
 // The agent view: records what the view calls, answers load counts.
 class CFakeAgentView : public IAvContext {
 public:
@@ -707,7 +719,7 @@ struct CFakeWorld {
     TFake<CombatBuff::IContext> combatBuff{"CombatBuff"};
     TFake<Account::IContext> account{"Account"};
     CFakeAgentView agentView;
-    TFake<AgentSelection::IContext> agentSelection{"AgentSelection"};
+    CFakeAgentSelection agentSelection;
     CFakeAnimation animation;
     TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
     TFake<Au::IContext> au{"Au"};

@@ -219,6 +219,18 @@ public:
     Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0, 0, 0}; }
     Vec3& GetPosition(Vec3* out) override { return *out = position; }
     Vec3& GetGroundPosition(Vec3* out) override { return *out = position; }
+    Agent::IAgent* GetCharAgent() override { return nullptr; }
+    Vec3& GetBonePosition(Vec3* out, uint64_t) override { return *out = AgentView::AvUnsetVector(); }
+    CharClient::ICharacter* GetCharacter() override { return nullptr; }
+    Composite::IComposite* GetComposite() override { return nullptr; }
+    void GetModelSource(AgentView::AvModelSource*) override {}
+    bool HasJumpPrepareState() override { return false; }
+    void ApplySoundParameters(Audio::IScript*) override {}
+    AgentView::IAvModel* CreateModelCopy(uint32_t, uint32_t, uint32_t, uint32_t, float*,
+                                         Composite::IComposite**) override {
+        return nullptr;
+    }
+    uint32_t GetMachineRequestTag() override { return 0; }
     float GetHeight() override { return height; }
     uint32_t GetRace() override { return race; }
     uint32_t GetWaterState() override { return waterState; }

@@ -115,16 +115,16 @@ Agent::IAgent* SkillbarUseTarget(uint32_t slot, uint32_t noAutoTarget) {
     CharClient::CCharacter* controlled = Controlled();
     if (!controlled)
         return nullptr;
-    AgentSelection::IContext* selection = AgentSelectionContext();
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
     const bool autoTarget = PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE) != 0;
-    Agent::IAgent* target = autoTarget ? selection->GetSelection() : selection->GetLockedSelection();
+    Agent::IAgent* target = autoTarget ? selection->GetTargetSelection() : selection->GetLockedSelection();
     const CharClient::CSkillbar* skillbar = controlled->GetSkillbar();
     const Content::CSkillDef* skill =
         skillbar && slot < CharClient::CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkillDef(slot) : nullptr;
     if (!skill || noAutoTarget)
         return target;
     if (autoTarget && !SkillbarTargetTest(target, skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY)) {
-        Agent::IAgent* candidate = selection->GetBestAutoCandidate();
+        Agent::IAgent* candidate = selection->FindCycleCandidate(AgentSelection::AGENT_SELECTION_CYCLE_ENEMIES);
         if (candidate && SkillbarTargetTest(candidate, skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_IN_RANGE))
             target = candidate;
     }

@@ -64,10 +64,10 @@ TEST(SkillbarUseSlot, WithoutAControlledCharacterNothingIsUsed) {
 constexpr uint32_t AUTO_TARGET = 4;
 
 // The selections as the skill-bar use asks and sets them.
-struct CSelection final : AgentSelection::IContext {
-    Agent::IAgent* GetSelection() override { return selection; }
+struct CSelection final : AgentSelection::IAgentSelection {
+    Agent::IAgent* GetTargetSelection() override { return selection; }
     Agent::IAgent* GetLockedSelection() override { return locked; }
-    Agent::IAgent* GetBestAutoCandidate() override { return candidate; }
+    Agent::IAgent* FindCycleCandidate(uint32_t) override { return candidate; }
     void SetLockedSelection(Agent::IAgent* agent) override { set.push_back("locked " + Id(agent)); }
     void SetSkillTargetSelection(Agent::IAgent* agent) override { set.push_back("skill " + Id(agent)); }
     static std::string Id(Agent::IAgent* agent) { return agent ? std::to_string(agent->GetAgentId()) : "none"; }

@@ -1,0 +1,141 @@
+#pragma once
+// The agent selection context: keeps the locked, skill-target, action-chase
+// and hostile-target selections, reports their changes to its observers,
+// handles the lock input action, follows the context mode and forgets
+// agents whose views go.
+
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharNotify.h"
+#include "Services/TagList/TagList.h"
+
+namespace AgentSelectionInt {
+
+enum EContextMode : int32_t {
+    CONTEXT_MODE_GAME = 0,
+    CONTEXT_MODE_MINIPET_BATTLE = 1,
+    CONTEXT_MODE_NULL = 2,
+};
+
+// The game rule's planar range from the controlled character.
+constexpr float AGENT_SELECTION_RANGE = 4000.0f;
+constexpr float AGENT_SELECTION_BIAS = 1.1f;
+// A lock this far away is let go once it leaves the screen.
+constexpr float AGENT_SELECTION_LOCK_RELEASE = 3000.0f;
+constexpr float AGENT_SELECTION_BIAS_TIME = 0.2f;
+// Auto-selection scoring.
+constexpr float AGENT_SELECTION_AUTO_RANGE = 1800.0f;
+constexpr float AGENT_SELECTION_NEAR_RANGE = 168.0f;
+constexpr float AGENT_SELECTION_FAR_FACTOR = 0.100000024f;
+constexpr float AGENT_SELECTION_SCORE_CUTOFF = 0.3f;
+constexpr uint32_t AGENT_SELECTION_QUERY_MASK = 9;
+constexpr uint32_t AGENT_RELATION_HOSTILE = 7;
+
+// The slots of the reported values, in notify order.
+enum ESlot : uint32_t {
+    SLOT_ACTION_CHASE,
+    SLOT_TARGET,
+    SLOT_AUTO,
+    SLOT_HOSTILE_TARGET,
+    SLOT_HOVER,
+    SLOT_INTERACTION,
+    SLOT_LOCKED,
+    SLOT_SKILL_TARGET,
+    SLOTS,
+};
+
+class CContext final : public AgentSelection::IAgentSelection,
+                       public IAvContextNotify,
+                       public CharClient::ICharacterNotify,
+                       public CharClient::IContextNotify {
+public:
+    CContext() = default;
+    ~CContext() override;
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    int32_t GetContextMode() const { return m_contextMode; }
+    float GetAutoSelectionBias() const { return m_autoSelectionBias; }
+
+    // AgentSelection::IAgentSelection
+    bool AgentCanBeActionChaseSelection(Agent::IAgent* agent) override;
+    bool AgentCanBeSelection(Agent::IAgent* agent) override;
+    float GetAutoSelectionScore(Agent::IAgent* agent) override;
+    Agent::IAgent* GetActionChaseSelection() override { return m_actionChaseSelection; }
+    Agent::IAgent* GetTargetSelection() override;
+    Agent::IAgent* GetAutoSelection() override { return m_autoSelection; }
+    Agent::IAgent* GetHostileTargetSelection() override { return m_hostileTargetSelection; }
+    Agent::IAgent* GetInteractionSelection() override { return m_interactionSelectionExposed; }
+    Agent::IAgent* GetLockedSelection() override { return m_lockedSelection; }
+    Agent::IAgent* GetHoverSelection() override { return m_hoverSelection; }
+    void GetInputActions(TFArray<uint32_t>* keys) override;
+    Agent::IAgent* GetSkillTargetSelection() override { return m_skillTargetSelection; }
+    void Advance(float dt) override;
+    void ClearSelections() override;
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override;
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override;
+    void SetActionChaseSelection(Agent::IAgent* agent) override;
+    void SetGroundTargeting(bool on) override { m_groundTargeting = on; }
+    void SetLockedSelection(Agent::IAgent* agent) override;
+    void SetSkillTargetSelection(Agent::IAgent* agent) override;
+    void SetHoverEnabled(bool on) override { m_hoverEnabled = on; }
+    void SetCursorPosition(float x, float y) override;
+    void SetContextModeGame() override { SetContextMode(CONTEXT_MODE_GAME); }
+    void SetContextModeMinipetBattle() override { SetContextMode(CONTEXT_MODE_MINIPET_BATTLE); }
+    void SetContextModeNull() override { SetContextMode(CONTEXT_MODE_NULL); }
+    bool OnInputActionBegin(uint32_t action, uint32_t flags) override;
+    bool OnInputActionEnd(uint32_t action, uint32_t flags) override;
+
+    // IAvContextNotify: an agent whose view goes leaves every selection.
+    void OnAvCharacterDestroyed(IAvCharacter* avCharacter) override;
+    void OnAvGadgetAttackTargetDestroyed(IAvGadgetAttackTarget* avTarget) override;
+    void OnAvGadgetDestroyed(IAvGadget* avGadget) override;
+    void OnAvItemDestroyed(IAvItem* avItem) override;
+
+    // CharClient::ICharacterNotify (the controlled character)
+    void OnDestroy(CharClient::ICharacter* character) override;
+
+    // CharClient::IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+
+private:
+    void SetContextMode(int32_t mode);
+    void Register();
+    void Unregister();
+    void RegisterControlled(CharClient::CCharacter* character);
+    Vec3 GetControlledPosition();
+    bool PassesGameRule(Agent::IAgent* agent);
+    void ClearAutoSelection();
+    bool IsOnScreen(Agent::IAgent* agent);
+    void ChooseAutoSelection();
+    void ClearHoverSelection();
+    void UpdateHostileTarget();
+    void Report(ESlot slot);
+    Agent::IAgent* CurrentOf(ESlot slot);
+    void AgentLeft(Agent::IAgent* agent);
+
+    Agent::IAgent* m_actionChaseSelection = nullptr;
+    Agent::IAgent* m_autoSelection = nullptr;
+    float m_autoSelectionScore = 0.0f;
+    float m_autoSelectionBias = 1.0f;
+    int32_t m_contextMode = CONTEXT_MODE_NULL;
+    Agent::IAgent* m_hostileTargetSelection = nullptr;
+    bool m_groundTargeting = false;
+    Agent::IAgent* m_hoverSelection = nullptr;
+    Agent::IAgent* m_interactionSelectionExposed = nullptr;
+    Agent::IAgent* m_interactionSelectionRaw = nullptr;
+    Agent::IAgent* m_notified[SLOTS] = {};
+    Agent::IAgent* m_lockedSelection = nullptr;
+    bool m_hoverEnabled = true;
+    float m_cursorPosition[2] = {0.0f, 0.0f};
+    bool m_cursorHitValid = false;
+    TTagList<AgentSelection::IAgentSelectionNotify> m_notifyList;
+    Agent::IAgent* m_skillTargetSelection = nullptr;
+    CharClient::CContext* m_registeredCharContext = nullptr;
+    IAvContext* m_registeredAgentView = nullptr;
+    CharClient::CCharacter* m_registeredControlledCharacter = nullptr;
+    TFArray<void*> m_scratchAgentArray;
+};
+
+}  // namespace AgentSelectionInt

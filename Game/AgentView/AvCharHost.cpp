@@ -1,0 +1,325 @@
+#include "Game/AgentView/AvCharHost.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Agent/Agent.h"
+#include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvCharMotion.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Content/ContentDefs.h"
+
+#include <cmath>
+#include <random>
+
+namespace AgentView {
+
+namespace {
+
+Vec3 AgentPosition(Agent::IAgent* agent) {
+    Point3f p{};
+    agent->GetInterpolatedPosition(&p);
+    return Vec3{p.x, p.y, p.z};
+}
+
+float NextRandom() {
+    static std::minstd_rand generator(12345);
+    return static_cast<float>(generator() - generator.min()) / static_cast<float>(generator.max() - generator.min() + 1.0);
+}
+
+CAvCharacter* CharacterViewOf(IAvAgent* view) {
+    if (!view)
+        return nullptr;
+    Agent::IAgent* agent = view->GetAgent();
+    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
+    return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+}
+
+CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
+    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
+    return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+}
+
+}  // namespace
+
+// Engine model, composite, equipment, content and map services are not
+// wired to the character view yet: those questions answer "none".
+
+// IAvCharAnimHost
+IAvAnimModel* CAvCharHost::GetAnimModel() { return nullptr; }
+uint32_t CAvCharHost::GetAgentState() { return m_view->m_character->GetAgentState(); }
+uint32_t CAvCharHost::GetAgentStateGroup() { return m_view->m_character->GetAgentStateGroup(); }
+bool CAvCharHost::IsDead() { return m_view->m_character->IsDead(); }
+void CAvCharHost::GetStanceInputs(AvStanceInputs* out) {
+    *out = AvStanceInputs{};
+    out->transformed = m_view->m_transformSpecies != nullptr;
+    out->dead = IsDead();
+    out->lifeForce = m_view->IsInLifeForceState();
+}
+bool CAvCharHost::IsFrozen() { return (m_view->m_viewFlags & AV_CHAR_FLAG_STUNNED) != 0; }
+float CAvCharHost::GetLocomotionRate() { return 1.0f; }
+float CAvCharHost::GetMovementSpeed() {
+    Vec3 velocity = GetVelocity();
+    return sqrtf(velocity.x * velocity.x + velocity.y * velocity.y);
+}
+float CAvCharHost::GetAnimationMoveSpeed(uint64_t) { return 0.0f; }
+uint32_t CAvCharHost::GetAnimationMarkers(const AvAnimMarker** markers) {
+    *markers = nullptr;
+    return 0;
+}
+void CAvCharHost::OnActionStarted(uint64_t) {}
+void CAvCharHost::OnActionCleared() {}
+void CAvCharHost::PlayPersonalEffect() { m_view->m_effect->PlayPersonalEffect(); }
+float CAvCharHost::RandomUnit() { return NextRandom(); }
+
+// IAvCharMachineHost
+CAvCharAnimChannels* CAvCharHost::GetChannels() { return m_view->m_channels.get(); }
+uint32_t CAvCharHost::GetMedium() { return m_view->m_agent->GetMedium(); }
+float CAvCharHost::GetTurnRate() { return 0.0f; }
+float CAvCharHost::GetDownwardSpeed() { return GetVelocity().z; }
+bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d) {
+    *direction2d = DIRECTION_SLOT_NONE;
+    *direction3d = DIRECTION_SLOT_NONE;
+    return false;
+}
+uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
+bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
+bool CAvCharHost::IsPreparingJump() { return m_view->m_character->IsJumpPreparing(); }
+bool CAvCharHost::IsLimping() { return false; }
+bool CAvCharHost::AreWeaponsDrawn() { return false; }
+bool CAvCharHost::IsPlayer() { return m_view->m_character->IsPlayer(); }
+bool CAvCharHost::IsPlayerLike() { return IsPlayer() || m_view->m_character->IsMonsterPlayerClone(); }
+float CAvCharHost::GetSpeciesRunSpeed() {
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    return species ? species->m_SpeedRun : 0.0f;
+}
+bool CAvCharHost::HasDeathOverride() { return false; }
+bool CAvCharHost::CanReactToHits() { return m_view->CanReactToHits(); }
+bool CAvCharHost::IsSkillRunning() { return m_view->m_skillId != 0; }
+bool CAvCharHost::IsEmoting() { return false; }
+float CAvCharHost::GetAttackSpeed() { return m_view->m_character->GetAttackSpeed(); }
+float CAvCharHost::GetHardLandingHeight() { return 0.0f; }
+const wchar* CAvCharHost::GetModelName() { return m_view->m_model->GetModelName(); }
+void CAvCharHost::GetModelTokens(uint64_t* token0, uint64_t* token1) {
+    *token0 = 0;
+    *token1 = 0;
+}
+bool CAvCharHost::HasComposite() { return m_view->m_model->GetComposite() != nullptr; }
+EAvWieldKind CAvCharHost::GetWieldKind() { return AV_WIELD_NONE; }
+bool CAvCharHost::IsInFront(IAvAgent* source) {
+    if (!source)
+        return true;
+    Vec3 from{};
+    source->GetPosition(&from);
+    Vec3 at = GetPosition();
+    Vec3 facing = GetFacingDirection();
+    return (from.x - at.x) * facing.x + (from.y - at.y) * facing.y >= 0.0f;
+}
+CAvCharAnimChannels* CAvCharHost::GetHitSource(IAvAgent* source, uint32_t, uint32_t, uint32_t* attackFlags) {
+    *attackFlags = 0;
+    CAvCharacter* view = CharacterViewOf(source);
+    return view ? view->GetChannels() : nullptr;
+}
+bool CAvCharHost::GetEmoteAnimation(uint32_t, AvEmoteAnimation*) { return false; }
+bool CAvCharHost::GetLurkAnimation(uint32_t, bool, AvLurkAnimation*) { return false; }
+bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
+    *skillFlags = 0;
+    return false;
+}
+void CAvCharHost::ScheduleTimer(uint32_t, uint32_t) {}
+void CAvCharHost::CancelTimer(uint32_t) {}
+uint32_t CAvCharHost::GetTimeMs() { return TimeGetMs(); }
+float CAvCharHost::RandomUnitInclusive() { return NextRandom(); }
+void CAvCharHost::PlayHardLanding() { m_view->m_effect->OnLand(true); }
+void CAvCharHost::PlaySoftLanding() { m_view->m_effect->OnLand(false); }
+
+// IAvCharModelHost
+void CAvCharHost::GetModelSource(AvModelSource* out) {
+    *out = AvModelSource{};
+    out->transformed = m_view->m_transformSpecies != nullptr;
+    out->isPlayerLike = IsPlayerLike();
+    // Without a player record, a character is built from its species.
+    out->hasSpecies = m_view->GetSpeciesDef() != nullptr || !out->isPlayerLike;
+}
+bool CAvCharHost::GetSpeciesScale(float* out) {
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    if (!species)
+        return false;
+    *out = species->m_AnimationSpeed;
+    return true;
+}
+bool CAvCharHost::IsAgentFlag2Set() { return m_view->m_agent->TestAgentBit(2); }
+bool CAvCharHost::IsPreferHigherPriority() { return false; }
+AvModelBuild CAvCharHost::CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) {
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    return builder ? builder->CreateSpeciesModel(m_view, path, priority, copy) : AvModelBuild{};
+}
+AvModelBuild CAvCharHost::CreateSpeciesComposite(const uint64_t[2], uint32_t, const AvModelCopy*) { return {}; }
+AvModelBuild CAvCharHost::CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) {
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    return builder ? builder->CreatePlayerComposite(m_view, priority, copy) : AvModelBuild{};
+}
+void CAvCharHost::ApplyItemParts(uint32_t, Composite::IComposite*) {}
+const wchar* CAvCharHost::GetCompositeModelName(Composite::IComposite*) { return nullptr; }
+void CAvCharHost::GetDefaultColors(Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
+    for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
+        colors[i] = Composite::DyeColor{};
+}
+bool CAvCharHost::IsSlotShown(uint32_t) { return false; }
+bool CAvCharHost::GetSlotDye(uint32_t, Composite::IComposite*, uint64_t*,
+                             Composite::DyeColor[Composite::COMPOSITE_PART_DYES]) {
+    return false;
+}
+void CAvCharHost::SetCompositePart(Composite::IComposite*, uint64_t,
+                                   const Composite::DyeColor[Composite::COMPOSITE_PART_DYES]) {}
+bool CAvCharHost::IsCompositeReady(Composite::IComposite*) { return false; }
+void CAvCharHost::SetCompositeControlled(Composite::IComposite*) {}
+void CAvCharHost::WatchComposite(Composite::IComposite*, bool) {}
+void CAvCharHost::ReleaseComposite(Composite::IComposite*) {}
+void CAvCharHost::GetPlacement(AvPlacement* out) { m_view->GetPlacement(out); }
+float CAvCharHost::GetSize() { return m_view->GetSize(); }
+Vec3 CAvCharHost::GetPosition() { return m_view->m_motion->GetPosition(); }
+Vec3 CAvCharHost::GetDirection() {
+    Vec3 direction{};
+    return m_view->GetDirection(&direction);
+}
+IAvAgent* CAvCharHost::GetLookAtTarget() { return m_view->GetLookAtTarget(); }
+bool CAvCharHost::GetTargetBones(IAvAgent* target, Vec3* primary, Vec3* secondary) {
+    CAvCharacter* view = CharacterViewOf(target);
+    if (!view)
+        return false;
+    view->GetOverheadPosition(primary);
+    view->GetPosition(secondary);
+    return true;
+}
+uint32_t CAvCharHost::GetCurrentSkill() { return m_view->m_skillId; }
+uint32_t CAvCharHost::GetAimSkill() { return m_view->m_skillId ? m_view->m_skillId : m_view->m_previousSkillId; }
+bool CAvCharHost::GetSkillFlags(uint32_t, uint32_t*) { return false; }
+bool CAvCharHost::Project(const Vec3&, float*, float*, float*) { return false; }
+void CAvCharHost::OnModelChanged() {
+    m_view->m_machine->OnModelChanged();
+    m_view->m_effect->OnModelChanged();
+}
+void CAvCharHost::OnModelLoaded() {}
+void CAvCharHost::OnAnimationEvent(uint64_t token) { m_view->m_effect->OnAnimationEvent(token); }
+void CAvCharHost::OnBuffsReapply() { m_view->m_effect->OnModelReloaded(); }
+bool CAvCharHost::IsAgentResting() {
+    uint32_t state = GetAgentState();
+    return state == 0 || state == 5 || state == 7;
+}
+bool CAvCharHost::HasGround() { return false; }
+bool CAvCharHost::CastGroundRay(const Vec3&, const Vec3&, Vec3*, Vec3*) { return false; }
+
+// IAvCharSoundHost
+IAvSoundModel* CAvCharHost::GetSoundModel() { return nullptr; }
+bool CAvCharHost::IsControlled() { return m_view->m_character->IsControlled(); }
+bool CAvCharHost::GetAttitudeTowardControlled(uint32_t* attitude) {
+    *attitude = m_view->m_character->GetAttitudeTowardControlled();
+    return true;
+}
+uint32_t CAvCharHost::GetLevel() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetLevel() : 0;
+}
+uint32_t CAvCharHost::GetEffectiveLevel() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetEffectiveLevel() : 0;
+}
+uint32_t CAvCharHost::GetActiveSkillSlot() { return m_view->m_skillValue; }
+Vec3 CAvCharHost::GetVelocity() {
+    Vec3 velocity{};
+    return m_view->GetVelocity(&velocity);
+}
+bool CAvCharHost::GetSpecies(float*, uint64_t*) { return false; }
+uint32_t CAvCharHost::GetProfession() { return 0; }
+uint32_t CAvCharHost::GetRace() { return m_view->GetRace(); }
+uint32_t CAvCharHost::GetSex() { return 0; }
+bool CAvCharHost::GetActiveWeapon(bool, uint32_t*) { return false; }
+bool CAvCharHost::GetSkillWeaponKind(uint32_t, uint32_t*) { return false; }
+bool CAvCharHost::IsTargetSelection() { return false; }
+bool CAvCharHost::IsAtWaterSurface() { return m_view->IsAtWaterSurface(); }
+float CAvCharHost::GetReferenceSpeed() { return GetSpeciesRunSpeed(); }
+uint64_t CAvCharHost::GetSurfaceToken() { return m_view->m_surfaceToken; }
+bool CAvCharHost::IsInLifeForce() { return m_view->IsInLifeForceState(); }
+bool CAvCharHost::GetHealth(float*, float*) { return false; }
+CAvCharSound* CAvCharHost::GetSoundOf(IAvAgent* agent) {
+    CAvCharacter* view = CharacterViewOf(agent);
+    return view ? view->GetSound() : nullptr;
+}
+Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar*, Audio::IEmitter*, uint64_t) { return nullptr; }
+void CAvCharHost::WriteDebugLine(const char*) {}
+
+// IAvCharEffectHost
+Agent::IAgent* CAvCharHost::GetAgent() { return m_view->m_agent; }
+NModel::IModel* CAvCharHost::GetModel() { return nullptr; }
+Vec3 CAvCharHost::GetFacingDirection() { return GetDirection(); }
+Vec3 CAvCharHost::GetAgentCenter() {
+    Point3f p{};
+    m_view->m_agent->GetInterpolatedCenter(&p);
+    return Vec3{p.x, p.y, p.z};
+}
+float CAvCharHost::GetAgentRadius() { return m_view->m_agent->GetRadius(); }
+float CAvCharHost::GetAgentScale() { return m_view->GetSize(); }
+uint32_t CAvCharHost::GetViewAgentState() { return GetAgentState(); }
+float CAvCharHost::GetWaterSurfaceHeight() { return m_view->GetWaterSurfaceHeight(); }
+bool CAvCharHost::IsInWaterOnProp() { return (m_view->m_viewFlags & AV_CHAR_FLAG_WADING) != 0; }
+bool CAvCharHost::IsFootfallSuppressed() { return false; }
+bool CAvCharHost::CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*, Vec3*) { return false; }
+Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
+    Vec3 position{};
+    return m_view->GetBonePosition(&position, token);
+}
+const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar*) { return nullptr; }
+NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return nullptr; }
+void CAvCharHost::DestroyMorpher(NMap::IMapMorpher*) {}
+float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
+void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
+bool CAvCharHost::HasBreathBuff() { return false; }
+bool CAvCharHost::IsWearingBreathingMask() { return false; }
+bool CAvCharHost::GetCamera(Vec3*, float*) { return false; }
+IAvScene* CAvCharHost::CreateScene(uint64_t) { return nullptr; }
+void CAvCharHost::ShakeCamera(uint32_t) {}
+void CAvCharHost::PlaySoundEvent(uint64_t token) {
+    m_view->m_sound->PlayScriptEvent(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+}
+void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
+uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
+void CAvCharHost::SetAnimationTimeScale(float) {}
+uint32_t CAvCharHost::GetProfessionValue() {
+    const CharClient::CProfession* profession = m_view->m_character->GetProfession();
+    return profession ? profession->GetState() : 0;
+}
+bool CAvCharHost::GetSkillEffects(uint32_t, uint32_t, std::vector<AvEffectListEntry>*) { return false; }
+bool CAvCharHost::GetSkillBuffFlags(uint32_t, uint32_t*) { return false; }
+bool CAvCharHost::GetEmoteEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
+bool CAvCharHost::GetLurkEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
+bool CAvCharHost::GetArmorEffects(const void*, uint32_t*, std::vector<AvTimedEffect>*) { return false; }
+uint32_t CAvCharHost::FindSkill(const wchar*) { return 0; }
+bool CAvCharHost::GetAgentPosition(Agent::IAgent* agent, Vec3* out) {
+    if (!agent)
+        return false;
+    *out = AgentPosition(agent);
+    return true;
+}
+NModel::IModel* CAvCharHost::GetModelOf(Agent::IAgent*) { return nullptr; }
+CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
+    CAvCharacter* view = CharacterViewOf(agent);
+    return view ? view->GetEffects() : nullptr;
+}
+bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) {
+    CAvCharacter* view = CharacterViewOf(agent);
+    if (!view)
+        return false;
+    *host = view->GetEffects();
+    *model = nullptr;
+    return true;
+}
+uint32_t CAvCharHost::GetWeaponState() { return 0; }
+NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
+uint32_t CAvCharHost::CountBuffs(uint32_t) { return 0; }
+void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) { out->clear(); }
+uint32_t CAvCharHost::GetSkillbarSkill(uint32_t) { return 0; }
+uint32_t CAvCharHost::GetMapId() { return 0; }
+bool CAvCharHost::HasLoot() { return false; }
+
+}  // namespace AgentView

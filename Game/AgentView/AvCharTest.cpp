@@ -1,0 +1,389 @@
+#include "Game/AgentView/AvChar.h"
+
+#include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CombatBuff.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace AgentView;
+using CharTest::CFakeAgent;
+
+namespace {
+
+class CFakeModel final : public IAvModel {
+public:
+    void Release() override { ++releases; }
+    bool IsLoaded() override { return loaded; }
+    void Enable() override {}
+    void SetPlacement(const AvPlacement&, float) override {}
+    int32_t GetBoneIndex(uint64_t token) override {
+        auto it = bones.find(token);
+        return it == bones.end() ? -1 : 0;
+    }
+    Vec3 GetBonePosition(int32_t) override { return bone; }
+    void SetDetailFlags(uint32_t) override {}
+    void UpdatePose(const Vec3&, float) override {}
+    float GetAimHeight() override { return 0.0f; }
+    void SetAimTarget(const Vec3&) override {}
+    bool IsAimRunning() override { return false; }
+    void StartAim(float) override {}
+    void SelectAimDefinition(uint32_t, uint32_t) override {}
+    void SetOnGround(bool) override {}
+    void SetGroundQuery(AvGroundQueryFn, void*) override {}
+    void ApplyEmblem(const uint8_t*) override {}
+    void SetDebugDraw(uint32_t) override {}
+    void SetFootIk(bool) override {}
+    void SetRayDisplay(bool) override {}
+    void SetTerrainOrientation(bool) override {}
+
+    bool loaded = false;
+    int releases = 0;
+    std::map<uint64_t, bool> bones;
+    Vec3 bone{};
+};
+
+// Hands out one model per view; the test decides when each is loaded.
+class CBuilder final : public IAvCharModelBuilder {
+public:
+    AvModelBuild CreateSpeciesModel(CAvCharacter* view, const wchar*, uint32_t, const AvModelCopy*) override {
+        all.push_back(std::make_unique<CFakeModel>());
+        CFakeModel* model = all.back().get();
+        model->loaded = loadedAtOnce;
+        models[view] = model;
+        ++builds[view];
+        return AvModelBuild{model, nullptr};
+    }
+    AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override {
+        return CreateSpeciesModel(view, nullptr, priority, copy);
+    }
+    bool loadedAtOnce = false;
+    std::vector<std::unique_ptr<CFakeModel>> all;
+    std::map<CAvCharacter*, CFakeModel*> models;
+    std::map<CAvCharacter*, int> builds;
+};
+
+// The selection the views observe; its target is set by the test.
+class CSelection final : public AgentSelection::IAgentSelection {
+public:
+    Agent::IAgent* GetTargetSelection() override { return target; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { observers.push_back(notify); }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override {
+        observers.erase(std::find(observers.begin(), observers.end(), notify));
+    }
+    Agent::IAgent* target = nullptr;
+    std::vector<AgentSelection::IAgentSelectionNotify*> observers;
+};
+
+class AvCharTest : public ::testing::Test {
+protected:
+    AvCharTest() {
+        AgentSelectionContextSet(&selection);
+        AvCharSetModelBuilder(&builder);
+        av->Connect();
+    }
+    ~AvCharTest() override {
+        av->Disconnect();
+        av->BeginLoadPhase();
+        AvCharSetModelBuilder(nullptr);
+    }
+    // Views are gone by now.
+    struct CUninstall {
+        ~CUninstall() { AgentSelectionContextSet(nullptr); }
+    };
+
+    CAvCharacter* Make(CFakeAgent& agent) {
+        CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+        character->Finalize();
+        return AvCharGetFromCharacter(character);
+    }
+    void SetState(CAvCharacter* view, uint32_t state) {
+        CharClient::CharAgentStateRecord record{0, 0, state};
+        view->GetClientCharacter()->OnMovementState(&record);
+    }
+
+    CSelection selection;
+    CUninstall uninstall;
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    CContext* av = AvContextGet();
+    CBuilder builder;
+};
+
+TEST_F(AvCharTest, AModelLoadingDuringTheLoadPhaseHoldsTheViewUntilItIsReady) {
+    av->ResetLoadProgress();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* first = Make(a);
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(first->IsLoading());
+    EXPECT_EQ(1u, av->GetLoadRequestCount());
+    EXPECT_EQ(0u, av->GetLoadCompleteCount());
+
+    // Still loading: the frame touches nothing but the poll.
+    a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
+    SetState(first, 1);
+    av->Advance(0.016f);
+    EXPECT_TRUE(first->IsLoading());
+    EXPECT_EQ(0u, first->GetSurfaceToken());
+
+    builder.models[first]->loaded = true;
+    av->Advance(0.016f);
+    EXPECT_FALSE(first->IsLoading());
+    EXPECT_EQ(1u, av->GetLoadCompleteCount());
+    EXPECT_EQ(AV_SURFACE_DEEP_WATER, first->GetSurfaceToken());
+
+    // Ready at once: counted in and out in the constructor.
+    builder.loadedAtOnce = true;
+    CAvCharacter* second = Make(b);
+    EXPECT_FALSE(second->IsLoading());
+    EXPECT_EQ(2u, av->GetLoadRequestCount());
+    EXPECT_EQ(2u, av->GetLoadCompleteCount());
+}
+
+TEST_F(AvCharTest, AViewGoneBeforeItsModelIsReadyCompletesItsLoad) {
+    av->ResetLoadProgress();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CFakeModel* model = builder.models[view];
+    EXPECT_TRUE(view->IsLoading());
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_EQ(1u, av->GetLoadCompleteCount());
+    EXPECT_EQ(1, model->releases);
+}
+
+TEST_F(AvCharTest, AfterTheLoadPhaseAViewNeverWaitsAndWithoutABuilderNoneDoes) {
+    av->ResetLoadProgress();
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    EXPECT_FALSE(Make(a)->IsLoading());
+    av->BeginLoadPhase();
+    AvCharSetModelBuilder(nullptr);
+    EXPECT_FALSE(Make(b)->IsLoading());
+    EXPECT_EQ(av->GetLoadRequestCount(), av->GetLoadCompleteCount());
+}
+
+TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    SetState(view, 1);
+    float deep = view->GetDeepWaterDepth();
+    EXPECT_FLOAT_NEAR(2.0f * 0.35f, deep);
+    struct Case {
+        float depth;
+        uint64_t token;
+    };
+    const Case cases[] = {
+        {deep + 0.01f, AV_SURFACE_DEEP_WATER},
+        {deep, AV_SURFACE_SHALLOW_WATER},  // exactly the depth counts as shallow
+        {0.01f, AV_SURFACE_SHALLOW_WATER},
+        {0.0f, 0},  // the ground: the map answers
+        {-3.0f, 0},
+    };
+    for (const Case& c : cases) {
+        a.position = Point3f{0.0f, 0.0f, c.depth, 0};
+        av->Advance(0.016f);
+        EXPECT_EQ(c.token, view->GetSurfaceToken()) << c.depth;
+    }
+    // A resting state leaves the surface as it is.
+    a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
+    SetState(view, 0);
+    av->Advance(0.016f);
+    EXPECT_EQ(0u, view->GetSurfaceToken());
+}
+
+TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+
+    view->OnStunBegin(character, nullptr, 2);
+    EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_STUNNED);
+    view->OnStunBegin(character, nullptr, 1);
+    EXPECT_NE(0u, view->GetViewFlags() & AV_CHAR_FLAG_STUNNED);
+    // A stunned view refuses new machine states.
+    EXPECT_FALSE(view->GetMachine()->RequestState(1, CHAR_STATE_GROUND_IDLE, 0, CHAR_TRANSITION_NONE));
+    view->OnStunEnd(character, 2);
+    EXPECT_NE(0u, view->GetViewFlags() & AV_CHAR_FLAG_STUNNED);
+    view->OnStunEnd(character, 1);
+    EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_STUNNED);
+
+    EXPECT_TRUE(view->CanReactToHits());
+    view->OnKnockdownBegin(character, nullptr, 0);
+    EXPECT_FALSE(view->CanReactToHits());
+    view->OnKnockdownRecover(character);
+    view->OnBlowoutBegin(character, nullptr, 1.0f);
+    EXPECT_NE(0u, view->GetViewFlags() & AV_CHAR_FLAG_KNOCKED);
+    view->OnBlowoutEnd(character);
+    EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_KNOCKED);
+    view->OnLandSplatBegin(character);
+    EXPECT_FALSE(view->CanReactToHits());
+    view->OnLandSplatEnd(character);
+    EXPECT_TRUE(view->CanReactToHits());
+
+    view->OnSkillStepPhase(character, nullptr, 1, 0);
+    EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_SKILL_PHASE);
+    view->OnSkillStepPhase(character, nullptr, 1, 1);
+    EXPECT_NE(0u, view->GetViewFlags() & AV_CHAR_FLAG_SKILL_PHASE);
+    view->OnSkillClientEnd(character);
+    EXPECT_EQ(0u, view->GetViewFlags() & AV_CHAR_FLAG_SKILL_PHASE);
+}
+
+TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    CAvCharEquipment* equipment = view->GetEquipment();
+    view->OnSkillStepStowWeapons(character);
+    EXPECT_FALSE(equipment->IsShown());
+    view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
+    EXPECT_TRUE(equipment->IsShown());
+    view->OnDeath(character, nullptr);
+    EXPECT_FALSE(equipment->IsShown());
+    view->OnRevive(character, 0, 0);
+    EXPECT_TRUE(equipment->IsShown());
+    view->OnGatheringChanged(character, 1);
+    EXPECT_TRUE(equipment->IsGatheringShown());
+}
+
+TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharacter* target = Make(b);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    Content::IContentDef skill{};
+    skill.m_uid = 404;
+
+    view->OnSkillBegin(character, nullptr, &skill, 3, nullptr);
+    EXPECT_EQ(3u, view->GetSkillValue());
+    view->OnSkillAnimationBegin(character, &b, &skill, 3, 2, nullptr);
+    EXPECT_EQ(404u, view->GetSkillId());
+    EXPECT_EQ(2u, view->GetSkillAnimation());
+    EXPECT_EQ(static_cast<IAvAgent*>(static_cast<IAvBase*>(target)), view->GetLookAtTarget());
+
+    view->OnSkillEnd(character, nullptr, &skill, 0, nullptr);
+    EXPECT_EQ(0u, view->GetSkillId());
+    EXPECT_EQ(404u, view->GetPreviousSkillId());
+    EXPECT_EQ(AV_CHAR_SKILL_VALUE_NONE, view->GetSkillValue());
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+
+    // The look-at target reads null once its view is gone.
+    view->OnSkillAnimationBegin(character, &b, &skill, 3, 2, nullptr);
+    characters->CharacterDestroy(target->GetClientCharacter());
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+
+    // Death during a skill forgets it, previous id included.
+    view->OnDeath(character, nullptr);
+    EXPECT_EQ(0u, view->GetSkillId());
+    EXPECT_EQ(0u, view->GetPreviousSkillId());
+}
+
+TEST_F(AvCharTest, OverheadPositionTakesTheBoneWhenTheModelHasIt) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    a.position = Point3f{10.0f, 20.0f, 30.0f, 0};
+    CAvCharacter* plain = Make(a);
+    Vec3 overhead{};
+    plain->GetOverheadPosition(&overhead);
+    EXPECT_FLOAT_NEAR(10.0f, overhead.x);
+    EXPECT_FLOAT_NEAR(30.0f - 2.0f * plain->GetSize(), overhead.z);
+    Vec3 missing{};
+    EXPECT_FALSE(plain->GetAttachmentPosition(77, &missing));
+    EXPECT_TRUE(AvIsUnset(missing));
+
+    CAvCharacter* boned = Make(b);
+    CFakeModel* model = builder.models[boned];
+    model->bones[AV_CHAR_OVERHEAD_BONE] = true;
+    model->bone = Vec3{1.0f, 2.0f, 3.0f};
+    boned->GetOverheadPosition(&overhead);
+    EXPECT_FLOAT_NEAR(3.0f, overhead.z);
+}
+
+TEST_F(AvCharTest, ANotificationForAnotherCharacterIsFatal) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharacter* other = Make(b);
+    EXPECT_DEATH(view->OnStunBegin(other->GetClientCharacter(), nullptr, 1), "character == m_character");
+    CombatClient::BuffData buff{};
+    EXPECT_DEATH(view->OnBuffAdded(other->GetClientCharacter()->GetCombatant(), &buff), "character == m_character");
+}
+
+TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelection) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharacter* other = Make(b);
+    EXPECT_EQ(2u, selection.observers.size());
+    CharClient::CCharacter* character = view->GetClientCharacter();
+    ASSERT_TRUE(character->CreateSkillbar());
+
+    selection.target = &b;
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+    character->SetControlled(1);
+    EXPECT_EQ(character->GetSkillbar(), view->GetRegisteredSkillbar());
+    EXPECT_EQ(static_cast<IAvAgent*>(static_cast<IAvBase*>(other)), view->GetLookAtTarget());
+    EXPECT_DEATH(view->OnControlledChanged(character, 1), "!m_skillbar");
+    character->SetControlled(0);
+    EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
+    EXPECT_EQ(nullptr, view->GetLookAtTarget());
+}
+
+TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
+    const float plain = view->GetSize();
+
+    Content::CSpeciesDef bear{}, wolf{};
+    bear.m_Scale = 1.5f;
+    Content::CTransformationModel bigBear{nullptr, 1.0f, 2.0f, {&bear, 0}};
+    Content::CTransformationModel smallBear{nullptr, 1.0f, 0.5f, {&bear, 0}};
+    Content::CTransformationModel bigWolf{nullptr, 1.0f, 3.0f, {&wolf, 0}};
+    Content::CTransformationDef first{}, second{}, third{};
+    first.m_Model = &bigBear;
+    second.m_Model = &smallBear;
+    third.m_Model = &bigWolf;
+
+    EXPECT_EQ(1, builder.builds[view]);
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_EQ(2, builder.builds[view]);
+    EXPECT_EQ(0, view->GetTransformModelVariant());
+
+    // The same species: only the size changes.
+    ASSERT_TRUE(transformations->SetTransformation(0, &second));
+    EXPECT_FLOAT_NEAR(0.5f, view->GetSize());
+    EXPECT_EQ(2, builder.builds[view]);
+
+    ASSERT_TRUE(transformations->SetTransformation(0, &third));
+    EXPECT_FLOAT_NEAR(3.0f, view->GetSize());
+    EXPECT_EQ(3, builder.builds[view]);
+
+    // Leaving it rebuilds the character's own model.
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_FLOAT_NEAR(plain, view->GetSize());
+    EXPECT_EQ(4, builder.builds[view]);
+    EXPECT_EQ(-1, view->GetTransformModelVariant());
+}
+
+}  // namespace
