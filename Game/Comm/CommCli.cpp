@@ -322,14 +322,14 @@ int32_t CommProcessText(const wchar* text, uint32_t targetAgentId) {
 }
 
 uint32_t CommGetTargetAgentId() {
-    AgentSelection::IContext* selection = AgentSelectionContext();
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
     if (!selection)
         return 0;
     Agent::IAgent* agent = selection->GetLockedSelection();
     if (!agent)
         agent = selection->GetInteractionSelection();
     if (!agent)
-        agent = selection->GetSelection();
+        agent = selection->GetTargetSelection();
     return agent ? agent->GetAgentId() : 0;
 }
 

@@ -167,7 +167,7 @@ void CSkillbarPetFrame::OnChildClicked(int32_t childCode) {
             break;
         case PET_BAR_CHILD_ATTACK:
             if (m_kennel) {
-                m_kennel->SendPetTargetCommand(PET_COMMAND_ATTACK, AgentSelectionContext()->GetSelection());
+                m_kennel->SendPetTargetCommand(PET_COMMAND_ATTACK, AgentSelectionContext()->GetTargetSelection());
                 AuPlayUiSound(SOUND_PET_COMMAND);
             }
             break;
@@ -354,7 +354,7 @@ void CSkillbarPetSpecialSkillFrame::Press(bool down) {
     if (SkillImage::CSkillImage* image = Image())
         image->SetInputIsPressed(down);
     if (down && m_kennel)
-        m_kennel->SendPetTargetCommand(PET_COMMAND_SPECIAL, AgentSelectionContext()->GetSelection());
+        m_kennel->SendPetTargetCommand(PET_COMMAND_SPECIAL, AgentSelectionContext()->GetTargetSelection());
 }
 
 void CSkillbarPetSpecialSkillFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

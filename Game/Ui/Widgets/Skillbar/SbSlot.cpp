@@ -291,7 +291,7 @@ void CSkillbarSlotFrame::Refresh() {
     image->SetSlotIsSelectable(false);
     if (!selectionOnly)
         image->SetInputIsOutOfRange(
-            shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetSelection(),
+            shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetTargetSelection(),
                                            CharClientContext() ? CharClientContext()->GetControlledCharacter() : nullptr));
 
     if (IsWeaponSlot(slot)) {
