@@ -12,6 +12,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
+#include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -31,6 +32,8 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[27] = DlgItemSoulbindProc;
+    procs[28] = DlgItemUpgradeProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     return procs;
@@ -547,11 +550,7 @@ void CDialogManager::OpenRedirectQueueReady() {
 void CDialogManager::OpenItemSoulbind(const void* item, uint32_t mode, int32_t slot) {
     if (Dialog(27) || !m_sceneFrameId)
         return;
-    const struct {
-        const void* item;
-        uint32_t mode;
-        int32_t slot;
-    } args = {item, mode, slot};
+    const DlgItemSoulbindParam args = {item, mode, slot};
     FrameCreate(m_sceneFrameId, 0, Code(27), PAGE_PROCS[27], &args);
 }
 
