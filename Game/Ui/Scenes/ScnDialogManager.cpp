@@ -12,6 +12,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
@@ -388,10 +389,13 @@ void CDialogManager::OpenInstanceClosing() {
         Make(20, 0x14, nullptr);
 }
 
-void CDialogManager::OpenInstanceJoin(uint32_t value) {
-    // One join dialog until the dungeon variant and its content test are built.
+void CDialogManager::OpenInstanceJoin(const void* offer) {
     CloseOld(21);
-    Make(21, 0x14, value);
+    if (!m_sceneFrameId)
+        return;
+    const auto* record = static_cast<const InstanceClient::InstanceOffer*>(offer);
+    CtlDialogCreate(m_sceneFrameId, 0x14, Code(21), 0,
+                    DlgInstanceJoinIsDungeon(record) ? DlgDungeonInstanceJoinProc : DlgInstanceJoinProc, offer);
 }
 
 void CDialogManager::OpenInstanceKick() {

@@ -19,6 +19,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Dialog/DlgLayout.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ constexpr uint32_t DIALOG_ITEM_SOULBIND = 27;
 constexpr uint32_t DIALOG_ITEM_UPGRADE = 28;
 constexpr uint32_t CHILD_STYLES = FRAME_STYLE_PARENT_LAYOUT;
 constexpr uint32_t BUTTON_MOUSE = 23;
-constexpr float GAP = 5.0f;
+constexpr float GAP = DLG_GAP;
 constexpr uint32_t TEXT_APPLY = 47387;
 constexpr uint32_t TEXT_CANCEL = 46707;
 constexpr uint32_t TEXT_UPGRADE = 48277;
@@ -141,29 +142,17 @@ public:
     }
 
     void Layout(const FrameLayoutRec& rec) {
-        RectF m = rec.content;
-        FramePlaceInMargins(Child(ITEM_UPGRADE_CHILD_QUESTION),
-                            FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_FILL_WIDTH |
-                                FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
-                            &m, nullptr);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, GAP);
-        const float excess = (m.x1 - m.x0) - ButtonsWidth();
-        if (excess > 0.0f)
-            FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, excess / 2.0f);
-        constexpr uint32_t PLACE = FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_CONSUME_WIDTH;
-        FramePlaceInMargins(Child(ITEM_UPGRADE_CHILD_CANCEL), PLACE, &m, nullptr);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, GAP);
-        FramePlaceInMargins(Child(ITEM_UPGRADE_CHILD_APPLY), PLACE, &m, nullptr);
+        DlgPlaceTextOverButtons(ThisFrame(), rec.content, ITEM_UPGRADE_CHILD_QUESTION, ITEM_UPGRADE_CHILD_CANCEL,
+                                ITEM_UPGRADE_CHILD_APPLY, true);
     }
 
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         if (!query || !query->nativeSize)
             return 0;
-        const Vec2 question = FrameGetNativeSize(Child(ITEM_UPGRADE_CHILD_QUESTION));
-        const float buttonHeight = std::max(FrameGetNativeSize(Child(ITEM_UPGRADE_CHILD_APPLY)).y,
-                                            FrameGetNativeSize(Child(ITEM_UPGRADE_CHILD_CANCEL)).y);
-        *query->nativeSize = {std::max(question.x, ButtonsWidth()), question.y + buttonHeight + GAP};
+        const DlgTextOverButtonsSizes sizes = DlgMeasureTextOverButtons(
+            ThisFrame(), ITEM_UPGRADE_CHILD_QUESTION, ITEM_UPGRADE_CHILD_CANCEL, ITEM_UPGRADE_CHILD_APPLY);
+        *query->nativeSize = {std::max(sizes.text.x, sizes.buttons.x + GAP), sizes.text.y + sizes.buttons.y + GAP};
         return 0;
     }
 
@@ -186,16 +175,9 @@ public:
     }
 
 private:
-    FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
-
     void Button(int32_t code, uint32_t textId) {
         FrameMouseEnable(FrameCreate(ThisFrame(), CHILD_STYLES, code, CtlBtnStandardProc, TextEncodeId(textId)),
                          BUTTON_MOUSE);
-    }
-
-    float ButtonsWidth() const {
-        return FrameGetNativeSize(Child(ITEM_UPGRADE_CHILD_APPLY)).x +
-               FrameGetNativeSize(Child(ITEM_UPGRADE_CHILD_CANCEL)).x + GAP;
     }
 
     Ui::CDialogBase m_dialog;
