@@ -14,6 +14,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
+#include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -35,6 +36,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
+    procs[37] = DlgOverflowProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     return procs;

@@ -1,20 +1,13 @@
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 
-#include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlMessageBox.h"
-#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
-#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharMsgSend.h"
-#include "Game/Char/CharTestSupport.h"
 #include "Game/Item/ItemConst.h"
-#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
-#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
-#include "Services/Msg/MsgTestConn.h"
-#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +20,11 @@ namespace {
 
 using CharTest::CFakeItem;
 
-class DlgItemConfirmTest : public CtlTest::CFixture {
+class DlgItemConfirmTest : public DlgTest::CInventoryFixture {
 protected:
     void SetUp() override {
-        CFixture::SetUp();
-        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
-        m_context->PlayerCreate(2, u"Ann", Guid{});
-        m_character = m_context->CharacterCreate(&m_agent);
-        ASSERT_TRUE(m_character && m_character->CreateInventory() && m_character->CreateCoreStats());
-        ASSERT_TRUE(m_character->Finalize());
-        m_context->PlayerFind(2)->TakeControl(m_character);
-        m_inventory = m_character->GetInventory();
-        ASSERT_TRUE(m_inventory->SetInventorySlotCount(20));
-        ASSERT_TRUE(m_inventory->SetBag(0, NewItem(500, m_defs.Bag(20))));
-    }
-    void TearDown() override {
-        if (m_dialog && FrameIsValid(m_dialog))
-            FrameDestroy(m_dialog);
-        CtlDialogSetArtSourceForTest(nullptr);
-        CFixture::TearDown();
-    }
-    CFakeItem* NewItem(uint32_t id, const Content::CItemDef* def) {
-        m_items.push_back(std::make_unique<CFakeItem>(id, def));
-        return m_items.back().get();
+        CInventoryFixture::SetUp();
+        GiveBags({20});
     }
     CFakeItem* Held(uint32_t id, const Content::CItemDef* def, uint32_t slot) {
         CFakeItem* item = NewItem(id, def);
@@ -94,32 +69,12 @@ protected:
         const_cast<Content::CItemUpgradeComponent*>(def->GetItemUpgradeComponent())->m_Flags = 0xFFFFFFFFu;
         return def;
     }
-    bool Closing() const { return CtlDialogGetWipeState(m_dialog) == WIPE_STATE_OUT; }
     std::u16string Question() const {
         TFArray<wchar> coded;
         if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_page, ITEM_UPGRADE_CHILD_QUESTION)))
             text->GetCodedText(&coded);
         return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
     }
-    std::vector<uint16_t> SentIds() const {
-        std::vector<uint16_t> ids;
-        for (const auto& wire : m_host.sent)
-            ids.push_back(wire.size() >= 2 ? static_cast<uint16_t>(wire[0] | (wire[1] << 8)) : 0);
-        return ids;
-    }
-
-    TestSupport::CLogLines m_log;
-    CharTest::CHost m_host;
-    MsgTest::CScope m_scope;
-    AgentTest::CWorldScope m_world;
-    CharTest::CItemDefs m_defs;
-    std::vector<std::unique_ptr<CFakeItem>> m_items;
-    CharTest::CContextScope m_context;
-    CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
-    CharClient::CCharacter* m_character = nullptr;
-    CharClient::CInventory* m_inventory = nullptr;
-    FrameId m_dialog = 0;
-    FrameId m_page = 0;
 };
 
 TEST_F(DlgItemConfirmTest, TheQuestionNamesBothItemsAndSaysWhetherAnUpgradeIsReplaced) {
