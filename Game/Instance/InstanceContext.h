@@ -4,6 +4,13 @@
 
 #include "Core/Basics/Types.h"
 
+namespace CharClient {
+class CPlayer;
+}
+namespace Content {
+struct IContentDef;
+}
+
 namespace InstanceClient {
 
 // One way into an offered instance: its label (a coded text) and the
@@ -40,7 +47,8 @@ public:
     // The offer of that group was withdrawn.
     virtual void OnJoinWithdrawn(uint32_t groupIndex) { (void)groupIndex; }
     virtual void OnClosing() {}
-    virtual void InstanceNotify9() {}
+    // A party member left the pending request.
+    virtual void OnPendingMemberLeft(uint32_t playerId) { (void)playerId; }
     virtual void OnPending(uint32_t first, uint32_t second) { (void)first, (void)second; }
     virtual void InstanceNotify11() {}
     virtual void InstanceNotify12() {}
@@ -87,6 +95,29 @@ public:
     virtual void Return();
     // Join the offered instance of a group by the entry's content id.
     virtual void Join(uint32_t groupIndex, uint32_t contentId);
+    // The pending request a party member opened: its map, its owner, the
+    // members asked, the answer time left and each member's answer. The
+    // built-in context holds none.
+    virtual const Content::IContentDef* GetPendingMapDef() { return nullptr; }
+    virtual CharClient::CPlayer* GetPendingOwner() { return nullptr; }
+    virtual uint32_t GetPendingMemberCount() { return 0; }
+    virtual CharClient::CPlayer* GetPendingMember(uint32_t index) {
+        (void)index;
+        return nullptr;
+    }
+    virtual uint32_t GetPendingRemainingMs() { return 0; }
+    virtual bool IsPendingMemberAccepted(const CharClient::CPlayer* player) {
+        (void)player;
+        return false;
+    }
+    virtual bool IsPendingMemberDeclined(const CharClient::CPlayer* player) {
+        (void)player;
+        return false;
+    }
+    // The owner's cancel and a member's answers.
+    virtual void CancelPending();
+    virtual void DeclinePending();
+    virtual void AcceptPending();
     // Bit 0 of the instance state (while set the rally panel is not shown).
     virtual bool HasStateFlag0() { return false; }
 };

@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
@@ -34,6 +35,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[25] = DlgInstancePendingProc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
