@@ -3,11 +3,13 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Item/ItemConst.h"
-#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,22 @@ TEST_F(DlgItemConfirmTest, TheSoulboundItemGoingDestroysTheWidget) {
     Watcher(item)->OnItemDestroyed(item);
     EXPECT_FALSE(FrameIsValid(m_dialog));
     EXPECT_EQ(0u, Watchers(item));
+}
+
+
+TEST_F(DlgItemConfirmTest, TheUpgradeButtonsStandCentredUnderTheQuestion) {
+    CFakeItem* target = Held(10, m_defs.Weapon(0), 0);
+    target->upgradeable = true;
+    OpenUpgrade(target, Held(11, Component(), 1));
+    const float width = 600.0f;
+    const FrameLayoutRec layout = {width, 200.0f, {0.0f, 0.0f, width, 200.0f}};
+    Send(m_page, FRAME_MSG_LAYOUT, &layout);
+    const FrameId apply = FrameGetChild(m_page, ITEM_UPGRADE_CHILD_APPLY);
+    const FrameId cancel = FrameGetChild(m_page, ITEM_UPGRADE_CHILD_CANCEL);
+    const float applyLeft = FrameGetPosition(apply).x;
+    const float cancelRight = FrameGetPosition(cancel).x + FrameGetSize(cancel).x;
+    EXPECT_FLOAT_NEAR(applyLeft, width - cancelRight);
+    EXPECT_FLOAT_NEAR(applyLeft + FrameGetSize(apply).x + 5.0f, FrameGetPosition(cancel).x);
 }
 
 }  // namespace
