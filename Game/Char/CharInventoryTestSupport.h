@@ -35,7 +35,7 @@ public:
     Content::NameKey GetModelFile() const override { return {}; }
     uint32_t GetTimeRemaining() const override { return 0; }
     uint32_t GetCount() const override { return stackable ? quantity : 1; }
-    bool RequiresSoulbindBeforeUse() const override { return false; }
+    bool RequiresSoulbindBeforeUse() const override { return soulbindBeforeUse; }
     bool IsNotExpired() const override { return true; }
     bool IsItemTradable() const override { return true; }
     bool IsItemTransferable() const override { return true; }
@@ -75,7 +75,9 @@ public:
     ItemClient::IItemWeapon* GetItemWeapon() override { return nullptr; }
     const ItemClient::IItemWeapon* GetItemWeapon() const override { return nullptr; }
     const ItemClient::IItemStackable* GetItemStackable() const override { return stackable ? this : nullptr; }
-    const ItemClient::IItemUpgradeable* GetItemUpgradeable() const override { return suffix ? this : nullptr; }
+    const ItemClient::IItemUpgradeable* GetItemUpgradeable() const override {
+        return upgradeable || suffix ? this : nullptr;
+    }
     const ItemClient::IItemUses* GetItemUses() const override { return nullptr; }
     void ReportAnimationIndex(const ItemClient::MsgItemAnimationIndex&) override {}
     void ReportBagColor(const ItemClient::MsgItemBagColor&) override {}
@@ -111,6 +113,9 @@ public:
     bool stackable = false;
     uint32_t quantity = 1;
     const Content::CItemDef* suffix = nullptr;
+    // Takes an upgrade without holding one.
+    bool upgradeable = false;
+    bool soulbindBeforeUse = false;
     uint32_t destroyed = 0;
     std::vector<ItemClient::IItemNotify*> observers;
 

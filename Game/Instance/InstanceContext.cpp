@@ -24,3 +24,20 @@ void Instance::IContext::Leave() {
 void Instance::IContext::Return() {
     LogPrintf(LOG_ERROR, "Instance: returning to the public map (message 0x52) is not built; nothing was sent");
 }
+
+void Instance::IContext::Join(uint32_t groupIndex, uint32_t contentId) {
+    LogPrintf(LOG_ERROR, "Instance: joining group %u by entry %u is not built; nothing was sent", groupIndex,
+              contentId);
+}
+
+void Instance::IContext::CancelPending() {
+    LogPrintf(LOG_ERROR, "Instance: cancelling the pending instance is not built; nothing was sent");
+}
+
+void Instance::IContext::DeclinePending() {
+    LogPrintf(LOG_ERROR, "Instance: declining the pending instance is not built; nothing was sent");
+}
+
+void Instance::IContext::AcceptPending() {
+    LogPrintf(LOG_ERROR, "Instance: accepting the pending instance is not built; nothing was sent");
+}

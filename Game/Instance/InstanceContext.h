@@ -4,7 +4,34 @@
 
 #include "Core/Basics/Types.h"
 
+namespace CharClient {
+class CPlayer;
+}
+namespace Content {
+struct IContentDef;
+}
+
 namespace InstanceClient {
+
+// One way into an offered instance: its label (a coded text) and the
+// instance entry definition's content id.
+struct InstanceOfferEntry {
+    uint32_t reserved;
+    const wchar* label;
+    uint32_t contentId;
+};
+
+constexpr uint32_t INSTANCE_OFFER_FLAG_PLAIN = 4;
+
+// An instance offered to the player, owned by the instance module.
+struct InstanceOffer {
+    const InstanceOfferEntry* entries;
+    uint32_t entryCount;
+    // Handed back with the choice.
+    uint32_t groupIndex;
+    // INSTANCE_OFFER_FLAG_PLAIN: never shown in the dungeon form.
+    uint32_t flags;
+};
 
 // Observer of the instance client: what the dialog manager follows of an
 // instance (its boundary, kicks, joins, closing and pending entries). The
@@ -16,10 +43,12 @@ public:
     virtual void InstanceNotify3() {}
     virtual void OnKick() {}
     virtual void InstanceNotify5() {}
-    virtual void OnJoinable(uint32_t value) { (void)value; }
-    virtual void InstanceNotify7() {}
+    virtual void OnJoinable(const InstanceOffer* offer) { (void)offer; }
+    // The offer of that group was withdrawn.
+    virtual void OnJoinWithdrawn(uint32_t groupIndex) { (void)groupIndex; }
     virtual void OnClosing() {}
-    virtual void InstanceNotify9() {}
+    // A party member left the pending request.
+    virtual void OnPendingMemberLeft(uint32_t playerId) { (void)playerId; }
     virtual void OnPending(uint32_t first, uint32_t second) { (void)first, (void)second; }
     virtual void InstanceNotify11() {}
     virtual void InstanceNotify12() {}
@@ -64,6 +93,31 @@ public:
     // context sends neither and logs that it did not.
     virtual void Leave();
     virtual void Return();
+    // Join the offered instance of a group by the entry's content id.
+    virtual void Join(uint32_t groupIndex, uint32_t contentId);
+    // The pending request a party member opened: its map, its owner, the
+    // members asked, the answer time left and each member's answer. The
+    // built-in context holds none.
+    virtual const Content::IContentDef* GetPendingMapDef() { return nullptr; }
+    virtual CharClient::CPlayer* GetPendingOwner() { return nullptr; }
+    virtual uint32_t GetPendingMemberCount() { return 0; }
+    virtual CharClient::CPlayer* GetPendingMember(uint32_t index) {
+        (void)index;
+        return nullptr;
+    }
+    virtual uint32_t GetPendingRemainingMs() { return 0; }
+    virtual bool IsPendingMemberAccepted(const CharClient::CPlayer* player) {
+        (void)player;
+        return false;
+    }
+    virtual bool IsPendingMemberDeclined(const CharClient::CPlayer* player) {
+        (void)player;
+        return false;
+    }
+    // The owner's cancel and a member's answers.
+    virtual void CancelPending();
+    virtual void DeclinePending();
+    virtual void AcceptPending();
     // Bit 0 of the instance state (while set the rally panel is not shown).
     virtual bool HasStateFlag0() { return false; }
 };

@@ -874,11 +874,17 @@ void CDialogFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
                 BuildContent(*rec);
             break;
-        case FRAME_MSG_CLOSE_QUERY:
+        case FRAME_MSG_CLOSE_QUERY: {
+            // The page may refuse the close; the dialog then stays.
+            uint32_t refused = 0;
+            if (const FrameId page = Child(CTL_DIALOG_CHILD_PAGE))
+                FrameSendMsg(page, CTL_DIALOG_PAGE_MSG_CLOSE_QUERY, nullptr, &refused);
             if (uint32_t* handled = p2.As<uint32_t>())
                 *handled = 1;
-            m_wipe.SetState(WIPE_STATE_OUT);
+            if (!refused)
+                m_wipe.SetState(WIPE_STATE_OUT);
             break;
+        }
         case FRAME_MSG_HIT_TEST:
             if (const FrameHitTestRec* rec = p1.As<const FrameHitTestRec>())
                 HitTest(*rec);

@@ -60,6 +60,9 @@ enum : uint32_t {
     CTL_DIALOG_PAGE_MSG_TAB_SELECTED = 0x31690001,
     CTL_DIALOG_PAGE_MSG_SIDEBAR_NOTIFY = 0x31690003,
     CTL_DIALOG_PAGE_MSG_SIZE_ADJUST = 0x31690004,
+    // Asked before the dialog closes; p2 a uint32_t the page sets to 1 to
+    // keep the dialog open.
+    CTL_DIALOG_PAGE_MSG_CLOSE_QUERY = 0x31690005,
 };
 
 // Art table sizes.

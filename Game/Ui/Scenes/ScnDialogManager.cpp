@@ -12,6 +12,10 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
+#include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
+#include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
+#include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -31,6 +35,10 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[25] = DlgInstancePendingProc;
+    procs[27] = DlgItemSoulbindProc;
+    procs[28] = DlgItemUpgradeProc;
+    procs[37] = DlgOverflowProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     return procs;
@@ -385,10 +393,13 @@ void CDialogManager::OpenInstanceClosing() {
         Make(20, 0x14, nullptr);
 }
 
-void CDialogManager::OpenInstanceJoin(uint32_t value) {
-    // One join dialog until the dungeon variant and its content test are built.
+void CDialogManager::OpenInstanceJoin(const void* offer) {
     CloseOld(21);
-    Make(21, 0x14, value);
+    if (!m_sceneFrameId)
+        return;
+    const auto* record = static_cast<const InstanceClient::InstanceOffer*>(offer);
+    CtlDialogCreate(m_sceneFrameId, 0x14, Code(21), 0,
+                    DlgInstanceJoinIsDungeon(record) ? DlgDungeonInstanceJoinProc : DlgInstanceJoinProc, offer);
 }
 
 void CDialogManager::OpenInstanceKick() {
@@ -547,11 +558,7 @@ void CDialogManager::OpenRedirectQueueReady() {
 void CDialogManager::OpenItemSoulbind(const void* item, uint32_t mode, int32_t slot) {
     if (Dialog(27) || !m_sceneFrameId)
         return;
-    const struct {
-        const void* item;
-        uint32_t mode;
-        int32_t slot;
-    } args = {item, mode, slot};
+    const DlgItemSoulbindParam args = {item, mode, slot};
     FrameCreate(m_sceneFrameId, 0, Code(27), PAGE_PROCS[27], &args);
 }
 

@@ -3,6 +3,9 @@
 #include "Core/Common/PropContext.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Instance/InstanceContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -16,6 +19,17 @@ namespace {
 
 constexpr int32_t FIRST = 7;
 constexpr RectF SCENE = {0.0f, 0.0f, 1024.0f, 768.0f};
+
+// A pending request that lasts, so that its dialog stays open.
+class CPendingInstance final : public Instance::IContext {
+public:
+    CPendingInstance() { map.m_header.m_contentType = Content::CMapDef::TYPE; }
+    const Content::IContentDef* GetPendingMapDef() override { return &map.m_header; }
+    CharClient::CPlayer* GetPendingOwner() override { return owner; }
+    uint32_t GetPendingRemainingMs() override { return 10000; }
+    Content::CMapDef map = {};
+    CharClient::CPlayer* owner = nullptr;
+};
 
 class ScnDialogManagerTest : public testing::Test {
 protected:
@@ -99,15 +113,22 @@ TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnRes
 
     // The kick dialog closes itself without a kick; the pending dialog is
     // centred the same way.
+    CharTest::CContextScope chars;
+    CPendingInstance instance;
+    instance.owner = chars->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    InstanceContextSet(&instance);
     m_dialogs->OpenInstancePending();
     m_dialogs->OpenHero();
     m_ui.Frame();
     const Vec2 heroAt = FrameGetPosition(Dialog(18));
     m_dialogs->Layout({0.0f, 0.0f, 1600.0f, 768.0f});
     m_ui.Frame();
-    const RectF pending = FrameGetRect(Dialog(25));
-    EXPECT_NEAR(800.0f, (pending.x0 + pending.x1) / 2.0f, 0.5f);
+    // The placement, not the laid-out rect, which the 1024-wide scene frame clips.
+    const float pendingCentre = FrameGetPosition(Dialog(25)).x + FrameGetNativeSize(Dialog(25)).x / 2.0f;
+    EXPECT_NEAR(800.0f, pendingCentre, 0.5f);
     EXPECT_NEAR(heroAt.x, FrameGetPosition(Dialog(18)).x, 0.01f);
+    FrameDestroy(Dialog(25));
+    InstanceContextSet(nullptr);
 }
 
 }  // namespace

@@ -298,8 +298,8 @@ void CDialogMgr::OnBoundaryWarning() {
 void CDialogMgr::OnKick() {
     OpenInstanceKick();
 }
-void CDialogMgr::OnJoinable(uint32_t value) {
-    OpenInstanceJoin(value);
+void CDialogMgr::OnJoinable(const InstanceClient::InstanceOffer* offer) {
+    OpenInstanceJoin(offer);
 }
 void CDialogMgr::OnClosing() {
     OpenInstanceClosing();

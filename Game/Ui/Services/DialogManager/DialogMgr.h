@@ -99,7 +99,7 @@ constexpr uint64_t DialogMask(T... ids) {
     X(void, OpenHero, (), (), DialogMask(18, 50), FWD)                                                 \
     X(void, OpenInstanceBoundary, (), (), DialogMask(22, 19, 50), FWD)                                 \
     X(void, OpenInstanceClosing, (), (), DialogMask(20), FWD)                                          \
-    X(void, OpenInstanceJoin, (uint32_t value), (value), DialogMask(21, 50), FWD)                      \
+    X(void, OpenInstanceJoin, (const void* offer), (offer), DialogMask(21, 50), FWD)                  \
     X(void, OpenInstanceKick, (), (), DialogMask(22, 50, 8), FWD)                                      \
     X(void, OpenInstanceLeaveButton, (), (), DialogMask(24, 50), OWN)                                  \
     X(void, OpenInstancePending, (), (), DialogMask(25), FWD)                                          \
@@ -264,7 +264,7 @@ public:
     void OnBoundaryWarningEnded() override;
     void OnBoundaryWarning() override;
     void OnKick() override;
-    void OnJoinable(uint32_t value) override;
+    void OnJoinable(const InstanceClient::InstanceOffer* offer) override;
     void OnClosing() override;
     void OnPending(uint32_t first, uint32_t second) override;
     void OnKickScheduled() override;

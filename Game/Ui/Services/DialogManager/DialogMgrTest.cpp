@@ -165,7 +165,8 @@ TEST_F(DialogMgrF, TheLeaveButtonRequestOutlivesARefusalUntilTheNextLoadingView)
 
 TEST_F(DialogMgrF, InstanceAndTeamEventsOpenAndCloseTheirDialogs) {
     mgr->OnBoundaryWarning();
-    mgr->OnJoinable(4);
+    const InstanceClient::InstanceOffer offer = {};
+    mgr->OnJoinable(&offer);
     mgr->OnPending(1, 2);
     mgr->OnUpgradeOfferReceived();
     EXPECT_EQ((std::vector<std::string>{"OpenInstanceBoundary", "OpenInstanceJoin", "OpenInstancePending",

@@ -1,0 +1,180 @@
+#include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Instance/InstanceContext.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CInstance final : public Instance::IContext {
+public:
+    void AddNotify(InstanceClient::IContextNotify* notify) override { notifies.push_back(notify); }
+    void RemoveNotify(InstanceClient::IContextNotify* notify) override {
+        notifies.erase(std::remove(notifies.begin(), notifies.end(), notify), notifies.end());
+    }
+    const Content::IContentDef* GetPendingMapDef() override { return map ? &map->m_header : nullptr; }
+    CharClient::CPlayer* GetPendingOwner() override { return owner; }
+    uint32_t GetPendingMemberCount() override { return static_cast<uint32_t>(members.size()); }
+    CharClient::CPlayer* GetPendingMember(uint32_t index) override { return members[index]; }
+    uint32_t GetPendingRemainingMs() override { return remaining; }
+    void CancelPending() override { calls.push_back("cancel"); }
+    void DeclinePending() override { calls.push_back("decline"); }
+    void AcceptPending() override { calls.push_back("accept"); }
+    void Left(uint32_t playerId) {
+        for (InstanceClient::IContextNotify* notify : std::vector(notifies))
+            notify->OnPendingMemberLeft(playerId);
+    }
+
+    const Content::CMapDef* map = nullptr;
+    CharClient::CPlayer* owner = nullptr;
+    std::vector<CharClient::CPlayer*> members;
+    uint32_t remaining = 9000;
+    std::vector<InstanceClient::IContextNotify*> notifies;
+    std::vector<std::string> calls;
+};
+
+class DlgInstancePendingTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        InstanceContextSet(&m_instance);
+        m_map.m_header.m_contentType = Content::CMapDef::TYPE;
+        m_map.m_LevelRange[0] = 10;
+        m_map.m_LevelRange[1] = 20;
+        m_instance.map = &m_map;
+        m_self = m_context->PlayerCreate(2, u"Ann", Guid{2, 0, 0, {}});
+        m_other = m_context->PlayerCreate(5, u"Bea", Guid{5, 0, 0, {}});
+        m_character = m_context->CharacterCreate(&m_agent);
+        ASSERT_TRUE(m_character && m_character->Finalize());
+        m_self->TakeControl(m_character);
+        m_instance.members = {m_self, m_other};
+    }
+    void TearDown() override {
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        InstanceContextSet(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
+        CFixture::TearDown();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x14, 25, 0, DlgInstancePendingProc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+    }
+    std::vector<int32_t> Buttons() const {
+        std::vector<int32_t> out;
+        for (int32_t code : {PENDING_CHILD_CANCEL, PENDING_CHILD_DECLINE, PENDING_CHILD_ACCEPT})
+            if (FrameGetChild(m_page, code))
+                out.push_back(code);
+        return out;
+    }
+    void Press(int32_t code) const {
+        FrameNotifyParent(FrameGetChild(m_page, code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    }
+    bool Closing() const { return CtlDialogGetWipeState(m_dialog) == WIPE_STATE_OUT; }
+    std::u16string Coded(int32_t code) const {
+        TFArray<wchar> coded;
+        if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_page, code)))
+            text->GetCodedText(&coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+
+    TestSupport::CLogLines m_log;
+    CInstance m_instance;
+    Content::CMapDef m_map = {};
+    CharTest::CContextScope m_context;
+    CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
+    CharClient::CPlayer* m_self = nullptr;
+    CharClient::CPlayer* m_other = nullptr;
+    CharClient::CCharacter* m_character = nullptr;
+    FrameId m_dialog = 0;
+    FrameId m_page = 0;
+};
+
+TEST_F(DlgInstancePendingTest, TheOwnerSeesOnlyCancelAndTheOthersAcceptAndDecline) {
+    m_instance.owner = m_self;
+    Open();
+    EXPECT_EQ(std::vector<int32_t>{PENDING_CHILD_CANCEL}, Buttons());
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(25));
+    Press(PENDING_CHILD_CANCEL);
+    EXPECT_EQ(std::vector<std::string>{"cancel"}, m_instance.calls);
+    EXPECT_FALSE(Closing());  // until the module ends the request
+    FrameDestroy(m_dialog);
+    m_instance.owner = m_other;
+    Open();
+    EXPECT_EQ((std::vector<int32_t>{PENDING_CHILD_DECLINE, PENDING_CHILD_ACCEPT}), Buttons());
+}
+
+TEST_F(DlgInstancePendingTest, AcceptKeepsTheDialogAndDeclineClosesItBothDisablingTheButtons) {
+    m_instance.owner = m_other;
+    Open();
+    Press(PENDING_CHILD_ACCEPT);
+    EXPECT_FALSE(Closing());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_page, PENDING_CHILD_ACCEPT)));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_page, PENDING_CHILD_DECLINE)));
+    FrameDestroy(m_dialog);
+    Open();
+    Press(PENDING_CHILD_DECLINE);
+    EXPECT_TRUE(Closing());
+    EXPECT_EQ((std::vector<std::string>{"accept", "decline"}), m_instance.calls);
+}
+
+TEST_F(DlgInstancePendingTest, AMemberBelowTheLevelSeesTheRequirementInRed) {
+    EXPECT_EQ(std::u16string(u"#e94040"), DlgInstancePendingRequirementColor(false));
+    EXPECT_EQ(std::u16string(u"#ebebeb"), DlgInstancePendingRequirementColor(true));
+    m_instance.owner = m_other;
+    Open();  // the character's level is 0, the requirement 20
+    const std::u16string requirement = TextEncodeIdArgs(
+        47773, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#e94040"), TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"20")});
+    const std::u16string expected =
+        TextEncodeIdArgs(49618, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ContentTextToString(0)),
+                                 TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"Bea"),
+                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, requirement.c_str())});
+    EXPECT_EQ(expected, Coded(PENDING_CHILD_TITLE));
+}
+
+TEST_F(DlgInstancePendingTest, NoTimeLeftOrTheOwnerLeavingClosesTheDialog) {
+    m_instance.owner = m_other;
+    Open();
+    Frame();
+    EXPECT_FALSE(Closing());
+    m_instance.remaining = 0;
+    Frame();
+    EXPECT_TRUE(Closing());
+    FrameDestroy(m_dialog);
+    m_instance.remaining = 5000;
+    Open();
+    m_instance.Left(2);  // a member, not the owner: only that line goes
+    EXPECT_FALSE(Closing());
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(FrameGetChild(m_page, PENDING_CHILD_MEMBERS), 0));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(FrameGetChild(m_page, PENDING_CHILD_MEMBERS), 1));
+    m_instance.Left(5);
+    EXPECT_TRUE(Closing());
+}
+
+TEST_F(DlgInstancePendingTest, ARequestWithoutItsMapIsLoggedAndLeftOut) {
+    m_instance.owner = m_other;
+    m_instance.map = nullptr;
+    Open();
+    EXPECT_TRUE(Closing());
+    EXPECT_EQ(1u, m_log.NarrowTexts(LOG_ERROR).size());
+}
+
+}  // namespace
