@@ -1,0 +1,369 @@
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Content/ConstTables.h"
+#include "Game/Item/ItemTestSupport.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Services/File3/FileArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ToolTip;
+using namespace ItemClient;
+using std::u16string;
+using Ui::ToolTip::CItemToolTipFrame;
+
+// A live item whose answers the test sets.
+class CFakeItem final : public ItemClient::IItem {
+public:
+    using IItemNotify = ItemClient::IItemNotify;
+    using ItemLocation = ItemClient::ItemLocation;
+    using ItemLocationRecord = ItemClient::ItemLocationRecord;
+    using CItemAgent = ItemClient::CItemAgent;
+    using IItemArmor = ItemClient::IItemArmor;
+    using IItemBag = ItemClient::IItemBag;
+    using IItemContainer = ItemClient::IItemContainer;
+    using IItemGathering = ItemClient::IItemGathering;
+    using IItemGizmo = ItemClient::IItemGizmo;
+    using IItemMiniDeck = ItemClient::IItemMiniDeck;
+    using IItemWeapon = ItemClient::IItemWeapon;
+    using IItemStackable = ItemClient::IItemStackable;
+    using IItemUpgradeable = ItemClient::IItemUpgradeable;
+    using IItemUses = ItemClient::IItemUses;
+
+    const Content::CItemDef* def = nullptr;
+    const Content::CItemDef* art = nullptr;
+    uint32_t bindState = 0;
+    uint32_t locationType = ConstItem::LOCATION_EQUIPMENT;
+    uint32_t equipSlot = 0;
+    uint32_t timeRemaining = 0;
+    bool mailable = true;
+    bool restricted = false;
+    std::vector<IItemNotify*> notifies;
+
+    bool IsUsable() override { return false; }
+    const Content::CItemDef* GetArtDef() const override { return art; }
+    uint32_t GetRentalState() const override { return bindState; }
+    const wchar* GetName() const override { return nullptr; }
+    const Content::CItemDef* GetDef() const override { return def; }
+    uint32_t GetFlags() const override { return 0; }
+    Content::NameKey GetIconFile() const override { return {}; }
+    uint32_t GetId() const override { return 0; }
+    uint32_t GetLocationType() const override { return locationType; }
+    Content::NameKey GetModelFile() const override { return {}; }
+    uint32_t GetTimeRemaining() const override { return timeRemaining; }
+    uint32_t GetCount() const override { return 1; }
+    bool RequiresSoulbindBeforeUse() const override { return false; }
+    bool IsNotExpired() const override { return false; }
+    bool IsItemTradable() const override { return false; }
+    bool IsItemTransferable() const override { return false; }
+    bool IsItemMailable() const override { return mailable; }
+    bool IsRentable() const override { return false; }
+    bool IsTimerRunning() const override { return false; }
+    bool IsSoulbound() const override { return false; }
+    bool GetFlagBit0() const override { return false; }
+    bool IsSoulboundWithoutBit0() const override { return restricted; }
+    CItemAgent* GetLocationAgent() const override { return nullptr; }
+    ItemLocationRecord GetLocationEquipment() const override { return {nullptr, equipSlot}; }
+    ItemLocationRecord GetLocationInventory() const override { return {}; }
+    ItemLocationRecord GetLocationInventoryBagSlot() const override { return {}; }
+    ItemLocationRecord GetLocationInventoryGeneric() const override { return {}; }
+    ItemLocationRecord GetLocationInventoryOverflow() const override { return {}; }
+    void AddNotify(IItemNotify* listener) override { notifies.push_back(listener); }
+    void RemoveNotify(IItemNotify* listener) override { std::erase(notifies, listener); }
+    void ClearLocation() override {}
+    void Destroy() override {}
+    void SetLocation(const ItemLocation&) override {}
+    void SetLocationAgent(CItemAgent*) override {}
+    IItemArmor* GetItemArmor() override { return nullptr; }
+    IItemBag* GetItemBag() override { return nullptr; }
+    IItemContainer* GetItemContainer() override { return nullptr; }
+    const IItemContainer* GetItemContainer() const override { return nullptr; }
+    IItemGathering* GetItemGathering() override { return nullptr; }
+    const IItemGathering* GetItemGathering() const override { return nullptr; }
+    IItemGizmo* GetItemGizmo() override { return nullptr; }
+    const IItemGizmo* GetItemGizmo() const override { return nullptr; }
+    IItemMiniDeck* GetItemMiniDeck() override { return nullptr; }
+    IItemWeapon* GetItemWeapon() override { return nullptr; }
+    const IItemWeapon* GetItemWeapon() const override { return nullptr; }
+    const IItemStackable* GetItemStackable() const override { return nullptr; }
+    const IItemUpgradeable* GetItemUpgradeable() const override { return nullptr; }
+    const IItemUses* GetItemUses() const override { return nullptr; }
+    void ReportAnimationIndex(const MsgItemAnimationIndex&) override {}
+    void ReportBagColor(const MsgItemBagColor&) override {}
+    void ReportColors(const MsgItemColors&) override {}
+    void ReportQuantity(const MsgItemQuantity&) override {}
+    void CreatePlain(const MsgItemCreatePlain&) override {}
+    void CreateArmor(const MsgItemCreateArmor&) override {}
+    void CreateBack(const MsgItemCreateBack&) override {}
+    void CreateBag(const MsgItemCreateBag&) override {}
+    void CreateGathering(const MsgItemCreateGathering&) override {}
+    void CreateMiniDeck(const MsgItemCreatePlain&) override {}
+    void ReportMinipetSlot(const MsgItemMiniSlot&) override {}
+    void ReportOrderSlot(const MsgItemMiniSlot&) override {}
+    void ReportMiniDeck(const MsgItemId&) override {}
+    void CreateStackable(const MsgItemCreateStackable&) override {}
+    void CreateTrinket(const MsgItemCreateTrinket&) override {}
+    void CreateTool(const MsgItemCreateTool&) override {}
+    void CreateWeapon(const MsgItemCreateWeapon&) override {}
+    void ReportTeam(const MsgItemTeam&) override {}
+    void ReportTransmute(const MsgItemDefId&) override {}
+    void ReportUpgrade(const MsgItemDefId&) override {}
+    void ReportUses(const MsgItemUses&) override {}
+};
+
+u16string Str(const wchar* coded) {
+    return coded ? u16string(coded) : u16string();
+}
+const wchar* Id(uint32_t id) {
+    return TextEncodeId(id);
+}
+
+class ItemToolTipTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        ASSERT_TRUE(m_character->CreateCoreStats());
+        ASSERT_TRUE(m_character->CreateInventory());
+        m_weapon = m_items.Weapon(0);
+        m_weapon->m_header.m_name.full = u"Sword";
+        m_weapon->m_DataId = 77;
+        m_armor = m_items.Armor(0, 1);
+        m_clothing = m_items.Armor(0, 0);
+    }
+    FrameId Open(ItemToolTipCreateParams& params, uint32_t styles = 0x30) {
+        m_id = FrameCreate(parent, styles, 9, &CItemToolTipFrame::Proc, &params);
+        m_tip = CItemToolTipFrame::FromFrameId(m_id);
+        return m_id;
+    }
+    FrameId OpenItem(const Content::CItemDef* def, uint32_t flags = 0) {
+        m_item.def = def;
+        ItemToolTipCreateParams params;
+        params.item = &m_item;
+        params.flags = flags;
+        return Open(params);
+    }
+    FrameId OpenDef(const Content::CItemDef* def, uint32_t styles = 0x30) {
+        ItemToolTipCreateParams params;
+        params.itemDef = def;
+        return Open(params, styles);
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_id, code); }
+    static u16string Coded(FrameId text) {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? u16string(coded.Ptr()) : u16string();
+    }
+    std::vector<u16string> BodyTexts() const {
+        std::vector<u16string> texts;
+        for (uint32_t i = 0; i < m_tip->GetBodyLineCount(); ++i) {
+            const FrameId line = Child(ITEM_TOOL_TIP_CHILD_BODY_FIRST + static_cast<int32_t>(i));
+            const FrameId rowText = FrameGetChild(line, ITEM_TOOL_TIP_UPGRADE_ROW_TEXT);
+            texts.push_back(rowText ? u"row:" + Coded(rowText) : Coded(line));
+        }
+        return texts;
+    }
+    void Close() {
+        FrameDestroy(m_id);
+        m_id = 0;
+        m_tip = nullptr;
+    }
+
+    ItemTest::CItems m_items;
+    Content::CItemDef* m_weapon = nullptr;
+    Content::CItemDef* m_armor = nullptr;
+    Content::CItemDef* m_clothing = nullptr;
+    CFakeItem m_item;
+    FrameId m_id = 0;
+    CItemToolTipFrame* m_tip = nullptr;
+};
+
+TEST_F(ItemToolTipTest, EquippedHeaderNamesTheHandOfAWeaponSlot) {
+    const wchar* name = TextEncodeIdArgs(49787, {TextParamString(7, m_character->GetName())});
+    const u16string primary = Str(TextEncodeIdArgs(47583, {TextParamString(13, name), TextParamString(14, Id(47793))}));
+    const u16string secondary =
+        Str(TextEncodeIdArgs(47583, {TextParamString(13, name), TextParamString(14, Id(49052))}));
+    struct Case {
+        const char* what;
+        Content::CItemDef* def;
+        uint32_t slot;
+        u16string header;
+    };
+    const Case cases[] = {
+        {"weapon, primary slot 31", m_weapon, 31, primary},
+        {"weapon, PvP secondary slot 53", m_weapon, 53, secondary},
+        {"weapon, aquatic slot", m_weapon, 33, Str(Id(46944))},
+        {"armor in a weapon slot", m_armor, 31, Str(Id(46944))},
+    };
+    ASSERT_TRUE(m_character->GetName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_item.equipSlot = c.slot;
+        OpenItem(c.def, ITEM_TOOL_TIP_FLAG_CURRENTLY_EQUIPPED);
+        ASSERT_NE(0u, Child(ITEM_TOOL_TIP_CHILD_HEADER));
+        EXPECT_EQ(c.header, Coded(Child(ITEM_TOOL_TIP_CHILD_HEADER)));
+        Close();
+    }
+    // Without the flag there is no header.
+    OpenItem(m_weapon);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_HEADER));
+}
+
+TEST_F(ItemToolTipTest, EmptyUpgradeSlotRowOnlyWhereTheItemTakesAnUpgrade) {
+    OpenDef(m_weapon);
+    const std::vector<u16string> weapon = BodyTexts();
+    const u16string separator = Str(Id(49785));
+    const u16string row = u"row:" + Str(Id(47252));
+    auto at = std::find(weapon.begin(), weapon.end(), row);
+    ASSERT_NE(weapon.end(), at);
+    ASSERT_NE(weapon.begin(), at);
+    EXPECT_EQ(separator, *(at - 1));
+    // The row's image is the empty slot's art.
+    const FrameId rowFrame = Child(ITEM_TOOL_TIP_CHILD_BODY_FIRST + static_cast<int32_t>(at - weapon.begin()));
+    auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(rowFrame, 0));
+    ASSERT_NE(nullptr, image);
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    ASSERT_TRUE(FileMakeIdPath(112043, path));
+    EXPECT_EQ(u16string(path), u16string(image->GetFileName()));
+    Close();
+
+    OpenDef(m_clothing);
+    const std::vector<u16string> clothing = BodyTexts();
+    EXPECT_EQ(clothing.end(), std::find(clothing.begin(), clothing.end(), row));
+    // Only the separator before the type line is left.
+    EXPECT_EQ(1, std::count(clothing.begin(), clothing.end(), separator));
+    Close();
+
+    OpenDef(m_armor);
+    const std::vector<u16string> armor = BodyTexts();
+    EXPECT_NE(armor.end(), std::find(armor.begin(), armor.end(), row));
+}
+
+TEST_F(ItemToolTipTest, RentalTimeOfADefinitionAndOfALiveItem) {
+    Content::CItemRentable rentable = {};
+    rentable.m_RentableTime = 3ull * 86400 * 1000;
+    m_weapon->m_Rentable = &rentable;
+    const auto timeText = [](uint32_t count, uint32_t unitText) {
+        return Str(TextEncodeIdArgs(
+            46938, {TextParamString(13, TextEncodeIdArgs(49177, {TextParamNumber(1, count),
+                                                                 TextParamString(13, Id(unitText))}))}));
+    };
+    OpenDef(m_weapon);
+    EXPECT_EQ(timeText(3, 49355), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    Frame();
+    EXPECT_EQ(timeText(3, 49355), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    Close();
+
+    // A live item shows its time left, refreshed every frame until it runs out.
+    m_item.timeRemaining = 2 * 3600 * 1000 + 10;
+    OpenItem(m_weapon);
+    EXPECT_EQ(timeText(2, 48222), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    m_item.timeRemaining = 5 * 60 * 1000;
+    Frame();
+    EXPECT_EQ(timeText(5, 48963), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    m_item.timeRemaining = 0;
+    Frame();
+    EXPECT_EQ(Str(Id(46992)), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    // No refresh once it ran out.
+    m_item.timeRemaining = 60 * 1000;
+    Frame();
+    EXPECT_EQ(Str(Id(46992)), Coded(Child(ITEM_TOOL_TIP_CHILD_TIME)));
+    Close();
+    m_weapon->m_Rentable = nullptr;
+
+    OpenDef(m_weapon);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_TIME));
+}
+
+TEST_F(ItemToolTipTest, ValueNoticeAndBindingLines) {
+    m_weapon->m_GoldScale = ConstItem::SCALE_MANUAL;
+    m_weapon->m_Value = 25;
+    m_weapon->m_Flags = ConstItem::ITEM_FLAG_NO_SELL;
+    OpenDef(m_weapon);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_VALUE));
+    Close();
+    OpenDef(m_weapon, 0x30 | ITEM_TOOL_TIP_STYLE_BUY_VALUE);
+    EXPECT_NE(0u, Child(ITEM_TOOL_TIP_CHILD_VALUE));
+    Close();
+
+    struct Case {
+        const char* what;
+        bool mailable;
+        bool restricted;
+        uint32_t bind;
+        uint32_t notice;
+        uint32_t binding;
+    };
+    const Case cases[] = {
+        {"mailable, unbound", true, false, 0, 0, 0},
+        {"not mailable", false, false, 1, 46390, 49666},
+        {"not mailable, restricted", false, true, 2, 47362, 49665},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_item.mailable = c.mailable;
+        m_item.restricted = c.restricted;
+        m_item.bindState = c.bind;
+        OpenItem(m_weapon);
+        const FrameId notice = Child(ITEM_TOOL_TIP_CHILD_TRADE_NOTICE);
+        EXPECT_EQ(c.notice ? Str(Id(c.notice)) : u16string(), notice ? Coded(notice) : u16string());
+        const FrameId binding = Child(ITEM_TOOL_TIP_CHILD_BINDING);
+        EXPECT_EQ(c.binding ? Str(Id(c.binding)) : u16string(), binding ? Coded(binding) : u16string());
+        Close();
+    }
+}
+
+TEST_F(ItemToolTipTest, FollowsTheLiveItemUntilItIsDestroyed) {
+    OpenItem(m_weapon);
+    ASSERT_EQ(1u, m_item.notifies.size());
+    ItemClient::IItemNotify* notify = m_item.notifies[0];
+    const uint32_t lines = m_tip->GetBodyLineCount();
+    ASSERT_GT(lines, 0u);
+    notify->OnItemUsesChanged(&m_item, 0);
+    EXPECT_EQ(lines, m_tip->GetBodyLineCount());
+    notify->OnItemDestroyed(&m_item);
+    EXPECT_TRUE(m_item.notifies.empty());
+    EXPECT_EQ(nullptr, m_tip->GetItem());
+    EXPECT_EQ(lines, m_tip->GetBodyLineCount());
+    Close();
+    EXPECT_TRUE(m_item.notifies.empty());
+}
+
+TEST_F(ItemToolTipTest, NameOnlyAndNoControlledCharacter) {
+    ItemToolTipCreateParams params;
+    params.itemDef = m_weapon;
+    params.flags = ITEM_TOOL_TIP_FLAG_NAME_ONLY;
+    Open(params);
+    EXPECT_NE(0u, Child(ITEM_TOOL_TIP_CHILD_NAME));
+    EXPECT_EQ(0u, m_tip->GetBodyLineCount());
+    Close();
+
+    m_context->SetControlledCharacter(nullptr);
+    OpenDef(m_weapon);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_NAME));
+    EXPECT_EQ(0u, m_tip->GetBodyLineCount());
+}
+
+TEST_F(ItemToolTipTest, DebugLineWhileBothEngineKeysAreHeld) {
+    ui.PostKey(EVENT_KEY_DOWN, 0);
+    ui.PostKey(EVENT_KEY_DOWN, 1);
+    ASSERT_TRUE(FrameIsKeyDown(0) && FrameIsKeyDown(1));
+    OpenDef(m_weapon);
+    const std::vector<u16string> texts = BodyTexts();
+    ui.PostKey(EVENT_KEY_UP, 0);
+    ui.PostKey(EVENT_KEY_UP, 1);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(Str(Id(49785)), texts[texts.size() - 2]);
+    EXPECT_EQ(Str(TextEncodeIdArgs(49787, {TextParamString(7, u"Sword [77]")})), texts.back());
+}
+
+}  // namespace
