@@ -65,6 +65,8 @@ enum : uint32_t {
     TEXT_LITERAL = 49787,
     TEXT_COLORED = 47773,
     TEXT_EMPTY_UPGRADE = 47252,
+    TEXT_CREST_ROW = 49459,
+    TEXT_CREST_TIER = 49354,
 };
 
 bool IsEmpty(const wchar* coded) {
@@ -134,6 +136,21 @@ bool HasUpgradeSlot(const Content::CItemDef* def) {
     }
 }
 
+// The full description text of the first tier of an upgrade's buff; 0
+// without one.
+uint32_t BuffDescription(const Content::CItemUpgradeDef* upgrade) {
+    const auto* skill = upgrade ? Content::ContentDefCast<Content::CSkillDef>(upgrade->GetBuff()) : nullptr;
+    const Content::CSkillBuff* buff = skill ? skill->GetSkillBuff() : nullptr;
+    const Content::SkillBuffTierRecord* tier = buff && buff->GetTierCount() ? buff->m_Tier.Get(0) : nullptr;
+    const Content::CSkillDescription* description = tier ? tier->GetDescriptionFull() : nullptr;
+    return description ? description->m_TextDescription : 0;
+}
+
+const Content::CItemCrestDef* CrestOf(const Content::CItemDef* component) {
+    const Content::CItemUpgradeComponent* part = component ? component->GetItemUpgradeComponent() : nullptr;
+    return part ? Content::ContentDefCast<Content::CItemCrestDef>(part->GetCrest()) : nullptr;
+}
+
 CharClient::CCharacter* ControlledCharacter() {
     CharClient::CContext* context = CharClientContext();
     return context ? context->GetControlledCharacter() : nullptr;
@@ -165,9 +182,24 @@ void ItemToolTipUpgradeRow::Create(const FrameParam* createParam) {
         frame->SetImage(file ? file : u"", {ICON_SIZE, ICON_SIZE});
     }
     const wchar* text = nullptr;
-    if (!m_itemDef)
+    if (!m_itemDef) {
         text = TextEncodeId(TEXT_EMPTY_UPGRADE);
-    else
+    } else if (const Content::CItemCrestDef* crest = CrestOf(m_itemDef)) {
+        CharClient::CCharacter* character = ControlledCharacter();
+        const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+        const uint32_t count = inventory ? inventory->GetEquippedCrestCount(&crest->m_header) : 0;
+        const uint32_t tiers = crest->GetTierCount();
+        wchar counter[32];
+        StrPrintf(counter, 32, u"%i/%i", static_cast<int>(count), static_cast<int>(tiers));
+        const wchar* counterText =
+            count > tiers ? TextEncodeIdArgs(TEXT_COLORED, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#ff0000"),
+                                                            TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, counter)})
+                          : Literal(counter);
+        text = TextEncodeIdArgs(TEXT_CREST_ROW, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, NameOf(m_itemDef)),
+                                                 TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeEnabledColor()),
+                                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, counterText)});
+    }
+    if (m_itemDef && IsEmpty(text))
         text = Colored(IsTextEncodeEnabledColor(), NameOf(m_itemDef));
     FrameCreate(ThisFrame(), STYLES_CHILD, ITEM_TOOL_TIP_UPGRADE_ROW_TEXT, CtlTextProc, text);
 }
@@ -401,6 +433,7 @@ void CItemToolTipFrame::AddEquipmentLines() {
             AddLine(defense);
     }
     AddAttributeLines(compare);
+    AddUpgradeLines(true);
     AddCrestLines(true);
     AddLine(TextEncodeId(TEXT_SEPARATOR));
     AddLine(IsTextEncodeTypeLine(m_itemDef, m_artItemDef, !canWear));
@@ -426,8 +459,10 @@ void CItemToolTipFrame::AddOtherLines() {
     const wchar* description = IsTextEncodeItemDescription(m_itemDef, m_artItemDef, nullptr, character, false, nullptr);
     if (!IsEmpty(description))
         AddLine(description);
-    if (m_itemDef->m_Type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT)
+    if (m_itemDef->m_Type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT) {
+        AddUpgradeLines(false);
         AddCrestLines(false);
+    }
 }
 
 void CItemToolTipFrame::AddAttributeLines(bool compare) {
@@ -450,9 +485,9 @@ void CItemToolTipFrame::AddAttributeLines(bool compare) {
 }
 
 void CItemToolTipFrame::AddCrestLines(bool rows) {
-    const Content::CItemDef* suffix = m_suffixUpgrade;
-    if (!suffix && m_itemDef->m_Type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT)
-        suffix = m_itemDef;
+    const Content::CItemUpgradeDef* upgrade = nullptr;
+    const Content::CItemDef* suffix = nullptr;
+    Upgrades(&upgrade, &suffix);
     if (!suffix) {
         if (HasUpgradeSlot(m_itemDef)) {
             AddLine(TextEncodeId(TEXT_SEPARATOR));
@@ -463,6 +498,66 @@ void CItemToolTipFrame::AddCrestLines(bool rows) {
     }
     ASSERTMSG(suffix->m_Type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT,
               "crestItemDef->GetItemType() == Content::ITEM_TYPE_UPGRADE_COMPONENT");
+    const Content::CItemCrestDef* crest = CrestOf(suffix);
+    if (!crest)
+        return;
+    AddLine(TextEncodeId(TEXT_SEPARATOR));
+    if (rows)
+        AddUpgradeRow(suffix);
+    CharClient::CCharacter* character = ControlledCharacter();
+    const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+    for (uint32_t i = 0; i < crest->GetTierCount(); ++i) {
+        const Content::CItemCrestTier* tier = crest->m_Tier.Get(i);
+        const bool active = inventory && inventory->HasEquippedCrestCountAbove(&crest->m_header, i);
+        AddLine(TextEncodeIdArgs(TEXT_CREST_TIER,
+                                 {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(tier ? tier->m_TextToolTip : 0)),
+                                  TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeStateColor(active))}));
+    }
+}
+
+void CItemToolTipFrame::Upgrades(const Content::CItemUpgradeDef** upgrade, const Content::CItemDef** suffix) const {
+    *upgrade = nullptr;
+    *suffix = nullptr;
+    const uint32_t type = m_itemDef->m_Type;
+    if (type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT) {
+        *suffix = m_itemDef;
+    } else if (m_item) {
+        if (const ItemClient::IItemUpgradeable* upgradeable = m_item->GetItemUpgradeable()) {
+            *upgrade = upgradeable->GetUpgrade();
+            *suffix = upgradeable->GetSuffixUpgrade();
+        }
+    } else if (IsEquipmentType(type) || type == ConstItem::ITEM_TYPE_GATHERING) {
+        *upgrade = ConstItem::GetDefaultUpgrade(m_itemDef);
+        const Content::IContentDef* suffixDef = nullptr;
+        if (const Content::CItemArmor* armor = m_itemDef->GetItemArmor())
+            suffixDef = static_cast<const Content::IContentDef*>(armor->m_UpgradeSuffix.ptr);
+        else if (const Content::CItemBack* back = m_itemDef->GetItemBack())
+            suffixDef = back->GetUpgradeSuffix();
+        else if (const Content::CItemTrinket* trinket = m_itemDef->GetItemTrinket())
+            suffixDef = trinket->GetUpgradeSuffix();
+        else if (const Content::CItemWeapon* weapon = m_itemDef->GetItemWeapon())
+            suffixDef = static_cast<const Content::IContentDef*>(weapon->m_UpgradeSuffix.ptr);
+        *suffix = Content::ContentDefCast<Content::CItemDef>(suffixDef);
+    }
+    if (m_suffixUpgrade)
+        *suffix = m_suffixUpgrade;
+}
+
+void CItemToolTipFrame::AddUpgradeLines(bool rows) {
+    const Content::CItemUpgradeDef* upgrade = nullptr;
+    const Content::CItemDef* suffix = nullptr;
+    Upgrades(&upgrade, &suffix);
+    if (const uint32_t text = BuffDescription(upgrade))
+        AddLine(TextEncodeId(text));
+    const Content::CItemUpgradeComponent* part = suffix ? suffix->GetItemUpgradeComponent() : nullptr;
+    const uint32_t suffixText =
+        part ? BuffDescription(Content::ContentDefCast<Content::CItemUpgradeDef>(part->GetUpgrade())) : 0;
+    if (!suffixText)
+        return;
+    AddLine(TextEncodeId(TEXT_SEPARATOR));
+    if (rows)
+        AddUpgradeRow(suffix);
+    AddLine(Colored(IsTextEncodeEnabledColor(), TextEncodeId(suffixText)));
 }
 
 void CItemToolTipFrame::RefreshTime() {

@@ -12,6 +12,7 @@ struct FrameLayoutRec;
 
 namespace Content {
 struct CItemDef;
+struct CItemUpgradeDef;
 }
 
 namespace ToolTip {
@@ -113,7 +114,10 @@ private:
     void AddEquipmentLines();
     void AddOtherLines();
     void AddAttributeLines(bool compare);
+    void AddUpgradeLines(bool rows);
     void AddCrestLines(bool rows);
+    // The item's built-in upgrade and its suffix upgrade component.
+    void Upgrades(const Content::CItemUpgradeDef** upgrade, const Content::CItemDef** suffix) const;
     void RefreshTime();
     void RefreshBinding();
     void Layout(const FrameLayoutRec& rec);

@@ -5,6 +5,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Item/ItemTestSupport.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Services/File3/FileArchive.h"
@@ -246,6 +247,41 @@ TEST_F(ItemToolTipTest, EmptyUpgradeSlotRowOnlyWhereTheItemTakesAnUpgrade) {
     OpenDef(m_armor);
     const std::vector<u16string> armor = BodyTexts();
     EXPECT_NE(armor.end(), std::find(armor.begin(), armor.end(), row));
+}
+
+TEST_F(ItemToolTipTest, SuffixWithACrestShowsItsRowAndEveryTier) {
+    Content::CItemCrestTier tiers[2] = {};
+    tiers[0].m_TextToolTip = 5001;
+    tiers[1].m_TextToolTip = 5002;
+    const Content::CItemCrestTier* tierList[2] = {&tiers[0], &tiers[1]};
+    Content::CItemCrestDef crest = {};
+    crest.m_header.m_contentType = Content::CItemCrestDef::TYPE;
+    crest.m_Tier = {tierList, 2};
+    Content::CItemDef* rune = m_items.Component(0);
+    rune->m_header.m_name.full = u"Rune";
+    const_cast<Content::CItemUpgradeComponent*>(rune->GetItemUpgradeComponent())->m_Crest.ptr = &crest.m_header;
+    // The definition's own suffix is taken for a bare definition.
+    const_cast<Content::CItemWeapon*>(m_weapon->GetItemWeapon())->m_UpgradeSuffix.ptr = &rune->m_header;
+
+    OpenDef(m_weapon);
+    const std::vector<u16string> texts = BodyTexts();
+    const wchar* name = TextEncodeIdArgs(49787, {TextParamString(7, u"Rune")});
+    const wchar* counter = TextEncodeIdArgs(49787, {TextParamString(7, u"0/2")});
+    const u16string row = u"row:" + Str(TextEncodeIdArgs(49459, {TextParamString(13, name),
+                                                                  TextParamString(8, Ui::IsTextEncodeEnabledColor()),
+                                                                  TextParamString(15, counter)}));
+    auto at = std::find(texts.begin(), texts.end(), row);
+    ASSERT_NE(texts.end(), at);
+    EXPECT_EQ(Str(Id(49785)), *(at - 1));
+    ASSERT_GE(texts.end() - at, 3);
+    for (uint32_t i = 0; i < 2; ++i) {
+        // Nothing is equipped, so every tier shows inactive.
+        EXPECT_EQ(Str(TextEncodeIdArgs(49354, {TextParamString(13, Id(5001 + i)),
+                                               TextParamString(8, Ui::IsTextEncodeStateColor(false))})),
+                  *(at + 1 + i))
+            << i;
+    }
+    EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), u"row:" + Str(Id(47252))));
 }
 
 TEST_F(ItemToolTipTest, RentalTimeOfADefinitionAndOfALiveItem) {
