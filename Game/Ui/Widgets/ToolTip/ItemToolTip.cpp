@@ -6,6 +6,10 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Core/Basics/Ref.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/UiServices.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -45,6 +49,9 @@ constexpr float ICON_INDENT = 37.0f;
 constexpr float ROW_IMAGE_SIZE = 16.0f;
 constexpr float ROW_GAP = 5.0f;
 constexpr uint32_t FILE_EMPTY_UPGRADE = 112043;
+constexpr uint32_t FILE_ICON_FRAME = 54228;
+constexpr Vec2 ICON_FRAME_ART = {128.0f, 128.0f};
+constexpr RectF ICON_FRAME_INNER = {33.0f, 33.0f, 95.0f, 95.0f};
 constexpr uint32_t DEBUG_KEY_FIRST = 0;
 constexpr uint32_t DEBUG_KEY_SECOND = 1;
 constexpr uint32_t WEIGHT_CLASS_CLOTHING = 0;
@@ -239,8 +246,14 @@ void CItemToolTipFrame::Create(const FrameParam* createParam) {
     m_ticking = true;
     const auto* params = createParam && *createParam ? createParam->As<const ItemToolTipCreateParams>() : nullptr;
     if (!Init(params))
-        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE), m_ticking = false;
+        StopTicking();
     FrameMouseEnable(ThisFrame(), 0);
+}
+
+void CItemToolTipFrame::StopTicking() {
+    if (m_ticking)
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    m_ticking = false;
 }
 
 void CItemToolTipFrame::Teardown() {
@@ -562,16 +575,16 @@ void CItemToolTipFrame::AddUpgradeLines(bool rows) {
 
 void CItemToolTipFrame::RefreshTime() {
     ASSERTMSG(m_itemDef, "m_itemDef");
-    if (m_flags & ITEM_TOOL_TIP_FLAG_NAME_ONLY)
+    if (m_flags & ITEM_TOOL_TIP_FLAG_NAME_ONLY) {
+        StopTicking();
         return;
+    }
     const Content::CItemRentable* rentable = m_itemDef->m_Rentable;
     FrameId line = Child(ITEM_TOOL_TIP_CHILD_TIME);
     if (!rentable) {
         if (line)
             FrameDestroy(line);
-        if (m_ticking)
-            FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
-        m_ticking = false;
+        StopTicking();
         return;
     }
     if (!line)
@@ -585,9 +598,7 @@ void CItemToolTipFrame::RefreshTime() {
         SetColor(line, COLOR_DEFAULT);
         return;
     }
-    if (m_ticking)
-        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
-    m_ticking = false;
+    StopTicking();
     FrameSendMsg(line, CTL_TEXT_MSG_SET_CODED_TEXT, TextEncodeId(TEXT_TIME_OUT), nullptr);
     SetColor(line, COLOR_RED);
 }
@@ -610,9 +621,42 @@ void CItemToolTipFrame::RefreshBinding() {
     SetColor(line, state == 2 ? COLOR_RED : COLOR_ORANGE);
 }
 
+void CItemToolTipFrame::BuildIcon(const FrameBuildContentRec& content) const {
+    ASSERTMSG(m_itemDef, "m_itemDef != NULL");
+    ASSERTMSG(Child(ITEM_TOOL_TIP_CHILD_NAME), "nameFrameId");
+    if (!m_itemDef || !Child(ITEM_TOOL_TIP_CHILD_NAME))
+        return;
+    const RectF icon = {content.content.x0, m_nameMiddle - ICON_SIZE * 0.5f, content.content.x0 + ICON_SIZE,
+                        m_nameMiddle + ICON_SIZE * 0.5f};
+    auto draw = [&](const wchar* file, uint32_t layer, Vec2 art, const RectF& model) {
+        CIGrMaterial* material = file && *file ? UiGetMaterialCache()->GetMaterial(file, UI_SHADER_TEXTURED) : nullptr;
+        if (!material)
+            return;
+        FrameContentParams params;
+        params.Init();
+        params.SetLayer(layer);
+        params.SetMaterial(material, art);
+        params.SetModelRect(model);
+        FrameAddContent(ThisFrame(), params);
+        RefCountPtrRelease(material);
+    };
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (FileMakeIdPath(FILE_ICON_FRAME, path)) {
+        RectF frame;
+        MathRectMapExtent(&frame, icon, ICON_FRAME_ART, ICON_FRAME_INNER);
+        draw(path, 1, ICON_FRAME_ART, frame);
+    }
+    const Content::CItemDef* shown = m_artItemDef ? m_artItemDef : m_itemDef;
+    draw(shown->m_FileIcon.str, 0, {ICON_SIZE, ICON_SIZE}, icon);
+}
+
 void CItemToolTipFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (msgId == FRAME_MSG_LAYOUT) {
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>();
+        if (content && !(m_flags & ITEM_TOOL_TIP_FLAG_COMPACT))
+            BuildIcon(*content);
+    } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             Layout(*rec);
     } else if (msgId == FRAME_MSG_ADVANCE && m_itemDef) {
@@ -641,6 +685,7 @@ void CItemToolTipFrame::Layout(const FrameLayoutRec& rec) {
         const Vec2 size = FrameMeasureNativeSize(name, {margins.x1 - margins.x0, margins.y1 - margins.y0});
         const float band = compact ? size.y : std::max(size.y, ICON_SIZE);
         const float middle = margins.y0 + band * 0.5f;
+        m_nameMiddle = middle;
         FrameSetRect(name, {margins.x0, middle - size.y * 0.5f, margins.x0 + size.x, middle + size.y * 0.5f});
         margins.y0 += band;
         if (!compact)

@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Item/ItemClientContext.h"
 
+struct FrameBuildContentRec;
 struct FrameLayoutRec;
 
 namespace Content {
@@ -119,8 +120,10 @@ private:
     // The item's built-in upgrade and its suffix upgrade component.
     void Upgrades(const Content::CItemUpgradeDef** upgrade, const Content::CItemDef** suffix) const;
     void RefreshTime();
+    void StopTicking();
     void RefreshBinding();
     void Layout(const FrameLayoutRec& rec);
+    void BuildIcon(const FrameBuildContentRec& content) const;
     bool IsOurs(const ItemClient::IItem* item) const;
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
 
@@ -134,6 +137,7 @@ private:
     const Content::CItemDef* m_suffixUpgrade = nullptr;
     uint32_t m_flags = 0;
     bool m_ticking = false;
+    float m_nameMiddle = 0.0f;
 };
 
 }  // namespace Ui::ToolTip

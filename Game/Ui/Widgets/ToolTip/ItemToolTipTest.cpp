@@ -389,6 +389,30 @@ TEST_F(ItemToolTipTest, NameOnlyAndNoControlledCharacter) {
     EXPECT_EQ(0u, m_tip->GetBodyLineCount());
 }
 
+TEST_F(ItemToolTipTest, IconAndItsFrameAreDrawnUnlessCompact) {
+    m_weapon->m_FileIcon.str = u"icon.tex";
+    OpenDef(m_weapon);
+    FrameSetPlacement(m_id, {0, 0}, {300, 300});
+    materials.requests.clear();
+    Frame();
+    std::vector<u16string> files;
+    for (const auto& r : materials.requests)
+        files.push_back(r.files.empty() ? u16string() : r.files[0]);
+    EXPECT_NE(files.end(), std::find(files.begin(), files.end(), McTest::CRecordingMaterialCache::IdPath(54228)));
+    EXPECT_NE(files.end(), std::find(files.begin(), files.end(), u"icon.tex"));
+    Close();
+
+    ItemToolTipCreateParams params;
+    params.itemDef = m_weapon;
+    params.flags = ITEM_TOOL_TIP_FLAG_COMPACT;
+    Open(params);
+    FrameSetPlacement(m_id, {0, 0}, {300, 300});
+    materials.requests.clear();
+    Frame();
+    for (const auto& r : materials.requests)
+        EXPECT_NE(McTest::CRecordingMaterialCache::IdPath(54228), r.files.empty() ? u16string() : r.files[0]);
+}
+
 TEST_F(ItemToolTipTest, DebugLineWhileBothEngineKeysAreHeld) {
     ui.PostKey(EVENT_KEY_DOWN, 0);
     ui.PostKey(EVENT_KEY_DOWN, 1);
