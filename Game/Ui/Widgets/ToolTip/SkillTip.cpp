@@ -1,6 +1,12 @@
 #include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 
+#include "Core/Basics/Math.h"
+#include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -17,6 +23,12 @@ constexpr uint32_t STATS_LEVEL = 8;
 constexpr uint32_t STATS_ENDURANCE = 9;
 constexpr uint32_t STATS_IS_PLAYER = 10;
 constexpr uint32_t STATS_PROFESSION = 11;
+constexpr uint32_t LEARNING_TEXT_STYLES = 0x30;
+constexpr int32_t LEARNING_CHILD_TEXT = 0;
+constexpr uint32_t LEARNING_TEXT_COLOR = 0xFFFFFFFF;
+constexpr uint32_t LEARNING_TEXT_FORMAT = 0x10;
+constexpr int32_t LEARNING_TEXT_STYLE = 22;
+constexpr uint32_t TEXT_LEARNING = 48689;
 
 CharClient::CSkillMgr* SkillMgrOf(CharClient::ICharacter* character) {
     CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
@@ -178,6 +190,81 @@ void CSkillTipFrame::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSk
 void CSkillTipFrame::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
     if (IsOurSkillMgr(mgr))
         Set(nullptr, SKILL_TIP_SLOT_NONE, nullptr);
+}
+
+//============================================================================
+// Learning tooltip
+//============================================================================
+
+void CSkillTipLearningFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId text =
+        FrameCreate(ThisFrame(), LEARNING_TEXT_STYLES, LEARNING_CHILD_TEXT, CtlTextProc, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &LEARNING_TEXT_COLOR, nullptr);
+    CtlSetMsg83(text, LEARNING_TEXT_FORMAT);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_STYLE, &LEARNING_TEXT_STYLE, nullptr);
+}
+
+void CSkillTipLearningFrame::Teardown() {
+    if (CharClient::CSkillMgr* mgr = SkillMgrOf(m_character))
+        mgr->RemoveNotify(this);
+    m_character = nullptr;
+}
+
+void CSkillTipLearningFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* layout = p1.As<const FrameLayoutRec>())
+            WidgetFitFirstChild(ThisFrame(), layout);
+    }
+}
+
+int32_t CSkillTipLearningFrame::NativeSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        WidgetMeasureFirstChild(ThisFrame(), query);
+    return 0;
+}
+
+void CSkillTipLearningFrame::SetSkillbarSlot(CharClient::ICharacter* character, uint32_t slot) {
+    ASSERTMSG(ConstCharSkillSlotIsWeapon(slot), "ConstCharSkillSlotIsWeapon(skillbarSlot)");
+    ASSERTMSG(!m_character, "!m_character");
+    ASSERTMSG(character, "character");
+    ASSERTMSG(!character || character->IsPlayer(), "character->IsPlayer()");
+    if (!ConstCharSkillSlotIsWeapon(slot) || m_character || !character || !character->IsPlayer())
+        return;
+    m_character = character;
+    m_skillbarSlot = slot;
+    if (CharClient::CSkillMgr* mgr = SkillMgrOf(m_character))
+        mgr->AddNotify(this);
+    Refresh();
+}
+
+const wchar* CSkillTipLearningFrame::LearningText(const Content::CSkillDef* skill, float fraction) {
+    const uint32_t percent = MathFloorToUnsigned(fraction * 100.0f);
+    return TextEncodeIdArgs(TEXT_LEARNING, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(skill->m_TextName)),
+                                            TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, percent)});
+}
+
+void CSkillTipLearningFrame::Refresh() {
+    const CharClient::CSkillbar* skillbar = m_character ? m_character->GetSkillbar() : nullptr;
+    const Content::CSkillDef* skill = skillbar ? skillbar->GetSlotSkillDef(m_skillbarSlot) : nullptr;
+    const CharClient::CSkillMgr* mgr = SkillMgrOf(m_character);
+    if (!skill || !mgr)
+        return;
+    FrameSendMsg(FrameGetChild(ThisFrame(), LEARNING_CHILD_TEXT), CTL_TEXT_MSG_SET_CODED_TEXT,
+                 LearningText(skill, mgr->GetSlotUnlockProgress(skill, m_skillbarSlot)), nullptr);
+}
+
+void CSkillTipLearningFrame::OnSkillProgressChanged(CharClient::CSkillMgr* mgr, const Content::CSkillDef*, uint32_t) {
+    if (mgr == SkillMgrOf(m_character))
+        Refresh();
+}
+
+void CSkillTipLearningFrame::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (mgr != SkillMgrOf(m_character))
+        return;
+    mgr->RemoveNotify(this);
+    m_character = nullptr;
 }
 
 }  // namespace Ui::Tooltip

@@ -21,6 +21,14 @@ protected:
     ~ISkillTipFrame() = default;
 };
 
+class ISkillTipLearningFrame {
+public:
+    virtual void SetSkillbarSlot(CharClient::ICharacter* character, uint32_t slot) = 0;
+
+protected:
+    ~ISkillTipLearningFrame() = default;
+};
+
 namespace Tooltip {
 
 constexpr uint32_t SKILL_TIP_SLOT_NONE = 17;
@@ -79,6 +87,34 @@ private:
     CharClient::ICharacter* m_character = nullptr;
     uint32_t m_skillbarSlot = SKILL_TIP_SLOT_NONE;
     const Content::CSkillDef* m_skill = nullptr;
+};
+
+// One line: how far the controlled player has learned the skill in a
+// weapon slot of its skill bar.
+class CSkillTipLearningFrame final : public TFrame<CSkillTipLearningFrame, ISkillTipLearningFrame>,
+                                     public CharClient::ISkillMgrNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    void SetSkillbarSlot(CharClient::ICharacter* character, uint32_t slot) override;
+    // The line of a skill learned to a fraction.
+    static const wchar* LearningText(const Content::CSkillDef* skill, float fraction);
+
+    CharClient::ICharacter* GetCharacter() const { return m_character; }
+
+    // ISkillMgrNotify
+    void OnSkillProgressChanged(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill,
+                                uint32_t oldProgress) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+
+private:
+    void Refresh();
+
+    CharClient::ICharacter* m_character = nullptr;
+    uint32_t m_skillbarSlot = SKILL_TIP_SLOT_NONE;
 };
 
 }  // namespace Tooltip

@@ -7,11 +7,14 @@
 
 #include <string>
 
+#include "Engine/Text/Text.h"
+
 namespace {
 
 using Ui::SkillDescription::CharacterStats;
 using Ui::SkillDescription::CSkillDescriptionRoot;
 using Ui::Tooltip::CSkillTipFrame;
+using std::u16string;
 
 class SkillTipTest : public SbTest::CControlledFixture {
 protected:
@@ -118,6 +121,33 @@ TEST_F(SkillTipTest, DestroyedTooltipIsNoLongerAnObserver) {
     EXPECT_FALSE(mgr->HasNotify(asMgr));
     // Changes after the tooltip is gone reach nothing freed.
     ASSERT_TRUE(m_character->GetCoreStats()->SetEffectiveAttribute(2, 9));
+}
+
+TEST_F(SkillTipTest, LearningLineShowsTheWholePercentLearned) {
+    Content::CSkillDef* skill = m_skills.Ability(702);
+    skill->m_TextName = 4321;
+    struct Case {
+        float fraction;
+        uint32_t percent;
+    };
+    for (const Case& c : {Case{0.999f, 99}, Case{0.5f, 50}, Case{0.0f, 0}, Case{1.0f, 100}}) {
+        SCOPED_TRACE(c.fraction);
+        const u16string expected = TextEncodeIdArgs(
+            48689, {TextParamString(13, TextEncodeId(4321)), TextParamNumber(1, c.percent)});
+        EXPECT_EQ(expected, u16string(Ui::Tooltip::CSkillTipLearningFrame::LearningText(skill, c.fraction)));
+    }
+}
+
+TEST_F(SkillTipTest, LearningTooltipFollowsThePlayersSkillsUntilTheyGo) {
+    const FrameId id = FrameCreate(parent, 0x30, 5, &Ui::Tooltip::CSkillTipLearningFrame::Proc, {});
+    auto* learning = Ui::Tooltip::CSkillTipLearningFrame::FromFrameId(id);
+    ASSERT_NE(nullptr, learning);
+    learning->SetSkillbarSlot(m_character, 6);
+    CharClient::CSkillMgr* mgr = m_character->GetPlayer()->GetSkillMgr();
+    const CharClient::ISkillMgrNotify* asMgr = learning;
+    EXPECT_TRUE(mgr->HasNotify(asMgr));
+    FrameDestroy(id);
+    EXPECT_FALSE(mgr->HasNotify(asMgr));
 }
 
 }  // namespace
