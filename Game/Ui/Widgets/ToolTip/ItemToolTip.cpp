@@ -6,10 +6,6 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
-#include "Core/Basics/Ref.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/UiServices.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -21,6 +17,7 @@
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 #include "Services/File3/FileArchive.h"
 
@@ -50,7 +47,7 @@ constexpr float ROW_IMAGE_SIZE = 16.0f;
 constexpr float ROW_GAP = 5.0f;
 constexpr uint32_t FILE_EMPTY_UPGRADE = 112043;
 constexpr uint32_t FILE_ICON_FRAME = 54228;
-constexpr Vec2 ICON_FRAME_ART = {128.0f, 128.0f};
+constexpr float ICON_FRAME_ART = 128.0f;
 constexpr RectF ICON_FRAME_INNER = {33.0f, 33.0f, 95.0f, 95.0f};
 constexpr uint32_t DEBUG_KEY_FIRST = 0;
 constexpr uint32_t DEBUG_KEY_SECOND = 1;
@@ -623,31 +620,15 @@ void CItemToolTipFrame::RefreshBinding() {
 
 void CItemToolTipFrame::BuildIcon(const FrameBuildContentRec& content) const {
     ASSERTMSG(m_itemDef, "m_itemDef != NULL");
-    ASSERTMSG(Child(ITEM_TOOL_TIP_CHILD_NAME), "nameFrameId");
+    // Without a controlled character there is no name, and no icon beside it.
     if (!m_itemDef || !Child(ITEM_TOOL_TIP_CHILD_NAME))
         return;
     const RectF icon = {content.content.x0, m_nameMiddle - ICON_SIZE * 0.5f, content.content.x0 + ICON_SIZE,
                         m_nameMiddle + ICON_SIZE * 0.5f};
-    auto draw = [&](const wchar* file, uint32_t layer, Vec2 art, const RectF& model) {
-        CIGrMaterial* material = file && *file ? UiGetMaterialCache()->GetMaterial(file, UI_SHADER_TEXTURED) : nullptr;
-        if (!material)
-            return;
-        FrameContentParams params;
-        params.Init();
-        params.SetLayer(layer);
-        params.SetMaterial(material, art);
-        params.SetModelRect(model);
-        FrameAddContent(ThisFrame(), params);
-        RefCountPtrRelease(material);
-    };
-    wchar path[FILE_ID_PATH_CHARS] = {};
-    if (FileMakeIdPath(FILE_ICON_FRAME, path)) {
-        RectF frame;
-        MathRectMapExtent(&frame, icon, ICON_FRAME_ART, ICON_FRAME_INNER);
-        draw(path, 1, ICON_FRAME_ART, frame);
-    }
+    WidgetDrawFileArt(ThisFrame(), FILE_ICON_FRAME, ICON_FRAME_ART, ICON_FRAME_INNER, icon, 1);
     const Content::CItemDef* shown = m_artItemDef ? m_artItemDef : m_itemDef;
-    draw(shown->m_FileIcon.str, 0, {ICON_SIZE, ICON_SIZE}, icon);
+    if (shown->m_FileIcon.str && *shown->m_FileIcon.str)
+        WidgetDrawArt(ThisFrame(), shown->m_FileIcon.str, ICON_SIZE, {0.0f, 0.0f, ICON_SIZE, ICON_SIZE}, icon, 0);
 }
 
 void CItemToolTipFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

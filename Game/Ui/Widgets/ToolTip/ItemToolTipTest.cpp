@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Item/ItemTestSupport.h"
@@ -387,6 +389,9 @@ TEST_F(ItemToolTipTest, NameOnlyAndNoControlledCharacter) {
     OpenDef(m_weapon);
     EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_NAME));
     EXPECT_EQ(0u, m_tip->GetBodyLineCount());
+    // Laid out and drawn without a name.
+    FrameSetPlacement(m_id, {0, 0}, {300, 300});
+    Frame();
 }
 
 TEST_F(ItemToolTipTest, IconAndItsFrameAreDrawnUnlessCompact) {
@@ -411,6 +416,36 @@ TEST_F(ItemToolTipTest, IconAndItsFrameAreDrawnUnlessCompact) {
     Frame();
     for (const auto& r : materials.requests)
         EXPECT_NE(McTest::CRecordingMaterialCache::IdPath(54228), r.files.empty() ? u16string() : r.files[0]);
+}
+
+TEST_F(ItemToolTipTest, LinesStackFromTheHeaderDownToTheValue) {
+    m_weapon->m_GoldScale = ConstItem::SCALE_MANUAL;
+    m_weapon->m_Value = 25;
+    m_item.equipSlot = 31;
+    m_item.bindState = 2;
+    OpenItem(m_weapon, ITEM_TOOL_TIP_FLAG_CURRENTLY_EQUIPPED);
+    FrameSetPlacement(m_id, {0, 0}, {400, 600});
+    Frame();
+    // Frame coordinates grow upwards: the header is highest, the value lowest.
+    std::vector<FrameId> order = {Child(ITEM_TOOL_TIP_CHILD_HEADER), Child(ITEM_TOOL_TIP_CHILD_NAME)};
+    for (uint32_t i = 0; i < m_tip->GetBodyLineCount(); ++i)
+        order.push_back(Child(ITEM_TOOL_TIP_CHILD_BODY_FIRST + static_cast<int32_t>(i)));
+    order.push_back(Child(ITEM_TOOL_TIP_CHILD_BINDING));
+    order.push_back(Child(ITEM_TOOL_TIP_CHILD_VALUE));
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_NE(0u, order[i]) << i;
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LE(FrameGetRect(order[i]).y1, FrameGetRect(order[i - 1]).y0 + 0.01f) << i;
+    // The name sits right of the icon in a band at least as high as the icon.
+    const RectF name = FrameGetRect(Child(ITEM_TOOL_TIP_CHILD_NAME));
+    const RectF header = FrameGetRect(Child(ITEM_TOOL_TIP_CHILD_HEADER));
+    const RectF first = FrameGetRect(order[2]);
+    EXPECT_GE(name.x0 - header.x0, 37.0f - 0.01f);
+    EXPECT_GE(header.y0 - first.y1, 32.0f - 0.01f);
+
+    float height = -1.0f;
+    FrameSendMsg(m_id, 71, &height, nullptr);
+    EXPECT_NEAR(FrameTextStyleLineHeight(4), height, 0.01f);
 }
 
 TEST_F(ItemToolTipTest, DebugLineWhileBothEngineKeysAreHeld) {
