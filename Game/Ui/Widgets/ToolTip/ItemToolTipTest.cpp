@@ -286,6 +286,48 @@ TEST_F(ItemToolTipTest, SuffixWithACrestShowsItsRowAndEveryTier) {
     EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), u"row:" + Str(Id(47252))));
 }
 
+TEST_F(ItemToolTipTest, AttributeLinesComparePerAttributeWithBothEquippedItemsSummed) {
+    // Own: Power and Precision; the two compared weapons: Power and Vitality.
+    auto weaponWith = [&](std::vector<std::pair<uint32_t, float>> entries) {
+        Content::CItemDef* def = m_items.Weapon(0);
+        def->m_Level = 40;
+        def->m_Rarity = 3;
+        const_cast<Content::CItemWeapon*>(def->GetItemWeapon())->m_Upgrade.ptr = m_items.Upgrade(std::move(entries));
+        return def;
+    };
+    Content::CItemDef* own = weaponWith({{1, 1.0f}, {2, 0.5f}});
+    Content::CItemDef* left = weaponWith({{1, 0.25f}, {4, 1.0f}});
+    Content::CItemDef* right = weaponWith({{1, 0.5f}});
+    int32_t values[3][ConstItem::ATTRIBUTES] = {};
+    ConstItem::GetItemAttributes(own, nullptr, values[0]);
+    ConstItem::GetItemAttributes(left, nullptr, values[1]);
+    ConstItem::GetItemAttributes(right, nullptr, values[2]);
+    ASSERT_NE(0, values[0][1]);
+    ASSERT_NE(0, values[0][2]);
+    ASSERT_NE(0, values[1][4]);
+
+    ItemToolTipCreateParams params;
+    params.itemDef = own;
+    params.comparisonDefs.Add(left);
+    params.comparisonDefs.Add(right);
+    Open(params);
+    const std::vector<u16string> texts = BodyTexts();
+    auto line = [&](uint32_t attribute) {
+        return Str(Ui::IsTextEncodeStatLine(attribute, static_cast<uint32_t>(values[0][attribute]), true,
+                                            static_cast<uint32_t>(values[1][attribute] + values[2][attribute])));
+    };
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), line(1)));
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), line(2)));
+    // Vitality only the compared weapon has gives no line.
+    const u16string vitality = Str(Ui::IsTextEncodeStatLine(4, 0, true, static_cast<uint32_t>(values[1][4])));
+    EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), vitality));
+    // Power compared with the first weapon alone would read otherwise.
+    const u16string firstOnly = Str(Ui::IsTextEncodeStatLine(1, static_cast<uint32_t>(values[0][1]), true,
+                                                             static_cast<uint32_t>(values[1][1])));
+    if (firstOnly != line(1))
+        EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), firstOnly));
+}
+
 TEST_F(ItemToolTipTest, RentalTimeOfADefinitionAndOfALiveItem) {
     Content::CItemRentable rentable = {};
     rentable.m_RentableTime = 3ull * 86400 * 1000;
