@@ -348,9 +348,11 @@ void CItemToolTipFrame::CreateMinipetSkill(uint32_t flags) {
     if ((flags & ITEM_TOOL_TIP_FLAG_NO_MINIPET_SKILL) || m_itemDef->m_Type != ConstItem::ITEM_TYPE_MINIPET)
         return;
     const Content::CItemMinipet* minipet = m_itemDef->GetItemMinipet();
-    const auto* pet = minipet ? reinterpret_cast<const Content::CMinipetDef*>(minipet->GetMinipet()) : nullptr;
-    const auto* order = pet ? static_cast<const Content::CMinipetBattleOrderDef*>(pet->m_Order.ptr) : nullptr;
-    const auto* skill = order ? reinterpret_cast<const Content::CSkillDef*>(order->GetSkill()) : nullptr;
+    const auto* pet = minipet ? Content::ContentDefCast<Content::CMinipetDef>(minipet->GetMinipet()) : nullptr;
+    const auto* order = pet ? Content::ContentDefCast<Content::CMinipetBattleOrderDef>(
+                                  static_cast<const Content::IContentDef*>(pet->m_Order.ptr))
+                            : nullptr;
+    const auto* skill = order ? Content::ContentDefCast<Content::CSkillDef>(order->GetSkill()) : nullptr;
     if (!skill)
         return;
     const FrameId tip =

@@ -10,6 +10,7 @@
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 #include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +489,41 @@ TEST_F(ItemToolTipTest, LinesStackFromTheHeaderDownToTheValue) {
     float height = -1.0f;
     FrameSendMsg(m_id, 71, &height, nullptr);
     EXPECT_NEAR(FrameTextStyleLineHeight(4), height, 0.01f);
+}
+
+TEST_F(ItemToolTipTest, MinipetShowsItsBattleSkillWithoutACharacter) {
+    static constexpr Content::TypeRecord MINIPET_RECORD = {0, u"Minipet", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillDef skill = {};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    Content::CMinipetBattleOrderDef order = {};
+    order.m_header.m_contentType = Content::CMinipetBattleOrderDef::TYPE;
+    order.m_Skill.ptr = &skill.m_header;
+    Content::CMinipetDef pet = {};
+    pet.m_header.m_contentType = Content::CMinipetDef::TYPE;
+    pet.m_Order.ptr = &order.m_header;
+    Content::CItemMinipet part = {};
+    part.m_record = &MINIPET_RECORD;
+    part.m_Minipet.ptr = &pet.m_header;
+    Content::CItemDef* mini = m_items.Item(ConstItem::ITEM_TYPE_MINIPET, &part);
+
+    OpenDef(mini);
+    auto* tip = Ui::Tooltip::CSkillTipFrame::FromFrameId(Child(ITEM_TOOL_TIP_CHILD_MINIPET_SKILL));
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(&skill, tip->GetSkill());
+    EXPECT_EQ(nullptr, tip->GetCharacter());
+    Close();
+
+    ItemToolTipCreateParams params;
+    params.itemDef = mini;
+    params.flags = ITEM_TOOL_TIP_FLAG_NO_MINIPET_SKILL;
+    Open(params);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_MINIPET_SKILL));
+    Close();
+
+    // An order that is not a battle order gives no skill.
+    order.m_header.m_contentType = Content::CSkillDef::TYPE;
+    OpenDef(mini);
+    EXPECT_EQ(0u, Child(ITEM_TOOL_TIP_CHILD_MINIPET_SKILL));
 }
 
 TEST_F(ItemToolTipTest, DebugLineWhileBothEngineKeysAreHeld) {
