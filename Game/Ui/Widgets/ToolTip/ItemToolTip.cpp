@@ -52,6 +52,8 @@ constexpr RectF ICON_FRAME_INNER = {33.0f, 33.0f, 95.0f, 95.0f};
 constexpr uint32_t DEBUG_KEY_FIRST = 0;
 constexpr uint32_t DEBUG_KEY_SECOND = 1;
 constexpr uint32_t WEIGHT_CLASS_CLOTHING = 0;
+// The equip rule failures that mean the character cannot wear an item.
+constexpr uint32_t WEAR_FAILURES = 0x1 | 0x40 | 0x80 | 0x100 | 0x200;
 
 enum : uint32_t {
     TEXT_HEADER = 46944,
@@ -421,9 +423,10 @@ void CItemToolTipFrame::AddEquipmentLines() {
     CharClient::CInventory* inventory = character->GetInventory();
     ASSERTMSG(inventory, "inventory != NULL");
     const uint32_t level = core ? core->GetLevel() : 1;
-    // The wear rules of a bare definition are not kept by the inventory yet,
-    // so every definition counts as wearable.
-    const bool canWear = true;
+    uint32_t failed = 0;
+    if (inventory)
+        inventory->CanEquipItemDefAnywhere(m_itemDef, &failed);
+    const bool canWear = (failed & WEAR_FAILURES) == 0;
     const bool compare = canWear && m_comparisonDefs.Count() != 0;
     AddNameLine();
     if (m_flags & ITEM_TOOL_TIP_FLAG_NAME_ONLY)

@@ -287,7 +287,7 @@ TEST_F(ItemToolTipTest, SuffixWithACrestShowsItsRowAndEveryTier) {
     EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), u"row:" + Str(Id(47252))));
 }
 
-TEST_F(ItemToolTipTest, AttributeLinesComparePerAttributeWithBothEquippedItemsSummed) {
+TEST_F(ItemToolTipTest, AttributeLinesOnlyForAttributesTheItemHas) {
     // Own: Power and Precision; the two compared weapons: Power and Vitality.
     auto weaponWith = [&](std::vector<std::pair<uint32_t, float>> entries) {
         Content::CItemDef* def = m_items.Weapon(0);
@@ -306,6 +306,12 @@ TEST_F(ItemToolTipTest, AttributeLinesComparePerAttributeWithBothEquippedItemsSu
     ASSERT_NE(0, values[0][1]);
     ASSERT_NE(0, values[0][2]);
     ASSERT_NE(0, values[1][4]);
+    // The test character (no profession yet) cannot wield the weapon: the
+    // values show uncompared and the type line in its unusable form.
+    uint32_t failed = 0;
+    m_character->GetInventory()->CanEquipItemDefAnywhere(own, &failed);
+    ASSERT_NE(0u, failed & CHAR_EQUIP_REASON_PROFESSION);
+    const bool compare = false;
 
     ItemToolTipCreateParams params;
     params.itemDef = own;
@@ -314,19 +320,59 @@ TEST_F(ItemToolTipTest, AttributeLinesComparePerAttributeWithBothEquippedItemsSu
     Open(params);
     const std::vector<u16string> texts = BodyTexts();
     auto line = [&](uint32_t attribute) {
-        return Str(Ui::IsTextEncodeStatLine(attribute, static_cast<uint32_t>(values[0][attribute]), true,
+        return Str(Ui::IsTextEncodeStatLine(attribute, static_cast<uint32_t>(values[0][attribute]), compare,
                                             static_cast<uint32_t>(values[1][attribute] + values[2][attribute])));
     };
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), Str(Ui::IsTextEncodeTypeLine(own, nullptr, true))));
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), line(1)));
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), line(2)));
-    // Vitality only the compared weapon has gives no line.
-    const u16string vitality = Str(Ui::IsTextEncodeStatLine(4, 0, true, static_cast<uint32_t>(values[1][4])));
-    EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), vitality));
-    // Power compared with the first weapon alone would read otherwise.
-    const u16string firstOnly = Str(Ui::IsTextEncodeStatLine(1, static_cast<uint32_t>(values[0][1]), true,
-                                                             static_cast<uint32_t>(values[1][1])));
-    if (firstOnly != line(1))
-        EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), firstOnly));
+    // Vitality, which only the compared weapon has, gives no line: the
+    // attribute lines are exactly the item's two.
+    size_t attributeLines = 0;
+    for (uint32_t i = 0; i < ConstItem::ATTRIBUTES; ++i) {
+        if (values[0][i] != 0)
+            attributeLines += std::count(texts.begin(), texts.end(), line(i));
+    }
+    EXPECT_EQ(2u, attributeLines);
+    EXPECT_EQ(0, values[0][4]);
+}
+
+TEST_F(ItemToolTipTest, TrinketAttributesCompareWithBothEquippedItemsSummed) {
+    auto trinketWith = [&](std::vector<std::pair<uint32_t, float>> entries) {
+        Content::CItemDef* def = m_items.Trinket(0);
+        def->m_Level = 40;
+        def->m_Rarity = 3;
+        const_cast<Content::CItemTrinket*>(def->GetItemTrinket())->m_Upgrade.ptr = m_items.Upgrade(std::move(entries));
+        return def;
+    };
+    m_character->GetCoreStats()->SetProfessionValue(1);
+    Content::CItemDef* own = trinketWith({{1, 1.0f}});
+    // Either compared item alone is weaker; the two together are stronger.
+    Content::CItemDef* left = trinketWith({{1, 0.5f}});
+    Content::CItemDef* right = trinketWith({{1, 0.75f}});
+    int32_t values[3][ConstItem::ATTRIBUTES] = {};
+    ConstItem::GetItemAttributes(own, nullptr, values[0]);
+    ConstItem::GetItemAttributes(left, nullptr, values[1]);
+    ConstItem::GetItemAttributes(right, nullptr, values[2]);
+    uint32_t failed = 0;
+    m_character->GetInventory()->CanEquipItemDefAnywhere(own, &failed);
+    ASSERT_EQ(0u, failed & (0x1 | 0x40 | 0x80 | 0x100 | 0x200));
+    ASSERT_NE(0, values[0][1]);
+    ASSERT_LT(values[1][1], values[0][1]);
+    ASSERT_GT(values[1][1] + values[2][1], values[0][1]);
+
+    ItemToolTipCreateParams params;
+    params.itemDef = own;
+    params.comparisonDefs.Add(left);
+    params.comparisonDefs.Add(right);
+    Open(params);
+    const std::vector<u16string> texts = BodyTexts();
+    const auto line = [&](uint32_t compared) {
+        return Str(Ui::IsTextEncodeStatLine(1, static_cast<uint32_t>(values[0][1]), true, compared));
+    };
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                     line(static_cast<uint32_t>(values[1][1] + values[2][1]))));
+    EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), line(static_cast<uint32_t>(values[1][1]))));
 }
 
 TEST_F(ItemToolTipTest, RentalTimeOfADefinitionAndOfALiveItem) {
