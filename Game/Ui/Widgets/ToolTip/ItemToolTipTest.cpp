@@ -176,6 +176,17 @@ protected:
         }
         return texts;
     }
+    // An item level and rarity whose upgrades give attribute values.
+    static Content::CItemDef* Bonus(Content::CItemDef* def) {
+        def->m_Level = 40;
+        def->m_Rarity = 3;
+        return def;
+    }
+    static void Attributes(std::initializer_list<const Content::CItemDef*> defs,
+                           int32_t values[][ConstItem::ATTRIBUTES]) {
+        for (const Content::CItemDef* def : defs)
+            ConstItem::GetItemAttributes(def, nullptr, *values++);
+    }
     void Close() {
         FrameDestroy(m_id);
         m_id = 0;
@@ -291,18 +302,14 @@ TEST_F(ItemToolTipTest, AttributeLinesOnlyForAttributesTheItemHas) {
     // Own: Power and Precision; the two compared weapons: Power and Vitality.
     auto weaponWith = [&](std::vector<std::pair<uint32_t, float>> entries) {
         Content::CItemDef* def = m_items.Weapon(0);
-        def->m_Level = 40;
-        def->m_Rarity = 3;
         const_cast<Content::CItemWeapon*>(def->GetItemWeapon())->m_Upgrade.ptr = m_items.Upgrade(std::move(entries));
-        return def;
+        return Bonus(def);
     };
     Content::CItemDef* own = weaponWith({{1, 1.0f}, {2, 0.5f}});
     Content::CItemDef* left = weaponWith({{1, 0.25f}, {4, 1.0f}});
     Content::CItemDef* right = weaponWith({{1, 0.5f}});
     int32_t values[3][ConstItem::ATTRIBUTES] = {};
-    ConstItem::GetItemAttributes(own, nullptr, values[0]);
-    ConstItem::GetItemAttributes(left, nullptr, values[1]);
-    ConstItem::GetItemAttributes(right, nullptr, values[2]);
+    Attributes({own, left, right}, values);
     ASSERT_NE(0, values[0][1]);
     ASSERT_NE(0, values[0][2]);
     ASSERT_NE(0, values[1][4]);
@@ -340,10 +347,8 @@ TEST_F(ItemToolTipTest, AttributeLinesOnlyForAttributesTheItemHas) {
 TEST_F(ItemToolTipTest, TrinketAttributesCompareWithBothEquippedItemsSummed) {
     auto trinketWith = [&](std::vector<std::pair<uint32_t, float>> entries) {
         Content::CItemDef* def = m_items.Trinket(0);
-        def->m_Level = 40;
-        def->m_Rarity = 3;
         const_cast<Content::CItemTrinket*>(def->GetItemTrinket())->m_Upgrade.ptr = m_items.Upgrade(std::move(entries));
-        return def;
+        return Bonus(def);
     };
     m_character->GetCoreStats()->SetProfessionValue(1);
     Content::CItemDef* own = trinketWith({{1, 1.0f}});
@@ -351,9 +356,7 @@ TEST_F(ItemToolTipTest, TrinketAttributesCompareWithBothEquippedItemsSummed) {
     Content::CItemDef* left = trinketWith({{1, 0.5f}});
     Content::CItemDef* right = trinketWith({{1, 0.75f}});
     int32_t values[3][ConstItem::ATTRIBUTES] = {};
-    ConstItem::GetItemAttributes(own, nullptr, values[0]);
-    ConstItem::GetItemAttributes(left, nullptr, values[1]);
-    ConstItem::GetItemAttributes(right, nullptr, values[2]);
+    Attributes({own, left, right}, values);
     uint32_t failed = 0;
     m_character->GetInventory()->CanEquipItemDefAnywhere(own, &failed);
     ASSERT_EQ(0u, failed & (0x1 | 0x40 | 0x80 | 0x100 | 0x200));
