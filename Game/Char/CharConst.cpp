@@ -383,6 +383,10 @@ bool ConstCharSlotIsWeapon(uint32_t slot) {
     return In(slot, 24, 33) || In(slot, 48, 53);
 }
 
+bool ConstCharSkillSlotIsWeapon(uint32_t skillbarSlot) {
+    return In(skillbarSlot, 5, 9);
+}
+
 bool ConstCharSlotIsGathering(uint32_t slot) {
     return In(slot, 34, 39);
 }

@@ -109,6 +109,8 @@ bool ConstCharProfessionHasWeaponSwap(uint32_t profession);
 bool ConstCharSlotIsArmor(uint32_t slot);
 bool ConstCharSlotIsEquipment(uint32_t slot);
 bool ConstCharSlotIsWeapon(uint32_t slot);
+// Whether a skill-bar slot holds a weapon skill (slots 5 to 9).
+bool ConstCharSkillSlotIsWeapon(uint32_t skillbarSlot);
 bool ConstCharSlotIsGathering(uint32_t slot);
 bool ConstCharSlotIsHeadPiece(uint32_t slot);
 // Whether a story choice's mask leaves out the race and profession.

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Text/Text.h"
 
 #include <array>
 
@@ -211,6 +212,16 @@ uint32_t ConstTimeDurationUnit(uint32_t seconds, uint32_t* count) {
     if (count)
         *count = seconds / UNIT_SECONDS[unit];
     return unit;
+}
+
+const wchar* ConstTimeFormatDurationAlt(uint32_t seconds) {
+    constexpr uint32_t TEXT_DURATION = 49177;
+    static constexpr std::array<uint32_t, CONST_TIME_UNITS> UNIT_TEXTS = {49318, 49161, 47307, 49355,
+                                                                          48222, 48963, 47546};
+    uint32_t count = 0;
+    const uint32_t unit = ConstTimeDurationUnit(seconds, &count);
+    return TextEncodeIdArgs(TEXT_DURATION, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count),
+                                            TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(UNIT_TEXTS[unit]))});
 }
 
 void ConstTimeClockParts(uint32_t seconds, ConstClockText* out) {

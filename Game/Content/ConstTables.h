@@ -46,6 +46,8 @@ uint32_t ConstTimeUnitSeconds(uint32_t unit);
 // A duration in its largest unit: the unit, and the count by integer
 // division.
 uint32_t ConstTimeDurationUnit(uint32_t seconds, uint32_t* count);
+// The coded text of a duration as the count of its largest whole unit.
+const wchar* ConstTimeFormatDurationAlt(uint32_t seconds);
 
 // A clock of seconds as "%02u" texts; hours is empty below one hour.
 struct ConstClockText {

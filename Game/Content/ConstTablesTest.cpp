@@ -1,5 +1,7 @@
 #include "Game/Content/ConstTables.h"
 
+#include "Engine/Text/Text.h"
+
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,21 @@ TEST(ConstTablesTest, LevelTablesFollowTheirRulesAndNeverFall) {
 
 TEST(ConstTablesDeathTest, LevelPastTheTableAsserts) {
     EXPECT_DEATH(ConstTableGetPlayerHealth(CONST_LEVELS), "level < arrsize\\(s_playerHealthLut\\)");
+}
+
+TEST(ConstTimeTest, DurationTextIsTheCountOfItsLargestUnit) {
+    struct Case {
+        uint32_t seconds, count, unitText;
+    };
+    const Case cases[] = {
+        {40, 40, 47546},      {119, 1, 48963},       {7200, 2, 48222},     {3 * 86400, 3, 49355},
+        {1209600, 2, 47307}, {2592000, 1, 49161}, {63072000, 2, 49318}, {0, 0, 47546},
+    };
+    for (const Case& c : cases) {
+        const std::u16string expected = TextEncodeIdArgs(
+            49177, {TextParamNumber(1, c.count), TextParamString(13, TextEncodeId(c.unitText))});
+        EXPECT_EQ(expected, std::u16string(ConstTimeFormatDurationAlt(c.seconds))) << c.seconds;
+    }
 }
 
 TEST(ConstTimeTest, DurationsClocksAndTimesOfDay) {

@@ -11,6 +11,9 @@
 void WidgetDrawArt(FrameId frameId, const wchar* path, float artSize, const RectF& inner, const RectF& rect,
                    uint32_t layer) {
     CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
+    // Art that cannot be loaded is left out.
+    if (!material)
+        return;
     RectF model;
     MathRectMapExtent(&model, rect, {artSize, artSize}, inner);
     FrameContentParams params;
@@ -19,8 +22,7 @@ void WidgetDrawArt(FrameId frameId, const wchar* path, float artSize, const Rect
     params.SetMaterial(material, {artSize, artSize});
     params.SetModelRect(model);
     FrameAddContent(frameId, params);
-    if (material)
-        RefCountPtrRelease(material);
+    RefCountPtrRelease(material);
 }
 
 void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const RectF& inner, const RectF& rect,
