@@ -243,9 +243,12 @@ TEST_F(CharSoundTest, VoicePriorities) {
     for (const Case& c : cases) {
         sound.StopVoice();
         sound.PlayVoice(u"first", c.playing);
-        RecordingScript* first = host.lastVoice;
+        // A replaced voice is freed, so its successor may take its address:
+        // the scripts made tell the replacement.
+        const size_t made = host.voiceNames.size();
         sound.PlayVoice(u"second", c.next);
-        EXPECT_EQ(sound.GetVoice() != first, c.replaced) << c.playing << " then " << c.next;
+        EXPECT_EQ(host.voiceNames.size() != made, c.replaced) << c.playing << " then " << c.next;
+        EXPECT_EQ(sound.GetVoice(), host.lastVoice);
         EXPECT_EQ(sound.GetVoicePriority(), c.replaced ? c.next : c.playing);
     }
     // Dropped lines make no script; only type 3 lines join the group.
