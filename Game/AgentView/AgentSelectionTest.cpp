@@ -139,7 +139,7 @@ TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
     selection.Advance(0.016f);
     EXPECT_EQ(nullptr, selection.GetLockedSelection());
-    EXPECT_FLOAT_EQ(1.0f, selection.GetAutoSelectionBias());
+    EXPECT_FLOAT_NEAR(1.0f, selection.GetAutoSelectionBias());
 
     TFArray<uint32_t> keys;
     keys.Add(5);

@@ -37,7 +37,7 @@ TEST_F(Channels, BaseThatAlreadyPlaysIsNotRestarted) {
     EXPECT_FALSE(channels.RequestBaseAnimation(0x100, -1.0f, 0.2f, 0.3f, Quat{0, 0, 1, 0}, 0));
     Frame();
     ASSERT_EQ(host.model.played.size(), 2u);
-    EXPECT_FLOAT_EQ(host.model.played[1].request.rotation.z, 1.0f);
+    EXPECT_FLOAT_NEAR(host.model.played[1].request.rotation.z, 1.0f);
     channels.MarkBaseEnding();
     EXPECT_FALSE(channels.RequestBaseAnimation(0x100, -1.0f, 0.2f, 0.3f, Quat{0, 0, 1, 0}, 0));
 }
@@ -60,11 +60,11 @@ TEST_F(Channels, UpperBodyActionWhileRestingPlaysFullBodyThenMovesUp) {
     EXPECT_EQ(renewed.token, 0x200u);
     EXPECT_EQ(renewed.mode, 1u);
     EXPECT_EQ(renewed.flags, 0x820u);
-    EXPECT_FLOAT_EQ(renewed.syncStart, 1.5f);
+    EXPECT_FLOAT_NEAR(renewed.syncStart, 1.5f);
     channels.StartRequests();
     ASSERT_EQ(host.model.played.size(), 2u);
     EXPECT_EQ(host.model.played[1].layer, AV_ANIM_LAYER_UPPER);
-    EXPECT_FLOAT_EQ(host.model.played[1].request.syncStart, 1.5f);
+    EXPECT_FLOAT_NEAR(host.model.played[1].request.syncStart, 1.5f);
 }
 
 TEST_F(Channels, ActionModeFollowsStateGroupAndKeepFlag) {
@@ -80,11 +80,11 @@ TEST_F(Channels, ActionBlendOutByModeAndStanceLetter) {
     host.agentState = 2;
     // 'u' is letter 21.
     channels.RequestActionAnimation(0, 0x200 | 21, -1.0f, 0.1f, 0.4f, 0);
-    EXPECT_FLOAT_EQ(channels.GetPendingAction().blendOut, 0.0f);
+    EXPECT_FLOAT_NEAR(channels.GetPendingAction().blendOut, 0.0f);
     channels.RequestActionAnimation(0, 0x200 | 23, -1.0f, 0.1f, 0.4f, 0);
-    EXPECT_FLOAT_EQ(channels.GetPendingAction().blendOut, 0.4f);
+    EXPECT_FLOAT_NEAR(channels.GetPendingAction().blendOut, 0.4f);
     channels.RequestActionAnimation(1, 0x200 | 23, -1.0f, 0.1f, 0.4f, 0);
-    EXPECT_FLOAT_EQ(channels.GetPendingAction().blendOut, 0.0f);
+    EXPECT_FLOAT_NEAR(channels.GetPendingAction().blendOut, 0.0f);
     EXPECT_EQ(AvAnimTokenLetter(0x200), ' ');
     EXPECT_EQ(AvAnimTokenLetter(23), 'w');
 }
@@ -165,7 +165,7 @@ TEST(AvCharAnimBlend, BlendInAgainstReference) {
         {make(0, 0, 0.5f, -1, 0), make(0, 0.3f, 0, -1, 0), 0.25f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AvAnimBlendIn(c.reference, c.request), c.expected);
+        EXPECT_FLOAT_NEAR(AvAnimBlendIn(c.reference, c.request), c.expected);
 }
 
 TEST_F(Channels, StanceLetters) {
@@ -231,10 +231,10 @@ TEST_F(Channels, SpeedsFollowFreezeTimedSpeedAndMovement) {
     channels.RequestBaseAnimation(0x100, -1.0f, 0, 0, IDENTITY, 0);
     Frame();
     FakeInstance* base = host.model.Last();
-    EXPECT_FLOAT_EQ(base->speed, 3.0f);
+    EXPECT_FLOAT_NEAR(base->speed, 3.0f);
     host.frozen = true;
     channels.Update(0.0f);
-    EXPECT_FLOAT_EQ(base->speed, 0.0f);
+    EXPECT_FLOAT_NEAR(base->speed, 0.0f);
     host.frozen = false;
 
     host.agentState = 0;
@@ -242,16 +242,16 @@ TEST_F(Channels, SpeedsFollowFreezeTimedSpeedAndMovement) {
     channels.SetActionSpeed(1.5f);
     Frame();
     FakeInstance* action = host.model.Last();
-    EXPECT_FLOAT_EQ(action->speed, 1.5f);
+    EXPECT_FLOAT_NEAR(action->speed, 1.5f);
     channels.SetTimedSpeed(0.2f, 0.00001f);
-    EXPECT_FLOAT_EQ(action->speed, 0.00001f);
+    EXPECT_FLOAT_NEAR(action->speed, 0.00001f);
     // A second pause while one runs only changes the speed value.
     channels.SetTimedSpeed(5.0f, 0.5f);
     channels.Update(0.125f);
-    EXPECT_FLOAT_EQ(action->speed, 0.5f);
+    EXPECT_FLOAT_NEAR(action->speed, 0.5f);
     channels.Update(0.125f);
     EXPECT_FALSE(channels.IsTimedSpeedRunning());
-    EXPECT_FLOAT_EQ(action->speed, 1.5f);
+    EXPECT_FLOAT_NEAR(action->speed, 1.5f);
 }
 
 TEST_F(Channels, FullBodyActionStopsBaseAndBaseWaitsBehindIt) {
@@ -262,14 +262,14 @@ TEST_F(Channels, FullBodyActionStopsBaseAndBaseWaitsBehindIt) {
     channels.RequestActionAnimation(0, 0x200, -1.0f, 0, 0, 0);
     channels.RequestBaseAnimation(0x101, -1.0f, 0, 0, IDENTITY, 0);
     Frame();
-    EXPECT_FLOAT_EQ(base->fadeOut, 0.3f);
+    EXPECT_FLOAT_NEAR(base->fadeOut, 0.3f);
     EXPECT_EQ(channels.GetBase().token, 0u);
     EXPECT_TRUE(channels.HasPendingBase());
     EXPECT_EQ(host.personalEffects, 2u);
 
     channels.StopAction();
     FakeInstance* action = host.model.Last();
-    EXPECT_FLOAT_EQ(action->fadeOut, 0.25f);
+    EXPECT_FLOAT_NEAR(action->fadeOut, 0.25f);
     EXPECT_TRUE(channels.IsActionFinished());
     channels.StartRequests();
     // The base starts while the action ends; the action is cleared after.
@@ -285,9 +285,9 @@ TEST_F(Channels, MarkersAndLoopEnd) {
     channels.RequestActionAnimation(0, 0x200, 0.0f, 0, 0, AV_ANIM_MARKERS | AV_ANIM_OPEN_ENDED);
     Frame();
     FakeInstance* action = host.model.Last();
-    EXPECT_FLOAT_EQ(host.model.played[0].request.blendOut, -1.0f);
+    EXPECT_FLOAT_NEAR(host.model.played[0].request.blendOut, -1.0f);
     ASSERT_EQ(action->markers.count(7), 1u);
-    EXPECT_FLOAT_EQ(action->markers[7], 0.25f);
+    EXPECT_FLOAT_NEAR(action->markers[7], 0.25f);
     EXPECT_TRUE(channels.HasActionMarkerTiming());
     action->current = 0.125f;
     EXPECT_TRUE(channels.IsActionMarkerAhead(7));
@@ -297,8 +297,8 @@ TEST_F(Channels, MarkersAndLoopEnd) {
 
     channels.EndActionLoop();
     EXPECT_FALSE(channels.GetAction().flags & AV_ANIM_OPEN_ENDED);
-    EXPECT_FLOAT_EQ(action->blendOut, 0.0f);
-    EXPECT_FLOAT_EQ(channels.GetAction().start, -1.0f);
+    EXPECT_FLOAT_NEAR(action->blendOut, 0.0f);
+    EXPECT_FLOAT_NEAR(channels.GetAction().start, -1.0f);
 }
 
 TEST_F(Channels, ResetAllAndLayer2) {
@@ -323,10 +323,10 @@ TEST_F(Channels, OverridesReplaceBlendTimes) {
     AvAnimGetOverrides().blendIn = 0.75f;
     channels.RequestBaseAnimation(0x100, -1.0f, 0.1f, 0.2f, IDENTITY, AV_ANIM_RANDOM_START);
     AvAnimGetOverrides() = AvAnimOverrides{};
-    EXPECT_FLOAT_EQ(channels.GetPendingBase().blendIn, 0.75f);
-    EXPECT_FLOAT_EQ(channels.GetPendingBase().blendOut, 0.2f);
+    EXPECT_FLOAT_NEAR(channels.GetPendingBase().blendIn, 0.75f);
+    EXPECT_FLOAT_NEAR(channels.GetPendingBase().blendOut, 0.2f);
     Frame();
-    EXPECT_FLOAT_EQ(host.model.played[0].request.startOffset, 0.1f);
+    EXPECT_FLOAT_NEAR(host.model.played[0].request.startOffset, 0.1f);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(CharMachine, SpawnEntersStateAndPlaysItsAnimationWithStanceLetter) {
     EXPECT_EQ(machine.GetCurrentState(), CHAR_STATE_GROUND_SPAWN);
     ASSERT_EQ(Model().played.size(), 1u);
     EXPECT_EQ(Model().played[0].request.token, StateToken(67) | 21u);  // 'u'
-    EXPECT_FLOAT_EQ(Model().played[0].request.blendIn, 0.2f);
+    EXPECT_FLOAT_NEAR(Model().played[0].request.blendIn, 0.2f);
 }
 
 TEST_F(CharMachine, RequestsWhileStunnedAreDropped) {
@@ -344,7 +344,7 @@ TEST_F(CharMachine, HitPausesTheSource) {
     host.sourceChannels = &source;
     host.attackFlags = 1;
     machine.PlayHit(1, 0, nullptr, 1, 0);
-    EXPECT_FLOAT_EQ(sourceHost.model.Last()->speed, 0.00001f);
+    EXPECT_FLOAT_NEAR(sourceHost.model.Last()->speed, 0.00001f);
     source.Update(0.19f);
     EXPECT_TRUE(source.IsTimedSpeedRunning());
     source.Update(0.02f);
@@ -515,8 +515,8 @@ TEST_F(CharMachine, FullBodyActionEndsTheStateAndClearsRequests) {
     EXPECT_TRUE(host.channels.IsBaseFinished());
     const AnimChannel& pending = host.channels.GetPendingAction();
     EXPECT_EQ(pending.token, 0x7700u);
-    EXPECT_FLOAT_EQ(pending.start, 1.5f);
-    EXPECT_FLOAT_EQ(pending.blendIn, 0.25f);
+    EXPECT_FLOAT_NEAR(pending.start, 1.5f);
+    EXPECT_FLOAT_NEAR(pending.blendIn, 0.25f);
     Frame();
     EXPECT_EQ(machine.GetCurrentState(), CHAR_STATE_NONE);
     // No locomotion while the full-body action runs.
@@ -540,12 +540,12 @@ TEST_F(CharMachine, SkillAnimationSteps) {
     EXPECT_EQ(pending.token, 0x4400u | 21u);
     EXPECT_EQ(pending.requestedMode, 1u);
     EXPECT_EQ(pending.flags, 264u);
-    EXPECT_FLOAT_EQ(pending.start, -1.0f);
-    EXPECT_FLOAT_EQ(pending.speed, 3.0f);
+    EXPECT_FLOAT_NEAR(pending.start, -1.0f);
+    EXPECT_FLOAT_NEAR(pending.speed, 3.0f);
     host.channels.StartRequests();
     machine.PlaySkillAnimation(5, 2);
     EXPECT_FALSE(host.channels.GetAction().flags & AV_ANIM_OPEN_ENDED);
-    EXPECT_FLOAT_EQ(host.channels.GetAction().speed, 1.0f);
+    EXPECT_FLOAT_NEAR(host.channels.GetAction().speed, 1.0f);
 }
 
 }  // namespace

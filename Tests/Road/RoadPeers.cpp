@@ -4,6 +4,7 @@
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
 #include "Tests/Road/RoadData.h"
+#include "Tests/Support/Wait.h"
 
 #include <cstdio>
 #include <cstring>
@@ -305,17 +306,17 @@ bool CPeers::MapFailed(uint32_t waitMs) {
 }
 
 bool CPeers::WaitForGame(const bool& flag, uint32_t waitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (flag)
-                return true;
-        }
-        if (m_game->Ended() || std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    bool set = false;
+    TestSupport::WaitUntil(
+        [&] {
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                set = flag;
+            }
+            return set || m_game->Ended();
+        },
+        std::chrono::milliseconds(waitMs));
+    return set;
 }
 
 bool CPeers::GameJoined(uint32_t waitMs) {

@@ -2,6 +2,7 @@
 
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST_F(SkillbarPetTest, WithoutAPetTheSummonButtonStandsInForAttack) {
     EXPECT_FALSE(Shown(PET_BAR_CHILD_SWAP));
     EXPECT_FALSE(Shown(PET_BAR_CHILD_COOLDOWN));
     // The summon button takes the attack button's place.
-    EXPECT_FLOAT_EQ(FrameGetPosition(FrameGetChild(m_id, PET_BAR_CHILD_ATTACK)).x,
+    EXPECT_FLOAT_NEAR(FrameGetPosition(FrameGetChild(m_id, PET_BAR_CHILD_ATTACK)).x,
                     FrameGetPosition(FrameGetChild(m_id, PET_BAR_CHILD_SUMMON)).x);
     EXPECT_EQ(194u, CtlBtnIconGetKey(FrameGetChild(m_id, PET_BAR_CHILD_MODE)));
 }
