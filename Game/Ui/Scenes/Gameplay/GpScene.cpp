@@ -5,6 +5,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -13,6 +14,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -122,6 +125,7 @@ class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -131,12 +135,19 @@ private:
     void ChatLimits(float w, float* upper, float* lower) const;
     void DrawDockGuides(const FrameBuildContentRec& rec);
 
+    CAnnouncement m_announcements;
     CDialogManager m_dialogs;
+    CToolTip m_toolTips;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
+    m_announcements.Init(id, 100028, 200028, 800037, 900037);
+    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    m_toolTips.Init({id, 700034, 800034, 400019, 500019});
+    m_toolTips.SetDockOrder(3, 800030);
+    m_dialogs.RegisterKeys();
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
         if (!FrameIsValid(id))
@@ -150,8 +161,6 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
         FrameSendMsg(progress, Ui::SkillProgress::SKILL_PROGRESS_MSG_SET_CHARACTER, controlled, nullptr);
     }
-    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
-    m_dialogs.RegisterKeys();
 }
 
 void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -170,13 +179,23 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 m_dialogs.HandleKey(key->key);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
-                FrameInvalidateLayout(ThisFrame());
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>()) {
+                if (m_announcements.OnChildNotify(*rec))
+                    break;
+                if (rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
+                    FrameInvalidateLayout(ThisFrame());
+            }
             break;
         default:
             break;
     }
+}
+
+void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId < FRAME_MSG_EX)
+        return;
+    if (!m_announcements.OnMessage(hdr.msgId, p1, p2) && !m_toolTips.OnMessage(hdr.msgId, p1.As<void>()))
+        LogPrintf(LOG_ERROR, "Ui: gameplay scene message 0x%x not handled (hdr.msgId)", hdr.msgId);
 }
 
 void CGameplaySceneFrame::ChatLimits(float w, float* upper, float* lower) const {
@@ -224,7 +243,9 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
     const RectF a = DisplayArea(f);
     const float width = a.x1 - a.x0;
     const float height = a.y1 - a.y0;
+    m_announcements.Layout(a);
     m_dialogs.Layout(a);
+    m_toolTips.Layout(a);
 
     float hudTop = a.y0;
     if (const FrameId hud = Child(CHILD_HUD)) {

@@ -6,7 +6,10 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,37 @@ TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
     PrefWindow stored = {};
     PrefGetWindow(PREF_WINDOW_CHAT, &stored);
     EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, TheSceneRoutesAnnouncementAndDockRequestsToItsParts) {
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    // The seven docks, dock 3 in front of the others.
+    for (int32_t dock = 0; dock < 7; ++dock)
+        EXPECT_EQ(dock == 3 ? 800030 : 400019 + dock, FrameGetZOrder(FrameGetChild(m_scene, 700034 + dock)));
+    const wchar text[] = u"Zone";
+    Ui::Gameplay::AnnouncementTextRequest request{0, text, 0, 15, 0, {255, 255, 255, 255}};
+    FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
+    FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
+    const FrameId first = FrameGetChild(m_scene, 100029);
+    const FrameId second = FrameGetChild(m_scene, 100030);
+    ASSERT_TRUE(first && second);
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsShown(first));
+    EXPECT_FALSE(FrameIsShown(second));
+    // The first one runs out; the second takes its turn.
+    for (int i = 0; i < 200 && FrameIsValid(first); ++i)
+        m_ui.Frame(0.05f);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_TRUE(FrameIsShown(second));
+
+    TestSupport::CLogLines log;
+    const uint32_t show[2] = {0, 7};
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, show, nullptr);
+    EXPECT_TRUE(log.Has("dock 7", LOG_ERROR));
 }
 
 }  // namespace
