@@ -15,6 +15,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -137,6 +138,7 @@ private:
 
     CAnnouncement m_announcements;
     CDialogManager m_dialogs;
+    CSkillbar m_skillbar;
     CToolTip m_toolTips;
 };
 
@@ -147,7 +149,13 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
+    m_skillbar.Init(id);
+    for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
+        FrameGamepadRegister(id, button);
+    for (uint32_t button = 139; button <= 148; ++button)
+        FrameGamepadRegister(id, button);
     m_dialogs.RegisterKeys();
+    m_skillbar.RegisterKeys();
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
         if (!FrameIsValid(id))
@@ -175,8 +183,23 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 DrawDockGuides(*rec);
             break;
         case FRAME_MSG_KEY_DOWN:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
+                if (!m_dialogs.HandleKey(key->key))
+                    m_skillbar.OnKeyDown(key->key);
+            }
+            break;
+        case FRAME_MSG_KEY_UP:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
-                m_dialogs.HandleKey(key->key);
+                m_skillbar.OnKeyUp(key->key);
+            break;
+        case FRAME_MSG_GAMEPAD_DOWN:
+        case FRAME_MSG_GAMEPAD_UP:
+            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>(); pad && pad->button >= 127) {
+                if (msgId == FRAME_MSG_GAMEPAD_DOWN)
+                    m_skillbar.OnGamepadPress(pad->button);
+                else
+                    m_skillbar.OnGamepadRelease(pad->button);
+            }
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>()) {
