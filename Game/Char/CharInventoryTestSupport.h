@@ -44,7 +44,7 @@ public:
     bool IsTimerRunning() const override { return false; }
     bool IsSoulbound() const override { return false; }
     bool GetFlagBit0() const override { return false; }
-    bool IsSoulboundWithoutBit0() const override { return false; }
+    bool IsSoulboundWithoutBit0() const override { return soulboundWithoutBit0; }
     ItemClient::CItemAgent* GetLocationAgent() const override { return nullptr; }
     ItemClient::ItemLocationRecord GetLocationEquipment() const override { return {m_inventory, m_slot}; }
     ItemClient::ItemLocationRecord GetLocationInventory() const override { return {m_inventory, m_slot}; }
@@ -117,6 +117,7 @@ public:
     bool upgradeable = false;
     bool soulbindBeforeUse = false;
     uint32_t destroyed = 0;
+    bool soulboundWithoutBit0 = false;
     std::vector<ItemClient::IItemNotify*> observers;
 
 private:

@@ -15,6 +15,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
@@ -127,6 +128,8 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+    void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
+    void Advance(float gameSeconds, float realSeconds);
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -138,6 +141,7 @@ private:
 
     CAnnouncement m_announcements;
     CDialogManager m_dialogs;
+    CMouse m_mouse;
     CSkillbar m_skillbar;
     CToolTip m_toolTips;
 };
@@ -145,8 +149,11 @@ private:
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
+    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u})
+        FrameRegisterMsg(id, msg);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    m_mouse.Init(id, 0, 100000, 500032, 600032);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
     m_skillbar.Init(id);
@@ -203,15 +210,70 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>()) {
-                if (m_announcements.OnChildNotify(*rec))
+                if (m_announcements.OnChildNotify(*rec) || m_mouse.OnChildNotify(*rec))
                     break;
                 if (rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
                     FrameInvalidateLayout(ThisFrame());
             }
             break;
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_MOUSE_MOVE:
+        case FRAME_MSG_MOUSE_UP:
+        case FRAME_MSG_MOUSE_WHEEL:
+        case FRAME_MSG_MOUSE_RELATIVE:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnMouse(msgId, *mouse);
+            break;
+        case FRAME_MSG_DRAG_QUERY:
+            if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
+                m_mouse.OnDragOver(*drag);
+            break;
+        case FRAME_MSG_DROP:
+            if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
+                m_mouse.OnDrop(*drag);
+            break;
+        case FRAME_MSG_TIMER:
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && !m_mouse.OnTimer(timer->timerId))
+                LogPrintf(LOG_ERROR, "Ui: gameplay scene timer %u not handled", timer->timerId);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>())
+                Advance(times[0], times[1]);
+            break;
+        case FRAME_MSG_MOUSE_INPUT:
+            m_mouse.OnGamepadUiHidden();
+            break;
         default:
             break;
     }
+}
+
+void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
+    switch (msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            m_mouse.OnButtonDown(msg);
+            break;
+        case FRAME_MSG_MOUSE_MOVE:
+            m_mouse.OnMove(msg);
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            m_mouse.OnButtonUp(msg);
+            break;
+        case FRAME_MSG_MOUSE_WHEEL:
+            m_mouse.OnWheel(msg);
+            break;
+        case FRAME_MSG_MOUSE_RELATIVE:
+            m_mouse.OnLookDelta(msg);
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
+    (void)realSeconds;
+    m_mouse.Advance(gameSeconds);
+    FrameInvalidateContent(ThisFrame());
 }
 
 void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
