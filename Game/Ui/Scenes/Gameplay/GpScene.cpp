@@ -15,6 +15,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -140,6 +141,7 @@ private:
     void DrawDockGuides(const FrameBuildContentRec& rec);
 
     CAnnouncement m_announcements;
+    CCursor m_cursor;
     CDialogManager m_dialogs;
     CMouse m_mouse;
     CSkillbar m_skillbar;
@@ -152,6 +154,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u})
         FrameRegisterMsg(id, msg);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
+    m_cursor.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
@@ -273,6 +276,7 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
     (void)realSeconds;
     m_mouse.Advance(gameSeconds);
+    m_cursor.Update(false, false);
     FrameInvalidateContent(ThisFrame());
 }
 
