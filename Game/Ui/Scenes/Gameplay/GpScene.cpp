@@ -12,10 +12,12 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -85,6 +87,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, Hud<CHILD_TARGET>(0x10, 300006),
 };
 
+constexpr uint32_t KEY_ESCAPE = 9;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
 constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
@@ -124,9 +127,21 @@ RectF DisplayArea(const RectF& frame) {
 
 namespace Ui::Gameplay {
 
-class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame> {
+class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>, public CharClient::ISkillbarNotify {
 public:
+    CGameplaySceneFrame() = default;
+    ~CGameplaySceneFrame();
+    CGameplaySceneFrame(const CGameplaySceneFrame&) = delete;
+    CGameplaySceneFrame& operator=(const CGameplaySceneFrame&) = delete;
+
     void Create(const FrameParam* createParam);
+
+    // CharClient::ISkillbarNotify: ground targeting follows the pending skill.
+    void OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,
+                                const Content::CSkillDef* skill) override;
+    void OnGroundTargetingConfirm(CharClient::ICharacter* character) override;
+    void OnActivationInputCanceled(CharClient::ICharacter* character, uint32_t slot) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -142,6 +157,8 @@ private:
 
     CAnnouncement m_announcements;
     CCursor m_cursor;
+    CGroundTargeting m_groundTargeting;
+    CharClient::CSkillbar* m_skillbarListened = nullptr;
     CDialogManager m_dialogs;
     CMouse m_mouse;
     CSkillbar m_skillbar;
@@ -166,6 +183,14 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         FrameGamepadRegister(id, button);
     m_dialogs.RegisterKeys();
     m_skillbar.RegisterKeys();
+    FrameKeyRegister(id, KEY_ESCAPE, 4);
+    if (CharClient::CContext* chars = CharClientContext()) {
+        CharClient::CCharacter* controlled = chars->GetControlledCharacter();
+        if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
+            skillbar->RegisterNotify(this);
+            m_skillbarListened = skillbar;
+        }
+    }
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
         if (!FrameIsValid(id))
@@ -194,8 +219,8 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
             break;
         case FRAME_MSG_KEY_DOWN:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
-                if (!m_dialogs.HandleKey(key->key))
-                    m_skillbar.OnKeyDown(key->key);
+                if (!m_dialogs.HandleKey(key->key) && !m_skillbar.OnKeyDown(key->key) && key->key == KEY_ESCAPE)
+                    m_groundTargeting.Cancel();
             }
             break;
         case FRAME_MSG_KEY_UP:
@@ -227,6 +252,9 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
                 OnMouse(msgId, *mouse);
             break;
+        case FRAME_MSG_MOUSE_OVER:
+            m_groundTargeting.SetMouseOverWorld(p1.U32() != 0);
+            break;
         case FRAME_MSG_DRAG_QUERY:
             if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
                 m_mouse.OnDragOver(*drag);
@@ -254,13 +282,16 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
-            m_mouse.OnButtonDown(msg);
+            if (!m_groundTargeting.OnButtonDown(msg))
+                m_mouse.OnButtonDown(msg);
             break;
         case FRAME_MSG_MOUSE_MOVE:
-            m_mouse.OnMove(msg);
+            if (!m_groundTargeting.OnMove(msg))
+                m_mouse.OnMove(msg);
             break;
         case FRAME_MSG_MOUSE_UP:
-            m_mouse.OnButtonUp(msg);
+            if (!m_groundTargeting.OnButtonUp(msg))
+                m_mouse.OnButtonUp(msg);
             break;
         case FRAME_MSG_MOUSE_WHEEL:
             m_mouse.OnWheel(msg);
@@ -276,8 +307,47 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
     (void)realSeconds;
     m_mouse.Advance(gameSeconds);
-    m_cursor.Update(false, false);
+    m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsActiveAndValid());
+    m_groundTargeting.Advance();
     FrameInvalidateContent(ThisFrame());
+}
+
+CGameplaySceneFrame::~CGameplaySceneFrame() {
+    if (m_skillbarListened)
+        m_skillbarListened->UnregisterNotify(this);
+}
+
+void CGameplaySceneFrame::OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,
+                                                 const Content::CSkillDef* skill) {
+    (void)character;
+    if (!skill) {
+        LogPrintf(LOG_ERROR, "Ui: ground targeting without a skill (skillDef)");
+        return;
+    }
+    if (m_groundTargeting.IsActive() && m_groundTargeting.GetSkill() != skill)
+        m_groundTargeting.End();
+    m_groundTargeting.Begin(slot, skill);
+}
+
+void CGameplaySceneFrame::OnGroundTargetingConfirm(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_groundTargeting.IsActive())
+        m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnActivationInputCanceled(CharClient::ICharacter* character, uint32_t slot) {
+    (void)character;
+    if (m_groundTargeting.IsActive() && m_groundTargeting.GetSlot() == slot)
+        m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_skillbarListened)
+        m_skillbarListened->UnregisterNotify(this);
+    m_skillbarListened = nullptr;
+    if (m_groundTargeting.IsActive())
+        m_groundTargeting.End();
 }
 
 void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
