@@ -38,6 +38,13 @@ CharClient::CCharacter* Controlled() {
     return chars ? chars->GetControlledCharacter() : nullptr;
 }
 
+CharClient::CCharacter* ControlledOrLog() {
+    CharClient::CCharacter* character = Controlled();
+    if (!character)
+        LogPrintf(LOG_ERROR, "Ui: ground targeting without a controlled character (controlledCharacter)");
+    return character;
+}
+
 Vec3 PositionOf(Agent::IAgent* agent) {
     Point3f p = {};
     if (agent)
@@ -126,11 +133,9 @@ void CGroundTargeting::End() {
 void CGroundTargeting::Advance() {
     if (!IsActive())
         return;
-    CharClient::CCharacter* character = Controlled();
-    if (!character) {
-        LogPrintf(LOG_ERROR, "Ui: ground targeting without a controlled character (controlledCharacter)");
+    CharClient::CCharacter* character = ControlledOrLog();
+    if (!character)
         return;
-    }
     const Content::CSkillAbility* ability = m_groundTargetingSkill->GetSkillAbility();
     const uint32_t flags = m_groundTargetingSkill->GetFlags();
     const Vec3 caster = PositionOf(character->GetAgent());
@@ -201,11 +206,9 @@ void CGroundTargeting::PlaceDecal(bool shown) {
 void CGroundTargeting::Confirm() {
     if (!IsActive())
         return;
-    CharClient::CCharacter* character = Controlled();
-    if (!character) {
-        LogPrintf(LOG_ERROR, "Ui: ground targeting without a controlled character (controlledCharacter)");
+    CharClient::CCharacter* character = ControlledOrLog();
+    if (!character)
         return;
-    }
     CharClient::CSkillbar* skillbar = character->GetSkillbar();
     if (!skillbar)
         return;
@@ -233,10 +236,8 @@ void CGroundTargeting::Confirm() {
 int32_t CGroundTargeting::Cancel() {
     if (!IsActive())
         return 0;
-    if (CharClient::CCharacter* character = Controlled())
+    if (CharClient::CCharacter* character = ControlledOrLog())
         CancelPending(character);
-    else
-        LogPrintf(LOG_ERROR, "Ui: ground targeting without a controlled character (controlledCharacter)");
     return 1;
 }
 
