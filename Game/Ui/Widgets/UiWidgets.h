@@ -43,3 +43,17 @@ struct AnnouncementTextCreate {
 // 3 when done, after its 4 s run (0.5 s delay, 0.5 s fade in, 2 s hold, 1 s
 // fade out). Until it is built it draws nothing.
 int32_t AnnouncementTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+namespace CharClient {
+class CQuest;
+}
+namespace Content {
+class IContentDef;
+}
+// The reward window's create record: exactly one of the two is set.
+struct RewardFrameCreate {
+    CharClient::CQuest* quest;
+    const Content::IContentDef* reward;
+};
+// The reward window. Until it is built it is an empty frame.
+int32_t RewardFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -19,6 +19,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
+#include "Game/Ui/Scenes/Gameplay/GpReward.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
@@ -161,6 +162,7 @@ private:
     CharClient::CSkillbar* m_skillbarListened = nullptr;
     CDialogManager m_dialogs;
     CMouse m_mouse;
+    CRewardManager m_rewards;
     CSkillbar m_skillbar;
     CToolTip m_toolTips;
 };
@@ -174,6 +176,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_cursor.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
+    m_rewards.Init(id, 21, 600027);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
     m_skillbar.Init(id);
@@ -404,6 +407,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
     const float height = a.y1 - a.y0;
     m_announcements.Layout(a);
     m_dialogs.Layout(a);
+    m_rewards.Layout(a);
     m_toolTips.Layout(a);
 
     float hudTop = a.y0;
