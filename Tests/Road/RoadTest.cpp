@@ -1,13 +1,16 @@
 // The client's road as a person walks it, against the loopback peers: the
 // login page, the log-in through the portal's SRP login and the account
 // login at the authentication server, the character list, Play into the
-// game server's loading screen and the travel's map, and Log Out back to the
-// login page; and what a person meets when it goes wrong. Each road runs in
+// game server's loading screen, the travel's map and the world with the HUD,
+// and Log Out back to the login page; and what a person meets when it goes
+// wrong. Each road runs in
 // a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Map/MapWorld.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -45,6 +48,7 @@ constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
+constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -311,12 +315,13 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // Hero is picked and Play pressed (Enter): the client selects the
 // character, asks for its start map's game server, joins it, and the
 // loading screen shows while the map's content is loaded; the server's
-// travel order then loads the map's client map file.
-TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
+// travel order then loads the map's client map file, and with the player's
+// character in control the client enters the world.
+TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     Screen("character-list-hero");
@@ -351,11 +356,25 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
     Screen("loading-map");
-    // The road ends here: the loading view enters the world through the
-    // mission module's world entry, and gameplay needs the controlled
-    // character from the character module's agent messages; neither is
-    // built yet.
-    fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
+
+    // The server's player, its character at the start and the control of
+    // it: the client enters the world, the game's scene with the HUD.
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+    })) << "not in the world";
+    uint32_t controlled = 0;
+    ASSERT_TRUE(m_client.OnClient([&controlled] {
+        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+            controlled = character->GetAgentId();
+    }));
+    EXPECT_EQ(Road::ROAD_AGENT_ID, controlled);
+    bool hud = false;
+    ASSERT_TRUE(m_client.OnClient([&hud] { hud = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD) != 0; }));
+    EXPECT_TRUE(hud) << "the world has no HUD";
+    const Picture world = ScreenDrawn("world", 0);
+    EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
 }
 
 // A map whose file is missing: the client tells the game server that the
@@ -366,7 +385,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::TRAVEL);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
