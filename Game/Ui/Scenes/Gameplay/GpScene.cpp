@@ -17,6 +17,7 @@
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
@@ -161,6 +162,7 @@ private:
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
     CDialogManager m_dialogs;
+    CDownedManager m_downed;
     CMouse m_mouse;
     CRewardManager m_rewards;
     CSkillbar m_skillbar;
@@ -175,6 +177,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
     m_cursor.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
     m_rewards.Init(id, 21, 600027);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
@@ -267,7 +270,8 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 m_mouse.OnDrop(*drag);
             break;
         case FRAME_MSG_TIMER:
-            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && !m_mouse.OnTimer(timer->timerId))
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && !m_mouse.OnTimer(timer->timerId) &&
+                !m_downed.OnTimer(timer->timerId))
                 LogPrintf(LOG_ERROR, "Ui: gameplay scene timer %u not handled", timer->timerId);
             break;
         case FRAME_MSG_ADVANCE:
@@ -407,6 +411,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
     const float height = a.y1 - a.y0;
     m_announcements.Layout(a);
     m_dialogs.Layout(a);
+    m_downed.Layout(a);
     m_rewards.Layout(a);
     m_toolTips.Layout(a);
 
