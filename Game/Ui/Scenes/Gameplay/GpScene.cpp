@@ -23,6 +23,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
+#include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -167,6 +168,7 @@ private:
     CRewardManager m_rewards;
     CSkillbar m_skillbar;
     CToolTip m_toolTips;
+    CWorldTrimming m_worldTrimming;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
@@ -182,6 +184,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_rewards.Init(id, 21, 600027);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
+    m_worldTrimming.Init(id, 900036, 1000036, 200003, 300003);
     m_skillbar.Init(id);
     for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
         FrameGamepadRegister(id, button);
@@ -413,6 +416,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
     m_dialogs.Layout(a);
     m_downed.Layout(a);
     m_rewards.Layout(a);
+    m_worldTrimming.Layout(f, nullptr);
     m_toolTips.Layout(a);
 
     float hudTop = a.y0;
