@@ -23,6 +23,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
+#include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 #include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -168,7 +169,9 @@ private:
     CRewardManager m_rewards;
     CSkillbar m_skillbar;
     CToolTip m_toolTips;
+    CTournament m_tournament;
     CWorldTrimming m_worldTrimming;
+    CTvt m_tvt;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
@@ -184,7 +187,9 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_rewards.Init(id, 21, 600027);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
+    m_tournament.Init(id, 800035, 900035, 600028, 700028);
     m_worldTrimming.Init(id, 900036, 1000036, 200003, 300003);
+    m_tvt.Init(id, 1000037, 1100037, 700029, 800029);
     m_skillbar.Init(id);
     for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
         FrameGamepadRegister(id, button);
@@ -228,7 +233,8 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
             break;
         case FRAME_MSG_KEY_DOWN:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
-                if (!m_dialogs.HandleKey(key->key) && !m_skillbar.OnKeyDown(key->key) && key->key == KEY_ESCAPE)
+                if (!m_dialogs.HandleKey(key->key) && !m_skillbar.OnKeyDown(key->key) && !m_tvt.OnKeyDown(key->key) &&
+                    key->key == KEY_ESCAPE)
                     m_groundTargeting.Cancel();
             }
             break;
@@ -441,6 +447,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
         PlaceIn(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, a);
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS))
         PlaceAt(progress, a.x0 + width / 2.0f - Native(progress).x / 2.0f, hudTop);
+    m_tvt.Layout({f.x1 - f.x0, f.y1 - f.y0});
     if (const FrameId interact = Child(CHILD_INTERACT))
         CentreOn(interact, a.x0 + 0.7f * width, a.y0 + 0.3f * height);
     float objectivesY = a.y1;

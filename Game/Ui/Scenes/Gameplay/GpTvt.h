@@ -1,0 +1,54 @@
+#pragma once
+// The large-scale PvP part: the score timer and supply counter on a
+// large-scale PvP map; and the tournament part: tournament errors as
+// message boxes.
+
+#include "Engine/Frame/Frame.h"
+#include "Core/Basics/Vector.h"
+#include "Game/Tvt/TvtClient.h"
+
+namespace Ui::Gameplay {
+
+class CTvt final : public TvtClient::ITvtContextNotify {
+public:
+    enum EChild : uint32_t { SCORE_TIMER = 1, SUPPLY_COUNTER = 2 };
+
+    CTvt();
+    ~CTvt();
+    CTvt(const CTvt&) = delete;
+    CTvt& operator=(const CTvt&) = delete;
+
+    void Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst, uint32_t layerTerm);
+    void RegisterKeys();
+    int32_t OnKeyDown(uint32_t key);
+    void Refresh();
+    void Layout(Vec2 size);
+    FrameId Child(EChild child) const;
+
+private:
+    TvtClient::CContext* m_context = nullptr;
+    FrameId m_sceneFrameId = 0;
+    uint32_t m_controlCodeFirst = 0;
+    uint32_t m_controlCodeTerm = 0;
+    uint32_t m_layerFirst = 0;
+    uint32_t m_layerTerm = 0;
+};
+
+// The text of a tournament error code.
+const wchar* TournamentErrorText(uint32_t code);
+
+class CTournament {
+public:
+    void Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst, uint32_t layerTerm);
+    // A tournament error: a message box under the scene.
+    FrameId OnTournamentError(uint32_t code);
+
+private:
+    FrameId m_sceneFrameId = 0;
+    uint32_t m_controlCodeFirst = 0;
+    uint32_t m_controlCodeTerm = 0;
+    uint32_t m_layerFirst = 0;
+    uint32_t m_layerTerm = 0;
+};
+
+}  // namespace Ui::Gameplay
