@@ -29,8 +29,8 @@ CTvt::~CTvt() {
         m_context->RemoveObserver(this);
 }
 
-void CTvt::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
-                uint32_t layerTerm) {
+void CPartRanges::InitRanges(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
+                             uint32_t layerTerm) {
     ASSERTMSG(!m_sceneFrameId, "!m_sceneFrameId");
     ASSERTMSG(sceneFrameId, "sceneFrameId");
     m_sceneFrameId = sceneFrameId;
@@ -38,6 +38,11 @@ void CTvt::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, u
     m_controlCodeTerm = childTerm;
     m_layerFirst = layerFirst;
     m_layerTerm = layerTerm;
+}
+
+void CTvt::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
+                uint32_t layerTerm) {
+    InitRanges(sceneFrameId, childFirst, childTerm, layerFirst, layerTerm);
     RegisterKeys();
     Refresh();
 }
@@ -105,13 +110,7 @@ const wchar* TournamentErrorText(uint32_t code) {
 
 void CTournament::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
                        uint32_t layerTerm) {
-    ASSERTMSG(!m_sceneFrameId, "!m_sceneFrameId");
-    ASSERTMSG(sceneFrameId, "sceneFrameId");
-    m_sceneFrameId = sceneFrameId;
-    m_controlCodeFirst = childFirst;
-    m_controlCodeTerm = childTerm;
-    m_layerFirst = layerFirst;
-    m_layerTerm = layerTerm;
+    InitRanges(sceneFrameId, childFirst, childTerm, layerFirst, layerTerm);
 }
 
 FrameId CTournament::OnTournamentError(uint32_t code) {

@@ -9,7 +9,20 @@
 
 namespace Ui::Gameplay {
 
-class CTvt final : public TvtClient::ITvtContextNotify {
+// A part's scene frame and its ranges of child codes and layers.
+class CPartRanges {
+protected:
+    void InitRanges(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
+                    uint32_t layerTerm);
+
+    FrameId m_sceneFrameId = 0;
+    uint32_t m_controlCodeFirst = 0;
+    uint32_t m_controlCodeTerm = 0;
+    uint32_t m_layerFirst = 0;
+    uint32_t m_layerTerm = 0;
+};
+
+class CTvt final : public TvtClient::ITvtContextNotify, private CPartRanges {
 public:
     enum EChild : uint32_t { SCORE_TIMER = 1, SUPPLY_COUNTER = 2 };
 
@@ -27,28 +40,16 @@ public:
 
 private:
     TvtClient::CContext* m_context = nullptr;
-    FrameId m_sceneFrameId = 0;
-    uint32_t m_controlCodeFirst = 0;
-    uint32_t m_controlCodeTerm = 0;
-    uint32_t m_layerFirst = 0;
-    uint32_t m_layerTerm = 0;
 };
 
 // The text of a tournament error code.
 const wchar* TournamentErrorText(uint32_t code);
 
-class CTournament {
+class CTournament : private CPartRanges {
 public:
     void Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst, uint32_t layerTerm);
     // A tournament error: a message box under the scene.
     FrameId OnTournamentError(uint32_t code);
-
-private:
-    FrameId m_sceneFrameId = 0;
-    uint32_t m_controlCodeFirst = 0;
-    uint32_t m_controlCodeTerm = 0;
-    uint32_t m_layerFirst = 0;
-    uint32_t m_layerTerm = 0;
 };
 
 }  // namespace Ui::Gameplay
