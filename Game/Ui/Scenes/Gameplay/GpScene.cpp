@@ -15,6 +15,7 @@
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
@@ -159,6 +160,7 @@ private:
     void ChatLimits(float w, float* upper, float* lower) const;
     void DrawDockGuides(const FrameBuildContentRec& rec);
 
+    CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
     CCursor m_cursor;
     CGroundTargeting m_groundTargeting;
@@ -177,8 +179,9 @@ private:
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
-    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u})
+    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u, PREF_MSG_FLAG_CHANGED})
         FrameRegisterMsg(id, msg);
+    m_agentDebug.Init(id, 27, 100027, 100002, 200002);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
     m_cursor.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
@@ -322,6 +325,7 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
 
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
     (void)realSeconds;
+    m_agentDebug.Advance();
     m_mouse.Advance(gameSeconds);
     m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsActiveAndValid());
     m_groundTargeting.Advance();
@@ -369,6 +373,11 @@ void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character)
 void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     if (hdr.msgId < FRAME_MSG_EX)
         return;
+    if (hdr.msgId == PREF_MSG_FLAG_CHANGED) {
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
+            m_agentDebug.OnPrefFlagChanged(change->pref);
+        return;
+    }
     if (!m_announcements.OnMessage(hdr.msgId, p1, p2) && !m_toolTips.OnMessage(hdr.msgId, p1.As<void>()))
         LogPrintf(LOG_ERROR, "Ui: gameplay scene message 0x%x not handled (hdr.msgId)", hdr.msgId);
 }
