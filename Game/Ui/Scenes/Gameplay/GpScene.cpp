@@ -18,6 +18,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -93,6 +94,8 @@ constexpr SceneChild SCENE_CHILDREN[] = {
 };
 
 constexpr uint32_t KEY_ESCAPE = 9;
+constexpr uint32_t KEY_DEBUG_PROP_CHORD = 42;
+constexpr uint32_t MODIFIERS_CTRL_SHIFT = 6;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
 constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
@@ -151,6 +154,7 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
     void Advance(float gameSeconds, float realSeconds);
+    void OnKeyDown(const FrameKeyMsg& key);
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -163,6 +167,10 @@ private:
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
     CCursor m_cursor;
+    CDebugArrowTime m_debugArrowTime;
+    CDebugOverlay m_debugOverlay;
+    CDebugBugz m_debugBugz;
+    CDebugProp m_debugProp;
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
     CDialogManager m_dialogs;
@@ -179,11 +187,15 @@ private:
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
-    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u, PREF_MSG_FLAG_CHANGED})
+    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u, PREF_MSG_FLAG_CHANGED, PREF_MSG_VALUE_CHANGED})
         FrameRegisterMsg(id, msg);
     m_agentDebug.Init(id, 27, 100027, 100002, 200002);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
     m_cursor.Init(id);
+    m_debugArrowTime.Init(id);
+    m_debugOverlay.Init(id);
+    m_debugBugz.Init(id);
+    m_debugProp.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
@@ -198,8 +210,13 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         FrameGamepadRegister(id, button);
     for (uint32_t button = 139; button <= 148; ++button)
         FrameGamepadRegister(id, button);
+    m_debugArrowTime.RegisterKeys();
+    m_debugOverlay.RegisterKeys();
+    m_debugBugz.RegisterKeys();
+    m_debugProp.RegisterKeys();
     m_dialogs.RegisterKeys();
     m_skillbar.RegisterKeys();
+    FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
     FrameKeyRegister(id, KEY_ESCAPE, 4);
     if (CharClient::CContext* chars = CharClientContext()) {
         CharClient::CCharacter* controlled = chars->GetControlledCharacter();
@@ -235,15 +252,15 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 DrawDockGuides(*rec);
             break;
         case FRAME_MSG_KEY_DOWN:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
-                if (!m_dialogs.HandleKey(key->key) && !m_skillbar.OnKeyDown(key->key) && !m_tvt.OnKeyDown(key->key) &&
-                    key->key == KEY_ESCAPE)
-                    m_groundTargeting.Cancel();
-            }
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+                OnKeyDown(*key);
             break;
         case FRAME_MSG_KEY_UP:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
-                m_skillbar.OnKeyUp(key->key);
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
+                const uint32_t k = key->key;
+                if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k))
+                    m_skillbar.OnKeyUp(k);
+            }
             break;
         case FRAME_MSG_GAMEPAD_DOWN:
         case FRAME_MSG_GAMEPAD_UP:
@@ -301,11 +318,11 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
-            if (!m_groundTargeting.OnButtonDown(msg))
+            if (!m_debugBugz.OnButtonDown(msg) && !m_groundTargeting.OnButtonDown(msg))
                 m_mouse.OnButtonDown(msg);
             break;
         case FRAME_MSG_MOUSE_MOVE:
-            if (!m_groundTargeting.OnMove(msg))
+            if (!m_debugProp.OnMove(msg) && !m_groundTargeting.OnMove(msg))
                 m_mouse.OnMove(msg);
             break;
         case FRAME_MSG_MOUSE_UP:
@@ -323,9 +340,22 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
     }
 }
 
+void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
+    const uint32_t k = key.key;
+    if (m_debugArrowTime.OnKeyDown(k) || m_debugOverlay.OnKeyDown(k) || m_debugBugz.OnKeyDown(k, key.modifiers) ||
+        m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_tvt.OnKeyDown(k))
+        return;
+    if (k == KEY_ESCAPE)
+        m_groundTargeting.Cancel();
+    else if (k == KEY_DEBUG_PROP_CHORD && key.modifiers == MODIFIERS_CTRL_SHIFT)
+        m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
+}
+
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
-    (void)realSeconds;
     m_agentDebug.Advance();
+    m_debugArrowTime.Advance(realSeconds);
+    m_debugOverlay.Advance();
+    m_debugProp.Advance();
     m_mouse.Advance(gameSeconds);
     m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsActiveAndValid());
     m_groundTargeting.Advance();
@@ -376,6 +406,11 @@ void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, 
     if (hdr.msgId == PREF_MSG_FLAG_CHANGED) {
         if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
             m_agentDebug.OnPrefFlagChanged(change->pref);
+        return;
+    }
+    if (hdr.msgId == PREF_MSG_VALUE_CHANGED) {
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
+            m_debugArrowTime.OnPrefValueChanged(change->pref);
         return;
     }
     if (!m_announcements.OnMessage(hdr.msgId, p1, p2) && !m_toolTips.OnMessage(hdr.msgId, p1.As<void>()))
