@@ -22,6 +22,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
+#include "Game/Ui/Scenes/Gameplay/GpPvp.h"
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -176,6 +177,7 @@ private:
     CDialogManager m_dialogs;
     CDownedManager m_downed;
     CMouse m_mouse;
+    CPvp m_pvp;
     CRewardManager m_rewards;
     CSkillbar m_skillbar;
     CToolTip m_toolTips;
@@ -199,6 +201,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
+    m_pvp.Init(id, 600033, 700033, 500026, 600026);
     m_rewards.Init(id, 21, 600027);
     m_toolTips.Init({id, 700034, 800034, 400019, 500019});
     m_toolTips.SetDockOrder(3, 800030);
@@ -216,6 +219,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_debugProp.RegisterKeys();
     m_dialogs.RegisterKeys();
     m_skillbar.RegisterKeys();
+    m_pvp.RegisterKeys();
+    m_tvt.RegisterKeys();
     FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
     FrameKeyRegister(id, KEY_ESCAPE, 4);
     if (CharClient::CContext* chars = CharClientContext()) {
@@ -258,8 +263,9 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
         case FRAME_MSG_KEY_UP:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
                 const uint32_t k = key->key;
-                if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k))
-                    m_skillbar.OnKeyUp(k);
+                if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k) &&
+                    !m_skillbar.OnKeyUp(k))
+                    m_pvp.OnKeyUp(k);
             }
             break;
         case FRAME_MSG_GAMEPAD_DOWN:
@@ -343,7 +349,7 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
 void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
     const uint32_t k = key.key;
     if (m_debugArrowTime.OnKeyDown(k) || m_debugOverlay.OnKeyDown(k) || m_debugBugz.OnKeyDown(k, key.modifiers) ||
-        m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_tvt.OnKeyDown(k))
+        m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_pvp.OnKeyDown(k) || m_tvt.OnKeyDown(k))
         return;
     if (k == KEY_ESCAPE)
         m_groundTargeting.Cancel();
@@ -491,6 +497,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
         PlaceIn(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, a);
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS))
         PlaceAt(progress, a.x0 + width / 2.0f - Native(progress).x / 2.0f, hudTop);
+    m_pvp.Layout({f.x1 - f.x0, f.y1 - f.y0});
     m_tvt.Layout({f.x1 - f.x0, f.y1 - f.y0});
     if (const FrameId interact = Child(CHILD_INTERACT))
         CentreOn(interact, a.x0 + 0.7f * width, a.y0 + 0.3f * height);
