@@ -167,6 +167,7 @@ private:
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
+    CConversation m_conversation;
     CCursor m_cursor;
     CDebugArrowTime m_debugArrowTime;
     CDebugOverlay m_debugOverlay;
@@ -193,6 +194,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         FrameRegisterMsg(id, msg);
     m_agentDebug.Init(id, 27, 100027, 100002, 200002);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
+    m_conversation.Init(id, 9, 300011);
     m_cursor.Init(id);
     m_debugArrowTime.Init(id);
     m_debugOverlay.Init(id);
@@ -497,6 +499,7 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
         PlaceIn(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, a);
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS))
         PlaceAt(progress, a.x0 + width / 2.0f - Native(progress).x / 2.0f, hudTop);
+    m_conversation.Layout({f.x1 - f.x0, f.y1 - f.y0});
     m_pvp.Layout({f.x1 - f.x0, f.y1 - f.y0});
     m_tvt.Layout({f.x1 - f.x0, f.y1 - f.y0});
     if (const FrameId interact = Child(CHILD_INTERACT))

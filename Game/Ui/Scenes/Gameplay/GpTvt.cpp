@@ -113,12 +113,66 @@ void CTournament::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t child
     InitRanges(sceneFrameId, childFirst, childTerm, layerFirst, layerTerm);
 }
 
-FrameId CTournament::OnTournamentError(uint32_t code) {
+CTournament::CTournament() : m_context(TournamentClientContext()) {
+    m_context->AddNotify(this);
+}
+
+CTournament::~CTournament() {
+    m_context->RemoveNotify(this);
+}
+
+FrameId CTournament::ShowError(uint32_t code) {
     ASSERTMSG(m_controlCodeFirst < m_controlCodeTerm, "m_controlCodeFirst + rawChildCode < m_controlCodeTerm");
     if (!m_sceneFrameId)
         return 0;
     return CtlMessageBoxCreate1(m_sceneFrameId, 0x8000, static_cast<int32_t>(m_controlCodeFirst),
                                 TournamentErrorText(code), TextEncodeId(48058));
+}
+
+// The conversation window is not built yet: an empty frame until it is.
+constexpr FrameProc CONVERSATION_PROC = UiHudWidgetUnbuilt<9>;
+
+CConversation::CConversation() : m_context(ConversationClientContext()) {
+    m_context->AddNotify(this);
+}
+
+CConversation::~CConversation() {
+    m_context->RemoveNotify(this);
+}
+
+void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer) {
+    ASSERTMSG(!m_sceneFrameId, "!m_sceneFrameId");
+    ASSERTMSG(sceneFrameId, "sceneFrameId");
+    m_sceneFrameId = sceneFrameId;
+    m_childCode = childCode;
+    m_layer = layer;
+    if (ConversationClient::CConversation* current = m_context->GetCurrentConversation()) {
+        Show(current);
+        current->AnnounceState();
+    }
+}
+
+FrameId CConversation::Window() const {
+    return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, m_childCode) : 0;
+}
+
+void CConversation::Show(ConversationClient::CConversation* conversation) {
+    if (!conversation || !m_sceneFrameId)
+        return;
+    if (const FrameId old = Window())
+        FrameDestroy(old);
+    const FrameId window = FrameCreate(m_sceneFrameId, 0x10, m_childCode, CONVERSATION_PROC, nullptr);
+    if (!window)
+        return;
+    FrameSetZOrder(window, m_layer);
+    FrameSendMsg(window, FRAME_MSG_EX, conversation, nullptr);
+}
+
+void CConversation::Layout(Vec2 size) {
+    if (const FrameId window = Window()) {
+        RectF rect = {0.0f, 0.0f, size.x, size.y};
+        FramePlaceInMargins(window, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER, &rect, nullptr);
+    }
 }
 
 }  // namespace Ui::Gameplay

@@ -5,6 +5,8 @@
 
 #include "Engine/Frame/Frame.h"
 #include "Core/Basics/Vector.h"
+#include "Game/Conversation/ConversationClientContext.h"
+#include "Game/Tournament/TournamentClientContext.h"
 #include "Game/Tvt/TvtClient.h"
 
 namespace Ui::Gameplay {
@@ -45,11 +47,45 @@ private:
 // The text of a tournament error code.
 const wchar* TournamentErrorText(uint32_t code);
 
-class CTournament : private CPartRanges {
+class CTournament final : public TournamentClient::ITournamentContextNotify, private CPartRanges {
 public:
+    CTournament();
+    ~CTournament();
+    CTournament(const CTournament&) = delete;
+    CTournament& operator=(const CTournament&) = delete;
+
     void Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst, uint32_t layerTerm);
     // A tournament error: a message box under the scene.
-    FrameId OnTournamentError(uint32_t code);
+    FrameId ShowError(uint32_t code);
+    // TournamentClient::ITournamentContextNotify
+    void OnTournamentError(uint32_t code) override { ShowError(code); }
+
+private:
+    TournamentClient::CContext* m_context = nullptr;
+};
+
+// The conversation part: the conversation window opens when a conversation
+// with a character starts.
+class CConversation final : public ConversationClient::IConversationContextNotify {
+public:
+    CConversation();
+    ~CConversation();
+    CConversation(const CConversation&) = delete;
+    CConversation& operator=(const CConversation&) = delete;
+
+    void Init(FrameId sceneFrameId, int32_t childCode, int32_t layer);
+    void Show(ConversationClient::CConversation* conversation);
+    void Layout(Vec2 size);
+    FrameId Window() const;
+
+    // ConversationClient::IConversationContextNotify
+    void OnConversationStarted(ConversationClient::CConversation* conversation) override { Show(conversation); }
+
+private:
+    ConversationClient::CContext* m_context = nullptr;
+    FrameId m_sceneFrameId = 0;
+    int32_t m_childCode = 0;
+    int32_t m_layer = 0;
 };
 
 }  // namespace Ui::Gameplay

@@ -39,14 +39,48 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(1, 7)})),
               std::u16string(TournamentErrorText(7)));
 
-    CTournament part;
-    part.Init(m_scene, 800035, 900035, 600028, 700028);
-    const FrameId first = part.OnTournamentError(42);
-    const FrameId second = part.OnTournamentError(7);
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(800035, FrameGetChildCode(first));
-    EXPECT_EQ(800035, FrameGetChildCode(second));
+    // The module's errors reach the part; each opens its own box.
+    TournamentClient::CContext module;
+    TournamentClientContextSet(&module);
+    {
+        CTournament part;
+        part.Init(m_scene, 800035, 900035, 600028, 700028);
+        module.ReportError(42);
+        module.ReportError(7);
+    }
+    module.ReportError(1025);  // the part has gone: no box
+    TournamentClientContextSet(nullptr);
+    uint32_t boxes = 0;
+    for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(m_scene, FRAME_REL_NEXT_CREATED, child))
+        boxes += FrameGetChildCode(child) == 800035;
+    EXPECT_EQ(2u, boxes);
+}
+
+TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
+    ConversationClient::CContext module;
+    ConversationClientContextSet(&module);
+    ConversationClient::CConversation first;
+    ConversationClient::CConversation second;
+    struct CListener final : ConversationClient::IConversationNotify {
+        void OnStateAnnounced(ConversationClient::CConversation*) override { ++announced; }
+        uint32_t announced = 0;
+    } listener;
+    first.AddNotify(&listener);
+    module.SetCurrentConversation(&first);
+    {
+        CConversation part;
+        part.Init(m_scene, 9, 300011);
+        const FrameId window = part.Window();
+        ASSERT_NE(0u, window);
+        EXPECT_EQ(300011, FrameGetZOrder(window));
+        EXPECT_EQ(1u, listener.announced);  // the current one announced itself again
+        module.SetCurrentConversation(&second);
+        EXPECT_FALSE(FrameIsValid(window));
+        EXPECT_NE(0u, part.Window());
+    }
+    first.RemoveNotify(&listener);
+    ConversationClientContextSet(nullptr);
 }
 
 }  // namespace
