@@ -55,14 +55,25 @@ float AppearanceBarHeight() {
 // Group button
 //============================================================================
 
-void CCharAppearanceGroupButton::Create(const FrameParam* createParam) {
-    (void)createParam;
-    const FrameId id = ThisFrame();
-    const FrameId label = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_LABEL, CtlTextProc, nullptr);
+FrameId ArcButtonMakeLabel(FrameId button) {
+    const FrameId label = FrameCreate(button, FRAME_STYLE_PARENT_LAYOUT, CHILD_LABEL, CtlTextProc, nullptr);
     FrameMouseEnable(label, 0);
     CtlTextSetStyle(label, LABEL_STYLE);
     FrameShow(label, false);
-    FrameMouseEnable(id, MOUSE_BUTTONS);
+    FrameMouseEnable(button, MOUSE_BUTTONS);
+    return label;
+}
+
+void ArcButtonPlaceLabel(FrameId button, float width, float height) {
+    const FrameId label = FrameGetChild(button, CHILD_LABEL);
+    const Vec2 size = FrameMeasureNativeSize(label, {width * 2.0f, height});
+    const float mid = height * 0.5f;
+    FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + width * 2.0f, mid + size.y * 0.5f});
+}
+
+void CCharAppearanceGroupButton::Create(const FrameParam* createParam) {
+    (void)createParam;
+    ArcButtonMakeLabel(ThisFrame());
 }
 
 bool CCharAppearanceGroupButton::HasSubMenu() const {
@@ -81,31 +92,37 @@ void CCharAppearanceGroupButton::SetOptionGroup(const CCharCreateConfigOptionGro
     }
 }
 
-void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
-    (void)p2;
-    const FrameId id = ThisFrame();
+bool ArcButtonMessage(FrameId button, uint32_t msgId, FrameParam p1, uint32_t sound) {
     if (msgId == FRAME_MSG_MOUSE_DOWN) {
         const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
         if (!mouse || mouse->button != 0)
-            return;
-        AuPlayUiSound(SOUND_GROUP);
-        if (auto* notify = static_cast<ICharAppearanceGroupButtonNotify*>(GetNotify()))
-            notify->OnGroupButtonClicked(m_optionGroup, FrameGetChildCode(id));
-    } else if (msgId == FRAME_MSG_LAYOUT) {
-        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-            const FrameId label = FrameGetChild(id, CHILD_LABEL);
-            const Vec2 size = FrameMeasureNativeSize(label, {rec->width * 2.0f, rec->height});
-            const float mid = rec->height * 0.5f;
-            FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + rec->width * 2.0f, mid + size.y * 0.5f});
-        }
+            return false;
+        AuPlayUiSound(sound);
+        return true;
     }
+    if (msgId == FRAME_MSG_LAYOUT)
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            ArcButtonPlaceLabel(button, rec->width, rec->height);
+    return false;
+}
+
+int32_t ArcButtonNativeSize(FrameParam p1, bool main) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {main ? 256.0f : 64.0f, 64.0f};
+    return 0;
+}
+
+void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (!ArcButtonMessage(ThisFrame(), msgId, p1, SOUND_GROUP))
+        return;
+    if (auto* notify = static_cast<ICharAppearanceGroupButtonNotify*>(GetNotify()))
+        notify->OnGroupButtonClicked(m_optionGroup, FrameGetChildCode(ThisFrame()));
 }
 
 int32_t CCharAppearanceGroupButton::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {HasSubMenu() ? 256.0f : 64.0f, 64.0f};
-    return 0;
+    return ArcButtonNativeSize(p1, HasSubMenu());
 }
 
 //============================================================================
@@ -170,15 +187,14 @@ void CCharAppearanceGroupBar::Collapse(bool flag) {
         main->SetSelected(false);
 }
 
-double CCharAppearanceGroupBar::PlaceOnArc(double a) {
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v) {
     double e = a + ARC_START;
-    const double v = m_expansion.m_value;
     const double subStep = v * SUB_STEP;
     const double baseX = BaseX();
     const double baseY = BaseY();
-    for (int32_t code = CHILD_MAIN; code < m_endCode; ++code) {
-        const FrameId button = FrameGetChild(ThisFrame(), code);
-        const bool main = code == CHILD_MAIN;
+    for (int32_t code = first; code < end; ++code) {
+        const FrameId button = FrameGetChild(bar, code);
+        const bool main = code == first;
         const double w = main ? MAIN_WIDTH : BUTTON_WIDTH;
         const double h = BUTTON_HEIGHT;
         double x = (ARC_RADIUS - w / 4.0) * std::cos(e) - baseX;
@@ -198,6 +214,10 @@ double CCharAppearanceGroupBar::PlaceOnArc(double a) {
         e -= main ? ARC_MAIN_STEP : subStep;
     }
     return e - ARC_START;
+}
+
+double CCharAppearanceGroupBar::PlaceOnArc(double a) {
+    return ArcPlaceButtons(ThisFrame(), CHILD_MAIN, m_endCode, a, m_expansion.m_value);
 }
 
 void CCharAppearanceGroupBar::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -22,6 +22,20 @@ float AppearanceBarWidth();
 float AppearanceBarHeight();
 constexpr float ARC_GROUP_EXTRA = 100.0f;
 
+// Places a bar's buttons, children first (the main button) up to end - 1,
+// along the arc from angle a at expansion v: sub-buttons take opacity v and
+// take input only above 0.9. Returns the angle after them.
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v);
+// A bar button's label (child 0, hidden at first) and its place: at the
+// button's vertical centre, 25 in from its left, twice the button's width.
+FrameId ArcButtonMakeLabel(FrameId button);
+void ArcButtonPlaceLabel(FrameId button, float width, float height);
+// A bar button's frame messages: true for a left click, after its sound;
+// the layout places the label.
+bool ArcButtonMessage(FrameId button, uint32_t msgId, FrameParam p1, uint32_t sound);
+// 256 x 64 for a main button, 64 x 64 otherwise.
+int32_t ArcButtonNativeSize(FrameParam p1, bool main);
+
 class ICharAppearanceGroupButtonNotify {
 public:
     virtual void OnGroupButtonClicked(const Content::CCharCreateConfigOptionGroup* group, int32_t childCode) = 0;
