@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/CharAppearance/CaDollButtons.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
@@ -7,6 +8,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
@@ -115,6 +117,8 @@ void CCharAppearanceDoll::Create(const FrameParam* createParam) {
     if (GrGetActiveDevice()) {
         const Vec2 size = GetSize();
         m_texture = GrTex2dCreateColorTarget({static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)}, true);
+        if (m_texture)
+            m_picture = GrMaterialCreateTextured(m_texture, 1, 0, 0);
     }
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
 }
@@ -123,6 +127,8 @@ void CCharAppearanceDoll::Teardown() {
     if (m_composite)
         m_composite->Release();
     m_composite = nullptr;
+    if (m_picture)
+        RefCountPtrRelease(m_picture);
     if (m_texture)
         m_texture->Release();
     if (m_light) {
@@ -204,7 +210,23 @@ void CCharAppearanceDoll::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
     } else if (msgId == FRAME_MSG_ADVANCE) {
         Render();
         FrameInvalidateContent(ThisFrame());
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            BuildContent(rec->content);
     }
+}
+
+void CCharAppearanceDoll::BuildContent(const RectF& rect) {
+    if (!m_picture)
+        return;
+    const Vec2 size = GetSize();
+    const float inset = m_sizeMode == DOLL_HEAD ? 8.0f : 16.0f;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(1);
+    content.SetMaterial(m_picture, size);
+    content.SetModelRect({rect.x0 + inset, rect.y0 + inset, rect.x1 - inset, rect.y1 - inset});
+    FrameAddContent(ThisFrame(), content);
 }
 
 //============================================================================

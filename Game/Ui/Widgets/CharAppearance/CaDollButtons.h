@@ -16,6 +16,7 @@ namespace Composite {
 class IComposite;
 }
 class CIGrCamera;
+class CIGrMaterial;
 class CIGrScene;
 class CIGrTexture;
 class IGrLightSh;
@@ -96,6 +97,7 @@ public:
 
 private:
     void Render();
+    void BuildContent(const RectF& rect);
 
     uint32_t m_value = 0;
     uint32_t m_variant = 0;
@@ -109,6 +111,7 @@ private:
     CIGrScene* m_scene = nullptr;
     IGrLightSh* m_light = nullptr;
     CIGrTexture* m_texture = nullptr;
+    CIGrMaterial* m_picture = nullptr;
 };
 
 class IDollPickerScrollButton {

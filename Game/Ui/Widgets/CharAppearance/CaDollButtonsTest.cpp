@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,83 @@ TEST_F(CaDollButtonsTest, WithoutChoicesATextStandsInPlaceOfTheDolls) {
     EXPECT_EQ(0u, dolls->GetDollCount());
     EXPECT_NE(0u, FrameGetChild(dolls->ThisFrame(), 0));
     Frame();
+}
+
+// Ready composites that count their updates.
+class CReadyComposite final : public Composite::IComposite {
+public:
+    explicit CReadyComposite(uint64_t race) : race(race) {}
+    void AddRef() override {}
+    void Release() override {}
+    NModel::CModel* GetModel() override { return nullptr; }
+    bool IsReady() const override { return true; }
+    bool IsLoading() const override { return false; }
+    uint64_t GetRaceToken() const override { return race; }
+    void AddPart(uint64_t, const Composite::DyeColor*) override {}
+    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
+    void SetModelFlag(uint32_t, bool) override {}
+    void AttachToScene(CIGrScene*) override {}
+    void PlayAnimation(uint64_t, uint32_t, float) override {}
+    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
+    float GetValue(uint64_t, float fallback) const override { return fallback; }
+    void SetWorldScale(float) override {}
+    void SetOpacity(float) override {}
+    void Update() override {}
+    uint64_t race;
+};
+
+class CReadyComposites final : public Composite::IContext {
+public:
+    Composite::IComposite* CreateComposite(const Composite::CompositeAppearanceData& appearance, uint32_t kind) override {
+        kinds.push_back(kind);
+        made.push_back(std::make_unique<CReadyComposite>(appearance.raceToken));
+        return made.back().get();
+    }
+    std::vector<uint32_t> kinds;
+    std::vector<std::unique_ptr<CReadyComposite>> made;
+};
+
+class CaDollRenderTest : public CaDollButtonsTest {
+protected:
+    void SetUp() override {
+        CompositeContextSet(&composites);
+        CaDollButtonsTest::SetUp();
+    }
+    void TearDown() override {
+        CaDollButtonsTest::TearDown();
+        CompositeContextSet(nullptr);
+    }
+    // One update of every doll (the frame's content is not built: the
+    // harness's drawing knows no device materials).
+    void Update() {
+        const float times[2] = {0.1f, 0.1f};
+        for (uint32_t k = 0; k < dolls->GetDollCount(); ++k)
+            Send(dolls->Doll(k)->ThisFrame(), FRAME_MSG_ADVANCE, times);
+    }
+    std::vector<uint32_t> Renders() const {
+        std::vector<uint32_t> renders;
+        for (uint32_t k = 0; k < dolls->GetDollCount(); ++k)
+            renders.push_back(dolls->Doll(k)->GetRenderCount());
+        return renders;
+    }
+
+    CGrTestDevice device;
+    CReadyComposites composites;
+};
+
+TEST_F(CaDollRenderTest, EachDollIsDrawnOnceAndAgainAfterADeviceReset) {
+    dolls = Show(&content.entries[1]);
+    ASSERT_EQ(3u, dolls->GetDollCount());
+    EXPECT_EQ((std::vector<uint32_t>(3, 11)), composites.kinds);
+    Update();
+    Update();
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 1}), Renders());
+    const uint32_t resets = GrGetDeviceResetCount();
+    GrResetDevice();
+    ASSERT_NE(resets, GrGetDeviceResetCount());
+    Update();
+    Update();
+    EXPECT_EQ((std::vector<uint32_t>{2, 2, 2}), Renders());
 }
 
 }  // namespace
