@@ -7,7 +7,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Composite/Data/CpsData.h"
-#include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 
 namespace {
 
@@ -67,10 +66,21 @@ uint32_t AppearanceDyeChannels(const CpsEntry* entry) {
 void CCharAppearanceDyeButton::Create(const FrameParam* createParam) {
     (void)createParam;
     ArcButtonMakeLabel(ThisFrame());
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+void CCharAppearanceDyeButton::SetSelected(bool selected) {
+    m_selected = selected;
+    m_look.SetSelected(selected);
 }
 
 void CCharAppearanceDyeButton::SetToken(uint64_t token) {
     m_token = token;
+    m_labelText = 0;
+    auto* notify = static_cast<ICharAppearanceDyeButtonNotify*>(GetNotify());
+    AppearancePiece piece = {};
+    if (token && notify && AppearanceFindPiece(notify->GetRaceToken(), token, &piece))
+        m_labelText = piece.labelText;
     const FrameId label = FrameGetChild(ThisFrame(), CHILD_LABEL);
     if (token) {
         FrameShow(label, false);
@@ -82,7 +92,15 @@ void CCharAppearanceDyeButton::SetToken(uint64_t token) {
 
 void CCharAppearanceDyeButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (!ArcButtonMessage(ThisFrame(), msgId, p1, SOUND_DYE))
+    const FrameId id = ThisFrame();
+    if (msgId == FRAME_MSG_MOUSE_OVER) {
+        const bool over = p1.Value() != 0;
+        m_look.OnMouseOver(id, over, over && m_labelText ? TextEncodeId(m_labelText) : nullptr);
+    } else if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* times = p1.As<const float>())
+            m_look.Advance(id, times[1]);
+    }
+    if (!ArcButtonMessage(id, msgId, p1, SOUND_DYE))
         return;
     if (auto* notify = static_cast<ICharAppearanceDyeButtonNotify*>(GetNotify()))
         notify->OnDyeButtonClicked(FrameGetChildCode(ThisFrame()));

@@ -7,6 +7,7 @@
 #include "Core/Basics/SpringDamper.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 
 struct CpsEntry;
 
@@ -56,17 +57,21 @@ class CCharAppearanceDyeButton final : public TFrame<CCharAppearanceDyeButton, I
 public:
     uint64_t GetToken() const override { return m_token; }
     bool IsMainButton() const override { return m_token == 0; }
-    void SetSelected(bool selected) override { m_selected = selected; }
+    void SetSelected(bool selected) override;
     void SetToken(uint64_t token) override;
     bool IsSelected() const { return m_selected; }
 
     void Create(const FrameParam* createParam);
+    void Teardown() { m_look.Detach(); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
 private:
     uint64_t m_token = 0;
     bool m_selected = false;
+    // The piece's name, once its composite data is known.
+    uint32_t m_labelText = 0;
+    CArcButtonLook m_look;
 };
 
 // The editor as the dye bar sees it.

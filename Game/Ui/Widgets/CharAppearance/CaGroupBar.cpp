@@ -1,13 +1,17 @@
 #include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <cmath>
 
@@ -21,6 +25,9 @@ constexpr int32_t LABEL_STYLE = 48;
 constexpr uint32_t MOUSE_BUTTONS = 23;
 constexpr uint32_t SOUND_GROUP = 19;
 constexpr float LABEL_INDENT = 25.0f;
+constexpr int32_t CHILD_HINT = 1;
+constexpr float WIPE_SECONDS = 0.3f;
+constexpr uint32_t ICON_LAYER = 1;
 
 constexpr double MAIN_WIDTH = 256.0;
 constexpr double BUTTON_WIDTH = 128.0;
@@ -71,9 +78,64 @@ void ArcButtonPlaceLabel(FrameId button, float width, float height) {
     FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + width * 2.0f, mid + size.y * 0.5f});
 }
 
+CArcButtonLook::CArcButtonLook() {
+    m_hover.Init();
+    m_hover.Setup(WIPE_SECONDS, WIPE_SECONDS, nullptr);
+    m_selection.Init();
+    m_selection.Setup(WIPE_SECONDS, WIPE_SECONDS, nullptr);
+}
+
+void CArcButtonLook::SetSelected(bool selected) {
+    m_selection.SetState(selected ? WIPE_STATE_IN : WIPE_STATE_OUT);
+}
+
+void CArcButtonLook::OnMouseOver(FrameId button, bool over, const wchar* hint) {
+    m_hover.SetState(over ? WIPE_STATE_IN : WIPE_STATE_OUT);
+    const FrameId shown = FrameGetChild(button, CHILD_HINT);
+    if (over && hint && !shown)
+        CtlDialogCreateDefault(button, CHILD_HINT, 0, CtlTextProc, hint);
+    else if (!over && shown)
+        FrameDestroy(shown);
+}
+
+void CArcButtonLook::Advance(FrameId button, float seconds) {
+    m_hover.Update(seconds);
+    m_selection.Update(seconds);
+    FrameInvalidateContent(button);
+}
+
+void CArcButtonLook::DrawIcon(FrameId button, const RectF& rect, bool main, const wchar* iconFile) const {
+    if (!iconFile || !*iconFile)
+        return;
+    CIGrMaterial* icon = UiGetMaterialCache()->GetMaterial(iconFile, UI_SHADER_TEXTURED);
+    if (!icon)
+        return;
+    const float w = rect.x1 - rect.x0;
+    const float h = rect.y1 - rect.y0;
+    const float shift = main ? w * 0.5f : 0.0f;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(ICON_LAYER);
+    content.SetMaterial(icon, {main ? 256.0f : 128.0f, 128.0f});
+    content.SetModelRect({rect.x0 - w * 0.5f + shift, rect.y0 - h * 0.5f, rect.x1 + w * 0.5f + shift, rect.y1 + h * 0.5f});
+    FrameAddContent(button, content);
+    RefCountPtrRelease(icon);
+}
+
+void CArcButtonLook::Detach() {
+    m_hover.ClearNotify();
+    m_selection.ClearNotify();
+}
+
+void CCharAppearanceGroupButton::SetSelected(bool selected) {
+    m_selected = selected;
+    m_look.SetSelected(selected);
+}
+
 void CCharAppearanceGroupButton::Create(const FrameParam* createParam) {
     (void)createParam;
     ArcButtonMakeLabel(ThisFrame());
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 bool CCharAppearanceGroupButton::HasSubMenu() const {
@@ -115,7 +177,18 @@ int32_t ArcButtonNativeSize(FrameParam p1, bool main) {
 
 void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (!ArcButtonMessage(ThisFrame(), msgId, p1, SOUND_GROUP))
+    const FrameId id = ThisFrame();
+    if (msgId == FRAME_MSG_MOUSE_OVER) {
+        const bool hint = p1.Value() != 0 && m_optionGroup && !HasSubMenu() && m_optionGroup->m_TextTooltip;
+        m_look.OnMouseOver(id, p1.Value() != 0, hint ? TextEncodeId(m_optionGroup->m_TextTooltip) : nullptr);
+    } else if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* times = p1.As<const float>())
+            m_look.Advance(id, times[1]);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            m_look.DrawIcon(id, rec->content, HasSubMenu(), m_optionGroup ? m_optionGroup->m_FileIcon.str : nullptr);
+    }
+    if (!ArcButtonMessage(id, msgId, p1, SOUND_GROUP))
         return;
     if (auto* notify = static_cast<ICharAppearanceGroupButtonNotify*>(GetNotify()))
         notify->OnGroupButtonClicked(m_optionGroup, FrameGetChildCode(ThisFrame()));

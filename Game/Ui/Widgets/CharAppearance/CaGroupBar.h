@@ -6,6 +6,8 @@
 
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 namespace Content {
 struct CCharCreateConfigOptionGroup;
@@ -36,6 +38,28 @@ bool ArcButtonMessage(FrameId button, uint32_t msgId, FrameParam p1, uint32_t so
 // 256 x 64 for a main button, 64 x 64 otherwise.
 int32_t ArcButtonNativeSize(FrameParam p1, bool main);
 
+// What both kinds of bar buttons show: a selection and a hover wipe, a hint
+// (child 1) while the mouse is over them, and their icon.
+class CArcButtonLook {
+public:
+    CArcButtonLook();
+    void SetSelected(bool selected);
+    // hint: the coded text to show while over, or null for none.
+    void OnMouseOver(FrameId button, bool over, const wchar* hint);
+    void Advance(FrameId button, float seconds);
+    // The icon over the rect scaled by 2 about its centre, a main button's
+    // moved right by half the rect's width.
+    void DrawIcon(FrameId button, const RectF& rect, bool main, const wchar* iconFile) const;
+    void Detach();
+
+    const CWipeTransition& Hover() const { return m_hover; }
+    const CWipeTransition& Selection() const { return m_selection; }
+
+private:
+    CWipeTransition m_hover;
+    CWipeTransition m_selection;
+};
+
 class ICharAppearanceGroupButtonNotify {
 public:
     virtual void OnGroupButtonClicked(const Content::CCharCreateConfigOptionGroup* group, int32_t childCode) = 0;
@@ -57,17 +81,20 @@ protected:
 class CCharAppearanceGroupButton final : public TFrame<CCharAppearanceGroupButton, ICharAppearanceGroupButton> {
 public:
     bool HasSubMenu() const override;
-    void SetSelected(bool selected) override { m_selected = selected; }
+    void SetSelected(bool selected) override;
     void SetOptionGroup(const Content::CCharCreateConfigOptionGroup* group) override;
     bool IsSelected() const { return m_selected; }
+    const CArcButtonLook& Look() const { return m_look; }
 
     void Create(const FrameParam* createParam);
+    void Teardown() { m_look.Detach(); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
 private:
     const Content::CCharCreateConfigOptionGroup* m_optionGroup = nullptr;
     bool m_selected = false;
+    CArcButtonLook m_look;
 };
 
 // The editor as a group bar sees it.
