@@ -154,7 +154,9 @@ void CCharAppearanceDoll::SetAppearance(const uint8_t* data, uint32_t value, uin
     }
     if (m_composite) {
         m_composite->SetAppearance(record);
+        m_keepPicture = m_renders > 0;
     } else {
+        m_keepPicture = false;
         m_composite = CompositeContext()->CreateComposite(record, DOLL_COMPOSITE_KIND);
         if (m_composite) {
             CharSummary summary = {};
@@ -191,7 +193,7 @@ void CCharAppearanceDoll::Render() {
                                         1.0f, m_camera, m_scene, m_light,
                                         {static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)}, m_texture);
         }
-    } else if (!m_composite || m_composite->IsLoading() || !FrameIsShown(ThisFrame())) {
+    } else if (!m_keepPicture || !m_composite || m_composite->IsLoading() || !FrameIsShown(ThisFrame())) {
         GrSetRenderTarget(m_texture, 1);
         GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0);
         GrSetRenderTarget(nullptr, 1);

@@ -104,6 +104,9 @@ private:
     uint32_t m_sizeMode = 3;
     bool m_selected = false;
     bool m_renderDue = false;
+    // The composite was updated from a new record and has a picture of its
+    // old one to keep until it is ready again.
+    bool m_keepPicture = false;
     uint32_t m_renders = 0;
     uint32_t m_resetCount = 0;
     Composite::IComposite* m_composite = nullptr;
