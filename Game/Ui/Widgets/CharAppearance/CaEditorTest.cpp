@@ -155,4 +155,18 @@ TEST_F(CaEditorTest, SettingsChangesReachTheHostAsAppearanceBytes) {
     EXPECT_EQ((Strings{"set 14=2", "set 12=3", "set 13=1", "set 2=1"}), host.calls);
 }
 
+TEST_F(CaEditorTest, TheDyeBarIsAsWideAsTheArcAndTheEditorAddsTheSettings) {
+    Make();
+    Vec2 dye = {};
+    FrameNativeSizeRec query = {0.0f, 0.0f, &dye};
+    Send(FrameGetChild(editor, 1), FRAME_MSG_NATIVE_SIZE, &query, 0);
+    EXPECT_NEAR(199.71f, dye.x, 0.01f);
+    EXPECT_NEAR(602.05f, dye.y, 0.01f);
+    // The editor: the widest bar, 25 units, then the settings panel (at
+    // least 400 x 600 and its insets); as tall as the tallest bar.
+    const Vec2 size = FrameMeasureNativeSize(editor, {2000.0f, 2000.0f});
+    EXPECT_NEAR(199.71f + 25.0f + 500.0f, size.x, 0.5f);
+    EXPECT_NEAR(702.05f, size.y, 0.01f);
+}
+
 }  // namespace
