@@ -156,8 +156,7 @@ public:
         two.channelMasks[3] = u"mask3";
         CpsEntry one = CpsTest::Entry(PIECE_ONE_CHANNEL, 13);
         one.channelMasks[0] = u"mask0";
-        // An even count of entries keeps the writer's texts at even offsets.
-        race.entries = {two, CpsTest::Entry(PIECE_UNDYED, 9), one, CpsTest::Entry(PIECE_UNDYED + 1, 9)};
+        race.entries = {two, CpsTest::Entry(PIECE_UNDYED, 9), one};
         table.races.push_back(race);
         loaded = CpsTest::Load(table.Write());
     }
