@@ -5,6 +5,10 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+namespace Content {
+struct Float2;
+}
+
 namespace Ui {
 namespace WorldMapManagers {
 
@@ -16,7 +20,7 @@ struct DataInterior {
 
 struct DataSector {
     // World coordinates, owned by the content.
-    const Vec2* points;
+    const Content::Float2* points;
     uint32_t pointCount;
     // Filled by the renderer when the floor is loaded.
     int32_t maskBounds[4];
