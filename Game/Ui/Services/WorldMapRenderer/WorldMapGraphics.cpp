@@ -1,0 +1,118 @@
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapGraphics.h"
+
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/Vector.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Map/PagedImage/PagedImage.h"
+
+namespace WorldMap {
+
+namespace {
+
+const wchar s_assetData[WORLD_MAP_ASSETS][3] = {
+    {0x698C, 0x0102, 0}, {0x698B, 0x0102, 0}, {0xF7F5, 0x0102, 0}, {0x698A, 0x0102, 0},
+    {0xF7F1, 0x0102, 0}, {0xF7F2, 0x0102, 0}, {0xF7F3, 0x0102, 0}, {0xF7F4, 0x0102, 0},
+};
+
+constexpr uint32_t CHUNK_FVF = GR_FVF_POSITION | 0x700;  // three texture sets
+constexpr uint32_t CLOUD_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | 0x300;  // two texture sets
+static_assert(GrFvfCalcStride(CHUNK_FVF) == sizeof(ChunkVertex));
+static_assert(GrFvfCalcStride(CLOUD_FVF) == sizeof(CloudVertex));
+constexpr uint32_t GEOSET_CATEGORY = 140;
+const uint16_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
+
+CIGrModel* QuadModel(uint32_t asset, uint32_t fvf, const void* vertices, CIGrTexture* const* textures,
+                     uint32_t textureCount) {
+    CIGrMaterial* material = GrMaterialLoad(WorldMapAsset(asset), textureCount, textures, 0, 0);
+    if (!material)
+        return nullptr;
+    CIGrGeoset* geoset = GrGeosetCreate(4, fvf, vertices, 6, QUAD_INDICES, GEOSET_CATEGORY);
+    CIGrModel* model = nullptr;
+    if (geoset) {
+        CIGrIdObject* geometry = geoset;
+        model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+        RefCountPtrRelease(geoset);
+    }
+    RefCountPtrRelease(material);
+    return model;
+}
+
+class CMapGraphicsLayer final : public IMapGraphics {
+public:
+    NMap::IPagedImage* CreatePagedImage(const wchar* file) override {
+        return NMap::PagedImageTextureCreate(file, WORLD_MAP_TEXTURE_CATEGORY);
+    }
+    CIGrTexture* CreateFileTexture(const wchar* file) override {
+        return GrTex2dCreateFromFile(file, WORLD_MAP_TEXTURE_FLAGS, WORLD_MAP_TEXTURE_CATEGORY);
+    }
+    CIGrTexture* CreateColorTexture(uint32_t argb) override {
+        const uint8_t bgra[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                                 static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
+        return GrBuildColorTexture(bgra, 0, WORLD_MAP_TEXTURE_CATEGORY);
+    }
+    void ReleaseTexture(CIGrTexture* texture) override { RefCountPtrRelease(texture); }
+    CIGrModel* CreateChunkModel(const ChunkVertex vertices[4], CIGrTexture* const* textures,
+                                uint32_t textureCount) override {
+        return QuadModel(WORLD_MAP_ASSET_CHUNK_MATERIAL, CHUNK_FVF, vertices, textures, textureCount);
+    }
+    CIGrModel* CreateCloudModel(const CloudVertex vertices[4], CIGrTexture* const textures[2]) override {
+        return QuadModel(WORLD_MAP_ASSET_CLOUD_MATERIAL, CLOUD_FVF, vertices, textures, 2);
+    }
+    CIGrModel* CreateRectModel(float width, float height, CIGrTexture* texture) override {
+        CIGrMaterial* material = GrMaterialLoad(WorldMapAsset(WORLD_MAP_ASSET_FADE_MATERIAL), 1, &texture, 0, 0);
+        if (!material)
+            return nullptr;
+        CIGrModel* model = GrBuildRectModel(RectF{0.0f, 0.0f, width, height}, 0, 0.0f, material);
+        RefCountPtrRelease(material);
+        return model;
+    }
+    bool IsLoaded(CIGrModel* model) override { return GrModelAreMaterialsReady(model) != 0; }
+    void Attach(CIGrModel* model, CIGrScene* scene) override { GrSceneAddModel(scene, model); }
+    // Signed sort values keep their order as unsigned ones.
+    void SetSort(CIGrModel* model, int32_t value) override {
+        GrModelSetSortOrder(model, static_cast<uint32_t>(value) ^ 0x80000000u);
+    }
+    void SetStereoAboveParam(CIGrModel* model) override { GrModelSetStereoDepth(model, GrGetStereoParam() + 1.0f); }
+    void SetOpacity(CIGrModel* model, uint32_t opacity) override { GrModelSetOpacity(model, opacity); }
+    void SetConstant(CIGrModel* model, uint32_t id, const float value[4]) override {
+        GrModelSetConstant(model, id, value);
+    }
+    void SetTranslation(CIGrModel* model, float x, float y) override {
+        Mat34 m;
+        MathMat34FromTranslation(&m, Vec3{x, y, 0.0f});
+        GrModelSetWorldTransforms(model, 1, &m);
+    }
+    void SetTextureOffset(CIGrModel* model, uint32_t index, float offset) override {
+        const float rows[8] = {1.0f, 0.0f, 0.0f, offset, 0.0f, 1.0f, 0.0f, 0.0f};
+        GrModelSetTextureTransform(model, index, rows);
+    }
+    void Release(CIGrModel* model) override { RefCountPtrRelease(model); }
+};
+
+CMapGraphicsLayer s_layer;
+IMapGraphics* s_graphics = &s_layer;
+
+}  // namespace
+
+const wchar* WorldMapAsset(uint32_t asset) {
+    ASSERTMSG(asset < WORLD_MAP_ASSETS, "asset >= 0 && asset < arrsize(s_assetData)");
+    return s_assetData[asset];
+}
+
+}  // namespace WorldMap
+
+WorldMap::IMapGraphics* WorldMapGraphics() {
+    return WorldMap::s_graphics;
+}
+
+void WorldMapGraphicsSet(WorldMap::IMapGraphics* graphics) {
+    WorldMap::s_graphics = graphics ? graphics : &WorldMap::s_layer;
+}

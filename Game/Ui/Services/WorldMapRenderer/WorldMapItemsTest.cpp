@@ -1,0 +1,339 @@
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapItems.h"
+
+#include "Engine/Map/PagedImage/PagedImage.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace WorldMap;
+
+namespace {
+
+// Records what the items build; models and textures are tokens.
+class CRecordingGraphics final : public IMapGraphics {
+public:
+    struct Model {
+        std::vector<CIGrTexture*> textures;
+        ChunkVertex vertices[4] = {};
+        bool loaded = false;
+        bool attached = false;
+        bool released = false;
+        int32_t sort = 0;
+        uint32_t opacity = 255;
+        Vec2 translation{};
+        std::map<uint32_t, std::vector<std::array<float, 4>>> constants;
+        float textureOffset[2] = {};
+    };
+
+    CRecordingGraphics() { WorldMapGraphicsSet(this); }
+    ~CRecordingGraphics() override { WorldMapGraphicsSet(nullptr); }
+
+    NMap::IPagedImage* CreatePagedImage(const wchar* file) override {
+        if (std::u16string(file) == u"missing")
+            return nullptr;
+        return NMap::PagedImageTextureCreate(file, WORLD_MAP_TEXTURE_CATEGORY);
+    }
+    CIGrTexture* CreateFileTexture(const wchar* file) override {
+        files.push_back(file);
+        return NewTexture();
+    }
+    CIGrTexture* CreateColorTexture(uint32_t) override { return NewTexture(); }
+    void ReleaseTexture(CIGrTexture* texture) override { --liveTextures[texture]; }
+    CIGrModel* CreateChunkModel(const ChunkVertex vertices[4], CIGrTexture* const* textures,
+                                uint32_t count) override {
+        CIGrModel* model = NewModel();
+        Model& record = models[model];
+        record.textures.assign(textures, textures + count);
+        std::copy(vertices, vertices + 4, record.vertices);
+        return model;
+    }
+    CIGrModel* CreateCloudModel(const CloudVertex[4], CIGrTexture* const textures[2]) override {
+        CIGrModel* model = NewModel();
+        models[model].textures.assign(textures, textures + 2);
+        return model;
+    }
+    CIGrModel* CreateRectModel(float, float, CIGrTexture* texture) override {
+        CIGrModel* model = NewModel();
+        models[model].textures.assign(1, texture);
+        return model;
+    }
+    bool IsLoaded(CIGrModel* model) override { return models[model].loaded; }
+    void Attach(CIGrModel* model, CIGrScene*) override { models[model].attached = true; }
+    void SetSort(CIGrModel* model, int32_t value) override { models[model].sort = value; }
+    void SetStereoAboveParam(CIGrModel*) override {}
+    void SetOpacity(CIGrModel* model, uint32_t opacity) override { models[model].opacity = opacity; }
+    void SetConstant(CIGrModel* model, uint32_t id, const float v[4]) override {
+        models[model].constants[id].push_back({v[0], v[1], v[2], v[3]});
+    }
+    void SetTranslation(CIGrModel* model, float x, float y) override { models[model].translation = {x, y}; }
+    void SetTextureOffset(CIGrModel* model, uint32_t index, float offset) override {
+        models[model].textureOffset[index] = offset;
+    }
+    void Release(CIGrModel* model) override { models[model].released = true; }
+
+    void LoadAll() {
+        for (auto& [model, record] : models)
+            record.loaded = true;
+    }
+    size_t LiveModels() const {
+        size_t n = 0;
+        for (const auto& [model, record] : models)
+            n += !record.released;
+        return n;
+    }
+    int LiveTextures() const {
+        int n = 0;
+        for (const auto& [texture, count] : liveTextures)
+            n += count;
+        return n;
+    }
+
+    std::map<CIGrModel*, Model> models;
+    std::map<CIGrTexture*, int> liveTextures;
+    std::vector<std::u16string> files;
+
+private:
+    CIGrTexture* NewTexture() {
+        auto* texture = reinterpret_cast<CIGrTexture*>(m_tokens.emplace_back(std::make_unique<char>()).get());
+        ++liveTextures[texture];
+        return texture;
+    }
+    CIGrModel* NewModel() { return reinterpret_cast<CIGrModel*>(m_tokens.emplace_back(std::make_unique<char>()).get()); }
+    std::vector<std::unique_ptr<char>> m_tokens;
+};
+
+class CNoMask final : public IWorldMapMaskProvider {
+public:
+    bool IsRevealedInRect(const RectI&) override { return false; }
+    CIGrTexture* GetMaskTexture() override { return nullptr; }
+};
+
+ItemLayerDesc Paged(const wchar* file, uint32_t subImage, uint32_t w, uint32_t h) {
+    return {file, subImage, w, h, ITEM_LAYER_PAGED};
+}
+
+class WorldMapPagedItemTest : public ::testing::Test {
+protected:
+    // Level 0 of a 2048 x 1024 floor: 4 x 2 chunks of 512 map units.
+    void SetUp() override {
+        coverage.SetSize(2048, 1024, 512);
+        item = std::make_unique<CWorldMapItemImagePaged>(&mask, &coverage, nullptr, 0);
+        item->SetImages(Paged(u"level0", 0, 2048, 1024), Paged(u"level0", 1, 2048, 1024),
+                        Paged(u"detail", 0, 1024, 512), {2048, 1024});
+    }
+    void TearDown() override {
+        item.reset();
+        EXPECT_EQ(graphics.LiveModels(), 0u);
+        EXPECT_EQ(graphics.LiveTextures(), 0);
+    }
+    void Step(const RectF& view, bool active, float dt = 0.05f) {
+        item->Update(dt, view, view, {0.5f, 0.5f}, 0.0f, active);
+    }
+    // Steps until the chunk reaches the state (bounded by simulated time).
+    bool StepUntil(ChunkKey key, uint32_t state, const RectF& view, bool active, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f) {
+            Step(view, active);
+            if (item->GetChunkState(key) == state)
+                return true;
+        }
+        return false;
+    }
+
+    CRecordingGraphics graphics;
+    CNoMask mask;
+    CWorldMapCoverage coverage;
+    std::unique_ptr<CWorldMapItemImagePaged> item;
+    const RectF left{0, 0, 400, 400};
+};
+
+}  // namespace
+
+TEST(WorldMapItemSort, SubsortsStayInsideTheirItemsBand) {
+    EXPECT_EQ(WorldMapItemSort(-1, 1), -15);
+    EXPECT_EQ(WorldMapItemSort(-1, 2), -14);
+    EXPECT_EQ(WorldMapItemSort(0, 1), 9);
+    EXPECT_EQ(WorldMapItemSort(3, 2), 82);
+    EXPECT_EQ(WorldMapItemSort(5, 0), 128);
+    EXPECT_EQ(WorldMapItemSort(6, 0), 152);
+    EXPECT_DEATH(WorldMapItemSort(0, 8), "WORLD_MAP_ITEM_SUBSORT_MAX");
+}
+
+TEST_F(WorldMapPagedItemTest, ImagesCutIntoChunksOrNotAtAll) {
+    EXPECT_EQ(item->GetLayerCount(), 5u);
+    EXPECT_EQ(item->GetColumns(), 4u);
+    EXPECT_EQ(item->GetRows(), 2u);
+    // The two fixed textures of every paged item.
+    ASSERT_EQ(graphics.files.size(), 2u);
+    EXPECT_EQ(graphics.files[0], std::u16string(WorldMapAsset(3)));
+    EXPECT_EQ(graphics.files[1], std::u16string(WorldMapAsset(4)));
+    item->SetImages(Paged(u"a", 0, 1024, 512), Paged(u"a", 1, 1024, 512), Paged(u"b", 0, 512, 512), {1024, 512});
+    EXPECT_EQ(item->GetColumns(), 2u);
+    EXPECT_EQ(item->GetRows(), 1u);
+    {
+        TestSupport::CLogLines log;
+        item->SetImages(Paged(u"a", 0, 1000, 512), Paged(u"a", 1, 1000, 512), Paged(u"b", 0, 500, 256), {1000, 512});
+        EXPECT_EQ(log.Count("CHUNK_TEXTURE_RESOLUTION", LOG_ERROR), 1u);
+    }
+    EXPECT_EQ(item->GetLayerCount(), 0u);
+    Step(left, true);
+    EXPECT_EQ(item->GetChunkCount(), 0u);
+    // An image that cannot be opened leaves the item empty too.
+    item->SetImages(Paged(u"a", 0, 1024, 512), Paged(u"missing", 1, 1024, 512), Paged(u"b", 0, 512, 512),
+                    {1024, 512});
+    EXPECT_EQ(item->GetLayerCount(), 0u);
+}
+
+TEST_F(WorldMapPagedItemTest, RangesReachOneChunkBeyondTheViewAndStayOnTheFloor) {
+    const RectI inside = item->ChunkRange({600, 100, 900, 400});
+    EXPECT_EQ(inside.x0, 0);
+    EXPECT_EQ(inside.x1, 3);
+    EXPECT_EQ(inside.y0, 0);
+    EXPECT_EQ(inside.y1, 2);
+    const RectI offLeft = item->ChunkRange({-5000, 0, -4000, 100});
+    EXPECT_EQ(offLeft.x0, 0);
+    EXPECT_EQ(offLeft.x1, 1);
+    const RectI huge = item->ChunkRange({-3e38f, -3e38f, 3e38f, 3e38f});
+    EXPECT_EQ(huge.x1, 4);
+    EXPECT_EQ(huge.y1, 2);
+}
+
+TEST_F(WorldMapPagedItemTest, ChunksLoadFadeInAndMarkTheirCoverage) {
+    Step(left, true);
+    // The view's range: columns 0-1, rows 0-1.
+    EXPECT_EQ(item->GetChunkCount(), 4u);
+    const ChunkKey corner{1, 1};
+    EXPECT_EQ(item->GetChunkState(corner), static_cast<uint32_t>(CHUNK_LOADING));
+    CIGrModel* model = item->GetChunkModel(corner);
+    const CRecordingGraphics::Model& record = graphics.models[model];
+    EXPECT_EQ(record.sort, 9);
+    EXPECT_FALSE(record.attached);
+    ASSERT_EQ(record.textures.size(), CHUNK_TEXTURES);
+    // Chunk row 1 is image row 0; the half-size layer takes the left half
+    // of its page for an odd column.
+    EXPECT_FLOAT_NEAR(record.vertices[0].u2, 0.25f);
+    EXPECT_FLOAT_NEAR(record.vertices[0].v2, 0.5f);
+    EXPECT_FLOAT_NEAR(record.vertices[1].v2, 0.0f);
+    EXPECT_FLOAT_NEAR(record.vertices[0].u1, 0.5f);
+    EXPECT_FLOAT_NEAR(record.vertices[2].u1, 1.0f);
+    EXPECT_FLOAT_NEAR(record.vertices[1].v1, 0.0f);
+    EXPECT_FLOAT_NEAR(record.vertices[3].x, 512.0f);
+    graphics.LoadAll();
+    Step(left, true);
+    EXPECT_EQ(item->GetChunkState(corner), static_cast<uint32_t>(CHUNK_FADING_IN));
+    EXPECT_TRUE(graphics.models[model].attached);
+    EXPECT_FLOAT_NEAR(graphics.models[model].translation.x, 512.0f);
+    EXPECT_FLOAT_NEAR(graphics.models[model].translation.y, 512.0f);
+    // Out of the current view the chunk counts as covered and starts shown;
+    // the chunk in view fades in.
+    ASSERT_TRUE(StepUntil(corner, CHUNK_VISIBLE, left, true, 1.0f));
+    EXPECT_EQ(item->GetChunkState({0, 0}), static_cast<uint32_t>(CHUNK_FADING_IN));
+    model = item->GetChunkModel({0, 0});
+    EXPECT_LT(graphics.models[model].opacity, 255u);
+    ASSERT_TRUE(StepUntil({0, 0}, CHUNK_VISIBLE, left, true, 5.0f));
+    // Shown: another level's query now finds level 0 over this chunk.
+    EXPECT_EQ(coverage.Query(1, {0, 0}, RectI{0, 0, 1024, 1024}), 0u);
+    // The rare constants went once, the others every time.
+    const auto& constants = graphics.models[model].constants;
+    EXPECT_EQ(constants.at(CHUNK_CONST_BLEND).size(), 1u);
+    EXPECT_EQ(constants.at(CHUNK_CONST_DIM).size(), 1u);
+    EXPECT_FLOAT_NEAR(constants.at(CHUNK_CONST_DIM)[0][0], 1.0f);
+    EXPECT_GT(constants.at(CHUNK_CONST_FLOOR).size(), 3u);
+    EXPECT_FLOAT_NEAR(constants.at(CHUNK_CONST_INTERIOR)[0][0], 1.0f);
+}
+
+TEST_F(WorldMapPagedItemTest, ChunksLingerTwoSecondsOutOfRange) {
+    Step(left, true);
+    graphics.LoadAll();
+    const ChunkKey chunk{0, 0};
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
+    Step(left, true);  // in range while visible: the 2 s start
+    const RectF right{1700, 0, 2000, 400};
+    // Out of range and back within 2 s: never fades.
+    for (int i = 0; i < 30; ++i)
+        Step(right, true);
+    EXPECT_EQ(item->GetChunkState(chunk), static_cast<uint32_t>(CHUNK_VISIBLE));
+    Step(left, true);
+    EXPECT_EQ(item->GetChunkState(chunk), static_cast<uint32_t>(CHUNK_VISIBLE));
+    // Out for longer: it fades out and goes, its models with it.
+    CIGrModel* model = item->GetChunkModel(chunk);
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_FADING_OUT, right, true, 3.0f));
+    ASSERT_TRUE(StepUntil(chunk, 0xFFFFFFFF, right, true, 5.0f));
+    EXPECT_TRUE(graphics.models[model].released);
+    EXPECT_EQ(coverage.Query(1, {0, 0}, RectI{0, 0, 1024, 1024}), COVERAGE_NONE);
+}
+
+TEST_F(WorldMapPagedItemTest, AnInactiveLevelKeepsItsChunksUntilAnotherCoversThem) {
+    Step(left, true);
+    graphics.LoadAll();
+    const ChunkKey chunk{0, 0};
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
+    // Nothing else marked: the inactive chunk in view stays.
+    for (int i = 0; i < 100; ++i)
+        Step(left, false);
+    EXPECT_EQ(item->GetChunkState(chunk), static_cast<uint32_t>(CHUNK_VISIBLE));
+    // Level 1 has faded in over it: it fades out.
+    coverage.Mark(1, {0, 0}, true);
+    Step(left, false);
+    EXPECT_EQ(item->GetChunkState(chunk), static_cast<uint32_t>(CHUNK_FADING_OUT));
+}
+
+TEST_F(WorldMapPagedItemTest, MarkedChunksCrossFadeToANewModel) {
+    Step(left, true);
+    graphics.LoadAll();
+    const ChunkKey chunk{0, 0};
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
+    CIGrModel* old = item->GetChunkModel(chunk);
+    const size_t before = graphics.models.size();
+    item->MarkChunksInPixelRect(0, 1000, 10, 10);  // continent pixels, Y down: chunk (0, 0)
+    Step(left, true);
+    // The margin takes in every chunk of the view's range.
+    ASSERT_EQ(graphics.models.size(), before + 4);
+    CIGrModel* replacement = nullptr;
+    for (auto& [model, record] : graphics.models)
+        if (!record.loaded && record.vertices[0].u2 == 0.0f && record.vertices[1].v2 == 0.5f)
+            replacement = model;
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(graphics.models[replacement].sort, 10);
+    graphics.LoadAll();
+    for (int i = 0; i < 100 && item->GetChunkModel(chunk) == old; ++i)
+        Step(left, true);
+    EXPECT_EQ(item->GetChunkModel(chunk), replacement);
+    EXPECT_TRUE(graphics.models[old].released);
+    EXPECT_EQ(graphics.models[replacement].sort, 9);
+    EXPECT_FLOAT_NEAR(graphics.models[replacement].translation.x, 0.0f);
+}
+
+TEST(WorldMapClouds, OffsetsKeepTheSignOfTheirSpeed) {
+    CRecordingGraphics graphics;
+    {
+        CWorldMapItemClouds clouds(nullptr, 5);
+        clouds.Setup(nullptr, u"high", {2048, 1024});
+        ASSERT_EQ(graphics.files.size(), 2u);
+        EXPECT_EQ(graphics.files[0], std::u16string(WorldMapAsset(5)));
+        EXPECT_EQ(graphics.files[1], u"high");
+        EXPECT_EQ(graphics.models[clouds.GetModel()].sort, 128);
+        // -0.01 and -0.02 texture widths per second; past a whole width the
+        // offset wraps and stays negative.
+        auto advanceTo = [&](int seconds) {
+            for (int i = 0; i < seconds * 8; ++i)
+                clouds.Advance(0.125f, {});
+        };
+        advanceTo(25);
+        clouds.Advance(0.0f, {});
+        EXPECT_NEAR(clouds.GetOffset(0), -0.25f, 1e-4f);
+        EXPECT_NEAR(clouds.GetOffset(1), -0.5f, 1e-4f);
+        advanceTo(100);
+        clouds.Advance(0.0f, {});
+        EXPECT_NEAR(clouds.GetOffset(0), -0.25f, 1e-4f);
+        EXPECT_NEAR(clouds.GetOffset(1), -0.5f, 1e-4f);
+        EXPECT_FLOAT_NEAR(graphics.models[clouds.GetModel()].textureOffset[0], clouds.GetOffset(0));
+    }
+    EXPECT_EQ(graphics.LiveModels(), 0u);
+    EXPECT_EQ(graphics.LiveTextures(), 0);
+}
