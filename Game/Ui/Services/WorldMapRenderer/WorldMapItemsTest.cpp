@@ -337,3 +337,86 @@ TEST(WorldMapClouds, OffsetsKeepTheSignOfTheirSpeed) {
     EXPECT_EQ(graphics.LiveModels(), 0u);
     EXPECT_EQ(graphics.LiveTextures(), 0);
 }
+
+namespace {
+
+// An overlay image of given pages, ready when told.
+class CFakeOverlayImage final : public NMap::IPagedImage {
+public:
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
+    uint32_t RequestRect(uint32_t, const NMap::PagedImageRect&, uint32_t) override { return 0; }
+    CIGrTexture* GetPageTexture(uint32_t, const NMap::PagedImageCoord& coord) override {
+        ++taken;
+        return graphics->CreateColorTexture(coord.x);
+    }
+    CIGrTexture* GetSolidTexture(const uint8_t[4], uint32_t) override { return nullptr; }
+    void SetMemoryBudget(uint32_t) override {}
+    uint32_t IsReady() const override { return ready; }
+    uint32_t IsPageLoaded(uint32_t, const NMap::PagedImageCoord&, uint32_t) override { return 1; }
+    void ReleasePage(uint32_t, const NMap::PagedImageCoord&) override { ++released; }
+    uint32_t HasPage(uint32_t, const NMap::PagedImageCoord& coord) const override {
+        for (const NMap::PagedImageCoord& page : pages)
+            if (page.x == coord.x && page.y == coord.y)
+                return 1;
+        return 0;
+    }
+    uint32_t GetLayerCount() const override { return 1; }
+    void GetPageSize(uint32_t* w, uint32_t* h, uint32_t) const override { *w = *h = 512; }
+    uint32_t GetLayerFormat(uint32_t) const override { return 0; }
+    void GetPagesOfLayer(uint32_t, TFArray<NMap::PagedImageCoord>* out) const override {
+        for (const NMap::PagedImageCoord& page : pages)
+            out->Add(page);
+    }
+    uint32_t GetPageSolid(uint32_t, const NMap::PagedImageCoord&, uint8_t[4]) const override { return 0; }
+    uint32_t IsRectSolid(uint32_t, const NMap::PagedImageRect&, uint8_t[4]) const override { return 0; }
+    int32_t GetAllocated() const override { return 0; }
+    uint32_t SaveStripped(const wchar*) override { return 0; }
+
+    IMapGraphics* graphics = nullptr;
+    std::vector<NMap::PagedImageCoord> pages;
+    uint32_t ready = 0;
+    int refs = 1;
+    int taken = 0;
+    int released = 0;
+};
+
+}  // namespace
+
+TEST_F(WorldMapPagedItemTest, OverlaysRebuildTheChunksUnderThemOnceReady) {
+    const RectF view{0, 0, 2048, 1024};
+    Step(view, true);
+    graphics.LoadAll();
+    ASSERT_TRUE(StepUntil({1, 1}, CHUNK_VISIBLE, view, true, 5.0f));
+    Step(view, true);
+    CFakeOverlayImage overlay;
+    overlay.graphics = &graphics;
+    overlay.pages = {{3, 0}};  // continent pixels 1536..2048 x 0..512: chunk (3, 1)
+    const uint32_t id = item->AddOverlay(&overlay, 0, 1.0f);
+    EXPECT_GE(id, 1u);
+    EXPECT_EQ(overlay.refs, 2);
+    const size_t before = graphics.models.size();
+    Step(view, true);
+    EXPECT_EQ(graphics.models.size(), before);  // not ready: nothing marked
+    overlay.ready = 1;
+    Step(view, true);
+    // Chunks within one chunk of the overlay's rectangle are rebuilt, and
+    // the one under its page takes the page, released from the cache.
+    EXPECT_EQ(graphics.models.size(), before + 4);
+    EXPECT_EQ(overlay.taken, 1);
+    EXPECT_EQ(overlay.released, 1);
+    bool found = false;
+    for (auto& [model, record] : graphics.models)
+        if (!record.loaded && record.vertices[0].u2 == 0.75f && record.vertices[1].v2 == 0.0f) {
+            found = true;
+            EXPECT_NE(record.textures[5], record.textures[4]);
+        }
+    EXPECT_TRUE(found);
+    item->RemoveOverlay(id);
+    item->RemoveOverlay(id);  // gone already: nothing
+    EXPECT_EQ(overlay.refs, 1);
+    Step(view, true);
+    // Removing it rebuilds the same chunks once more.
+    EXPECT_EQ(graphics.models.size(), before + 8);
+}
