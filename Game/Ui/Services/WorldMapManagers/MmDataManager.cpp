@@ -189,7 +189,7 @@ bool CWorldMapDataManager::BuildMap(const CMapLayoutMap& def, DataMap* map, std:
     return true;
 }
 
-const DataContinent* CWorldMapDataManager::GetContinent() {
+DataContinent* CWorldMapDataManager::GetContinent() {
     KeepCurrent();
     return m_dataContinent;
 }

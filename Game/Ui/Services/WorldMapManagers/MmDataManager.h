@@ -46,7 +46,7 @@ public:
     CWorldMapDataManager& operator=(const CWorldMapDataManager&) = delete;
 
     // Null (logged by the map layout) when the content has no continent.
-    const DataContinent* GetContinent();
+    DataContinent* GetContinent();
     // The map, else the continent's first map (kept for that key); null when
     // no floor has a map.
     const DataMap* GetDataMap(int32_t floorId, uint32_t mapId);

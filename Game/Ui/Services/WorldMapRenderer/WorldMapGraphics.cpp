@@ -4,6 +4,11 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -12,6 +17,8 @@
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Map/PagedImage/PagedImage.h"
+
+#include <cmath>
 
 namespace WorldMap {
 
@@ -45,8 +52,63 @@ CIGrModel* QuadModel(uint32_t asset, uint32_t fvf, const void* vertices, CIGrTex
     return model;
 }
 
+constexpr uint32_t MASK_FORMAT_L8 = 17;
+constexpr uint32_t RENDER_METRIC = 6;
+constexpr uint32_t RENDER_METRIC_MODES[2] = {2, 0};
+
 class CMapGraphicsLayer final : public IMapGraphics {
 public:
+    ~CMapGraphicsLayer() override {
+        if (m_debug)
+            m_debug->Release();
+    }
+    CIGrScene* CreateScene() override { return GrSceneCreate(); }
+    void ReleaseScene(CIGrScene* scene) override { RefCountPtrRelease(scene); }
+    CIGrCamera* CreateCamera(CIGrScene* scene) override {
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        if (camera)
+            GrCameraSetScene(camera, scene);
+        return camera;
+    }
+    void ReleaseCamera(CIGrCamera* camera) override { RefCountPtrRelease(camera); }
+    void RenderView(CIGrCamera* camera, const RectF& rect) override {
+        GrTransPush(GR_TRANSFORM_VIEW);
+        GrTransPush(GR_TRANSFORM_PROJECTION);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 100.0f}, {0.0f, 1.0f, 0.0f});
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, -101.0f, 101.0f);
+        GrCameraSetCurrentFrustum(camera);
+        GrClear(3, 0);
+        uint32_t saved[2];
+        for (int i = 0; i < 2; ++i) {
+            saved[i] = GrGetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC);
+            GrSetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC, 0);
+        }
+        GrRenderCamera(camera, 0);
+        for (int i = 0; i < 2; ++i)
+            GrSetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC, saved[i]);
+        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+        GrTransPop(GR_TRANSFORM_VIEW, 1);
+    }
+    void DrawLines(uint32_t width, uint32_t height, const std::vector<DebugLine>& lines) override {
+        if (!m_debug)
+            m_debug = new CGrDebugRender2d();
+        m_debug->BeginFrame(width, height, GrRect{0.0f, 0.0f, 1.0f, 1.0f});
+        for (const DebugLine& line : lines)
+            m_debug->AddLine({line.x0, line.y0}, {line.x1, line.y1}, 0xFFFFFFFFu);
+        m_debug->Render();
+    }
+    CIGrTexture* CreateMaskTexture(const uint8_t* pixels) override {
+        uint8_t* level = const_cast<uint8_t*>(pixels);
+        GrTextureCreateParams params{{WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1, WORLD_MAP_TEXTURE_FLAGS,
+                                     WORLD_MAP_TEXTURE_CATEGORY};
+        return GrTextureCreate(&level, MASK_FORMAT_L8, params);
+    }
+    void SetObjectTransform(CIGrModel* model, Vec2 position, float angle, float scale) override {
+        const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+        Mat34 m = {{c, -s, 0.0f, position.x, s, c, 0.0f, position.y, 0.0f, 0.0f, scale, 0.0f}};
+        GrModelSetWorldTransforms(model, 1, &m);
+    }
+
     NMap::IPagedImage* CreatePagedImage(const wchar* file) override {
         return NMap::PagedImageTextureCreate(file, WORLD_MAP_TEXTURE_CATEGORY);
     }
@@ -75,7 +137,8 @@ public:
         return model;
     }
     bool IsLoaded(CIGrModel* model) override { return GrModelAreMaterialsReady(model) != 0; }
-    void Attach(CIGrModel* model, CIGrScene* scene) override { GrSceneAddModel(scene, model); }
+    void Attach(CIGrModel* model, CIGrScene* scene) override { GrModelSetScene(model, scene); }
+    void Detach(CIGrModel* model) override { GrModelSetScene(model, nullptr); }
     // Signed sort values keep their order as unsigned ones.
     void SetSort(CIGrModel* model, int32_t value) override {
         GrModelSetSortOrder(model, static_cast<uint32_t>(value) ^ 0x80000000u);
@@ -95,6 +158,9 @@ public:
         GrModelSetTextureTransform(model, index, rows);
     }
     void Release(CIGrModel* model) override { RefCountPtrRelease(model); }
+
+private:
+    CGrDebugRender2d* m_debug = nullptr;
 };
 
 CMapGraphicsLayer s_layer;

@@ -4,7 +4,11 @@
 // built. The installed default is the layer itself.
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 
+#include <vector>
+
+class CIGrCamera;
 class CIGrModel;
 class CIGrScene;
 class CIGrTexture;
@@ -51,8 +55,29 @@ struct CloudVertex {
 };
 static_assert(sizeof(CloudVertex) == 40);
 
+constexpr uint32_t WORLD_MAP_MASK_SIZE = 1024;
+
+struct DebugLine {
+    int32_t x0, y0, x1, y1;
+};
+
 class IMapGraphics {
 public:
+    // The renderer's own scene and the camera that looks at it.
+    virtual CIGrScene* CreateScene() = 0;
+    virtual void ReleaseScene(CIGrScene* scene) = 0;
+    virtual CIGrCamera* CreateCamera(CIGrScene* scene) = 0;
+    virtual void ReleaseCamera(CIGrCamera* camera) = 0;
+    // Clears the target and draws the scene orthographically over the
+    // map-space rectangle, looking down the z axis.
+    virtual void RenderView(CIGrCamera* camera, const RectF& rect) = 0;
+    // White lines in viewport pixels over the map view.
+    virtual void DrawLines(uint32_t width, uint32_t height, const std::vector<DebugLine>& lines) = 0;
+    // A single-channel texture of WORLD_MAP_MASK_SIZE squared bytes.
+    virtual CIGrTexture* CreateMaskTexture(const uint8_t* pixels) = 0;
+    // Translation, rotation about z, then a uniform scale.
+    virtual void SetObjectTransform(CIGrModel* model, Vec2 position, float angle, float scale) = 0;
+
     virtual ~IMapGraphics() = default;
     // A paged image texture (one reference for the caller), or null.
     virtual NMap::IPagedImage* CreatePagedImage(const wchar* file) = 0;
@@ -69,6 +94,7 @@ public:
     virtual CIGrModel* CreateRectModel(float width, float height, CIGrTexture* texture) = 0;
     virtual bool IsLoaded(CIGrModel* model) = 0;
     virtual void Attach(CIGrModel* model, CIGrScene* scene) = 0;
+    virtual void Detach(CIGrModel* model) = 0;
     virtual void SetSort(CIGrModel* model, int32_t value) = 0;
     // The stereo depth one above the device's parameter.
     virtual void SetStereoAboveParam(CIGrModel* model) = 0;
