@@ -58,10 +58,6 @@ constexpr uint32_t RENDER_METRIC_MODES[2] = {2, 0};
 
 class CMapGraphicsLayer final : public IMapGraphics {
 public:
-    ~CMapGraphicsLayer() override {
-        if (m_debug)
-            m_debug->Release();
-    }
     CIGrScene* CreateScene() override { return GrSceneCreate(); }
     void ReleaseScene(CIGrScene* scene) override { RefCountPtrRelease(scene); }
     CIGrCamera* CreateCamera(CIGrScene* scene) override {
@@ -89,14 +85,16 @@ public:
         GrTransPop(GR_TRANSFORM_PROJECTION, 1);
         GrTransPop(GR_TRANSFORM_VIEW, 1);
     }
-    void DrawLines(uint32_t width, uint32_t height, const std::vector<DebugLine>& lines) override {
-        if (!m_debug)
-            m_debug = new CGrDebugRender2d();
-        m_debug->BeginFrame(width, height, GrRect{0.0f, 0.0f, 1.0f, 1.0f});
+    void DrawLines(CGrDebugRender2d** debug, uint32_t width, uint32_t height,
+                   const std::vector<DebugLine>& lines) override {
+        if (!*debug)
+            *debug = new CGrDebugRender2d();
+        (*debug)->BeginFrame(width, height, GrRect{0.0f, 0.0f, 1.0f, 1.0f});
         for (const DebugLine& line : lines)
-            m_debug->AddLine({line.x0, line.y0}, {line.x1, line.y1}, 0xFFFFFFFFu);
-        m_debug->Render();
+            (*debug)->AddLine({line.x0, line.y0}, {line.x1, line.y1}, 0xFFFFFFFFu);
+        (*debug)->Render();
     }
+    void ReleaseDebug(CGrDebugRender2d* debug) override { RefCountPtrRelease(debug); }
     CIGrTexture* CreateMaskTexture(const uint8_t* pixels) override {
         uint8_t* level = const_cast<uint8_t*>(pixels);
         GrTextureCreateParams params{{WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1, WORLD_MAP_TEXTURE_FLAGS,
@@ -158,9 +156,6 @@ public:
         GrModelSetTextureTransform(model, index, rows);
     }
     void Release(CIGrModel* model) override { RefCountPtrRelease(model); }
-
-private:
-    CGrDebugRender2d* m_debug = nullptr;
 };
 
 CMapGraphicsLayer s_layer;

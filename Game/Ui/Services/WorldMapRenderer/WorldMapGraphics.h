@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class CGrDebugRender2d;
 class CIGrCamera;
 class CIGrModel;
 class CIGrScene;
@@ -71,8 +72,11 @@ public:
     // Clears the target and draws the scene orthographically over the
     // map-space rectangle, looking down the z axis.
     virtual void RenderView(CIGrCamera* camera, const RectF& rect) = 0;
-    // White lines in viewport pixels over the map view.
-    virtual void DrawLines(uint32_t width, uint32_t height, const std::vector<DebugLine>& lines) = 0;
+    // White lines in viewport pixels over the map view, through the
+    // caller's debug renderer (made on first use, released by the caller).
+    virtual void DrawLines(CGrDebugRender2d** debug, uint32_t width, uint32_t height,
+                           const std::vector<DebugLine>& lines) = 0;
+    virtual void ReleaseDebug(CGrDebugRender2d* debug) = 0;
     // A single-channel texture of WORLD_MAP_MASK_SIZE squared bytes.
     virtual CIGrTexture* CreateMaskTexture(const uint8_t* pixels) = 0;
     // Translation, rotation about z, then a uniform scale.

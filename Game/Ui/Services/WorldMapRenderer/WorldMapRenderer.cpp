@@ -51,6 +51,8 @@ CWorldMapManager::~CWorldMapManager() {
     ClearMaskCache();
     m_objects.clear();
     IMapGraphics* graphics = WorldMapGraphics();
+    if (m_debug)
+        graphics->ReleaseDebug(m_debug);
     if (m_camera)
         graphics->ReleaseCamera(m_camera);
     if (m_scene)
@@ -453,7 +455,7 @@ void CWorldMapManager::Render() {
                 }
             }
         }
-        graphics->DrawLines(m_viewport.width, m_viewport.height, lines);
+        graphics->DrawLines(&m_debug, m_viewport.width, m_viewport.height, lines);
     }
 }
 

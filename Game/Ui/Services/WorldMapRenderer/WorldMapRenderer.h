@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CGrDebugRender2d;
 class CIGrCamera;
 namespace WorldMap {
 
@@ -194,6 +195,7 @@ private:
     void ForEachPaged(F visit);
 
     CIGrCamera* m_camera = nullptr;
+    CGrDebugRender2d* m_debug = nullptr;
     DataFloor* m_floors = nullptr;
     uint32_t m_floorCount = 0;
     std::vector<uint32_t> m_revealed;

@@ -72,7 +72,10 @@ public:
     CIGrCamera* CreateCamera(CIGrScene*) override { return reinterpret_cast<CIGrCamera*>(NewModel()); }
     void ReleaseCamera(CIGrCamera*) override {}
     void RenderView(CIGrCamera*, const RectF& rect) override { rendered.push_back(rect); }
-    void DrawLines(uint32_t, uint32_t, const std::vector<DebugLine>& lines) override { debugLines = lines; }
+    void DrawLines(CGrDebugRender2d**, uint32_t, uint32_t, const std::vector<DebugLine>& lines) override {
+        debugLines = lines;
+    }
+    void ReleaseDebug(CGrDebugRender2d*) override {}
     CIGrTexture* CreateMaskTexture(const uint8_t* pixels) override {
         maskPixels.assign(pixels, pixels + WORLD_MAP_MASK_SIZE * WORLD_MAP_MASK_SIZE);
         return NewTexture();
