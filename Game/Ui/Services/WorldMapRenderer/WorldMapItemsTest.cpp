@@ -329,3 +329,31 @@ TEST_F(WorldMapPagedItemTest, OverlaysRebuildTheChunksUnderThemOnceReady) {
     // Removing it rebuilds the same chunks once more.
     EXPECT_EQ(graphics.models.size(), before + 8);
 }
+
+TEST_F(WorldMapPagedItemTest, InteriorsDimTheMapLessWhenZoomedOut) {
+    Step(left, true);
+    graphics.LoadAll();
+    const ChunkKey chunk{0, 0};
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
+    item->SetInteriorFlags(3);
+    item->SetBlendTarget(true);
+    // Zoom 2: the interior dims by half as much as at zoom 1.
+    for (int i = 0; i < 100; ++i)
+        item->Update(0.05f, left, left, {0.25f, 0.75f}, 2.0f, true);
+    const auto& constants = graphics.models[item->GetChunkModel(chunk)].constants;
+    EXPECT_NEAR(constants.at(CHUNK_CONST_DIM).back()[0], 0.75f, 1e-3f);
+    EXPECT_NEAR(constants.at(CHUNK_CONST_BLEND).back()[3], 0.75f, 1e-3f);
+    EXPECT_FLOAT_NEAR(constants.at(CHUNK_CONST_INTERIOR).back()[0], 0.0f);
+    EXPECT_FLOAT_NEAR(constants.at(CHUNK_CONST_PLAYER).back()[1], 0.75f);
+    // The rare constants went only while they changed.
+    EXPECT_LT(constants.at(CHUNK_CONST_DIM).size(), constants.at(CHUNK_CONST_FLOOR).size());
+    const size_t sent = constants.at(CHUNK_CONST_DIM).size();
+    item->Update(0.05f, left, left, {0.25f, 0.75f}, 2.0f, true);
+    EXPECT_EQ(constants.at(CHUNK_CONST_DIM).size(), sent);
+    // Bit 0 clear: the interior springs back and nothing dims.
+    item->SetInteriorFlags(0);
+    for (int i = 0; i < 100; ++i)
+        item->Update(0.05f, left, left, {0.25f, 0.75f}, 0.5f, true);
+    EXPECT_NEAR(constants.at(CHUNK_CONST_DIM).back()[0], 1.0f, 1e-3f);
+    EXPECT_FLOAT_NEAR(constants.at(CHUNK_CONST_INTERIOR).back()[0], 1.0f);
+}

@@ -262,3 +262,28 @@ TEST_F(WorldMapRendererTest, ObjectsSortByLayerAndArePlacedInMapSpace) {
     renderer->Render();
     EXPECT_EQ(graphics.debugLines.size(), 8u);
 }
+
+TEST_F(WorldMapRendererTest, RevealingASectorCrossFadesTheChunksOverIt) {
+    renderer->SetContinent(floors, 2, 1);
+    renderer->SetSectorState({&revealed, &map});
+    renderer->SetZoom(0.0f, {1024, SIZE - 1024.0f}, true);
+    renderer->Advance({0, 0}, 0.05f);
+    const CWorldMapItemImagePaged& level0 = renderer->GetLevelItem(0);
+    ASSERT_GT(level0.GetChunkCount(), 0u);
+    graphics.LoadAll();
+    for (int i = 0; i < 100; ++i)
+        renderer->Advance({0, 0}, 0.05f);
+    const size_t before = graphics.models.size();
+    CIGrTexture* oldMask = renderer->GetMaskTexture();
+    Reveal({0x2});
+    CIGrTexture* newMask = renderer->GetMaskTexture();
+    EXPECT_NE(newMask, oldMask);
+    renderer->Advance({0, 0}, 0.05f);
+    ASSERT_GT(graphics.models.size(), before);
+    // Every new chunk model carries the new mask.
+    for (const auto& [model, record] : graphics.models) {
+        if (!record.loaded && record.textures.size() == CHUNK_TEXTURES) {
+            EXPECT_EQ(record.textures[6], newMask);
+        }
+    }
+}
