@@ -15,6 +15,7 @@
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
@@ -231,6 +232,13 @@ protected:
             limit);
     }
 
+    bool WorldShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+        });
+    }
+
     bool CharacterListShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -388,10 +396,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The server's player, its character at the start and the control of
     // it: the client enters the world, the game's scene with the HUD.
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(m_client.Until([] {
-        const FrameId scene = Road::SceneFrame();
-        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
-    })) << "not in the world";
+    ASSERT_TRUE(WorldShown()) << "not in the world";
     uint32_t controlled = 0;
     ASSERT_TRUE(m_client.OnClient([&controlled] {
         if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
@@ -443,6 +448,27 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     EXPECT_FALSE(created);
     EXPECT_EQ(VIEW_GAME_LOAD, view);
     EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// The line to the game server is lost in the world: the client leaves the
+// game for the login page and says why in a box; the program then ends in
+// order.
+TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(WorldShown()) << "not in the world";
+    m_peers->DropGame();
+    ASSERT_TRUE(LoginPageShown()) << "the lost game did not lead to the login page";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
+        << "no word of the lost connection";
+    Screen("connection-lost");
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
