@@ -69,6 +69,7 @@
 #include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Game/View/View.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/Http/AssetDownloader.h"
@@ -837,8 +838,16 @@ struct CFakeWorld {
     }
 };
 
+// The record of the last VIEW_MSG_DISCONNECT broadcast.
+inline ViewDisconnectRecord& LastDisconnect() {
+    static ViewDisconnectRecord s_record;
+    return s_record;
+}
+
 // Records every broadcast of the listed ids as "Broadcast 0x...".
-inline void RecordBroadcast(uint32_t msgId, const void*, void*) {
+inline void RecordBroadcast(uint32_t msgId, const void* param, void*) {
+    if (msgId == VIEW_MSG_DISCONNECT && param)
+        memcpy(&LastDisconnect(), param, sizeof(ViewDisconnectRecord));
     char text[32];
     snprintf(text, sizeof(text), "Broadcast 0x%08X", msgId);
     Log().push_back(text);

@@ -71,6 +71,9 @@ public:
     virtual void UseCinemaRenderer() = 0;
     virtual void UseGameRenderer() = 0;
     virtual void ReleaseRenderers() = 0;
+    // Before the map goes: the cameras free their shapes of its collision
+    // scene.
+    virtual void ReleaseMapCollision() = 0;
     virtual void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) = 0;
     virtual void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) = 0;
     // Whether the left mouse button turns the camera (the gameplay mouse sets it).
@@ -130,6 +133,7 @@ public:
     void UseCinemaRenderer() override;
     void UseGameRenderer() override;
     void ReleaseRenderers() override;
+    void ReleaseMapCollision() override;
     void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) override;
     void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) override;
     uint32_t IsLeftButtonLook() override { return m_leftButtonLook; }

@@ -417,6 +417,11 @@ bool CPeers::WorldEntered(uint32_t waitMs) {
     return WaitForGame(m_worldEntered, waitMs);
 }
 
+void CPeers::DropGame() {
+    if (m_game->Ended())
+        m_game->Close();
+}
+
 bool CPeers::MapLoaded(uint32_t waitMs) {
     if (!WaitForGame(m_mapAnswered, waitMs))
         return false;

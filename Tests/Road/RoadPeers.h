@@ -59,6 +59,9 @@ public:
     bool MapFailed(uint32_t waitMs);
     // Whether the world entry's messages were sent (waits for them).
     bool WorldEntered(uint32_t waitMs);
+    // The game server drops the client's connection, as a lost line does
+    // (once its script has ended).
+    void DropGame();
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
     // and the game connection's opening record.

@@ -8,14 +8,19 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +55,9 @@ constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
+constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
+// The scene's dialogs follow their first child code; the game menu is dialog 0.
+constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = 200029;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -87,6 +96,12 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The game menu's page in the game's scene; 0 while it is not open.
+FrameId GameMenuPage() {
+    const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
+    return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
 }
 
 std::u16string Wide(const std::string& text) {
@@ -217,6 +232,13 @@ protected:
             limit);
     }
 
+    bool WorldShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+        });
+    }
+
     bool CharacterListShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -252,6 +274,19 @@ protected:
         } while (picture.CountUnlike() <= unlike && std::chrono::steady_clock::now() < end);
         EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
         return picture;
+    }
+
+    // Clicks the middle of the frame that find gives (on the client thread)
+    // once it is there and enabled; false when it never is.
+    bool ClickOn(const std::function<FrameId()>& find) {
+        int32_t x = 0, y = 0;
+        if (!m_client.Until([&] {
+                const FrameId frame = find();
+                return frame && FrameIsEnabled(frame) && Road::FrameCenterPixel(frame, &x, &y);
+            }))
+            return false;
+        m_client.Click(x, y);
+        return true;
     }
 
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
@@ -316,7 +351,8 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // character, asks for its start map's game server, joins it, and the
 // loading screen shows while the map's content is loaded; the server's
 // travel order then loads the map's client map file, and with the player's
-// character in control the client enters the world.
+// character in control the client enters the world; the game menu's Log Out
+// leaves it for the login page.
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
@@ -360,10 +396,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The server's player, its character at the start and the control of
     // it: the client enters the world, the game's scene with the HUD.
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(m_client.Until([] {
-        const FrameId scene = Road::SceneFrame();
-        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
-    })) << "not in the world";
+    ASSERT_TRUE(WorldShown()) << "not in the world";
     uint32_t controlled = 0;
     ASSERT_TRUE(m_client.OnClient([&controlled] {
         if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
@@ -375,6 +408,22 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // The game menu from the HUD's tray, its Log Out and the box's yes: the
+    // game is left for the login page.
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+        return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), Ui::QuickLaunch::QL_CHILD_GAME_MENU);
+    })) << "no game menu button";
+    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "the game menu did not open";
+    Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+    })) << "no question whether to log out";
+    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    Screen("logged-out-of-the-world");
 }
 
 // A map whose file is missing: the client tells the game server that the
@@ -399,6 +448,27 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     EXPECT_FALSE(created);
     EXPECT_EQ(VIEW_GAME_LOAD, view);
     EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// The line to the game server is lost in the world: the client leaves the
+// game for the login page and says why in a box; the program then ends in
+// order.
+TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(WorldShown()) << "not in the world";
+    m_peers->DropGame();
+    ASSERT_TRUE(LoginPageShown()) << "the lost game did not lead to the login page";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
+        << "no word of the lost connection";
+    Screen("connection-lost");
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
