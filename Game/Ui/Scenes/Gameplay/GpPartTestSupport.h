@@ -97,6 +97,7 @@ public:
     void UseCinemaRenderer() override { }
     void UseGameRenderer() override { }
     void ReleaseRenderers() override { }
+    void ReleaseMapCollision() override {}
 
     std::vector<int32_t> zooms;
     std::vector<std::vector<float>> looks;
