@@ -4,7 +4,12 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Map/Collide/CollideApi.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/WorldView/WvContext.h"
 #include "Game/Comm/CommCli.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WorldMapModel/WmmBug.h"
@@ -26,6 +31,9 @@ constexpr uint32_t CHAT_CHANNEL_DEV = 2;
 constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t KEY_APPEND_FIRST = 0;
 constexpr uint32_t KEY_APPEND_SECOND = 114;
+constexpr uint32_t PREF_VALUE_OVERLAY_FAR = 31;
+constexpr uint32_t PREF_VALUE_OVERLAY_RAYS = 32;
+constexpr uint32_t MASK_RAY_OVERLAY = 7702;
 
 void RunTimeScale(float scale) {
     CommProcessFormat(u"/.timescale %f", static_cast<double>(scale));
@@ -302,6 +310,60 @@ uint32_t CDebugOverlay::Pixel(bool hit, float d, float farDistance) {
         pixel |= (byte & 0xFF) << (8 * i);
     }
     return pixel;
+}
+
+void CDebugOverlay::FillImage(const uint32_t rays[2], const uint32_t texture[2], float farDistance,
+                              TFArray<uint32_t>* pixels) {
+    pixels->SetCount(texture[0] * texture[1]);
+    for (uint32_t& pixel : *pixels)
+        pixel = 0;
+    IWorldView* view = WorldViewFind();
+    ICollideScene* scene = MapCollideScene();
+    if (!view || !scene || !rays[0] || !rays[1])
+        return;
+    for (uint32_t i = 0; i < rays[1]; ++i) {
+        for (uint32_t j = 0; j < rays[0]; ++j) {
+            const float point[2] = {-1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(rays[0]),
+                                    1.0f - 2.0f * static_cast<float>(i) / static_cast<float>(rays[1])};
+            Vec3 origin{0, 0, 0};
+            Vec3 direction{0, 0, 0};
+            view->GetWorldRay(point, &origin, &direction);
+            const Vec3 end{origin.x + direction.x * farDistance, origin.y + direction.y * farDistance,
+                           origin.z + direction.z * farDistance};
+            CollideRayHit hit = {};
+            const bool hitSomething = scene->RayCast(origin, end, MASK_RAY_OVERLAY, &hit) != 0;
+            const float dx = hit.hitPosition.x - origin.x;
+            const float dy = hit.hitPosition.y - origin.y;
+            const float dz = hit.hitPosition.z - origin.z;
+            (*pixels)[i * texture[0] + j] = Pixel(hitSomething, std::sqrt(dx * dx + dy * dy + dz * dz), farDistance);
+        }
+    }
+}
+
+void CDebugOverlay::BuildContent(const RectF& rect, uint32_t layer) {
+    if (!m_shown)
+        return;
+    uint32_t rays[2] = {};
+    uint32_t texture[2] = {};
+    Dims(PrefGetValue(PREF_VALUE_OVERLAY_RAYS), FrameGetRootSize(), rays, texture);
+    if (!rays[0] || !rays[1])
+        return;
+    TFArray<uint32_t> pixels;
+    FillImage(rays, texture, static_cast<float>(PrefGetValue(PREF_VALUE_OVERLAY_FAR)), &pixels);
+    uint8_t* level = reinterpret_cast<uint8_t*>(pixels.Ptr());
+    const GrTextureCreateParams params{{texture[0], texture[1]}, 1, 0};
+    CIGrTexture* image = GrTextureCreate(&level, GR_FORMAT_ARGB_8888, params);
+    if (!image)
+        return;
+    CIGrMaterial* material = GrMaterialCreateTextured(image, 1, 0x5E000, 0);
+    RefCountPtrRelease(image);
+    if (!material)
+        return;
+    const float w = static_cast<float>(texture[0]);
+    const float h = static_cast<float>(texture[1]);
+    FrameAddImage(m_sceneFrameId, rect, material, {static_cast<float>(rays[0] - 1) / w, static_cast<float>(rays[1] - 1) / h},
+                  {0.5f / w, 0.5f / h}, layer);
+    RefCountPtrRelease(material);
 }
 
 }  // namespace Ui::Gameplay

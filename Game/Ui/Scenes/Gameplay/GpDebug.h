@@ -6,6 +6,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 
 namespace Ui::Gameplay {
@@ -88,6 +89,10 @@ public:
     static void Dims(uint32_t rayCountX, Vec2 root, uint32_t rays[2], uint32_t texture[2]);
     // The pixel of a hit at distance d of the far distance D (none: 0).
     static uint32_t Pixel(bool hit, float d, float farDistance);
+    // While shown: the depth image of the camera rays as a quad over the rectangle.
+    void BuildContent(const RectF& rect, uint32_t layer);
+    // The image: texture[0] x texture[1] pixels, the ray grid in its top-left corner.
+    static void FillImage(const uint32_t rays[2], const uint32_t texture[2], float farDistance, TFArray<uint32_t>* pixels);
 
 private:
     bool m_shown = false;

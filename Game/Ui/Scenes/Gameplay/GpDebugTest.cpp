@@ -103,6 +103,26 @@ TEST_F(GpDebugTest, TheOverlayGridFollowsTheAspectAndItsTextureIsAPowerOfTwo) {
     EXPECT_EQ(0xFF0F0F69u, CDebugOverlay::Pixel(true, 50.0f, 100.0f));
 }
 
+TEST_F(GpDebugTest, TheOverlayImageIsEmptyWithoutACollisionSceneAndItsKeyHoldsIt) {
+    GpTest::CFakeWorldView view;
+    const uint32_t rays[2] = {100, 57};
+    const uint32_t texture[2] = {128, 64};
+    TFArray<uint32_t> pixels;
+    CDebugOverlay::FillImage(rays, texture, 1000.0f, &pixels);
+    ASSERT_EQ(128u * 64u, pixels.Count());
+    uint32_t lit = 0;
+    for (uint32_t pixel : pixels)
+        lit += pixel != 0;
+    EXPECT_EQ(0u, lit);
+
+    CDebugOverlay overlay;
+    overlay.Init(m_scene);
+    EXPECT_EQ(1, overlay.OnKeyDown(DEBUG_KEY_OVERLAY));
+    EXPECT_TRUE(overlay.IsShown());
+    EXPECT_EQ(1, overlay.OnKeyUp(DEBUG_KEY_OVERLAY));
+    EXPECT_FALSE(overlay.IsShown());
+}
+
 TEST_F(GpDebugTest, TheReportMarkerKeyIsConsumedButTogglesOnlyWithAltAndShift) {
     CDebugBugz bugz;
     bugz.Init(m_scene);

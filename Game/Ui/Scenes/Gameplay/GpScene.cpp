@@ -255,8 +255,10 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 Layout(*rec);
             break;
         case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+                m_debugOverlay.BuildContent({0.0f, 0.0f, rec->width, rec->height}, 0);
                 DrawDockGuides(*rec);
+            }
             break;
         case FRAME_MSG_KEY_DOWN:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
