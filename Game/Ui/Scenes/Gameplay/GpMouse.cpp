@@ -17,6 +17,10 @@
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 #include "Game/WorldView/WvContext.h"
 
+// The event layer's mouse capture (its header and the preferences' both
+// define KEYS, so the two are not included together).
+void EventCaptureMouse(uint32_t button);
+
 namespace Ui::Gameplay {
 
 namespace {
@@ -139,7 +143,9 @@ int32_t CMouse::OnButtonDown(const FrameMouseMsg& msg) {
     }
     MovementContext()->ButtonDown(button, msg.buttonState, {m_normalised[0], m_normalised[1]});
     const bool leftLooks = button == 0 && view && view->IsLeftButtonLook();
-    if ((leftLooks || button == 2) && !m_cameraDrag && !m_pressPending) {
+    if ((leftLooks || button == 2) && m_cameraDrag) {
+        EventCaptureMouse(button);
+    } else if ((leftLooks || button == 2) && !m_pressPending) {
         m_pressedAgent.Set(selection->GetHoverSelection());
         m_press[0] = msg.x;
         m_press[1] = msg.y;
@@ -156,6 +162,10 @@ int32_t CMouse::OnMove(const FrameMouseMsg& msg) {
         if (!m_cameraDrag && q >= DRAG_START * DRAG_START) {
             if (IWorldView* view = WorldViewFind())
                 view->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 1);
+            if (m_heldMask & BIT_LEFT)
+                EventCaptureMouse(0);
+            if (m_heldMask & BIT_RIGHT)
+                EventCaptureMouse(2);
             m_cameraDrag = true;
         }
         if (q >= CLICK_TOLERANCE * CLICK_TOLERANCE)
