@@ -232,6 +232,20 @@ protected:
             limit);
     }
 
+    // The peers take the client to the character list and the game server as
+    // far as until goes; Play is pressed (Enter) once it is enabled, after a
+    // picture of the list when a name is given.
+    bool PlayFromTheCharacterList(Road::CPeers::EGame until, const char* screen = nullptr) {
+        m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+        m_peers->AcceptGameJoin(AUTH_WAIT_MS, until);
+        if (!StartAtTheCharacterList() || !PlayEnabled())
+            return false;
+        if (screen)
+            Screen(screen);
+        m_client.Press(SDLK_RETURN);
+        return true;
+    }
+
     bool WorldShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -356,12 +370,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    Screen("character-list-hero");
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER, "character-list-hero"));
 
     ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
     EXPECT_EQ(u"Hero", m_peers->SelectedName());
@@ -433,11 +442,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     if (m_parent)
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::TRAVEL);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::TRAVEL));
     ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
     bool created = true;
     uint32_t view = 0;
@@ -457,11 +462,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
 TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
     ASSERT_TRUE(WorldShown()) << "not in the world";
     m_peers->DropGame();
