@@ -246,6 +246,19 @@ protected:
         return true;
     }
 
+    // Clicks the game menu's button in the HUD's tray and waits for the menu.
+    bool OpenTheGameMenu() {
+        const bool clicked = ClickOn([]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY),
+                                 Ui::QuickLaunch::QL_CHILD_GAME_MENU);
+        });
+        EXPECT_TRUE(clicked) << "no game menu button";
+        const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
+        EXPECT_TRUE(open) << "the game menu did not open";
+        return open;
+    }
+
     bool WorldShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -418,14 +431,23 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
 
-    // The game menu from the HUD's tray, its Log Out and the box's yes: the
-    // game is left for the login page.
-    ASSERT_TRUE(ClickOn([]() -> FrameId {
-        const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
-        return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), Ui::QuickLaunch::QL_CHILD_GAME_MENU);
-    })) << "no game menu button";
-    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "the game menu did not open";
+    // The game menu from the HUD's tray; its Options open the options, which
+    // Escape closes.
+    ASSERT_TRUE(OpenTheGameMenu());
     Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_OPTIONS); }))
+        << "no Options";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) != 0; }))
+        << "the options did not open";
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "the game menu stayed open under the options";
+    Screen("options");
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
+        << "Escape did not close the options";
+
+    // The game menu again, its Log Out and the box's yes: the game is left
+    // for the login page.
+    ASSERT_TRUE(OpenTheGameMenu());
     ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
     ASSERT_TRUE(ClickOn([]() -> FrameId {
         const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
