@@ -4,7 +4,7 @@
 // Enter the text goes to the command handler and then to the chat module.
 // Also the send-target menu and the entry of the chat menus.
 
-#include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/Chat/ChatInt.h"
 
 #include "Core/Basics/Ref.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -97,7 +97,9 @@ uint32_t ChannelOfKind(uint32_t kind) {
 }
 
 // The look of the chat menus: a solid background and the edge bands.
-void DrawMenuBackground(FrameId frame, const RectF& rect) {
+}  // namespace
+
+void ChatMenuDrawBackground(FrameId frame, const RectF& rect) {
     WidgetDrawSolid(frame, MENU_BACKGROUND, rect, 0);
     wchar path[FILE_ID_PATH_CHARS];
     if (!FileMakeIdPath(ART_EDGE_BAND, path))
@@ -116,7 +118,7 @@ void DrawMenuBackground(FrameId frame, const RectF& rect) {
 
 // The menus' entries from the top down, inset 2 and 5 apart; the native size
 // is the widest entry (at least 125) by their heights.
-void LayoutMenu(FrameId menu, const RectF& content) {
+void ChatMenuLayout(FrameId menu, const RectF& content) {
     RectF margins = {content.x0 + 2.0f, content.y0 + 2.0f, content.x1 - 2.0f, content.y1 - 2.0f};
     for (FrameId child = FrameGetRelative(menu, FRAME_REL_FIRST_CREATED, 0); child;
          child = FrameGetRelative(menu, FRAME_REL_NEXT_CREATED, child)) {
@@ -125,7 +127,7 @@ void LayoutMenu(FrameId menu, const RectF& content) {
     }
 }
 
-Vec2 MeasureMenu(FrameId menu) {
+Vec2 ChatMenuMeasure(FrameId menu) {
     float width = MENU_MIN_WIDTH;
     float height = 0.0f;
     uint32_t count = 0;
@@ -139,13 +141,27 @@ Vec2 MeasureMenu(FrameId menu) {
     return {width + 4.0f, height + 4.0f};
 }
 
-}  // namespace
+void ChatMenuFrameMessage(FrameId menu, uint32_t msgId, FrameParam p1) {
+    if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            ChatMenuLayout(menu, rec->content);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            ChatMenuDrawBackground(menu, {0.0f, 0.0f, rec->width, rec->height});
+    }
+}
+
+int32_t ChatMenuNativeSize(FrameId menu, FrameParam p1) {
+    if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
+        *rec->nativeSize = ChatMenuMeasure(menu);
+    return 0;
+}
 
 //============================================================================
 // Menu entry
 //============================================================================
 
-class CMenuEntry final : public TFrame<CMenuEntry, IMenuEntry>, public ICtlTextNotify {
+class CMenuEntry final : public TFrame<CMenuEntry, IMenuEntry>, public Ui::CTextNotifyNone {
 public:
     void Create(const FrameParam*) {
         FrameMouseEnable(ThisFrame(), 17);
@@ -166,10 +182,6 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
-    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
-    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
-    void OnTextDecoded(int32_t, uint32_t) override {}
 
 private:
     void SetColour(bool over) {
@@ -246,20 +258,8 @@ class CTargetMenu final : public TFrame<CTargetMenu, ITargetMenu>, public IMenuE
 public:
     void Create(const FrameParam*);
     void EntryActivated(int32_t childCode) override;
-    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
-        if (msgId == FRAME_MSG_LAYOUT) {
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-                LayoutMenu(ThisFrame(), rec->content);
-        } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
-            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                DrawMenuBackground(ThisFrame(), {0.0f, 0.0f, rec->width, rec->height});
-        }
-    }
-    int32_t NativeSize(FrameParam p1) {
-        if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
-            *rec->nativeSize = MeasureMenu(ThisFrame());
-        return 0;
-    }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) { ChatMenuFrameMessage(ThisFrame(), msgId, p1); }
+    int32_t NativeSize(FrameParam p1) { return ChatMenuNativeSize(ThisFrame(), p1); }
 
 private:
     void AddEntry(int32_t code, const wchar* label) {

@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 
 namespace Ui::Chat {
 
@@ -19,7 +20,7 @@ class CContainer final : public TFrame<CContainer, IContainer>,
                          public ChatClient::IContextNotify,
                          public Ui::IAnimControllerNotify,
                          public ILogNotify,
-                         public ICtlTextNotify,
+                         public Ui::CTextNotifyNone,
                          public IEditNotify {
 public:
     CContainer();
@@ -39,11 +40,6 @@ public:
     float GetLogIndent(int32_t childCode) override;
     // IEditNotify
     void LayoutChanged() override { FrameInvalidateLayout(ThisFrame()); }
-    // ICtlTextNotify
-    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
-    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
-    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
-    void OnTextDecoded(int32_t, uint32_t) override {}
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -58,5 +54,14 @@ private:
     // The chat module the container joined.
     ChatClient::IContext* m_chat = nullptr;
 };
+
+// The chat menus' look: a solid background with edge bands, the entries
+// from the top down inset 2 and 5 apart, at least 125 wide.
+void ChatMenuDrawBackground(FrameId frame, const RectF& rect);
+void ChatMenuLayout(FrameId menu, const RectF& content);
+Vec2 ChatMenuMeasure(FrameId menu);
+// Content and layout (messages 8 and 51) and the native size of a chat menu.
+void ChatMenuFrameMessage(FrameId menu, uint32_t msgId, FrameParam p1);
+int32_t ChatMenuNativeSize(FrameId menu, FrameParam p1);
 
 }  // namespace Ui::Chat

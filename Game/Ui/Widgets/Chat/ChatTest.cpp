@@ -422,3 +422,118 @@ TEST_F(ChatWindow, TheTargetMenuOffersTheSendableChannels) {
 }
 
 }  // namespace
+
+//============================================================================
+// Tab bar
+//============================================================================
+
+namespace {
+
+class ChatTabBar : public ChatWindow {
+protected:
+    FrameId Bar(float width) {
+        m_bar = FrameCreate(parent, 0x80, 1, UiChatTabBarProc, nullptr);
+        FrameSetPlacement(m_bar, {0.0f, 0.0f}, {width, 30.0f});
+        ui.Advance();
+        return m_bar;
+    }
+    void TearDown() override {
+        if (m_bar)
+            FrameDestroy(m_bar);
+        ChatWindow::TearDown();
+    }
+    FrameId TabFrame(uint32_t index) { return FrameGetChild(m_bar, static_cast<int32_t>(Chat()->GetTab(index)->GetId() + 2)); }
+    void CloseMenus() {
+        for (uint32_t i = 0; i < Chat()->GetTabCount(); ++i) {
+            if (const FrameId menu = FrameGetChild(TabFrame(i), 3))
+                FrameDestroy(menu);
+        }
+    }
+
+    FrameId m_bar = 0;
+};
+
+TEST_F(ChatTabBar, TrailingTabsHideButTheSelectedTabStays) {
+    while (Chat()->GetTabCount() < 5)
+        Chat()->CreateTab();
+    Bar(1000.0f);
+    CloseMenus();
+    ui.Advance();
+    const float tab = FrameGetNativeSize(TabFrame(0)).x;
+    ASSERT_GT(tab, 0.0f);
+    // Room for two tabs and the buttons.
+    FrameSetPlacement(m_bar, {0.0f, 0.0f}, {2.0f * (tab + 2.0f) + 2.0f * 27.0f + 3.0f, 30.0f});
+    Chat()->GetTab(1)->Select();
+    ui.Advance();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_bar, 100003)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(0)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(1)));
+    for (uint32_t i = 2; i < 5; ++i)
+        EXPECT_FALSE(FrameIsShown(TabFrame(i))) << i;
+    // The selected tab last: the first tabs go instead.
+    Chat()->GetTab(4)->Select();
+    ui.Advance();
+    EXPECT_FALSE(FrameIsShown(TabFrame(0)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(3)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(4)));
+    // Wide enough again: no overflow.
+    FrameSetPlacement(m_bar, {0.0f, 0.0f}, {1000.0f, 30.0f});
+    ui.Advance();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_bar, 100003)));
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(FrameIsShown(TabFrame(i))) << i;
+}
+
+TEST_F(ChatTabBar, NewTabsStopAtFiveAndANewTabOpensItsOptions) {
+    Bar(1000.0f);
+    const FrameId add = FrameGetChild(m_bar, 100005);
+    EXPECT_TRUE(FrameIsEnabled(add));
+    FrameNotifyParent(add, FRAME_NOTIFY_EX, 0, nullptr);
+    ASSERT_EQ(3u, Chat()->GetTabCount());
+    EXPECT_NE(0u, FrameGetChild(TabFrame(2), 3));
+    while (Chat()->GetTabCount() < 5)
+        Chat()->CreateTab();
+    EXPECT_FALSE(FrameIsEnabled(add));
+    Chat()->GetTab(4)->Close();
+    EXPECT_TRUE(FrameIsEnabled(add));
+}
+
+TEST_F(ChatTabBar, CloseButtonsAndMouseButtonsOfTabs) {
+    Bar(1000.0f);
+    ASSERT_EQ(2u, Chat()->GetTabCount());
+    // Two tabs: the close button on the selected tab only.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(TabFrame(0), 1)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(TabFrame(1), 1)));
+    // A left click selects, a middle click closes.
+    Mouse(TabFrame(1), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(Chat()->GetTab(1), Chat()->GetSelectedTab());
+    Mouse(TabFrame(0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    ASSERT_EQ(1u, Chat()->GetTabCount());
+    // One tab: no close button, and closing it is refused.
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(TabFrame(0), 1)));
+    Mouse(TabFrame(0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    EXPECT_EQ(1u, Chat()->GetTabCount());
+}
+
+TEST_F(ChatTabBar, TheOptionMenuRenamesAndFiltersItsTab) {
+    Bar(1000.0f);
+    ChatClient::ITab* tab = Chat()->GetTab(0);
+    FrameNotifyParent(FrameGetChild(TabFrame(0), 2), FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId menu = FrameGetChild(TabFrame(0), 3);
+    ASSERT_NE(0u, menu);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(TabFrame(0), 2)));
+    const FrameId name = FrameGetChild(menu, 0);
+    CtlEditSetText(name, u"");
+    Type(name, u"Trade and more words here");
+    EXPECT_EQ(u"Trade and more ", Str(tab->GetNameRaw()));
+    // Unchecking the say filter takes the channel from the tab.
+    ASSERT_TRUE(tab->ShowsChannelType(CHAT_CHANNEL_SAY));
+    const FrameId say = CtlFrameListGetItemFrameId(FrameGetChild(menu, 1), CHAT_CHANNEL_SAY);
+    ASSERT_NE(0u, say);
+    FrameNotifyParent(say, 5, 0, nullptr);
+    EXPECT_FALSE(tab->ShowsChannelType(CHAT_CHANNEL_SAY));
+    FrameDestroy(menu);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(TabFrame(0), 2)));
+}
+
+}  // namespace

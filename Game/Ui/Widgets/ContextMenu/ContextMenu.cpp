@@ -91,7 +91,7 @@ private:
 // Entry
 //============================================================================
 
-class CEntry final : public TFrame<CEntry, IEntry>, public ICtlTextNotify {
+class CEntry final : public TFrame<CEntry, IEntry>, public Ui::CTextNotifyNone {
 public:
     void SetContent(const wchar* codedText, uint32_t hoverIcon, uint32_t normalIcon) override;
     void SetText(const wchar* codedText) override {
@@ -101,10 +101,6 @@ public:
     int32_t NativeSize(FrameParam p1);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
-    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
-    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
-    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
-    void OnTextDecoded(int32_t, uint32_t) override {}
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }

@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/Frame.h"
 
 namespace Agent {
@@ -18,6 +19,18 @@ class IUser;
 }
 
 namespace Ui {
+
+// The notify part of widgets that take none of a text control's reports.
+class CTextNotifyNone : public ICtlTextNotify {
+public:
+    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
+    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
+    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
+    void OnTextDecoded(int32_t, uint32_t) override {}
+
+protected:
+    ~CTextNotifyNone() = default;
+};
 
 // Entry flag: the entry is shown disabled.
 constexpr uint32_t CONTEXT_MENU_FLAG_DISABLED = 2;
