@@ -116,6 +116,28 @@ struct CharacterMenuParams {
     PortalClient::IUser* user;
 };
 
+// The facts the entries are offered by. The character client does not yet
+// report a player's team, group state or guild record: they count as none,
+// so the team and guild entries are not offered.
+struct TargetFacts {
+    bool self = false;
+    bool inParty = false;
+    bool inSecond = false;
+    bool pending = false;
+    bool grouped = false;
+    bool listed = false;
+    uint32_t kindTargetInMine = 0;
+    uint32_t kindMeInTheirs = 0;
+    bool samePending = false;
+    bool secondMatches = false;
+    bool isFriend = false;
+    bool sameTeam = false;
+    bool guildRole = false;
+};
+
+// The character menu's entries (bit n: entry code n) for the facts.
+uint32_t CharacterEntryMask(const TargetFacts& facts);
+
 }  // namespace ContextMenu
 
 }  // namespace Ui
@@ -145,3 +167,12 @@ Vec2 ContextMenuMeasureEntries(FrameId menu);
 // that look.
 void ContextMenuFrameMessage(FrameId menu, uint32_t msgId, FrameParam p1);
 int32_t ContextMenuNativeSize(FrameId menu, FrameParam p1);
+
+int32_t UiCharacterMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t UiDederaPetMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The menus by target: nothing opens for an agent that is no character, for
+// a character that is no player character, or when no entry is offered.
+void ContextMenuOpenForAgent(FrameId parent, int32_t childCode, Vec2 point, Agent::IAgent* agent);
+void ContextMenuOpenForCharacter(FrameId parent, int32_t childCode, Vec2 point, CharClient::CCharacter* character);
+void ContextMenuOpenForUser(FrameId parent, int32_t childCode, Vec2 point, PortalClient::IUser* user);
+void ContextMenuOpenDederaPet(FrameId parent, int32_t childCode, Vec2 point);
