@@ -864,7 +864,8 @@ void CEdit::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                         FrameCreate(ThisFrame(), 0x95, EDIT_CHILD_TARGET_MENU, UiChatTargetMenuProc,
                                     static_cast<ITargetMenuNotify*>(this));
                         FrameInvalidateLayout(ThisFrame());
-                    } else if (rec->notifyId == CTL_TEXT_BTN_NOTIFY_HOVER && rec->value) {
+                    } else if (const auto* hover = static_cast<const CtlTextBtnHover*>(rec->data);
+                               rec->notifyId == CTL_TEXT_BTN_NOTIFY_HOVER && hover && hover->over) {
                         CtlDialogCreateDefault(rec->childId, 0, 0, CtlTextProc, TextEncodeId(TEXT_LABEL_TOOLTIP));
                     }
                 }

@@ -173,6 +173,28 @@ TEST_F(ChatWindow, TheResizeCornerFollowsTheWindowAcrossTheScreen) {
     EXPECT_EQ(FRAME_ELEMENT_MOVE, hit(395.0f, 295.0f));
 }
 
+TEST_F(ChatWindow, TheViewButtonBlinksForLinesTheSelectedTabDoesNotShow) {
+    Open();
+    const FrameId button = Child(CONTAINER_CHILD_VIEW_BUTTON);
+    // A line the tab shows: no blink.
+    Say()->AddText(Coded(u"seen"), CHAT_MSG_TYPE_SAY);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+    Chat()->GetSelectedTab()->RemoveChannelType(CHAT_CHANNEL_SAY);
+    Say()->AddText(Coded(u"hidden"), CHAT_MSG_TYPE_SAY);
+    EXPECT_FLOAT_NEAR(0.25f, FrameTimerGetPending(button, 1));
+    // Lit, dark, lit, dark: the timers run out after the second round.
+    for (int i = 0; i < 8; ++i)
+        ui.Advance(0.3f);
+    EXPECT_LT(FrameTimerGetPending(button, 0), 0.0f);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+    // Turning active stops a blink at once.
+    Say()->AddText(Coded(u"again"), CHAT_MSG_TYPE_SAY);
+    Chat()->SetOption0();
+    ui.Advance(0.3f);
+    EXPECT_LT(FrameTimerGetPending(button, 0), 0.0f);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+}
+
 //============================================================================
 // Logs
 //============================================================================
