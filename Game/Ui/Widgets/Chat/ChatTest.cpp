@@ -14,7 +14,9 @@
 #include "Engine/Text/Text.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+#include "Core/Common/PropContext.h"
 #include "Kits/Window/InputRecord.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -304,7 +306,7 @@ TEST_F(ChatWindow, LinesFromOutsideWithBadValuesAreSafe) {
     EXPECT_EQ(185885u, ChatDisplayTag(16));
 }
 
-TEST_F(ChatWindow, UserLinksWhisperOnTheLeftButton) {
+TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) {
     Chat()->SetOption0();
     Open();
     TStrBuf<wchar> encoded;
@@ -320,6 +322,16 @@ TEST_F(ChatWindow, UserLinksWhisperOnTheLeftButton) {
     // The middle button does nothing.
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 1, link);
     EXPECT_EQ(0u, FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    // The right button opens the user menu at the line.
+    CmTest::CFakePortal portal;
+    PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = &portal;
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
+    const FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    ASSERT_NE(0u, menu);
+    EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
+    EXPECT_NE(0u, FrameGetChild(menu, 6));
+    FrameDestroy(menu);
+    PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
     // The left button targets a whisper to the user.
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 0, link);
     ChatClient::IChannel* target = Chat()->GetSelectedTarget();
