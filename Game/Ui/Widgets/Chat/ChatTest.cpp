@@ -571,3 +571,40 @@ TEST_F(ChatTabBar, TheOptionMenuRenamesAndFiltersItsTab) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChatTabBar, TheOverflowListSelectsATabAndTheButtonWaitsForItToClose) {
+    Bar(1000.0f);
+    const FrameId overflow = FrameGetChild(m_bar, 100003);
+    FrameNotifyParent(overflow, FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId list = FrameGetChild(m_bar, 100004);
+    ASSERT_NE(0u, list);
+    EXPECT_FALSE(FrameIsEnabled(overflow));
+    const FrameId second = FrameGetChild(list, static_cast<int32_t>(Chat()->GetTab(1)->GetId()));
+    ASSERT_NE(0u, second);
+    Mouse(second, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(Chat()->GetTab(1), Chat()->GetSelectedTab());
+    EXPECT_FALSE(FrameIsValid(list));
+    EXPECT_TRUE(FrameIsEnabled(overflow));
+}
+
+TEST_F(ChatTabBar, TheMainOptionsSetTheChatOptions) {
+    Bar(1000.0f);
+    FrameNotifyParent(FrameGetChild(m_bar, 0), FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId menu = FrameGetChild(m_bar, 1);
+    ASSERT_NE(0u, menu);
+    EXPECT_FALSE(Chat()->GetOption2());
+    FrameNotifyParent(FrameGetChild(menu, 4), 4, 0, nullptr);
+    EXPECT_TRUE(Chat()->GetOption2());
+    FrameNotifyParent(FrameGetChild(menu, 5), 4, 0, nullptr);
+    EXPECT_TRUE(Chat()->GetOption3());
+    FrameNotifyParent(FrameGetChild(menu, 5), 5, 0, nullptr);
+    EXPECT_FALSE(Chat()->GetOption3());
+    FrameSendMsg(FrameGetChild(menu, 1), 78, 2, 0);
+    EXPECT_EQ(2u, Chat()->GetTextSize());
+    FrameDestroy(menu);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_bar, 0)));
+}
+
+}  // namespace
