@@ -205,6 +205,11 @@ void CLog::AddEntry(const ChatClient::Line& line) {
     const FrameId list = List();
     if (!list)
         return;
+    // A line from the server without text is left out.
+    if (!line.text || !*line.text) {
+        LogPrintf(LOG_ERROR, "Chat line of display type %u without text left out", line.type);
+        return;
+    }
     bool removed = false;
     if (m_count >= LOG_ENTRIES_MAX) {
         FrameId first = 0;

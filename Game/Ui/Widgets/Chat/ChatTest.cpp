@@ -302,6 +302,12 @@ TEST_F(ChatWindow, LinesFromOutsideWithBadValuesAreSafe) {
     EXPECT_EQ(ChatDisplayColorB(0), ChatDisplayColorB(17));
     EXPECT_EQ(0u, ChatDisplayTag(99));
     EXPECT_TRUE(ChatLogLineText({99, 0, Coded(u"x")}, false, true, &out));
+    // In a log: the line without text adds no entry, the unknown type does.
+    Open();
+    const uint32_t before = Entries(CONTAINER_CHILD_ACTIVE_LOG);
+    Say()->AddText(u"", CHAT_MSG_TYPE_SAY);
+    Say()->AddText(Coded(u"odd"), 99);
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_ACTIVE_LOG));
     EXPECT_EQ(0xFFFFBA65u, ChatDisplayColorB(CHAT_MSG_TYPE_GUILD));
     EXPECT_EQ(185885u, ChatDisplayTag(16));
 }
