@@ -19,6 +19,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -215,9 +216,8 @@ int32_t CContainer::NativeSize(FrameParam p1) {
     const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
     if (!rec || !rec->nativeSize)
         return 0;
-    const FrameId first = FrameGetRelative(ThisFrame(), FRAME_REL_FIRST_CREATED, 0);
-    const Vec2 size = first ? FrameMeasureNativeSize(first, {rec->availableWidth, rec->availableHeight}) : Vec2{};
-    *rec->nativeSize = ClampSize(size);
+    WidgetMeasureFirstChild(ThisFrame(), rec);
+    *rec->nativeSize = ClampSize(*rec->nativeSize);
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
 
 namespace Ui::ContextMenu {
@@ -295,11 +296,7 @@ public:
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         if (msgId == FRAME_MSG_LAYOUT) {
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                RectF margins = rec->content;
-                if (const FrameId menu = FrameGetChild(ThisFrame(), 0))
-                    FramePlaceInMargins(menu, 0x60, &margins, nullptr);
-            }
+            WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());
             return;
         }
         const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
@@ -316,9 +313,8 @@ public:
         }
     }
     int32_t NativeSize(FrameParam p1) {
-        const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
-        if (rec && rec->nativeSize)
-            *rec->nativeSize = FrameGetNativeSize(FrameGetChild(ThisFrame(), 0));
+        if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
+            WidgetNativeSizeOfFirstChild(ThisFrame(), rec);
         return 0;
     }
 };
