@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
@@ -373,6 +374,29 @@ TEST_F(ChatWindow, EnterSendsOnTheTargetAndKeepsTheHistory) {
     EXPECT_EQ(u"", Text(Field()));
     Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_UP);
     EXPECT_EQ(u"hello there", Text(Field()));
+}
+
+TEST_F(ChatWindow, EnterOpensTheFieldAndTypedTextGoesOutOnEnter) {
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, ConstKeyGetDefaultBindings());
+    Open();
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_ENTER);
+    ui.PostKey(EVENT_KEY_UP, INPUT_KEY_ENTER);
+    ASSERT_EQ(Field(), FrameGetFocusFrame());
+    for (char16_t c : std::u16string(u"hi all"))
+        ui.PostChar(c);
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_ENTER);
+    ui.PostKey(EVENT_KEY_UP, INPUT_KEY_ENTER);
+    EXPECT_EQ(ChannelText(u"hi all", CHAT_CHANNEL_SAY), Sent());
+    EXPECT_NE(Field(), FrameGetFocusFrame());
+    // The server's echo shows in both logs.
+    const uint32_t before = Entries(CONTAINER_CHILD_PASSIVE_LOG);
+    Say()->AddText(Coded(u"hi all"), CHAT_MSG_TYPE_SAY);
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_PASSIVE_LOG));
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    uint32_t identity[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        identity[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
 }
 
 TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
