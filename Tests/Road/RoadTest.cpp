@@ -12,6 +12,8 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -430,6 +432,22 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // A line said in the chat (Enter opens the field, Enter sends it) comes
+    // back from the server into the chat's say channel.
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    uint32_t before = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { before = sayLines(); }));
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello road");
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
+    EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
+    Screen("chat");
 
     // The game menu from the HUD's tray; its Options open the options, which
     // Escape closes.
