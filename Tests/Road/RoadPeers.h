@@ -59,6 +59,8 @@ public:
     bool MapFailed(uint32_t waitMs);
     // Whether the world entry's messages were sent (waits for them).
     bool WorldEntered(uint32_t waitMs);
+    // The lines the client said in the world, each echoed back.
+    std::vector<std::u16string> Said();
     // The game server drops the client's connection, as a lost line does
     // (once its script has ended).
     void DropGame();
@@ -99,6 +101,7 @@ private:
     bool m_mapLoaded = false;
     bool m_mapAnswered = false;
     bool m_worldEntered = false;
+    std::vector<std::u16string> m_said;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
 };

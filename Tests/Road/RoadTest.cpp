@@ -12,6 +12,8 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -232,6 +234,33 @@ protected:
             limit);
     }
 
+    // The peers take the client to the character list and the game server as
+    // far as until goes; Play is pressed (Enter) once it is enabled, after a
+    // picture of the list when a name is given.
+    bool PlayFromTheCharacterList(Road::CPeers::EGame until, const char* screen = nullptr) {
+        m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+        m_peers->AcceptGameJoin(AUTH_WAIT_MS, until);
+        if (!StartAtTheCharacterList() || !PlayEnabled())
+            return false;
+        if (screen)
+            Screen(screen);
+        m_client.Press(SDLK_RETURN);
+        return true;
+    }
+
+    // Clicks the game menu's button in the HUD's tray and waits for the menu.
+    bool OpenTheGameMenu() {
+        const bool clicked = ClickOn([]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY),
+                                 Ui::QuickLaunch::QL_CHILD_GAME_MENU);
+        });
+        EXPECT_TRUE(clicked) << "no game menu button";
+        const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
+        EXPECT_TRUE(open) << "the game menu did not open";
+        return open;
+    }
+
     bool WorldShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -356,12 +385,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    Screen("character-list-hero");
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER, "character-list-hero"));
 
     ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
     EXPECT_EQ(u"Hero", m_peers->SelectedName());
@@ -409,14 +433,39 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
 
-    // The game menu from the HUD's tray, its Log Out and the box's yes: the
-    // game is left for the login page.
-    ASSERT_TRUE(ClickOn([]() -> FrameId {
-        const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
-        return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), Ui::QuickLaunch::QL_CHILD_GAME_MENU);
-    })) << "no game menu button";
-    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "the game menu did not open";
+    // A line said in the chat (Enter opens the field, Enter sends it) comes
+    // back from the server into the chat's say channel.
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    uint32_t before = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { before = sayLines(); }));
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello road");
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
+    EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
+    Screen("chat");
+
+    // The game menu from the HUD's tray; its Options open the options, which
+    // Escape closes.
+    ASSERT_TRUE(OpenTheGameMenu());
     Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_OPTIONS); }))
+        << "no Options";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) != 0; }))
+        << "the options did not open";
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "the game menu stayed open under the options";
+    Screen("options");
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
+        << "Escape did not close the options";
+
+    // The game menu again, its Log Out and the box's yes: the game is left
+    // for the login page.
+    ASSERT_TRUE(OpenTheGameMenu());
     ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
     ASSERT_TRUE(ClickOn([]() -> FrameId {
         const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
@@ -433,11 +482,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     if (m_parent)
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::TRAVEL);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::TRAVEL));
     ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
     bool created = true;
     uint32_t view = 0;
@@ -457,11 +502,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
 TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
     ASSERT_TRUE(WorldShown()) << "not in the world";
     m_peers->DropGame();
