@@ -36,6 +36,9 @@ void CRewardManager::Detach() {
         m_questMgr->UnregisterNotify(this);
     if (m_rewardMgr)
         m_rewardMgr->UnregisterNotify(this);
+    if (m_waitingForQuests)
+        m_waitingForQuests->UnregisterNotify(this);
+    m_waitingForQuests = nullptr;
     m_quest = nullptr;
     m_questMgr = nullptr;
     m_rewardMgr = nullptr;
@@ -90,9 +93,15 @@ int32_t CRewardManager::CheckQuest() {
 void CRewardManager::AttachQuestMgr(CharClient::CPlayer* player) {
     ASSERTMSG(m_questMgr == nullptr, "m_questMgr == NULL");
     ASSERTMSG(m_quest == nullptr, "m_quest == NULL");
-    // Before the server has reported the quests there is no manager to follow.
-    if (!player->IsQuestMgrReported())
+    // Before the server has reported the quests there is no manager to
+    // follow yet: wait for the report.
+    if (!player->IsQuestMgrReported()) {
+        if (!m_waitingForQuests) {
+            m_waitingForQuests = player;
+            player->RegisterNotify(this);
+        }
         return;
+    }
     m_questMgr = player->GetQuestMgr();
     if (!m_questMgr)
         return;
@@ -174,6 +183,15 @@ void CRewardManager::OnRewardMgrDestroyed(CharClient::CRewardMgr* mgr) {
         return;
     m_rewardMgr->UnregisterNotify(this);
     m_rewardMgr = nullptr;
+}
+
+void CRewardManager::OnQuestMgrReported(CharClient::CPlayer* player) {
+    if (player != m_waitingForQuests)
+        return;
+    player->UnregisterNotify(this);
+    m_waitingForQuests = nullptr;
+    if (!m_questMgr)
+        AttachQuestMgr(player);
 }
 
 void CRewardManager::OnDialogOpened(uint32_t dialog) {

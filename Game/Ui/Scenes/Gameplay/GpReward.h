@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Char/CharReward.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -17,6 +18,7 @@ class CRewardManager final : public CharClient::IContextNotify,
                              public CharClient::IQuestMgrNotify,
                              public CharClient::IQuestNotify,
                              public CharClient::IRewardMgrNotify,
+                             public CharClient::IPlayerNotify,
                              public Ui::IDialogMgrNotify {
 public:
     CRewardManager();
@@ -41,6 +43,8 @@ public:
     // CharClient::IRewardMgrNotify
     void OnRewardsChanged(const Content::IContentDef* rewards) override;
     void OnRewardMgrDestroyed(CharClient::CRewardMgr* mgr) override;
+    // CharClient::IPlayerNotify: the quests arrived after the player.
+    void OnQuestMgrReported(CharClient::CPlayer* player) override;
     // Ui::IDialogMgrNotify
     void OnDialogOpened(uint32_t dialog) override;
     void OnDialogClosed(uint32_t dialog) override;
@@ -58,6 +62,7 @@ private:
     CharClient::CQuestMgr* m_questMgr = nullptr;
     CharClient::CRewardMgr* m_rewardMgr = nullptr;
     CharClient::CContext* m_chars = nullptr;
+    CharClient::CPlayer* m_waitingForQuests = nullptr;
 };
 
 }  // namespace Ui::Gameplay

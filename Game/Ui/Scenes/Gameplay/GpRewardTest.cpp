@@ -70,4 +70,15 @@ TEST_F(GpRewardTest, NoRewardNoWindowAndTheManagerIsLeftWhenThePartGoes) {
     EXPECT_EQ(0u, Child(CHILD_REWARD));
 }
 
+TEST_F(GpRewardTest, QuestsReportedAfterThePartAreFollowed) {
+    Start();
+    CharClient::CQuestMgr* quests = m_player->GetQuestMgrForServer();
+    quests->SetReported();
+    // The part now listens to the reported manager: a second report changes nothing.
+    quests->SetReported();
+    m_part.reset();
+    quests->SetReported();  // the part has gone: no one is told
+    EXPECT_TRUE(m_player->IsQuestMgrReported());
+}
+
 }  // namespace
