@@ -54,6 +54,12 @@ CharClient::CCharacter* Controlled() {
     return chars ? chars->GetControlledCharacter() : nullptr;
 }
 
+// The world view while it has a camera: camera requests need one.
+IWorldView* Camera() {
+    IWorldView* view = WorldViewFind();
+    return view && view->IsCameraAvailable() ? view : nullptr;
+}
+
 bool Destroyable(const ItemClient::IItem* item) {
     const uint32_t type = item->GetLocationType();
     return type == LOCATION_EQUIPMENT || type == LOCATION_INVENTORY || type == LOCATION_ACCOUNT ||
@@ -68,9 +74,9 @@ CMouse::CMouse() {
 
 CMouse::~CMouse() {
     Selection()->UnregisterNotify(this);
-    if (IWorldView* view = WorldViewFind(); view && view->IsCameraAvailable()) {
-        view->SetCameraMode(CAMERA_REQUEST_CHASE, 0);
-        view->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 0);
+    if (IWorldView* camera = Camera()) {
+        camera->SetCameraMode(CAMERA_REQUEST_CHASE, 0);
+        camera->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 0);
     }
     m_pressedAgent.Set(nullptr);
 }
@@ -160,8 +166,8 @@ int32_t CMouse::OnMove(const FrameMouseMsg& msg) {
     if (m_pressPending) {
         const float q = RootDistanceSquared(msg.x, msg.y, m_press[0], m_press[1]);
         if (!m_cameraDrag && q >= DRAG_START * DRAG_START) {
-            if (IWorldView* view = WorldViewFind())
-                view->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 1);
+            if (IWorldView* camera = Camera())
+                camera->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 1);
             if (m_heldMask & BIT_LEFT)
                 EventCaptureMouse(0);
             if (m_heldMask & BIT_RIGHT)
@@ -203,8 +209,8 @@ int32_t CMouse::OnButtonUp(const FrameMouseMsg& msg) {
             m_pressPending = false;
         }
         if (m_cameraDrag) {
-            if (view)
-                view->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 0);
+            if (IWorldView* camera = Camera())
+                camera->SetCameraMode(CAMERA_REQUEST_MOUSE_DRAG, 0);
             m_cameraDrag = false;
         }
     }
@@ -212,15 +218,15 @@ int32_t CMouse::OnButtonUp(const FrameMouseMsg& msg) {
 }
 
 int32_t CMouse::OnWheel(const FrameMouseMsg& msg) {
-    if (IWorldView* view = WorldViewFind())
-        view->MouseWheel(msg.button / 120);
+    if (IWorldView* camera = Camera())
+        camera->MouseWheel(msg.button / 120);
     return 1;
 }
 
 int32_t CMouse::OnLookDelta(const FrameMouseMsg& msg) {
-    if (IWorldView* view = WorldViewFind()) {
+    if (IWorldView* camera = Camera()) {
         const float delta[2] = {msg.x, msg.y};
-        view->MouseMove(msg.buttonState, delta);
+        camera->MouseMove(msg.buttonState, delta);
     }
     return 1;
 }
@@ -327,9 +333,9 @@ void CMouse::OnActionChaseSelectionChanged(Agent::IAgent* previous) {
     (void)previous;
     Agent::IAgent* chase = Selection()->GetActionChaseSelection();
     m_actionChasePending = chase != nullptr;
-    if (IWorldView* view = WorldViewFind(); view && view->IsCameraAvailable()) {
-        view->SetCameraMode(CAMERA_REQUEST_CHASE, chase ? 1 : 0);
-        view->SetCameraTargetAgent(chase);
+    if (IWorldView* camera = Camera()) {
+        camera->SetCameraMode(CAMERA_REQUEST_CHASE, chase ? 1 : 0);
+        camera->SetCameraTargetAgent(chase);
     }
 }
 

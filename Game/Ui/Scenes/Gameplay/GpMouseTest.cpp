@@ -73,6 +73,20 @@ TEST_F(GpMouseTest, TheWheelZoomsWholeStepsOf120) {
     EXPECT_EQ((std::vector<int32_t>{1, 2, 0, -1}), m_view.zooms);
 }
 
+TEST_F(GpMouseTest, WithoutACameraNothingIsAskedOfIt) {
+    m_view.camera = 0;
+    m_mouse->OnWheel(Msg(120, 0.0f, 0.0f, 0));
+    Down(2, 100.0f, 100.0f, 4);
+    Move(150.0f, 100.0f);
+    Up(2, 150.0f, 100.0f, 0);
+    m_selection.chase = &m_agent;
+    for (auto* notify : m_selection.notifies)
+        notify->OnActionChaseSelectionChanged(nullptr);
+    EXPECT_TRUE(m_view.zooms.empty());
+    EXPECT_TRUE(m_view.modes.empty());
+    EXPECT_EQ(nullptr, m_view.chased);
+}
+
 TEST_F(GpMouseTest, ARightDragInteractsOnlyWhenReleasedWithin250Ms) {
     const struct {
         uint32_t heldMs;

@@ -47,7 +47,7 @@ public:
     }
     uint32_t IsLeftButtonLook() override { return leftButtonLook; }
     void SetLeftButtonLook(uint32_t on) override { leftButtonLook = on; }
-    uint32_t IsCameraAvailable() override { return 1; }
+    uint32_t IsCameraAvailable() override { return camera; }
     void SetCameraTargetAgent(Agent::IAgent* agent) override { chased = agent; }
     void KeyDown(uint32_t key, uint32_t* handled) override {
         (void)key;
@@ -104,6 +104,7 @@ public:
     std::vector<std::string> modes;
     std::vector<std::vector<float>> rays;
     uint32_t leftButtonLook = 0;
+    uint32_t camera = 1;
     Agent::IAgent* chased = nullptr;
     Vec3 rayOrigin{0, 0, 0};
     Vec3 rayDirection{0, 0, 1};
