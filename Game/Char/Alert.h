@@ -219,6 +219,8 @@ class IAlertNotify {
 public:
     virtual void OnAlertAdded(const IAlert* alert) = 0;
     virtual void OnAlertDismissed(const IAlert* alert) = 0;
+    // The module shuts down; it forgets the listener after this call.
+    virtual void OnAlertContextShutdown() = 0;
 
 protected:
     ~IAlertNotify() = default;

@@ -23,6 +23,7 @@ public:
     void OnAlertDismissed(const IAlert* alert) override {
         events.push_back("-" + std::to_string(alert->GetType()));
     }
+    void OnAlertContextShutdown() override { events.push_back("shutdown"); }
     std::vector<std::string> events;
 };
 
@@ -271,6 +272,23 @@ TEST(AlertTypes, GroupsAndSameness) {
     EXPECT_NE(skill.GetId(), copy->GetId());
     EXPECT_TRUE(copy->IsSameAs(skill));
     delete copy;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlertTest, StopTellsEveryListenerOnceAndForgetsIt) {
+    CRecorder other;
+    m_alerts.AddNotify(&other);
+    m_alerts.Stop();
+    EXPECT_EQ(std::vector<std::string>{"shutdown"}, other.events);
+    EXPECT_EQ(std::vector<std::string>{"shutdown"}, m_recorder.events);
+    // Both were forgotten: adding them again is no second registration.
+    m_alerts.Initialize();
+    m_alerts.AddNotify(&m_recorder);
+    m_alerts.AddNotify(&other);
+    m_alerts.RemoveNotify(&other);
 }
 
 }  // namespace
