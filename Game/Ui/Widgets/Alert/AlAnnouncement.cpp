@@ -6,7 +6,6 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Alert/AlContents.h"
-#include "Game/Ui/Widgets/Alert/AlLinkFilter.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
 #include <algorithm>
@@ -54,14 +53,9 @@ void CAnnouncementBannerFrame::Create(const FrameParam* createParam) {
     const FrameId self = ThisFrame();
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     FrameUnregisterMsg(self, FRAME_MSG_ADVANCE);
-    const FrameId text = FrameCreate(self, FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, 0, CtlTextProc, nullptr);
-    if (text) {
+    const FrameId text = AlertCreateBannerText(self, CtlTextProc);
+    if (text)
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &m_color, nullptr);
-        FrameSendMsg(text, CTL_TEXT_MSG_SET_FILTER_DECODED, FrameParam(1u), nullptr);
-        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, FrameParam(0x40u), nullptr);
-        CtlTextSetStyle(text, 10);
-        FrameSetOpacity(text, 0.0f);
-    }
     const AnnouncementBannerParam* param = createParam ? createParam->As<const AnnouncementBannerParam>() : nullptr;
     if (!param)
         return;
@@ -151,23 +145,8 @@ void CAnnouncementBannerFrame::FrameMessage(uint32_t msgId, FrameParam p1, Frame
             if (const float* seconds = p1.As<const float>())
                 Advance(seconds[0]);
             break;
-        case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>(); content && m_sweep)
-                AlertAddSweep(ThisFrame(), *content, m_sweepTime);
-            break;
-        case FRAME_MSG_CHILD_NOTIFY:
-            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == 0 && rec->notifyId == CTL_TEXT_NOTIFY_FILTER_TEXT)
-                Alert::AlertStripLinkMarkup(static_cast<TFArray<wchar>*>(rec->data));
-            break;
-        case FRAME_MSG_LAYOUT:
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>(); rec && !m_flying)
-                if (const FrameId text = FrameGetChild(ThisFrame(), 0)) {
-                    RectF margins = rec->content;
-                    FramePlaceInMargins(text, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
-                }
-            break;
         default:
+            AlertBannerMessage(ThisFrame(), msgId, p1, m_sweep ? &m_sweepTime : nullptr, !m_flying);
             break;
     }
 }

@@ -84,6 +84,40 @@ void AlertAddSweep(FrameId frame, const FrameBuildContentRec& content, float t) 
     RefCountPtrRelease(material);
 }
 
+FrameId AlertCreateBannerText(FrameId banner, FrameProc proc) {
+    const FrameId text = FrameCreate(banner, FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, 0, proc, nullptr);
+    if (!text)
+        return 0;
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_FILTER_DECODED, FrameParam(1u), nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, FrameParam(0x40u), nullptr);
+    CtlTextSetStyle(text, 10);
+    FrameSetOpacity(text, 0.0f);
+    return text;
+}
+
+void AlertBannerMessage(FrameId banner, uint32_t msgId, FrameParam p1, const float* sweepTime, bool placeText) {
+    switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>(); content && sweepTime)
+                AlertAddSweep(banner, *content, *sweepTime);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == 0 && rec->notifyId == CTL_TEXT_NOTIFY_FILTER_TEXT)
+                Alert::AlertStripLinkMarkup(static_cast<TFArray<wchar>*>(rec->data));
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>(); rec && placeText)
+                if (const FrameId text = FrameGetChild(banner, 0)) {
+                    RectF margins = rec->content;
+                    FramePlaceInMargins(text, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
+                }
+            break;
+        default:
+            break;
+    }
+}
+
 namespace Alert {
 namespace {
 
@@ -130,14 +164,7 @@ void CAlertContentsBannerFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
     FrameUnregisterMsg(self, FRAME_MSG_ADVANCE);
-    const FrameId text = FrameCreate(self, FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, 0,
-                                     CtlFilteredTextProc, nullptr);
-    if (text) {
-        FrameSendMsg(text, CTL_TEXT_MSG_SET_FILTER_DECODED, FrameParam(1u), nullptr);
-        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, FrameParam(0x40u), nullptr);
-        CtlTextSetStyle(text, 10);
-        FrameSetOpacity(text, 0.0f);
-    }
+    AlertCreateBannerText(self, CtlFilteredTextProc);
     FrameTimerSet(self, BANNER_TIMER_SHOW, 0.5f);
     m_sweepTime = 0.0f;
     m_sweep = true;
@@ -218,23 +245,8 @@ void CAlertContentsBannerFrame::FrameMessage(uint32_t msgId, FrameParam p1, Fram
             }
             FrameInvalidateContent(ThisFrame());
             break;
-        case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>(); content && m_sweep)
-                AlertAddSweep(ThisFrame(), *content, m_sweepTime);
-            break;
-        case FRAME_MSG_CHILD_NOTIFY:
-            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == 0 && rec->notifyId == CTL_TEXT_NOTIFY_FILTER_TEXT)
-                AlertStripLinkMarkup(static_cast<TFArray<wchar>*>(rec->data));
-            break;
-        case FRAME_MSG_LAYOUT:
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-                if (const FrameId text = FrameGetChild(ThisFrame(), 0)) {
-                    RectF margins = rec->content;
-                    FramePlaceInMargins(text, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
-                }
-            break;
         default:
+            AlertBannerMessage(ThisFrame(), msgId, p1, m_sweep ? &m_sweepTime : nullptr, true);
             break;
     }
 }

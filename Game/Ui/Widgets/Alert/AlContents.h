@@ -28,6 +28,12 @@ struct AlertSweep {
 AlertSweep AlertSweepAt(float t, float frameHeight);
 // Adds the sweep quad on layer 0.
 void AlertAddSweep(FrameId frame, const FrameBuildContentRec& content, float t);
+// The banners' text child 0: hidden, text style 10, its decoded text handed
+// over for filtering.
+FrameId AlertCreateBannerText(FrameId banner, FrameProc proc);
+// The banners' shared messages: the sweep while sweeping (8), the link
+// filter of child 0 (45) and child 0 centred unless it flies (51).
+void AlertBannerMessage(FrameId banner, uint32_t msgId, FrameParam p1, const float* sweepTime, bool placeText);
 
 class IAlertContentsBannerFrame {
 public:
