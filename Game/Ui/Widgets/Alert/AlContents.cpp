@@ -22,6 +22,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Alert/AlLinkFilter.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
@@ -284,7 +285,7 @@ void CAlertAchievementGenericFrame::Create(const FrameParam* createParam) {
         achievement && completed < tiers ? achievement->m_Tier.Get(completed) : nullptr;
     if (const FrameId icon = FrameCreate(self, 0xB0, POPUP_CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc,
                                          nullptr)) {
-        FrameSetSiblingOrder(icon, 0, 0);
+        FrameSetZOrder(icon, 0);
         if (achievement && achievement->GetFileIcon().str)
             if (SimpleImage::CSimpleImageFrame* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon))
                 image->SetImage(achievement->GetFileIcon().str, {64.0f, 64.0f});
@@ -505,20 +506,8 @@ void CAlertContentsLevelUpUnlockFrame::FrameMessage(uint32_t msgId, FrameParam p
                 Layout(*rec);
             break;
         case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>()) {
-                wchar art[FILE_ID_PATH_CHARS] = {};
-                CIGrMaterial* material =
-                    FileMakeIdPath(ART_UNLOCK_BACK, art) ? UiGetMaterialCache()->GetMaterial(art, 1) : nullptr;
-                if (material) {
-                    FrameContentParams item;
-                    item.Init();
-                    item.SetLayer(0);
-                    item.SetMaterialInt(material, 512, 256);
-                    item.SetModelRect(content->content);
-                    FrameAddContent(ThisFrame(), item);
-                    RefCountPtrRelease(material);
-                }
-            }
+            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>())
+                WidgetDrawFilePicture(ThisFrame(), ART_UNLOCK_BACK, 1, {512.0f, 256.0f}, content->content);
             break;
         default:
             break;

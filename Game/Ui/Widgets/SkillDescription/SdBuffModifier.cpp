@@ -120,13 +120,13 @@ void CSkillDescriptionBuffModifier::Create(const FrameParam* createParam) {
     const FrameId self = ThisFrame();
     const FrameId text = FrameCreate(self, 0x30, CHILD_TEXT, CtlTextProc, nullptr);
     if (text) {
-        FrameSetSiblingOrder(text, 1, 0);
+        FrameSetZOrder(text, 1);
         CtlTextSetStyle(text, 22);
         const uint32_t color = 0;
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     }
     if (const FrameId icon = FrameCreate(self, 0xB0, CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc, nullptr))
-        FrameSetSiblingOrder(icon, 0, 0);
+        FrameSetZOrder(icon, 0);
     UpdateIcon();
     UpdateMouse();
     UpdateText();
