@@ -314,7 +314,7 @@ void CAlertAchievementGenericFrame::Teardown() {
 }
 
 void CAlertAchievementGenericFrame::Activate() {
-    if (!AlertModule()->GetAlertById(m_alertId)) {
+    if (!AlertModule()->IsInitialized() || !m_alertId || !AlertModule()->GetAlertById(m_alertId)) {
         LogPrintf(LOG_ERROR, "Alert: the achievement pop-up's alert %u is gone", m_alertId);
         return;
     }
@@ -425,7 +425,8 @@ void CAlertContentsLevelUpUnlockFrame::Create(const FrameParam* createParam) {
     ASSERTMSG(param, "param");
     const FrameId self = ThisFrame();
     m_alertId = param ? *param : 0;
-    const ::Alert::IAlert* alert = m_alertId ? AlertModule()->GetAlertById(m_alertId) : nullptr;
+    const ::Alert::IAlert* alert =
+        m_alertId && AlertModule()->IsInitialized() ? AlertModule()->GetAlertById(m_alertId) : nullptr;
     if (!alert || alert->GetType() != ::Alert::ALERT_TYPE_LEVEL_UP_UNLOCK) {
         // The queue shows prompts in their turn; by then the alert may have
         // been replaced or dropped.

@@ -124,9 +124,10 @@ void CDamageTrimming::OnKindTweensChanged(const float* kindA, const float* kindB
 }
 
 void CDamageTrimming::BuildContent(const FrameBuildContentRec& content) const {
+    // Between maps the scene can outlive the controlled character for a
+    // frame: nothing is drawn then.
     CharClient::CContext* chars = CharClientContext();
     const bool hasCharacter = chars && chars->GetControlledCharacter();
-    ASSERTMSG(hasCharacter, "character");
     CController* controller = UiGetAnimController();
     if (!hasCharacter || !controller)
         return;

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/SkillDescription/SdBuffModifier.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -74,21 +75,24 @@ bool BuffModifierIsPercentage(uint32_t t) {
 uint32_t BuffModifierStatText(uint32_t evalType, uint32_t profession) {
     const StatRow row = RowOf(evalType, profession);
     if (!row.text)
-        AssertFail("No valid case for switch variable 'evalType'", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: evaluation type %u has no stat text (No valid case for switch variable "
+                             "'evalType')", evalType);
     return row.text;
 }
 
 bool BuffModifierIconPath(uint32_t evalType, uint32_t profession, wchar path[4]) {
     const StatRow row = RowOf(evalType, profession);
     if (!row.icon) {
-        AssertFail("No valid case for switch variable 'evalType'", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: evaluation type %u has no icon (No valid case for switch variable "
+                             "'evalType')", evalType);
         return false;
     }
     if (row.icon != BY_PROFESSION)
         return FileMakeIdPath(row.icon, path);
     const wchar unit = ProfessionIconUnit(profession);
     if (!unit) {
-        AssertFail("No valid case for switch variable 'profession'", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: profession %u has no icon (No valid case for switch variable "
+                             "'profession')", profession);
         return false;
     }
     path[0] = unit;

@@ -428,7 +428,9 @@ void CSkillDescriptionFact::SetInteractFact(const CSkillDef* skill, uint32_t int
     if (!Store(skill, 0, SD_AREA_NONE, interactType, nullptr, stats))
         return;
     if (interactType >= SD_INTERACT_NONE) {
-        AssertFail("No valid case for switch variable 'interactType'", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: interaction type %u (No valid case for switch variable 'interactType')",
+                  interactType);
+        ShowIconId(TextEncodeId(SkillDescription::SD_TEXT_NONE), SD_ICON_DEFAULT);
         return;
     }
     const std::u16string name = TextEncodeId(TEXT_INTERACT);
@@ -442,7 +444,8 @@ void CSkillDescriptionFact::SetAreaFact(const CSkillDef* skill, uint32_t areaTyp
     if (!Store(skill, 0, areaType, SD_INTERACT_NONE, nullptr, stats))
         return;
     if (areaType >= SD_AREA_NONE) {
-        AssertFail("No valid case for switch variable 'areaType'", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: area type %u (No valid case for switch variable 'areaType')", areaType);
+        ShowIconId(TextEncodeId(SkillDescription::SD_TEXT_NONE), SD_ICON_DEFAULT);
         return;
     }
     const std::u16string name = TextEncodeId(TEXT_AREA);

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/SkillDescription/SkillDescription.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -270,7 +271,8 @@ void CSkillDescriptionSummary::SetSkill(const Content::CSkillDef* skill) {
     m_skill = skill;
     uint32_t textId = 0;
     if (skill && skill->GetType() != SKILL_TYPE_ABILITY && skill->GetType() != SKILL_TYPE_BUFF)
-        AssertFail("", __FILE__, __LINE__);
+        LogPrintf(LOG_ERROR, "SkillDescription: skill %u of type %u has no summary", skill->GetDataId(),
+                  skill->GetType());
     if (const Content::CSkillDescription* description = SkillDescriptionOf(skill))
         description->GetTextDescription(&textId);
     if (const FrameId text = FrameGetChild(ThisFrame(), 0))
