@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The preference store's read (Pref.h clashes with the harness's headers).
+uint32_t PrefGetValue(uint32_t pref);
+
 namespace {
 
 using namespace Ui::Alert;
@@ -314,6 +317,27 @@ TEST_F(AnnouncementTest, TheFlightEasesTowardsTheAlignedAnchor) {
     FrameSendMsg(id, Ui::ANNOUNCEMENT_MSG_START, nullptr, nullptr);
     EXPECT_FALSE(Ui::CAnnouncementBannerFrame::FromFrameId(id)->IsSweeping());
     EXPECT_EQ(0, Ui::CtlSendMsg72(id));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlertTrayTest, AClickedPopUpOpensTheAchievementsTabAndKeepsItsAlert) {
+    Content::CAchievementDef achievement = {};
+    achievement.m_header.m_contentType = Content::CAchievementDef::TYPE;
+    const FrameId id = Tray(ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc);
+    AlertModule()->OnAchievementProgress(&achievement.m_header);
+    CTrayAchievementFrame* tray = CTrayAchievementFrame::FromFrameId(id);
+    ASSERT_EQ(1u, tray->GetEntryCount());
+    const FrameId popup = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    ASSERT_TRUE(popup);
+    Mouse(popup, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(4u, PrefGetValue(23));
+    // The alert stays until the pop-up goes.
+    EXPECT_EQ(1u, AlertModule()->GetAlertCount(ALERT_GROUP_ACHIEVEMENT));
+    EXPECT_TRUE(FrameIsValid(popup));
+    EXPECT_FLOAT_NEAR(256.0f, FrameMeasureNativeSize(popup, {0, 0}).x);
 }
 
 }  // namespace

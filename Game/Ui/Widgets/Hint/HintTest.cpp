@@ -223,3 +223,23 @@ TEST_F(HintTrayTest, TheMovementOverlayLabelsOnlyDefaultKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HintTrayTest, ADownedCharacterKeepsOnlyHintsMarkedForIt) {
+    m_other.m_Flags = Ui::HINT_FLAG_KEEP_WHILE_DOWNED;
+    m_hints.Show(3);
+    Run(0.5f);
+    m_object->OnDowned(m_character, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState());
+    EXPECT_EQ(3u, m_object->GetCurrentHint());
+    m_hints.DismissHint(3, false);
+    Run(1.5f);
+    EXPECT_EQ(std::vector<uint32_t>{3}, m_hints.done);
+    m_hints.Show(1);
+    Run(0.5f);
+    m_object->OnDowned(m_character, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_OUT), m_object->GetFadeState());
+}
+
+}  // namespace
