@@ -150,6 +150,8 @@ public:
     }
     virtual void StartConnectTimer() {}
     virtual void SetMapScale(float scale) { (void)scale; }
+    // The view enters the world; false while it cannot yet.
+    virtual bool EnterWorld() { return false; }
 
 protected:
     ~IMissionHost() = default;
@@ -207,6 +209,9 @@ const wchar* MissionGetAccountName();
 void MissionTakeTravel(const void* record, uint32_t bytes);
 
 // Actions.
+// Once the view has loaded the joined map: the view enters the world when
+// the player is connected; false (asked again later) until it has.
+bool MissionEnterWorld();
 void MissionRedirectToMap(uint32_t mapId, uint32_t value);
 void MissionRedirectToCharCreate();
 bool MissionReadReconnectRecord(uint8_t out[MISSION_RECONNECT_RECORD_BYTES]);

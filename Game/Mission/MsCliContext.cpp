@@ -559,6 +559,10 @@ bool MissionIsPlayerConnected() {
     return context && (context->m_playerFlags & MISSION_PLAYER_FLAG_CONNECTED);
 }
 
+bool MissionEnterWorld() {
+    return MissionIsPlayerConnected() && MissionClient::MissionHost()->EnterWorld();
+}
+
 bool MissionHasPlayerFlag10() {
     const CContext* context = MissionClientContext();
     return context && (context->m_playerFlags & 0x10);

@@ -927,8 +927,9 @@ void CContext::EnterMap(uint32_t mapId) {
 }
 
 void CContext::DestroyMap() {
-    // The agents hold the map's collision scene.
+    // The agents and the cameras hold the map's collision scene.
     AgentWorld()->StopMap();
+    WorldViewContext()->ReleaseMapCollision();
     MapWorld()->Destroy();
 }
 

@@ -1,5 +1,6 @@
 #include "Game/View/ViewMissionHost.h"
 
+#include "Game/Char/CharModuleContext.h"
 #include "Game/View/View.h"
 
 namespace View {
@@ -32,6 +33,14 @@ void CMissionHost::LoadMap(const wchar* fileName, uint32_t mapId, const MissionA
 
 void CMissionHost::StartConnectTimer() {
     ViewGetContext()->ArmConnectDeadline();
+}
+
+bool CMissionHost::EnterWorld() {
+    // The world is entered with a character to control.
+    if (!CharModuleContext()->HasControlledCharacter())
+        return false;
+    ViewGetContext()->EnterWorld();
+    return true;
 }
 
 bool CTodHost::IsGameplayView() {

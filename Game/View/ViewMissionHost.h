@@ -18,6 +18,7 @@ public:
     void LoadMap(const wchar* fileName, uint32_t mapId, const MissionArrival& arrival, const float position[3],
                  float facing, MissionMapLoadCallback callback) override;
     void StartConnectTimer() override;
+    bool EnterWorld() override;
 };
 
 class CTodHost final : public TimeOfDayClient::ITodHost {

@@ -519,7 +519,8 @@ public:
 class CFakeChar : public TFake<CharModule::IContext> {
 public:
     CFakeChar() : TFake("Char") {}
-    bool HasControlledCharacter() override { return true; }
+    bool HasControlledCharacter() override { return m_controlled; }
+    bool m_controlled = true;
 };
 
 class CFakeWorldView : public TFake<WorldViewDrive::IContext> {

@@ -1,18 +1,25 @@
 // The client's road as a person walks it, against the loopback peers: the
 // login page, the log-in through the portal's SRP login and the account
 // login at the authentication server, the character list, Play into the
-// game server's loading screen and the travel's map, and Log Out back to the
-// login page; and what a person meets when it goes wrong. Each road runs in
+// game server's loading screen, the travel's map and the world with the HUD,
+// and Log Out back to the login page; and what a person meets when it goes
+// wrong. Each road runs in
 // a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Map/MapWorld.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -26,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,6 +53,10 @@ constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
+constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
+constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
+// The scene's dialogs follow their first child code; the game menu is dialog 0.
+constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = 200029;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -83,6 +95,12 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The game menu's page in the game's scene; 0 while it is not open.
+FrameId GameMenuPage() {
+    const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
+    return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
 }
 
 std::u16string Wide(const std::string& text) {
@@ -250,6 +268,19 @@ protected:
         return picture;
     }
 
+    // Clicks the middle of the frame that find gives (on the client thread)
+    // once it is there and enabled; false when it never is.
+    bool ClickOn(const std::function<FrameId()>& find) {
+        int32_t x = 0, y = 0;
+        if (!m_client.Until([&] {
+                const FrameId frame = find();
+                return frame && FrameIsEnabled(frame) && Road::FrameCenterPixel(frame, &x, &y);
+            }))
+            return false;
+        m_client.Click(x, y);
+        return true;
+    }
+
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
 
     // Starts the client and logs the road's account in from the login page
@@ -311,12 +342,14 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // Hero is picked and Play pressed (Enter): the client selects the
 // character, asks for its start map's game server, joins it, and the
 // loading screen shows while the map's content is loaded; the server's
-// travel order then loads the map's client map file.
-TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
+// travel order then loads the map's client map file, and with the player's
+// character in control the client enters the world; the game menu's Log Out
+// leaves it for the login page.
+TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     Screen("character-list-hero");
@@ -351,11 +384,41 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
     Screen("loading-map");
-    // The road ends here: the loading view enters the world through the
-    // mission module's world entry, and gameplay needs the controlled
-    // character from the character module's agent messages; neither is
-    // built yet.
-    fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
+
+    // The server's player, its character at the start and the control of
+    // it: the client enters the world, the game's scene with the HUD.
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+    })) << "not in the world";
+    uint32_t controlled = 0;
+    ASSERT_TRUE(m_client.OnClient([&controlled] {
+        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+            controlled = character->GetAgentId();
+    }));
+    EXPECT_EQ(Road::ROAD_AGENT_ID, controlled);
+    bool hud = false;
+    ASSERT_TRUE(m_client.OnClient([&hud] { hud = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD) != 0; }));
+    EXPECT_TRUE(hud) << "the world has no HUD";
+    const Picture world = ScreenDrawn("world", 0);
+    EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // The game menu from the HUD's tray, its Log Out and the box's yes: the
+    // game is left for the login page.
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+        return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), Ui::QuickLaunch::QL_CHILD_GAME_MENU);
+    })) << "no game menu button";
+    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "the game menu did not open";
+    Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+    })) << "no question whether to log out";
+    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    Screen("logged-out-of-the-world");
 }
 
 // A map whose file is missing: the client tells the game server that the
@@ -366,7 +429,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::TRAVEL);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
