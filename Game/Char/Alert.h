@@ -278,6 +278,11 @@ public:
     }
     void Stop() override;
     void OnEnterWorld() override { Attach(); }
+    // Dismissed alerts are deleted at the next advance.
+    void Advance(float seconds, float unscaledSeconds) override {
+        (void)seconds, (void)unscaledSeconds;
+        FlushDismissed();
+    }
     void OnLeaveGame() override;
 
     // Following the controlled character and player.

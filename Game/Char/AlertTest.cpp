@@ -291,4 +291,15 @@ TEST_F(AlertTest, StopTellsEveryListenerOnceAndForgetsIt) {
     m_alerts.RemoveNotify(&other);
 }
 
+TEST_F(AlertTest, TheNextAdvanceDeletesDismissedAlerts) {
+    m_alerts.OnChatMessage(8, u"first");
+    m_alerts.OnChatMessage(8, u"second");
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(5));
+    m_alerts.DismissAlertById(m_alerts.GetAlert(5, 0)->GetId());
+    EXPECT_EQ(2u, m_alerts.GetAlertCount(5));
+    m_alerts.Advance(0.016f, 0.016f);
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(u"second", static_cast<const CAlertGenericUpdate*>(m_alerts.GetAlert(5, 0))->Text());
+}
+
 }  // namespace
