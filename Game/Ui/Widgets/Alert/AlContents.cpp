@@ -290,11 +290,13 @@ void CAlertAchievementGenericFrame::Create(const FrameParam* createParam) {
             if (SimpleImage::CSimpleImageFrame* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon))
                 image->SetImage(achievement->GetFileIcon().str, {64.0f, 64.0f});
     }
-    CreateText(self, 0x30, POPUP_CHILD_TITLE, TextEncodeId(TEXT_ACHIEVEMENT_TITLE), 4);
+    if (const FrameId title = CreateText(self, 0x30, POPUP_CHILD_TITLE, TextEncodeId(TEXT_ACHIEVEMENT_TITLE), 4))
+        FrameSetZOrder(title, 1);
     uint32_t nameId = 0;
     if (achievement)
         achievement->GetTextName(&nameId);
-    CreateText(self, 0x30, POPUP_CHILD_NAME, nameId ? ContentTextToString(nameId) : u"", 3);
+    if (const FrameId name = CreateText(self, 0x30, POPUP_CHILD_NAME, nameId ? ContentTextToString(nameId) : u"", 3))
+        FrameSetZOrder(name, 2);
     const bool done = tiers && completed >= tiers;
     const uint32_t target = tier ? static_cast<uint32_t>(std::max(tier->GetCount(), 0)) : 0;
     CreateText(self, 0x30, POPUP_CHILD_PROGRESS,

@@ -341,3 +341,37 @@ TEST_F(AlertTrayTest, AClickedPopUpOpensTheAchievementsTabAndKeepsItsAlert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlertTrayTest, UnlockPromptsGoToTheQueueAndCloseThroughTheirAlert) {
+    std::vector<uint32_t> prompted;
+    auto onPrompt = [](uint32_t, const void* param, void* user) {
+        const auto* rec = static_cast<const AnnouncementPromptRec*>(param);
+        EXPECT_EQ(&CAlertContentsLevelUpUnlockFrame::Proc, rec->contentsProc);
+        EXPECT_EQ(ALERT_PROMPT_QUEUE_FLAGS, rec->queueFlags);
+        EXPECT_EQ(ALERT_PROMPT_ANCHOR, rec->queueAnchor);
+        static_cast<std::vector<uint32_t>*>(user)->push_back(*rec->alertId);
+    };
+    FrameRegisterBroadcast(UI_MSG_ANNOUNCEMENT_PROMPT, onPrompt, &prompted);
+    Tray(ALERT_TRAY_PROMPT, &CTrayPromptFrame::Proc);
+    // Level 2 unlocks the rows whose required level (1 and 2 built in) it
+    // reaches.
+    AlertModule()->OnLevelChanged(0, 2, 1);
+    FrameUnregisterBroadcast(UI_MSG_ANNOUNCEMENT_PROMPT, onPrompt, &prompted);
+    ASSERT_EQ(2u, prompted.size());
+    // The prompt stays queued until its contents close it.
+    EXPECT_EQ(2u, AlertModule()->GetAlertCount(ALERT_GROUP_PROMPT));
+    const FrameId contents = FrameCreate(parent, 0x10, 9, &CAlertContentsLevelUpUnlockFrame::Proc, &prompted[0]);
+    ASSERT_TRUE(contents);
+    const FrameId close = FrameGetChild(contents, 0);
+    ASSERT_TRUE(close);
+    FrameNotifyRec rec = {close, 0, FRAME_NOTIFY_EX, 0, nullptr};
+    Send(contents, FRAME_MSG_CHILD_NOTIFY, &rec);
+    EXPECT_FALSE(FrameIsValid(contents));
+    AlertModule()->FlushDismissed();
+    ASSERT_EQ(1u, AlertModule()->GetAlertCount(ALERT_GROUP_PROMPT));
+    EXPECT_EQ(prompted[1], AlertModule()->GetAlert(ALERT_GROUP_PROMPT, 0)->GetId());
+}
+
+}  // namespace
