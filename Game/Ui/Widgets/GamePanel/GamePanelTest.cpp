@@ -3,6 +3,7 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,10 @@ TEST(WorldTrimming, StripsStartAtTheScreenEdge) {
     EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_TOP, top.rotation);
 }
 
-class WorldTrimmingFrame : public CtlTest::CFixture {};
+class WorldTrimmingFrame : public CtlTest::CFixture {
+protected:
+    McTest::CRecordingMaterialCache m_materials;
+};
 
 TEST_F(WorldTrimmingFrame, NativeSizeFollowsTheEdge) {
     const FrameId id = FrameCreate(parent, 0x10, 3, &CWorldTrimming::Proc, nullptr);
@@ -159,6 +163,21 @@ TEST_F(WorldTrimmingFrame, NativeSizeFollowsTheEdge) {
         EXPECT_FLOAT_NEAR(c.size.y, size.y);
     }
     EXPECT_EQ(0u, FrameMouseGetEnable(id));
+}
+
+TEST_F(WorldTrimmingFrame, AStripDrawsOnlyOnceItHasAnEdge) {
+    const FrameId id = FrameCreate(parent, 0x10, 3, &CWorldTrimming::Proc, nullptr);
+    FrameSetPlacement(id, {0, 0}, {800, 30});
+    ui.Frame();
+    EXPECT_EQ(0u, m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER));
+    FrameSendMsg(id, WORLD_TRIMMING_MSG_SET_ANCHOR_EDGE, WORLD_TRIMMING_BOTTOM, nullptr);
+    ui.Frame();
+    const size_t drawn = m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER);
+    EXPECT_GE(drawn, 1u);
+    // The same edge again is no change: nothing is rebuilt.
+    FrameSendMsg(id, WORLD_TRIMMING_MSG_SET_ANCHOR_EDGE, WORLD_TRIMMING_BOTTOM, nullptr);
+    ui.Frame();
+    EXPECT_EQ(drawn, m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER));
 }
 
 }  // namespace
