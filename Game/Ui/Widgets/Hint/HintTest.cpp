@@ -2,7 +2,9 @@
 #include "Game/Ui/Widgets/Hint/HintPanels.h"
 #include "Game/Ui/Widgets/Hint/HintTray.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Game/Content/ConstKeys.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -217,6 +219,17 @@ TEST_F(HintTrayTest, TheMovementOverlayLabelsOnlyDefaultKeys) {
     EXPECT_TRUE(FrameGetChild(overlay, 1));
     EXPECT_FALSE(FrameGetChild(overlay, 2));
     EXPECT_FALSE(FrameGetChild(overlay, 3));
+    // The text names every direction's bound key, 47388 for none.
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(panel, 2), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    const std::u16string names[4] = {ConstKeyGetText(87), ConstKeyGetText(65), ConstKeyGetText(40),
+                                     TextEncodeId(HINT_MOVEMENT_NO_KEY)};
+    const std::u16string body = ContentTextToString(901);
+    const std::u16string expected = TextEncodeCodedArgs(
+        body.c_str(), {TextParamString(13, names[0].c_str()), TextParamString(14, names[1].c_str()),
+                       TextParamString(15, names[2].c_str()), TextParamString(16, names[3].c_str())});
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(expected, std::u16string(coded.Ptr()));
     // A second call takes the overlay away.
     CHintFloatingFrame::FromFrameId(panel)->SetOverlay(&CHintMovementOverlay::Proc);
     EXPECT_FALSE(FrameGetChild(panel, 4));
