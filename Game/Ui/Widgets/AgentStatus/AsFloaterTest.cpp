@@ -1,0 +1,569 @@
+// The floater manager's ownership, layout and depth order, the combat text
+// it carries, and the placement rules of bangs, info bars and prop boss
+// targets.
+
+#include "Game/Ui/Widgets/AgentStatus/AsBang.h"
+#include "Game/Ui/Widgets/AgentStatus/AsColors.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
+
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace Ui::AgentStatus;
+
+// Depth is the world x; the unit screen point is (y, z) / 1000.
+void Project(const Vec3& p, Vec2* screen, float* depth) {
+    *screen = {p.y / 1000.0f, p.z / 1000.0f};
+    *depth = p.x;
+}
+
+class CProjector {
+public:
+    CProjector() { FloaterSetProjector(Project); }
+    ~CProjector() { FloaterSetProjector(nullptr); }
+};
+
+//============================================================================
+// Depth order
+//============================================================================
+
+FloaterDepthEntry Entry(float depth, uint32_t kind, FrameId frame) {
+    return {depth, kind, kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u, frame};
+}
+
+std::vector<FrameId> Sorted(std::vector<FloaterDepthEntry> entries) {
+    FloaterDepthSort(entries.data(), static_cast<uint32_t>(entries.size()));
+    std::vector<FrameId> frames;
+    for (const FloaterDepthEntry& e : entries)
+        frames.push_back(e.frame);
+    return frames;
+}
+
+TEST(FloaterDepthSortTest, LayerThenDepthThenKindDecideWhatIsDrawnLater) {
+    const struct {
+        const char* what;
+        std::vector<FloaterDepthEntry> entries;
+        std::vector<FrameId> order;
+    } cases[] = {
+        {"an info bar beside a bang within the tolerance is drawn after it",
+         {Entry(10.0f, FLOATER_KIND_INFO_BAR, 1), Entry(10.0005f, FLOATER_KIND_BANG, 2)},
+         {2, 1}},
+        {"the nearer floater is drawn later",
+         {Entry(5.0f, FLOATER_KIND_BANG, 1), Entry(50.0f, FLOATER_KIND_PROP_BOSS_TARGET, 2)},
+         {2, 1}},
+        {"a combat text far behind an info bar is still on top",
+         {Entry(9000.0f, FLOATER_KIND_COMBAT_EVENT, 1), Entry(10.0f, FLOATER_KIND_INFO_BAR, 2)},
+         {2, 1}},
+        {"two info bars within the tolerance keep their order",
+         {Entry(10.0f, FLOATER_KIND_INFO_BAR, 1), Entry(10.0005f, FLOATER_KIND_INFO_BAR, 2)},
+         {1, 2}},
+        {"a mixed set",
+         {Entry(100.0f, FLOATER_KIND_INFO_BAR, 1), Entry(20.0f, FLOATER_KIND_COMBAT_EVENT, 2),
+          Entry(30.0f, FLOATER_KIND_INFO_BAR, 3), Entry(100.0002f, FLOATER_KIND_PROP_BOSS_TARGET, 4),
+          Entry(500.0f, FLOATER_KIND_COMBAT_EVENT, 5), Entry(-3.0f, FLOATER_KIND_BANG, 6)},
+         {1, 4, 3, 6, 5, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.order, Sorted(c.entries)) << c.what;
+}
+
+TEST(FloaterDepthSortTest, EdgesOfTheToleranceThatAreNoStrictOrderStayInRange) {
+    // Depths 0.0006 apart chain across the tolerance: a sort that relies on
+    // a strict weak order may run past the range here.
+    std::vector<FloaterDepthEntry> entries;
+    for (uint32_t i = 0; i < 200; ++i)
+        entries.push_back(Entry(10.0f + 0.0006f * static_cast<float>((i * 37) % 200), i % 4, i + 1));
+    FloaterDepthSort(entries.data(), static_cast<uint32_t>(entries.size()));
+    ASSERT_EQ(200u, entries.size());
+    std::vector<bool> seen(201, false);
+    for (const FloaterDepthEntry& e : entries) {
+        ASSERT_LE(e.frame, 200u);
+        EXPECT_FALSE(seen[e.frame]);
+        seen[e.frame] = true;
+    }
+    // Every combat text still lies above every other floater.
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        EXPECT_LE(entries[i].layer, entries[i + 1].layer) << i;
+}
+
+//============================================================================
+// Manager frame
+//============================================================================
+
+class FloaterManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr); }
+    void TearDown() override {
+        if (manager)
+            FrameDestroy(manager);
+    }
+    CFloaterManager* Object() { return CFloaterManager::FromFrameId(manager); }
+    FrameId Bar(CharTest::CFakeAgent& agent) {
+        Object()->GetInfoBarManager().Create(&agent);
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + agent.GetAgentId()));
+    }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+    CProjector projector;
+    FrameId manager = 0;
+};
+
+TEST_F(FloaterManagerTest, SubManagersOwnDisjointRangesAndAgentCodesMustFitThem) {
+    CFloaterManager* object = Object();
+    ASSERT_NE(nullptr, object);
+    CharTest::CFakeAgent agent(7, 0);
+    const FrameId bar = Bar(agent);
+    ASSERT_NE(0u, bar);
+    EXPECT_TRUE(object->GetInfoBarManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetBangManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetCombatEventManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetPropBossTargetManager().OwnsChild(bar));
+
+    // An agent id beyond the range gets no floater and the program goes on.
+    CharTest::CFakeAgent far(20000, 0);
+    object->GetInfoBarManager().Create(&far);
+    int32_t code = 0;
+    EXPECT_FALSE(object->GetInfoBarManager().AgentChildCode(20000, &code));
+    EXPECT_TRUE(object->GetInfoBarManager().AgentChildCode(19999, &code));
+    EXPECT_EQ(60001, code);
+    EXPECT_EQ(0u, FrameGetChild(manager, 60002));
+}
+
+TEST_F(FloaterManagerTest, EveryFrameTheChildrenAreOrderedByDepth) {
+    CharTest::CFakeAgent nearAgent(1, 0), farAgent(2, 0), middleAgent(3, 0);
+    nearAgent.position.x = 100.0f;
+    farAgent.position.x = 3000.0f;
+    middleAgent.position.x = 1000.0f;
+    const FrameId nearBar = Bar(nearAgent);
+    const FrameId farBar = Bar(farAgent);
+    const FrameId middleBar = Bar(middleAgent);
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(farBar));
+    EXPECT_EQ(1, FrameGetZOrder(middleBar));
+    EXPECT_EQ(2, FrameGetZOrder(nearBar));
+
+    farAgent.position.x = 10.0f;
+    ui.Frame();
+    EXPECT_EQ(2, FrameGetZOrder(farBar));
+    EXPECT_EQ(0, FrameGetZOrder(middleBar));
+}
+
+TEST_F(FloaterManagerTest, ALoneChildKeepsItsOrderValue) {
+    CharTest::CFakeAgent agent(1, 0);
+    agent.position.x = 100.0f;
+    const FrameId bar = Bar(agent);
+    FrameSetZOrder(bar, 77);
+    ui.Frame();
+    EXPECT_EQ(77, FrameGetZOrder(bar));
+}
+
+TEST_F(FloaterManagerTest, AChildOutsideEveryRangeIsABrokenInvariant) {
+    EXPECT_DEATH(
+        {
+            FrameCreate(manager, 0, 20000, FrTest::CProcs::Proc(0), nullptr);
+            ui.Frame();
+        },
+        "Bastard child detected!");
+}
+
+TEST_F(FloaterManagerTest, DestroyingTheManagerLeavesNoRegistrationWithTheTracker) {
+    FrameDestroy(manager);
+    HudWidgetTest::CFakeTracker tracker;
+    manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    EXPECT_EQ(1u, tracker.listeners.size());
+    EXPECT_TRUE(Object()->GetCombatEventManager().IsRegistered());
+    FrameDestroy(manager);
+    manager = 0;
+    EXPECT_TRUE(tracker.listeners.empty());
+}
+
+//============================================================================
+// Combat text
+//============================================================================
+
+class CEvent final : public Ui::ICombatTrackerEvent {
+public:
+    float GetAge() const override { return 0.0f; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetCode() const override { return 0; }
+    float GetAmount() const override { return amount; }
+    const void* GetRelated() const override { return related; }
+    Agent::IAgent* GetSourceAgent() const override { return nullptr; }
+    const void* GetSkill() const override { return skill; }
+    Agent::IAgent* GetTargetAgent() const override { return nullptr; }
+    float GetEnergy() const override { return 0.0f; }
+    float GetExperience() const override { return experience; }
+    uint32_t GetExperienceBonus() const override { return 4; }
+    float GetHealth() const override { return health; }
+    float GetKarma() const override { return karma; }
+    void GetPosition(Point3f* out) const override { *out = {}; }
+    bool HasFlag0() const override { return flags & 1; }
+    bool HasFlag1() const override { return flags & 2; }
+    bool HasFlag2() const override { return flags & 4; }
+
+    uint32_t type = 0;
+    float amount = 0.0f;
+    const void* related = nullptr;
+    const void* skill = nullptr;
+    float experience = 0.0f;
+    float health = 0.0f;
+    float karma = 0.0f;
+    uint32_t flags = 0;
+};
+
+TEST(CombatEventClassifyTest, EventsTurnIntoTypesBySideAndKind) {
+    enum Side { NONE, SOURCE, TARGET, BOTH, SOURCE_SELF, TARGET_SELF };
+    const struct {
+        uint32_t trackerType;
+        Side side;
+        float health, experience, karma;
+        uint32_t flags;
+        bool spawns;
+        uint32_t type;
+        float amount;
+        bool atSource;
+    } cases[] = {
+        {0, NONE, 0, 0, 0, 0, false, 0, 0, false},
+        {7, NONE, 50, 0, 0, 0, false, 0, 0, false},
+        {0, TARGET, 0, 0, 0, 0, true, 1, 0, false},
+        {0, SOURCE, 0, 0, 0, 0, true, 0, 0, false},
+        {1, TARGET, 0, 0, 0, 0, true, 5, 0, true},
+        {5, BOTH, 0, 0, 0, 0, true, 10, 0, false},
+        {6, TARGET, 0, 120, 0, 0, true, 11, 120, false},
+        {6, TARGET, 0, 0, 0, 0, false, 0, 0, false},
+        {6, SOURCE, 0, 120, 0, 0, false, 0, 0, false},
+        {7, SOURCE, 30, 0, 0, 0, true, 12, 30, false},
+        {7, TARGET, -40, 0, 0, 1, true, 13, 40, false},
+        {7, TARGET, -40, 0, 0, 2, true, 14, 40, false},
+        {7, TARGET, -40, 0, 0, 4, true, 15, 40, false},
+        {7, TARGET, -40, 0, 0, 0, true, 16, 40, false},
+        {7, SOURCE, -40, 0, 0, 6, true, 18, 40, false},
+        {7, SOURCE, -40, 0, 0, 0, true, 20, 40, false},
+        {9, TARGET, 0, 0, 3, 0, true, 23, 3, false},
+        {9, TARGET, 0, 0, -3, 0, false, 0, 0, false},
+        {10, TARGET, 0, 0, 0, 0, false, 0, 0, false},
+        {10, TARGET_SELF, 0, 0, 0, 0, true, 29, 0, false},
+        {11, SOURCE_SELF, 0, 0, 0, 0, true, 28, 0, false},
+        {12, SOURCE, 0, 0, 0, 0, true, 30, 9, true},
+        {13, SOURCE_SELF, 0, 0, 0, 0, true, 31, 0, false},
+        {14, SOURCE, 0, 0, 0, 0, true, 33, 0, false},
+        {14, TARGET_SELF, 0, 0, 0, 0, true, 34, 0, false},
+        {18, SOURCE, 0, 0, 0, 0, false, 0, 0, false},
+        {4, BOTH, 0, 0, 0, 0, false, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        CEvent e;
+        e.type = c.trackerType;
+        e.health = c.health;
+        e.experience = c.experience;
+        e.karma = c.karma;
+        e.flags = c.flags;
+        e.amount = 9.0f;
+        const bool sourceSelf = c.side == SOURCE_SELF;
+        const bool targetSelf = c.side == TARGET_SELF;
+        const bool sourceOwn = c.side == SOURCE || c.side == BOTH || sourceSelf;
+        const bool targetOwn = c.side == TARGET || c.side == BOTH || targetSelf;
+        CombatEventSpawn spawn = {};
+        ASSERT_EQ(c.spawns, CombatEventClassify(e, sourceOwn, targetOwn, sourceSelf, targetSelf, &spawn))
+            << c.trackerType << " side " << c.side;
+        if (!c.spawns)
+            continue;
+        EXPECT_EQ(c.type, spawn.type) << c.trackerType;
+        EXPECT_NEAR(c.amount, spawn.amount, 1e-4f) << c.trackerType;
+        EXPECT_EQ(c.atSource, spawn.atSource) << c.trackerType;
+    }
+}
+
+TEST(CombatEventAmountTest, ServerAmountsRoundHalfUpAndStayInRange) {
+    EXPECT_EQ(0u, CombatEventAmount(0.0f));
+    EXPECT_EQ(1u, CombatEventAmount(0.5f));
+    EXPECT_EQ(2u, CombatEventAmount(2.49f));
+    EXPECT_EQ(0u, CombatEventAmount(-7.0f));
+    EXPECT_EQ(0u, CombatEventAmount(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(0xFFFFFFFFu, CombatEventAmount(1e20f));
+    EXPECT_EQ(0xFFFFFFFFu, CombatEventAmount(std::numeric_limits<float>::infinity()));
+}
+
+TEST(CombatEventTimelineTest, HoldsAndScalesByAnimationType) {
+    const CombatEventTimeline labelled = CombatEventTimelineGet(1, true);
+    const CombatEventTimeline bare = CombatEventTimelineGet(1, false);
+    EXPECT_NEAR(0.5f, labelled.hold, 1e-6f);
+    EXPECT_NEAR(0.25f, bare.hold, 1e-6f);
+
+    float alpha = 0.0f, scale = 0.0f;
+    CombatEventTimelineSample(labelled, 0.025f, &alpha, &scale);
+    EXPECT_NEAR(0.5f, alpha, 1e-4f);
+    EXPECT_NEAR(1.05f, scale, 1e-4f);
+    CombatEventTimelineSample(labelled, 0.3f, &alpha, &scale);
+    EXPECT_NEAR(1.0f, alpha, 1e-6f);
+    EXPECT_NEAR(0.9f, scale, 1e-6f);
+    // Half way through the fade out.
+    CombatEventTimelineSample(labelled, 0.625f, &alpha, &scale);
+    EXPECT_NEAR(0.5f, alpha, 1e-4f);
+    EXPECT_NEAR(0.825f, scale, 1e-4f);
+
+    EXPECT_EQ(2u, CombatEventAnimationType(11, nullptr));
+    EXPECT_EQ(1u, CombatEventAnimationType(16, nullptr));
+    Content::CSkillDef buff = {};
+    buff.m_Type = 1;
+    EXPECT_EQ(0u, CombatEventAnimationType(16, &buff));
+    EXPECT_EQ(1u, CombatEventAnimationType(5, &buff));
+}
+
+TEST(CombatEventGlyphTest, AmountsBecomeCellsRightmostFirst) {
+    const struct {
+        uint32_t type;
+        uint32_t amount;
+        std::vector<uint32_t> cells;
+    } cases[] = {
+        {20, 0, {0}},
+        {20, 305, {5, 0, 3}},
+        {11, 42, {13, 2, 4}},
+        {16, 7, {7, 10}},
+        {1, 99, {}},
+    };
+    for (const auto& c : cases) {
+        TFArray<uint32_t> cells;
+        CombatEventGlyphCells(c.type, c.amount, &cells);
+        EXPECT_EQ(c.cells, std::vector<uint32_t>(cells.begin(), cells.end())) << c.type << " " << c.amount;
+    }
+}
+
+class CombatTextTest : public FloaterManagerTest {
+protected:
+    void SetUp() override {
+        FloaterManagerTest::SetUp();
+        controlled.Control();
+    }
+    CCombatEventManager& Events() { return Object()->GetCombatEventManager(); }
+    std::vector<int32_t> ChildCodes() {
+        std::vector<int32_t> codes;
+        for (FrameId c = FrameGetRelative(manager, FRAME_REL_FIRST_CREATED, 0); c;
+             c = FrameGetRelative(manager, FRAME_REL_NEXT_CREATED, c))
+            codes.push_back(FrameGetChildCode(c));
+        return codes;
+    }
+
+    HudWidgetTest::CFakeTracker tracker;
+    HudWidgetTest::CControlled controlled;
+};
+
+TEST_F(CombatTextTest, OnlyEventsOfThePlayersSideSpawnAnItem) {
+    CharTest::CFakeAgent stranger(20, 0), other(21, 0);
+    class CSided final : public Ui::ICombatTrackerEvent {
+    public:
+        CSided(Agent::IAgent* s, Agent::IAgent* t) : source(s), target(t) {}
+        float GetAge() const override { return 0; }
+        uint32_t GetType() const override { return 7; }
+        uint32_t GetCode() const override { return 0; }
+        float GetAmount() const override { return 0; }
+        const void* GetRelated() const override { return nullptr; }
+        Agent::IAgent* GetSourceAgent() const override { return source; }
+        const void* GetSkill() const override { return nullptr; }
+        Agent::IAgent* GetTargetAgent() const override { return target; }
+        float GetEnergy() const override { return 0; }
+        float GetExperience() const override { return 0; }
+        uint32_t GetExperienceBonus() const override { return 0; }
+        float GetHealth() const override { return -12.4f; }
+        float GetKarma() const override { return 0; }
+        void GetPosition(Point3f* out) const override { *out = {}; }
+        bool HasFlag0() const override { return false; }
+        bool HasFlag1() const override { return false; }
+        bool HasFlag2() const override { return false; }
+        Agent::IAgent* source;
+        Agent::IAgent* target;
+    };
+    ASSERT_EQ(1u, tracker.listeners.size());
+    const CSided between(&stranger, &other);
+    tracker.listeners[0]->OnCombatEvent(&between);
+    EXPECT_TRUE(ChildCodes().empty());
+
+    const CSided hit(&controlled.agent, &stranger);
+    tracker.listeners[0]->OnCombatEvent(&hit);
+    ASSERT_EQ(std::vector<int32_t>{20001}, ChildCodes());
+    CCombatEventFrame* item = CCombatEventFrame::FromFrameId(FrameGetChild(manager, 20001));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(20u, item->GetType());
+    EXPECT_EQ(12u, item->GetAmount());
+}
+
+TEST_F(CombatTextTest, AnItemEndsWithItsTimelineAndItsCodeIsReusedMostRecentFirst) {
+    CharTest::CFakeAgent target(30, 0);
+    target.position.x = 500.0f;
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 5, 0, nullptr, nullptr, &target));
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 6, 0, nullptr, nullptr, &target));
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 7, 0, nullptr, nullptr, &target));
+    EXPECT_EQ((std::vector<int32_t>{20001, 20002, 20003}), ChildCodes());
+
+    FrameDestroy(FrameGetChild(manager, 20001));
+    FrameDestroy(FrameGetChild(manager, 20003));
+    EXPECT_EQ(2u, Events().FreeCodeCount());
+    ASSERT_TRUE(Events().SpawnCombatEvent(1, 0, 0, nullptr, nullptr, &target));
+    EXPECT_NE(0u, FrameGetChild(manager, 20003));
+    ASSERT_TRUE(Events().SpawnCombatEvent(1, 0, 0, nullptr, nullptr, &target));
+    EXPECT_NE(0u, FrameGetChild(manager, 20001));
+    EXPECT_EQ(0u, Events().FreeCodeCount());
+
+    // Type 1 has a label: it holds 0.5 s and with its fades lives 0.7 s.
+    CCombatEventFrame* labelled = CCombatEventFrame::FromFrameId(FrameGetChild(manager, 20003));
+    ASSERT_NE(nullptr, labelled);
+    EXPECT_EQ(1u, labelled->GetAnimationType());
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    // The unlabelled damage text lived 0.45 s.
+    EXPECT_EQ(0u, FrameGetChild(manager, 20002));
+    for (int i = 0; i < 3; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NE(0u, FrameGetChild(manager, 20003));
+    for (int i = 0; i < 2; ++i)
+        ui.Frame(0.05f);
+    EXPECT_EQ(0u, FrameGetChild(manager, 20003));
+}
+
+TEST_F(CombatTextTest, ItemsStopSpawningWhenEveryCodeIsInUse) {
+    FrameDestroy(manager);
+    manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CCombatEventManager& events = Events();
+    events.Shutdown();
+    CCombatEventManager small;
+    small.Init(manager, FLOATER_COMBAT_EVENT_FIRST, FLOATER_COMBAT_EVENT_FIRST + 2);
+    CharTest::CFakeAgent target(30, 0);
+    EXPECT_TRUE(small.SpawnCombatEvent(20, 1, 0, nullptr, nullptr, &target));
+    EXPECT_TRUE(small.SpawnCombatEvent(20, 2, 0, nullptr, nullptr, &target));
+    EXPECT_FALSE(small.SpawnCombatEvent(20, 3, 0, nullptr, nullptr, &target));
+    EXPECT_EQ(2u, ChildCodes().size());
+    small.Shutdown();
+}
+
+//============================================================================
+// Placement rules
+//============================================================================
+
+TEST(BangScaleTest, NativeAtDepth240AndTransparentWhenVeryNear) {
+    const BangScale at240 = BangScaleForDepth(240.0f);
+    EXPECT_NEAR(1.0f, at240.k, 1e-5f);
+    EXPECT_NEAR(1.0f, at240.opacity, 1e-5f);
+    const BangScale near = BangScaleForDepth(0.0f);
+    EXPECT_NEAR(4.0f, near.k, 1e-4f);
+    EXPECT_NEAR(0.0f, near.opacity, 1e-5f);
+    const BangScale closest = BangScaleForDepth(-1000.0f);
+    EXPECT_NEAR(10.0f, closest.k, 1e-4f);
+    EXPECT_NEAR(0.0f, closest.opacity, 1e-5f);
+    EXPECT_NEAR(0.3f, BangScaleForDepth(100000.0f).k, 1e-5f);
+
+    const RectF r = BangPlace({400.0f, 300.0f}, {128.0f, 128.0f}, 1.0f);
+    EXPECT_NEAR(336.0f, r.x0, 1e-3f);
+    EXPECT_NEAR(302.0f, r.y0, 1e-3f);
+    EXPECT_NEAR(128.0f, r.x1 - r.x0, 1e-3f);
+}
+
+TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
+    EXPECT_NEAR(1.5f, PropBossTargetScale(500.0f), 1e-5f);
+    EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
+    EXPECT_NEAR(1.0f, PropBossTargetScale(4000.0f), 1e-5f);
+    EXPECT_TRUE(PropBossTargetShown(4999.0f));
+    EXPECT_FALSE(PropBossTargetShown(6000.0f));
+    EXPECT_FALSE(PropBossTargetShown(-6000.0f));
+}
+
+TEST(InfoBarTargetsTest, VisibilityFollowsSideDistanceAndSelection) {
+    InfoBarCharacterState hostile;
+    hostile.hostile = true;
+    hostile.showHostile = true;
+    hostile.hasDistance = true;
+    hostile.distance = 3350.0f;
+    InfoBarTargets t = InfoBarCharacterTargets(hostile);
+    EXPECT_NEAR(0.35f, t.name, 1e-5f);
+    EXPECT_NEAR(0.0f, t.bar, 1e-6f);
+
+    InfoBarCharacterState damaged = hostile;
+    damaged.distance = 1500.0f;
+    damaged.damaged = true;
+    damaged.showHostile = false;
+    t = InfoBarCharacterTargets(damaged);
+    EXPECT_NEAR(0.63f, t.bar, 1e-5f);
+    EXPECT_NEAR(0.0f, t.name, 1e-6f);
+    damaged.selected = true;
+    t = InfoBarCharacterTargets(damaged);
+    EXPECT_NEAR(1.0f, t.bar, 1e-6f);
+    EXPECT_NEAR(1.0f, t.name, 1e-6f);
+
+    InfoBarCharacterState me;
+    me.me = true;
+    me.selected = true;
+    me.ally = true;
+    t = InfoBarCharacterTargets(me);
+    EXPECT_TRUE(t.resetValues);
+    EXPECT_NEAR(0.0f, t.name, 1e-6f);
+    EXPECT_NEAR(0.0f, t.bar, 1e-6f);
+
+    InfoBarCharacterState deadPlayer;
+    deadPlayer.dead = true;
+    deadPlayer.player = true;
+    deadPlayer.hasDistance = true;
+    deadPlayer.distance = 900.0f;
+    t = InfoBarCharacterTargets(deadPlayer);
+    EXPECT_NEAR(0.85f, t.name, 1e-6f);
+    EXPECT_NEAR(0.75f, t.bar, 1e-6f);
+    EXPECT_NEAR(1.0f, t.nameSmoothTime, 1e-6f);
+    deadPlayer.distance = 2500.0f;
+    EXPECT_NEAR(0.0f, InfoBarCharacterTargets(deadPlayer).name, 1e-6f);
+
+    EXPECT_NEAR(1.0f, InfoBarItemNameTarget(true, false, 0.0f), 1e-6f);
+    EXPECT_NEAR(0.35f, InfoBarItemNameTarget(false, true, 537.5f), 1e-5f);
+    EXPECT_NEAR(0.0f, InfoBarItemNameTarget(false, false, 0.0f), 1e-6f);
+}
+
+//============================================================================
+// Colours
+//============================================================================
+
+TEST(AgentColorsTest, NameAndHealthColoursByAttitudeAndLife) {
+    uint32_t argb = 0;
+    ASSERT_TRUE(NameAttitudeColor(3, &argb));
+    EXPECT_EQ(0xFF2099F2u, argb);
+    ASSERT_TRUE(NameAttitudeColor(8, &argb));
+    EXPECT_EQ(0xFFF1E630u, argb);
+    EXPECT_FALSE(NameAttitudeColor(10, &argb));
+
+    HealthColors c = {};
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 0, false, false, &c));
+    EXPECT_EQ(0xFF0D2501u, c.base);
+    EXPECT_EQ(0xFF0F5A0Au, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 1, true, true, &c));
+    EXPECT_EQ(0xFF8B9A77u, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 2, true, false, &c));
+    EXPECT_EQ(0xFF401508u, c.base);
+    EXPECT_EQ(0xFFBB2A17u, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_NONE, true, false, 0, true, false, &c));
+    EXPECT_EQ(0xFFF8B854u, c.fill);
+    EXPECT_FALSE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 4, true, false, &c));
+
+    // The self flash: toward the warning colour in the first tenth of the
+    // pulse, back over the rest.
+    ASSERT_TRUE(SelfHealthFill(true, 0, 0.1f, &argb));
+    EXPECT_EQ(0xFFE3A000u, argb);
+    ASSERT_TRUE(SelfHealthFill(true, 0, 0.0f, &argb));
+    EXPECT_EQ(0xFF6AC951u, argb);
+    ASSERT_TRUE(SelfHealthFill(true, 1, 0.5f, &argb));
+    EXPECT_EQ(0xFF6AC951u, argb);
+    EXPECT_FALSE(SelfHealthFill(true, 3, 0.5f, &argb));
+}
+
+}  // namespace
