@@ -7,11 +7,16 @@
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -21,6 +26,11 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+void PrefInit();
+void PrefResetForTest();
 
 namespace {
 
@@ -564,6 +574,166 @@ TEST(AgentColorsTest, NameAndHealthColoursByAttitudeAndLife) {
     ASSERT_TRUE(SelfHealthFill(true, 1, 0.5f, &argb));
     EXPECT_EQ(0xFF6AC951u, argb);
     EXPECT_FALSE(SelfHealthFill(true, 3, 0.5f, &argb));
+}
+
+}  // namespace
+
+//============================================================================
+// Name plates
+//============================================================================
+
+namespace {
+
+class NamePlateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(controlled.character->GetCoreStats()->SetLevel(10));
+        controlled.Control();
+        monster = controlled.context->CharacterCreate(&monsterAgent);
+        ASSERT_NE(nullptr, monster);
+        ASSERT_TRUE(monster->CreateCoreStats());
+        ASSERT_TRUE(monster->Finalize());
+    }
+    FrameId Plate(uint32_t styles) { return FrameCreate(0, styles, 5, NameFrameProc, nullptr); }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+    HudWidgetTest::CControlled controlled;
+    CharTest::CFakeAgent monsterAgent{9, CharTest::MonsterWord(4)};
+    CharClient::CCharacter* monster = nullptr;
+};
+
+TEST_F(NamePlateTest, TheLevelIsGradedByTheLevelDifference) {
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    ASSERT_NE(nullptr, object);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    const struct {
+        uint32_t level;
+        uint32_t confidence;
+        uint32_t argb;
+    } cases[] = {{20, 12, 0xFFD900D9u}, {1, 1, 0xFF909090u}, {11, 6, 0xFFF0F0F0u}, {13, 7, 0xFFECB8B8u}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(monster->GetCoreStats()->SetLevel(c.level));
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, nullptr, nullptr);
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+        EXPECT_EQ(c.confidence, object->GetConfidence()) << c.level;
+        uint32_t argb = 0;
+        ASSERT_TRUE(ConfidenceColor(object->GetConfidence(), &argb));
+        EXPECT_EQ(c.argb, argb) << c.level;
+        EXPECT_TRUE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL))) << c.level;
+    }
+    // A plate without the level style shows no level.
+    const FrameId nameOnly = Plate(0x30);
+    FrameSendMsg(nameOnly, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(nameOnly, NAME_CHILD_LEVEL)));
+    FrameDestroy(nameOnly);
+    FrameDestroy(plate);
+}
+
+TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
+    const FrameId plate = Plate(0x830);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    // Level 0: no level, whatever the style.
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    ASSERT_TRUE(monster->GetCoreStats()->SetLevel(5));
+    ui.Frame();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_TITLE)));
+
+    controlled.context->CharacterDestroy(monster);
+    monster = nullptr;
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(8u, object->GetNameAttitude());
+    EXPECT_EQ(6u, object->GetConfidence());
+    FrameDestroy(plate);
+}
+
+TEST(NameDepthFadeTest, OnlyTheGroupClassFadesWithDepth) {
+    EXPECT_NEAR(0.6f, NameDepthFade(3, 500.0f), 1e-6f);
+    EXPECT_NEAR(0.3f, NameDepthFade(3, 3750.0f), 1e-5f);
+    EXPECT_NEAR(0.0f, NameDepthFade(3, 7000.0f), 1e-6f);
+    EXPECT_NEAR(0.0f, NameDepthFade(7, 500.0f), 1e-6f);
+}
+
+}  // namespace
+
+//============================================================================
+// Health bars and info bars
+//============================================================================
+
+namespace {
+
+class AgentBarsTest : public NamePlateTest {
+protected:
+    AgentBarsTest() {
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~AgentBarsTest() override {
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    std::u16string m_line = u"vl";
+    HudWidgetTest::CFakeTracker tracker;
+};
+
+TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, health);
+    FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, &monsterAgent, nullptr);
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF6AC951u, health->GetDrawnFill());
+
+    monster->SetInitialLifeState(1);
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF0F5A0Au, health->GetDrawnFill());
+
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ui.Frame();
+    EXPECT_EQ(0xFF401508u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF64140Au, health->GetDrawnFill());
+    FrameDestroy(bar);
+}
+
+TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ASSERT_TRUE(monster->CreateHealth(50.0f, 100.0f, 0.0f));
+    monsterAgent.position.x = 1500.0f;
+    CFloaterManager* object = CFloaterManager::FromFrameId(manager);
+    object->GetInfoBarManager().Create(&monsterAgent);
+    object->GetInfoBarManager().Create(&controlled.agent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId own = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 3));
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, info);
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.63f, info->GetBarFade().m_value, 1e-3f);
+    EXPECT_NEAR(0.0f, info->GetNameFade().m_value, 1e-3f);
+    EXPECT_NE(0u, FrameGetChild(bar, 2));
+    EXPECT_NE(0u, FrameGetChild(bar, 4));
+    // The player's own character never shows a bar.
+    CInfoBarFloatingFrame* mine = CInfoBarFloatingFrame::FromFrameId(own);
+    EXPECT_NEAR(0.0f, mine->GetBarFade().m_value, 1e-6f);
+    EXPECT_FALSE(FrameIsShown(own));
+    EXPECT_TRUE(FrameIsShown(bar));
+
+    // Farther than 1800 the damaged hostile is no longer shown.
+    monsterAgent.position.x = 2500.0f;
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
+    FrameDestroy(manager);
 }
 
 }  // namespace

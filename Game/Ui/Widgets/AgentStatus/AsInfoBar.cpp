@@ -8,6 +8,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,11 @@ constexpr float PLACEMENT_SCALE = 0.375f;
 constexpr uint32_t PREF_SHOW_HOSTILE = 36;
 constexpr uint32_t PREF_SHOW_PLAYERS = 37;
 constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
+constexpr int32_t CHILD_HEALTH = 2;
+constexpr int32_t CHILD_FREE_NAME = 3;
+constexpr int32_t CHILD_NAME = 4;
+constexpr uint32_t MSG_CHILD_AGENT = 71;
+constexpr uint32_t MSG_CHILD_OWN_AGENT = 72;
 
 Vec3 Position(Agent::IAgent* agent) {
     Point3f p = {};
@@ -173,7 +180,32 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
 //============================================================================
 
 void CInfoBarFloatingFrame::Create(const FrameParam*) {
-    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    const FrameId self = ThisFrame();
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr), 0);
+    FrameSetZOrder(FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr), 1);
+    SendOwnAgentFlag();
+}
+
+void CInfoBarFloatingFrame::SendOwnAgentFlag() {
+    Agent::IAgent* agent = m_agent.Get();
+    CharClient::CContext* context = CharClientContext();
+    const bool other = agent && (!context || context->GetControlledAgent() != agent);
+    FrameSendMsg(FrameGetChild(ThisFrame(), CHILD_HEALTH), MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
+}
+
+void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
+    const FrameId self = ThisFrame();
+    const float w = rec.width, h = rec.height;
+    const FrameId name = FrameGetChild(self, CHILD_NAME);
+    const Vec2 nameSize = FrameMeasureNativeSize(name, {0.0f, 0.0f});
+    const float nameX = w - nameSize.x - 4.0f;
+    FrameSetPlacement(name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
+    FrameSetPlacement(FrameGetChild(self, CHILD_HEALTH), {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
+    if (const FrameId free = FrameGetChild(self, CHILD_FREE_NAME)) {
+        const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
+        FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
+    }
 }
 
 void CInfoBarFloatingFrame::Teardown() {
@@ -246,24 +278,45 @@ void CInfoBarFloatingFrame::SetTargets() {
 }
 
 void CInfoBarFloatingFrame::Advance(float dt) {
+    const FrameId self = ThisFrame();
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
     SetTargets();
+    FrameSetOpacity(FrameGetChild(self, CHILD_HEALTH), m_barFade.m_value);
+    FrameSetOpacity(FrameGetChild(self, CHILD_NAME), m_barFade.m_value);
+    FrameId free = FrameGetChild(self, CHILD_FREE_NAME);
+    if (m_nameFade.m_value >= VISIBLE) {
+        if (!free) {
+            free = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
+            FrameSetZOrder(free, 3);
+            FrameSendMsg(free, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+        }
+        FrameSetOpacity(free, m_nameFade.m_value);
+    } else if (free) {
+        FrameDestroy(free);
+    }
     if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f)
         FrameInvalidateLayout(ThisFrame());
 }
 
 int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
-    // The health bar (216 wide) beside the attached name plate, less 4.
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = {216.0f - 4.0f, 14.0f};
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 health = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_HEALTH), {0.0f, 0.0f});
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_NAME), {0.0f, 0.0f});
+    *query->nativeSize = {health.x + name.x - 4.0f, name.y};
     return 1;
 }
 
 void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
-    if (msgId == FRAME_MSG_ADVANCE)
+    if (msgId == FRAME_MSG_ADVANCE) {
         if (const float* seconds = p1.As<const float>())
             Advance(*seconds);
+    } else if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            LayoutChildren(*rec);
+    }
 }
 
 void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
@@ -279,6 +332,10 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {
                 m_agent.Set(p1.As<Agent::IAgent>());
+                for (int32_t code : {CHILD_FREE_NAME, CHILD_HEALTH, CHILD_NAME})
+                    if (const FrameId child = FrameGetChild(ThisFrame(), code))
+                        FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+                SendOwnAgentFlag();
                 FrameInvalidateNativeSize(ThisFrame());
                 FrameInvalidateLayout(ThisFrame());
             }

@@ -98,6 +98,8 @@ public:
 
 private:
     bool ShouldBeShown();
+    void SendOwnAgentFlag();
+    void LayoutChildren(const FrameLayoutRec& rec);
     void Advance(float dt);
     void SetTargets();
 
