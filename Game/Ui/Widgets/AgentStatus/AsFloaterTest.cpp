@@ -9,6 +9,12 @@
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 
@@ -734,6 +740,82 @@ TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths)
         ui.Frame(0.05f);
     EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
     FrameDestroy(manager);
+}
+
+}  // namespace
+
+//============================================================================
+// Downed state
+//============================================================================
+
+namespace {
+
+Content::CPool* LoadRevive() {
+    ContentTest::CFileWriter common(u"Vlm.Common.Skill.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Revive"}, {u"DataId", u"6"}});
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Finisher"}, {u"DataId", u"7"}});
+    const std::vector<uint8_t> bytes = common.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Skill.Common", static_cast<uint32_t>(bytes.size()), bytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, files, {0, nullptr});
+}
+
+TEST(DownedSkillbarLayoutTest, FourSquareSlotsSpreadAlongTheTopEdge) {
+    const float xs[4] = {0.0f, 108.333f, 216.667f, 325.0f};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const RectF r = Ui::Downed::DownedSkillbarSlotRect(i, 400.0f, 75.0f);
+        EXPECT_NEAR(xs[i], r.x0, 1e-3f) << i;
+        EXPECT_NEAR(75.0f, r.x1 - r.x0, 1e-4f) << i;
+        EXPECT_NEAR(0.0f, r.y0, 1e-5f) << i;
+    }
+    // A high bar keeps its slots at the top.
+    const RectF tall = Ui::Downed::DownedSkillbarSlotRect(1, 300.0f, 200.0f);
+    EXPECT_NEAR(125.0f, tall.y0, 1e-4f);
+    EXPECT_NEAR(75.0f, tall.x0, 1e-4f);
+}
+
+TEST_F(AgentBarsTest, TheDownedSkillBarPublishesItsAnchorOnlyWhileItStands) {
+    const FrameId bar = FrameCreate(0, 0x10, 7, DownedSkillbarProc, nullptr);
+    EXPECT_EQ(1u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameEnable(bar, false);
+    EXPECT_EQ(0u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameEnable(bar, true);
+    EXPECT_EQ(1u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameDestroy(bar);
+    EXPECT_EQ(0u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+}
+
+TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
+    CharTest::CPoolContent content(LoadRevive());
+    ContentContextSet(&content);
+    const Content::IContentDef* revive = ConstCharGetReviveSkill();
+    ASSERT_NE(nullptr, revive);
+    ASSERT_TRUE(monster->CreateHealth(20.0f, 100.0f, 0.0f));
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CFloaterManager* object = CFloaterManager::FromFrameId(manager);
+    object->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    ASSERT_NE(0u, bar);
+
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, &monsterAgent, revive, 0u,
+                                 static_cast<const CharCommon::ISkillAnimationData*>(nullptr));
+    const FrameId downed = FrameGetChild(bar, 1);
+    ASSERT_NE(0u, downed);
+    CharClient::ICharacter* shown = nullptr;
+    FrameSendMsg(downed, Ui::Downed::DOWNED_MSG_GET_CHARACTER, nullptr, &shown);
+    EXPECT_EQ(monster, shown);
+    uint32_t visible = 0;
+    FrameSendMsg(bar, INFO_BAR_MSG_SHOULD_SHOW, &visible, nullptr);
+    EXPECT_EQ(1u, visible);
+
+    // Another skill's end leaves it; cancelling the revive removes it.
+    const Content::IContentDef* strike = ConstCharGetFinisherSkill();
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillCancel, &monsterAgent, strike);
+    EXPECT_NE(0u, FrameGetChild(bar, 1));
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillCancel, &monsterAgent, revive);
+    EXPECT_EQ(0u, FrameGetChild(bar, 1));
+    FrameDestroy(manager);
+    ContentContextSet(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
@@ -24,6 +26,7 @@ constexpr float PLACEMENT_SCALE = 0.375f;
 constexpr uint32_t PREF_SHOW_HOSTILE = 36;
 constexpr uint32_t PREF_SHOW_PLAYERS = 37;
 constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
+constexpr int32_t CHILD_DOWNED = 1;
 constexpr int32_t CHILD_HEALTH = 2;
 constexpr int32_t CHILD_FREE_NAME = 3;
 constexpr int32_t CHILD_NAME = 4;
@@ -185,6 +188,70 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     FrameSetZOrder(FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr), 0);
     FrameSetZOrder(FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr), 1);
     SendOwnAgentFlag();
+    if (CharClient::CContext* context = CharClientContext()) {
+        context->AddNotify(this);
+        m_contextRegistered = true;
+    }
+    FollowControlled();
+}
+
+void CInfoBarFloatingFrame::FollowControlled() {
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+    if (controlled && controlled->GetAgent() == m_agent.Get())
+        controlled = nullptr;
+    if (controlled == m_controlledCharacter)
+        return;
+    if (m_controlledCharacter)
+        m_controlledCharacter->RemoveNotify(this);
+    m_controlledCharacter = controlled;
+    if (m_controlledCharacter)
+        m_controlledCharacter->AddNotify(this);
+}
+
+void CInfoBarFloatingFrame::OnControlledCharacterChanged(CharClient::CCharacter*) {
+    FollowControlled();
+}
+
+void CInfoBarFloatingFrame::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_controlledCharacter) {
+        m_controlledCharacter->RemoveNotify(this);
+        m_controlledCharacter = nullptr;
+    }
+}
+
+void CInfoBarFloatingFrame::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target,
+                                         const Content::IContentDef* skill, uint32_t,
+                                         const CharCommon::ISkillAnimationData*) {
+    if (character != m_controlledCharacter || !target || target != m_agent.Get() || !skill ||
+        skill != ConstCharGetReviveSkill() || FrameGetChild(ThisFrame(), CHILD_DOWNED))
+        return;
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* downed = context ? context->CharacterFind(target->GetAgentId()) : nullptr;
+    if (!downed)
+        return;
+    CharClient::ICharacter* param = downed;
+    const FrameId bar = FrameCreate(ThisFrame(), 0x210, CHILD_DOWNED, DownedHealthBarProc, param);
+    FrameSetZOrder(bar, 5);
+}
+
+void CInfoBarFloatingFrame::ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target,
+                                        const Content::IContentDef* skill) {
+    if (character != m_controlledCharacter || target != m_agent.Get() || !skill || skill != ConstCharGetReviveSkill())
+        return;
+    if (const FrameId bar = FrameGetChild(ThisFrame(), CHILD_DOWNED))
+        FrameDestroy(bar);
+}
+
+void CInfoBarFloatingFrame::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target,
+                                       const Content::IContentDef* skill, uint32_t,
+                                       const CharCommon::ISkillAnimationData*) {
+    ReviveEnded(character, target, skill);
+}
+
+void CInfoBarFloatingFrame::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
+                                          const Content::IContentDef* skill) {
+    ReviveEnded(character, target, skill);
 }
 
 void CInfoBarFloatingFrame::SendOwnAgentFlag() {
@@ -206,9 +273,20 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
         const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
         FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
     }
+    if (const FrameId downed = FrameGetChild(self, CHILD_DOWNED)) {
+        const Vec2 size = FrameMeasureNativeSize(downed, {0.0f, 0.0f});
+        FrameSetPlacement(downed, {(w - size.x * 0.5f) * 0.5f, (h - size.y * 0.5f) * 0.5f},
+                          {size.x * 0.5f, size.y * 0.5f});
+    }
 }
 
 void CInfoBarFloatingFrame::Teardown() {
+    if (m_controlledCharacter)
+        m_controlledCharacter->RemoveNotify(this);
+    m_controlledCharacter = nullptr;
+    if (m_contextRegistered)
+        if (CharClient::CContext* context = CharClientContext())
+            context->RemoveNotify(this);
     m_agent.Set(nullptr);
 }
 
@@ -336,6 +414,7 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
                     if (const FrameId child = FrameGetChild(ThisFrame(), code))
                         FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
                 SendOwnAgentFlag();
+                FollowControlled();
                 FrameInvalidateNativeSize(ThisFrame());
                 FrameInvalidateLayout(ThisFrame());
             }

@@ -8,6 +8,8 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/AgentView/AgentViewContext.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharNotify.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 namespace Ui::AgentStatus {
@@ -85,7 +87,9 @@ protected:
     ~IInfoBarFloatingFrame() = default;
 };
 
-class CInfoBarFloatingFrame final : public TFrame<CInfoBarFloatingFrame, IInfoBarFloatingFrame> {
+class CInfoBarFloatingFrame final : public TFrame<CInfoBarFloatingFrame, IInfoBarFloatingFrame>,
+                                    public CharClient::IContextNotify,
+                                    public CharClient::ICharacterNotify {
 public:
     void Create(const FrameParam* createParam);
     void Teardown();
@@ -94,16 +98,31 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     const CSpringDamper& GetBarFade() const { return m_barFade; }
+
+    // IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    // ICharacterNotify: the controlled character's skill uses.
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
+                       const Content::IContentDef* skill) override;
     const CSpringDamper& GetNameFade() const { return m_nameFade; }
 
 private:
     bool ShouldBeShown();
     void SendOwnAgentFlag();
+    void FollowControlled();
+    void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
     void LayoutChildren(const FrameLayoutRec& rec);
     void Advance(float dt);
     void SetTargets();
 
     TRef<Agent::IAgent> m_agent;
+    CharClient::ICharacter* m_controlledCharacter = nullptr;
+    bool m_contextRegistered = false;
     CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
     float m_bobPhase = 0.0f;
