@@ -322,9 +322,11 @@ void CNameFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
 }
 
 void CNameFrame::OnDestroy(CharClient::ICharacter* character) {
-    ASSERTMSG(m_agent.Get() && character && m_agent.Get()->GetAgentId() == character->GetAgentId(),
-              "m_agent && character && (m_agent->GetAgentId() == character->GetAgentId())");
-    SetAgent(nullptr);
+    // The agent's link may already be gone when its character goes.
+    ASSERTMSG(character && character == m_character, "m_agent && character && (m_agent->GetAgentId() == character->GetAgentId())");
+    Detach();
+    m_agent.Set(nullptr);
+    Refresh();
 }
 
 void CNameFrame::OnNameChanged(CharClient::ICharacter*) {
