@@ -95,6 +95,27 @@ void CFloaterAgentManager::CreateAgentFloater(Agent::IAgent* agent, FrameProc pr
     FrameSendMsg(floater, msgId, agent, nullptr);
 }
 
+void AgentWidgetControl(FrameId frame, const FrameMsgHdr& hdr, FrameParam p1, TRef<Agent::IAgent>* agent,
+                        uint32_t* worldMode) {
+    switch (hdr.msgId) {
+        case 71:
+            if (p1.As<Agent::IAgent>() != agent->Get()) {
+                agent->Set(p1.As<Agent::IAgent>());
+                FrameInvalidateContent(frame);
+            }
+            break;
+        case 72:
+            if (p1.U32() != *worldMode) {
+                *worldMode = p1.U32();
+                FrameInvalidateContent(frame);
+            }
+            break;
+        default:
+            DEFAULT_FATAL(hdr.msgId);
+            break;
+    }
+}
+
 void FloaterProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* depth) {
     *screenPoint = {0.0f, 0.0f};
     *depth = 0.0f;

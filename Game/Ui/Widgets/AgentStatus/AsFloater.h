@@ -3,6 +3,7 @@
 // child codes, the projection of world points to the unit screen, and the
 // anchoring of a projected point within the screen rect.
 
+#include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
@@ -67,6 +68,11 @@ protected:
 
     IAvContext* m_agentView = nullptr;
 };
+
+// Control messages 71 (the agent) and 72 (world mode) of the agent widgets;
+// a change invalidates the frame's content.
+void AgentWidgetControl(FrameId frame, const FrameMsgHdr& hdr, FrameParam p1, TRef<Agent::IAgent>* agent,
+                        uint32_t* worldMode);
 
 // The world view's projection: the unit-screen point and the distance from
 // the view plane; (0, 0) and 0 without a world view.

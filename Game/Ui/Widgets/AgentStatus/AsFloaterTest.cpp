@@ -9,6 +9,9 @@
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -816,6 +819,92 @@ TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
     EXPECT_EQ(0u, FrameGetChild(bar, 1));
     FrameDestroy(manager);
     ContentContextSet(nullptr);
+}
+
+}  // namespace
+
+//============================================================================
+// Chat bubbles and selection marks
+//============================================================================
+
+namespace {
+
+TEST(SelectionStatusArtTest, RingAndOverlayBySelectionAttitudeAndRange) {
+    SelectionState target;
+    target.hasAgent = target.hasControlled = target.current = target.lockedOrSkill = true;
+    const struct {
+        const char* what;
+        SelectionState state;
+        uint32_t ring, overlay;
+    } cases[] = {
+        {"enemy out of range", [&] { auto s = target; s.visibleAttitude = 7; return s; }(), 111293, 111296},
+        {"enemy in range", [&] { auto s = target; s.visibleAttitude = 7; s.inRange = true; return s; }(), 111292, 111296},
+        {"friendly, hovered", [&] { auto s = target; s.visibleAttitude = 5; s.hovered = true; return s; }(), 111287, 111297},
+        {"own group", [&] { auto s = target; s.visibleAttitude = 3; return s; }(), 111295, 111296},
+        {"gadget", [&] { auto s = target; s.gadget = true; return s; }(), 111294, 111296},
+        {"other selection", [&] { auto s = target; s.lockedOrSkill = false; return s; }(), 0, 111285},
+        {"designated, not selected", [&] { auto s = target; s.current = false; s.designated = true; return s; }(), 464679, 0},
+        {"selected item", [&] { auto s = target; s.item = true; return s; }(), 0, 0},
+        {"no controlled character", [&] { auto s = target; s.hasControlled = false; return s; }(), 0, 111296},
+    };
+    for (const auto& c : cases) {
+        uint32_t ring = 1, overlay = 1;
+        EXPECT_TRUE(SelectionStatusArt(c.state, &ring, &overlay)) << c.what;
+        EXPECT_EQ(c.ring, ring) << c.what;
+        EXPECT_EQ(c.overlay, overlay) << c.what;
+    }
+    SelectionState bad = target;
+    bad.visibleAttitude = 10;
+    uint32_t ring = 1, overlay = 1;
+    EXPECT_FALSE(SelectionStatusArt(bad, &ring, &overlay));
+    EXPECT_EQ(0u, ring);
+}
+
+class ChatBubbleTest : public ::testing::Test {
+protected:
+    FrameId Show(float seconds, uint32_t type) {
+        const FrameId bubble = FrameCreate(0, 0x30, 3, ChatBubbleProc, nullptr);
+        const ChatBubbleShow show = {seconds, TextEncodeId(5), type, nullptr};
+        FrameSendMsg(bubble, CHAT_BUBBLE_MSG_SHOW, &show, nullptr);
+        return bubble;
+    }
+    // Seconds of 0.05 frames until the bubble is gone.
+    float Life(FrameId bubble) {
+        float t = 0.0f;
+        while (FrameIsValid(bubble) && t < 10.0f) {
+            ui.Frame(0.05f);
+            t += 0.05f;
+        }
+        return t;
+    }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(ChatBubbleTest, ABubbleWipesInStaysAndWipesOutThenGoes) {
+    const FrameId bubble = Show(2.0f, 2);
+    CChatBubbleFrame* object = CChatBubbleFrame::FromFrameId(bubble);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(110948u, object->GetBodyArt());
+    EXPECT_EQ(0xFF000000u, object->GetTextColor());
+    EXPECT_NEAR(2.0f, Life(bubble), 0.16f);
+
+    const FrameId brief = Show(0.3f, 4);
+    EXPECT_EQ(110949u, CChatBubbleFrame::FromFrameId(brief)->GetBodyArt());
+    EXPECT_EQ(0xFFFFFFFFu, CChatBubbleFrame::FromFrameId(brief)->GetTextColor());
+    EXPECT_NEAR(0.5f, Life(brief), 0.16f);
+}
+
+TEST(ChatBubbleTextureTest, EachSetKeepsOneTexelPerUnit) {
+    const RectF r = {0.0f, 0.0f, 100.0f, 60.0f};
+    const RectF body = ChatBubbleTextureRect(0, r);
+    EXPECT_NEAR(132.0f / 256.0f, body.x1 - body.x0, 1e-5f);
+    EXPECT_NEAR(92.0f / 256.0f, body.y1 - body.y0, 1e-5f);
+    EXPECT_NEAR(1.0f, body.y1, 1e-6f);
+    const RectF top = ChatBubbleTextureRect(1, r);
+    EXPECT_NEAR(-28.0f / 64.0f, top.y0, 1e-5f);
+    EXPECT_NEAR(1.0f, top.y1, 1e-5f);
 }
 
 }  // namespace

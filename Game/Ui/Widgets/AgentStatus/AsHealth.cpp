@@ -123,23 +123,7 @@ void CHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
 }
 
 void CHealthFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
-    switch (hdr.msgId) {
-        case HEALTH_MSG_SET_AGENT:
-            if (p1.As<Agent::IAgent>() != m_agent.Get()) {
-                m_agent.Set(p1.As<Agent::IAgent>());
-                FrameInvalidateContent(ThisFrame());
-            }
-            break;
-        case HEALTH_MSG_SET_WORLD_MODE:
-            if (p1.U32() != m_worldMode) {
-                m_worldMode = p1.U32();
-                FrameInvalidateContent(ThisFrame());
-            }
-            break;
-        default:
-            DEFAULT_FATAL(hdr.msgId);
-            break;
-    }
+    AgentWidgetControl(ThisFrame(), hdr, p1, &m_agent, &m_worldMode);
 }
 
 }  // namespace Ui::AgentStatus

@@ -12,6 +12,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,8 @@ constexpr int32_t CHILD_DOWNED = 1;
 constexpr int32_t CHILD_HEALTH = 2;
 constexpr int32_t CHILD_FREE_NAME = 3;
 constexpr int32_t CHILD_NAME = 4;
+constexpr int32_t CHILD_SELECTION = 5;
+constexpr float PI = 3.14159265358979f;
 constexpr uint32_t MSG_CHILD_AGENT = 71;
 constexpr uint32_t MSG_CHILD_OWN_AGENT = 72;
 
@@ -187,6 +190,7 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     FrameSetZOrder(FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr), 0);
     FrameSetZOrder(FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr), 1);
+    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr), 2);
     SendOwnAgentFlag();
     if (CharClient::CContext* context = CharClientContext()) {
         context->AddNotify(this);
@@ -258,7 +262,8 @@ void CInfoBarFloatingFrame::SendOwnAgentFlag() {
     Agent::IAgent* agent = m_agent.Get();
     CharClient::CContext* context = CharClientContext();
     const bool other = agent && (!context || context->GetControlledAgent() != agent);
-    FrameSendMsg(FrameGetChild(ThisFrame(), CHILD_HEALTH), MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
+    for (int32_t code : {CHILD_HEALTH, CHILD_SELECTION})
+        FrameSendMsg(FrameGetChild(ThisFrame(), code), MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
 }
 
 void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
@@ -269,10 +274,24 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
     const float nameX = w - nameSize.x - 4.0f;
     FrameSetPlacement(name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
     FrameSetPlacement(FrameGetChild(self, CHILD_HEALTH), {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
+    float lift = 0.0f;
     if (const FrameId free = FrameGetChild(self, CHILD_FREE_NAME)) {
         const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
         FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
+        lift = (size.y + 5.0f) * m_nameFade.m_value;
     }
+    const Vec2 native = FrameMeasureNativeSize(self, {0.0f, 0.0f});
+    float shrink = native.x > 0.0f ? w / native.x : 1.0f;
+    if (shrink < 1.0f)
+        shrink = (shrink - 1.0f) * 0.5f + 1.0f;
+    Agent::IAgent* agent = m_agent.Get();
+    const float bob = IsLockedOrSkillTarget(agent) && !IsControlledPlayerAgent(agent)
+                          ? std::fabs(std::sin(m_bobPhase)) * 10.0f
+                          : 0.0f;
+    const FrameId mark = FrameGetChild(self, CHILD_SELECTION);
+    const Vec2 markNative = FrameMeasureNativeSize(mark, {0.0f, 0.0f});
+    const Vec2 markSize = {markNative.x * shrink, markNative.y * shrink};
+    FrameSetPlacement(mark, {(w - markSize.x) * 0.5f, 0.7f * h + 7.0f + lift + bob}, markSize);
     if (const FrameId downed = FrameGetChild(self, CHILD_DOWNED)) {
         const Vec2 size = FrameMeasureNativeSize(downed, {0.0f, 0.0f});
         FrameSetPlacement(downed, {(w - size.x * 0.5f) * 0.5f, (h - size.y * 0.5f) * 0.5f},
@@ -327,6 +346,7 @@ void CInfoBarFloatingFrame::SetTargets() {
     if (!character)
         return;
     s.downedShown = FrameGetChild(ThisFrame(), 1) != 0;
+    s.designated = IsControlledPlayerAgent(agent);
     s.me = agent == controlledAgent;
     const uint32_t attitude = controlled->GetAttitudeTowardAgent(agent);
     s.hostile = attitude == 1 || attitude == 2;
@@ -373,8 +393,12 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     } else if (free) {
         FrameDestroy(free);
     }
-    if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f)
-        FrameInvalidateLayout(ThisFrame());
+    if (IsLockedOrSkillTarget(m_agent.Get())) {
+        m_bobPhase = std::fmod(m_bobPhase + dt * PI, 2.0f * PI);
+        FrameInvalidateLayout(self);
+    } else if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f) {
+        FrameInvalidateLayout(self);
+    }
 }
 
 int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
@@ -410,7 +434,7 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {
                 m_agent.Set(p1.As<Agent::IAgent>());
-                for (int32_t code : {CHILD_FREE_NAME, CHILD_HEALTH, CHILD_NAME})
+                for (int32_t code : {CHILD_FREE_NAME, CHILD_HEALTH, CHILD_NAME, CHILD_SELECTION})
                     if (const FrameId child = FrameGetChild(ThisFrame(), code))
                         FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
                 SendOwnAgentFlag();
