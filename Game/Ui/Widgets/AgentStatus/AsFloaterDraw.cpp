@@ -43,6 +43,23 @@ CIGrMaterial* Material(uint32_t file, uint32_t shader) {
 
 }  // namespace
 
+bool FloaterAddArt(FrameId frame, uint32_t layer, uint32_t file, Vec2 dims, const RectF& rect,
+                   const RectF* textureRect) {
+    CIGrMaterial* material = Material(file, SHADER_FLAT);
+    if (!material)
+        return false;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(layer);
+    content.SetMaterial(material, dims);
+    content.SetModelRect(rect);
+    if (textureRect)
+        content.SetTextureRect(*textureRect);
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
+    return true;
+}
+
 float FloaterNearDistance() {
     return 50.0f;
 }

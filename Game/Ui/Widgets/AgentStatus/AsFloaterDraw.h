@@ -22,4 +22,9 @@ void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, ui
 void FloaterDrawTwoTextureBar(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t firstFile,
                               uint32_t secondFile, Vec2 dims, const Vec3* worldPoint, float value, float depth);
 
+// One flat item of an art file over rect, optionally showing only a texture
+// rect of it; false when the art has no material.
+bool FloaterAddArt(FrameId frame, uint32_t layer, uint32_t file, Vec2 dims, const RectF& rect,
+                   const RectF* textureRect);
+
 }  // namespace Ui::AgentStatus

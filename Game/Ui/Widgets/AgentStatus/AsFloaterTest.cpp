@@ -10,6 +10,9 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
@@ -905,6 +908,94 @@ TEST(ChatBubbleTextureTest, EachSetKeepsOneTexelPerUnit) {
     const RectF top = ChatBubbleTextureRect(1, r);
     EXPECT_NEAR(-28.0f / 64.0f, top.y0, 1e-5f);
     EXPECT_NEAR(1.0f, top.y1, 1e-5f);
+}
+
+}  // namespace
+
+//============================================================================
+// Target frames
+//============================================================================
+
+namespace {
+
+class CTargetSelection final : public AgentSelection::IAgentSelection {
+public:
+    CTargetSelection() { AgentSelectionContextSet(this); }
+    ~CTargetSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* GetSkillTargetSelection() override { return skillTarget; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { notify = n; }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify*) override { notify = nullptr; }
+    Agent::IAgent* locked = nullptr;
+    Agent::IAgent* skillTarget = nullptr;
+    AgentSelection::IAgentSelectionNotify* notify = nullptr;
+};
+
+class TargetFrameTest : public AgentBarsTest {
+protected:
+    CTargetSelection selection;
+};
+
+TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarget) {
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    ASSERT_NE(nullptr, selection.notify);
+    EXPECT_EQ(0u, FrameGetChild(target, 0));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+
+    selection.skillTarget = &monsterAgent;
+    selection.notify->OnSkillTargetSelectionChanged(nullptr);
+    const FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_EQ(1u, AnchorPointGetFlags(TARGET_ANCHOR));
+    for (int32_t code : {TARGET_CHILD_BUFFS, TARGET_CHILD_HEALTH, TARGET_CHILD_NAME, TARGET_CHILD_LEVEL,
+                         TARGET_CHILD_PROFESSION})
+        EXPECT_NE(0u, FrameGetChild(inner, code)) << code;
+    EXPECT_EQ(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
+
+    // The same character by the locked path keeps the inner frame.
+    selection.locked = &monsterAgent;
+    selection.notify->OnLockedSelectionChanged(nullptr);
+    EXPECT_EQ(inner, FrameGetChild(target, 0));
+    ui.Frame();
+
+    selection.locked = nullptr;
+    selection.skillTarget = nullptr;
+    selection.notify->OnLockedSelectionChanged(&monsterAgent);
+    EXPECT_EQ(0u, FrameGetChild(target, 0));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+    FrameDestroy(target);
+    EXPECT_EQ(nullptr, selection.notify);
+}
+
+TEST_F(TargetFrameTest, APlayerWithTheRankFlagShowsThePlayerRank) {
+    CharClient::CPlayer* other = controlled.context->PlayerCreate(2, u"Bo", Guid{2, 0, 0, {}});
+    CharTest::CFakeAgent playerAgent(11, CharTest::PlayerWord(2));
+    CharClient::CCharacter* character = controlled.context->CharacterCreate(&playerAgent);
+    ASSERT_TRUE(character && character->CreateCoreStats() && character->Finalize());
+    other->SetServerFlag0(1);
+    selection.locked = &playerAgent;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    const FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_NE(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
+    FrameDestroy(target);
+    controlled.context->CharacterDestroy(character);
+}
+
+TEST_F(TargetFrameTest, TheProfessionIconFollowsTheProfession) {
+    EXPECT_EQ(111337u, ProfessionIconArt(3));
+    EXPECT_EQ(111343u, ProfessionIconArt(8));
+    EXPECT_EQ(0u, ProfessionIconArt(0));
+    EXPECT_EQ(0u, ProfessionIconArt(9));
+    const FrameId icon = FrameCreate(0, 0x30, 8, ProfessionIconProc, nullptr);
+    FrameSendMsg(icon, PROFESSION_ICON_MSG_SET_AGENT, &monsterAgent, nullptr);
+    CProfessionIcon* object = CProfessionIcon::FromFrameId(icon);
+    ui.Frame();
+    EXPECT_EQ(0u, object->GetDrawnArt());
+    monster->GetCoreStats()->SetProfessionValue(3);
+    ui.Frame();
+    EXPECT_EQ(111337u, object->GetDrawnArt());
+    FrameDestroy(icon);
 }
 
 }  // namespace
