@@ -8,6 +8,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNameAttitude.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsColors.h"
@@ -192,7 +194,15 @@ void CNameFrame::Refresh() {
     SetText(FrameGetChild(self, NAME_CHILD_SECOND_LINE), secondLine, nameColor);
     SetText(FrameGetChild(self, NAME_CHILD_LEVEL), levelText, levelColor);
     const FrameId title = FrameGetChild(self, NAME_CHILD_TITLE);
-    SetText(title, TextEncodeId(TEXT_EMPTY), TITLE_COLOR);
+    const wchar* titleText = TextEncodeId(TEXT_EMPTY);
+    Content::IContext* content = ContentContext();
+    if (m_player && m_player->GetTitle() && content) {
+        const auto* def = ContentDefCast<Content::CTitleDef>(
+            content->FindByDataId(Content::CTitleDef::TYPE, m_player->GetTitle()));
+        if (def)
+            titleText = TextEncodeId(def->m_TextTitle);
+    }
+    SetText(title, titleText, TITLE_COLOR);
     CtlTextSetStyle(title, 6);
 
     const FrameId sidekick = FrameGetChild(self, NAME_CHILD_SIDEKICK);
