@@ -101,7 +101,12 @@ bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(Agent::IAgent* agent) {
     if (!agent)
         return false;
     switch (agent->GetAgentType()) {
-        case AGENT_TYPE_CHAR:
+        case AGENT_TYPE_CHAR: {
+            // Non-player characters whose definition suppresses the bar.
+            CharClient::CContext* context = CharClientContext();
+            const CharClient::CCharacter* character = context ? context->CharacterFind(agent->GetAgentId()) : nullptr;
+            return !character || character->IsPlayer() || !character->IsSpeciesFlag12();
+        }
         case AGENT_TYPE_GADGET:
         case AGENT_TYPE_ITEM:
             return true;
