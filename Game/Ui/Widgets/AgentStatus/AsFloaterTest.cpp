@@ -999,3 +999,26 @@ TEST_F(TargetFrameTest, TheProfessionIconFollowsTheProfession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FloaterAnchorTest, PointsBehindTheCameraOrFarOffArePushedToDistanceFive) {
+    const Vec2 ahead = FloaterClampUnitPoint({0.5f, -0.25f}, 10.0f);
+    EXPECT_NEAR(0.5f, ahead.x, 1e-6f);
+    EXPECT_NEAR(-0.25f, ahead.y, 1e-6f);
+    const Vec2 behind = FloaterClampUnitPoint({0.3f, 0.4f}, -1.0f);
+    EXPECT_NEAR(3.0f, behind.x, 1e-5f);
+    EXPECT_NEAR(4.0f, behind.y, 1e-5f);
+    const Vec2 far = FloaterClampUnitPoint({60.0f, -80.0f}, 5.0f);
+    EXPECT_NEAR(3.0f, far.x, 1e-5f);
+    EXPECT_NEAR(-4.0f, far.y, 1e-5f);
+    // A centred point behind the camera stays finite.
+    const Vec2 centre = FloaterClampUnitPoint({0.0f, 0.0f}, -1.0f);
+    EXPECT_TRUE(std::isfinite(centre.x) && std::isfinite(centre.y));
+
+    const Vec2 anchor = FloaterAnchor({0.0f, 1.0f}, {-100.0f, 0.0f, 700.0f, 600.0f});
+    EXPECT_NEAR(300.0f, anchor.x, 1e-4f);
+    EXPECT_NEAR(600.0f, anchor.y, 1e-4f);
+}
+
+}  // namespace
