@@ -42,7 +42,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -244,7 +244,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMissile");
-                MissileContext()->Advance(game, unscaled);
+                if (MissileClient::IContext* missile = MissileClientContext())
+                    missile->Update(game);
             }
             {
                 CZone zone("ViewAdvanceCollide");

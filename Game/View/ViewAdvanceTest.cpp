@@ -53,7 +53,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
         "+ViewAdvanceMovement", "Movement.Advance", "-",
-        "+ViewAdvanceMissile", "Missile.Advance", "-",
+        "+ViewAdvanceMissile", "Missile.Update", "-",
         "+ViewAdvanceCollide", "Agent.CollideAdvance", "-",
         "+ViewAdvanceAgentSelect", "AgentSelection.Advance", "-",
         "+ViewAdvanceAgentView", "AgentView.Advance", "-",
@@ -83,7 +83,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
 
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
-    for (const char* still : {"Movement.Advance", "Missile.Advance", "Agent.CollideAdvance", "AgentSelection.Advance",
+    for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
                               "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})

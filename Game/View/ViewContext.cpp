@@ -57,7 +57,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -326,7 +326,6 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     WorldViewContext()->Start();
     MapPortalContext()->Start();
     CinemaContext()->Init();
-    MissileContext()->Start();
     Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
 
@@ -805,7 +804,8 @@ void CContext::Disconnect() {
     GuildClientContext()->OnDisconnect();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
-    MissileContext()->OnDisconnect();
+    if (MissileClient::IContext* missile = MissileClientContext())
+        missile->Reset();
     EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();

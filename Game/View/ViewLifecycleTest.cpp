@@ -99,7 +99,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     const std::vector<std::string> starts = Filter("");
     const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
                            "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Start",     "WorldView.Start",
-                           "MapPortal.Start", "Cinema.Init",  "Missile.Start", "Alert.Start",  "Qa.Start"};
+                           "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.Start"};
     int last = -1;
     for (const char* name : order) {
         const int at = IndexOf(name);

@@ -52,7 +52,7 @@
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -113,6 +113,19 @@ public:
     void OnLeaveGame() override { Rec(m_name, "OnLeaveGame"); }
 
     std::string m_name;
+    LastAdvance m_last;
+};
+
+// A recording fake of the missile module: its update and reset are recorded.
+class CFakeMissile : public MissileClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("Missile", "Update");
+        m_last.seconds = dt;
+    }
+    void Reset() override { Rec("Missile", "Reset"); }
+    void AddNotify(MissileClient::IContextNotify*) override {}
+    void RemoveNotify(MissileClient::IContextNotify*) override {}
     LastAdvance m_last;
 };
 
@@ -725,7 +738,7 @@ struct CFakeWorld {
     TFake<Au::IContext> au{"Au"};
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
-    TFake<Missile::IContext> missile{"Missile"};
+    CFakeMissile missile;
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
@@ -798,7 +811,7 @@ struct CFakeWorld {
         AuContextSet(On(on, &au));
         CompositeContextSet(On(on, &composite));
         MapPortalContextSet(On(on, &mapPortal));
-        MissileContextSet(On(on, &missile));
+        MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
