@@ -242,9 +242,9 @@ void CAvCharSound::LoadScript() {
                     : m_host->IsPlayer()   ? AV_SOUND_KIND_PLAYER
                                            : AV_SOUND_KIND_MONSTER;
     m_script->SetPropertyToken(AV_SOUND_AGENT_KIND, kind);
-    m_script->SetPropertyToken(AV_SOUND_PROFESSION, AgentViewConstProfessionToken(m_host->GetProfession()));
-    m_script->SetPropertyToken(AV_SOUND_RACE, AgentViewConstRaceToken(m_host->GetRace()));
-    m_script->SetPropertyToken(AV_SOUND_SEX, AgentViewConstSexToken(m_host->GetSex()));
+    m_script->SetPropertyToken(AV_SOUND_PROFESSION, ProfessionToken(m_host->GetProfession()));
+    m_script->SetPropertyToken(AV_SOUND_RACE, RaceToken(m_host->GetRace()));
+    m_script->SetPropertyToken(AV_SOUND_SEX, SexToken(m_host->GetSex()));
 }
 
 void CAvCharSound::ReadScript() {
@@ -293,8 +293,8 @@ void CAvCharSound::RefreshWeaponParameters() {
     if (!m_script)
         return;
     uint32_t type = 0;
-    uint64_t main = m_host->GetActiveWeapon(false, &type) ? AgentViewConstWeaponToken(type) : 0;
-    uint64_t off = m_host->GetActiveWeapon(true, &type) ? AgentViewConstWeaponToken(type) : 0;
+    uint64_t main = m_host->GetActiveWeapon(false, &type) ? WeaponToken(type) : 0;
+    uint64_t off = m_host->GetActiveWeapon(true, &type) ? WeaponToken(type) : 0;
     m_script->SetPropertyToken(AV_SOUND_MAIN_HAND, main);
     m_script->SetPropertyToken(AV_SOUND_OFF_HAND, off);
 }
@@ -333,7 +333,7 @@ void CAvCharSound::PlayHit(uint32_t skill, IAvAgent* sourceAgent, uint32_t damag
     uint32_t weaponKind = 0;
     uint64_t weapon = 0;
     if (m_host->GetSkillWeaponKind(skill, &weaponKind))
-        weapon = AgentViewConstWeaponSkillToken(weaponKind);
+        weapon = WeaponSkillToken(weaponKind);
     m_script->SetPropertyToken(AV_SOUND_HIT_WEAPON, weapon);
     m_script->TriggerCue(AV_SOUND_HIT_EVENT, 0.0f);
     if (debug)

@@ -200,9 +200,9 @@ TEST_F(CharSoundTest, ScriptIdentityParameters) {
         EXPECT_EQ(host.model.audible, c.controlled);
         EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_SPECIES_VALUE), c.species ? 0.5f : 1.0f);
         EXPECT_EQ(Token(Script(), AV_SOUND_SPECIES_TOKEN), c.species ? 77u : 0u);
-        EXPECT_EQ(Token(Script(), AV_SOUND_PROFESSION), AgentViewConstProfessionToken(3));
-        EXPECT_EQ(Token(Script(), AV_SOUND_RACE), AgentViewConstRaceToken(2));
-        EXPECT_EQ(Token(Script(), AV_SOUND_SEX), AgentViewConstSexToken(1));
+        EXPECT_EQ(Token(Script(), AV_SOUND_PROFESSION), ProfessionToken(3));
+        EXPECT_EQ(Token(Script(), AV_SOUND_RACE), RaceToken(2));
+        EXPECT_EQ(Token(Script(), AV_SOUND_SEX), SexToken(1));
     }
     EXPECT_EQ(audio.updated.size(), 3u);
     // Each read released the script and emitter it held.
@@ -340,7 +340,7 @@ TEST_F(CharSoundTest, HitParametersAndDebugLine) {
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_CRITICAL), 1.0f);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_FLAG2), 0.0f);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_FUMBLE), 1.0f);
-    EXPECT_EQ(Token(Script(), AV_SOUND_HIT_WEAPON), AgentViewConstWeaponSkillToken(7));
+    EXPECT_EQ(Token(Script(), AV_SOUND_HIT_WEAPON), WeaponSkillToken(7));
     EXPECT_EQ(Token(Script(), AV_SOUND_ATTACKER_SIZE), TokenFromStringA("big"));
     EXPECT_EQ(Token(Script(), AV_SOUND_ATTACKER_KIND), AV_SOUND_KIND_CONTROLLED);
     EXPECT_EQ(host.model.calls.back(), "cue " + std::to_string(AV_SOUND_HIT_EVENT));
@@ -398,7 +398,7 @@ TEST_F(CharSoundTest, ModelParameters) {
     sound.ReadScript();
     sound.Advance(0.016f);
     EXPECT_EQ(Token(Script(), AV_SOUND_FOOT), AV_SOUND_FOOT_DEFAULT);
-    EXPECT_EQ(Token(Script(), AV_SOUND_MAIN_HAND), AgentViewConstWeaponToken(2));
+    EXPECT_EQ(Token(Script(), AV_SOUND_MAIN_HAND), WeaponToken(2));
     EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), 0u);
 
     // Parameters are read once until invalidated.
@@ -407,7 +407,7 @@ TEST_F(CharSoundTest, ModelParameters) {
     EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), 0u);
     sound.InvalidateParameters();
     sound.Advance(0.016f);
-    EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), AgentViewConstWeaponToken(4));
+    EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), WeaponToken(4));
 }
 
 TEST_F(CharSoundTest, MovementIntensity) {
