@@ -79,12 +79,12 @@ CAvCharSound::CAvCharSound(IAvCharSoundHost* host) : m_host(host) {
 }
 
 CAvCharSound::~CAvCharSound() {
-    Au::IContext* audio = AuContext();
+    Au::IAuContext* audio = AuContext();
     if (m_host->IsControlled())
         audio->PlayCue(AU_CUE_LEAVE_LOW_HEALTH);
     ClearScript();
     ReleaseVoice();
-    audio->RemoveAgent(this);
+    audio->UnregisterCombatant(this);
 }
 
 void CAvCharSound::ClearScript() {
@@ -141,7 +141,7 @@ void CAvCharSound::MarkHeard() {
 }
 
 void CAvCharSound::UpdateAudioAgent() {
-    AuContext()->UpdateAgent(this);
+    AuContext()->RegisterCombatant(this);
 }
 
 void CAvCharSound::PlayCue(uint32_t cue) {
@@ -307,16 +307,16 @@ void CAvCharSound::PlayHit(uint32_t skill, IAvAgent* sourceAgent, uint32_t damag
     if (source) {
         source->m_combatTime = AV_SOUND_COMBAT_TIME;
         if (IsControlled()) {
-            AuContext()->MarkHostileAgent(source);
+            AuContext()->RegisterEnemy(source);
             source->MarkHeard();
         } else if (source->IsControlled()) {
-            AuContext()->MarkHostileAgent(this);
+            AuContext()->RegisterEnemy(this);
             MarkHeard();
         } else if (GetRelation() == RELATION_FRIENDLY) {
-            AuContext()->MarkHostileAgent(source);
+            AuContext()->RegisterEnemy(source);
         }
     }
-    bool debug = AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_HIT) &&
+    bool debug = AuContext()->IsCombatDebugging() &&
                  (IsControlled() || (source && source->IsControlled()));
     if (!m_script) {
         if (debug)
@@ -405,7 +405,7 @@ void CAvCharSound::Advance(float dt) {
             if (m_host->GetHealth(&current, &maximum) && maximum > 0.0f)
                 fraction = current / maximum;
         }
-        AuContext()->SetPlayerHealth(fraction, m_host->IsDead());
+        AuContext()->SetHealth(fraction, m_host->IsDead());
     }
     if (!m_script)
         return;
@@ -428,7 +428,7 @@ void CAvCharSound::Advance(float dt) {
         uint64_t surface = m_host->GetSurfaceToken();
         if (surface) {
             m_script->SetPropertyToken(AV_SOUND_TERRAIN, surface);
-            if (IsControlled() && AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_TERRAIN)) {
+            if (IsControlled() && AuContext()->IsTerrainDebugging()) {
                 char text[16];
                 TokenText(surface, text);
                 char line[48];
@@ -449,7 +449,7 @@ void CAvCharSound::Advance(float dt) {
     if (m_paramsDirty)
         RefreshParameters();
 
-    if (IsControlled() && AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_ARMOR)) {
+    if (IsControlled() && AuContext()->IsArmorDebugging()) {
         char armor[16], bling[16], foot[16], size[16];
         TokenText(ScriptToken(m_script, AV_SOUND_ARMOR), armor);
         TokenText(ScriptToken(m_script, AV_SOUND_BLING), bling);

@@ -33,19 +33,22 @@ public:
     int refs = 0;
 };
 
-class GameAudio final : public Au::IContext {
+class GameAudio final : public Au::IAuContext {
 public:
     GameAudio() { AuContextSet(this); }
     ~GameAudio() override { AuContextSet(nullptr); }
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
-    void UpdateAgent(Au::IAuAgent* agent) override { updated.push_back(agent); }
-    void MarkHostileAgent(Au::IAuAgent* agent) override { hostile.push_back(agent); }
-    void RemoveAgent(Au::IAuAgent* agent) override { removed.push_back(agent); }
-    void SetPlayerHealth(float fraction, bool dead) override {
+    void RegisterCombatant(Au::IAuAgent* agent) override { updated.push_back(agent); }
+    void RegisterEnemy(Au::IAuAgent* agent) override { hostile.push_back(agent); }
+    void UnregisterCombatant(Au::IAuAgent* agent) override { removed.push_back(agent); }
+    void SetHealth(float fraction, bool dead) override {
         health = fraction;
         healthDead = dead;
     }
-    bool IsDebugSwitchOn(uint32_t s) override { return debug[s]; }
+    bool IsArmorDebugging() override { return debug[DEBUG_ARMOR]; }
+    bool IsCombatDebugging() override { return debug[DEBUG_HIT]; }
+    bool IsTerrainDebugging() override { return debug[DEBUG_TERRAIN]; }
+    enum { DEBUG_ARMOR, DEBUG_HIT, DEBUG_TERRAIN };
 
     std::vector<uint32_t> cues;
     std::vector<Au::IAuAgent*> updated, hostile, removed;
@@ -334,7 +337,7 @@ TEST_F(CharSoundTest, HitParametersAndDebugLine) {
     attacker.ReadScript();
     host.views[Agent(1)] = &attacker;
     sound.ReadScript();
-    audio.debug[Au::AU_DEBUG_HIT] = true;
+    audio.debug[GameAudio::DEBUG_HIT] = true;
 
     sound.PlayHit(7, Agent(1), 1, 0x11);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_CRITICAL), 1.0f);
@@ -356,7 +359,7 @@ TEST_F(CharSoundTest, HitParametersAndDebugLine) {
     sound.ReadScript();
     sound.PlayHit(7, Agent(1), 1, 0);
     EXPECT_EQ(host.lines.back(), "Missing audio script for this character!");
-    audio.debug[Au::AU_DEBUG_HIT] = false;
+    audio.debug[GameAudio::DEBUG_HIT] = false;
     sound.PlayHit(7, Agent(1), 1, 0);
     EXPECT_EQ(host.lines.size(), 3u);
 }
@@ -462,8 +465,8 @@ TEST_F(CharSoundTest, TerrainFastTimeAndWater) {
 TEST_F(CharSoundTest, DebugLinesAreBounded) {
     host.controlled = true;
     sound.ReadScript();
-    audio.debug[Au::AU_DEBUG_ARMOR] = true;
-    audio.debug[Au::AU_DEBUG_TERRAIN] = true;
+    audio.debug[GameAudio::DEBUG_ARMOR] = true;
+    audio.debug[GameAudio::DEBUG_TERRAIN] = true;
     host.agentState = 2;
     host.surface = TokenFromStringA("abcdefghijkl99");
     sound.Advance(0.016f);

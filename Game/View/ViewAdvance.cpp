@@ -188,7 +188,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         {
             CZone zone("ViewAdvanceAudio");
             AudioContext()->Update();
-            AuContext()->Advance(real, real);
+            AuContext()->Update(real);
         }
         {
             CZone zone("ViewAdvanceMapPortalLoader");
@@ -408,7 +408,7 @@ void CContext::MapLoadPump() {
         AgentWorld()->StartMap(m_mapLoad.mapId);
         if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
             timeOfDay->OnMapLoaded(m_mapLoad.mapId);
-        AuContext()->SetSoundSet(59, m_mapLoad.mapId);
+        AuContext()->PlayCue(Au::AU_CUE_MAP_LOADED);
         MapPortalContext()->SetMapId(m_mapLoad.mapId);
     } else {
         LogPrintf(LOG_ERROR, u"View: the map %s could not be loaded", m_mapLoad.fileName);

@@ -41,7 +41,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceComposite", "Composite.Advance", "-",
         "+ViewAdvanceAlert", "Alert.Advance", "-",
         "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
-        "+ViewAdvanceAudio", "Audio.Update", "Au.Advance", "-",
+        "+ViewAdvanceAudio", "Audio.Update", "Au.Update", "-",
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Advance", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
@@ -88,7 +88,7 @@ TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;
-    for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Advance", "Model.Advance", "Gr.ModelCacheEndFrame",
+    for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Update", "Model.Advance", "Gr.ModelCacheEndFrame",
                              "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})
         EXPECT_NE(IndexOf(runs), -1) << runs;
     // No real time: the model runtime's ratio is 0, not a division by zero.

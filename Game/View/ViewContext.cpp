@@ -307,16 +307,15 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), nullptr, nullptr);
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
         AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);
-    AuContext()->Start();
-    if (ParamGetFlag(PARAM_FLAG_DEMO)) {
-        AuContext()->SelectDemoSet();
-    } else {
+    AuContext()->Init();
+    // The demo keeps every volume group at its full level.
+    if (!ParamGetFlag(PARAM_FLAG_DEMO)) {
         static constexpr uint32_t CHANNEL_VALUES[6] = {
             MAIN_LOGIN_VALUE_PREF44, MAIN_LOGIN_VALUE_PREF41, MAIN_LOGIN_VALUE_PREF43,
             MAIN_LOGIN_VALUE_PREF42, MAIN_LOGIN_VALUE_PREF46, MAIN_LOGIN_VALUE_PREF45,
         };
         for (uint32_t channel = 0; channel < 6; ++channel)
-            AuContext()->SetChannelVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
+            AuContext()->SetGroupVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
         AudioContext()->SetVolumeScale(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f);
     }
 
@@ -383,7 +382,7 @@ void CContext::Shutdown() {
     CompositeContext()->Stop();
     ModelRuntime()->Stop();
     PostProcContext()->Stop();
-    AuContext()->Stop();
+    AuContext()->Shutdown();
     AudioContext()->Shutdown();
     AlertContext()->Stop();
     Alert::AlertSetHost(nullptr);
@@ -727,7 +726,7 @@ void CContext::EnterWorld() {
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ApplyDaylight();
     AgentViewContext()->OnEnterWorld();
-    AuContext()->SetSoundSet(50, 1);
+    AuContext()->PlayCue(Au::AU_CUE_ENTER_WORLD);
     AlertContext()->OnEnterWorld();
     WorldMapModelContext()->OnEnterWorld();
     CinematicClientContext()->OnEnterWorld();

@@ -116,6 +116,18 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the game audio: its life cycle and update are recorded.
+class CFakeAu : public Au::IAuContext {
+public:
+    void Init() override { Rec("Au", "Init"); }
+    void Shutdown() override { Rec("Au", "Shutdown"); }
+    void Update(float dt) override {
+        Rec("Au", "Update");
+        m_last.seconds = dt;
+    }
+    LastAdvance m_last;
+};
+
 // A recording fake of the missile module: its update and reset are recorded.
 class CFakeMissile : public MissileClient::IContext {
 public:
@@ -735,7 +747,7 @@ struct CFakeWorld {
     CFakeAgentSelection agentSelection;
     CFakeAnimation animation;
     TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
-    TFake<Au::IContext> au{"Au"};
+    CFakeAu au;
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
     CFakeMissile missile;
