@@ -197,7 +197,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         {
             CZone zone("ViewAdvanceCinema");
             CinemaContext()->Update(game);
-            CinematicClientContext()->Advance(game, unscaled);
+            if (CinematicClient::IContext* cinematic = CinematicClientContext())
+                cinematic->Update(game);
         }
         // 11. Models.
         {

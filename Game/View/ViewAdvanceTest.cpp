@@ -43,7 +43,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
         "+ViewAdvanceAudio", "Audio.Update", "Au.Update", "-",
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
-        "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Advance", "-",
+        "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
         "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",

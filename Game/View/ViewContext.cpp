@@ -332,7 +332,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     if (!ParamIsStringEmpty(PARAM_STRING_CINEMA)) {
         SetView(VIEW_CINEMATIC);
         CinemaContext()->SetPreviewMode();
-        CinematicClientContext()->Play(ParamGetString(PARAM_STRING_CINEMA));
+        if (CinematicClient::IContext* cinematic = CinematicClientContext())
+            cinematic->PlayFile(ParamGetString(PARAM_STRING_CINEMA), 0, 0.0f, 0, false, false);
     } else {
         QualityAssuranceClientContext()->Start();
         if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
@@ -729,7 +730,8 @@ void CContext::EnterWorld() {
     AuContext()->PlayCue(Au::AU_CUE_ENTER_WORLD);
     AlertContext()->OnEnterWorld();
     WorldMapModelContext()->OnEnterWorld();
-    CinematicClientContext()->OnEnterWorld();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->ResumePending();
     DebugInfoClientContext()->ReportMapLoadCounters(m_loadTiming.modelLoads, m_loadTiming.agentLoads);
 }
 
@@ -833,7 +835,8 @@ void CContext::Disconnect() {
         chat->GameLeft();
     MovementContext()->OnDisconnect();
     PreloadContext()->PreloadClear();
-    CinematicClientContext()->OnDisconnect();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->Clear();
     PvpContext()->OnDisconnect();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();

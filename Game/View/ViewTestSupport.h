@@ -128,6 +128,19 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the cinematic client.
+class CFakeCinematicClient : public CinematicClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("CinematicClient", "Update");
+        m_last.seconds = dt;
+    }
+    void PlayFile(const wchar*, uint32_t, float, uint32_t, bool, bool) override { Rec("CinematicClient", "PlayFile"); }
+    void ResumePending() override { Rec("CinematicClient", "ResumePending"); }
+    void Clear() override { Rec("CinematicClient", "Clear"); }
+    LastAdvance m_last;
+};
+
 // A recording fake of the missile module: its update and reset are recorded.
 class CFakeMissile : public MissileClient::IContext {
 public:
@@ -746,7 +759,7 @@ struct CFakeWorld {
     CFakeAgentView agentView;
     CFakeAgentSelection agentSelection;
     CFakeAnimation animation;
-    TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
+    CFakeCinematicClient cinematicClient;
     CFakeAu au;
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
