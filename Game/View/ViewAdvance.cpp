@@ -182,7 +182,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceSequence");
-            SequenceContext()->AdvanceMs(elapsedMs);
+            SequenceContext()->Update(elapsedMs);
         }
         // 8 to 10. Audio, map portals, cinema.
         {

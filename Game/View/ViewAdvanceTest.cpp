@@ -40,7 +40,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceText", "Text.Advance", "-",
         "+ViewAdvanceComposite", "Composite.Advance", "-",
         "+ViewAdvanceAlert", "Alert.Advance", "-",
-        "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
+        "+ViewAdvanceSequence", "Sequence.Update", "-",
         "+ViewAdvanceAudio", "Audio.Update", "Au.Update", "-",
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",

@@ -141,6 +141,20 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the sequence players: the update is recorded.
+class CFakeSequence : public Sequence::IContext {
+public:
+    void Update(uint32_t ms) override {
+        Rec("Sequence", "Update");
+        m_last.ms = ms;
+    }
+    Sequence::IPlayer* CreatePlayer() override { return nullptr; }
+    void DestroyPlayer(Sequence::IPlayer*) override {}
+    void StartPlayer(Sequence::IPlayer*) override {}
+    void StopPlayer(Sequence::IPlayer*) override {}
+    LastAdvance m_last;
+};
+
 // A recording fake of the missile module: its update and reset are recorded.
 class CFakeMissile : public MissileClient::IContext {
 public:
@@ -783,7 +797,7 @@ struct CFakeWorld {
     TFake<Effect::IContext> effect{"Effect"};
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
-    TFake<Sequence::IContext> sequence{"Sequence"};
+    CFakeSequence sequence;
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
     CFakeLoot loot;
