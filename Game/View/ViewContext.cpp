@@ -81,6 +81,7 @@
 #include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -201,6 +202,8 @@ CContext::~CContext() {
         CharClient::CharSetHost(nullptr);
         MissionClient::MissionSetHost(nullptr);
         TimeOfDayClient::TodCliSetHost(nullptr);
+        AuContextSetHost(nullptr);
+        CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -259,6 +262,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     TvtClient::TvtSetHost(ViewTvtHost());
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
+    AuContextSetHost(ViewAuHost());
+    CinematicClient::CinematicClientSetHost(ViewCinematicHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -397,6 +402,8 @@ void CContext::Shutdown() {
     TvtClient::TvtSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
+    AuContextSetHost(nullptr);
+    CinematicClient::CinematicClientSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
