@@ -38,6 +38,51 @@ constexpr uint64_t s_raceToken[5] = {0x0000000000195661ull, 0x0000000001290503ul
 constexpr uint64_t SEX_TOKEN_1 = 0x000000000AC0B4A6ull;
 constexpr uint64_t SEX_TOKEN_OTHER = 0x000000000002B02Dull;
 
+struct BiographyAnswer {
+    const char16_t* key;
+    uint64_t token;
+};
+struct BiographyQuestion {
+    uint64_t key;
+    BiographyAnswer answers[4];
+    uint64_t otherwise;
+};
+constexpr BiographyQuestion s_biography[] = {
+    {0x0039E93959290503ull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Cohort:Ember", 0x000008985CF49CACull},
+      {u"Vlm.Common.MadLib.MadLib Object:Cohort:Crimson", 0x0011EF609CF49CACull}},
+     0x0001CF925CF49CACull},
+    {0x0011C54C8D290503ull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Friends:Ironmaw", 0x00000095613B8583ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Friends:Dinky", 0x000000000195B924ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Friends:Euryale", 0x00000001581CCAA5ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Friends:Maverick", 0x00000058D322D82Dull}},
+     0x00000000001B14B2ull},
+    {0x0039274C9EE0B6A8ull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Social Class:Commoners", 0x000000000AC2112Dull},
+      {u"Vlm.Common.MadLib.MadLib Object:Social Class:Gentry", 0x00000000332A38A7ull}},
+     0x000000002852CA93ull},
+    {0x0001C93A64F749EEull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Attribute:Strength", 0x000000450EE2CA93ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Attribute:Instinct", 0x000000A0DC9A4DC9ull}},
+     0x00000001DC973AA3ull},
+    {0x029CAC63C6195661ull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Academy:Harmonics", 0x004C69A14F22BB33ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Academy:Mechanics", 0x00000004C69A0693ull}},
+     0x00000098D2D0BB24ull},
+    {0x0684B222641B3333ull,
+     {{u"Vlm.Common.MadLib.MadLib Object:Vision Quest:Verdant Hunter", 0x000000705AE29647ull},
+      {u"Vlm.Common.MadLib.MadLib Object:Vision Quest:Lunar Shield", 0x00008C2A51373DEDull}},
+     0x0000070D265A2517ull},
+};
+
+bool EqualsIgnoreCase(const wchar* a, const char16_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::towlower(*a) != std::towlower(*b))
+            return false;
+    return *a == *b;
+}
+
 bool EndsWithXml(const std::u16string& name) {
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string::npos)
@@ -74,6 +119,21 @@ bool ICinematicHost::HasActiveCinemaScreen() {
 
 void ICinematicHost::RunPerformanceTool(const wchar* file) {
     LogPrintf(LOG_ERROR, "Cinematic: no map performance tool here for %S", file);
+}
+
+bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint64_t* token) {
+    for (const BiographyQuestion& question : s_biography) {
+        if (question.key != questionKey)
+            continue;
+        if (!answerKey)
+            return false;
+        *token = question.otherwise;
+        for (const BiographyAnswer& answer : question.answers)
+            if (answer.key && EqualsIgnoreCase(answerKey, answer.key))
+                *token = answer.token;
+        return true;
+    }
+    return false;
 }
 
 ICinematicHost* CinematicClientHost() {
@@ -240,6 +300,10 @@ void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {
     } else if (name == CINEMATIC_KEY_RACE) {
         if (known && race < std::size(s_raceToken))
             *value = s_raceToken[race];
+    } else {
+        uint64_t token = 0;
+        if (CinematicBiographyToken(name, s_host->GetBiographyAnswer(m_data, name), &token))
+            *value = token;
     }
 }
 

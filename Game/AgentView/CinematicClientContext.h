@@ -47,6 +47,11 @@ constexpr uint64_t CINEMATIC_KEY_PARTY_COUNT = 0x00028EABC79A4830ull;
 constexpr uint64_t CINEMATIC_KEY_SEX = 0x0000182CE45C8590ull;
 constexpr uint64_t CINEMATIC_KEY_RACE = 0x0000A30CA45C8590ull;
 
+// The scene's token for the player's answer to a biography question: the
+// answer's own token, the question's fallback for any other answer; false
+// for a key that is no biography question or without an answer.
+bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint64_t* token);
+
 // A listener of a playing cinematic (the cinema UI scene).
 class ICinematicNotify {
 public:
@@ -113,6 +118,12 @@ public:
         return false;
     }
     virtual uint32_t GetPartySize() { return 1; }
+    // The content key of the player's answer to a biography question (by
+    // the question's scene key), or null without an answer.
+    virtual const wchar* GetBiographyAnswer(uint32_t agentId, uint64_t questionKey) {
+        (void)agentId, (void)questionKey;
+        return nullptr;
+    }
     // Samples the map's performance along the recording the file names; the
     // built-in host has no tool and says so.
     virtual void RunPerformanceTool(const wchar* file);

@@ -252,3 +252,21 @@ TEST_F(CinematicClientTest, ListenersHearPauseAndContinue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CinematicBiography, AnswersByContentKeyWithAFallback) {
+    uint64_t token = 0;
+    EXPECT_TRUE(CinematicClient::CinematicBiographyToken(
+        0x0011C54C8D290503ull, u"vlm.common.madlib.madlib object:friends:euryale", &token));
+    EXPECT_EQ(token, 0x00000001581CCAA5ull);
+    EXPECT_TRUE(CinematicClient::CinematicBiographyToken(0x0684B222641B3333ull, u"something else", &token));
+    EXPECT_EQ(token, 0x0000070D265A2517ull);
+    // No answer, or no question of that key: unanswered.
+    token = 7;
+    EXPECT_FALSE(CinematicClient::CinematicBiographyToken(0x0684B222641B3333ull, nullptr, &token));
+    EXPECT_FALSE(CinematicClient::CinematicBiographyToken(0x1234ull, u"x", &token));
+    EXPECT_EQ(token, 7u);
+}
+
+}  // namespace
