@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Map/Map.h"
 #include "Game/Content/ContentContext.h"
@@ -86,6 +87,16 @@ constexpr float COMBAT_TIME_MIN = 0.01f;
 constexpr const char16_t* USAGE =
     u"Audio test commands\n  armor\n  combat\n  debug\n  debuglevel [off|info|warning|error]\n  debugmap\n  mute\n"
     u"  scan\n  solocategory [category name|off]\n  terrain\n  visualize\n  voice [voice id]";
+
+const wchar* const s_graphSeries[AU_COMBAT_PARAMS] = {
+    u"Allied Power",  u"Player Power",  u"Combat Count", u"Enemy Count", u"Combat Time",
+    u"Music Playing", u"Trigger Val",   u"Playing Score", u"Total Val",
+};
+constexpr uint32_t s_graphColors[AU_COMBAT_PARAMS] = {
+    0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u, 0xFF00FFFFu, 0xFF7F00FFu,
+    0xFFFF007Fu, 0xFF7F7FFFu, 0xFFFF00FFu, 0xFFFFFFFFu,
+};
+constexpr GrPerfGraphRange GRAPH_RANGE = {0.0f, 12.0f};
 
 class CBuiltInHost final : public IAuHost {};
 CBuiltInHost s_builtInHost;
@@ -227,6 +238,9 @@ void CContext::SetHost(IAuHost* host) {
 }
 
 void CContext::Init() {
+    if (!m_graph)
+        m_graph = GrPerfGraphCreate(u"Combat Music", AU_COMBAT_PARAMS, s_graphSeries, s_graphColors, GRAPH_RANGE, 0,
+                                    nullptr);
     CAuLogCapture::Get().SetCapturing(true);
     RegisterPlaylists();
     Audio::IContext* audio = AudioContext();
@@ -259,6 +273,9 @@ void CContext::RegisterPlaylists() {
 }
 
 void CContext::Shutdown() {
+    if (m_graph)
+        GrPerfGraphRelease(m_graph);
+    m_graph = nullptr;
     CAuLogCapture::Get().SetCapturing(false);
     Audio::IContext* audio = AudioContext();
     audio->SetLogCallback(nullptr);
@@ -336,6 +353,8 @@ void CContext::PushSnapshot(uint32_t number) {
 
 void CContext::Update(float elapsedSeconds) {
     CombatTick(elapsedSeconds);
+    if (m_graph)
+        GrPerfGraphAddSample(m_graph, m_combat.params);
     FlushLog();
     m_health.Update(elapsedSeconds);
     if (m_mainScript)

@@ -15,6 +15,8 @@ class IScript;
 class IVolumeControl;
 }  // namespace Audio
 
+class CIGrPerfGraph;
+
 namespace Au {
 
 constexpr uint32_t AU_LOG_LINE_CHARS = 256;
@@ -82,6 +84,7 @@ private:
     bool InList(const std::vector<IAuAgent*>& list, IAuAgent* object) const;
 
     IAuHost* m_host;
+    CIGrPerfGraph* m_graph = nullptr;
     Audio::IScript* m_secondScript = nullptr;
     CSpringDamper m_health;
     Audio::IScript* m_downedScript = nullptr;

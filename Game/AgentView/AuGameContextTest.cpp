@@ -2,8 +2,13 @@
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -24,6 +29,13 @@ public:
     void SetLogLevel(int level) override { calls.push_back("level " + std::to_string(level)); }
     void SetMute(int mute) override { calls.push_back("mute " + std::to_string(mute)); }
     int IsMusicPlaying() override { return musicPlaying; }
+    void CreateExternalPlaylist(const wchar* path, uint64_t token) override {
+        std::string narrow;
+        for (const wchar* c = path; *c; ++c)
+            narrow += static_cast<char>(*c);
+        playlists.push_back(narrow.substr(narrow.rfind('/') + 1) + " " + std::to_string(token));
+    }
+    std::vector<std::string> playlists;
 
     static std::string Snapshot(uint64_t token) {
         if (!token)
@@ -228,6 +240,35 @@ TEST(AuLogCapture, LinesAreCutAndTheQueueIsBounded) {
     capture.SetCapturing(false);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].size(), AU_LOG_LINE_CHARS);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AuGameContextTest, InitAndShutdownHoldTheEngineScriptsAndVolumes) {
+    TestSupport::CTempDir data;
+    const char* previous = getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    mkdir((data.Path() + "/VlmDemo").c_str(), 0700);
+    mkdir((data.Path() + "/VlmDemo/Music").c_str(), 0700);
+    TestSupport::WriteFileText(data.Path() + "/VlmDemo/Music/Battle.m3u", "a.ogg\n");
+    TestSupport::WriteFileText(data.Path() + "/VlmDemo/Music/Battle.pls", "a.ogg\n");
+    m_context.Init();
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    // Each playlist of a group, in the extensions' order.
+    EXPECT_EQ(m_engine.playlists, (std::vector<std::string>{"Battle.m3u " + std::to_string(0x000000000ACA5022ull),
+                                                            "Battle.pls " + std::to_string(0x000000000ACA5022ull)}));
+    m_context.SetGroupVolume(2, 0.25f);
+    EXPECT_FLOAT_NEAR(m_context.GetGroupVolume(2), 0.25f);
+    m_context.Update(1.0f);
+    m_context.Shutdown();
+    m_context.ResetGroupVolumes();
+    EXPECT_FLOAT_NEAR(m_context.GetGroupVolume(2), 1.0f);
 }
 
 }  // namespace
