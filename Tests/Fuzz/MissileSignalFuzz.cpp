@@ -58,7 +58,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
             FUZZ_CHECK(missile);
             size_t at = 1;
             while (at < size) {
-                const size_t length = std::min<size_t>(data[at], size - at - 1);
+                const size_t length =
+                    std::min<size_t>(std::min<size_t>(data[at], size - at - 1), AGENT_BEHAVIOR_MAX_BYTES);
                 AgentBehavior behavior;
                 AgentBehaviorInit(&behavior);
                 AgentBehaviorSetData(&behavior, static_cast<uint32_t>(length), data + at + 1);
