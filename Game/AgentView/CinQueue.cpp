@@ -232,4 +232,84 @@ void CPlayLine::Finish() {
     m_host->OnFinished();
 }
 
+//============================================================================
+// Transitions
+//============================================================================
+
+CTransition::CTransition(ILcDriver* driver, Cinema::IScene* scene, const LcActor& left, const LcActor& right, bool in)
+    : m_driver(driver), m_scene(scene), m_records{left, right}, m_in(in) {}
+
+void CTransition::RunScript(uint32_t side, uint32_t parameter) {
+    CinematicClient::RunScript(m_scene, side, parameter, m_records[side].generation);
+}
+
+void CTransition::ApplyFraming() {
+    if (!m_scene)
+        return;
+    const int32_t filter = m_in ? LC_TRANSITION_ENTER : LC_TRANSITION_LEAVE;
+    for (uint32_t side = 0; side < 2; ++side) {
+        const LcActor& r = m_records[side];
+        if (r.transition != filter)
+            continue;
+        float values[6];
+        CinemaFraming(side, r.race, r.sex, values);
+        for (uint32_t p = 0; p < 6; ++p)
+            m_scene->SetVariableFloat(CinemaSceneKey(side, p, r.generation), values[p]);
+    }
+}
+
+bool CTransition::Start() {
+    m_time = 0.0f;
+    m_changes = false;
+    m_finished = false;
+    if (m_scene)
+        m_scene->SetVariableFloat(m_in ? CINEMA_KEY_TRANSITION_IN : CINEMA_KEY_TRANSITION_OUT,
+                                  m_in ? CINEMA_TRANSITION_IN_SECONDS : 0.55f);
+    for (uint32_t side = 0; side < 2; ++side) {
+        LcActor& r = m_records[side];
+        r.visible = 1;
+        if (m_in) {
+            m_driver->SetActorSlot(side, &r);
+            if (r.transition == LC_TRANSITION_ENTER) {
+                RunScript(side, 8);
+                RunScript(side, 6);
+                m_changes = true;
+            }
+        } else {
+            if (r.transition == LC_TRANSITION_LEAVE) {
+                RunScript(side, 7);
+                m_changes = true;
+            }
+            RunScript(side, 10);
+        }
+    }
+    return true;
+}
+
+bool CTransition::Update(float elapsedSeconds) {
+    m_time += elapsedSeconds;
+    ApplyFraming();
+    if (m_in)
+        for (uint32_t side = 0; side < 2; ++side)
+            if (m_records[side].transition == LC_TRANSITION_ENTER)
+                RunScript(side, 12);
+    return true;
+}
+
+bool CTransition::IsDone() {
+    const float length = m_in ? CINEMA_TRANSITION_IN_SECONDS : CINEMA_TRANSITION_OUT_SECONDS;
+    if (m_changes && m_time < length)
+        return false;
+    if (!m_in && !m_finished) {
+        m_finished = true;
+        for (uint32_t side = 0; side < 2; ++side) {
+            if (m_records[side].transition != LC_TRANSITION_LEAVE)
+                continue;
+            m_driver->HideActorSlot(side, m_records[side].generation);
+            RunScript(side, 8);
+        }
+    }
+    return true;
+}
+
 }  // namespace CinematicClient

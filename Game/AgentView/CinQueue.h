@@ -4,6 +4,7 @@
 // transitions and the spoken line).
 
 #include "Core/Basics/Types.h"
+#include "Game/AgentView/CinLimited.h"
 
 #include <memory>
 #include <vector>
@@ -182,6 +183,57 @@ private:
     bool m_reactionFired = false;
     bool m_finished = false;
     Audio::IScript* m_voice = nullptr;
+};
+
+// What the transitions and the mood action ask of the limited cinematic.
+class ILcDriver {
+public:
+    virtual void SetActorSlot(uint32_t side, LcActor* record) = 0;
+    virtual void HideActorSlot(uint32_t side, int32_t generation) = 0;
+    virtual void SetMood(uint32_t mood) = 0;
+
+protected:
+    ~ILcDriver() = default;
+};
+
+class CPlayMoodMusic final : public ICinemaQueueItem {
+public:
+    CPlayMoodMusic(ILcDriver* driver, uint32_t mood) : m_driver(driver), m_mood(mood) {}
+    void StepBack() override { m_driver->SetMood(9); }
+    bool Skip() override { return Start(); }
+    bool Start() override {
+        m_driver->SetMood(m_mood);
+        return true;
+    }
+
+private:
+    ILcDriver* m_driver;
+    uint32_t m_mood;
+};
+
+// Moves the actors of a line out (filter 1) or in (filter 0): the scene's
+// transition variable, the actors' scripts and, every frame, their framing.
+class CTransition final : public ICinemaQueueItem {
+public:
+    CTransition(ILcDriver* driver, Cinema::IScene* scene, const LcActor& left, const LcActor& right, bool in);
+    bool Update(float elapsedSeconds) override;
+    bool IsDone() override;
+    void StepBack() override { ApplyFraming(); }
+    bool Skip() override { return false; }
+    bool Start() override;
+    const LcActor& Record(uint32_t side) const { return m_records[side]; }
+
+private:
+    void ApplyFraming();
+    void RunScript(uint32_t side, uint32_t parameter);
+
+    ILcDriver* m_driver;
+    Cinema::IScene* m_scene;
+    LcActor m_records[2];
+    bool m_in;
+    float m_time = 0.0f;
+    bool m_changes = false;
+    bool m_finished = false;
 };
 
 }  // namespace CinematicClient

@@ -1,10 +1,13 @@
 #include "Game/AgentView/CinQueue.h"
 
 #include "Engine/Audio/AuScriptTestSupport.h"
+#include "Engine/Cinema/CinTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,64 @@ TEST(CinemaQueue, SceneKeysAndFraming) {
     EXPECT_FLOAT_NEAR(f[0], 7.0f);
     EXPECT_FLOAT_NEAR(f[1], 7.0f);
     EXPECT_FLOAT_NEAR(f[2], 30.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CinematicClient;
+
+class CDriver final : public ILcDriver {
+public:
+    void SetActorSlot(uint32_t side, LcActor* record) override { slots.push_back({side, record->roleId}); }
+    void HideActorSlot(uint32_t side, int32_t generation) override { hidden.push_back({side, generation}); }
+    void SetMood(uint32_t mood) override { moods.push_back(mood); }
+    std::vector<std::pair<uint32_t, int32_t>> slots, hidden;
+    std::vector<uint32_t> moods;
+};
+
+TEST(CinemaQueue, ATransitionWithoutChangesIsDoneAtOnce) {
+    CDriver driver;
+    CinTest::CRecordingScene scene(u"s", nullptr);
+    LcActor left, right;
+    left.roleId = 1, left.generation = 0;
+    right.roleId = 2, right.generation = 0;
+    CTransition in(&driver, &scene, left, right, true);
+    in.Start();
+    EXPECT_TRUE(in.IsDone());
+    EXPECT_EQ(driver.slots.size(), 2u);
+}
+
+TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
+    CDriver driver;
+    CinTest::CRecordingScene scene(u"s", nullptr);
+    LcActor left, right;
+    left.roleId = 1, left.generation = 1, left.transition = LC_TRANSITION_LEAVE, left.race = 3, left.sex = 1;
+    right.roleId = 2, right.generation = 0;
+    CTransition out(&driver, &scene, left, right, false);
+    out.Start();
+    EXPECT_FALSE(out.IsDone());
+    out.Update(0.5f);
+    EXPECT_FALSE(out.IsDone());
+    out.Update(0.25f);
+    EXPECT_TRUE(out.IsDone());
+    EXPECT_EQ(driver.hidden, (std::vector<std::pair<uint32_t, int32_t>>{{0, 1}}));
+    const std::vector<uint64_t> scripts = scene.Events();
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 7, 1)), scripts.end());
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 8, 1)), scripts.end());
+    EXPECT_EQ(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(1, 7, 0)), scripts.end());
+    // The leaving actor's framing went into the scene's number variables.
+    bool framed = false;
+    for (const auto& e : scene.log)
+        framed = framed || (e.kind == 'f' && e.name == CinemaSceneKey(0, 2, 1) && std::fabs(e.value - 30.0f) < 1e-5f);
+    EXPECT_TRUE(framed);
+    EXPECT_FALSE(out.Skip());
+
+    CPlayMoodMusic mood(&driver, 3);
+    mood.Start();
+    mood.StepBack();
+    EXPECT_EQ(driver.moods, (std::vector<uint32_t>{3, 9}));
 }
 
 }  // namespace
