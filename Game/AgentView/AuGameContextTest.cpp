@@ -209,7 +209,8 @@ TEST_F(AuGameContextTest, TestCommandsPrintAndSkipUnknownLevels) {
     m_host.printed.clear();
     m_context.RunTestCommand(u"debuglevel warning armor");
     EXPECT_EQ(m_host.printed,
-              (std::vector<std::u16string>{u"Audio debugging set to level WARNING", u"Audio armor debugging turned on"}));
+              (std::vector<std::u16string>{u"Audio debugging set to level WARNING",
+                                           u"Audio armor debugging turned on"}));
     EXPECT_TRUE(m_context.IsArmorDebugging());
     m_host.printed.clear();
     m_context.RunTestCommand(u"bogus armor");

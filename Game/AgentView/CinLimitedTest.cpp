@@ -14,7 +14,9 @@ using namespace CinematicClient;
 
 class CMusic final : public Audio::IContext {
 public:
-    void PlayMusic(uint64_t key, int arg) override { calls.push_back("play " + std::to_string(key) + " " + std::to_string(arg)); }
+    void PlayMusic(uint64_t key, int arg) override {
+        calls.push_back("play " + std::to_string(key) + " " + std::to_string(arg));
+    }
     void StopMusic(uint64_t key) override { calls.push_back("stop " + std::to_string(key)); }
     std::vector<std::string> calls;
 };

@@ -184,7 +184,10 @@ bool CSceneSetup::Start() {
 }
 
 CPlayLine::CPlayLine(ILineHost* host, float leadIn, float reactionDelay)
-    : m_host(host), m_duration(leadIn + CINEMA_LINE_DEFAULT_SECONDS), m_leadIn(leadIn), m_reactionDelay(reactionDelay) {}
+    : m_host(host),
+      m_duration(leadIn + CINEMA_LINE_DEFAULT_SECONDS),
+      m_leadIn(leadIn),
+      m_reactionDelay(reactionDelay) {}
 
 CPlayLine::~CPlayLine() {
     if (m_voice) {
