@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinemaContext.h"
+#include "Game/AgentView/CinematicClientContext.h"
 
 namespace CinematicClient {
 
@@ -233,6 +235,61 @@ void CPlayLine::Finish() {
     m_finished = true;
     m_elapsed = m_duration;
     m_host->OnFinished();
+}
+
+//============================================================================
+// Inserted cinematic
+//============================================================================
+
+CPlayInsertedCinematic::CPlayInsertedCinematic(const wchar* fileName, uint32_t data) : m_data(data) {
+    Cinema::IContext* cinema = CinemaContext();
+    if (cinema && fileName && *fileName)
+        m_scene = cinema->CreateScene(fileName, this);
+}
+
+CPlayInsertedCinematic::~CPlayInsertedCinematic() {
+    if (m_scene) {
+        m_scene->Stop();
+        m_scene->Release();
+    }
+}
+
+bool CPlayInsertedCinematic::IsDone() {
+    return !m_scene || m_scene->IsPlaying();
+}
+
+void CPlayInsertedCinematic::SetPlaying(bool play) {
+    if (!m_scene)
+        return;
+    if (play)
+        m_scene->Skip();
+    else
+        m_scene->PauseAll();
+}
+
+bool CPlayInsertedCinematic::Skip() {
+    if (m_started) {
+        if (m_scene)
+            m_scene->Stop();
+        return true;
+    }
+    return Start();
+}
+
+bool CPlayInsertedCinematic::Start() {
+    m_started = true;
+    if (m_scene)
+        m_scene->Play(0.0f);
+    return true;
+}
+
+void CPlayInsertedCinematic::CinemaGetToken(uint64_t name, uint64_t* value) {
+    CinematicPlayerToken(m_data, name, value);
+}
+
+void CPlayInsertedCinematic::CinemaGetText(uint64_t name, const wchar** text) {
+    (void)name;
+    CinematicPlayerText(m_data, text);
 }
 
 //============================================================================

@@ -4,6 +4,7 @@
 // transitions and the spoken line).
 
 #include "Core/Basics/Types.h"
+#include "Engine/Cinema/CinNotify.h"
 #include "Game/AgentView/CinLimited.h"
 
 #include <memory>
@@ -183,6 +184,33 @@ private:
     bool m_reactionFired = false;
     bool m_finished = false;
     Audio::IScript* m_voice = nullptr;
+};
+
+// A cinematic inserted into a line: its own engine scene, which the queue
+// does not wait to end; it answers the scene's player queries for the agent
+// the limited cinematic plays for.
+class CPlayInsertedCinematic final : public ICinemaQueueItem, public Cinema::INotify {
+public:
+    CPlayInsertedCinematic(const wchar* fileName, uint32_t data);
+    ~CPlayInsertedCinematic() override;
+    CPlayInsertedCinematic(const CPlayInsertedCinematic&) = delete;
+    CPlayInsertedCinematic& operator=(const CPlayInsertedCinematic&) = delete;
+
+    bool IsDone() override;
+    void SetPlaying(bool play) override;
+    bool Skip() override;
+    bool Start() override;
+
+    // Cinema::INotify
+    void CinemaGetToken(uint64_t name, uint64_t* value) override;
+    void CinemaGetText(uint64_t name, const wchar** text) override;
+
+    Cinema::IScene* GetScene() const { return m_scene; }
+
+private:
+    Cinema::IScene* m_scene = nullptr;
+    uint32_t m_data;
+    bool m_started = false;
 };
 
 // What the transitions and the mood action ask of the limited cinematic.

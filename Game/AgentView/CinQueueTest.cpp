@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Game/AgentView/CinematicClientContext.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,47 @@ TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
     mood.Start();
     mood.StepBack();
     EXPECT_EQ(driver.moods, (std::vector<uint32_t>{3, 9}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CinematicClient;
+
+class CPlayerHost final : public ICinematicHost {
+public:
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        asked = agentId;
+        *race = 1;
+        *sex = 1;
+        return true;
+    }
+    uint32_t asked = 0;
+};
+
+TEST(CinemaQueue, AnInsertedCinematicIsDoneOnceItPlaysAndAnswersForTheAgent) {
+    CinTest::CRecordingCinema cinema;
+    CinemaContextSet(&cinema);
+    CPlayerHost host;
+    CinematicClientSetHost(&host);
+    {
+        CPlayInsertedCinematic inserted(u"insert.cin", 42);
+        ASSERT_EQ(cinema.scenes.size(), 1u);
+        CinTest::CRecordingScene* scene = cinema.scenes[0].get();
+        EXPECT_FALSE(inserted.IsDone());
+        inserted.Start();
+        EXPECT_TRUE(inserted.IsDone());
+        uint64_t race = 0;
+        scene->notify->CinemaGetToken(CINEMATIC_KEY_RACE, &race);
+        EXPECT_EQ(race, 0x0000000001290503ull);
+        EXPECT_EQ(host.asked, 42u);
+    }
+    EXPECT_EQ(cinema.scenes[0]->refs, 0);
+    CPlayInsertedCinematic none(u"", 1);
+    EXPECT_TRUE(none.IsDone());
+    CinematicClientSetHost(nullptr);
+    CinemaContextSet(nullptr);
 }
 
 }  // namespace

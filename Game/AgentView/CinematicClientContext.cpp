@@ -293,8 +293,12 @@ void CCinemaScene::CinemaPaused() {
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {
+    CinematicPlayerToken(m_data, name, value);
+}
+
+void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value) {
     uint32_t race = 0, sex = 0;
-    const bool known = s_host->GetPlayerRaceSex(m_data, &race, &sex);
+    const bool known = s_host->GetPlayerRaceSex(agentId, &race, &sex);
     if (name == CINEMATIC_KEY_SEX) {
         *value = known && sex == 1 ? SEX_TOKEN_1 : SEX_TOKEN_OTHER;
     } else if (name == CINEMATIC_KEY_RACE) {
@@ -302,16 +306,20 @@ void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {
             *value = s_raceToken[race];
     } else {
         uint64_t token = 0;
-        if (CinematicBiographyToken(name, s_host->GetBiographyAnswer(m_data, name), &token))
+        if (CinematicBiographyToken(name, s_host->GetBiographyAnswer(agentId, name), &token))
             *value = token;
     }
 }
 
 void CCinemaScene::CinemaGetText(uint64_t name, const wchar** text) {
     (void)name;
-    if (!m_data)
+    CinematicPlayerText(m_data, text);
+}
+
+void CinematicPlayerText(uint32_t agentId, const wchar** text) {
+    if (!agentId)
         return;
-    if (const wchar* player = s_host->GetPlayerName(m_data))
+    if (const wchar* player = s_host->GetPlayerName(agentId))
         *text = player;
 }
 

@@ -51,6 +51,10 @@ constexpr uint64_t CINEMATIC_KEY_RACE = 0x0000A30CA45C8590ull;
 // answer's own token, the question's fallback for any other answer; false
 // for a key that is no biography question or without an answer.
 bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint64_t* token);
+// The scene queries about the player of an agent id that holders and
+// inserted cinematics answer alike.
+void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value);
+void CinematicPlayerText(uint32_t agentId, const wchar** text);
 
 // A listener of a playing cinematic (the cinema UI scene).
 class ICinematicNotify {
