@@ -468,7 +468,12 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
         // tells it to everyone near.
         s.SetSchemaResolver(ClientGameSchema);
         Peers::GcWireMsg said;
-        while (ReadSliced(s, MSG_CHAT_CHANNEL_TEXT, &said, waitMs, m_stopping)) {
+        while (!m_stopping && !m_dropGame) {
+            if (!s.ReadUntil(MSG_CHAT_CHANNEL_TEXT, &said, nullptr, ACCEPT_SLICE_MS)) {
+                if (!s.Failure().empty())
+                    return false;
+                continue;
+            }
             const std::u16string text = said.Text(0);
             const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
             if (!s.SendAll(ChatEcho(text, channel)))
@@ -476,6 +481,8 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_said.push_back(text);
         }
+        if (m_dropGame)
+            s.Close();
         return true;
     });
 }
@@ -490,6 +497,8 @@ bool CPeers::WorldEntered(uint32_t waitMs) {
 }
 
 void CPeers::DropGame() {
+    m_dropGame = true;
+    TestSupport::WaitUntil([this] { return m_game->Ended(); }, std::chrono::milliseconds(ACCEPT_SLICE_MS * 3));
     if (m_game->Ended())
         m_game->Close();
 }

@@ -62,7 +62,7 @@ public:
     // The lines the client said in the world, each echoed back.
     std::vector<std::u16string> Said();
     // The game server drops the client's connection, as a lost line does
-    // (once its script has ended).
+    // (its script ends first).
     void DropGame();
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
@@ -104,6 +104,7 @@ private:
     std::vector<std::u16string> m_said;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_dropGame{false};
 };
 
 }  // namespace Road
