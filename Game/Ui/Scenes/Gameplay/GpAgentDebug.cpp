@@ -11,7 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/AgentDebug/AdFloater.h"
 #include "Game/WorldView/WvContext.h"
 
 namespace Ui::Gameplay {
@@ -20,8 +20,7 @@ namespace {
 
 constexpr uint32_t MSG_SET_AGENT = FRAME_MSG_EX + 2;
 constexpr uint32_t MSG_GET_ANCHOR = FRAME_MSG_EX + 1;
-// The selection status floater is not built yet: an empty frame until it is.
-constexpr FrameProc FLOATER_PROC = UiHudWidgetUnbuilt<27>;
+constexpr FrameProc FLOATER_PROC = Ui::AgentDebug::CAgentDebugFloater::Proc;
 
 }  // namespace
 
@@ -178,7 +177,7 @@ void CAgentDebug::Place(FrameId floater) {
     const Vec2 point{(s.x + 1.0f) / 2.0f * root.x, (s.y + 1.0f) / 2.0f * root.y};
     const Vec2 size = FrameGetNativeSize(floater);
     Vec2 anchor{0, 0};
-    FrameSendMsg(floater, MSG_GET_ANCHOR, nullptr, &anchor);
+    FrameSendMsg(floater, MSG_GET_ANCHOR, &anchor, nullptr);
     const RectF b{anchor.x, anchor.y, root.x - (size.x - anchor.x), root.y - (size.y - anchor.y)};
     const Vec2 c{root.x / 2.0f, root.y / 2.0f};
     const Vec2 d{point.x - c.x, point.y - c.y};

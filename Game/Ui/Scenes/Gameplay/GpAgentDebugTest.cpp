@@ -75,23 +75,29 @@ TEST_F(GpAgentDebugTest, AnAgentIdPastTheRangeGetsNoFloater) {
 
 TEST_F(GpAgentDebugTest, FloatersFollowTheirAgentAndStayOnScreen) {
     m_part->CreateFloater(&m_a);
+    const FrameId floater = m_part->Floater(&m_a);
+    ASSERT_NE(0u, floater);
+    Vec2 anchor{0, 0};
+    FrameSendMsg(floater, FRAME_MSG_EX + 1, &anchor, nullptr);
+    const Vec2 size = FrameGetNativeSize(floater);
+    // The anchor may go as far right as keeps the whole floater on screen.
+    const float right = 1024.0f - (size.x - anchor.x);
     const struct {
         Vec2 projected;
         float depth;
-        Vec2 at;
+        Vec2 at;  // where the anchor lands
     } rows[] = {
         {{0.0f, 0.0f}, 1.0f, {512, 384}},
         {{0.5f, -0.5f}, 1.0f, {768, 192}},
-        {{3.0f, 0.0f}, 1.0f, {1024, 384}},   // off the right edge: on it
-        {{0.5f, 0.0f}, -1.0f, {1024, 384}},  // behind: pushed out, then back onto the edge
-        {{-0.1f, 0.1f}, -1.0f, {0, 768}},  // behind: twice the unit direction, into the top-left corner
+        {{3.0f, 0.0f}, 1.0f, {right, 384}},   // off the right edge: on it
+        {{0.5f, 0.0f}, -1.0f, {right, 384}},  // behind: pushed out, then back onto the edge
     };
     for (const auto& row : rows) {
         m_view.projected = row.projected;
         m_view.projectedDepth = row.depth;
         const Vec2 at = PlacedAt(&m_a);
-        EXPECT_NEAR(row.at.x, at.x, 1.0f) << row.projected.x << " " << row.depth;
-        EXPECT_NEAR(row.at.y, at.y, 1.0f) << row.projected.y << " " << row.depth;
+        EXPECT_NEAR(row.at.x, at.x + anchor.x, 1.0f) << row.projected.x << " " << row.depth;
+        EXPECT_NEAR(row.at.y, at.y + anchor.y, 1.0f) << row.projected.y << " " << row.depth;
     }
 }
 

@@ -12,7 +12,11 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/Downed/DwnBanner.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Ui/Widgets/Downed/DwnNecroLifeForce.h"
+#include "Game/Ui/Widgets/Downed/DwnRally.h"
+#include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 
 #include <cstdio>
 
@@ -29,10 +33,10 @@ constexpr uint32_t FADE_FLAG_DESTROY = 1;
 constexpr const wchar* POST_PROC_TIME = u"Vlm.Common.Configuration.Downed Post Proc Time";
 constexpr const wchar* POST_PROC_REVERT_TIME = u"Vlm.Common.Configuration.Downed Post Proc Revert Time";
 
-// The downed widgets are not built yet: each is an empty frame until it is.
 constexpr FrameProc WIDGET_PROCS[CDownedManager::WIDGETS] = {
-    UiHudWidgetUnbuilt<300030>, UiHudWidgetUnbuilt<300031>, UiHudWidgetUnbuilt<300032>,
-    UiHudWidgetUnbuilt<300033>, UiHudWidgetUnbuilt<300034>, UiHudWidgetUnbuilt<300035>,
+    Ui::Downed::CDownedBannerFrame::Proc, DownedHealthBarProc,
+    DownedNecroLifeForceBarProc, Ui::Downed::CDownedRallyFrame::Proc,
+    Ui::Downed::CDownedRallyBannerFrame::Proc, DownedSkillbarProc,
 };
 constexpr bool WIDGET_TAKES_CHARACTER[CDownedManager::WIDGETS] = {true, true, true, false, false, true};
 constexpr float WIDGET_BOTTOM[CDownedManager::WIDGETS] = {90.0f, 160.0f, 160.0f, 100.0f, 0.0f, 95.0f};

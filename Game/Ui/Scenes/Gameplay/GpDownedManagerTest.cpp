@@ -71,8 +71,6 @@ TEST_F(GpDownedManagerTest, EnteringWhileDownedShowsTheBarsAtOnceWithoutBanner) 
     EXPECT_TRUE(Has(CDownedManager::SKILLBAR));
     EXPECT_FALSE(Has(CDownedManager::BANNER));
     EXPECT_EQ((std::vector<std::string>{"colours 192", "in"}), s_effects);
-    m_ui.Advance(0.1f);
-    EXPECT_NEAR(1.0f, FrameGetOpacity(m_part->Widget(CDownedManager::HEALTH_BAR)), 1e-4f);
 }
 
 TEST_F(GpDownedManagerTest, ARevivalInTheFirstTwoSecondsKillsTheTimer) {

@@ -2,7 +2,8 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/GamePanel/GpnDamageTrimming.h"
+#include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 
 #include <algorithm>
 
@@ -14,9 +15,8 @@ constexpr float BOTTOM_REACH = 25.0f;
 constexpr float SIDE_REACH = 10.0f;
 constexpr float TOP_REACH = 10.0f;
 
-// The strip and damage-overlay widgets are not built yet: empty frames until they are.
-constexpr FrameProc STRIP_PROC = UiHudWidgetUnbuilt<900036>;
-constexpr FrameProc DAMAGE_PROC = UiHudWidgetUnbuilt<900040>;
+constexpr FrameProc STRIP_PROC = Ui::GamePanel::CWorldTrimming::Proc;
+constexpr FrameProc DAMAGE_PROC = Ui::GamePanel::CDamageTrimming::Proc;
 // Layer offsets of the bottom, left, right and top strips.
 constexpr uint32_t STRIP_LAYERS[4] = {1, 3, 4, 2};
 
