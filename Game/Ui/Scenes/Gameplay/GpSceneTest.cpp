@@ -150,3 +150,25 @@ TEST_F(GpSceneTest, TheSceneRoutesAnnouncementAndDockRequestsToItsParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, ThePartsMakeTheirChildrenInTheirRanges) {
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    // World trimming: four strips and the damage overlay.
+    const struct {
+        int32_t child;
+        int32_t order;
+    } CASES[] = {{900036, 200004}, {900037, 200006}, {900038, 200007}, {900039, 200005}, {900040, 200003}};
+    for (const auto& c : CASES) {
+        const FrameId frame = FrameGetChild(m_scene, c.child);
+        ASSERT_NE(0u, frame) << c.child;
+        EXPECT_EQ(c.order, FrameGetZOrder(frame)) << c.child;
+    }
+    // Without a controlled character nothing is downed, and off a large-scale
+    // PvP map or a match their widgets are absent.
+    for (int32_t child : {300030, 300031, 300035, 600045, 1000038})
+        EXPECT_EQ(0u, FrameGetChild(m_scene, child)) << child;
+}
+
+}  // namespace
