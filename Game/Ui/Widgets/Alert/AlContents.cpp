@@ -462,7 +462,7 @@ void CAlertContentsLevelUpUnlockFrame::OnAlertDismissed(const ::Alert::IAlert* a
 void CAlertContentsLevelUpUnlockFrame::ChildNotify(const FrameNotifyRec& rec) {
     if (rec.childCode != UNLOCK_CHILD_CLOSE || rec.notifyId != FRAME_NOTIFY_EX)
         return;
-    if (Au::IContext* audio = AuContext())
+    if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(SOUND_UNLOCK_CLOSED);
     AlertModule()->DismissAlertById(m_alertId);
 }

@@ -153,7 +153,7 @@ void CTrayAchievementFrame::OnAlertAdded(const IAlert* alert) {
     if (!popup)
         return;
     Insert(m_childCounter, alert->GetId());
-    if (Au::IContext* audio = AuContext())
+    if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(SOUND_ACHIEVEMENT);
 }
 

@@ -55,15 +55,6 @@ void AddLayer(FrameId frame, uint32_t layer, CIGrMaterial* material, Vec2 dims, 
 
 }  // namespace
 
-float DownedVisibility(const Ui::CWipeTransition& wipe) {
-    return std::min(wipe.GetWipeInTween(), 1.0f - wipe.GetWipeOutTween());
-}
-
-float DownedEasedVisibility(const Ui::CWipeTransition& wipe) {
-    const float v = DownedVisibility(wipe);
-    return v * v * v * v;
-}
-
 bool CDownedBar::Begin(FrameId frame, const FrameParam* createParam) {
     m_frame = frame;
     CharClient::ICharacter* character = createParam ? createParam->As<CharClient::ICharacter>() : nullptr;

@@ -140,7 +140,7 @@ void CHintTrayFrame::OnShowHint(uint32_t hint) {
     if (m_hints)
         m_hints->BeginHintDisplay();
     FrameTimerSet(self, TIMER_TIMEOUT, HINT_TIMEOUT_SECONDS);
-    if (Au::IContext* audio = AuContext())
+    if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(HINT_SOUND_SHOWN);
     FrameInvalidateLayout(self);
 }
