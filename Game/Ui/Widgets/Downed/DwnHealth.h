@@ -8,6 +8,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Downed/DwnBanner.h"
 
 struct FrameBuildContentRec;
 
@@ -17,10 +18,6 @@ enum : uint32_t {
     DOWNED_MSG_WIPE_IN = 71,
     DOWNED_MSG_GET_CHARACTER = 72,
 };
-
-// The plain and the eased visibility of a wipe.
-float DownedVisibility(const Ui::CWipeTransition& wipe);
-float DownedEasedVisibility(const Ui::CWipeTransition& wipe);
 
 // What the two bars share: the character, its listener registration and
 // the wipe.
