@@ -20,8 +20,8 @@ public:
         const FrameId image = FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT, 0, Ui::ItemImage::CItemImage::Proc,
                                           nullptr);
         ItemClient::IItem* item = m_binding.inventory->GetItemAt(m_binding.locationType, m_binding.index);
-        if (auto* object = Ui::ItemImage::CItemImage::FromFrameId(image); object && item)
-            object->SetItem(item->GetDef(), item->GetCount());
+        if (auto* object = Ui::ItemImage::CItemImage::FromFrameId(image))
+            object->SetItem(item);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
