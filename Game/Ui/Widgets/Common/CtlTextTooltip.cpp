@@ -25,7 +25,7 @@ public:
         (void)p2;
         if (msgId != FRAME_MSG_MOUSE_OVER || m_tooltip.Count() < 2)
             return;
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->inside)
+        if (p1.U32())
             CtlDialogCreateDefault(ThisFrame(), TOOLTIP_CHILD, 0, CtlTextProc, m_tooltip.Ptr());
     }
 

@@ -82,10 +82,10 @@ TEST_F(InsetViewTest, TextTooltipForwardsTextMessagesAndOpensOnlyASetTooltip) {
     FrameSendMsg(id, CTL_TEXT_MSG_SET_CODED_TEXT, TextEncodeId(46936), nullptr);
     EXPECT_EQ(std::u16string(TextEncodeId(46936)), Coded(id));
 
-    Mouse(id, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(id, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_EQ(0u, FrameGetChild(id, 1));
     CtlSetMsg92(id, TextEncodeId(46335));
-    Mouse(id, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(id, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_NE(0u, FrameGetChild(id, 1));
     CtlSetMsg93(id, 4);
     int32_t style = -1;

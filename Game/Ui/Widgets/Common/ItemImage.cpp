@@ -29,9 +29,9 @@ FrameId OpenTooltip(FrameId frameId, int32_t childCode, ItemToolTipCreateParams*
     return CtlDialogCreateDefault(frameId, childCode, 0, &Ui::ToolTip::CItemToolTipFrame::Proc, params);
 }
 
+// Message 31 carries 1 when the pointer entered, 0 when it left.
 bool Entered(FrameParam p1) {
-    const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>();
-    return msg && msg->inside;
+    return p1.U32() != 0;
 }
 
 }  // namespace

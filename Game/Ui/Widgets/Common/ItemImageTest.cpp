@@ -164,19 +164,19 @@ TEST_F(ItemImageTest, NativeSizeIsTheIconSizeWhateverTheContent) {
 
 TEST_F(ItemImageTest, TooltipOpensOnEnteringOnlyWithSomethingToShow) {
     const FrameId defImage = NewDefImage();
-    Mouse(defImage, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(defImage, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_EQ(0u, FrameGetChild(defImage, 1));
     CItemDefImage::FromFrameId(defImage)->SetItemDef(m_potion, nullptr);
-    Mouse(defImage, FRAME_MSG_MOUSE_OVER, 0, false);
+    Send(defImage, FRAME_MSG_MOUSE_OVER, 0);
     EXPECT_EQ(0u, FrameGetChild(defImage, 1));
-    Mouse(defImage, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(defImage, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_NE(0u, FrameGetChild(defImage, 1));
 
     const FrameId image = NewImage();
-    Mouse(image, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(image, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_EQ(0u, FrameGetChild(image, 1));
     CItemImage::FromFrameId(image)->SetItem(Potions(1, 3));
-    Mouse(image, FRAME_MSG_MOUSE_OVER, 0, true);
+    Send(image, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_NE(0u, FrameGetChild(image, 1));
 }
 
