@@ -63,6 +63,9 @@ constexpr float ITEM_DRAG_START_DISTANCE_SQ = 10.0f;
 constexpr float ITEM_DRAG_IMAGE_SIZE = 50.0f;
 constexpr uint32_t ITEM_STACK_MAX = 255;
 
+// The item at a place of the inventory; null past the location's slots.
+ItemClient::IItem* InventoryItemAt(const CharClient::IInventory* inventory, uint32_t locationType, uint32_t slotIndex);
+
 // Flags 0 pass everything; otherwise an empty slot passes with bit 0x2 and an
 // item by its kind.
 bool ItemPassesFilter(ItemClient::IItem* item, uint32_t flags, CharClient::IInventory* inventory);

@@ -95,6 +95,22 @@ void SetCursorArt(FrameId frame, uint32_t fileId, int32_t x, int32_t y) {
 
 }  // namespace
 
+IItem* InventoryItemAt(const CharClient::IInventory* inventory, uint32_t locationType, uint32_t slotIndex) {
+    if (!inventory)
+        return nullptr;
+    uint32_t count = 0;
+    // A character slot holds an item only where a bag gives that slot.
+    if (locationType == LOCATION_INVENTORY)
+        return slotIndex < CharClient::CHAR_INVENTORY_SLOTS_MAX && inventory->IsInventorySlotUsable(slotIndex)
+                   ? inventory->GetItemAt(locationType, slotIndex)
+                   : nullptr;
+    if (locationType == LOCATION_INVENTORY_ACCOUNT)
+        count = inventory->GetAccountSlotCount();
+    else if (locationType == LOCATION_INVENTORY_OVERFLOW)
+        count = inventory->GetOverflowSlotCount();
+    return slotIndex < count ? inventory->GetItemAt(locationType, slotIndex) : nullptr;
+}
+
 bool ItemPassesFilter(IItem* item, uint32_t flags, CharClient::IInventory* inventory) {
     ASSERTMSG(inventory, "inventory");
     if (!flags)
@@ -164,12 +180,12 @@ void CItemSlotFrame::SetLocation(CharClient::IInventory* inventory, uint32_t slo
     m_locationType = locationType;
     if (m_inventory) {
         m_inventory->RegisterNotify(this, TAG);
-        SetItem(m_inventory->GetItemAt(m_locationType, m_slotIndex));
+        SetItem(InventoryItemAt(m_inventory, m_locationType, m_slotIndex));
     }
 }
 
 void CItemSlotFrame::Reread() {
-    SetItem(m_inventory ? m_inventory->GetItemAt(m_locationType, m_slotIndex) : nullptr);
+    SetItem(InventoryItemAt(m_inventory, m_locationType, m_slotIndex));
 }
 
 void CItemSlotFrame::SetItem(IItem* item) {
