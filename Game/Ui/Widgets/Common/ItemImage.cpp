@@ -12,6 +12,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ToolTip/ItemComparisonToolTip.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 
 namespace Ui {
@@ -25,7 +26,8 @@ constexpr float COUNT_RIGHT_MARGIN = 5.0f;
 constexpr int32_t TOOLTIP_CHILD = 1;
 
 FrameId OpenTooltip(FrameId frameId, int32_t childCode, ItemToolTipCreateParams* params, bool compare) {
-    (void)compare;
+    if (compare)
+        return CtlDialogCreatePage(frameId, childCode, 0, &Ui::ToolTip::CItemComparisonToolTipFrame::Proc, params);
     return CtlDialogCreateDefault(frameId, childCode, 0, &Ui::ToolTip::CItemToolTipFrame::Proc, params);
 }
 
