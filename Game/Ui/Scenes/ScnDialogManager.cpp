@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
+#include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 
@@ -38,6 +39,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
     procs[25] = DlgInstancePendingProc;
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
+    procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
