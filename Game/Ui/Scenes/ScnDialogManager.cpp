@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
@@ -40,6 +41,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[25] = DlgInstancePendingProc;
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
     procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
+    procs[48] = &Ui::ItemTransmutation::CItemTrasmutationDialog::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
