@@ -10,6 +10,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ToolTip/ItemComparisonToolTip.h"
@@ -146,7 +147,7 @@ void CItemDefImage::SetCount(uint32_t count) {
 
 void CItemDefImage::Build(const RectF& rect) const {
     if (!m_itemDef) {
-        WidgetDrawSolid(ThisFrame(), 0, rect, ITEM_IMAGE_EMPTY_COLOR);
+        UiCommonDrawSolid(ThisFrame(), 0, rect, ITEM_IMAGE_EMPTY_COLOR);
         return;
     }
     DrawBindFrame(rect);
@@ -185,7 +186,7 @@ void CItemDefImage::DrawIcon(const RectF& rect) const {
 }
 
 void CItemDefImage::DrawMissingIcon(const RectF& rect) const {
-    WidgetDrawSolid(ThisFrame(), 1, rect, ITEM_IMAGE_MISSING_COLOR);
+    UiCommonDrawSolid(ThisFrame(), 1, rect, ITEM_IMAGE_MISSING_COLOR);
 }
 
 // CItemImage

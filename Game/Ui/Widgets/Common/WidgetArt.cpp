@@ -31,18 +31,3 @@ void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const Re
     if (FileMakeIdPath(fileId, path))
         WidgetDrawArt(frameId, path, artSize, inner, rect, layer);
 }
-
-void WidgetDrawSolid(FrameId frameId, uint32_t layer, const RectF& rect, uint32_t argb) {
-    const uint8_t colour[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
-                               static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
-    CIGrMaterial* material = UiGetMaterialCache()->GetSolidMaterial(colour, UI_SHADER_SOLID);
-    if (!material)
-        return;
-    FrameContentParams params;
-    params.Init();
-    params.SetLayer(layer);
-    params.SetMaterialDefault(material);
-    params.SetModelRect(rect);
-    FrameAddContent(frameId, params);
-    RefCountPtrRelease(material);
-}

@@ -12,5 +12,3 @@ void WidgetDrawArt(FrameId frameId, const wchar* path, float artSize, const Rect
 // rectangle covers rect, on the layer. Nothing when the id names no path.
 void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const RectF& inner, const RectF& rect,
                        uint32_t layer = 0);
-// A quad of one colour (0xAARRGGBB) over rect, on the layer.
-void WidgetDrawSolid(FrameId frameId, uint32_t layer, const RectF& rect, uint32_t argb);

@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 
@@ -92,7 +93,7 @@ void CDragTarget::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
                 const uint32_t colour =
                     (m_hover & 2) ? COLOR_ACCEPTED : (m_hover & 1) ? COLOR_REFUSED : COLOR_HOVER_NONE;
-                WidgetDrawSolid(self, 0, rec->content, colour);
+                UiCommonDrawSolid(self, 0, rec->content, colour);
             }
             break;
         case FRAME_MSG_MOUSE_OVER:
@@ -183,7 +184,7 @@ void CPart::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                WidgetDrawSolid(self, 0, rec->content, FrameIsMouseOver(self) ? COLOR_PANEL_HOVER : COLOR_PANEL);
+                UiCommonDrawSolid(self, 0, rec->content, FrameIsMouseOver(self) ? COLOR_PANEL_HOVER : COLOR_PANEL);
             break;
         case FRAME_MSG_MOUSE_OVER:
             FrameInvalidateContent(self);
