@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Vendor/VendorClientContext.h"
 #include "Services/File3/FileArchive.h"
 
 namespace Ui::Inventory {
@@ -63,6 +64,13 @@ uint32_t TypeOf(const IItem* item) {
 uint32_t QuantityOf(const IItem* item) {
     const ItemClient::IItemStackable* stack = item->GetItemStackable();
     return stack ? stack->GetQuantity() : 1;
+}
+
+// The open vendor when it buys the item.
+VendorClient::IVendorInstance* BuyingVendor(const IItem* item) {
+    VendorClient::IContext* vendors = VendorClientContext();
+    VendorClient::IVendorInstance* vendor = vendors ? vendors->GetActiveVendor() : nullptr;
+    return vendor && vendor->CanSellItem(item) ? vendor : nullptr;
 }
 
 bool IsRestricted(const IItem* item) {
@@ -420,6 +428,8 @@ TFArray<ItemSlotMenuEntry> CItemSlotFrame::GetMenuEntries() {
     entries.Add({ITEM_SLOT_ENTRY_DESTROY, 47759});
     if (m_item->IsItemMailable())
         entries.Add({ITEM_SLOT_ENTRY_MAIL, 46983});
+    if (BuyingVendor(m_item))
+        entries.Add({ITEM_SLOT_ENTRY_SELL, 49397});
     return entries;
 }
 
@@ -447,6 +457,10 @@ void CItemSlotFrame::ChooseEntry(uint32_t entry) {
         case ITEM_SLOT_ENTRY_USE:
             if (IsUsableKind())
                 Use();
+            break;
+        case ITEM_SLOT_ENTRY_SELL:
+            if (VendorClient::IVendorInstance* vendor = BuyingVendor(m_item))
+                vendor->Sell(m_item);
             break;
         default:
             LogPrintf(LOG_ERROR, "ItemSlot: No valid case for switch variable 'entry' (%u)", entry);

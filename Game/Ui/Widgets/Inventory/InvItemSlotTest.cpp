@@ -7,6 +7,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Vendor/VendorClientContext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,43 @@ using ConstItem::LOCATION_INVENTORY;
 constexpr uint32_t EVENT_MOUSE_DOWN = 24;
 constexpr uint32_t EVENT_MOUSE_MOVE = 26;
 constexpr uint32_t EVENT_MOUSE_UP = 27;
+
+// An open vendor that buys every item and records what it was sold.
+class CBuyingVendor final : public VendorClient::IContext, public VendorClient::IVendorInstance {
+public:
+    CBuyingVendor() { VendorClientContextSet(this); }
+    ~CBuyingVendor() override { VendorClientContextSet(nullptr); }
+    uint32_t GetCurrentServiceType() const override { return 0; }
+    uint32_t GetCurrentTabIndex() const override { return 0; }
+    AgentId GetAgentId() const override { return 0; }
+    uint32_t GetInventoryEntryCount() const override { return 0; }
+    const VendorClient::IVendorInventoryEntry* GetInventoryEntry(uint32_t) const override { return nullptr; }
+    uint32_t GetItemFilterCount() const override { return 0; }
+    uint32_t GetItemFilter(uint32_t) const override { return 0; }
+    const VendorClient::IVendorInventoryEntry* FindEntryByItem(const ItemClient::IItem*) const override {
+        return nullptr;
+    }
+    const VendorClient::IVendorInventoryEntry* FindEntry(const Content::CItemDef*, uint32_t) const override {
+        return nullptr;
+    }
+    VendorClient::IVendorServiceInfo* GetServiceInfo(uint32_t) override { return nullptr; }
+    bool CanSellItem(const ItemClient::IItem*) const override { return open; }
+    void Buy(const Content::CItemDef*, uint32_t, uint32_t) override {}
+    void BuyBack(ItemClient::IItem*) override {}
+    void SelectTab(uint32_t, uint32_t) override {}
+    void Sell(ItemClient::IItem* item) override { sold.push_back(item); }
+    bool IsTransactionPending() const override { return false; }
+    void AddNotify(VendorClient::IVendorInstanceNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorInstanceNotify*) override {}
+    void CloseVendor() override {}
+    void GameLeft() override {}
+    VendorClient::IVendorInstance* GetActiveVendor() override { return open ? this : nullptr; }
+    void AddNotify(VendorClient::IVendorContextNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorContextNotify*) override {}
+
+    bool open = false;
+    std::vector<ItemClient::IItem*> sold;
+};
 
 class InvItemSlotTest : public DlgTest::CInventoryFixture {
 protected:
@@ -175,6 +213,27 @@ TEST_F(InvItemSlotTest, MenuEntriesAndOneDestroyBox) {
     EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_DISCARD_ITEM, 0, 10, 0, 0, 0, 7}),
               std::vector<uint8_t>(m_host.sent[0].begin(), m_host.sent[0].begin() + 7));
     (void)stack;
+}
+
+// A usable, mailable consumable with a vendor open: use, destroy, mail, sell.
+TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
+    CBuyingVendor vendor;
+    CFakeItem* potion = NewItem(30, m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(potion, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    auto entries = [&] {
+        std::vector<uint32_t> out;
+        for (const ItemSlotMenuEntry& e : slot->GetMenuEntries())
+            out.push_back(e.entry);
+        return out;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL}), entries());
+    vendor.open = true;
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL,
+                                     ITEM_SLOT_ENTRY_SELL}),
+              entries());
+    slot->ChooseEntry(ITEM_SLOT_ENTRY_SELL);
+    EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
 }
 
 TEST_F(InvItemSlotTest, SlotFollowsTheInventory) {
