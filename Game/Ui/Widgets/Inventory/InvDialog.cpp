@@ -217,9 +217,16 @@ void CInventoryDialog::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
 void CInventoryDialog::OnBagSlotCountChanged(CharClient::ICharacter* character, uint32_t oldCount, uint32_t newCount) {
     if (character != m_character)
         return;
-    ASSERTMSG(newCount - oldCount == 1, "newUnlockCount - oldUnlockCount == 1");
-    if (newCount == oldCount + 1 && newCount >= 1 && !FrameTestStyles(ThisFrame(), STYLE_NO_UNLOCK))
-        AddBagSlot(newCount - 1, 1);
+    // The server unlocks one bag slot at a time; another step is logged and
+    // every newly unlocked slot still gets its entry.
+    if (newCount != oldCount + 1)
+        LogPrintf(LOG_ERROR, "InventoryDialog: bag slots went from %u to %u (newUnlockCount - oldUnlockCount == 1)",
+                  oldCount, newCount);
+    if (FrameTestStyles(ThisFrame(), STYLE_NO_UNLOCK))
+        return;
+    const uint32_t last = std::min(newCount, CharClient::CHAR_INVENTORY_BAGS_MAX);
+    for (uint32_t i = oldCount; i < last; ++i)
+        AddBagSlot(i, 1);
 }
 
 void CInventoryDialog::OnInventoryDestroyed(CharClient::ICharacter* character) {

@@ -55,6 +55,10 @@ TEST_F(InvDialogTest, OneBagSlotPerBagSlotAndAnUnlockedOneDrawsAttention) {
     m_inventory->SetBagSlotCount(6);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Entries());
     EXPECT_NE(0u, FrameGetChild(CtlDialogGetSidebarEntryFrame(m_dialog, 5), BAG_SLOT_CHILD_ATTENTION));
+    // A jump of two is logged; both new slots get their entries.
+    m_inventory->SetBagSlotCount(8);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}), Entries());
+    EXPECT_TRUE(m_log.Has("newUnlockCount - oldUnlockCount == 1"));
 }
 
 TEST_F(InvDialogTest, PageIsMeasuredAtLeast250Wide) {

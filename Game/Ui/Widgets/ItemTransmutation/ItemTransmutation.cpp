@@ -170,7 +170,9 @@ void CPart::SetItem(IItem* item) {
             // The upgrade's own name; the set and bonus lines are not written yet.
             const ItemClient::IItemUpgradeable* upgradeable = item->GetItemUpgradeable();
             const Content::CItemDef* suffix = upgradeable ? upgradeable->GetSuffixUpgrade() : nullptr;
-            ASSERTMSG(suffix, "suffixUpgradeComponent");
+            if (!suffix)
+                LogPrintf(LOG_ERROR, "ItemTransmutation: item %u has no suffix upgrade (suffixUpgradeComponent)",
+                          item->GetId());
             FrameCreate(self, 0x30, 0, CtlTextProc,
                         suffix ? IsTextEncodeItemName(suffix, nullptr, 1) : TextEncodeId(TRANSMUTATION_TEXT_NONE));
             break;

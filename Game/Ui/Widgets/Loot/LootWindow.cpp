@@ -307,9 +307,11 @@ void CEntryItemFrame::Create(const FrameParam* createParam) {
         FrameMouseEnable(self, 0x11);
     }
     SetRowCursor(self);
-    ASSERTMSG(item, "item");
-    if (!item || !item->GetDef())
+    // A loot entry for an item the registry does not hold shows no name.
+    if (!item || !item->GetDef()) {
+        LogPrintf(LOG_ERROR, "Loot: entry %u of the lootable names no known item (item)", m_itemId);
         return;
+    }
     const ItemClient::IItemStackable* stack = item->GetItemStackable();
     const uint32_t count = stack ? stack->GetQuantity() : 1;
     CtlTextSetText(name, own ? IsTextEncodeItemName(item->GetDef(), item->GetArtDef(), count)
