@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
 #include "Game/Char/CharConst.h"
 
 class IRefCount;
@@ -59,6 +60,24 @@ public:
     virtual uint8_t GetAppearanceValue(uint32_t index) {
         (void)index;
         return 0;
+    }
+    // The appearance values, CHAR_CREATE_APPEARANCE_VALUES bytes (27 the
+    // race, 29 the sex).
+    virtual void GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) {
+        for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
+            out[i] = GetAppearanceValue(i);
+    }
+    // Stores one appearance value (index below CHAR_CREATE_APPEARANCE_VALUES).
+    virtual void SetAppearance(uint32_t index, uint8_t value) { (void)index, (void)value; }
+    // The 64-bit tokens of the starting equipment.
+    virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
+    // The colour id of an equipment slot's colour slot (0 to 3), and its change.
+    virtual uint32_t GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) {
+        (void)equipSlot, (void)colorSlot;
+        return 0;
+    }
+    virtual void SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
+        (void)colorId, (void)equipSlot, (void)colorSlot;
     }
     // The pet of profession 4; null otherwise.
     virtual const PetInfo* GetPet() { return nullptr; }

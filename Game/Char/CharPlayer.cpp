@@ -204,9 +204,13 @@ bool CPlayer::SetOwnedCharacter(AgentId agentId) {
 
 bool CPlayer::SetControlledCharacter(AgentId agentId) {
     CCharacter* character = CharClientContext()->CharacterFindAny(agentId);
-    if (m_charControlled || !character) {
+    const wchar* refused = m_charControlled ? u"it controls one already"
+                           : !character     ? u"no such character"
+                           : !character->IsFinalized() ? u"the character is not finalized"
+                                                       : nullptr;
+    if (refused) {
         LogPrintf(LOG_ERROR, u"CharClient: player %u cannot control character %u (%s).", m_playerId, agentId,
-                  m_charControlled ? u"it controls one already" : u"no such character");
+                  refused);
         return false;
     }
     TakeControl(character);

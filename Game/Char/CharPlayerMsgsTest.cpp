@@ -96,6 +96,15 @@ TEST_F(PlayerMsgsTest, PlayerRecordsFollowTheirMessagesAndBadIdsAreDropped) {
     Feed(0x99, U32({4, 99}));
     EXPECT_TRUE(log.Has("cannot control character 2", LOG_ERROR));
     EXPECT_TRUE(log.Has("cannot own character 99", LOG_ERROR));
+    // A character the server has not finalized cannot be controlled yet.
+    CharTest::CFakeAgent unfinishedAgent{3, CharTest::PlayerWord(5)};
+    context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CCharacter* unfinished = context->CharacterCreate(&unfinishedAgent);
+    ASSERT_NE(nullptr, unfinished);
+    Feed(0x9a, U32({5, 3}));
+    EXPECT_TRUE(log.Has("cannot control character 3 (the character is not finalized)", LOG_ERROR));
+    EXPECT_EQ(nullptr, context->PlayerFind(5)->GetControlledCharacter());
+    EXPECT_EQ(character, context->GetControlledCharacter());
 
     Feed(0x96, U32({9}) + Text(u"Nia") + Bytes(16, 7));
     CPlayer* nia = context->PlayerFind(9);

@@ -9,6 +9,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
+#include "Services/PortalCli/ClientErr.h"
 
 namespace Content {
 class IContentDef;
@@ -134,7 +135,10 @@ public:
         (void)result;
         (void)data;
     }
-    virtual void OnGameLeft(uint32_t code, const wchar* text) {
+    // Why the game was left (the connection's error record), the server's
+    // code and text.
+    virtual void OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
+        (void)reason;
         (void)code;
         (void)text;
     }
@@ -150,6 +154,8 @@ public:
     }
     virtual void StartConnectTimer() {}
     virtual void SetMapScale(float scale) { (void)scale; }
+    // The view enters the world; false while it cannot yet.
+    virtual bool EnterWorld() { return false; }
 
 protected:
     ~IMissionHost() = default;
@@ -207,6 +213,9 @@ const wchar* MissionGetAccountName();
 void MissionTakeTravel(const void* record, uint32_t bytes);
 
 // Actions.
+// Once the view has loaded the joined map: the view enters the world when
+// the player is connected; false (asked again later) until it has.
+bool MissionEnterWorld();
 void MissionRedirectToMap(uint32_t mapId, uint32_t value);
 void MissionRedirectToCharCreate();
 bool MissionReadReconnectRecord(uint8_t out[MISSION_RECONNECT_RECORD_BYTES]);

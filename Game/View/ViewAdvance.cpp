@@ -369,10 +369,17 @@ void CContext::AdvanceLoad() {
         if (now - m_loadWaitStart < wait)
             return;
     }
-    if (m_view != VIEW_GAME_LOAD)
-        CharModuleContext()->OnEnterWorld();
+    // The flag is set first: entering the world leaves the load view, and
+    // leaving it ends the load.
     Stamp(LOAD_STAMP_ENTERED);
     m_flags |= FLAG_READY_SECOND;
+    if (m_view != VIEW_GAME_LOAD) {
+        CharModuleContext()->OnEnterWorld();
+    } else if (!MissionEnterWorld()) {
+        // Not yet: the player is not connected or has no character to
+        // control; asked again next frame.
+        m_flags &= ~FLAG_READY_SECOND;
+    }
 }
 
 void CContext::MapLoadPump() {

@@ -744,7 +744,11 @@ void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
     if (result) {
         if (result == 5 || result == 187)
             (void)MissionReconnectMatches(MissionGetGameInfo());
-        DisconnectWithError("OnGameJoin", result, 0, nullptr);
+        // The join's result word stands as the error record's first word.
+        ClientErrInfo reason = {};
+        reason.error = static_cast<uint16_t>(result);
+        reason.product = static_cast<uint16_t>(result >> 16);
+        DisconnectWithError("OnGameJoin", reason, 0, nullptr);
         uint32_t record[9] = {result};
         if (data)
             memcpy(record + 1, data, 8 * sizeof(uint32_t));
@@ -848,7 +852,8 @@ void CContext::Disconnect() {
     m_flags &= ~FLAG_CONNECTED;
 }
 
-void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t code, const wchar* text) {
+void CContext::DisconnectWithError(const char* where, const ClientErrInfo& reason, uint32_t code,
+                                   const wchar* text) {
     (void)where;
     Disconnect();
     GcClient()->ReleaseSession();
@@ -856,16 +861,12 @@ void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t 
     if (LootClient::IContext* loot = LootClientContext())
         loot->GameLeft();
     SetView(VIEW_LOGIN);
-    struct {
-        uint32_t reason;
-        uint32_t code;
-        wchar text[128];
-    } record = {reason, code, {}};
+    ViewDisconnectRecord record = {reason, code, {}};
     StrCopy(record.text, text ? text : u"", 128);
     Broadcast(VIEW_MSG_DISCONNECT, &record);
 }
 
-void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
+void CContext::OnGameLeave(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
     Disconnect();
     if (m_view == VIEW_FRONT_END_READY && !IsDemoOnly()) {
         SetView(VIEW_CHARACTER_SELECT);
@@ -881,7 +882,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         return;
     }
     (void)MissionReconnectMatches(MissionGetGameInfo());
-    if (reason == 7) {
+    if (reason.error == CLIENT_ERR_DISCONNECTED) {
         WorldStateCopy(0xFFFFFFFFu);
         TFArray<wchar> state;
         WorldStateWrite(0xFFFFFFFFu, &state);
@@ -927,8 +928,9 @@ void CContext::EnterMap(uint32_t mapId) {
 }
 
 void CContext::DestroyMap() {
-    // The agents hold the map's collision scene.
+    // The agents and the cameras hold the map's collision scene.
     AgentWorld()->StopMap();
+    WorldViewContext()->ReleaseMapCollision();
     MapWorld()->Destroy();
 }
 

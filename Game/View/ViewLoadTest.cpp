@@ -5,6 +5,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
 
 using namespace ViewTest;
@@ -31,9 +32,12 @@ protected:
         ViewCreate(VIEW_CONTEXT_DEFAULT);
         m_context = View::ViewGetDefaultContext();
         s_loaded.clear();
+        MissionClient::MissionSetHost(ViewMissionHost());
+        m_world.mission.SetConnected(true);
         Log().clear();
     }
     void TearDown() override {
+        MissionClient::MissionSetHost(nullptr);
         ViewDestroy();
         EventSetFrameRate(0);
         TimeSetTestClock(nullptr);
@@ -45,7 +49,11 @@ protected:
         m_context->m_flags |= View::FLAG_AGENTS_STARTED;
         Log().clear();
     }
-    bool Entered() { return (m_context->m_flags & View::FLAG_READY_SECOND) != 0; }
+    // The game load enters the world by going to the game; the variant
+    // stays until the server returns it to the game.
+    bool Entered() {
+        return m_context->GetView() == VIEW_GAMEPLAY || (m_context->m_flags & View::FLAG_READY_SECOND) != 0;
+    }
 
     CFakeWorld m_world;
     View::CContext* m_context = nullptr;
@@ -58,13 +66,31 @@ TEST_F(ViewLoadTest, GameLoadEntersTheWorldWhenAllAgentLoadsAreDone) {
     m_context->AdvanceLoad();
     EXPECT_FALSE(Entered());
     m_world.agentView.m_done = 4;
+    // Not before the player is connected to the game.
+    m_world.mission.SetConnected(false);
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    EXPECT_EQ(m_context->GetView(), VIEW_GAME_LOAD);
+    m_world.mission.SetConnected(true);
+    // Nor before the server has given it a character to control.
+    m_world.character.m_controlled = false;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    m_world.character.m_controlled = true;
     m_context->AdvanceLoad();
     EXPECT_TRUE(Entered());
+    EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
     EXPECT_EQ(IndexOf("Char.OnEnterWorld"), -1);
+    EXPECT_NE(IndexOf("AgentView.OnEnterWorld"), -1);
     // Once in, the load phase does nothing more.
     Log().clear();
     m_context->AdvanceLoad();
     EXPECT_TRUE(Log().empty());
+    // The next map's load enters the world again.
+    AgentsIn(VIEW_GAME_LOAD);
+    EXPECT_FALSE(Entered());
+    m_context->AdvanceLoad();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
 }
 
 TEST_F(ViewLoadTest, TextureLoadsHoldTheWorldBackForAFixedTime) {

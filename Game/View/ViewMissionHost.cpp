@@ -1,5 +1,6 @@
 #include "Game/View/ViewMissionHost.h"
 
+#include "Game/Char/CharModuleContext.h"
 #include "Game/View/View.h"
 
 namespace View {
@@ -16,8 +17,8 @@ void CMissionHost::OnGameJoin(uint32_t result, const uint32_t* data) {
     ViewGetContext()->OnGameJoin(result, data);
 }
 
-void CMissionHost::OnGameLeft(uint32_t code, const wchar* text) {
-    ViewGetContext()->OnGameLeave(code, 0, text);
+void CMissionHost::OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
+    ViewGetContext()->OnGameLeave(reason, code, text);
 }
 
 void CMissionHost::LoadMapContent(uint32_t mapId) {
@@ -32,6 +33,14 @@ void CMissionHost::LoadMap(const wchar* fileName, uint32_t mapId, const MissionA
 
 void CMissionHost::StartConnectTimer() {
     ViewGetContext()->ArmConnectDeadline();
+}
+
+bool CMissionHost::EnterWorld() {
+    // The world is entered with a character to control.
+    if (!CharModuleContext()->HasControlledCharacter())
+        return false;
+    ViewGetContext()->EnterWorld();
+    return true;
 }
 
 bool CTodHost::IsGameplayView() {

@@ -69,6 +69,7 @@
 #include "Game/Ui/UiContext.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Game/View/View.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Asset/Http/AssetDownloader.h"
@@ -519,7 +520,8 @@ public:
 class CFakeChar : public TFake<CharModule::IContext> {
 public:
     CFakeChar() : TFake("Char") {}
-    bool HasControlledCharacter() override { return true; }
+    bool HasControlledCharacter() override { return m_controlled; }
+    bool m_controlled = true;
 };
 
 class CFakeWorldView : public TFake<WorldViewDrive::IContext> {
@@ -836,8 +838,16 @@ struct CFakeWorld {
     }
 };
 
+// The record of the last VIEW_MSG_DISCONNECT broadcast.
+inline ViewDisconnectRecord& LastDisconnect() {
+    static ViewDisconnectRecord s_record;
+    return s_record;
+}
+
 // Records every broadcast of the listed ids as "Broadcast 0x...".
-inline void RecordBroadcast(uint32_t msgId, const void*, void*) {
+inline void RecordBroadcast(uint32_t msgId, const void* param, void*) {
+    if (msgId == VIEW_MSG_DISCONNECT && param)
+        memcpy(&LastDisconnect(), param, sizeof(ViewDisconnectRecord));
     char text[32];
     snprintf(text, sizeof(text), "Broadcast 0x%08X", msgId);
     Log().push_back(text);

@@ -17,6 +17,9 @@ constexpr uint32_t ROAD_MAP_ID = 15;
 constexpr uint8_t ROAD_MAP_TYPE = 5;
 // Where the character arrives on the map.
 constexpr float ROAD_START[2] = {120.0f, -80.0f};
+// The road's player and its character's agent in the world.
+constexpr uint32_t ROAD_PLAYER_ID = 1;
+constexpr uint32_t ROAD_AGENT_ID = 10;
 // The archive file of the map's client map, one of the files the client
 // has in its archive (below the asset server's streamed files).
 constexpr uint32_t ROAD_MAP_FILE_ID = 0xE00;

@@ -1,5 +1,11 @@
 #include "Tests/Road/RoadPeers.h"
 
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharMsgs.h"
+#include "Game/Char/CharPlayerMsgs.h"
+#include "Game/Chat/ChatConst.h"
+#include "Engine/Text/Text.h"
+#include "Services/Msg/MsgSchema.h"
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
@@ -39,6 +45,7 @@ constexpr uint32_t MSG_MAP_JOIN = 0x186;
 constexpr uint32_t MSG_TRAVEL = 0x183;
 constexpr uint32_t MSG_MAP_LOADED = 0x70;
 constexpr uint32_t MSG_MAP_FAILED = 0x71;
+constexpr uint32_t MSG_CONNECT_TIMER = 0x184;
 
 const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
                                 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
@@ -67,6 +74,159 @@ std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId) {
         Peers::CGcMsgBuilder(22).U32(transId).Buffer(nullptr, 0).Bytes(),
         Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
     };
+}
+
+constexpr uint32_t MSG_PLAYER_CREATE = 0x96;
+constexpr uint32_t MSG_CHARACTER_FINALIZE = 0x31;
+// A player character's creation word: its kind, then the player.
+constexpr uint32_t PLAYER_CHARACTER_WORD = 0x30000000u;
+constexpr uint32_t MSG_PLAYER_CONTROLS = 0x9a;
+constexpr uint32_t MSG_AGENT_CONTROLLED = 38;
+
+#pragma pack(push, 1)
+struct PlayerCreateRecord {
+    uint16_t msgId;
+    uint32_t playerId;
+    const wchar* name;
+    uint8_t guid[16];
+};
+struct PlayerValueRecord {
+    uint16_t msgId;
+    uint32_t playerId;
+    uint32_t value;
+};
+struct CharacterRecord {
+    uint16_t msgId;
+    uint32_t agentId;
+};
+struct AgentValueRecord {
+    uint16_t msgId;
+    uint16_t value;
+};
+#pragma pack(pop)
+
+// A record of what the client receives, packed by the client's own
+// definition of its message; empty when the client does not know the id.
+std::vector<uint8_t> Packed(const MsgRecvDef* table, uint32_t count, const void* record, size_t bytes) {
+    uint16_t id = 0;
+    memcpy(&id, record, sizeof(id));
+    for (uint32_t i = 0; i < count; ++i) {
+        if (table[i].defArray[0].param != id)
+            continue;
+        TFArray<uint8_t> buffer;
+        uint32_t wire = 0;
+        if (!MsgPackToBuffer(&buffer, table[i].defArray, record, static_cast<uint32_t>(bytes), &wire))
+            return {};
+        return std::vector<uint8_t>(buffer.Ptr(), buffer.Ptr() + buffer.Count());
+    }
+    return {};
+}
+
+std::vector<uint8_t> CharPacked(const void* record, size_t bytes) {
+    uint32_t count = 0;
+    const MsgRecvDef* table = CharClient::CharGetMsgRecvTable(&count);
+    std::vector<uint8_t> wire = Packed(table, count, record, bytes);
+    if (wire.empty()) {
+        table = CharClient::CharGetPlayerMsgRecvTable(&count);
+        wire = Packed(table, count, record, bytes);
+    }
+    return wire;
+}
+
+// An agent command as the game server sends it.
+std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
+    AgentTest::CCaptureSender sender;
+    command.Send(CONTEXT_TYPE_SERVER, &sender);
+    if (sender.records.size() != 1)
+        return {};
+    uint16_t id = 0;
+    memcpy(&id, sender.records[0].data(), sizeof(id));
+    return AgentTest::Wire(Agent::AgentMsgRecvSchema(id), sender.records[0]);
+}
+
+// The world entry: the road's player "Hero", its character created,
+// finalized (which makes it the player's own) and entered at the start,
+// controlled by the player, the agent the client controls, and the start
+// of the view's connect timer, after which its agents start.
+std::vector<std::vector<uint8_t>> WorldEntry() {
+    Agent::AgentMsgRegister();
+    PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, u"Hero", {}};
+    memcpy(player.guid, CHARACTER_ID, sizeof(player.guid));
+    const Point3f start{ROAD_START[0], ROAD_START[1], 0.0f};
+    Agent::CCommandCreateChar create;
+    create.m_headerAgentId = ROAD_AGENT_ID;
+    create.m_agentType = AGENT_CATEGORY_CHAR;
+    create.m_creationWord = PLAYER_CHARACTER_WORD | ROAD_PLAYER_ID;
+    create.m_agentFlags = AGENT_FLAG_CREATED;
+    create.m_position = start;
+    create.m_facing = Vec3{1, 0, 0};
+    create.m_radius = 1.5f;
+    Agent::CCommandWorldEnterChar enter;
+    enter.m_headerAgentId = ROAD_AGENT_ID;
+    enter.m_position = start;
+    enter.m_facing = Vec3{1, 0, 0};
+    const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), ROAD_AGENT_ID};
+    const PlayerValueRecord controls{static_cast<uint16_t>(MSG_PLAYER_CONTROLS), ROAD_PLAYER_ID, ROAD_AGENT_ID};
+    const AgentValueRecord controlled{static_cast<uint16_t>(MSG_AGENT_CONTROLLED), static_cast<uint16_t>(ROAD_AGENT_ID)};
+    TFArray<uint8_t> buffer;
+    uint32_t wire = 0;
+    std::vector<uint8_t> agentControl;
+    if (MsgPackToBuffer(&buffer, Agent::AgentMsgRecvSchema(MSG_AGENT_CONTROLLED), &controlled, sizeof(controlled), &wire))
+        agentControl.assign(buffer.Ptr(), buffer.Ptr() + buffer.Count());
+    return {CharPacked(&player, sizeof(player)),     AgentPacked(create),
+            CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter),
+            CharPacked(&controls, sizeof(controls)), agentControl,
+            Peers::CGcMsgBuilder(MSG_CONNECT_TIMER).Bytes()};
+}
+
+// The client's own definition of a message it sends on the game
+// connection, from the channel its modules registered: the field commands,
+// or the plain layout of the older definitions; false for an id it does not
+// send or a field the road does not read.
+bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout) {
+    uint32_t maxRecv = 0;
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, &maxRecv);
+    if (!channel)
+        return false;
+    bool known = false;
+    if (const Msg::CmdSendEntry* cmds = channel->GetCmdSend(id); cmds && cmds->count) {
+        schema->assign(cmds->cmds + 1, cmds->cmds + cmds->count);
+        known = true;
+    } else if (MsgFieldDef* def = channel->GetSend(id)) {
+        known = true;
+        for (++def; def->fieldType != MP_END && known; ++def) {
+            switch (def->fieldType) {
+                case MP_BYTE: layout->push_back(1); break;
+                case MP_WORD: layout->push_back(2); break;
+                case MP_DWORD: case MP_DATA4: layout->push_back(4); break;
+                case MP_QWORD: case MP_DATA8: layout->push_back(8); break;
+                case MP_DATA12: layout->push_back(12); break;
+                case MP_DATA16: case MP_BYTES16: layout->push_back(16); break;
+                case MP_STRING: layout->push_back(Peers::CGcServer::CLIENT_TEXT); break;
+                default: known = false; break;
+            }
+        }
+    }
+    MsgChannelRelease(channel);
+    return known;
+}
+
+constexpr uint32_t MSG_CHAT_CHANNEL_TEXT = 0x49;
+constexpr uint32_t MSG_CHAT_TEXT_PIECE = 0xfc;
+constexpr uint32_t MSG_CHAT_LINE = 0xfd;
+
+// The server's echo of a line said: the text as a literal of coded text,
+// then the line from the road's character on the channel it was said in.
+std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t channel) {
+    const std::u16string coded = ConstChatLiteral(text.c_str());
+    TextBuffersRecycle();
+    return {Peers::CGcMsgBuilder(MSG_CHAT_TEXT_PIECE).TextEnded(coded).Bytes(),
+            Peers::CGcMsgBuilder(MSG_CHAT_LINE)
+                .U8(channel)
+                .U8(CHAT_MSG_TYPE_SAY)
+                .TextEnded(u"Hero")
+                .Block(CHARACTER_ID, sizeof(CHARACTER_ID))
+                .Bytes()};
 }
 
 NetAddress GameServerAddress(uint32_t hostAddress) {
@@ -242,8 +402,8 @@ bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
                       .U32(0));
 }
 
-void CPeers::AcceptGameJoin(uint32_t waitMs, bool travel) {
-    m_game->Run([this, waitMs, travel](Peers::CGcServer& s) {
+void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
+    m_game->Run([this, waitMs, until](Peers::CGcServer& s) {
         std::vector<uint8_t> opening;
         bool accepted = false;
         for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
@@ -265,7 +425,7 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, bool travel) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_joined = true;
         }
-        if (!travel)
+        if (until == EGame::JOIN)
             return true;
         // The map's join values, then the travel to the start position; the
         // client loads the map and says so.
@@ -284,11 +444,54 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, bool travel) {
             s.Fail("map loaded or failed");
             return false;
         }
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_mapLoaded = answer == MSG_MAP_LOADED;
-        m_mapAnswered = true;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_mapLoaded = answer == MSG_MAP_LOADED;
+            m_mapAnswered = true;
+        }
+        if (until != EGame::ENTER || answer != MSG_MAP_LOADED)
+            return true;
+        const std::vector<std::vector<uint8_t>> entry = WorldEntry();
+        for (const std::vector<uint8_t>& message : entry) {
+            if (message.empty()) {
+                s.Fail("a world entry message the client does not know");
+                return false;
+            }
+        }
+        if (!s.SendAll(entry))
+            return false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_worldEntered = true;
+        }
+        // In the world: each line the client says comes back, as the server
+        // tells it to everyone near.
+        s.SetSchemaResolver(ClientGameSchema);
+        Peers::GcWireMsg said;
+        while (ReadSliced(s, MSG_CHAT_CHANNEL_TEXT, &said, waitMs, m_stopping)) {
+            const std::u16string text = said.Text(0);
+            const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
+            if (!s.SendAll(ChatEcho(text, channel)))
+                return false;
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_said.push_back(text);
+        }
         return true;
     });
+}
+
+std::vector<std::u16string> CPeers::Said() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_said;
+}
+
+bool CPeers::WorldEntered(uint32_t waitMs) {
+    return WaitForGame(m_worldEntered, waitMs);
+}
+
+void CPeers::DropGame() {
+    if (m_game->Ended())
+        m_game->Close();
 }
 
 bool CPeers::MapLoaded(uint32_t waitMs) {

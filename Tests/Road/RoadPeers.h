@@ -42,17 +42,28 @@ public:
     // for its connection up to waitMs. With play it then takes the
     // character select and the game redirect, which names the game server.
     void AcceptAccountLogin(uint32_t waitMs, bool play = false);
-    // The game server takes one client's join (its opening record and the
-    // handshake, which admits it) and keeps the connection until Stop. With
-    // travel it then sends the travel to ROAD_START and waits for the
-    // client's word that the map is loaded or that it failed to load.
-    void AcceptGameJoin(uint32_t waitMs, bool travel = false);
+    // How far the game server takes the client: its join (the opening
+    // record and the handshake, which admits it); then the travel to
+    // ROAD_START and the client's word that the map is loaded or that it
+    // failed to load; then, once loaded, the player, its character at the
+    // start and the control of it, with which the client enters the world.
+    enum class EGame { JOIN, TRAVEL, ENTER };
+    // The game server takes one client that far and keeps the connection
+    // until Stop.
+    void AcceptGameJoin(uint32_t waitMs, EGame until = EGame::JOIN);
     // Whether the game server was admitted the client (waits for it).
     bool GameJoined(uint32_t waitMs);
     // Whether the client said that it loaded the travel's map, or that it
     // failed to (each waits for the client's answer).
     bool MapLoaded(uint32_t waitMs);
     bool MapFailed(uint32_t waitMs);
+    // Whether the world entry's messages were sent (waits for them).
+    bool WorldEntered(uint32_t waitMs);
+    // The lines the client said in the world, each echoed back.
+    std::vector<std::u16string> Said();
+    // The game server drops the client's connection, as a lost line does
+    // (once its script has ended).
+    void DropGame();
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
     // and the game connection's opening record.
@@ -89,6 +100,8 @@ private:
     bool m_joined = false;
     bool m_mapLoaded = false;
     bool m_mapAnswered = false;
+    bool m_worldEntered = false;
+    std::vector<std::u16string> m_said;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
 };

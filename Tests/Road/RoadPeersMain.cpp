@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             result = 1;
         } else {
             peers.AcceptAccountLogin(AUTH_WAIT_MS, true);
-            peers.AcceptGameJoin(AUTH_WAIT_MS, true);
+            peers.AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
             const std::string line = peers.LaunchLine();
             const std::string launch = folder + "/launch.txt";
             FILE* file = fopen(launch.c_str(), "w");

@@ -1,18 +1,28 @@
 // The client's road as a person walks it, against the loopback peers: the
 // login page, the log-in through the portal's SRP login and the account
 // login at the authentication server, the character list, Play into the
-// game server's loading screen and the travel's map, and Log Out back to the
-// login page; and what a person meets when it goes wrong. Each road runs in
+// game server's loading screen, the travel's map and the world with the HUD,
+// and Log Out back to the login page; and what a person meets when it goes
+// wrong. Each road runs in
 // a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Map/MapWorld.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -26,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,6 +56,10 @@ constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
+constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
+constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
+// The scene's dialogs follow their first child code; the game menu is dialog 0.
+constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = 200029;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -83,6 +98,12 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The game menu's page in the game's scene; 0 while it is not open.
+FrameId GameMenuPage() {
+    const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
+    return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
 }
 
 std::u16string Wide(const std::string& text) {
@@ -213,6 +234,40 @@ protected:
             limit);
     }
 
+    // The peers take the client to the character list and the game server as
+    // far as until goes; Play is pressed (Enter) once it is enabled, after a
+    // picture of the list when a name is given.
+    bool PlayFromTheCharacterList(Road::CPeers::EGame until, const char* screen = nullptr) {
+        m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+        m_peers->AcceptGameJoin(AUTH_WAIT_MS, until);
+        if (!StartAtTheCharacterList() || !PlayEnabled())
+            return false;
+        if (screen)
+            Screen(screen);
+        m_client.Press(SDLK_RETURN);
+        return true;
+    }
+
+    // Clicks the game menu's button in the HUD's tray and waits for the menu.
+    bool OpenTheGameMenu() {
+        const bool clicked = ClickOn([]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY),
+                                 Ui::QuickLaunch::QL_CHILD_GAME_MENU);
+        });
+        EXPECT_TRUE(clicked) << "no game menu button";
+        const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
+        EXPECT_TRUE(open) << "the game menu did not open";
+        return open;
+    }
+
+    bool WorldShown() {
+        return m_client.Until([] {
+            const FrameId scene = Road::SceneFrame();
+            return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+        });
+    }
+
     bool CharacterListShown() {
         return m_client.Until([] {
             const FrameId scene = Road::SceneFrame();
@@ -248,6 +303,19 @@ protected:
         } while (picture.CountUnlike() <= unlike && std::chrono::steady_clock::now() < end);
         EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
         return picture;
+    }
+
+    // Clicks the middle of the frame that find gives (on the client thread)
+    // once it is there and enabled; false when it never is.
+    bool ClickOn(const std::function<FrameId()>& find) {
+        int32_t x = 0, y = 0;
+        if (!m_client.Until([&] {
+                const FrameId frame = find();
+                return frame && FrameIsEnabled(frame) && Road::FrameCenterPixel(frame, &x, &y);
+            }))
+            return false;
+        m_client.Click(x, y);
+        return true;
     }
 
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
@@ -311,16 +379,13 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // Hero is picked and Play pressed (Enter): the client selects the
 // character, asks for its start map's game server, joins it, and the
 // loading screen shows while the map's content is loaded; the server's
-// travel order then loads the map's client map file.
-TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
+// travel order then loads the map's client map file, and with the player's
+// character in control the client enters the world; the game menu's Log Out
+// leaves it for the login page.
+TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    Screen("character-list-hero");
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER, "character-list-hero"));
 
     ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
     EXPECT_EQ(u"Hero", m_peers->SelectedName());
@@ -351,11 +416,63 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheLoadingScreen) {
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
     Screen("loading-map");
-    // The road ends here: the loading view enters the world through the
-    // mission module's world entry, and gameplay needs the controlled
-    // character from the character module's agent messages; neither is
-    // built yet.
-    fprintf(stderr, "Road: ends at the loading screen: no world entry of the mission module yet\n");
+
+    // The server's player, its character at the start and the control of
+    // it: the client enters the world, the game's scene with the HUD.
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(WorldShown()) << "not in the world";
+    uint32_t controlled = 0;
+    ASSERT_TRUE(m_client.OnClient([&controlled] {
+        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+            controlled = character->GetAgentId();
+    }));
+    EXPECT_EQ(Road::ROAD_AGENT_ID, controlled);
+    bool hud = false;
+    ASSERT_TRUE(m_client.OnClient([&hud] { hud = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD) != 0; }));
+    EXPECT_TRUE(hud) << "the world has no HUD";
+    const Picture world = ScreenDrawn("world", 0);
+    EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // A line said in the chat (Enter opens the field, Enter sends it) comes
+    // back from the server into the chat's say channel.
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    uint32_t before = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { before = sayLines(); }));
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello road");
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
+    EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
+    Screen("chat");
+
+    // The game menu from the HUD's tray; its Options open the options, which
+    // Escape closes.
+    ASSERT_TRUE(OpenTheGameMenu());
+    Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_OPTIONS); }))
+        << "no Options";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) != 0; }))
+        << "the options did not open";
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "the game menu stayed open under the options";
+    Screen("options");
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
+        << "Escape did not close the options";
+
+    // The game menu again, its Log Out and the box's yes: the game is left
+    // for the login page.
+    ASSERT_TRUE(OpenTheGameMenu());
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+    })) << "no question whether to log out";
+    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    Screen("logged-out-of-the-world");
 }
 
 // A map whose file is missing: the client tells the game server that the
@@ -365,11 +482,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     if (m_parent)
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, true);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::TRAVEL));
     ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
     bool created = true;
     uint32_t view = 0;
@@ -380,6 +493,23 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     EXPECT_FALSE(created);
     EXPECT_EQ(VIEW_GAME_LOAD, view);
     EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// The line to the game server is lost in the world: the client leaves the
+// game for the login page and says why in a box; the program then ends in
+// order.
+TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(WorldShown()) << "not in the world";
+    m_peers->DropGame();
+    ASSERT_TRUE(LoginPageShown()) << "the lost game did not lead to the login page";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
+        << "no word of the lost connection";
+    Screen("connection-lost");
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 

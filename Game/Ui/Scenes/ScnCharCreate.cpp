@@ -25,6 +25,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/CharCreate/CcAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
@@ -43,7 +44,6 @@ namespace {
 
 using Ui::CharCreate::CCharCreateBtn;
 using Ui::CharCreate::CCharCreateTitle;
-using Ui::CharCreate::ICharCreatePage;
 
 enum : int32_t {
     CHILD_NAV = 11,
@@ -371,13 +371,13 @@ Cinema::IScene* CCharCreate::ProfessionScene() const {
     return s_cinema.GetProfessionScene(Module() ? Module()->GetProfession() : 0);
 }
 
-ICharCreatePage* CCharCreate::Appearance() const {
+ICharCreateAppearance* CCharCreate::Appearance() const {
     return CharCreate::CCharCreateAppearance::FromFrameId(Child(STEP_APPEARANCE));
 }
 
 bool CCharCreate::CloseUp() const {
-    const ICharCreatePage* appearance = Appearance();
-    return appearance && appearance->GetMode() == 1 && m_currentScene == STEP_APPEARANCE;
+    const ICharCreateAppearance* appearance = Appearance();
+    return appearance && appearance->GetViewFlag() == 1 && m_currentScene == STEP_APPEARANCE;
 }
 
 float CCharCreate::HeightScaled() const {
@@ -403,8 +403,8 @@ void CCharCreate::InitDoll() {
 void CCharCreate::Snap() {
     const RaceConst& race = Race();
     std::copy(race.defaultTarget, race.defaultTarget + 3, m_dollPosition.m_target);
-    const ICharCreatePage* appearance = Appearance();
-    const float scale = appearance && appearance->GetMode() == 1 ? race.scale : HeightScaled();
+    const ICharCreateAppearance* appearance = Appearance();
+    const float scale = appearance && appearance->GetViewFlag() == 1 ? race.scale : HeightScaled();
     m_dollScale.m_value = scale;
     m_dollScale.m_target = scale;
     m_dollScale.m_velocity = 0.0f;
@@ -660,8 +660,8 @@ void CCharCreate::Next() {
             SetToken(profession, u"RaceGenderS", TOKEN_FIXED_RACE_GENDER);
             Event(profession, u"SimpleBgOn");
             Event(profession, u"QueryPet");
-            if (ICharCreatePage* appearance = Appearance())
-                appearance->Refresh();
+            if (ICharCreateAppearance* appearance = Appearance())
+                appearance->RebuildEditor();
             break;
         default:
             break;
@@ -785,11 +785,11 @@ void CCharCreate::OnChoiceChanged(uint32_t code) {
     } else {
         RebuildPreview(step == STEP_PROFESSION, step == STEP_PROFESSION || step == STEP_FIRST_QUESTION);
     }
-    ICharCreatePage* appearance = Appearance();
+    ICharCreateAppearance* appearance = Appearance();
     if (appearance && (step == STEP_PROFESSION || step == STEP_FIRST_QUESTION))
-        appearance->Refresh();
+        appearance->RebuildEditor();
     if (appearance) {
-        appearance->SetRaceSexKey(m_raceSexKey);
+        appearance->SetAppearanceKey(m_raceSexKey);
         appearance->SetProfession(profession);
     }
     if (step == STEP_PROFESSION)

@@ -25,6 +25,7 @@ constexpr uint32_t CHAR_CREATE_STEPS = 10;
 constexpr uint32_t CHAR_CREATE_PROFESSION_SCENES = 10;
 
 class CCharCreate;
+class ICharCreateAppearance;
 
 // The cinematic scenes of character creation: the shared scene of the race
 // and sex steps and one scene per profession (1 to 8). One object for the
@@ -101,7 +102,7 @@ public:
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     Cinema::IScene* ProfessionScene() const;
-    CharCreate::ICharCreatePage* Appearance() const;
+    ICharCreateAppearance* Appearance() const;
     void InitDoll();
     void CreatePages();
     void CreateChildren();

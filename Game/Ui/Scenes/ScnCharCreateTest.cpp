@@ -1,6 +1,7 @@
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -11,6 +12,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/CharCreate/CcAppearance.h"
 #include "Game/View/ViewFakeContext.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/LogLines.h"
@@ -395,7 +397,10 @@ TEST_F(ScnCharCreateTest, InCloseUpTheDollMovesToTheRaceCloseUpAndBack) {
     ASSERT_EQ(3u, Step());
     auto* appearance = Ui::CharCreate::CCharCreateAppearance::FromFrameId(FrameGetChild(m_scene, 3));
     ASSERT_NE(nullptr, appearance);
-    appearance->m_mode = 1;
+    // The step's view button switches the close-up.
+    const FrameId viewButton = FrameGetChild(FrameGetChild(m_scene, 3), 2);
+    FrameSendMsg(viewButton, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    ASSERT_EQ(1u, appearance->GetViewFlag());
     // Human close-up: (-4, -145, 10), the bare race scale, pitch 0.1.
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         m_ui.Advance(0.1f);
@@ -409,7 +414,8 @@ TEST_F(ScnCharCreateTest, InCloseUpTheDollMovesToTheRaceCloseUpAndBack) {
     ASSERT_TRUE(Profession1()->FloatVariable(u"dollay", &sent));
     EXPECT_NEAR(Scene()->GetDollPosition().m_value[1], sent, 0.5f);
     // Leaving close-up brings the height factor back (value 15: 1.1).
-    appearance->m_mode = 0;
+    FrameSendMsg(viewButton, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    ASSERT_EQ(0u, appearance->GetViewFlag());
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         m_ui.Advance(0.1f);
         return std::abs(Scene()->GetDollScale().m_value - 1.1f) < 0.005f;

@@ -15,7 +15,17 @@ constexpr uint8_t CONFIDENCE_RGB[UI_CONFIDENCE_KINDS][3] = {
     {233, 104, 104}, {233, 64, 64},   {217, 0, 217},
 };
 
+WorldMapModel::IWorldMapModelContext* s_worldMapModel = nullptr;
+
 }  // namespace
+
+WorldMapModel::IWorldMapModelContext* UiGetWorldMapModel() {
+    return s_worldMapModel;
+}
+
+void UiSetWorldMapModel(WorldMapModel::IWorldMapModelContext* model) {
+    s_worldMapModel = model;
+}
 
 bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
     if (kind >= UI_CONFIDENCE_KINDS) {

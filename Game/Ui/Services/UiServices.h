@@ -8,6 +8,7 @@
 
 namespace WorldMapModel {
 class IWorldMapObject;
+class IWorldMapModelContext;
 }
 
 namespace Ui {
@@ -34,6 +35,12 @@ public:
 }  // namespace WorldMapManagers
 
 }  // namespace Ui
+
+// The world map model as the world map services reach it: the model's own
+// module installs it at start-up (it sits below them yet links against
+// them, so they cannot name its getter); null before.
+WorldMapModel::IWorldMapModelContext* UiGetWorldMapModel();
+void UiSetWorldMapModel(WorldMapModel::IWorldMapModelContext* model);
 
 constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
 

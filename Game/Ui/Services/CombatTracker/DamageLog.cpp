@@ -169,6 +169,14 @@ void CDamageLog::Stop() {
     m_started = false;
 }
 
+// The tracker stops before the log: it leaves the tracker's list then.
+void CDamageLog::OnTrackerShutdown() {
+    if (m_trackerRegistered)
+        if (CCombatTracker* tracker = UiGetCombatTracker())
+            tracker->RemoveNotify(this);
+    m_trackerRegistered = false;
+}
+
 void CDamageLog::AddNotify(IDamageLogNotify* listener) {
     if (listener && std::find(m_notify.begin(), m_notify.end(), listener) == m_notify.end())
         m_notify.push_back(listener);

@@ -90,7 +90,7 @@ public:
 
     // ICombatTrackerNotify
     void OnCombatEvent(const ICombatTrackerEvent* event) override;
-    void OnTrackerShutdown() override { m_trackerRegistered = false; }
+    void OnTrackerShutdown() override;
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
     // CharClient::ICharacterNotify

@@ -4,6 +4,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,18 @@ TEST_F(DamageLogTest, DeathTellsTheListenersAndAReviveClears) {
     EXPECT_EQ(1, ready.count);
     self->Notify(&CharClient::ICharacterNotify::OnRevive, 0u, 0u);
     EXPECT_EQ(0u, log.GetEntryCount());
+}
+
+// At the game's end the tracker stops before the log: the log leaves the
+// tracker's list (which must then be empty) and does not touch it again.
+TEST_F(DamageLogTest, TheTrackerStoppingFirstTakesTheLogOffItsList) {
+    log.Stop();
+    Ui::CCombatTracker* tracker = UiGetCombatTracker();
+    tracker->StartDetachedForTest();
+    log.Start();
+    tracker->Stop();
+    EXPECT_FALSE(tracker->IsStarted());
+    log.Stop();
 }
 
 }  // namespace

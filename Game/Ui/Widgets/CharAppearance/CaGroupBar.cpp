@@ -1,13 +1,17 @@
 #include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <cmath>
 
@@ -21,6 +25,9 @@ constexpr int32_t LABEL_STYLE = 48;
 constexpr uint32_t MOUSE_BUTTONS = 23;
 constexpr uint32_t SOUND_GROUP = 19;
 constexpr float LABEL_INDENT = 25.0f;
+constexpr int32_t CHILD_HINT = 1;
+constexpr float WIPE_SECONDS = 0.3f;
+constexpr uint32_t ICON_LAYER = 1;
 
 constexpr double MAIN_WIDTH = 256.0;
 constexpr double BUTTON_WIDTH = 128.0;
@@ -55,14 +62,80 @@ float AppearanceBarHeight() {
 // Group button
 //============================================================================
 
-void CCharAppearanceGroupButton::Create(const FrameParam* createParam) {
-    (void)createParam;
-    const FrameId id = ThisFrame();
-    const FrameId label = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_LABEL, CtlTextProc, nullptr);
+FrameId ArcButtonMakeLabel(FrameId button) {
+    const FrameId label = FrameCreate(button, FRAME_STYLE_PARENT_LAYOUT, CHILD_LABEL, CtlTextProc, nullptr);
     FrameMouseEnable(label, 0);
     CtlTextSetStyle(label, LABEL_STYLE);
     FrameShow(label, false);
-    FrameMouseEnable(id, MOUSE_BUTTONS);
+    FrameMouseEnable(button, MOUSE_BUTTONS);
+    return label;
+}
+
+void ArcButtonPlaceLabel(FrameId button, float width, float height) {
+    const FrameId label = FrameGetChild(button, CHILD_LABEL);
+    const Vec2 size = FrameMeasureNativeSize(label, {width * 2.0f, height});
+    const float mid = height * 0.5f;
+    FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + width * 2.0f, mid + size.y * 0.5f});
+}
+
+CArcButtonLook::CArcButtonLook() {
+    m_hover.Init();
+    m_hover.Setup(WIPE_SECONDS, WIPE_SECONDS, nullptr);
+    m_selection.Init();
+    m_selection.Setup(WIPE_SECONDS, WIPE_SECONDS, nullptr);
+}
+
+void CArcButtonLook::SetSelected(bool selected) {
+    m_selection.SetState(selected ? WIPE_STATE_IN : WIPE_STATE_OUT);
+}
+
+void CArcButtonLook::OnMouseOver(FrameId button, bool over, const wchar* hint) {
+    m_hover.SetState(over ? WIPE_STATE_IN : WIPE_STATE_OUT);
+    const FrameId shown = FrameGetChild(button, CHILD_HINT);
+    if (over && hint && !shown)
+        CtlDialogCreateDefault(button, CHILD_HINT, 0, CtlTextProc, hint);
+    else if (!over && shown)
+        FrameDestroy(shown);
+}
+
+void CArcButtonLook::Advance(FrameId button, float seconds) {
+    m_hover.Update(seconds);
+    m_selection.Update(seconds);
+    FrameInvalidateContent(button);
+}
+
+void CArcButtonLook::DrawIcon(FrameId button, const RectF& rect, bool main, const wchar* iconFile) const {
+    if (!iconFile || !*iconFile)
+        return;
+    CIGrMaterial* icon = UiGetMaterialCache()->GetMaterial(iconFile, UI_SHADER_TEXTURED);
+    if (!icon)
+        return;
+    const float w = rect.x1 - rect.x0;
+    const float h = rect.y1 - rect.y0;
+    const float shift = main ? w * 0.5f : 0.0f;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(ICON_LAYER);
+    content.SetMaterial(icon, {main ? 256.0f : 128.0f, 128.0f});
+    content.SetModelRect({rect.x0 - w * 0.5f + shift, rect.y0 - h * 0.5f, rect.x1 + w * 0.5f + shift, rect.y1 + h * 0.5f});
+    FrameAddContent(button, content);
+    RefCountPtrRelease(icon);
+}
+
+void CArcButtonLook::Detach() {
+    m_hover.ClearNotify();
+    m_selection.ClearNotify();
+}
+
+void CCharAppearanceGroupButton::SetSelected(bool selected) {
+    m_selected = selected;
+    m_look.SetSelected(selected);
+}
+
+void CCharAppearanceGroupButton::Create(const FrameParam* createParam) {
+    (void)createParam;
+    ArcButtonMakeLabel(ThisFrame());
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 bool CCharAppearanceGroupButton::HasSubMenu() const {
@@ -81,31 +154,48 @@ void CCharAppearanceGroupButton::SetOptionGroup(const CCharCreateConfigOptionGro
     }
 }
 
-void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
-    (void)p2;
-    const FrameId id = ThisFrame();
+bool ArcButtonMessage(FrameId button, uint32_t msgId, FrameParam p1, uint32_t sound) {
     if (msgId == FRAME_MSG_MOUSE_DOWN) {
         const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
         if (!mouse || mouse->button != 0)
-            return;
-        AuPlayUiSound(SOUND_GROUP);
-        if (auto* notify = static_cast<ICharAppearanceGroupButtonNotify*>(GetNotify()))
-            notify->OnGroupButtonClicked(m_optionGroup, FrameGetChildCode(id));
-    } else if (msgId == FRAME_MSG_LAYOUT) {
-        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-            const FrameId label = FrameGetChild(id, CHILD_LABEL);
-            const Vec2 size = FrameMeasureNativeSize(label, {rec->width * 2.0f, rec->height});
-            const float mid = rec->height * 0.5f;
-            FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + rec->width * 2.0f, mid + size.y * 0.5f});
-        }
+            return false;
+        AuPlayUiSound(sound);
+        return true;
     }
+    if (msgId == FRAME_MSG_LAYOUT)
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            ArcButtonPlaceLabel(button, rec->width, rec->height);
+    return false;
+}
+
+int32_t ArcButtonNativeSize(FrameParam p1, bool main) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {main ? 256.0f : 64.0f, 64.0f};
+    return 0;
+}
+
+void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId id = ThisFrame();
+    if (msgId == FRAME_MSG_MOUSE_OVER) {
+        const bool hint = p1.Value() != 0 && m_optionGroup && !HasSubMenu() && m_optionGroup->m_TextTooltip;
+        m_look.OnMouseOver(id, p1.Value() != 0, hint ? TextEncodeId(m_optionGroup->m_TextTooltip) : nullptr);
+    } else if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* times = p1.As<const float>())
+            m_look.Advance(id, times[1]);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            m_look.DrawIcon(id, rec->content, HasSubMenu(), m_optionGroup ? m_optionGroup->m_FileIcon.str : nullptr);
+    }
+    if (!ArcButtonMessage(id, msgId, p1, SOUND_GROUP))
+        return;
+    if (auto* notify = static_cast<ICharAppearanceGroupButtonNotify*>(GetNotify()))
+        notify->OnGroupButtonClicked(m_optionGroup, FrameGetChildCode(ThisFrame()));
 }
 
 int32_t CCharAppearanceGroupButton::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (query && query->nativeSize)
-        *query->nativeSize = {HasSubMenu() ? 256.0f : 64.0f, 64.0f};
-    return 0;
+    return ArcButtonNativeSize(p1, HasSubMenu());
 }
 
 //============================================================================
@@ -170,15 +260,14 @@ void CCharAppearanceGroupBar::Collapse(bool flag) {
         main->SetSelected(false);
 }
 
-double CCharAppearanceGroupBar::PlaceOnArc(double a) {
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v) {
     double e = a + ARC_START;
-    const double v = m_expansion.m_value;
     const double subStep = v * SUB_STEP;
     const double baseX = BaseX();
     const double baseY = BaseY();
-    for (int32_t code = CHILD_MAIN; code < m_endCode; ++code) {
-        const FrameId button = FrameGetChild(ThisFrame(), code);
-        const bool main = code == CHILD_MAIN;
+    for (int32_t code = first; code < end; ++code) {
+        const FrameId button = FrameGetChild(bar, code);
+        const bool main = code == first;
         const double w = main ? MAIN_WIDTH : BUTTON_WIDTH;
         const double h = BUTTON_HEIGHT;
         double x = (ARC_RADIUS - w / 4.0) * std::cos(e) - baseX;
@@ -198,6 +287,10 @@ double CCharAppearanceGroupBar::PlaceOnArc(double a) {
         e -= main ? ARC_MAIN_STEP : subStep;
     }
     return e - ARC_START;
+}
+
+double CCharAppearanceGroupBar::PlaceOnArc(double a) {
+    return ArcPlaceButtons(ThisFrame(), CHILD_MAIN, m_endCode, a, m_expansion.m_value);
 }
 
 void CCharAppearanceGroupBar::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -6,6 +6,8 @@
 
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 namespace Content {
 struct CCharCreateConfigOptionGroup;
@@ -21,6 +23,42 @@ constexpr double ARC_MAIN_STEP = 0.21721708558998346;
 float AppearanceBarWidth();
 float AppearanceBarHeight();
 constexpr float ARC_GROUP_EXTRA = 100.0f;
+
+// Places a bar's buttons, children first (the main button) up to end - 1,
+// along the arc from angle a at expansion v: sub-buttons take opacity v and
+// take input only above 0.9. Returns the angle after them.
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v);
+// A bar button's label (child 0, hidden at first) and its place: at the
+// button's vertical centre, 25 in from its left, twice the button's width.
+FrameId ArcButtonMakeLabel(FrameId button);
+void ArcButtonPlaceLabel(FrameId button, float width, float height);
+// A bar button's frame messages: true for a left click, after its sound;
+// the layout places the label.
+bool ArcButtonMessage(FrameId button, uint32_t msgId, FrameParam p1, uint32_t sound);
+// 256 x 64 for a main button, 64 x 64 otherwise.
+int32_t ArcButtonNativeSize(FrameParam p1, bool main);
+
+// What both kinds of bar buttons show: a selection and a hover wipe, a hint
+// (child 1) while the mouse is over them, and their icon.
+class CArcButtonLook {
+public:
+    CArcButtonLook();
+    void SetSelected(bool selected);
+    // hint: the coded text to show while over, or null for none.
+    void OnMouseOver(FrameId button, bool over, const wchar* hint);
+    void Advance(FrameId button, float seconds);
+    // The icon over the rect scaled by 2 about its centre, a main button's
+    // moved right by half the rect's width.
+    void DrawIcon(FrameId button, const RectF& rect, bool main, const wchar* iconFile) const;
+    void Detach();
+
+    const CWipeTransition& Hover() const { return m_hover; }
+    const CWipeTransition& Selection() const { return m_selection; }
+
+private:
+    CWipeTransition m_hover;
+    CWipeTransition m_selection;
+};
 
 class ICharAppearanceGroupButtonNotify {
 public:
@@ -43,17 +81,20 @@ protected:
 class CCharAppearanceGroupButton final : public TFrame<CCharAppearanceGroupButton, ICharAppearanceGroupButton> {
 public:
     bool HasSubMenu() const override;
-    void SetSelected(bool selected) override { m_selected = selected; }
+    void SetSelected(bool selected) override;
     void SetOptionGroup(const Content::CCharCreateConfigOptionGroup* group) override;
     bool IsSelected() const { return m_selected; }
+    const CArcButtonLook& Look() const { return m_look; }
 
     void Create(const FrameParam* createParam);
+    void Teardown() { m_look.Detach(); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
 private:
     const Content::CCharCreateConfigOptionGroup* m_optionGroup = nullptr;
     bool m_selected = false;
+    CArcButtonLook m_look;
 };
 
 // The editor as a group bar sees it.

@@ -1,8 +1,10 @@
 #include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
@@ -31,6 +33,8 @@ protected:
             subPtrs[i] = &subs[i];
         menu.m_OptionGroup = {subPtrs, 3};
         group.m_SubMenu = &menu;
+        group.m_FileIcon = {u"Icons\\Body.tga", 0};
+        subs[0].m_TextTooltip = 900;
         bar = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 1, CCharAppearanceGroupBar::Proc,
                           FrameParam(static_cast<Ui::CharAppearance::ICharAppearanceGroupBarNotify*>(&editor)));
         Bar()->SetGroup(&group);
@@ -45,6 +49,7 @@ protected:
     Content::CCharCreateConfigSubMenu menu = {};
     CCharCreateConfigOptionGroup group = {};
     CEditor editor;
+    McTest::CRecordingMaterialCache materials;
     FrameId bar = 0;
 };
 
@@ -89,6 +94,37 @@ TEST_F(CaGroupBarTest, ASubButtonClickSelectsItAndTellsTheEditor) {
     Bar()->OnGroupButtonClicked(&group, 256);
     EXPECT_FALSE(Button(256)->IsSelected());
     EXPECT_FALSE(Button(258)->IsSelected());
+}
+
+TEST_F(CaGroupBarTest, ASubButtonHintsItsDescriptionWhileTheMouseIsOverIt) {
+    const FrameId sub = FrameGetChild(bar, 257);
+    Send(sub, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(sub, 1));
+    EXPECT_EQ(WIPE_STATE_IN, Button(257)->Look().Hover().GetState());
+    Send(sub, FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(0u, FrameGetChild(sub, 1));
+    // The main button and a sub-button without a description hint nothing.
+    Send(FrameGetChild(bar, 256), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(0u, FrameGetChild(FrameGetChild(bar, 256), 1));
+    Send(FrameGetChild(bar, 258), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(0u, FrameGetChild(FrameGetChild(bar, 258), 1));
+}
+
+TEST_F(CaGroupBarTest, SelectionWipesFollowTheSelectedButtons) {
+    Bar()->Expand(true);
+    EXPECT_EQ(WIPE_STATE_IN, Button(256)->Look().Selection().GetState());
+    Bar()->Collapse(true);
+    EXPECT_EQ(WIPE_STATE_OUT, Button(256)->Look().Selection().GetState());
+}
+
+TEST_F(CaGroupBarTest, TheMainButtonDrawsItsGroupIcon) {
+    FrameSetRect(bar, {0.0f, 0.0f, 400.0f, 800.0f});
+    Bar()->PlaceOnArc(0.0);
+    Frame();
+    size_t requests = 0;
+    for (const auto& r : materials.requests)
+        requests += !r.files.empty() && r.files[0] == u"Icons\\Body.tga";
+    EXPECT_LE(1u, requests);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ public:
         enabledSteps.push_back(childCode);
         enabled.push_back(enable);
     }
-    void SetModelOptionB(uint32_t) override {}
-    void SetModelOptionA(uint32_t) override {}
+    void SetModelOptionB(uint32_t value) override { optionB.push_back(value); }
+    void SetModelOptionA(uint32_t value) override { optionA.push_back(value); }
     void OnChoiceChanged(uint32_t code) override { choices.push_back(code); }
 
     Cinema::IScene* stage = nullptr;
@@ -30,6 +30,8 @@ public:
     std::vector<int32_t> enabledSteps;
     std::vector<bool> enabled;
     std::vector<uint32_t> choices;
+    std::vector<uint32_t> optionB;
+    std::vector<uint32_t> optionA;
 };
 
 constexpr uint32_t EVERY_RACE = 0x1F;

@@ -2,8 +2,7 @@
 // The character-creation widgets the creation scene stands on: the ten
 // step pages, the step buttons, the step title, the choice hit areas, the
 // access buttons of the demo, and the stage helpers of the steps (race and
-// sex tokens, actor anchors, plate tints). The step pages not built yet are
-// least forms: they show nothing and keep what the scene tells them.
+// sex tokens, actor anchors, plate tints).
 
 #include "Core/Basics/SpringDamper.h"
 #include "Core/Basics/Vector.h"
@@ -59,40 +58,6 @@ constexpr uint32_t CHAR_CREATE_CHOICE_SEX = 29;
 constexpr uint32_t CHAR_CREATE_CHOICE_OTHER = 44;
 
 namespace CharCreate {
-
-class ICharCreatePage {
-public:
-    virtual ~ICharCreatePage() = default;
-    // The appearance page: 2 refresh, 3 its mode (1 close-up), 4 the
-    // profession, 5 the race-and-sex key.
-    virtual void Refresh() {}
-    virtual uint32_t GetMode() const { return 0; }
-    virtual void SetProfession(uint32_t profession) { (void)profession; }
-    virtual void SetRaceSexKey(uint64_t key) { (void)key; }
-};
-
-// The page kinds still in their least form: the appearance step.
-enum ECharCreatePage : uint32_t {
-    CHAR_CREATE_PAGE_APPEARANCE,
-};
-
-template <uint32_t KIND>
-class TCharCreatePage final : public TFrame<TCharCreatePage<KIND>, ICharCreatePage> {
-public:
-    void Refresh() override { ++m_refreshes; }
-    uint32_t GetMode() const override { return m_mode; }
-    void SetProfession(uint32_t profession) override { m_profession = profession; }
-    void SetRaceSexKey(uint64_t key) override { m_raceSexKey = key; }
-
-    // What the scene told the page (for tests), and the close-up mode the
-    // built page will switch.
-    uint32_t m_refreshes = 0;
-    uint32_t m_mode = 0;
-    uint32_t m_profession = 0;
-    uint64_t m_raceSexKey = 0;
-};
-
-using CCharCreateAppearance = TCharCreatePage<CHAR_CREATE_PAGE_APPEARANCE>;
 
 class ICharCreateBtn {
 public:

@@ -1,0 +1,183 @@
+#include "Game/Ui/Widgets/CharAppearance/CaSettings.h"
+
+#include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
+#include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
+#include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ui::CCtlColorSwatch;
+using Ui::CCtlSelectionGrid;
+using Ui::CharAppearance::CCharAppearance;
+using Ui::CharAppearance::CCharAppearanceColorPicker;
+using Ui::CharAppearance::CCharAppearanceDollButtons;
+using Ui::CharAppearance::CCharAppearanceOptionControl;
+using Ui::CharAppearance::CCharAppearanceSettings;
+using Ui::CharAppearance::CCharAppearanceSlider;
+using Strings = std::vector<std::string>;
+
+class CaSettingsTest : public CaTest::CEditorFixture {
+protected:
+    void SetUp() override {
+        CEditorFixture::SetUp();
+        MakeEditor();
+        host.calls.clear();
+    }
+    CCharAppearanceSettings* Settings() const { return CCharAppearance::FromFrameId(editor)->Settings(); }
+    FrameId Control(int32_t code) const { return FrameGetChild(FrameGetChild(editor, 0), code); }
+    CCharAppearanceColorPicker* Picker(int32_t code) const {
+        return CCharAppearanceColorPicker::FromFrameId(FrameGetChild(Control(code), 1));
+    }
+    static CCtlColorSwatch* Swatch(CCharAppearanceColorPicker* picker, uint32_t i) {
+        const auto* grid = CCtlSelectionGrid::FromFrameId(FrameGetChild(picker->ThisFrame(), 0));
+        return grid ? CCtlColorSwatch::FromFrameId(grid->GetItem(i)) : nullptr;
+    }
+    static std::vector<bool> Selected(CCharAppearanceColorPicker* picker) {
+        std::vector<bool> selected;
+        for (uint32_t i = 0; CCtlColorSwatch* swatch = Swatch(picker, i); ++i)
+            selected.push_back(swatch->IsSelected());
+        return selected;
+    }
+    void Click(CCtlColorSwatch* swatch) {
+        FrameMouseMsg mouse = {};
+        Send(swatch->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &mouse);
+    }
+    struct Channel {
+        uint32_t equipSlot = 0, colorSlot = 0, colorId = 0;
+        bool shown = false;
+    };
+    Channel DyeChannel(int32_t code) const {
+        Channel c;
+        if (CCharAppearanceOptionControl* control = CCharAppearanceOptionControl::FromFrameId(Control(code)))
+            c.shown = control->GetDyeChannel(&c.equipSlot, &c.colorSlot, &c.colorId);
+        return c;
+    }
+
+};
+
+TEST_F(CaSettingsTest, APieceDyedInChannelsOneAndThreeGetsTwoPickersForThoseSlots) {
+    host.colors[3][1] = 8;
+    host.colors[3][3] = 9;
+    Settings()->SetCompositeToken(CaTest::PIECE_TWO_CHANNELS);
+    EXPECT_EQ(258, Settings()->GetEndCode());
+    const Channel first = DyeChannel(256);
+    const Channel second = DyeChannel(257);
+    EXPECT_TRUE(first.shown && second.shown);
+    EXPECT_EQ(3u, first.equipSlot);
+    EXPECT_EQ(1u, first.colorSlot);
+    EXPECT_EQ(8u, first.colorId);
+    EXPECT_EQ(3u, second.colorSlot);
+    EXPECT_EQ(9u, second.colorId);
+    // Seven columns of three rows of the starter set; the stored colours selected.
+    EXPECT_EQ((std::vector<bool>{false, true, false}), Selected(Picker(256)));
+    EXPECT_EQ((std::vector<bool>{false, false, true}), Selected(Picker(257)));
+    // Each picker has its channel label: the first and the second channel.
+    EXPECT_NE(0u, FrameGetChild(Picker(256)->ThisFrame(), 1));
+    EXPECT_NE(0u, FrameGetChild(Picker(257)->ThisFrame(), 1));
+
+    // The same token again rebuilds nothing.
+    const uint32_t rebuilds = Settings()->GetRebuildCount();
+    Settings()->SetCompositeToken(CaTest::PIECE_TWO_CHANNELS);
+    EXPECT_EQ(rebuilds, Settings()->GetRebuildCount());
+}
+
+TEST_F(CaSettingsTest, ADyeClickWritesEveryShownChannel) {
+    host.colors[3][1] = 8;
+    host.colors[3][3] = 9;
+    Settings()->SetCompositeToken(CaTest::PIECE_TWO_CHANNELS);
+    Click(Swatch(Picker(256), 0));
+    EXPECT_EQ((Strings{"equip 3/1=7", "equip 3/3=9"}), host.calls);
+    EXPECT_EQ((std::vector<bool>{true, false, false}), Selected(Picker(256)));
+}
+
+TEST_F(CaSettingsTest, AStoredDyeOutsideTheSetShowsNoneButReportsTheFirstColour) {
+    host.colors[5][0] = 42;
+    Settings()->SetCompositeToken(CaTest::PIECE_ONE_CHANNEL);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), Selected(Picker(256)));
+    const Channel channel = DyeChannel(256);
+    EXPECT_EQ(5u, channel.equipSlot);
+    EXPECT_EQ(0u, channel.colorSlot);
+    EXPECT_EQ(7u, channel.colorId);
+}
+
+TEST_F(CaSettingsTest, AMissingDyeSetIsLoggedAndLeavesThePickerEmpty) {
+    content.withDyeSet = false;
+    TestSupport::CLogLines log;
+    Settings()->SetCompositeToken(CaTest::PIECE_ONE_CHANNEL);
+    EXPECT_EQ(1u, log.Count("colorPalette", LOG_ERROR));
+    EXPECT_EQ(nullptr, Swatch(Picker(256), 0));
+    Frame();
+}
+
+TEST_F(CaSettingsTest, AnAppearanceColourSelectsByNumberAndStoresThePosition) {
+    host.data[CaTest::BYTE_HAIR_COLOR] = 1;
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    CCharAppearanceColorPicker* picker = Picker(257);
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), Selected(picker));
+    Click(Swatch(picker, 2));
+    EXPECT_EQ((Strings{"set 14=2"}), host.calls);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), Selected(picker));
+}
+
+TEST_F(CaSettingsTest, APaletteNotNumberedByPositionIsLoggedOnceAndStillStoresPositions) {
+    CaTest::Palette odd({5, 6, 7}, u"Odd");
+    content.colorControl.m_ColorPalette = {&odd.def.m_header, 0};
+    TestSupport::CLogLines log;
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    EXPECT_EQ(1u, log.Count("not numbered by position", LOG_ERROR));
+    Click(Swatch(Picker(257), 1));
+    EXPECT_EQ((Strings{"set 14=1"}), host.calls);
+}
+
+TEST_F(CaSettingsTest, TheSliderShowsItsByteWithinRangeAndStoresItsValue) {
+    host.data[CaTest::BYTE_SLIDER] = 200;
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    const FrameId slider = FrameGetChild(Control(256), 1);
+    ASSERT_NE(nullptr, CCharAppearanceSlider::FromFrameId(slider));
+    const FrameId bar = FrameGetChild(slider, 0);
+    int32_t value = -1;
+    FrameSendMsg(bar, CTL_SLIDER_MSG_GET_VALUE, nullptr, &value);
+    EXPECT_EQ(10, value);
+    // Both end texts and the name are there.
+    EXPECT_NE(0u, FrameGetChild(slider, 1));
+    EXPECT_NE(0u, FrameGetChild(slider, 2));
+    EXPECT_NE(0u, FrameGetChild(slider, 3));
+
+    FrameSendMsg(bar, CTL_SLIDER_MSG_SET_VALUE, 4, nullptr);
+    FrameNotifyParent(bar, CTL_SLIDER_NOTIFY_RELEASED, 4, nullptr);
+    EXPECT_EQ((Strings{"set 7=4"}), host.calls);
+}
+
+TEST_F(CaSettingsTest, AnAppearanceChangeRefreshesTheDollControls) {
+    // A group with a slider and body dolls.
+    const Content::CCharCreateConfigOption* options[2] = {&content.options[0], &content.options[2]};
+    Content::CCharCreateConfigOptionGroup group = {nullptr, {}, {options, 2}, nullptr, 610, 0};
+    host.data[CaTest::BYTE_BODY] = 1;
+    Settings()->SetOptionGroup(&group);
+    auto* dolls = CCharAppearanceDollButtons::FromFrameId(FrameGetChild(Control(257), 1));
+    ASSERT_NE(nullptr, dolls);
+    ASSERT_EQ(3u, dolls->GetDollCount());
+    EXPECT_TRUE(dolls->Doll(1)->IsSelected());
+    // Another body byte, then a slider change: the dolls follow it.
+    host.data[CaTest::BYTE_BODY] = 2;
+    const FrameId bar = FrameGetChild(FrameGetChild(Control(256), 1), 0);
+    FrameNotifyParent(bar, CTL_SLIDER_NOTIFY_CHANGED, 0, nullptr);
+    EXPECT_FALSE(dolls->Doll(1)->IsSelected());
+    EXPECT_TRUE(dolls->Doll(2)->IsSelected());
+}
+
+}  // namespace
