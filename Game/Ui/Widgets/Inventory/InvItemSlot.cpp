@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Services/File3/FileArchive.h"
 
@@ -307,7 +308,7 @@ void CItemSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
-                OnChildNotify(rec->childCode, rec->notifyId);
+                OnChildNotify(rec->childCode, rec->notifyId, rec->value);
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
@@ -356,10 +357,26 @@ void CItemSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
         }
         if (const FrameId menu = Child(ITEM_SLOT_CHILD_MENU))
             FrameDestroy(menu);
+    } else if (msg.button == 2) {
+        OpenMenu({msg.x, msg.y});
     }
 }
 
-void CItemSlotFrame::OnChildNotify(int32_t childCode, uint32_t notifyId) {
+void CItemSlotFrame::OpenMenu(Vec2 point) {
+    const FrameId menu = ContextMenuCreate(ThisFrame(), ITEM_SLOT_CHILD_MENU);
+    ASSERTMSG(menu != 0u, "contextMenuFrameId != 0u");
+    if (!menu)
+        return;
+    for (const ItemSlotMenuEntry& entry : GetMenuEntries())
+        ContextMenuAddEntry(menu, static_cast<int32_t>(entry.entry), TextEncodeId(entry.textId), 0);
+    ContextMenuPlaceAt(menu, point);
+}
+
+void CItemSlotFrame::OnChildNotify(int32_t childCode, uint32_t notifyId, uint32_t value) {
+    if (childCode == ITEM_SLOT_CHILD_MENU && notifyId == CONTEXT_MENU_NOTIFY_CHOSEN) {
+        ChooseEntry(value);
+        return;
+    }
     if (childCode == ITEM_SLOT_CHILD_DESTROY_BOX && notifyId == NOTIFY_BOX_OK) {
         if (m_item && m_inventory)
             m_inventory->RequestDiscardItem(m_item, QuantityOf(m_item));

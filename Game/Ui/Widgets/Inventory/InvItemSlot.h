@@ -125,7 +125,8 @@ private:
     void Refresh();
     void UpdateOverlay();
     void OnMouseDown(const FrameMouseMsg& msg);
-    void OnChildNotify(int32_t childCode, uint32_t notifyId);
+    void OnChildNotify(int32_t childCode, uint32_t notifyId, uint32_t value);
+    void OpenMenu(Vec2 point);
     void Use();
     void EquipOffHand();
     void ConfirmDestroy();

@@ -232,7 +232,12 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL,
                                      ITEM_SLOT_ENTRY_SELL}),
               entries());
-    slot->ChooseEntry(ITEM_SLOT_ENTRY_SELL);
+    // A right click opens the menu; its choice reaches the slot.
+    FrameMouseMsg right = {2, 0, 10, 10, 1, 4, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &right);
+    const FrameId menu = FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
 }
 
