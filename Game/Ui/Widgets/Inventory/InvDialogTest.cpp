@@ -86,4 +86,16 @@ TEST_F(InvDialogTest, SortButtonSortsTheInventory) {
     EXPECT_FALSE(m_host.sent.empty());
 }
 
+// The character going away empties the window without touching the dead
+// inventory afterwards.
+TEST_F(InvDialogTest, CharacterGoingAwayEmptiesTheWindow) {
+    m_context->CharacterDestroy(m_character);
+    m_character = nullptr;
+    m_inventory = nullptr;
+    EXPECT_FALSE(FrameIsValid(m_page));
+    Frame();
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+}
+
 }  // namespace

@@ -214,6 +214,11 @@ void CInventoryPage::OnKarmaChanged(CharClient::ICharacter* character, uint32_t)
                      nullptr);
 }
 
+void CInventoryPage::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        FrameDestroy(ThisFrame());
+}
+
 void CInventoryPage::OnBankCoinsChanged(CharClient::CPlayer* player) {
     if (player == m_player)
         RefreshMoney();

@@ -51,6 +51,7 @@ public:
     void OnItemDefNotice(CharClient::ICharacter* character, const Content::CItemDef* itemDef) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     void OnKarmaChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
     void OnBankCoinsChanged(CharClient::CPlayer* player) override;
     void OnPlayerDestroyed(CharClient::CPlayer* player) override;
 

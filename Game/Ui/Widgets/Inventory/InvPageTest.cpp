@@ -63,4 +63,16 @@ TEST_F(InvPageTest, AccountLocationHidesKarmaAndShowsStoredCoins) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(m_id, INVENTORY_PAGE_CHILD_KARMA)));
 }
 
+// The character going away takes the page with it; nothing is left
+// observing the dead inventory or core stats.
+TEST_F(InvPageTest, CharacterGoingAwayDestroysThePage) {
+    m_page->SetLocationType(ConstItem::LOCATION_INVENTORY);
+    m_page->SetPlayer(m_context->PlayerFind(2));
+    m_context->CharacterDestroy(m_character);
+    m_character = nullptr;
+    m_inventory = nullptr;
+    EXPECT_FALSE(FrameIsValid(m_id));
+    Frame();
+}
+
 }  // namespace

@@ -267,6 +267,12 @@ void CViewFrame::OnLevelChanged(CharClient::ICharacter*, uint32_t) {
     Refilter();
 }
 
+void CViewFrame::OnCoreStatsDestroyed(CharClient::ICharacter*) {
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+}
+
 void CViewFrame::OnItemSlotNameDecoded(IItemSlotFrame*) {
     Refilter();
 }

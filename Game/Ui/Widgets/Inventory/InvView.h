@@ -55,6 +55,7 @@ public:
                         uint32_t locationTypeB, uint32_t slotB) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
     void OnItemSlotNameDecoded(IItemSlotFrame* slot) override;
 
 private:
