@@ -248,7 +248,7 @@ void CItemImage::Refresh() {
         inner->SetCount(0);
         return;
     }
-    inner->SetUsable(m_item->IsUsable() ? 1 : 0);
+    inner->SetUsable(m_item->IsNotExpired() ? 1 : 0);
     inner->SetBindState(m_item->GetRentalState());
     inner->SetItemDef(m_item->GetDef(), m_item->GetArtDef());
     inner->SetCount(ItemImageCountOf(m_item));
@@ -256,7 +256,7 @@ void CItemImage::Refresh() {
 
 void CItemImage::OnItemChanged(ItemClient::IItem* item) {
     if (IsShown(item))
-        Inner()->SetUsable(item->IsUsable() ? 1 : 0);
+        Inner()->SetUsable(item->IsNotExpired() ? 1 : 0);
 }
 
 void CItemImage::OnItemRentalStateChanged(ItemClient::IItem* item, uint32_t oldState, uint32_t newState) {

@@ -8,6 +8,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlChatLink.h"
@@ -48,6 +49,7 @@ constexpr uint32_t SOULBIND_ACTION_EQUIP = 7;
 constexpr uint32_t SOULBIND_ACTION_BAG = 5;
 constexpr uint32_t CONSUMABLE_MEGAPHONE = 4;
 constexpr uint32_t CONSUMABLE_TRANSMUTATION = 5;
+constexpr uint32_t CONSUMABLE_UNLOCK = 6;
 constexpr uint32_t GIZMO_KIND_NOT_USED = 2;
 constexpr uint32_t NOTIFY_BOX_OK = 3;
 constexpr uint32_t NOTIFY_BOX_CANCEL = 5;
@@ -156,6 +158,7 @@ void CItemSlotFrame::Create(const FrameParam* createParam) {
         art->SetShader(OVERLAY_SHADER);
     }
     FrameMouseEnable(self, 31);
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     Refresh();
 }
 
@@ -225,6 +228,32 @@ void CItemSlotFrame::Refresh() {
     UpdateOverlay();
     if (const FrameId image = Child(ITEM_SLOT_CHILD_IMAGE))
         FrameShow(image, m_item != nullptr);
+    UpdateRecharge();
+}
+
+// Below a minute the text blinks red each second; above two minutes a timer
+// wakes the slot when the shown minute changes, below that every tick does.
+void CItemSlotFrame::UpdateRecharge() {
+    const FrameId text = Child(ITEM_SLOT_CHILD_RECHARGE);
+    if (!text)
+        return;
+    const uint32_t remaining = m_item ? m_item->GetTimeRemaining() : 0;
+    FrameShow(text, remaining != 0);
+    if (!remaining) {
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        return;
+    }
+    const uint32_t seconds = remaining / 1000;
+    CtlTextSetText(text, ConstTimeFormatDurationAlt(seconds));
+    m_rechargeColor =
+        seconds < 60 && (seconds % 2) == 0 ? ITEM_SLOT_RECHARGE_ALERT_COLOR : ITEM_SLOT_RECHARGE_COLOR;
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &m_rechargeColor, nullptr);
+    if (seconds > 120) {
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        FrameTimerSet(ThisFrame(), 0, static_cast<float>(seconds % 60));
+    } else {
+        FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    }
 }
 
 void CItemSlotFrame::UpdateOverlay() {
@@ -319,6 +348,13 @@ void CItemSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
                 FrameSetRect(Child(ITEM_SLOT_CHILD_OVERLAY), {0.0f, 0.0f, rec->width, rec->height});
             }
             break;
+        case FRAME_MSG_TIMER:
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && timer->timerId == 0)
+                UpdateRecharge();
+            break;
+        case FRAME_MSG_ADVANCE:
+            UpdateRecharge();
+            break;
         case FRAME_MSG_TEXT:
             if (const FrameTextMsgRec* rec = p1.As<const FrameTextMsgRec>()) {
                 m_itemName.SetCount(0);
@@ -407,7 +443,7 @@ bool CItemSlotFrame::IsEitherHandWeapon() {
 }
 
 bool CItemSlotFrame::IsUsableKind() const {
-    if (!m_item || !m_item->IsUsable())
+    if (!m_item || !m_item->IsNotExpired())
         return false;
     switch (TypeOf(m_item)) {
         case ITEM_TYPE_CONSUMABLE:
@@ -426,7 +462,7 @@ bool CItemSlotFrame::IsUsableKind() const {
 }
 
 bool CItemSlotFrame::IsAppliedToItems() const {
-    return m_item && m_item->IsUsable() &&
+    return m_item && m_item->IsNotExpired() &&
            (TypeOf(m_item) == ITEM_TYPE_UPGRADE_COMPONENT || ItemIsSalvageItem(m_item->GetDef()));
 }
 
@@ -512,6 +548,16 @@ void CItemSlotFrame::Use() {
             }
             if (kind == CONSUMABLE_TRANSMUTATION) {
                 UiGetDialogMgr()->OpenTransmutation(m_item);
+                return;
+            }
+            if (kind == CONSUMABLE_UNLOCK && !m_item->IsUsable()) {
+                const Content::CItemConsumableUnlock* unlock = consumable->GetItemConsumableUnlock();
+                const uint32_t type = unlock ? unlock->m_Type : 0xFFFFFFFFu;
+                static constexpr uint32_t NOTICES[] = {49434, 47724, 48598, 47479};
+                if (type < 4)
+                    ChatNotice(NOTICES[type]);
+                else
+                    LogPrintf(LOG_ERROR, "ItemSlot: No valid case for switch variable 'unlock->GetType()' (%u)", type);
                 return;
             }
         } else if (type == ITEM_TYPE_CONTAINER) {
@@ -798,6 +844,12 @@ void CItemSlotFrame::OnInventoryDestroyed(CharClient::ICharacter*) {
         m_inventory->UnregisterNotify(this, TAG);
     m_inventory = nullptr;
     SetItem(nullptr);
+}
+
+// The item's timer fired or started: the recharge text follows it.
+void CItemSlotFrame::OnItemChanged(IItem* item) {
+    if (item == m_item)
+        Refresh();
 }
 
 void CItemSlotFrame::OnItemQuantityChanged(IItem* item, uint32_t) {

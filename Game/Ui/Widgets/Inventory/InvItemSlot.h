@@ -68,6 +68,8 @@ constexpr uint32_t ITEM_SLOT_CURSOR_SALVAGE = 110976;
 constexpr uint32_t ITEM_SLOT_CURSOR_SALVAGE_REFUSED = 110977;
 constexpr float ITEM_SLOT_SIZE = 54.0f;
 constexpr uint32_t ITEM_SLOT_UNBOUND = 7;
+constexpr uint32_t ITEM_SLOT_RECHARGE_COLOR = 0xFFFAEBA5;
+constexpr uint32_t ITEM_SLOT_RECHARGE_ALERT_COLOR = 0xFFFF0000;
 
 // The context-menu entry with its text.
 struct ItemSlotMenuEntry {
@@ -97,6 +99,8 @@ public:
     void ChooseEntry(uint32_t entry);
     // The overlay art now shown (0: none).
     uint32_t GetOverlayArt() const { return m_overlayArt; }
+    // The colour of the recharge text now shown.
+    uint32_t GetRechargeColor() const { return m_rechargeColor; }
 
     // IInventoryNotify
     void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
@@ -109,6 +113,7 @@ public:
                         uint32_t locationTypeB, uint32_t slotB) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     // IItemNotify
+    void OnItemChanged(ItemClient::IItem* item) override;
     void OnItemQuantityChanged(ItemClient::IItem* item, uint32_t oldQuantity) override;
     void OnItemUsesChanged(ItemClient::IItem* item, uint32_t oldUses) override;
     void OnItemDestroyed(ItemClient::IItem* item) override;
@@ -124,6 +129,7 @@ private:
     void SetItem(ItemClient::IItem* item);
     void Refresh();
     void UpdateOverlay();
+    void UpdateRecharge();
     void OnMouseDown(const FrameMouseMsg& msg);
     void OnChildNotify(int32_t childCode, uint32_t notifyId, uint32_t value);
     void OpenMenu(Vec2 point);
@@ -160,6 +166,7 @@ private:
     ItemClient::IItem* m_pendingSalvageTool = nullptr;
     uint32_t m_overlayArt = 0;
     bool m_dragOver = false;
+    uint32_t m_rechargeColor = 0;
 };
 
 }  // namespace Ui::Inventory

@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Item/ItemConst.h"
@@ -239,6 +240,63 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     ASSERT_NE(0u, menu);
     FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
+}
+
+// From a minute on the recharge text stays pale gold; below it blinks red
+// on even seconds.
+TEST_F(InvItemSlotTest, RechargeTextBlinksBelowAMinute) {
+    CFakeItem* potion = NewItem(30, m_defs.Material());
+    ASSERT_TRUE(m_inventory->AddInventoryItem(potion, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    const FrameId text = FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_RECHARGE);
+    EXPECT_FALSE(FrameIsShown(text));
+    const struct {
+        uint32_t ms;
+        uint32_t colour;
+    } cases[] = {{61500, ITEM_SLOT_RECHARGE_COLOR},
+                 {60000, ITEM_SLOT_RECHARGE_COLOR},
+                 {59500, ITEM_SLOT_RECHARGE_COLOR},
+                 {58200, ITEM_SLOT_RECHARGE_ALERT_COLOR},
+                 {200000, ITEM_SLOT_RECHARGE_COLOR}};
+    for (const auto& c : cases) {
+        potion->timeRemaining = c.ms;
+        Send(slot->ThisFrame(), FRAME_MSG_MOUSE_UP, nullptr);
+        EXPECT_TRUE(FrameIsShown(text)) << c.ms;
+        EXPECT_EQ(c.colour, slot->GetRechargeColor()) << c.ms;
+    }
+    // Two minutes or less: each tick follows the time.
+    potion->timeRemaining = 100000;
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_UP, nullptr);
+    potion->timeRemaining = 58000;
+    ui.Advance(0.01f);
+    EXPECT_EQ(ITEM_SLOT_RECHARGE_ALERT_COLOR, slot->GetRechargeColor());
+    potion->timeRemaining = 0;
+    ui.Advance(0.01f);
+    EXPECT_FALSE(FrameIsShown(text));
+}
+
+// An unlock that can no longer apply says why instead of being used.
+TEST_F(InvItemSlotTest, SpentUnlockSaysWhyOnDoubleClick) {
+    static constexpr Content::TypeRecord CONSUMABLE = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
+    static constexpr Content::TypeRecord UNLOCK = {0, u"ConsumableUnlock", 0, 0, nullptr, 0, nullptr};
+    Content::CItemConsumableUnlock unlock = {};
+    unlock.m_record = &UNLOCK;
+    unlock.m_Type = 1;
+    Content::CItemConsumable part = {};
+    part.m_record = &CONSUMABLE;
+    part.m_Type = 6;
+    part.m_TypePart = &unlock;
+    CFakeItem* scroll = NewItem(40, m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, &part));
+    scroll->usable = false;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(scroll, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    m_host.chatLines.clear();
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    ASSERT_EQ(1u, m_host.chatLines.size());
+    EXPECT_EQ(std::u16string(TextEncodeId(47724)), m_host.chatLines[0].text);
+    EXPECT_TRUE(m_host.sent.empty());
+    FrameDestroy(slot->ThisFrame());
 }
 
 TEST_F(InvItemSlotTest, SlotFollowsTheInventory) {
