@@ -145,7 +145,7 @@ TEST_F(AttentionAnimationTest, ForeverKeepsTheFrameUntilReplaced) {
     Frame();
     EXPECT_EQ(1u, cache.Count(ART_GLOW_STILL, 0));
     EXPECT_EQ(0u, cache.Count(ART_GLOW_REVERSE, 0));
-    EXPECT_EQ(30.0f, RunUntilGone(id, 30.0f) > 29.0f ? 30.0f : 0.0f);
+    EXPECT_GT(RunUntilGone(id, 30.0f), 29.0f);
     EXPECT_EQ(id, FrameGetChild(parent, 4));
     const FrameId next = AttentionAnimationCreate(parent, 4, STYLE_FLAG_NO_GLOW, 0);
     EXPECT_NE(id, next);
