@@ -272,7 +272,7 @@ void CContext::GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) {
     memcpy(out, m_data->appearance, CHAR_CREATE_APPEARANCE_VALUES);
 }
 
-void CContext::SetAppearance(uint32_t index, uint8_t value) {
+void CContext::SetAppearanceValue(uint32_t index, uint8_t value) {
     if (!Active("SetAppearanceValue"))
         return;
     if (index >= CHAR_CREATE_APPEARANCE_VALUES) {
@@ -282,18 +282,22 @@ void CContext::SetAppearance(uint32_t index, uint8_t value) {
     m_data->appearance[index] = value;
 }
 
-uint32_t CContext::GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) {
+uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
     if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS)
         return 0;
     return m_dyes[equipSlot][colorSlot];
 }
 
-void CContext::SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
+void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
     if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
         LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
         return;
     }
     m_dyes[equipSlot][colorSlot] = colorId;
+}
+
+const wchar* CContext::GetName() {
+    return Active("GetName") ? m_data->name : u"";
 }
 
 uint32_t CContext::GetLevel() {
@@ -393,21 +397,37 @@ void CContext::SetAnsweredQuestions(const TFArray<uint32_t>& words) {
         m_data->answeredQuestions = words;
 }
 
-const Content::CMadLibAnswer* CContext::GetMadLibAnswer(const Content::CMadLibQuestion* question) {
-    if (!question || !Active("GetMadLibAnswer"))
-        return nullptr;
+bool CContext::Applies(uint32_t flags) {
     const uint32_t race = GetRace();
     const uint32_t profession = m_data->profession;
-    if (race >= CHAR_RACES || !ConstCharProfessionIsValid(profession) ||
-        ConstCharMadlibMaskExcludes(question->m_Flags, race, profession))
+    return race < CHAR_RACES && ConstCharProfessionIsValid(profession) &&
+           !ConstCharMadlibMaskExcludes(flags, race, profession);
+}
+
+const Content::CMadLibAnswer* CContext::GetMadLibAnswer(const Content::CMadLibQuestion* question) {
+    if (!question || !Active("GetMadLibAnswer") || !Applies(question->m_Flags))
         return nullptr;
     for (uint8_t id : m_data->madLibAnswerIds)
         for (uint32_t a = 0; a < question->GetAnswerCount(); ++a) {
             const Content::CMadLibAnswer* answer = question->GetAnswer(a);
-            if (answer && !ConstCharMadlibMaskExcludes(answer->m_Flags, race, profession) && answer->m_Id == id)
+            if (answer && Applies(answer->m_Flags) && answer->m_Id == id)
                 return answer;
         }
     return nullptr;
+}
+
+const Content::CMadLibAnswer* CContext::PickRandomMadLibAnswer(const Content::CMadLibQuestion* question) {
+    if (!question || !Active("PickRandomMadLibAnswer") || !Applies(question->m_Flags))
+        return nullptr;
+    TFArray<const Content::CMadLibAnswer*> applicable;
+    for (uint32_t a = 0; a < question->GetAnswerCount(); ++a)
+        if (const Content::CMadLibAnswer* answer = question->GetAnswer(a); answer && Applies(answer->m_Flags))
+            applicable.Add(answer);
+    if (!applicable.Count())
+        return nullptr;
+    const Content::CMadLibAnswer* picked = applicable[RandomNext() % applicable.Count()];
+    SelectMadLibAnswer(question, picked);
+    return picked;
 }
 
 void CContext::SelectMadLibAnswer(const Content::CMadLibQuestion* question, const Content::CMadLibAnswer* answer) {
@@ -507,7 +527,7 @@ void CContext::SetMadlibAnswer(uint32_t questionIndex, const Content::CMadLibAns
     LogPrintf(LOG_ERROR, "CharCreate: the answer is not one of question %u's", questionIndex);
 }
 
-void CContext::CreateCharacter() {
+void CContext::Create() {
     static const uint32_t NOT_SENT[4] = {};
     auto refuse = [](const char* check) {
         LogPrintf(LOG_ERROR, "CharCreate: nothing is sent: %s", check);

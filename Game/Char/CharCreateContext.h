@@ -73,15 +73,15 @@ public:
             out[i] = GetAppearanceValue(i);
     }
     // Stores one appearance value (index below CHAR_CREATE_APPEARANCE_VALUES).
-    virtual void SetAppearance(uint32_t index, uint8_t value) { (void)index, (void)value; }
+    virtual void SetAppearanceValue(uint32_t index, uint8_t value) { (void)index, (void)value; }
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
     // The colour id of an equipment slot's colour slot (0 to 3), and its change.
-    virtual uint32_t GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) {
+    virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
         return 0;
     }
-    virtual void SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
+    virtual void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
         (void)colorId, (void)equipSlot, (void)colorSlot;
     }
     // The pet of profession 4; null otherwise.
@@ -115,7 +115,7 @@ public:
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,
     // and CHAR_CREATE_MSG_REQUEST_FAILED when it fails).
-    virtual void CreateCharacter() {}
+    virtual void Create() {}
     // Makes the preview: the model (a reference for the caller) through
     // model, the composite (a reference) as the result; null without one.
     virtual IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
@@ -165,9 +165,9 @@ public:
 
     uint8_t GetAppearanceValue(uint32_t index) override;
     void GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) override;
-    void SetAppearance(uint32_t index, uint8_t value) override;
-    uint32_t GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) override;
-    void SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) override;
+    void SetAppearanceValue(uint32_t index, uint8_t value) override;
+    uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) override;
+    void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) override;
     uint32_t GetProfession() override;
     uint32_t GetRace() override;
     uint32_t GetSex() override;
@@ -178,8 +178,10 @@ public:
     void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) override;
     void SetName(const wchar* name) override;
     const wchar* GetCharacterName() override;
-    void CreateCharacter() override;
+    void Create() override;
 
+    // The name of the character being made (empty until set).
+    const wchar* GetName();
     uint32_t GetLevel();
     void SetLevel(uint32_t level);
     const TFArray<uint8_t>* GetMadLibAnswerIds();
@@ -191,6 +193,9 @@ public:
     const Content::CMadLibAnswer* GetMadLibAnswer(const Content::CMadLibQuestion* question);
     // Records the answer, dropping the question's earlier one.
     void SelectMadLibAnswer(const Content::CMadLibQuestion* question, const Content::CMadLibAnswer* answer);
+    // Records one of the question's applicable answers, picked at random;
+    // null when the question or none of its answers applies.
+    const Content::CMadLibAnswer* PickRandomMadLibAnswer(const Content::CMadLibQuestion* question);
     // The question of that name in the mad-lib definition (through question,
     // null when none) and its chosen answer.
     const Content::CMadLibAnswer* FindMadLibAnswer(const wchar* questionName,
@@ -204,6 +209,7 @@ public:
 
 private:
     bool Active(const char* operation);
+    bool Applies(uint32_t flags);
     void PickPreset();
     void ApplyPreset();
     void SetGender();

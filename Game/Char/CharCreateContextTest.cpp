@@ -135,7 +135,7 @@ TEST_F(CharCreateContextTest, BeginPicksDefaultsInsideTheLimitsAndEndForgetsThem
             if (i != 27 && i != 29) {
                 EXPECT_EQ(0, data[i]) << i;
             }
-        EXPECT_EQ(0u, context.GetEquipColor(3, 1));
+        EXPECT_EQ(0u, context.GetItemDye(3, 1));
         context.End();
         EXPECT_FALSE(context.IsActive());
     }
@@ -149,6 +149,7 @@ TEST_F(CharCreateContextTest, NameAndLevelLimits) {
     TestSupport::CLogLines log;
     const std::u16string nineteen(19, u'a');
     context.SetName(nineteen.c_str());
+    EXPECT_EQ(nineteen, std::u16string(context.GetName()));
     for (const std::u16string& refused : {std::u16string(20, u'b'), std::u16string()})
         context.SetName(refused.c_str());
     EXPECT_EQ(2u, log.Count(LOG_ERROR));
@@ -157,7 +158,7 @@ TEST_F(CharCreateContextTest, NameAndLevelLimits) {
     context.SetLevel(81);
     context.SetLevel(0);
     EXPECT_EQ(80u, context.GetLevel());
-    context.CreateCharacter();
+    context.Create();
     ASSERT_EQ(1u, s_sent.size());
     EXPECT_EQ(nineteen, s_sentName);
     EXPECT_EQ(nineteen, std::u16string(context.GetCharacterName()));
@@ -166,18 +167,18 @@ TEST_F(CharCreateContextTest, NameAndLevelLimits) {
 
 TEST_F(CharCreateContextTest, CreateSendsTheChoicesAndRefusesWhatBreaksTheLimits) {
     BeginAs(3);
-    context.SetAppearance(28, 7);
-    context.SetEquipColor(0x1234, 2, 0);
-    context.SetEquipColor(0x99, 7, 3);
-    context.SetEquipColor(0x55, 8, 0);  // past the sent slots
+    context.SetAppearanceValue(28, 7);
+    context.SetItemDye(0x1234, 2, 0);
+    context.SetItemDye(0x99, 7, 3);
+    context.SetItemDye(0x55, 8, 0);  // past the sent slots
     {
         TestSupport::CLogLines log;
-        context.CreateCharacter();  // no name yet
+        context.Create();  // no name yet
         EXPECT_TRUE(log.Has("nameLength != 0", LOG_ERROR));
         EXPECT_TRUE(s_sent.empty());
     }
     context.SetName(u"Ardel");
-    context.CreateCharacter();
+    context.Create();
     ASSERT_EQ(1u, s_sent.size());
     EXPECT_EQ(u"Ardel", s_sentName);
     EXPECT_EQ(3u, s_sent[0].profession);
@@ -193,17 +194,17 @@ TEST_F(CharCreateContextTest, CreateSendsTheChoicesAndRefusesWhatBreaksTheLimits
         EXPECT_EQ(0u, dyes[i]) << i;
 
     // A value that must be given, and a missing sender.
-    context.SetAppearance(31, 0xFF);
+    context.SetAppearanceValue(31, 0xFF);
     {
         TestSupport::CLogLines log;
-        context.CreateCharacter();
+        context.Create();
         EXPECT_TRUE(log.Has("appearanceValue != INVALID_APPEARANCE", LOG_ERROR));
     }
-    context.SetAppearance(31, 0);
+    context.SetAppearanceValue(31, 0);
     CharCreateSetSender(nullptr);
     {
         TestSupport::CLogLines log;
-        context.CreateCharacter();
+        context.Create();
         EXPECT_EQ(1u, log.Count(LOG_ERROR));
     }
     EXPECT_EQ(1u, s_sent.size());
@@ -224,11 +225,11 @@ TEST_F(CharCreateContextTest, PresetsFillAppearanceAndDyesForTheProfession) {
     EXPECT_EQ(3, data[0]);
     EXPECT_EQ(3, data[43]);
     EXPECT_EQ(RACE, data[27]);
-    EXPECT_EQ(71u, context.GetEquipColor(7, 1));
-    EXPECT_EQ(583u, context.GetEquipColor(58, 3));
+    EXPECT_EQ(71u, context.GetItemDye(7, 1));
+    EXPECT_EQ(583u, context.GetItemDye(58, 3));
 
     // The same profession again keeps the edited values.
-    context.SetAppearance(0, 9);
+    context.SetAppearanceValue(0, 9);
     context.SetProfession(4);
     EXPECT_EQ(9, context.GetAppearanceValue(0));
 
@@ -244,7 +245,7 @@ TEST_F(CharCreateContextTest, PresetsFillAppearanceAndDyesForTheProfession) {
     context.GetAppearanceData(data);
     for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
         EXPECT_EQ(i == 27 ? RACE : i == 29 ? SEX : 0u, data[i]) << i;
-    EXPECT_EQ(0u, context.GetEquipColor(7, 1));
+    EXPECT_EQ(0u, context.GetItemDye(7, 1));
 }
 
 TEST_F(CharCreateContextTest, MalformedPresetTextIsRefused) {
@@ -289,9 +290,9 @@ TEST_F(CharCreateContextTest, AppearanceTextWritesSliderValuesAndReadsBack) {
 
     BeginAs(2);
     for (uint32_t i : {0u, 20u, 21u, 43u})
-        context.SetAppearance(i, static_cast<uint8_t>(i + 1));
-    context.SetEquipColor(77, 0, 0);
-    context.SetEquipColor(88, 58, 3);
+        context.SetAppearanceValue(i, static_cast<uint8_t>(i + 1));
+    context.SetItemDye(77, 0, 0);
+    context.SetItemDye(88, 58, 3);
     TFArray<wchar> text;
     context.GetAppearanceText(&text);
     const std::u16string written(text.Ptr());
@@ -309,9 +310,9 @@ TEST_F(CharCreateContextTest, AppearanceTextWritesSliderValuesAndReadsBack) {
     EXPECT_NE(std::u16string::npos, written.find(u"armorColorV0='77,0,"));
     EXPECT_EQ(u",88'", written.substr(written.size() - 4));
 
-    context.SetEquipColor(0, 58, 3);
+    context.SetItemDye(0, 58, 3);
     ASSERT_TRUE(context.ApplyAppearanceText(written.c_str()));
-    EXPECT_EQ(88u, context.GetEquipColor(58, 3));
+    EXPECT_EQ(88u, context.GetItemDye(58, 3));
     EXPECT_EQ(128, context.GetAppearanceValue(21));
     EXPECT_EQ(21, context.GetAppearanceValue(20));
 }
@@ -379,9 +380,21 @@ TEST_F(CharCreateMadLibTest, AnswersStaySortedAndOnePerQuestion) {
     EXPECT_EQ(nullptr, found);
 
     context.SetName(u"Ardel");
-    context.CreateCharacter();
+    context.Create();
     ASSERT_EQ(1u, s_sent.size());
     EXPECT_EQ((std::vector<uint8_t>{30, 35}), s_sentAnswers);
+}
+
+TEST_F(CharCreateMadLibTest, RandomPicksComeFromTheApplicableAnswers) {
+    BeginAs(2);
+    answers[0].m_Flags = 0;
+    answers[2].m_Flags = 0;
+    for (int round = 0; round < 8; ++round)
+        EXPECT_EQ(&answers[1], context.PickRandomMadLibAnswer(&questions[0]));
+    std::vector<uint8_t> ids(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+    EXPECT_EQ((std::vector<uint8_t>{30}), ids);
+    answers[1].m_Flags = 0;
+    EXPECT_EQ(nullptr, context.PickRandomMadLibAnswer(&questions[0]));
 }
 
 TEST_F(CharCreateMadLibTest, AnswersOfQuestionsThatDoNotApplyAreNotGiven) {

@@ -478,11 +478,11 @@ TEST_F(MissionTestBase, CharacterCreationGoesOutAsRequest6E) {
                                          create->SetRace(1);
                                          create->SetSex(0);
                                          create->SetProfession(5);
-                                         create->SetAppearance(2, 9);
-                                         create->SetEquipColor(0x0BADF00D, 2, 1);
-                                         create->SetEquipColor(0x77, 7, 3);
+                                         create->SetAppearanceValue(2, 9);
+                                         create->SetItemDye(0x0BADF00D, 2, 1);
+                                         create->SetItemDye(0x77, 7, 3);
                                          create->SetName(u"Mira");
-                                         create->CreateCharacter();
+                                         create->Create();
                                          create->End();
                                          const Bytes& b = recorder->lastBytes;
                                          auto u32 = [&b](size_t at) {

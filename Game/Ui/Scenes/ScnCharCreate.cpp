@@ -608,7 +608,7 @@ void CCharCreate::Forward() {
     if (next == NO_STEP) {
         FrameEnable(ThisFrame(), false);
         if (::CharCreate::IContext* module = Module())
-            module->CreateCharacter();
+            module->Create();
         return;
     }
     ChangeStep(static_cast<uint32_t>(next));
