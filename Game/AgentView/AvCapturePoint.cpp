@@ -2,6 +2,9 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Collide/CollideApi.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -114,6 +117,34 @@ bool AvCaptureBuildBand(const Vec3* points, uint32_t count, TFArray<AvCaptureBan
         indices->Add(static_cast<uint16_t>(first));
         indices->Add(static_cast<uint16_t>(first + 1));
     }
+    return true;
+}
+
+void AvCaptureDropOutline(const TFArray<Vec2>& outline, const Vec3& centre, float top, float bottom,
+                          uint32_t rayFlags, TFArray<Vec3>* out) {
+    out->SetCount(0);
+    ICollideScene* scene = MapCollideScene();
+    const float low = std::min(top, bottom), high = std::max(top, bottom);
+    for (const Vec2& point : outline) {
+        const Vec3 from = {centre.x + point.x, centre.y + point.y, top};
+        const Vec3 to = {centre.x + point.x, centre.y + point.y, bottom};
+        CollideRayHit hit{};
+        float z = centre.z;
+        if (scene && scene->RayCast(from, to, rayFlags, &hit))
+            z = hit.hitPosition.z;
+        z = std::clamp(z, low, high);
+        out->Add(Vec3{point.x, point.y, z - centre.z});
+    }
+}
+
+bool CAvCaptureBand::Advance(float dt, const Vec3& position) {
+    m_scroll += dt * AV_CAPTURE_SCROLL_RATE;
+    const double dx = static_cast<double>(position.x) - m_lastBuild.x;
+    const double dy = static_cast<double>(position.y) - m_lastBuild.y;
+    const double dz = static_cast<double>(position.z) - m_lastBuild.z;
+    if (dx * dx + dy * dy + dz * dz < AV_CAPTURE_REBUILD_DISTANCE_SQ)
+        return false;
+    m_lastBuild = position;
     return true;
 }
 

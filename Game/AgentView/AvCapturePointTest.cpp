@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Map/Collide/CollideApi.h"
+
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace AgentView;
 
@@ -99,6 +103,62 @@ TEST(AvCaptureBand, TwoClosedPassesOfLowerAndUpperVertices) {
     EXPECT_FALSE(AvCaptureBuildBand(points, 2, &vertices, &indices));
     EXPECT_TRUE(log.Has("pointCount > 2", LOG_ERROR));
     EXPECT_EQ(0u, vertices.Count());
+}
+
+TEST(AvCaptureBand, BuildsOnTheFirstFrameThenOnlyAfterFiveUnits) {
+    CAvCaptureBand band;
+    EXPECT_TRUE(band.Advance(0.5f, {10, 20, 30}));
+    EXPECT_FALSE(band.Advance(0.5f, {13, 23, 30}));  // 4.24 units
+    EXPECT_TRUE(band.Advance(0.5f, {14, 23, 30}));   // exactly 5 units is not below
+    EXPECT_FALSE(band.Advance(0.5f, {15, 20, 30}));  // measured from the new build
+    EXPECT_TRUE(band.Advance(0.5f, {20, 23, 30}));
+    EXPECT_FLOAT_NEAR(5 * 0.5f * 0.25f, band.GetScroll());
+}
+
+// Rays over a slope: ground at z = x / 10 inside the height range.
+class CSlopeScene final : public ICollideScene {
+public:
+    uint32_t RayCast(const Vec3& from, const Vec3& to, uint32_t layerMask, CollideRayHit* out) override {
+        masks.push_back(layerMask);
+        rays.push_back({from, to});
+        *out = CollideRayHit{};
+        if (from.x > 500.0f)
+            return 0;
+        out->hitPosition = {from.x, from.y, from.x / 10.0f};
+        return 1;
+    }
+    void RemoveAllColliders() override {}
+    void AddNotify(ICollideSceneNotify*, int32_t) override {}
+    void RemoveNotify(ICollideSceneNotify*) override {}
+    void QueryColliders(const Vec3&, const Vec3&, uint32_t, TFArray<void*>*) override {}
+    void RegisterPlatformSection(uint32_t, uint32_t, uint32_t) override {}
+    std::vector<uint32_t> masks;
+    std::vector<std::pair<Vec3, Vec3>> rays;
+};
+
+TEST(AvCaptureBand, OutlinePointsDropOntoTheGroundInsideTheRange) {
+    CSlopeScene scene;
+    ICollideScene* previous = MapCollideScene();
+    MapCollideSceneSet(&scene);
+    TFArray<Vec2> outline;
+    outline.Add({0, 0});
+    outline.Add({100, 0});
+    outline.Add({900, 0});  // over nothing
+    outline.Add({-400, 0});  // ground above the range
+    TFArray<Vec3> points;
+    AvCaptureDropOutline(outline, {100, 50, 12}, -20.0f, 40.0f, AV_CAPTURE_RAY_FLAGS, &points);
+    MapCollideSceneSet(previous);
+    ASSERT_EQ(4u, points.Count());
+    EXPECT_FLOAT_NEAR(10.0f - 12.0f, points[0].z);  // x 100 in the world
+    EXPECT_FLOAT_NEAR(20.0f - 12.0f, points[1].z);
+    EXPECT_FLOAT_NEAR(0.0f, points[2].z);
+    EXPECT_FLOAT_NEAR(-20.0f - 12.0f, points[3].z);
+    EXPECT_FLOAT_NEAR(100.0f, points[1].x);
+    EXPECT_EQ(7680u, scene.masks[0]);
+    EXPECT_FLOAT_NEAR(-20.0f, scene.rays[0].first.z);
+    EXPECT_FLOAT_NEAR(40.0f, scene.rays[0].second.z);
+    EXPECT_FLOAT_NEAR(100.0f, scene.rays[0].first.x);
+    EXPECT_FLOAT_NEAR(50.0f, scene.rays[0].first.y);
 }
 
 }  // namespace
