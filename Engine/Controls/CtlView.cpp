@@ -450,7 +450,8 @@ int32_t CtlViewBaseProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
                 Frame::FrSend(page, hdr.msgId, p1, p2);
             break;
         case FRAME_MSG_HOVER_CHANGED: {
-            const uint32_t hot = UnderView(view, p1.U32()) ? 1 : 0;
+            const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>();
+            const uint32_t hot = hover && UnderView(view, hover->newFocus) ? 1 : 0;
             for (int32_t code : {CTL_VIEW_CHILD_HBAR, CTL_VIEW_CHILD_VBAR}) {
                 if (const FrameId bar = FrameGetChild(view, code))
                     FrameSendMsg(bar, CTL_SCROLL_MSG_SET_HOT, hot, 0);

@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -139,6 +141,25 @@ TEST_F(CtlViewTest, WheelScrollsTheOnlyBarAndMessagesPassToThePage) {
     EXPECT_EQ(8, notices[0].childCode);
     EXPECT_EQ(9u, notices[0].notifyId);
     EXPECT_EQ(77u, notices[0].value);
+}
+
+// The hover broadcast carries the new and the old focus: the bars are hot
+// while the mouse is over the view or anything in it.
+TEST_F(CtlViewTest, TheBarsAreHotWhileTheMouseIsOverTheView) {
+    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT);
+    ASSERT_NE(0u, VBar(view));
+    auto hot = [&] {
+        uint32_t value = 2;
+        FrameSendMsg(VBar(view), CTL_SCROLL_MSG_GET_HOT, 0, &value);
+        return value;
+    };
+    for (const FrameHoverMsg& hover : {FrameHoverMsg{CtlViewGetPageFrameId(view), 0}, FrameHoverMsg{view, parent}}) {
+        Frame::FrBroadcast(FRAME_MSG_HOVER_CHANGED, &hover, 0);
+        EXPECT_EQ(1u, hot());
+    }
+    const FrameHoverMsg away{parent, view};
+    Frame::FrBroadcast(FRAME_MSG_HOVER_CHANGED, &away, 0);
+    EXPECT_EQ(0u, hot());
 }
 
 TEST_F(CtlViewTest, NativeSizeAddsTheBarToThePage) {

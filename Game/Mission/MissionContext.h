@@ -9,6 +9,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
+#include "Services/PortalCli/ClientErr.h"
 
 namespace Content {
 class IContentDef;
@@ -134,7 +135,10 @@ public:
         (void)result;
         (void)data;
     }
-    virtual void OnGameLeft(uint32_t code, const wchar* text) {
+    // Why the game was left (the connection's error record), the server's
+    // code and text.
+    virtual void OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
+        (void)reason;
         (void)code;
         (void)text;
     }

@@ -341,7 +341,7 @@ void CContext::OnGameLeft(const GcDisconnectReport& report) {
     wchar text[GC_DISCONNECT_TEXT_CHARS];
     StrCopy(text, report.text, GC_DISCONNECT_TEXT_CHARS);
     const bool connected = (m_playerFlags & MISSION_PLAYER_FLAG_CONNECTED) != 0;
-    s_host->OnGameLeft(report.code, text);
+    s_host->OnGameLeft(report.errInfo, report.code, text);
     if (connected)
         Reset();
 }

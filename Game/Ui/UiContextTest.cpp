@@ -408,13 +408,10 @@ TEST_F(UiRootTest, ErrorCodeOneShowsNoErrorFrame) {
     FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
     EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_RECONNECT));
 
-    struct {
-        uint32_t error[2];
-        wchar text[128];
-    } disconnect = {{1, 0}, {}};
+    ViewDisconnectRecord disconnect = {ClientErr(1, 0, 0, 0), 0, {}};
     FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
-    disconnect.error[0] = 7;
+    disconnect.reason = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
     FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
     EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
 }

@@ -406,21 +406,16 @@ void CRootFrame::OnJoinFailed(const uint32_t* record) {
 void CRootFrame::OnDisconnected(const void* record) {
     if (!record)
         return;
-    // The view's record: two error words, then 128 characters of text.
-    struct DisconnectRecord {
-        uint32_t error[2];
-        wchar text[128];
-    };
-    DisconnectRecord disconnect;
+    ViewDisconnectRecord disconnect;
     memcpy(&disconnect, record, sizeof(disconnect));
     disconnect.text[127] = 0;
-    if ((disconnect.error[0] & 0xFFFF) == ERROR_CODE_QUIET)
+    if (disconnect.reason.error == ERROR_CODE_QUIET)
         return;
     const FrameId root = ThisFrame();
     DestroyChild(root, UI_ROOT_CHILD_DISCONNECT_ERROR);
     UiClientError error = {};
-    error.error[0] = disconnect.error[0];
-    error.error[1] = disconnect.error[1];
+    static_assert(sizeof(error.error) == sizeof(disconnect.reason), "the error words are the error record");
+    memcpy(error.error, &disconnect.reason, sizeof(error.error));
     ErrorShowDialog(root, UI_ROOT_CHILD_DISCONNECT_ERROR, error, 0, disconnect.text);
 }
 

@@ -45,6 +45,13 @@ constexpr uint32_t VIEW_MSG_LOGIN_BUSY = 0x1000003C;
 constexpr uint32_t VIEW_MSG_NAME_ERROR = 0x1000003D;
 constexpr uint32_t VIEW_MSG_LOGIN_READY = 0x1000003E;
 constexpr uint32_t VIEW_MSG_DISCONNECT = 0x1000003F;
+// VIEW_MSG_DISCONNECT's record: why the game was left (the connection's
+// error record), the server's code and its text.
+struct ViewDisconnectRecord {
+    ClientErrInfo reason;
+    uint32_t code;
+    wchar text[128];
+};
 constexpr uint32_t VIEW_MSG_CHANGE_PASSWORD = 0x10000040;
 constexpr uint32_t VIEW_MSG_MESSAGE19_ERROR = 0x10000041;
 constexpr uint32_t VIEW_MSG_MESSAGE19_OK = 0x10000042;
@@ -180,7 +187,7 @@ public:
     virtual void AfterCinematic() = 0;
     virtual void EnterWorld() = 0;
     virtual void OnGameJoin(uint32_t result, const uint32_t* data) = 0;
-    virtual void OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) = 0;
+    virtual void OnGameLeave(const ClientErrInfo& reason, uint32_t code, const wchar* text) = 0;
     virtual void EnterMap(uint32_t mapId) = 0;
     virtual void LoadMap(const wchar* fileName, uint32_t mapId, const float* position, float facing,
                          ViewMapLoadCallback callback) = 0;

@@ -57,7 +57,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -81,6 +81,7 @@
 #include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -201,6 +202,8 @@ CContext::~CContext() {
         CharClient::CharSetHost(nullptr);
         MissionClient::MissionSetHost(nullptr);
         TimeOfDayClient::TodCliSetHost(nullptr);
+        AuContextSetHost(nullptr);
+        CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -259,6 +262,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     TvtClient::TvtSetHost(ViewTvtHost());
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
+    AuContextSetHost(ViewAuHost());
+    CinematicClient::CinematicClientSetHost(ViewCinematicHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -307,16 +312,15 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), nullptr, nullptr);
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
         AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);
-    AuContext()->Start();
-    if (ParamGetFlag(PARAM_FLAG_DEMO)) {
-        AuContext()->SelectDemoSet();
-    } else {
+    AuContext()->Init();
+    // The demo keeps every volume group at its full level.
+    if (!ParamGetFlag(PARAM_FLAG_DEMO)) {
         static constexpr uint32_t CHANNEL_VALUES[6] = {
             MAIN_LOGIN_VALUE_PREF44, MAIN_LOGIN_VALUE_PREF41, MAIN_LOGIN_VALUE_PREF43,
             MAIN_LOGIN_VALUE_PREF42, MAIN_LOGIN_VALUE_PREF46, MAIN_LOGIN_VALUE_PREF45,
         };
         for (uint32_t channel = 0; channel < 6; ++channel)
-            AuContext()->SetChannelVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
+            AuContext()->SetGroupVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
         AudioContext()->SetVolumeScale(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f);
     }
 
@@ -326,7 +330,6 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     WorldViewContext()->Start();
     MapPortalContext()->Start();
     CinemaContext()->Init();
-    MissileContext()->Start();
     Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
 
@@ -334,7 +337,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     if (!ParamIsStringEmpty(PARAM_STRING_CINEMA)) {
         SetView(VIEW_CINEMATIC);
         CinemaContext()->SetPreviewMode();
-        CinematicClientContext()->Play(ParamGetString(PARAM_STRING_CINEMA));
+        if (CinematicClient::IContext* cinematic = CinematicClientContext())
+            cinematic->PlayFile(ParamGetString(PARAM_STRING_CINEMA), 0, 0.0f, 0, false, false);
     } else {
         QualityAssuranceClientContext()->Start();
         if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
@@ -384,7 +388,7 @@ void CContext::Shutdown() {
     CompositeContext()->Stop();
     ModelRuntime()->Stop();
     PostProcContext()->Stop();
-    AuContext()->Stop();
+    AuContext()->Shutdown();
     AudioContext()->Shutdown();
     AlertContext()->Stop();
     Alert::AlertSetHost(nullptr);
@@ -398,6 +402,8 @@ void CContext::Shutdown() {
     TvtClient::TvtSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
+    AuContextSetHost(nullptr);
+    CinematicClient::CinematicClientSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -728,10 +734,11 @@ void CContext::EnterWorld() {
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ApplyDaylight();
     AgentViewContext()->OnEnterWorld();
-    AuContext()->SetSoundSet(50, 1);
+    AuContext()->PlayCue(Au::AU_CUE_ENTER_WORLD);
     AlertContext()->OnEnterWorld();
     WorldMapModelContext()->OnEnterWorld();
-    CinematicClientContext()->OnEnterWorld();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->ResumePending();
     DebugInfoClientContext()->ReportMapLoadCounters(m_loadTiming.modelLoads, m_loadTiming.agentLoads);
 }
 
@@ -744,7 +751,11 @@ void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
     if (result) {
         if (result == 5 || result == 187)
             (void)MissionReconnectMatches(MissionGetGameInfo());
-        DisconnectWithError("OnGameJoin", result, 0, nullptr);
+        // The join's result word stands as the error record's first word.
+        ClientErrInfo reason = {};
+        reason.error = static_cast<uint16_t>(result);
+        reason.product = static_cast<uint16_t>(result >> 16);
+        DisconnectWithError("OnGameJoin", reason, 0, nullptr);
         uint32_t record[9] = {result};
         if (data)
             memcpy(record + 1, data, 8 * sizeof(uint32_t));
@@ -805,7 +816,8 @@ void CContext::Disconnect() {
     GuildClientContext()->OnDisconnect();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
-    MissileContext()->OnDisconnect();
+    if (MissileClient::IContext* missile = MissileClientContext())
+        missile->Reset();
     EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
@@ -834,7 +846,8 @@ void CContext::Disconnect() {
         chat->GameLeft();
     MovementContext()->OnDisconnect();
     PreloadContext()->PreloadClear();
-    CinematicClientContext()->OnDisconnect();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->Clear();
     PvpContext()->OnDisconnect();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();
@@ -848,7 +861,8 @@ void CContext::Disconnect() {
     m_flags &= ~FLAG_CONNECTED;
 }
 
-void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t code, const wchar* text) {
+void CContext::DisconnectWithError(const char* where, const ClientErrInfo& reason, uint32_t code,
+                                   const wchar* text) {
     (void)where;
     Disconnect();
     GcClient()->ReleaseSession();
@@ -856,16 +870,12 @@ void CContext::DisconnectWithError(const char* where, uint32_t reason, uint32_t 
     if (LootClient::IContext* loot = LootClientContext())
         loot->GameLeft();
     SetView(VIEW_LOGIN);
-    struct {
-        uint32_t reason;
-        uint32_t code;
-        wchar text[128];
-    } record = {reason, code, {}};
+    ViewDisconnectRecord record = {reason, code, {}};
     StrCopy(record.text, text ? text : u"", 128);
     Broadcast(VIEW_MSG_DISCONNECT, &record);
 }
 
-void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
+void CContext::OnGameLeave(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
     Disconnect();
     if (m_view == VIEW_FRONT_END_READY && !IsDemoOnly()) {
         SetView(VIEW_CHARACTER_SELECT);
@@ -881,7 +891,7 @@ void CContext::OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) {
         return;
     }
     (void)MissionReconnectMatches(MissionGetGameInfo());
-    if (reason == 7) {
+    if (reason.error == CLIENT_ERR_DISCONNECTED) {
         WorldStateCopy(0xFFFFFFFFu);
         TFArray<wchar> state;
         WorldStateWrite(0xFFFFFFFFu, &state);
@@ -927,8 +937,9 @@ void CContext::EnterMap(uint32_t mapId) {
 }
 
 void CContext::DestroyMap() {
-    // The agents hold the map's collision scene.
+    // The agents and the cameras hold the map's collision scene.
     AgentWorld()->StopMap();
+    WorldViewContext()->ReleaseMapCollision();
     MapWorld()->Destroy();
 }
 

@@ -70,7 +70,7 @@ public:
     void AfterCinematic() override {}
     void EnterWorld() override {}
     void OnGameJoin(uint32_t, const uint32_t*) override {}
-    void OnGameLeave(uint32_t, uint32_t, const wchar*) override {}
+    void OnGameLeave(const ClientErrInfo&, uint32_t, const wchar*) override {}
     void EnterMap(uint32_t) override {}
     void LoadMap(const wchar*, uint32_t, const float*, float, ViewMapLoadCallback) override {}
     void ArmConnectDeadline() override {}

@@ -185,7 +185,7 @@ public:
     void AfterCinematic() override;
     void EnterWorld() override;
     void OnGameJoin(uint32_t result, const uint32_t* data) override;
-    void OnGameLeave(uint32_t reason, uint32_t code, const wchar* text) override;
+    void OnGameLeave(const ClientErrInfo& reason, uint32_t code, const wchar* text) override;
     void EnterMap(uint32_t mapId) override;
     // Stops the agent world and destroys the current map.
     void DestroyMap();
@@ -214,7 +214,7 @@ public:
 
     void Connect();
     void Disconnect();
-    void DisconnectWithError(const char* where, uint32_t reason, uint32_t code, const wchar* text);
+    void DisconnectWithError(const char* where, const ClientErrInfo& reason, uint32_t code, const wchar* text);
     void StoreDisplayPrefs();
     void RecordWorldState(uint32_t mask);
     void Stamp(ELoadStamp stamp);

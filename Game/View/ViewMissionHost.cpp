@@ -17,8 +17,8 @@ void CMissionHost::OnGameJoin(uint32_t result, const uint32_t* data) {
     ViewGetContext()->OnGameJoin(result, data);
 }
 
-void CMissionHost::OnGameLeft(uint32_t code, const wchar* text) {
-    ViewGetContext()->OnGameLeave(code, 0, text);
+void CMissionHost::OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
+    ViewGetContext()->OnGameLeave(reason, code, text);
 }
 
 void CMissionHost::LoadMapContent(uint32_t mapId) {

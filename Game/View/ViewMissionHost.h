@@ -13,7 +13,7 @@ public:
     void ShowLoading() override;
     void ReturnToEarlierState() override;
     void OnGameJoin(uint32_t result, const uint32_t* data) override;
-    void OnGameLeft(uint32_t code, const wchar* text) override;
+    void OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) override;
     void LoadMapContent(uint32_t mapId) override;
     void LoadMap(const wchar* fileName, uint32_t mapId, const MissionArrival& arrival, const float position[3],
                  float facing, MissionMapLoadCallback callback) override;

@@ -181,7 +181,7 @@ TEST_F(ViewStateTest, GameLeaveDuringALoadScreenNeverEndsTheClient) {
         m_context->SetView(c.view);
         m_context->OnGameJoin(0, data);
         m_world.mission.SetLoadScreen(c.loadScreen);
-        m_context->OnGameLeave(3, 0, u"leave");
+        m_context->OnGameLeave(ClientErr(3, CLIENT_PRODUCT_GC, 0, 0), 0, u"leave");
         EXPECT_EQ(m_context->GetView(), c.after) << c.view << " " << c.loadScreen;
         EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED) << c.view;
         m_context->SetView(VIEW_LOGIN);
@@ -342,12 +342,22 @@ TEST_F(ViewStateTest, TheMissionsResultsReachTheViewThroughItsHost) {
     EXPECT_TRUE(m_context->m_flags & View::FLAG_CONNECTED);
     EXPECT_NE(IndexOf("Broadcast 0x1000003B"), -1);
 
+    // A lost line: the screen's record says why (the connection's error
+    // record), with the server's code and text.
+    m_context->SetView(VIEW_GAMEPLAY);
     GcDisconnectReport* left = new GcDisconnectReport();
+    left->errInfo = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
     left->code = 3;
+    StrCopy(left->text, u"gone", GC_DISCONNECT_TEXT_CHARS);
     mission.OnGameLeft(*left);
     delete left;
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
     EXPECT_FALSE(MissionIsPlayerConnected());
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+    const ViewDisconnectRecord& record = LastDisconnect();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182), record.reason));
+    EXPECT_EQ(3u, record.code);
+    EXPECT_EQ(std::u16string(u"gone"), std::u16string(record.text));
 
     Log().clear();
     GcRedirectResult redirect = {};

@@ -332,4 +332,9 @@ TEST_F(ContextTest, InstanceMaskIsBuiltOnceForEveryRenderer) {
     EXPECT_EQ((std::vector<std::string>{"-3"}), s.notify.events);
 }
 
+// The world map services above reach this model through the UI's slot.
+TEST(WmmContextLink, TheUiServicesReachTheBuiltInModel) {
+    EXPECT_EQ(UiGetWorldMapModel(), WorldMapModelGet());
+}
+
 }  // namespace

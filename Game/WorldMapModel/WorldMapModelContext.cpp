@@ -727,6 +727,8 @@ namespace {
 
 WorldMapModel::CContext s_context;
 WorldMapModel::IContext* s_installed = &s_context;
+// The world map services reach the model through the UI's slot.
+const bool s_uiLinked = (UiSetWorldMapModel(&s_context), true);
 
 }  // namespace
 

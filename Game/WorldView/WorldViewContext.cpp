@@ -90,6 +90,10 @@ public:
         if (WorldViewExists())
             WorldView()->ReleaseRenderers();
     }
+    void ReleaseMapCollision() override {
+        if (WorldViewExists())
+            WorldView()->ReleaseMapCollision();
+    }
 };
 
 TContextSlot<WorldViewDrive::IContext, CBridge> s_slot;

@@ -37,6 +37,9 @@ public:
     virtual void DisableWorldRender() {}
     virtual void EnableWorldRender() {}
     virtual void OnMapDestroyed() {}
+    // Before the map is destroyed: nothing may keep a shape of its
+    // collision scene.
+    virtual void ReleaseMapCollision() {}
 };
 
 }  // namespace WorldViewDrive

@@ -141,11 +141,11 @@ CCameraManager::CCameraManager() : m_shaken(START_POSE), m_plain(START_POSE) {
 CCameraManager::~CCameraManager() {
     MemDelete(m_controller);
     m_controller = nullptr;
-    m_viewpointAgent = nullptr;
-    m_fadedAgent = nullptr;
-    m_duelingAgent = nullptr;
+    m_viewpointAgent.Set(nullptr);
+    m_fadedAgent.Set(nullptr);
+    m_duelingAgent.Set(nullptr);
     m_controlledCamera.Shutdown();
-    m_targetAgent = nullptr;
+    m_targetAgent.Set(nullptr);
 }
 
 void CCameraManager::Create() {
@@ -171,17 +171,23 @@ void CCameraManager::Reset() {
     MemDelete(m_controller);
     m_controller = nullptr;
     m_controlledCamera.Reset();
-    m_targetAgent = nullptr;
-    m_duelingAgent = nullptr;
-    m_fadedAgent = nullptr;
+    m_targetAgent.Set(nullptr);
+    m_duelingAgent.Set(nullptr);
+    m_fadedAgent.Set(nullptr);
     m_fadeAlpha = 255;
     m_lookBehind = 0;
     m_shaken = START_POSE;
     m_plain = START_POSE;
     m_kind = CAMERA_KIND_DEFAULT;
     m_activeShake = nullptr;
-    m_viewpointAgent = nullptr;
+    m_viewpointAgent.Set(nullptr);
     SelectController();
+}
+
+void CCameraManager::ReleaseCollision() {
+    m_controlledCamera.ReleaseCollision();
+    if (m_controller)
+        m_controller->ReleaseCollision();
 }
 
 void CCameraManager::SetModeFlag(uint32_t mode, int32_t on) {
@@ -202,7 +208,9 @@ void CCameraManager::SetModeFlag(uint32_t mode, int32_t on) {
 void CCameraManager::SelectController() {
     MemDelete(m_controller);
     m_controller = nullptr;
-    m_controller = CameraCreateControl(m_kind, &m_controlledCamera, m_viewpointAgent, m_duelingAgent);
+    m_builtViewpoint = m_viewpointAgent.Get();
+    m_builtDueling = m_duelingAgent.Get();
+    m_controller = CameraCreateControl(m_kind, &m_controlledCamera, m_builtViewpoint, m_builtDueling);
 }
 
 float CCameraManager::ZoomOutLimit() {
@@ -211,9 +219,9 @@ float CCameraManager::ZoomOutLimit() {
 }
 
 void CCameraManager::SetViewpointAgent(IAvAgent* agent) {
-    IAvAgent* previous = m_viewpointAgent;
+    IAvAgent* previous = m_viewpointAgent.Get();
     if (agent != previous) {
-        m_viewpointAgent = agent;
+        m_viewpointAgent.Set(agent);
         SelectController();
     }
     if (!agent)
@@ -229,16 +237,16 @@ void CCameraManager::SetViewpointAgent(IAvAgent* agent) {
 }
 
 void CCameraManager::SetTargetAgent(IAvAgent* agent) {
-    if (agent == m_targetAgent)
+    if (agent == m_targetAgent.Get())
         return;
-    m_targetAgent = agent;
+    m_targetAgent.Set(agent);
     SelectController();
 }
 
 void CCameraManager::SetDuelingAgent(IAvAgent* agent) {
-    if (agent == m_duelingAgent)
+    if (agent == m_duelingAgent.Get())
         return;
-    m_duelingAgent = agent;
+    m_duelingAgent.Set(agent);
     if (m_kind == CAMERA_KIND_DUELING)
         SelectController();
 }
@@ -248,6 +256,9 @@ void CCameraManager::Advance(float elapsed, float realElapsed) {
     if (m_activeShake && !m_activeShake->Update(dt))
         m_activeShake = nullptr;
     m_spring.Advance(dt);
+    // A viewpoint or opponent whose view has gone takes its control with it.
+    if (m_viewpointAgent.Get() != m_builtViewpoint || m_duelingAgent.Get() != m_builtDueling)
+        SelectController();
     m_controller->Update(dt);
     FadeViewpoint();
 }
@@ -256,11 +267,11 @@ void CCameraManager::FadeViewpoint() {
     const float distance = m_lookBehind ? m_controlledCamera.m_lookBehindDistance : m_controlledCamera.m_distance;
     const uint8_t alpha = CameraFadeAlpha(distance);
     IAvAgent* object = WorldViewHost()->ControlledCharacterAv();
-    if (object == m_fadedAgent && alpha == m_fadeAlpha)
+    if (object == m_fadedAgent.Get() && alpha == m_fadeAlpha)
         return;
     if (IAvCharacter* faded = m_fadedAgent ? m_fadedAgent->AsCharacter() : nullptr)
         faded->SetModelOpacity(1.0f);
-    m_fadedAgent = object;
+    m_fadedAgent.Set(object);
     m_fadeAlpha = alpha;
     if (IAvCharacter* character = object ? object->AsCharacter() : nullptr)
         character->SetModelOpacity(static_cast<float>(alpha) / 255.0f);

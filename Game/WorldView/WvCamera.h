@@ -3,6 +3,8 @@
 // from the mode flags, the shakes and the spring, and the final pose that
 // the renderers read.
 
+#include "Core/Basics/Ref.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/WorldView/WvControlledCamera.h"
 #include "Game/WorldView/WvShake.h"
 
@@ -96,6 +98,8 @@ public:
     // Whether the mode's distance limits are the camera settings object's
     // current range (which then follows it every frame).
     virtual bool FollowsSettingsRange() const { return false; }
+    // Frees the collision shapes of the map's scene it holds (the map goes).
+    virtual void ReleaseCollision() {}
 
 protected:
     CControlledCamera* m_controlledCamera;
@@ -153,13 +157,16 @@ public:
     static float ZoomOutLimit();
 
     CControlledCamera& GetCamera() { return m_controlledCamera; }
+    // Frees every collision shape of the map's scene that the camera and its
+    // control hold, before the map and its scene go.
+    void ReleaseCollision();
     CControlBase* GetController() const { return m_controller; }
     int32_t GetKind() const { return m_kind; }
     int32_t GetLookBehind() const { return m_lookBehind; }
     uint8_t GetFadeAlpha() const { return m_fadeAlpha; }
-    IAvAgent* GetViewpointAgent() const { return m_viewpointAgent; }
-    IAvAgent* GetTargetAgent() const { return m_targetAgent; }
-    IAvAgent* GetDuelingAgent() const { return m_duelingAgent; }
+    IAvAgent* GetViewpointAgent() const { return m_viewpointAgent.Get(); }
+    IAvAgent* GetTargetAgent() const { return m_targetAgent.Get(); }
+    IAvAgent* GetDuelingAgent() const { return m_duelingAgent.Get(); }
     const IShake* GetActiveShake() const { return m_activeShake; }
     const CCameraSpring& GetSpring() const { return m_spring; }
 
@@ -168,11 +175,12 @@ private:
     bool StoreCache(CameraPose* cache, const CameraPose& pose);
     void Answer(const CameraPose& cache, uint32_t lookBehind, Vec3* eye, Vec3* focus, Vec3* up, float* fov);
 
-    IAvAgent* m_targetAgent = nullptr;
+    // Weak references: a view that goes empties them.
+    TRef<IAvAgent> m_targetAgent;
     CControlledCamera m_controlledCamera;
     CControlBase* m_controller = nullptr;
-    IAvAgent* m_duelingAgent = nullptr;
-    IAvAgent* m_fadedAgent = nullptr;
+    TRef<IAvAgent> m_duelingAgent;
+    TRef<IAvAgent> m_fadedAgent;
     uint8_t m_fadeAlpha = 255;
     int32_t m_lookBehind = 0;
     CameraPose m_shaken;
@@ -182,7 +190,10 @@ private:
     CSimpleShake m_simpleShake;
     CSplineShake m_splineShake;
     CCameraSpring m_spring;
-    IAvAgent* m_viewpointAgent = nullptr;
+    TRef<IAvAgent> m_viewpointAgent;
+    // What the control was built with.
+    IAvAgent* m_builtViewpoint = nullptr;
+    IAvAgent* m_builtDueling = nullptr;
 };
 
 // The alpha of the viewpoint's model at a camera distance.

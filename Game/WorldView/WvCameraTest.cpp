@@ -60,6 +60,21 @@ TEST_F(CameraManagerTest, AFlagThatKeepsTheWinningKindKeepsTheController) {
     EXPECT_STREQ("CControlDefault", Manager()->GetController()->GetName());
 }
 
+// The camera's references to agent views are weak: a viewpoint whose view
+// goes (its character left) leaves the camera without it, and the control
+// built with it is rebuilt before it is used again.
+TEST_F(CameraManagerTest, AViewpointWhoseViewGoesLeavesTheCameraWithoutIt) {
+    auto agent = std::make_unique<CFakeAgent>();
+    host.viewpoint = agent->Av();
+    UseGame();
+    EXPECT_EQ(agent->Av(), Manager()->GetViewpointAgent());
+    host.viewpoint = nullptr;
+    agent.reset();
+    EXPECT_EQ(nullptr, Manager()->GetViewpointAgent());
+    WorldView()->Advance(0.1f, 0.1f);
+    EXPECT_STREQ("CControlDefault", Manager()->GetController()->GetName());
+}
+
 TEST_F(CameraManagerTest, ModesThatNeedAnAgentFallBackToTheDefault) {
     UseGame();
     for (uint32_t mode : {CAMERA_MODE_DEAD, CAMERA_MODE_GAMEPAD, CAMERA_MODE_PAPERDOLL, CAMERA_MODE_DUELING}) {

@@ -296,6 +296,11 @@ void CContext::UseGameRenderer() {
     m_kind = WV_RENDERER_GAME;
 }
 
+void CContext::ReleaseMapCollision() {
+    if (Camera::CCameraManager* manager = Manager())
+        manager->ReleaseCollision();
+}
+
 void CContext::ReleaseRenderers() {
     MemDelete(m_preparedGameRenderer);
     m_preparedGameRenderer = nullptr;

@@ -71,6 +71,9 @@ public:
     virtual void UseCinemaRenderer() = 0;
     virtual void UseGameRenderer() = 0;
     virtual void ReleaseRenderers() = 0;
+    // Before the map goes: the cameras free their shapes of its collision
+    // scene.
+    virtual void ReleaseMapCollision() = 0;
     virtual void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) = 0;
     virtual void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) = 0;
     virtual ~IWorldView() = default;
@@ -127,6 +130,7 @@ public:
     void UseCinemaRenderer() override;
     void UseGameRenderer() override;
     void ReleaseRenderers() override;
+    void ReleaseMapCollision() override;
     void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) override;
     void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) override;
 

@@ -141,6 +141,11 @@ void CControlledCamera::Reset() {
     m_secondsSinceInput = 0.0f;
 }
 
+void CControlledCamera::ReleaseCollision() {
+    RefCountPtrRelease(m_sphere);
+    m_hits.Truncate(0);
+}
+
 void CControlledCamera::Shutdown() {
     m_trail.Free();
     RefCountPtrRelease(m_sphere);
@@ -328,7 +333,9 @@ Vec3 CControlledCamera::Sweep(const Vec3& from, const Vec3& to) {
         ASSERTMSG(WorldViewExists() &&
                       (WorldView()->IsCameraAvailable() || WorldViewContextGet()->GetPreparedGameRenderer()),
                   "WorldView()->IsCameraAvailable()");
-        ASSERTMSG(host->MapExists(), "MapThunkGetMap()");
+        // Without a map (it has gone) there is nothing to hit.
+        if (!host->MapExists())
+            return to;
         m_sphere = host->CollideCreateSphere(SWEEP_RADIUS);
         // No collision scene: nothing to hit.
         if (!m_sphere)

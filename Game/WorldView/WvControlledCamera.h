@@ -53,6 +53,8 @@ public:
 
     void Init();
     void Reset();
+    // Frees the sweep sphere of the map's collision scene (the map goes).
+    void ReleaseCollision();
     void Shutdown();
     void InitLookAt(const Vec3& eye, const Vec3& focus, float fov);
     void SetFocusFromAgent(IAvAgent* agent);

@@ -88,6 +88,22 @@ TEST_F(ControlledCameraTest, SweepStopsAtTheFirstBlockingHit) {
     }
 }
 
+// The map's collision scene goes with the map: the camera frees its
+// sphere first, and without a map a sweep hits nothing (it never makes a
+// sphere of a scene that is gone).
+TEST_F(ControlledCameraTest, TheSweepSphereGoesBeforeTheMapAndNoMapHitsNothing) {
+    const Vec3 from{0, 0, 0};
+    const Vec3 to{100, 0, 0};
+    sphere.hits = {Hit(9, 0.5f, {50, 0, 0})};
+    EXPECT_NEAR(50.0f, Camera().Sweep(from, to).x, 1e-4f);
+    EXPECT_EQ(2, sphere.refs);
+    WorldView()->ReleaseMapCollision();
+    EXPECT_EQ(1, sphere.refs);
+    host.mapExists = false;
+    EXPECT_NEAR(100.0f, Camera().Sweep(from, to).x, 1e-4f);
+    EXPECT_EQ(1, sphere.refs);
+}
+
 TEST_F(ControlledCameraTest, FocusSnapsFromTheSnapDistanceOn) {
     CControlledCamera& camera = Camera();
     camera.m_flags = 0;

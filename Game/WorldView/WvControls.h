@@ -223,6 +223,7 @@ class CControlDebugScenic final : public CControlBase, public CTweakerListener {
 public:
     explicit CControlDebugScenic(CControlledCamera* camera);
     ~CControlDebugScenic() override;
+    void ReleaseCollision() override;
     void Update(float dt) override;
     void OnMouseMove(uint32_t buttons, const Vec2& delta) override;
     void OnWheel(int32_t clicks) override;
@@ -274,6 +275,7 @@ class CControlDebugTravel final : public CControlBase {
 public:
     explicit CControlDebugTravel(CControlledCamera* camera);
     ~CControlDebugTravel() override;
+    void ReleaseCollision() override;
     void Update(float dt) override;
     void OnWheel(int32_t clicks) override;
     const char* GetName() const override { return "CControlDebugTravel"; }

@@ -226,6 +226,11 @@ CControlDebugScenic::~CControlDebugScenic() {
     m_hits.Free();
 }
 
+void CControlDebugScenic::ReleaseCollision() {
+    RefCountPtrRelease(m_sphere);
+    m_hits.Truncate(0);
+}
+
 void CControlDebugScenic::Update(float dt) {
     ICameraTweaker* tweaker = CameraSettings();
     CControlledCamera* camera = m_controlledCamera;
@@ -444,6 +449,11 @@ CControlDebugTravel::~CControlDebugTravel() {
     RefCountPtrRelease(m_sphere);
     camera->StopTrail();
     m_hits.Free();
+}
+
+void CControlDebugTravel::ReleaseCollision() {
+    RefCountPtrRelease(m_sphere);
+    m_hits.Truncate(0);
 }
 
 void CControlDebugTravel::Update(float dt) {

@@ -198,9 +198,15 @@ public:
         return static_cast<IAvGadget*>(this);
     }
 
-    TRef<IAvAgent>* GetRefFirst() override { return nullptr; }
-    void SetRefFirst(TRef<IAvAgent>*) override {}
-    void ClearRefs() override {}
+    // Its references empty when it goes, as a real view's do.
+    ~CFakeAgent() override { ClearRefs(); }
+    TRef<IAvAgent>* GetRefFirst() override { return m_refs; }
+    void SetRefFirst(TRef<IAvAgent>* first) override { m_refs = first; }
+    void ClearRefs() override {
+        TRef<IAvAgent>::ClearChain(m_refs);
+        m_refs = nullptr;
+    }
+    TRef<IAvAgent>* m_refs = nullptr;
     const IAvCharacter* AsCharacter() const override { return character ? this : nullptr; }
     IAvCharacter* AsCharacter() override { return character ? this : nullptr; }
     const IAvGadget* AsGadget() const override { return character ? nullptr : this; }

@@ -8,18 +8,26 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadWalk.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -29,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +58,9 @@ constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
+constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
+// The scene's dialogs follow their first child code; the game menu is dialog 0.
+constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = 200029;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -87,6 +99,12 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The game menu's page in the game's scene; 0 while it is not open.
+FrameId GameMenuPage() {
+    const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
+    return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
 }
 
 std::u16string Wide(const std::string& text) {
@@ -165,47 +183,6 @@ protected:
         }
     }
 
-    // The login page is up and its dialog has wiped in.
-    bool LoginPageShown() {
-        return m_client.Until([] {
-            const FrameId scene = Road::SceneFrame();
-            if (Road::CurrentView() != VIEW_LOGIN || !scene || !FrameHasClass(scene, UiSceneLoginProc))
-                return false;
-            const FrameId dialog = FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
-            return dialog && CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN && FrameIsEnabled(scene);
-        });
-    }
-
-    // A field of the login page, on the client thread.
-    static FrameId LoginField(int32_t code) {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), LOGIN_SCENE_CHILD_LOGIN);
-        const FrameId page = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-        return page ? FrameGetChild(page, code) : 0;
-    }
-
-    // The characters a field holds, on the client thread.
-    static std::u16string FieldText(int32_t code) {
-        TFArray<wchar> text;
-        if (const FrameId field = LoginField(code))
-            CtlEditGetTextToArray(field, &text);
-        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
-    }
-
-    // Types the account into the page's fields and presses Enter; false
-    // when the fields do not show what was typed.
-    bool LogIn(const std::string& email, const std::string& password) {
-        m_client.Type(email);
-        if (!m_client.Until([&email] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(email); }))
-            return false;
-        m_client.Press(SDLK_TAB);
-        m_client.Type(password);
-        if (!m_client.Until(
-                [&password] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).size() == password.size(); }))
-            return false;
-        m_client.Press(SDLK_RETURN);
-        return true;
-    }
-
     // The log-in failed: the login page has its error and takes input again.
     bool LoginFailureShown(std::chrono::seconds limit = std::chrono::seconds(30)) {
         return m_client.Until(
@@ -217,11 +194,31 @@ protected:
             limit);
     }
 
-    bool CharacterListShown() {
-        return m_client.Until([] {
-            const FrameId scene = Road::SceneFrame();
-            return Road::CurrentView() == VIEW_CHARACTER_SELECT && scene && FrameHasClass(scene, UiSceneCharSelectProc);
+    // The peers take the client to the character list and the game server as
+    // far as until goes; Play is pressed (Enter) once it is enabled, after a
+    // picture of the list when a name is given.
+    bool PlayFromTheCharacterList(Road::CPeers::EGame until, const char* screen = nullptr) {
+        m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+        m_peers->AcceptGameJoin(AUTH_WAIT_MS, until);
+        if (!StartAtTheCharacterList() || !PlayEnabled())
+            return false;
+        if (screen)
+            Screen(screen);
+        m_client.Press(SDLK_RETURN);
+        return true;
+    }
+
+    // Clicks the game menu's button in the HUD's tray and waits for the menu.
+    bool OpenTheGameMenu() {
+        const bool clicked = ClickOn([]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY),
+                                 Ui::QuickLaunch::QL_CHILD_GAME_MENU);
         });
+        EXPECT_TRUE(clicked) << "no game menu button";
+        const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
+        EXPECT_TRUE(open) << "the game menu did not open";
+        return open;
     }
 
     // The screen as the device shows it, kept when pictures are asked for.
@@ -232,11 +229,8 @@ protected:
         return picture;
     }
 
-    // The one character is picked and Play, which takes the Enter key, is
-    // enabled.
     bool PlayEnabled() {
-        const bool enabled = m_client.Until(
-            [] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); });
+        const bool enabled = Road::PlayEnabled(m_client);
         EXPECT_TRUE(enabled) << "Play is not enabled";
         return enabled;
     }
@@ -254,16 +248,29 @@ protected:
         return picture;
     }
 
+    // Clicks the middle of the frame that find gives (on the client thread)
+    // once it is there and enabled; false when it never is.
+    bool ClickOn(const std::function<FrameId()>& find) {
+        int32_t x = 0, y = 0;
+        if (!m_client.Until([&] {
+                const FrameId frame = find();
+                return frame && FrameIsEnabled(frame) && Road::FrameCenterPixel(frame, &x, &y);
+            }))
+            return false;
+        m_client.Click(x, y);
+        return true;
+    }
+
     std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
 
     // Starts the client and logs the road's account in from the login page
     // up to the character list; false at the first step that fails.
     bool StartAtTheCharacterList() {
-        if (!m_client.Start(LaunchLine()) || !LoginPageShown()) {
+        if (!m_client.Start(LaunchLine()) || !Road::LoginPageShown(m_client)) {
             ADD_FAILURE() << "no login page";
             return false;
         }
-        if (!LogIn(ROAD_EMAIL, ROAD_PASSWORD) || !CharacterListShown()) {
+        if (!Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) || !Road::CharacterListShown(m_client)) {
             ADD_FAILURE() << "no character list after the log-in";
             return false;
         }
@@ -281,17 +288,17 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     // The page's labels and button come from the archive's texts.
     const Picture login = ScreenDrawn("login", 200);
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
     const Picture typed = Screen("login-typed");
     EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
 
-    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(Road::CharacterListShown(m_client)) << "no character list after the log-in";
     ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     // The portal took the SRP login of the typed account and gave the game
     // token the account login carries with its user id.
@@ -316,16 +323,12 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // character, asks for its start map's game server, joins it, and the
 // loading screen shows while the map's content is loaded; the server's
 // travel order then loads the map's client map file, and with the player's
-// character in control the client enters the world.
+// character in control the client enters the world; the game menu's Log Out
+// leaves it for the login page.
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    Screen("character-list-hero");
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER, "character-list-hero"));
 
     ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
     EXPECT_EQ(u"Hero", m_peers->SelectedName());
@@ -360,10 +363,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The server's player, its character at the start and the control of
     // it: the client enters the world, the game's scene with the HUD.
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(m_client.Until([] {
-        const FrameId scene = Road::SceneFrame();
-        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
-    })) << "not in the world";
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the world";
     uint32_t controlled = 0;
     ASSERT_TRUE(m_client.OnClient([&controlled] {
         if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
@@ -375,6 +375,47 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // A line said in the chat (Enter opens the field, Enter sends it) comes
+    // back from the server into the chat's say channel.
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    uint32_t before = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { before = sayLines(); }));
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello road");
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
+    EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
+    Screen("chat");
+
+    // The game menu from the HUD's tray; its Options open the options, which
+    // Escape closes.
+    ASSERT_TRUE(OpenTheGameMenu());
+    Screen("game-menu");
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_OPTIONS); }))
+        << "no Options";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) != 0; }))
+        << "the options did not open";
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "the game menu stayed open under the options";
+    Screen("options");
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
+        << "Escape did not close the options";
+
+    // The game menu again, its Log Out and the box's yes: the game is left
+    // for the login page.
+    ASSERT_TRUE(OpenTheGameMenu());
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+    })) << "no question whether to log out";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
+    Screen("logged-out-of-the-world");
 }
 
 // A map whose file is missing: the client tells the game server that the
@@ -384,11 +425,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     if (m_parent)
         return;
     ASSERT_TRUE(Road::WriteArchive(m_dir->File("VlmDemoStream.dat"), false));
-    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
-    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::TRAVEL);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    ASSERT_TRUE(PlayEnabled());
-    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::TRAVEL));
     ASSERT_TRUE(m_peers->MapFailed(AUTH_WAIT_MS)) << "no failure told: " << m_peers->GameFailure();
     bool created = true;
     uint32_t view = 0;
@@ -399,6 +436,23 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     EXPECT_FALSE(created);
     EXPECT_EQ(VIEW_GAME_LOAD, view);
     EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// The line to the game server is lost in the world: the client leaves the
+// game for the login page and says why in a box; the program then ends in
+// order.
+TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the world";
+    m_peers->DropGame();
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "the lost game did not lead to the login page";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
+        << "no word of the lost connection";
+    Screen("connection-lost");
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -416,13 +470,13 @@ TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
         return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &x, &y);
     })) << "no Log Out button";
     m_client.Click(x, y);
-    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
     Screen("logged-out");
     // Nothing of the account is left in the fields (neither is remembered).
     std::u16string email, password;
     ASSERT_TRUE(m_client.OnClient([&email, &password] {
-        email = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
-        password = FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
+        email = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
+        password = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
     }));
     EXPECT_TRUE(email.empty());
     EXPECT_TRUE(password.empty()) << "the password outlived the log-out";
@@ -435,15 +489,15 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     const std::string wrong = "wrong horse";
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, wrong));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
     Screen("login-wrong-password");
     EXPECT_EQ(0u, m_peers->Portal().Logins());
     EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;
-    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
+    ASSERT_TRUE(m_client.OnClient([&kept] { kept = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
     EXPECT_TRUE(kept) << "the e-mail was lost";
 
     // The person closes the error's box with Enter; the password field has
@@ -455,10 +509,10 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     })) << "the error's box did not close";
     for (size_t i = 0; i < wrong.size(); ++i)
         m_client.Press(SDLK_BACKSPACE);
-    ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    ASSERT_TRUE(m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
     m_client.Type(ROAD_PASSWORD);
     m_client.Press(SDLK_RETURN);
-    ASSERT_TRUE(CharacterListShown()) << "the right password did not log in";
+    ASSERT_TRUE(Road::CharacterListShown(m_client)) << "the right password did not log in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     EXPECT_EQ(1u, m_peers->Portal().Logins());
 }
@@ -471,8 +525,8 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
         return;
     TestSupport::CLoopbackListener silent;
     ASSERT_TRUE(m_client.Start(LaunchLine(silent.Port())));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     Screen("login-no-answer");
 }
@@ -499,10 +553,10 @@ TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
 
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     ScreenDrawn("damaged-archive", 200);
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
-    EXPECT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
+    EXPECT_TRUE(Road::CharacterListShown(m_client)) << "no character list after the log-in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -512,8 +566,8 @@ TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
     if (m_parent)
         return;
     ASSERT_TRUE(m_client.Start(LaunchLine(0)));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
     Screen("login-no-portal-host");
     EXPECT_TRUE(m_peers->Portal().Requests().empty());

@@ -172,8 +172,9 @@ void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
         const auto* activated = static_cast<const CtlTextLinkActivated*>(rec->data);
         const uint32_t index = activated ? static_cast<uint32_t>(activated->linkId) : rec->value;
         DataLinkClient::IData* link = m_links.Get(index);
+        // The parent hears the link and the mouse button of the click.
         if (link)
-            FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, index, link);
+            FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
         return;
     }
     if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)

@@ -8,6 +8,7 @@
 
 namespace WorldMapModel {
 class IWorldMapObject;
+class IWorldMapModelContext;
 }
 
 namespace Ui {
@@ -35,11 +36,11 @@ public:
 
 }  // namespace Ui
 
-constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
-
-// The colour of a level-difference kind (0 to 12) as 0xAARRGGBB, alpha 255;
-// false (logged) for another kind.
-bool UiConfidenceColor(uint32_t kind, uint32_t* argb);
+// The world map model as the world map services reach it: the model's own
+// module installs it at start-up (it sits below them yet links against
+// them, so they cannot name its getter); null before.
+WorldMapModel::IWorldMapModelContext* UiGetWorldMapModel();
+void UiSetWorldMapModel(WorldMapModel::IWorldMapModelContext* model);
 
 namespace Agent {
 class IAgent;

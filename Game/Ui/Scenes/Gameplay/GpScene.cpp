@@ -16,6 +16,9 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -70,13 +73,13 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
     Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
     Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
-    {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, Hud<CHILD_CHAT>(0x30, 300009),
-    Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
+    {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
+    {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         Hud<CHILD_HINTS>(8, 500022),
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
     Hud<CHILD_PARTY>(0x10, 300005),
     {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
-    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, Hud<CHILD_TARGET>(0x10, 300006),
+    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, {CHILD_TARGET, 0x10, TargetFrameProc, 300006},
 };
 
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;

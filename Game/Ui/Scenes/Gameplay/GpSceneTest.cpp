@@ -105,9 +105,11 @@ TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
     const float nan = std::nanf("");
     Start({18, nan, 1e30f, nan, -1e30f});
     const RectF chat = Chat();
-    // Docked before the HUD's first layout: at the bottom edge.
+    // Docked at the left edge at the chat window's own size.
     EXPECT_NEAR(0.0f, chat.x0, 0.01f);
-    EXPECT_NEAR(0.0f, chat.y0, 0.01f);
+    EXPECT_TRUE(std::isfinite(chat.y0));
+    EXPECT_NEAR(350.0f, chat.x1 - chat.x0, 0.01f);
+    EXPECT_NEAR(190.0f, chat.y1 - chat.y0, 0.01f);
     PrefWindow stored = {};
     PrefGetWindow(PREF_WINDOW_CHAT, &stored);
     EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));

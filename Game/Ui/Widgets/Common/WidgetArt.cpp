@@ -31,3 +31,39 @@ void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const Re
     if (FileMakeIdPath(fileId, path))
         WidgetDrawArt(frameId, path, artSize, inner, rect, layer);
 }
+
+void WidgetDrawSolid(FrameId frameId, uint32_t argb, const RectF& rect, uint32_t layer, Vec2 materialSize) {
+    const uint8_t bgra[4] = {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)};
+    CIGrMaterial* material = UiGetMaterialCache()->GetSolidMaterial(bgra, UI_SHADER_TEXTURED);
+    if (!material)
+        return;
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(layer);
+    params.SetMaterial(material, materialSize);
+    params.SetModelRect(rect);
+    FrameAddContent(frameId, params);
+    RefCountPtrRelease(material);
+}
+void WidgetDrawPicture(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                       uint32_t layer) {
+    if (!path || !path[0])
+        return;
+    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, shader);
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(layer);
+    item.SetMaterial(material, materialSize);
+    item.SetModelRect(rect);
+    FrameAddContent(frameId, item);
+    RefCountPtrRelease(material);
+}
+
+void WidgetDrawFilePicture(FrameId frameId, uint32_t fileId, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                           uint32_t layer) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (FileMakeIdPath(fileId, path))
+        WidgetDrawPicture(frameId, path, shader, materialSize, rect, layer);
+}

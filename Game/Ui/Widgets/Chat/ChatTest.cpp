@@ -1,0 +1,640 @@
+// The chat window against the real chat module: the container's fades and
+// presentation, the logs' entries, fading and link clicks, and the input
+// line's commands, links, whisper names and tab cycling.
+
+#include "Game/Ui/Widgets/Chat/ChatInt.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlView.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Content/ConstKeys.h"
+#include "Game/DataLink/DlApi.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+#include "Core/Common/PropContext.h"
+#include "Kits/Window/InputRecord.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace ChatTest {
+class CScope;
+}
+namespace ChatWindowTest {
+ChatTest::CScope* ScopeCreate();
+void ScopeDestroy(ChatTest::CScope* scope);
+ChatClient::IContext* ScopeChat(ChatTest::CScope* scope);
+std::vector<uint8_t> ScopeSent(ChatTest::CScope* scope);
+}  // namespace ChatWindowTest
+
+namespace {
+
+using namespace Ui::Chat;
+
+std::u16string Str(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+const Guid BOB = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+class ChatWindow : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        m_scope = ChatWindowTest::ScopeCreate();
+    }
+    void TearDown() override {
+        if (m_window)
+            FrameDestroy(m_window);
+        ChatWindowTest::ScopeDestroy(m_scope);
+        m_scope = nullptr;
+        CFixture::TearDown();
+    }
+
+    ChatClient::IContext* Chat() { return ChatWindowTest::ScopeChat(m_scope); }
+    FrameId Open() {
+        m_window = FrameCreate(parent, 0x30, 8, UiChatContainerProc, 0);
+        FrameSetPlacement(m_window, {0.0f, 0.0f}, {400.0f, 300.0f});
+        ui.Advance();
+        return m_window;
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_window, code); }
+    FrameId Input() const { return Child(CONTAINER_CHILD_INPUT); }
+    FrameId Field() const { return FrameGetChild(Input(), EDIT_CHILD_MESSAGE); }
+    FrameId Whisper() const { return FrameGetChild(Input(), EDIT_CHILD_WHISPER); }
+    // A notification of an input line's child, as the child sends it.
+    void Notify(int32_t childCode, uint32_t notifyId, uint32_t value = 0) {
+        const FrameId child = FrameGetChild(Input(), childCode);
+        FrameNotifyParent(child, notifyId, value, nullptr);
+    }
+    // The list of a log: the passive log's child, the active log's page.
+    FrameId List(int32_t log) const {
+        const FrameId child = FrameGetChild(Child(log), 0);
+        return log == CONTAINER_CHILD_PASSIVE_LOG ? child : CtlViewGetPageFrameId(child);
+    }
+    uint32_t Entries(int32_t log) const {
+        uint32_t count = 0;
+        for (FrameId item = FrameGetRelative(List(log), FRAME_REL_FIRST_CREATED, 0); item;
+             item = FrameGetRelative(List(log), FRAME_REL_NEXT_CREATED, item))
+            ++count;
+        return count;
+    }
+    ChatClient::IChannel* Say() { return Chat()->GetStaticChannel(CHAT_CHANNEL_SAY); }
+    static const wchar* Coded(const wchar* literal) { return ConstChatLiteral(literal); }
+    std::vector<uint8_t> Sent() { return ChatWindowTest::ScopeSent(m_scope); }
+    // The channel-text message the chat module sends for the text on the channel.
+    static std::vector<uint8_t> ChannelText(const std::u16string& text, uint8_t channel) {
+        std::vector<uint8_t> out = {0x49, 0x00};
+        for (char16_t c : text + u'\0') {
+            out.push_back(static_cast<uint8_t>(c));
+            out.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        out.push_back(channel);
+        return out;
+    }
+
+    ChatTest::CScope* m_scope = nullptr;
+    FrameId m_window = 0;
+};
+
+//============================================================================
+// Container
+//============================================================================
+
+TEST_F(ChatWindow, FadesSplitBetweenTheActiveAndThePassiveParts) {
+    Open();
+    auto* container = static_cast<CContainer*>(FrameGetObject(m_window));
+    ASSERT_NE(nullptr, container);
+    struct Case {
+        float active, input;
+        float bar, edit, activeLog, passiveLog;
+    };
+    for (const Case& c : {Case{0.5f, 0.0f, 0.5f, 0.5f, 0.25f, 0.75f}, Case{1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+                          Case{0.0f, 0.6f, 0.0f, 0.6f, 0.0f, 1.0f}}) {
+        container->OnChatTweensChanged(&c.active, &c.input);
+        EXPECT_FLOAT_NEAR(c.bar, FrameGetOpacity(Child(CONTAINER_CHILD_TAB_BAR)));
+        EXPECT_FLOAT_NEAR(c.edit, FrameGetOpacity(Input()));
+        EXPECT_FLOAT_NEAR(c.activeLog, FrameGetOpacity(Child(CONTAINER_CHILD_ACTIVE_LOG)));
+        EXPECT_FLOAT_NEAR(c.passiveLog, FrameGetOpacity(Child(CONTAINER_CHILD_PASSIVE_LOG)));
+    }
+}
+
+TEST_F(ChatWindow, APassiveWindowLetsTheMouseThroughUntilItTurnsActive) {
+    ASSERT_FALSE(Chat()->GetOption0());
+    Open();
+    EXPECT_EQ(0u, FrameMouseGetEnable(m_window));
+    EXPECT_FLOAT_NEAR(0.4f, FrameGetOpacity(Input()));
+    ASSERT_NE(0u, Child(CONTAINER_CHILD_NOTICE));
+
+    Chat()->SetOption0();
+    EXPECT_EQ(17u, FrameMouseGetEnable(m_window));
+    EXPECT_EQ(0u, Child(CONTAINER_CHILD_NOTICE));
+    EXPECT_TRUE(Chat()->GetOption1());
+}
+
+TEST_F(ChatWindow, TheSizeStaysWithinItsBounds) {
+    Open();
+    for (auto [w, h, cw, ch] : {std::tuple{100.0f, 100.0f, 350.0f, 190.0f}, std::tuple{900.0f, 900.0f, 500.0f, 480.0f},
+                                std::tuple{420.0f, 300.0f, 420.0f, 300.0f}}) {
+        float replacement[2] = {0.0f, 0.0f};
+        FrameSizeQueryMsg query = {w, h, replacement};
+        Send(m_window, FRAME_MSG_SIZE_QUERY, &query);
+        EXPECT_FLOAT_NEAR(cw, replacement[0]);
+        EXPECT_FLOAT_NEAR(ch, replacement[1]);
+    }
+}
+
+TEST_F(ChatWindow, TheResizeCornerFollowsTheWindowAcrossTheScreen) {
+    Open();
+    auto hit = [this](float x, float y) {
+        int32_t result = -1;
+        const Vec2 size = FrameGetSize(m_window);
+        FrameHitTestRec rec = {x, y, size.x, size.y, &result};
+        Send(m_window, FRAME_MSG_HIT_TEST, &rec);
+        return result;
+    };
+    // Low on the screen: the top-right corner resizes, the top strip moves.
+    EXPECT_EQ(FRAME_ELEMENT_SIZE_TOP_RIGHT, hit(395.0f, 295.0f));
+    EXPECT_EQ(FRAME_ELEMENT_MOVE, hit(100.0f, 280.0f));
+    EXPECT_EQ(FRAME_ELEMENT_NONE, hit(395.0f, 5.0f));
+    // High on the screen: the bottom-right corner, a little beyond the edge too.
+    const Vec2 root = FrameGetRootSize();
+    FrameSetPlacement(m_window, {0.0f, root.y - 300.0f}, {400.0f, 300.0f});
+    ui.Advance();
+    EXPECT_EQ(FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, hit(405.0f, -5.0f));
+    EXPECT_EQ(FRAME_ELEMENT_MOVE, hit(395.0f, 295.0f));
+}
+
+TEST_F(ChatWindow, TheViewButtonBlinksForLinesTheSelectedTabDoesNotShow) {
+    Open();
+    const FrameId button = Child(CONTAINER_CHILD_VIEW_BUTTON);
+    // A line the tab shows: no blink.
+    Say()->AddText(Coded(u"seen"), CHAT_MSG_TYPE_SAY);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+    Chat()->GetSelectedTab()->RemoveChannelType(CHAT_CHANNEL_SAY);
+    Say()->AddText(Coded(u"hidden"), CHAT_MSG_TYPE_SAY);
+    EXPECT_FLOAT_NEAR(0.25f, FrameTimerGetPending(button, 1));
+    // Lit, dark, lit, dark: the timers run out after the second round.
+    for (int i = 0; i < 8; ++i)
+        ui.Advance(0.3f);
+    EXPECT_LT(FrameTimerGetPending(button, 0), 0.0f);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+    // Turning active stops a blink at once.
+    Say()->AddText(Coded(u"again"), CHAT_MSG_TYPE_SAY);
+    Chat()->SetOption0();
+    ui.Advance(0.3f);
+    EXPECT_LT(FrameTimerGetPending(button, 0), 0.0f);
+    EXPECT_LT(FrameTimerGetPending(button, 1), 0.0f);
+}
+
+//============================================================================
+// Logs
+//============================================================================
+
+TEST_F(ChatWindow, ALogKeepsTheNewestTwoHundredLines) {
+    Open();
+    for (int i = 0; i < 201; ++i)
+        Say()->AddText(Coded((u"line " + std::u16string(1, u'a' + i % 26)).c_str()), CHAT_MSG_TYPE_SAY);
+    EXPECT_EQ(200u, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    EXPECT_EQ(200u, Entries(CONTAINER_CHILD_PASSIVE_LOG));
+    // The first line's entry (key 1) is the one that went.
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 2));
+}
+
+TEST_F(ChatWindow, ARebuildTakesTheTabsLinesInTimeOrder) {
+    Say()->AddText(Coded(u"one"), CHAT_MSG_TYPE_SAY);
+    Chat()->GetStaticChannel(CHAT_CHANNEL_EMOTE)->AddText(Coded(u"two"), CHAT_MSG_TYPE_EMOTE);
+    Open();
+    EXPECT_EQ(2u, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    // A filter change of the shown tab rebuilds without the channel.
+    Chat()->GetSelectedTab()->RemoveChannelType(CHAT_CHANNEL_EMOTE);
+    EXPECT_EQ(1u, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    // A line of a channel the tab does not show adds nothing.
+    Chat()->GetStaticChannel(CHAT_CHANNEL_EMOTE)->AddText(Coded(u"three"), CHAT_MSG_TYPE_EMOTE);
+    EXPECT_EQ(1u, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+}
+
+TEST_F(ChatWindow, PassiveLinesFadeAndGo) {
+    Open();
+    const uint64_t now = TimeGetSystemFileTime();
+    ILog* log = static_cast<ILog*>(FrameGetObject(Child(CONTAINER_CHILD_PASSIVE_LOG)));
+    ASSERT_NE(nullptr, log);
+    log->SetTab(nullptr);
+    const FrameId list = List(CONTAINER_CHILD_PASSIVE_LOG);
+    struct Case {
+        double age;
+        float opacity;
+    };
+    int32_t key = 100;
+    for (const Case& c : {Case{30.0, 1.0f}, Case{55.0, 0.75f}}) {
+        const FrameId item = CtlFrameListAddItem(list, CTL_FRAME_LIST_STYLE_KEEP_HIDDEN, ++key, UiChatLogEntryProc, 0);
+        auto* entry = static_cast<ILogEntry*>(FrameGetObject(item));
+        ASSERT_NE(nullptr, entry);
+        const uint64_t time = now - static_cast<uint64_t>(c.age * TIME_FILETIME_PER_SECOND);
+        entry->SetLine({CHAT_MSG_TYPE_SAY, time, Coded(u"x")});
+        ui.Advance();
+        EXPECT_NEAR(c.opacity, FrameGetOpacity(item), 0.01f) << c.age;
+    }
+    const FrameId old = CtlFrameListAddItem(list, CTL_FRAME_LIST_STYLE_KEEP_HIDDEN, ++key, UiChatLogEntryProc, 0);
+    static_cast<ILogEntry*>(FrameGetObject(old))
+        ->SetLine({CHAT_MSG_TYPE_SAY, now - 66 * TIME_FILETIME_PER_SECOND, Coded(u"x")});
+    ui.Advance();
+    EXPECT_FALSE(FrameIsValid(old));
+}
+
+TEST_F(ChatWindow, LineTextsCarryTheirPrefixes) {
+    const ChatClient::Line guild = {CHAT_MSG_TYPE_GUILD, TimeGetSystemFileTime(), Coded(u"hi")};
+    const ChatClient::Line custom = {CHAT_MSG_TYPE_CUSTOM, guild.time, Coded(u"hi")};
+    TimeDesc desc = {};
+    TimeFileTimeToDesc(&desc, TimeFileTimeToLocal(guild.time));
+    wchar stamp[16];
+    StrPrintf(stamp, 16, u"[%02d:%02d]", desc.hour, desc.minute);
+    const std::u16string start = Str(TextEncodeId(49789));
+    const std::u16string time = Str(TextEncodeIdArgs(47773, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#808080"),
+                                                              TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, stamp)}));
+    const std::u16string tag = Str(TextEncodeIdArgs(47773, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#CCCCCC"),
+                                                             TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1,
+                                                                             TextEncodeId(48816))}));
+    const std::u16string separator = Str(TextEncodeId(49785));
+    const std::u16string body = Str(TextEncodeIdArgs(49804, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(u"hi"))}));
+    TFArray<wchar> out;
+    ASSERT_TRUE(ChatLogLineText(guild, true, true, &out));
+    const std::u16string both = Str(out.Ptr());
+    EXPECT_EQ(0u, both.find(start));
+    const size_t t = both.find(time), g = both.find(tag), s = both.find(separator), b = both.find(body);
+    ASSERT_NE(std::u16string::npos, t);
+    ASSERT_NE(std::u16string::npos, g);
+    ASSERT_NE(std::u16string::npos, b);
+    EXPECT_LT(t, g);
+    EXPECT_LT(g, s);
+    EXPECT_LT(s, b);
+
+    ASSERT_TRUE(ChatLogLineText(guild, true, false, &out));
+    const std::u16string stamped = Str(out.Ptr());
+    EXPECT_EQ(std::u16string::npos, stamped.find(tag));
+    EXPECT_LT(stamped.find(time), stamped.find(separator));
+    EXPECT_NE(std::u16string::npos, stamped.find(body));
+
+    ASSERT_TRUE(ChatLogLineText(custom, false, true, &out));
+    const std::u16string plain = Str(out.Ptr());
+    EXPECT_EQ(std::u16string::npos, plain.find(separator));
+    EXPECT_EQ(std::u16string::npos, plain.find(u"#808080"));
+}
+
+TEST_F(ChatWindow, LinesFromOutsideWithBadValuesAreSafe) {
+    TFArray<wchar> out;
+    // No text: dropped.
+    EXPECT_FALSE(ChatLogLineText({CHAT_MSG_TYPE_SAY, 0, nullptr}, true, true, &out));
+    EXPECT_FALSE(ChatLogLineText({CHAT_MSG_TYPE_SAY, 0, u""}, true, true, &out));
+    // An unknown display type: type 0's colours and no tag.
+    EXPECT_EQ(ChatDisplayColorA(0), ChatDisplayColorA(40));
+    EXPECT_EQ(ChatDisplayColorB(0), ChatDisplayColorB(17));
+    EXPECT_EQ(0u, ChatDisplayTag(99));
+    EXPECT_TRUE(ChatLogLineText({99, 0, Coded(u"x")}, false, true, &out));
+    // In a log: the line without text adds no entry, the unknown type does.
+    Open();
+    const uint32_t before = Entries(CONTAINER_CHILD_ACTIVE_LOG);
+    Say()->AddText(u"", CHAT_MSG_TYPE_SAY);
+    Say()->AddText(Coded(u"odd"), 99);
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    EXPECT_EQ(0xFFFFBA65u, ChatDisplayColorB(CHAT_MSG_TYPE_GUILD));
+    EXPECT_EQ(185885u, ChatDisplayTag(16));
+}
+
+TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) {
+    Chat()->SetOption0();
+    Open();
+    TStrBuf<wchar> encoded;
+    ASSERT_TRUE(DataLinkEncodeUser(&encoded, u"Bob", BOB));
+    DataLinkClient::IData* link = DataLinkDecode(encoded.Str());
+    ASSERT_NE(nullptr, link);
+    Say()->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
+    FrameId item = 0;
+    CtlFrameListGetRelatedItem(List(CONTAINER_CHILD_ACTIVE_LOG), CTL_FRAME_LIST_FIRST, 0, &item, nullptr);
+    ASSERT_NE(0u, item);
+    const FrameId text = FrameGetChild(item, 0);
+
+    // The middle button does nothing.
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 1, link);
+    EXPECT_EQ(0u, FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    // The right button opens the user menu at the line.
+    CmTest::CFakePortal portal;
+    PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = &portal;
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
+    const FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    ASSERT_NE(0u, menu);
+    EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
+    EXPECT_NE(0u, FrameGetChild(menu, 6));
+    FrameDestroy(menu);
+    PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
+    // The left button targets a whisper to the user.
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 0, link);
+    ChatClient::IChannel* target = Chat()->GetSelectedTarget();
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, target->GetType());
+    EXPECT_EQ(Str(Coded(u"Bob")), Str(target->GetName()));
+    link->Release();
+}
+
+//============================================================================
+// Input line
+//============================================================================
+
+TEST_F(ChatWindow, ASlashWordAndASpaceSwitchTheTarget) {
+    Open();
+    Type(Field(), u"/p ");
+    EXPECT_EQ(CHAT_CHANNEL_PARTY, Chat()->GetSelectedTargetType());
+    EXPECT_EQ(u"", Text(Field()));
+    Type(Field(), u"/SAY hello");
+    EXPECT_EQ(CHAT_CHANNEL_SAY, Chat()->GetSelectedTargetType());
+    EXPECT_EQ(u"hello", Text(Field()));
+    // Not a chat word: the text stays.
+    CtlEditSetText(Field(), u"");
+    Type(Field(), u"/age x");
+    EXPECT_EQ(u"/age x", Text(Field()));
+}
+
+TEST_F(ChatWindow, EnterSendsOnTheTargetAndKeepsTheHistory) {
+    Open();
+    Type(Field(), u"hello there");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_EQ(ChannelText(u"hello there", CHAT_CHANNEL_SAY), Sent());
+    EXPECT_EQ(u"", Text(Field()));
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_UP);
+    EXPECT_EQ(u"hello there", Text(Field()));
+}
+
+TEST_F(ChatWindow, EnterOpensTheFieldAndTypedTextGoesOutOnEnter) {
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, ConstKeyGetDefaultBindings());
+    Open();
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_ENTER);
+    ui.PostKey(EVENT_KEY_UP, INPUT_KEY_ENTER);
+    ASSERT_EQ(Field(), FrameGetFocusFrame());
+    for (char16_t c : std::u16string(u"hi all"))
+        ui.PostChar(c);
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_ENTER);
+    ui.PostKey(EVENT_KEY_UP, INPUT_KEY_ENTER);
+    EXPECT_EQ(ChannelText(u"hi all", CHAT_CHANNEL_SAY), Sent());
+    EXPECT_NE(Field(), FrameGetFocusFrame());
+    // The server's echo shows in both logs.
+    const uint32_t before = Entries(CONTAINER_CHILD_PASSIVE_LOG);
+    Say()->AddText(Coded(u"hi all"), CHAT_MSG_TYPE_SAY);
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_PASSIVE_LOG));
+    EXPECT_EQ(before + 1, Entries(CONTAINER_CHILD_ACTIVE_LOG));
+    uint32_t identity[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        identity[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
+}
+
+TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
+    Open();
+    const uint32_t before = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK)->GetLineCount();
+    Type(Field(), u"/r");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_TRUE(Sent().empty());
+    ChatClient::IChannel* feedback = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK);
+    ASSERT_EQ(before + 1, feedback->GetLineCount());
+    EXPECT_EQ(Str(TextEncodeId(53947)), Str(feedback->GetLine(before).text));
+}
+
+TEST_F(ChatWindow, AnInsertedLinkGoesOutAsItsTextInBrackets) {
+    Open();
+    TStrBuf<wchar> coins;
+    ASSERT_TRUE(DataLinkEncodeCoins(&coins, 1234));
+    const std::u16string link = Str(coins.Str());
+    Type(Field(), u"pay ");
+    Chat()->InsertInputText(coins.Str());
+    const std::u16string shown = Text(Field());
+    ASSERT_EQ(5u, shown.size());
+    EXPECT_GE(shown[4], CTL_EDIT_IMPOSTOR_FIRST);
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_EQ(ChannelText(u"pay [" + link + u"]", CHAT_CHANNEL_SAY), Sent());
+}
+
+TEST_F(ChatWindow, PrivateUseCharactersThatAreNoLinkBecomeSpaces) {
+    Open();
+    CtlEditSetText(Field(), u"a\xE123" u"b");
+    // The edit reports a removed character no link stands for: ignored.
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_IMPOSTOR_REMOVED, 0xE124);
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_EQ(ChannelText(u"a b", CHAT_CHANNEL_SAY), Sent());
+}
+
+TEST_F(ChatWindow, ShiftTabCyclesTabsBackwards) {
+    Open();
+    Chat()->CreateTab();
+    Chat()->GetTab(0)->Select();
+    ASSERT_EQ(3u, Chat()->GetTabCount());
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_SHIFT);
+    ASSERT_TRUE(FrameIsKeyDown(INPUT_KEY_SHIFT));
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_TAB);
+    ui.PostKey(EVENT_KEY_UP, INPUT_KEY_SHIFT);
+    EXPECT_EQ(Chat()->GetTab(2), Chat()->GetSelectedTab());
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_TAB);
+    EXPECT_EQ(Chat()->GetTab(0), Chat()->GetSelectedTab());
+}
+
+TEST_F(ChatWindow, AWhisperNameKeepsOnlyNameCharactersAndMovesOn) {
+    Open();
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    EXPECT_EQ(Whisper(), FrameGetFocusFrame());
+    Type(Whisper(), u"Ab c.");
+    EXPECT_EQ(u"Ab c", Text(Whisper()));
+    EXPECT_EQ(Field(), FrameGetFocusFrame());
+    Type(Field(), u"psst");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    // The whisper goes to the chat module (which asks the portal), and the
+    // name field closes.
+    EXPECT_EQ(0u, Whisper());
+}
+
+TEST_F(ChatWindow, TheTypedTextSurvivesTheWindow) {
+    Open();
+    CtlEditSetText(Field(), u"half\xE000");
+    FrameDestroy(m_window);
+    m_window = 0;
+    Open();
+    EXPECT_EQ(u"half ", Text(Field()));
+}
+
+TEST_F(ChatWindow, TheTargetMenuOffersTheSendableChannels) {
+    Open();
+    FrameNotifyParent(FrameGetChild(Input(), EDIT_CHILD_LABEL), 3, 0, nullptr);
+    const FrameId menu = FrameGetChild(Input(), EDIT_CHILD_TARGET_MENU);
+    ASSERT_NE(0u, menu);
+    for (int32_t code : {6, 8, 10, 11, 12, 14})
+        EXPECT_NE(0u, FrameGetChild(menu, code)) << code;
+    for (int32_t code : {9, 13, 0, 7})
+        EXPECT_EQ(0u, FrameGetChild(menu, code)) << code;
+    Mouse(FrameGetChild(menu, 11), FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(CHAT_CHANNEL_SQUAD, Chat()->GetSelectedTargetType());
+    EXPECT_FALSE(FrameIsValid(menu));
+}
+
+}  // namespace
+
+//============================================================================
+// Tab bar
+//============================================================================
+
+namespace {
+
+class ChatTabBar : public ChatWindow {
+protected:
+    FrameId Bar(float width) {
+        m_bar = FrameCreate(parent, 0x80, 1, UiChatTabBarProc, nullptr);
+        FrameSetPlacement(m_bar, {0.0f, 0.0f}, {width, 30.0f});
+        ui.Advance();
+        return m_bar;
+    }
+    void TearDown() override {
+        if (m_bar)
+            FrameDestroy(m_bar);
+        ChatWindow::TearDown();
+    }
+    FrameId TabFrame(uint32_t index) { return FrameGetChild(m_bar, static_cast<int32_t>(Chat()->GetTab(index)->GetId() + 2)); }
+    void CloseMenus() {
+        for (uint32_t i = 0; i < Chat()->GetTabCount(); ++i) {
+            if (const FrameId menu = FrameGetChild(TabFrame(i), 3))
+                FrameDestroy(menu);
+        }
+    }
+
+    FrameId m_bar = 0;
+};
+
+TEST_F(ChatTabBar, TrailingTabsHideButTheSelectedTabStays) {
+    while (Chat()->GetTabCount() < 5)
+        Chat()->CreateTab();
+    Bar(1000.0f);
+    CloseMenus();
+    ui.Advance();
+    const float tab = FrameGetNativeSize(TabFrame(0)).x;
+    ASSERT_GT(tab, 0.0f);
+    // Room for two tabs and the buttons.
+    FrameSetPlacement(m_bar, {0.0f, 0.0f}, {2.0f * (tab + 2.0f) + 2.0f * 27.0f + 3.0f, 30.0f});
+    Chat()->GetTab(1)->Select();
+    ui.Advance();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_bar, 100003)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(0)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(1)));
+    for (uint32_t i = 2; i < 5; ++i)
+        EXPECT_FALSE(FrameIsShown(TabFrame(i))) << i;
+    // The selected tab last: the first tabs go instead.
+    Chat()->GetTab(4)->Select();
+    ui.Advance();
+    EXPECT_FALSE(FrameIsShown(TabFrame(0)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(3)));
+    EXPECT_TRUE(FrameIsShown(TabFrame(4)));
+    // Wide enough again: no overflow.
+    FrameSetPlacement(m_bar, {0.0f, 0.0f}, {1000.0f, 30.0f});
+    ui.Advance();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_bar, 100003)));
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(FrameIsShown(TabFrame(i))) << i;
+}
+
+TEST_F(ChatTabBar, NewTabsStopAtFiveAndANewTabOpensItsOptions) {
+    Bar(1000.0f);
+    const FrameId add = FrameGetChild(m_bar, 100005);
+    EXPECT_TRUE(FrameIsEnabled(add));
+    FrameNotifyParent(add, FRAME_NOTIFY_EX, 0, nullptr);
+    ASSERT_EQ(3u, Chat()->GetTabCount());
+    EXPECT_NE(0u, FrameGetChild(TabFrame(2), 3));
+    while (Chat()->GetTabCount() < 5)
+        Chat()->CreateTab();
+    EXPECT_FALSE(FrameIsEnabled(add));
+    Chat()->GetTab(4)->Close();
+    EXPECT_TRUE(FrameIsEnabled(add));
+}
+
+TEST_F(ChatTabBar, CloseButtonsAndMouseButtonsOfTabs) {
+    Bar(1000.0f);
+    ASSERT_EQ(2u, Chat()->GetTabCount());
+    // Two tabs: the close button on the selected tab only.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(TabFrame(0), 1)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(TabFrame(1), 1)));
+    // A left click selects, a middle click closes.
+    Mouse(TabFrame(1), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(Chat()->GetTab(1), Chat()->GetSelectedTab());
+    Mouse(TabFrame(0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    ASSERT_EQ(1u, Chat()->GetTabCount());
+    // One tab: no close button, and closing it is refused.
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(TabFrame(0), 1)));
+    Mouse(TabFrame(0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    EXPECT_EQ(1u, Chat()->GetTabCount());
+}
+
+TEST_F(ChatTabBar, TheOptionMenuRenamesAndFiltersItsTab) {
+    Bar(1000.0f);
+    ChatClient::ITab* tab = Chat()->GetTab(0);
+    FrameNotifyParent(FrameGetChild(TabFrame(0), 2), FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId menu = FrameGetChild(TabFrame(0), 3);
+    ASSERT_NE(0u, menu);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(TabFrame(0), 2)));
+    const FrameId name = FrameGetChild(menu, 0);
+    CtlEditSetText(name, u"");
+    Type(name, u"Trade and more words here");
+    EXPECT_EQ(u"Trade and more ", Str(tab->GetNameRaw()));
+    // Unchecking the say filter takes the channel from the tab.
+    ASSERT_TRUE(tab->ShowsChannelType(CHAT_CHANNEL_SAY));
+    const FrameId say = CtlFrameListGetItemFrameId(FrameGetChild(menu, 1), CHAT_CHANNEL_SAY);
+    ASSERT_NE(0u, say);
+    FrameNotifyParent(say, 5, 0, nullptr);
+    EXPECT_FALSE(tab->ShowsChannelType(CHAT_CHANNEL_SAY));
+    FrameDestroy(menu);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(TabFrame(0), 2)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatTabBar, TheOverflowListSelectsATabAndTheButtonWaitsForItToClose) {
+    Bar(1000.0f);
+    const FrameId overflow = FrameGetChild(m_bar, 100003);
+    FrameNotifyParent(overflow, FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId list = FrameGetChild(m_bar, 100004);
+    ASSERT_NE(0u, list);
+    EXPECT_FALSE(FrameIsEnabled(overflow));
+    const FrameId second = FrameGetChild(list, static_cast<int32_t>(Chat()->GetTab(1)->GetId()));
+    ASSERT_NE(0u, second);
+    Mouse(second, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(Chat()->GetTab(1), Chat()->GetSelectedTab());
+    EXPECT_FALSE(FrameIsValid(list));
+    EXPECT_TRUE(FrameIsEnabled(overflow));
+}
+
+TEST_F(ChatTabBar, TheMainOptionsSetTheChatOptions) {
+    Bar(1000.0f);
+    FrameNotifyParent(FrameGetChild(m_bar, 0), FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId menu = FrameGetChild(m_bar, 1);
+    ASSERT_NE(0u, menu);
+    EXPECT_FALSE(Chat()->GetOption2());
+    FrameNotifyParent(FrameGetChild(menu, 4), 4, 0, nullptr);
+    EXPECT_TRUE(Chat()->GetOption2());
+    FrameNotifyParent(FrameGetChild(menu, 5), 4, 0, nullptr);
+    EXPECT_TRUE(Chat()->GetOption3());
+    FrameNotifyParent(FrameGetChild(menu, 5), 5, 0, nullptr);
+    EXPECT_FALSE(Chat()->GetOption3());
+    FrameSendMsg(FrameGetChild(menu, 1), 78, 2, 0);
+    EXPECT_EQ(2u, Chat()->GetTextSize());
+    FrameDestroy(menu);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_bar, 0)));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The character menu's offers by the target's relation to the player, and
+// the agent and character guards of opening it.
+
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ui::ContextMenu::CharacterEntryMask;
+using Ui::ContextMenu::TargetFacts;
+
+uint32_t Bits(std::initializer_list<int32_t> codes) {
+    uint32_t mask = 0;
+    for (int32_t code : codes)
+        mask |= 1u << code;
+    return mask;
+}
+
+TEST(CharacterMenu, OnesOwnCharacterOffersOnlyLeavingThePartyAndTheGuildRank) {
+    TargetFacts self;
+    self.self = true;
+    EXPECT_EQ(0u, CharacterEntryMask(self));
+    self.inParty = true;
+    EXPECT_EQ(Bits({6}), CharacterEntryMask(self));
+    self.guildRole = true;
+    self.isFriend = false;
+    EXPECT_EQ(Bits({6, 14}), CharacterEntryMask(self));
+}
+
+TEST(CharacterMenu, OffersFollowThePartyRoles) {
+    // A stranger: invite, contact, block (disabled later) and mail.
+    TargetFacts stranger;
+    EXPECT_EQ(Bits({1, 8, 9, 10}), CharacterEntryMask(stranger));
+    struct Case {
+        uint32_t targetInMine;
+        uint32_t meInTheirs;
+        bool pending;
+        bool inParty;
+        uint32_t expected;
+    };
+    // Roles: 1 requested, 2 invited, 3 member, 4 admin.
+    for (const Case& c : {
+             Case{1, 0, false, true, Bits({2, 8, 9, 10})},         // asked to join my party: accept
+             Case{2, 0, false, true, Bits({0, 8, 9, 10})},         // invited by me: withdraw
+             Case{0, 2, true, false, Bits({2, 3, 8, 9, 10})},      // they invited me: join or decline
+             Case{0, 0, true, false, Bits({4, 8, 9, 10})},         // in a party of their own: ask to join
+             Case{3, 0, false, true, Bits({1, 8, 9, 10})},         // a member already
+         }) {
+        TargetFacts f;
+        f.kindTargetInMine = c.targetInMine;
+        f.kindMeInTheirs = c.meInTheirs;
+        f.pending = c.pending;
+        f.inParty = c.inParty;
+        EXPECT_EQ(c.expected, CharacterEntryMask(f)) << c.targetInMine << " " << c.meInTheirs;
+    }
+}
+
+TEST(CharacterMenu, AnotherTeamGetsNoWhisperAndAFriendNoContactOffer) {
+    TargetFacts f;
+    f.isFriend = true;
+    f.grouped = true;
+    EXPECT_EQ(0u, CharacterEntryMask(f) & Bits({7, 8, 11}));
+    f.sameTeam = true;
+    EXPECT_EQ(Bits({7, 11}), CharacterEntryMask(f) & Bits({7, 8, 11}));
+}
+
+class CharacterMenuOpen : public CtlTest::CFixture {};
+
+TEST_F(CharacterMenuOpen, NoAgentOrNoPortalOpensNothing) {
+    ContextMenuOpenForAgent(parent, 3, {10.0f, 10.0f}, nullptr);
+    ContextMenuOpenForUser(parent, 3, {10.0f, 10.0f}, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(parent, 3));
+}
+
+TEST_F(CharacterMenuOpen, TheDederaPetMenuHasItsOneEntry) {
+    ContextMenuOpenDederaPet(parent, 3, {10.0f, 200.0f});
+    const FrameId menu = FrameGetChild(parent, 3);
+    ASSERT_NE(0u, menu);
+    const FrameId inner = FrameGetChild(menu, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_NE(0u, FrameGetChild(inner, 0));
+    // Choosing something other than the entry only closes the menu.
+    FrameNotifyParent(inner, Ui::CONTEXT_MENU_NOTIFY_CHOSEN, 5, nullptr);
+    EXPECT_FALSE(FrameIsValid(menu));
+}
+
+}  // namespace

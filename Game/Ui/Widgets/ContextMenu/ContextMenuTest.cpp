@@ -1,0 +1,76 @@
+// The context menu control: its size and placement, what it reports to its
+// parent, disabled entries, and replacement at the same child code.
+
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContextMenu : public CtlTest::CFixture {
+protected:
+    FrameId Menu(std::initializer_list<int32_t> codes, uint32_t flags = 0) {
+        const FrameId menu = ContextMenuCreate(parent, 4);
+        for (int32_t code : codes)
+            ContextMenuAddEntry(menu, code, TextEncodeId(1), flags);
+        return menu;
+    }
+};
+
+TEST_F(ContextMenu, AShortMenuIsTheLeastWidthAndEntriesStackWithGaps) {
+    const FrameId one = Menu({7});
+    const Vec2 single = FrameGetNativeSize(one);
+    EXPECT_FLOAT_NEAR(125.0f, single.x);
+    const float entry = FrameGetNativeSize(FrameGetChild(one, 7)).y;
+    EXPECT_FLOAT_NEAR(entry, single.y);
+    const FrameId three = Menu({1, 2, 3});
+    EXPECT_FALSE(FrameIsValid(one));
+    EXPECT_FLOAT_NEAR(3.0f * entry + 2.0f * 5.0f, FrameGetNativeSize(three).y);
+}
+
+TEST_F(ContextMenu, TheMenuHangsBelowThePoint) {
+    for (int32_t count : {1, 3}) {
+        const FrameId menu = count == 1 ? Menu({1}) : Menu({1, 2, 3});
+        ContextMenuPlaceAt(menu, {200.0f, 300.0f});
+        ui.Advance();
+        const RectF rect = FrameGetRect(menu);
+        EXPECT_FLOAT_NEAR(200.0f, rect.x0);
+        EXPECT_FLOAT_NEAR(300.0f, rect.y1);
+        EXPECT_LT(rect.y0, rect.y1);
+    }
+}
+
+TEST_F(ContextMenu, ReportsEntryCodesAndClosesOnAChoice) {
+    const FrameId menu = Menu({40, 12});
+    ui.Advance();
+    Mouse(FrameGetChild(menu, 12), FRAME_MSG_MOUSE_OVER, 0, true);
+    Mouse(FrameGetChild(menu, 12), FRAME_MSG_MOUSE_OVER, 0, false);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(Ui::CONTEXT_MENU_NOTIFY_HOVERED, notices[0].notifyId);
+    EXPECT_EQ(12u, notices[0].value);
+    // A release outside the entry is no click.
+    Mouse(FrameGetChild(menu, 40), FRAME_MSG_MOUSE_UP, 0, false);
+    EXPECT_TRUE(FrameIsValid(menu));
+    Mouse(FrameGetChild(menu, 40), FRAME_MSG_MOUSE_UP, 0, true);
+    // Chosen, then destroyed.
+    ASSERT_EQ(3u, notices.size());
+    EXPECT_EQ(FRAME_NOTIFY_DESTROYED, notices[2].notifyId);
+    EXPECT_EQ(Ui::CONTEXT_MENU_NOTIFY_CHOSEN, notices[1].notifyId);
+    EXPECT_EQ(40u, notices[1].value);
+    EXPECT_FALSE(FrameIsValid(menu));
+}
+
+TEST_F(ContextMenu, AFlaggedEntryIsDisabledUntilEnabledAgain) {
+    const FrameId menu = Menu({3}, Ui::CONTEXT_MENU_FLAG_DISABLED);
+    const FrameId entry = FrameGetChild(menu, 3);
+    EXPECT_FALSE(FrameIsEnabled(entry));
+    FrameEnable(entry, true);
+    EXPECT_TRUE(FrameIsEnabled(entry));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(Menu({3}), 3)));
+}
+
+}  // namespace
