@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Map/Collide/CollideApi.h"
+#include "Game/AgentView/AvCollideTestSupport.h"
 
 #include <cmath>
 #include <utility>
@@ -116,7 +116,7 @@ TEST(AvCaptureBand, BuildsOnTheFirstFrameThenOnlyAfterFiveUnits) {
 }
 
 // Rays over a slope: ground at z = x / 10 inside the height range.
-class CSlopeScene final : public ICollideScene {
+class CSlopeScene final : public AvTest::CCollideScene {
 public:
     uint32_t RayCast(const Vec3& from, const Vec3& to, uint32_t layerMask, CollideRayHit* out) override {
         masks.push_back(layerMask);
@@ -127,27 +127,19 @@ public:
         out->hitPosition = {from.x, from.y, from.x / 10.0f};
         return 1;
     }
-    void RemoveAllColliders() override {}
-    void AddNotify(ICollideSceneNotify*, int32_t) override {}
-    void RemoveNotify(ICollideSceneNotify*) override {}
-    void QueryColliders(const Vec3&, const Vec3&, uint32_t, TFArray<void*>*) override {}
-    void RegisterPlatformSection(uint32_t, uint32_t, uint32_t) override {}
     std::vector<uint32_t> masks;
     std::vector<std::pair<Vec3, Vec3>> rays;
 };
 
 TEST(AvCaptureBand, OutlinePointsDropOntoTheGroundInsideTheRange) {
+    TFArray<Vec3> points;
     CSlopeScene scene;
-    ICollideScene* previous = MapCollideScene();
-    MapCollideSceneSet(&scene);
     TFArray<Vec2> outline;
     outline.Add({0, 0});
     outline.Add({100, 0});
     outline.Add({900, 0});  // over nothing
     outline.Add({-400, 0});  // ground above the range
-    TFArray<Vec3> points;
     AvCaptureDropOutline(outline, {100, 50, 12}, -20.0f, 40.0f, AV_CAPTURE_RAY_FLAGS, &points);
-    MapCollideSceneSet(previous);
     ASSERT_EQ(4u, points.Count());
     EXPECT_FLOAT_NEAR(10.0f - 12.0f, points[0].z);  // x 100 in the world
     EXPECT_FLOAT_NEAR(20.0f - 12.0f, points[1].z);
