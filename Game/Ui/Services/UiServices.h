@@ -48,13 +48,13 @@ class IRendererManager {
 public:
     virtual ~IRendererManager() = default;
     virtual void Advance(float dt) = 0;
-    virtual void Init(Vec2 worldPosition, int32_t zoomLevel, const WorldMap::ViewportSize& viewport,
+    virtual void Init(Vec2 worldPosition, int32_t zoomLevel, const ::WorldMap::ViewportSize& viewport,
                       const RectF& parentRect, float viewportHeight, float scale) = 0;
     virtual void Render() = 0;
     virtual uint32_t GetModelLayer(WorldMapModel::IWorldMapModel* model) = 0;
     virtual void PanByFramePixels(Vec2 delta) = 0;
     virtual void SetSectorState(const SectorState& state) = 0;
-    virtual void SetParentRect(const WorldMap::ViewportSize& viewport, const RectF& rect, float scale) = 0;
+    virtual void SetParentRect(const ::WorldMap::ViewportSize& viewport, const RectF& rect, float scale) = 0;
     virtual void CenterOnContinentPoint(Vec2 point, bool immediate) = 0;
     virtual void CenterOnMapWorldPoint(Vec2 point, uint32_t mapId, bool immediate) = 0;
     virtual void CenterOnWorldPoint(Vec2 point, bool immediate) = 0;
@@ -95,7 +95,7 @@ public:
     virtual int32_t GetFloorId() = 0;
     virtual Vec2 GetParentRectSize() = 0;
     virtual Vec2 GetEdgeIconSize() = 0;
-    virtual WorldMap::IWorldMapRenderer* GetRenderer() = 0;
+    virtual ::WorldMap::IWorldMapRenderer* GetRenderer() = 0;
     virtual uint32_t GetParentFrameId() = 0;
     virtual bool IsFullMap() = 0;
     virtual float GetTargetZoom() = 0;

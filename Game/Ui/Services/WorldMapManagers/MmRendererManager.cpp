@@ -84,7 +84,7 @@ RectF Shrink(const RectF& r, Vec2 k) {
 
 }  // namespace
 
-CRendererManager::CRendererManager(IRendererParentFrame* parent, std::unique_ptr<WorldMap::IWorldMapRenderer> renderer)
+CRendererManager::CRendererManager(IRendererParentFrame* parent, std::unique_ptr<::WorldMap::IWorldMapRenderer> renderer)
     : m_parentFrame(parent), m_renderer(std::move(renderer)) {
     ASSERTMSG(m_renderer != nullptr, "m_renderer");
     ASSERTMSG(m_parentFrame != nullptr, "m_parentFrame");
@@ -180,7 +180,7 @@ IWorldMapCanvas* CRendererManager::Canvas() {
 
 // Set-up.
 
-void CRendererManager::Init(Vec2 worldPosition, int32_t zoomLevel, const WorldMap::ViewportSize& viewport,
+void CRendererManager::Init(Vec2 worldPosition, int32_t zoomLevel, const ::WorldMap::ViewportSize& viewport,
                             const RectF& parentRect, float viewportHeight, float scale) {
     int32_t floorId = 0;
     std::vector<int32_t> floors;
@@ -211,7 +211,7 @@ void CRendererManager::Init(Vec2 worldPosition, int32_t zoomLevel, const WorldMa
     WorldStateSetFloor(floorId);
 }
 
-void CRendererManager::SetParentRect(const WorldMap::ViewportSize& viewport, const RectF& rect, float scale) {
+void CRendererManager::SetParentRect(const ::WorldMap::ViewportSize& viewport, const RectF& rect, float scale) {
     const float target = m_renderer->GetTargetZoom();
     m_renderer->SetViewportSize(viewport);
     const Vec2 c = Centre(rect);
@@ -495,7 +495,7 @@ void CRendererManager::ReleaseStroke(Vec2 framePoint) {
 Vec2 CRendererManager::FrameToViewFraction(Vec2 p) {
     const Vec2 q{p.x + m_parentRect.x0, p.y + m_parentRect.y0};
     const Vec2 c = Centre(m_parentRect);
-    const WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
+    const ::WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
     const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
     const float scale = m_parentScale != 0.0f ? m_parentScale : 1.0f;
     Vec2 f{w > 0.0f ? ((q.x - c.x) / scale + c.x) / w : 0.0f, h > 0.0f ? ((q.y - c.y) / scale + c.y) / h : 0.0f};
@@ -508,7 +508,7 @@ Vec2 CRendererManager::FrameToViewFraction(Vec2 p) {
 }
 
 Vec2 CRendererManager::ViewFractionToFrame(Vec2 f) {
-    const WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
+    const ::WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
     return {static_cast<float>(viewport.width) * f.x - m_parentRect.x0,
             static_cast<float>(viewport.height) * f.y - m_parentRect.y0};
 }
@@ -638,7 +638,7 @@ bool CRendererManager::Place(IWorldMapModel* model, Vec2* position, Vec2* size, 
         LogPrintf(LOG_ERROR, "WorldMap: No valid case for switch variable 'object->GetCoordMode()' (%u)", mode);
         return false;
     }
-    const WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
+    const ::WorldMap::ViewportSize viewport = m_renderer->GetViewportSize();
     const Vec2 vp{static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
     const Vec2 pixel{fraction.x * vp.x, fraction.y * vp.y};
     float rawSize[2] = {0.0f, 0.0f};
@@ -844,9 +844,9 @@ void CRendererManager::OnRevealedChanged() {
 }  // namespace Ui
 
 Ui::WorldMapManagers::CRendererManager* RendererManagerCreate(Ui::WorldMapManagers::IRendererParentFrame* parent,
-                                                              const WorldMap::ViewportSize& viewport) {
+                                                              const ::WorldMap::ViewportSize& viewport) {
     return new Ui::WorldMapManagers::CRendererManager(
-        parent, std::unique_ptr<WorldMap::IWorldMapRenderer>(WorldMapRendererCreate(viewport)));
+        parent, std::unique_ptr<::WorldMap::IWorldMapRenderer>(WorldMapRendererCreate(viewport)));
 }
 
 void RendererManagerDestroy(Ui::WorldMapManagers::CRendererManager* manager) {

@@ -65,19 +65,19 @@ public:
         WorldMapModel::IWorldMapModel* model;
     };
 
-    CRendererManager(IRendererParentFrame* parent, std::unique_ptr<WorldMap::IWorldMapRenderer> renderer);
+    CRendererManager(IRendererParentFrame* parent, std::unique_ptr<::WorldMap::IWorldMapRenderer> renderer);
     ~CRendererManager() override;
     CRendererManager(const CRendererManager&) = delete;
     CRendererManager& operator=(const CRendererManager&) = delete;
 
     void Advance(float dt) override;
-    void Init(Vec2 worldPosition, int32_t zoomLevel, const WorldMap::ViewportSize& viewport, const RectF& parentRect,
+    void Init(Vec2 worldPosition, int32_t zoomLevel, const ::WorldMap::ViewportSize& viewport, const RectF& parentRect,
               float viewportHeight, float scale) override;
     void Render() override;
     uint32_t GetModelLayer(WorldMapModel::IWorldMapModel* model) override;
     void PanByFramePixels(Vec2 delta) override;
     void SetSectorState(const SectorState& state) override;
-    void SetParentRect(const WorldMap::ViewportSize& viewport, const RectF& rect, float scale) override;
+    void SetParentRect(const ::WorldMap::ViewportSize& viewport, const RectF& rect, float scale) override;
     void CenterOnContinentPoint(Vec2 point, bool immediate) override;
     void CenterOnMapWorldPoint(Vec2 point, uint32_t mapId, bool immediate) override;
     void CenterOnWorldPoint(Vec2 point, bool immediate) override;
@@ -120,7 +120,7 @@ public:
     int32_t GetFloorId() override { return m_renderer->GetFloorId(); }
     Vec2 GetParentRectSize() override;
     Vec2 GetEdgeIconSize() override { return m_parentFrame->GetEdgeIconSize(); }
-    WorldMap::IWorldMapRenderer* GetRenderer() override { return m_renderer.get(); }
+    ::WorldMap::IWorldMapRenderer* GetRenderer() override { return m_renderer.get(); }
     uint32_t GetParentFrameId() override { return m_parentFrame->GetFrameId(); }
     bool IsFullMap() override { return m_parentFrame->IsFullMap(); }
     float GetTargetZoom() override { return m_renderer->GetTargetZoom(); }
@@ -201,7 +201,7 @@ private:
     std::vector<MapObject> m_objects;
     RectF m_parentRect{};
     IRendererParentFrame* m_parentFrame;
-    std::unique_ptr<WorldMap::IWorldMapRenderer> m_renderer;
+    std::unique_ptr<::WorldMap::IWorldMapRenderer> m_renderer;
     float m_rotation = 0.0f;
     uint32_t m_edgeType = RENDER_EDGE_TYPE_NONE;
     RectF m_edge{};
@@ -213,5 +213,5 @@ private:
 
 // A manager for the map frame with a renderer of that viewport size.
 Ui::WorldMapManagers::CRendererManager* RendererManagerCreate(Ui::WorldMapManagers::IRendererParentFrame* parent,
-                                                              const WorldMap::ViewportSize& viewport);
+                                                              const ::WorldMap::ViewportSize& viewport);
 void RendererManagerDestroy(Ui::WorldMapManagers::CRendererManager* manager);
