@@ -23,6 +23,7 @@
 #include "Game/Ui/Widgets/SkillProgress/SkpFrames.h"
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,7 @@ class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -152,6 +154,14 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     }
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
     m_dialogs.RegisterKeys();
+    FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
+}
+
+void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (hdr.msgId == UI_MSG_WORLD_MAP)
+        if (const uint32_t* open = p1.As<const uint32_t>())
+            Ui::WorldMap::WorldMapRequest(ThisFrame(), CHILD_WORLD_MAP, *open != 0);
 }
 
 void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -1,0 +1,173 @@
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharClient.h"
+
+#include <cmath>
+
+namespace Ui::WorldMap {
+
+namespace {
+
+constexpr uint32_t KEY_FLAGS = 4;
+constexpr float DEFAULT_WIDTH = 1024.0f;
+constexpr float DEFAULT_HEIGHT = 768.0f;
+
+Vec2 PlayerWorldPosition() {
+    CharClient::CContext* chars = CharClientContext();
+    Agent::IAgent* agent = chars ? chars->GetControlledAgent() : nullptr;
+    if (!agent)
+        return {0.0f, 0.0f};
+    Point3f position{};
+    agent->GetPosition(&position);
+    return {position.x, position.y};
+}
+
+}  // namespace
+
+CWorldMapFrame::~CWorldMapFrame() {
+    Teardown();
+}
+
+void CWorldMapFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    m_flags |= FLAG_OPEN;
+    RegisterInput();
+    Vec2 size = FrameGetSize(ThisFrame());
+    if (!(size.x >= 1.0f && size.y >= 1.0f))
+        size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(size.x)),
+                                          static_cast<uint32_t>(std::lround(size.y))};
+    m_rendererManager = RendererManagerCreate(this, render);
+    m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, size.y, 1.0f);
+    m_transition.Init(m_rendererManager->GetRenderer(), WORLD_MAP_TRANSITION_SECONDS, this);
+    m_transition.StartOpening();
+    FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+    FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
+}
+
+void CWorldMapFrame::Teardown() {
+    if (!m_rendererManager)
+        return;
+    RendererManagerDestroy(m_rendererManager);
+    m_rendererManager = nullptr;
+    m_transition.ReleaseCamera();
+}
+
+void CWorldMapFrame::RegisterInput() {
+    FrameKeyRegister(ThisFrame(), WORLD_MAP_KEY_CLOSE, KEY_FLAGS);
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+void CWorldMapFrame::SetOpen(bool open) {
+    if (open == IsOpen())
+        return;
+    if (open) {
+        m_flags |= FLAG_OPEN;
+        m_transition.StartOpening();
+        FrameShow(ThisFrame(), true);
+        FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+        FrameKeyRegister(ThisFrame(), WORLD_MAP_KEY_CLOSE, KEY_FLAGS);
+    } else {
+        m_flags &= ~FLAG_OPEN;
+        m_transition.StartClosing();
+        FrameKeyUnregisterAll(ThisFrame());
+    }
+    FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
+}
+
+void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_KEY_DOWN:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_CLOSE)
+                SetOpen(false);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>()) {
+                if (m_rendererManager)
+                    m_rendererManager->Advance(times[0]);
+                // Last: a finished close destroys this frame.
+                m_transition.Advance(times[0]);
+            }
+            break;
+        case FRAME_MSG_VIEWPORT:
+            if (m_rendererManager)
+                m_rendererManager->Render();
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (hdr.msgId) {
+        case WORLD_MAP_MSG_GET_RENDERER:
+            if (auto** out = p1.As<WorldMapManagers::IRendererManager*>())
+                *out = m_rendererManager;
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a renderer request without an answer slot");
+            break;
+        case WORLD_MAP_MSG_SET_OPEN:
+            if (const uint32_t* open = p1.As<const uint32_t>())
+                SetOpen(*open != 0);
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: an open request without a value");
+            break;
+        case WORLD_MAP_MSG_IS_OPEN:
+            if (uint32_t* out = p1.As<uint32_t>())
+                *out = IsOpen() ? 1 : 0;
+            break;
+        default:
+            break;
+    }
+}
+
+FrameProc CWorldMapFrame::GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
+                                              uint32_t* childCodeTerm, uint32_t* mouseFlags) {
+    (void)model, (void)childCodeFirst, (void)childCodeTerm, (void)mouseFlags;
+    return nullptr;
+}
+
+bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
+    return model && model->GetType() != WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE;
+}
+
+void CWorldMapFrame::OnOpacityChanged(float previous) {
+    (void)previous;
+    FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+}
+
+void CWorldMapFrame::OnClosed() {
+    FrameDestroy(ThisFrame());
+}
+
+void WorldMapRequest(FrameId scene, int32_t childCode, bool open) {
+    if (const FrameId map = FrameGetChild(scene, childCode)) {
+        WorldMapSetOpen(map, open);
+        return;
+    }
+    if (!open)
+        return;
+    if (const FrameId map =
+            FrameCreate(scene, WORLD_MAP_FRAME_STYLES, childCode, &CWorldMapFrame::Proc, nullptr))
+        FrameSetZOrder(map, WORLD_MAP_Z_ORDER);
+}
+
+WorldMapManagers::IRendererManager* WorldMapGetRenderer(FrameId frame) {
+    WorldMapManagers::IRendererManager* manager = nullptr;
+    FrameSendMsg(frame, WORLD_MAP_MSG_GET_RENDERER, &manager, nullptr);
+    return manager;
+}
+
+void WorldMapSetOpen(FrameId frame, bool open) {
+    uint32_t value = open ? 1 : 0;
+    FrameSendMsg(frame, WORLD_MAP_MSG_SET_OPEN, &value, nullptr);
+}
+
+}  // namespace Ui::WorldMap

@@ -1,0 +1,77 @@
+#pragma once
+// The world map window: the full-screen map of the current continent. It
+// owns a renderer manager that draws the map and its objects, opens and
+// closes through the transition helper, and closes on its close key or on
+// request.
+
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
+
+namespace Ui::WorldMap {
+
+enum : uint32_t {
+    WORLD_MAP_MSG_GET_RENDERER = 73,
+    WORLD_MAP_MSG_SET_OPEN = 74,
+    WORLD_MAP_MSG_IS_OPEN = 76,
+};
+
+constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;
+constexpr int32_t WORLD_MAP_Z_ORDER = 500025;
+constexpr float WORLD_MAP_TRANSITION_SECONDS = 0.6f;
+constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
+constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+
+class IWorldMapFrame {
+protected:
+    ~IWorldMapFrame() = default;
+};
+
+class CWorldMapFrame final : public TFrame<CWorldMapFrame, IWorldMapFrame>,
+                             public WorldMapManagers::IRendererParentFrame,
+                             public ITransitionHelperNotify {
+public:
+    CWorldMapFrame() = default;
+    ~CWorldMapFrame();
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    // The renderer manager's parent.
+    FrameId GetFrameId() override { return ThisFrame(); }
+    bool IsFullMap() override { return true; }
+    Vec2 GetEdgeIconSize() override { return {64.0f, 64.0f}; }
+    void OnInteriorEntered(uint32_t) override {}
+    void OnInteriorLeft() override {}
+    FrameProc GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
+                                  uint32_t* childCodeTerm, uint32_t* mouseFlags) override;
+    bool AcceptModel(WorldMapModel::IWorldMapModel* model) override;
+
+    // The transition.
+    void OnOpacityChanged(float previous) override;
+    void OnClosed() override;
+
+    bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
+    const CTransitionHelper& Transition() const { return m_transition; }
+
+private:
+    static constexpr uint32_t FLAG_OPEN = 0x4;
+
+    void SetOpen(bool open);
+    void RegisterInput();
+
+    uint32_t m_flags = 0;
+    WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
+    CTransitionHelper m_transition;
+};
+
+// Opens the world map as the scene's child, or passes the request to the
+// window that stands.
+void WorldMapRequest(FrameId scene, int32_t childCode, bool open);
+// The renderer manager of a world map window; null for another frame.
+WorldMapManagers::IRendererManager* WorldMapGetRenderer(FrameId frame);
+void WorldMapSetOpen(FrameId frame, bool open);
+
+}  // namespace Ui::WorldMap

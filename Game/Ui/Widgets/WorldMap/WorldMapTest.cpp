@@ -1,0 +1,77 @@
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Ui::WorldMap;
+
+namespace {
+
+constexpr int32_t MAP_CHILD = 26;
+
+class WorldMapWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        procs.On(0, FRAME_MSG_CHILD_NOTIFY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
+                notices.push_back(rec->value);
+            return 0;
+        });
+        scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    }
+    void TearDown() override { FrameDestroy(scene); }
+    FrameId Map() const { return FrameGetChild(scene, MAP_CHILD); }
+    uint32_t IsOpen() const {
+        uint32_t open = 7;
+        FrameSendMsg(Map(), WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+        return open;
+    }
+    // Advances the map until it is gone; false when it stays.
+    bool AdvanceUntilGone(int steps) {
+        for (int i = 0; i < steps && Map(); ++i)
+            ui.Advance(0.05f);
+        return Map() == 0;
+    }
+
+    WorldMapTest::CRecordingGraphics graphics;
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    FrameId scene = 0;
+    std::vector<uint32_t> notices;
+};
+
+TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const FrameId map = Map();
+    ASSERT_NE(0u, map);
+    EXPECT_EQ(1u, IsOpen());
+    EXPECT_NE(nullptr, WorldMapGetRenderer(map));
+    WorldMapRequest(scene, MAP_CHILD, true);
+    EXPECT_EQ(map, Map());
+    EXPECT_EQ((std::vector<uint32_t>{1}), notices);
+
+    WorldMapRequest(scene, MAP_CHILD, false);
+    EXPECT_EQ(0u, IsOpen());
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), notices);
+    EXPECT_TRUE(AdvanceUntilGone(400));
+    EXPECT_EQ(0, graphics.LiveTextures());
+}
+
+TEST_F(WorldMapWindowTest, TheCloseKeyClosesAndReopeningStopsTheFade) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const FrameKeyMsg key{WORLD_MAP_KEY_CLOSE, 0, 0, 0};
+    CWorldMapFrame::FromFrameId(Map())->FrameMessage(FRAME_MSG_KEY_DOWN, &key, nullptr);
+    EXPECT_EQ(0u, IsOpen());
+    WorldMapSetOpen(Map(), true);
+    EXPECT_EQ(1u, IsOpen());
+    EXPECT_FALSE(AdvanceUntilGone(40));
+    EXPECT_EQ(TRANSITION_OPEN, CWorldMapFrame::FromFrameId(Map())->Transition().GetState());
+}
+
+}  // namespace
