@@ -70,7 +70,8 @@ void CTransitionHelper::SetState(int32_t state) {
             } else {
                 m_renderer->SetZoom(0.0f, m_renderer->GetCenter(), false);
                 Vec2 player{};
-                if (PlayerMapPoint(&player))
+                m_waitForView = PlayerMapPoint(&player);
+                if (m_waitForView)
                     m_renderer->SetCenter(player, false);
                 else
                     LogPrintf(LOG_ERROR, "WorldMap: closing without a controlled agent (agent != NULL); not scrolled");
@@ -115,7 +116,8 @@ void CTransitionHelper::Advance(float dt) {
 }
 
 void CTransitionHelper::Step(float delta) {
-    if (m_transitionState == TRANSITION_CLOSING && m_renderer) {
+    // Without a player the view does not move: nothing to wait for.
+    if (m_transitionState == TRANSITION_CLOSING && m_renderer && m_waitForView) {
         const RectF a = m_renderer->GetCurrentBounds(), b = m_renderer->GetTargetBounds();
         if (std::fabs(a.x0 - b.x0) > TRANSITION_CLOSE_SLACK || std::fabs(a.y0 - b.y0) > TRANSITION_CLOSE_SLACK ||
             std::fabs(a.x1 - b.x1) > TRANSITION_CLOSE_SLACK || std::fabs(a.y1 - b.y1) > TRANSITION_CLOSE_SLACK)

@@ -82,6 +82,7 @@ private:
     int32_t m_transitionState = TRANSITION_CLOSED;
     float m_duration = 0.0f;
     float m_t = 0.0f;
+    bool m_waitForView = true;
 };
 
 }  // namespace Ui::WorldMap

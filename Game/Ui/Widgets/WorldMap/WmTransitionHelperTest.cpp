@@ -118,6 +118,8 @@ TEST_F(TransitionTest, ClosingWithoutAPlayerStillCloses) {
     helper.Advance(1.0f);
     helper.hasPlayer = false;
     renderer.centredOn = {-1.0f, -1.0f};
+    // The view is far from its target and nothing will bring it back.
+    renderer.current = {0, 0, 1000, 1000};
     helper.StartClosing();
     EXPECT_FLOAT_NEAR(-1.0f, renderer.centredOn.x);
     helper.Advance(1.0f);

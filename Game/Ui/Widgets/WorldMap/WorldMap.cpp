@@ -37,6 +37,7 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     m_flags |= FLAG_OPEN;
     RegisterInput();
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
     Vec2 size = FrameGetSize(ThisFrame());
     if (!(size.x >= 1.0f && size.y >= 1.0f))
         size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
@@ -59,8 +60,81 @@ void CWorldMapFrame::Teardown() {
 }
 
 void CWorldMapFrame::RegisterInput() {
-    FrameKeyRegister(ThisFrame(), WORLD_MAP_KEY_CLOSE, KEY_FLAGS);
-    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT})
+        FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
+    FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
+}
+
+void CWorldMapFrame::OnKey(uint32_t key) {
+    if (!m_rendererManager)
+        return;
+    const int32_t level = m_rendererManager->GetZoomLevel();
+    switch (key) {
+        case WORLD_MAP_KEY_CLOSE:
+            SetOpen(false);
+            break;
+        case WORLD_MAP_KEY_RECENTRE:
+            m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), false);
+            break;
+        case WORLD_MAP_KEY_ZOOM_IN:
+            if (level > 0)
+                m_rendererManager->ZoomIn(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
+            break;
+        case WORLD_MAP_KEY_ZOOM_OUT:
+            if (level < WORLD_MAP_ZOOM_COUNT - 1)
+                m_rendererManager->ZoomOut(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
+    if (!m_rendererManager)
+        return;
+    const Vec2 point{mouse.x, mouse.y};
+    if (msgId == FRAME_MSG_MOUSE_WHEEL) {
+        if (!m_transition.IsInTransition())
+            m_rendererManager->WheelZoom(mouse.button, point, WORLD_MAP_WHEEL_MAX, WORLD_MAP_WHEEL_STEP);
+        return;
+    }
+    if (m_transition.IsInTransition())
+        return;
+    switch (msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            if (mouse.button == 0)
+                m_flags |= FLAG_LEFT_HELD;
+            else if (mouse.button == 2)
+                m_flags |= FLAG_DRAGGING;
+            m_lastMouse = point;
+            break;
+        case FRAME_MSG_MOUSE_MOVE:
+            if (m_flags & FLAG_DRAGGING) {
+                m_rendererManager->PanByFramePixels({point.x - m_lastMouse.x, point.y - m_lastMouse.y});
+                m_lastMouse = point;
+            } else if (m_flags & FLAG_LEFT_HELD) {
+                const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
+                if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ)
+                    m_flags |= FLAG_DRAGGING;
+            }
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            if (mouse.button == 0)
+                m_flags &= ~FLAG_LEFT_HELD;
+            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT)))
+                m_flags &= ~(FLAG_DRAGGING | FLAG_LEFT_HELD);
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
+    if (!m_rendererManager || !(rec.width > 0.0f && rec.height > 0.0f))
+        return;
+    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
+                                          static_cast<uint32_t>(std::lround(rec.height))};
+    m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
 }
 
 void CWorldMapFrame::SetOpen(bool open) {
@@ -71,11 +145,12 @@ void CWorldMapFrame::SetOpen(bool open) {
         m_transition.StartOpening();
         FrameShow(ThisFrame(), true);
         FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
-        FrameKeyRegister(ThisFrame(), WORLD_MAP_KEY_CLOSE, KEY_FLAGS);
+        RegisterInput();
     } else {
-        m_flags &= ~FLAG_OPEN;
+        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD);
         m_transition.StartClosing();
         FrameKeyUnregisterAll(ThisFrame());
+        FrameMouseEnable(ThisFrame(), 0);
     }
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
 }
@@ -84,8 +159,19 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
     (void)p2;
     switch (msgId) {
         case FRAME_MSG_KEY_DOWN:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_CLOSE)
-                SetOpen(false);
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+                OnKey(key->key);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_MOUSE_MOVE:
+        case FRAME_MSG_MOUSE_UP:
+        case FRAME_MSG_MOUSE_WHEEL:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnMouse(msgId, *mouse);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
             break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {

@@ -5,6 +5,8 @@
 // request.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
 
@@ -20,6 +22,15 @@ constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;
 constexpr int32_t WORLD_MAP_Z_ORDER = 500025;
 constexpr float WORLD_MAP_TRANSITION_SECONDS = 0.6f;
 constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
+constexpr uint32_t WORLD_MAP_KEY_RECENTRE = 21;
+constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
+constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
+constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
+constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
+constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
+constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
+// A left press moving further than this (squared pixels) drags the map.
+constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
 constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
 
 class IWorldMapFrame {
@@ -57,12 +68,18 @@ public:
     const CTransitionHelper& Transition() const { return m_transition; }
 
 private:
+    static constexpr uint32_t FLAG_DRAGGING = 0x2;
     static constexpr uint32_t FLAG_OPEN = 0x4;
+    static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
 
     void SetOpen(bool open);
     void RegisterInput();
+    void OnKey(uint32_t key);
+    void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
+    void Layout(const FrameLayoutRec& rec);
 
     uint32_t m_flags = 0;
+    Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     CTransitionHelper m_transition;
 };

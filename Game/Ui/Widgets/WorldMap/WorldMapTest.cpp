@@ -74,4 +74,32 @@ TEST_F(WorldMapWindowTest, TheCloseKeyClosesAndReopeningStopsTheFade) {
     EXPECT_EQ(TRANSITION_OPEN, CWorldMapFrame::FromFrameId(Map())->Transition().GetState());
 }
 
+TEST_F(WorldMapWindowTest, TheWheelZoomsByItsStepNotBelowZeroAndTheMapClosesWithoutAPlayer) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ui.Advance(1.0f);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_EQ(TRANSITION_OPEN, map->Transition().GetState());
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(Map());
+    // One floor of a 16384-pixel image.
+    constexpr uint32_t SIZE = 16384;
+    Ui::WorldMapManagers::DataFloor floor{};
+    floor.floorId = 1;
+    floor.width = floor.height = SIZE;
+    floor.clampedView = {0, 0, static_cast<float>(SIZE), static_cast<float>(SIZE)};
+    for (uint32_t l = 0; l < 4; ++l)
+        floor.levels[l] = {u"level", SIZE >> l, SIZE >> l, u"detail", SIZE >> (l + 1), SIZE >> (l + 1)};
+    floor.base = {u"base", SIZE >> 5, SIZE >> 5, u"baseDetail", SIZE >> 5, SIZE >> 5};
+    renderer->GetRenderer()->SetContinent(&floor, 1, 1);
+    renderer->SetZoom(1.0f, renderer->GetCenter(), true);
+    FrameMouseMsg wheel{-120, 0, 10.0f, 10.0f, 1, 0, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_NEAR(1.375f, renderer->GetTargetZoom(), 1e-4f);
+    renderer->SetZoom(0.2f, renderer->GetCenter(), true);
+    wheel.button = 120;
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_NEAR(0.0f, renderer->GetTargetZoom(), 1e-4f);
+    WorldMapRequest(scene, MAP_CHILD, false);
+    EXPECT_TRUE(AdvanceUntilGone(400));
+}
+
 }  // namespace
