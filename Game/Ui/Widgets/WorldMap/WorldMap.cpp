@@ -209,6 +209,14 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
             if (uint32_t* out = p1.As<uint32_t>())
                 *out = IsOpen() ? 1 : 0;
             break;
+        case WORLD_MAP_MSG_ZOOM_IN_AT:
+            if (const Vec2* point = p1.As<const Vec2>()) {
+                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0)
+                    m_rendererManager->ZoomIn(*point);
+            } else {
+                LogPrintf(LOG_ERROR, "WorldMap: a zoom request without a point");
+            }
+            break;
         default:
             break;
     }

@@ -16,6 +16,7 @@ enum : uint32_t {
     WORLD_MAP_MSG_GET_RENDERER = 73,
     WORLD_MAP_MSG_SET_OPEN = 74,
     WORLD_MAP_MSG_IS_OPEN = 76,
+    WORLD_MAP_MSG_ZOOM_IN_AT = 78,
 };
 
 constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;

@@ -98,6 +98,14 @@ TEST_F(WorldMapWindowTest, TheWheelZoomsByItsStepNotBelowZeroAndTheMapClosesWith
     wheel.button = 120;
     map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
     EXPECT_NEAR(0.0f, renderer->GetTargetZoom(), 1e-4f);
+
+    // Zooming in at a point stops at level 0.
+    const Vec2 point = renderer->GetCenter();
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_NEAR(0.0f, renderer->GetTargetZoom(), 1e-4f);
+    renderer->SetZoomLevel(2, point, true);
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_NEAR(1.0f, renderer->GetTargetZoom(), 1e-4f);
     WorldMapRequest(scene, MAP_CHILD, false);
     EXPECT_TRUE(AdvanceUntilGone(400));
 }
