@@ -6,7 +6,10 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ui::WorldMap {
@@ -45,22 +48,68 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
                                           static_cast<uint32_t>(std::lround(size.y))};
     m_rendererManager = RendererManagerCreate(this, render);
     m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, size.y, 1.0f);
+    if (const auto* mapDef = ContentDefCast<Content::CMapDef>(MissionGetMapDef())) {
+        std::vector<int32_t> floors;
+        for (uint32_t i = 0; i < mapDef->GetWorldMapFloorGroupCount(); ++i)
+            floors.push_back(mapDef->GetWorldMapFloorGroup(i));
+        SetFloors(floors, m_rendererManager->GetFloorId());
+    }
     m_transition.Init(m_rendererManager->GetRenderer(), WORLD_MAP_TRANSITION_SECONDS, this);
     m_transition.StartOpening();
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
 }
 
+void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t current) {
+    if (floors.size() <= 1 || !m_rendererManager || FloorChanger())
+        return;
+    const FrameId frame = FrameCreate(ThisFrame(), 0xb0, WORLD_MAP_CHILD_FLOOR_CHANGER, &CFloorChanger::Proc, nullptr);
+    CFloorChanger* changer = CFloorChanger::FromFrameId(frame);
+    if (!changer)
+        return;
+    changer->SetOwner(this);
+    const int32_t selected = std::find(floors.begin(), floors.end(), current) != floors.end() ? current : floors[0];
+    changer->SetFloors(static_cast<uint32_t>(floors.size()), floors.data(), selected, selected);
+    m_rendererManager->AddNotify(this);
+}
+
+CFloorChanger* CWorldMapFrame::FloorChanger() const {
+    return CFloorChanger::FromFrameId(FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER));
+}
+
+void CWorldMapFrame::FloorChosen(int32_t floor) {
+    if (m_rendererManager)
+        m_rendererManager->SetFloor(floor);
+}
+
+void CWorldMapFrame::OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) {
+    (void)manager, (void)previousFloor;
+    if (CFloorChanger* changer = FloorChanger()) {
+        changer->SetPlayerFloor(floor);
+        changer->SelectFloor(floor);
+    }
+}
+
+void CWorldMapFrame::StepFloor(int32_t delta) {
+    CFloorChanger* changer = FloorChanger();
+    if (!changer || !m_rendererManager)
+        return;
+    m_rendererManager->StepFloor(delta);
+    changer->StepFloor(delta);
+}
+
 void CWorldMapFrame::Teardown() {
     if (!m_rendererManager)
         return;
+    m_rendererManager->RemoveNotify(this);
     RendererManagerDestroy(m_rendererManager);
     m_rendererManager = nullptr;
     m_transition.ReleaseCamera();
 }
 
 void CWorldMapFrame::RegisterInput() {
-    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT})
+    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
+                         WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
         FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
     FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
 }
@@ -72,6 +121,12 @@ void CWorldMapFrame::OnKey(uint32_t key) {
     switch (key) {
         case WORLD_MAP_KEY_CLOSE:
             SetOpen(false);
+            break;
+        case WORLD_MAP_KEY_FLOOR_DOWN:
+            StepFloor(-1);
+            break;
+        case WORLD_MAP_KEY_FLOOR_UP:
+            StepFloor(+1);
             break;
         case WORLD_MAP_KEY_RECENTRE:
             m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), false);
@@ -135,6 +190,9 @@ void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
     const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
                                           static_cast<uint32_t>(std::lround(rec.height))};
     m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
+    // Above the close button at the lower right.
+    if (const FrameId changer = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER))
+        FrameSetPlacement(changer, {rec.width - FLOOR_CHANGER_SIZE, 53.0f}, {FLOOR_CHANGER_SIZE, FLOOR_CHANGER_SIZE});
 }
 
 void CWorldMapFrame::SetOpen(bool open) {

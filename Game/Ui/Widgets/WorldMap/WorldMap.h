@@ -8,7 +8,10 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
+
+#include <vector>
 
 namespace Ui::WorldMap {
 
@@ -26,6 +29,9 @@ constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
 constexpr uint32_t WORLD_MAP_KEY_RECENTRE = 21;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
+constexpr uint32_t WORLD_MAP_KEY_FLOOR_DOWN = 26;
+constexpr uint32_t WORLD_MAP_KEY_FLOOR_UP = 27;
+constexpr int32_t WORLD_MAP_CHILD_FLOOR_CHANGER = 5;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
 constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
@@ -41,7 +47,9 @@ protected:
 
 class CWorldMapFrame final : public TFrame<CWorldMapFrame, IWorldMapFrame>,
                              public WorldMapManagers::IRendererParentFrame,
-                             public ITransitionHelperNotify {
+                             public ITransitionHelperNotify,
+                             public IFloorChangerNotify,
+                             public WorldMapManagers::IRendererManagerNotify {
 public:
     CWorldMapFrame() = default;
     ~CWorldMapFrame();
@@ -65,6 +73,14 @@ public:
     void OnOpacityChanged(float previous) override;
     void OnClosed() override;
 
+    // The floor changer and the renderer's floor.
+    void FloorChosen(int32_t floor) override;
+    void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
+
+    // Creates the floor changer for a map of more than one floor.
+    void SetFloors(const std::vector<int32_t>& floors, int32_t current);
+    CFloorChanger* FloorChanger() const;
+
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
 
@@ -78,6 +94,7 @@ private:
     void OnKey(uint32_t key);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
     void Layout(const FrameLayoutRec& rec);
+    void StepFloor(int32_t delta);
 
     uint32_t m_flags = 0;
     Vec2 m_lastMouse{};

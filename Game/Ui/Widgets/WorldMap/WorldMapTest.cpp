@@ -110,4 +110,20 @@ TEST_F(WorldMapWindowTest, TheWheelZoomsByItsStepNotBelowZeroAndTheMapClosesWith
     EXPECT_TRUE(AdvanceUntilGone(400));
 }
 
+TEST_F(WorldMapWindowTest, FloorKeysStepTheRendererAndTheChangerTogether) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    // No current map: one floor at most, so no changer and the keys do nothing.
+    EXPECT_EQ(nullptr, map->FloorChanger());
+    const FrameKeyMsg up{WORLD_MAP_KEY_FLOOR_UP, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &up, nullptr);
+
+    map->SetFloors({1, 2}, 1);
+    ASSERT_NE(nullptr, map->FloorChanger());
+    map->FloorChosen(2);
+    EXPECT_EQ(2, WorldMapGetRenderer(Map())->GetRenderer()->GetRequestedFloorId());
+    // The renderer's floor notice moves the changer's selection.
+    EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+}
+
 }  // namespace
