@@ -4,6 +4,7 @@
 #include "Game/WorldMapModel/WmmGraphics.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WmmWorld.h"
+#include "Game/WorldMapModel/WmmScene.h"
 
 #include <cmath>
 
@@ -74,8 +75,8 @@ void CWorldMapHeightArrow::GetPosition(float out[2], Renderer* renderer) {
     const float origin[2] = {0.0f, 0.0f};
     const uint32_t coordType = m_target->GetCoordType();
     float o[2], z[2];
-    renderer->ToRenderer(offset, coordType, o);
-    renderer->ToRenderer(origin, coordType, z);
+    WmmToRenderer(renderer, offset, coordType, o);
+    WmmToRenderer(renderer, origin, coordType, z);
     float x = (o[0] - z[0]) * a;
     float y = (o[1] - z[1]) * a;
     if (m_state == WMM_ARROW_TARGET_BELOW)

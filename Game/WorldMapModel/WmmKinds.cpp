@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Game/WorldMapModel/WmmGraphics.h"
+#include "Game/WorldMapModel/WmmScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ float CWorldMapAgent::GetRotation(Renderer* renderer) {
 
 float CWorldMapAgent::GetScale(Renderer* renderer) {
     if (WmmWorld()->GetCharacter(m_agentId).isControlled)
-        return renderer->GetIconScale();
+        return renderer->GetScale();
     return 2.0f * CWorldMapModel::GetScale(renderer);
 }
 
@@ -361,7 +362,7 @@ void CWorldMapPing::GetPosition(float out[2], Renderer* renderer) {
 }
 
 float CWorldMapPing::GetScale(Renderer* renderer) {
-    return renderer->GetIconScale();
+    return renderer->GetScale();
 }
 
 void CWorldMapPing::GetSize(float out[2], Renderer* renderer) {
@@ -381,6 +382,7 @@ void CWorldMapPing::OnAddRenderer(Renderer* renderer, uint32_t layer, float rota
 void CWorldMapPing::OnRemoveRenderer(Renderer* renderer) {
     Ring* ring = Find(renderer);
     ASSERTMSG(ring, "iter != term");
+    WmmSceneRemove(renderer, ring->ring);
     delete ring->ring;
     *ring = m_rings.back();
     m_rings.pop_back();
@@ -389,13 +391,13 @@ void CWorldMapPing::OnRemoveRenderer(Renderer* renderer) {
 void CWorldMapPing::OnShow(Renderer* renderer) {
     Ring* ring = Find(renderer);
     ASSERTMSG(ring, "iter != term");
-    renderer->AddToScene(ring->ring, GetLayer(renderer) + 1);
+    WmmSceneAdd(renderer, ring->ring, GetLayer(renderer) + 1);
 }
 
 void CWorldMapPing::OnHide(Renderer* renderer) {
     Ring* ring = Find(renderer);
     ASSERTMSG(ring, "iter != term");
-    renderer->RemoveFromScene(ring->ring);
+    WmmSceneRemove(renderer, ring->ring);
 }
 
 void CWorldMapPing::Update(float elapsedSeconds) {
@@ -447,7 +449,7 @@ CIGrAppDynaset* CWorldMapStroke::FindDynaset(Renderer* renderer) {
 
 void CWorldMapStroke::GetPosition(float out[2], Renderer* renderer) {
     const float origin[2] = {0.0f, 0.0f};
-    renderer->ToRenderer(origin, WORLD_MAP_COORD_CONTINENT, out);
+    WmmToRenderer(renderer, origin, WORLD_MAP_COORD_CONTINENT, out);
 }
 
 void CWorldMapStroke::GetSize(float out[2], Renderer* renderer) {
@@ -482,7 +484,7 @@ void CWorldMapStroke::Update(float elapsedSeconds) {
     for (Dynaset& set : m_dynasets) {
         if (!set.dynaset)
             continue;
-        const float w = set.renderer->GetIconScale() * 1.5f;
+        const float w = set.renderer->GetScale() * 1.5f;
         auto* vertices = static_cast<StrokeVertex*>(GrAppDynasetLockVertices(set.dynaset, WmmStrokeVertexCount(n)));
         uint16_t* indices = GrAppDynasetLockIndices(set.dynaset, WmmStrokeIndexCount(n));
         Vec3 lo = {WORLD_MAP_UNSET, WORLD_MAP_UNSET, WORLD_MAP_UNSET};
@@ -520,7 +522,7 @@ CIGrModel* CWorldMapInstanceBoundary::CreateGrModel(Renderer* renderer) {
     if (!m_built) {
         WmmMaskBuild(
             m_outline,
-            [renderer](const float in[2], float out[2]) { renderer->ToRenderer(in, WORLD_MAP_COORD_MAP, out); },
+            [renderer](const float in[2], float out[2]) { WmmToRenderer(renderer, in, WORLD_MAP_COORD_MAP, out); },
             &m_vertices, &m_indices, &m_centre);
         m_built = true;
     }

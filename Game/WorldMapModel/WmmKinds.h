@@ -115,7 +115,7 @@ public:
     IWorldMapModel* GetModel() override { return this; }
     uint32_t GetCoordType() const override;
     void GetPosition(float out[2], Renderer* renderer) override;
-    float GetScale(Renderer* renderer) override { return renderer->GetIconScale(); }
+    float GetScale(Renderer* renderer) override { return renderer->GetScale(); }
     void GetSize(float out[2], Renderer* renderer) override;
     CIGrModel* CreateGrModel(Renderer* renderer) override;
     void OnTimer() override;

@@ -228,7 +228,7 @@ void CWorldMapLabel::GetPosition(float out[2], Renderer* renderer) {
 }
 
 float CWorldMapLabel::GetScale(Renderer* renderer) {
-    return WmmLabelScale(m_labelType, renderer->GetIconScale());
+    return WmmLabelScale(m_labelType, renderer->GetScale());
 }
 
 void CWorldMapLabel::GetSize(float out[2], Renderer* renderer) {

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/WorldMapModel/WmmGraphics.h"
 #include "Game/WorldMapModel/WmmKinds.h"
+#include "Game/WorldMapModel/WmmScene.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ CHeightArrowRecords::~CHeightArrowRecords() {
     // Renderers that never detached: their arrows go with the object.
     for (Record& record : m_records) {
         if (record.inScene)
-            record.renderer->RemoveFromScene(record.arrow);
+            WmmSceneRemove(record.renderer, record.arrow);
         delete record.arrow;
     }
 }
@@ -47,14 +48,14 @@ void CHeightArrowRecords::Add(Renderer* renderer, CWorldMapHeightArrow* arrow, f
 void CHeightArrowRecords::Show(Record* record, uint32_t layer) {
     if (!record->arrow || record->inScene)
         return;
-    record->renderer->AddToScene(record->arrow, layer + 1);
+    WmmSceneAdd(record->renderer, record->arrow, layer + 1);
     record->inScene = true;
 }
 
 void CHeightArrowRecords::Hide(Record* record) {
     if (!record->inScene)
         return;
-    record->renderer->RemoveFromScene(record->arrow);
+    WmmSceneRemove(record->renderer, record->arrow);
     record->inScene = false;
 }
 
@@ -70,7 +71,7 @@ void CHeightArrowRecords::Remove(Renderer* renderer) {
 void CHeightArrowRecords::Resort(Renderer* renderer, uint32_t layer) {
     Record* record = Find(renderer);
     if (record && record->inScene)
-        renderer->Resort(record->arrow, layer + 1);
+        WmmSceneSetLayer(renderer, record->arrow, layer + 1);
 }
 
 // The shared part of markers and resource nodes.
@@ -240,7 +241,7 @@ float CWorldMapMarker::GetScale(Renderer* renderer) {
     case 1:
     case 11:
     case 16:
-        return renderer->GetIconScale();
+        return renderer->GetScale();
     default:
         return CWorldMapModel::GetScale(renderer);
     }

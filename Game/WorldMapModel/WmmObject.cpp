@@ -2,16 +2,13 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Game/WorldMapModel/WmmGraphics.h"
+#include "Game/WorldMapModel/WmmScene.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace WorldMapModel {
 
-
-float IWorldMapObject::GetScale(Renderer* renderer) {
-    return renderer->GetZoom() < 0.0f ? renderer->GetIconScale() : 1.0f;
-}
 
 CWorldMapModel::CWorldMapModel(uint32_t type, uint32_t flags) : m_flags(flags), m_type(type) {
     ASSERTMSG(m_type < WORLD_MAP_MODEL_TYPES, "m_type < WORLD_MAP_MODEL_TYPES");
@@ -39,6 +36,7 @@ void CWorldMapModel::RemoveRenderer(Renderer* renderer) {
         base->OnRemoveRenderer(renderer);
     auto iter = std::find_if(m_data.begin(), m_data.end(), [&](const ModelData& d) { return d.renderer == renderer; });
     ASSERTMSG(iter != m_data.end(), "iter != term");
+    WmmSceneRemove(renderer, this);
     if (iter->model)
         WmmGraphics()->Release(iter->model);
     *iter = m_data.back();
@@ -67,7 +65,7 @@ CIGrModel* CWorldMapModel::Show(Renderer* renderer) {
             return nullptr;
     }
     WmmGraphics()->SetOpacity(data->model, static_cast<uint32_t>(data->opacity * 255.0f));
-    renderer->AddToScene(this, data->layer);
+    WmmSceneAdd(renderer, this, data->layer);
     return data->model;
 }
 
@@ -75,12 +73,12 @@ void CWorldMapModel::Hide(Renderer* renderer) {
     if (IWorldMapModelBase* base = GetModelBase())
         base->OnHide(renderer);
     if (FindModelData(renderer)->model)
-        renderer->RemoveFromScene(this);
+        WmmSceneRemove(renderer, this);
 }
 
 void CWorldMapModel::SetLayer(Renderer* renderer, uint32_t layer) {
     FindModelData(renderer)->layer = layer;
-    renderer->Resort(this, layer);
+    WmmSceneSetLayer(renderer, this, layer);
 }
 
 void CWorldMapModel::UpdateOpacity(Renderer* renderer) {
@@ -133,9 +131,9 @@ void CWorldMapModel::UpdateAllOpacities() {
 
 float CWorldMapModel::ComputeOpacity(Renderer* renderer) {
     ASSERT(renderer);
-    if (!IsOnFloor(renderer->GetVisibleFloor()))
+    if (!IsOnFloor(static_cast<uint32_t>(renderer->GetFloorId())))
         return 0.0f;
-    float z = renderer->GetZoom();
+    float z = renderer->GetCurrentZoom();
     if (!(z > 0.0f))
         z = 0.0f;
     // Four levels: a zoom value of 3 or more takes the last one.
@@ -148,8 +146,8 @@ float CWorldMapModel::ComputeOpacity(Renderer* renderer) {
     if (IWorldMapModelBase* base = GetModelBase())
         opacity *= base->GetFade();
     opacity = std::clamp(opacity, 0.0f, 1.0f);
-    if (!IsOnFloor(renderer->GetFocusFloor()))
-        opacity *= renderer->GetDimming();
+    if (!IsOnFloor(static_cast<uint32_t>(renderer->GetRenderer()->GetRequestedFloorId())))
+        opacity *= renderer->GetRenderer()->GetFloorFade();
     return opacity;
 }
 

@@ -63,7 +63,9 @@ public:
         return 0.0f;
     }
     // The renderer's icon scale when its zoom value is negative, else 1.
-    virtual float GetScale(Renderer* renderer);
+    virtual float GetScale(Renderer* renderer) {
+        return renderer->GetCurrentZoom() < 0.0f ? renderer->GetScale() : 1.0f;
+    }
 };
 
 // The first operations of every kind's own interface.

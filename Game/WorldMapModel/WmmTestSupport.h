@@ -6,7 +6,9 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/WorldMapModel/WmmContext.h"
 #include "Game/WorldMapModel/WmmGraphics.h"
+#include "Game/WorldMapModel/WmmScene.h"
 #include "Game/WorldMapModel/WmmWorld.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 
 #include <map>
 #include <set>
@@ -17,21 +19,14 @@ namespace WmmTest {
 
 using namespace WorldMapModel;
 
-class CRenderer final : public Renderer {
+class CRenderer final : public MmTest::CStubRendererManager {
 public:
-    void AddToScene(IWorldMapObject* object, uint32_t layer) override { scene[object] = layer; }
-    void RemoveFromScene(IWorldMapObject* object) override { scene.erase(object); }
-    void Resort(IWorldMapObject* object, uint32_t layer) override { scene[object] = layer; }
-    uint32_t GetVisibleFloor() const override { return visibleFloor; }
-    uint32_t GetFocusFloor() const override { return focusFloor; }
-    float GetDimming() const override { return dimming; }
-    float GetZoom() const override { return zoom; }
-    float GetIconScale() const override { return iconScale; }
-    void ToRenderer(const float in[2], uint32_t coordType, float out[2]) const override {
-        (void)coordType;
-        out[0] = in[0] * scale;
-        out[1] = in[1] * scale;
-    }
+    int32_t GetFloorId() override { return static_cast<int32_t>(visibleFloor); }
+    float GetCurrentZoom() override { return zoom; }
+    float GetScale() override { return iconScale; }
+    Vec2 ContinentToMap(Vec2 p) override { return {p.x * scale, p.y * scale}; }
+    Vec2 WorldToMap(Vec2 p) override { return {p.x * scale, p.y * scale}; }
+    WorldMap::IWorldMapRenderer* GetRenderer() override { return &m_scene; }
 
     std::map<IWorldMapObject*, uint32_t> scene;
     uint32_t visibleFloor = 0;
@@ -40,6 +35,29 @@ public:
     float zoom = 0.0f;
     float iconScale = 1.0f;
     float scale = 1.0f;
+
+private:
+    // Records the scene by world map object.
+    class CScene final : public MmTest::CStubRenderer {
+    public:
+        explicit CScene(CRenderer* owner) : m_owner(owner) {}
+        int32_t GetRequestedFloorId() const override { return static_cast<int32_t>(m_owner->focusFloor); }
+        float GetFloorFade() const override { return m_owner->dimming; }
+        void AddObject(WorldMap::IWorldMapRendererObject* object, uint32_t layer) override {
+            m_owner->scene[Of(object)] = layer;
+        }
+        void RemoveObject(WorldMap::IWorldMapRendererObject* object) override { m_owner->scene.erase(Of(object)); }
+        void SetObjectLayer(WorldMap::IWorldMapRendererObject* object, uint32_t layer) override {
+            m_owner->scene[Of(object)] = layer;
+        }
+
+    private:
+        static IWorldMapObject* Of(WorldMap::IWorldMapRendererObject* object) {
+            return static_cast<CSceneObject*>(object)->GetObject();
+        }
+        CRenderer* m_owner;
+    };
+    CScene m_scene{this};
 };
 
 struct FakeModel {

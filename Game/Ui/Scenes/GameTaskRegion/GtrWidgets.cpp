@@ -121,11 +121,9 @@ private:
         if (!m_rendererManager || !cache)
             return;
         const RectF area = DrawArea(rec.content);
-        const float map[2] = {m_mapX, m_mapY};
-        float scene[2] = {0.0f, 0.0f};
-        m_rendererManager->ToRenderer(map, 1, scene);
-        const float x = scene[0] + area.x0;
-        const float y = scene[1] + area.y0;
+        const Vec2 scene = m_rendererManager->WorldToMap({m_mapX, m_mapY});
+        const float x = scene.x + area.x0;
+        const float y = scene.y + area.y0;
         if (x < area.x0 || x >= area.x1 || y < area.y0 || y >= area.y1)
             return;
         wchar ring[FILE_ID_PATH_CHARS];

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
@@ -17,21 +18,7 @@
 namespace {
 
 // Map positions are scene points.
-class CIdentityRenderer final : public Ui::WorldMapManagers::IRendererManager {
-public:
-    void AddToScene(WorldMapModel::IWorldMapObject*, uint32_t) override {}
-    void RemoveFromScene(WorldMapModel::IWorldMapObject*) override {}
-    void Resort(WorldMapModel::IWorldMapObject*, uint32_t) override {}
-    uint32_t GetVisibleFloor() const override { return 0; }
-    uint32_t GetFocusFloor() const override { return 0; }
-    float GetDimming() const override { return 0.0f; }
-    float GetZoom() const override { return 0.0f; }
-    float GetIconScale() const override { return 1.0f; }
-    void ToRenderer(const float in[2], uint32_t, float out[2]) const override {
-        out[0] = in[0];
-        out[1] = in[1];
-    }
-};
+using CIdentityRenderer = MmTest::CStubRendererManager;
 
 class GtrWidgetsTest : public testing::Test {
 protected:

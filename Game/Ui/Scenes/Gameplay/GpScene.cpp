@@ -41,6 +41,7 @@
 #include "Game/Ui/Widgets/SkillProgress/SkpFrames.h"
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_tvt.RegisterKeys();
     FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
     FrameKeyRegister(id, KEY_ESCAPE, 4);
+    FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
     if (CharClient::CContext* chars = CharClientContext()) {
         CharClient::CCharacter* controlled = chars->GetControlledCharacter();
         if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
@@ -424,6 +426,11 @@ void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, 
     if (hdr.msgId == PREF_MSG_VALUE_CHANGED) {
         if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
             m_debugArrowTime.OnPrefValueChanged(change->pref);
+        return;
+    }
+    if (hdr.msgId == UI_MSG_WORLD_MAP) {
+        if (const uint32_t* open = p1.As<const uint32_t>())
+            Ui::WorldMap::WorldMapRequest(ThisFrame(), CHILD_WORLD_MAP, *open != 0);
         return;
     }
     if (!m_announcements.OnMessage(hdr.msgId, p1, p2) && !m_toolTips.OnMessage(hdr.msgId, p1.As<void>()))

@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Tests/Support/FloatNear.h"
@@ -31,14 +32,8 @@ public:
     Vec2 live{};
 };
 
-class CFakeModel final : public WorldMapModel::IWorldMapModelContext {
+class CFakeModel final : public MmTest::CStubModelContext {
 public:
-    void ShowCharacter(uint32_t, uint32_t) override {}
-    void Update(float) override {}
-    void Close() override {}
-    uint32_t Open() override { return 0; }
-    void RebuildLabels() override {}
-    void RefreshBugs() override {}
     void AddStrokePoint(uint8_t owner, uint32_t strokeId, const float p[2], uint32_t floor, float age) override {
         strokePoints.push_back({owner, strokeId, {p[0], p[1]}, floor, age});
     }
@@ -46,17 +41,9 @@ public:
         pings.push_back({static_cast<uint8_t>(coordType), 0, {p[0], p[1]}, floor, 0});
         return true;
     }
-    uint32_t GetModelCount() const override { return 0; }
-    WorldMapModel::IWorldMapLabel* GetNextLabel(uint32_t*) override { return nullptr; }
-    WorldMapModel::IWorldMapMarker* GetNextMarker(uint32_t*) override { return nullptr; }
-    WorldMapModel::IWorldMapModel* GetNextModel(uint32_t*) override { return nullptr; }
     WorldMapModel::IWorldMapStroke* FindStroke(uint8_t, uint32_t) override {
         return strokePoints.empty() ? nullptr : &stroke;
     }
-    void GetMarkersByOwner(uint32_t, std::vector<WorldMapModel::IWorldMapMarker*>*) override {}
-    void AddNotify(WorldMapModel::IWorldMapModelContextNotify*) override {}
-    void RemoveNotify(WorldMapModel::IWorldMapModelContextNotify*) override {}
-    bool HasMarker(uint32_t) override { return false; }
 
     std::vector<Recorded> strokePoints;
     std::vector<Recorded> pings;

@@ -1,0 +1,378 @@
+#include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Ui::WorldMapManagers;
+using WorldMapModel::IWorldMapModel;
+
+namespace {
+
+// Map space is view pixels of a 200 x 200 viewport; zoom z shows 200 / 2^z.
+class CViewRenderer final : public MmTest::CStubRenderer {
+public:
+    WorldMap::ViewportSize GetViewportSize() const override { return {200, 200}; }
+    Vec2 GetCenter() const override { return centre; }
+    void SetCenter(Vec2 point, bool) override { centre = point; }
+    float GetTargetZoom() const override { return targetZoom; }
+    void SetZoom(float z, Vec2 point, bool) override {
+        targetZoom = z;
+        zoomPoint = point;
+    }
+    Vec2 MapToViewFraction(Vec2 p) const override { return {p.x / 200.0f, p.y / 200.0f}; }
+    Vec2 ViewFractionToMap(Vec2 f) const override { return {f.x * 200.0f, f.y * 200.0f}; }
+    Vec2 ViewFractionToMapAt(Vec2 f, Vec2 c, float z) const override {
+        const float extent = 200.0f / std::exp2(z);
+        return {c.x + (f.x - 0.5f) * extent, c.y + (f.y - 0.5f) * extent};
+    }
+    void PanByViewFraction(Vec2 delta) override { panned.push_back(delta); }
+    void Advance(Vec2, float) override {
+        zoom = targetZoom;
+        ++advances;
+    }
+    void SetInterior(const uint32_t key[2], uint32_t flags) override {
+        interiors.push_back({key[0], key[1], flags});
+    }
+    void ClearInterior() override { ++cleared; }
+    void RequestFloor(int32_t id) override {
+        requestedFloorId = id;
+        floorId = id;
+    }
+
+    Vec2 centre{100.0f, 100.0f};
+    float targetZoom = 0.0f;
+    Vec2 zoomPoint{};
+    std::vector<Vec2> panned;
+    std::vector<std::vector<uint32_t>> interiors;
+    int advances = 0;
+    int cleared = 0;
+};
+
+class CFakeModel final : public IWorldMapModel,
+                         public WorldMapModel::IWorldMapObject,
+                         public WorldMapModel::IWorldMapModelBase {
+public:
+    CFakeModel(uint32_t t, Vec2 p) : type(t), position(p) {}
+    void RemoveRenderer(WorldMapModel::Renderer*) override { log += "remove;"; }
+    void AddRenderer(WorldMapModel::Renderer*, uint32_t l, float) override {
+        layer = l;
+        log += "add;";
+    }
+    CIGrModel* Show(WorldMapModel::Renderer*) override {
+        log += "show;";
+        return nullptr;
+    }
+    void Hide(WorldMapModel::Renderer*) override { log += "hide;"; }
+    void SetLayer(WorldMapModel::Renderer*, uint32_t l) override { layer = l; }
+    void UpdateOpacity(WorldMapModel::Renderer*) override {}
+    uint32_t GetLayer(WorldMapModel::Renderer*) override { return layer; }
+    float GetOpacity(WorldMapModel::Renderer*) override { return opacity; }
+    uint32_t GetType() const override { return type; }
+    bool IsOnFloor(uint32_t) const override { return true; }
+    bool IsShownOnEdge() const override { return onEdge; }
+    WorldMapModel::IWorldMapObject* GetObject() override { return this; }
+    WorldMapModel::IWorldMapModelBase* GetModelBase() override { return this; }
+    CIGrModel* CreateGrModel(WorldMapModel::Renderer*) override { return nullptr; }
+    uint32_t GetCoordType() const override { return WorldMapModel::WORLD_MAP_COORD_CONTINENT; }
+    CIGrModel* GetGrModel(WorldMapModel::Renderer*) override { return nullptr; }
+    void GetPosition(float out[2], WorldMapModel::Renderer*) override {
+        out[0] = position.x;
+        out[1] = position.y;
+    }
+    void GetSize(float out[2], WorldMapModel::Renderer*) override {
+        out[0] = size.x;
+        out[1] = size.y;
+    }
+    IWorldMapModel* GetModel() override { return this; }
+
+    uint32_t type;
+    Vec2 position;
+    Vec2 size{20.0f, 20.0f};
+    float opacity = 1.0f;
+    bool onEdge = true;
+    uint32_t layer = 0;
+    std::string log;
+};
+
+class CFakeParent final : public IRendererParentFrame {
+public:
+    FrameId GetFrameId() override { return frame; }
+    bool IsFullMap() override { return fullMap; }
+    Vec2 GetEdgeIconSize() override { return {32.0f, 32.0f}; }
+    void OnInteriorEntered(uint32_t flags) override { events.push_back("entered " + std::to_string(flags)); }
+    void OnInteriorLeft() override { events.push_back("left"); }
+    FrameProc GetObjectFrameSetup(IWorldMapModel*, uint32_t* first, uint32_t* term, uint32_t* mouse) override {
+        if (!proc)
+            return nullptr;
+        *first = 10;
+        *term = 13;
+        *mouse = 0;
+        return proc;
+    }
+    bool AcceptModel(IWorldMapModel*) override { return true; }
+
+    FrameId frame = 0;
+    bool fullMap = false;
+    FrameProc proc = nullptr;
+    std::vector<std::string> events;
+};
+
+class CTestManager final : public CRendererManager {
+public:
+    CTestManager(IRendererParentFrame* parent, CViewRenderer* renderer)
+        : CRendererManager(parent, std::unique_ptr<WorldMap::IWorldMapRenderer>(renderer)) {}
+
+    bool CurrentMapFloors(int32_t* floorId, std::vector<int32_t>* list) override {
+        *floorId = floors.front();
+        *list = floors;
+        return true;
+    }
+    bool MapDefFloor(uint32_t, int32_t*) override { return false; }
+    bool PlayerPlace(struct PlayerPlace* place) override {
+        if (!hasPlayer)
+            return false;
+        *place = player;
+        return true;
+    }
+    void InteriorKeyAt(const Vec3&, int32_t, int32_t key[2]) override {
+        key[0] = interiorKey[0];
+        key[1] = interiorKey[1];
+        ++lookups;
+    }
+    void InteriorInfo(const int32_t[2], int32_t* floorId, uint32_t* flags) override {
+        *floorId = interiorFloor;
+        *flags = interiorFlags;
+    }
+    CWorldMapDataManager* DataManager() override { return nullptr; }
+    WorldMapModel::IWorldMapModelContext* Model() override { return &models; }
+    SectorClient::IContext* Sectors() override { return nullptr; }
+
+    std::vector<int32_t> floors{1, 2, 3};
+    bool hasPlayer = false;
+    struct PlayerPlace player{{0.0f, 0.0f, 0.0f}, 3};
+    int32_t interiorKey[2] = {-1, -1};
+    int32_t interiorFloor = 1;
+    uint32_t interiorFlags = 0;
+    int lookups = 0;
+    MmTest::CStubModelContext models;
+};
+
+class CListener final : public IRendererManagerNotify {
+public:
+    void OnViewMoved(IRendererManager*, Vec2) override { events.push_back("moved"); }
+    void OnZoomChanged(IRendererManager*, float previous) override {
+        events.push_back("zoom " + std::to_string(static_cast<int>(previous)));
+    }
+    void OnPlayerFloorChanged(IRendererManager*, int32_t a, int32_t b) override {
+        events.push_back("player floor " + std::to_string(a) + ">" + std::to_string(b));
+    }
+    void OnFloorChanged(IRendererManager*, int32_t a, int32_t b) override {
+        events.push_back("floor " + std::to_string(a) + ">" + std::to_string(b));
+    }
+    std::vector<std::string> events;
+};
+
+class RendererManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        parent.frame = FrameCreate(FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0), 0, 1, FrTest::CProcs::Proc(0), 0);
+        renderer = new CViewRenderer;
+        manager = std::make_unique<CTestManager>(&parent, renderer);
+        manager->Init({0.0f, 0.0f}, 0, {200, 200}, {0.0f, 0.0f, 200.0f, 200.0f}, 200.0f, 1.0f);
+        manager->AddNotify(&listener);
+        listener.events.clear();
+    }
+    void TearDown() override { manager.reset(); }
+    CFakeModel& Make(uint32_t type, Vec2 position) {
+        owned.push_back(std::make_unique<CFakeModel>(type, position));
+        return *owned.back();
+    }
+    void AddModels(std::vector<CFakeModel*> list) {
+        for (CFakeModel* m : list)
+            manager->models.models.push_back(m);
+        manager->OnRevealedRefreshed();
+    }
+
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    CFakeParent parent;
+    std::vector<std::unique_ptr<CFakeModel>> owned;
+    CViewRenderer* renderer = nullptr;
+    std::unique_ptr<CTestManager> manager;
+    CListener listener;
+};
+
+TEST_F(RendererManagerTest, CompassPutsAFarObjectOnItsCircularEdge) {
+    manager->SetEdgeCircle({100.0f, 100.0f}, 100.0f);
+    CFakeModel far(5, {250.0f, 100.0f});
+    Vec2 p{}, s{};
+    bool onEdge = false;
+    ASSERT_TRUE(manager->Place(&far, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+    EXPECT_FLOAT_NEAR(200.0f, p.x);
+    EXPECT_FLOAT_NEAR(100.0f, p.y);
+    EXPECT_FLOAT_NEAR(20.0f, s.x);
+
+    // Inside the circle it stays where it is; on the full map the edge is not applied.
+    CFakeModel near(5, {150.0f, 100.0f});
+    ASSERT_TRUE(manager->Place(&near, &p, &s, &onEdge));
+    EXPECT_FALSE(onEdge);
+    EXPECT_FLOAT_NEAR(150.0f, p.x);
+    parent.fullMap = true;
+    ASSERT_TRUE(manager->Place(&far, &p, &s, &onEdge));
+    EXPECT_FALSE(onEdge);
+    EXPECT_FLOAT_NEAR(250.0f, p.x);
+}
+
+TEST_F(RendererManagerTest, RectangularEdgeSlidesAnOutsidePointAlongItsRay) {
+    manager->SetEdgeRectangle({0.0f, 0.0f, 200.0f, 100.0f});
+    Vec2 p{400.0f, 50.0f};
+    EXPECT_TRUE(manager->ClampToEdge(&p, {20.0f, 20.0f}, 0));
+    EXPECT_FLOAT_NEAR(190.0f, p.x);
+    EXPECT_FLOAT_NEAR(50.0f, p.y);
+    Vec2 inside{100.0f, 50.0f};
+    EXPECT_FALSE(manager->ClampToEdge(&inside, {20.0f, 20.0f}, 0));
+}
+
+TEST_F(RendererManagerTest, WheelZoomStepsOneLevelWithinItsLimitsKeepingThePointerPoint) {
+    renderer->centre = {100.0f, 100.0f};
+    renderer->targetZoom = 2.0f;
+    manager->WheelZoom(120, {100.0f, 100.0f}, 3.0f, 1.0f);
+    EXPECT_FLOAT_NEAR(1.0f, renderer->targetZoom);
+    // The centre of the view stays in place.
+    EXPECT_FLOAT_NEAR(100.0f, renderer->zoomPoint.x);
+    renderer->targetZoom = 0.0f;
+    manager->WheelZoom(120, {0.0f, 0.0f}, 3.0f, 1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, renderer->targetZoom);
+    renderer->targetZoom = 3.0f;
+    manager->WheelZoomToLevel(-240, {0.0f, 0.0f}, 3, 1.0f);
+    EXPECT_FLOAT_NEAR(3.0f, renderer->targetZoom);
+}
+
+TEST_F(RendererManagerTest, FloorStepsClampToTheMapsFloorsAndOnlyAChangeIsTold) {
+    manager->SetFloor(2);
+    EXPECT_EQ((std::vector<std::string>{"floor 0>2"}), listener.events);
+    listener.events.clear();
+    manager->StepFloor(-5);
+    EXPECT_EQ(1, renderer->requestedFloorId);
+    manager->StepFloor(5);
+    EXPECT_EQ(3, renderer->requestedFloorId);
+    listener.events.clear();
+    manager->SetFloor(3);
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(3, renderer->requestedFloorId);
+    renderer->requestedFloorId = 9;
+    manager->StepFloor(-1);
+    EXPECT_EQ(9, renderer->requestedFloorId);
+}
+
+TEST_F(RendererManagerTest, ViewMovesAreToldForPansAndJumpsOnly) {
+    manager->PanByFramePixels({0.0f, 0.0f});
+    EXPECT_TRUE(renderer->panned.empty());
+    EXPECT_TRUE(listener.events.empty());
+    manager->PanByFramePixels({20.0f, 0.0f});
+    ASSERT_EQ(1u, renderer->panned.size());
+    EXPECT_FLOAT_NEAR(0.1f, renderer->panned[0].x);
+    manager->SetCenter({5.0f, 5.0f}, false);
+    EXPECT_EQ(1u, listener.events.size());
+    manager->SetCenter({6.0f, 6.0f}, true);
+    EXPECT_EQ((std::vector<std::string>{"moved", "moved"}), listener.events);
+}
+
+TEST_F(RendererManagerTest, ObjectsShowWithAFrameAndHideAtTheOpacityFloor) {
+    parent.proc = FrTest::CProcs::Proc(1);
+    parent.fullMap = true;
+    CFakeModel& a = Make(5, {50.0f, 50.0f});
+    CFakeModel& b = Make(6, {60.0f, 60.0f});
+    CFakeModel& c = Make(5, {70.0f, 70.0f});
+    b.opacity = 0.01f;
+    AddModels({&a, &b, &c});
+    manager->Advance(0.0f);
+    EXPECT_EQ("add;show;", a.log);
+    EXPECT_EQ("add;", b.log);
+    EXPECT_EQ(2098159u, a.layer);
+    EXPECT_EQ(2098161u, c.layer);
+    EXPECT_EQ(3146738u, b.layer);
+    const FrameId frame = FrameGetChild(parent.frame, 10);
+    ASSERT_NE(0u, frame);
+    EXPECT_EQ(static_cast<int32_t>(a.layer), FrameGetZOrder(frame));
+    FramePlacement placement{};
+    FrameGetPlacement(frame, &placement);
+    EXPECT_FLOAT_NEAR(40.0f, placement.left);
+    EXPECT_NE(0u, FrameGetChild(parent.frame, 11));
+
+    a.opacity = 0.0f;
+    manager->Advance(0.0f);
+    EXPECT_EQ("add;show;hide;", a.log);
+    EXPECT_EQ(0u, FrameGetChild(parent.frame, 10));
+}
+
+TEST_F(RendererManagerTest, RemovingAModelDuringSlicedInitialisationKeepsTheOrder) {
+    CFakeModel& a = Make(9, {});
+    CFakeModel& b = Make(9, {});
+    CFakeModel& c = Make(9, {});
+    CFakeModel& d = Make(9, {});
+    AddModels({&a, &b, &c, &d});
+    ASSERT_TRUE(manager->IsInitPending());
+    manager->OnModelRemoved(&b);
+    const auto& objects = manager->Objects();
+    ASSERT_EQ(3u, objects.size());
+    EXPECT_EQ(&a, objects[0].model);
+    EXPECT_EQ(&c, objects[1].model);
+    EXPECT_EQ(&d, objects[2].model);
+    manager->Advance(0.0f);
+    EXPECT_FALSE(manager->IsInitPending());
+    EXPECT_EQ("add;show;", d.log);
+    EXPECT_EQ("", b.log);
+
+    // Once initialised, a removed model is taken down and the last takes its slot.
+    manager->OnModelRemoved(&a);
+    EXPECT_EQ("add;show;hide;remove;", a.log);
+    EXPECT_EQ(&d, manager->Objects()[0].model);
+}
+
+TEST_F(RendererManagerTest, ThePlayerEnteringAnInteriorFollowsItsFloor) {
+    manager->hasPlayer = true;
+    manager->Advance(0.1f);
+    EXPECT_EQ(0, manager->lookups);  // where it started, in the starting mode
+    manager->player.mode = 0;
+    manager->interiorKey[0] = 7;
+    manager->interiorKey[1] = 8;
+    manager->interiorFloor = 2;
+    manager->interiorFlags = 0x10;
+    manager->Advance(0.1f);
+    EXPECT_EQ(2, renderer->requestedFloorId);
+    EXPECT_EQ((std::vector<std::string>{"floor 0>2", "player floor 0>2"}), listener.events);
+    ASSERT_EQ(1u, renderer->interiors.size());
+    EXPECT_EQ((std::vector<uint32_t>{7, 8, 1}), renderer->interiors[0]);
+    EXPECT_EQ((std::vector<std::string>{"entered 16"}), parent.events);
+
+    // A small move does not look the interior up again; a large one does.
+    manager->player.position = {30.0f, 0.0f, 0.0f};
+    manager->Advance(0.1f);
+    EXPECT_EQ(1, manager->lookups);
+    manager->player.position = {100.0f, 0.0f, 0.0f};
+    manager->interiorKey[0] = manager->interiorKey[1] = -1;
+    manager->Advance(0.1f);
+    EXPECT_EQ(2, manager->lookups);
+    EXPECT_EQ(1, renderer->cleared);
+    EXPECT_EQ("left", parent.events.back());
+}
+
+TEST_F(RendererManagerTest, ZoomChangesReachTheListenersOnTheNextAdvance) {
+    manager->hasPlayer = true;
+    manager->SetZoom(2.0f, {}, false);
+    manager->Advance(0.1f);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ("zoom 0", listener.events[0]);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
+
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Ui;
+
+namespace {
+
+class COwner final : public IFloorChangerNotify {
+public:
+    void FloorChosen(int32_t floor) override { chosen.push_back(floor); }
+    std::vector<int32_t> chosen;
+};
+
+class FloorChangerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+        frame = FrameCreate(parent, 0, 5, &CFloorChanger::Proc, nullptr);
+        changer = CFloorChanger::FromFrameId(frame);
+        changer->SetOwner(&owner);
+    }
+    void TearDown() override { FrameDestroy(parent); }
+    CFloorChangerFloorButton* Button(int32_t code) const {
+        return CFloorChangerFloorButton::FromFrameId(FrameGetChild(frame, code));
+    }
+
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    COwner owner;
+    FrameId parent = 0, frame = 0;
+    CFloorChanger* changer = nullptr;
+};
+
+TEST(FloorChangerGeometry, ButtonsStackEvenlyAboutTheCentreAndHitOnlyTheirDiamond) {
+    EXPECT_FLOAT_NEAR(31.5f, FloorButtonY(0, 2));
+    EXPECT_FLOAT_NEAR(48.5f, FloorButtonY(1, 2));
+    EXPECT_FLOAT_NEAR(23.0f, FloorButtonY(0, 3));
+    EXPECT_FLOAT_NEAR(40.0f, FloorButtonY(1, 3));
+    EXPECT_FLOAT_NEAR(57.0f, FloorButtonY(2, 3));
+    EXPECT_TRUE(FloorButtonHit(32.0f, 32.0f));
+    EXPECT_FALSE(FloorButtonHit(58.0f, 32.0f));
+    EXPECT_FALSE(FloorButtonHit(50.0f, 44.0f));
+}
+
+TEST_F(FloorChangerTest, StepsClampToTheListAndAClickOnTheSelectedFloorStillTellsTheOwner) {
+    const int32_t floors[3] = {4, 5, 6};
+    changer->SetFloors(3, floors, 5, 5);
+    EXPECT_TRUE(Button(2)->IsSelected());
+    EXPECT_FALSE(Button(1)->IsSelected());
+    changer->StepFloor(+5);
+    EXPECT_EQ(6, changer->GetSelectedFloor());
+    changer->StepFloor(+1);
+    EXPECT_EQ(6, changer->GetSelectedFloor());
+    changer->StepFloor(-9);
+    EXPECT_EQ(4, changer->GetSelectedFloor());
+
+    // An unknown floor is refused and the selection stays.
+    changer->SelectFloor(99);
+    EXPECT_EQ(4, changer->GetSelectedFloor());
+
+    const FrameMouseMsg down{0, 0, 32.0f, 32.0f, 1, 1, 0};
+    Button(1)->FrameMessage(FRAME_MSG_MOUSE_DOWN, &down, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{4}), owner.chosen);
+    EXPECT_EQ(FLOOR_CHANGER_CHILD_PLAYER, changer->PlayerIconCode());
+}
+
+TEST_F(FloorChangerTest, ManyFloorsKeepThePlayerIconApartFromTheButtons) {
+    const int32_t floors[7] = {1, 2, 3, 4, 5, 6, 7};
+    changer->SetFloors(7, floors, 1, 7);
+    EXPECT_NE(nullptr, Button(7));
+    EXPECT_EQ(FLOOR_CHANGER_CHILD_PLAYER_MANY, changer->PlayerIconCode());
+    EXPECT_NE(0u, FrameGetChild(frame, FLOOR_CHANGER_CHILD_PLAYER_MANY));
+    EXPECT_EQ(7, Button(7)->GetFloor());
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ui::WorldMap {
+
+namespace {
+
+constexpr uint32_t KEY_FLAGS = 4;
+constexpr float DEFAULT_WIDTH = 1024.0f;
+constexpr float DEFAULT_HEIGHT = 768.0f;
+
+Vec2 PlayerWorldPosition() {
+    CharClient::CContext* chars = CharClientContext();
+    Agent::IAgent* agent = chars ? chars->GetControlledAgent() : nullptr;
+    if (!agent)
+        return {0.0f, 0.0f};
+    Point3f position{};
+    agent->GetPosition(&position);
+    return {position.x, position.y};
+}
+
+}  // namespace
+
+CWorldMapFrame::~CWorldMapFrame() {
+    Teardown();
+}
+
+void CWorldMapFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    m_flags |= FLAG_OPEN;
+    RegisterInput();
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    Vec2 size = FrameGetSize(ThisFrame());
+    if (!(size.x >= 1.0f && size.y >= 1.0f))
+        size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(size.x)),
+                                          static_cast<uint32_t>(std::lround(size.y))};
+    m_rendererManager = RendererManagerCreate(this, render);
+    m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, size.y, 1.0f);
+    if (const auto* mapDef = ContentDefCast<Content::CMapDef>(MissionGetMapDef())) {
+        std::vector<int32_t> floors;
+        for (uint32_t i = 0; i < mapDef->GetWorldMapFloorGroupCount(); ++i)
+            floors.push_back(mapDef->GetWorldMapFloorGroup(i));
+        SetFloors(floors, m_rendererManager->GetFloorId());
+    }
+    m_transition.Init(m_rendererManager->GetRenderer(), WORLD_MAP_TRANSITION_SECONDS, this);
+    m_transition.StartOpening();
+    FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+    FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
+}
+
+void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t current) {
+    if (floors.size() <= 1 || !m_rendererManager || FloorChanger())
+        return;
+    const FrameId frame = FrameCreate(ThisFrame(), 0xb0, WORLD_MAP_CHILD_FLOOR_CHANGER, &CFloorChanger::Proc, nullptr);
+    CFloorChanger* changer = CFloorChanger::FromFrameId(frame);
+    if (!changer)
+        return;
+    changer->SetOwner(this);
+    const int32_t selected = std::find(floors.begin(), floors.end(), current) != floors.end() ? current : floors[0];
+    changer->SetFloors(static_cast<uint32_t>(floors.size()), floors.data(), selected, selected);
+    m_rendererManager->AddNotify(this);
+}
+
+CFloorChanger* CWorldMapFrame::FloorChanger() const {
+    return CFloorChanger::FromFrameId(FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER));
+}
+
+void CWorldMapFrame::FloorChosen(int32_t floor) {
+    if (m_rendererManager)
+        m_rendererManager->SetFloor(floor);
+}
+
+void CWorldMapFrame::OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) {
+    (void)manager, (void)previousFloor;
+    if (CFloorChanger* changer = FloorChanger()) {
+        changer->SetPlayerFloor(floor);
+        changer->SelectFloor(floor);
+    }
+}
+
+void CWorldMapFrame::StepFloor(int32_t delta) {
+    CFloorChanger* changer = FloorChanger();
+    if (!changer || !m_rendererManager)
+        return;
+    m_rendererManager->StepFloor(delta);
+    changer->StepFloor(delta);
+}
+
+void CWorldMapFrame::Teardown() {
+    if (!m_rendererManager)
+        return;
+    m_rendererManager->RemoveNotify(this);
+    RendererManagerDestroy(m_rendererManager);
+    m_rendererManager = nullptr;
+    m_transition.ReleaseCamera();
+}
+
+void CWorldMapFrame::RegisterInput() {
+    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
+                         WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
+        FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
+    FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
+}
+
+void CWorldMapFrame::OnKey(uint32_t key) {
+    if (!m_rendererManager)
+        return;
+    const int32_t level = m_rendererManager->GetZoomLevel();
+    switch (key) {
+        case WORLD_MAP_KEY_CLOSE:
+            SetOpen(false);
+            break;
+        case WORLD_MAP_KEY_FLOOR_DOWN:
+            StepFloor(-1);
+            break;
+        case WORLD_MAP_KEY_FLOOR_UP:
+            StepFloor(+1);
+            break;
+        case WORLD_MAP_KEY_RECENTRE:
+            m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), false);
+            break;
+        case WORLD_MAP_KEY_ZOOM_IN:
+            if (level > 0)
+                m_rendererManager->ZoomIn(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
+            break;
+        case WORLD_MAP_KEY_ZOOM_OUT:
+            if (level < WORLD_MAP_ZOOM_COUNT - 1)
+                m_rendererManager->ZoomOut(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
+    if (!m_rendererManager)
+        return;
+    const Vec2 point{mouse.x, mouse.y};
+    if (msgId == FRAME_MSG_MOUSE_WHEEL) {
+        if (!m_transition.IsInTransition())
+            m_rendererManager->WheelZoom(mouse.button, point, WORLD_MAP_WHEEL_MAX, WORLD_MAP_WHEEL_STEP);
+        return;
+    }
+    if (m_transition.IsInTransition())
+        return;
+    switch (msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            if (mouse.button == 0)
+                m_flags |= FLAG_LEFT_HELD;
+            else if (mouse.button == 2)
+                m_flags |= FLAG_DRAGGING;
+            m_lastMouse = point;
+            break;
+        case FRAME_MSG_MOUSE_MOVE:
+            if (m_flags & FLAG_DRAGGING) {
+                m_rendererManager->PanByFramePixels({point.x - m_lastMouse.x, point.y - m_lastMouse.y});
+                m_lastMouse = point;
+            } else if (m_flags & FLAG_LEFT_HELD) {
+                const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
+                if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ)
+                    m_flags |= FLAG_DRAGGING;
+            }
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            if (mouse.button == 0)
+                m_flags &= ~FLAG_LEFT_HELD;
+            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT)))
+                m_flags &= ~(FLAG_DRAGGING | FLAG_LEFT_HELD);
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
+    if (!m_rendererManager || !(rec.width > 0.0f && rec.height > 0.0f))
+        return;
+    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
+                                          static_cast<uint32_t>(std::lround(rec.height))};
+    m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
+    // Above the close button at the lower right.
+    if (const FrameId changer = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER))
+        FrameSetPlacement(changer, {rec.width - FLOOR_CHANGER_SIZE, 53.0f}, {FLOOR_CHANGER_SIZE, FLOOR_CHANGER_SIZE});
+}
+
+void CWorldMapFrame::SetOpen(bool open) {
+    if (open == IsOpen())
+        return;
+    if (open) {
+        m_flags |= FLAG_OPEN;
+        m_transition.StartOpening();
+        FrameShow(ThisFrame(), true);
+        FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+        RegisterInput();
+    } else {
+        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD);
+        m_transition.StartClosing();
+        FrameKeyUnregisterAll(ThisFrame());
+        FrameMouseEnable(ThisFrame(), 0);
+    }
+    FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
+}
+
+void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_KEY_DOWN:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+                OnKey(key->key);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_MOUSE_MOVE:
+        case FRAME_MSG_MOUSE_UP:
+        case FRAME_MSG_MOUSE_WHEEL:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnMouse(msgId, *mouse);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>()) {
+                if (m_rendererManager)
+                    m_rendererManager->Advance(times[0]);
+                // Last: a finished close destroys this frame.
+                m_transition.Advance(times[0]);
+            }
+            break;
+        case FRAME_MSG_VIEWPORT:
+            if (m_rendererManager)
+                m_rendererManager->Render();
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (hdr.msgId) {
+        case WORLD_MAP_MSG_GET_RENDERER:
+            if (auto** out = p1.As<WorldMapManagers::IRendererManager*>())
+                *out = m_rendererManager;
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a renderer request without an answer slot");
+            break;
+        case WORLD_MAP_MSG_SET_OPEN:
+            if (const uint32_t* open = p1.As<const uint32_t>())
+                SetOpen(*open != 0);
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: an open request without a value");
+            break;
+        case WORLD_MAP_MSG_IS_OPEN:
+            if (uint32_t* out = p1.As<uint32_t>())
+                *out = IsOpen() ? 1 : 0;
+            break;
+        case WORLD_MAP_MSG_ZOOM_IN_AT:
+            if (const Vec2* point = p1.As<const Vec2>()) {
+                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0)
+                    m_rendererManager->ZoomIn(*point);
+            } else {
+                LogPrintf(LOG_ERROR, "WorldMap: a zoom request without a point");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+FrameProc CWorldMapFrame::GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
+                                              uint32_t* childCodeTerm, uint32_t* mouseFlags) {
+    (void)model, (void)childCodeFirst, (void)childCodeTerm, (void)mouseFlags;
+    return nullptr;
+}
+
+bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
+    return model && model->GetType() != WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE;
+}
+
+void CWorldMapFrame::OnOpacityChanged(float previous) {
+    (void)previous;
+    FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+}
+
+void CWorldMapFrame::OnClosed() {
+    FrameDestroy(ThisFrame());
+}
+
+void WorldMapRequest(FrameId scene, int32_t childCode, bool open) {
+    if (const FrameId map = FrameGetChild(scene, childCode)) {
+        WorldMapSetOpen(map, open);
+        return;
+    }
+    if (!open)
+        return;
+    if (const FrameId map =
+            FrameCreate(scene, WORLD_MAP_FRAME_STYLES, childCode, &CWorldMapFrame::Proc, nullptr))
+        FrameSetZOrder(map, WORLD_MAP_Z_ORDER);
+}
+
+WorldMapManagers::IRendererManager* WorldMapGetRenderer(FrameId frame) {
+    WorldMapManagers::IRendererManager* manager = nullptr;
+    FrameSendMsg(frame, WORLD_MAP_MSG_GET_RENDERER, &manager, nullptr);
+    return manager;
+}
+
+void WorldMapSetOpen(FrameId frame, bool open) {
+    uint32_t value = open ? 1 : 0;
+    FrameSendMsg(frame, WORLD_MAP_MSG_SET_OPEN, &value, nullptr);
+}
+
+}  // namespace Ui::WorldMap

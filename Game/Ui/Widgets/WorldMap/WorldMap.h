@@ -1,0 +1,112 @@
+#pragma once
+// The world map window: the full-screen map of the current continent. It
+// owns a renderer manager that draws the map and its objects, opens and
+// closes through the transition helper, and closes on its close key or on
+// request.
+
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
+#include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
+
+#include <vector>
+
+namespace Ui::WorldMap {
+
+enum : uint32_t {
+    WORLD_MAP_MSG_GET_RENDERER = 73,
+    WORLD_MAP_MSG_SET_OPEN = 74,
+    WORLD_MAP_MSG_IS_OPEN = 76,
+    WORLD_MAP_MSG_ZOOM_IN_AT = 78,
+};
+
+constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;
+constexpr int32_t WORLD_MAP_Z_ORDER = 500025;
+constexpr float WORLD_MAP_TRANSITION_SECONDS = 0.6f;
+constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
+constexpr uint32_t WORLD_MAP_KEY_RECENTRE = 21;
+constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
+constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
+constexpr uint32_t WORLD_MAP_KEY_FLOOR_DOWN = 26;
+constexpr uint32_t WORLD_MAP_KEY_FLOOR_UP = 27;
+constexpr int32_t WORLD_MAP_CHILD_FLOOR_CHANGER = 5;
+constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
+constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
+constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
+constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
+// A left press moving further than this (squared pixels) drags the map.
+constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
+constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+
+class IWorldMapFrame {
+protected:
+    ~IWorldMapFrame() = default;
+};
+
+class CWorldMapFrame final : public TFrame<CWorldMapFrame, IWorldMapFrame>,
+                             public WorldMapManagers::IRendererParentFrame,
+                             public ITransitionHelperNotify,
+                             public IFloorChangerNotify,
+                             public WorldMapManagers::IRendererManagerNotify {
+public:
+    CWorldMapFrame() = default;
+    ~CWorldMapFrame();
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    // The renderer manager's parent.
+    FrameId GetFrameId() override { return ThisFrame(); }
+    bool IsFullMap() override { return true; }
+    Vec2 GetEdgeIconSize() override { return {64.0f, 64.0f}; }
+    void OnInteriorEntered(uint32_t) override {}
+    void OnInteriorLeft() override {}
+    FrameProc GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
+                                  uint32_t* childCodeTerm, uint32_t* mouseFlags) override;
+    bool AcceptModel(WorldMapModel::IWorldMapModel* model) override;
+
+    // The transition.
+    void OnOpacityChanged(float previous) override;
+    void OnClosed() override;
+
+    // The floor changer and the renderer's floor.
+    void FloorChosen(int32_t floor) override;
+    void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
+
+    // Creates the floor changer for a map of more than one floor.
+    void SetFloors(const std::vector<int32_t>& floors, int32_t current);
+    CFloorChanger* FloorChanger() const;
+
+    bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
+    const CTransitionHelper& Transition() const { return m_transition; }
+
+private:
+    static constexpr uint32_t FLAG_DRAGGING = 0x2;
+    static constexpr uint32_t FLAG_OPEN = 0x4;
+    static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
+
+    void SetOpen(bool open);
+    void RegisterInput();
+    void OnKey(uint32_t key);
+    void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
+    void Layout(const FrameLayoutRec& rec);
+    void StepFloor(int32_t delta);
+
+    uint32_t m_flags = 0;
+    Vec2 m_lastMouse{};
+    WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
+    CTransitionHelper m_transition;
+};
+
+// Opens the world map as the scene's child, or passes the request to the
+// window that stands.
+void WorldMapRequest(FrameId scene, int32_t childCode, bool open);
+// The renderer manager of a world map window; null for another frame.
+WorldMapManagers::IRendererManager* WorldMapGetRenderer(FrameId frame);
+void WorldMapSetOpen(FrameId frame, bool open);
+
+}  // namespace Ui::WorldMap
