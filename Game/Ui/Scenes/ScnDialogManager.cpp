@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 
@@ -35,6 +36,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[18] = HeroDialogFrameProc;
     procs[25] = DlgInstancePendingProc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
