@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,43 @@ enum : int32_t {
     CHILD_DYE_PAGE = 8,
     CHILD_EQUIPMENT_LIST = 27,
 };
+
+constexpr uint32_t SLOTS_11[] = {0};
+constexpr uint32_t SLOTS_12[] = {40};
+constexpr uint32_t SLOTS_13[] = {1, 19, 20, 23, 21, 22};
+constexpr uint32_t SLOTS_14[] = {41, 54, 55, 58, 56, 57};
+constexpr uint32_t SLOTS_OUTFIT_1[] = {17, 14, 16, 18, 15};
+constexpr uint32_t SLOTS_ARMOR[] = {5, 7, 2, 4, 6, 3};
+constexpr uint32_t SLOTS_ARMOR_2[] = {45, 47, 42, 44, 46, 43};
+constexpr uint32_t SLOTS_21[] = {34, 35, 36};
+constexpr uint32_t SLOTS_22[] = {33};
+
+struct BankDef {
+    int32_t child;
+    uint32_t styles;
+    int32_t z;
+    const uint32_t* slots;
+    uint32_t count;
+};
+
+template <size_t N>
+constexpr BankDef Bank(int32_t child, uint32_t styles, int32_t z, const uint32_t (&slots)[N]) {
+    return {child, styles, z, slots, static_cast<uint32_t>(N)};
+}
+
+// In creation order.
+constexpr BankDef BANKS[] = {
+    Bank(11, 0x130, 1, SLOTS_11),       Bank(12, 0x130, 1, SLOTS_12),       Bank(13, 0x130, 1, SLOTS_13),
+    Bank(14, 0x130, 1, SLOTS_14),       Bank(21, 0x130, 1, SLOTS_21),       Bank(19, 0x30, 2, SLOTS_ARMOR),
+    Bank(17, 0x30, 2, SLOTS_ARMOR),     Bank(20, 0x30, 2, SLOTS_ARMOR_2),   Bank(18, 0x30, 2, SLOTS_ARMOR_2),
+    Bank(15, 0x30, 2, SLOTS_OUTFIT_1),  Bank(16, 0x30, 2, SLOTS_OUTFIT_1),  Bank(22, 0x30, 3, SLOTS_22),
+};
+
+constexpr float RIGHT_COLUMN = 200.0f;
+constexpr float BANK_COLUMN = 150.0f;
+constexpr float AQUATIC_BAND = 50.0f;
+constexpr float WEAPON_TOP = 60.0f;
+constexpr float OUTFIT_1_GAP = 25.0f;
 
 enum EFade : uint32_t { FADE_P, FADE_Q, FADE_D };
 
@@ -172,6 +210,9 @@ public:
         m_fades[FADE_P].duration = FADE_OUTFIT_SECONDS;
         m_fades[FADE_Q].duration = FADE_OUTFIT_SECONDS;
         m_fades[FADE_D].duration = FADE_DYE_SECONDS;
+        for (const BankDef& bank : BANKS)
+            if (const FrameId frame = FrameCreate(self, bank.styles, bank.child, EqpBankProc, nullptr))
+                FrameSetZOrder(frame, bank.z);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, Z_OUTFIT);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
@@ -301,6 +342,15 @@ public:
 
 private:
     void SetInventory(CharClient::CInventory* inventory) {
+        // A bank takes its slots once.
+        if (inventory && !m_banksReady) {
+            m_banksReady = true;
+            for (const BankDef& bank : BANKS) {
+                const EqpBankSetup setup = {inventory, bank.slots, bank.count};
+                if (const FrameId frame = FrameGetChild(ThisFrame(), bank.child))
+                    FrameSendMsg(frame, EQP_BANK_MSG_SETUP, &setup, nullptr);
+            }
+        }
         if (m_inventory)
             m_inventory->UnregisterNotify(this, NOTIFY_NAME);
         m_inventory = inventory;
@@ -358,8 +408,54 @@ public:
         }
     }
 
+    // A child at the top of m, centred or at the left, at its native size
+    // within m's width (or the fixed width), consuming its height.
+    void PlaceTop(int32_t code, RectF* m, bool consume, float fixedWidth = 0.0f) const {
+        const FrameId child = FrameGetChild(ThisFrame(), code);
+        if (!child)
+            return;
+        const float width = m->x1 - m->x0;
+        const Vec2 native = FrameMeasureNativeSize(child, {fixedWidth > 0.0f ? fixedWidth : width, m->y1 - m->y0});
+        const float w = fixedWidth > 0.0f ? fixedWidth : native.x;
+        const float x = fixedWidth > 0.0f ? m->x0 : (m->x0 + m->x1 - w) / 2.0f;
+        FrameSetPlacement(child, {x, m->y1 - native.y}, {w, native.y});
+        if (consume)
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, m, native.y);
+    }
+
+    void LayoutBanks(const FrameLayoutRec& rec) const {
+        RectF m = {rec.width - RIGHT_COLUMN, 0.0f, rec.width, rec.height};
+        const float centre = (m.x0 + m.x1) / 2.0f;
+        m.x0 = centre - BANK_COLUMN / 2.0f;
+        m.x1 = centre + BANK_COLUMN / 2.0f;
+        PlaceTop(13, &m, false);
+        PlaceTop(14, &m, true);
+        PlaceTop(21, &m, true);
+        RectF band = {m.x0, m.y1 - AQUATIC_BAND, m.x1, m.y1};
+        PlaceTop(11, &band, false);
+        PlaceTop(12, &band, false);
+
+        RectF r = {0.0f, 0.0f, rec.width, rec.height};
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
+        RectF a = r;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &a, WEAPON_TOP);
+        PlaceTop(19, &a, false, WEAPON_COLUMN);
+        PlaceTop(20, &a, true, WEAPON_COLUMN);
+        RectF b = r;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &b, WEAPON_TOP);
+        for (int32_t code : {17, 18, 16})
+            PlaceTop(code, &b, false, WEAPON_COLUMN);
+        RectF c = r;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &c, WEAPON_TOP);
+        PlaceTop(15, &c, true, WEAPON_COLUMN);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &c, OUTFIT_1_GAP);
+        PlaceTop(22, &c, false, WEAPON_COLUMN);
+    }
+
     void Layout(const FrameLayoutRec& rec) const {
         const FrameId self = ThisFrame();
+        LayoutBanks(rec);
         RectF r = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
@@ -385,6 +481,7 @@ private:
     CharClient::CPlayer* m_player = nullptr;
     uint32_t m_flags = 0;
     CFadeAnimator m_fades[3];
+    bool m_banksReady = false;
 };
 
 }  // namespace Ui::Equipment

@@ -82,6 +82,10 @@ TEST_F(EqpPageTest, AnOutfitSwitchFadesOverItsDurationAndBackFromWhereItIs) {
     ASSERT_TRUE(m_inventory->SetActiveOutfit(1));
     Advance(0.15f);
     EXPECT_FLOAT_NEAR(0.5f, Fade(0));
+    // The normal bank fades out as the outfit-1 bank fades in.
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(Child(11)));
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(Child(15)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(12)));
     ASSERT_TRUE(m_inventory->SetActiveOutfit(0));
     Advance(0.15f);
     EXPECT_FLOAT_NEAR(0.25f, Fade(0));
@@ -117,6 +121,10 @@ TEST_F(EqpPageTest, DyeModeFadesTheDyeControlsInAndClosingThePageEndsIt) {
     EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(revert));
     Advance(0.1f);
     EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(revert));
+    // Outfit 0 in dye mode: the outfit-0 dye bank alone.
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Child(17)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(16)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(13)));
 
     FrameDestroy(m_page);
     m_page = 0;
