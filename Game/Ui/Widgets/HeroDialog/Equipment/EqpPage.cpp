@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpWeaponSets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,19 @@ constexpr BankDef BANKS[] = {
     Bank(15, 0x30, 2, SLOTS_OUTFIT_1),  Bank(16, 0x30, 2, SLOTS_OUTFIT_1),  Bank(22, 0x30, 3, SLOTS_22),
 };
 
+struct WeaponSetsDef {
+    int32_t child;
+    FrameProc proc;
+    int32_t z;
+};
+constexpr WeaponSetsDef WEAPON_SETS[] = {
+    {23, EqpWeaponSetsProc, 3},
+    {25, EqpWeaponSetsProc, 3},
+    {24, EqpWeaponSetsAquaticProc, 1},
+    {26, EqpWeaponSetsAquaticProc, 1},
+};
+
+constexpr float ROW_SPACING = 5.0f;
 constexpr float RIGHT_COLUMN = 200.0f;
 constexpr float BANK_COLUMN = 150.0f;
 constexpr float AQUATIC_BAND = 50.0f;
@@ -213,6 +227,9 @@ public:
         for (const BankDef& bank : BANKS)
             if (const FrameId frame = FrameCreate(self, bank.styles, bank.child, EqpBankProc, nullptr))
                 FrameSetZOrder(frame, bank.z);
+        for (const WeaponSetsDef& sets : WEAPON_SETS)
+            if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
+                FrameSetZOrder(frame, sets.z);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, Z_OUTFIT);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
@@ -351,6 +368,10 @@ private:
                     FrameSendMsg(frame, EQP_BANK_MSG_SETUP, &setup, nullptr);
             }
         }
+        if (inventory)
+            for (const WeaponSetsDef& sets : WEAPON_SETS)
+                if (const FrameId frame = FrameGetChild(ThisFrame(), sets.child))
+                    FrameSendMsg(frame, EQP_WEAPONS_MSG_SETUP, inventory, nullptr);
         if (m_inventory)
             m_inventory->UnregisterNotify(this, NOTIFY_NAME);
         m_inventory = inventory;
@@ -423,6 +444,23 @@ public:
             FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, m, native.y);
     }
 
+    // Two children side by side at their native sizes, centred both ways.
+    void PlaceRow(int32_t left, int32_t right, const RectF& band) const {
+        const FrameId a = FrameGetChild(ThisFrame(), left);
+        const FrameId b = FrameGetChild(ThisFrame(), right);
+        const Vec2 room = {band.x1 - band.x0, band.y1 - band.y0};
+        const Vec2 sa = a ? FrameMeasureNativeSize(a, room) : Vec2{0.0f, 0.0f};
+        const Vec2 sb = b ? FrameMeasureNativeSize(b, room) : Vec2{0.0f, 0.0f};
+        float x = (band.x0 + band.x1 - sa.x - sb.x - (a && b ? ROW_SPACING : 0.0f)) / 2.0f;
+        const float middle = (band.y0 + band.y1) / 2.0f;
+        if (a) {
+            FrameSetPlacement(a, {x, middle - sa.y / 2.0f}, sa);
+            x += sa.x + ROW_SPACING;
+        }
+        if (b)
+            FrameSetPlacement(b, {x, middle - sb.y / 2.0f}, sb);
+    }
+
     void LayoutBanks(const FrameLayoutRec& rec) const {
         RectF m = {rec.width - RIGHT_COLUMN, 0.0f, rec.width, rec.height};
         const float centre = (m.x0 + m.x1) / 2.0f;
@@ -431,9 +469,9 @@ public:
         PlaceTop(13, &m, false);
         PlaceTop(14, &m, true);
         PlaceTop(21, &m, true);
-        RectF band = {m.x0, m.y1 - AQUATIC_BAND, m.x1, m.y1};
-        PlaceTop(11, &band, false);
-        PlaceTop(12, &band, false);
+        const RectF band = {m.x0, m.y1 - AQUATIC_BAND, m.x1, m.y1};
+        PlaceRow(11, 24, band);
+        PlaceRow(12, 26, band);
 
         RectF r = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
@@ -442,6 +480,9 @@ public:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &a, WEAPON_TOP);
         PlaceTop(19, &a, false, WEAPON_COLUMN);
         PlaceTop(20, &a, true, WEAPON_COLUMN);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &a, OUTFIT_1_GAP);
+        PlaceTop(23, &a, false, WEAPON_COLUMN);
+        PlaceTop(25, &a, false, WEAPON_COLUMN);
         RectF b = r;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &b, WEAPON_TOP);
         for (int32_t code : {17, 18, 16})

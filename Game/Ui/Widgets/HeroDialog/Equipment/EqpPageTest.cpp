@@ -1,16 +1,13 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 
-#include "Core/Common/PropContext.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Game/Char/CharMsgSend.h"
-#include "Game/Content/ContentDefs.h"
-#include "Game/Mission/MissionContext.h"
-#include "Game/Mission/MsCliContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +42,10 @@ protected:
     void SetUp() override {
         CInventoryFixture::SetUp();
         UiSetDyeManager(&m_dyes);
-        map.m_header.m_contentType = Content::CMapDef::TYPE;
-        map.m_PvpGameType = MISSION_PVP_GAME_TYPE_NONE;
-        m_mission.m_mapDef = &map.m_header;
-        m_savedMission = PropContextGet()->slot[PROP_SLOT_MISSION];
-        PropContextGet()->slot[PROP_SLOT_MISSION] = &m_mission;
     }
     void TearDown() override {
         if (m_page && FrameIsValid(m_page))
             FrameDestroy(m_page);
-        PropContextGet()->slot[PROP_SLOT_MISSION] = m_savedMission;
         UiSetDyeManager(nullptr);
         CInventoryFixture::TearDown();
     }
@@ -71,9 +62,7 @@ protected:
     FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
 
     CDyeModes m_dyes;
-    Content::CMapDef map = {};
-    MissionClient::CContext m_mission;
-    void* m_savedMission = nullptr;
+    EqpTest::CMapScope m_map;
 };
 
 TEST_F(EqpPageTest, AnOutfitSwitchFadesOverItsDurationAndBackFromWhereItIs) {
@@ -142,7 +131,7 @@ TEST_F(EqpPageTest, TheOutfitButtonsFollowTheOutfitAndTheMap) {
     for (const Case& c : {Case{0, false, false, true}, Case{1, false, true, false}, Case{2, false, false, true},
                           Case{2, true, true, true}, Case{3, true, true, true}, Case{0, true, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.outfit << " pvp " << c.pvp);
-        map.m_PvpGameType = c.pvp ? 1 : MISSION_PVP_GAME_TYPE_NONE;
+        m_map.SetPvp(c.pvp);
         ASSERT_TRUE(m_inventory->SetActiveOutfit(c.outfit));
         Open();
         EXPECT_EQ(c.first, FrameIsEnabled(Child(EQP_PAGE_CHILD_OUTFIT_0)));
