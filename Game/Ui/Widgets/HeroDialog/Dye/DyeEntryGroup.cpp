@@ -10,6 +10,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeInput.h"
 
 #include <algorithm>
 #include <vector>
@@ -57,21 +58,10 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
-        if (msgId == FRAME_MSG_MOUSE_OVER && mouse) {
-            m_flags = mouse->inside ? m_flags | BIT_HOVER : m_flags & ~BIT_HOVER;
-            FrameInvalidateContent(ThisFrame());
-        } else if (msgId == FRAME_MSG_MOUSE_UP && mouse && mouse->inside) {
-            Click(mouse->button);
-        }
+        DyeRouteMouse(this, msgId, p1, &m_flags, BIT_HOVER);
     }
 
-    int32_t NativeSize(FrameParam p1) const {
-        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-        if (query && query->nativeSize)
-            *query->nativeSize = {SWATCH_NATIVE, SWATCH_NATIVE};
-        return 0;
-    }
+    int32_t NativeSize(FrameParam p1) const { return DyeAnswerSquareSize(p1, SWATCH_NATIVE); }
 
     // IEntry
     void SetDye(Ui::Dye dye) override {
@@ -97,7 +87,7 @@ public:
         FrameInvalidateContent(ThisFrame());
     }
 
-private:
+public:
     void Click(int32_t button) {
         CManager* manager = Manager();
         if (!manager || !m_dye)
@@ -110,6 +100,7 @@ private:
             FrameInvalidateContent(ThisFrame());
         }
     }
+private:
     void Join() {
         if (m_flags & BIT_FAVORITE_REGD)
             return;

@@ -10,6 +10,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeInput.h"
 
 namespace {
 
@@ -77,21 +78,10 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
-        if (msgId == FRAME_MSG_MOUSE_OVER && mouse) {
-            m_flags = mouse->inside ? m_flags | BIT_HOVER : m_flags & ~BIT_HOVER;
-            FrameInvalidateContent(ThisFrame());
-        } else if (msgId == FRAME_MSG_MOUSE_UP && mouse && mouse->inside) {
-            Click(mouse->button);
-        }
+        DyeRouteMouse(this, msgId, p1, &m_flags, BIT_HOVER);
     }
 
-    int32_t NativeSize(FrameParam p1) const {
-        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-        if (query && query->nativeSize)
-            *query->nativeSize = {SQUARE_NATIVE, SQUARE_NATIVE};
-        return 0;
-    }
+    int32_t NativeSize(FrameParam p1) const { return DyeAnswerSquareSize(p1, SQUARE_NATIVE); }
 
     void SetColorSlot(uint32_t colorSlot) {
         m_colorSlot = colorSlot;
@@ -124,6 +114,7 @@ private:
         return tray ? tray->GetEquipSlot() : CHAR_EQUIP_SLOTS;
     }
 
+public:
     void Click(int32_t button) {
         CManager* manager = Manager();
         const uint32_t equipSlot = EquipSlot();
@@ -137,6 +128,7 @@ private:
         }
     }
 
+private:
     uint32_t m_colorSlot = 0;
     uint32_t m_flags = 0;
 };
