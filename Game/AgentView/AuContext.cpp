@@ -1,6 +1,5 @@
 #include "Game/AgentView/AuContext.h"
 
-#include "Core/Common/ContextSlot.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Map/Map.h"
@@ -12,36 +11,6 @@
 using namespace NMap::MapAudio;
 
 namespace {
-
-// Until the game audio module is built, the map's sound set registers the
-// map's audio regions and the channel volumes are kept; nothing else happens.
-class CBuiltInContext final : public Au::IContext {
-public:
-    void SetChannelVolume(uint32_t channel, float volume) override {
-        if (channel < Au::AU_VOLUME_CHANNELS)
-            m_volumes[channel] = std::clamp(volume, 0.0f, 1.0f);
-    }
-    float GetChannelVolume(uint32_t channel) override {
-        return channel < Au::AU_VOLUME_CHANNELS ? m_volumes[channel] : 0.0f;
-    }
-    void ResetVolumes() override {
-        for (float& volume : m_volumes)
-            volume = 1.0f;
-        AudioContext()->SetVolumeScale(1.0f);
-    }
-
-    void SetSoundSet(uint32_t set, uint32_t) override {
-        if (set != Au::AU_SOUND_SET_MAP || !MapThunkIsMapCreated())
-            return;
-        if (auto* audio = dynamic_cast<IMapAudioContext*>(MapThunkGetAudio()))
-            AuRegisterMapAudioRegions(ContentContext(), audio);
-    }
-
-private:
-    float m_volumes[Au::AU_VOLUME_CHANNELS] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-TContextSlot<Au::IContext, CBuiltInContext> s_slot;
 
 const wchar* Name(const Content::NameKey& key) {
     return key.str && *key.str ? key.str : nullptr;
@@ -57,18 +26,6 @@ bool Refuse(const Content::CAudioDef& def, const char* why) {
 }
 
 }  // namespace
-
-Au::IContext* AuContext() {
-    return s_slot.Get();
-}
-
-void AuPlayUiSound(uint32_t sound) {
-    s_slot.Get()->PlayCue(sound);
-}
-
-void AuContextSet(Au::IContext* context) {
-    s_slot.Set(context);
-}
 
 bool AuMapAudioRegionFromContent(const Content::CAudioDef& def, AuMapAudioRegion* out) {
     *out = AuMapAudioRegion{};

@@ -1,6 +1,7 @@
 #pragma once
-// The game audio front end. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The game audio: mix snapshots from the game state, adaptive battle music,
+// the health-coloured mix, user playlists, occlusion and the map's audio
+// regions, over the engine's audio context; and its developer commands.
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
@@ -34,65 +35,108 @@ protected:
     ~IAuAgent() = default;
 };
 
-// The game audio's debug switches.
-constexpr uint32_t AU_DEBUG_ARMOR = 0;
-constexpr uint32_t AU_DEBUG_HIT = 1;
-constexpr uint32_t AU_DEBUG_TERRAIN = 2;
+constexpr uint32_t AU_SNAPSHOTS = 9;
+constexpr uint32_t AU_CUES = 156;
+constexpr uint32_t AU_VOLUME_GROUPS = 6;
 
-class IContext {
-public:
-    virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
-    virtual void SelectDemoSet() {}
-    // The six volume channels, 0 to 1 each.
-    virtual void SetChannelVolume(uint32_t channel, float volume) { (void)channel; (void)volume; }
-    virtual float GetChannelVolume(uint32_t channel) {
-        (void)channel;
-        return 1.0f;
-    }
-    // Every channel and the audio context's level back to 1.
-    virtual void ResetVolumes() {}
-    // Sound sets: 50 gameplay, 59 the map's (the built-in context registers
-    // the current map's audio regions from the content).
-    virtual void SetSoundSet(uint32_t set, uint32_t value) { (void)set; (void)value; }
-    // The speech state: 1 while a dialogue voice-over plays, 2 when it
-    // stops. Least form: the game audio keeps no speech state yet.
-    virtual void SetSpeechState(uint32_t state) { (void)state; }
-    // Plays the UI sound of that id.
-    virtual void PlayCue(uint32_t cue) { (void)cue; }
-    // The agent lists. Least form: the game audio keeps no lists yet.
-    virtual void UpdateAgent(IAuAgent* agent) { (void)agent; }
-    virtual void MarkHostileAgent(IAuAgent* agent) { (void)agent; }
-    virtual void RemoveAgent(IAuAgent* agent) { (void)agent; }
-    // The controlled character's health (0 to 1) and death.
-    virtual void SetPlayerHealth(float fraction, bool dead) { (void)fraction, (void)dead; }
-    virtual bool IsDebugSwitchOn(uint32_t debugSwitch) {
-        (void)debugSwitch;
-        return false;
-    }
+constexpr uint32_t AU_SNAPSHOT_COMBAT = 0;
+constexpr uint32_t AU_SNAPSHOT_CINEMATIC = 1;
+constexpr uint32_t AU_SNAPSHOT_MAP_LOADED = 3;
+constexpr uint32_t AU_SNAPSHOT_DOWNED = 4;
+constexpr uint32_t AU_SNAPSHOT_DEFEATED = 5;
+constexpr uint32_t AU_SNAPSHOT_DEATH = 6;
+constexpr uint32_t AU_SNAPSHOT_UNDERWATER = 7;
+constexpr uint32_t AU_SNAPSHOT_UNDERWATER_COMBAT = 8;
+
+constexpr uint32_t AU_CUE_RESET_COMBAT_TIME = 13;
+constexpr uint32_t AU_CUE_STOP_MENU_MUSIC = 18;
+constexpr uint32_t AU_CUE_DOWNED = 47;
+constexpr uint32_t AU_CUE_DEFEATED = 49;
+constexpr uint32_t AU_CUE_ENTER_WORLD = 50;
+constexpr uint32_t AU_CUE_MENU = 52;
+constexpr uint32_t AU_CUE_MAP_LOADED = 59;
+constexpr uint32_t AU_CUE_LOW_HEALTH = 60;
+constexpr uint32_t AU_CUE_HEALTH_RESTORED = 61;
+constexpr uint32_t AU_CUE_RALLIED = 62;
+constexpr uint32_t AU_CUE_DEATH_STATE = 68;
+constexpr uint32_t AU_CUE_DEATH_STATE_END = 69;
+
+// Health states.
+constexpr uint32_t AU_HEALTH_NORMAL = 0;
+constexpr uint32_t AU_HEALTH_LOW = 1;
+constexpr uint32_t AU_HEALTH_DEFEATED = 2;
+constexpr uint32_t AU_HEALTH_DOWNED = 3;
+constexpr uint32_t AU_HEALTH_DEATH = 4;
+
+constexpr float AU_BATTLE_START_TOTAL = 8.0f;
+constexpr float AU_BATTLE_STOP_TOTAL = 3.0f;
+constexpr float AU_COMBAT_RANGE = 1200.0f;
+
+// The nine combat-music parameters, in the graph's order.
+enum EAuCombatParam : uint32_t {
+    AU_PARAM_ALLIED_POWER,
+    AU_PARAM_PLAYER_POWER,
+    AU_PARAM_COMBAT_COUNT,
+    AU_PARAM_ENEMY_COUNT,
+    AU_PARAM_COMBAT_TIME,
+    AU_PARAM_MUSIC_PLAYING,
+    AU_PARAM_TRIGGER_VAL,
+    AU_PARAM_PLAYING_SCORE,
+    AU_PARAM_TOTAL_VAL,
+    AU_COMBAT_PARAMS,
 };
 
-constexpr uint32_t AU_SOUND_SET_MAP = 59;
-constexpr uint32_t AU_VOLUME_CHANNELS = 6;
+uint64_t AuSnapshotToken(uint32_t snapshot);
+uint64_t AuCueToken(uint32_t cue);
+
+// What the game audio asks of the world around it.
+class IAuHost {
+public:
+    virtual ~IAuHost() = default;
+    // The world view has a camera and it is below the water surface.
+    virtual bool IsCameraUnderWater() { return false; }
+    // A developer text for chat channel 2; the built-in host logs it.
+    virtual void PrintText(const wchar* text);
+    // The time of day in hours.
+    virtual float GetTimeOfDayHours();
+};
+
+// Every operation has an empty default, so that a stand-in overrides only
+// what it uses.
+class IAuContext {
+public:
+    virtual ~IAuContext() = default;
+    virtual void Init() {}
+    virtual void Shutdown() {}
+    virtual bool IsArmorDebugging() { return false; }
+    virtual bool IsCombatDebugging() { return false; }
+    virtual bool IsTerrainDebugging() { return false; }
+    virtual void RegisterCombatant(IAuAgent* soundObject) { (void)soundObject; }
+    virtual void RegisterEnemy(IAuAgent* soundObject) { (void)soundObject; }
+    virtual float GetGroupVolume(uint32_t group) {
+        (void)group;
+        return 1.0f;
+    }
+    virtual void ResetGroupVolumes() {}
+    virtual void SetGroupVolume(uint32_t group, float volume) { (void)group, (void)volume; }
+    virtual void PopSnapshot(uint32_t number) { (void)number; }
+    virtual void PushSnapshot(uint32_t number) { (void)number; }
+    virtual void RunTestCommand(const wchar* text) { (void)text; }
+    virtual void PlayCue(uint32_t number) { (void)number; }
+    virtual void SetHealth(float fraction, bool downed) { (void)fraction, (void)downed; }
+    // Once per frame.
+    virtual void Update(float elapsedSeconds) { (void)elapsedSeconds; }
+    // A sound object that goes leaves every list.
+    virtual void UnregisterCombatant(IAuAgent* soundObject) { (void)soundObject; }
+};
 
 }  // namespace Au
 
-Au::IContext* AuContext();
+Au::IAuContext* AuContext();
 // Installs a context in place of the built-in one (null: the built-in one again).
-void AuContextSet(Au::IContext* context);
+void AuContextSet(Au::IAuContext* context);
+// Installs the host of the built-in context (null: the built-in host).
+void AuContextSetHost(Au::IAuHost* host);
 // Plays a UI sound through the installed context.
 void AuPlayUiSound(uint32_t sound);
 

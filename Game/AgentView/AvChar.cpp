@@ -4,7 +4,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharHost.h"
-#include "Game/AgentView/AvCharMotion.h"
+#include "Game/AgentView/AvCharOrientation.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
@@ -48,7 +48,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_equipment = std::make_unique<CAvCharEquipment>();
     m_machine = std::make_unique<CAvCharMachine>(m_host.get());
     m_model = std::make_unique<CAvCharModel>(m_host.get());
-    m_motion = std::make_unique<CAvCharMotion>();
+    m_orientation = std::make_unique<CAvCharOrientation>(m_host.get());
     m_sound = std::make_unique<CAvCharSound>(m_host.get());
 
     m_context->GetManager()->Register(this);
@@ -81,7 +81,7 @@ void CAvCharacter::FinishConstruction() {
     }
     AttachTransformationMgr();
     m_deepWaterDepth = m_agent->GetHeight() * 0.35f;
-    m_motion->Init(m_agent, m_character);
+    m_orientation->OrientationReset();
     if (AvCharGetModelBuilder())
         m_model->Build();
     m_channels->ResetAll();
@@ -121,7 +121,7 @@ CAvCharacter::~CAvCharacter() {
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);
     m_sound.reset();
-    m_motion.reset();
+    m_orientation.reset();
     m_model.reset();
     m_machine.reset();
     m_equipment.reset();
@@ -177,7 +177,7 @@ const wchar* CAvCharacter::GetName() {
 }
 
 Vec3& CAvCharacter::GetPosition(Vec3* out) {
-    *out = m_motion->GetPosition();
+    *out = m_orientation->GetModelPosition();
     return *out;
 }
 
@@ -192,7 +192,7 @@ Vec3& CAvCharacter::GetOverheadPosition(Vec3* out) {
 }
 
 Vec3& CAvCharacter::GetDirection(Vec3* out) {
-    *out = m_motion->GetDirection();
+    *out = m_orientation->GetFacingVector();
     return *out;
 }
 
@@ -203,7 +203,7 @@ float CAvCharacter::GetFacing() {
 }
 
 Vec3& CAvCharacter::GetVelocity(Vec3* out) {
-    *out = m_motion->GetVelocity();
+    *out = m_orientation->OrientationVelocity();
     return *out;
 }
 
@@ -213,7 +213,7 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
             return;
         CompleteModelLoad();
     }
-    m_motion->Advance(dt, cameraPosition);
+    m_orientation->OrientationUpdate(dt);
     UpdateSurface();
     m_channels->Update(dt);
     m_machine->Advance(dt);
@@ -244,7 +244,7 @@ void CAvCharacter::UpdateSurface() {
 
 void CAvCharacter::GetPlacement(AvPlacement* out) {
     GetPosition(&out->position);
-    out->rotation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
+    out->rotation = m_orientation->GetFacingQuat();
 }
 
 EAgentType CAvCharacter::GetAgentType() {
@@ -634,7 +634,7 @@ void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_
 
 void CAvCharacter::OnPositionSnap(CharClient::ICharacter* character) {
     CheckCharacter(character);
-    m_motion->Snap();
+    m_orientation->OrientationReset();
 }
 
 void CAvCharacter::OnLurkBegin(CharClient::ICharacter* character, const Content::IContentDef* def) {

@@ -35,7 +35,7 @@ class CAvCharMachine;
 class CAvCharModel;
 class CAvCharSound;
 class CAvCharEquipment;
-class CAvCharMotion;
+class CAvCharOrientation;
 class CAvCharacter;
 class IAvModel;
 struct AvModelBuild;
@@ -317,7 +317,7 @@ private:
     std::unique_ptr<CAvCharEquipment> m_equipment;
     std::unique_ptr<CAvCharMachine> m_machine;
     std::unique_ptr<CAvCharModel> m_model;
-    std::unique_ptr<CAvCharMotion> m_motion;
+    std::unique_ptr<CAvCharOrientation> m_orientation;
     std::unique_ptr<CAvCharSound> m_sound;
     TRef<IAvAgent> m_lookAt;
     CharClient::CCharacter* m_character;

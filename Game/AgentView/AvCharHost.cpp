@@ -4,7 +4,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
-#include "Game/AgentView/AvCharMotion.h"
+#include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Content/ContentDefs.h"
@@ -178,7 +178,7 @@ void CAvCharHost::WatchComposite(Composite::IComposite*, bool) {}
 void CAvCharHost::ReleaseComposite(Composite::IComposite*) {}
 void CAvCharHost::GetPlacement(AvPlacement* out) { m_view->GetPlacement(out); }
 float CAvCharHost::GetSize() { return m_view->GetSize(); }
-Vec3 CAvCharHost::GetPosition() { return m_view->m_motion->GetPosition(); }
+Vec3 CAvCharHost::GetPosition() { return m_view->m_orientation->GetModelPosition(); }
 Vec3 CAvCharHost::GetDirection() {
     Vec3 direction{};
     return m_view->GetDirection(&direction);
@@ -321,5 +321,30 @@ void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) { out->clear(); }
 uint32_t CAvCharHost::GetSkillbarSkill(uint32_t) { return 0; }
 uint32_t CAvCharHost::GetMapId() { return 0; }
 bool CAvCharHost::HasLoot() { return false; }
+
+// IAvCharOrientationHost
+Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }
+bool CAvCharHost::IsLocallyControlled() { return m_view->m_character->IsControlled(); }
+// The movement context gives no facing of its own: the agent's stands in.
+Vec3 CAvCharHost::GetControlledFacing() {
+    Vec3 facing{1.0f, 0.0f, 0.0f};
+    m_view->m_agent->GetFacing(&facing);
+    return facing;
+}
+Vec3 CAvCharHost::GetControlledMoveDirection() {
+    Vec3 velocity{};
+    m_view->m_agent->GetVelocity(&velocity);
+    return AgentMoveDirection(velocity, GetAgentState());
+}
+bool CAvCharHost::GetSpeciesModelOffset(Vec3* out) {
+    if (IsPlayerLike())
+        return false;
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    if (!species)
+        return false;
+    *out = Vec3{species->m_ModelTranslation[0], species->m_ModelTranslation[1], species->m_ModelTranslation[2]};
+    return true;
+}
+void CAvCharHost::PlayTurn(uint32_t horizontalClass) { m_view->m_machine->SetLocomotionTransition(horizontalClass); }
 
 }  // namespace AgentView

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharOrientation.h"
 #include "Game/AgentView/AvCharSound.h"
 
 namespace AgentView {
@@ -18,7 +19,8 @@ class CAvCharHost final : public IAvCharAnimHost,
                           public IAvCharMachineHost,
                           public IAvCharModelHost,
                           public IAvCharSoundHost,
-                          public IAvCharEffectHost {
+                          public IAvCharEffectHost,
+                          public IAvCharOrientationHost {
 public:
     explicit CAvCharHost(CAvCharacter* view) : m_view(view) {}
     CAvCharHost(const CAvCharHost&) = delete;
@@ -177,6 +179,13 @@ public:
     uint32_t GetSkillbarSkill(uint32_t slot) override;
     uint32_t GetMapId() override;
     bool HasLoot() override;
+    // IAvCharOrientationHost
+    Agent::IAgent* GetOrientationAgent() override;
+    bool IsLocallyControlled() override;
+    Vec3 GetControlledFacing() override;
+    Vec3 GetControlledMoveDirection() override;
+    bool GetSpeciesModelOffset(Vec3* out) override;
+    void PlayTurn(uint32_t horizontalClass) override;
 
 private:
     CAvCharacter* m_view;

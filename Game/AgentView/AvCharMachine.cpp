@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvCharAnimChannels.h"
 
@@ -12,55 +13,6 @@
 namespace AgentView {
 
 namespace {
-
-const wchar* const s_stateNames[CHAR_STATES] = {
-    u"Air Fall", u"Air Fall Backward", u"Air Fall Backward Left", u"Air Fall Backward Right", u"Air Fall Forward",
-    u"Air Fall Forward Left", u"Air Fall Forward Right", u"Air Fall Left", u"Air Fall Right", u"Air Fall Tumble",
-    u"Air Jump", u"Air Jump Backward", u"Air Jump Backward Left", u"Air Jump Backward Right", u"Air Jump Forward",
-    u"Air Jump Forward Left", u"Air Jump Forward Right", u"Air Jump Left", u"Air Jump Right", u"Air Jump Prepare",
-    u"Air Jump Prepare Backward", u"Air Jump Prepare Backward Left", u"Air Jump Prepare Backward Right",
-    u"Air Jump Prepare Forward", u"Air Jump Prepare Forward Left", u"Air Jump Prepare Forward Right",
-    u"Air Jump Prepare Left", u"Air Jump Prepare Right", u"Air Splat", u"Ground Alert", u"Ground Blowout",
-    u"Ground Death Choking", u"Ground Death Downed", u"Ground Death Finisher", u"Ground Death Fire",
-    u"Ground Death Ice", u"Ground Death Lightning", u"Ground Death Physical", u"Ground Death Shatter",
-    u"Ground Downed", u"Ground Downed Alert", u"Ground Evade Backward", u"Ground Evade Forward",
-    u"Ground Evade Left", u"Ground Evade Right", u"Ground Fidget", u"Ground Hit Large", u"Ground Idle",
-    u"Ground Knockback Back", u"Ground Knockback Forward", u"Ground Knockdown Back", u"Ground Knockdown Forward",
-    u"Ground Limp Forward", u"Ground Limp Forward Left", u"Ground Limp Forward Right", u"Ground Pickup Large",
-    u"Ground Pickup Small", u"Ground Recover Back", u"Ground Recover Downed", u"Ground Recover Forward",
-    u"Ground Run Forward", u"Ground Run Forward Left", u"Ground Run Forward Right", u"Ground Run Left",
-    u"Ground Run Right", u"Ground Slide Backward", u"Ground Slide Forward", u"Ground Spawn",
-    u"Ground Sprint Forward", u"Ground Sprint Forward Left", u"Ground Sprint Forward Right", u"Ground Stun",
-    u"Ground Threaten", u"Ground Turn Left", u"Ground Turn Right", u"Ground Walk Backward",
-    u"Ground Walk Backward Left", u"Ground Walk Backward Right", u"Ground Walk Forward",
-    u"Ground Walk Forward Left", u"Ground Walk Forward Right", u"Ground Walk Left", u"Ground Walk Right",
-    u"Water Alert", u"Water Death", u"Water Downed", u"Water Downed Alert", u"Water Evade Backward",
-    u"Water Evade Forward", u"Water Evade Left", u"Water Evade Right", u"Water Fidget", u"Water Float",
-    u"Water Hit Large", u"Water Idle", u"Water Knockback Backward", u"Water Knockback Forward",
-    u"Water Limp Backward", u"Water Limp Backward Left", u"Water Limp Backward Right", u"Water Limp Down",
-    u"Water Limp Down Backward", u"Water Limp Down Backward Left", u"Water Limp Down Backward Right",
-    u"Water Limp Down Forward", u"Water Limp Down Forward Left", u"Water Limp Down Forward Right",
-    u"Water Limp Down Left", u"Water Limp Down Right", u"Water Limp Forward", u"Water Limp Forward Left",
-    u"Water Limp Forward Right", u"Water Limp Left", u"Water Limp Right", u"Water Limp Up",
-    u"Water Limp Up Backward", u"Water Limp Up Backward Left", u"Water Limp Up Backward Right",
-    u"Water Limp Up Forward", u"Water Limp Up Forward Left", u"Water Limp Up Forward Right", u"Water Limp Up Left",
-    u"Water Limp Up Right", u"Water Sink", u"Water Spawn", u"Water Stun", u"Water Surface Idle",
-    u"Water Surface Swim Backward", u"Water Surface Swim Backward Left", u"Water Surface Swim Backward Right",
-    u"Water Surface Swim Forward", u"Water Surface Swim Forward Left", u"Water Surface Swim Forward Right",
-    u"Water Surface Swim Left", u"Water Surface Swim Right", u"Water Swim Backward", u"Water Swim Backward Left",
-    u"Water Swim Backward Right", u"Water Swim Down", u"Water Swim Down Backward",
-    u"Water Swim Down Backward Left", u"Water Swim Down Backward Right", u"Water Swim Down Forward",
-    u"Water Swim Down Forward Left", u"Water Swim Down Forward Right", u"Water Swim Down Left",
-    u"Water Swim Down Right", u"Water Swim Forward", u"Water Swim Forward Left", u"Water Swim Forward Right",
-    u"Water Swim Left", u"Water Swim Right", u"Water Swim Up", u"Water Swim Up Backward",
-    u"Water Swim Up Backward Left", u"Water Swim Up Backward Right", u"Water Swim Up Forward",
-    u"Water Swim Up Forward Left", u"Water Swim Up Forward Right", u"Water Swim Up Left", u"Water Swim Up Right",
-    u"Water Threaten"
-};
-static_assert(sizeof(s_stateNames) / sizeof(s_stateNames[0]) == CHAR_STATES);
-
-const wchar* const s_transitionNames[CHAR_TRANSITIONS] = {u"Land",     u"Land Hard",    u"Lightweight",
-                                                          u"Turn 180", u"Turn 90 Left", u"Turn 90 Right"};
 
 const uint8_t s_directionClass[DIRECTIONS_2D] = {3, 4, 6, 1, 0, 2, 7, 5};
 const uint8_t s_stateGroundWalk[DIRECTIONS_2D] = {78, 79, 81, 76, 75, 77, 82, 80};
@@ -146,14 +98,6 @@ Quat Identity() {
 }
 
 }  // namespace
-
-const wchar* AvCharStateName(uint32_t state) {
-    return state < CHAR_STATES ? s_stateNames[state] : nullptr;
-}
-
-const wchar* AvCharTransitionName(uint32_t transition) {
-    return transition < CHAR_TRANSITIONS ? s_transitionNames[transition] : nullptr;
-}
 
 uint64_t PackLetterToken(uint32_t field, char letter, uint64_t token) {
     uint64_t code = 0;
@@ -599,7 +543,7 @@ void CAvCharMachine::LoadStateMachine() {
 const Animation::IMachineState* CAvCharMachine::FindState(uint32_t state) const {
     if (!m_machine || state >= CHAR_STATES)
         return nullptr;
-    return m_machine->FindState(s_stateNames[state], static_cast<uint32_t>(m_modelToken),
+    return m_machine->FindState(CharAnimName(state), static_cast<uint32_t>(m_modelToken),
                                 static_cast<uint32_t>(m_modelToken >> 32));
 }
 
@@ -805,8 +749,8 @@ void CAvCharMachine::EnterTransition() {
     m_transition.target = FindState(m_transition.targetState);
     const uint32_t keyLow = static_cast<uint32_t>(m_modelToken);
     const uint32_t keyHigh = static_cast<uint32_t>(m_modelToken >> 32);
-    const wchar* target = s_stateNames[m_transition.targetState];
-    const wchar* name = AvCharTransitionName(m_transition.transition);
+    const wchar* target = CharAnimName(m_transition.targetState);
+    const wchar* name = CharTransitionName(m_transition.transition);
     const Animation::IMachineTransition* transition =
         m_transition.previous->FindTransition(target, name, keyLow, keyHigh);
     if (!transition && name)

@@ -93,9 +93,6 @@ enum ECharTransition : uint32_t {
     CHAR_TRANSITION_TURN_90_RIGHT = 5,
 };
 
-// Null for CHAR_STATES and beyond.
-const wchar* AvCharStateName(uint32_t state);
-const wchar* AvCharTransitionName(uint32_t transition);
 
 // Writes a letter (a-z, A-Z give 1 to 26, anything else 0) into the 5-bit
 // field number `field` of the token.

@@ -1,5 +1,6 @@
 #include "Game/AgentView/AvCharMachine.h"
 
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvCharTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -83,7 +84,7 @@ public:
     }
     State* Add(uint32_t state, uint32_t actionFlags = 0) {
         auto s = std::make_unique<State>();
-        s->name = AvCharStateName(state);
+        s->name = CharAnimName(state);
         s->block.actions.push_back(std::make_unique<Play>(StateToken(state), 0.2f, 0.3f, actionFlags));
         State* raw = s.get();
         states[s->name] = std::move(s);
@@ -92,7 +93,7 @@ public:
     void AddTransition(uint32_t from, uint32_t to, const wchar* qualifier, uint64_t token) {
         auto t = std::make_unique<Transition>();
         t->block.actions.push_back(std::make_unique<Play>(token, 0.1f, 0.1f, 0));
-        states[AvCharStateName(from)]->transitions[Key(AvCharStateName(to), qualifier)] = std::move(t);
+        states[CharAnimName(from)]->transitions[Key(CharAnimName(to), qualifier)] = std::move(t);
     }
     std::map<std::u16string, std::unique_ptr<State>> states;
 };
@@ -222,11 +223,11 @@ TEST(AvCharMachineTokens, PackLetterToken) {
     EXPECT_EQ(FillLetterFields(0x400 | 3, 'w', 'g'), 0x400u | 3u | (7u << 5));
     EXPECT_EQ(FillLetterFields(0x400 | (2u << 5), 'w', 'g'), 0x400u | 23u | (2u << 5));
     EXPECT_EQ(FillLetterFields(0x100, 'u', '.'), 0x100u | 21u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(AvCharStateName(0)), reinterpret_cast<const char*>(u"Air Fall"));
-    EXPECT_EQ(std::u16string(AvCharStateName(161)), u"Water Threaten");
-    EXPECT_EQ(std::u16string(AvCharStateName(94)), u"Water Idle");
-    EXPECT_EQ(AvCharStateName(162), nullptr);
-    EXPECT_EQ(std::u16string(AvCharTransitionName(1)), u"Land Hard");
+    EXPECT_STREQ(reinterpret_cast<const char*>(CharAnimName(0)), reinterpret_cast<const char*>(u"Air Fall"));
+    EXPECT_EQ(std::u16string(CharAnimName(161)), u"Water Threaten");
+    EXPECT_EQ(std::u16string(CharAnimName(94)), u"Water Idle");
+    EXPECT_EQ(CharAnimName(162), nullptr);
+    EXPECT_EQ(std::u16string(CharTransitionName(1)), u"Land Hard");
 }
 
 TEST_F(CharMachine, SpawnEntersStateAndPlaysItsAnimationWithStanceLetter) {

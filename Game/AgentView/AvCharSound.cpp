@@ -79,12 +79,12 @@ CAvCharSound::CAvCharSound(IAvCharSoundHost* host) : m_host(host) {
 }
 
 CAvCharSound::~CAvCharSound() {
-    Au::IContext* audio = AuContext();
+    Au::IAuContext* audio = AuContext();
     if (m_host->IsControlled())
         audio->PlayCue(AU_CUE_LEAVE_LOW_HEALTH);
     ClearScript();
     ReleaseVoice();
-    audio->RemoveAgent(this);
+    audio->UnregisterCombatant(this);
 }
 
 void CAvCharSound::ClearScript() {
@@ -141,7 +141,7 @@ void CAvCharSound::MarkHeard() {
 }
 
 void CAvCharSound::UpdateAudioAgent() {
-    AuContext()->UpdateAgent(this);
+    AuContext()->RegisterCombatant(this);
 }
 
 void CAvCharSound::PlayCue(uint32_t cue) {
@@ -242,9 +242,9 @@ void CAvCharSound::LoadScript() {
                     : m_host->IsPlayer()   ? AV_SOUND_KIND_PLAYER
                                            : AV_SOUND_KIND_MONSTER;
     m_script->SetPropertyToken(AV_SOUND_AGENT_KIND, kind);
-    m_script->SetPropertyToken(AV_SOUND_PROFESSION, AgentViewConstProfessionToken(m_host->GetProfession()));
-    m_script->SetPropertyToken(AV_SOUND_RACE, AgentViewConstRaceToken(m_host->GetRace()));
-    m_script->SetPropertyToken(AV_SOUND_SEX, AgentViewConstSexToken(m_host->GetSex()));
+    m_script->SetPropertyToken(AV_SOUND_PROFESSION, ProfessionToken(m_host->GetProfession()));
+    m_script->SetPropertyToken(AV_SOUND_RACE, RaceToken(m_host->GetRace()));
+    m_script->SetPropertyToken(AV_SOUND_SEX, SexToken(m_host->GetSex()));
 }
 
 void CAvCharSound::ReadScript() {
@@ -293,8 +293,8 @@ void CAvCharSound::RefreshWeaponParameters() {
     if (!m_script)
         return;
     uint32_t type = 0;
-    uint64_t main = m_host->GetActiveWeapon(false, &type) ? AgentViewConstWeaponToken(type) : 0;
-    uint64_t off = m_host->GetActiveWeapon(true, &type) ? AgentViewConstWeaponToken(type) : 0;
+    uint64_t main = m_host->GetActiveWeapon(false, &type) ? WeaponToken(type) : 0;
+    uint64_t off = m_host->GetActiveWeapon(true, &type) ? WeaponToken(type) : 0;
     m_script->SetPropertyToken(AV_SOUND_MAIN_HAND, main);
     m_script->SetPropertyToken(AV_SOUND_OFF_HAND, off);
 }
@@ -307,16 +307,16 @@ void CAvCharSound::PlayHit(uint32_t skill, IAvAgent* sourceAgent, uint32_t damag
     if (source) {
         source->m_combatTime = AV_SOUND_COMBAT_TIME;
         if (IsControlled()) {
-            AuContext()->MarkHostileAgent(source);
+            AuContext()->RegisterEnemy(source);
             source->MarkHeard();
         } else if (source->IsControlled()) {
-            AuContext()->MarkHostileAgent(this);
+            AuContext()->RegisterEnemy(this);
             MarkHeard();
         } else if (GetRelation() == RELATION_FRIENDLY) {
-            AuContext()->MarkHostileAgent(source);
+            AuContext()->RegisterEnemy(source);
         }
     }
-    bool debug = AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_HIT) &&
+    bool debug = AuContext()->IsCombatDebugging() &&
                  (IsControlled() || (source && source->IsControlled()));
     if (!m_script) {
         if (debug)
@@ -333,7 +333,7 @@ void CAvCharSound::PlayHit(uint32_t skill, IAvAgent* sourceAgent, uint32_t damag
     uint32_t weaponKind = 0;
     uint64_t weapon = 0;
     if (m_host->GetSkillWeaponKind(skill, &weaponKind))
-        weapon = AgentViewConstWeaponSkillToken(weaponKind);
+        weapon = WeaponSkillToken(weaponKind);
     m_script->SetPropertyToken(AV_SOUND_HIT_WEAPON, weapon);
     m_script->TriggerCue(AV_SOUND_HIT_EVENT, 0.0f);
     if (debug)
@@ -405,7 +405,7 @@ void CAvCharSound::Advance(float dt) {
             if (m_host->GetHealth(&current, &maximum) && maximum > 0.0f)
                 fraction = current / maximum;
         }
-        AuContext()->SetPlayerHealth(fraction, m_host->IsDead());
+        AuContext()->SetHealth(fraction, m_host->IsDead());
     }
     if (!m_script)
         return;
@@ -428,7 +428,7 @@ void CAvCharSound::Advance(float dt) {
         uint64_t surface = m_host->GetSurfaceToken();
         if (surface) {
             m_script->SetPropertyToken(AV_SOUND_TERRAIN, surface);
-            if (IsControlled() && AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_TERRAIN)) {
+            if (IsControlled() && AuContext()->IsTerrainDebugging()) {
                 char text[16];
                 TokenText(surface, text);
                 char line[48];
@@ -449,7 +449,7 @@ void CAvCharSound::Advance(float dt) {
     if (m_paramsDirty)
         RefreshParameters();
 
-    if (IsControlled() && AuContext()->IsDebugSwitchOn(Au::AU_DEBUG_ARMOR)) {
+    if (IsControlled() && AuContext()->IsArmorDebugging()) {
         char armor[16], bling[16], foot[16], size[16];
         TokenText(ScriptToken(m_script, AV_SOUND_ARMOR), armor);
         TokenText(ScriptToken(m_script, AV_SOUND_BLING), bling);

@@ -33,19 +33,22 @@ public:
     int refs = 0;
 };
 
-class GameAudio final : public Au::IContext {
+class GameAudio final : public Au::IAuContext {
 public:
     GameAudio() { AuContextSet(this); }
     ~GameAudio() override { AuContextSet(nullptr); }
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
-    void UpdateAgent(Au::IAuAgent* agent) override { updated.push_back(agent); }
-    void MarkHostileAgent(Au::IAuAgent* agent) override { hostile.push_back(agent); }
-    void RemoveAgent(Au::IAuAgent* agent) override { removed.push_back(agent); }
-    void SetPlayerHealth(float fraction, bool dead) override {
+    void RegisterCombatant(Au::IAuAgent* agent) override { updated.push_back(agent); }
+    void RegisterEnemy(Au::IAuAgent* agent) override { hostile.push_back(agent); }
+    void UnregisterCombatant(Au::IAuAgent* agent) override { removed.push_back(agent); }
+    void SetHealth(float fraction, bool dead) override {
         health = fraction;
         healthDead = dead;
     }
-    bool IsDebugSwitchOn(uint32_t s) override { return debug[s]; }
+    bool IsArmorDebugging() override { return debug[DEBUG_ARMOR]; }
+    bool IsCombatDebugging() override { return debug[DEBUG_HIT]; }
+    bool IsTerrainDebugging() override { return debug[DEBUG_TERRAIN]; }
+    enum { DEBUG_ARMOR, DEBUG_HIT, DEBUG_TERRAIN };
 
     std::vector<uint32_t> cues;
     std::vector<Au::IAuAgent*> updated, hostile, removed;
@@ -200,9 +203,9 @@ TEST_F(CharSoundTest, ScriptIdentityParameters) {
         EXPECT_EQ(host.model.audible, c.controlled);
         EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_SPECIES_VALUE), c.species ? 0.5f : 1.0f);
         EXPECT_EQ(Token(Script(), AV_SOUND_SPECIES_TOKEN), c.species ? 77u : 0u);
-        EXPECT_EQ(Token(Script(), AV_SOUND_PROFESSION), AgentViewConstProfessionToken(3));
-        EXPECT_EQ(Token(Script(), AV_SOUND_RACE), AgentViewConstRaceToken(2));
-        EXPECT_EQ(Token(Script(), AV_SOUND_SEX), AgentViewConstSexToken(1));
+        EXPECT_EQ(Token(Script(), AV_SOUND_PROFESSION), ProfessionToken(3));
+        EXPECT_EQ(Token(Script(), AV_SOUND_RACE), RaceToken(2));
+        EXPECT_EQ(Token(Script(), AV_SOUND_SEX), SexToken(1));
     }
     EXPECT_EQ(audio.updated.size(), 3u);
     // Each read released the script and emitter it held.
@@ -334,13 +337,13 @@ TEST_F(CharSoundTest, HitParametersAndDebugLine) {
     attacker.ReadScript();
     host.views[Agent(1)] = &attacker;
     sound.ReadScript();
-    audio.debug[Au::AU_DEBUG_HIT] = true;
+    audio.debug[GameAudio::DEBUG_HIT] = true;
 
     sound.PlayHit(7, Agent(1), 1, 0x11);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_CRITICAL), 1.0f);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_FLAG2), 0.0f);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_HIT_FUMBLE), 1.0f);
-    EXPECT_EQ(Token(Script(), AV_SOUND_HIT_WEAPON), AgentViewConstWeaponSkillToken(7));
+    EXPECT_EQ(Token(Script(), AV_SOUND_HIT_WEAPON), WeaponSkillToken(7));
     EXPECT_EQ(Token(Script(), AV_SOUND_ATTACKER_SIZE), TokenFromStringA("big"));
     EXPECT_EQ(Token(Script(), AV_SOUND_ATTACKER_KIND), AV_SOUND_KIND_CONTROLLED);
     EXPECT_EQ(host.model.calls.back(), "cue " + std::to_string(AV_SOUND_HIT_EVENT));
@@ -356,7 +359,7 @@ TEST_F(CharSoundTest, HitParametersAndDebugLine) {
     sound.ReadScript();
     sound.PlayHit(7, Agent(1), 1, 0);
     EXPECT_EQ(host.lines.back(), "Missing audio script for this character!");
-    audio.debug[Au::AU_DEBUG_HIT] = false;
+    audio.debug[GameAudio::DEBUG_HIT] = false;
     sound.PlayHit(7, Agent(1), 1, 0);
     EXPECT_EQ(host.lines.size(), 3u);
 }
@@ -398,7 +401,7 @@ TEST_F(CharSoundTest, ModelParameters) {
     sound.ReadScript();
     sound.Advance(0.016f);
     EXPECT_EQ(Token(Script(), AV_SOUND_FOOT), AV_SOUND_FOOT_DEFAULT);
-    EXPECT_EQ(Token(Script(), AV_SOUND_MAIN_HAND), AgentViewConstWeaponToken(2));
+    EXPECT_EQ(Token(Script(), AV_SOUND_MAIN_HAND), WeaponToken(2));
     EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), 0u);
 
     // Parameters are read once until invalidated.
@@ -407,7 +410,7 @@ TEST_F(CharSoundTest, ModelParameters) {
     EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), 0u);
     sound.InvalidateParameters();
     sound.Advance(0.016f);
-    EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), AgentViewConstWeaponToken(4));
+    EXPECT_EQ(Token(Script(), AV_SOUND_OFF_HAND), WeaponToken(4));
 }
 
 TEST_F(CharSoundTest, MovementIntensity) {
@@ -462,8 +465,8 @@ TEST_F(CharSoundTest, TerrainFastTimeAndWater) {
 TEST_F(CharSoundTest, DebugLinesAreBounded) {
     host.controlled = true;
     sound.ReadScript();
-    audio.debug[Au::AU_DEBUG_ARMOR] = true;
-    audio.debug[Au::AU_DEBUG_TERRAIN] = true;
+    audio.debug[GameAudio::DEBUG_ARMOR] = true;
+    audio.debug[GameAudio::DEBUG_TERRAIN] = true;
     host.agentState = 2;
     host.surface = TokenFromStringA("abcdefghijkl99");
     sound.Advance(0.016f);

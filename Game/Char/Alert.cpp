@@ -328,6 +328,11 @@ void CContext::Reset() {
 
 void CContext::Stop() {
     Detach();
+    // Listeners may remove themselves while they hear of the shutdown;
+    // the others are forgotten after it.
+    m_notify.ForEach(&IAlertNotify::OnAlertContextShutdown);
+    while (!m_notify.IsEmpty())
+        m_notify.Erase(m_notify.Head());
     if (IsInitialized())
         Shutdown();
 }

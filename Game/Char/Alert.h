@@ -219,6 +219,8 @@ class IAlertNotify {
 public:
     virtual void OnAlertAdded(const IAlert* alert) = 0;
     virtual void OnAlertDismissed(const IAlert* alert) = 0;
+    // The module shuts down; it forgets the listener after this call.
+    virtual void OnAlertContextShutdown() = 0;
 
 protected:
     ~IAlertNotify() = default;
@@ -276,6 +278,11 @@ public:
     }
     void Stop() override;
     void OnEnterWorld() override { Attach(); }
+    // Dismissed alerts are deleted at the next advance.
+    void Advance(float seconds, float unscaledSeconds) override {
+        (void)seconds, (void)unscaledSeconds;
+        FlushDismissed();
+    }
     void OnLeaveGame() override;
 
     // Following the controlled character and player.

@@ -23,6 +23,7 @@ public:
     void OnAlertDismissed(const IAlert* alert) override {
         events.push_back("-" + std::to_string(alert->GetType()));
     }
+    void OnAlertContextShutdown() override { events.push_back("shutdown"); }
     std::vector<std::string> events;
 };
 
@@ -271,6 +272,34 @@ TEST(AlertTypes, GroupsAndSameness) {
     EXPECT_NE(skill.GetId(), copy->GetId());
     EXPECT_TRUE(copy->IsSameAs(skill));
     delete copy;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlertTest, StopTellsEveryListenerOnceAndForgetsIt) {
+    CRecorder other;
+    m_alerts.AddNotify(&other);
+    m_alerts.Stop();
+    EXPECT_EQ(std::vector<std::string>{"shutdown"}, other.events);
+    EXPECT_EQ(std::vector<std::string>{"shutdown"}, m_recorder.events);
+    // Both were forgotten: adding them again is no second registration.
+    m_alerts.Initialize();
+    m_alerts.AddNotify(&m_recorder);
+    m_alerts.AddNotify(&other);
+    m_alerts.RemoveNotify(&other);
+}
+
+TEST_F(AlertTest, TheNextAdvanceDeletesDismissedAlerts) {
+    m_alerts.OnChatMessage(8, u"first");
+    m_alerts.OnChatMessage(8, u"second");
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(5));
+    m_alerts.DismissAlertById(m_alerts.GetAlert(5, 0)->GetId());
+    EXPECT_EQ(2u, m_alerts.GetAlertCount(5));
+    m_alerts.Advance(0.016f, 0.016f);
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(u"second", static_cast<const CAlertGenericUpdate*>(m_alerts.GetAlert(5, 0))->Text());
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ CCharacter::~CCharacter() {
             base->m_notify = nullptr;
     UnregisterTaskMgr();
     UnregisterSkillMgr();
+    m_chatter.Unregister();
     CancelAll();
     delete[] m_compositeData;
     delete m_coreStats;
@@ -101,7 +102,7 @@ bool CCharacter::Finalize() {
         m_coreStats->OnOwnerFinalized();
     if (m_skillbar)
         m_skillbar->RegisterWithOwner();
-    m_chatter.FinishSetup();
+    m_chatter.Register();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr) {
         player->AdoptCharacter(this);
         // Trait points follow the owned character's level.

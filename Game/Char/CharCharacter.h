@@ -7,6 +7,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentTimer.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharChatter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CombatBuff.h"
@@ -400,7 +401,7 @@ private:
     const Content::IContentDef* m_serverDef = nullptr;
     uint32_t m_serverValue = 0;
     uint32_t m_markerKind = CHAR_MARKER_NONE;
-    CChatterMgr m_chatter;
+    CChatterMgr m_chatter{this};
     CCoreStats* m_coreStats = nullptr;
     CDeathPenalty m_deathPenalty;
     CEndurance* m_endurance = nullptr;

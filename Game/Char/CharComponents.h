@@ -160,12 +160,4 @@ private:
     TTagList<IEnduranceNotify> m_notifyList{MEM_ARENA_DEFAULT};
 };
 
-class CChatterMgr {
-public:
-    void FinishSetup() { m_ready = true; }
-
-private:
-    bool m_ready = false;
-};
-
 }  // namespace CharClient

@@ -1,26 +1,589 @@
 #include "Game/Char/CharCreateContext.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/ContextSlot.h"
+#include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameSystem.h"
+#include "Engine/Text/TextDecode.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Kits/Window/Clipboard.h"
+
+#include <cstring>
+
+namespace CharCreate {
+
+using CharClient::CHAR_APPEARANCE_RACE;
+using CharClient::CHAR_APPEARANCE_SEX;
+using CharClient::CHAR_MAX_LEVEL_PLAYER;
 
 namespace {
 
-TContextSlot<CharCreate::IContext> s_slot;
+constexpr uint32_t MEM_ARENA = 2;
+constexpr uint32_t MEM_CATEGORY = 128;
+constexpr uint8_t APPEARANCE_INVALID = 0xFF;
+constexpr uint8_t APPEARANCE_NOT_GIVEN = 128;
+constexpr uint32_t LEVEL_UNSET = 0xFFFFFFFF;
+constexpr uint32_t TOKEN_CHARS = 16;
+constexpr wchar APPEARANCE_KEY[] = u"appearanceV0='";
+constexpr wchar DYES_KEY[] = u"armorColorV0='";
+// Professions Begin picks from; 7 is never picked.
+constexpr uint32_t BEGIN_PROFESSIONS[] = {6, 4, 8, 2, 1, 3, 5};
+// Appearance values that must be given.
+constexpr uint32_t REQUIRED_VALUES[] = {2, 4, 12, 14, 16, 28, 30, 31, 32};
+constexpr uint32_t OPTION_KIND_SLIDER = 2;
+
+CharCreateSendFunc s_send = nullptr;
+
+TContextSlot<IContext, CContext> s_slot;
+
+bool AlwaysWritten(uint32_t index) {
+    return index <= 2 || index == 4 || index == 5 || (index >= 12 && index <= 17) || (index >= 27 && index <= 32);
+}
+
+void MarkSliders(const Content::CCharCreateConfigOptionGroup* group, bool marked[CHAR_CREATE_APPEARANCE_VALUES],
+                 uint32_t depth) {
+    if (!group || depth > 8)
+        return;
+    for (uint32_t i = 0; i < group->GetOptionCount(); ++i) {
+        const Content::CCharCreateConfigOption* option = group->GetOption(i);
+        if (option && option->GetType() == OPTION_KIND_SLIDER && option->GetAdjustmentType() < CHAR_CREATE_APPEARANCE_VALUES)
+            marked[option->GetAdjustmentType()] = true;
+    }
+    if (const Content::CCharCreateConfigSubMenu* menu = group->GetSubMenu())
+        for (uint32_t i = 0; i < menu->GetOptionGroupCount(); ++i)
+            MarkSliders(menu->GetOptionGroup(i), marked, depth + 1);
+}
+
+// Reads one token ending at ',' or '\'' (at most TOKEN_CHARS characters) as a
+// decimal number; false when there is none.
+bool ReadToken(const wchar*& cursor, uint32_t* value) {
+    uint32_t chars = 0;
+    uint32_t result = 0;
+    while (*cursor && *cursor != u',' && *cursor != u'\'') {
+        if (*cursor < u'0' || *cursor > u'9' || ++chars > TOKEN_CHARS)
+            return false;
+        result = result * 10 + static_cast<uint32_t>(*cursor - u'0');
+        ++cursor;
+    }
+    if (!chars)
+        return false;
+    if (*cursor)
+        ++cursor;
+    *value = result;
+    return true;
+}
+
+const wchar* Find(const wchar* text, const wchar* key) {
+    const uint32_t length = StrLen(key);
+    for (const wchar* at = text; *at; ++at)
+        if (!StrCmp(at, key, length))
+            return at;
+    return nullptr;
+}
+
+const Content::CMadLibDef* MadLibDef() {
+    Content::IContext* content = ContentContext();
+    if (!content || content->Count(Content::CMadLibDef::TYPE) != 1) {
+        LogPrintf(LOG_ERROR, "CharCreate: ContentContext()->Count(Content::CONTENT_TYPE_MAD_LIB) == 1");
+        return nullptr;
+    }
+    uint32_t iterator = 0;
+    return Content::ContentDefCast<Content::CMadLibDef>(content->Iterate(Content::CMadLibDef::TYPE, &iterator));
+}
+
+void AppendNumber(TFArray<wchar>* text, uint32_t value) {
+    wchar number[16];
+    StrPrintf(number, 16, u"%u", value);
+    text->AddArray(number, StrLen(number));
+}
 
 }  // namespace
 
+CContext::~CContext() {
+    End();
+}
+
+bool CContext::Active(const char* operation) {
+    if (m_data)
+        return true;
+    LogPrintf(LOG_ERROR, "CharCreate: %s while no character is being made", operation);
+    return false;
+}
+
+void CContext::Begin() {
+    if (m_data) {
+        LogPrintf(LOG_ERROR, "CharCreate: !m_data");
+        return;
+    }
+    m_data = MEM_NEW(MEM_ARENA, MEM_CATEGORY, CharCreateData)();
+    memset(m_data->appearance, APPEARANCE_INVALID, sizeof(m_data->appearance));
+    m_data->level = LEVEL_UNSET;
+    m_data->madLibAnswerIds.SetGrowStep(256);
+    m_data->answeredQuestions.SetGrowStep(64);
+    m_data->name[0] = 0;
+    m_data->profession = PROFESSION_UNSET;
+    memset(m_data->appearance, 0, sizeof(m_data->appearance));
+
+    m_data->appearance[CHAR_APPEARANCE_SEX] = static_cast<uint8_t>(RandomNext() & 1);
+    SetGender();
+    m_data->appearance[CHAR_APPEARANCE_RACE] = static_cast<uint8_t>(RandomNext() % CHAR_RACES);
+    m_data->profession = BEGIN_PROFESSIONS[RandomNext() % (sizeof(BEGIN_PROFESSIONS) / sizeof(BEGIN_PROFESSIONS[0]))];
+    PickPreset();
+    m_data->level = ConstCharGetStartingLevel(GetRace(), false);
+    ApplyPreset();
+}
+
+void CContext::End() {
+    memset(m_dyes, 0, sizeof(m_dyes));
+    m_appearancePreset = nullptr;
+    MemDelete(m_data);
+    m_data = nullptr;
+}
+
+void CContext::SetGender() {
+    TextSetGender(m_data->appearance[CHAR_APPEARANCE_SEX] == 1 ? 1 : 0);
+    FrameReloadText();
+}
+
+void CContext::PickPreset() {
+    m_appearancePreset = nullptr;
+    const uint32_t sex = GetSex();
+    if (sex >= CHAR_SEXES || sex == CHAR_SEX_NONE)
+        return;
+    const auto* config = Content::ContentDefCast<Content::CCharCreateConfigDef>(ConstCharGetCreateConfig(GetRace(), sex));
+    if (!config)
+        return;
+    const wchar* matching[64];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < config->GetPresetCount() && count < 64; ++i) {
+        const Content::CCharCreateConfigPreset* preset = config->GetPreset(i);
+        if (preset && preset->GetProfession() == m_data->profession && preset->GetData().str)
+            matching[count++] = preset->GetData().str;
+    }
+    if (count)
+        m_appearancePreset = matching[RandomNext() % count];
+}
+
+void CContext::ApplyPreset() {
+    const uint8_t race = m_data->appearance[CHAR_APPEARANCE_RACE];
+    const uint8_t sex = m_data->appearance[CHAR_APPEARANCE_SEX];
+    memset(m_data->appearance, 0, sizeof(m_data->appearance));
+    m_data->appearance[CHAR_APPEARANCE_RACE] = race;
+    m_data->appearance[CHAR_APPEARANCE_SEX] = sex;
+    // The last preset's dyes do not outlive it.
+    memset(m_dyes, 0, sizeof(m_dyes));
+    if (m_appearancePreset)
+        ApplyAppearanceText(m_appearancePreset);
+}
+
+bool CContext::ApplyAppearanceText(const wchar* text) {
+    if (!Active("ApplyAppearanceText") || !text)
+        return false;
+    const wchar* values = Find(text, APPEARANCE_KEY);
+    const wchar* dyes = Find(text, DYES_KEY);
+    if (!values || !dyes) {
+        LogPrintf(LOG_ERROR, "CharCreate: appearanceStr");
+        return false;
+    }
+    values += StrLen(APPEARANCE_KEY);
+    uint8_t appearance[CHAR_CREATE_APPEARANCE_VALUES];
+    for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i) {
+        uint32_t value = APPEARANCE_NOT_GIVEN;
+        if (values < dyes && dyes - values >= 2) {
+            if (!ReadToken(values, &value) || value > 0xFF) {
+                LogPrintf(LOG_ERROR, "CharCreate: appearanceStr");
+                return false;
+            }
+        }
+        appearance[i] = static_cast<uint8_t>(value);
+    }
+    if (appearance[CHAR_APPEARANCE_RACE] != m_data->appearance[CHAR_APPEARANCE_RACE] ||
+        appearance[CHAR_APPEARANCE_SEX] != m_data->appearance[CHAR_APPEARANCE_SEX]) {
+        LogPrintf(LOG_ERROR, "CharCreate: appearanceData[CHAR_APPEARANCE_RACE] == (byte)race && "
+                             "appearanceData[CHAR_APPEARANCE_SEX] == (byte)sex");
+        return false;
+    }
+    const wchar* cursor = dyes + StrLen(DYES_KEY);
+    uint32_t readDyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS];
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        for (uint32_t color = 0; color < COLOR_SLOTS; ++color)
+            if (!ReadToken(cursor, &readDyes[slot][color])) {
+                LogPrintf(LOG_ERROR, "CharCreate: appearanceStr");
+                return false;
+            }
+    memcpy(m_data->appearance, appearance, sizeof(appearance));
+    memcpy(m_dyes, readDyes, sizeof(m_dyes));
+    return true;
+}
+
+void CContext::GetAppearanceText(TFArray<wchar>* text) {
+    text->SetCount(0);
+    if (!Active("GetAppearanceText")) {
+        text->Add(0);
+        return;
+    }
+    bool sliders[CHAR_CREATE_APPEARANCE_VALUES] = {};
+    const uint32_t sex = GetSex();
+    if (sex < CHAR_SEXES && sex != CHAR_SEX_NONE)
+        if (const auto* config =
+                Content::ContentDefCast<Content::CCharCreateConfigDef>(ConstCharGetCreateConfig(GetRace(), sex)))
+            for (uint32_t i = 0; i < config->GetMainGroupCount(); ++i)
+                MarkSliders(config->GetMainGroup(i), sliders, 0);
+    text->AddArray(APPEARANCE_KEY, StrLen(APPEARANCE_KEY));
+    for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i) {
+        if (i)
+            text->Add(u',');
+        AppendNumber(text, AlwaysWritten(i) || sliders[i] ? m_data->appearance[i] : APPEARANCE_NOT_GIVEN);
+    }
+    text->AddArray(u"' ", 2);
+    text->AddArray(DYES_KEY, StrLen(DYES_KEY));
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        for (uint32_t color = 0; color < COLOR_SLOTS; ++color) {
+            if (slot || color)
+                text->Add(u',');
+            AppendNumber(text, m_dyes[slot][color]);
+        }
+    text->Add(u'\'');
+    text->Add(0);
+}
+
+void CContext::CopyAppearanceToClipboard() {
+    TFArray<wchar> text;
+    GetAppearanceText(&text);
+    ClipboardSetText(text.Ptr());
+}
+
+uint8_t CContext::GetAppearanceValue(uint32_t index) {
+    if (!Active("GetAppearanceValue") || index >= CHAR_CREATE_APPEARANCE_VALUES)
+        return 0;
+    return m_data->appearance[index];
+}
+
+void CContext::GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) {
+    if (!Active("GetAppearanceData")) {
+        memset(out, 0, CHAR_CREATE_APPEARANCE_VALUES);
+        return;
+    }
+    memcpy(out, m_data->appearance, CHAR_CREATE_APPEARANCE_VALUES);
+}
+
+void CContext::SetAppearanceValue(uint32_t index, uint8_t value) {
+    if (!Active("SetAppearanceValue"))
+        return;
+    if (index >= CHAR_CREATE_APPEARANCE_VALUES) {
+        LogPrintf(LOG_ERROR, "CharCreate: appearance < CHAR_APPEARANCES");
+        return;
+    }
+    m_data->appearance[index] = value;
+}
+
+uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS)
+        return 0;
+    return m_dyes[equipSlot][colorSlot];
+}
+
+void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
+        LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
+        return;
+    }
+    m_dyes[equipSlot][colorSlot] = colorId;
+}
+
+const wchar* CContext::GetName() {
+    return Active("GetName") ? m_data->name : u"";
+}
+
+uint32_t CContext::GetLevel() {
+    return Active("GetLevel") ? m_data->level : 0;
+}
+
+void CContext::SetLevel(uint32_t level) {
+    if (!Active("SetLevel"))
+        return;
+    if (level == 0 || level > CHAR_MAX_LEVEL_PLAYER) {
+        LogPrintf(LOG_ERROR, "CharCreate: level %u is not 1 to %u", level, CHAR_MAX_LEVEL_PLAYER);
+        return;
+    }
+    m_data->level = level;
+}
+
+uint32_t CContext::GetProfession() {
+    return Active("GetProfession") ? m_data->profession : PROFESSION_UNSET;
+}
+
+uint32_t CContext::GetRace() {
+    return Active("GetRace") ? m_data->appearance[CHAR_APPEARANCE_RACE] : CHAR_RACES;
+}
+
+uint32_t CContext::GetSex() {
+    return Active("GetSex") ? m_data->appearance[CHAR_APPEARANCE_SEX] : CHAR_SEX_NONE;
+}
+
+void CContext::SetProfession(uint32_t profession) {
+    if (!Active("SetProfession") || profession == m_data->profession)
+        return;
+    if (profession >= CHAR_PROFESSIONS) {
+        LogPrintf(LOG_ERROR, "CharCreate: profession < CHAR_PROFESSIONS");
+        return;
+    }
+    m_data->profession = profession;
+    PickPreset();
+    ApplyPreset();
+}
+
+void CContext::SetRace(uint32_t race) {
+    if (!Active("SetRace") || race == GetRace())
+        return;
+    if (race >= CHAR_RACES) {
+        LogPrintf(LOG_ERROR, "CharCreate: race < CHAR_RACES");
+        return;
+    }
+    m_data->appearance[CHAR_APPEARANCE_RACE] = static_cast<uint8_t>(race);
+    m_data->level = ConstCharGetStartingLevel(race, false);
+    PickPreset();
+    ApplyPreset();
+}
+
+void CContext::SetSex(uint32_t sex) {
+    if (!Active("SetSex") || sex == GetSex())
+        return;
+    if (sex >= CHAR_SEXES || sex == CHAR_SEX_NONE) {
+        LogPrintf(LOG_ERROR, "CharCreate: sex < CHAR_SEXES && sex != CHAR_SEX_NONE");
+        return;
+    }
+    m_data->appearance[CHAR_APPEARANCE_SEX] = static_cast<uint8_t>(sex);
+    SetGender();
+    PickPreset();
+    ApplyPreset();
+}
+
+void CContext::SetName(const wchar* name) {
+    if (!Active("SetName"))
+        return;
+    const uint32_t length = name ? StrLen(name) : 0;
+    if (length == 0 || length >= NAME_LENGTH) {
+        LogPrintf(LOG_ERROR, "CharCreate: a name of %u characters is not 1 to %u", length, NAME_LENGTH - 1);
+        return;
+    }
+    StrCopy(m_data->name, name, NAME_LENGTH);
+}
+
+const wchar* CContext::GetCharacterName() {
+    return m_sentName;
+}
+
+const TFArray<uint8_t>* CContext::GetMadLibAnswerIds() {
+    return Active("GetMadLibAnswerIds") ? &m_data->madLibAnswerIds : nullptr;
+}
+
+const TFArray<uint32_t>* CContext::GetAnsweredQuestions() {
+    return Active("GetAnsweredQuestions") ? &m_data->answeredQuestions : nullptr;
+}
+
+void CContext::SetMadLibAnswerIds(const TFArray<uint8_t>& ids) {
+    if (Active("SetMadLibAnswerIds"))
+        m_data->madLibAnswerIds = ids;
+}
+
+void CContext::SetAnsweredQuestions(const TFArray<uint32_t>& words) {
+    if (Active("SetAnsweredQuestions"))
+        m_data->answeredQuestions = words;
+}
+
+bool CContext::Applies(uint32_t flags) {
+    const uint32_t race = GetRace();
+    const uint32_t profession = m_data->profession;
+    return race < CHAR_RACES && ConstCharProfessionIsValid(profession) &&
+           !ConstCharMadlibMaskExcludes(flags, race, profession);
+}
+
+const Content::CMadLibAnswer* CContext::GetMadLibAnswer(const Content::CMadLibQuestion* question) {
+    if (!question || !Active("GetMadLibAnswer") || !Applies(question->m_Flags))
+        return nullptr;
+    for (uint8_t id : m_data->madLibAnswerIds)
+        for (uint32_t a = 0; a < question->GetAnswerCount(); ++a) {
+            const Content::CMadLibAnswer* answer = question->GetAnswer(a);
+            if (answer && Applies(answer->m_Flags) && answer->m_Id == id)
+                return answer;
+        }
+    return nullptr;
+}
+
+const Content::CMadLibAnswer* CContext::PickRandomMadLibAnswer(const Content::CMadLibQuestion* question) {
+    if (!question || !Active("PickRandomMadLibAnswer") || !Applies(question->m_Flags))
+        return nullptr;
+    TFArray<const Content::CMadLibAnswer*> applicable;
+    for (uint32_t a = 0; a < question->GetAnswerCount(); ++a)
+        if (const Content::CMadLibAnswer* answer = question->GetAnswer(a); answer && Applies(answer->m_Flags))
+            applicable.Add(answer);
+    if (!applicable.Count())
+        return nullptr;
+    const Content::CMadLibAnswer* picked = applicable[RandomNext() % applicable.Count()];
+    SelectMadLibAnswer(question, picked);
+    return picked;
+}
+
+void CContext::SelectMadLibAnswer(const Content::CMadLibQuestion* question, const Content::CMadLibAnswer* answer) {
+    if (!question || !answer || !Active("SelectMadLibAnswer"))
+        return;
+    if (question->m_Id < 0 || answer->m_Id < 0 || answer->m_Id > 0xFF) {
+        LogPrintf(LOG_ERROR, "CharCreate: mad-lib question %d or answer %d is out of range", question->m_Id,
+                  answer->m_Id);
+        return;
+    }
+    TFArray<uint8_t>& ids = m_data->madLibAnswerIds;
+    TFArray<uint32_t>& words = m_data->answeredQuestions;
+    const uint32_t questionId = static_cast<uint32_t>(question->m_Id);
+    const uint32_t word = questionId / 32;
+    const uint32_t bit = 1u << (questionId % 32);
+    auto lowerBound = [&ids](uint8_t id) {
+        uint32_t low = 0, high = ids.Count();
+        while (low < high) {
+            const uint32_t mid = (low + high) / 2;
+            if (ids[mid] < id)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    };
+    if (word < words.Count() && (words[word] & bit)) {
+        for (uint32_t a = 0; a < question->GetAnswerCount(); ++a) {
+            const Content::CMadLibAnswer* old = question->GetAnswer(a);
+            if (!old || old->m_Id < 0 || old->m_Id > 0xFF)
+                continue;
+            const uint32_t at = lowerBound(static_cast<uint8_t>(old->m_Id));
+            if (at < ids.Count() && ids[at] == old->m_Id) {
+                ids.RemoveAt(at);
+                break;
+            }
+        }
+    }
+    while (words.Count() <= word)
+        words.Add(0);
+    words[word] |= bit;
+    const uint8_t id = static_cast<uint8_t>(answer->m_Id);
+    const uint32_t at = lowerBound(id);
+    if (at >= ids.Count() || ids[at] != id)
+        ids.InsertAt(id, at);
+}
+
+const Content::CMadLibAnswer* CContext::FindMadLibAnswer(const wchar* questionName,
+                                                         const Content::CMadLibQuestion** question) {
+    *question = nullptr;
+    if (!Active("FindMadLibAnswer") || !questionName)
+        return nullptr;
+    const Content::CMadLibDef* madLib = MadLibDef();
+    if (!madLib)
+        return nullptr;
+    const wchar* local = madLib->m_header.m_name.local ? madLib->m_header.m_name.local : u"";
+    wchar key[256];
+    StrPrintf(key, 256, u"Vlm.Common.MadLib.%s:%s", local, questionName);
+    const uint32_t hash = ContentHashName(key);
+    for (uint32_t q = 0; q < madLib->GetQuestionCount(); ++q) {
+        const Content::CMadLibQuestion* candidate = madLib->GetQuestion(q);
+        if (candidate && candidate->m_Name.str && candidate->m_Name.hash == hash && !StrCmp(candidate->m_Name.str, key)) {
+            *question = candidate;
+            return GetMadLibAnswer(candidate);
+        }
+    }
+    return nullptr;
+}
+
+const Content::CMadLibAnswer* CContext::GetMadlibAnswer(uint32_t questionIndex) {
+    if (!m_data)
+        return nullptr;
+    const Content::CMadLibDef* madLib = MadLibDef();
+    for (uint32_t q = 0; madLib && q < madLib->GetQuestionCount(); ++q) {
+        const Content::CMadLibQuestion* question = madLib->GetQuestion(q);
+        if (question && question->m_QuestionIndex == static_cast<int32_t>(questionIndex))
+            if (const Content::CMadLibAnswer* answer = GetMadLibAnswer(question))
+                return answer;
+    }
+    return nullptr;
+}
+
+void CContext::SetMadlibAnswer(uint32_t questionIndex, const Content::CMadLibAnswer* answer) {
+    if (!Active("SetMadlibAnswer") || !answer)
+        return;
+    const Content::CMadLibDef* madLib = MadLibDef();
+    for (uint32_t q = 0; madLib && q < madLib->GetQuestionCount(); ++q) {
+        const Content::CMadLibQuestion* question = madLib->GetQuestion(q);
+        if (!question || question->m_QuestionIndex != static_cast<int32_t>(questionIndex))
+            continue;
+        for (uint32_t a = 0; a < question->GetAnswerCount(); ++a)
+            if (question->GetAnswer(a) == answer) {
+                SelectMadLibAnswer(question, answer);
+                return;
+            }
+    }
+    LogPrintf(LOG_ERROR, "CharCreate: the answer is not one of question %u's", questionIndex);
+}
+
+void CContext::Create() {
+    static const uint32_t NOT_SENT[4] = {};
+    auto refuse = [](const char* check) {
+        LogPrintf(LOG_ERROR, "CharCreate: nothing is sent: %s", check);
+        FrameBroadcastMsg(CHAR_CREATE_MSG_REQUEST_FAILED, NOT_SENT, nullptr);
+    };
+    if (!m_data)
+        return refuse("m_data");
+    for (uint32_t index : REQUIRED_VALUES)
+        if (m_data->appearance[index] == APPEARANCE_INVALID)
+            return refuse("appearanceValue != INVALID_APPEARANCE");
+    if (m_data->appearance[CHAR_APPEARANCE_RACE] >= CHAR_RACES)
+        return refuse("appearanceValue < CHAR_RACES");
+    if (m_data->appearance[CHAR_APPEARANCE_SEX] == CHAR_SEX_NONE)
+        return refuse("appearanceValue != CHAR_SEX_NONE");
+    if (m_data->appearance[CHAR_APPEARANCE_SEX] >= CHAR_SEXES)
+        return refuse("appearanceValue < CHAR_SEXES");
+    if (m_data->level == 0)
+        return refuse("m_data->level != 0");
+    if (m_data->level > CHAR_MAX_LEVEL_PLAYER)
+        return refuse("m_data->level <= CHAR_MAX_LEVEL_PLAYER");
+    const uint32_t nameLength = StrLen(m_data->name);
+    if (nameLength == 0)
+        return refuse("nameLength != 0");
+    if (nameLength >= NAME_LENGTH)
+        return refuse("nameLength < GAME_CHAR_NAME_LENGTH");
+    if (m_data->profession >= CHAR_PROFESSIONS)
+        return refuse("m_data->profession < CHAR_PROFESSIONS");
+    if (m_data->madLibAnswerIds.Count() > REQUEST_ANSWER_BYTES)
+        return refuse("message.madLibAnswerIdsBytes <= arrsize(message.madLibAnswerIdsData)");
+    if (!s_send)
+        return refuse("no game connection to send on");
+
+    uint8_t dyes[REQUEST_DYE_BYTES];
+    memcpy(dyes, m_dyes[REQUEST_DYE_SLOT_FIRST], sizeof(dyes));
+    const Request request = {m_data->name,
+                             m_data->appearance,
+                             m_data->profession,
+                             m_data->level,
+                             0,
+                             m_data->madLibAnswerIds.Count(),
+                             m_data->madLibAnswerIds.Ptr(),
+                             dyes};
+    StrCopy(m_sentName, m_data->name, NAME_LENGTH);
+    s_send(request);
+}
+
+}  // namespace CharCreate
+
+void CharCreateSetSender(CharCreateSendFunc send) {
+    CharCreate::s_send = send;
+}
+
 CharCreate::IContext* CharCreateContext() {
-    return s_slot.Get();
+    return CharCreate::s_slot.Get();
 }
 
 void CharCreateContextSet(CharCreate::IContext* context) {
-    s_slot.Set(context);
-}
-
-void CharCreate::IContext::CreateCharacter() {
-    // Nothing was sent: the screen hears the request fail.
-    LogPrintf(LOG_ERROR, "CharCreate: the character creation module is not built; nothing is sent");
-    static const uint32_t NOT_SENT[4] = {};
-    FrameBroadcastMsg(CHAR_CREATE_MSG_REQUEST_FAILED, NOT_SENT, nullptr);
+    CharCreate::s_slot.Set(context);
 }

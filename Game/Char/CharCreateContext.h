@@ -1,6 +1,6 @@
 #pragma once
-// The character-creation module. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The character-creation context: the choices of the character being made,
+// from Begin to End, and the creation request to the server.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
@@ -10,6 +10,7 @@ class IRefCount;
 namespace Content {
 class IContentDef;
 struct CMadLibAnswer;
+struct CMadLibQuestion;
 }
 namespace NModel {
 class CModel;
@@ -36,6 +37,11 @@ struct PetInfo {
 class IContext {
 public:
     virtual ~IContext() = default;
+    // Creation runs from Begin (random defaults) to End or Cancel.
+    virtual bool IsActive() { return false; }
+    virtual void Begin() {}
+    virtual void End() {}
+    virtual void Cancel() { End(); }
     virtual void Start() {}
     virtual void Stop() {}
     // The game connection came up or went away.
@@ -50,12 +56,11 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
-    // The name of the character it holds (20 units); empty when none.
+    // The name of the character last sent for creation (20 units); empty
+    // when none.
     virtual const wchar* GetCharacterName() { return u""; }
 
-    // What the character-creation screen asks. Until the module is built
-    // the character is a default one (race, sex and profession 0, no pet,
-    // no preview) and a creation request fails at once, with an Error line.
+    // What the character-creation screen asks.
     // An appearance value by index (below CHAR_CREATE_APPEARANCE_VALUES).
     virtual uint8_t GetAppearanceValue(uint32_t index) {
         (void)index;
@@ -68,15 +73,15 @@ public:
             out[i] = GetAppearanceValue(i);
     }
     // Stores one appearance value (index below CHAR_CREATE_APPEARANCE_VALUES).
-    virtual void SetAppearance(uint32_t index, uint8_t value) { (void)index, (void)value; }
+    virtual void SetAppearanceValue(uint32_t index, uint8_t value) { (void)index, (void)value; }
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
     // The colour id of an equipment slot's colour slot (0 to 3), and its change.
-    virtual uint32_t GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) {
+    virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
         return 0;
     }
-    virtual void SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
+    virtual void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
         (void)colorId, (void)equipSlot, (void)colorSlot;
     }
     // The pet of profession 4; null otherwise.
@@ -110,7 +115,7 @@ public:
     virtual void SetName(const wchar* name) { (void)name; }
     // Sends the creation request (broadcasts CHAR_CREATE_MSG_REQUEST_SENT,
     // and CHAR_CREATE_MSG_REQUEST_FAILED when it fails).
-    virtual void CreateCharacter();
+    virtual void Create() {}
     // Makes the preview: the model (a reference for the caller) through
     // model, the composite (a reference) as the result; null without one.
     virtual IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
@@ -121,7 +126,106 @@ public:
     }
 };
 
+// The creation request as the server takes it.
+struct Request {
+    const wchar* name;
+    const uint8_t* appearance;  // CHAR_CREATE_APPEARANCE_VALUES bytes
+    uint32_t profession;
+    uint32_t level;
+    uint32_t flags;
+    uint32_t answerBytes;  // at most REQUEST_ANSWER_BYTES
+    const uint8_t* answers;
+    const uint8_t* dyes;  // REQUEST_DYE_BYTES: slots 2 to 7, four u32 each
+};
+constexpr uint32_t REQUEST_ANSWER_BYTES = 32;
+constexpr uint32_t REQUEST_DYE_SLOT_FIRST = 2;
+constexpr uint32_t REQUEST_DYE_SLOTS = 6;
+constexpr uint32_t REQUEST_DYE_BYTES = REQUEST_DYE_SLOTS * 4 * sizeof(uint32_t);
+constexpr uint32_t NAME_LENGTH = 20;
+constexpr uint32_t COLOR_SLOTS = 4;
+constexpr uint32_t PROFESSION_UNSET = 10;
+
+// The creation record.
+struct CharCreateData {
+    uint8_t appearance[CHAR_CREATE_APPEARANCE_VALUES];
+    uint32_t level;
+    TFArray<uint8_t> madLibAnswerIds;      // sorted, each id once
+    TFArray<uint32_t> answeredQuestions;  // bit set of question ids
+    wchar name[NAME_LENGTH];
+    uint32_t profession;
+};
+
+class CContext : public IContext {
+public:
+    ~CContext() override;
+
+    bool IsActive() override { return m_data != nullptr; }
+    void Begin() override;
+    void End() override;
+
+    uint8_t GetAppearanceValue(uint32_t index) override;
+    void GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) override;
+    void SetAppearanceValue(uint32_t index, uint8_t value) override;
+    uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) override;
+    void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) override;
+    uint32_t GetProfession() override;
+    uint32_t GetRace() override;
+    uint32_t GetSex() override;
+    void SetRace(uint32_t race) override;
+    void SetSex(uint32_t sex) override;
+    void SetProfession(uint32_t profession) override;
+    const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) override;
+    void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) override;
+    void SetName(const wchar* name) override;
+    const wchar* GetCharacterName() override;
+    void Create() override;
+
+    // The name of the character being made (empty until set).
+    const wchar* GetName();
+    uint32_t GetLevel();
+    void SetLevel(uint32_t level);
+    const TFArray<uint8_t>* GetMadLibAnswerIds();
+    const TFArray<uint32_t>* GetAnsweredQuestions();
+    void SetMadLibAnswerIds(const TFArray<uint8_t>& ids);
+    void SetAnsweredQuestions(const TFArray<uint32_t>& words);
+    // The chosen answer of a question that applies to the profession and
+    // race; null otherwise.
+    const Content::CMadLibAnswer* GetMadLibAnswer(const Content::CMadLibQuestion* question);
+    // Records the answer, dropping the question's earlier one.
+    void SelectMadLibAnswer(const Content::CMadLibQuestion* question, const Content::CMadLibAnswer* answer);
+    // Records one of the question's applicable answers, picked at random;
+    // null when the question or none of its answers applies.
+    const Content::CMadLibAnswer* PickRandomMadLibAnswer(const Content::CMadLibQuestion* question);
+    // The question of that name in the mad-lib definition (through question,
+    // null when none) and its chosen answer.
+    const Content::CMadLibAnswer* FindMadLibAnswer(const wchar* questionName,
+                                                   const Content::CMadLibQuestion** question);
+    // "appearanceV0='...' armorColorV0='...'" of the current choices.
+    void GetAppearanceText(TFArray<wchar>* text);
+    void CopyAppearanceToClipboard();
+    // Applies an appearance text (a preset's) to the record and the dyes;
+    // race and sex stay. False, with an Error line, when it is malformed.
+    bool ApplyAppearanceText(const wchar* text);
+
+private:
+    bool Active(const char* operation);
+    bool Applies(uint32_t flags);
+    void PickPreset();
+    void ApplyPreset();
+    void SetGender();
+
+    CharCreateData* m_data = nullptr;
+    uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
+    const wchar* m_appearancePreset = nullptr;
+    // The name of the last request sent; it outlives the record.
+    wchar m_sentName[NAME_LENGTH] = {};
+};
+
 }  // namespace CharCreate
+
+// Sends a creation request to the server; the mission module installs it.
+using CharCreateSendFunc = void (*)(const CharCreate::Request& request);
+void CharCreateSetSender(CharCreateSendFunc send);
 
 CharCreate::IContext* CharCreateContext();
 // Installs a context in place of the built-in one (null: the built-in one again).

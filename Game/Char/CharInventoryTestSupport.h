@@ -33,7 +33,7 @@ public:
     uint32_t GetId() const override { return m_id; }
     uint32_t GetLocationType() const override { return m_locationType; }
     Content::NameKey GetModelFile() const override { return {}; }
-    uint32_t GetTimeRemaining() const override { return 0; }
+    uint32_t GetTimeRemaining() const override { return timeRemaining; }
     uint32_t GetCount() const override { return stackable ? quantity : 1; }
     bool RequiresSoulbindBeforeUse() const override { return soulbindBeforeUse; }
     bool IsNotExpired() const override { return true; }
@@ -44,7 +44,7 @@ public:
     bool IsTimerRunning() const override { return false; }
     bool IsSoulbound() const override { return false; }
     bool GetFlagBit0() const override { return false; }
-    bool IsSoulboundWithoutBit0() const override { return false; }
+    bool IsSoulboundWithoutBit0() const override { return soulboundWithoutBit0; }
     ItemClient::CItemAgent* GetLocationAgent() const override { return nullptr; }
     ItemClient::ItemLocationRecord GetLocationEquipment() const override { return {m_inventory, m_slot}; }
     ItemClient::ItemLocationRecord GetLocationInventory() const override { return {m_inventory, m_slot}; }
@@ -116,7 +116,10 @@ public:
     // Takes an upgrade without holding one.
     bool upgradeable = false;
     bool soulbindBeforeUse = false;
+    // Milliseconds left on the item's timer.
+    uint32_t timeRemaining = 0;
     uint32_t destroyed = 0;
+    bool soulboundWithoutBit0 = false;
     std::vector<ItemClient::IItemNotify*> observers;
 
 private:

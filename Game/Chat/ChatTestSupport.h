@@ -22,7 +22,7 @@ inline std::u16string Str(const wchar* text) {
     return text ? std::u16string(text) : std::u16string();
 }
 
-class CRecordingAudio final : public Au::IContext {
+class CRecordingAudio final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;

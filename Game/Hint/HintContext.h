@@ -8,6 +8,22 @@ namespace Content {
 class IContentDef;
 }  // namespace Content
 
+namespace HintClient {
+
+// What the hint module tells the HUD; hints are named by the data id of
+// their hint definition.
+class IHintContextNotify {
+public:
+    virtual void OnShowHint(uint32_t hint) = 0;
+    virtual void OnHideHint(uint32_t hint) = 0;
+    virtual void OnHintContextShutdown() = 0;
+
+protected:
+    ~IHintContextNotify() = default;
+};
+
+}  // namespace HintClient
+
 namespace Hint {
 
 class IContext {
@@ -34,6 +50,19 @@ public:
         return false;
     }
     virtual void ShowHint(const Content::IContentDef* hint) { (void)hint; }
+    // The HUD's side; the built-in context announces no hints.
+    virtual void AddNotify(HintClient::IHintContextNotify* notify) { (void)notify; }
+    virtual void RemoveNotify(HintClient::IHintContextNotify* notify) { (void)notify; }
+    // Withdraws a hint (unless silent, recorded as done first); the
+    // listeners hear OnHideHint before this returns.
+    virtual void DismissHint(uint32_t hint, bool silent) {
+        (void)hint;
+        (void)silent;
+    }
+    virtual void MarkHintDone(uint32_t hint) { (void)hint; }
+    // A hint is on screen from Begin to End.
+    virtual void BeginHintDisplay() {}
+    virtual void EndHintDisplay() {}
 };
 
 }  // namespace Hint

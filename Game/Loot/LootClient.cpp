@@ -108,6 +108,7 @@ public:
         return m_itemList[index];
     }
     uint32_t GetItemCount() const override { return m_itemList.Count(); }
+    uint32_t GetLootType() const override { return 0; }
     uint32_t GetOpenOnCreate() const override { return m_openOnCreate; }
     AgentId GetAgentId() const override { return m_agentId; }
     bool WasOpened() const override { return m_flags & BIT_OPENED; }

@@ -21,6 +21,9 @@ public:
     virtual uint32_t GetCoins() const = 0;
     virtual LootEntry GetItem(uint32_t index) const = 0;
     virtual uint32_t GetItemCount() const = 0;
+    // 0 to 5. Least form: the server tells no loot type, so every lootable
+    // is of type 0.
+    virtual uint32_t GetLootType() const = 0;
     virtual uint32_t GetOpenOnCreate() const = 0;
     virtual AgentId GetAgentId() const = 0;
     virtual bool WasOpened() const = 0;

@@ -4,6 +4,7 @@
 #include "Core/Common/PropContext.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
@@ -802,7 +803,13 @@ void MsCliContextDestroy(void* value) {
 
 namespace {
 
+void SendCharCreate(const CharCreate::Request& request) {
+    MissionSendRequest6E(request.name, request.appearance, request.profession, request.level, request.flags,
+                         request.answerBytes, request.answers, request.dyes);
+}
+
 StartupExitFn Startup() {
+    CharCreateSetSender(SendCharCreate);
     PropSetCreateFunc(PROP_SLOT_MISSION, MsCliContextCreate);
     PropSetDestroyFunc(PROP_SLOT_MISSION, MsCliContextDestroy);
     return nullptr;

@@ -1,14 +1,17 @@
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Mission/MissionTestSupport.h"
 
+#include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/EventQueue.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Pref/Pref.h"
 #include "Services/Crc/Crc.h"
 #include "Services/File3/FileTestSupport.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,7 @@ public:
         uint32_t id;
         memcpy(&id, message, sizeof(id));
         sent.push_back(id);
-        (void)bytes;
+        lastBytes.assign(static_cast<const uint8_t*>(message), static_cast<const uint8_t*>(message) + bytes);
     }
     void Relaunch() override { ++relaunches; }
     void OnGameJoin(uint32_t result, const uint32_t*) override { joinResults.push_back(result); }
@@ -58,6 +61,7 @@ public:
     };
     std::vector<Join> joins;
     std::vector<uint32_t> cancelled, sent, joinResults, loads;
+    Bytes lastBytes;
     uint32_t disconnects = 0;
     uint32_t relaunches = 0;
     float loadFacing = 0.0f;
@@ -458,6 +462,41 @@ TEST(MissionMapTypes, GameTypesAndNames) {
     EXPECT_STREQ("Instance", MissionMapTypeName(4));
     EXPECT_STREQ("TvtRedHome", MissionMapTypeName(12));
     EXPECT_EQ(nullptr, MissionMapTypeName(13));
+}
+
+// The character being made goes to the server as request 0x6E once the
+// module's start-up has installed its sender.
+TEST_F(MissionTestBase, CharacterCreationGoesOutAsRequest6E) {
+    CHost* recorder = &host;
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Game.Mission.Client"); },
+                                     [recorder] {
+                                         PropContext prop{};
+                                         prop.slot[PROP_SLOT_RANDOM] = RandomContextCreate();
+                                         PropContextSet(&prop);
+                                         CharCreate::IContext* create = CharCreateContext();
+                                         create->Begin();
+                                         create->SetRace(1);
+                                         create->SetSex(0);
+                                         create->SetProfession(5);
+                                         create->SetAppearanceValue(2, 9);
+                                         create->SetItemDye(0x0BADF00D, 2, 1);
+                                         create->SetItemDye(0x77, 7, 3);
+                                         create->SetName(u"Mira");
+                                         create->Create();
+                                         create->End();
+                                         const Bytes& b = recorder->lastBytes;
+                                         auto u32 = [&b](size_t at) {
+                                             uint32_t v;
+                                             memcpy(&v, b.data() + at, 4);
+                                             return v;
+                                         };
+                                         const char16_t name[5] = u"Mira";
+                                         return recorder->Count(0x6E) == 1 && b.size() == 232 && u32(0) == 0x6E &&
+                                                !memcmp(b.data() + 4, name, sizeof(name)) && b[44 + 2] == 9 &&
+                                                b[44 + 27] == 1 && b[44 + 29] == 0 && u32(88) == 5 &&
+                                                u32(92) == 1 && u32(96) == 0 && u32(100) == 0 &&
+                                                u32(136 + 4) == 0x0BADF00D && u32(136 + 92) == 0x77;
+                                     });
 }
 
 }  // namespace

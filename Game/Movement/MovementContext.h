@@ -33,6 +33,11 @@ public:
     // current input.
     virtual Vec3 GetHeading() { return Vec3{1, 0, 0}; }
     virtual Vec3 GetMoveVector() { return Vec3{0, 0, 0}; }
+    // Mouse buttons over the world: (button, held-button mask, normalised position).
+    virtual void ButtonDown(uint32_t button, uint32_t heldMask, Vec2 position) {
+        (void)button, (void)heldMask, (void)position;
+    }
+    virtual void ButtonUp(uint32_t button, uint32_t heldMask) { (void)button, (void)heldMask; }
 };
 
 }  // namespace Movement

@@ -23,9 +23,16 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
-    // Whether at least one point of interest can be used now; the built-in
-    // context knows none.
-    virtual bool HasUsablePoint() { return false; }
+    // Whether any resurrection shrine reports its usable state; the
+    // built-in context knows none.
+    virtual bool HasUsableResShrine() { return false; }
+    // The points of interest in the module's order, with the two state
+    // flags of their resurrection-shrine records.
+    virtual uint32_t GetPointCount() { return 0; }
+    virtual bool GetResShrineState(uint32_t index, uint32_t* pointId, bool* first, bool* second) {
+        (void)index, (void)pointId, (void)first, (void)second;
+        return false;
+    }
 };
 
 }  // namespace Poi

@@ -4,6 +4,10 @@
 
 #include "Core/Basics/Types.h"
 
+namespace CharClient {
+class ICharacter;
+}
+
 namespace Scene {
 
 class IContext {
@@ -23,6 +27,11 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // A character's chatter (its id) to be spoken or shown.
+    virtual void Chatter(CharClient::ICharacter* character, uint8_t chatterId) {
+        (void)character;
+        (void)chatterId;
+    }
 };
 
 }  // namespace Scene

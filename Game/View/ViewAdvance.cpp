@@ -42,7 +42,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -182,13 +182,13 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceSequence");
-            SequenceContext()->AdvanceMs(elapsedMs);
+            SequenceContext()->Update(elapsedMs);
         }
         // 8 to 10. Audio, map portals, cinema.
         {
             CZone zone("ViewAdvanceAudio");
             AudioContext()->Update();
-            AuContext()->Advance(real, real);
+            AuContext()->Update(real);
         }
         {
             CZone zone("ViewAdvanceMapPortalLoader");
@@ -197,7 +197,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         {
             CZone zone("ViewAdvanceCinema");
             CinemaContext()->Update(game);
-            CinematicClientContext()->Advance(game, unscaled);
+            if (CinematicClient::IContext* cinematic = CinematicClientContext())
+                cinematic->Update(game);
         }
         // 11. Models.
         {
@@ -244,7 +245,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMissile");
-                MissileContext()->Advance(game, unscaled);
+                if (MissileClient::IContext* missile = MissileClientContext())
+                    missile->Update(game);
             }
             {
                 CZone zone("ViewAdvanceCollide");
@@ -414,7 +416,7 @@ void CContext::MapLoadPump() {
         AgentWorld()->StartMap(m_mapLoad.mapId);
         if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
             timeOfDay->OnMapLoaded(m_mapLoad.mapId);
-        AuContext()->SetSoundSet(59, m_mapLoad.mapId);
+        AuContext()->PlayCue(Au::AU_CUE_MAP_LOADED);
         MapPortalContext()->SetMapId(m_mapLoad.mapId);
     } else {
         LogPrintf(LOG_ERROR, u"View: the map %s could not be loaded", m_mapLoad.fileName);

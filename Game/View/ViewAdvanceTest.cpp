@@ -40,10 +40,10 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceText", "Text.Advance", "-",
         "+ViewAdvanceComposite", "Composite.Advance", "-",
         "+ViewAdvanceAlert", "Alert.Advance", "-",
-        "+ViewAdvanceSequence", "Sequence.AdvanceMs", "-",
-        "+ViewAdvanceAudio", "Audio.Update", "Au.Advance", "-",
+        "+ViewAdvanceSequence", "Sequence.Update", "-",
+        "+ViewAdvanceAudio", "Audio.Update", "Au.Update", "-",
         "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
-        "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Advance", "-",
+        "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
         "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
@@ -53,7 +53,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
         "+ViewAdvanceMovement", "Movement.Advance", "-",
-        "+ViewAdvanceMissile", "Missile.Advance", "-",
+        "+ViewAdvanceMissile", "Missile.Update", "-",
         "+ViewAdvanceCollide", "Agent.CollideAdvance", "-",
         "+ViewAdvanceAgentSelect", "AgentSelection.Advance", "-",
         "+ViewAdvanceAgentView", "AgentView.Advance", "-",
@@ -83,12 +83,12 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
 
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
-    for (const char* still : {"Movement.Advance", "Missile.Advance", "Agent.CollideAdvance", "AgentSelection.Advance",
+    for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
                               "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;
-    for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Advance", "Model.Advance", "Gr.ModelCacheEndFrame",
+    for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Update", "Model.Advance", "Gr.ModelCacheEndFrame",
                              "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})
         EXPECT_NE(IndexOf(runs), -1) << runs;
     // No real time: the model runtime's ratio is 0, not a division by zero.

@@ -57,7 +57,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -81,6 +81,7 @@
 #include "Game/View/ViewAlertHost.h"
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
+#include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -201,6 +202,8 @@ CContext::~CContext() {
         CharClient::CharSetHost(nullptr);
         MissionClient::MissionSetHost(nullptr);
         TimeOfDayClient::TodCliSetHost(nullptr);
+        AuContextSetHost(nullptr);
+        CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -259,6 +262,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     TvtClient::TvtSetHost(ViewTvtHost());
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
+    AuContextSetHost(ViewAuHost());
+    CinematicClient::CinematicClientSetHost(ViewCinematicHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -307,16 +312,15 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), nullptr, nullptr);
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
         AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);
-    AuContext()->Start();
-    if (ParamGetFlag(PARAM_FLAG_DEMO)) {
-        AuContext()->SelectDemoSet();
-    } else {
+    AuContext()->Init();
+    // The demo keeps every volume group at its full level.
+    if (!ParamGetFlag(PARAM_FLAG_DEMO)) {
         static constexpr uint32_t CHANNEL_VALUES[6] = {
             MAIN_LOGIN_VALUE_PREF44, MAIN_LOGIN_VALUE_PREF41, MAIN_LOGIN_VALUE_PREF43,
             MAIN_LOGIN_VALUE_PREF42, MAIN_LOGIN_VALUE_PREF46, MAIN_LOGIN_VALUE_PREF45,
         };
         for (uint32_t channel = 0; channel < 6; ++channel)
-            AuContext()->SetChannelVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
+            AuContext()->SetGroupVolume(channel, static_cast<float>(m_login.values[CHANNEL_VALUES[channel]]) / 100.0f);
         AudioContext()->SetVolumeScale(static_cast<float>(m_login.values[MAIN_LOGIN_VALUE_PREF37]) / 100.0f);
     }
 
@@ -326,7 +330,6 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     WorldViewContext()->Start();
     MapPortalContext()->Start();
     CinemaContext()->Init();
-    MissileContext()->Start();
     Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
 
@@ -334,7 +337,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     if (!ParamIsStringEmpty(PARAM_STRING_CINEMA)) {
         SetView(VIEW_CINEMATIC);
         CinemaContext()->SetPreviewMode();
-        CinematicClientContext()->Play(ParamGetString(PARAM_STRING_CINEMA));
+        if (CinematicClient::IContext* cinematic = CinematicClientContext())
+            cinematic->PlayFile(ParamGetString(PARAM_STRING_CINEMA), 0, 0.0f, 0, false, false);
     } else {
         QualityAssuranceClientContext()->Start();
         if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
@@ -384,7 +388,7 @@ void CContext::Shutdown() {
     CompositeContext()->Stop();
     ModelRuntime()->Stop();
     PostProcContext()->Stop();
-    AuContext()->Stop();
+    AuContext()->Shutdown();
     AudioContext()->Shutdown();
     AlertContext()->Stop();
     Alert::AlertSetHost(nullptr);
@@ -398,6 +402,8 @@ void CContext::Shutdown() {
     TvtClient::TvtSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
+    AuContextSetHost(nullptr);
+    CinematicClient::CinematicClientSetHost(nullptr);
     m_flags &= ~FLAG_INITIALIZED;
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -728,10 +734,11 @@ void CContext::EnterWorld() {
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ApplyDaylight();
     AgentViewContext()->OnEnterWorld();
-    AuContext()->SetSoundSet(50, 1);
+    AuContext()->PlayCue(Au::AU_CUE_ENTER_WORLD);
     AlertContext()->OnEnterWorld();
     WorldMapModelContext()->OnEnterWorld();
-    CinematicClientContext()->OnEnterWorld();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->ResumePending();
     DebugInfoClientContext()->ReportMapLoadCounters(m_loadTiming.modelLoads, m_loadTiming.agentLoads);
 }
 
@@ -809,7 +816,8 @@ void CContext::Disconnect() {
     GuildClientContext()->OnDisconnect();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
-    MissileContext()->OnDisconnect();
+    if (MissileClient::IContext* missile = MissileClientContext())
+        missile->Reset();
     EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
@@ -838,7 +846,8 @@ void CContext::Disconnect() {
         chat->GameLeft();
     MovementContext()->OnDisconnect();
     PreloadContext()->PreloadClear();
-    CinematicClientContext()->OnDisconnect();
+    if (CinematicClient::IContext* cinematic = CinematicClientContext())
+        cinematic->Clear();
     PvpContext()->OnDisconnect();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();

@@ -98,8 +98,8 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
     const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
-                           "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Start",     "WorldView.Start",
-                           "MapPortal.Start", "Cinema.Init",  "Missile.Start", "Alert.Start",  "Qa.Start"};
+                           "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Init",     "WorldView.Start",
+                           "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.Start"};
     int last = -1;
     for (const char* name : order) {
         const int at = IndexOf(name);
@@ -143,7 +143,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->Shutdown();
     const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
                            "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
-                           "WorldView.Stop",  "Composite.Stop", "Au.Stop",     "Alert.Stop",     "MapPortal.Stop",
+                           "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
                            "Agent.StopMap",   "Map.Destroy"};
     int last = -1;
     for (const char* name : order) {

@@ -52,7 +52,7 @@
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Marker/MarkerContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
-#include "Game/Missile/MissileContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
@@ -114,6 +114,58 @@ public:
     void OnLeaveGame() override { Rec(m_name, "OnLeaveGame"); }
 
     std::string m_name;
+    LastAdvance m_last;
+};
+
+// A recording fake of the game audio: its life cycle and update are recorded.
+class CFakeAu : public Au::IAuContext {
+public:
+    void Init() override { Rec("Au", "Init"); }
+    void Shutdown() override { Rec("Au", "Shutdown"); }
+    void Update(float dt) override {
+        Rec("Au", "Update");
+        m_last.seconds = dt;
+    }
+    LastAdvance m_last;
+};
+
+// A recording fake of the cinematic client.
+class CFakeCinematicClient : public CinematicClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("CinematicClient", "Update");
+        m_last.seconds = dt;
+    }
+    void PlayFile(const wchar*, uint32_t, float, uint32_t, bool, bool) override { Rec("CinematicClient", "PlayFile"); }
+    void ResumePending() override { Rec("CinematicClient", "ResumePending"); }
+    void Clear() override { Rec("CinematicClient", "Clear"); }
+    LastAdvance m_last;
+};
+
+// A recording fake of the sequence players: the update is recorded.
+class CFakeSequence : public Sequence::IContext {
+public:
+    void Update(uint32_t ms) override {
+        Rec("Sequence", "Update");
+        m_last.ms = ms;
+    }
+    Sequence::IPlayer* CreatePlayer() override { return nullptr; }
+    void DestroyPlayer(Sequence::IPlayer*) override {}
+    void StartPlayer(Sequence::IPlayer*) override {}
+    void StopPlayer(Sequence::IPlayer*) override {}
+    LastAdvance m_last;
+};
+
+// A recording fake of the missile module: its update and reset are recorded.
+class CFakeMissile : public MissileClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("Missile", "Update");
+        m_last.seconds = dt;
+    }
+    void Reset() override { Rec("Missile", "Reset"); }
+    void AddNotify(MissileClient::IContextNotify*) override {}
+    void RemoveNotify(MissileClient::IContextNotify*) override {}
     LastAdvance m_last;
 };
 
@@ -723,11 +775,11 @@ struct CFakeWorld {
     CFakeAgentView agentView;
     CFakeAgentSelection agentSelection;
     CFakeAnimation animation;
-    TFake<CinematicClient::IContext> cinematicClient{"CinematicClient"};
-    TFake<Au::IContext> au{"Au"};
+    CFakeCinematicClient cinematicClient;
+    CFakeAu au;
     TFake<Composite::IContext> composite{"Composite"};
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
-    TFake<Missile::IContext> missile{"Missile"};
+    CFakeMissile missile;
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
@@ -747,7 +799,7 @@ struct CFakeWorld {
     TFake<Effect::IContext> effect{"Effect"};
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
-    TFake<Sequence::IContext> sequence{"Sequence"};
+    CFakeSequence sequence;
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
     CFakeLoot loot;
@@ -800,7 +852,7 @@ struct CFakeWorld {
         AuContextSet(On(on, &au));
         CompositeContextSet(On(on, &composite));
         MapPortalContextSet(On(on, &mapPortal));
-        MissileContextSet(On(on, &missile));
+        MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));

@@ -5,6 +5,7 @@
 #include "Engine/Text/TextDecode.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/WorldMapModel/WmmGraphics.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WmmWorld.h"
@@ -159,7 +160,7 @@ bool CWorldMapLabel::GetLevelColor(uint32_t* argb) const {
     if (!WmmWorld()->GetControlledLevel(&level))
         return false;
     const uint32_t effective = WmmLabelEffectiveLevel(level, m_mapDef->levelMin, m_mapDef->levelMax);
-    return UiConfidenceColor(ConstCharLevelDifferenceKind(level, effective), argb);
+    return ConfidenceColor(ConstCharLevelDifferenceKind(level, effective), argb);
 }
 
 void CWorldMapLabel::UpdateLevelColor() {

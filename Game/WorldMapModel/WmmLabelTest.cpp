@@ -1,5 +1,6 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Engine/Text/Text.h"
@@ -38,7 +39,7 @@ struct Layouts {
 
 uint32_t Confidence(uint32_t level, uint32_t effective) {
     uint32_t argb = 0;
-    EXPECT_TRUE(UiConfidenceColor(ConstCharLevelDifferenceKind(level, effective), &argb));
+    EXPECT_TRUE(ConfidenceColor(ConstCharLevelDifferenceKind(level, effective), &argb));
     return argb;
 }
 

@@ -341,7 +341,17 @@ void CContext::ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float*
 
 }  // namespace WorldViewInt
 
+namespace {
+IWorldView* s_testView = nullptr;
+}
+
+void WorldViewSetForTest(IWorldView* view) {
+    s_testView = view;
+}
+
 IWorldView* WorldView() {
+    if (s_testView)
+        return s_testView;
     ASSERTMSG(WorldViewInt::s_context, "WorldViewInt::s_context");
     return WorldViewInt::s_context;
 }
@@ -353,6 +363,12 @@ WorldViewInt::CContext* WorldViewContextGet() {
 
 uint32_t WorldViewExists() {
     return WorldViewInt::s_context ? 1 : 0;
+}
+
+IWorldView* WorldViewFind() {
+    if (s_testView)
+        return s_testView;
+    return WorldViewInt::s_context;
 }
 
 void WorldViewCreate() {

@@ -76,6 +76,9 @@ public:
     virtual void ReleaseMapCollision() = 0;
     virtual void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) = 0;
     virtual void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) = 0;
+    // Whether the left mouse button turns the camera (the gameplay mouse sets it).
+    virtual uint32_t IsLeftButtonLook() = 0;
+    virtual void SetLeftButtonLook(uint32_t on) = 0;
     virtual ~IWorldView() = default;
 };
 
@@ -133,6 +136,8 @@ public:
     void ReleaseMapCollision() override;
     void GetWorldRay(const float* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) override;
     void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* distanceFromViewPlane) override;
+    uint32_t IsLeftButtonLook() override { return m_leftButtonLook; }
+    void SetLeftButtonLook(uint32_t on) override { m_leftButtonLook = on ? 1 : 0; }
 
     uint32_t GetRendererKind() const { return m_kind; }
     IRenderer* GetRenderer() const { return m_renderer; }
@@ -150,12 +155,17 @@ private:
     IRenderer* m_renderer = nullptr;
     RectF m_viewport{-1.0f, -1.0f, 1.0f, 1.0f};
     TTagList<IWorldViewNotify> m_notifier;
+    uint32_t m_leftButtonLook = 0;
 };
 
 }  // namespace WorldViewInt
 
 IWorldView* WorldView();
 uint32_t WorldViewExists();
+// The world view, or null when there is none.
+IWorldView* WorldViewFind();
+// Tests: a world view in place of the context (null: the context again).
+void WorldViewSetForTest(IWorldView* view);
 void WorldViewCreate();
 void WorldViewDestroy();
 // The context (tests and the view's bridge); asserts that it exists.

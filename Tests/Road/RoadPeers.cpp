@@ -3,6 +3,9 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPlayerMsgs.h"
+#include "Game/Chat/ChatConst.h"
+#include "Engine/Text/Text.h"
+#include "Services/Msg/MsgSchema.h"
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
@@ -174,6 +177,56 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
             CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter),
             CharPacked(&controls, sizeof(controls)), agentControl,
             Peers::CGcMsgBuilder(MSG_CONNECT_TIMER).Bytes()};
+}
+
+// The client's own definition of a message it sends on the game
+// connection, from the channel its modules registered: the field commands,
+// or the plain layout of the older definitions; false for an id it does not
+// send or a field the road does not read.
+bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout) {
+    uint32_t maxRecv = 0;
+    Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, &maxRecv);
+    if (!channel)
+        return false;
+    bool known = false;
+    if (const Msg::CmdSendEntry* cmds = channel->GetCmdSend(id); cmds && cmds->count) {
+        schema->assign(cmds->cmds + 1, cmds->cmds + cmds->count);
+        known = true;
+    } else if (MsgFieldDef* def = channel->GetSend(id)) {
+        known = true;
+        for (++def; def->fieldType != MP_END && known; ++def) {
+            switch (def->fieldType) {
+                case MP_BYTE: layout->push_back(1); break;
+                case MP_WORD: layout->push_back(2); break;
+                case MP_DWORD: case MP_DATA4: layout->push_back(4); break;
+                case MP_QWORD: case MP_DATA8: layout->push_back(8); break;
+                case MP_DATA12: layout->push_back(12); break;
+                case MP_DATA16: case MP_BYTES16: layout->push_back(16); break;
+                case MP_STRING: layout->push_back(Peers::CGcServer::CLIENT_TEXT); break;
+                default: known = false; break;
+            }
+        }
+    }
+    MsgChannelRelease(channel);
+    return known;
+}
+
+constexpr uint32_t MSG_CHAT_CHANNEL_TEXT = 0x49;
+constexpr uint32_t MSG_CHAT_TEXT_PIECE = 0xfc;
+constexpr uint32_t MSG_CHAT_LINE = 0xfd;
+
+// The server's echo of a line said: the text as a literal of coded text,
+// then the line from the road's character on the channel it was said in.
+std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t channel) {
+    const std::u16string coded = ConstChatLiteral(text.c_str());
+    TextBuffersRecycle();
+    return {Peers::CGcMsgBuilder(MSG_CHAT_TEXT_PIECE).TextEnded(coded).Bytes(),
+            Peers::CGcMsgBuilder(MSG_CHAT_LINE)
+                .U8(channel)
+                .U8(CHAT_MSG_TYPE_SAY)
+                .TextEnded(u"Hero")
+                .Block(CHARACTER_ID, sizeof(CHARACTER_ID))
+                .Bytes()};
 }
 
 NetAddress GameServerAddress(uint32_t hostAddress) {
@@ -407,10 +460,36 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
         }
         if (!s.SendAll(entry))
             return false;
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_worldEntered = true;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_worldEntered = true;
+        }
+        // In the world: each line the client says comes back, as the server
+        // tells it to everyone near.
+        s.SetSchemaResolver(ClientGameSchema);
+        Peers::GcWireMsg said;
+        while (!m_stopping && !m_dropGame) {
+            if (!s.ReadUntil(MSG_CHAT_CHANNEL_TEXT, &said, nullptr, ACCEPT_SLICE_MS)) {
+                if (!s.Failure().empty())
+                    return false;
+                continue;
+            }
+            const std::u16string text = said.Text(0);
+            const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
+            if (!s.SendAll(ChatEcho(text, channel)))
+                return false;
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_said.push_back(text);
+        }
+        if (m_dropGame)
+            s.Close();
         return true;
     });
+}
+
+std::vector<std::u16string> CPeers::Said() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_said;
 }
 
 bool CPeers::WorldEntered(uint32_t waitMs) {
@@ -418,6 +497,8 @@ bool CPeers::WorldEntered(uint32_t waitMs) {
 }
 
 void CPeers::DropGame() {
+    m_dropGame = true;
+    TestSupport::WaitUntil([this] { return m_game->Ended(); }, std::chrono::milliseconds(ACCEPT_SLICE_MS * 3));
     if (m_game->Ended())
         m_game->Close();
 }

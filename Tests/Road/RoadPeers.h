@@ -59,8 +59,10 @@ public:
     bool MapFailed(uint32_t waitMs);
     // Whether the world entry's messages were sent (waits for them).
     bool WorldEntered(uint32_t waitMs);
+    // The lines the client said in the world, each echoed back.
+    std::vector<std::u16string> Said();
     // The game server drops the client's connection, as a lost line does
-    // (once its script has ended).
+    // (its script ends first).
     void DropGame();
     std::string GameFailure();
     // What the client sent: the character selected, the redirect's request
@@ -99,8 +101,10 @@ private:
     bool m_mapLoaded = false;
     bool m_mapAnswered = false;
     bool m_worldEntered = false;
+    std::vector<std::u16string> m_said;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_dropGame{false};
 };
 
 }  // namespace Road

@@ -12,6 +12,8 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -25,6 +27,7 @@
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadWalk.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -180,47 +183,6 @@ protected:
         }
     }
 
-    // The login page is up and its dialog has wiped in.
-    bool LoginPageShown() {
-        return m_client.Until([] {
-            const FrameId scene = Road::SceneFrame();
-            if (Road::CurrentView() != VIEW_LOGIN || !scene || !FrameHasClass(scene, UiSceneLoginProc))
-                return false;
-            const FrameId dialog = FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
-            return dialog && CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN && FrameIsEnabled(scene);
-        });
-    }
-
-    // A field of the login page, on the client thread.
-    static FrameId LoginField(int32_t code) {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), LOGIN_SCENE_CHILD_LOGIN);
-        const FrameId page = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-        return page ? FrameGetChild(page, code) : 0;
-    }
-
-    // The characters a field holds, on the client thread.
-    static std::u16string FieldText(int32_t code) {
-        TFArray<wchar> text;
-        if (const FrameId field = LoginField(code))
-            CtlEditGetTextToArray(field, &text);
-        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
-    }
-
-    // Types the account into the page's fields and presses Enter; false
-    // when the fields do not show what was typed.
-    bool LogIn(const std::string& email, const std::string& password) {
-        m_client.Type(email);
-        if (!m_client.Until([&email] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(email); }))
-            return false;
-        m_client.Press(SDLK_TAB);
-        m_client.Type(password);
-        if (!m_client.Until(
-                [&password] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).size() == password.size(); }))
-            return false;
-        m_client.Press(SDLK_RETURN);
-        return true;
-    }
-
     // The log-in failed: the login page has its error and takes input again.
     bool LoginFailureShown(std::chrono::seconds limit = std::chrono::seconds(30)) {
         return m_client.Until(
@@ -259,20 +221,6 @@ protected:
         return open;
     }
 
-    bool WorldShown() {
-        return m_client.Until([] {
-            const FrameId scene = Road::SceneFrame();
-            return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
-        });
-    }
-
-    bool CharacterListShown() {
-        return m_client.Until([] {
-            const FrameId scene = Road::SceneFrame();
-            return Road::CurrentView() == VIEW_CHARACTER_SELECT && scene && FrameHasClass(scene, UiSceneCharSelectProc);
-        });
-    }
-
     // The screen as the device shows it, kept when pictures are asked for.
     Picture Screen(const std::string& name) {
         Picture picture;
@@ -281,11 +229,8 @@ protected:
         return picture;
     }
 
-    // The one character is picked and Play, which takes the Enter key, is
-    // enabled.
     bool PlayEnabled() {
-        const bool enabled = m_client.Until(
-            [] { return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)); });
+        const bool enabled = Road::PlayEnabled(m_client);
         EXPECT_TRUE(enabled) << "Play is not enabled";
         return enabled;
     }
@@ -321,11 +266,11 @@ protected:
     // Starts the client and logs the road's account in from the login page
     // up to the character list; false at the first step that fails.
     bool StartAtTheCharacterList() {
-        if (!m_client.Start(LaunchLine()) || !LoginPageShown()) {
+        if (!m_client.Start(LaunchLine()) || !Road::LoginPageShown(m_client)) {
             ADD_FAILURE() << "no login page";
             return false;
         }
-        if (!LogIn(ROAD_EMAIL, ROAD_PASSWORD) || !CharacterListShown()) {
+        if (!Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) || !Road::CharacterListShown(m_client)) {
             ADD_FAILURE() << "no character list after the log-in";
             return false;
         }
@@ -343,17 +288,17 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     // The page's labels and button come from the archive's texts.
     const Picture login = ScreenDrawn("login", 200);
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
 
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
     const Picture typed = Screen("login-typed");
     EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
 
-    ASSERT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(Road::CharacterListShown(m_client)) << "no character list after the log-in";
     ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     // The portal took the SRP login of the typed account and gave the game
     // token the account login carries with its user id.
@@ -418,7 +363,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The server's player, its character at the start and the control of
     // it: the client enters the world, the game's scene with the HUD.
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(WorldShown()) << "not in the world";
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the world";
     uint32_t controlled = 0;
     ASSERT_TRUE(m_client.OnClient([&controlled] {
         if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
@@ -430,6 +375,22 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+
+    // A line said in the chat (Enter opens the field, Enter sends it) comes
+    // back from the server into the chat's say channel.
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    uint32_t before = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { before = sayLines(); }));
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello road");
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
+    EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
+    Screen("chat");
 
     // The game menu from the HUD's tray; its Options open the options, which
     // Escape closes.
@@ -453,7 +414,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
         const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
         return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
     })) << "no question whether to log out";
-    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
     Screen("logged-out-of-the-world");
 }
 
@@ -486,9 +447,9 @@ TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
         return;
     ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(WorldShown()) << "not in the world";
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the world";
     m_peers->DropGame();
-    ASSERT_TRUE(LoginPageShown()) << "the lost game did not lead to the login page";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "the lost game did not lead to the login page";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
         << "no word of the lost connection";
     Screen("connection-lost");
@@ -509,13 +470,13 @@ TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
         return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &x, &y);
     })) << "no Log Out button";
     m_client.Click(x, y);
-    ASSERT_TRUE(LoginPageShown()) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
     Screen("logged-out");
     // Nothing of the account is left in the fields (neither is remembered).
     std::u16string email, password;
     ASSERT_TRUE(m_client.OnClient([&email, &password] {
-        email = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
-        password = FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
+        email = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL);
+        password = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
     }));
     EXPECT_TRUE(email.empty());
     EXPECT_TRUE(password.empty()) << "the password outlived the log-out";
@@ -528,15 +489,15 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     const std::string wrong = "wrong horse";
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, wrong));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
     Screen("login-wrong-password");
     EXPECT_EQ(0u, m_peers->Portal().Logins());
     EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;
-    ASSERT_TRUE(m_client.OnClient([&kept] { kept = FieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
+    ASSERT_TRUE(m_client.OnClient([&kept] { kept = Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_EMAIL) == Wide(ROAD_EMAIL); }));
     EXPECT_TRUE(kept) << "the e-mail was lost";
 
     // The person closes the error's box with Enter; the password field has
@@ -548,10 +509,10 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     })) << "the error's box did not close";
     for (size_t i = 0; i < wrong.size(); ++i)
         m_client.Press(SDLK_BACKSPACE);
-    ASSERT_TRUE(m_client.Until([] { return FieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    ASSERT_TRUE(m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
     m_client.Type(ROAD_PASSWORD);
     m_client.Press(SDLK_RETURN);
-    ASSERT_TRUE(CharacterListShown()) << "the right password did not log in";
+    ASSERT_TRUE(Road::CharacterListShown(m_client)) << "the right password did not log in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     EXPECT_EQ(1u, m_peers->Portal().Logins());
 }
@@ -564,8 +525,8 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
         return;
     TestSupport::CLoopbackListener silent;
     ASSERT_TRUE(m_client.Start(LaunchLine(silent.Port())));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     Screen("login-no-answer");
 }
@@ -592,10 +553,10 @@ TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
 
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
-    ASSERT_TRUE(LoginPageShown());
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
     ScreenDrawn("damaged-archive", 200);
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
-    EXPECT_TRUE(CharacterListShown()) << "no character list after the log-in";
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
+    EXPECT_TRUE(Road::CharacterListShown(m_client)) << "no character list after the log-in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -605,8 +566,8 @@ TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
     if (m_parent)
         return;
     ASSERT_TRUE(m_client.Start(LaunchLine(0)));
-    ASSERT_TRUE(LoginPageShown());
-    ASSERT_TRUE(LogIn(ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
     Screen("login-no-portal-host");
     EXPECT_TRUE(m_peers->Portal().Requests().empty());

@@ -16,7 +16,7 @@
 
 namespace {
 
-class CSounds final : public Au::IContext {
+class CSounds final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;

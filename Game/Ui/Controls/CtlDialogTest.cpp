@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
 
-class CSounds final : public Au::IContext {
+class CSounds final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;

@@ -507,6 +507,8 @@ void CCharCreate::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+    if (::CharCreate::IContext* module = Module(); module && !module->IsActive())
+        module->Begin();
     InitDoll();
     CreatePages();
     s_cinema.SetOwner(this);
@@ -524,6 +526,8 @@ void CCharCreate::Teardown() {
     ReleaseRef(m_previewComposite);
     ReleaseRef(m_petModel);
     s_cinema.Release();
+    if (::CharCreate::IContext* module = Module())
+        module->End();
 }
 
 void CCharCreate::ShowStep() {
@@ -604,7 +608,7 @@ void CCharCreate::Forward() {
     if (next == NO_STEP) {
         FrameEnable(ThisFrame(), false);
         if (::CharCreate::IContext* module = Module())
-            module->CreateCharacter();
+            module->Create();
         return;
     }
     ChangeStep(static_cast<uint32_t>(next));

@@ -55,7 +55,7 @@ public:
     uint32_t GetProfession() override { return profession; }
     uint32_t GetRace() override { return race; }
     uint32_t GetSex() override { return sex; }
-    void CreateCharacter() override { ++creates; }
+    void Create() override { ++creates; }
     IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
                            uint32_t refresh) override {
         (void)options, (void)professionStep, (void)refresh;

@@ -60,10 +60,10 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 
     // CinematicClient::ICinematicNotify
-    void OnCinematicResumed() override;
-    void OnCinematicGone() override { Forget(); }
-    void OnCinematicEnded() override { Forget(); }
-    void OnCinematicWaiting() override;
+    void OnContinue() override;
+    void OnCinematicDestroyed() override { Forget(); }
+    void OnCinematicFinished() override { Forget(); }
+    void OnPaused() override;
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -93,24 +93,24 @@ void CCinemaFrame::Create(const FrameParam* createParam) {
         LogPrintf(LOG_ERROR, "Ui: the cinematic scene has no playing cinematic");
         return;
     }
-    m_cinematic->AddNotify(this);
+    m_cinematic->AddListener(this);
     if (!ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO)) {
         const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_PERF_STATS, PerfStatsListProc, nullptr);
         FrameSetZOrder(stats, PERF_STATS_ORDER);
     }
     Instance::IContext* instance = InstanceContext();
     const bool instanceHides = instance && instance->HasStateFlag0() && !MissionHasPlayerFlag10();
-    if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !m_cinematic->HidesButtons() && !instanceHides) {
-        if (m_cinematic->IsKind4())
+    if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !m_cinematic->HidesControlHints() && !instanceHides) {
+        if (m_cinematic->IsLimited())
             FrameCreate(id, STYLES_KIND_BUTTON, CHILD_KIND_BUTTON, CtlBtnStandardProc, TextEncodeId(TEXT_KIND_BUTTON));
-        const uint32_t skip = m_cinematic->UsesAlternateSkipText() ? TEXT_SKIP_ALTERNATE : TEXT_SKIP;
+        const uint32_t skip = m_cinematic->UsesAlternateHint() ? TEXT_SKIP_ALTERNATE : TEXT_SKIP;
         FrameCreate(id, STYLES_SKIP, CHILD_SKIP, CtlBtnStandardProc, TextEncodeId(skip));
     }
 }
 
 void CCinemaFrame::Teardown() {
     if (m_cinematic)
-        m_cinematic->RemoveNotify(this);
+        m_cinematic->RemoveListener(this);
     m_cinematic = nullptr;
     if (m_fade.m_target < SHOWN_LIMIT)
         FrameShowCursor(true);
@@ -118,16 +118,16 @@ void CCinemaFrame::Teardown() {
 
 void CCinemaFrame::Forget() {
     if (m_cinematic)
-        m_cinematic->RemoveNotify(this);
+        m_cinematic->RemoveListener(this);
     m_cinematic = nullptr;
 }
 
-void CCinemaFrame::OnCinematicResumed() {
+void CCinemaFrame::OnContinue() {
     if (const FrameId goOn = Child(CHILD_GO_ON))
         FrameDestroy(goOn);
 }
 
-void CCinemaFrame::OnCinematicWaiting() {
+void CCinemaFrame::OnPaused() {
     if (!Child(CHILD_GO_ON)) {
         FrameCreate(ThisFrame(), STYLES_GO_ON, CHILD_GO_ON, CtlBtnStandardProc, TextEncodeId(TEXT_GO_ON));
         FrameInvalidateLayout(ThisFrame());
@@ -174,18 +174,18 @@ void CCinemaFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0 && m_cinematic)
-                m_cinematic->Resume();
+                m_cinematic->Continue();
             break;
         case FRAME_MSG_CHILD_NOTIFY: {
             const FrameNotifyRec* notice = p1.As<const FrameNotifyRec>();
             if (!notice || notice->notifyId != NOTIFY_PRESSED || !m_cinematic)
                 break;
             if (notice->childCode == CHILD_KIND_BUTTON)
-                m_cinematic->RunKindAction();
+                m_cinematic->NextLine();
             else if (notice->childCode == CHILD_GO_ON)
-                m_cinematic->Resume();
+                m_cinematic->Continue();
             else if (notice->childCode == CHILD_SKIP)
-                m_cinematic->Skip();
+                m_cinematic->Stop();
             break;
         }
         case FRAME_MSG_LAYOUT:

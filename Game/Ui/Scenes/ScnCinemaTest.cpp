@@ -27,17 +27,16 @@ constexpr uint32_t EVENT_MOUSE_UP = 27;
 
 class CFakeCinematic final : public CinematicClient::ICinemaScene {
 public:
-    void Resume() override { ++resumes; }
-    void Skip() override { ++skips; }
-    void RunKindAction() override { ++kindActions; }
-    bool IsKind4() const override { return kind4; }
-    void AddNotify(CinematicClient::ICinematicNotify* notify) override { listener = notify; }
-    void RemoveNotify(CinematicClient::ICinematicNotify* notify) override {
+    void Continue() override { ++resumes; }
+    void Stop() override { ++skips; }
+    void NextLine() override { ++kindActions; }
+    bool IsLimited() override { return kind4; }
+    void AddListener(CinematicClient::ICinematicNotify* notify) override { listener = notify; }
+    void RemoveListener(CinematicClient::ICinematicNotify* notify) override {
         EXPECT_EQ(listener, notify);
         listener = nullptr;
     }
-    bool HidesButtons() const override { return hidesButtons; }
-    bool UsesAlternateSkipText() const override { return false; }
+    bool HidesControlHints() override { return hidesButtons; }
 
     bool kind4 = false;
     bool hidesButtons = false;
@@ -125,15 +124,15 @@ TEST_F(ScnCinemaTest, TheButtonsFollowTheCinematicAndTheLaunchString) {
 TEST_F(ScnCinemaTest, TheGoOnButtonComesAndGoesWithTheCinematicWaiting) {
     Start(u"vl -cinema=intro");
     ASSERT_NE(nullptr, m_cinematic.listener);
-    m_cinematic.listener->OnCinematicWaiting();
-    m_cinematic.listener->OnCinematicWaiting();
+    m_cinematic.listener->OnPaused();
+    m_cinematic.listener->OnPaused();
     const FrameId goOn = Child(CHILD_GO_ON);
     ASSERT_NE(0u, goOn);
     FrameNotifyParent(goOn, 3, 0, nullptr);
     EXPECT_EQ(1u, m_cinematic.resumes);
-    m_cinematic.listener->OnCinematicResumed();
+    m_cinematic.listener->OnContinue();
     EXPECT_EQ(0u, Child(CHILD_GO_ON));
-    m_cinematic.listener->OnCinematicResumed();
+    m_cinematic.listener->OnContinue();
     EXPECT_EQ(0u, Child(CHILD_GO_ON));
 }
 
@@ -145,7 +144,7 @@ TEST_F(ScnCinemaTest, ALeftClickGoesOnUntilTheCinematicHasGone) {
     EXPECT_EQ(1u, m_cinematic.resumes);
     FrameNotifyParent(Child(CHILD_SKIP), 3, 0, nullptr);
     EXPECT_EQ(1u, m_cinematic.skips);
-    m_cinematic.listener->OnCinematicEnded();
+    m_cinematic.listener->OnCinematicFinished();
     EXPECT_EQ(nullptr, m_cinematic.listener);
     Click(0);
     FrameNotifyParent(Child(CHILD_SKIP), 3, 0, nullptr);

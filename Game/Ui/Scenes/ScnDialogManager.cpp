@@ -18,6 +18,9 @@
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
+#include "Game/Ui/Widgets/Inventory/InvDialog.h"
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
+#include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 
@@ -38,6 +41,9 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
     procs[18] = HeroDialogFrameProc;
     procs[25] = DlgInstancePendingProc;
+    procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
+    procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
+    procs[48] = &Ui::ItemTransmutation::CItemTrasmutationDialog::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
@@ -425,6 +431,11 @@ void CDialogManager::OpenInventory() {
     if (!AssertNew(26))
         return;
     const FrameId frame = Make(26, 0xD04, nullptr);
+    if (auto* content = Ui::Inventory::CInventoryDialog::FromFrameId(frame ? CtlDialogGetPageFrame(frame) : 0)) {
+        const CharClient::CContext* chars = CharClientContext();
+        if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr)
+            content->SetPlayer(player);
+    }
     Centre(frame);
     if (frame)
         CtlDialogSetWindowPref(frame, 3);

@@ -8,6 +8,7 @@
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ protected:
     FrameId Dialog(uint32_t id) const { return FrameGetChild(m_scene, FIRST + static_cast<int32_t>(id)); }
 
     FrTest::CHarness m_ui;
+    McTest::CRecordingMaterialCache m_cache;
     FrameId m_scene = 0;
     std::unique_ptr<Ui::CDialogManager> m_dialogs;
 };

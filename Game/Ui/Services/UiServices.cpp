@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr uint8_t CONFIDENCE_RGB[UI_CONFIDENCE_KINDS][3] = {
-    {144, 144, 144}, {144, 144, 144}, {144, 144, 144}, {80, 224, 80},   {150, 229, 150},
-    {202, 234, 202}, {240, 240, 240}, {236, 184, 184}, {236, 165, 165}, {235, 136, 136},
-    {233, 104, 104}, {233, 64, 64},   {217, 0, 217},
-};
-
 WorldMapModel::IWorldMapModelContext* s_worldMapModel = nullptr;
 
 }  // namespace
@@ -25,16 +19,6 @@ WorldMapModel::IWorldMapModelContext* UiGetWorldMapModel() {
 
 void UiSetWorldMapModel(WorldMapModel::IWorldMapModelContext* model) {
     s_worldMapModel = model;
-}
-
-bool UiConfidenceColor(uint32_t kind, uint32_t* argb) {
-    if (kind >= UI_CONFIDENCE_KINDS) {
-        LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'currentConfidence' (%u)", kind);
-        return false;
-    }
-    const uint8_t* c = CONFIDENCE_RGB[kind];
-    *argb = 0xFF000000u | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-    return true;
 }
 
 bool Ui::IsOwnSideAgent(Agent::IAgent* agent) {

@@ -42,12 +42,6 @@ public:
 WorldMapModel::IWorldMapModelContext* UiGetWorldMapModel();
 void UiSetWorldMapModel(WorldMapModel::IWorldMapModelContext* model);
 
-constexpr uint32_t UI_CONFIDENCE_KINDS = 13;
-
-// The colour of a level-difference kind (0 to 12) as 0xAARRGGBB, alpha 255;
-// false (logged) for another kind.
-bool UiConfidenceColor(uint32_t kind, uint32_t* argb);
-
 namespace Agent {
 class IAgent;
 }

@@ -6,26 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-TEST(UiConfidenceColor, TableEndsAndOutOfRange) {
-    const struct {
-        uint32_t kind;
-        uint32_t argb;
-    } cases[] = {{0, 0xFF909090}, {2, 0xFF909090}, {3, 0xFF50E050}, {6, 0xFFF0F0F0}, {11, 0xFFE94040},
-                 {12, 0xFFD900D9}};
-    for (const auto& c : cases) {
-        uint32_t argb = 0;
-        ASSERT_TRUE(UiConfidenceColor(c.kind, &argb)) << c.kind;
-        EXPECT_EQ(c.argb, argb) << c.kind;
-    }
-    uint32_t argb = 7;
-    EXPECT_FALSE(UiConfidenceColor(13, &argb));
-    EXPECT_EQ(7u, argb);
-}
-
-}  // namespace
-
 TEST(UiIsOwnSideAgent, TheControlledCharacterAndItsKennelsPetAreOwnSide) {
     CharTest::CHost host;
     CharTest::CContextScope context;

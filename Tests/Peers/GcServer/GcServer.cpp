@@ -1,6 +1,7 @@
 #include "Tests/Peers/GcServer/GcServer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Peers {
 
@@ -77,6 +78,12 @@ CGcMsgBuilder& CGcMsgBuilder::Text(const std::u16string& text) {
     return *this;
 }
 
+CGcMsgBuilder& CGcMsgBuilder::TextEnded(const std::u16string& text) {
+    for (char16_t ch : text)
+        U16(ch);
+    return U16(0);
+}
+
 CGcMsgBuilder& CGcMsgBuilder::Err(uint32_t error, uint32_t product, uint32_t module, uint32_t line) {
     return U16(error).U16(product).U16(module).U16(line);
 }
@@ -93,6 +100,14 @@ CGcServer::~CGcServer() {
 
 void CGcServer::SetClientSchema(uint32_t id, const std::vector<uint32_t>& fields) {
     m_schemas[id] = fields;
+}
+
+void CGcServer::SetClientLayout(uint32_t id, const std::vector<int32_t>& fields) {
+    m_layouts[id] = fields;
+}
+
+void CGcServer::SetSchemaResolver(SchemaResolver resolver) {
+    m_resolver = std::move(resolver);
 }
 
 bool CGcServer::Accept(uint32_t openingBytes, std::vector<uint8_t>* opening, uint32_t timeoutMs) {
@@ -166,12 +181,47 @@ bool CGcServer::ReadField(uint32_t cmd, uint32_t* pendingCount, uint32_t pending
     return true;
 }
 
+bool CGcServer::ReadPlainField(int32_t field, GcWireMsg* out, uint32_t timeoutMs) {
+    std::vector<uint8_t> bytes;
+    if (field > 0) {
+        if (!m_server.ReadPlain(static_cast<uint32_t>(field), timeoutMs, &bytes))
+            return false;
+    } else {
+        for (;;) {
+            std::vector<uint8_t> unit;
+            if (!m_server.ReadPlain(2, timeoutMs, &unit))
+                return false;
+            if (!unit[0] && !unit[1])
+                break;
+            bytes.insert(bytes.end(), unit.begin(), unit.end());
+        }
+    }
+    out->fields.push_back(bytes);
+    return true;
+}
+
 bool CGcServer::Read(GcWireMsg* out, uint32_t timeoutMs) {
     std::vector<uint8_t> id;
     if (!m_server.ReadPlain(2, timeoutMs, &id))
         return false;
     out->id = id[0] | (id[1] << 8);
     out->fields.clear();
+    if (m_resolver && !m_layouts.count(out->id) && !m_schemas.count(out->id)) {
+        std::vector<uint32_t> schema;
+        std::vector<int32_t> layout;
+        if (m_resolver(out->id, &schema, &layout)) {
+            if (layout.empty())
+                m_schemas[out->id] = schema;
+            else
+                m_layouts[out->id] = layout;
+        }
+    }
+    if (auto layout = m_layouts.find(out->id); layout != m_layouts.end()) {
+        for (int32_t field : layout->second)
+            if (!ReadPlainField(field, out, timeoutMs))
+                return false;
+        return true;
+    }
     auto schema = m_schemas.find(out->id);
     if (schema == m_schemas.end()) {
         Fail("no schema for client message " + std::to_string(out->id));

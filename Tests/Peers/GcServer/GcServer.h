@@ -41,6 +41,8 @@ public:
     // A u16 count of units, then the units.
     CGcMsgBuilder& Buffer(const void* data, size_t bytes, size_t unitBytes = 1);
     CGcMsgBuilder& Text(const std::u16string& text);
+    // The units, then a zero unit (the older definitions' text).
+    CGcMsgBuilder& TextEnded(const std::u16string& text);
     // The record as four u16 fields.
     CGcMsgBuilder& Err(uint32_t error, uint32_t product, uint32_t module, uint32_t line);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
@@ -65,6 +67,17 @@ public:
 
     // The schemas of what the client sends, by id (the words after the id).
     void SetClientSchema(uint32_t id, const std::vector<uint32_t>& fields);
+    // A client message of the layout that lists fields plainly: a count of
+    // n > 0 is n bytes, CLIENT_TEXT a 16-bit text that ends in a zero unit
+    // (which the field keeps out).
+    static constexpr int32_t CLIENT_TEXT = 0;
+    void SetClientLayout(uint32_t id, const std::vector<int32_t>& fields);
+    // Asked for a client message of an id without a schema or a layout: it
+    // fills one of the two and answers true when it knows the id (called on
+    // the script's thread; what it answers is kept).
+    using SchemaResolver =
+        std::function<bool(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout)>;
+    void SetSchemaResolver(SchemaResolver resolver);
 
     // Accepts the connection and reads its opening record.
     bool Accept(uint32_t openingBytes, std::vector<uint8_t>* opening, uint32_t timeoutMs = 5000);
@@ -95,7 +108,11 @@ private:
     bool ReadField(uint32_t cmd, uint32_t* pendingCount, uint32_t pendingLog2, GcWireMsg* out, uint32_t timeoutMs);
 
     CMsgServer m_server;
+    bool ReadPlainField(int32_t field, GcWireMsg* out, uint32_t timeoutMs);
+
     std::map<uint32_t, std::vector<uint32_t>> m_schemas;
+    std::map<uint32_t, std::vector<int32_t>> m_layouts;
+    SchemaResolver m_resolver;
     std::thread m_thread;
     bool m_ok = false;
     std::atomic<bool> m_ended{false};

@@ -241,8 +241,8 @@ void GtrDialog::StopVoiceOver() {
     m_voiceOver->Stop();
     m_voiceOver->Release();
     m_voiceOver = nullptr;
-    if (Au::IContext* audio = AuContext())
-        audio->SetSpeechState(SPEECH_STOPPED);
+    if (Au::IAuContext* audio = AuContext())
+        audio->PushSnapshot(SPEECH_STOPPED);
 }
 
 void GtrDialog::PlayVoiceOver(uint32_t voiceFile) {
@@ -258,8 +258,8 @@ void GtrDialog::PlayVoiceOver(uint32_t voiceFile) {
         Done();
         return;
     }
-    if (Au::IContext* game = AuContext())
-        game->SetSpeechState(SPEECH_PLAYING);
+    if (Au::IAuContext* game = AuContext())
+        game->PushSnapshot(SPEECH_PLAYING);
     m_voiceOver->Start();
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }

@@ -5,18 +5,35 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
+#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpDebug.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
+#include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
+#include "Game/Ui/Scenes/Gameplay/GpMouse.h"
+#include "Game/Ui/Scenes/Gameplay/GpPvp.h"
+#include "Game/Ui/Scenes/Gameplay/GpReward.h"
+#include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
+#include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
+#include "Game/Ui/Scenes/Gameplay/GpTvt.h"
+#include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -72,14 +89,17 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
     Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
-    Hud<CHILD_AGENT_STATUS>(0, 100001),         Hud<CHILD_HINTS>(8, 500022),
+    {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         Hud<CHILD_HINTS>(8, 500022),
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          Hud<CHILD_OBJECTIVES>(0x10, 300004),
     Hud<CHILD_PARTY>(0x10, 300005),
     {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
-    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, Hud<CHILD_TARGET>(0x10, 300006),
+    SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, {CHILD_TARGET, 0x10, TargetFrameProc, 300006},
 };
 
+constexpr uint32_t KEY_ESCAPE = 9;
+constexpr uint32_t KEY_DEBUG_PROP_CHORD = 42;
+constexpr uint32_t MODIFIERS_CTRL_SHIFT = 6;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
 constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
@@ -119,10 +139,26 @@ RectF DisplayArea(const RectF& frame) {
 
 namespace Ui::Gameplay {
 
-class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame> {
+class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>, public CharClient::ISkillbarNotify {
 public:
+    CGameplaySceneFrame() = default;
+    ~CGameplaySceneFrame();
+    CGameplaySceneFrame(const CGameplaySceneFrame&) = delete;
+    CGameplaySceneFrame& operator=(const CGameplaySceneFrame&) = delete;
+
     void Create(const FrameParam* createParam);
+
+    // CharClient::ISkillbarNotify: ground targeting follows the pending skill.
+    void OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,
+                                const Content::CSkillDef* skill) override;
+    void OnGroundTargetingConfirm(CharClient::ICharacter* character) override;
+    void OnActivationInputCanceled(CharClient::ICharacter* character, uint32_t slot) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+    void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
+    void Advance(float gameSeconds, float realSeconds);
+    void OnKeyDown(const FrameKeyMsg& key);
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -132,12 +168,73 @@ private:
     void ChatLimits(float w, float* upper, float* lower) const;
     void DrawDockGuides(const FrameBuildContentRec& rec);
 
+    CAgentDebug m_agentDebug;
+    CAnnouncement m_announcements;
+    CConversation m_conversation;
+    CCursor m_cursor;
+    CDebugArrowTime m_debugArrowTime;
+    CDebugOverlay m_debugOverlay;
+    CDebugBugz m_debugBugz;
+    CDebugProp m_debugProp;
+    CGroundTargeting m_groundTargeting;
+    CharClient::CSkillbar* m_skillbarListened = nullptr;
     CDialogManager m_dialogs;
+    CDownedManager m_downed;
+    CMouse m_mouse;
+    CPvp m_pvp;
+    CRewardManager m_rewards;
+    CSkillbar m_skillbar;
+    CToolTip m_toolTips;
+    CTournament m_tournament;
+    CWorldTrimming m_worldTrimming;
+    CTvt m_tvt;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
+    for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u, PREF_MSG_FLAG_CHANGED, PREF_MSG_VALUE_CHANGED})
+        FrameRegisterMsg(id, msg);
+    m_agentDebug.Init(id, 27, 100027, 100002, 200002);
+    m_announcements.Init(id, 100028, 200028, 800037, 900037);
+    m_conversation.Init(id, 9, 300011);
+    m_cursor.Init(id);
+    m_debugArrowTime.Init(id);
+    m_debugOverlay.Init(id);
+    m_debugBugz.Init(id);
+    m_debugProp.Init(id);
+    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
+    m_mouse.Init(id, 0, 100000, 500032, 600032);
+    m_pvp.Init(id, 600033, 700033, 500026, 600026);
+    m_rewards.Init(id, 21, 600027);
+    m_toolTips.Init({id, 700034, 800034, 400019, 500019});
+    m_toolTips.SetDockOrder(3, 800030);
+    m_tournament.Init(id, 800035, 900035, 600028, 700028);
+    m_worldTrimming.Init(id, 900036, 1000036, 200003, 300003);
+    m_tvt.Init(id, 1000037, 1100037, 700029, 800029);
+    m_skillbar.Init(id);
+    for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
+        FrameGamepadRegister(id, button);
+    for (uint32_t button = 139; button <= 148; ++button)
+        FrameGamepadRegister(id, button);
+    m_debugArrowTime.RegisterKeys();
+    m_debugOverlay.RegisterKeys();
+    m_debugBugz.RegisterKeys();
+    m_debugProp.RegisterKeys();
+    m_dialogs.RegisterKeys();
+    m_skillbar.RegisterKeys();
+    m_pvp.RegisterKeys();
+    m_tvt.RegisterKeys();
+    FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
+    FrameKeyRegister(id, KEY_ESCAPE, 4);
+    if (CharClient::CContext* chars = CharClientContext()) {
+        CharClient::CCharacter* controlled = chars->GetControlledCharacter();
+        if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
+            skillbar->RegisterNotify(this);
+            m_skillbarListened = skillbar;
+        }
+    }
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
         if (!FrameIsValid(id))
@@ -151,8 +248,6 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
         FrameSendMsg(progress, Ui::SkillProgress::SKILL_PROGRESS_MSG_SET_CHARACTER, controlled, nullptr);
     }
-    m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
-    m_dialogs.RegisterKeys();
 }
 
 void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -163,21 +258,176 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 Layout(*rec);
             break;
         case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+                m_debugOverlay.BuildContent({0.0f, 0.0f, rec->width, rec->height}, 0);
                 DrawDockGuides(*rec);
+            }
             break;
         case FRAME_MSG_KEY_DOWN:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
-                m_dialogs.HandleKey(key->key);
+                OnKeyDown(*key);
+            break;
+        case FRAME_MSG_KEY_UP:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
+                const uint32_t k = key->key;
+                if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k) &&
+                    !m_skillbar.OnKeyUp(k))
+                    m_pvp.OnKeyUp(k);
+            }
+            break;
+        case FRAME_MSG_GAMEPAD_DOWN:
+        case FRAME_MSG_GAMEPAD_UP:
+            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>(); pad && pad->button >= 127) {
+                if (msgId == FRAME_MSG_GAMEPAD_DOWN)
+                    m_skillbar.OnGamepadPress(pad->button);
+                else
+                    m_skillbar.OnGamepadRelease(pad->button);
+            }
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
-                FrameInvalidateLayout(ThisFrame());
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>()) {
+                if (m_announcements.OnChildNotify(*rec) || m_mouse.OnChildNotify(*rec))
+                    break;
+                if (rec->childCode == CHILD_CHAT && rec->notifyId == FRAME_NOTIFY_EX)
+                    FrameInvalidateLayout(ThisFrame());
+            }
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_MOUSE_MOVE:
+        case FRAME_MSG_MOUSE_UP:
+        case FRAME_MSG_MOUSE_WHEEL:
+        case FRAME_MSG_MOUSE_RELATIVE:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnMouse(msgId, *mouse);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            m_groundTargeting.SetMouseOverWorld(p1.U32() != 0);
+            break;
+        case FRAME_MSG_DRAG_QUERY:
+            if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
+                m_mouse.OnDragOver(*drag);
+            break;
+        case FRAME_MSG_DROP:
+            if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
+                m_mouse.OnDrop(*drag);
+            break;
+        case FRAME_MSG_TIMER:
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && !m_mouse.OnTimer(timer->timerId) &&
+                !m_downed.OnTimer(timer->timerId))
+                LogPrintf(LOG_ERROR, "Ui: gameplay scene timer %u not handled", timer->timerId);
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* times = p1.As<const float>())
+                Advance(times[0], times[1]);
+            break;
+        case FRAME_MSG_MOUSE_INPUT:
+            m_mouse.OnGamepadUiHidden();
             break;
         default:
             break;
     }
+}
+
+void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
+    switch (msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            if (!m_debugBugz.OnButtonDown(msg) && !m_groundTargeting.OnButtonDown(msg))
+                m_mouse.OnButtonDown(msg);
+            break;
+        case FRAME_MSG_MOUSE_MOVE:
+            if (!m_debugProp.OnMove(msg) && !m_groundTargeting.OnMove(msg))
+                m_mouse.OnMove(msg);
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            if (!m_groundTargeting.OnButtonUp(msg))
+                m_mouse.OnButtonUp(msg);
+            break;
+        case FRAME_MSG_MOUSE_WHEEL:
+            m_mouse.OnWheel(msg);
+            break;
+        case FRAME_MSG_MOUSE_RELATIVE:
+            m_mouse.OnLookDelta(msg);
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
+    const uint32_t k = key.key;
+    if (m_debugArrowTime.OnKeyDown(k) || m_debugOverlay.OnKeyDown(k) || m_debugBugz.OnKeyDown(k, key.modifiers) ||
+        m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_pvp.OnKeyDown(k) || m_tvt.OnKeyDown(k))
+        return;
+    if (k == KEY_ESCAPE)
+        m_groundTargeting.Cancel();
+    else if (k == KEY_DEBUG_PROP_CHORD && key.modifiers == MODIFIERS_CTRL_SHIFT)
+        m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
+}
+
+void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
+    m_agentDebug.Advance();
+    m_debugArrowTime.Advance(realSeconds);
+    m_debugOverlay.Advance();
+    m_debugProp.Advance();
+    m_mouse.Advance(gameSeconds);
+    m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsActiveAndValid());
+    m_groundTargeting.Advance();
+    FrameInvalidateContent(ThisFrame());
+}
+
+CGameplaySceneFrame::~CGameplaySceneFrame() {
+    if (m_skillbarListened)
+        m_skillbarListened->UnregisterNotify(this);
+}
+
+void CGameplaySceneFrame::OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,
+                                                 const Content::CSkillDef* skill) {
+    (void)character;
+    if (!skill) {
+        LogPrintf(LOG_ERROR, "Ui: ground targeting without a skill (skillDef)");
+        return;
+    }
+    if (m_groundTargeting.IsActive() && m_groundTargeting.GetSkill() != skill)
+        m_groundTargeting.End();
+    m_groundTargeting.Begin(slot, skill);
+}
+
+void CGameplaySceneFrame::OnGroundTargetingConfirm(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_groundTargeting.IsActive())
+        m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnActivationInputCanceled(CharClient::ICharacter* character, uint32_t slot) {
+    (void)character;
+    if (m_groundTargeting.IsActive() && m_groundTargeting.GetSlot() == slot)
+        m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_skillbarListened)
+        m_skillbarListened->UnregisterNotify(this);
+    m_skillbarListened = nullptr;
+    if (m_groundTargeting.IsActive())
+        m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId < FRAME_MSG_EX)
+        return;
+    if (hdr.msgId == PREF_MSG_FLAG_CHANGED) {
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
+            m_agentDebug.OnPrefFlagChanged(change->pref);
+        return;
+    }
+    if (hdr.msgId == PREF_MSG_VALUE_CHANGED) {
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
+            m_debugArrowTime.OnPrefValueChanged(change->pref);
+        return;
+    }
+    if (!m_announcements.OnMessage(hdr.msgId, p1, p2) && !m_toolTips.OnMessage(hdr.msgId, p1.As<void>()))
+        LogPrintf(LOG_ERROR, "Ui: gameplay scene message 0x%x not handled (hdr.msgId)", hdr.msgId);
 }
 
 void CGameplaySceneFrame::ChatLimits(float w, float* upper, float* lower) const {
@@ -225,7 +475,12 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
     const RectF a = DisplayArea(f);
     const float width = a.x1 - a.x0;
     const float height = a.y1 - a.y0;
+    m_announcements.Layout(a);
     m_dialogs.Layout(a);
+    m_downed.Layout(a);
+    m_rewards.Layout(a);
+    m_worldTrimming.Layout(f, nullptr);
+    m_toolTips.Layout(a);
 
     float hudTop = a.y0;
     if (const FrameId hud = Child(CHILD_HUD)) {
@@ -249,6 +504,9 @@ void CGameplaySceneFrame::Layout(const FrameLayoutRec& rec) {
         PlaceIn(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, a);
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS))
         PlaceAt(progress, a.x0 + width / 2.0f - Native(progress).x / 2.0f, hudTop);
+    m_conversation.Layout({f.x1 - f.x0, f.y1 - f.y0});
+    m_pvp.Layout({f.x1 - f.x0, f.y1 - f.y0});
+    m_tvt.Layout({f.x1 - f.x0, f.y1 - f.y0});
     if (const FrameId interact = Child(CHILD_INTERACT))
         CentreOn(interact, a.x0 + 0.7f * width, a.y0 + 0.3f * height);
     float objectivesY = a.y1;

@@ -6,7 +6,10 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,59 @@ TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
     PrefWindow stored = {};
     PrefGetWindow(PREF_WINDOW_CHAT, &stored);
     EXPECT_TRUE(std::isfinite(stored.left) && std::isfinite(stored.top));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, TheSceneRoutesAnnouncementAndDockRequestsToItsParts) {
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    // The seven docks, dock 3 in front of the others.
+    for (int32_t dock = 0; dock < 7; ++dock)
+        EXPECT_EQ(dock == 3 ? 800030 : 400019 + dock, FrameGetZOrder(FrameGetChild(m_scene, 700034 + dock)));
+    const wchar text[] = u"Zone";
+    Ui::Gameplay::AnnouncementTextRequest request{0, text, 0, 15, 0, {255, 255, 255, 255}};
+    FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
+    FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
+    const FrameId first = FrameGetChild(m_scene, 100029);
+    const FrameId second = FrameGetChild(m_scene, 100030);
+    ASSERT_TRUE(first && second);
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsShown(first));
+    EXPECT_FALSE(FrameIsShown(second));
+    // The first one runs out; the second takes its turn.
+    for (int i = 0; i < 200 && FrameIsValid(first); ++i)
+        m_ui.Frame(0.05f);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_TRUE(FrameIsShown(second));
+
+    TestSupport::CLogLines log;
+    const uint32_t show[2] = {0, 7};
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, show, nullptr);
+    EXPECT_TRUE(log.Has("dock 7", LOG_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GpSceneTest, ThePartsMakeTheirChildrenInTheirRanges) {
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    // World trimming: four strips and the damage overlay.
+    const struct {
+        int32_t child;
+        int32_t order;
+    } CASES[] = {{900036, 200004}, {900037, 200006}, {900038, 200007}, {900039, 200005}, {900040, 200003}};
+    for (const auto& c : CASES) {
+        const FrameId frame = FrameGetChild(m_scene, c.child);
+        ASSERT_NE(0u, frame) << c.child;
+        EXPECT_EQ(c.order, FrameGetZOrder(frame)) << c.child;
+    }
+    // Without a controlled character nothing is downed, and off a large-scale
+    // PvP map or a match their widgets are absent.
+    for (int32_t child : {300030, 300031, 300035, 600045, 1000038})
+        EXPECT_EQ(0u, FrameGetChild(m_scene, child)) << child;
 }
 
 }  // namespace

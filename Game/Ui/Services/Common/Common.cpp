@@ -523,6 +523,30 @@ uint32_t UiCharacterSlotCount() {
     return BASE_CHARACTER_SLOTS + GcApiGetAccountFeature(ACCOUNT_EXTRA_SLOTS);
 }
 
+void UiCommonDrawSolid(uint32_t frameId, uint32_t layer, const RectF& rect, uint32_t argb) {
+    const uint8_t colour[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                               static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    CIGrMaterial* material = cache ? cache->GetSolidMaterial(colour, UI_SHADER_SOLID) : nullptr;
+    if (!material)
+        return;
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(layer);
+    params.SetMaterialDefault(material);
+    params.SetModelRect(rect);
+    FrameAddContent(frameId, params);
+    RefCountPtrRelease(material);
+}
+
+void UiDrawInsetBackground(uint32_t frameId, uint32_t layer, uint32_t variant, const RectF& rect, float opacity) {
+    (void)variant;
+    if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+        return;
+    const float clamped = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+    UiCommonDrawSolid(frameId, layer, rect, static_cast<uint32_t>(192.0f * clamped) << 24 | 0x101010u);
+}
+
 void UiMarginsInset(RectF* margins, float left, float right, float top, float bottom) {
     FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, margins, left);
     FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, margins, right);

@@ -201,7 +201,7 @@ TEST_F(UiCommonDrawF, EdgeBandsStraddleTheEdgesFromAStartOfTheFrame) {
 // Item sounds, icons, placement, coins, margins
 //============================================================================
 
-class CCues final : public Au::IContext {
+class CCues final : public Au::IAuContext {
 public:
     CCues() { AuContextSet(this); }
     ~CCues() override { AuContextSet(nullptr); }

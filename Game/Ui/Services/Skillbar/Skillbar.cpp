@@ -189,3 +189,8 @@ const wchar* CountdownFormatText(const float* countdown) {
     CountdownFormatParts(countdown, minutes, seconds);
     return TextEncodeIdArgs(COUNTDOWN_TEXT, {TextParamString(7, minutes), TextParamString(8, seconds)});
 }
+
+bool InteractionUseAgent(Agent::IAgent* agent) {
+    (void)agent;
+    return false;
+}

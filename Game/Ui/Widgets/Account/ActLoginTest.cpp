@@ -66,7 +66,7 @@ public:
     std::vector<LoginCall> logins;
 };
 
-class CRecordingAu final : public Au::IContext {
+class CRecordingAu final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;

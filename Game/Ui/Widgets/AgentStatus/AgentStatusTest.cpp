@@ -121,7 +121,7 @@ TEST(DeathPenaltyValuesTest, LevelsPickTheirCells) {
 // Widgets over a controlled character
 //============================================================================
 
-class CRecordingAudio final : public Au::IContext {
+class CRecordingAudio final : public Au::IAuContext {
 public:
     CRecordingAudio() { AuContextSet(this); }
     ~CRecordingAudio() override { AuContextSet(nullptr); }

@@ -260,7 +260,7 @@ void CExperienceBarFrame::OnExperienceChanged(CharClient::ICharacter* character,
     ASSERTMSG(character == m_character, "character == m_character");
     m_progress.m_target = Fraction();
     FrameInvalidateContent(ThisFrame());
-    if (Au::IContext* audio = AuContext())
+    if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(SOUND_EXPERIENCE);
 }
 

@@ -94,17 +94,17 @@ void CCharCreateAppearance::GetEquipTokens(TFArray<uint64_t>* tokens) {
 
 uint32_t CCharCreateAppearance::GetEquipColor(uint32_t equipSlot, uint32_t colorSlot) {
     ::CharCreate::IContext* module = Module();
-    return module ? module->GetEquipColor(equipSlot, colorSlot) : 0;
+    return module ? module->GetItemDye(equipSlot, colorSlot) : 0;
 }
 
 void CCharCreateAppearance::SetEquipColor(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
     if (::CharCreate::IContext* module = Module())
-        module->SetEquipColor(colorId, equipSlot, colorSlot);
+        module->SetItemDye(colorId, equipSlot, colorSlot);
 }
 
 void CCharCreateAppearance::SetAppearanceValue(uint32_t index, uint8_t value) {
     if (::CharCreate::IContext* module = Module())
-        module->SetAppearance(index, value);
+        module->SetAppearanceValue(index, value);
     if (ICharCreateSceneNotify* scene = Scene())
         scene->OnChoiceChanged(index);
 }

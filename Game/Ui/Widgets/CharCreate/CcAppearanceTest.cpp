@@ -24,7 +24,7 @@ public:
             return CaTest::RACE;
         return index == 29 ? CaTest::SEX : values[index];
     }
-    void SetAppearance(uint32_t index, uint8_t value) override { values[index] = value; }
+    void SetAppearanceValue(uint32_t index, uint8_t value) override { values[index] = value; }
     uint8_t values[44] = {};
 };
 

@@ -45,3 +45,25 @@ void WidgetDrawSolid(FrameId frameId, uint32_t argb, const RectF& rect, uint32_t
     FrameAddContent(frameId, params);
     RefCountPtrRelease(material);
 }
+void WidgetDrawPicture(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                       uint32_t layer) {
+    if (!path || !path[0])
+        return;
+    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, shader);
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(layer);
+    item.SetMaterial(material, materialSize);
+    item.SetModelRect(rect);
+    FrameAddContent(frameId, item);
+    RefCountPtrRelease(material);
+}
+
+void WidgetDrawFilePicture(FrameId frameId, uint32_t fileId, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                           uint32_t layer) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (FileMakeIdPath(fileId, path))
+        WidgetDrawPicture(frameId, path, shader, materialSize, rect, layer);
+}

@@ -15,3 +15,9 @@ void WidgetDrawFileArt(FrameId frameId, uint32_t fileId, float artSize, const Re
 // A solid colour (0xAARRGGBB) over rect, on the layer.
 void WidgetDrawSolid(FrameId frameId, uint32_t argb, const RectF& rect, uint32_t layer = 0,
                      Vec2 materialSize = {1.0f, 1.0f});
+// One file's picture with the shader over rect, at its material size.
+void WidgetDrawPicture(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                       uint32_t layer = 0);
+// The same by file id; nothing when the id names no path.
+void WidgetDrawFilePicture(FrameId frameId, uint32_t fileId, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                           uint32_t layer = 0);

@@ -213,7 +213,7 @@ public:
                     FrameClose(self);
                 break;
             case INSTANCE_KICK_CHILD_RETURN:
-                if (ReturnsThroughTheMap() && PoiContext()->HasUsablePoint()) {
+                if (ReturnsThroughTheMap() && PoiContext()->HasUsableResShrine()) {
                     const uint32_t open = OPEN_WORLD_MAP;
                     FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
                     break;

@@ -130,7 +130,7 @@ public:
 
 class CPoi final : public Poi::IContext {
 public:
-    bool HasUsablePoint() override { return usable; }
+    bool HasUsableResShrine() override { return usable; }
     bool usable = false;
 };
 

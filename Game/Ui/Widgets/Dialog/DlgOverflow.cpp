@@ -14,7 +14,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Widgets/Common/InventorySlot.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
 #include <algorithm>
@@ -27,7 +27,6 @@ using ItemClient::IItem;
 
 constexpr const wchar* NOTIFY_NAME = u"OvahfloDlg";
 constexpr uint32_t CHILD_STYLES = FRAME_STYLE_PARENT_LAYOUT;
-constexpr uint32_t SLOT_MOUSE = 31;
 constexpr uint32_t CORNER_ICON = 14;
 constexpr uint32_t TEXT_EXPLAIN = 48541;
 constexpr uint32_t TEXT_DISCARD = 49451;
@@ -185,7 +184,7 @@ private:
     }
 
     Vec2 SlotSize() const {
-        return m_slotCodes.empty() ? Vec2{INVENTORY_SLOT_SIZE, INVENTORY_SLOT_SIZE}
+        return m_slotCodes.empty() ? Vec2{Ui::Inventory::ITEM_SLOT_SIZE, Ui::Inventory::ITEM_SLOT_SIZE}
                                    : FrameGetNativeSize(FrameGetChild(ThisFrame(), m_slotCodes[0]));
     }
     static uint32_t SlotsPerRow(float slotWidth) {
@@ -203,8 +202,9 @@ private:
         const uint32_t count = m_inventory->GetOverflowSlotCount();
         for (uint32_t i = 0; i < count; ++i) {
             const int32_t code = OVERFLOW_CHILD_FIRST_SLOT + static_cast<int32_t>(i);
-            const InventorySlotParam param = {m_inventory, i, ConstItem::LOCATION_INVENTORY_OVERFLOW};
-            FrameMouseEnable(FrameCreate(self, CHILD_STYLES, code, InventorySlotProc, &param), SLOT_MOUSE);
+            const FrameId slot = FrameCreate(self, CHILD_STYLES, code, &Ui::Inventory::CItemSlotFrame::Proc, nullptr);
+            if (auto* object = Ui::Inventory::CItemSlotFrame::FromFrameId(slot))
+                object->SetLocation(m_inventory, i, ConstItem::LOCATION_INVENTORY_OVERFLOW);
             m_slotCodes.push_back(code);
         }
     }

@@ -126,15 +126,15 @@ TEST_F(DlgOverflowTest, TheSlotsStandInRowsThatFitThreeHundredUnits) {
     const Vec2 size = FrameGetNativeSize(m_page);
     const FrameLayoutRec layout = {size.x, size.y, {0.0f, 0.0f, size.x, size.y}};
     Send(m_page, FRAME_MSG_LAYOUT, &layout);
-    // 40-unit slots: six to a row (6 x 45 <= 300), centred.
+    // 54-unit slots: five to a row (5 x 59 <= 300), centred.
     const Vec2 first = FrameGetPosition(FrameGetChild(m_page, OVERFLOW_CHILD_FIRST_SLOT));
+    const Vec2 fifth = FrameGetPosition(FrameGetChild(m_page, OVERFLOW_CHILD_FIRST_SLOT + 4));
     const Vec2 sixth = FrameGetPosition(FrameGetChild(m_page, OVERFLOW_CHILD_FIRST_SLOT + 5));
-    const Vec2 seventh = FrameGetPosition(FrameGetChild(m_page, OVERFLOW_CHILD_FIRST_SLOT + 6));
-    EXPECT_FLOAT_NEAR(first.y, sixth.y);
-    EXPECT_FLOAT_NEAR(5.0f * 45.0f, sixth.x - first.x);
-    EXPECT_FLOAT_NEAR(first.y - 45.0f, seventh.y);
-    // The last row of two is centred.
-    EXPECT_FLOAT_NEAR(size.x / 2.0f - 42.5f, seventh.x);
+    EXPECT_FLOAT_NEAR(first.y, fifth.y);
+    EXPECT_FLOAT_NEAR(4.0f * 59.0f, fifth.x - first.x);
+    EXPECT_FLOAT_NEAR(first.y - 59.0f, sixth.y);
+    // The last row of three is centred.
+    EXPECT_FLOAT_NEAR(size.x / 2.0f - 86.0f, sixth.x);
 }
 
 }  // namespace

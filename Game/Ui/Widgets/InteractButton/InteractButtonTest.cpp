@@ -101,6 +101,7 @@ public:
     uint32_t GetCoins() const override { return 5; }
     LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
     uint32_t GetItemCount() const override { return 0; }
+    uint32_t GetLootType() const override { return 0; }
     uint32_t GetOpenOnCreate() const override { return 0; }
     AgentId GetAgentId() const override { return 8; }
     bool WasOpened() const override { return false; }

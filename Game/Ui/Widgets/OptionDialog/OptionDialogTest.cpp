@@ -35,14 +35,14 @@ namespace {
 
 // The game audio front end as the sound page sees it: six volumes, reset
 // to 1.
-class CAudio final : public Au::IContext {
+class CAudio final : public Au::IAuContext {
 public:
-    void SetChannelVolume(uint32_t channel, float volume) override {
+    void SetGroupVolume(uint32_t channel, float volume) override {
         volumes[channel] = volume;
         sets.emplace_back(channel, volume);
     }
-    float GetChannelVolume(uint32_t channel) override { return volumes[channel]; }
-    void ResetVolumes() override {
+    float GetGroupVolume(uint32_t channel) override { return volumes[channel]; }
+    void ResetGroupVolumes() override {
         for (float& v : volumes)
             v = 1.0f;
         AudioContext()->SetVolumeScale(1.0f);

@@ -162,7 +162,7 @@ private:
 
     void ShowValues() {
         for (const VolumeSlider& v : VOLUMES)
-            SetSlider(v.slider, Percent(AuContext()->GetChannelVolume(v.channel)));
+            SetSlider(v.slider, Percent(AuContext()->GetGroupVolume(v.channel)));
         SetSlider(CHILD_SETTING, std::min<uint32_t>(PrefGetValue(PREF_VALUE_SETTING), SETTING_MAX));
         SetSlider(CHILD_LEVEL, Percent(AudioContext()->GetVolumeScale()));
         CtlSetMsg72(Child(CHILD_CHECK), PrefGetFlag(PREF_FLAG_CHECK) ? 1 : 0);
@@ -174,7 +174,7 @@ private:
                 return;
             if (MissionIsPlayerConnected())
                 DebugInfoClientContext()->SendValues(DEBUG_KEY_VOLUME, v->category, rec.value);
-            AuContext()->SetChannelVolume(v->channel, static_cast<float>(rec.value) / PERCENT);
+            AuContext()->SetGroupVolume(v->channel, static_cast<float>(rec.value) / PERCENT);
             PrefSetValue(v->pref, rec.value);
             return;
         }
@@ -203,11 +203,11 @@ private:
     }
 
     void Reset() {
-        AuContext()->ResetVolumes();
+        AuContext()->ResetGroupVolumes();
         for (uint32_t pref : RESET_ORDER) {
             for (const VolumeSlider& v : VOLUMES)
                 if (v.pref == pref)
-                    PrefSetValue(pref, Percent(AuContext()->GetChannelVolume(v.channel)));
+                    PrefSetValue(pref, Percent(AuContext()->GetGroupVolume(v.channel)));
         }
         PrefSetValue(PREF_VALUE_SETTING, SETTING_DEFAULT);
         PrefSetValue(PREF_VALUE_LEVEL, PERCENT);

@@ -74,7 +74,7 @@ public:
                     FrameInvalidateLayout(self);
                     Update();
                     if (timer->timerId == 0)
-                        if (Au::IContext* audio = AuContext())
+                        if (Au::IAuContext* audio = AuContext())
                             audio->PlayCue(SOUND_NEW_MAIL);
                 }
                 break;

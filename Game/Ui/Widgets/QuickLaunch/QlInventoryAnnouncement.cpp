@@ -75,7 +75,7 @@ public:
         const FrameId label = FrameCreate(self, 0x10, ITEM_CHILD_LABEL, CtlTextProc, nullptr);
         CtlTextSetStyle(label, 6);
         CtlSetMsg83(label, 0x10);
-        FrameCreate(self, 0x88, ITEM_CHILD_IMAGE, &Ui::ItemImage::CItemImage::Proc, nullptr);
+        FrameCreate(self, 0x88, ITEM_CHILD_IMAGE, &Ui::ItemImage::CItemDefImage::Proc, nullptr);
         FrameMouseEnable(self, 0x10);
     }
     // The label is the item's name; the count is handed to the image.
@@ -83,8 +83,10 @@ public:
         if (!item)
             return;
         CtlTextSetText(FrameGetChild(ThisFrame(), ITEM_CHILD_LABEL), item->GetName());
-        if (auto* image = Ui::ItemImage::CItemImage::FromFrameId(FrameGetChild(ThisFrame(), ITEM_CHILD_IMAGE)))
-            image->SetItem(item->GetDef(), count);
+        if (auto* image = Ui::ItemImage::CItemDefImage::FromFrameId(FrameGetChild(ThisFrame(), ITEM_CHILD_IMAGE))) {
+            image->SetItemDef(item->GetDef(), item->GetArtDef());
+            image->SetCount(count);
+        }
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;

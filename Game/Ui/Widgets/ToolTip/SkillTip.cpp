@@ -16,13 +16,12 @@ namespace Ui::Tooltip {
 namespace {
 
 constexpr uint32_t DESCRIPTION_STYLES = 0xB0;
-constexpr uint32_t STATS_DEFAULT_LAST = 10;
 constexpr uint32_t STATS_ATTRIBUTE_FIRST = 1;
-constexpr uint32_t STATS_ATTRIBUTE_LAST = 7;
-constexpr uint32_t STATS_LEVEL = 8;
-constexpr uint32_t STATS_ENDURANCE = 9;
-constexpr uint32_t STATS_IS_PLAYER = 10;
-constexpr uint32_t STATS_PROFESSION = 11;
+using SkillDescription::STATS_ATTRIBUTES;
+using SkillDescription::STATS_ENDURANCE;
+using SkillDescription::STATS_IS_PLAYER;
+using SkillDescription::STATS_LEVEL;
+using SkillDescription::STATS_PROFESSION;
 constexpr uint32_t LEARNING_TEXT_STYLES = 0x30;
 constexpr int32_t LEARNING_CHILD_TEXT = 0;
 constexpr uint32_t LEARNING_TEXT_COLOR = 0xFFFFFFFF;
@@ -101,13 +100,11 @@ void CSkillTipFrame::Subscribe(bool add) {
 
 SkillDescription::CharacterStats CSkillTipFrame::MakeStats(const CharClient::ICharacter* character,
                                                            const Content::CSkillDef* skill) {
-    SkillDescription::CharacterStats stats = {};
-    if (!character || !skill) {
-        stats.values[SkillDescription::STATS_VALUES - 1] = STATS_DEFAULT_LAST;
+    SkillDescription::CharacterStats stats = SkillDescription::CharacterStatsFresh();
+    if (!character || !skill)
         return stats;
-    }
     if (const CharClient::CCoreStats* core = character->GetCoreStats()) {
-        for (uint32_t i = STATS_ATTRIBUTE_FIRST; i <= STATS_ATTRIBUTE_LAST; ++i)
+        for (uint32_t i = STATS_ATTRIBUTE_FIRST; i < STATS_ATTRIBUTES; ++i)
             stats.values[i] = core->GetEffectiveAttribute(i);
         stats.values[STATS_LEVEL] = core->GetEffectiveLevel();
         stats.values[STATS_PROFESSION] = core->GetProfessionValue();

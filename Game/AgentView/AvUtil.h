@@ -1,0 +1,37 @@
+#pragma once
+// Vector, quaternion and transform helpers of the agent views. The vertical
+// component grows downward; a model's forward is minus its local Y axis.
+
+#include "Core/Basics/Vector.h"
+
+namespace AgentView {
+
+// Turn classes of ClassifyTurn.
+constexpr uint32_t AV_TURN_NONE = 26;
+constexpr uint32_t AV_TURN_UP_STEEP = 17;
+constexpr uint32_t AV_TURN_UP = 18;
+constexpr uint32_t AV_TURN_DOWN_STEEP = 8;
+constexpr uint32_t AV_TURN_DOWN = 9;
+constexpr float AV_TURN_COS_22_5 = 0.92388f;
+constexpr float AV_TURN_COS_67_5 = 0.382683f;
+
+struct AvTurn {
+    uint32_t horizontal;
+    uint32_t combined;
+};
+
+// A quaternion whose model forward is forward (a unit vector).
+Quat QuatFromForward(const Vec3& forward);
+Vec3 ForwardFromQuat(const Quat& q);
+// Columns side, minus forward, minus up, position.
+void TransformFromForward(Mat34* out, const Vec3& position, const Vec3& forward);
+void TransformFromUpSide(Mat34* out, const Vec3& position, const Vec3& up, const Vec3& side);
+// Zero when the horizontal part is (nearly) zero; otherwise the horizontal
+// part, normalised unless v is already level.
+Vec3 Flatten2D(const Vec3& v);
+AvTurn ClassifyTurn(const Vec3& from, const Vec3& to);
+// Zero at rest (states 0, 5, 7), else the normalised velocity (or zero).
+Vec3 AgentMoveDirection(const Vec3& velocity, uint32_t agentState);
+bool AgentStateIsAtRest(uint32_t agentState);
+
+}  // namespace AgentView

@@ -1,0 +1,105 @@
+#include "Game/AgentView/CinLimited.h"
+
+#include "Engine/Audio/AudioDevice.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CinematicClient;
+
+class CMusic final : public Audio::IContext {
+public:
+    void PlayMusic(uint64_t key, int arg) override {
+        calls.push_back("play " + std::to_string(key) + " " + std::to_string(arg));
+    }
+    void StopMusic(uint64_t key) override { calls.push_back("stop " + std::to_string(key)); }
+    std::vector<std::string> calls;
+};
+
+TEST(LimitedCinematic, MoodMusicReplacesTheCurrentMood) {
+    CMusic music;
+    AudioContextSet(&music);
+    CLcMood mood;
+    mood.Set(0);
+    mood.Set(11);
+    TestSupport::CLogLines log;
+    mood.Set(12);
+    EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    mood.Reset();
+    AudioContextSet(nullptr);
+    EXPECT_EQ(music.calls, (std::vector<std::string>{"play " + std::to_string(0x000000CC0A590C6Cull) + " 4",
+                                                     "stop " + std::to_string(0x000000CC0A590C6Cull),
+                                                     "play " + std::to_string(0x0000191B8A79546Cull) + " 4",
+                                                     "stop " + std::to_string(0x0000191B8A79546Cull)}));
+    EXPECT_EQ(mood.Get(), LC_MOOD_NONE);
+}
+
+TEST(LimitedCinematic, RaceSexTablesAndPaths) {
+    EXPECT_EQ(LcAnimationSetFile(2, 1), 0x01006FB9u);
+    EXPECT_EQ(LcAnimationSetFile(4, 0), 0x01019B51u);
+    TestSupport::CLogLines log;
+    EXPECT_EQ(LcAnimationSetFile(5, 0), 0u);
+    EXPECT_EQ(LcAnimationSetFile(0, 2), 0u);
+    int32_t race = -1, sex = -1;
+    LcRaceSexFromKey(LcRaceSexKey(3, 1), &race, &sex);
+    EXPECT_EQ(race, 3);
+    EXPECT_EQ(sex, 1);
+    LcRaceSexFromKey(12345, &race, &sex);
+    EXPECT_EQ(race, 2);
+    EXPECT_EQ(sex, 0);
+
+    int32_t role = -1;
+    EXPECT_TRUE(LcPathRoleId(u"/Roles[12]/LivePose", &role));
+    EXPECT_EQ(role, 12);
+    EXPECT_TRUE(LcPathRoleId(u"/Proxies[3]/Roles[1]/LiveHead", &role));
+    EXPECT_EQ(role, 3);
+    EXPECT_FALSE(LcPathRoleId(u"/Actors[1]", &role));
+    EXPECT_FALSE(LcPathRoleId(u"/Roles[]", &role));
+    EXPECT_EQ(log.Count(LOG_ERROR), 4u);
+
+    uint32_t side = 9, generation = 9;
+    EXPECT_TRUE(LcSlotOfSelector(6, &side, &generation));
+    EXPECT_EQ(side, 0u);
+    EXPECT_EQ(generation, 1u);
+    EXPECT_TRUE(LcSlotOfSelector(3, &side, &generation));
+    EXPECT_EQ(side, 1u);
+    EXPECT_EQ(generation, 0u);
+    EXPECT_FALSE(LcSlotOfSelector(9, &side, &generation));
+}
+
+TEST(LimitedCinematic, TheSameRoleKeepsItsGenerationAndNeitherLeavesNorEnters) {
+    const std::vector<LcLineBlock> blocks = {
+        {1, 2, 1}, {1, 2, 2}, {1, 3, 3}, {4, 3, 4, 0, false}, {1, 3, 1},
+    };
+    LcLines lines = LcCollectLines(blocks, 0, true);
+    // Block 3's condition fails: it is skipped.
+    EXPECT_EQ(lines.blocks, (std::vector<uint32_t>{0, 1, 2, 4}));
+    EXPECT_EQ(lines.left[0].generation, 0);
+    EXPECT_EQ(lines.left[1].generation, 0);
+    EXPECT_EQ(lines.right[1].generation, 0);
+    EXPECT_EQ(lines.right[2].generation, 1);  // role 3 takes the right side
+    EXPECT_EQ(lines.left[0].isSpeaker, 1);
+    EXPECT_EQ(lines.right[1].isSpeaker, 1);
+
+    LcActor previous = lines.left[0];
+    LcActor current = lines.left[1];
+    LcMarkTransitions(&previous, &current);
+    EXPECT_EQ(previous.transition, LC_TRANSITION_STAY);
+    EXPECT_EQ(current.transition, LC_TRANSITION_STAY);
+    previous = lines.right[1];
+    current = lines.right[2];
+    LcMarkTransitions(&previous, &current);
+    EXPECT_EQ(previous.transition, LC_TRANSITION_LEAVE);
+    EXPECT_EQ(current.transition, LC_TRANSITION_ENTER);
+
+    TestSupport::CLogLines log;
+    EXPECT_TRUE(LcCollectLines(blocks, 5, true).blocks.empty());
+    EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "Game/AgentView/CinematicClientContext.h"
+
+#include "Engine/Cinema/CinTestSupport.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CinematicClient;
+
+class CHost final : public ICinematicHost {
+public:
+    bool IsGameLoadView() override { return loading; }
+    void EnterCinematicView() override { views.push_back("enter"); }
+    void ShowCinematicPlaying() override { views.push_back("playing"); }
+    void LeaveCinematicView() override { views.push_back("leave"); }
+    void DisableWorldRendering() override { ++worldDisabled; }
+    void EnableWorldRendering() override { --worldDisabled; }
+    void SendRaw(const void* data, uint32_t bytes) override {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        sent.emplace_back(p, p + bytes);
+    }
+    void PrintText(const wchar* text) override { printed.emplace_back(text); }
+    bool HasActiveCinemaScreen() override { return screen; }
+    void RunPerformanceTool(const wchar* file) override { perf.emplace_back(file); }
+
+    bool loading = false;
+    bool screen = false;
+    int worldDisabled = 0;
+    std::vector<std::string> views;
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<std::u16string> printed;
+    std::vector<std::u16string> perf;
+};
+
+class CAudio final : public Au::IAuContext {
+public:
+    void PushSnapshot(uint32_t n) override { snapshots.push_back("push " + std::to_string(n)); }
+    void PopSnapshot(uint32_t n) override { snapshots.push_back("pop " + std::to_string(n)); }
+    std::vector<std::string> snapshots;
+};
+
+class CContent final : public Content::IContext {
+public:
+    CContent() {
+        for (uint32_t i = 0; i < 2; ++i) {
+            cinematics[i] = Content::CCinematicDef{};
+            cinematics[i].m_header.m_contentType = Content::CCinematicDef::TYPE;
+            cinematics[i].m_DataId = 10 + i;
+        }
+        cinematics[0].m_FileCinematic = {u"intro.cin", 0};
+        cinematics[1].m_FileCinematic = {u"outro.cin", 0};
+        cinematics[1].m_Flags = CINEMATIC_DEF_FLAG_KEEP_AUDIO;
+        limited = Content::CLimitedCinematicDef{};
+        limited.m_header.m_contentType = Content::CLimitedCinematicDef::TYPE;
+        limited.m_DataId = 30;
+        limited.m_FileTheme = {u"talk.cin", 0};
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t id) override {
+        if (type == Content::CCinematicDef::TYPE)
+            for (auto& c : cinematics)
+                if (c.m_DataId == id)
+                    return &c.m_header;
+        if (type == Content::CLimitedCinematicDef::TYPE && id == limited.m_DataId)
+            return &limited.m_header;
+        return nullptr;
+    }
+    Content::CCinematicDef cinematics[2];
+    Content::CLimitedCinematicDef limited;
+};
+
+class CListener final : public ICinematicNotify {
+public:
+    void OnContinue() override { heard.push_back("continue"); }
+    void OnCinematicDestroyed() override { heard.push_back("destroyed"); }
+    void OnCinematicFinished() override { heard.push_back("finished"); }
+    void OnPaused() override { heard.push_back("paused"); }
+    std::vector<std::string> heard;
+};
+
+const std::vector<uint8_t> END_SKIPPED = {0x4B, 0x00, 0x01};
+const std::vector<uint8_t> END_RAN = {0x4B, 0x00, 0x00};
+
+class CinematicClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CinemaContextSet(&m_cinema);
+        CinematicClientSetHost(&m_host);
+        AuContextSet(&m_audio);
+        ContentContextSet(&m_content);
+    }
+    void TearDown() override {
+        m_context.Clear();
+        ContentContextSet(nullptr);
+        AuContextSet(nullptr);
+        CinematicClientSetHost(nullptr);
+        CinemaContextSet(nullptr);
+    }
+    CinTest::CRecordingScene* LastScene() { return m_cinema.scenes.back().get(); }
+
+    CinTest::CRecordingCinema m_cinema;
+    CHost m_host;
+    CAudio m_audio;
+    CContent m_content;
+    CContext m_context;
+};
+
+TEST_F(CinematicClientTest, ASecondPlayEndsTheFirstAndReportsItSkipped) {
+    m_context.OnPlayMessage(7, 10);
+    ASSERT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"intro.cin");
+    CListener listener;
+    m_context.GetPlaying()->AddListener(&listener);
+    m_context.OnPlayMessage(7, 11);
+    EXPECT_EQ(m_host.sent, (std::vector<std::vector<uint8_t>>{END_SKIPPED}));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"finished"}));
+    EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"outro.cin");
+
+    // A file played by the view asks for no report.
+    m_host.sent.clear();
+    m_context.PlayFile(u"front.cin", 0, 0.0f, 0, false, false);
+    EXPECT_EQ(m_host.sent.size(), 1u);  // the outro, asked by the server
+    m_host.sent.clear();
+    m_context.PlayFile(u"other.cin", 0, 0.0f, 0, false, false);
+    EXPECT_TRUE(m_host.sent.empty());
+}
+
+TEST_F(CinematicClientTest, StopForAnotherCinematicKeepsItButClearsThePendingLimited) {
+    m_context.OnPlayLimitedMessage(7, 30, 2);
+    ASSERT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_TRUE(m_context.GetPlaying()->IsLimited());
+    EXPECT_EQ(m_context.GetPendingLimited(), &m_content.limited);
+    m_context.Stop(99);
+    EXPECT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
+    EXPECT_TRUE(m_host.sent.empty());
+
+    m_context.Stop(30);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_host.sent, (std::vector<std::vector<uint8_t>>{END_SKIPPED}));
+
+    m_context.OnPlayMessage(7, 10);
+    m_host.sent.clear();
+    m_context.Stop(11);
+    EXPECT_NE(m_context.GetPlaying(), nullptr);
+    m_context.Stop(10);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_host.sent, (std::vector<std::vector<uint8_t>>{END_SKIPPED}));
+}
+
+TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
+    m_context.OnPlayLimitedMessage(7, 30, 1);
+    m_context.Update(0.1f);
+    EXPECT_EQ(m_context.GetPendingLimited(), &m_content.limited);
+    m_host.screen = true;
+    m_context.Update(0.1f);
+    EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
+    EXPECT_EQ(m_context.GetPlaying()->GetLimitedDef(), &m_content.limited);
+}
+
+TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {
+    m_context.OnPlayMessage(7, 10);
+    CinTest::CRecordingScene* scene = LastScene();
+    EXPECT_EQ(scene->path, u"intro.cin");
+    scene->notify->CinemaReady();
+    EXPECT_EQ(m_host.views, (std::vector<std::string>{"enter", "playing"}));
+    EXPECT_EQ(m_audio.snapshots, (std::vector<std::string>{"push 1"}));
+    scene->notify->CinemaFinished();
+    m_context.Update(0.0f);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_host.views.back(), "leave");
+    EXPECT_EQ(m_audio.snapshots, (std::vector<std::string>{"push 1", "pop 1"}));
+    EXPECT_EQ(m_host.sent, (std::vector<std::vector<uint8_t>>{END_RAN}));
+
+    // Definition flag 1: the snapshot is never entered, but always left.
+    m_audio.snapshots.clear();
+    m_context.OnPlayMessage(7, 11);
+    LastScene()->notify->CinemaReady();
+    m_context.GetPlaying()->Stop();
+    EXPECT_EQ(m_audio.snapshots, (std::vector<std::string>{"pop 1"}));
+}
+
+TEST_F(CinematicClientTest, DuringAGameLoadPlaybackWaitsWithTheWorldHidden) {
+    m_host.loading = true;
+    m_context.OnPlayMessage(7, 10);
+    EXPECT_EQ(m_host.worldDisabled, 1);
+    EXPECT_TRUE(m_host.views.empty());
+    EXPECT_TRUE(m_context.GetPlaying()->GetFlags() & FLAG_PENDING);
+    m_host.loading = false;
+    m_context.ResumePending();
+    EXPECT_EQ(m_host.views, (std::vector<std::string>{"enter"}));
+    EXPECT_EQ(m_host.worldDisabled, 1);
+    m_context.GetPlaying()->Stop();
+    EXPECT_EQ(m_host.worldDisabled, 0);
+}
+
+TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {
+    m_context.Preload(10, 0);
+    m_context.Preload(10, 0);
+    m_context.Preload(30, CINEMATIC_DEF_FLAG_LIMITED);
+    EXPECT_EQ(m_context.PreloadCount(), 2u);
+    m_context.PlayFile(u"intro.cin", 0, 0.0f, 0, false, false);
+    EXPECT_EQ(m_context.PreloadCount(), 1u);
+    EXPECT_EQ(m_context.GetPlaying()->GetDef(), nullptr);
+}
+
+TEST_F(CinematicClientTest, UnknownContentIsLoggedAndDropped) {
+    TestSupport::CLogLines log;
+    m_context.OnPlayMessage(7, 12);
+    m_context.OnPlayLimitedMessage(7, 31, 0);
+    m_context.Preload(12, 0);
+    m_context.Preload(31, CINEMATIC_DEF_FLAG_LIMITED);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_context.PreloadCount(), 0u);
+    EXPECT_EQ(log.Count(LOG_ERROR), 4u);
+}
+
+TEST_F(CinematicClientTest, TestCommand) {
+    m_context.RunTestCommand(u"0");
+    m_context.RunTestCommand(u"");
+    ASSERT_EQ(m_host.printed.size(), 2u);
+    EXPECT_EQ(m_host.printed[0].rfind(u"Cinematic test commands\n", 0), 0u);
+    m_context.RunTestCommand(u"12");
+    EXPECT_EQ(m_host.printed.back(), u"Could not find requested cinematic\n");
+    m_context.RunTestCommand(u"10  -PERF");
+    ASSERT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"intro.cin");
+    m_context.RunTestCommand(u"run.XML");
+    EXPECT_EQ(m_host.perf, (std::vector<std::u16string>{u"run.XML"}));
+}
+
+TEST_F(CinematicClientTest, ListenersHearPauseAndContinue) {
+    TestSupport::CLogLines log;
+    m_context.OnPlayMessage(7, 10);
+    CListener listener;
+    ICinemaScene* playing = m_context.GetPlayingCinematic();
+    playing->AddListener(&listener);
+    playing->AddListener(&listener);
+    EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    LastScene()->notify->CinemaPaused();
+    playing->Continue();
+    m_context.Clear();
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"paused", "continue", "destroyed"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CinematicBiography, AnswersByContentKeyWithAFallback) {
+    uint64_t token = 0;
+    EXPECT_TRUE(CinematicClient::CinematicBiographyToken(
+        0x0011C54C8D290503ull, u"vlm.common.madlib.madlib object:friends:euryale", &token));
+    EXPECT_EQ(token, 0x00000001581CCAA5ull);
+    EXPECT_TRUE(CinematicClient::CinematicBiographyToken(0x0684B222641B3333ull, u"something else", &token));
+    EXPECT_EQ(token, 0x0000070D265A2517ull);
+    // No answer, or no question of that key: unanswered.
+    token = 7;
+    EXPECT_FALSE(CinematicClient::CinematicBiographyToken(0x0684B222641B3333ull, nullptr, &token));
+    EXPECT_FALSE(CinematicClient::CinematicBiographyToken(0x1234ull, u"x", &token));
+    EXPECT_EQ(token, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// The character being made: defaults, limits, presets, biography answers,
+// the appearance text and the creation request.
+
+#include "Game/Char/CharCreateContext.h"
+
+#include "Core/Common/PropContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Content;
+
+
+namespace {
+
+constexpr uint32_t RACE = 2;
+constexpr uint32_t SEX = 1;
+
+class CFakeContent final : public Content::IContext {
+public:
+    CFakeContent() { ContentContextSet(this); }
+    ~CFakeContent() override { ContentContextSet(nullptr); }
+    void AddNamed(uint32_t type, const wchar* name, const IContentDef* def) { m_byName[{type, name}] = def; }
+    void Add(uint32_t type, const IContentDef* def) { m_byType[type].push_back(def); }
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        auto found = m_byName.find({type, name.str ? name.str : u""});
+        return found == m_byName.end() ? nullptr : found->second;
+    }
+    uint32_t Count(uint32_t type) override { return static_cast<uint32_t>(m_byType[type].size()); }
+    const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        auto& list = m_byType[type];
+        return *iterator < list.size() ? list[(*iterator)++] : nullptr;
+    }
+
+private:
+    std::map<std::pair<uint32_t, std::u16string>, const IContentDef*> m_byName;
+    std::map<uint32_t, std::vector<const IContentDef*>> m_byType;
+};
+
+std::vector<CharCreate::Request> s_sent;
+std::u16string s_sentName;
+std::vector<uint8_t> s_sentAnswers;
+std::vector<uint8_t> s_sentDyes;
+std::vector<uint8_t> s_sentAppearance;
+
+void Capture(const CharCreate::Request& request) {
+    s_sent.push_back(request);
+    s_sentName = request.name;
+    s_sentAnswers.assign(request.answers, request.answers + request.answerBytes);
+    s_sentDyes.assign(request.dyes, request.dyes + CharCreate::REQUEST_DYE_BYTES);
+    s_sentAppearance.assign(request.appearance, request.appearance + CHAR_CREATE_APPEARANCE_VALUES);
+}
+
+// A preset text: the given appearance values, then 236 dyes (slot * 10 + colour slot).
+std::u16string PresetText(const std::vector<uint32_t>& values) {
+    std::string text = "appearanceV0='";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
+    text += "' armorColorV0='";
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        for (uint32_t color = 0; color < 4; ++color)
+            text += (slot || color ? "," : "") + std::to_string(slot * 10 + color);
+    text += "'";
+    return std::u16string(text.begin(), text.end());
+}
+
+class CharCreateContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousProp = PropContextGet();
+        m_prop.slot[PROP_SLOT_RANDOM] = RandomContextCreate();
+        PropContextSet(&m_prop);
+        s_sent.clear();
+        CharCreateSetSender(Capture);
+        config.m_header.m_contentType = CCharCreateConfigDef::TYPE;
+        content.AddNamed(CCharCreateConfigDef::TYPE, ConstCharCreateConfigName(RACE, SEX), &config.m_header);
+    }
+    void TearDown() override {
+        context.End();
+        CharCreateSetSender(nullptr);
+        PropContextSet(m_previousProp);
+        RandomContextDestroy(m_prop.slot[PROP_SLOT_RANDOM]);
+    }
+
+    // Begins and settles on RACE, SEX and the profession.
+    void BeginAs(uint32_t profession) {
+        context.Begin();
+        context.SetRace(RACE);
+        context.SetSex(SEX);
+        context.SetProfession(profession);
+    }
+
+    void SetPresets(std::vector<std::pair<uint32_t, std::u16string>> presets) {
+        presetTexts = std::move(presets);
+        presetRecords.resize(presetTexts.size());
+        presetPointers.clear();
+        for (size_t i = 0; i < presetTexts.size(); ++i) {
+            presetRecords[i].m_Profession = presetTexts[i].first;
+            presetRecords[i].m_Data.str = presetTexts[i].second.c_str();
+            presetPointers.push_back(&presetRecords[i]);
+        }
+        config.m_Preset = {presetPointers.data(), static_cast<uint32_t>(presetPointers.size())};
+    }
+
+    PropContext m_prop{};
+    PropContext* m_previousProp = nullptr;
+    CFakeContent content;
+    CCharCreateConfigDef config{};
+    std::vector<std::pair<uint32_t, std::u16string>> presetTexts;
+    std::vector<CCharCreateConfigPreset> presetRecords;
+    std::vector<const CCharCreateConfigPreset*> presetPointers;
+    CharCreate::CContext context;
+};
+
+TEST_F(CharCreateContextTest, BeginPicksDefaultsInsideTheLimitsAndEndForgetsThem) {
+    TestSupport::CLogLines log;
+    for (int round = 0; round < 40; ++round) {
+        context.Begin();
+        ASSERT_TRUE(context.IsActive());
+        EXPECT_LT(context.GetRace(), CHAR_RACES);
+        EXPECT_LT(context.GetSex(), 2u);
+        const uint32_t profession = context.GetProfession();
+        EXPECT_TRUE(profession >= 1 && profession <= 8 && profession != 7) << profession;
+        EXPECT_EQ(1u, context.GetLevel());  // no starting-level configuration
+        uint8_t data[CHAR_CREATE_APPEARANCE_VALUES];
+        context.GetAppearanceData(data);
+        for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
+            if (i != 27 && i != 29) {
+                EXPECT_EQ(0, data[i]) << i;
+            }
+        EXPECT_EQ(0u, context.GetItemDye(3, 1));
+        context.End();
+        EXPECT_FALSE(context.IsActive());
+    }
+    context.Begin();
+    context.Begin();
+    EXPECT_TRUE(log.Has("!m_data", LOG_ERROR));
+}
+
+TEST_F(CharCreateContextTest, NameAndLevelLimits) {
+    BeginAs(2);
+    TestSupport::CLogLines log;
+    const std::u16string nineteen(19, u'a');
+    context.SetName(nineteen.c_str());
+    EXPECT_EQ(nineteen, std::u16string(context.GetName()));
+    for (const std::u16string& refused : {std::u16string(20, u'b'), std::u16string()})
+        context.SetName(refused.c_str());
+    EXPECT_EQ(2u, log.Count(LOG_ERROR));
+    context.SetLevel(80);
+    EXPECT_EQ(80u, context.GetLevel());
+    context.SetLevel(81);
+    context.SetLevel(0);
+    EXPECT_EQ(80u, context.GetLevel());
+    context.Create();
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(nineteen, s_sentName);
+    EXPECT_EQ(nineteen, std::u16string(context.GetCharacterName()));
+    EXPECT_EQ(80u, s_sent[0].level);
+}
+
+TEST_F(CharCreateContextTest, CreateSendsTheChoicesAndRefusesWhatBreaksTheLimits) {
+    BeginAs(3);
+    context.SetAppearanceValue(28, 7);
+    context.SetItemDye(0x1234, 2, 0);
+    context.SetItemDye(0x99, 7, 3);
+    context.SetItemDye(0x55, 8, 0);  // past the sent slots
+    {
+        TestSupport::CLogLines log;
+        context.Create();  // no name yet
+        EXPECT_TRUE(log.Has("nameLength != 0", LOG_ERROR));
+        EXPECT_TRUE(s_sent.empty());
+    }
+    context.SetName(u"Ardel");
+    context.Create();
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(u"Ardel", s_sentName);
+    EXPECT_EQ(3u, s_sent[0].profession);
+    EXPECT_EQ(0u, s_sent[0].flags);
+    EXPECT_EQ(RACE, s_sentAppearance[27]);
+    EXPECT_EQ(SEX, s_sentAppearance[29]);
+    EXPECT_EQ(7, s_sentAppearance[28]);
+    uint32_t dyes[24];
+    memcpy(dyes, s_sentDyes.data(), sizeof(dyes));
+    EXPECT_EQ(0x1234u, dyes[0]);
+    EXPECT_EQ(0x99u, dyes[23]);
+    for (uint32_t i = 1; i < 23; ++i)
+        EXPECT_EQ(0u, dyes[i]) << i;
+
+    // A value that must be given, and a missing sender.
+    context.SetAppearanceValue(31, 0xFF);
+    {
+        TestSupport::CLogLines log;
+        context.Create();
+        EXPECT_TRUE(log.Has("appearanceValue != INVALID_APPEARANCE", LOG_ERROR));
+    }
+    context.SetAppearanceValue(31, 0);
+    CharCreateSetSender(nullptr);
+    {
+        TestSupport::CLogLines log;
+        context.Create();
+        EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    }
+    EXPECT_EQ(1u, s_sent.size());
+}
+
+TEST_F(CharCreateContextTest, PresetsFillAppearanceAndDyesForTheProfession) {
+    std::vector<uint32_t> full(44, 3);
+    full[27] = RACE;
+    full[29] = SEX;
+    std::vector<uint32_t> shortList(30, 5);
+    shortList[27] = RACE;
+    shortList[29] = SEX;
+    SetPresets({{4, PresetText(full)}, {6, PresetText(shortList)}});
+
+    BeginAs(4);
+    uint8_t data[CHAR_CREATE_APPEARANCE_VALUES];
+    context.GetAppearanceData(data);
+    EXPECT_EQ(3, data[0]);
+    EXPECT_EQ(3, data[43]);
+    EXPECT_EQ(RACE, data[27]);
+    EXPECT_EQ(71u, context.GetItemDye(7, 1));
+    EXPECT_EQ(583u, context.GetItemDye(58, 3));
+
+    // The same profession again keeps the edited values.
+    context.SetAppearanceValue(0, 9);
+    context.SetProfession(4);
+    EXPECT_EQ(9, context.GetAppearanceValue(0));
+
+    // A short list leaves the missing values not given.
+    context.SetProfession(6);
+    context.GetAppearanceData(data);
+    EXPECT_EQ(5, data[29 - 1]);
+    for (uint32_t i = 30; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
+        EXPECT_EQ(128, data[i]) << i;
+
+    // No preset: all zero but race and sex, no dyes.
+    context.SetProfession(1);
+    context.GetAppearanceData(data);
+    for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
+        EXPECT_EQ(i == 27 ? RACE : i == 29 ? SEX : 0u, data[i]) << i;
+    EXPECT_EQ(0u, context.GetItemDye(7, 1));
+}
+
+TEST_F(CharCreateContextTest, MalformedPresetTextIsRefused) {
+    BeginAs(2);
+    struct Case {
+        const char* what;
+        std::u16string text;
+    };
+    std::vector<uint32_t> otherRace(44, 0);
+    otherRace[27] = RACE + 1;
+    otherRace[29] = SEX;
+    std::vector<uint32_t> good(44, 1);
+    good[27] = RACE;
+    good[29] = SEX;
+    std::u16string fewDyes = PresetText(good);
+    fewDyes.resize(fewDyes.size() - 20);
+    const Case cases[] = {
+        {"no keys", u"appearance"},
+        {"other race", PresetText(otherRace)},
+        {"too few dyes", fewDyes + u"'"},
+        {"long token", u"appearanceV0='12345678901234567890' armorColorV0='1'"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        EXPECT_FALSE(context.ApplyAppearanceText(c.text.c_str())) << c.what;
+        EXPECT_EQ(1u, log.Count(LOG_ERROR)) << c.what;
+        EXPECT_EQ(0, context.GetAppearanceValue(0)) << c.what;
+    }
+    EXPECT_TRUE(context.ApplyAppearanceText(PresetText(good).c_str()));
+    EXPECT_EQ(1, context.GetAppearanceValue(0));
+}
+
+TEST_F(CharCreateContextTest, AppearanceTextWritesSliderValuesAndReadsBack) {
+    CCharCreateConfigOption slider{};
+    slider.m_Type = 2;
+    slider.m_AdjustmentType = 20;
+    const CCharCreateConfigOption* options[] = {&slider};
+    CCharCreateConfigOptionGroup group{};
+    group.m_Option = {options, 1};
+    const CCharCreateConfigOptionGroup* groups[] = {&group};
+    config.m_MainGroup = {groups, 1};
+
+    BeginAs(2);
+    for (uint32_t i : {0u, 20u, 21u, 43u})
+        context.SetAppearanceValue(i, static_cast<uint8_t>(i + 1));
+    context.SetItemDye(77, 0, 0);
+    context.SetItemDye(88, 58, 3);
+    TFArray<wchar> text;
+    context.GetAppearanceText(&text);
+    const std::u16string written(text.Ptr());
+    // Values no slider refers to go out as not given.
+    std::vector<uint32_t> values(44, 128);
+    for (uint32_t i : {0u, 1u, 2u, 4u, 5u, 12u, 13u, 14u, 15u, 16u, 17u, 28u, 30u, 31u, 32u, 20u})
+        values[i] = 0;
+    values[0] = 1;
+    values[20] = 21;
+    values[27] = RACE;
+    values[29] = SEX;
+    const std::u16string expectedStart = PresetText(values).substr(0, written.find(u"armorColorV0"));
+    EXPECT_EQ(expectedStart, written.substr(0, expectedStart.size()));
+    EXPECT_EQ(0u, written.find(u"appearanceV0='1,0,"));
+    EXPECT_NE(std::u16string::npos, written.find(u"armorColorV0='77,0,"));
+    EXPECT_EQ(u",88'", written.substr(written.size() - 4));
+
+    context.SetItemDye(0, 58, 3);
+    ASSERT_TRUE(context.ApplyAppearanceText(written.c_str()));
+    EXPECT_EQ(88u, context.GetItemDye(58, 3));
+    EXPECT_EQ(128, context.GetAppearanceValue(21));
+    EXPECT_EQ(21, context.GetAppearanceValue(20));
+}
+
+class CharCreateMadLibTest : public CharCreateContextTest {
+protected:
+    void SetUp() override {
+        CharCreateContextTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            answers[i].m_Id = 40 - 10 * i;  // 40, 30, 20
+            answers[i].m_Flags = ~0u;
+            answerPointers[i] = &answers[i];
+        }
+        other.m_Id = 35;
+        other.m_Flags = ~0u;
+        const CMadLibAnswer* otherPointers[] = {&other};
+        otherList[0] = otherPointers[0];
+        questions[0].m_Id = 33;  // second bit word
+        questions[0].m_QuestionIndex = 0;
+        questions[0].m_Flags = ~0u;
+        questions[0].m_Name = {u"Vlm.Common.MadLib.Bio:Cohort", ContentHashName(u"Vlm.Common.MadLib.Bio:Cohort")};
+        questions[0].m_Answer = {answerPointers, 3};
+        questions[1].m_Id = 2;
+        questions[1].m_QuestionIndex = 1;
+        questions[1].m_Flags = ~0u;
+        questions[1].m_Answer = {otherList, 1};
+        questionPointers[0] = &questions[0];
+        questionPointers[1] = &questions[1];
+        madLib.m_header.m_contentType = CMadLibDef::TYPE;
+        madLib.m_header.m_name = {u"Vlm.Common.MadLib.Bio", u"Vlm.Common.MadLib", u"Bio", 0};
+        madLib.m_Question = {questionPointers, 2};
+        content.Add(CMadLibDef::TYPE, &madLib.m_header);
+    }
+
+    CMadLibAnswer answers[3]{};
+    const CMadLibAnswer* answerPointers[3]{};
+    CMadLibAnswer other{};
+    const CMadLibAnswer* otherList[1]{};
+    CMadLibQuestion questions[2]{};
+    const CMadLibQuestion* questionPointers[2]{};
+    CMadLibDef madLib{};
+};
+
+TEST_F(CharCreateMadLibTest, AnswersStaySortedAndOnePerQuestion) {
+    BeginAs(2);
+    context.SelectMadLibAnswer(&questions[1], &other);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    context.SelectMadLibAnswer(&questions[0], &answers[2]);
+    std::vector<uint8_t> ids(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+    EXPECT_EQ((std::vector<uint8_t>{20, 35}), ids);
+    const TFArray<uint32_t>* words = context.GetAnsweredQuestions();
+    ASSERT_EQ(2u, words->Count());
+    EXPECT_EQ(1u << 2, (*words)[0]);
+    EXPECT_EQ(1u << 1, (*words)[1]);
+    EXPECT_EQ(&answers[2], context.GetMadLibAnswer(&questions[0]));
+    EXPECT_EQ(&other, context.GetMadlibAnswer(1));
+
+    // By the question's place on the screen, and by its name.
+    context.SetMadlibAnswer(0, &answers[1]);
+    EXPECT_EQ(&answers[1], context.GetMadlibAnswer(0));
+    const CMadLibQuestion* found = nullptr;
+    EXPECT_EQ(&answers[1], context.FindMadLibAnswer(u"Cohort", &found));
+    EXPECT_EQ(&questions[0], found);
+    EXPECT_EQ(nullptr, context.FindMadLibAnswer(u"Academy", &found));
+    EXPECT_EQ(nullptr, found);
+
+    context.SetName(u"Ardel");
+    context.Create();
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{30, 35}), s_sentAnswers);
+}
+
+TEST_F(CharCreateMadLibTest, RandomPicksComeFromTheApplicableAnswers) {
+    BeginAs(2);
+    answers[0].m_Flags = 0;
+    answers[2].m_Flags = 0;
+    for (int round = 0; round < 8; ++round)
+        EXPECT_EQ(&answers[1], context.PickRandomMadLibAnswer(&questions[0]));
+    std::vector<uint8_t> ids(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+    EXPECT_EQ((std::vector<uint8_t>{30}), ids);
+    answers[1].m_Flags = 0;
+    EXPECT_EQ(nullptr, context.PickRandomMadLibAnswer(&questions[0]));
+}
+
+TEST_F(CharCreateMadLibTest, AnswersOfQuestionsThatDoNotApplyAreNotGiven) {
+    BeginAs(2);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    questions[0].m_Flags = 0;  // no race
+    EXPECT_EQ(nullptr, context.GetMadLibAnswer(&questions[0]));
+    questions[0].m_Flags = ~0u;
+    answers[0].m_Flags = 0;
+    EXPECT_EQ(nullptr, context.GetMadLibAnswer(&questions[0]));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "Game/Ui/Scenes/Gameplay/GpPvp.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Scenes/Gameplay/GpChildren.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/UiWidgets.h"
+
+namespace Ui::Gameplay {
+
+namespace {
+
+constexpr uint32_t KEY_INFO_SCREEN = 161;
+constexpr uint32_t KEY_SCOREBOARD = 162;
+constexpr uint32_t DIALOG_PVP_PROMPT = 39;
+constexpr uint32_t DIALOG_PVP_NOTICE = 41;
+constexpr uint32_t DIALOG_PVP_SCOREBOARD = 42;
+constexpr uint32_t CHAT_CHANNEL_TEAM = 12;
+
+struct WidgetRow {
+    CPvp::EChild child;
+    FrameProc proc;
+    bool dialog;
+    uint32_t styles;
+    uint32_t layer;
+    uint32_t placement;
+    float topTaken;
+};
+// The match widgets are not built yet: empty frames until they are.
+const WidgetRow WIDGETS[] = {
+    {CPvp::ANNOUNCEMENT, UiHudWidgetUnbuilt<600033>, false, 0x30, 4, 0x12, 0.0f},
+    {CPvp::KILL_FEED, UiHudWidgetUnbuilt<600034>, false, 0x30, 1, 0x118, 400.0f},
+    {CPvp::AUTOBALANCE, UiHudWidgetUnbuilt<600035>, false, 0x30, 5, 0x12, 0.0f},
+    {CPvp::GAME_STATUS, UiHudWidgetUnbuilt<600040>, false, 0x10, 0, 0x12, 0.0f},
+    {CPvp::GAME_STATE, UiHudWidgetUnbuilt<600042>, false, 0x30, 6, 0x12, 0.0f},
+    {CPvp::INFO_SCREEN, UiDialogPageUnbuilt<600043>, true, 0x30, 3, 0x12, 150.0f},
+    {CPvp::RESPAWN_TIMER, UiHudWidgetUnbuilt<600045>, false, 0x30, 11, 0x12, 0.0f},
+    {CPvp::GAME_BROWSER, UiDialogPageUnbuilt<600047>, true, 0x30, 8, 2, 0.0f},
+};
+
+const WidgetRow* Row(CPvp::EChild child) {
+    for (const WidgetRow& row : WIDGETS)
+        if (row.child == child)
+            return &row;
+    return nullptr;
+}
+
+Ui::CDialogMgr* Dialogs() {
+    return UiGetDialogMgr();
+}
+
+}  // namespace
+
+CPvp::CPvp() : m_context(PvpClientContext()) {
+    m_context->AddNotify(this);
+}
+
+CPvp::~CPvp() {
+    m_context->RemoveNotify(this);
+}
+
+void CPvp::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
+                uint32_t layerTerm) {
+    InitRanges(sceneFrameId, childFirst, childTerm, layerFirst, layerTerm);
+    RegisterKeys();
+    Refresh();
+}
+
+void CPvp::RegisterKeys() {
+    FrameKeyRegister(m_sceneFrameId, KEY_SCOREBOARD, 0);
+    FrameKeyRegister(m_sceneFrameId, KEY_INFO_SCREEN, 0);
+}
+
+bool CPvp::InMatch() const {
+    return m_context->IsPvpGame() && !m_context->IsLobby();
+}
+
+FrameId CPvp::Child(EChild child) const {
+    return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, static_cast<int32_t>(m_controlCodeFirst + child)) : 0;
+}
+
+void CPvp::Show(EChild child) {
+    const WidgetRow* row = Row(child);
+    ASSERTMSG(m_controlCodeFirst + child < m_controlCodeTerm, "m_controlCodeFirst + rawChildCode < m_controlCodeTerm");
+    ASSERTMSG(row && m_layerFirst + row->layer < m_layerTerm, "m_layerFirst + rawLayer < m_layerTerm");
+    if (!row || !m_sceneFrameId || Child(child))
+        return;
+    const int32_t code = static_cast<int32_t>(m_controlCodeFirst + child);
+    const FrameId frame = row->dialog ? CtlDialogCreate(m_sceneFrameId, row->styles, code, 0, row->proc, nullptr)
+                                      : FrameCreate(m_sceneFrameId, row->styles, code, row->proc, nullptr);
+    ASSERTMSG(frame, "frame");
+    if (frame)
+        FrameSetZOrder(frame, static_cast<int32_t>(m_layerFirst + row->layer));
+}
+
+void CPvp::Destroy(EChild child) {
+    if (const FrameId frame = Child(child))
+        FrameDestroy(frame);
+}
+
+void CPvp::DestroyBanner(EChild child) {
+    if (const FrameId frame = Child(child)) {
+        FrameDestroy(frame);
+        m_context->GetBannerCounter()->BannerGone();
+    }
+}
+
+void CPvp::ShowGameStateBanner() {
+    if (!InMatch())
+        return;
+    m_context->GetBannerCounter()->BannerShown();
+    Destroy(ANNOUNCEMENT);
+    Show(GAME_STATE);
+}
+
+void CPvp::ShowRunningWidgets(bool running) {
+    if (!running) {
+        Destroy(GAME_STATUS);
+        Destroy(KILL_FEED);
+    } else if (InMatch()) {
+        Show(GAME_STATUS);
+        Show(KILL_FEED);
+    }
+}
+
+void CPvp::Refresh() {
+    if (!InMatch()) {
+        GpDestroyChildrenInRange(m_sceneFrameId, m_controlCodeFirst, m_controlCodeTerm);
+        return;
+    }
+    Show(RESPAWN_TIMER);
+    if (!m_context->IsMatchRunning()) {
+        ShowRunningWidgets(false);
+        ShowGameStateBanner();
+        if (m_context->IsNoticePending())
+            if (Ui::CDialogMgr* dialogs = Dialogs())
+                dialogs->OpenPvpNotice();
+    } else {
+        ShowRunningWidgets(true);
+        DestroyBanner(GAME_STATE);
+        if (Ui::CDialogMgr* dialogs = Dialogs())
+            dialogs->CloseDialog(DIALOG_PVP_NOTICE);
+    }
+    if (m_context->GetInfoScreenState() == 0)
+        Show(INFO_SCREEN);
+}
+
+int32_t CPvp::OnKeyDown(uint32_t key) {
+    if ((key != KEY_INFO_SCREEN && key != KEY_SCOREBOARD) || !InMatch())
+        return 0;
+    if (key == KEY_INFO_SCREEN) {
+        if (Child(INFO_SCREEN)) {
+            Destroy(INFO_SCREEN);
+            m_context->MarkInfoScreenSeen();
+        } else {
+            Show(INFO_SCREEN);
+        }
+    } else if (Ui::CDialogMgr* dialogs = Dialogs()) {
+        dialogs->OpenPvpScoreboard();
+    }
+    return 1;
+}
+
+int32_t CPvp::OnKeyUp(uint32_t key) {
+    if (key != KEY_SCOREBOARD)
+        return 0;
+    if (Ui::CDialogMgr* dialogs = Dialogs())
+        dialogs->CloseDialog(DIALOG_PVP_SCOREBOARD);
+    return 1;
+}
+
+void CPvp::Layout(Vec2 size) {
+    for (const WidgetRow& row : WIDGETS) {
+        const FrameId frame = Child(row.child);
+        if (!frame)
+            continue;
+        RectF rect = {0.0f, 0.0f, size.x, size.y};
+        if (row.topTaken > 0.0f)
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &rect, row.topTaken);
+        FramePlaceInMargins(frame, row.placement, &rect, nullptr);
+    }
+}
+
+void CPvp::OnMatchAnnounced() {
+    if (InMatch())
+        Show(ANNOUNCEMENT);
+}
+
+void CPvp::OnMatchAnnouncementEnded() {
+    Destroy(ANNOUNCEMENT);
+}
+
+void CPvp::OnAutobalanceStarted() {
+    if (!InMatch())
+        return;
+    m_context->GetBannerCounter()->BannerShown();
+    Destroy(ANNOUNCEMENT);
+    Show(AUTOBALANCE);
+}
+
+void CPvp::OnAutobalanceEnded() {
+    DestroyBanner(AUTOBALANCE);
+    if (Ui::CDialogMgr* dialogs = Dialogs())
+        dialogs->CloseDialog(DIALOG_PVP_PROMPT);
+}
+
+void CPvp::OnAutobalancePrompt() {
+    if (InMatch())
+        if (Ui::CDialogMgr* dialogs = Dialogs())
+            dialogs->OpenPvpPrompt();
+}
+
+void CPvp::OnGameBrowserRequested() {
+    if (m_context->IsPvpGame())
+        Show(GAME_BROWSER);
+}
+
+void CPvp::OnGameStateEnded() {
+    DestroyBanner(GAME_STATE);
+    if (InMatch())
+        Show(GAME_STATUS);
+    Show(KILL_FEED);
+}
+
+void CPvp::OnScoreboardRequested() {
+    if (InMatch())
+        if (Ui::CDialogMgr* dialogs = Dialogs())
+            dialogs->OpenPvpScoreboard();
+}
+
+void CPvp::OnMatchStateChanged() {
+    ShowRunningWidgets(m_context->IsMatchRunning());
+    ShowGameStateBanner();
+    if (m_context->IsNoticePending() && InMatch() && !m_context->IsMatchRunning())
+        if (Ui::CDialogMgr* dialogs = Dialogs())
+            dialogs->OpenPvpNotice();
+}
+
+void CPvp::OnNoticeClosed() {
+    if (Ui::CDialogMgr* dialogs = Dialogs())
+        dialogs->CloseDialog(DIALOG_PVP_NOTICE);
+}
+
+void CPvp::OnRefresh() {
+    Refresh();
+    if (!InMatch())
+        return;
+    if (ChatClient::IContext* chat = ChatClientContext())
+        if (ChatClient::ITab* tab = chat->GetSelectedTab())
+            tab->SetTargetType(CHAT_CHANNEL_TEAM);
+}
+
+void CPvp::OnGameStateBanner() {
+    ShowGameStateBanner();
+}
+
+void CPvp::OnDemoDialogRequested() {
+    if (Ui::CDialogMgr* dialogs = Dialogs())
+        dialogs->OpenDemoDialog();
+}
+
+}  // namespace Ui::Gameplay

@@ -1,0 +1,66 @@
+#pragma once
+// The PvP overlay: while a PvP match runs, the match's widgets (status bar,
+// kill feed, respawn timer, banners, info screen, game browser) and dialogs,
+// as the PvP module reports changes; key 161 toggles the info screen and
+// key 162 shows the scoreboard while held.
+
+#include "Core/Basics/Vector.h"
+#include "Engine/Frame/Frame.h"
+#include "Game/Pvp/PvpClientContext.h"
+#include "Game/Ui/Scenes/Gameplay/GpTvt.h"
+
+namespace Ui::Gameplay {
+
+class CPvp final : public PvpClient::IPvpContextNotify, private CPartRanges {
+public:
+    enum EChild : uint32_t {
+        ANNOUNCEMENT = 0,
+        KILL_FEED = 1,
+        AUTOBALANCE = 2,
+        GAME_STATUS = 7,
+        GAME_STATE = 9,
+        INFO_SCREEN = 10,
+        RESPAWN_TIMER = 12,
+        GAME_BROWSER = 14,
+    };
+
+    CPvp();
+    ~CPvp();
+    CPvp(const CPvp&) = delete;
+    CPvp& operator=(const CPvp&) = delete;
+
+    void Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst, uint32_t layerTerm);
+    void RegisterKeys();
+    int32_t OnKeyDown(uint32_t key);
+    int32_t OnKeyUp(uint32_t key);
+    void Layout(Vec2 size);
+    void Refresh();
+    FrameId Child(EChild child) const;
+
+    // PvpClient::IPvpContextNotify
+    void OnMatchAnnounced() override;
+    void OnMatchAnnouncementEnded() override;
+    void OnAutobalanceStarted() override;
+    void OnAutobalanceEnded() override;
+    void OnAutobalancePrompt() override;
+    void OnGameBrowserRequested() override;
+    void OnGameStateEnded() override;
+    void OnScoreboardRequested() override;
+    void OnMatchStateChanged() override;
+    void OnNoticeClosed() override;
+    void OnRefresh() override;
+    void OnGameStateBanner() override;
+    void OnDemoDialogRequested() override;
+
+private:
+    bool InMatch() const;
+    void Show(EChild child);
+    void Destroy(EChild child);
+    void DestroyBanner(EChild child);
+    void ShowGameStateBanner();
+    void ShowRunningWidgets(bool running);
+
+    PvpClient::CContext* m_context = nullptr;
+};
+
+}  // namespace Ui::Gameplay

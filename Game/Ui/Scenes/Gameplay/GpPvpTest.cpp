@@ -1,0 +1,106 @@
+#include "Game/Ui/Scenes/Gameplay/GpPvp.h"
+
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::Gameplay;
+
+constexpr uint32_t FIRST_CODE = 600033;
+
+class GpPvpTest : public testing::Test, public GpTest::CSceneFixture {
+protected:
+    void SetUp() override { PvpClientContextSet(&m_context); }
+    void TearDown() override {
+        m_part.reset();
+        DestroyScene();
+        PvpClientContextSet(nullptr);
+    }
+    void Start() {
+        m_part = std::make_unique<CPvp>();
+        m_part->Init(m_scene, FIRST_CODE, 700033, 500026, 600026);
+    }
+    void InMatch(uint32_t state) {
+        m_context.SetGameType(3);
+        m_context.SetStateWord(state);
+    }
+    bool Has(CPvp::EChild child) const { return m_part->Child(child) != 0; }
+
+    PvpClient::CContext m_context;
+    std::unique_ptr<CPvp> m_part;
+};
+
+TEST_F(GpPvpTest, OutsideAMatchTheRangeIsEmptyAndKeysAreNotTaken) {
+    const FrameId stale = FrameCreate(m_scene, 0, FIRST_CODE + 20, FrTest::CProcs::Proc(1), nullptr);
+    Start();
+    EXPECT_FALSE(FrameIsValid(stale));
+    EXPECT_EQ(0, m_part->OnKeyDown(161));
+    EXPECT_EQ(1, m_part->OnKeyUp(162));  // the scoreboard closes in or out of a match
+    // The lobby is not a match.
+    m_context.SetGameType(PvpClient::PVP_GAME_TYPE_LOBBY);
+    m_part->Refresh();
+    EXPECT_FALSE(Has(CPvp::RESPAWN_TIMER));
+}
+
+TEST_F(GpPvpTest, AMatchBeforeItRunsShowsTheGameStateBannerAndTheInfoScreen) {
+    InMatch(0);
+    Start();
+    EXPECT_TRUE(Has(CPvp::RESPAWN_TIMER));
+    EXPECT_TRUE(Has(CPvp::GAME_STATE));
+    EXPECT_TRUE(Has(CPvp::INFO_SCREEN));
+    EXPECT_FALSE(Has(CPvp::GAME_STATUS));
+    EXPECT_EQ(1u, m_context.GetBannerCounter()->Count());
+    EXPECT_EQ(500026 + 11, FrameGetZOrder(m_part->Child(CPvp::RESPAWN_TIMER)));
+    // Once it runs: the status bar and kill feed, and the banner goes.
+    m_context.SetStateWord(PvpClient::PVP_STATE_FLAG_RUNNING);
+    m_part->Refresh();
+    EXPECT_TRUE(Has(CPvp::GAME_STATUS));
+    EXPECT_TRUE(Has(CPvp::KILL_FEED));
+    EXPECT_FALSE(Has(CPvp::GAME_STATE));
+    EXPECT_EQ(0u, m_context.GetBannerCounter()->Count());
+}
+
+TEST_F(GpPvpTest, TheInfoScreenKeyTogglesItAndMarksItSeen) {
+    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    Start();
+    ASSERT_TRUE(Has(CPvp::INFO_SCREEN));
+    EXPECT_EQ(1, m_part->OnKeyDown(161));
+    EXPECT_FALSE(Has(CPvp::INFO_SCREEN));
+    EXPECT_EQ(1u, m_context.GetInfoScreenState());
+    m_part->Refresh();
+    EXPECT_FALSE(Has(CPvp::INFO_SCREEN));
+    EXPECT_EQ(1, m_part->OnKeyDown(161));
+    EXPECT_TRUE(Has(CPvp::INFO_SCREEN));
+}
+
+TEST_F(GpPvpTest, AutobalanceReplacesTheAnnouncementAndItsEndRemovesIt) {
+    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    Start();
+    m_context.Notify(&PvpClient::IPvpContextNotify::OnMatchAnnounced);
+    EXPECT_TRUE(Has(CPvp::ANNOUNCEMENT));
+    m_context.Notify(&PvpClient::IPvpContextNotify::OnAutobalanceStarted);
+    EXPECT_FALSE(Has(CPvp::ANNOUNCEMENT));
+    EXPECT_TRUE(Has(CPvp::AUTOBALANCE));
+    EXPECT_EQ(1u, m_context.GetBannerCounter()->Count());
+    m_context.Notify(&PvpClient::IPvpContextNotify::OnAutobalanceEnded);
+    EXPECT_FALSE(Has(CPvp::AUTOBALANCE));
+    EXPECT_EQ(0u, m_context.GetBannerCounter()->Count());
+}
+
+TEST_F(GpPvpTest, TheKillFeedSitsTopRight400BelowTheTopAndTheInfoScreen150) {
+    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    Start();
+    m_part->Layout({1000.0f, 800.0f});
+    m_ui.Advance();
+    const RectF feed = FrameGetRect(m_part->Child(CPvp::KILL_FEED));
+    EXPECT_FLOAT_NEAR(1000.0f, feed.x1);
+    EXPECT_FLOAT_NEAR(400.0f, feed.y1);
+    const RectF info = FrameGetRect(m_part->Child(CPvp::INFO_SCREEN));
+    EXPECT_FLOAT_NEAR(650.0f, info.y1);
+}
+
+}  // namespace

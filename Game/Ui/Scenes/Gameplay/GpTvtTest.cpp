@@ -1,0 +1,86 @@
+#include "Game/Ui/Scenes/Gameplay/GpTvt.h"
+
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Ui::Gameplay;
+
+class GpTvtTest : public testing::Test, public GpTest::CSceneFixture {
+protected:
+    void TearDown() override { DestroyScene(); }
+};
+
+TEST_F(GpTvtTest, OffALargeScalePvpMapTheRangeIsCleared) {
+    const FrameId inside = FrameCreate(m_scene, 0, 1000038, FrTest::CProcs::Proc(1), nullptr);
+    const FrameId last = FrameCreate(m_scene, 0, 1100036, FrTest::CProcs::Proc(1), nullptr);
+    const FrameId outside = FrameCreate(m_scene, 0, 1100037, FrTest::CProcs::Proc(1), nullptr);
+    CTvt part;
+    part.Init(m_scene, 1000037, 1100037, 700029, 800029);
+    EXPECT_FALSE(FrameIsValid(inside));
+    EXPECT_FALSE(FrameIsValid(last));
+    EXPECT_TRUE(FrameIsValid(outside));
+    EXPECT_EQ(0u, part.Child(CTvt::SCORE_TIMER));
+    EXPECT_EQ(0, part.OnKeyDown(161));
+}
+
+TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
+    const struct {
+        uint32_t code;
+        uint32_t text;
+    } rows[] = {{42, 70935}, {1025, 70936}, {1026, 70937}, {1027, 70938}};
+    for (const auto& row : rows)
+        EXPECT_EQ(std::u16string(TextEncodeId(row.text)), std::u16string(TournamentErrorText(row.code)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(1, 7)})),
+              std::u16string(TournamentErrorText(7)));
+
+    // The module's errors reach the part; each opens its own box.
+    TournamentClient::CContext module;
+    TournamentClientContextSet(&module);
+    {
+        CTournament part;
+        part.Init(m_scene, 800035, 900035, 600028, 700028);
+        module.ReportError(42);
+        module.ReportError(7);
+    }
+    module.ReportError(1025);  // the part has gone: no box
+    TournamentClientContextSet(nullptr);
+    uint32_t boxes = 0;
+    for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(m_scene, FRAME_REL_NEXT_CREATED, child))
+        boxes += FrameGetChildCode(child) == 800035;
+    EXPECT_EQ(2u, boxes);
+}
+
+TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
+    ConversationClient::CContext module;
+    ConversationClientContextSet(&module);
+    ConversationClient::CConversation first;
+    ConversationClient::CConversation second;
+    struct CListener final : ConversationClient::IConversationNotify {
+        void OnStateAnnounced(ConversationClient::CConversation*) override { ++announced; }
+        uint32_t announced = 0;
+    } listener;
+    first.AddNotify(&listener);
+    module.SetCurrentConversation(&first);
+    {
+        CConversation part;
+        part.Init(m_scene, 9, 300011);
+        const FrameId window = part.Window();
+        ASSERT_NE(0u, window);
+        EXPECT_EQ(300011, FrameGetZOrder(window));
+        EXPECT_EQ(1u, listener.announced);  // the current one announced itself again
+        module.SetCurrentConversation(&second);
+        EXPECT_FALSE(FrameIsValid(window));
+        EXPECT_NE(0u, part.Window());
+    }
+    first.RemoveNotify(&listener);
+    ConversationClientContextSet(nullptr);
+}
+
+}  // namespace

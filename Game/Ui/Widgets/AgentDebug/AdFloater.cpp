@@ -1,0 +1,505 @@
+#include "Game/Ui/Widgets/AgentDebug/AdFloater.h"
+
+#include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/AgentDebug/AdText.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Ui::AgentDebug {
+
+namespace {
+
+constexpr float BUTTON = 18.0f;
+constexpr uint32_t COLOR_PANEL = 0xC0404040u;
+constexpr uint32_t COLOR_HEALTH = 0xC0C03030u;
+constexpr uint32_t COLOR_LOST = 0xC0C0C030u;
+constexpr uint32_t COLOR_GAINED = 0xC030C0C0u;
+constexpr uint32_t COLOR_MISSING = 0xC0101010u;
+constexpr uint32_t COLOR_NO_METER = 0xC0404040u;
+constexpr uint32_t COLOR_LOCKED = 0xF0E05050u;
+constexpr uint32_t COLOR_SELECTED = 0xF0E0E020u;
+constexpr uint32_t COLOR_HOVER = 0xF0E0E0E0u;
+constexpr uint32_t TEXT_NO_AGENT = 49800;
+constexpr uint32_t TEXT_LITERAL = 49787;
+constexpr uint32_t SHADER_FLAT = 1;
+constexpr float SCORE_SECONDS = 0.25f;
+constexpr uint32_t PLACE_TOP_LEFT_HEIGHT = 0x114;
+
+CharClient::CCharacter* CharacterOf(Agent::IAgent* agent) {
+    CharClient::CContext* context = CharClientContext();
+    if (!agent || !context || agent->GetAgentType() != AGENT_TYPE_CHAR)
+        return nullptr;
+    return context->CharacterFind(agent->GetAgentId());
+}
+
+// One solid rectangle of a colour (0xAARRGGBB).
+void AddSolid(FrameId frame, uint32_t layer, const RectF& rect, uint32_t argb) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    if (!cache || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+        return;
+    const uint8_t colour[4] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                               static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
+    CIGrMaterial* material = cache->GetSolidMaterial(colour, SHADER_FLAT);
+    if (!material)
+        return;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(layer);
+    content.SetMaterial(material, {1.0f, 1.0f});
+    content.SetModelRect(rect);
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
+}
+
+void SetLiteral(FrameId text, const std::string& literal) {
+    std::u16string wide(literal.begin(), literal.end());
+    CtlTextSetText(text, TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, wide.c_str())}));
+}
+
+Vec2 TextSize(FrameId self) {
+    return FrameMeasureNativeSize(FrameGetChild(self, 0), {0.0f, 0.0f});
+}
+
+}  // namespace
+
+//============================================================================
+// Floater
+//============================================================================
+
+void CAgentDebugFloater::Create(const FrameParam*) {
+    const FrameId self = ThisFrame();
+    m_isExpanded = PrefGetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN) ? 1u : 0u;
+    const struct {
+        int32_t code;
+        FrameProc proc;
+        uint32_t styles;
+        int32_t order;
+    } children[] = {
+        {AD_CHILD_BUTTON, CtlBtnProc, 0x30, 0},
+        {AD_CHILD_AI, &CCharAiStatusFrame::Proc, 0x30, 6},
+        {AD_CHILD_CHAR_HEALTH, &CCharHealthFrame::Proc, 0x30, 1},
+        {AD_CHILD_NAME, NameFrameProc, 0x230, 4},
+        {AD_CHILD_SCORE, &CSelectionScoreFrame::Proc, 0x30, 8},
+        {AD_CHILD_SELECTION, &CSelectionStatusFrame::Proc, 0x30, 9},
+    };
+    for (const auto& c : children)
+        FrameSetZOrder(FrameCreate(self, c.styles, c.code, c.proc, nullptr), c.order);
+    SendInputs();
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_BUTTON), CTL_BTN_MSG_SET_RAW_LABEL, m_isExpanded ? u"-" : u"+", nullptr);
+    ApplyVisibility();
+}
+
+bool CAgentDebugFloater::IsCharacter() const {
+    return m_agent && m_agent->GetAgentType() == AGENT_TYPE_CHAR;
+}
+
+void CAgentDebugFloater::SendInputs() {
+    const FrameId self = ThisFrame();
+    CharClient::CCharacter* character = CharacterOf(m_agent);
+    CharClient::IHealth* health = character ? character->GetHealth() : nullptr;
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_AI), AD_MSG_SET_INPUT, m_agent, nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), AD_MSG_SET_INPUT, health, nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_NAME), Ui::AgentStatus::NAME_MSG_SET_AGENT, m_agent, nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_SCORE), AD_MSG_SET_INPUT, m_agent, nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_SELECTION), AD_MSG_SET_INPUT, m_agent, nullptr);
+}
+
+void CAgentDebugFloater::ApplyVisibility() {
+    const FrameId self = ThisFrame();
+    const bool expanded = m_isExpanded != 0;
+    // The gadget rows and the animation row need the gadget client and the
+    // animation records, which are not built; they are not created.
+    FrameShow(FrameGetChild(self, AD_CHILD_AI), expanded && IsCharacter());
+    FrameShow(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), expanded && IsCharacter());
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_SCORE, AD_CHILD_SELECTION})
+        FrameShow(FrameGetChild(self, code), expanded);
+}
+
+void CAgentDebugFloater::SetAgent(Agent::IAgent* agent) {
+    if (agent == m_agent)
+        return;
+    m_agent = agent;
+    SendInputs();
+    ApplyVisibility();
+    FrameInvalidateNativeSize(ThisFrame());
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CAgentDebugFloater::Toggle() {
+    m_isExpanded = m_isExpanded ? 0u : 1u;
+    FrameSendMsg(FrameGetChild(ThisFrame(), AD_CHILD_BUTTON), CTL_BTN_MSG_SET_RAW_LABEL, m_isExpanded ? u"-" : u"+",
+                 nullptr);
+    ApplyVisibility();
+    FrameInvalidateNativeSize(ThisFrame());
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CAgentDebugFloater::Layout(const FrameLayoutRec& rec) {
+    const FrameId self = ThisFrame();
+    FrameSetPlacement(FrameGetChild(self, AD_CHILD_BUTTON), {0.0f, rec.height - BUTTON}, {BUTTON, BUTTON});
+    if (!m_isExpanded)
+        return;
+    RectF margins = {BUTTON, 0.0f, rec.width, rec.height};
+    FrameSetPlacement(FrameGetChild(self, AD_CHILD_SELECTION), {margins.x0, margins.y0},
+                      {margins.x1 - margins.x0, margins.y1 - margins.y0});
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_SCORE}) {
+        const FrameId child = FrameGetChild(self, code);
+        if (FrameIsShown(child))
+            FramePlaceInMargins(child, PLACE_TOP_LEFT_HEIGHT, &margins, nullptr);
+    }
+}
+
+int32_t CAgentDebugFloater::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    if (!m_isExpanded) {
+        *query->nativeSize = {BUTTON, BUTTON};
+        return 1;
+    }
+    float width = 0.0f, height = 0.0f;
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_SCORE}) {
+        const FrameId child = FrameGetChild(ThisFrame(), code);
+        if (!FrameIsShown(child))
+            continue;
+        const Vec2 size = FrameMeasureNativeSize(child, {0.0f, 0.0f});
+        width = std::max(width, size.x);
+        height += size.y;
+    }
+    *query->nativeSize = {BUTTON + width, std::max(BUTTON, height)};
+    return 1;
+}
+
+void CAgentDebugFloater::DrawBackground(const FrameBuildContentRec& rec) {
+    AddSolid(ThisFrame(), 0, {0.0f, rec.height - BUTTON, BUTTON, rec.height}, COLOR_PANEL);
+    if (m_isExpanded)
+        AddSolid(ThisFrame(), 0, {BUTTON, 0.0f, rec.width, rec.height}, COLOR_PANEL);
+}
+
+void CAgentDebugFloater::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                DrawBackground(*rec);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == AD_CHILD_BUTTON && rec->notifyId == CTL_BTN_NOTIFY_CLICKED)
+                Toggle();
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
+            break;
+        default:
+            break;
+    }
+}
+
+void CAgentDebugFloater::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    switch (hdr.msgId) {
+        case AD_MSG_GET_AGENT: {
+            Agent::IAgent** out = p1.As<Agent::IAgent*>();
+            ASSERTMSG(out, "agent");
+            if (out)
+                *out = m_agent;
+            break;
+        }
+        case AD_MSG_GET_ANCHOR:
+            if (Vec2* out = p1.As<Vec2>())
+                *out = {BUTTON * 0.5f, FrameMeasureNativeSize(ThisFrame(), {0.0f, 0.0f}).y - BUTTON * 0.5f};
+            break;
+        case AD_MSG_SET_AGENT:
+            SetAgent(p1.As<Agent::IAgent>());
+            break;
+        default:
+            DEFAULT_FATAL(hdr.msgId);
+            break;
+    }
+}
+
+//============================================================================
+// Selection status
+//============================================================================
+
+CSelectionStatusFrame::CSelectionStatusFrame() {
+    if (AgentSelection::IAgentSelection* selection = AgentSelectionContext()) {
+        selection->RegisterNotify(this);
+        m_registered = true;
+    }
+}
+
+CSelectionStatusFrame::~CSelectionStatusFrame() {
+    if (m_registered)
+        if (AgentSelection::IAgentSelection* selection = AgentSelectionContext())
+            selection->UnregisterNotify(this);
+}
+
+void CSelectionStatusFrame::Changed(Agent::IAgent* previous) {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (!m_agent || !selection)
+        return;
+    if (previous == m_agent || selection->GetTargetSelection() == m_agent ||
+        selection->GetHoverSelection() == m_agent || selection->GetLockedSelection() == m_agent)
+        FrameInvalidateContent(ThisFrame());
+}
+
+void CSelectionStatusFrame::Draw(const FrameBuildContentRec& rec) {
+    m_outer = m_inner = 0;
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (!m_agent || !selection)
+        return;
+    const auto brackets = [&](float inset, uint32_t color) {
+        const RectF r = {rec.content.x0 + inset, rec.content.y0 + inset, rec.content.x1 - inset,
+                         rec.content.y1 - inset};
+        constexpr float T = 3.0f, L = 6.0f;
+        const RectF bars[8] = {
+            {r.x0 - T, r.y0 - T, r.x0 - T + L, r.y0}, {r.x0 - T, r.y0 - T, r.x0, r.y0 - T + L},
+            {r.x1 + T - L, r.y0 - T, r.x1 + T, r.y0}, {r.x1, r.y0 - T, r.x1 + T, r.y0 - T + L},
+            {r.x0 - T, r.y1, r.x0 - T + L, r.y1 + T}, {r.x0 - T, r.y1 + T - L, r.x0, r.y1 + T},
+            {r.x1 + T - L, r.y1, r.x1 + T, r.y1 + T}, {r.x1, r.y1 + T - L, r.x1 + T, r.y1 + T},
+        };
+        for (const RectF& bar : bars)
+            AddSolid(ThisFrame(), 1, bar, color);
+    };
+    const bool selected = selection->GetTargetSelection() == m_agent;
+    if (selected) {
+        m_outer = selection->GetLockedSelection() == m_agent ? COLOR_LOCKED : COLOR_SELECTED;
+        brackets(0.0f, m_outer);
+    }
+    if (selection->GetHoverSelection() == m_agent) {
+        m_inner = COLOR_HOVER;
+        brackets(selected ? 3.0f : 0.0f, m_inner);
+    }
+}
+
+void CSelectionStatusFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_BUILD_CONTENT)
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(*rec);
+}
+
+void CSelectionStatusFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    m_agent = p1.As<Agent::IAgent>();
+    FrameInvalidateContent(ThisFrame());
+}
+
+//============================================================================
+// Selection score
+//============================================================================
+
+void CSelectionScoreFrame::Create(const FrameParam*) {
+    FrameCreate(ThisFrame(), 0x30, 0, CtlTextProc, nullptr);
+    Refresh();
+    FrameTimerSet(ThisFrame(), 0, SCORE_SECONDS);
+}
+
+void CSelectionScoreFrame::Refresh() {
+    const FrameId text = FrameGetChild(ThisFrame(), 0);
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (!m_agent || !selection)
+        CtlTextSetText(text, TextEncodeId(TEXT_NO_AGENT));
+    else
+        SetLiteral(text, AdSelectionScoreText(selection->GetAutoSelectionScore(m_agent)));
+    FrameInvalidateNativeSize(ThisFrame());
+}
+
+int32_t CSelectionScoreFrame::NativeSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = TextSize(ThisFrame());
+    return 1;
+}
+
+void CSelectionScoreFrame::FrameMessage(uint32_t msgId, FrameParam, FrameParam) {
+    if (msgId == FRAME_MSG_TIMER) {
+        Refresh();
+        FrameTimerSet(ThisFrame(), 0, SCORE_SECONDS);
+    } else if (msgId == FRAME_MSG_LAYOUT) {
+        const FrameId text = FrameGetChild(ThisFrame(), 0);
+        FrameSetPlacement(text, {0.0f, 0.0f}, TextSize(ThisFrame()));
+    }
+}
+
+void CSelectionScoreFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    m_agent = p1.As<Agent::IAgent>();
+    Refresh();
+}
+
+//============================================================================
+// Character health
+//============================================================================
+
+void CCharHealthFrame::Create(const FrameParam*) {
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+void CCharHealthFrame::Teardown() {
+    SetHealth(nullptr);
+}
+
+void CCharHealthFrame::SetHealth(CharClient::IHealth* health) {
+    if (health == m_health)
+        return;
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    m_health = health;
+    if (m_health) {
+        m_health->RegisterNotify(this);
+        m_spring.Set(m_health->GetCurrentValue());
+    }
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CCharHealthFrame::OnHealthDestroyed(CharClient::ICharacter*) {
+    SetHealth(nullptr);
+}
+
+void CCharHealthFrame::Draw(const FrameBuildContentRec& rec) {
+    const RectF& r = rec.content;
+    if (!m_health) {
+        AddSolid(ThisFrame(), 0, r, COLOR_NO_METER);
+        return;
+    }
+    const float width = r.x1 - r.x0;
+    const float minTrail = width > 0.0f ? FrameGetPixelSize() / width : 1.0f;
+    const AdHealthParts parts = AdHealthBarParts(m_health->GetMaxValue(), m_health->GetCurrentValue(),
+                                                 m_spring.m_value, m_spring.m_target, minTrail);
+    const auto edge = [&](float f) { return r.x0 + std::round(f * width); };
+    const float a = edge(parts.current), b = edge(parts.current + parts.trail),
+                c = edge(parts.current + parts.trail + parts.missing);
+    AddSolid(ThisFrame(), 0, {r.x0, r.y0, a, r.y1}, COLOR_HEALTH);
+    AddSolid(ThisFrame(), 0, {a, r.y0, b, r.y1}, parts.lost ? COLOR_LOST : COLOR_GAINED);
+    AddSolid(ThisFrame(), 0, {b, r.y0, c, r.y1}, COLOR_MISSING);
+}
+
+int32_t CCharHealthFrame::NativeSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = {100.0f, 6.0f};
+    return 1;
+}
+
+void CCharHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        if (m_health)
+            m_spring.m_target = m_health->GetCurrentValue();
+        if (const float* seconds = p1.As<const float>())
+            m_spring.Update(*seconds);
+        FrameInvalidateContent(ThisFrame());
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(*rec);
+    }
+}
+
+void CCharHealthFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    SetHealth(p1.As<CharClient::IHealth>());
+}
+
+//============================================================================
+// AI status
+//============================================================================
+
+void CCharAiStatusFrame::Create(const FrameParam*) {
+    const FrameId self = ThisFrame();
+    const FrameId button = FrameCreate(self, 0x30, 0, CtlBtnProc, nullptr);
+    FrameSendMsg(button, CTL_BTN_MSG_SET_RAW_LABEL, u"+", nullptr);
+    FrameCreate(self, 0x30, 1, CtlTextProc, nullptr);
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+void CCharAiStatusFrame::Refresh() {
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+    CharClient::CCharacter* character = CharacterOf(m_agent);
+    ASSERTMSG(character, "character");
+    if (!character)
+        return;
+    float distance = 0.0f;
+    if (controlled && controlled->GetAgent()) {
+        Point3f a = {}, b = {};
+        m_agent->GetPosition(&a);
+        controlled->GetAgent()->GetPosition(&b);
+        distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    }
+    // The monster's server value is its hate, 0x80000000 while it has none.
+    SetLiteral(FrameGetChild(ThisFrame(), 1), AdAiStatusText(distance, character->GetUnsetValue(), m_isExpanded));
+}
+
+int32_t CCharAiStatusFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), 1), {0.0f, 0.0f});
+    *query->nativeSize = {BUTTON + text.x, std::max(BUTTON, text.y)};
+    return 1;
+}
+
+void CCharAiStatusFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    const FrameId self = ThisFrame();
+    switch (msgId) {
+        case FRAME_MSG_ADVANCE:
+            if (m_agent && CharacterOf(m_agent))
+                Refresh();
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == 0 && rec->notifyId == CTL_BTN_NOTIFY_CLICKED) {
+                m_isExpanded = !m_isExpanded;
+                FrameSendMsg(FrameGetChild(self, 0), CTL_BTN_MSG_SET_RAW_LABEL, m_isExpanded ? u"-" : u"+", nullptr);
+                FrameInvalidateNativeSize(self);
+            }
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                FrameSetPlacement(FrameGetChild(self, 0), {0.0f, rec->height - BUTTON}, {BUTTON, BUTTON});
+                const Vec2 text = FrameMeasureNativeSize(FrameGetChild(self, 1), {0.0f, 0.0f});
+                FrameSetPlacement(FrameGetChild(self, 1), {BUTTON, rec->height - text.y}, text);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CCharAiStatusFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    m_agent = p1.As<Agent::IAgent>();
+    if (m_agent && CharacterOf(m_agent))
+        Refresh();
+}
+
+}  // namespace Ui::AgentDebug
+
+int32_t AgentDebugFloaterProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::AgentDebug::CAgentDebugFloater::Proc(hdr, p1, p2);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The agent debug floater: a panel over an agent with a toggle button and a
+// column of debug widgets (name plate, selection status and score, health,
+// AI state), shown while the agent debug preference is set.
+
+#include "Core/Basics/SpringDamper.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharComponents.h"
+
+struct FrameBuildContentRec;
+
+namespace Ui::AgentDebug {
+
+enum : int32_t {
+    AD_CHILD_BUTTON = 0,
+    AD_CHILD_ANIMATION = 1,
+    AD_CHILD_AI = 2,
+    AD_CHILD_CHAR_HEALTH = 3,
+    AD_CHILD_GADGET_HEALTH = 4,
+    AD_CHILD_GADGET_INFO = 5,
+    AD_CHILD_NAME = 6,
+    AD_CHILD_SCORE = 7,
+    AD_CHILD_SELECTION = 8,
+};
+
+enum : uint32_t {
+    AD_MSG_GET_AGENT = 71,
+    AD_MSG_GET_ANCHOR = 72,
+    AD_MSG_SET_AGENT = 73,
+    // The member widgets' input.
+    AD_MSG_SET_INPUT = 71,
+};
+
+constexpr uint32_t PREF_FLAG_AGENT_DEBUG_FLOATERS_ARE_SHOWN = 1;
+constexpr uint32_t PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN = 2;
+
+class IAgentDebugWidget {
+protected:
+    ~IAgentDebugWidget() = default;
+};
+
+class CAgentDebugFloater final : public TFrame<CAgentDebugFloater, IAgentDebugWidget> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    bool IsExpanded() const { return m_isExpanded != 0; }
+
+private:
+    void SetAgent(Agent::IAgent* agent);
+    void SendInputs();
+    void ApplyVisibility();
+    void Toggle();
+    void Layout(const FrameLayoutRec& rec);
+    void DrawBackground(const FrameBuildContentRec& rec);
+    bool IsCharacter() const;
+
+    Agent::IAgent* m_agent = nullptr;
+    uint32_t m_isExpanded = 0;
+};
+
+// Brackets around the frame while its agent is selected or hovered.
+class CSelectionStatusFrame final : public TFrame<CSelectionStatusFrame, IAgentDebugWidget>,
+                                    public AgentSelection::IAgentSelectionNotify {
+public:
+    CSelectionStatusFrame();
+    ~CSelectionStatusFrame();
+    CSelectionStatusFrame(const CSelectionStatusFrame&) = delete;
+    CSelectionStatusFrame& operator=(const CSelectionStatusFrame&) = delete;
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void OnTargetSelectionChanged(Agent::IAgent* previous) override { Changed(previous); }
+    void OnAutoSelectionChanged(Agent::IAgent* previous) override { Changed(previous); }
+    void OnHoverSelectionChanged(Agent::IAgent* previous) override { Changed(previous); }
+    void OnLockedSelectionChanged(Agent::IAgent* previous) override { Changed(previous); }
+
+    // The colours of the brackets drawn last (0: none).
+    uint32_t GetOuterColor() const { return m_outer; }
+    uint32_t GetInnerColor() const { return m_inner; }
+
+private:
+    void Changed(Agent::IAgent* previous);
+    void Draw(const FrameBuildContentRec& rec);
+
+    Agent::IAgent* m_agent = nullptr;
+    bool m_registered = false;
+    uint32_t m_outer = 0;
+    uint32_t m_inner = 0;
+};
+
+// "A.S. Score: %0.3f", refreshed four times a second.
+class CSelectionScoreFrame final : public TFrame<CSelectionScoreFrame, IAgentDebugWidget> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+private:
+    void Refresh();
+
+    Agent::IAgent* m_agent = nullptr;
+};
+
+// A character's health with trails of health lost and gained.
+class CCharHealthFrame final : public TFrame<CCharHealthFrame, IAgentDebugWidget>, public CharClient::IHealthNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+    void OnHealthDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void SetHealth(CharClient::IHealth* health);
+    void Draw(const FrameBuildContentRec& rec);
+
+    CharClient::IHealth* m_health = nullptr;
+    CSpringDamper m_spring{0.25f, 0.0f, 0.0f, 0.0f};
+};
+
+// "Distance: %.1f" and, expanded, the hate value.
+class CCharAiStatusFrame final : public TFrame<CCharAiStatusFrame, IAgentDebugWidget> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+private:
+    void Refresh();
+
+    Agent::IAgent* m_agent = nullptr;
+    bool m_isExpanded = false;
+};
+
+}  // namespace Ui::AgentDebug
+
+int32_t AgentDebugFloaterProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

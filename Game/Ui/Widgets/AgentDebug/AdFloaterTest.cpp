@@ -1,0 +1,162 @@
+// The agent debug floater's texts, bar parts, toggling and selection
+// brackets.
+
+#include "Game/Ui/Widgets/AgentDebug/AdFloater.h"
+#include "Game/Ui/Widgets/AgentDebug/AdText.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Pref.h and the frame harness's event header both define KEYS.
+void PrefInit();
+void PrefResetForTest();
+void PrefSetFlag(uint32_t pref, uint32_t value);
+void ParamInit();
+
+namespace {
+
+using namespace Ui::AgentDebug;
+
+TEST(AgentDebugTextTest, AnimationFlagsListTheNamedOnesAndCloseWithAQuestionMarkForOthers) {
+    const struct {
+        uint32_t flags;
+        const char* text;
+    } cases[] = {
+        {0, ""},
+        {1 | 64, " (NoDeath, HoldAtEnd)"},
+        {1 | 8, " (NoDeath, ?)"},
+        {4, " (HACK:LoopIfCompound)"},
+        {2 | 4, " (HACK:LoopIfCompound, TrackMasks)"},
+        {0x100, " (?)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, AdAnimationFlagsText(c.flags)) << c.flags;
+}
+
+TEST(AgentDebugTextTest, StatusLines) {
+    EXPECT_STREQ(" Attitude: Friendly", AdAttitudeText(0));
+    EXPECT_STREQ(" Attitude: Neutral", AdAttitudeText(3));
+    EXPECT_STREQ("", AdAttitudeText(4));
+    EXPECT_EQ("Distance: 12.3", AdAiStatusText(12.34f, 5, false));
+    EXPECT_EQ("Distance: 0.5\nHate: None\n", AdAiStatusText(0.5f, 0x80000000u, true));
+    EXPECT_EQ("Distance: 2.0\nHate: -3\n", AdAiStatusText(2.0f, static_cast<uint32_t>(-3), true));
+    EXPECT_EQ("A.S. Score: 0.125", AdSelectionScoreText(0.125f));
+}
+
+TEST(AgentDebugTextTest, HealthBarTrailsShowHealthLostAndGained) {
+    // 60 of 100 left, the shown value still at 80: a lost trail of 0.2.
+    AdHealthParts p = AdHealthBarParts(100.0f, 60.0f, 80.0f, 60.0f, 0.0f);
+    EXPECT_TRUE(p.lost);
+    EXPECT_NEAR(0.6f, p.current, 1e-6f);
+    EXPECT_NEAR(0.2f, p.trail, 1e-6f);
+    EXPECT_NEAR(0.2f, p.missing, 1e-6f);
+    // Healing from 40 to 60: the gained part comes out of the current part.
+    p = AdHealthBarParts(100.0f, 60.0f, 40.0f, 60.0f, 0.0f);
+    EXPECT_FALSE(p.lost);
+    EXPECT_NEAR(0.4f, p.current, 1e-6f);
+    EXPECT_NEAR(0.2f, p.trail, 1e-6f);
+    EXPECT_NEAR(0.4f, p.missing, 1e-6f);
+    // A trail narrower than a pixel is not drawn.
+    p = AdHealthBarParts(100.0f, 60.0f, 60.2f, 60.0f, 0.01f);
+    EXPECT_NEAR(0.0f, p.trail, 1e-6f);
+    EXPECT_NEAR(1.0f, p.current + p.missing, 1e-5f);
+    // Without a maximum the bar is all missing.
+    p = AdHealthBarParts(0.0f, 5.0f, 5.0f, 5.0f, 0.0f);
+    EXPECT_NEAR(1.0f, p.missing, 1e-6f);
+}
+
+class CSelection final : public AgentSelection::IAgentSelection {
+public:
+    CSelection() { AgentSelectionContextSet(this); }
+    ~CSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetTargetSelection() override { return target; }
+    Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    float GetAutoSelectionScore(Agent::IAgent*) override { return 0.5f; }
+    Agent::IAgent* target = nullptr;
+    Agent::IAgent* hover = nullptr;
+    Agent::IAgent* locked = nullptr;
+};
+
+class AgentDebugFloaterTest : public ::testing::Test {
+protected:
+    AgentDebugFloaterTest() {
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~AgentDebugFloaterTest() override {
+        if (floater)
+            FrameDestroy(floater);
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    std::u16string m_line = u"vl";
+    FrTest::CHarness ui{800, 600};
+    FrameId floater = 0;
+    McTest::CRecordingMaterialCache materials;
+    CSelection selection;
+    HudWidgetTest::CControlled controlled;
+};
+
+TEST_F(AgentDebugFloaterTest, ACollapsedFloaterIsItsButtonAndTheButtonOpensIt) {
+    controlled.Control();
+    PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 0);
+    floater = FrameCreate(0, 0, 4, AgentDebugFloaterProc, nullptr);
+    FrameSendMsg(floater, AD_MSG_SET_AGENT, &controlled.agent, nullptr);
+    CAgentDebugFloater* object = CAgentDebugFloater::FromFrameId(floater);
+    ASSERT_NE(nullptr, object);
+    ASSERT_FALSE(object->IsExpanded());
+    const Vec2 collapsed = FrameMeasureNativeSize(floater, {0.0f, 0.0f});
+    EXPECT_NEAR(18.0f, collapsed.x, 1e-5f);
+    EXPECT_NEAR(18.0f, collapsed.y, 1e-5f);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_NAME)));
+
+    FrameSendMsg(FrameGetChild(floater, AD_CHILD_BUTTON), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_TRUE(object->IsExpanded());
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_NAME)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_CHAR_HEALTH)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_AI)));
+    Agent::IAgent* agent = nullptr;
+    FrameSendMsg(floater, AD_MSG_GET_AGENT, &agent, nullptr);
+    EXPECT_EQ(&controlled.agent, agent);
+    ui.Frame();
+
+    // Floaters open at creation while the preference says so.
+    PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 1);
+    const FrameId open = FrameCreate(0, 0, 5, AgentDebugFloaterProc, nullptr);
+    EXPECT_TRUE(CAgentDebugFloater::FromFrameId(open)->IsExpanded());
+    FrameDestroy(open);
+}
+
+TEST_F(AgentDebugFloaterTest, BracketsTellTheLockedTheCurrentAndTheHoveredSelection) {
+    const FrameId status = FrameCreate(0, 0x30, 5, &CSelectionStatusFrame::Proc, nullptr);
+    FrameSendMsg(status, AD_MSG_SET_INPUT, &controlled.agent, nullptr);
+    CSelectionStatusFrame* object = CSelectionStatusFrame::FromFrameId(status);
+    ui.Frame();
+    EXPECT_EQ(0u, object->GetOuterColor());
+    selection.target = &controlled.agent;
+    object->OnTargetSelectionChanged(nullptr);
+    ui.Frame();
+    EXPECT_EQ(0xF0E0E020u, object->GetOuterColor());
+    selection.locked = &controlled.agent;
+    selection.hover = &controlled.agent;
+    object->OnLockedSelectionChanged(nullptr);
+    ui.Frame();
+    EXPECT_EQ(0xF0E05050u, object->GetOuterColor());
+    EXPECT_EQ(0xF0E0E0E0u, object->GetInnerColor());
+    FrameDestroy(status);
+}
+
+}  // namespace

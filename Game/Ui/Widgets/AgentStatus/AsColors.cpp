@@ -1,0 +1,94 @@
+#include "Game/Ui/Widgets/AgentStatus/AsColors.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Game/Ui/Services/Common/Common.h"
+
+namespace Ui::AgentStatus {
+
+namespace {
+
+constexpr uint32_t NAME_COLORS[10] = {
+    0xFFF0F0F0u, 0xFFFF00FFu, 0xFFFFBB66u, 0xFF2099F2u, 0xFF06D9AEu,
+    0xFF50E050u, 0xFF50E050u, 0xFFE95050u, 0xFFF1E630u, 0xFFF0F0F0u,
+};
+
+constexpr uint32_t BASE_NEUTRAL = 0xFF321F00u;
+constexpr uint32_t FILL_NEUTRAL = 0xFFF8B854u;
+constexpr uint32_t BASE_HOSTILE = 0xFF401508u;
+constexpr uint32_t FILL_HOSTILE = 0xFFBB2A17u;
+constexpr uint32_t FILL_HOSTILE_DEAD = 0xFF64140Au;
+constexpr uint32_t BASE_FRIENDLY = 0xFF0D2501u;
+constexpr uint32_t FILL_FRIENDLY = 0xFF6AC951u;
+constexpr uint32_t FILL_FRIENDLY_DEAD = 0xFF0F5A0Au;
+constexpr uint32_t FILL_LIFE_FORCE = 0xFF8B9A77u;
+constexpr uint32_t WARN_LOW = 0xFFE3A000u;
+constexpr uint32_t WARN_CRITICAL = 0xFFE63C00u;
+
+}  // namespace
+
+bool NameAttitudeColor(uint32_t attitude, uint32_t* argb) {
+    if (attitude >= 10) {
+        LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'attitude' (%u)", attitude);
+        return false;
+    }
+    *argb = NAME_COLORS[attitude];
+    return true;
+}
+
+bool HealthBarColors(uint32_t agent, bool controlled, bool self, uint32_t attitude, bool alive, bool lifeForce,
+                     HealthColors* out) {
+    if (agent == HEALTH_AGENT_NONE) {
+        *out = {BASE_NEUTRAL, FILL_NEUTRAL};
+        return true;
+    }
+    if (agent == HEALTH_AGENT_PROP_BOSS || !controlled) {
+        *out = {BASE_HOSTILE, alive || agent == HEALTH_AGENT_PROP_BOSS ? FILL_HOSTILE : FILL_HOSTILE_DEAD};
+        return true;
+    }
+    if (self) {
+        *out = {BASE_FRIENDLY, alive ? FILL_FRIENDLY : FILL_FRIENDLY_DEAD};
+        return true;
+    }
+    switch (attitude) {
+        case 0:
+        case 3:
+            *out = {BASE_FRIENDLY, alive ? FILL_FRIENDLY : FILL_FRIENDLY_DEAD};
+            return true;
+        case 1:
+        case 2:
+            if (alive && lifeForce)
+                *out = {BASE_FRIENDLY, FILL_LIFE_FORCE};
+            else
+                *out = {BASE_HOSTILE, alive ? FILL_HOSTILE : FILL_HOSTILE_DEAD};
+            return true;
+        default:
+            LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'attitude' (%u)", attitude);
+            return false;
+    }
+}
+
+bool SelfHealthFill(bool alive, uint32_t healthState, float pulse, uint32_t* argb) {
+    const uint32_t base = alive ? FILL_FRIENDLY : FILL_FRIENDLY_DEAD;
+    uint32_t warning;
+    switch (healthState) {
+        case 0:
+            warning = WARN_LOW;
+            break;
+        case 1:
+            warning = base;
+            break;
+        case 2:
+            warning = WARN_CRITICAL;
+            break;
+        default:
+            LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable '\"\"' (%u)", healthState);
+            return false;
+    }
+    if (pulse < 0.1f)
+        UiColorLerp(argb, base, warning, pulse / 0.1f);
+    else
+        UiColorLerp(argb, warning, base, (pulse - 0.1f) / 0.9f);
+    return true;
+}
+
+}  // namespace Ui::AgentStatus

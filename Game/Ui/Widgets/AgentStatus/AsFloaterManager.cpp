@@ -1,0 +1,162 @@
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrRect.h"
+
+namespace Ui::AgentStatus {
+
+namespace {
+
+constexpr float DEPTH_TOLERANCE = 0.001f;
+constexpr uint32_t MSG_PREF_CHANGED = 0x1000002D;
+
+}  // namespace
+
+bool FloaterDrawnAfter(const FloaterDepthEntry& a, const FloaterDepthEntry& b) {
+    if (a.layer != b.layer)
+        return a.layer > b.layer;
+    if (a.depth < b.depth - DEPTH_TOLERANCE)
+        return true;
+    if (a.depth < b.depth + DEPTH_TOLERANCE)
+        return a.kind > b.kind;
+    return false;
+}
+
+void FloaterDepthSort(FloaterDepthEntry* entries, uint32_t count) {
+    for (uint32_t i = 1; i < count; ++i) {
+        const FloaterDepthEntry entry = entries[i];
+        uint32_t j = i;
+        while (j > 0 && FloaterDrawnAfter(entries[j - 1], entry)) {
+            entries[j] = entries[j - 1];
+            --j;
+        }
+        entries[j] = entry;
+    }
+}
+
+void CFloaterManager::Create(const FrameParam*) {
+    const FrameId self = ThisFrame();
+    m_scratchDepthSortArray.SetGrowStep(16);
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    m_bangManager.Init(self, FLOATER_BANG_FIRST, FLOATER_BANG_TERM);
+    m_combatEventManager.Init(self, FLOATER_COMBAT_EVENT_FIRST, FLOATER_COMBAT_EVENT_TERM);
+    m_infoBarManager.Init(self, FLOATER_INFO_BAR_FIRST, FLOATER_INFO_BAR_TERM);
+    m_propBossTargetManager.Init(self, FLOATER_PROP_BOSS_FIRST, FLOATER_PROP_BOSS_TERM);
+    FrameRegisterMsg(self, MSG_PREF_CHANGED);
+}
+
+void CFloaterManager::Teardown() {
+    m_scratchDepthSortArray.Free();
+    m_propBossTargetManager.Shutdown();
+    m_infoBarManager.Shutdown();
+    m_combatEventManager.Shutdown();
+    m_bangManager.Shutdown();
+}
+
+void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    switch (msgId) {
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && m_combatEventManager.OwnsChild(rec->childId))
+                m_combatEventManager.OnChildNotify(*rec);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                LayoutChildren(*rec);
+            break;
+        case FRAME_MSG_ADVANCE:
+            FrameInvalidateLayout(ThisFrame());
+            break;
+        default:
+            break;
+    }
+}
+
+bool CFloaterManager::Classify(FrameId child, uint32_t* kind) {
+    if (m_bangManager.OwnsChild(child))
+        *kind = FLOATER_KIND_BANG;
+    else if (m_combatEventManager.OwnsChild(child))
+        *kind = FLOATER_KIND_COMBAT_EVENT;
+    else if (m_infoBarManager.OwnsChild(child))
+        *kind = FLOATER_KIND_INFO_BAR;
+    else if (m_propBossTargetManager.OwnsChild(child))
+        *kind = FLOATER_KIND_PROP_BOSS_TARGET;
+    else {
+        FATAL("Bastard child detected!");
+        return false;
+    }
+    return true;
+}
+
+Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
+    switch (kind) {
+        case FLOATER_KIND_BANG:
+            return m_bangManager.GetChildWorldPosition(child);
+        case FLOATER_KIND_COMBAT_EVENT:
+            return m_combatEventManager.GetChildWorldPosition(child);
+        case FLOATER_KIND_INFO_BAR:
+            return m_infoBarManager.GetChildWorldPosition(child);
+        default:
+            return m_propBossTargetManager.GetChildWorldPosition(child);
+    }
+}
+
+void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
+    const FrameId self = ThisFrame();
+    const Vec2 root = FrameGetRootSize();
+    const Vec2 origin = FrameScreenToClient(self, {0.0f, 0.0f});
+    const RectF screenRect = {origin.x, origin.y, origin.x + root.x, origin.y + root.y};
+    const RectF managerRect = {0.0f, 0.0f, rec.width, rec.height};
+    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(self, FRAME_REL_NEXT_CREATED, child)) {
+        uint32_t kind = 0;
+        if (!Classify(child, &kind))
+            continue;
+        switch (kind) {
+            case FLOATER_KIND_BANG:
+                m_bangManager.Layout(child, screenRect, managerRect);
+                break;
+            case FLOATER_KIND_COMBAT_EVENT:
+                m_combatEventManager.Layout(child, screenRect, managerRect);
+                break;
+            case FLOATER_KIND_INFO_BAR:
+                m_infoBarManager.Layout(child, screenRect, managerRect);
+                break;
+            default:
+                m_propBossTargetManager.Layout(child, screenRect, managerRect);
+                break;
+        }
+    }
+    DepthSort();
+}
+
+void CFloaterManager::DepthSort() {
+    ASSERTMSG(!m_scratchDepthSortArray.Count(), "!m_scratchDepthSortArray.Count()");
+    m_scratchDepthSortArray.SetCount(0);
+    const FrameId self = ThisFrame();
+    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_DEPTH, 0); child;
+         child = FrameGetRelative(self, FRAME_REL_NEXT_DEPTH, child)) {
+        uint32_t kind = 0;
+        if (!Classify(child, &kind))
+            continue;
+        Vec2 screen;
+        float depth = 0.0f;
+        FloaterProjectToScreen(ChildWorldPosition(child, kind), &screen, &depth);
+        const uint32_t layer = kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u;
+        m_scratchDepthSortArray.Add({depth, kind, layer, child});
+    }
+    const uint32_t count = m_scratchDepthSortArray.Count();
+    if (count >= 2) {
+        FloaterDepthSort(m_scratchDepthSortArray.Ptr(), count);
+        for (uint32_t i = 0; i < count; ++i)
+            FrameSetZOrder(m_scratchDepthSortArray[i].frame, static_cast<int32_t>(i));
+    }
+    m_scratchDepthSortArray.SetCount(0);
+}
+
+}  // namespace Ui::AgentStatus
+
+int32_t FloaterManagerProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::AgentStatus::CFloaterManager::Proc(hdr, p1, p2);
+}

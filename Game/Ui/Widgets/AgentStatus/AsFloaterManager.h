@@ -1,0 +1,86 @@
+#pragma once
+// The floater manager: the one frame whose children float over points of
+// the world (marker bangs, combat texts, info bars, prop boss targets). It
+// gives each kind a range of child codes, asks the kind's sub-manager to
+// place each child over its projected point every frame and then orders
+// the children by depth, combat texts above everything else.
+
+#include "Core/Basics/Vector.h"
+#include "Core/Collections/Array.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBang.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+#include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
+
+namespace Ui::AgentStatus {
+
+// The gameplay scene's child code and order value of the manager frame.
+constexpr int32_t FLOATER_MANAGER_CHILD_CODE = 13;
+constexpr int32_t FLOATER_MANAGER_ZORDER = 100001;
+
+constexpr uint32_t FLOATER_BANG_FIRST = 0;
+constexpr uint32_t FLOATER_BANG_TERM = 20000;
+constexpr uint32_t FLOATER_COMBAT_EVENT_FIRST = 20001;
+constexpr uint32_t FLOATER_COMBAT_EVENT_TERM = 40001;
+constexpr uint32_t FLOATER_INFO_BAR_FIRST = 40002;
+constexpr uint32_t FLOATER_INFO_BAR_TERM = 60002;
+constexpr uint32_t FLOATER_PROP_BOSS_FIRST = 60003;
+constexpr uint32_t FLOATER_PROP_BOSS_TERM = 80003;
+
+enum EFloaterKind : uint32_t {
+    FLOATER_KIND_BANG = 0,
+    FLOATER_KIND_INFO_BAR = 1,
+    FLOATER_KIND_PROP_BOSS_TARGET = 2,
+    FLOATER_KIND_COMBAT_EVENT = 3,
+};
+
+struct FloaterDepthEntry {
+    float depth;
+    uint32_t kind;
+    uint32_t layer;
+    FrameId frame;
+};
+
+// Whether a is drawn after (over) b: the higher layer, then the nearer by
+// more than 0.001, then within that the higher kind.
+bool FloaterDrawnAfter(const FloaterDepthEntry& a, const FloaterDepthEntry& b);
+// Orders the entries so that no entry is drawn after one that follows it.
+// The order is not a strict weak one at the 0.001 edges, so this is a
+// stable insertion sort that only asks the after test.
+void FloaterDepthSort(FloaterDepthEntry* entries, uint32_t count);
+
+class CFloaterManager final : public TFrame<CFloaterManager, IFloaterWidget> {
+public:
+    CFloaterManager() = default;
+    CFloaterManager(const CFloaterManager&) = delete;
+    CFloaterManager& operator=(const CFloaterManager&) = delete;
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+
+    CBangManager& GetBangManager() { return m_bangManager; }
+    CCombatEventManager& GetCombatEventManager() { return m_combatEventManager; }
+    CInfoBarFloatingManager& GetInfoBarManager() { return m_infoBarManager; }
+    CPropBossTargetManager& GetPropBossTargetManager() { return m_propBossTargetManager; }
+
+private:
+    void LayoutChildren(const FrameLayoutRec& rec);
+    void DepthSort();
+    // The sub-manager's kind for a child; false (logged) for none.
+    bool Classify(FrameId child, uint32_t* kind);
+    Vec3 ChildWorldPosition(FrameId child, uint32_t kind);
+
+    CBangManager m_bangManager;
+    CCombatEventManager m_combatEventManager;
+    CInfoBarFloatingManager m_infoBarManager;
+    CPropBossTargetManager m_propBossTargetManager;
+    TFArray<FloaterDepthEntry> m_scratchDepthSortArray;
+};
+
+}  // namespace Ui::AgentStatus
+
+// The frame proc of the floater manager.
+int32_t FloaterManagerProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

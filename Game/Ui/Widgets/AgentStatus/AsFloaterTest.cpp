@@ -1,0 +1,1024 @@
+// The floater manager's ownership, layout and depth order, the combat text
+// it carries, and the placement rules of bangs, info bars and prop boss
+// targets.
+
+#include "Game/Ui/Widgets/AgentStatus/AsBang.h"
+#include "Game/Ui/Widgets/AgentStatus/AsColors.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
+#include "Game/Ui/Services/Confidence/Confidence.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
+
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// The preference store's calls; Pref.h and the frame harness's event
+// header both define KEYS, so the two are not included together.
+void PrefInit();
+void PrefResetForTest();
+
+namespace {
+
+using namespace Ui::AgentStatus;
+
+// Depth is the world x; the unit screen point is (y, z) / 1000.
+void Project(const Vec3& p, Vec2* screen, float* depth) {
+    *screen = {p.y / 1000.0f, p.z / 1000.0f};
+    *depth = p.x;
+}
+
+class CProjector {
+public:
+    CProjector() { FloaterSetProjector(Project); }
+    ~CProjector() { FloaterSetProjector(nullptr); }
+};
+
+//============================================================================
+// Depth order
+//============================================================================
+
+FloaterDepthEntry Entry(float depth, uint32_t kind, FrameId frame) {
+    return {depth, kind, kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u, frame};
+}
+
+std::vector<FrameId> Sorted(std::vector<FloaterDepthEntry> entries) {
+    FloaterDepthSort(entries.data(), static_cast<uint32_t>(entries.size()));
+    std::vector<FrameId> frames;
+    for (const FloaterDepthEntry& e : entries)
+        frames.push_back(e.frame);
+    return frames;
+}
+
+TEST(FloaterDepthSortTest, LayerThenDepthThenKindDecideWhatIsDrawnLater) {
+    const struct {
+        const char* what;
+        std::vector<FloaterDepthEntry> entries;
+        std::vector<FrameId> order;
+    } cases[] = {
+        {"an info bar beside a bang within the tolerance is drawn after it",
+         {Entry(10.0f, FLOATER_KIND_INFO_BAR, 1), Entry(10.0005f, FLOATER_KIND_BANG, 2)},
+         {2, 1}},
+        {"the nearer floater is drawn later",
+         {Entry(5.0f, FLOATER_KIND_BANG, 1), Entry(50.0f, FLOATER_KIND_PROP_BOSS_TARGET, 2)},
+         {2, 1}},
+        {"a combat text far behind an info bar is still on top",
+         {Entry(9000.0f, FLOATER_KIND_COMBAT_EVENT, 1), Entry(10.0f, FLOATER_KIND_INFO_BAR, 2)},
+         {2, 1}},
+        {"two info bars within the tolerance keep their order",
+         {Entry(10.0f, FLOATER_KIND_INFO_BAR, 1), Entry(10.0005f, FLOATER_KIND_INFO_BAR, 2)},
+         {1, 2}},
+        {"a mixed set",
+         {Entry(100.0f, FLOATER_KIND_INFO_BAR, 1), Entry(20.0f, FLOATER_KIND_COMBAT_EVENT, 2),
+          Entry(30.0f, FLOATER_KIND_INFO_BAR, 3), Entry(100.0002f, FLOATER_KIND_PROP_BOSS_TARGET, 4),
+          Entry(500.0f, FLOATER_KIND_COMBAT_EVENT, 5), Entry(-3.0f, FLOATER_KIND_BANG, 6)},
+         {1, 4, 3, 6, 5, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.order, Sorted(c.entries)) << c.what;
+}
+
+TEST(FloaterDepthSortTest, EdgesOfTheToleranceThatAreNoStrictOrderStayInRange) {
+    // Depths 0.0006 apart chain across the tolerance: a sort that relies on
+    // a strict weak order may run past the range here.
+    std::vector<FloaterDepthEntry> entries;
+    for (uint32_t i = 0; i < 200; ++i)
+        entries.push_back(Entry(10.0f + 0.0006f * static_cast<float>((i * 37) % 200), i % 4, i + 1));
+    FloaterDepthSort(entries.data(), static_cast<uint32_t>(entries.size()));
+    ASSERT_EQ(200u, entries.size());
+    std::vector<bool> seen(201, false);
+    for (const FloaterDepthEntry& e : entries) {
+        ASSERT_LE(e.frame, 200u);
+        EXPECT_FALSE(seen[e.frame]);
+        seen[e.frame] = true;
+    }
+    // Every combat text still lies above every other floater.
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        EXPECT_LE(entries[i].layer, entries[i + 1].layer) << i;
+}
+
+//============================================================================
+// Manager frame
+//============================================================================
+
+class FloaterManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr); }
+    void TearDown() override {
+        if (manager)
+            FrameDestroy(manager);
+    }
+    CFloaterManager* Object() { return CFloaterManager::FromFrameId(manager); }
+    FrameId Bar(CharTest::CFakeAgent& agent) {
+        Object()->GetInfoBarManager().Create(&agent);
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + agent.GetAgentId()));
+    }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+    CProjector projector;
+    FrameId manager = 0;
+};
+
+TEST_F(FloaterManagerTest, SubManagersOwnDisjointRangesAndAgentCodesMustFitThem) {
+    CFloaterManager* object = Object();
+    ASSERT_NE(nullptr, object);
+    CharTest::CFakeAgent agent(7, 0);
+    const FrameId bar = Bar(agent);
+    ASSERT_NE(0u, bar);
+    EXPECT_TRUE(object->GetInfoBarManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetBangManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetCombatEventManager().OwnsChild(bar));
+    EXPECT_FALSE(object->GetPropBossTargetManager().OwnsChild(bar));
+
+    // An agent id beyond the range gets no floater and the program goes on.
+    CharTest::CFakeAgent far(20000, 0);
+    object->GetInfoBarManager().Create(&far);
+    int32_t code = 0;
+    EXPECT_FALSE(object->GetInfoBarManager().AgentChildCode(20000, &code));
+    EXPECT_TRUE(object->GetInfoBarManager().AgentChildCode(19999, &code));
+    EXPECT_EQ(60001, code);
+    EXPECT_EQ(0u, FrameGetChild(manager, 60002));
+}
+
+TEST_F(FloaterManagerTest, EveryFrameTheChildrenAreOrderedByDepth) {
+    CharTest::CFakeAgent nearAgent(1, 0), farAgent(2, 0), middleAgent(3, 0);
+    nearAgent.position.x = 100.0f;
+    farAgent.position.x = 3000.0f;
+    middleAgent.position.x = 1000.0f;
+    const FrameId nearBar = Bar(nearAgent);
+    const FrameId farBar = Bar(farAgent);
+    const FrameId middleBar = Bar(middleAgent);
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(farBar));
+    EXPECT_EQ(1, FrameGetZOrder(middleBar));
+    EXPECT_EQ(2, FrameGetZOrder(nearBar));
+
+    farAgent.position.x = 10.0f;
+    ui.Frame();
+    EXPECT_EQ(2, FrameGetZOrder(farBar));
+    EXPECT_EQ(0, FrameGetZOrder(middleBar));
+}
+
+TEST_F(FloaterManagerTest, ALoneChildKeepsItsOrderValue) {
+    CharTest::CFakeAgent agent(1, 0);
+    agent.position.x = 100.0f;
+    const FrameId bar = Bar(agent);
+    FrameSetZOrder(bar, 77);
+    ui.Frame();
+    EXPECT_EQ(77, FrameGetZOrder(bar));
+}
+
+TEST_F(FloaterManagerTest, AChildOutsideEveryRangeIsABrokenInvariant) {
+    EXPECT_DEATH(
+        {
+            FrameCreate(manager, 0, 20000, FrTest::CProcs::Proc(0), nullptr);
+            ui.Frame();
+        },
+        "Bastard child detected!");
+}
+
+TEST_F(FloaterManagerTest, DestroyingTheManagerLeavesNoRegistrationWithTheTracker) {
+    FrameDestroy(manager);
+    HudWidgetTest::CFakeTracker tracker;
+    manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    EXPECT_EQ(1u, tracker.listeners.size());
+    EXPECT_TRUE(Object()->GetCombatEventManager().IsRegistered());
+    FrameDestroy(manager);
+    manager = 0;
+    EXPECT_TRUE(tracker.listeners.empty());
+}
+
+//============================================================================
+// Combat text
+//============================================================================
+
+class CEvent final : public Ui::ICombatTrackerEvent {
+public:
+    float GetAge() const override { return 0.0f; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetCode() const override { return 0; }
+    float GetAmount() const override { return amount; }
+    const void* GetRelated() const override { return related; }
+    Agent::IAgent* GetSourceAgent() const override { return nullptr; }
+    const void* GetSkill() const override { return skill; }
+    Agent::IAgent* GetTargetAgent() const override { return nullptr; }
+    float GetEnergy() const override { return 0.0f; }
+    float GetExperience() const override { return experience; }
+    uint32_t GetExperienceBonus() const override { return 4; }
+    float GetHealth() const override { return health; }
+    float GetKarma() const override { return karma; }
+    void GetPosition(Point3f* out) const override { *out = {}; }
+    bool HasFlag0() const override { return flags & 1; }
+    bool HasFlag1() const override { return flags & 2; }
+    bool HasFlag2() const override { return flags & 4; }
+
+    uint32_t type = 0;
+    float amount = 0.0f;
+    const void* related = nullptr;
+    const void* skill = nullptr;
+    float experience = 0.0f;
+    float health = 0.0f;
+    float karma = 0.0f;
+    uint32_t flags = 0;
+};
+
+TEST(CombatEventClassifyTest, EventsTurnIntoTypesBySideAndKind) {
+    enum Side { NONE, SOURCE, TARGET, BOTH, SOURCE_SELF, TARGET_SELF };
+    const struct {
+        uint32_t trackerType;
+        Side side;
+        float health, experience, karma;
+        uint32_t flags;
+        bool spawns;
+        uint32_t type;
+        float amount;
+        bool atSource;
+    } cases[] = {
+        {0, NONE, 0, 0, 0, 0, false, 0, 0, false},
+        {7, NONE, 50, 0, 0, 0, false, 0, 0, false},
+        {0, TARGET, 0, 0, 0, 0, true, 1, 0, false},
+        {0, SOURCE, 0, 0, 0, 0, true, 0, 0, false},
+        {1, TARGET, 0, 0, 0, 0, true, 5, 0, true},
+        {5, BOTH, 0, 0, 0, 0, true, 10, 0, false},
+        {6, TARGET, 0, 120, 0, 0, true, 11, 120, false},
+        {6, TARGET, 0, 0, 0, 0, false, 0, 0, false},
+        {6, SOURCE, 0, 120, 0, 0, false, 0, 0, false},
+        {7, SOURCE, 30, 0, 0, 0, true, 12, 30, false},
+        {7, TARGET, -40, 0, 0, 1, true, 13, 40, false},
+        {7, TARGET, -40, 0, 0, 2, true, 14, 40, false},
+        {7, TARGET, -40, 0, 0, 4, true, 15, 40, false},
+        {7, TARGET, -40, 0, 0, 0, true, 16, 40, false},
+        {7, SOURCE, -40, 0, 0, 6, true, 18, 40, false},
+        {7, SOURCE, -40, 0, 0, 0, true, 20, 40, false},
+        {9, TARGET, 0, 0, 3, 0, true, 23, 3, false},
+        {9, TARGET, 0, 0, -3, 0, false, 0, 0, false},
+        {10, TARGET, 0, 0, 0, 0, false, 0, 0, false},
+        {10, TARGET_SELF, 0, 0, 0, 0, true, 29, 0, false},
+        {11, SOURCE_SELF, 0, 0, 0, 0, true, 28, 0, false},
+        {12, SOURCE, 0, 0, 0, 0, true, 30, 9, true},
+        {13, SOURCE_SELF, 0, 0, 0, 0, true, 31, 0, false},
+        {14, SOURCE, 0, 0, 0, 0, true, 33, 0, false},
+        {14, TARGET_SELF, 0, 0, 0, 0, true, 34, 0, false},
+        {18, SOURCE, 0, 0, 0, 0, false, 0, 0, false},
+        {4, BOTH, 0, 0, 0, 0, false, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        CEvent e;
+        e.type = c.trackerType;
+        e.health = c.health;
+        e.experience = c.experience;
+        e.karma = c.karma;
+        e.flags = c.flags;
+        e.amount = 9.0f;
+        const bool sourceSelf = c.side == SOURCE_SELF;
+        const bool targetSelf = c.side == TARGET_SELF;
+        const bool sourceOwn = c.side == SOURCE || c.side == BOTH || sourceSelf;
+        const bool targetOwn = c.side == TARGET || c.side == BOTH || targetSelf;
+        CombatEventSpawn spawn = {};
+        ASSERT_EQ(c.spawns, CombatEventClassify(e, sourceOwn, targetOwn, sourceSelf, targetSelf, &spawn))
+            << c.trackerType << " side " << c.side;
+        if (!c.spawns)
+            continue;
+        EXPECT_EQ(c.type, spawn.type) << c.trackerType;
+        EXPECT_NEAR(c.amount, spawn.amount, 1e-4f) << c.trackerType;
+        EXPECT_EQ(c.atSource, spawn.atSource) << c.trackerType;
+    }
+}
+
+TEST(CombatEventAmountTest, ServerAmountsRoundHalfUpAndStayInRange) {
+    EXPECT_EQ(0u, CombatEventAmount(0.0f));
+    EXPECT_EQ(1u, CombatEventAmount(0.5f));
+    EXPECT_EQ(2u, CombatEventAmount(2.49f));
+    EXPECT_EQ(0u, CombatEventAmount(-7.0f));
+    EXPECT_EQ(0u, CombatEventAmount(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(0xFFFFFFFFu, CombatEventAmount(1e20f));
+    EXPECT_EQ(0xFFFFFFFFu, CombatEventAmount(std::numeric_limits<float>::infinity()));
+}
+
+TEST(CombatEventTimelineTest, HoldsAndScalesByAnimationType) {
+    const CombatEventTimeline labelled = CombatEventTimelineGet(1, true);
+    const CombatEventTimeline bare = CombatEventTimelineGet(1, false);
+    EXPECT_NEAR(0.5f, labelled.hold, 1e-6f);
+    EXPECT_NEAR(0.25f, bare.hold, 1e-6f);
+
+    float alpha = 0.0f, scale = 0.0f;
+    CombatEventTimelineSample(labelled, 0.025f, &alpha, &scale);
+    EXPECT_NEAR(0.5f, alpha, 1e-4f);
+    EXPECT_NEAR(1.05f, scale, 1e-4f);
+    CombatEventTimelineSample(labelled, 0.3f, &alpha, &scale);
+    EXPECT_NEAR(1.0f, alpha, 1e-6f);
+    EXPECT_NEAR(0.9f, scale, 1e-6f);
+    // Half way through the fade out.
+    CombatEventTimelineSample(labelled, 0.625f, &alpha, &scale);
+    EXPECT_NEAR(0.5f, alpha, 1e-4f);
+    EXPECT_NEAR(0.825f, scale, 1e-4f);
+
+    EXPECT_EQ(2u, CombatEventAnimationType(11, nullptr));
+    EXPECT_EQ(1u, CombatEventAnimationType(16, nullptr));
+    Content::CSkillDef buff = {};
+    buff.m_Type = 1;
+    EXPECT_EQ(0u, CombatEventAnimationType(16, &buff));
+    EXPECT_EQ(1u, CombatEventAnimationType(5, &buff));
+}
+
+TEST(CombatEventGlyphTest, AmountsBecomeCellsRightmostFirst) {
+    const struct {
+        uint32_t type;
+        uint32_t amount;
+        std::vector<uint32_t> cells;
+    } cases[] = {
+        {20, 0, {0}},
+        {20, 305, {5, 0, 3}},
+        {11, 42, {13, 2, 4}},
+        {16, 7, {7, 10}},
+        {1, 99, {}},
+    };
+    for (const auto& c : cases) {
+        TFArray<uint32_t> cells;
+        CombatEventGlyphCells(c.type, c.amount, &cells);
+        EXPECT_EQ(c.cells, std::vector<uint32_t>(cells.begin(), cells.end())) << c.type << " " << c.amount;
+    }
+}
+
+class CombatTextTest : public FloaterManagerTest {
+protected:
+    void SetUp() override {
+        FloaterManagerTest::SetUp();
+        controlled.Control();
+    }
+    CCombatEventManager& Events() { return Object()->GetCombatEventManager(); }
+    std::vector<int32_t> ChildCodes() {
+        std::vector<int32_t> codes;
+        for (FrameId c = FrameGetRelative(manager, FRAME_REL_FIRST_CREATED, 0); c;
+             c = FrameGetRelative(manager, FRAME_REL_NEXT_CREATED, c))
+            codes.push_back(FrameGetChildCode(c));
+        return codes;
+    }
+
+    HudWidgetTest::CFakeTracker tracker;
+    HudWidgetTest::CControlled controlled;
+};
+
+TEST_F(CombatTextTest, OnlyEventsOfThePlayersSideSpawnAnItem) {
+    CharTest::CFakeAgent stranger(20, 0), other(21, 0);
+    class CSided final : public Ui::ICombatTrackerEvent {
+    public:
+        CSided(Agent::IAgent* s, Agent::IAgent* t) : source(s), target(t) {}
+        float GetAge() const override { return 0; }
+        uint32_t GetType() const override { return 7; }
+        uint32_t GetCode() const override { return 0; }
+        float GetAmount() const override { return 0; }
+        const void* GetRelated() const override { return nullptr; }
+        Agent::IAgent* GetSourceAgent() const override { return source; }
+        const void* GetSkill() const override { return nullptr; }
+        Agent::IAgent* GetTargetAgent() const override { return target; }
+        float GetEnergy() const override { return 0; }
+        float GetExperience() const override { return 0; }
+        uint32_t GetExperienceBonus() const override { return 0; }
+        float GetHealth() const override { return -12.4f; }
+        float GetKarma() const override { return 0; }
+        void GetPosition(Point3f* out) const override { *out = {}; }
+        bool HasFlag0() const override { return false; }
+        bool HasFlag1() const override { return false; }
+        bool HasFlag2() const override { return false; }
+        Agent::IAgent* source;
+        Agent::IAgent* target;
+    };
+    ASSERT_EQ(1u, tracker.listeners.size());
+    const CSided between(&stranger, &other);
+    tracker.listeners[0]->OnCombatEvent(&between);
+    EXPECT_TRUE(ChildCodes().empty());
+
+    const CSided hit(&controlled.agent, &stranger);
+    tracker.listeners[0]->OnCombatEvent(&hit);
+    ASSERT_EQ(std::vector<int32_t>{20001}, ChildCodes());
+    CCombatEventFrame* item = CCombatEventFrame::FromFrameId(FrameGetChild(manager, 20001));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(20u, item->GetType());
+    EXPECT_EQ(12u, item->GetAmount());
+}
+
+TEST_F(CombatTextTest, AnItemEndsWithItsTimelineAndItsCodeIsReusedMostRecentFirst) {
+    CharTest::CFakeAgent target(30, 0);
+    target.position.x = 500.0f;
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 5, 0, nullptr, nullptr, &target));
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 6, 0, nullptr, nullptr, &target));
+    ASSERT_TRUE(Events().SpawnCombatEvent(20, 7, 0, nullptr, nullptr, &target));
+    EXPECT_EQ((std::vector<int32_t>{20001, 20002, 20003}), ChildCodes());
+
+    FrameDestroy(FrameGetChild(manager, 20001));
+    FrameDestroy(FrameGetChild(manager, 20003));
+    EXPECT_EQ(2u, Events().FreeCodeCount());
+    ASSERT_TRUE(Events().SpawnCombatEvent(1, 0, 0, nullptr, nullptr, &target));
+    EXPECT_NE(0u, FrameGetChild(manager, 20003));
+    ASSERT_TRUE(Events().SpawnCombatEvent(1, 0, 0, nullptr, nullptr, &target));
+    EXPECT_NE(0u, FrameGetChild(manager, 20001));
+    EXPECT_EQ(0u, Events().FreeCodeCount());
+
+    // Type 1 has a label: it holds 0.5 s and with its fades lives 0.7 s.
+    CCombatEventFrame* labelled = CCombatEventFrame::FromFrameId(FrameGetChild(manager, 20003));
+    ASSERT_NE(nullptr, labelled);
+    EXPECT_EQ(1u, labelled->GetAnimationType());
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    // The unlabelled damage text lived 0.45 s.
+    EXPECT_EQ(0u, FrameGetChild(manager, 20002));
+    for (int i = 0; i < 3; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NE(0u, FrameGetChild(manager, 20003));
+    for (int i = 0; i < 2; ++i)
+        ui.Frame(0.05f);
+    EXPECT_EQ(0u, FrameGetChild(manager, 20003));
+}
+
+TEST_F(CombatTextTest, ItemsStopSpawningWhenEveryCodeIsInUse) {
+    FrameDestroy(manager);
+    manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CCombatEventManager& events = Events();
+    events.Shutdown();
+    CCombatEventManager small;
+    small.Init(manager, FLOATER_COMBAT_EVENT_FIRST, FLOATER_COMBAT_EVENT_FIRST + 2);
+    CharTest::CFakeAgent target(30, 0);
+    EXPECT_TRUE(small.SpawnCombatEvent(20, 1, 0, nullptr, nullptr, &target));
+    EXPECT_TRUE(small.SpawnCombatEvent(20, 2, 0, nullptr, nullptr, &target));
+    EXPECT_FALSE(small.SpawnCombatEvent(20, 3, 0, nullptr, nullptr, &target));
+    EXPECT_EQ(2u, ChildCodes().size());
+    small.Shutdown();
+}
+
+//============================================================================
+// Placement rules
+//============================================================================
+
+TEST(BangScaleTest, NativeAtDepth240AndTransparentWhenVeryNear) {
+    const BangScale at240 = BangScaleForDepth(240.0f);
+    EXPECT_NEAR(1.0f, at240.k, 1e-5f);
+    EXPECT_NEAR(1.0f, at240.opacity, 1e-5f);
+    const BangScale near = BangScaleForDepth(0.0f);
+    EXPECT_NEAR(4.0f, near.k, 1e-4f);
+    EXPECT_NEAR(0.0f, near.opacity, 1e-5f);
+    const BangScale closest = BangScaleForDepth(-1000.0f);
+    EXPECT_NEAR(10.0f, closest.k, 1e-4f);
+    EXPECT_NEAR(0.0f, closest.opacity, 1e-5f);
+    EXPECT_NEAR(0.3f, BangScaleForDepth(100000.0f).k, 1e-5f);
+
+    const RectF r = BangPlace({400.0f, 300.0f}, {128.0f, 128.0f}, 1.0f);
+    EXPECT_NEAR(336.0f, r.x0, 1e-3f);
+    EXPECT_NEAR(302.0f, r.y0, 1e-3f);
+    EXPECT_NEAR(128.0f, r.x1 - r.x0, 1e-3f);
+}
+
+TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
+    EXPECT_NEAR(1.5f, PropBossTargetScale(500.0f), 1e-5f);
+    EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
+    EXPECT_NEAR(1.0f, PropBossTargetScale(4000.0f), 1e-5f);
+    EXPECT_TRUE(PropBossTargetShown(4999.0f));
+    EXPECT_FALSE(PropBossTargetShown(6000.0f));
+    EXPECT_FALSE(PropBossTargetShown(-6000.0f));
+}
+
+TEST(InfoBarTargetsTest, VisibilityFollowsSideDistanceAndSelection) {
+    InfoBarCharacterState hostile;
+    hostile.hostile = true;
+    hostile.showHostile = true;
+    hostile.hasDistance = true;
+    hostile.distance = 3350.0f;
+    InfoBarTargets t = InfoBarCharacterTargets(hostile);
+    EXPECT_NEAR(0.35f, t.name, 1e-5f);
+    EXPECT_NEAR(0.0f, t.bar, 1e-6f);
+
+    InfoBarCharacterState damaged = hostile;
+    damaged.distance = 1500.0f;
+    damaged.damaged = true;
+    damaged.showHostile = false;
+    t = InfoBarCharacterTargets(damaged);
+    EXPECT_NEAR(0.63f, t.bar, 1e-5f);
+    EXPECT_NEAR(0.0f, t.name, 1e-6f);
+    damaged.selected = true;
+    t = InfoBarCharacterTargets(damaged);
+    EXPECT_NEAR(1.0f, t.bar, 1e-6f);
+    EXPECT_NEAR(1.0f, t.name, 1e-6f);
+
+    InfoBarCharacterState me;
+    me.me = true;
+    me.selected = true;
+    me.ally = true;
+    t = InfoBarCharacterTargets(me);
+    EXPECT_TRUE(t.resetValues);
+    EXPECT_NEAR(0.0f, t.name, 1e-6f);
+    EXPECT_NEAR(0.0f, t.bar, 1e-6f);
+
+    InfoBarCharacterState deadPlayer;
+    deadPlayer.dead = true;
+    deadPlayer.player = true;
+    deadPlayer.hasDistance = true;
+    deadPlayer.distance = 900.0f;
+    t = InfoBarCharacterTargets(deadPlayer);
+    EXPECT_NEAR(0.85f, t.name, 1e-6f);
+    EXPECT_NEAR(0.75f, t.bar, 1e-6f);
+    EXPECT_NEAR(1.0f, t.nameSmoothTime, 1e-6f);
+    deadPlayer.distance = 2500.0f;
+    EXPECT_NEAR(0.0f, InfoBarCharacterTargets(deadPlayer).name, 1e-6f);
+
+    EXPECT_NEAR(1.0f, InfoBarItemNameTarget(true, false, 0.0f), 1e-6f);
+    EXPECT_NEAR(0.35f, InfoBarItemNameTarget(false, true, 537.5f), 1e-5f);
+    EXPECT_NEAR(0.0f, InfoBarItemNameTarget(false, false, 0.0f), 1e-6f);
+}
+
+//============================================================================
+// Colours
+//============================================================================
+
+TEST(AgentColorsTest, NameAndHealthColoursByAttitudeAndLife) {
+    uint32_t argb = 0;
+    ASSERT_TRUE(NameAttitudeColor(3, &argb));
+    EXPECT_EQ(0xFF2099F2u, argb);
+    ASSERT_TRUE(NameAttitudeColor(8, &argb));
+    EXPECT_EQ(0xFFF1E630u, argb);
+    EXPECT_FALSE(NameAttitudeColor(10, &argb));
+
+    HealthColors c = {};
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 0, false, false, &c));
+    EXPECT_EQ(0xFF0D2501u, c.base);
+    EXPECT_EQ(0xFF0F5A0Au, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 1, true, true, &c));
+    EXPECT_EQ(0xFF8B9A77u, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 2, true, false, &c));
+    EXPECT_EQ(0xFF401508u, c.base);
+    EXPECT_EQ(0xFFBB2A17u, c.fill);
+    ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_NONE, true, false, 0, true, false, &c));
+    EXPECT_EQ(0xFFF8B854u, c.fill);
+    EXPECT_FALSE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, 4, true, false, &c));
+
+    // The self flash: toward the warning colour in the first tenth of the
+    // pulse, back over the rest.
+    ASSERT_TRUE(SelfHealthFill(true, 0, 0.1f, &argb));
+    EXPECT_EQ(0xFFE3A000u, argb);
+    ASSERT_TRUE(SelfHealthFill(true, 0, 0.0f, &argb));
+    EXPECT_EQ(0xFF6AC951u, argb);
+    ASSERT_TRUE(SelfHealthFill(true, 1, 0.5f, &argb));
+    EXPECT_EQ(0xFF6AC951u, argb);
+    EXPECT_FALSE(SelfHealthFill(true, 3, 0.5f, &argb));
+}
+
+}  // namespace
+
+//============================================================================
+// Name plates
+//============================================================================
+
+namespace {
+
+class NamePlateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(controlled.character->GetCoreStats()->SetLevel(10));
+        controlled.Control();
+        monster = controlled.context->CharacterCreate(&monsterAgent);
+        ASSERT_NE(nullptr, monster);
+        ASSERT_TRUE(monster->CreateCoreStats());
+        ASSERT_TRUE(monster->Finalize());
+    }
+    FrameId Plate(uint32_t styles) { return FrameCreate(0, styles, 5, NameFrameProc, nullptr); }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+    HudWidgetTest::CControlled controlled;
+    CharTest::CFakeAgent monsterAgent{9, CharTest::MonsterWord(4)};
+    CharClient::CCharacter* monster = nullptr;
+};
+
+TEST_F(NamePlateTest, TheLevelIsGradedByTheLevelDifference) {
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    ASSERT_NE(nullptr, object);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    const struct {
+        uint32_t level;
+        uint32_t confidence;
+        uint32_t argb;
+    } cases[] = {{20, 12, 0xFFD900D9u}, {1, 1, 0xFF909090u}, {11, 6, 0xFFF0F0F0u}, {13, 7, 0xFFECB8B8u}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(monster->GetCoreStats()->SetLevel(c.level));
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, nullptr, nullptr);
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+        EXPECT_EQ(c.confidence, object->GetConfidence()) << c.level;
+        uint32_t argb = 0;
+        ASSERT_TRUE(ConfidenceColor(object->GetConfidence(), &argb));
+        EXPECT_EQ(c.argb, argb) << c.level;
+        EXPECT_TRUE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL))) << c.level;
+    }
+    // A plate without the level style shows no level.
+    const FrameId nameOnly = Plate(0x30);
+    FrameSendMsg(nameOnly, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(nameOnly, NAME_CHILD_LEVEL)));
+    FrameDestroy(nameOnly);
+    FrameDestroy(plate);
+}
+
+TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
+    const FrameId plate = Plate(0x830);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    // Level 0: no level, whatever the style.
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    ASSERT_TRUE(monster->GetCoreStats()->SetLevel(5));
+    ui.Frame();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(plate, NAME_CHILD_TITLE)));
+
+    controlled.context->CharacterDestroy(monster);
+    monster = nullptr;
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(8u, object->GetNameAttitude());
+    EXPECT_EQ(6u, object->GetConfidence());
+    FrameDestroy(plate);
+}
+
+TEST(NameDepthFadeTest, OnlyTheGroupClassFadesWithDepth) {
+    EXPECT_NEAR(0.6f, NameDepthFade(3, 500.0f), 1e-6f);
+    EXPECT_NEAR(0.3f, NameDepthFade(3, 3750.0f), 1e-5f);
+    EXPECT_NEAR(0.0f, NameDepthFade(3, 7000.0f), 1e-6f);
+    EXPECT_NEAR(0.0f, NameDepthFade(7, 500.0f), 1e-6f);
+}
+
+}  // namespace
+
+//============================================================================
+// Health bars and info bars
+//============================================================================
+
+namespace {
+
+class AgentBarsTest : public NamePlateTest {
+protected:
+    AgentBarsTest() {
+        ParamResetForTest(m_line.data(), 0, nullptr);
+        ParamInit();
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~AgentBarsTest() override {
+        PrefResetForTest();
+        ParamResetForTest(nullptr, 0, nullptr);
+    }
+
+    std::u16string m_line = u"vl";
+    HudWidgetTest::CFakeTracker tracker;
+};
+
+TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, health);
+    FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, &monsterAgent, nullptr);
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF6AC951u, health->GetDrawnFill());
+
+    monster->SetInitialLifeState(1);
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF0F5A0Au, health->GetDrawnFill());
+
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ui.Frame();
+    EXPECT_EQ(0xFF401508u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF64140Au, health->GetDrawnFill());
+    FrameDestroy(bar);
+}
+
+TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ASSERT_TRUE(monster->CreateHealth(50.0f, 100.0f, 0.0f));
+    monsterAgent.position.x = 1500.0f;
+    CFloaterManager* object = CFloaterManager::FromFrameId(manager);
+    object->GetInfoBarManager().Create(&monsterAgent);
+    object->GetInfoBarManager().Create(&controlled.agent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId own = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 3));
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, info);
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.63f, info->GetBarFade().m_value, 1e-3f);
+    EXPECT_NEAR(0.0f, info->GetNameFade().m_value, 1e-3f);
+    EXPECT_NE(0u, FrameGetChild(bar, 2));
+    EXPECT_NE(0u, FrameGetChild(bar, 4));
+    // The player's own character never shows a bar.
+    CInfoBarFloatingFrame* mine = CInfoBarFloatingFrame::FromFrameId(own);
+    EXPECT_NEAR(0.0f, mine->GetBarFade().m_value, 1e-6f);
+    EXPECT_FALSE(FrameIsShown(own));
+    EXPECT_TRUE(FrameIsShown(bar));
+
+    // Farther than 1800 the damaged hostile is no longer shown.
+    monsterAgent.position.x = 2500.0f;
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
+    FrameDestroy(manager);
+}
+
+}  // namespace
+
+//============================================================================
+// Downed state
+//============================================================================
+
+namespace {
+
+Content::CPool* LoadRevive() {
+    ContentTest::CFileWriter common(u"Vlm.Common.Skill.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Revive"}, {u"DataId", u"6"}});
+    common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Finisher"}, {u"DataId", u"7"}});
+    const std::vector<uint8_t> bytes = common.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Skill.Common", static_cast<uint32_t>(bytes.size()), bytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, files, {0, nullptr});
+}
+
+TEST(DownedSkillbarLayoutTest, FourSquareSlotsSpreadAlongTheTopEdge) {
+    const float xs[4] = {0.0f, 108.333f, 216.667f, 325.0f};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const RectF r = Ui::Downed::DownedSkillbarSlotRect(i, 400.0f, 75.0f);
+        EXPECT_NEAR(xs[i], r.x0, 1e-3f) << i;
+        EXPECT_NEAR(75.0f, r.x1 - r.x0, 1e-4f) << i;
+        EXPECT_NEAR(0.0f, r.y0, 1e-5f) << i;
+    }
+    // A high bar keeps its slots at the top.
+    const RectF tall = Ui::Downed::DownedSkillbarSlotRect(1, 300.0f, 200.0f);
+    EXPECT_NEAR(125.0f, tall.y0, 1e-4f);
+    EXPECT_NEAR(75.0f, tall.x0, 1e-4f);
+}
+
+TEST_F(AgentBarsTest, TheDownedSkillBarPublishesItsAnchorOnlyWhileItStands) {
+    const FrameId bar = FrameCreate(0, 0x10, 7, DownedSkillbarProc, nullptr);
+    EXPECT_EQ(1u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameEnable(bar, false);
+    EXPECT_EQ(0u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameEnable(bar, true);
+    EXPECT_EQ(1u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+    FrameDestroy(bar);
+    EXPECT_EQ(0u, AnchorPointGetFlags(Ui::Downed::DOWNED_SKILLBAR_ANCHOR));
+}
+
+TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
+    CharTest::CPoolContent content(LoadRevive());
+    ContentContextSet(&content);
+    const Content::IContentDef* revive = ConstCharGetReviveSkill();
+    ASSERT_NE(nullptr, revive);
+    ASSERT_TRUE(monster->CreateHealth(20.0f, 100.0f, 0.0f));
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CFloaterManager* object = CFloaterManager::FromFrameId(manager);
+    object->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    ASSERT_NE(0u, bar);
+
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, &monsterAgent, revive, 0u,
+                                 static_cast<const CharCommon::ISkillAnimationData*>(nullptr));
+    const FrameId downed = FrameGetChild(bar, 1);
+    ASSERT_NE(0u, downed);
+    CharClient::ICharacter* shown = nullptr;
+    FrameSendMsg(downed, Ui::Downed::DOWNED_MSG_GET_CHARACTER, nullptr, &shown);
+    EXPECT_EQ(monster, shown);
+    uint32_t visible = 0;
+    FrameSendMsg(bar, INFO_BAR_MSG_SHOULD_SHOW, &visible, nullptr);
+    EXPECT_EQ(1u, visible);
+
+    // Another skill's end leaves it; cancelling the revive removes it.
+    const Content::IContentDef* strike = ConstCharGetFinisherSkill();
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillCancel, &monsterAgent, strike);
+    EXPECT_NE(0u, FrameGetChild(bar, 1));
+    controlled.character->Notify(&CharClient::ICharacterNotify::OnSkillCancel, &monsterAgent, revive);
+    EXPECT_EQ(0u, FrameGetChild(bar, 1));
+    FrameDestroy(manager);
+    ContentContextSet(nullptr);
+}
+
+}  // namespace
+
+//============================================================================
+// Chat bubbles and selection marks
+//============================================================================
+
+namespace {
+
+TEST(SelectionStatusArtTest, RingAndOverlayBySelectionAttitudeAndRange) {
+    SelectionState target;
+    target.hasAgent = target.hasControlled = target.current = target.lockedOrSkill = true;
+    const struct {
+        const char* what;
+        SelectionState state;
+        uint32_t ring, overlay;
+    } cases[] = {
+        {"enemy out of range", [&] { auto s = target; s.visibleAttitude = 7; return s; }(), 111293, 111296},
+        {"enemy in range", [&] { auto s = target; s.visibleAttitude = 7; s.inRange = true; return s; }(), 111292, 111296},
+        {"friendly, hovered", [&] { auto s = target; s.visibleAttitude = 5; s.hovered = true; return s; }(), 111287, 111297},
+        {"own group", [&] { auto s = target; s.visibleAttitude = 3; return s; }(), 111295, 111296},
+        {"gadget", [&] { auto s = target; s.gadget = true; return s; }(), 111294, 111296},
+        {"other selection", [&] { auto s = target; s.lockedOrSkill = false; return s; }(), 0, 111285},
+        {"designated, not selected", [&] { auto s = target; s.current = false; s.designated = true; return s; }(), 464679, 0},
+        {"selected item", [&] { auto s = target; s.item = true; return s; }(), 0, 0},
+        {"no controlled character", [&] { auto s = target; s.hasControlled = false; return s; }(), 0, 111296},
+    };
+    for (const auto& c : cases) {
+        uint32_t ring = 1, overlay = 1;
+        EXPECT_TRUE(SelectionStatusArt(c.state, &ring, &overlay)) << c.what;
+        EXPECT_EQ(c.ring, ring) << c.what;
+        EXPECT_EQ(c.overlay, overlay) << c.what;
+    }
+    SelectionState bad = target;
+    bad.visibleAttitude = 10;
+    uint32_t ring = 1, overlay = 1;
+    EXPECT_FALSE(SelectionStatusArt(bad, &ring, &overlay));
+    EXPECT_EQ(0u, ring);
+}
+
+class ChatBubbleTest : public ::testing::Test {
+protected:
+    FrameId Show(float seconds, uint32_t type) {
+        const FrameId bubble = FrameCreate(0, 0x30, 3, ChatBubbleProc, nullptr);
+        const ChatBubbleShow show = {seconds, TextEncodeId(5), type, nullptr};
+        FrameSendMsg(bubble, CHAT_BUBBLE_MSG_SHOW, &show, nullptr);
+        return bubble;
+    }
+    // Seconds of 0.05 frames until the bubble is gone.
+    float Life(FrameId bubble) {
+        float t = 0.0f;
+        while (FrameIsValid(bubble) && t < 10.0f) {
+            ui.Frame(0.05f);
+            t += 0.05f;
+        }
+        return t;
+    }
+
+    FrTest::CHarness ui{800, 600};
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(ChatBubbleTest, ABubbleWipesInStaysAndWipesOutThenGoes) {
+    const FrameId bubble = Show(2.0f, 2);
+    CChatBubbleFrame* object = CChatBubbleFrame::FromFrameId(bubble);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(110948u, object->GetBodyArt());
+    EXPECT_EQ(0xFF000000u, object->GetTextColor());
+    EXPECT_NEAR(2.0f, Life(bubble), 0.16f);
+
+    const FrameId brief = Show(0.3f, 4);
+    EXPECT_EQ(110949u, CChatBubbleFrame::FromFrameId(brief)->GetBodyArt());
+    EXPECT_EQ(0xFFFFFFFFu, CChatBubbleFrame::FromFrameId(brief)->GetTextColor());
+    EXPECT_NEAR(0.5f, Life(brief), 0.16f);
+}
+
+TEST(ChatBubbleTextureTest, EachSetKeepsOneTexelPerUnit) {
+    const RectF r = {0.0f, 0.0f, 100.0f, 60.0f};
+    const RectF body = ChatBubbleTextureRect(0, r);
+    EXPECT_NEAR(132.0f / 256.0f, body.x1 - body.x0, 1e-5f);
+    EXPECT_NEAR(92.0f / 256.0f, body.y1 - body.y0, 1e-5f);
+    EXPECT_NEAR(1.0f, body.y1, 1e-6f);
+    const RectF top = ChatBubbleTextureRect(1, r);
+    EXPECT_NEAR(-28.0f / 64.0f, top.y0, 1e-5f);
+    EXPECT_NEAR(1.0f, top.y1, 1e-5f);
+}
+
+}  // namespace
+
+//============================================================================
+// Target frames
+//============================================================================
+
+namespace {
+
+class CTargetSelection final : public AgentSelection::IAgentSelection {
+public:
+    CTargetSelection() { AgentSelectionContextSet(this); }
+    ~CTargetSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* GetSkillTargetSelection() override { return skillTarget; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { notify = n; }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify*) override { notify = nullptr; }
+    Agent::IAgent* locked = nullptr;
+    Agent::IAgent* skillTarget = nullptr;
+    AgentSelection::IAgentSelectionNotify* notify = nullptr;
+};
+
+class TargetFrameTest : public AgentBarsTest {
+protected:
+    CTargetSelection selection;
+};
+
+TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarget) {
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    ASSERT_NE(nullptr, selection.notify);
+    EXPECT_EQ(0u, FrameGetChild(target, 0));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+
+    selection.skillTarget = &monsterAgent;
+    selection.notify->OnSkillTargetSelectionChanged(nullptr);
+    const FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_EQ(1u, AnchorPointGetFlags(TARGET_ANCHOR));
+    for (int32_t code : {TARGET_CHILD_BUFFS, TARGET_CHILD_HEALTH, TARGET_CHILD_NAME, TARGET_CHILD_LEVEL,
+                         TARGET_CHILD_PROFESSION})
+        EXPECT_NE(0u, FrameGetChild(inner, code)) << code;
+    EXPECT_EQ(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
+
+    // The same character by the locked path keeps the inner frame.
+    selection.locked = &monsterAgent;
+    selection.notify->OnLockedSelectionChanged(nullptr);
+    EXPECT_EQ(inner, FrameGetChild(target, 0));
+    ui.Frame();
+
+    selection.locked = nullptr;
+    selection.skillTarget = nullptr;
+    selection.notify->OnLockedSelectionChanged(&monsterAgent);
+    EXPECT_EQ(0u, FrameGetChild(target, 0));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+    FrameDestroy(target);
+    EXPECT_EQ(nullptr, selection.notify);
+}
+
+TEST_F(TargetFrameTest, APlayerWithTheRankFlagShowsThePlayerRank) {
+    CharClient::CPlayer* other = controlled.context->PlayerCreate(2, u"Bo", Guid{2, 0, 0, {}});
+    CharTest::CFakeAgent playerAgent(11, CharTest::PlayerWord(2));
+    CharClient::CCharacter* character = controlled.context->CharacterCreate(&playerAgent);
+    ASSERT_TRUE(character && character->CreateCoreStats() && character->Finalize());
+    other->SetServerFlag0(1);
+    selection.locked = &playerAgent;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    const FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_NE(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
+    FrameDestroy(target);
+    controlled.context->CharacterDestroy(character);
+}
+
+TEST_F(TargetFrameTest, TheProfessionIconFollowsTheProfession) {
+    EXPECT_EQ(111337u, ProfessionIconArt(3));
+    EXPECT_EQ(111343u, ProfessionIconArt(8));
+    EXPECT_EQ(0u, ProfessionIconArt(0));
+    EXPECT_EQ(0u, ProfessionIconArt(9));
+    const FrameId icon = FrameCreate(0, 0x30, 8, ProfessionIconProc, nullptr);
+    FrameSendMsg(icon, PROFESSION_ICON_MSG_SET_AGENT, &monsterAgent, nullptr);
+    CProfessionIcon* object = CProfessionIcon::FromFrameId(icon);
+    ui.Frame();
+    EXPECT_EQ(0u, object->GetDrawnArt());
+    monster->GetCoreStats()->SetProfessionValue(3);
+    ui.Frame();
+    EXPECT_EQ(111337u, object->GetDrawnArt());
+    FrameDestroy(icon);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FloaterAnchorTest, PointsBehindTheCameraOrFarOffArePushedToDistanceFive) {
+    const Vec2 ahead = FloaterClampUnitPoint({0.5f, -0.25f}, 10.0f);
+    EXPECT_NEAR(0.5f, ahead.x, 1e-6f);
+    EXPECT_NEAR(-0.25f, ahead.y, 1e-6f);
+    const Vec2 behind = FloaterClampUnitPoint({0.3f, 0.4f}, -1.0f);
+    EXPECT_NEAR(3.0f, behind.x, 1e-5f);
+    EXPECT_NEAR(4.0f, behind.y, 1e-5f);
+    const Vec2 far = FloaterClampUnitPoint({60.0f, -80.0f}, 5.0f);
+    EXPECT_NEAR(3.0f, far.x, 1e-5f);
+    EXPECT_NEAR(-4.0f, far.y, 1e-5f);
+    // A centred point behind the camera stays finite.
+    const Vec2 centre = FloaterClampUnitPoint({0.0f, 0.0f}, -1.0f);
+    EXPECT_TRUE(std::isfinite(centre.x) && std::isfinite(centre.y));
+
+    const Vec2 anchor = FloaterAnchor({0.0f, 1.0f}, {-100.0f, 0.0f, 700.0f, 600.0f});
+    EXPECT_NEAR(300.0f, anchor.x, 1e-4f);
+    EXPECT_NEAR(600.0f, anchor.y, 1e-4f);
+}
+
+}  // namespace

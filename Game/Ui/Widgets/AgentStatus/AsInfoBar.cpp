@@ -1,0 +1,461 @@
+#include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ui::AgentStatus {
+
+namespace {
+
+constexpr float VISIBLE = 1.0f / 255.0f;
+constexpr float NEAR_DISTANCE = 1800.0f;
+constexpr float PLACEMENT_SCALE = 0.375f;
+constexpr uint32_t PREF_SHOW_HOSTILE = 36;
+constexpr uint32_t PREF_SHOW_PLAYERS = 37;
+constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
+constexpr int32_t CHILD_DOWNED = 1;
+constexpr int32_t CHILD_HEALTH = 2;
+constexpr int32_t CHILD_FREE_NAME = 3;
+constexpr int32_t CHILD_NAME = 4;
+constexpr int32_t CHILD_SELECTION = 5;
+constexpr float PI = 3.14159265358979f;
+constexpr uint32_t MSG_CHILD_AGENT = 71;
+constexpr uint32_t MSG_CHILD_OWN_AGENT = 72;
+
+Vec3 Position(Agent::IAgent* agent) {
+    Point3f p = {};
+    agent->GetPosition(&p);
+    return {p.x, p.y, p.z};
+}
+
+bool IsSelected(Agent::IAgent* agent) {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    return selection && agent && (selection->GetTargetSelection() == agent || selection->GetHoverSelection() == agent);
+}
+
+}  // namespace
+
+float InfoBarFade(float d, float farDistance, float nearDistance) {
+    return std::clamp((d - farDistance) / (nearDistance - farDistance), 0.0f, 1.0f);
+}
+
+InfoBarTargets InfoBarCharacterTargets(const InfoBarCharacterState& s) {
+    if (s.downedShown)
+        return {0.0f, 0.0f, 0.025f, 0.05f, false};
+    if (s.designated)
+        return {1.0f, 1.0f, 0.025f, 0.05f, false};
+    if (s.me)
+        return {0.0f, 0.0f, 0.025f, 0.05f, true};
+    const bool nearby = s.hasDistance && s.distance <= NEAR_DISTANCE;
+    if (s.dead) {
+        const bool shown = s.shownWhenDead || (s.player && nearby);
+        return {shown ? 0.85f : 0.0f, shown ? 0.75f : 0.0f, 1.0f, 1.0f, false};
+    }
+    const bool damagedNear = s.hostile && s.damaged && nearby;
+    const bool showAll = s.ally || (s.hostile && s.showHostile) || (s.friendly && s.showFriendly) ||
+                         (s.player && s.showPlayers) || s.keyHeld;
+    const float fade = showAll && s.hasDistance ? InfoBarFade(s.distance, 3500.0f, 3200.0f) : 0.0f;
+    float name = std::max(s.selected ? 1.0f : 0.0f, fade);
+    if (!s.selected)
+        name *= 0.7f;
+    float bar = 0.0f;
+    if (s.selected || s.ally || damagedNear) {
+        bar = s.ally && s.hasDistance ? InfoBarFade(s.distance, 3500.0f, 3200.0f) : 1.0f;
+        if (!s.selected) {
+            bar *= 0.7f;
+            if (damagedNear)
+                bar *= 0.9f;
+            if (!s.ally && !damagedNear)
+                bar = 0.0f;
+        }
+    }
+    return {name, bar, 0.025f, 0.05f, false};
+}
+
+float InfoBarItemNameTarget(bool selected, bool hasDistance, float distance) {
+    if (selected)
+        return 1.0f;
+    return hasDistance ? InfoBarFade(distance, 575.0f, 500.0f) * 0.7f : 0.0f;
+}
+
+//============================================================================
+// Manager
+//============================================================================
+
+bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(Agent::IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return false;
+    switch (agent->GetAgentType()) {
+        case AGENT_TYPE_CHAR: {
+            // Non-player characters whose definition suppresses the bar.
+            CharClient::CContext* context = CharClientContext();
+            const CharClient::CCharacter* character = context ? context->CharacterFind(agent->GetAgentId()) : nullptr;
+            return !character || character->IsPlayer() || !character->IsSpeciesFlag12();
+        }
+        case AGENT_TYPE_GADGET:
+        case AGENT_TYPE_ITEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CInfoBarFloatingManager::AddForView(IAvAgent* view) {
+    Create(view->GetAgent());
+}
+
+void CInfoBarFloatingManager::Create(Agent::IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (agent && AgentShouldHaveInfoBar(agent))
+        CreateAgentFloater(agent, InfoBarFloatingFrameProc, INFO_BAR_MSG_SET_AGENT);
+}
+
+void CInfoBarFloatingManager::Remove(Agent::IAgent* agent) {
+    if (agent)
+        DestroyAgentFloater(agent->GetAgentId());
+}
+
+void CInfoBarFloatingManager::OnAvCharacterCreated(IAvCharacter* view) {
+    if (view && view->GetAgent())
+        Create(view->GetAgent());
+}
+void CInfoBarFloatingManager::OnAvCharacterDestroyed(IAvCharacter* view) {
+    if (view)
+        Remove(view->GetAgent());
+}
+void CInfoBarFloatingManager::OnAvGadgetCreated(IAvGadget* view) {
+    if (view && view->GetAgent())
+        Create(view->GetAgent());
+}
+void CInfoBarFloatingManager::OnAvGadgetDestroyed(IAvGadget* view) {
+    if (view)
+        Remove(view->GetAgent());
+}
+void CInfoBarFloatingManager::OnAvItemCreated(IAvItem* view) {
+    if (view && view->GetAgent())
+        Create(view->GetAgent());
+}
+void CInfoBarFloatingManager::OnAvItemDestroyed(IAvItem* view) {
+    if (view)
+        Remove(view->GetAgent());
+}
+
+Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
+    ASSERTMSG(childFrameId, "childFrameId");
+    ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
+    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    ASSERTMSG(agent, "agent");
+    return agent ? Position(agent) : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
+    ASSERTMSG(childFrameId, "childFrameId");
+    ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
+    uint32_t shown = 0;
+    FrameSendMsg(childFrameId, INFO_BAR_MSG_SHOULD_SHOW, &shown, nullptr);
+    FrameShow(childFrameId, shown != 0);
+    if (!shown)
+        return;
+    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    AgentView::IAvBase* view = AvGetFromAgent(agent);
+    if (!view)
+        return;
+    Vec3 overhead;
+    view->GetOverheadPosition(&overhead);
+    Vec2 unit;
+    float depth = 0.0f;
+    FloaterProjectToScreen(overhead, &unit, &depth);
+    const Vec2 anchor = FloaterAnchor(FloaterClampUnitPoint(unit, depth), screenRect);
+    const Vec2 native = FrameMeasureNativeSize(childFrameId, {0.0f, 0.0f});
+    const Vec2 size = {native.x * PLACEMENT_SCALE, native.y * PLACEMENT_SCALE};
+    FrameSetPlacement(childFrameId, FrameRoundToPixel({anchor.x - size.x * 0.5f, anchor.y + 12.0f}), size);
+}
+
+//============================================================================
+// Bar
+//============================================================================
+
+void CInfoBarFloatingFrame::Create(const FrameParam*) {
+    const FrameId self = ThisFrame();
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr), 0);
+    FrameSetZOrder(FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr), 1);
+    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr), 2);
+    SendOwnAgentFlag();
+    if (CharClient::CContext* context = CharClientContext()) {
+        context->AddNotify(this);
+        m_contextRegistered = true;
+    }
+    FollowControlled();
+}
+
+void CInfoBarFloatingFrame::FollowControlled() {
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+    if (controlled && controlled->GetAgent() == m_agent.Get())
+        controlled = nullptr;
+    if (controlled == m_controlledCharacter)
+        return;
+    if (m_controlledCharacter)
+        m_controlledCharacter->RemoveNotify(this);
+    m_controlledCharacter = controlled;
+    if (m_controlledCharacter)
+        m_controlledCharacter->AddNotify(this);
+}
+
+void CInfoBarFloatingFrame::OnControlledCharacterChanged(CharClient::CCharacter*) {
+    FollowControlled();
+}
+
+void CInfoBarFloatingFrame::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_controlledCharacter) {
+        m_controlledCharacter->RemoveNotify(this);
+        m_controlledCharacter = nullptr;
+    }
+}
+
+void CInfoBarFloatingFrame::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target,
+                                         const Content::IContentDef* skill, uint32_t,
+                                         const CharCommon::ISkillAnimationData*) {
+    if (character != m_controlledCharacter || !target || target != m_agent.Get() || !skill ||
+        skill != ConstCharGetReviveSkill() || FrameGetChild(ThisFrame(), CHILD_DOWNED))
+        return;
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* downed = context ? context->CharacterFind(target->GetAgentId()) : nullptr;
+    if (!downed)
+        return;
+    CharClient::ICharacter* param = downed;
+    const FrameId bar = FrameCreate(ThisFrame(), 0x210, CHILD_DOWNED, DownedHealthBarProc, param);
+    FrameSetZOrder(bar, 5);
+}
+
+void CInfoBarFloatingFrame::ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target,
+                                        const Content::IContentDef* skill) {
+    if (character != m_controlledCharacter || target != m_agent.Get() || !skill || skill != ConstCharGetReviveSkill())
+        return;
+    if (const FrameId bar = FrameGetChild(ThisFrame(), CHILD_DOWNED))
+        FrameDestroy(bar);
+}
+
+void CInfoBarFloatingFrame::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target,
+                                       const Content::IContentDef* skill, uint32_t,
+                                       const CharCommon::ISkillAnimationData*) {
+    ReviveEnded(character, target, skill);
+}
+
+void CInfoBarFloatingFrame::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
+                                          const Content::IContentDef* skill) {
+    ReviveEnded(character, target, skill);
+}
+
+void CInfoBarFloatingFrame::SendOwnAgentFlag() {
+    Agent::IAgent* agent = m_agent.Get();
+    CharClient::CContext* context = CharClientContext();
+    const bool other = agent && (!context || context->GetControlledAgent() != agent);
+    for (int32_t code : {CHILD_HEALTH, CHILD_SELECTION})
+        FrameSendMsg(FrameGetChild(ThisFrame(), code), MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
+}
+
+void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
+    const FrameId self = ThisFrame();
+    const float w = rec.width, h = rec.height;
+    const FrameId name = FrameGetChild(self, CHILD_NAME);
+    const Vec2 nameSize = FrameMeasureNativeSize(name, {0.0f, 0.0f});
+    const float nameX = w - nameSize.x - 4.0f;
+    FrameSetPlacement(name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
+    FrameSetPlacement(FrameGetChild(self, CHILD_HEALTH), {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
+    float lift = 0.0f;
+    if (const FrameId free = FrameGetChild(self, CHILD_FREE_NAME)) {
+        const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
+        FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
+        lift = (size.y + 5.0f) * m_nameFade.m_value;
+    }
+    const Vec2 native = FrameMeasureNativeSize(self, {0.0f, 0.0f});
+    float shrink = native.x > 0.0f ? w / native.x : 1.0f;
+    if (shrink < 1.0f)
+        shrink = (shrink - 1.0f) * 0.5f + 1.0f;
+    Agent::IAgent* agent = m_agent.Get();
+    const float bob = IsLockedOrSkillTarget(agent) && !IsControlledPlayerAgent(agent)
+                          ? std::fabs(std::sin(m_bobPhase)) * 10.0f
+                          : 0.0f;
+    const FrameId mark = FrameGetChild(self, CHILD_SELECTION);
+    const Vec2 markNative = FrameMeasureNativeSize(mark, {0.0f, 0.0f});
+    const Vec2 markSize = {markNative.x * shrink, markNative.y * shrink};
+    FrameSetPlacement(mark, {(w - markSize.x) * 0.5f, 0.7f * h + 7.0f + lift + bob}, markSize);
+    if (const FrameId downed = FrameGetChild(self, CHILD_DOWNED)) {
+        const Vec2 size = FrameMeasureNativeSize(downed, {0.0f, 0.0f});
+        FrameSetPlacement(downed, {(w - size.x * 0.5f) * 0.5f, (h - size.y * 0.5f) * 0.5f},
+                          {size.x * 0.5f, size.y * 0.5f});
+    }
+}
+
+void CInfoBarFloatingFrame::Teardown() {
+    if (m_controlledCharacter)
+        m_controlledCharacter->RemoveNotify(this);
+    m_controlledCharacter = nullptr;
+    if (m_contextRegistered)
+        if (CharClient::CContext* context = CharClientContext())
+            context->RemoveNotify(this);
+    m_agent.Set(nullptr);
+}
+
+bool CInfoBarFloatingFrame::ShouldBeShown() {
+    return m_barFade.m_value >= VISIBLE || m_nameFade.m_value >= VISIBLE || IsSelected(m_agent.Get()) ||
+           FrameGetChild(ThisFrame(), 0) || FrameGetChild(ThisFrame(), 1);
+}
+
+void CInfoBarFloatingFrame::SetTargets() {
+    Agent::IAgent* agent = m_agent.Get();
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+    if (!agent || !controlled)
+        return;
+    Agent::IAgent* controlledAgent = controlled->GetAgent();
+    InfoBarCharacterState s;
+    if (controlledAgent) {
+        const Vec3 a = Position(agent);
+        const Vec3 b = Position(controlledAgent);
+        s.hasDistance = true;
+        s.distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    }
+    s.selected = IsSelected(agent);
+    if (agent->GetAgentType() == AGENT_TYPE_ITEM) {
+        m_nameFade.m_target = InfoBarItemNameTarget(s.selected, s.hasDistance, s.distance);
+        m_barFade.m_target = 0.0f;
+        return;
+    }
+    if (agent->GetAgentType() != AGENT_TYPE_CHAR) {
+        // Gadgets show their parts through the gadget client, which has no
+        // gadgets yet.
+        m_nameFade.m_target = 0.0f;
+        m_barFade.m_target = 0.0f;
+        return;
+    }
+    CharClient::CCharacter* character = context->CharacterFind(agent->GetAgentId());
+    ASSERTMSG(character, "character");
+    if (!character)
+        return;
+    s.downedShown = FrameGetChild(ThisFrame(), 1) != 0;
+    s.designated = IsControlledPlayerAgent(agent);
+    s.me = agent == controlledAgent;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(agent);
+    s.hostile = attitude == 1 || attitude == 2;
+    if (const CharClient::CHealth* health = character->GetHealth())
+        s.damaged = health->GetCurrentValue() < health->GetMaxValue();
+    if (s.me || !character->IsPlayer()) {
+        const CharClient::CKennel* kennel = controlled->GetKennel();
+        s.ally = kennel && kennel->OwnsAgent(agent->GetAgentId());
+        s.friendly = !s.me && (attitude == 0 || attitude == 3);
+        s.player = s.me;
+    } else {
+        s.player = true;
+    }
+    s.dead = character->IsDead();
+    s.showHostile = PrefGetFlag(PREF_SHOW_HOSTILE) != 0;
+    s.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;
+    s.showFriendly = PrefGetFlag(PREF_SHOW_FRIENDLY) != 0;
+    const InfoBarTargets t = InfoBarCharacterTargets(s);
+    m_nameFade.m_smoothTime = t.nameSmoothTime;
+    m_barFade.m_smoothTime = t.barSmoothTime;
+    m_nameFade.m_target = t.name;
+    m_barFade.m_target = t.bar;
+    if (t.resetValues) {
+        m_nameFade.Set(0.0f);
+        m_barFade.Set(0.0f);
+    }
+}
+
+void CInfoBarFloatingFrame::Advance(float dt) {
+    const FrameId self = ThisFrame();
+    m_barFade.Update(dt);
+    m_nameFade.Update(dt);
+    SetTargets();
+    FrameSetOpacity(FrameGetChild(self, CHILD_HEALTH), m_barFade.m_value);
+    FrameSetOpacity(FrameGetChild(self, CHILD_NAME), m_barFade.m_value);
+    FrameId free = FrameGetChild(self, CHILD_FREE_NAME);
+    if (m_nameFade.m_value >= VISIBLE) {
+        if (!free) {
+            free = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
+            FrameSetZOrder(free, 3);
+            FrameSendMsg(free, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+        }
+        FrameSetOpacity(free, m_nameFade.m_value);
+    } else if (free) {
+        FrameDestroy(free);
+    }
+    if (IsLockedOrSkillTarget(m_agent.Get())) {
+        m_bobPhase = std::fmod(m_bobPhase + dt * PI, 2.0f * PI);
+        FrameInvalidateLayout(self);
+    } else if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f) {
+        FrameInvalidateLayout(self);
+    }
+}
+
+int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 health = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_HEALTH), {0.0f, 0.0f});
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_NAME), {0.0f, 0.0f});
+    *query->nativeSize = {health.x + name.x - 4.0f, name.y};
+    return 1;
+}
+
+void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* seconds = p1.As<const float>())
+            Advance(*seconds);
+    } else if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            LayoutChildren(*rec);
+    }
+}
+
+void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    switch (hdr.msgId) {
+        case INFO_BAR_MSG_GET_AGENT:
+            if (Agent::IAgent** out = p1.As<Agent::IAgent*>())
+                *out = m_agent.Get();
+            break;
+        case INFO_BAR_MSG_SHOULD_SHOW:
+            if (uint32_t* out = p1.As<uint32_t>())
+                *out = ShouldBeShown() ? 1u : 0u;
+            break;
+        case INFO_BAR_MSG_SET_AGENT:
+            if (p1.As<Agent::IAgent>() != m_agent.Get()) {
+                m_agent.Set(p1.As<Agent::IAgent>());
+                for (int32_t code : {CHILD_FREE_NAME, CHILD_HEALTH, CHILD_NAME, CHILD_SELECTION})
+                    if (const FrameId child = FrameGetChild(ThisFrame(), code))
+                        FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+                SendOwnAgentFlag();
+                FollowControlled();
+                FrameInvalidateNativeSize(ThisFrame());
+                FrameInvalidateLayout(ThisFrame());
+            }
+            break;
+        default:
+            DEFAULT_FATAL(hdr.msgId);
+            break;
+    }
+}
+
+}  // namespace Ui::AgentStatus
+
+int32_t InfoBarFloatingFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::AgentStatus::CInfoBarFloatingFrame::Proc(hdr, p1, p2);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// Floating info bars: one small frame over every character, gadget and item
+// that may show a name or health, whose parts fade by the agent's kind, its
+// distance, the selection and the preferences.
+
+#include "Core/Basics/Ref.h"
+#include "Core/Basics/SpringDamper.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+
+namespace Ui::AgentStatus {
+
+// clamp((d - far) / (near - far), 0, 1): 1 up to near, 0 from far on.
+float InfoBarFade(float d, float farDistance, float nearDistance);
+
+// What a character's bar targets depend on.
+struct InfoBarCharacterState {
+    bool downedShown = false;   // the downed health child exists
+    bool designated = false;    // the controlled player's own designated agent
+    bool me = false;            // the controlled character's agent
+    bool hasDistance = false;
+    float distance = 0.0f;
+    bool hostile = false;
+    bool damaged = false;       // health below its maximum
+    bool ally = false;
+    bool friendly = false;
+    bool player = false;
+    bool selected = false;      // the selection or the hover selection
+    bool dead = false;
+    bool shownWhenDead = false;
+    bool showHostile = false;   // preference flag 36
+    bool showPlayers = false;   // preference flag 37
+    bool showFriendly = false;  // preference flag 38
+    bool keyHeld = false;       // key action 170 (hostile) or 171 (others)
+};
+
+struct InfoBarTargets {
+    float name;
+    float bar;
+    float nameSmoothTime;
+    float barSmoothTime;
+    bool resetValues;  // the values jump to 0 as well
+};
+InfoBarTargets InfoBarCharacterTargets(const InfoBarCharacterState& s);
+// An item's name target; the bar stays 0.
+float InfoBarItemNameTarget(bool selected, bool hasDistance, float distance);
+
+class CInfoBarFloatingManager final : public CFloaterAgentManager {
+public:
+    CInfoBarFloatingManager() = default;
+    CInfoBarFloatingManager(const CInfoBarFloatingManager&) = delete;
+    CInfoBarFloatingManager& operator=(const CInfoBarFloatingManager&) = delete;
+
+    void Init(FrameId floaterManagerFrameId, uint32_t first, uint32_t term) {
+        InitViews(floaterManagerFrameId, first, term);
+    }
+    Vec3 GetChildWorldPosition(FrameId childFrameId);
+    void Layout(FrameId childFrameId, const RectF& screenRect, const RectF& managerRect);
+
+    static bool AgentShouldHaveInfoBar(Agent::IAgent* agent);
+    void Create(Agent::IAgent* agent);
+    void Remove(Agent::IAgent* agent);
+
+    void OnAvCharacterCreated(IAvCharacter* view) override;
+    void OnAvCharacterDestroyed(IAvCharacter* view) override;
+    void OnAvGadgetCreated(IAvGadget* view) override;
+    void OnAvGadgetDestroyed(IAvGadget* view) override;
+    void OnAvItemCreated(IAvItem* view) override;
+    void OnAvItemDestroyed(IAvItem* view) override;
+
+private:
+    void AddForView(IAvAgent* view) override;
+};
+
+enum : uint32_t {
+    INFO_BAR_MSG_GET_AGENT = 71,
+    INFO_BAR_MSG_SHOULD_SHOW = 72,
+    INFO_BAR_MSG_SET_AGENT = 73,
+};
+
+class IInfoBarFloatingFrame {
+protected:
+    ~IInfoBarFloatingFrame() = default;
+};
+
+class CInfoBarFloatingFrame final : public TFrame<CInfoBarFloatingFrame, IInfoBarFloatingFrame>,
+                                    public CharClient::IContextNotify,
+                                    public CharClient::ICharacterNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    const CSpringDamper& GetBarFade() const { return m_barFade; }
+
+    // IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    // ICharacterNotify: the controlled character's skill uses.
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
+                       const Content::IContentDef* skill) override;
+    const CSpringDamper& GetNameFade() const { return m_nameFade; }
+
+private:
+    bool ShouldBeShown();
+    void SendOwnAgentFlag();
+    void FollowControlled();
+    void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
+    void LayoutChildren(const FrameLayoutRec& rec);
+    void Advance(float dt);
+    void SetTargets();
+
+    TRef<Agent::IAgent> m_agent;
+    CharClient::ICharacter* m_controlledCharacter = nullptr;
+    bool m_contextRegistered = false;
+    CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
+    CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
+    float m_bobPhase = 0.0f;
+};
+
+}  // namespace Ui::AgentStatus
+
+int32_t InfoBarFloatingFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -1,0 +1,97 @@
+#pragma once
+// The name plate: an agent's name coloured by its classification, its
+// level coloured by confidence, a second line, a title and the sidekick and
+// player-flag icons. In world mode the texts take the agent's depth.
+
+#include "Core/Basics/Ref.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+
+namespace Ui::AgentStatus {
+
+enum : uint32_t {
+    NAME_STYLE_WORLD = 0x100,
+    NAME_STYLE_SHOW_LEVEL = 0x200,
+    NAME_STYLE_SHOW_TITLE = 0x400,
+    NAME_STYLE_LEVEL_ONLY = 0x800,
+};
+
+enum : int32_t {
+    NAME_CHILD_LEVEL = 0,
+    NAME_CHILD_PLAYER_FLAG = 1,
+    NAME_CHILD_NAME = 2,
+    NAME_CHILD_SIDEKICK = 3,
+    NAME_CHILD_SECOND_LINE = 4,
+    NAME_CHILD_TITLE = 5,
+};
+
+constexpr uint32_t NAME_MSG_SET_AGENT = 71;
+
+// The confidence of the controlled character toward an agent (6 without
+// either), and the agent's level (0 when it has none or hides it).
+uint32_t NameConfidence(Agent::IAgent* agent);
+uint32_t NameAgentLevel(Agent::IAgent* agent);
+// The name classification of an agent (8 for none or a non-character).
+uint32_t NameAttitudeOf(Agent::IAgent* agent);
+// The name-plate fade of classification 3 at depth d.
+float NameDepthFade(uint32_t attitude, float depth);
+
+class INameFrame {
+protected:
+    ~INameFrame() = default;
+};
+
+class CNameFrame final : public TFrame<CNameFrame, INameFrame>,
+                         public CharClient::ICharacterNotify,
+                         public CharClient::IPlayerNotify {
+public:
+    CNameFrame() = default;
+    CNameFrame(const CNameFrame&) = delete;
+    CNameFrame& operator=(const CNameFrame&) = delete;
+
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void SetAgent(Agent::IAgent* agent);
+    Agent::IAgent* GetAgent() { return m_agent.Get(); }
+    uint32_t GetNameAttitude() const { return m_nameAttitude; }
+    uint32_t GetConfidence() const { return m_confidence; }
+
+    // ICharacterNotify
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnNameChanged(CharClient::ICharacter* character) override;
+    void OnCoreStatsRefresh(CharClient::ICharacter* character) override;
+    // IPlayerNotify
+    void OnGuildChanged(CharClient::CPlayer* player, const Guid* previous) override;
+    void OnTitleChanged(CharClient::CPlayer* player, uint32_t titleId) override;
+    void OnServerFlag5Changed(CharClient::CPlayer* player, bool value) override;
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+
+private:
+    void Refresh();
+    void PerFrameCheck();
+    void DepthUpdate();
+    void Detach();
+    void Layout(const FrameLayoutRec& rec);
+    uint32_t SidekickMode() const;
+    bool Shown(int32_t code) const;
+
+    TRef<Agent::IAgent> m_agent;
+    uint32_t m_nameAttitude = 8;
+    uint32_t m_confidence = 6;
+    uint32_t m_level = 0;
+    uint32_t m_screenEffectHash = 0;
+    uint32_t m_sidekickMode = 3;
+    CharClient::CPlayer* m_player = nullptr;
+    CharClient::ICharacter* m_character = nullptr;
+};
+
+}  // namespace Ui::AgentStatus
+
+int32_t NameFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -1,0 +1,183 @@
+#include "Game/Ui/Widgets/GamePanel/GpnDamageTrimming.h"
+#include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::GamePanel;
+
+constexpr uint32_t DARK_RED = 0xFF990000u;
+constexpr uint32_t GREEN = 0xFF00E024u;
+constexpr uint32_t PURPLE = 0xFFCA47E8u;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t BLACK = 0xFF000000u;
+
+TrimmingTweens Quiet() {
+    return {0, 0, 0, 0, 0, 0, {0, 0, 0, 0}};
+}
+
+TEST(DamageTrimming, QuietTweensDrawEveryBandAtZero) {
+    TrimmingBand bands[TRIMMING_BANDS];
+    DamageTrimmingBands(Quiet(), 1920, 1080, bands);
+    for (uint32_t i = 0; i < TRIMMING_BANDS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i / TRIMMING_EDGES, bands[i].layer);
+        EXPECT_FLOAT_NEAR(0.0f, bands[i].value);
+        EXPECT_EQ(i < 8 ? DARK_RED : PURPLE, bands[i].color);
+    }
+    EXPECT_EQ(111102u, bands[0].art);
+    EXPECT_EQ(111103u, bands[0].mask);
+    EXPECT_EQ(111104u, bands[4].art);
+    EXPECT_EQ(111101u, bands[8].art);
+    EXPECT_EQ(111105u, bands[8].mask);
+}
+
+TEST(DamageTrimming, AHitFromAheadLightsTheTopFlash) {
+    TrimmingTweens tweens = Quiet();
+    tweens.edges[3] = 0.2f;
+    tweens.edges[1] = 0.05f;
+    TrimmingBand bands[TRIMMING_BANDS];
+    DamageTrimmingBands(tweens, 800, 600, bands);
+    // Layer 1 takes 8 x E[i], clamped to 1.
+    EXPECT_FLOAT_NEAR(0.0f, bands[4].value);
+    EXPECT_FLOAT_NEAR(0.4f, bands[5].value);
+    EXPECT_FLOAT_NEAR(0.0f, bands[6].value);
+    EXPECT_FLOAT_NEAR(1.0f, bands[7].value);
+    for (uint32_t i : {0u, 3u, 8u, 11u})
+        EXPECT_FLOAT_NEAR(0.0f, bands[i].value);
+}
+
+TEST(DamageTrimming, ColoursFollowTheStrongestState) {
+    struct Case {
+        const char* name;
+        TrimmingTweens tweens;
+        uint32_t vignette, wide;
+        float p, q;
+    };
+    const Case cases[] = {
+        {"downed", {1, 0, 0, 0, 0, 0, {}}, DARK_RED, PURPLE, 1, 0},
+        {"necromancer", {0.3f, 0.6f, 0, 0, 0, 0, {}}, GREEN, PURPLE, 0.6f, 0},
+        {"negative low health", {-0.5f, 0, 0, 0, 0, 0, {}}, DARK_RED, PURPLE, 0, 0},
+        {"kind C and combat", {0, 0, 0, 0, 0.2f, 0.7f, {}}, DARK_RED, WHITE, 0, 0.7f},
+        {"kind A over combat", {0, 0, 0.4f, 0, 0, 0.1f, {}}, DARK_RED, PURPLE, 0, 0.4f},
+        {"combat alone", {0, 0, 0, 0, 0, 0.5f, {}}, DARK_RED, BLACK, 0, 0.5f},
+        {"kind B alone", {0, 0, 0, 0.8f, 0, 0, {}}, DARK_RED, PURPLE, 0, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrimmingBand bands[TRIMMING_BANDS];
+        DamageTrimmingBands(c.tweens, 100, 100, bands);
+        EXPECT_EQ(c.vignette, bands[0].color);
+        EXPECT_EQ(c.vignette, bands[4].color);
+        EXPECT_EQ(c.wide, bands[8].color);
+        for (uint32_t e = 0; e < TRIMMING_EDGES; ++e) {
+            EXPECT_FLOAT_NEAR(c.p, bands[e].value);
+            EXPECT_FLOAT_NEAR(c.q, bands[8 + e].value);
+        }
+    }
+}
+
+TEST(DamageTrimming, StripsLieAlongTheirEdges) {
+    const float w = 1000, h = 600;
+    TrimmingBand bands[TRIMMING_BANDS];
+    DamageTrimmingBands(Quiet(), w, h, bands);
+    // Layer 2 is 450 thick: the left strip is an h x 450 rect centred on
+    // (225, 300), turned a quarter to the right.
+    const TrimmingBand& left = bands[9];
+    EXPECT_FLOAT_NEAR(225.0f - 300.0f, left.rect.x0);
+    EXPECT_FLOAT_NEAR(225.0f + 300.0f, left.rect.x1);
+    EXPECT_FLOAT_NEAR(300.0f - 225.0f, left.rect.y0);
+    EXPECT_FLOAT_NEAR(300.0f + 225.0f, left.rect.y1);
+    EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_LEFT, left.rotation);
+    EXPECT_FLOAT_NEAR(h / 1024.0f, left.uMax);
+    const TrimmingBand& right = bands[2];
+    EXPECT_FLOAT_NEAR(w - 64.0f, (right.rect.x0 + right.rect.x1) * 0.5f);
+    EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_RIGHT, right.rotation);
+    const TrimmingBand& top = bands[3];
+    EXPECT_FLOAT_NEAR(h - 128.0f, top.rect.y0);
+    EXPECT_FLOAT_NEAR(h, top.rect.y1);
+    EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_TOP, top.rotation);
+    EXPECT_FLOAT_NEAR(w / 1024.0f, top.uMax);
+    const TrimmingBand& bottom = bands[0];
+    EXPECT_FLOAT_NEAR(0.0f, bottom.rect.y0);
+    EXPECT_FLOAT_NEAR(128.0f, bottom.rect.y1);
+    EXPECT_FLOAT_NEAR(0.0f, bottom.rotation);
+}
+
+TEST(WorldTrimming, StripsStartAtTheScreenEdge) {
+    // A bottom strip on a 1,920-wide screen repeats its texture.
+    const WorldTrimmingStrip bottom = WorldTrimmingStripOf(WORLD_TRIMMING_BOTTOM, 0.25f, 1920, 30);
+    EXPECT_FLOAT_NEAR(0.25f + 1.0f - 1.875f, bottom.u0);
+    EXPECT_FLOAT_NEAR(1.25f, bottom.u1);
+    EXPECT_FLOAT_NEAR(0.0f, bottom.rect.y0);
+    EXPECT_FLOAT_NEAR(64.0f, bottom.rect.y1);
+    EXPECT_FLOAT_NEAR(0.0f, bottom.rect.x0);
+    EXPECT_FLOAT_NEAR(1920.0f, bottom.rect.x1);
+    // The left strip's centre lies 17 right of the frame's centre; the art
+    // turned upright covers x 0 to 64.
+    const WorldTrimmingStrip left = WorldTrimmingStripOf(WORLD_TRIMMING_LEFT, 0.5f, 30, 1000);
+    EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_LEFT, left.rotation);
+    EXPECT_FLOAT_NEAR(32.0f, (left.rect.x0 + left.rect.x1) * 0.5f);
+    EXPECT_FLOAT_NEAR(500.0f, (left.rect.y0 + left.rect.y1) * 0.5f);
+    EXPECT_FLOAT_NEAR(1000.0f, left.rect.x1 - left.rect.x0);
+    EXPECT_FLOAT_NEAR(0.5f, left.u0);
+    EXPECT_FLOAT_NEAR(0.5f + 1000.0f / 1024.0f, left.u1);
+    const WorldTrimmingStrip right = WorldTrimmingStripOf(WORLD_TRIMMING_RIGHT, 0.0f, 30, 1000);
+    EXPECT_FLOAT_NEAR(15.0f - 17.0f, (right.rect.x0 + right.rect.x1) * 0.5f);
+    EXPECT_FLOAT_NEAR(1.0f - 1000.0f / 1024.0f, right.u0);
+    const WorldTrimmingStrip top = WorldTrimmingStripOf(WORLD_TRIMMING_TOP, 0.0f, 800, 30);
+    EXPECT_FLOAT_NEAR(15.0f - 17.0f, (top.rect.y0 + top.rect.y1) * 0.5f);
+    EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_TOP, top.rotation);
+}
+
+class WorldTrimmingFrame : public CtlTest::CFixture {
+protected:
+    McTest::CRecordingMaterialCache m_materials;
+};
+
+TEST_F(WorldTrimmingFrame, NativeSizeFollowsTheEdge) {
+    const FrameId id = FrameCreate(parent, 0x10, 3, &CWorldTrimming::Proc, nullptr);
+    ASSERT_TRUE(id);
+    CWorldTrimming* strip = CWorldTrimming::FromFrameId(id);
+    ASSERT_NE(nullptr, strip);
+    EXPECT_EQ(GAME_PANEL_WORLD_TRIMMING_ANCHOR_EDGES, strip->GetAnchorEdge());
+    EXPECT_GE(strip->GetOffset(), 0.0f);
+    EXPECT_LT(strip->GetOffset(), 1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameMeasureNativeSize(id, {400, 300}).x);
+    const struct {
+        uint32_t edge;
+        Vec2 size;
+    } cases[] = {{0, {400, 30}}, {1, {30, 300}}, {2, {30, 300}}, {3, {400, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        FrameSendMsg(id, WORLD_TRIMMING_MSG_SET_ANCHOR_EDGE, c.edge, nullptr);
+        EXPECT_EQ(c.edge, strip->GetAnchorEdge());
+        const Vec2 size = FrameMeasureNativeSize(id, {400, 300});
+        EXPECT_FLOAT_NEAR(c.size.x, size.x);
+        EXPECT_FLOAT_NEAR(c.size.y, size.y);
+    }
+    EXPECT_EQ(0u, FrameMouseGetEnable(id));
+}
+
+TEST_F(WorldTrimmingFrame, AStripDrawsOnlyOnceItHasAnEdge) {
+    const FrameId id = FrameCreate(parent, 0x10, 3, &CWorldTrimming::Proc, nullptr);
+    FrameSetPlacement(id, {0, 0}, {800, 30});
+    ui.Frame();
+    EXPECT_EQ(0u, m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER));
+    FrameSendMsg(id, WORLD_TRIMMING_MSG_SET_ANCHOR_EDGE, WORLD_TRIMMING_BOTTOM, nullptr);
+    ui.Frame();
+    const size_t drawn = m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER);
+    EXPECT_GE(drawn, 1u);
+    // The same edge again is no change: nothing is rebuilt.
+    FrameSendMsg(id, WORLD_TRIMMING_MSG_SET_ANCHOR_EDGE, WORLD_TRIMMING_BOTTOM, nullptr);
+    ui.Frame();
+    EXPECT_EQ(drawn, m_materials.Count(WORLD_TRIMMING_ART, WORLD_TRIMMING_SHADER));
+}
+
+}  // namespace

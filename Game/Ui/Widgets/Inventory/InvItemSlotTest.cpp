@@ -1,0 +1,315 @@
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Vendor/VendorClientContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using CharTest::CFakeItem;
+using namespace Ui::Inventory;
+using ConstItem::LOCATION_INVENTORY;
+
+// Engine event ids of the mouse.
+constexpr uint32_t EVENT_MOUSE_DOWN = 24;
+constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+constexpr uint32_t EVENT_MOUSE_UP = 27;
+
+// An open vendor that buys every item and records what it was sold.
+class CBuyingVendor final : public VendorClient::IContext, public VendorClient::IVendorInstance {
+public:
+    CBuyingVendor() { VendorClientContextSet(this); }
+    ~CBuyingVendor() override { VendorClientContextSet(nullptr); }
+    uint32_t GetCurrentServiceType() const override { return 0; }
+    uint32_t GetCurrentTabIndex() const override { return 0; }
+    AgentId GetAgentId() const override { return 0; }
+    uint32_t GetInventoryEntryCount() const override { return 0; }
+    const VendorClient::IVendorInventoryEntry* GetInventoryEntry(uint32_t) const override { return nullptr; }
+    uint32_t GetItemFilterCount() const override { return 0; }
+    uint32_t GetItemFilter(uint32_t) const override { return 0; }
+    const VendorClient::IVendorInventoryEntry* FindEntryByItem(const ItemClient::IItem*) const override {
+        return nullptr;
+    }
+    const VendorClient::IVendorInventoryEntry* FindEntry(const Content::CItemDef*, uint32_t) const override {
+        return nullptr;
+    }
+    VendorClient::IVendorServiceInfo* GetServiceInfo(uint32_t) override { return nullptr; }
+    bool CanSellItem(const ItemClient::IItem*) const override { return open; }
+    void Buy(const Content::CItemDef*, uint32_t, uint32_t) override {}
+    void BuyBack(ItemClient::IItem*) override {}
+    void SelectTab(uint32_t, uint32_t) override {}
+    void Sell(ItemClient::IItem* item) override { sold.push_back(item); }
+    bool IsTransactionPending() const override { return false; }
+    void AddNotify(VendorClient::IVendorInstanceNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorInstanceNotify*) override {}
+    void CloseVendor() override {}
+    void GameLeft() override {}
+    VendorClient::IVendorInstance* GetActiveVendor() override { return open ? this : nullptr; }
+    void AddNotify(VendorClient::IVendorContextNotify*) override {}
+    void RemoveNotify(VendorClient::IVendorContextNotify*) override {}
+
+    bool open = false;
+    std::vector<ItemClient::IItem*> sold;
+};
+
+class InvItemSlotTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_host.sent.clear();
+    }
+    CFakeItem* Stack(uint32_t id, const Content::CItemDef* def, uint32_t slot, uint32_t quantity) {
+        CFakeItem* item = NewItem(id, def);
+        item->stackable = true;
+        item->quantity = quantity;
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    // A slot of the first bag, its lower left corner at (x, y).
+    CItemSlotFrame* Slot(uint32_t index, float x, float y) {
+        const FrameId id = FrameCreate(parent, 0x30, 10 + static_cast<int32_t>(index), &CItemSlotFrame::Proc, nullptr);
+        FrameSetPlacement(id, {x, y}, {ITEM_SLOT_SIZE, ITEM_SLOT_SIZE});
+        CItemSlotFrame* slot = CItemSlotFrame::FromFrameId(id);
+        EXPECT_NE(nullptr, slot);
+        if (slot)
+            slot->SetLocation(m_inventory, index, LOCATION_INVENTORY);
+        return slot;
+    }
+    static int32_t Query(CItemSlotFrame* target, ItemClient::IItem* dragged) {
+        const MouseOpMoveItem op = {0, dragged, 0};
+        int32_t effect = MOUSE_OP_EFFECT_NONE;
+        FrameDragMsg msg = {0, 0, MOUSE_OP_CODE_MOVE_ITEM, const_cast<MouseOpMoveItem*>(&op), 0, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DRAG_QUERY, &msg);
+        return effect;
+    }
+    static void DropOn(CItemSlotFrame* target, ItemClient::IItem* dragged, int32_t effect) {
+        const MouseOpMoveItem op = {0, dragged, 0};
+        FrameDragMsg msg = {0, 0, MOUSE_OP_CODE_MOVE_ITEM, const_cast<MouseOpMoveItem*>(&op), effect, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DROP, &msg);
+    }
+    // The pointer at a point of the 1024 x 768 root, in UI units.
+    void Pointer(uint32_t event, float x, float y, int32_t button = 0, uint32_t buttons = 0) {
+        ui.PostMouse(event, button, x / 1024.0f, y / 768.0f, buttons);
+    }
+    std::vector<uint8_t> Move(uint32_t itemId, uint32_t quantity, uint32_t slot) const {
+        return {CharClient::CHAR_CMSG_MOVE_ITEM, 0, static_cast<uint8_t>(itemId), 0, 0, 0,
+                static_cast<uint8_t>(quantity), LOCATION_INVENTORY, static_cast<uint8_t>(slot)};
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+};
+
+TEST_F(InvItemSlotTest, MoveQueryMergesSwapsOrRefuses) {
+    const Content::CItemDef* potion = m_defs.Material();
+    CFakeItem* dragged = Stack(10, potion, 0, 200);
+    CFakeItem* target = Stack(11, potion, 1, 100);
+    CFakeItem* full = Stack(12, potion, 2, 255);
+    CFakeItem* other = Stack(13, m_defs.Material(), 3, 5);
+    CItemSlotFrame* self = Slot(0, 0, 0);
+    CItemSlotFrame* onto = Slot(1, 60, 0);
+    CItemSlotFrame* onFull = Slot(2, 120, 0);
+    CItemSlotFrame* onOther = Slot(3, 180, 0);
+    CItemSlotFrame* empty = Slot(4, 240, 0);
+    (void)target, (void)full, (void)other;
+    EXPECT_EQ(MOUSE_OP_EFFECT_MERGE, Query(onto, dragged));
+    EXPECT_EQ(MOUSE_OP_EFFECT_SWAP, Query(onFull, dragged));
+    EXPECT_EQ(MOUSE_OP_EFFECT_SWAP, Query(onOther, dragged));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(self, dragged));
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, Query(empty, dragged));
+
+    // A merge moves only what the target stack has room for.
+    DropOn(onto, dragged, MOUSE_OP_EFFECT_MERGE);
+    DropOn(empty, dragged, MOUSE_OP_EFFECT_MOVE);
+    ASSERT_EQ(2u, m_host.sent.size());
+    EXPECT_EQ(Move(10, 155, 1), m_host.sent[0]);
+    EXPECT_EQ(Move(10, 200, 4), m_host.sent[1]);
+}
+
+TEST_F(InvItemSlotTest, FilteredSlotRefusesWhatItDoesNotTake) {
+    CFakeItem* dragged = Stack(10, m_defs.Material(), 0, 1);
+    CItemSlotFrame* trophies = Slot(4, 0, 0);
+    trophies->SetFilterFlags(ITEM_FILTER_TROPHY | ITEM_FILTER_EMPTY);
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(trophies, dragged));
+    trophies->SetFilterFlags(ITEM_FILTER_CRAFTING_MATERIAL);
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, Query(trophies, dragged));
+    EXPECT_FALSE(ItemPassesFilter(nullptr, ITEM_FILTER_TROPHY, m_inventory));
+    EXPECT_TRUE(ItemPassesFilter(nullptr, 0, m_inventory));
+    EXPECT_TRUE(ItemPassesFilter(nullptr, ITEM_FILTER_EMPTY, m_inventory));
+}
+
+// The pointer must move more than the square root of ten units from the
+// press point before a drag starts; the drop on another slot moves there.
+TEST_F(InvItemSlotTest, DragStartsPastTheThresholdAndDropsOnTheTarget) {
+    Stack(10, m_defs.Material(), 0, 3);
+    Slot(0, 100, 99);
+    Slot(1, 300, 99);
+    Frame();
+    Pointer(EVENT_MOUSE_MOVE, 128, 129);
+    Pointer(EVENT_MOUSE_DOWN, 128, 129, 0, 1);
+    Pointer(EVENT_MOUSE_MOVE, 129, 132, 0, 1);  // squared distance 10
+    EXPECT_EQ(0u, FrameDragGetType() + (FrameGetDragFrame() ? 1u : 0u));
+    EXPECT_FALSE(FrameIsDragSource(FrameGetChild(parent, 10)));
+    Pointer(EVENT_MOUSE_MOVE, 128.0f + 3.17f, 129, 0, 1);
+    EXPECT_TRUE(FrameIsDragSource(FrameGetChild(parent, 10)));
+    EXPECT_EQ(static_cast<uint32_t>(MOUSE_OP_CODE_MOVE_ITEM), FrameDragGetType());
+    Pointer(EVENT_MOUSE_MOVE, 320, 120, 0, 1);
+    Frame();
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, FrameDragGetAccept());
+    Pointer(EVENT_MOUSE_UP, 320, 120, 0, 0);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(Move(10, 3, 1), m_host.sent[0]);
+}
+
+TEST_F(InvItemSlotTest, ModifiedClicksAndDoubleClickEquip) {
+    CFakeItem* sword = NewItem(20, m_defs.Weapon(0));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(sword, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    // Ctrl and Shift together only arm a drag.
+    FrameMouseMsg press = {0, 0, 10, 10, 1, 1, 2 | 4};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &press);
+    EXPECT_TRUE(m_host.sent.empty());
+    FrameMouseMsg far = {0, 0, 30, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_MOVE, &far);
+    EXPECT_TRUE(FrameIsDragSource(slot->ThisFrame()));
+    FrameDragCancel();
+
+    const uint32_t equipSlot = m_inventory->FindEquipSlotFor(sword);
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    if (equipSlot == CHAR_EQUIP_SLOT_NONE) {
+        EXPECT_TRUE(m_host.sent.empty());
+    } else {
+        ASSERT_EQ(1u, m_host.sent.size());
+        EXPECT_EQ(CharClient::CHAR_CMSG_EQUIP_ITEM, m_host.sent[0][0]);
+    }
+}
+
+TEST_F(InvItemSlotTest, MenuEntriesAndOneDestroyBox) {
+    CFakeItem* stack = Stack(10, m_defs.Material(), 0, 7);
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    std::vector<uint32_t> entries;
+    for (const ItemSlotMenuEntry& e : slot->GetMenuEntries())
+        entries.push_back(e.entry);
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL}), entries);
+
+    slot->ChooseEntry(ITEM_SLOT_ENTRY_DESTROY);
+    const FrameId box = FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_DESTROY_BOX);
+    ASSERT_NE(0u, box);
+    slot->ChooseEntry(ITEM_SLOT_ENTRY_DESTROY);
+    EXPECT_EQ(box, FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_DESTROY_BOX));
+    FrameNotifyParent(box, 3, 0, nullptr);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_DISCARD_ITEM, 0, 10, 0, 0, 0, 7}),
+              std::vector<uint8_t>(m_host.sent[0].begin(), m_host.sent[0].begin() + 7));
+    (void)stack;
+}
+
+// A usable, mailable consumable with a vendor open: use, destroy, mail, sell.
+TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
+    CBuyingVendor vendor;
+    CFakeItem* potion = NewItem(30, m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(potion, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    auto entries = [&] {
+        std::vector<uint32_t> out;
+        for (const ItemSlotMenuEntry& e : slot->GetMenuEntries())
+            out.push_back(e.entry);
+        return out;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL}), entries());
+    vendor.open = true;
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL,
+                                     ITEM_SLOT_ENTRY_SELL}),
+              entries());
+    // A right click opens the menu; its choice reaches the slot.
+    FrameMouseMsg right = {2, 0, 10, 10, 1, 4, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &right);
+    const FrameId menu = FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
+    EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
+}
+
+// From a minute on the recharge text stays pale gold; below it blinks red
+// on even seconds.
+TEST_F(InvItemSlotTest, RechargeTextBlinksBelowAMinute) {
+    CFakeItem* potion = NewItem(30, m_defs.Material());
+    ASSERT_TRUE(m_inventory->AddInventoryItem(potion, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    const FrameId text = FrameGetChild(slot->ThisFrame(), ITEM_SLOT_CHILD_RECHARGE);
+    EXPECT_FALSE(FrameIsShown(text));
+    const struct {
+        uint32_t ms;
+        uint32_t colour;
+    } cases[] = {{61500, ITEM_SLOT_RECHARGE_COLOR},
+                 {60000, ITEM_SLOT_RECHARGE_COLOR},
+                 {59500, ITEM_SLOT_RECHARGE_COLOR},
+                 {58200, ITEM_SLOT_RECHARGE_ALERT_COLOR},
+                 {200000, ITEM_SLOT_RECHARGE_COLOR}};
+    for (const auto& c : cases) {
+        potion->timeRemaining = c.ms;
+        Send(slot->ThisFrame(), FRAME_MSG_MOUSE_UP, nullptr);
+        EXPECT_TRUE(FrameIsShown(text)) << c.ms;
+        EXPECT_EQ(c.colour, slot->GetRechargeColor()) << c.ms;
+    }
+    // Two minutes or less: each tick follows the time.
+    potion->timeRemaining = 100000;
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_UP, nullptr);
+    potion->timeRemaining = 58000;
+    ui.Advance(0.01f);
+    EXPECT_EQ(ITEM_SLOT_RECHARGE_ALERT_COLOR, slot->GetRechargeColor());
+    potion->timeRemaining = 0;
+    ui.Advance(0.01f);
+    EXPECT_FALSE(FrameIsShown(text));
+}
+
+// An unlock that can no longer apply says why instead of being used.
+TEST_F(InvItemSlotTest, SpentUnlockSaysWhyOnDoubleClick) {
+    static constexpr Content::TypeRecord CONSUMABLE = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
+    static constexpr Content::TypeRecord UNLOCK = {0, u"ConsumableUnlock", 0, 0, nullptr, 0, nullptr};
+    Content::CItemConsumableUnlock unlock = {};
+    unlock.m_record = &UNLOCK;
+    unlock.m_Type = 1;
+    Content::CItemConsumable part = {};
+    part.m_record = &CONSUMABLE;
+    part.m_Type = 6;
+    part.m_TypePart = &unlock;
+    CFakeItem* scroll = NewItem(40, m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, &part));
+    scroll->usable = false;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(scroll, 0, 0));
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    m_host.chatLines.clear();
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    ASSERT_EQ(1u, m_host.chatLines.size());
+    EXPECT_EQ(std::u16string(TextEncodeId(47724)), m_host.chatLines[0].text);
+    EXPECT_TRUE(m_host.sent.empty());
+    FrameDestroy(slot->ThisFrame());
+}
+
+TEST_F(InvItemSlotTest, SlotFollowsTheInventory) {
+    CItemSlotFrame* slot = Slot(2, 0, 0);
+    EXPECT_EQ(nullptr, slot->GetItem());
+    CFakeItem* item = Stack(10, m_defs.Material(), 2, 1);
+    EXPECT_EQ(item, slot->GetItem());
+    ASSERT_TRUE(m_inventory->MoveItem(item, LOCATION_INVENTORY, 5));
+    EXPECT_EQ(nullptr, slot->GetItem());
+    ASSERT_TRUE(m_inventory->MoveItem(item, LOCATION_INVENTORY, 2));
+    EXPECT_EQ(item, slot->GetItem());
+    ASSERT_TRUE(m_inventory->RemoveItem(item));
+    EXPECT_EQ(nullptr, slot->GetItem());
+}
+
+}  // namespace

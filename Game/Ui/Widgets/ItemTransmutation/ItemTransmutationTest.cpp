@@ -1,0 +1,146 @@
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CharTest::CFakeItem;
+using namespace Ui::ItemTransmutation;
+
+constexpr Content::TypeRecord CONSUMABLE_RECORD = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
+constexpr Content::TypeRecord TRANSMUTATION_RECORD = {0, u"ConsumableTransmutation", 0, 0, nullptr, 0, nullptr};
+
+class ItemTransmutationTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_transmutation.m_record = &TRANSMUTATION_RECORD;
+        m_transmutation.m_MaxTransmuteLevel = 80;
+        m_consumablePart.m_record = &CONSUMABLE_RECORD;
+        m_consumablePart.m_Type = ConstItem::CONSUMABLE_TYPE_TRANSMUTATION;
+        m_consumablePart.m_TypePart = &m_transmutation;
+        m_consumable = Put(10, m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, &m_consumablePart), 0);
+        m_coat = m_defs.Armor(1, 2);
+        m_a = Put(11, m_coat, 1);
+        m_b = Put(12, m_defs.Armor(1, 2), 2);
+    }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        PrefResetForTest();
+    }
+    CFakeItem* Put(uint32_t id, const Content::CItemDef* def, uint32_t slot) {
+        CFakeItem* item = NewItem(id, def);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x914, 48, 0, &CItemTrasmutationDialog::Proc,
+                                   static_cast<ItemClient::IItem*>(m_consumable));
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        m_window = CItemTrasmutationDialog::FromFrameId(m_page);
+        ASSERT_NE(nullptr, m_window);
+        m_host.sent.clear();
+    }
+    void Drop(int32_t target, ItemClient::IItem* item) {
+        const Ui::Inventory::MouseOpMoveItem op = {0, item, 0};
+        int32_t effect = Ui::Inventory::MOUSE_OP_EFFECT_MOVE;
+        FrameDragMsg msg = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, const_cast<Ui::Inventory::MouseOpMoveItem*>(&op),
+                            effect, &effect, 0, 0};
+        Send(FrameGetChild(m_page, target), FRAME_MSG_DROP, &msg);
+    }
+    bool ButtonEnabled() const { return FrameIsEnabled(FrameGetChild(m_page, CHILD_TRANSMUTE)); }
+
+    McTest::CRecordingMaterialCache m_cache;
+    Content::CItemConsumableTransmutation m_transmutation = {};
+    Content::CItemConsumable m_consumablePart = {};
+    const Content::CItemDef* m_coat = nullptr;
+    CFakeItem* m_consumable = nullptr;
+    CFakeItem* m_a = nullptr;
+    CFakeItem* m_b = nullptr;
+    CItemTrasmutationDialog* m_window = nullptr;
+};
+
+TEST_F(ItemTransmutationTest, ChoosingArtAndStatsEnablesTransmuteWhenTheRulesAgree) {
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    // One item: its panels, no choice, the button off.
+    EXPECT_NE(0u, FrameGetChild(m_page, CHILD_ITEM_A_ART));
+    EXPECT_NE(0u, FrameGetChild(m_page, CHILD_ITEM_A_STATS));
+    EXPECT_EQ(0u, FrameGetChild(m_page, CHILD_ITEM_A_UPGRADE));
+    EXPECT_FALSE(ButtonEnabled());
+    Drop(CHILD_DRAG_TARGET_B, m_b);
+    ASSERT_EQ(m_b, m_window->GetItemB());
+
+    m_window->PartClicked(CHILD_ITEM_A_ART);
+    EXPECT_EQ(SELECTION_A, m_window->GetSelection(PART_ART));
+    for (int i = 0; i < 20; ++i)
+        ui.Advance(0.05f);
+    EXPECT_NEAR(1.0f, m_window->GetSpring(PART_ART), 0.05f);
+    EXPECT_FALSE(ButtonEnabled());
+
+    m_window->PartClicked(CHILD_ITEM_B_STATS);
+    // Two coats of one kind transmute: art A, statistics and upgrade B.
+    ASSERT_EQ(ConstItem::TRANSMUTABILITY_GOOD,
+              ConstItem::GetTransmutability(m_a->GetDef(), m_b->GetDef(), m_b->GetDef()));
+    EXPECT_TRUE(ButtonEnabled());
+    FrameNotifyParent(FrameGetChild(m_page, CHILD_TRANSMUTE), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(CharClient::CHAR_CMSG_TRANSMUTE, m_host.sent[0][0]);
+    EXPECT_FALSE(ButtonEnabled());
+}
+
+TEST_F(ItemTransmutationTest, ClickingAChosenPanelAgainClearsItAndMovingAnItemAcross) {
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    Drop(CHILD_DRAG_TARGET_B, m_b);
+    m_window->PartClicked(CHILD_ITEM_B_ART);
+    EXPECT_EQ(SELECTION_B, m_window->GetSelection(PART_ART));
+    m_window->PartClicked(CHILD_ITEM_B_ART);
+    EXPECT_EQ(SELECTION_UNKNOWN, m_window->GetSelection(PART_ART));
+    // B's item dropped on A moves across.
+    Drop(CHILD_DRAG_TARGET_A, m_b);
+    EXPECT_EQ(m_b, m_window->GetItemA());
+    EXPECT_EQ(nullptr, m_window->GetItemB());
+    EXPECT_EQ(0u, FrameGetChild(m_page, CHILD_ITEM_B_ART));
+}
+
+TEST_F(ItemTransmutationTest, ConsumableWithItsOwnLookChoosesByItselfAfterHalfASecond) {
+    m_transmutation.m_ItemSkin.ptr = &m_coat->m_header;
+    Open();
+    EXPECT_EQ(m_consumable, m_window->GetItemA());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_page, CHILD_DRAG_TARGET_A)));
+    EXPECT_EQ(0u, FrameGetChild(m_page, CHILD_ITEM_A_STATS));
+    Drop(CHILD_DRAG_TARGET_B, m_b);
+    EXPECT_EQ(SELECTION_UNKNOWN, m_window->GetSelection(PART_ART));
+    ui.Advance(0.3f);
+    EXPECT_EQ(SELECTION_UNKNOWN, m_window->GetSelection(PART_ART));
+    ui.Advance(0.3f);
+    EXPECT_EQ(SELECTION_A, m_window->GetSelection(PART_ART));
+    EXPECT_EQ(SELECTION_B, m_window->GetSelection(PART_STATS));
+}
+
+TEST_F(ItemTransmutationTest, HeightNeverShrinks) {
+    Open();
+    const float empty = FrameMeasureNativeSize(m_page, {500, 1000}).y;
+    EXPECT_GE(empty, TRANSMUTATION_MIN_HEIGHT);
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    const float one = FrameMeasureNativeSize(m_page, {500, 1000}).y;
+    EXPECT_GE(one, empty);
+    FrameDestroy(FrameGetChild(m_page, CHILD_ITEM_A_STATS));
+    EXPECT_GE(FrameMeasureNativeSize(m_page, {500, 1000}).y, one);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The view's answers to the game audio and the cinematic client: chat for
+// their developer texts, the view's cinematic views and world rendering.
+
+#include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinematicClientContext.h"
+
+namespace View {
+
+class CAuHost final : public Au::IAuHost {
+public:
+    void PrintText(const wchar* text) override;
+};
+
+class CCinematicHost final : public CinematicClient::ICinematicHost {
+public:
+    bool IsGameLoadView() override;
+    void EnterCinematicView() override;
+    void ShowCinematicPlaying() override;
+    void LeaveCinematicView() override;
+    void DisableWorldRendering() override;
+    void EnableWorldRendering() override;
+    void PrintText(const wchar* text) override;
+};
+
+}  // namespace View
+
+View::CAuHost* ViewAuHost();
+View::CCinematicHost* ViewCinematicHost();
