@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
@@ -38,6 +39,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
     procs[DIALOG_INSTANCE_KICK] = DlgInstanceKickProc;
     procs[DIALOG_INSTANCE_LEAVE_BUTTON] = DlgInstanceLeaveButtonProc;
+    procs[18] = HeroDialogFrameProc;
     procs[25] = DlgInstancePendingProc;
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
     procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;

@@ -1,0 +1,154 @@
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeSlotTray.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Ui::DyeUi;
+
+constexpr Content::TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+constexpr uint32_t EQUIP_SLOT = 5;
+
+// The game side of one armour piece whose dyeable channels the test picks.
+class CWorld final : public Ui::IDyeWorld {
+public:
+    CWorld() { DyeWorldSet(this); }
+    ~CWorld() override { DyeWorldSet(nullptr); }
+    Ui::Dye GetFirstUnlockedDye() override { return nullptr; }
+    Ui::Dye GetNextUnlockedDye(Ui::Dye) override { return nullptr; }
+    bool IsDyeUnlocked(CharClient::ICharacter*, Ui::Dye) override { return false; }
+    bool HasInventory(CharClient::ICharacter*) override { return true; }
+    void AddInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
+    void RemoveInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
+    ItemClient::IItem* GetEquippedItem(CharClient::ICharacter*, uint32_t slot) override {
+        return slot == EQUIP_SLOT ? item : nullptr;
+    }
+    void RequestDyeArmor(CharClient::ICharacter*, const Ui::Dye*, ItemClient::IItem*) override {}
+    bool GetItemDyeIds(CharClient::ICharacter*, ItemClient::IItem*, uint32_t*) override { return false; }
+    uint64_t GetModelKey() override { return 77; }
+    uint32_t GetChannelMaterialClass(uint32_t, uint64_t, uint64_t) override { return 0; }
+    bool IsChannelDyeable(uint32_t channel, uint64_t, uint64_t) override { return (channels >> channel) & 1; }
+    ItemClient::IItem* item = nullptr;
+    uint32_t channels = 0;
+};
+
+class CDyeing final : public Ui::CManager {
+public:
+    CharClient::ICharacter* GetCharacter() const override {
+        return reinterpret_cast<CharClient::ICharacter*>(const_cast<int*>(&m_someone));
+    }
+
+private:
+    int m_someone = 0;
+};
+
+class DyeSlotTrayTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        UiSetDyeManager(&m_manager);
+        m_armor.m_record = &ARMOR_RECORD;
+        m_armor.m_CompositeToken = 1234;
+        m_def.m_header.m_contentType = Content::CItemDef::TYPE;
+        m_def.m_TypePart = &m_armor;
+        m_item = std::make_unique<CharTest::CFakeItem>(9, &m_def);
+        m_world.item = m_item.get();
+    }
+    void TearDown() override {
+        if (m_tray && FrameIsValid(m_tray))
+            FrameDestroy(m_tray);
+        UiSetDyeManager(nullptr);
+        CFixture::TearDown();
+    }
+    void Show(uint32_t channels) {
+        if (m_tray)
+            FrameDestroy(m_tray);
+        m_world.channels = channels;
+        m_tray = FrameCreate(parent, 0x10, 40, DyeSlotTrayProc, nullptr);
+        DyeSlotTraySetEquipSlot(m_tray, EQUIP_SLOT);
+        FrameSetPlacement(m_tray, {100.0f, 100.0f}, {DYE_TRAY_SIZE, DYE_TRAY_SIZE});
+        ui.Frame();
+    }
+    RectF Square(int32_t code) const {
+        const RectF r = FrameGetRect(FrameGetChild(m_tray, code));
+        const RectF t = FrameGetRect(m_tray);
+        return {r.x0 - t.x0, r.y0 - t.y0, r.x1 - t.x0, r.y1 - t.y0};
+    }
+
+    CWorld m_world;
+    CDyeing m_manager;
+    Content::CItemArmor m_armor = {};
+    Content::CItemDef m_def = {};
+    std::unique_ptr<CharTest::CFakeItem> m_item;
+    FrameId m_tray = 0;
+};
+
+TEST_F(DyeSlotTrayTest, ChannelsZeroAndTwoMakeTwoBands) {
+    Show(0b0101);
+    ASSERT_NE(0u, FrameGetChild(m_tray, 1));
+    EXPECT_EQ(0u, FrameGetChild(m_tray, 2));
+    EXPECT_EQ(0u, DyeSlotGetColorSlot(FrameGetChild(m_tray, 0)));
+    EXPECT_EQ(2u, DyeSlotGetColorSlot(FrameGetChild(m_tray, 1)));
+    const RectF upper = Square(0);
+    const RectF lower = Square(1);
+    EXPECT_FLOAT_NEAR(55.0f, upper.x1 - upper.x0);
+    EXPECT_FLOAT_NEAR(27.0f, upper.y1 - upper.y0);
+    EXPECT_FLOAT_NEAR(56.0f, upper.y1);
+    EXPECT_FLOAT_NEAR(1.0f, lower.y0);
+    EXPECT_EQ(111552u, DyeSlotArtFor(upper.x1 - upper.x0, upper.y1 - upper.y0).file);
+}
+
+TEST_F(DyeSlotTrayTest, TheShapeOfEachSquarePicksItsArt) {
+    struct Case {
+        uint32_t channels;
+        int32_t squares;
+        float width, height;
+        uint32_t art;
+    };
+    for (const Case& c : {Case{0b1111, 4, 27.0f, 27.0f, 111551}, Case{0b0010, 1, 55.0f, 55.0f, 111550},
+                          Case{0b0111, 3, 55.0f, 27.0f, 111552}}) {
+        SCOPED_TRACE(c.channels);
+        Show(c.channels);
+        EXPECT_NE(0u, FrameGetChild(m_tray, c.squares - 1));
+        EXPECT_EQ(0u, FrameGetChild(m_tray, c.squares));
+        const RectF first = Square(0);
+        EXPECT_FLOAT_NEAR(c.width, first.x1 - first.x0);
+        EXPECT_FLOAT_NEAR(c.height, first.y1 - first.y0);
+        EXPECT_EQ(c.art, DyeSlotArtFor(first.x1 - first.x0, first.y1 - first.y0).file);
+    }
+    // Three channels: the two lower squares share the lower band.
+    const RectF left = Square(1);
+    const RectF right = Square(2);
+    EXPECT_FLOAT_NEAR(1.0f, left.x0);
+    EXPECT_FLOAT_NEAR(56.0f, right.x1);
+    EXPECT_FLOAT_NEAR(27.0f, right.x1 - right.x0);
+}
+
+TEST_F(DyeSlotTrayTest, APieceWithoutACompositeKeyOrItemGetsNoSquare) {
+    m_armor.m_CompositeToken = 0;
+    Show(0b1111);
+    EXPECT_EQ(0u, FrameGetChild(m_tray, 0));
+    m_world.item = nullptr;
+    Show(0b1111);
+    EXPECT_EQ(0u, FrameGetChild(m_tray, 0));
+}
+
+TEST(DyeSlotArtTest, OnlyTheWideArtTurnsAndOnlyHalfWay) {
+    const DyeSlotArt wide = DyeSlotArtFor(55.0f, 27.0f);
+    const DyeSlotArt small = DyeSlotArtFor(27.0f, 27.0f);
+    EXPECT_EQ(0u, DyeSlotTurns(wide, 0, 5));
+    EXPECT_EQ(2u, DyeSlotTurns(wide, 2, 5));
+    EXPECT_EQ(0u, DyeSlotTurns(small, 2, 5));
+}
+
+}  // namespace

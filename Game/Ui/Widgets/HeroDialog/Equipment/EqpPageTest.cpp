@@ -1,0 +1,154 @@
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A dye manager whose dye mode the test switches.
+class CDyeModes final : public Ui::CManager {
+public:
+    void AddNotify(Ui::IDyeManagerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(Ui::IDyeManagerNotify* notify) override { std::erase(listeners, notify); }
+    bool IsPreviewing() const override { return previewing; }
+    void StopPreview() override {
+        ++stops;
+        SetMode(false);
+    }
+    void SetMode(bool on) {
+        previewing = on;
+        for (Ui::IDyeManagerNotify* n : std::vector<Ui::IDyeManagerNotify*>(listeners))
+            on ? n->OnPreviewStarted() : n->OnPreviewStopped();
+    }
+    std::vector<Ui::IDyeManagerNotify*> listeners;
+    bool previewing = false;
+    int stops = 0;
+};
+
+class EqpPageTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        UiSetDyeManager(&m_dyes);
+    }
+    void TearDown() override {
+        if (m_page && FrameIsValid(m_page))
+            FrameDestroy(m_page);
+        UiSetDyeManager(nullptr);
+        CInventoryFixture::TearDown();
+    }
+    void Open() {
+        m_page = FrameCreate(parent, 0x10, 0, EqpPageProc, nullptr);
+        m_host.sent.clear();
+    }
+    void Advance(float dt) const { Frame::FrSend(Frame::FrFind(m_page), FRAME_MSG_ADVANCE, &dt, 0); }
+    float Fade(int which) const {
+        float f[3];
+        EqpPageGetFades(m_page, &f[0], &f[1], &f[2]);
+        return f[which];
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+
+    CDyeModes m_dyes;
+    EqpTest::CMapScope m_map;
+};
+
+TEST_F(EqpPageTest, AnOutfitSwitchFadesOverItsDurationAndBackFromWhereItIs) {
+    Open();
+    EXPECT_FLOAT_NEAR(0.0f, Fade(0));
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(1));
+    Advance(0.15f);
+    EXPECT_FLOAT_NEAR(0.5f, Fade(0));
+    // The normal bank fades out as the outfit-1 bank fades in.
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(Child(11)));
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(Child(15)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(12)));
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(0));
+    Advance(0.15f);
+    EXPECT_FLOAT_NEAR(0.25f, Fade(0));
+    Advance(0.15f);
+    EXPECT_FLOAT_NEAR(0.0f, Fade(0));
+    Advance(1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, Fade(0));
+
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(2));
+    Advance(0.3f);
+    EXPECT_FLOAT_NEAR(1.0f, Fade(1));
+    EXPECT_FLOAT_NEAR(0.0f, Fade(0));
+}
+
+TEST_F(EqpPageTest, APageOpenedOnAnOutfitStartsThereWithoutAFade) {
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(2));
+    m_dyes.previewing = true;
+    Open();
+    EXPECT_FLOAT_NEAR(0.0f, Fade(0));
+    EXPECT_FLOAT_NEAR(1.0f, Fade(1));
+    EXPECT_FLOAT_NEAR(1.0f, Fade(2));
+}
+
+TEST_F(EqpPageTest, DyeModeFadesTheDyeControlsInAndClosingThePageEndsIt) {
+    Open();
+    const FrameId revert = Child(EQP_PAGE_CHILD_DYE_REVERT);
+    ASSERT_NE(0u, revert);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(revert));
+    EXPECT_FALSE(FrameIsEnabled(revert));
+    m_dyes.SetMode(true);
+    Advance(0.1f);
+    EXPECT_FLOAT_NEAR(0.5f, Fade(2));
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(revert));
+    Advance(0.1f);
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(revert));
+    // Outfit 0 in dye mode: the outfit-0 dye bank alone.
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Child(17)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(16)));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Child(13)));
+
+    FrameDestroy(m_page);
+    m_page = 0;
+    EXPECT_EQ(1, m_dyes.stops);
+    EXPECT_TRUE(m_dyes.listeners.empty());
+}
+
+TEST_F(EqpPageTest, TheOutfitButtonsFollowTheOutfitAndTheMap) {
+    struct Case {
+        uint32_t outfit;
+        bool pvp;
+        bool first;
+        bool second;
+    };
+    for (const Case& c : {Case{0, false, false, true}, Case{1, false, true, false}, Case{2, false, false, true},
+                          Case{2, true, true, true}, Case{3, true, true, true}, Case{0, true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.outfit << " pvp " << c.pvp);
+        m_map.SetPvp(c.pvp);
+        ASSERT_TRUE(m_inventory->SetActiveOutfit(c.outfit));
+        Open();
+        EXPECT_EQ(c.first, FrameIsEnabled(Child(EQP_PAGE_CHILD_OUTFIT_0)));
+        EXPECT_EQ(c.second, FrameIsEnabled(Child(EQP_PAGE_CHILD_OUTFIT_1)));
+        FrameDestroy(m_page);
+        m_page = 0;
+    }
+}
+
+TEST_F(EqpPageTest, TheOutfitButtonsAskForTheirOutfit) {
+    Open();
+    for (int32_t code : {EQP_PAGE_CHILD_OUTFIT_1, EQP_PAGE_CHILD_OUTFIT_0})
+        FrameNotifyParent(Child(code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    ASSERT_EQ(2u, m_host.sent.size());
+    EXPECT_EQ(CharClient::CHAR_CMSG_SET_ACTIVE_OUTFIT, SentIds()[0]);
+    EXPECT_EQ((std::vector<uint8_t>{1}), std::vector<uint8_t>(m_host.sent[0].begin() + 2, m_host.sent[0].end()));
+    EXPECT_EQ((std::vector<uint8_t>{0}), std::vector<uint8_t>(m_host.sent[1].begin() + 2, m_host.sent[1].end()));
+}
+
+}  // namespace
