@@ -45,7 +45,7 @@ function(vl_module name)
       ${VM_TEST_LIBS} VlTestMain GTest::gtest GTest::gmock)
     gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300
-      ENVIRONMENT "VL_TEST=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
+      ENVIRONMENT "VL_TEST=1")
   endif()
 endfunction()
 

@@ -121,14 +121,13 @@ TEST_F(HdFrameTest, TheNativeSizeIsTheSheetLessTheMargins) {
     EXPECT_NEAR(690.0f, size.y, 0.01f);
 }
 
-TEST(HdPrefTest, TheSkillsTabIsAtMostTwo) {
-    PrefResetForTest();
-    PrefInit();
+// Storing a preference arms its save timer: the fixture's event context
+// holds it.
+TEST_F(HdFrameTest, TheSkillsTabPreferenceIsAtMostTwo) {
     for (uint32_t stored : {0u, 1u, 2u, 3u, 0xFFFFFFFFu}) {
         PrefSetValue(PREF_LAST_SKILLS_TAB, stored);
         EXPECT_EQ(std::min(stored, 2u), HeroDialogPrefGetSkillsTab());
     }
-    PrefResetForTest();
 }
 
 }  // namespace
