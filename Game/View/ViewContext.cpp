@@ -71,7 +71,7 @@
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
-#include "Game/Sector/SectorContext.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -833,7 +833,8 @@ void CContext::Disconnect() {
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();
-    SectorContext()->OnDisconnect();
+    if (SectorClient::IContext* sector = SectorClientContext())
+        sector->Reset();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameLeft();
     MovementContext()->OnDisconnect();

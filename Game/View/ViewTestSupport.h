@@ -63,7 +63,7 @@
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
-#include "Game/Sector/SectorContext.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/UiContext.h"
@@ -115,6 +115,19 @@ public:
 
     std::string m_name;
     LastAdvance m_last;
+};
+
+// A recording fake of the sector module: its reset is recorded.
+class CFakeSector : public SectorClient::IContext {
+public:
+    const Content::CSectorDef* GetCurrentSector() const override { return nullptr; }
+    void GetRevealBits(std::vector<uint32_t>* revealBits) const override { revealBits->clear(); }
+    bool IsSectorRevealed(uint32_t) const override { return false; }
+    void SetCurrentSector(const Content::CSectorDef*) override {}
+    void RevealSector(const Content::CSectorDef*, uint8_t) override {}
+    void Reset() override { Rec("Sector", "Reset"); }
+    void AddNotify(SectorClient::ISectorNotify*) override {}
+    void RemoveNotify(SectorClient::ISectorNotify*) override {}
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -739,7 +752,7 @@ struct CFakeWorld {
     TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
-    TFake<Sector::IContext> sector{"Sector"};
+    CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
@@ -812,7 +825,7 @@ struct CFakeWorld {
         PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
-        SectorContextSet(On(on, &sector));
+        SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
