@@ -61,7 +61,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
-#include "Game/Objective/ObjectiveContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Param/Param.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Pref/Pref.h"
@@ -819,7 +819,8 @@ void CContext::Disconnect() {
         item->Reset();
     if (LootClient::IContext* loot = LootClientContext())
         loot->Reset();
-    ObjectiveContext()->OnDisconnect();
+    if (ObjectiveClient::IContext* objective = ObjectiveClientContext())
+        objective->Reset();
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();

@@ -56,7 +56,7 @@
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
-#include "Game/Objective/ObjectiveContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
@@ -115,6 +115,14 @@ public:
 
     std::string m_name;
     LastAdvance m_last;
+};
+
+// A recording fake of the objective module: its reset is recorded.
+class CFakeObjective : public ObjectiveClient::IContext {
+public:
+    ObjectiveClient::IObjective* GetObjective(uint32_t) override { return nullptr; }
+    void Reset() override { Rec("Objective", "Reset"); }
+    void RemoveAll() override {}
 };
 
 // A recording fake of the sector module: its reset is recorded.
@@ -748,7 +756,7 @@ struct CFakeWorld {
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
-    TFake<Objective::IContext> objective{"Objective"};
+    CFakeObjective objective;
     TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
@@ -821,7 +829,7 @@ struct CFakeWorld {
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));
-        ObjectiveContextSet(On(on, &objective));
+        ObjectiveClientContextSet(On(on, &objective));
         PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));

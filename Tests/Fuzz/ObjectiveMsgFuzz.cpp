@@ -1,0 +1,74 @@
+// The objective messages of the game server (state, removal, counter, cull
+// and event status) on an enciphered game connection, fed in pieces of the
+// first byte's size. Whatever arrives, every percent read lies in [0, 1]
+// and the registry stays sorted by id.
+
+#include "Tests/Fuzz/FuzzTarget.h"
+
+#include "Game/Objective/ObjectiveTestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+void Append(FuzzBytes& out, const std::vector<uint8_t>& wire) {
+    out.insert(out.end(), wire.begin(), wire.end());
+}
+
+}  // namespace
+
+void FuzzInit() {
+    ObjectiveClientRegisterMsgs();
+}
+
+void FuzzOne(const uint8_t* data, size_t size) {
+    if (!size)
+        return;
+    ObjectiveTest::CSlot slot;
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    conn.FeedPieces(data + 1, size - 1, 1 + data[0] % 32);
+    const std::vector<uint32_t> ids = slot.Get()->Ids();
+    FUZZ_CHECK(std::is_sorted(ids.begin(), ids.end()));
+    for (uint32_t id : ids) {
+        ObjectiveClient::IObjective* objective = slot.Get()->GetObjective(id);
+        FUZZ_CHECK(objective && objective->GetUniqueId() == id);
+        float percent = 0.0f;
+        if (const auto* counter = objective->GetCounter())
+            percent = counter->GetPercent();
+        else if (const auto* cull = objective->GetCull())
+            percent = cull->GetPercent();
+        FUZZ_CHECK(percent >= 0.0f && percent <= 1.0f);
+        if (const auto* status = objective->GetEventStatus())
+            for (uint32_t i = 1; i < status->GetEntryCount(); ++i)
+                FUZZ_CHECK(status->GetEntryKey(i - 1) <= status->GetEntryKey(i));
+    }
+}
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    using namespace ObjectiveTest;
+    FuzzBytes kinds = {11};
+    Append(kinds, Wire(0x199, {U32(1), Text{u"Up"}, U32(0), U32(20), U32(10), U32(0)}));
+    Append(kinds, Wire(0x198, {U32(1), U32(15)}));
+    Append(kinds, Wire(0x19b, {U32(2), Text{u"Scale"}, U32(8), U32(0)}));
+    Append(kinds, Wire(0x19a, {U32(2), F32{0.25f}}));
+    Append(kinds, Wire(0x1a0, {U32(3), Text{u"Cull"}, U32(1), U32(5)}));
+    Append(kinds, Wire(0x19f, {U32(3), U32(7), U32(5)}));
+    Append(kinds, Wire(0x229, {U32(4), U8(1), Text{u"Status"}}));
+    Append(kinds, Wire(0x228, {U32(4), U32(30), U8(3)}));
+    Append(kinds, Wire(0x228, {U32(4), U32(10), U8(1)}));
+    Append(kinds, Wire(0x22a, {U32(4)}));
+    Append(kinds, Wire(0x228, {U32(4), U32(30), U8(2)}));
+    Append(kinds, Wire(0x1ae, {U32(3), U8(2)}));
+    Append(kinds, Wire(0x1b7, {U32(1)}));
+    seeds->push_back({"every-kind", kinds});
+
+    FuzzBytes bad = {5};
+    Append(bad, Wire(0x199, {U32(1), Text{u""}, U32(0), U32(4), U32(4), U32(0)}));
+    Append(bad, Wire(0x198, {U32(1), U32(9)}));
+    Append(bad, Wire(0x1a0, {U32(1), Text{u""}, U32(0), U32(0)}));
+    Append(bad, Wire(0x19f, {U32(0), U32(1), U32(1)}));
+    Append(bad, Wire(0x19a, {U32(1), F32{-3.0f}}));
+    Append(bad, Wire(0x22a, {U32(9)}));
+    Append(bad, Wire(0x1b7, {U32(9)}));
+    seeds->push_back({"wrong-kinds-and-ids", bad});
+}
