@@ -1,5 +1,8 @@
 #include "Game/Objective/ObjectiveClient.h"
 
+#include "Game/Objective/ObjectiveHandlers.h"
+#include "Game/Objective/ObjectiveKinds.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
@@ -358,64 +361,48 @@ struct MsgEventStatusEntry {
 };
 #pragma pack(pop)
 
-template <typename M>
-M Read(const void* msg) {
-    M message;
-    memcpy(&message, msg, sizeof(message));
-    return message;
-}
+}  // namespace
 
-CContext* Context() {
+CContext* HandlerContext() {
     auto* context = dynamic_cast<CContext*>(ObjectiveClientContext());
     if (!context)
         LogPrintf(LOG_ERROR, "Objective: a message arrived without the module's context");
     return context;
 }
 
-void Create(IObjective* objective) {
+void HandlerCreate(IObjective* objective) {
     if (!objective)
         return;
-    if (CContext* context = Context())
+    if (CContext* context = HandlerContext())
         context->Register(objective);
     else
         MemDelete(objective);
 }
 
-// The registered objective of an update, or null with the failed check logged.
-IObjective* Find(uint32_t uniqueId, bool checkZero) {
+IObjective* HandlerFind(uint32_t uniqueId, bool checkZero) {
     if (checkZero && !uniqueId) {
         Dropped("update of objective 0", "objectiveUniqueId");
         return nullptr;
     }
-    CContext* context = Context();
+    CContext* context = HandlerContext();
     IObjective* objective = context ? context->GetObjective(uniqueId) : nullptr;
     if (context && !objective)
         LogPrintf(LOG_ERROR, "Objective: message for unknown objective %u dropped (objectiveData)", uniqueId);
     return objective;
 }
 
-template <typename K>
-K* FindKind(uint32_t uniqueId, K* (IObjective::*data)(), const char* check) {
-    IObjective* objective = Find(uniqueId, true);
-    if (!objective)
-        return nullptr;
-    K* kind = (objective->*data)();
-    if (!kind)
-        LogPrintf(LOG_ERROR, "Objective: update of objective %u of type %u dropped (%s)", uniqueId,
-                  objective->GetType(), check);
-    return kind;
-}
+namespace {
 
 int32_t RecvSetState(uintptr_t, void* msg) {
     const auto m = Read<MsgSetState>(msg);
-    if (IObjective* objective = Find(m.uniqueId, false))
+    if (IObjective* objective = HandlerFind(m.uniqueId, false))
         objective->SetState(m.state);
     return 1;
 }
 
 int32_t RecvRemove(uintptr_t, void* msg) {
     const auto m = Read<MsgId>(msg);
-    CContext* context = Context();
+    CContext* context = HandlerContext();
     if (context && !context->Remove(m.uniqueId))
         LogPrintf(LOG_ERROR, "Objective: removal of unknown objective %u dropped (objectiveData)", m.uniqueId);
     return 1;
@@ -423,33 +410,33 @@ int32_t RecvRemove(uintptr_t, void* msg) {
 
 int32_t RecvCounterCounting(uintptr_t, void* msg) {
     const auto m = Read<MsgCounterCounting>(msg);
-    Create(CObjectiveCounter::CreateCounting(m.uniqueId, m.text, m.flags, m.targetCount, m.startValue, m.value));
+    HandlerCreate(CObjectiveCounter::CreateCounting(m.uniqueId, m.text, m.flags, m.targetCount, m.startValue, m.value));
     return 1;
 }
 
 int32_t RecvCounterScaling(uintptr_t, void* msg) {
     const auto m = Read<MsgCounterScaling>(msg);
-    Create(CObjectiveCounter::CreateScaling(m.uniqueId, m.text, m.flags, m.value));
+    HandlerCreate(CObjectiveCounter::CreateScaling(m.uniqueId, m.text, m.flags, m.value));
     return 1;
 }
 
 int32_t RecvCounterCount(uintptr_t, void* msg) {
     const auto m = Read<MsgIdValue>(msg);
-    if (auto* counter = FindKind(m.uniqueId, &IObjective::GetCounterData, "objectiveCounter"))
+    if (auto* counter = HandlerFindKind(m.uniqueId, &IObjective::GetCounterData, "objectiveCounter"))
         counter->SetCount(m.value);
     return 1;
 }
 
 int32_t RecvCounterPercent(uintptr_t, void* msg) {
     const auto m = Read<MsgIdFloat>(msg);
-    if (auto* counter = FindKind(m.uniqueId, &IObjective::GetCounterData, "objectiveCounter"))
+    if (auto* counter = HandlerFindKind(m.uniqueId, &IObjective::GetCounterData, "objectiveCounter"))
         counter->SetPercent(m.value);
     return 1;
 }
 
 int32_t RecvCullCreate(uintptr_t, void* msg) {
     const auto m = Read<MsgCullCreate>(msg);
-    Create(MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, CObjectiveCull)(static_cast<uint32_t>(m.uniqueId),
+    HandlerCreate(MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, CObjectiveCull)(static_cast<uint32_t>(m.uniqueId),
                                                                    static_cast<const wchar*>(m.text),
                                                                    static_cast<uint32_t>(m.flags),
                                                                    static_cast<uint32_t>(m.target)));
@@ -458,21 +445,21 @@ int32_t RecvCullCreate(uintptr_t, void* msg) {
 
 int32_t RecvCullUpdate(uintptr_t, void* msg) {
     const auto m = Read<MsgCullUpdate>(msg);
-    if (auto* cull = FindKind(m.uniqueId, &IObjective::GetCullData, "objectiveCull"))
+    if (auto* cull = HandlerFindKind(m.uniqueId, &IObjective::GetCullData, "objectiveCull"))
         cull->Update(m.count, m.target);
     return 1;
 }
 
 int32_t RecvEventStatusCreate(uintptr_t, void* msg) {
     const auto m = Read<MsgEventStatusCreate>(msg);
-    Create(MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, CObjectiveEventStatus)(
+    HandlerCreate(MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, CObjectiveEventStatus)(
         static_cast<uint32_t>(m.uniqueId), static_cast<uint8_t>(m.flags), static_cast<const wchar*>(m.text)));
     return 1;
 }
 
 int32_t RecvEventStatusEntry(uintptr_t, void* msg) {
     const auto m = Read<MsgEventStatusEntry>(msg);
-    auto* status = FindKind(m.uniqueId, &IObjective::GetEventStatusData, "objectiveEventStatus");
+    auto* status = HandlerFindKind(m.uniqueId, &IObjective::GetEventStatusData, "objectiveEventStatus");
     if (status && !status->SetEntry(m.key, m.state))
         LogPrintf(LOG_ERROR, "Objective: entry %u of finalised event status %u is unknown; dropped (data)", m.key,
                   m.uniqueId);
@@ -481,22 +468,13 @@ int32_t RecvEventStatusEntry(uintptr_t, void* msg) {
 
 int32_t RecvEventStatusFinalize(uintptr_t, void* msg) {
     const auto m = Read<MsgId>(msg);
-    auto* status = FindKind(m.uniqueId, &IObjective::GetEventStatusData, "objectiveEventStatus");
+    auto* status = HandlerFindKind(m.uniqueId, &IObjective::GetEventStatusData, "objectiveEventStatus");
     if (status && !status->Finalize())
         Dropped("second finalisation", "!m_eventStatusFlags.TestBit(BIT_FINALIZED)");
     return 1;
 }
 
-constexpr MsgFieldDef F(uint32_t type, uint32_t param = 0) {
-    return MsgFieldDef{type, u"", param, nullptr, 0, 0};
-}
-constexpr MsgFieldDef ID(uint32_t id) {
-    return F(MP_MSGID, id);
-}
-constexpr MsgFieldDef DW = F(MP_DWORD);
-constexpr MsgFieldDef BY = F(MP_BYTE);
-constexpr MsgFieldDef TEXT = F(MP_STRING, OBJECTIVE_TEXT_WORDS);
-constexpr MsgFieldDef END = F(MP_END);
+using namespace Field;
 
 MsgFieldDef R_SET_STATE[] = {ID(0x1ae), DW, BY, END};
 MsgFieldDef R_REMOVE[] = {ID(0x1b7), DW, END};
@@ -549,7 +527,11 @@ void ObjectiveClientContextDestroy(void* context) {
 void ObjectiveClientRegisterMsgs() {
     static std::once_flag s_registered;
     std::call_once(s_registered, [] {
-        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(ObjectiveClient::RECV)),
-                           ObjectiveClient::RECV);
+        static MsgRecvDef s_recv[std::size(ObjectiveClient::RECV) + ObjectiveClient::OBJECTIVE_PROGRESS_RECV_COUNT];
+        uint32_t count = 0;
+        for (const MsgRecvDef& def : ObjectiveClient::RECV)
+            s_recv[count++] = def;
+        count += ObjectiveClient::ObjectiveProgressRecvDefs(s_recv + count);
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, count, s_recv);
     });
 }

@@ -4,7 +4,7 @@
 // one object per objective and tells its observers when it changes. The
 // context lives in module slot 38. Client thread only.
 //
-// Kinds built: counter (4), cull (5) and event status (11). An objective of
+// Kinds built: 0, 1, 2, 4, 5, 11, 14, 18, 20, 21 and 22. An objective of
 // another kind is never made, so its typed accessors answer null.
 
 #include "Core/Basics/Types.h"
@@ -49,6 +49,14 @@ class IObjectiveEventStatus;
 class CObjectiveCounter;
 class CObjectiveCull;
 class CObjectiveEventStatus;
+class CObjectiveBreakMorale;
+class CObjectiveCaptureLocation;
+class CObjectiveCollectItems;
+class CObjectiveIntimidateScaled;
+class CObjectiveTimer;
+class CObjectiveTvtHold;
+class CObjectiveTvtOrbResetTimer;
+class CObjectiveTvtUpgrade;
 
 class IObjectiveNotify {
 public:
@@ -96,9 +104,17 @@ public:
     // Observers hear OnObjectiveStateChanged, also when the value stays.
     virtual void SetState(uint32_t state) = 0;
     // The kind objects for this module's message handling (null: another kind).
+    virtual CObjectiveBreakMorale* GetBreakMoraleData() { return nullptr; }
+    virtual CObjectiveCaptureLocation* GetCaptureLocationData() { return nullptr; }
+    virtual CObjectiveCollectItems* GetCollectItemsData() { return nullptr; }
     virtual CObjectiveCounter* GetCounterData() { return nullptr; }
     virtual CObjectiveCull* GetCullData() { return nullptr; }
     virtual CObjectiveEventStatus* GetEventStatusData() { return nullptr; }
+    virtual CObjectiveIntimidateScaled* GetIntimidateScaledData() { return nullptr; }
+    virtual CObjectiveTimer* GetTimerData() { return nullptr; }
+    virtual CObjectiveTvtHold* GetTvtHoldData() { return nullptr; }
+    virtual CObjectiveTvtOrbResetTimer* GetTvtOrbResetTimerData() { return nullptr; }
+    virtual CObjectiveTvtUpgrade* GetTvtUpgradeData() { return nullptr; }
 };
 
 class CObjective : public IObjective {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,11 +52,14 @@ inline std::vector<uint8_t> Wire(uint16_t msgId, std::initializer_list<Field> fi
     return wire;
 }
 
-// A prop context for the test's thread with an objective context in its
-// slot, and the objective messages registered, for the scope's life.
+// A prop context for the test's thread (or the one already current, with
+// ownScope false) with an objective context in its slot, and the objective
+// messages registered, for the scope's life.
 class CSlot {
 public:
-    CSlot() {
+    explicit CSlot(bool ownScope = true) {
+        if (ownScope)
+            m_scope.emplace();
         ObjectiveClientRegisterMsgs();
         void*& slot = PropContextGet()->slot[PROP_SLOT_OBJECTIVE_CLIENT];
         if (!slot) {
@@ -78,7 +82,7 @@ public:
     }
 
 private:
-    MsgTest::CScope m_scope;
+    std::optional<MsgTest::CScope> m_scope;
     bool m_owned = false;
 };
 

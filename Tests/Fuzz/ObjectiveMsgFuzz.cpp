@@ -5,6 +5,7 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Objective/ObjectiveTestSupport.h"
 
 #include <algorithm>
@@ -24,9 +25,13 @@ void FuzzInit() {
 void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
-    ObjectiveTest::CSlot slot;
+    AgentTest::CWorldScope world;
+    ObjectiveTest::CSlot slot(false);
     MsgTest::CConn conn(MSG_PROTOCOL_GAME);
     conn.FeedPieces(data + 1, size - 1, 1 + data[0] % 32);
+    // Timers run out and objectives go while queued.
+    for (int i = 0; i < 4; ++i)
+        world.Step();
     const std::vector<uint32_t> ids = slot.Get()->Ids();
     FUZZ_CHECK(std::is_sorted(ids.begin(), ids.end()));
     for (uint32_t id : ids) {
@@ -71,4 +76,23 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Append(bad, Wire(0x22a, {U32(9)}));
     Append(bad, Wire(0x1b7, {U32(9)}));
     seeds->push_back({"wrong-kinds-and-ids", bad});
+
+    FuzzBytes timers = {7};
+    Append(timers, Wire(0x1b4, {U32(1), U32(1), U32(7), Text{u"T"}}));
+    Append(timers, Wire(0x1b3, {U32(1), U32(100), U8(0)}));
+    Append(timers, Wire(0x1b4, {U32(2), U32(0), U32(0), Text{u""}}));
+    Append(timers, Wire(0x1b3, {U32(2), U32(30000), U8(1)}));
+    Append(timers, Wire(0x192, {U32(3), Text{u"M"}, Text{u"S"}, U32(1)}));
+    Append(timers, Wire(0x193, {U32(3), U8(9)}));
+    Append(timers, Wire(0x1ad, {U32(4), Text{u"I"}, Text{u""}, U32(0)}));
+    Append(timers, Wire(0x1ac, {U32(4), F32{0.5f}}));
+    Append(timers, Wire(0x197, {U32(5), U32(1), U32(2), Text{u"C"}}));
+    Append(timers, Wire(0x196, {U32(5), U32(1), U32(2), F32{0.5f}, U32(100)}));
+    Append(timers, Wire(0x26d, {U32(6), U32(3), Text{u"O"}}));
+    Append(timers, Wire(0x26c, {U32(6), U32(4)}));
+    Append(timers, Wire(0x194, {U32(7), U32(1), U32(0), F32{0.5f}, Text{u""}}));
+    Append(timers, Wire(0x1f7, {U32(8), U32(40), U32(0), U32(1)}));
+    Append(timers, Wire(0x225, {U32(9), U32(40), U32(42), U32(0), U32(10), U8(0), U8(0)}));
+    Append(timers, Wire(0x1b7, {U32(1)}));
+    seeds->push_back({"timers-and-other-kinds", timers});
 }
