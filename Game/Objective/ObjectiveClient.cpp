@@ -1,6 +1,7 @@
 #include "Game/Objective/ObjectiveClient.h"
 
 #include "Game/Objective/ObjectiveHandlers.h"
+#include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 
 #include "Core/Basics/Str.h"
@@ -527,11 +528,13 @@ void ObjectiveClientContextDestroy(void* context) {
 void ObjectiveClientRegisterMsgs() {
     static std::once_flag s_registered;
     std::call_once(s_registered, [] {
-        static MsgRecvDef s_recv[std::size(ObjectiveClient::RECV) + ObjectiveClient::OBJECTIVE_PROGRESS_RECV_COUNT];
+        static MsgRecvDef s_recv[std::size(ObjectiveClient::RECV) + ObjectiveClient::OBJECTIVE_PROGRESS_RECV_COUNT +
+                                   ObjectiveClient::OBJECTIVE_AGENT_RECV_COUNT];
         uint32_t count = 0;
         for (const MsgRecvDef& def : ObjectiveClient::RECV)
             s_recv[count++] = def;
         count += ObjectiveClient::ObjectiveProgressRecvDefs(s_recv + count);
+        count += ObjectiveClient::ObjectiveAgentRecvDefs(s_recv + count);
         MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, count, s_recv);
     });
 }

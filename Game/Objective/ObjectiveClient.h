@@ -4,8 +4,7 @@
 // one object per objective and tells its observers when it changes. The
 // context lives in module slot 38. Client thread only.
 //
-// Kinds built: 0, 1, 2, 4, 5, 11, 14, 18, 20, 21 and 22. An objective of
-// another kind is never made, so its typed accessors answer null.
+// Every kind is built (types 0 to 22; 15 and 16 have none).
 
 #include "Core/Basics/Types.h"
 #include "Core/Common/PropContext.h"
@@ -57,6 +56,13 @@ class CObjectiveTimer;
 class CObjectiveTvtHold;
 class CObjectiveTvtOrbResetTimer;
 class CObjectiveTvtUpgrade;
+class CObjectiveCountKillsEnemy;
+class CObjectiveDefendGadgets;
+class CObjectiveEscort;
+class CObjectiveInteractWithGadget;
+class CObjectiveIntimidate;
+class CObjectiveRepairGadgets;
+class CObjectiveTripwire;
 
 class IObjectiveNotify {
 public:
@@ -108,10 +114,17 @@ public:
     virtual CObjectiveCaptureLocation* GetCaptureLocationData() { return nullptr; }
     virtual CObjectiveCollectItems* GetCollectItemsData() { return nullptr; }
     virtual CObjectiveCounter* GetCounterData() { return nullptr; }
+    virtual CObjectiveCountKillsEnemy* GetCountKillsEnemyData() { return nullptr; }
     virtual CObjectiveCull* GetCullData() { return nullptr; }
+    virtual CObjectiveDefendGadgets* GetDefendGadgetsData() { return nullptr; }
+    virtual CObjectiveEscort* GetEscortData() { return nullptr; }
     virtual CObjectiveEventStatus* GetEventStatusData() { return nullptr; }
+    virtual CObjectiveInteractWithGadget* GetInteractWithGadgetData() { return nullptr; }
+    virtual CObjectiveIntimidate* GetIntimidateData() { return nullptr; }
     virtual CObjectiveIntimidateScaled* GetIntimidateScaledData() { return nullptr; }
+    virtual CObjectiveRepairGadgets* GetRepairGadgetsData() { return nullptr; }
     virtual CObjectiveTimer* GetTimerData() { return nullptr; }
+    virtual CObjectiveTripwire* GetTripwireData() { return nullptr; }
     virtual CObjectiveTvtHold* GetTvtHoldData() { return nullptr; }
     virtual CObjectiveTvtOrbResetTimer* GetTvtOrbResetTimerData() { return nullptr; }
     virtual CObjectiveTvtUpgrade* GetTvtUpgradeData() { return nullptr; }

@@ -3,6 +3,7 @@
 // registration of a new objective and the lookup of an update's objective.
 
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Services/Msg/MsgSchema.h"
 
@@ -23,6 +24,34 @@ constexpr MsgFieldDef BY = F(MP_BYTE);
 constexpr MsgFieldDef TEXT = F(MP_STRING, OBJECTIVE_TEXT_WORDS);
 constexpr MsgFieldDef END = F(MP_END);
 }  // namespace Field
+
+// Message layouts several kinds share.
+#pragma pack(push, 1)
+struct MsgTextsFlags {
+    uint16_t msgId;
+    uint32_t uniqueId;
+    const wchar* text;
+    const wchar* subText;
+    uint32_t flags;
+};
+struct MsgIdWord {
+    uint16_t msgId;
+    uint32_t uniqueId;
+    uint32_t value;
+};
+struct MsgIdPair {
+    uint16_t msgId;
+    uint32_t uniqueId;
+    uint32_t a;
+    uint32_t b;
+};
+#pragma pack(pop)
+
+// A new kind object from the module's memory.
+template <typename T, typename... A>
+T* New(A... args) {
+    return MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, T)(args...);
+}
 
 template <typename M>
 M Read(const void* msg) {

@@ -155,22 +155,10 @@ void CObjectiveTvtUpgrade::Update(uint32_t progress, uint32_t durationMs) {
 namespace {
 
 #pragma pack(push, 1)
-struct MsgTextsFlags {
-    uint16_t msgId;
-    uint32_t uniqueId;
-    const wchar* text;
-    const wchar* subText;
-    uint32_t flags;
-};
 struct MsgIdByte {
     uint16_t msgId;
     uint32_t uniqueId;
     uint8_t value;
-};
-struct MsgIdWord {
-    uint16_t msgId;
-    uint32_t uniqueId;
-    uint32_t value;
 };
 struct MsgIdFloatValue {
     uint16_t msgId;
@@ -227,12 +215,6 @@ struct MsgHold {
     uint32_t b;
     uint32_t c;
 };
-struct MsgIdPair {
-    uint16_t msgId;
-    uint32_t uniqueId;
-    uint32_t a;
-    uint32_t b;
-};
 struct MsgOrbCreate {
     uint16_t msgId;
     uint32_t uniqueId;
@@ -268,11 +250,6 @@ const Content::IContentDef* Required(uint32_t type, uint32_t dataId, const char*
         LogPrintf(LOG_ERROR, "Objective: create names unknown definition %u of type %u; dropped (%s)", dataId, type,
                   check);
     return def;
-}
-
-template <typename T, typename... A>
-T* New(A... args) {
-    return MEM_NEW(MEM_ARENA_DEFAULT, OBJECTIVE_MEM_CATEGORY, T)(args...);
 }
 
 int32_t RecvBreakMoraleCreate(uintptr_t, void* msg) {

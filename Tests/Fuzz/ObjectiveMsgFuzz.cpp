@@ -95,4 +95,28 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     Append(timers, Wire(0x225, {U32(9), U32(40), U32(42), U32(0), U32(10), U8(0), U8(0)}));
     Append(timers, Wire(0x1b7, {U32(1)}));
     seeds->push_back({"timers-and-other-kinds", timers});
+
+    FuzzBytes agents = {13};
+    Append(agents, Wire(0x19e, {U32(1), Text{u"K"}, Text{u""}, U32(8)}));
+    Append(agents, Wire(0x19c, {U32(1), U32(2), U32(3)}));
+    Append(agents, Wire(0x19d, {U32(1), U32(5), F32{0.5f}}));
+    Append(agents, Wire(0x1a3, {U32(2), U32(8), U32(1), Text{u"D"}, Text{u"S"}}));
+    Append(agents, Wire(0x1a1, {U32(2), U32(1), U32(2)}));
+    Append(agents, Wire(0x1a2, {U32(2), U32(6), F32{0.5f}}));
+    Append(agents, Wire(0x1a6, {U32(3), Text{u"E"}, Text{u""}, U32(0), U32(5), U32(2)}));
+    Append(agents, Wire(0x1a4, {U32(3), U32(1)}));
+    Append(agents, Wire(0x1a5, {U32(3), U32(7), F32{0.5f}}));
+    Append(agents, Wire(0x1ab, {U32(4), Text{u""}, Text{u"I"}, U32(0), U32(1), U32(1)}));
+    Append(agents, Wire(0x1a9, {U32(4), U32(1)}));
+    Append(agents, Wire(0x1aa, {U32(4), U32(0), F32{0.5f}}));
+    Append(agents, Wire(0x1a8, {U32(5), U32(1), Text{u"U"}}));
+    Append(agents, Wire(0x1a7, {U32(5), U32(1)}));
+    Append(agents, Wire(0x1b2, {U32(6), U32(1)}));
+    Append(agents, Wire(0x1af, {U32(6), U32(10), Text{u"G"}, F32{1.0f}}));
+    Append(agents, Wire(0x1af, {U32(6), U32(20), Text{u"H"}, F32{1.0f}}));
+    Append(agents, Wire(0x1b1, {U32(6), U32(20), F32{0.5f}}));
+    Append(agents, Wire(0x1b0, {U32(6), U32(10)}));
+    Append(agents, Wire(0x1b6, {U32(7), Text{u"T"}, Text{u""}, U32(1), U32(2)}));
+    Append(agents, Wire(0x1b5, {U32(7), U32(1)}));
+    seeds->push_back({"characters-and-gadgets", agents});
 }
