@@ -11,7 +11,12 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
 
+#include "Services/Msg/MsgSchema.h"
+
 #include <cfloat>
+#include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace MapLayoutClient {
 
@@ -92,6 +97,7 @@ void CContext::Reset() {
     m_lastHint = MAP_LAYOUT_HINT_NONE;
     m_character = nullptr;
     m_currentFloor = MAP_LAYOUT_FLOOR_NONE;
+    m_floorChangers.Clear();
 }
 
 void CContext::SetFloor(int32_t floor) {
@@ -155,15 +161,9 @@ void CContext::RemoveNotify(MapLayoutClient::IContextNotify* observer) {
         m_notify.Remove(observer);
 }
 
-// The floor changers that join floors come with their own messages; until
-// they are known a path exists only on one floor.
 bool CContext::FindFloorPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
-                             TFArray<Point3f>* path) {
-    (void)fromPosition;
-    (void)toPosition;
-    if (path)
-        path->Free();
-    return fromFloor == toFloor;
+                             TFArray<IFloorChanger*>* path) {
+    return m_floorChangers.FindPath(fromPosition, fromFloor, toPosition, toFloor, path);
 }
 
 void CContext::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
@@ -207,12 +207,62 @@ void MlCliContextDestroy(void* context) {
 
 namespace {
 
+using MapLayoutClient::FloorChangerRecord;
+using MapLayoutClient::ML_FLOOR_CHANGERS_MAX;
+using MapLayoutClient::ML_MSG_FLOOR_CHANGERS;
+
+#pragma pack(push, 1)
+struct MsgFloorChangers {
+    uint16_t msgId;
+    uint8_t count;
+    const FloorChangerRecord* records;
+};
+#pragma pack(pop)
+
+int32_t RecvFloorChangers(uintptr_t, void* msg) {
+    MsgFloorChangers message;
+    memcpy(&message, msg, sizeof(message));
+    auto* context = dynamic_cast<MapLayoutClient::CContext*>(MapLayoutClientContext());
+    if (!context) {
+        LogPrintf(LOG_ERROR, "MapLayout: floor changers arrived without the module's context");
+        return 1;
+    }
+    if (message.count && !message.records) {
+        LogPrintf(LOG_ERROR, "MapLayout: floor changers without their records; message dropped");
+        return 1;
+    }
+    // A second list replaces the first.
+    context->FloorChangers().Set(message.records, message.count);
+    return 1;
+}
+
+constexpr MsgFieldDef F(uint32_t type, uint32_t param = 0, MsgFieldDef* ref = nullptr) {
+    return MsgFieldDef{type, u"", param, ref, 0, 0};
+}
+
+MsgFieldDef FLOOR_CHANGER_ITEM[] = {F(MP_DWORD), F(MP_DWORD), F(MP_DATA12), F(MP_DATA12), F(MP_BYTE), F(MP_END)};
+MsgFieldDef RECV_FLOOR_CHANGERS[] = {F(MP_MSGID, ML_MSG_FLOOR_CHANGERS),
+                                     F(MP_ARRAY_VAR_SMALL, ML_FLOOR_CHANGERS_MAX, FLOOR_CHANGER_ITEM), F(MP_END)};
+
+const MsgRecvDef RECV[] = {
+    {RECV_FLOOR_CHANGERS, RecvFloorChangers},
+};
+
 StartupExitFn Startup() {
     PropSetCreateFunc(PROP_SLOT_MAP_LAYOUT_CLIENT, MlCliContextCreate);
     PropSetDestroyFunc(PROP_SLOT_MAP_LAYOUT_CLIENT, MlCliContextDestroy);
+    MlCliRegisterMsgs();
     return nullptr;
 }
 
 STARTUP_INIT(STARTUP_GAME_MAP_LAYOUT, "Game.MapLayout.Client", Startup);
 
 }  // namespace
+
+void MlCliRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)),
+                           RECV);
+    });
+}

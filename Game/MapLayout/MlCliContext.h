@@ -5,6 +5,7 @@
 #include "Core/Basics/Types.h"
 #include "Game/Char/CharClient.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/MapLayout/MlFloorChanger.h"
 #include "Services/TagList/TagList.h"
 
 struct Point3f;
@@ -53,9 +54,10 @@ public:
     virtual void Disconnect() = 0;
     virtual void AddNotify(IContextNotify* observer) = 0;
     virtual void RemoveNotify(IContextNotify* observer) = 0;
-    // out receives the positions of the path; true when one exists.
+    // path receives the floor changers to take, in order from the start;
+    // true when a path exists.
     virtual bool FindFloorPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
-                               TFArray<Point3f>* path) = 0;
+                               TFArray<IFloorChanger*>* path) = 0;
     virtual int32_t GetCurrentFloor() = 0;
 };
 
@@ -72,13 +74,15 @@ public:
     void AddNotify(MapLayoutClient::IContextNotify* observer) override;
     void RemoveNotify(MapLayoutClient::IContextNotify* observer) override;
     bool FindFloorPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
-                       TFArray<Point3f>* path) override;
+                       TFArray<IFloorChanger*>* path) override;
     int32_t GetCurrentFloor() override { return m_currentFloor; }
 
     // The character module's change of the controlled character.
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
     // The character whose floor is followed (null: none).
     void SetCharacter(CharClient::CCharacter* character);
+    // The current map's floor changers, from the server's list until a reset.
+    CFloorChangers& FloorChangers() { return m_floorChangers; }
     // How many times the floor was worked out again.
     uint32_t GetRecomputeCount() const { return m_recomputes; }
 
@@ -94,6 +98,7 @@ private:
     bool m_connected = false;
     uint32_t m_recomputes = 0;
     TTagList<MapLayoutClient::IContextNotify> m_notify;
+    CFloorChangers m_floorChangers;
 };
 
 }  // namespace MapLayoutClient
@@ -103,3 +108,5 @@ MapLayoutClient::IContext* MapLayoutClientContext();
 // The slot's create and destroy functions.
 void* MlCliContextCreate();
 void MlCliContextDestroy(void* context);
+// Registers the map-layout messages with the message layer; later calls do nothing.
+void MlCliRegisterMsgs();

@@ -61,7 +61,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
-#include "Game/Objective/ObjectiveContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Param/Param.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Pref/Pref.h"
@@ -71,7 +71,7 @@
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
-#include "Game/Sector/SectorContext.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -827,7 +827,8 @@ void CContext::Disconnect() {
         item->Reset();
     if (LootClient::IContext* loot = LootClientContext())
         loot->Reset();
-    ObjectiveContext()->OnDisconnect();
+    if (ObjectiveClient::IContext* objective = ObjectiveClientContext())
+        objective->Reset();
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
@@ -841,7 +842,8 @@ void CContext::Disconnect() {
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();
-    SectorContext()->OnDisconnect();
+    if (SectorClient::IContext* sector = SectorClientContext())
+        sector->Reset();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameLeft();
     MovementContext()->OnDisconnect();

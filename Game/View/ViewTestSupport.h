@@ -56,14 +56,14 @@
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
-#include "Game/Objective/ObjectiveContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
-#include "Game/Sector/SectorContext.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
 #include "Game/Ui/UiContext.h"
@@ -167,6 +167,27 @@ public:
     void AddNotify(MissileClient::IContextNotify*) override {}
     void RemoveNotify(MissileClient::IContextNotify*) override {}
     LastAdvance m_last;
+};
+
+// A recording fake of the objective module: its reset is recorded.
+class CFakeObjective : public ObjectiveClient::IContext {
+public:
+    ObjectiveClient::IObjective* GetObjective(uint32_t) override { return nullptr; }
+    void Reset() override { Rec("Objective", "Reset"); }
+    void RemoveAll() override {}
+};
+
+// A recording fake of the sector module: its reset is recorded.
+class CFakeSector : public SectorClient::IContext {
+public:
+    const Content::CSectorDef* GetCurrentSector() const override { return nullptr; }
+    void GetRevealBits(std::vector<uint32_t>* revealBits) const override { revealBits->clear(); }
+    bool IsSectorRevealed(uint32_t) const override { return false; }
+    void SetCurrentSector(const Content::CSectorDef*) override {}
+    void RevealSector(const Content::CSectorDef*, uint8_t) override {}
+    void Reset() override { Rec("Sector", "Reset"); }
+    void AddNotify(SectorClient::ISectorNotify*) override {}
+    void RemoveNotify(SectorClient::ISectorNotify*) override {}
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -787,11 +808,11 @@ struct CFakeWorld {
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
-    TFake<Objective::IContext> objective{"Objective"};
+    CFakeObjective objective;
     TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
-    TFake<Sector::IContext> sector{"Sector"};
+    CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
@@ -860,11 +881,11 @@ struct CFakeWorld {
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));
-        ObjectiveContextSet(On(on, &objective));
+        ObjectiveClientContextSet(On(on, &objective));
         PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
-        SectorContextSet(On(on, &sector));
+        SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));

@@ -234,7 +234,7 @@ SectorState CWorldMapDataManager::GetSectorState(int32_t floorId) {
 }
 
 void CWorldMapDataManager::CopyRevealed() {
-    m_sectorContext->CopyRevealed(&m_revealed);
+    m_sectorContext->GetRevealBits(&m_revealed);
     // Nothing beyond the continent's own sectors is kept.
     const size_t words = m_maxSectorId / 32 + 1;
     if (m_revealed.size() > words)
@@ -284,11 +284,11 @@ void CWorldMapDataManager::RemoveNotify(IWorldMapDataManagerNotify* listener) {
     m_listeners.Remove(listener);
 }
 
-void CWorldMapDataManager::OnRevealedRefreshed() {
+void CWorldMapDataManager::OnRevealBitsReplaced() {
     RefreshRevealed();
 }
 
-void CWorldMapDataManager::OnSectorRevealed(const CSectorDef* sectorDef) {
+void CWorldMapDataManager::OnSectorRevealed(const CSectorDef* sectorDef, uint8_t) {
     if (!sectorDef) {
         LogPrintf(LOG_ERROR, "WorldMap: a sector reveal without a sector (sectorDef != NULL)");
         return;

@@ -60,8 +60,8 @@ public:
     const std::vector<uint32_t>& GetRevealed() const { return m_revealed; }
 
     // The sector module's reports.
-    void OnRevealedRefreshed() override;
-    void OnSectorRevealed(const Content::CSectorDef* sectorDef) override;
+    void OnRevealBitsReplaced() override;
+    void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
     void OnSectorContextDestroyed() override;
 
 protected:

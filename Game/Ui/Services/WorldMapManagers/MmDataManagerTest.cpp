@@ -106,10 +106,15 @@ private:
 
 class CFakeSectors final : public SectorClient::IContext {
 public:
-    void CopyRevealed(std::vector<uint32_t>* out) const override {
+    const CSectorDef* GetCurrentSector() const override { return nullptr; }
+    void GetRevealBits(std::vector<uint32_t>* out) const override {
         *out = bits;
         ++copies;
     }
+    bool IsSectorRevealed(uint32_t) const override { return false; }
+    void SetCurrentSector(const CSectorDef*) override {}
+    void RevealSector(const CSectorDef*, uint8_t) override {}
+    void Reset() override {}
     void AddNotify(SectorClient::ISectorNotify* notify) override { listener = notify; }
     void RemoveNotify(SectorClient::ISectorNotify* notify) override {
         if (listener == notify)
@@ -249,14 +254,14 @@ TEST(WorldMapDataManager, RevealsGrowTheBitsWithinTheContinentsSectors) {
     ASSERT_NE(manager.sectors.listener, nullptr);
     CSectorDef sector{};
     sector.m_DataId = 70;
-    manager.sectors.listener->OnSectorRevealed(&sector);
+    manager.sectors.listener->OnSectorRevealed(&sector, 0);
     EXPECT_EQ(manager.heard, 2);
     {
         // An id the layout does not hold never sizes the array.
         TestSupport::CLogLines log;
         sector.m_DataId = 0xFFFFFFF0u;
-        manager.sectors.listener->OnSectorRevealed(&sector);
-        manager.sectors.listener->OnSectorRevealed(nullptr);
+        manager.sectors.listener->OnSectorRevealed(&sector, 0);
+        manager.sectors.listener->OnSectorRevealed(nullptr, 0);
         EXPECT_EQ(manager.heard, 2);
         EXPECT_EQ(manager.GetRevealed().size(), 3u);
         EXPECT_EQ(log.Count("reveal ignored", LOG_ERROR), 1u);
@@ -264,7 +269,7 @@ TEST(WorldMapDataManager, RevealsGrowTheBitsWithinTheContinentsSectors) {
     }
     // A refresh copies the module's set, cut to the continent's sectors.
     manager.sectors.bits = {0x1, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF};
-    manager.sectors.listener->OnRevealedRefreshed();
+    manager.sectors.listener->OnRevealBitsReplaced();
     EXPECT_EQ(manager.heard, 3);
     EXPECT_EQ(manager.GetRevealed(), (std::vector<uint32_t>{0x1, 0, 0}));
     manager.RemoveNotify(&manager);

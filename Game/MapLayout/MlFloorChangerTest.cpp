@@ -1,0 +1,231 @@
+// Floor changers from the server's list: their end markers and the path
+// search from one floor to another.
+
+#include "Game/MapLayout/MlCliContext.h"
+
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace MapLayoutClient;
+using MarkerClient::MarkerColor;
+
+FloorChangerRecord Changer(int32_t bottom, int32_t top, float bottomX, float topX, uint8_t type = 0) {
+    return {bottom, top, {bottomX, 0, 0}, {topX, 0, 0}, type};
+}
+
+// A marker context that keeps what it was asked to make.
+class CMarkers final : public MarkerClient::IContext {
+public:
+    struct CMarker final : MarkerClient::IMarker {
+        void SetFlags(uint32_t bits) override { flags |= bits; }
+        void SetColor(const MarkerColor& c) override { color = c; }
+        float x = 0;
+        bool quest = false;
+        uint32_t coordType = 0;
+        uint32_t markerType = 0;
+        uint32_t flags = 0;
+        MarkerColor color = {{255, 255, 255, 255}};
+    };
+    MarkerClient::IMarker* AddClientMarker(const float* position, const Content::CMarkerDef*, uint32_t coordType,
+                                           uint32_t markerType) override {
+        auto& marker = live.emplace_back(std::make_unique<CMarker>());
+        marker->x = position[0];
+        marker->coordType = coordType;
+        marker->markerType = markerType;
+        return marker.get();
+    }
+    MarkerClient::IMarker* AddQuestMarker(const float* position, const Content::CMarkerDef*,
+                                          const Content::IContentDef*) override {
+        auto& marker = live.emplace_back(std::make_unique<CMarker>());
+        marker->x = position[0];
+        marker->quest = true;
+        return marker.get();
+    }
+    void RemoveClientMarker(MarkerClient::IMarker* marker) override {
+        std::erase_if(live, [&](const auto& held) { return held.get() == marker; });
+    }
+    const CMarker* At(float x) const {
+        for (const auto& marker : live)
+            if (marker->x == x)
+                return marker.get();
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<CMarker>> live;
+};
+
+std::vector<int32_t> Bottoms(const TFArray<IFloorChanger*>& path) {
+    std::vector<int32_t> floors;
+    for (IFloorChanger* changer : path)
+        floors.push_back(changer->GetBottomFloor());
+    return floors;
+}
+
+class FloorChangers : public testing::Test {
+protected:
+    bool Find(float fromX, int32_t fromFloor, float toX, int32_t toFloor) {
+        const float from[3] = {fromX, 0, 0};
+        const float to[3] = {toX, 0, 0};
+        return m_changers.FindPath(from, fromFloor, to, toFloor, &m_path);
+    }
+    CFloorChangers m_changers;
+    TFArray<IFloorChanger*> m_path;
+};
+
+TEST_F(FloorChangers, PathRunsThroughTheChainInTheOrderToTake) {
+    const FloorChangerRecord records[] = {Changer(1, 2, 10, 20), Changer(0, 1, 0, 10)};
+    m_changers.Set(records, 2);
+    ASSERT_TRUE(Find(20, 2, 0, 0));
+    ASSERT_EQ(m_path.Count(), 2u);
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(m_path[0]->GetTopFloor(), 2);
+    ASSERT_TRUE(Find(0, 0, 20, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1}));
+    // Equal floors: an empty path.
+    EXPECT_TRUE(Find(0, 1, 5, 1));
+    EXPECT_EQ(m_path.Count(), 0u);
+    // Nothing leaves floor 3, nothing reaches floor 5.
+    EXPECT_FALSE(Find(0, 3, 0, 5));
+    EXPECT_FALSE(Find(0, 0, 0, -1) && m_path.Count());
+}
+
+TEST_F(FloorChangers, ChangerAboveTheGoalFloorIsNeverUsed) {
+    // The short way climbs to floor 3 first; only the 0->1->2 chain is allowed.
+    const FloorChangerRecord records[] = {Changer(0, 3, 0, 0), Changer(3, 2, 0, 0), Changer(0, 1, 0, 100),
+                                          Changer(1, 2, 100, 0)};
+    m_changers.Set(records, 4);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    ASSERT_EQ(m_path.Count(), 2u);
+    EXPECT_EQ(m_path[0]->GetTopFloor(), 1);
+    EXPECT_EQ(m_path[1]->GetTopFloor(), 2);
+    EXPECT_FLOAT_NEAR(m_path[1]->GetBottomPosition()[0], 100.0f);
+}
+
+TEST_F(FloorChangers, NodeReachedAgainTakesTheNewerParentEvenWhenWorse) {
+    // A (0->1, top 1) pops first and reaches C at cost 0; B (0->1, top 2)
+    // pops before C and reaches it again at cost 1: C keeps B.
+    const FloorChangerRecord records[] = {Changer(0, 1, 0, 1), Changer(0, 1, 0, 2), Changer(1, 2, 1, 100)};
+    m_changers.Set(records, 3);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    ASSERT_EQ(m_path.Count(), 2u);
+    EXPECT_FLOAT_NEAR(m_path[0]->GetTopPosition()[0], 2.0f);
+    EXPECT_EQ(m_path[1]->GetTopFloor(), 2);
+}
+
+TEST_F(FloorChangers, UnknownTypeIsLeftOutAndASecondListReplacesTheFirst) {
+    TestSupport::CLogLines log;
+    const FloorChangerRecord first[] = {Changer(0, 1, 0, 1, 4), Changer(1, 2, 0, 1, 5), Changer(1, 2, 0, 1, 255)};
+    m_changers.Set(first, 3);
+    EXPECT_EQ(m_changers.Count(), 1u);
+    EXPECT_EQ(log.Count("(type)", LOG_ERROR), 2u);
+    EXPECT_FALSE(Find(0, 0, 0, 2));
+    const FloorChangerRecord second[] = {Changer(5, 6, 0, 1, 2)};
+    m_changers.Set(second, 1);
+    EXPECT_EQ(m_changers.Count(), 1u);
+    EXPECT_FALSE(Find(0, 0, 0, 1));
+    EXPECT_TRUE(Find(0, 5, 0, 6));
+}
+
+TEST(FloorChangerMarkers, TypesPickTheirConfigurationIds) {
+    const uint32_t expected[][2] = {{48, 47}, {56, 49}, {51, 50}, {53, 52}, {55, 54}};
+    for (uint32_t type = 0; type < 5; ++type) {
+        uint32_t bottom = 0, top = 0;
+        ASSERT_TRUE(FloorChangerMarkerConfigs(type, &bottom, &top));
+        EXPECT_EQ(bottom, expected[type][0]);
+        EXPECT_EQ(top, expected[type][1]);
+    }
+    uint32_t bottom = 0, top = 0;
+    EXPECT_FALSE(FloorChangerMarkerConfigs(5, &bottom, &top));
+}
+
+TEST(FloorChangerMarkers, EndsShowHighlightAndGoAwayWithTheChangers) {
+    MsgTest::CScope scope;
+    CMarkers markers;
+    PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT] = static_cast<MarkerClient::IContext*>(&markers);
+    {
+        CFloorChangers changers;
+        const FloorChangerRecord records[] = {Changer(0, 1, 3, 7, 1)};
+        changers.Set(records, 1);
+        ASSERT_EQ(markers.live.size(), 2u);
+        for (float x : {3.0f, 7.0f}) {
+            const CMarkers::CMarker* end = markers.At(x);
+            ASSERT_NE(end, nullptr);
+            EXPECT_EQ(end->color, ML_FLOOR_CHANGER_COLOR);
+            EXPECT_EQ(end->coordType, 1u);
+            EXPECT_EQ(end->markerType, 17u);
+        }
+        CFloorChanger* changer = changers.All()[0];
+        changer->HighlightEnd(nullptr, 1);
+        ASSERT_EQ(markers.live.size(), 2u);
+        const CMarkers::CMarker* bottom = markers.At(3);
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_TRUE(bottom->quest);
+        EXPECT_EQ(bottom->flags & ML_MARKER_FLAG_HIGHLIGHT, ML_MARKER_FLAG_HIGHLIGHT);
+        EXPECT_EQ(bottom->color, ML_FLOOR_CHANGER_HIGHLIGHT);
+        changer->HighlightEnd(nullptr, 0);
+        EXPECT_TRUE(markers.At(7)->quest);
+        changer->ShowMarkers();
+        ASSERT_EQ(markers.live.size(), 2u);
+        EXPECT_FALSE(markers.At(3)->quest);
+        EXPECT_FALSE(markers.At(7)->quest);
+        // A new list takes the old ends away.
+        const FloorChangerRecord next[] = {Changer(2, 3, 11, 13, 0)};
+        changers.Set(next, 1);
+        ASSERT_EQ(markers.live.size(), 2u);
+        EXPECT_NE(markers.At(11), nullptr);
+    }
+    EXPECT_TRUE(markers.live.empty());
+    PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT] = nullptr;
+}
+
+// The server's list on the wire: a byte count of 33-byte records.
+std::vector<uint8_t> Wire(const std::vector<FloorChangerRecord>& records) {
+    std::vector<uint8_t> wire = {static_cast<uint8_t>(ML_MSG_FLOOR_CHANGERS & 0xFF),
+                                 static_cast<uint8_t>(ML_MSG_FLOOR_CHANGERS >> 8),
+                                 static_cast<uint8_t>(records.size())};
+    for (const FloorChangerRecord& record : records) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        wire.insert(wire.end(), bytes, bytes + sizeof(record));
+    }
+    return wire;
+}
+
+TEST(FloorChangerMessage, ListReachesTheContextAndResetDropsIt) {
+    MsgTest::CScope scope;
+    MlCliRegisterMsgs();
+    void*& slot = PropContextGet()->slot[PROP_SLOT_MAP_LAYOUT_CLIENT];
+    const bool owned = !slot;
+    if (owned)
+        slot = MlCliContextCreate();
+    {
+        MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+        auto* context = static_cast<CContext*>(MapLayoutClientContext());
+        EXPECT_TRUE(conn.Feed(Wire({Changer(0, 1, 0, 10), Changer(1, 2, 10, 20, 3)})).IsSuccess());
+        EXPECT_EQ(context->FloorChangers().Count(), 2u);
+        const float from[3] = {20, 0, 0};
+        const float to[3] = {0, 0, 0};
+        TFArray<IFloorChanger*> path;
+        EXPECT_TRUE(context->FindFloorPath(from, 2, to, 0, &path));
+        EXPECT_EQ(Bottoms(path), (std::vector<int32_t>{1, 0}));
+        // More than 200 records end the message, not the list held.
+        EXPECT_FALSE(conn.Feed(Wire(std::vector<FloorChangerRecord>(201, Changer(0, 1, 0, 1)))).IsSuccess());
+        EXPECT_EQ(context->FloorChangers().Count(), 2u);
+        context->Disconnect();
+        EXPECT_EQ(context->FloorChangers().Count(), 0u);
+    }
+    if (owned) {
+        void* context = slot;
+        slot = nullptr;
+        MlCliContextDestroy(context);
+    }
+}
+
+}  // namespace
