@@ -77,6 +77,7 @@ class CUpdate {
 public:
     explicit CUpdate(IUpdateHost* host) : m_host(host) {}
 
+    void SetHost(IUpdateHost* host) { m_host = host; }
     void Reset();
     void Update(float dt, bool force);
 

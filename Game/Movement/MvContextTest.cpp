@@ -1,0 +1,163 @@
+#include "Game/Movement/MvContext.h"
+
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Movement;
+
+class CHost final : public IContextHost {
+public:
+    bool canMove = true;
+    bool queued = false;
+    uint32_t now = 1000;
+    std::vector<std::string> calls;
+
+    bool HasCharacter() override { return true; }
+    bool CanMove() override { return canMove; }
+    uint32_t StateGroup() override { return STATE_GROUP_LAND; }
+    bool IsAirborne() override { return false; }
+    bool CanJump() override { return true; }
+    uint32_t NowMs() override { return now; }
+    bool GamepadUiShown() override { return false; }
+    bool FirstPerson() override { return false; }
+    bool CameraDueling() override { return false; }
+    Vec2 Stick(uint32_t) override { return {0, 0}; }
+    bool CameraFrame(Vec3* p, Vec3* l) override {
+        *p = Vec3{0, 0, 0};
+        *l = Vec3{0, 1, 0};
+        return true;
+    }
+    bool IsCameraFreeLooking() override { return false; }
+    void RotateCamera(float) override {}
+    void SetCameraMode(uint32_t, bool) override {}
+    bool Target(Vec3*, float*) override { return false; }
+    bool Agent(Vec3* f, Vec3* v, bool* rest) override {
+        *f = Vec3{0, 1, 0};
+        *v = Vec3{0, 0, 0};
+        *rest = true;
+        return true;
+    }
+    void MoveDir(const Vec3&, const Vec3&) override { calls.push_back("MoveDir"); }
+    void Rotate(float) override { calls.push_back("Rotate"); }
+    void MoveStop() override { calls.push_back("MoveStop"); }
+    void Face(const Vec3&) override { calls.push_back("Face"); }
+    void Jump() override { calls.push_back("Jump"); }
+    void Evade(uint32_t) override { calls.push_back("Evade"); }
+    void EnterWalkMode() override {}
+    void LeaveWalkMode() override {}
+    bool IsQueuedOrderInterruptible() override { return false; }
+    void Interrupt() override {}
+    bool AttachCharacter() override { calls.push_back("Attach"); return true; }
+    void DetachCharacter() override { calls.push_back("Detach"); }
+    bool DoubleTapToEvade() override { return true; }
+    bool IsControlDown(uint32_t) override { return false; }
+    bool IsUnderWater() override { return false; }
+    bool HasQueuedOrder() override { return queued; }
+
+    size_t Count(const char* name) const {
+        size_t n = 0;
+        for (const auto& c : calls)
+            n += c == name;
+        return n;
+    }
+};
+
+class CIdleLog final : public IMovementNotify {
+public:
+    void OnIdleChanged(bool idle) override { changes.push_back(idle); }
+    std::vector<bool> changes;
+};
+
+struct ContextFixture : testing::Test {
+    CHost host;
+    CContext context;
+    void SetUp() override {
+        context.SetHost(&host);
+        context.Activate();
+    }
+};
+
+TEST_F(ContextFixture, ControlsAreConsumedAndIdleIsReported) {
+    CIdleLog log;
+    context.AddNotify(&log);
+    context.AddNotify(&log);
+    bool consumed = false;
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    EXPECT_TRUE(consumed);
+    context.ControlDown(12, &consumed);
+    EXPECT_FALSE(consumed);
+    context.ControlUp(CONTROL_WALK_FORWARD);
+    EXPECT_EQ((std::vector<bool>{false, true}), log.changes) << "one observer, once per change";
+    context.RemoveNotify(&log);
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    EXPECT_EQ(2u, log.changes.size());
+    EXPECT_FALSE(context.IsIdle());
+
+    host.canMove = false;
+    context.RefreshIdle();
+    EXPECT_TRUE(context.IsIdle()) << "a character that cannot move is idle";
+}
+
+TEST_F(ContextFixture, UpdateSendsOrdersAndFacingComesFromTheAgent) {
+    EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().y);
+    bool consumed = false;
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    context.Update(0.016f);
+    EXPECT_EQ(1u, host.Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(1.0f, context.GetInputVector().y);
+
+    context.ControlDown(CONTROL_MOVE_UP, &consumed);
+    context.Update(0.016f);
+    EXPECT_EQ(1u, host.Count("Jump"));
+
+    EXPECT_TRUE(context.RequestEvade());
+    context.Update(0.016f);
+    EXPECT_EQ(1u, host.Count("Evade"));
+}
+
+TEST_F(ContextFixture, OneImmediateUpdateBetweenUpdates) {
+    bool consumed = false;
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    context.Update(0.016f);
+    ASSERT_EQ(1u, host.Count("MoveDir"));
+    context.OnOrderRemoved(false);
+    context.OnAgentControlChanged(0, true);
+    context.OnOrderRemoved(true);
+    EXPECT_EQ(2u, host.Count("MoveDir")) << "forced, once";
+    context.OnAgentControlChanged(1, false);
+    context.Update(0.016f);
+    context.OnOrderRemoved(false);
+    EXPECT_EQ(3u, host.Count("MoveDir"));
+}
+
+TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {
+    bool consumed = false;
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    context.Update(0.016f);
+    context.OnAgentFacingSet(Vec3{0, 0, 0});  // ignored
+    context.OnAgentFacingSet(Vec3{-2, 0, 0});
+    context.Deactivate();
+    EXPECT_EQ(1u, host.Count("Detach"));
+    EXPECT_FLOAT_NEAR(-1.0f, context.GetFacing().x);
+    EXPECT_FLOAT_NEAR(0.0f, context.GetInputVector().y);
+    context.Update(0.016f);
+    EXPECT_EQ(1u, host.Count("MoveDir")) << "inactive";
+
+    uint32_t count = 0;
+    const uint32_t* controls = nullptr;
+    context.GetControls(&count, &controls);
+    ASSERT_EQ(10u, count);
+    EXPECT_EQ(128u, controls[0]);
+    EXPECT_EQ(201u, controls[9]);
+    context.GetButtons(&count, &controls);
+    ASSERT_EQ(1u, count);
+    EXPECT_EQ(133u, controls[0]);
+}
+
+}  // namespace
