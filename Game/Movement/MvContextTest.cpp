@@ -1,4 +1,4 @@
-#include "Game/Movement/MvContext.h"
+#include "Game/Movement/MvFakeHost.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -10,63 +10,7 @@
 namespace {
 
 using namespace Movement;
-
-class CHost final : public IContextHost {
-public:
-    bool canMove = true;
-    bool queued = false;
-    uint32_t now = 1000;
-    std::vector<std::string> calls;
-
-    bool HasCharacter() override { return true; }
-    bool CanMove() override { return canMove; }
-    uint32_t StateGroup() override { return STATE_GROUP_LAND; }
-    bool IsAirborne() override { return false; }
-    bool CanJump() override { return true; }
-    uint32_t NowMs() override { return now; }
-    bool GamepadUiShown() override { return false; }
-    bool FirstPerson() override { return false; }
-    bool CameraDueling() override { return false; }
-    Vec2 Stick(uint32_t) override { return {0, 0}; }
-    bool CameraFrame(Vec3* p, Vec3* l) override {
-        *p = Vec3{0, 0, 0};
-        *l = Vec3{0, 1, 0};
-        return true;
-    }
-    bool IsCameraFreeLooking() override { return false; }
-    void RotateCamera(float) override {}
-    void SetCameraMode(uint32_t, bool) override {}
-    bool Target(Vec3*, float*) override { return false; }
-    bool Agent(Vec3* f, Vec3* v, bool* rest) override {
-        *f = Vec3{0, 1, 0};
-        *v = Vec3{0, 0, 0};
-        *rest = true;
-        return true;
-    }
-    void MoveDir(const Vec3&, const Vec3&) override { calls.push_back("MoveDir"); }
-    void Rotate(float) override { calls.push_back("Rotate"); }
-    void MoveStop() override { calls.push_back("MoveStop"); }
-    void Face(const Vec3&) override { calls.push_back("Face"); }
-    void Jump() override { calls.push_back("Jump"); }
-    void Evade(uint32_t) override { calls.push_back("Evade"); }
-    void EnterWalkMode() override {}
-    void LeaveWalkMode() override {}
-    bool IsQueuedOrderInterruptible() override { return false; }
-    void Interrupt() override {}
-    bool AttachCharacter() override { calls.push_back("Attach"); return true; }
-    void DetachCharacter() override { calls.push_back("Detach"); }
-    bool DoubleTapToEvade() override { return true; }
-    bool IsControlDown(uint32_t) override { return false; }
-    bool IsUnderWater() override { return false; }
-    bool HasQueuedOrder() override { return queued; }
-
-    size_t Count(const char* name) const {
-        size_t n = 0;
-        for (const auto& c : calls)
-            n += c == name;
-        return n;
-    }
-};
+using MovementTest::CFakeHost;
 
 class CIdleLog final : public IMovementNotify {
 public:
@@ -75,9 +19,10 @@ public:
 };
 
 struct ContextFixture : testing::Test {
-    CHost host;
+    CFakeHost host;
     CContext context;
     void SetUp() override {
+        host.agentFacing = Vec3{0, 1, 0};
         context.SetHost(&host);
         context.Activate();
     }

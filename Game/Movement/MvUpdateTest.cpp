@@ -1,4 +1,4 @@
-#include "Game/Movement/MvUpdate.h"
+#include "Game/Movement/MvFakeHost.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -12,69 +12,11 @@
 namespace {
 
 using namespace Movement;
+using MovementTest::CFakeHost;
 
 std::array<float, 3> Arr(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
-
-class CFakeHost final : public IUpdateHost {
-public:
-    bool canMove = true;
-    uint32_t group = STATE_GROUP_LAND;
-    bool airborne = false;
-    uint32_t now = 1000;
-    Vec3 cameraForward{1, 0, 0};
-    bool hasTarget = false;
-    Vec3 toTarget{0, 0, 0};
-    float radii = 0;
-    std::vector<std::string> orders;
-    std::vector<Vec3> moves;
-    std::vector<uint32_t> evades;
-    std::vector<std::pair<uint32_t, bool>> modes;
-
-    bool HasCharacter() override { return true; }
-    bool CanMove() override { return canMove; }
-    uint32_t StateGroup() override { return group; }
-    bool IsAirborne() override { return airborne; }
-    bool CanJump() override { return true; }
-    uint32_t NowMs() override { return now; }
-    bool GamepadUiShown() override { return false; }
-    bool FirstPerson() override { return false; }
-    bool CameraDueling() override { return false; }
-    Vec2 Stick(uint32_t) override { return {0, 0}; }
-    bool CameraFrame(Vec3* position, Vec3* lookAt) override {
-        *position = Vec3{0, 0, 0};
-        *lookAt = cameraForward;
-        return true;
-    }
-    bool IsCameraFreeLooking() override { return false; }
-    void RotateCamera(float) override {}
-    void SetCameraMode(uint32_t mode, bool on) override { modes.emplace_back(mode, on); }
-    bool Target(Vec3* v, float* r) override {
-        *v = toTarget;
-        *r = radii;
-        return hasTarget;
-    }
-    bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override {
-        *facing = Vec3{1, 0, 0};
-        *velocity = Vec3{0, 0, 0};
-        *atRest = true;
-        return true;
-    }
-    void MoveDir(const Vec3& move, const Vec3&) override {
-        orders.push_back("MoveDir");
-        moves.push_back(move);
-    }
-    void Rotate(float) override { orders.push_back("Rotate"); }
-    void MoveStop() override { orders.push_back("MoveStop"); }
-    void Face(const Vec3&) override { orders.push_back("Face"); }
-    void Jump() override { orders.push_back("Jump"); }
-    void Evade(uint32_t direction) override { evades.push_back(direction); }
-    void EnterWalkMode() override { orders.push_back("EnterWalk"); }
-    void LeaveWalkMode() override { orders.push_back("LeaveWalk"); }
-    bool IsQueuedOrderInterruptible() override { return true; }
-    void Interrupt() override { orders.push_back("Interrupt"); }
-};
 
 struct UpdateFixture : testing::Test {
     CFakeHost host;
@@ -94,12 +36,7 @@ struct UpdateFixture : testing::Test {
         host.now += ms;
         update.Update(ms / 1000.0f, false);
     }
-    size_t Count(const char* order) const {
-        size_t n = 0;
-        for (const auto& o : host.orders)
-            n += o == order;
-        return n;
-    }
+    size_t Count(const char* order) const { return host.Count(order); }
 };
 
 TEST_F(UpdateFixture, SteadyForwardSendsOnceUntilTheCameraTurns) {
