@@ -106,3 +106,19 @@ TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MovementContextSlot, TheBuiltInContextIsTheMovementContext) {
+    EXPECT_EQ(static_cast<Movement::IContext*>(Movement::MovementBuiltInContext()), MovementContext());
+    Movement::IContext other;
+    MovementContextSet(&other);
+    Movement::CContext* builtIn = Movement::MovementBuiltInContext();
+    EXPECT_NE(static_cast<Movement::IContext*>(builtIn), &other);
+    EXPECT_EQ(&other, MovementContext());
+    MovementContextSet(nullptr);
+    EXPECT_EQ(static_cast<Movement::IContext*>(builtIn), MovementContext());
+    EXPECT_TRUE(MovementContext()->IsIdle()) << "no host: idle and inactive";
+}
+
+}  // namespace
