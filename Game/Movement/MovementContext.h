@@ -72,6 +72,9 @@ public:
     virtual void OnDowned() {}
     virtual void OnPetChanged() {}
     virtual void OnAgentStateChanged() {}
+    // Preference and agent-selection changes.
+    virtual void PrefFlagChanged(uint32_t pref, bool value) { (void)pref; (void)value; }
+    virtual void OnSelectionChanged() {}
 
     // Takes an agent command record of the view's movement input.
     virtual void TakeCommand(const void* command) { (void)command; }

@@ -7,6 +7,7 @@ namespace Movement {
 namespace {
 
 const uint32_t kButtons[] = {BUTTON_MOVE_UP};
+constexpr uint32_t PREF_CAMERA_DUELING = 5;
 
 }  // namespace
 
@@ -200,6 +201,29 @@ void CContext::OnDowned() {
 void CContext::OnPetChanged() {
     StopAutoRun();
     Host()->MoveStop();
+}
+
+}  // namespace Movement
+
+namespace Movement {
+
+void CContext::PrefFlagChanged(uint32_t pref, bool value) {
+    (void)value;
+    if (pref == PREF_CAMERA_DUELING)
+        EvaluateDueling();
+}
+
+void CContext::EvaluateDueling() {
+    IContextHost* host = Host();
+    Vec3 toTarget;
+    float radii;
+    const bool dueling = host->Target(&toTarget, &radii) && host->CameraDueling();
+    host->SetCameraTargetToSelection();
+    host->SetCameraMode(CAMERA_MODE_DUELING, dueling);
+    if (dueling)
+        m_update.SetFlags(FLAG_DUELING);
+    else
+        m_update.ClearFlags(FLAG_DUELING);
 }
 
 }  // namespace Movement

@@ -20,6 +20,8 @@ public:
     virtual bool IsControlDown(uint32_t control) = 0;
     virtual bool IsUnderWater() = 0;
     virtual bool HasQueuedOrder() = 0;
+    // Points the world view's camera at the selection target (none: clears it).
+    virtual void SetCameraTargetToSelection() = 0;
 
 protected:
     ~IContextHost() = default;
@@ -63,12 +65,15 @@ public:
     void OnDowned() override;
     void OnPetChanged() override;
     void OnAgentStateChanged() override { RefreshIdle(); }
+    void PrefFlagChanged(uint32_t pref, bool value) override;
+    void OnSelectionChanged() override { EvaluateDueling(); }
 
 private:
     bool Active() const { return (m_update.Flags() & FLAG_ACTIVE) != 0; }
     IContextHost* Host() { return m_host ? m_host : &m_nullHost; }
     void StopEverything();
     void ImmediateUpdate();
+    void EvaluateDueling();
 
     class CNullHost final : public IContextHost {
     public:
@@ -104,6 +109,7 @@ private:
         bool IsControlDown(uint32_t) override { return false; }
         bool IsUnderWater() override { return false; }
         bool HasQueuedOrder() override { return false; }
+        void SetCameraTargetToSelection() override {}
     };
 
     CNullHost m_nullHost;

@@ -81,6 +81,31 @@ TEST_F(ContextFixture, OneImmediateUpdateBetweenUpdates) {
     EXPECT_EQ(3u, host.Count("MoveDir"));
 }
 
+TEST_F(ContextFixture, DuelingCameraFollowsTargetAndPreference) {
+    host.hasTarget = true;
+    host.toTarget = Vec3{100, 0, 0};
+    context.OnSelectionChanged();
+    ASSERT_FALSE(host.modes.empty());
+    EXPECT_EQ(std::make_pair(CAMERA_MODE_DUELING, false), host.modes.back()) << "preference clear";
+    host.cameraDueling = true;
+    context.PrefFlagChanged(4, true);
+    EXPECT_FALSE(host.modes.back().second) << "another preference";
+    context.PrefFlagChanged(5, true);
+    EXPECT_EQ(std::make_pair(CAMERA_MODE_DUELING, true), host.modes.back());
+    EXPECT_EQ(2u, host.Count("CameraTarget"));
+
+    // The turn keys now strafe around the target.
+    bool consumed = false;
+    context.ControlDown(CONTROL_TURN_RIGHT, &consumed);
+    context.Update(0.016f);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetInputVector().x);
+    EXPECT_FLOAT_NEAR(0.0f, context.GetTurnInput());
+
+    host.hasTarget = false;
+    context.OnSelectionChanged();
+    EXPECT_EQ(std::make_pair(CAMERA_MODE_DUELING, false), host.modes.back());
+}
+
 TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {
     bool consumed = false;
     context.ControlDown(CONTROL_WALK_FORWARD, &consumed);

@@ -23,6 +23,7 @@ public:
     float radii = 0;
     Vec3 agentFacing{1, 0, 0};
     bool queued = false;
+    bool cameraDueling = false;
     std::vector<std::string> orders;
     std::vector<Vec3> moves;
     std::vector<uint32_t> evades;
@@ -36,7 +37,7 @@ public:
     uint32_t NowMs() override { return now; }
     bool GamepadUiShown() override { return false; }
     bool FirstPerson() override { return false; }
-    bool CameraDueling() override { return false; }
+    bool CameraDueling() override { return cameraDueling; }
     Vec2 Stick(uint32_t) override { return {0, 0}; }
     bool CameraFrame(Vec3* position, Vec3* lookAt) override {
         *position = Vec3{0, 0, 0};
@@ -82,6 +83,7 @@ public:
     bool IsControlDown(uint32_t) override { return false; }
     bool IsUnderWater() override { return group == STATE_GROUP_UNDER_WATER; }
     bool HasQueuedOrder() override { return queued; }
+    void SetCameraTargetToSelection() override { orders.push_back("CameraTarget"); }
 
     size_t Count(const char* order) const {
         size_t n = 0;
