@@ -1,10 +1,12 @@
 #include "Game/Movement/MovementContext.h"
 
 #include "Core/Common/ContextSlot.h"
+#include "Game/Movement/MvContext.h"
 
 namespace {
 
-TContextSlot<Movement::IContext> s_slot;
+TContextSlot<Movement::IContext, Movement::CContext> s_slot;
+Movement::CContext* s_builtIn = nullptr;
 
 }  // namespace
 
@@ -14,4 +16,14 @@ Movement::IContext* MovementContext() {
 
 void MovementContextSet(Movement::IContext* context) {
     s_slot.Set(context);
+}
+
+Movement::CContext* Movement::MovementBuiltInContext() {
+    if (!s_builtIn) {
+        IContext* current = s_slot.Get();
+        s_slot.Set(nullptr);
+        s_builtIn = static_cast<CContext*>(s_slot.Get());
+        s_slot.Set(current == s_builtIn ? nullptr : current);
+    }
+    return s_builtIn;
 }

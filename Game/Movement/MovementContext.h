@@ -1,43 +1,83 @@
 #pragma once
-// The movement module. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// The movement module: turns the local player's movement input into orders
+// for the controlled character. The view, the UI and the character module
+// drive it through this context.
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
 namespace Movement {
 
+class IMovementNotify {
+public:
+    virtual void OnIdleChanged(bool idle) = 0;
+
+protected:
+    ~IMovementNotify() = default;
+};
+
 class IContext {
 public:
     virtual ~IContext() = default;
+    // The view's module calls.
     virtual void Start() {}
     virtual void Stop() {}
-    // The game connection came up or went away.
     virtual void OnConnect() {}
     virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
+    // Per-frame advance: (game seconds, unscaled seconds); runs the update.
     virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
         (void)unscaledSeconds;
+        Update(seconds);
     }
-    // Per-frame advance in milliseconds.
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
-    virtual void InputStart() {}
-    virtual void InputStop() {}
-    // Takes an agent command record of the movement input.
-    virtual void TakeCommand(const void* command) { (void)command; }
-    virtual bool IsPlayerMoving() { return false; }
-    // The player's movement heading (x and y) and the move vector of the
-    // current input.
-    virtual Vec3 GetHeading() { return Vec3{1, 0, 0}; }
-    virtual Vec3 GetMoveVector() { return Vec3{0, 0, 0}; }
-    // Mouse buttons over the world: (button, held-button mask, normalised position).
-    virtual void ButtonDown(uint32_t button, uint32_t heldMask, Vec2 position) {
-        (void)button, (void)heldMask, (void)position;
+
+    // Per-frame update with the elapsed seconds.
+    virtual void Update(float dt) { (void)dt; }
+    virtual bool RequestEvade() { return false; }
+    virtual void Shutdown() {}
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual void AddNotify(IMovementNotify* notify) { (void)notify; }
+    virtual void RemoveNotify(IMovementNotify* notify) { (void)notify; }
+    virtual void StopAutoRun() {}
+    virtual Vec3 GetFacing() { return Vec3{1, 0, 0}; }
+    virtual void GetButtons(uint32_t* count, const uint32_t** array) {
+        *count = 0;
+        *array = nullptr;
     }
-    virtual void ButtonUp(uint32_t button, uint32_t heldMask) { (void)button, (void)heldMask; }
+    virtual void GetControls(uint32_t* count, const uint32_t** array) {
+        *count = 0;
+        *array = nullptr;
+    }
+    virtual Vec3 GetMoveDirection() { return Vec3{0, 0, 0}; }
+    virtual Vec3 GetInputVector() { return Vec3{0, 0, 0}; }
+    virtual float GetTurnInput() { return 0; }
+    virtual bool IsAutoRunning() { return false; }
+    virtual bool IsIdle() { return true; }
+    virtual bool ButtonDown(uint32_t button) { (void)button; return false; }
+    virtual bool ButtonUp(uint32_t button) { (void)button; return false; }
+    virtual void RefreshIdle() {}
+    virtual void ControlDown(uint32_t control, bool* consumed) { (void)control; *consumed = false; }
+    virtual void ControlUp(uint32_t control) { (void)control; }
+    virtual void MouseButtonDown(uint32_t button, uint32_t held) { (void)button; (void)held; }
+    virtual void MouseButtonUp(uint32_t button, uint32_t held) { (void)button; (void)held; }
+
+    // Character notifications.
+    virtual void OnAgentControlChanged(uint32_t kind, bool enabled) { (void)kind; (void)enabled; }
+    virtual void OnOrderRemoved(bool secondary) { (void)secondary; }
+    virtual void OnAgentFacingSet(const Vec3& facing) { (void)facing; }
+    virtual void OnDeath() {}
+    virtual void OnDowned() {}
+    virtual void OnPetChanged() {}
+    virtual void OnAgentStateChanged() {}
+    // Preference and agent-selection changes.
+    virtual void PrefFlagChanged(uint32_t pref, bool value) { (void)pref; (void)value; }
+    virtual void OnSelectionChanged() {}
+
+    // Takes an agent command record of the view's movement input.
+    virtual void TakeCommand(const void* command) { (void)command; }
 };
 
 }  // namespace Movement

@@ -294,7 +294,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
                 MinipetBattleContext()->Advance(game, unscaled);
             }
             GrObjects()->ModelCacheEndFrame();
-            if (!MovementContext()->IsPlayerMoving())
+            if (MovementContext()->IsIdle())
                 m_stillMs = TimeGetMs();
             {
                 CZone zone("ViewAdvanceUi");

@@ -598,9 +598,9 @@ void CContext::SetView(uint32_t view) {
 
     RenderOnViewChanged(&m_renderer, oldView, view);
     if (view == VIEW_GAMEPLAY && oldView != VIEW_GAMEPLAY)
-        MovementContext()->InputStart();
+        MovementContext()->Activate();
     else if (oldView == VIEW_GAMEPLAY && view != VIEW_GAMEPLAY)
-        MovementContext()->InputStop();
+        MovementContext()->Deactivate();
     if (view == VIEW_GAMEPLAY)
         AgentSelectionContext()->SetContextModeGame();
     WorldViewContext()->SetCameraMode(CameraModeOf(view));

@@ -91,12 +91,12 @@ TEST_F(ViewStateTest, SameViewDoesNothingExceptGameLoad) {
 
 TEST_F(ViewStateTest, GameplayStartsAndStopsMovementInputAndLeavingItDropsTheMap) {
     m_context->SetView(VIEW_GAMEPLAY);
-    EXPECT_NE(IndexOf("Movement.InputStart"), -1);
+    EXPECT_NE(IndexOf("Movement.Activate"), -1);
     Log().clear();
     // The point-of-interest view keeps the map.
     m_context->SetView(VIEW_POINT_OF_INTEREST);
     EXPECT_EQ(IndexOf("Map.Destroy"), -1);
-    EXPECT_NE(IndexOf("Movement.InputStop"), -1);
+    EXPECT_NE(IndexOf("Movement.Deactivate"), -1);
     m_context->SetView(VIEW_GAMEPLAY);
     Log().clear();
     m_context->SetView(VIEW_LOGIN);

@@ -586,8 +586,8 @@ public:
 class CFakeMovement : public TFake<Movement::IContext> {
 public:
     CFakeMovement() : TFake("Movement") {}
-    void InputStart() override { Rec(m_name, "InputStart"); }
-    void InputStop() override { Rec(m_name, "InputStop"); }
+    void Activate() override { Rec(m_name, "Activate"); }
+    void Deactivate() override { Rec(m_name, "Deactivate"); }
 };
 
 class CFakeChar : public TFake<CharModule::IContext> {

@@ -137,8 +137,8 @@ public:
 
     IAvAgent* ViewpointAv() override { return AgentViewContext()->GetViewpointAv(); }
     IAvAgent* ControlledCharacterAv() override { return AgentViewContext()->GetControlledAgent(); }
-    Vec3 MovementHeading() override { return MovementContext()->GetHeading(); }
-    Vec3 MovementMoveVector() override { return MovementContext()->GetMoveVector(); }
+    Vec3 MovementHeading() override { return MovementContext()->GetFacing(); }
+    Vec3 MovementMoveVector() override { return MovementContext()->GetMoveDirection(); }
     bool GadgetCameraMayPass(uint32_t agentId) override { return GadgetContext()->CameraMayPass(agentId); }
     bool MinipetBattle(Vec3* position, float* heading) override {
         return MinipetBattleContext()->GetControlledBattle(position, heading);

@@ -147,7 +147,7 @@ int32_t CMouse::OnButtonDown(const FrameMouseMsg& msg) {
             m_actionChaseTimerIsQueued = true;
         }
     }
-    MovementContext()->ButtonDown(button, msg.buttonState, {m_normalised[0], m_normalised[1]});
+    MovementContext()->MouseButtonDown(button, msg.buttonState);
     const bool leftLooks = button == 0 && view && view->IsLeftButtonLook();
     if ((leftLooks || button == 2) && m_cameraDrag) {
         EventCaptureMouse(button);
@@ -197,7 +197,7 @@ int32_t CMouse::OnButtonUp(const FrameMouseMsg& msg) {
             RootDistanceSquared(msg.x, msg.y, m_leftPress[0], m_leftPress[1]) <= CLICK_IN_PLACE * CLICK_IN_PLACE)
             selection->ClearSelections();
     }
-    MovementContext()->ButtonUp(button, msg.buttonState);
+    MovementContext()->MouseButtonUp(button, msg.buttonState);
     if ((button == 0 || button == 2) && !(msg.buttonState & (BIT_LEFT | BIT_RIGHT))) {
         if (m_pressPending) {
             if (!m_cameraDrag || (m_clock ? m_clock() : TimeGetMs()) - m_pressTime <= DRAG_CLICK_MS) {

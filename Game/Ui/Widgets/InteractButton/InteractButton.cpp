@@ -269,7 +269,7 @@ uint32_t CInteractButtonFrame::Use() {
 
 void CInteractButtonFrame::Advance(float seconds) {
     if (Movement::IContext* movement = MovementContext())
-        m_opacity.m_target = movement->IsPlayerMoving() ? OPACITY_MOVING : OPACITY_IDLE;
+        m_opacity.m_target = !movement->IsIdle() ? OPACITY_MOVING : OPACITY_IDLE;
     m_opacity.Update(seconds);
     FrameSetOpacity(ThisFrame(), m_opacity.m_value);
     m_wipeTransition.Update(seconds);

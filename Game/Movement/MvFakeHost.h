@@ -1,0 +1,96 @@
+#pragma once
+// A recording movement host for the module's tests.
+
+#include "Game/Movement/MvContext.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace MovementTest {
+
+using namespace Movement;
+
+class CFakeHost final : public IContextHost {
+public:
+    bool canMove = true;
+    uint32_t group = STATE_GROUP_LAND;
+    bool airborne = false;
+    uint32_t now = 1000;
+    Vec3 cameraForward{1, 0, 0};
+    bool hasTarget = false;
+    Vec3 toTarget{0, 0, 0};
+    float radii = 0;
+    Vec3 agentFacing{1, 0, 0};
+    bool queued = false;
+    bool cameraDueling = false;
+    std::vector<std::string> orders;
+    std::vector<Vec3> moves;
+    std::vector<uint32_t> evades;
+    std::vector<std::pair<uint32_t, bool>> modes;
+
+    bool HasCharacter() override { return true; }
+    bool CanMove() override { return canMove; }
+    uint32_t StateGroup() override { return group; }
+    bool IsAirborne() override { return airborne; }
+    bool CanJump() override { return true; }
+    uint32_t NowMs() override { return now; }
+    bool GamepadUiShown() override { return false; }
+    bool FirstPerson() override { return false; }
+    bool CameraDueling() override { return cameraDueling; }
+    Vec2 Stick(uint32_t) override { return {0, 0}; }
+    bool CameraFrame(Vec3* position, Vec3* lookAt) override {
+        *position = Vec3{0, 0, 0};
+        *lookAt = cameraForward;
+        return true;
+    }
+    bool IsCameraFreeLooking() override { return false; }
+    void RotateCamera(float) override {}
+    void SetCameraMode(uint32_t mode, bool on) override { modes.emplace_back(mode, on); }
+    bool Target(Vec3* v, float* r) override {
+        *v = toTarget;
+        *r = radii;
+        return hasTarget;
+    }
+    bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override {
+        *facing = agentFacing;
+        *velocity = Vec3{0, 0, 0};
+        *atRest = true;
+        return true;
+    }
+    void MoveDir(const Vec3& move, const Vec3&) override {
+        orders.push_back("MoveDir");
+        moves.push_back(move);
+    }
+    void Rotate(float) override { orders.push_back("Rotate"); }
+    void MoveStop() override { orders.push_back("MoveStop"); }
+    void Face(const Vec3&) override { orders.push_back("Face"); }
+    void Jump() override { orders.push_back("Jump"); }
+    void Evade(uint32_t direction) override {
+        orders.push_back("Evade");
+        evades.push_back(direction);
+    }
+    void EnterWalkMode() override { orders.push_back("EnterWalk"); }
+    void LeaveWalkMode() override { orders.push_back("LeaveWalk"); }
+    bool IsQueuedOrderInterruptible() override { return true; }
+    void Interrupt() override { orders.push_back("Interrupt"); }
+    bool AttachCharacter() override {
+        orders.push_back("Attach");
+        return true;
+    }
+    void DetachCharacter() override { orders.push_back("Detach"); }
+    bool DoubleTapToEvade() override { return true; }
+    bool IsControlDown(uint32_t) override { return false; }
+    bool IsUnderWater() override { return group == STATE_GROUP_UNDER_WATER; }
+    bool HasQueuedOrder() override { return queued; }
+    void SetCameraTargetToSelection() override { orders.push_back("CameraTarget"); }
+
+    size_t Count(const char* order) const {
+        size_t n = 0;
+        for (const auto& o : orders)
+            n += o == order;
+        return n;
+    }
+};
+
+}  // namespace MovementTest

@@ -1,0 +1,227 @@
+#include "Game/Movement/MvInput.h"
+
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using namespace Movement;
+
+struct InputFixture : testing::Test {
+    CInput input;
+    uint32_t now = 1000;
+    std::set<uint32_t> physicallyHeld;
+
+    uint32_t Down(uint32_t control, bool doubleTapToEvade = false) {
+        uint32_t requests = 0;
+        EXPECT_TRUE(input.ControlDown(control, now, doubleTapToEvade, &requests));
+        physicallyHeld.insert(control);
+        return requests;
+    }
+    void Up(uint32_t control) {
+        physicallyHeld.erase(control);
+        EXPECT_TRUE(input.ControlUp(control, [this](uint32_t c) { return physicallyHeld.count(c) != 0; }));
+    }
+    InputReading Read(const InputEnv& env = {}, float dt = 0.1f) { return input.Read(dt, env); }
+};
+
+float DegreesOffForward(const Vec3& v) {
+    return std::atan2(std::fabs(v.x), std::fabs(v.y)) * 57.29578f;
+}
+
+TEST_F(InputFixture, DiagonalsAreScaled) {
+    Down(CONTROL_WALK_FORWARD);
+    Down(CONTROL_STRAFE_RIGHT);
+    InputReading r = Read();
+    EXPECT_FLOAT_NEAR(0.5f, r.vector.x);
+    EXPECT_FLOAT_NEAR(0.8660254f, r.vector.y);
+    EXPECT_NEAR(30.0f, DegreesOffForward(r.vector), 1e-3);
+
+    Down(CONTROL_WALK_BACKWARD);  // clears forward
+    r = Read();
+    EXPECT_FLOAT_NEAR(0.70710678f, r.vector.x);
+    EXPECT_FLOAT_NEAR(-0.70710678f, r.vector.y);
+    EXPECT_NEAR(45.0f, DegreesOffForward(r.vector), 1e-3);
+}
+
+TEST_F(InputFixture, ReleasingAPairedControlRestoresItsHeldPartner) {
+    Down(CONTROL_STRAFE_RIGHT);
+    Down(CONTROL_STRAFE_LEFT);
+    EXPECT_FLOAT_NEAR(-1.0f, Read().vector.x);
+    Up(CONTROL_STRAFE_LEFT);
+    EXPECT_FLOAT_NEAR(1.0f, Read().vector.x);
+    Up(CONTROL_STRAFE_RIGHT);
+    EXPECT_FALSE(input.HasInput({0, 0}));
+}
+
+TEST_F(InputFixture, AutoRunAndWalkControlsClearEachOther) {
+    Down(CONTROL_AUTO_RUN);
+    EXPECT_TRUE(input.State(STATE_AUTO_RUN));
+    Down(CONTROL_WALK_FORWARD);
+    EXPECT_FALSE(input.State(STATE_AUTO_RUN));
+    Down(CONTROL_WALK_BACKWARD);
+    Down(CONTROL_AUTO_RUN);
+    EXPECT_FALSE(input.State(STATE_BACKWARD));
+    EXPECT_FLOAT_NEAR(1.0f, Read().vector.y);
+
+    uint32_t requests = 0;
+    EXPECT_FALSE(input.ControlDown(42, now, true, &requests));
+    EXPECT_FALSE(input.ControlUp(42, nullptr));
+}
+
+TEST_F(InputFixture, BothMouseButtonsRunForwardAndStopAutoRun) {
+    Down(CONTROL_AUTO_RUN);
+    EXPECT_FALSE(input.MouseButtons(MOUSE_LEFT));
+    EXPECT_TRUE(input.State(STATE_AUTO_RUN));
+    EXPECT_TRUE(input.MouseButtons(MOUSE_LEFT | MOUSE_RIGHT));
+    EXPECT_FALSE(input.State(STATE_AUTO_RUN));
+    EXPECT_FLOAT_NEAR(1.0f, Read().vector.y);
+    EXPECT_TRUE(input.HasInput({0, 0}));
+    input.MouseButtons(0);
+    EXPECT_FALSE(input.HasInput({0, 0}));
+    EXPECT_TRUE(input.HasInput({0.1f, 0}));
+}
+
+TEST_F(InputFixture, DoubleTapRequestsOneEvadeInsideTheWindow) {
+    EXPECT_EQ(0u, Down(CONTROL_STRAFE_LEFT, true) & REQUEST_EVADE);
+    now += 150;
+    EXPECT_EQ(uint32_t(REQUEST_EVADE), Down(CONTROL_STRAFE_LEFT, true) & REQUEST_EVADE);
+    now += 50;
+    EXPECT_EQ(0u, Down(CONTROL_STRAFE_LEFT, true) & REQUEST_EVADE) << "a third press starts a new window";
+
+    now += 250;
+    Down(CONTROL_STRAFE_LEFT, true);
+    now += 250;
+    EXPECT_EQ(0u, Down(CONTROL_STRAFE_LEFT, true) & REQUEST_EVADE) << "outside the window";
+
+    now += 1000;
+    Down(CONTROL_STRAFE_LEFT, true);
+    now += 50;
+    Down(CONTROL_STRAFE_RIGHT, true);  // another code cancels the first tap
+    now += 50;
+    EXPECT_EQ(0u, Down(CONTROL_STRAFE_LEFT, true) & REQUEST_EVADE);
+
+    now += 1000;
+    Down(CONTROL_WALK_FORWARD, false);
+    now += 50;
+    EXPECT_EQ(0u, Down(CONTROL_WALK_FORWARD, false) & REQUEST_EVADE) << "preference clear";
+}
+
+TEST_F(InputFixture, MoveUpRequestsAJumpAndWalkFlipNeedsFreeMouse) {
+    EXPECT_EQ(uint32_t(REQUEST_JUMP), Down(CONTROL_MOVE_UP));
+    uint32_t requests = 0;
+    EXPECT_TRUE(input.ButtonDown(BUTTON_MOVE_UP, &requests));
+    EXPECT_EQ(uint32_t(REQUEST_JUMP), requests);
+    EXPECT_FALSE(input.ButtonDown(134, &requests));
+    EXPECT_EQ(uint32_t(REQUEST_WALK_FLIP), Down(CONTROL_WALK_FLIP));
+    input.MouseButtons(2);
+    EXPECT_EQ(0u, Down(CONTROL_WALK_FLIP));
+}
+
+TEST_F(InputFixture, StickWalksBelowTheThreshold) {
+    InputEnv env;
+    env.gamepadCamera = true;
+    const struct {
+        float stick;
+        bool walk;
+    } cases[] = {{0.6f, true}, {0.7f, true}, {0.75f, false}, {1.0f, false}};
+    for (const auto& c : cases) {
+        env.leftStick = {0, c.stick};
+        InputReading r = Read(env);
+        EXPECT_EQ(c.walk, r.walk) << c.stick;
+        EXPECT_FLOAT_NEAR(c.stick, r.vector.y);
+    }
+    env.gamepadCamera = false;
+    env.leftStick = {0, 0.6f};
+    EXPECT_FALSE(Read(env).walk);
+    Down(CONTROL_MOVE_DOWN_WALK);
+    EXPECT_TRUE(Read(env).walk);
+}
+
+TEST_F(InputFixture, WaterGivesVerticalInputAndNeverWalks) {
+    InputEnv env;
+    env.stateGroup = STATE_GROUP_UNDER_WATER;
+    Down(CONTROL_MOVE_DOWN_WALK);
+    InputReading r = Read(env);
+    EXPECT_FALSE(r.walk);
+    EXPECT_FLOAT_NEAR(1.0f, r.vector.z);
+    Down(CONTROL_MOVE_UP);
+    EXPECT_FLOAT_NEAR(-1.0f, Read(env).vector.z);
+}
+
+TEST_F(InputFixture, TurningRampsUpWhileMovingOnly) {
+    Down(CONTROL_TURN_LEFT);
+    InputReading r = Read({}, 0.3f);
+    EXPECT_FLOAT_NEAR(1.0f, r.turn) << "in place: full rate";
+    EXPECT_TRUE(std::isinf(input.TurnTime()));
+    input.Reset();
+    physicallyHeld.clear();
+
+    Down(CONTROL_TURN_LEFT);
+    Down(CONTROL_WALK_FORWARD);
+    const float expected[] = {0.425f, 0.425f, 0.565f, 0.752f, 1.0f};
+    for (float e : expected)
+        EXPECT_FLOAT_NEAR(e, Read({}, 0.3f).turn);
+
+    Up(CONTROL_TURN_LEFT);
+    Read();
+    EXPECT_FLOAT_NEAR(0.0f, input.TurnTime());
+
+    InputEnv moving;
+    moving.agentAtRest = false;
+    input.Reset();
+    Down(CONTROL_TURN_RIGHT);
+    EXPECT_FLOAT_NEAR(0.0f, Read(moving).turn) << "no input and a moving agent";
+}
+
+TEST_F(InputFixture, TurnKeysStrafeInDuelingAndRightMouse) {
+    Down(CONTROL_TURN_RIGHT);
+    InputEnv env;
+    env.duelingCamera = true;
+    InputReading r = Read(env);
+    EXPECT_FLOAT_NEAR(1.0f, r.vector.x);
+    EXPECT_FLOAT_NEAR(0.0f, r.turn);
+
+    input.MouseButtons(MOUSE_RIGHT);
+    env.duelingCamera = false;
+    EXPECT_FLOAT_NEAR(1.0f, Read(env).vector.x);
+    env.freeLooking = true;
+    r = Read(env);
+    EXPECT_FLOAT_NEAR(0.0f, r.vector.x);
+    EXPECT_FLOAT_NEAR(-1.0f, r.turn);
+}
+
+TEST_F(InputFixture, StrafeAroundALostTargetContinuesUntilTheKeyChanges) {
+    Down(CONTROL_TURN_LEFT);
+    InputEnv env;
+    env.cameraDueling = true;
+    env.duelingCamera = true;
+    env.hasTarget = true;
+    EXPECT_FLOAT_NEAR(-1.0f, Read(env).vector.x);
+    EXPECT_FLOAT_NEAR(-1.0f, input.RememberedStrafe());
+
+    // The target is lost: the dueling camera goes off but the strafe stays.
+    env.hasTarget = false;
+    env.duelingCamera = false;
+    InputReading r = Read(env);
+    EXPECT_FLOAT_NEAR(-1.0f, r.vector.x);
+
+    Up(CONTROL_TURN_LEFT);
+    EXPECT_FLOAT_NEAR(0.0f, Read(env).vector.x);
+    EXPECT_FLOAT_NEAR(0.0f, input.RememberedStrafe());
+}
+
+TEST_F(InputFixture, ChasingRunsForward) {
+    Down(CONTROL_WALK_BACKWARD);
+    InputEnv env;
+    env.chasing = true;
+    InputReading r = Read(env);
+    EXPECT_FLOAT_NEAR(1.0f, r.vector.y);
+    EXPECT_FLOAT_NEAR(0.0f, r.vector.x);
+}
+
+}  // namespace

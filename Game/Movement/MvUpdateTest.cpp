@@ -1,0 +1,201 @@
+#include "Game/Movement/MvFakeHost.h"
+
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Movement;
+using MovementTest::CFakeHost;
+
+std::array<float, 3> Arr(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+struct UpdateFixture : testing::Test {
+    CFakeHost host;
+    CUpdate update{&host};
+
+    void Down(uint32_t control) {
+        uint32_t requests = 0;
+        update.Input().ControlDown(control, host.now, false, &requests);
+        update.SetFlags(requests & (FLAG_JUMP | FLAG_DOUBLE_TAP_EVADE | FLAG_WALK_FLIP));
+        if (requests & FLAG_WALK_FLIP)
+            update.SetWalkFlipTime(host.now);
+    }
+    void Up(uint32_t control) {
+        update.Input().ControlUp(control, [](uint32_t) { return false; });
+    }
+    void Frame(uint32_t ms = 16) {
+        host.now += ms;
+        update.Update(ms / 1000.0f, false);
+    }
+    size_t Count(const char* order) const { return host.Count(order); }
+};
+
+TEST_F(UpdateFixture, SteadyForwardSendsOnceUntilTheCameraTurns) {
+    // With the right button held the camera steers.
+    update.Input().MouseButtons(MOUSE_RIGHT);
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0]));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(1u, Count("MoveDir"));
+
+    const float r = 5 * 0.017453292f;
+    host.cameraForward = Vec3{std::cos(r), std::sin(r), 0};
+    Frame();
+    EXPECT_EQ(2u, Count("MoveDir"));
+    EXPECT_NEAR(std::sin(r), host.moves.back().y, 1e-4);
+    host.cameraForward = Vec3{1, 0, 0};
+    Frame(50);
+    EXPECT_EQ(2u, Count("MoveDir")) << "inside the throttling time";
+    Frame(80);
+    EXPECT_EQ(3u, Count("MoveDir"));
+}
+
+TEST_F(UpdateFixture, ReleasingAllKeysStopsOnce) {
+    Down(CONTROL_WALK_FORWARD);
+    Down(CONTROL_STRAFE_LEFT);
+    Frame();
+    Up(CONTROL_WALK_FORWARD);
+    Up(CONTROL_STRAFE_LEFT);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, Count("MoveStop"));
+    EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.MoveDirection()));
+}
+
+TEST_F(UpdateFixture, TurningInPlaceRotatesThenStops) {
+    Down(CONTROL_TURN_LEFT);
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, Count("Rotate"));
+    EXPECT_EQ(0u, Count("MoveDir"));
+    EXPECT_GT(update.Facing().y, 0.0f) << "turn left turns toward +y";
+    Up(CONTROL_TURN_LEFT);
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, Count("MoveStop"));
+}
+
+TEST_F(UpdateFixture, EvadesFollowInputAndState) {
+    update.SetFlags(FLAG_EVADE);
+    Frame();
+    EXPECT_EQ(std::vector<uint32_t>{EVADE_BACKWARD}, host.evades);
+
+    Down(CONTROL_STRAFE_RIGHT);
+    update.SetFlags(FLAG_DOUBLE_TAP_EVADE);
+    Frame();
+    EXPECT_EQ(EVADE_RIGHT, host.evades.back());
+
+    host.airborne = true;
+    update.SetFlags(FLAG_EVADE);
+    Frame();
+    host.airborne = false;
+    host.group = STATE_GROUP_SURFACE;
+    update.SetFlags(FLAG_EVADE);
+    Frame();
+    EXPECT_EQ(2u, host.evades.size());
+    EXPECT_EQ(0u, update.Flags() & (FLAG_EVADE | FLAG_DOUBLE_TAP_EVADE));
+}
+
+TEST_F(UpdateFixture, WalkingAtADuelledTargetStopsInTheBand) {
+    host.hasTarget = true;
+    host.radii = 40;
+    update.SetFlags(FLAG_DUELING);
+    Down(CONTROL_WALK_FORWARD);
+    host.toTarget = Vec3{120, 0, 0};
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    host.toTarget = Vec3{80, 0, 0};
+    Frame(200);
+    EXPECT_EQ(1u, Count("MoveStop")) << "inside radii + 25 .. radii + 50";
+    EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.InputVector()));
+
+    // Strafing around it goes on.
+    Up(CONTROL_WALK_FORWARD);
+    Down(CONTROL_STRAFE_RIGHT);
+    Frame(200);
+    EXPECT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves.back()));
+}
+
+TEST_F(UpdateFixture, WalkFlipFacesAwayFromTheCameraAndHoldsTheKeyWalkCamera) {
+    Down(CONTROL_WALK_FLIP);
+    Frame();
+    EXPECT_EQ(1u, Count("Face"));
+    EXPECT_FLOAT_NEAR(Arr({-1, 0, 0}), Arr(update.Facing()));
+    EXPECT_TRUE(update.Flags() & FLAG_KEY_WALK_CAMERA);
+    Frame(400);
+    EXPECT_TRUE(update.Flags() & FLAG_KEY_WALK_CAMERA);
+    Frame(200);
+    EXPECT_FALSE(update.Flags() & FLAG_KEY_WALK_CAMERA);
+    ASSERT_EQ(2u, host.modes.size());
+    EXPECT_EQ(CAMERA_MODE_KEY_WALK, host.modes[1].first);
+    EXPECT_FALSE(host.modes[1].second);
+}
+
+TEST_F(UpdateFixture, LateralInputFacingStraightDownUnderWaterDoesNotMove) {
+    host.group = STATE_GROUP_UNDER_WATER;
+    host.cameraForward = Vec3{0, 0, 1};
+    Down(CONTROL_STRAFE_RIGHT);
+    Frame();
+    Frame();
+    EXPECT_EQ(0u, Count("MoveDir"));
+}
+
+TEST_F(UpdateFixture, InputWhileUnableToMoveInterruptsAndWaitsForRelease) {
+    host.canMove = false;
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    EXPECT_EQ(1u, Count("Interrupt"));
+    EXPECT_EQ(0u, Count("MoveDir"));
+
+    host.canMove = true;
+    Up(CONTROL_WALK_FORWARD);
+    Frame();
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    EXPECT_EQ(1u, Count("MoveDir"));
+}
+
+TEST_F(UpdateFixture, WaitForReleaseHoldsSteeringUntilTheKeysGoUp) {
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    update.SetFlags(FLAG_WAIT_RELEASE);
+    Down(CONTROL_STRAFE_LEFT);
+    Frame(200);
+    EXPECT_EQ(1u, Count("MoveDir")) << "held input waits for a release";
+    Up(CONTROL_WALK_FORWARD);
+    Up(CONTROL_STRAFE_LEFT);
+    Frame();
+    EXPECT_FALSE(update.Flags() & FLAG_WAIT_RELEASE);
+    Down(CONTROL_STRAFE_LEFT);
+    Frame(200);
+    EXPECT_EQ(2u, Count("MoveDir"));
+}
+
+TEST_F(UpdateFixture, JumpAndWalkMode) {
+    Down(CONTROL_MOVE_UP);
+    Frame();
+    EXPECT_EQ(1u, Count("Jump"));
+    Down(CONTROL_MOVE_DOWN_WALK);
+    Frame();
+    Up(CONTROL_MOVE_DOWN_WALK);
+    Frame();
+    EXPECT_EQ(1u, Count("EnterWalk"));
+    EXPECT_EQ(1u, Count("LeaveWalk"));
+}
+
+}  // namespace
