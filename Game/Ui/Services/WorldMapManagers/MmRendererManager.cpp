@@ -831,7 +831,7 @@ void CRendererManager::OnModelRemoved(IWorldMapModel* model) {
         --m_initCursor;
 }
 
-void CRendererManager::OnRevealedRefreshed() {
+void CRendererManager::OnRevealBitsReplaced() {
     RebuildObjects();
 }
 

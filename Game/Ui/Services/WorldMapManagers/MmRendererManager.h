@@ -140,7 +140,7 @@ public:
     void OnModelsCleared() override;
     void OnModelAdded(WorldMapModel::IWorldMapModel* model) override;
     void OnModelRemoved(WorldMapModel::IWorldMapModel* model) override;
-    void OnRevealedRefreshed() override;
+    void OnRevealBitsReplaced() override;
     void OnRevealedChanged() override;
 
     // Where an object lands in frame pixels: false when it is hidden.

@@ -198,7 +198,7 @@ protected:
     void AddModels(std::vector<CFakeModel*> list) {
         for (CFakeModel* m : list)
             manager->models.models.push_back(m);
-        manager->OnRevealedRefreshed();
+        manager->OnRevealBitsReplaced();
     }
 
     FrTest::CProcs procs;
