@@ -48,6 +48,12 @@ uint32_t Get(FrameId field) {
     return value;
 }
 
+// The amount the three fields show.
+uint32_t Shown(FrameId money) {
+    return UiCoinsJoin(Get(FrameGetChild(money, MONEY_EDIT_CHILD_LOW)), Get(FrameGetChild(money, MONEY_EDIT_CHILD_MIDDLE)),
+                       Get(FrameGetChild(money, MONEY_EDIT_CHILD_HIGH)));
+}
+
 }  // namespace
 
 void IconEditMeter::Create(const FrameParam* createParam) {
@@ -178,9 +184,7 @@ void MoneyEditMeter::SetAmount(uint32_t amount) {
         if (const FrameId field = FrameGetChild(self, code))
             FrameSendMsg(field, EDIT_METER_MSG_SET_VALUE, parts[code], nullptr);
     // The fields limit their parts; keep the amount they show.
-    m_value = UiCoinsJoin(Get(FrameGetChild(self, MONEY_EDIT_CHILD_LOW)),
-                          Get(FrameGetChild(self, MONEY_EDIT_CHILD_MIDDLE)),
-                          Get(FrameGetChild(self, MONEY_EDIT_CHILD_HIGH)));
+    m_value = Shown(self);
 }
 
 void MoneyEditMeter::ChildNotify(const FrameNotifyRec& rec) {
@@ -194,9 +198,7 @@ void MoneyEditMeter::ChildNotify(const FrameNotifyRec& rec) {
         else
             FrameSendMsg(FrameGetChild(self, next), EDIT_METER_MSG_FOCUS, nullptr, nullptr);
     } else if (rec.notifyId == EDIT_METER_NOTIFY_CHANGED) {
-        m_value = UiCoinsJoin(Get(FrameGetChild(self, MONEY_EDIT_CHILD_LOW)),
-                              Get(FrameGetChild(self, MONEY_EDIT_CHILD_MIDDLE)),
-                              Get(FrameGetChild(self, MONEY_EDIT_CHILD_HIGH)));
+        m_value = Shown(self);
         FrameNotifyParent(self, EDIT_METER_NOTIFY_CHANGED, m_value, &m_value);
     }
 }

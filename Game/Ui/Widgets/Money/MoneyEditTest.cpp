@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/Money/MoneyEdit.h"
+#include "Game/Ui/Widgets/Money/Currency.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
 
@@ -113,6 +115,70 @@ TEST_F(MoneyEditTest, TabsMoveBetweenFieldsAndLeaveAtTheEnds) {
                           s_notices.back().value == c.backwards;
         EXPECT_EQ(left, c.leaves) << c.field << " " << c.backwards;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class CBank final : public Ui::ICurrencyNotify {
+public:
+    void Deposit(uint32_t amount) override { deposits.push_back(amount); }
+    void Withdraw(uint32_t amount) override { withdrawals.push_back(amount); }
+    std::vector<uint32_t> deposits, withdrawals;
+};
+
+class CurrencyTest : public MoneyEditTest {
+protected:
+    void SetUp() override {
+        MoneyEditTest::SetUp();
+        m_frame = FrameCreate(m_owner, 0xB0, 1, &Ui::CCurrency::Proc, static_cast<Ui::ICurrencyNotify*>(&m_bank));
+        m_currency = Ui::CCurrency::FromFrameId(m_frame);
+    }
+    void Click(int32_t button) const {
+        FrameNotifyParent(FrameGetChild(m_frame, button), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    }
+    bool Shown(int32_t code) const { return FrameIsShown(FrameGetChild(m_frame, code)); }
+    CBank m_bank;
+    FrameId m_frame = 0;
+    Ui::CCurrency* m_currency = nullptr;
+};
+
+TEST_F(CurrencyTest, DepositOpensTheEntryAndConfirmsTheTypedAmount) {
+    ASSERT_NE(m_currency, nullptr);
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_IDLE);
+    EXPECT_FALSE(Shown(CURRENCY_CHILD_ENTRY));
+    Click(CURRENCY_CHILD_DEPOSIT);
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_DEPOSITING);
+    EXPECT_TRUE(Shown(CURRENCY_CHILD_ENTRY));
+    EXPECT_FALSE(Shown(CURRENCY_CHILD_WITHDRAW));
+    const FrameId entry = FrameGetChild(m_frame, CURRENCY_CHILD_ENTRY);
+    Type(FrameGetChild(entry, MONEY_EDIT_CHILD_HIGH), u"1");
+    Type(FrameGetChild(entry, MONEY_EDIT_CHILD_MIDDLE), u"23");
+    Type(FrameGetChild(entry, MONEY_EDIT_CHILD_LOW), u"45");
+    Click(CURRENCY_CHILD_DEPOSIT);
+    EXPECT_EQ(m_bank.deposits, std::vector<uint32_t>{12345u});
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_IDLE);
+    EXPECT_EQ(Value(entry), 0u);
+    // An empty withdrawal still reports 0.
+    Click(CURRENCY_CHILD_WITHDRAW);
+    Click(CURRENCY_CHILD_WITHDRAW);
+    EXPECT_EQ(m_bank.withdrawals, std::vector<uint32_t>{0u});
+}
+
+TEST_F(CurrencyTest, LeavingOrLosingThePermissionReportsNothing) {
+    Click(CURRENCY_CHILD_DEPOSIT);
+    Click(CURRENCY_CHILD_LEAVE);
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_IDLE);
+    Click(CURRENCY_CHILD_DEPOSIT);
+    m_currency->SetDepositAllowed(false);
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_IDLE);
+    EXPECT_FALSE(Shown(CURRENCY_CHILD_DEPOSIT));
+    Click(CURRENCY_CHILD_DEPOSIT);
+    EXPECT_EQ(m_currency->GetState(), CURRENCY_STATE_IDLE);
+    EXPECT_TRUE(m_bank.deposits.empty());
+    m_currency->SetWithdrawAllowed(false);
+    EXPECT_FALSE(Shown(CURRENCY_CHILD_WITHDRAW));
 }
 
 }  // namespace
