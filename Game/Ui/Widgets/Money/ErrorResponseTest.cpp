@@ -1,13 +1,17 @@
 #include "Game/Ui/Widgets/Money/ErrorResponse.h"
+#include "Game/Ui/Widgets/Money/SupplyMeter.h"
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -51,6 +55,33 @@ TEST_F(ErrorResponseTest, TheButtonClosesTheBox) {
     const FrameId page = CtlDialogGetPageFrame(box);
     FrameNotifyParent(FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     EXPECT_FALSE(FrameIsValid(page));
+}
+
+}  // namespace
+
+namespace {
+
+class SupplyMeterTest : public CtlTest::CFixture {};
+
+TEST_F(SupplyMeterTest, ValueTextFollowsTheStyleAndTheIconWidensTheMeter) {
+    for (const uint32_t styles : {0x30u, 0x330u}) {
+        const FrameId frame = FrameCreate(parent, styles, 3, &Ui::CSupplyMeter::Proc, nullptr);
+        Ui::CSupplyMeter* meter = Ui::CSupplyMeter::FromFrameId(frame);
+        ASSERT_NE(meter, nullptr);
+        meter->SetValue(0);
+        const uint32_t textId = (styles & 0x200) ? 49784 : 49780;
+        const std::u16string expected = TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 0)});
+        CtlText::CCtlText* control = CtlText::CCtlText::FromFrameId(FrameGetChild(frame, SUPPLY_METER_CHILD_TEXT));
+        ASSERT_NE(control, nullptr);
+        TFArray<wchar> coded;
+        control->GetCodedText(&coded);
+        ASSERT_TRUE(coded.Count());
+        EXPECT_EQ(std::u16string(coded.Ptr()), expected) << styles;
+        const FrameId text = FrameGetChild(frame, SUPPLY_METER_CHILD_TEXT);
+        const float icon = (styles & 0x100) ? 32.0f : 16.0f;
+        EXPECT_FLOAT_NEAR(FrameGetNativeSize(frame).x, FrameGetNativeSize(text).x + 2.0f + icon);
+        FrameDestroy(frame);
+    }
 }
 
 }  // namespace
