@@ -22,6 +22,7 @@
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
 
 #include <array>
@@ -49,6 +50,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[37] = DlgOverflowProc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
+    procs[49] = Ui::VendorDialog::VendorDialogProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

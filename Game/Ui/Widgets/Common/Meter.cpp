@@ -49,8 +49,10 @@ void SetNumber(FrameId text, uint32_t textId, uint32_t value) {
     CtlTextSetText(text, TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)}));
 }
 
+}  // namespace
+
 // Keeps a coded tooltip text; the owner takes the pointer only while one is set.
-void SetTooltip(FrameId frameId, TFArray<wchar>* tooltip, const wchar* coded) {
+void MeterSetTooltip(FrameId frameId, TFArray<wchar>* tooltip, const wchar* coded) {
     tooltip->SetCount(0);
     uint32_t chars = 0;
     while (coded && coded[chars])
@@ -62,10 +64,12 @@ void SetTooltip(FrameId frameId, TFArray<wchar>* tooltip, const wchar* coded) {
     FrameMouseEnable(frameId, chars ? MOUSE_POINTER : 0);
 }
 
-void OpenTooltip(FrameId frameId, int32_t childCode, const TFArray<wchar>& tooltip) {
+void MeterOpenTooltip(FrameId frameId, int32_t childCode, const TFArray<wchar>& tooltip) {
     if (tooltip.Count() > 1)
         CtlDialogCreateDefault(frameId, childCode, 0, CtlTextProc, tooltip.Ptr());
 }
+
+namespace {
 
 Vec2 Limited(Vec2 size, const FrameNativeSizeRec& query) {
     if (query.availableWidth > 0.0f)
@@ -151,7 +155,7 @@ void MoneyMeter::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
                 CtlTextSetStyle(Child(code), p1.I32());
             break;
         case METER_MSG_SET_TOOLTIP:
-            SetTooltip(ThisFrame(), &m_tooltip, p1.As<const wchar>());
+            MeterSetTooltip(ThisFrame(), &m_tooltip, p1.As<const wchar>());
             break;
         case METER_MSG_SET_ICON_SIZE: {
             const float* size = p1.As<const float>();
@@ -171,7 +175,7 @@ void MoneyMeter::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
 void MoneyMeter::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     if (msgId == FRAME_MSG_MOUSE_OVER && p1.Value())
-        OpenTooltip(ThisFrame(), MONEY_METER_CHILD_TOOLTIP, m_tooltip);
+        MeterOpenTooltip(ThisFrame(), MONEY_METER_CHILD_TOOLTIP, m_tooltip);
     else if (msgId == FRAME_MSG_LAYOUT)
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             Layout(*rec);
@@ -321,7 +325,7 @@ void TIconMeter<KIND>::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
             break;
         case METER_MSG_SET_TOOLTIP:
             if (kind.tooltip)
-                SetTooltip(Self(), &m_tooltip, p1.As<const wchar>());
+                MeterSetTooltip(Self(), &m_tooltip, p1.As<const wchar>());
             break;
         default:
             break;
@@ -335,7 +339,7 @@ void TIconMeter<KIND>::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
     switch (msgId) {
         case FRAME_MSG_MOUSE_OVER:
             if (kind.tooltip && p1.Value())
-                OpenTooltip(Self(), ICON_METER_CHILD_TOOLTIP, m_tooltip);
+                MeterOpenTooltip(Self(), ICON_METER_CHILD_TOOLTIP, m_tooltip);
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {

@@ -54,6 +54,11 @@ constexpr uint32_t METER_TEXT_NUMBER = 49780;
 
 namespace Ui {
 
+// Keeps a coded tooltip text and takes the pointer only while one is set.
+void MeterSetTooltip(FrameId frameId, TFArray<wchar>* tooltip, const wchar* coded);
+// Opens a kept tooltip text as a standard dialog, child childCode.
+void MeterOpenTooltip(FrameId frameId, int32_t childCode, const TFArray<wchar>& tooltip);
+
 class MoneyMeter final : public TCtlInstance<MoneyMeter> {
 public:
     void Create(const FrameParam* createParam);

@@ -1,0 +1,221 @@
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace VendorClient;
+using Ui::VendorDialog::CVendorDialogFrame;
+
+class CTabInfo final : public IVendorTabInfo {
+public:
+    explicit CTabInfo(uint32_t textId) : m_name(TextEncodeId(textId)) {}
+    uint32_t GetTabByte() const override { return 0; }
+    uint32_t GetCurrencyType() const override { return 0; }
+    const Content::CItemDef* GetCurrencyItem() const override { return nullptr; }
+    const wchar* GetName() const override { return m_name.c_str(); }
+    const wchar* GetTextLine() const override { return u""; }
+
+private:
+    std::u16string m_name;
+};
+
+class CService final : public IVendorServiceInfo {
+public:
+    uint32_t GetServiceType() const override { return type; }
+    uint32_t GetTabInfoCount() const override { return static_cast<uint32_t>(tabs.size()); }
+    const IVendorTabInfo* GetTabInfo(uint32_t index) const override {
+        return index < tabs.size() ? tabs[index] : nullptr;
+    }
+    void AddItemCurrencyTab(const Content::CItemDef*, uint32_t, const wchar*, const wchar*) override {}
+    void AddTab(uint32_t, uint32_t, const wchar*, const wchar*) override {}
+    uint32_t type = 0;
+    std::vector<const IVendorTabInfo*> tabs;
+};
+
+class CInstance final : public IVendorInstance {
+public:
+    uint32_t GetCurrentServiceType() const override { return serviceType; }
+    uint32_t GetCurrentTabIndex() const override { return tabIndex; }
+    AgentId GetAgentId() const override { return AgentId{}; }
+    uint32_t GetInventoryEntryCount() const override { return 0; }
+    const IVendorInventoryEntry* GetInventoryEntry(uint32_t) const override { return nullptr; }
+    uint32_t GetItemFilterCount() const override { return 0; }
+    uint32_t GetItemFilter(uint32_t) const override { return 0; }
+    const IVendorInventoryEntry* FindEntryByItem(const ItemClient::IItem*) const override { return nullptr; }
+    const IVendorInventoryEntry* FindEntry(const Content::CItemDef*, uint32_t) const override { return nullptr; }
+    IVendorServiceInfo* GetServiceInfo(uint32_t type) override {
+        for (CService* s : services)
+            if (s->type == type)
+                return s;
+        return nullptr;
+    }
+    bool CanSellItem(const ItemClient::IItem*) const override { return false; }
+    void Buy(const Content::CItemDef*, uint32_t, uint32_t) override {}
+    void BuyBack(ItemClient::IItem*) override {}
+    void SelectTab(uint32_t type, uint32_t tab) override { selected.emplace_back(type, tab); }
+    void Sell(ItemClient::IItem*) override {}
+    bool IsTransactionPending() const override { return false; }
+    void AddNotify(IVendorInstanceNotify* l) override { listeners.push_back(l); }
+    void RemoveNotify(IVendorInstanceNotify* l) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
+    void Loaded(uint32_t type, uint32_t tab) {
+        serviceType = type;
+        tabIndex = tab;
+        for (IVendorInstanceNotify* l : std::vector<IVendorInstanceNotify*>(listeners))
+            l->VendorInventoryChanged(this);
+    }
+    uint32_t serviceType = VENDOR_SERVICE_TYPES;
+    uint32_t tabIndex = 0;
+    std::vector<CService*> services;
+    std::vector<std::pair<uint32_t, uint32_t>> selected;
+    std::vector<IVendorInstanceNotify*> listeners;
+};
+
+class CContext final : public IContext {
+public:
+    void CloseVendor() override {
+        ++closes;
+        for (IVendorContextNotify* l : std::vector<IVendorContextNotify*>(listeners))
+            l->VendorClosed(active);
+        active = nullptr;
+    }
+    void GameLeft() override {}
+    IVendorInstance* GetActiveVendor() override { return active; }
+    void AddNotify(IVendorContextNotify* l) override { listeners.push_back(l); }
+    void RemoveNotify(IVendorContextNotify* l) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
+    IVendorInstance* active = nullptr;
+    int closes = 0;
+    std::vector<IVendorContextNotify*> listeners;
+};
+
+class VndDialogTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        VendorClientContextSet(&m_context);
+        m_wares.type = 0;
+        m_wares.tabs = {&m_tabA, &m_tabB, &m_tabC};
+        m_buyback.type = VENDOR_SERVICE_TYPE_BUYBACK;
+        m_sell.type = 2;
+        m_instance.services = {&m_wares, &m_buyback, &m_sell};
+        m_context.active = &m_instance;
+    }
+    void TearDown() override {
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        VendorClientContextSet(nullptr);
+        CtlDialogSetArtSourceForTest(nullptr);
+        CFixture::TearDown();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &Ui::VendorDialog::VendorDialogProc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+    }
+    CVendorDialogFrame* Widget() const { return CVendorDialogFrame::FromFrameId(m_page); }
+    void SelectTab(int32_t tab) const {
+        FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_TAB_SELECTED, &tab, nullptr);
+    }
+
+    CTabInfo m_tabA{1001}, m_tabB{1002}, m_tabC{1003};
+    CService m_wares, m_buyback, m_sell;
+    CInstance m_instance;
+    CContext m_context;
+    FrameId m_dialog = 0;
+    FrameId m_page = 0;
+};
+
+TEST(VndInt, ServiceClassesAndCaptions) {
+    const uint32_t buy[] = {1, 1, 0, 1, 1, 0, 0};
+    for (uint32_t type = 0; type < 7; ++type)
+        EXPECT_EQ(VndIsBuyService(type), buy[type]) << type;
+    TestSupport::CLogLines log;
+    EXPECT_EQ(VndIsBuyService(7), 0u);
+    EXPECT_TRUE(log.Has("service type 7"));
+}
+
+TEST_F(VndDialogTest, TabsFollowTheOfferedServicesInTableOrder) {
+    Open();
+    ASSERT_NE(Widget(), nullptr);
+    const auto& tabs = Widget()->GetTabs();
+    ASSERT_EQ(tabs.size(), 5u);
+    // Three ware tabs, then sell (row 3), then buyback (row 5).
+    const uint32_t types[] = {0, 0, 0, 2, 1};
+    for (uint32_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i].serviceType, types[i]) << i;
+        EXPECT_EQ(tabs[i].tabIndex, i < 3 ? i : 0u) << i;
+        EXPECT_EQ(tabs[i].savedScroll, 0);
+        EXPECT_EQ(tabs[i].savedSelection, -1);
+    }
+    EXPECT_EQ(tabs[4].iconA, 111386u);
+    EXPECT_EQ(tabs[4].textId, 46564u);
+    EXPECT_EQ(Widget()->GetCurrentServiceType(), VENDOR_SERVICE_TYPES);
+    ASSERT_EQ(m_instance.listeners.size(), 1u);
+}
+
+TEST_F(VndDialogTest, TabChangesOnlyWhenTheVendorReportsItLoaded) {
+    Open();
+    m_instance.selected.clear();
+    SelectTab(2);
+    SelectTab(4);
+    const std::vector<std::pair<uint32_t, uint32_t>> sent = {{0, 2}, {1, 0}};
+    EXPECT_EQ(m_instance.selected, sent);
+    EXPECT_EQ(Widget()->GetCurrentTab(), 0u);
+    m_instance.Loaded(1, 0);
+    EXPECT_EQ(Widget()->GetCurrentTab(), 4u);
+    m_instance.Loaded(0, 2);
+    EXPECT_EQ(Widget()->GetCurrentTab(), 2u);
+    SelectTab(9);
+    EXPECT_EQ(m_instance.selected.size(), 2u);
+}
+
+TEST_F(VndDialogTest, UnknownServerTabIsLoggedAndKeepsTheShownTab) {
+    Open();
+    m_instance.Loaded(0, 1);
+    TestSupport::CLogLines log;
+    m_instance.Loaded(4, 0);
+    EXPECT_TRUE(log.Has("invalid service tab"));
+    EXPECT_EQ(Widget()->GetCurrentTab(), 1u);
+}
+
+TEST_F(VndDialogTest, ClosingTheWindowEndsTheSessionAndUnregisters) {
+    Open();
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    EXPECT_EQ(m_context.closes, 1);
+    EXPECT_TRUE(m_context.listeners.empty());
+    EXPECT_TRUE(m_instance.listeners.empty());
+}
+
+TEST_F(VndDialogTest, VendorEndingFirstClosesTheWindow) {
+    Open();
+    m_context.CloseVendor();
+    EXPECT_TRUE(m_instance.listeners.empty());
+    EXPECT_EQ(CtlDialogGetWipeState(m_dialog), WIPE_STATE_OUT);
+}
+
+TEST_F(VndDialogTest, WithoutAnOpenVendorTheWindowLogsAndCloses) {
+    m_context.active = nullptr;
+    TestSupport::CLogLines log;
+    Open();
+    EXPECT_TRUE(log.Has("without an open vendor"));
+    EXPECT_EQ(CtlDialogGetWipeState(m_dialog), WIPE_STATE_OUT);
+}
+
+}  // namespace
