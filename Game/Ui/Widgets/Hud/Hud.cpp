@@ -12,6 +12,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeters.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
@@ -29,8 +30,7 @@ namespace {
 using namespace Ui::Hud;
 
 // The children the HUD makes: code, widget, styles, order (-1: none). The
-// profession panel and the combat-stance button have no widget yet; their
-// codes stay empty.
+// combat-stance button has no widget yet; its code stays empty.
 struct HudChild {
     int32_t code;
     FrameProc proc;
@@ -41,6 +41,7 @@ const HudChild HUD_CHILD_TABLE[] = {
     {HUD_CHILD_EXPERIENCE, &Ui::AgentStatus::CExperienceBarFrame::Proc, 0x30, 11},
     {HUD_CHILD_LEFT, &CLeft::Proc, 0x10, -1},
     {HUD_CHILD_SKILLBAR, &Ui::Skillbar::CSkillbarRootFrame::Proc, 0x130, 0},
+    {HUD_CHILD_PROFESSION, &Ui::AgentStatus::CProfessionFrame::Proc, 0x10, 6},
     {HUD_CHILD_WEAPON_SWAP, &Ui::Skillbar::CSkillbarWeaponSwapFrame::Proc, 0x10, 4},
     {HUD_CHILD_HEALTH, &Ui::AgentStatus::CSelfHealthFrame::Proc, 0x30, 2},
     {HUD_CHILD_BUFFS, &Ui::AgentStatus::CBuffFrame::Proc, 0x10, 3},

@@ -1,0 +1,213 @@
+#include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
+
+#include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+
+namespace Ui {
+namespace AgentStatus {
+namespace {
+
+constexpr uint32_t PROFESSION_SLOT_FIRST = 12;
+constexpr float WARRIOR_SLOT_OPACITY = 0.6f;
+
+const ProfessionSlotLayout SLOT_LAYOUTS[] = {
+    {1, 40.0f, 3, {{120.0f, 18.0f}, {160.0f, 18.0f}, {200.0f, 18.0f}}, false},
+    {2, 40.0f, 1, {{230.0f, 18.0f}}, true},
+    {3, 40.0f, 4, {{50.0f, 18.0f}, {95.0f, 18.0f}, {140.0f, 18.0f}, {185.0f, 18.0f}}, false},
+    {5, 38.0f, 1, {{18.0f, 18.0f}}, true},
+    {7, 40.0f, 4, {{120.0f, 18.0f}, {160.0f, 18.0f}, {200.0f, 18.0f}, {240.0f, 18.0f}}, true},
+    {8, 40.0f, 1, {{230.0f, 18.0f}}, true},
+};
+
+CharClient::CCharacter* CharacterOf(Agent::IAgent* agent) {
+    CharClient::CContext* context = CharClientContext();
+    return agent && context ? context->CharacterFind(agent->GetAgentId()) : nullptr;
+}
+
+bool Hides(const Content::CTransformationDef* transformation) {
+    return transformation && (transformation->m_Flags & PROFESSION_TRANSFORMATION_HIDES);
+}
+
+const Content::CTransformationDef* ActiveTransformation(CharClient::CCharacter* character) {
+    const CharClient::CTransformationMgr* manager = character->GetTransformationMgr();
+    return manager ? manager->GetActiveTransformation(nullptr) : nullptr;
+}
+
+}  // namespace
+
+const ProfessionSlotLayout* ProfessionSlotLayoutGet(uint32_t profession) {
+    for (const ProfessionSlotLayout& layout : SLOT_LAYOUTS)
+        if (layout.profession == profession)
+            return &layout;
+    return nullptr;
+}
+
+FrameProc SelectProfessionFrameProc(Agent::IAgent* agent) {
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR)
+        return nullptr;
+    CharClient::CCharacter* character = CharacterOf(agent);
+    if (!character || !character->IsPlayer() || !character->GetPlayer()) {
+        LogPrintf(LOG_ERROR, "Ui: profession panel: agent %u is no player character", agent->GetAgentId());
+        return nullptr;
+    }
+    if (Hides(ActiveTransformation(character)))
+        return nullptr;
+    const CharClient::CCoreStats* stats = character->GetCoreStats();
+    const uint32_t profession = stats ? stats->GetProfessionValue() : CharClient::CHAR_PROFESSION_NONE;
+    if (profession == CharClient::CHAR_PROFESSION_NONE || profession >= CHAR_PROFESSIONS) {
+        LogPrintf(LOG_ERROR, "Ui: profession panel: profession %u of agent %u has no frame", profession,
+                  agent->GetAgentId());
+        return nullptr;
+    }
+    return ProfessionSlotLayoutGet(profession) ? &CProfessionSlotsFrame::Proc : nullptr;
+}
+
+//============================================================================
+// Panel
+//============================================================================
+
+void CProfessionFrame::Teardown() {
+    UnregisterNotifies();
+    m_agent.Set(nullptr);
+    m_character = nullptr;
+}
+
+void CProfessionFrame::RegisterNotifies() {
+    if (!m_character)
+        return;
+    if (CharClient::CTransformationMgr* manager = m_character->GetTransformationMgr())
+        manager->RegisterNotify(this);
+    if (CharClient::CCoreStats* stats = m_character->GetCoreStats())
+        stats->RegisterNotify(this);
+}
+
+void CProfessionFrame::UnregisterNotifies() {
+    if (!m_character)
+        return;
+    if (CharClient::CTransformationMgr* manager = m_character->GetTransformationMgr())
+        manager->UnregisterNotify(this);
+    if (CharClient::CCoreStats* stats = m_character->GetCoreStats())
+        stats->UnregisterNotify(this);
+}
+
+void CProfessionFrame::SetAgent(Agent::IAgent* agent) {
+    if (agent == m_agent.Get())
+        return;
+    UnregisterNotifies();
+    m_character = nullptr;
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR) {
+        m_agent.Set(nullptr);
+    } else {
+        m_agent.Set(agent);
+        m_character = CharacterOf(agent);
+        RegisterNotifies();
+    }
+    Refresh();
+}
+
+void CProfessionFrame::Refresh() {
+    const FrameId self = ThisFrame();
+    if (const FrameId child = FrameGetChild(self, 0))
+        FrameDestroy(child);
+    Agent::IAgent* agent = m_agent.Get();
+    if (!agent)
+        return;
+    if (FrameProc proc = SelectProfessionFrameProc(agent)) {
+        const FrameId frame = FrameCreate(self, 0x30, 0, proc, FrameParam(agent));
+        if (frame)
+            FrameSendMsg(frame, PROFESSION_MSG_SET_AGENT, agent, nullptr);
+    }
+}
+
+void CProfessionFrame::OnTransformationChanged(CharClient::CTransformationMgr* transformationMgr,
+                                               const Content::CTransformationDef* previous) {
+    const bool now = transformationMgr && Hides(transformationMgr->GetActiveTransformation(nullptr));
+    if (Hides(previous) != now)
+        Refresh();
+}
+
+void CProfessionFrame::OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) {
+    (void)transformationMgr;
+    SetAgent(nullptr);
+}
+
+void CProfessionFrame::OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) {
+    (void)character, (void)previous;
+    Refresh();
+}
+
+void CProfessionFrame::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    SetAgent(nullptr);
+}
+
+void CProfessionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId != FRAME_MSG_LAYOUT)
+        return;
+    if (const FrameId child = FrameGetChild(ThisFrame(), 0))
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            FrameSetPlacement(child, {0.0f, 0.0f}, {rec->width, rec->height});
+}
+
+int32_t CProfessionFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {PROFESSION_PANEL_WIDTH, PROFESSION_PANEL_HEIGHT};
+    return 0;
+}
+
+void CProfessionFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (hdr.msgId == PROFESSION_MSG_SET_AGENT)
+        SetAgent(p1.As<Agent::IAgent>());
+    else
+        LogPrintf(LOG_ERROR, "Ui: profession panel: No valid case for switch variable 'hdr.msgId' (%u)", hdr.msgId);
+}
+
+//============================================================================
+// Profession frames with slots
+//============================================================================
+
+void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    m_agent.Set(agent);
+    CharClient::CCharacter* character = CharacterOf(agent);
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    m_layout = stats ? ProfessionSlotLayoutGet(stats->GetProfessionValue()) : nullptr;
+    if (!m_layout)
+        return;
+    const FrameId self = ThisFrame();
+    for (uint32_t i = 0; i < m_layout->count; ++i) {
+        const FrameId slot =
+            FrameCreate(self, 0x10, static_cast<int32_t>(i), &Ui::Skillbar::CSkillbarSlotFrame::Proc, nullptr);
+        FrameSendMsg(slot, Ui::Skillbar::SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(PROFESSION_SLOT_FIRST + i), nullptr);
+        FrameSendMsg(slot, Ui::Skillbar::SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(character),
+                     nullptr);
+        if (m_layout->profession == 2)
+            FrameSetOpacity(slot, WARRIOR_SLOT_OPACITY);
+    }
+    if (m_layout->mouse)
+        FrameMouseEnable(self, 0x10);
+}
+
+void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p1, (void)p2;
+    if (msgId != FRAME_MSG_LAYOUT || !m_layout)
+        return;
+    const float s = m_layout->side;
+    for (uint32_t i = 0; i < m_layout->count; ++i)
+        if (const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i)))
+            FrameSetPlacement(slot, {m_layout->centres[i].x - s / 2.0f, m_layout->centres[i].y - s / 2.0f}, {s, s});
+}
+
+}  // namespace AgentStatus
+}  // namespace Ui

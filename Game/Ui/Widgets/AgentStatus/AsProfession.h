@@ -1,0 +1,78 @@
+#pragma once
+// The profession panel beside the main skill bar: one child, the frame of
+// the controlled character's profession, rebuilt when the agent, the
+// profession or a panel-hiding transformation changes. The profession
+// frames with skill slots place the character's profession slots.
+
+#include "Core/Basics/Ref.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharTransformation.h"
+
+namespace Ui {
+namespace AgentStatus {
+
+constexpr uint32_t PROFESSION_MSG_SET_AGENT = 71;
+constexpr float PROFESSION_PANEL_WIDTH = 256.0f;
+constexpr float PROFESSION_PANEL_HEIGHT = 64.0f;
+// A transformation with this flag hides the panel.
+constexpr uint32_t PROFESSION_TRANSFORMATION_HIDES = 0x8;
+
+// The frame procedure of a profession's frame, or null for none.
+FrameProc SelectProfessionFrameProc(Agent::IAgent* agent);
+
+class CProfessionFrame final : public TCtlInstance<CProfessionFrame>,
+                               public CharClient::ITransformationMgrNotify,
+                               public CharClient::ICoreStatsNotify {
+public:
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void SetAgent(Agent::IAgent* agent);
+
+    // CharClient::ITransformationMgrNotify
+    void OnTransformationChanged(CharClient::CTransformationMgr* transformationMgr,
+                                 const Content::CTransformationDef* previous) override;
+    void OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) override;
+    // CharClient::ICoreStatsNotify
+    void OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void Refresh();
+    void RegisterNotifies();
+    void UnregisterNotifies();
+
+    TRef<Agent::IAgent> m_agent;
+    CharClient::CCharacter* m_character = nullptr;
+};
+
+// A profession frame that shows some of the profession slots 12..15 in a
+// row of squares.
+struct ProfessionSlotLayout {
+    uint32_t profession;
+    float side;
+    uint32_t count;
+    Vec2 centres[4];
+    bool mouse;  // takes the mouse for its tooltips
+};
+const ProfessionSlotLayout* ProfessionSlotLayoutGet(uint32_t profession);
+
+class CProfessionSlotsFrame : public TCtlInstance<CProfessionSlotsFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+
+    const ProfessionSlotLayout* GetLayout() const { return m_layout; }
+
+private:
+    TRef<Agent::IAgent> m_agent;
+    const ProfessionSlotLayout* m_layout = nullptr;
+};
+
+}  // namespace AgentStatus
+}  // namespace Ui

@@ -1,0 +1,144 @@
+// The profession panel: which frame it shows, where that frame puts its
+// profession slots, and when it rebuilds it.
+
+#include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::AgentStatus;
+
+class ProfessionTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        controlled.Control();
+    }
+    void TearDown() override {
+        if (panel)
+            FrameDestroy(panel);
+        CFixture::TearDown();
+    }
+    void Show(uint32_t profession) {
+        character->GetCoreStats()->SetProfessionValue(profession);
+        panel = FrameCreate(parent, 0x10, 3, &CProfessionFrame::Proc, nullptr);
+        FrameSendMsg(panel, PROFESSION_MSG_SET_AGENT, static_cast<Agent::IAgent*>(&controlled.agent), nullptr);
+        FrameSetRect(panel, {0.0f, 0.0f, PROFESSION_PANEL_WIDTH, PROFESSION_PANEL_HEIGHT});
+        Frame();
+    }
+    FrameId Shown() const { return FrameGetChild(panel, 0); }
+
+    McTest::CRecordingMaterialCache materials;
+    HudWidgetTest::CControlled controlled;
+    CharClient::CCharacter* character = controlled.character;
+    FrameId panel = 0;
+};
+
+TEST_F(ProfessionTest, EachProfessionPlacesItsSlotsAndTheirSquares) {
+    const struct {
+        uint32_t profession;
+        float side;
+        std::vector<float> xs;  // the centres' x; every centre is 18 up
+        float opacity;
+    } CASES[] = {
+        {1, 40.0f, {120.0f, 160.0f, 200.0f}, 1.0f},
+        {2, 40.0f, {230.0f}, 0.6f},
+        {3, 40.0f, {50.0f, 95.0f, 140.0f, 185.0f}, 1.0f},
+        {5, 38.0f, {18.0f}, 1.0f},
+        {7, 40.0f, {120.0f, 160.0f, 200.0f, 240.0f}, 1.0f},
+        {8, 40.0f, {230.0f}, 1.0f},
+    };
+    for (const auto& c : CASES) {
+        Show(c.profession);
+        EXPECT_FLOAT_NEAR(PROFESSION_PANEL_WIDTH, FrameMeasureNativeSize(panel, {10.0f, 10.0f}).x);
+        EXPECT_FLOAT_NEAR(PROFESSION_PANEL_HEIGHT, FrameMeasureNativeSize(panel, {10.0f, 10.0f}).y);
+        const FrameId frame = Shown();
+        ASSERT_NE(0u, frame) << c.profession;
+        for (size_t i = 0; i <= c.xs.size(); ++i) {
+            const FrameId slot = FrameGetChild(frame, static_cast<int32_t>(i));
+            if (i == c.xs.size()) {
+                EXPECT_EQ(0u, slot) << c.profession;
+                break;
+            }
+            ASSERT_NE(0u, slot) << c.profession << " " << i;
+            const auto* widget = Ui::Skillbar::CSkillbarSlotFrame::FromFrameId(slot);
+            EXPECT_EQ(12u + i, widget->GetSkillbarSlot()) << c.profession;
+            EXPECT_EQ(character, widget->GetCharacter()) << c.profession;
+            const RectF r = FrameGetRect(slot);
+            EXPECT_FLOAT_NEAR(c.xs[i] - c.side / 2.0f, r.x0) << c.profession << " " << i;
+            EXPECT_FLOAT_NEAR(18.0f - c.side / 2.0f, r.y0) << c.profession << " " << i;
+            EXPECT_FLOAT_NEAR(c.side, r.x1 - r.x0) << c.profession << " " << i;
+            EXPECT_FLOAT_NEAR(c.side, r.y1 - r.y0) << c.profession << " " << i;
+            EXPECT_FLOAT_NEAR(c.opacity, FrameGetOpacity(slot)) << c.profession;
+        }
+        FrameDestroy(panel);
+        panel = 0;
+    }
+}
+
+TEST_F(ProfessionTest, RebuildsOnAnotherAgentProfessionOrHidingTransformationOnly) {
+    Show(1);
+    const FrameId first = Shown();
+    ASSERT_NE(0u, first);
+    // The same agent again keeps the frame.
+    FrameSendMsg(panel, PROFESSION_MSG_SET_AGENT, static_cast<Agent::IAgent*>(&controlled.agent), nullptr);
+    EXPECT_EQ(first, Shown());
+
+    // Another profession: a new frame with that profession's slots.
+    character->GetCoreStats()->SetProfessionValue(3);
+    ASSERT_NE(0u, Shown());
+    EXPECT_NE(0u, FrameGetChild(Shown(), 3));
+
+    // A transformation without the hiding flag leaves the frame alone; one
+    // with it empties the panel; ending it brings a frame back.
+    const FrameId kept = Shown();
+    Content::CTransformationDef plain{};
+    plain.m_header.m_contentType = Content::CTransformationDef::TYPE;
+    Content::CTransformationDef hiding = plain;
+    hiding.m_Flags = PROFESSION_TRANSFORMATION_HIDES;
+    CharClient::CTransformationMgr* manager = character->GetTransformationMgr();
+    ASSERT_TRUE(manager->SetTransformation(1, &plain));
+    EXPECT_EQ(kept, Shown());
+    ASSERT_TRUE(manager->SetTransformation(1, &hiding));
+    EXPECT_EQ(0u, Shown());
+    ASSERT_TRUE(manager->SetTransformation(1, nullptr));
+    EXPECT_NE(0u, Shown());
+
+    // No agent: empty.
+    FrameSendMsg(panel, PROFESSION_MSG_SET_AGENT, static_cast<Agent::IAgent*>(nullptr), nullptr);
+    EXPECT_EQ(0u, Shown());
+}
+
+TEST_F(ProfessionTest, ProfessionsWithoutAFrameLeaveThePanelEmpty) {
+    for (uint32_t profession : {0u, 9u}) {
+        Show(profession);
+        EXPECT_EQ(0u, Shown()) << profession;
+        FrameDestroy(panel);
+        panel = 0;
+    }
+}
+
+TEST_F(ProfessionTest, ThePanelLetsGoOfACharacterThatGoes) {
+    Show(1);
+    ASSERT_NE(0u, Shown());
+    // The core stats and transformation manager go with the character: the
+    // panel empties and leaves them (the sanitizer sees a late call).
+    controlled.context->CharacterDestroy(character);
+    character = nullptr;
+    EXPECT_EQ(0u, Shown());
+    FrameSendMsg(panel, PROFESSION_MSG_SET_AGENT, static_cast<Agent::IAgent*>(nullptr), nullptr);
+    Frame();
+}
+
+}  // namespace
