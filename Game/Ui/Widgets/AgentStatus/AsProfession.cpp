@@ -11,12 +11,18 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Ui {
 namespace AgentStatus {
 namespace {
 
 constexpr uint32_t PROFESSION_SLOT_FIRST = 12;
 constexpr float WARRIOR_SLOT_OPACITY = 0.6f;
+constexpr uint32_t CHAR_PROFESSION_ELEMENTAL = 6;
+constexpr float ELEMENTAL_ROW_BOTTOM = 12.0f;
+constexpr float ELEMENTAL_SIZE_SETTLED = 0.5f;
 
 const ProfessionSlotLayout SLOT_LAYOUTS[] = {
     {1, 40.0f, 3, {{120.0f, 18.0f}, {160.0f, 18.0f}, {200.0f, 18.0f}}, false},
@@ -67,6 +73,8 @@ FrameProc SelectProfessionFrameProc(Agent::IAgent* agent) {
                   agent->GetAgentId());
         return nullptr;
     }
+    if (profession == CHAR_PROFESSION_ELEMENTAL)
+        return &CProfessionElementalFrame::Proc;
     return ProfessionSlotLayoutGet(profession) ? &CProfessionSlotsFrame::Proc : nullptr;
 }
 
@@ -207,6 +215,131 @@ void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
     for (uint32_t i = 0; i < m_layout->count; ++i)
         if (const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i)))
             FrameSetPlacement(slot, {m_layout->centres[i].x - s / 2.0f, m_layout->centres[i].y - s / 2.0f}, {s, s});
+}
+
+//============================================================================
+// Raravaderudu
+//============================================================================
+
+void CProfessionElementalFrame::Create(const FrameParam* createParam) {
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    m_agent.Set(agent);
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR)
+        return;
+    CharClient::CCharacter* character = CharacterOf(agent);
+    m_character = character;
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    CharClient::IProfessionElemental* elemental = profession ? profession->AsElemental() : nullptr;
+    const uint32_t current = elemental ? elemental->GetAttunement() : 0;
+    for (uint32_t a = 1; a <= ELEMENTAL_ATTUNEMENTS; ++a) {
+        const float side = a == current ? ELEMENTAL_SLOT_CURRENT : ELEMENTAL_SLOT_OTHER;
+        m_slotSize[a - 1] = {0.1f, side, side, 0.0f};
+        if (elemental && elemental->IsAttunementReady(a))
+            CreateAttunementSlot(a);
+    }
+    if (profession) {
+        profession->RegisterNotify(this);
+        m_isRegistered = true;
+    }
+}
+
+void CProfessionElementalFrame::Teardown() {
+    if (m_isRegistered)
+        if (CharClient::CCharacter* character = CharacterOf(m_agent.Get()))
+            if (CharClient::CProfession* profession = character->GetProfession())
+                profession->UnregisterNotify(this);
+    m_isRegistered = false;
+    m_agent.Set(nullptr);
+}
+
+void CProfessionElementalFrame::CreateAttunementSlot(uint32_t attunement) {
+    if (!CharClient::ConstCharProfessionStateIsAttunement(attunement)) {
+        LogPrintf(LOG_ERROR, "Ui: raravaderudu frame: state %u is no attunement", attunement);
+        return;
+    }
+    const int32_t code = static_cast<int32_t>(attunement - 1);
+    if (FrameGetChild(ThisFrame(), code))
+        return;
+    const FrameId slot = FrameCreate(ThisFrame(), 0x30, code, &Ui::Skillbar::CSkillbarSlotFrame::Proc, nullptr);
+    FrameSendMsg(slot, Ui::Skillbar::SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(PROFESSION_SLOT_FIRST - 1 + attunement),
+                 nullptr);
+    FrameSendMsg(slot, Ui::Skillbar::SKILLBAR_SLOT_MSG_SET_CHARACTER, m_character, nullptr);
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CProfessionElementalFrame::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) {
+    (void)previousState;
+    if (character != m_character || !character || !character->GetProfession())
+        return;
+    const uint32_t state = character->GetProfession()->GetState();
+    if (!CharClient::ConstCharProfessionStateIsAttunement(state)) {
+        LogPrintf(LOG_ERROR, "Ui: raravaderudu frame: state %u is no attunement", state);
+        return;
+    }
+    for (uint32_t a = 1; a <= ELEMENTAL_ATTUNEMENTS; ++a)
+        m_slotSize[a - 1].m_target = a == state ? ELEMENTAL_SLOT_CURRENT : ELEMENTAL_SLOT_OTHER;
+    FrameInvalidateLayout(ThisFrame());
+}
+
+void CProfessionElementalFrame::OnProfessionSignal(CharClient::ICharacter* character, uint32_t attunement) {
+    if (character == m_character)
+        CreateAttunementSlot(attunement);
+}
+
+void CProfessionElementalFrame::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    if (character != m_character || !character)
+        return;
+    if (m_isRegistered)
+        if (CharClient::CProfession* profession = character->GetProfession())
+            profession->UnregisterNotify(this);
+    m_isRegistered = false;
+}
+
+void CProfessionElementalFrame::Layout(const FrameLayoutRec& rec) {
+    RectF margins = {0.0f, 0.0f, rec.width, rec.height};
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, ELEMENTAL_ROW_BOTTOM);
+    for (uint32_t i = 0; i < ELEMENTAL_ATTUNEMENTS; ++i) {
+        const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i));
+        if (!slot)
+            break;
+        FrameMarginsParams params{};
+        params.inputMask = FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT;
+        params.width = params.height = m_slotSize[i].m_value;
+        FramePlaceInMargins(slot,
+                            FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
+                            &margins, &params);
+    }
+}
+
+void CProfessionElementalFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            Layout(*rec);
+    } else if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* seconds = p1.As<const float>())
+            for (CSpringDamper& size : m_slotSize) {
+                size.Update(*seconds);
+                if (std::fabs(size.m_target - size.m_value) > ELEMENTAL_SIZE_SETTLED)
+                    FrameInvalidateLayout(ThisFrame());
+            }
+    }
+}
+
+int32_t CProfessionElementalFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    float width = 0.0f, height = 0.0f;
+    for (uint32_t i = 0; i < ELEMENTAL_ATTUNEMENTS; ++i) {
+        if (!FrameGetChild(ThisFrame(), static_cast<int32_t>(i)))
+            return 0;
+        width += m_slotSize[i].m_value;
+        height = std::max(height, m_slotSize[i].m_value);
+    }
+    *query->nativeSize = {width, height};
+    return 0;
 }
 
 }  // namespace AgentStatus

@@ -5,11 +5,15 @@
 // frames with skill slots place the character's profession slots.
 
 #include "Core/Basics/Ref.h"
+#include "Core/Basics/SpringDamper.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharTransformation.h"
+
+struct FrameLayoutRec;
 
 namespace Ui {
 namespace AgentStatus {
@@ -72,6 +76,36 @@ public:
 private:
     TRef<Agent::IAgent> m_agent;
     const ProfessionSlotLayout* m_layout = nullptr;
+};
+
+// The raravaderudu's frame: one slot per available attunement (profession
+// slots 12..15) in a row, the current attunement's slot grown to 48.
+constexpr uint32_t ELEMENTAL_ATTUNEMENTS = 4;
+constexpr float ELEMENTAL_SLOT_CURRENT = 48.0f;
+constexpr float ELEMENTAL_SLOT_OTHER = 32.0f;
+
+class CProfessionElementalFrame : public TCtlInstance<CProfessionElementalFrame>,
+                                  public CharClient::IProfessionNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    // CharClient::IProfessionNotify
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionSignal(CharClient::ICharacter* character, uint32_t attunement) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void CreateAttunementSlot(uint32_t attunement);
+    void Layout(const FrameLayoutRec& rec);
+
+    TRef<Agent::IAgent> m_agent;
+    CharClient::ICharacter* m_character = nullptr;
+    bool m_isRegistered = false;
+    CSpringDamper m_slotSize[ELEMENTAL_ATTUNEMENTS] = {
+        {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
 };
 
 }  // namespace AgentStatus

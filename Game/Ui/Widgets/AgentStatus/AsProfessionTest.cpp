@@ -9,7 +9,10 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
+#include "Game/Char/CharProfession.h"
 
 #include <vector>
 
@@ -21,8 +24,14 @@ using namespace Ui::AgentStatus;
 
 class ProfessionTest : public CtlTest::CFixture {
 protected:
+    ProfessionTest() {
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~ProfessionTest() override { PrefResetForTest(); }
     void SetUp() override {
         CFixture::SetUp();
+        ASSERT_TRUE(character->CreateSkillbar());
         controlled.Control();
     }
     void TearDown() override {
@@ -127,6 +136,49 @@ TEST_F(ProfessionTest, ProfessionsWithoutAFrameLeaveThePanelEmpty) {
         FrameDestroy(panel);
         panel = 0;
     }
+}
+
+TEST_F(ProfessionTest, TheRaravaderudusCurrentAttunementSlotGrowsTo48) {
+    auto* elemental = new CharClient::CProfessionElemental(character);
+    ASSERT_TRUE(character->CreateProfession(elemental));
+    elemental->SetAttunement(1);
+    Show(6);
+    const FrameId frame = Shown();
+    ASSERT_NE(0u, frame);
+    auto sides = [&] {
+        std::vector<float> out;
+        for (int32_t code = 0; code < 4; ++code)
+            out.push_back(FrameGetRect(FrameGetChild(frame, code)).x1 - FrameGetRect(FrameGetChild(frame, code)).x0);
+        return out;
+    };
+    // A row from the left, 12 up, the first attunement's slot the large one.
+    float x = 0.0f;
+    for (int32_t code = 0; code < 4; ++code) {
+        const FrameId slot = FrameGetChild(frame, code);
+        ASSERT_NE(0u, slot) << code;
+        EXPECT_EQ(12u + code, Ui::Skillbar::CSkillbarSlotFrame::FromFrameId(slot)->GetSkillbarSlot());
+        const RectF r = FrameGetRect(slot);
+        const float side = code == 0 ? 48.0f : 32.0f;
+        EXPECT_FLOAT_NEAR(x, r.x0) << code;
+        EXPECT_FLOAT_NEAR(12.0f, r.y0) << code;
+        EXPECT_FLOAT_NEAR(side, r.y1 - r.y0) << code;
+        x += side;
+    }
+    EXPECT_FLOAT_NEAR(144.0f, FrameMeasureNativeSize(frame, {256.0f, 64.0f}).x);
+    EXPECT_FLOAT_NEAR(48.0f, FrameMeasureNativeSize(frame, {256.0f, 64.0f}).y);
+
+    // Switching eases the third slot up and the first down; the row is
+    // relaid until they come within about half a unit.
+    elemental->SetAttunement(3);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        const std::vector<float> s = sides();
+        return s[0] < 33.0f && s[2] > 47.0f;
+    }));
+    EXPECT_FLOAT_NEAR(32.0f, sides()[1]);
+    FrameDestroy(panel);
+    panel = 0;
+    ASSERT_TRUE(character->DestroyProfession());
 }
 
 TEST_F(ProfessionTest, ThePanelLetsGoOfACharacterThatGoes) {
