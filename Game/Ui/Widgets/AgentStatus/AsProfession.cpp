@@ -2,14 +2,19 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Basics/Ref.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +25,11 @@ namespace {
 
 constexpr uint32_t PROFESSION_SLOT_FIRST = 12;
 constexpr float WARRIOR_SLOT_OPACITY = 0.6f;
+constexpr uint32_t CHAR_PROFESSION_THIEF = 5;
 constexpr uint32_t CHAR_PROFESSION_ELEMENTAL = 6;
+constexpr float THIEF_SMOOTH_TIME = 0.05f;
+constexpr uint32_t THIEF_PIP_FULL = 111185;
+constexpr uint32_t THIEF_PIP_EMPTY = 111184;
 constexpr float ELEMENTAL_ROW_BOTTOM = 12.0f;
 constexpr float ELEMENTAL_SIZE_SETTLED = 0.5f;
 
@@ -185,6 +194,22 @@ void CProfessionFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
 // Profession frames with slots
 //============================================================================
 
+uint32_t ProfessionThiefPips(float maximum, float shown, RectF* pips, bool* full, uint32_t max) {
+    if (!(maximum >= 1.0f))
+        return 0;
+    const uint32_t n = std::min(static_cast<uint32_t>(std::min(maximum, 1e6f)), max);
+    const uint32_t k = shown >= 0.0f ? static_cast<uint32_t>(std::min(shown, 1e6f)) : 0;
+    const RectF& strip = PROFESSION_THIEF_STRIP;
+    const float side = strip.y1 - strip.y0;
+    const float step = n > 1 ? ((strip.x1 - strip.x0) - side) / static_cast<float>(n - 1) : 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = strip.x0 + static_cast<float>(i) * step;
+        pips[i] = {x, strip.y0, x + side, strip.y1};
+        full[i] = i < k;
+    }
+    return n;
+}
+
 void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
     Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
     m_agent.Set(agent);
@@ -205,10 +230,79 @@ void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
     }
     if (m_layout->mouse)
         FrameMouseEnable(self, 0x10);
+    if (m_layout->profession == CHAR_PROFESSION_THIEF)
+        FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+CharClient::IProfessionThief* CProfessionSlotsFrame::Thief() const {
+    if (!m_layout || m_layout->profession != CHAR_PROFESSION_THIEF)
+        return nullptr;
+    CharClient::CCharacter* character = CharacterOf(m_agent.Get());
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    return profession ? profession->AsThief() : nullptr;
+}
+
+void CProfessionSlotsFrame::UpdateThief(float seconds) {
+    const CharClient::IProfessionThief* thief = Thief();
+    if (!thief)
+        return;
+    const float v = thief->GetInitiative();
+    if (v < m_initiativeShown.m_value)
+        m_initiativeShown.m_target = v;
+    else
+        m_initiativeShown = {m_initiativeShown.m_smoothTime, v, v, 0.0f};
+    m_initiativeShown.m_smoothTime = THIEF_SMOOTH_TIME;
+    m_initiativeShown.Update(seconds);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CProfessionSlotsFrame::BuildThiefContent() const {
+    const CharClient::IProfessionThief* thief = Thief();
+    IMaterialCache* cache = UiGetMaterialCache();
+    if (!thief || !cache)
+        return;
+    constexpr uint32_t PIPS_MAX = 64;
+    RectF pips[PIPS_MAX];
+    bool full[PIPS_MAX];
+    const uint32_t n = ProfessionThiefPips(thief->GetInitiativeMax(), m_initiativeShown.m_value, pips, full, PIPS_MAX);
+    for (uint32_t i = 0; i < n; ++i) {
+        wchar file[FILE_ID_PATH_CHARS];
+        if (!FileMakeIdPath(full[i] ? THIEF_PIP_FULL : THIEF_PIP_EMPTY, file))
+            continue;
+        CIGrMaterial* material = cache->GetMaterial(file, UI_SHADER_TEXTURED);
+        if (!material)
+            continue;
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(0);
+        content.SetMaterial(material, {64.0f, 64.0f});
+        content.SetModelRect(pips[i]);
+        content.SetColor(0xFFFFFFFFu);
+        FrameAddContent(ThisFrame(), content);
+        RefCountPtrRelease(material);
+    }
 }
 
 void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
-    (void)p1, (void)p2;
+    (void)p2;
+    if (m_layout && m_layout->profession == CHAR_PROFESSION_THIEF) {
+        if (msgId == FRAME_MSG_ADVANCE) {
+            if (const float* seconds = p1.As<const float>())
+                UpdateThief(*seconds);
+            return;
+        }
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            BuildThiefContent();
+            return;
+        }
+        if (msgId == FRAME_MSG_HIT_TEST) {
+            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
+                const RectF& r = PROFESSION_THIEF_STRIP;
+                *rec->result = rec->x >= r.x0 && rec->x < r.x1 && rec->y >= r.y0 && rec->y < r.y1 ? 1 : 0;
+            }
+            return;
+        }
+    }
     if (msgId != FRAME_MSG_LAYOUT || !m_layout)
         return;
     const float s = m_layout->side;

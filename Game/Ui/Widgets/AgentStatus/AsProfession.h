@@ -66,16 +66,29 @@ struct ProfessionSlotLayout {
 };
 const ProfessionSlotLayout* ProfessionSlotLayoutGet(uint32_t profession);
 
+// The thief's initiative pips: the floor of the maximum, in the strip
+// (45, 5)-(259, 26), the first floor(shown) of them full. A maximum of one
+// pip puts it at the strip's left edge; none (or a broken maximum) draws
+// nothing. Returns the number of pips written (at most max).
+constexpr RectF PROFESSION_THIEF_STRIP = {45.0f, 5.0f, 259.0f, 26.0f};
+uint32_t ProfessionThiefPips(float maximum, float shown, RectF* pips, bool* full, uint32_t max);
+
 class CProfessionSlotsFrame : public TCtlInstance<CProfessionSlotsFrame> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 
     const ProfessionSlotLayout* GetLayout() const { return m_layout; }
+    float GetInitiativeShown() const { return m_initiativeShown.m_value; }
 
 private:
+    CharClient::IProfessionThief* Thief() const;
+    void UpdateThief(float seconds);
+    void BuildThiefContent() const;
+
     TRef<Agent::IAgent> m_agent;
     const ProfessionSlotLayout* m_layout = nullptr;
+    CSpringDamper m_initiativeShown{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // The raravaderudu's frame: one slot per available attunement (profession

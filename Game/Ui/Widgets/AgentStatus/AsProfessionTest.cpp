@@ -12,8 +12,10 @@
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Char/CharProfession.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,31 @@
 namespace {
 
 using namespace Ui::AgentStatus;
+
+TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
+    RectF pips[16];
+    bool full[16];
+    // 12 pips of 21 units, left edges (214 - 21) / 11 apart, 7 of them full.
+    ASSERT_EQ(12u, ProfessionThiefPips(12.0f, 7.9f, pips, full, 16));
+    const float step = (214.0f - 21.0f) / 11.0f;
+    for (uint32_t i = 0; i < 12; ++i) {
+        EXPECT_FLOAT_NEAR(45.0f + i * step, pips[i].x0) << i;
+        EXPECT_FLOAT_NEAR(21.0f, pips[i].x1 - pips[i].x0) << i;
+        EXPECT_FLOAT_NEAR(5.0f, pips[i].y0) << i;
+        EXPECT_FLOAT_NEAR(26.0f, pips[i].y1) << i;
+        EXPECT_EQ(i < 7, full[i]) << i;
+    }
+    EXPECT_FLOAT_NEAR(259.0f, pips[11].x1);
+    // One pip stands at the left edge; none, a negative or a broken maximum
+    // draw nothing.
+    ASSERT_EQ(1u, ProfessionThiefPips(1.5f, 1.0f, pips, full, 16));
+    EXPECT_FLOAT_NEAR(45.0f, pips[0].x0);
+    EXPECT_TRUE(full[0]);
+    for (float maximum : {0.0f, 0.5f, -3.0f, std::nanf("")})
+        EXPECT_EQ(0u, ProfessionThiefPips(maximum, 1.0f, pips, full, 16)) << maximum;
+    // A huge maximum is cut to the room given.
+    EXPECT_EQ(16u, ProfessionThiefPips(1e9f, 2.0f, pips, full, 16));
+}
 
 class ProfessionTest : public CtlTest::CFixture {
 protected:
@@ -176,6 +203,27 @@ TEST_F(ProfessionTest, TheRaravaderudusCurrentAttunementSlotGrowsTo48) {
         return s[0] < 33.0f && s[2] > 47.0f;
     }));
     EXPECT_FLOAT_NEAR(32.0f, sides()[1]);
+    FrameDestroy(panel);
+    panel = 0;
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
+TEST_F(ProfessionTest, TheThiefsPipsShowAGainAtOnceAndEaseALossDown) {
+    auto* thief = new CharClient::CProfessionThief(character);
+    ASSERT_TRUE(character->CreateProfession(thief));
+    thief->SetResourceMeter(TimeGetMs(), 12.0f, 0.0f, 8.0f);
+    Show(5);
+    auto drawn = [&](uint32_t art) {
+        materials.requests.clear();
+        Frame();
+        return materials.Count(art, 1);
+    };
+    Frame();
+    EXPECT_EQ(8u, drawn(111185));
+    EXPECT_EQ(4u, drawn(111184));
+    thief->SetResourceMeter(TimeGetMs(), 12.0f, 0.0f, 5.0f);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return drawn(111185) == 5; }));
+    EXPECT_EQ(7u, drawn(111184));
     FrameDestroy(panel);
     panel = 0;
     ASSERT_TRUE(character->DestroyProfession());
