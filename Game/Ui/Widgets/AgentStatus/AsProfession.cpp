@@ -30,6 +30,12 @@ constexpr uint32_t CHAR_PROFESSION_ELEMENTAL = 6;
 constexpr float THIEF_SMOOTH_TIME = 0.05f;
 constexpr uint32_t THIEF_PIP_FULL = 111185;
 constexpr uint32_t THIEF_PIP_EMPTY = 111184;
+constexpr uint32_t CHAR_PROFESSION_NECRO = 8;
+constexpr uint32_t NECRO_BACKGROUND = 111180;
+constexpr uint32_t NECRO_FILL = 111181;
+constexpr uint32_t NECRO_FILL_MASK = 111182;
+constexpr RectF NECRO_ART_RECT = {-5.0f, -5.0f, 251.0f, 59.0f};
+constexpr RectF NECRO_HIT_AREA = {-5.0f, 1.0f, 222.0f, 20.0f};
 constexpr float ELEMENTAL_ROW_BOTTOM = 12.0f;
 constexpr float ELEMENTAL_SIZE_SETTLED = 0.5f;
 
@@ -230,20 +236,18 @@ void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
     }
     if (m_layout->mouse)
         FrameMouseEnable(self, 0x10);
-    if (m_layout->profession == CHAR_PROFESSION_THIEF)
+    if (m_layout->profession == CHAR_PROFESSION_THIEF || m_layout->profession == CHAR_PROFESSION_NECRO)
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
 
-CharClient::IProfessionThief* CProfessionSlotsFrame::Thief() const {
-    if (!m_layout || m_layout->profession != CHAR_PROFESSION_THIEF)
-        return nullptr;
+CharClient::CProfession* CProfessionSlotsFrame::Profession() const {
     CharClient::CCharacter* character = CharacterOf(m_agent.Get());
-    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
-    return profession ? profession->AsThief() : nullptr;
+    return character ? character->GetProfession() : nullptr;
 }
 
 void CProfessionSlotsFrame::UpdateThief(float seconds) {
-    const CharClient::IProfessionThief* thief = Thief();
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionThief* thief = profession ? profession->AsThief() : nullptr;
     if (!thief)
         return;
     const float v = thief->GetInitiative();
@@ -257,7 +261,8 @@ void CProfessionSlotsFrame::UpdateThief(float seconds) {
 }
 
 void CProfessionSlotsFrame::BuildThiefContent() const {
-    const CharClient::IProfessionThief* thief = Thief();
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionThief* thief = profession ? profession->AsThief() : nullptr;
     IMaterialCache* cache = UiGetMaterialCache();
     if (!thief || !cache)
         return;
@@ -283,21 +288,64 @@ void CProfessionSlotsFrame::BuildThiefContent() const {
     }
 }
 
+float ProfessionNecroRatio(float current, float maximum) {
+    const float ratio = maximum > 0.0f ? current / maximum : 0.0f;
+    return std::isfinite(ratio) ? ratio : 0.0f;
+}
+
+void CProfessionSlotsFrame::UpdateNecro(float seconds) {
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionNecro* necro = profession ? profession->AsNecro() : nullptr;
+    if (!necro)
+        return;
+    m_lifeForceShown.m_target = ProfessionNecroRatio(necro->GetLifeForce(), necro->GetLifeForceMax());
+    m_lifeForceShown.Update(seconds);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CProfessionSlotsFrame::BuildNecroContent() const {
+    IMaterialCache* cache = UiGetMaterialCache();
+    wchar background[FILE_ID_PATH_CHARS], fill[FILE_ID_PATH_CHARS], mask[FILE_ID_PATH_CHARS];
+    if (!cache || !FileMakeIdPath(NECRO_BACKGROUND, background) || !FileMakeIdPath(NECRO_FILL, fill) ||
+        !FileMakeIdPath(NECRO_FILL_MASK, mask))
+        return;
+    for (uint32_t layer = 0; layer < 2; ++layer) {
+        CIGrMaterial* material =
+            layer ? cache->GetMaterial(fill, mask, UI_SHADER_WIPE) : cache->GetMaterial(background, UI_SHADER_TEXTURED);
+        if (!material)
+            continue;
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(layer);
+        content.SetMaterial(material, {256.0f, 64.0f});
+        content.SetModelRect(NECRO_ART_RECT);
+        content.SetColor(layer ? 0x80FFFFFFu : 0xFFFFFFFFu);
+        if (layer) {
+            float params[4];
+            content.SetParamVector(cache->GetWipeParams(params, 1.0f, 1.0f - m_lifeForceShown.m_value));
+        }
+        FrameAddContent(ThisFrame(), content);
+        RefCountPtrRelease(material);
+    }
+}
+
 void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (m_layout && m_layout->profession == CHAR_PROFESSION_THIEF) {
+    const uint32_t kind = m_layout ? m_layout->profession : 0;
+    const bool thief = kind == CHAR_PROFESSION_THIEF, necro = kind == CHAR_PROFESSION_NECRO;
+    if (thief || necro) {
         if (msgId == FRAME_MSG_ADVANCE) {
             if (const float* seconds = p1.As<const float>())
-                UpdateThief(*seconds);
+                thief ? UpdateThief(*seconds) : UpdateNecro(*seconds);
             return;
         }
         if (msgId == FRAME_MSG_BUILD_CONTENT) {
-            BuildThiefContent();
+            thief ? BuildThiefContent() : BuildNecroContent();
             return;
         }
         if (msgId == FRAME_MSG_HIT_TEST) {
             if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
-                const RectF& r = PROFESSION_THIEF_STRIP;
+                const RectF& r = thief ? PROFESSION_THIEF_STRIP : NECRO_HIT_AREA;
                 *rec->result = rec->x >= r.x0 && rec->x < r.x1 && rec->y >= r.y0 && rec->y < r.y1 ? 1 : 0;
             }
             return;

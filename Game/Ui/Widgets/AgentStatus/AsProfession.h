@@ -79,17 +79,23 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 
     const ProfessionSlotLayout* GetLayout() const { return m_layout; }
-    float GetInitiativeShown() const { return m_initiativeShown.m_value; }
 
 private:
-    CharClient::IProfessionThief* Thief() const;
+    CharClient::CProfession* Profession() const;
     void UpdateThief(float seconds);
     void BuildThiefContent() const;
+    void UpdateNecro(float seconds);
+    void BuildNecroContent() const;
 
     TRef<Agent::IAgent> m_agent;
     const ProfessionSlotLayout* m_layout = nullptr;
     CSpringDamper m_initiativeShown{1.0f, 0.0f, 0.0f, 0.0f};
+    CSpringDamper m_lifeForceShown{0.1f, 0.0f, 0.0f, 0.0f};
 };
+
+// The necromancer's displayed life-force ratio's target: 0 without a
+// maximum.
+float ProfessionNecroRatio(float current, float maximum);
 
 // The raravaderudu's frame: one slot per available attunement (profession
 // slots 12..15) in a row, the current attunement's slot grown to 48.

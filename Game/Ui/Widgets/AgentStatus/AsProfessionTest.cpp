@@ -49,6 +49,13 @@ TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
     EXPECT_EQ(16u, ProfessionThiefPips(1e9f, 2.0f, pips, full, 16));
 }
 
+TEST(ProfessionNecroRatioTest, ANoughtMaximumGivesAnEmptyBar) {
+    EXPECT_FLOAT_NEAR(0.25f, ProfessionNecroRatio(5.0f, 20.0f));
+    EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(5.0f, 0.0f));
+    EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(std::nanf(""), 10.0f));
+    EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(1.0f, -1.0f));
+}
+
 class ProfessionTest : public CtlTest::CFixture {
 protected:
     ProfessionTest() {
@@ -224,6 +231,21 @@ TEST_F(ProfessionTest, TheThiefsPipsShowAGainAtOnceAndEaseALossDown) {
     thief->SetResourceMeter(TimeGetMs(), 12.0f, 0.0f, 5.0f);
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return drawn(111185) == 5; }));
     EXPECT_EQ(7u, drawn(111184));
+    FrameDestroy(panel);
+    panel = 0;
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
+TEST_F(ProfessionTest, TheNecromancersBarDrawsItsBackgroundAndWipedFill) {
+    auto* necro = new CharClient::CProfessionNecro(character);
+    ASSERT_TRUE(character->CreateProfession(necro));
+    necro->SetLifeForce(0.0f, 0.0f);  // no maximum: an empty bar, no NaN
+    Show(8);
+    Frame();
+    materials.requests.clear();
+    Frame();
+    EXPECT_EQ(1u, materials.Count(111180, 1));
+    EXPECT_EQ(1u, materials.Count(111181, 9));
     FrameDestroy(panel);
     panel = 0;
     ASSERT_TRUE(character->DestroyProfession());
