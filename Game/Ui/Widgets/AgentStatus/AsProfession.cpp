@@ -31,6 +31,10 @@ constexpr float THIEF_SMOOTH_TIME = 0.05f;
 constexpr uint32_t THIEF_PIP_FULL = 111185;
 constexpr uint32_t THIEF_PIP_EMPTY = 111184;
 constexpr uint32_t CHAR_PROFESSION_NECRO = 8;
+constexpr uint32_t CHAR_PROFESSION_DIRUZO = 7;
+constexpr float DIRUZO_ROW = 100.0f;
+constexpr uint32_t DIRUZO_ACTIVE = 465149;
+constexpr uint32_t DIRUZO_FREE = 465148;
 constexpr uint32_t NECRO_BACKGROUND = 111180;
 constexpr uint32_t NECRO_FILL = 111181;
 constexpr uint32_t NECRO_FILL_MASK = 111182;
@@ -60,6 +64,26 @@ bool Hides(const Content::CTransformationDef* transformation) {
 const Content::CTransformationDef* ActiveTransformation(CharClient::CCharacter* character) {
     const CharClient::CTransformationMgr* manager = character->GetTransformationMgr();
     return manager ? manager->GetActiveTransformation(nullptr) : nullptr;
+}
+
+// One 64 x 64 piece of art on layer 0 over the rect, optionally a part of it.
+void AddCellArt(FrameId frame, IMaterialCache* cache, uint32_t fileId, const RectF& rect, const RectF* texture) {
+    wchar file[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(fileId, file))
+        return;
+    CIGrMaterial* material = cache->GetMaterial(file, UI_SHADER_TEXTURED);
+    if (!material)
+        return;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(material, {64.0f, 64.0f});
+    if (texture)
+        content.SetTextureRect(*texture);
+    content.SetModelRect(rect);
+    content.SetColor(0xFFFFFFFFu);
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
 }
 
 }  // namespace
@@ -236,7 +260,8 @@ void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
     }
     if (m_layout->mouse)
         FrameMouseEnable(self, 0x10);
-    if (m_layout->profession == CHAR_PROFESSION_THIEF || m_layout->profession == CHAR_PROFESSION_NECRO)
+    if (m_layout->profession == CHAR_PROFESSION_THIEF || m_layout->profession == CHAR_PROFESSION_NECRO ||
+        m_layout->profession == CHAR_PROFESSION_DIRUZO)
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
 
@@ -270,22 +295,8 @@ void CProfessionSlotsFrame::BuildThiefContent() const {
     RectF pips[PIPS_MAX];
     bool full[PIPS_MAX];
     const uint32_t n = ProfessionThiefPips(thief->GetInitiativeMax(), m_initiativeShown.m_value, pips, full, PIPS_MAX);
-    for (uint32_t i = 0; i < n; ++i) {
-        wchar file[FILE_ID_PATH_CHARS];
-        if (!FileMakeIdPath(full[i] ? THIEF_PIP_FULL : THIEF_PIP_EMPTY, file))
-            continue;
-        CIGrMaterial* material = cache->GetMaterial(file, UI_SHADER_TEXTURED);
-        if (!material)
-            continue;
-        FrameContentParams content;
-        content.Init();
-        content.SetLayer(0);
-        content.SetMaterial(material, {64.0f, 64.0f});
-        content.SetModelRect(pips[i]);
-        content.SetColor(0xFFFFFFFFu);
-        FrameAddContent(ThisFrame(), content);
-        RefCountPtrRelease(material);
-    }
+    for (uint32_t i = 0; i < n; ++i)
+        AddCellArt(ThisFrame(), cache, full[i] ? THIEF_PIP_FULL : THIEF_PIP_EMPTY, pips[i], nullptr);
 }
 
 float ProfessionNecroRatio(float current, float maximum) {
@@ -329,10 +340,59 @@ void CProfessionSlotsFrame::BuildNecroContent() const {
     }
 }
 
+uint32_t ProfessionDiruzoCells(uint32_t active, uint32_t n, RectF* cells, bool* on, uint32_t max) {
+    n = std::min(n, max);
+    if (!n)
+        return 0;
+    const float c = DIRUZO_ROW / static_cast<float>(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        cells[i] = {static_cast<float>(i) * c, 0.0f, static_cast<float>(i) * c + c, c};
+        on[i] = i < active;
+    }
+    return n;
+}
+
+float CProfessionSlotsFrame::DiruzoCell() const {
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionDiruzo* diruzo = profession ? profession->AsDiruzo() : nullptr;
+    const uint32_t n = diruzo ? diruzo->GetCapacity() : 0;
+    return n ? DIRUZO_ROW / static_cast<float>(n) : 0.0f;
+}
+
+void CProfessionSlotsFrame::BuildDiruzoContent() const {
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionDiruzo* diruzo = profession ? profession->AsDiruzo() : nullptr;
+    IMaterialCache* cache = UiGetMaterialCache();
+    if (!diruzo || !cache)
+        return;
+    constexpr uint32_t CELLS_MAX = 64;
+    RectF cells[CELLS_MAX];
+    bool on[CELLS_MAX];
+    const uint32_t n = ProfessionDiruzoCells(diruzo->GetCount(), diruzo->GetCapacity(), cells, on, CELLS_MAX);
+    constexpr RectF TEXTURE = {4.0f / 64.0f, 4.0f / 64.0f, 60.0f / 64.0f, 60.0f / 64.0f};
+    for (uint32_t i = 0; i < n; ++i)
+        AddCellArt(ThisFrame(), cache, on[i] ? DIRUZO_ACTIVE : DIRUZO_FREE, cells[i], &TEXTURE);
+}
+
 void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const uint32_t kind = m_layout ? m_layout->profession : 0;
     const bool thief = kind == CHAR_PROFESSION_THIEF, necro = kind == CHAR_PROFESSION_NECRO;
+    if (kind == CHAR_PROFESSION_DIRUZO) {
+        if (msgId == FRAME_MSG_ADVANCE) {
+            FrameInvalidateContent(ThisFrame());
+            return;
+        }
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            BuildDiruzoContent();
+            return;
+        }
+        if (msgId == FRAME_MSG_HIT_TEST) {
+            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result)
+                *rec->result = rec->x >= 0.0f && rec->x < DIRUZO_ROW && rec->y >= 0.0f && rec->y < DiruzoCell();
+            return;
+        }
+    }
     if (thief || necro) {
         if (msgId == FRAME_MSG_ADVANCE) {
             if (const float* seconds = p1.As<const float>())

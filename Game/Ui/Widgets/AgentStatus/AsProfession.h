@@ -86,12 +86,18 @@ private:
     void BuildThiefContent() const;
     void UpdateNecro(float seconds);
     void BuildNecroContent() const;
+    void BuildDiruzoContent() const;
+    float DiruzoCell() const;
 
     TRef<Agent::IAgent> m_agent;
     const ProfessionSlotLayout* m_layout = nullptr;
     CSpringDamper m_initiativeShown{1.0f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_lifeForceShown{0.1f, 0.0f, 0.0f, 0.0f};
 };
+
+// The diruzo's clone cells: n cells sharing a row 100 wide, the first a
+// active; none for n = 0. Returns the number written (at most max).
+uint32_t ProfessionDiruzoCells(uint32_t active, uint32_t n, RectF* cells, bool* on, uint32_t max);
 
 // The necromancer's displayed life-force ratio's target: 0 without a
 // maximum.

@@ -56,6 +56,18 @@ TEST(ProfessionNecroRatioTest, ANoughtMaximumGivesAnEmptyBar) {
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(1.0f, -1.0f));
 }
 
+TEST(ProfessionDiruzoCellsTest, CellsShareTheRowAndNoMaximumDrawsNone) {
+    RectF cells[8];
+    bool on[8];
+    ASSERT_EQ(4u, ProfessionDiruzoCells(1, 4, cells, on, 8));
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_NEAR(25.0f * i, cells[i].x0) << i;
+        EXPECT_FLOAT_NEAR(25.0f, cells[i].y1) << i;
+        EXPECT_EQ(i < 1, on[i]) << i;
+    }
+    EXPECT_EQ(0u, ProfessionDiruzoCells(0, 0, cells, on, 8));
+}
+
 class ProfessionTest : public CtlTest::CFixture {
 protected:
     ProfessionTest() {
@@ -246,6 +258,21 @@ TEST_F(ProfessionTest, TheNecromancersBarDrawsItsBackgroundAndWipedFill) {
     Frame();
     EXPECT_EQ(1u, materials.Count(111180, 1));
     EXPECT_EQ(1u, materials.Count(111181, 9));
+    FrameDestroy(panel);
+    panel = 0;
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
+TEST_F(ProfessionTest, TheDiruzoDrawsItsActiveAndFreeCloneCells) {
+    auto* diruzo = new CharClient::CProfessionDiruzo(character);
+    ASSERT_TRUE(character->CreateProfession(diruzo));
+    diruzo->SetClones(4, 1);
+    Show(7);
+    Frame();
+    materials.requests.clear();
+    Frame();
+    EXPECT_EQ(1u, materials.Count(465149, 1));
+    EXPECT_EQ(3u, materials.Count(465148, 1));
     FrameDestroy(panel);
     panel = 0;
     ASSERT_TRUE(character->DestroyProfession());
