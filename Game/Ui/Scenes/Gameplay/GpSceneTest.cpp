@@ -21,11 +21,13 @@ constexpr uint32_t PREF_WINDOW_CHAT = 0;
 constexpr int32_t CHILD_CHAT = 8;
 constexpr int32_t CHILD_PARTY = 19;
 
-// The scene at the harness's 1024 x 768; the HUD frame has no skill bars,
-// so its top is at 136 and the profession panel's anchor lies right of a
-// 400-wide chat once the HUD has been laid out; the remote HUD hangs from
-// the top at 768: the chat's limits are 748 (upper) and 25 above the HUD's
-// bottom (lower), or the bottom edge before the HUD's first layout.
+// The scene at the harness's 1024 x 768; the HUD's top is at 200 (the
+// evade button's 64 over the orb's 101, the gap of 3 and one buff row of
+// 32); the profession panel's anchor lies at the weapon-swap button, left
+// of a 400-wide chat, at the panel's top 148 up (the main skill bar's 74,
+// 10 and the panel's 64); the remote HUD hangs from the top at 768: the
+// chat's limits are 748 (upper) and 148 (lower), or 25 above the HUD's
+// bottom before the HUD's first layout.
 class GpSceneTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -63,11 +65,11 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         float partyY;
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
-        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 136.0f},
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 200.0f},
         // Nearer the bottom: at the bottom; the party goes to the top left.
-        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 25.0f, 400.0f, 225.0f}, 768.0f},
+        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 768.0f},
         // Taller than the room between the limits: cut to exactly that room.
-        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 25.0f, 400.0f, 748.0f}, 768.0f},
+        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 748.0f}, 768.0f},
     };
     for (const auto& c : CASES) {
         Start(c.stored);

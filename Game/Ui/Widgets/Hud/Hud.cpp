@@ -12,10 +12,14 @@
 #include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeters.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/Skillbar/SbEvadeButton.h"
+#include "Game/Ui/Widgets/Skillbar/SbRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -26,8 +30,7 @@ namespace {
 using namespace Ui::Hud;
 
 // The children the HUD makes: code, widget, styles, order (-1: none). The
-// skill bars, the buttons beside them and the profession panel have no
-// widget yet; their codes stay empty.
+// combat-stance button has no widget yet; its code stays empty.
 struct HudChild {
     int32_t code;
     FrameProc proc;
@@ -37,11 +40,16 @@ struct HudChild {
 const HudChild HUD_CHILD_TABLE[] = {
     {HUD_CHILD_EXPERIENCE, &Ui::AgentStatus::CExperienceBarFrame::Proc, 0x30, 11},
     {HUD_CHILD_LEFT, &CLeft::Proc, 0x10, -1},
+    {HUD_CHILD_SKILLBAR, &Ui::Skillbar::CSkillbarRootFrame::Proc, 0x130, 0},
+    {HUD_CHILD_PROFESSION, &Ui::AgentStatus::CProfessionFrame::Proc, 0x10, 6},
+    {HUD_CHILD_WEAPON_SWAP, &Ui::Skillbar::CSkillbarWeaponSwapFrame::Proc, 0x10, 4},
     {HUD_CHILD_HEALTH, &Ui::AgentStatus::CSelfHealthFrame::Proc, 0x30, 2},
     {HUD_CHILD_BUFFS, &Ui::AgentStatus::CBuffFrame::Proc, 0x10, 3},
     {HUD_CHILD_DEATH_PENALTY, &Ui::AgentStatus::CAgentStatusDeathPenalty::Proc, 0x10, -1},
     {HUD_CHILD_BROKEN, &Ui::Equipment::CBrokenOverlay::Proc, 0x10, -1},
+    {HUD_CHILD_EVADE, &Ui::Skillbar::CSkillbarEvadeButtonFrame::Proc, 0x10, 7},
     {HUD_CHILD_ENDURANCE, &Ui::AgentStatus::CSelfEnduranceFrame::Proc, 0x30, 1},
+    {HUD_CHILD_SKILLBAR_2, &Ui::Skillbar::CSkillbarRootFrame::Proc, 0x230, 0},
     {HUD_CHILD_RIGHT, &CRight::Proc, 0x10, 10},
     {HUD_CHILD_OVERLAY, &CHudAnimOverlayFrame::Proc, 0x10, 13},
 };

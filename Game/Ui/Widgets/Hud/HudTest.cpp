@@ -6,6 +6,7 @@
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
@@ -97,7 +98,8 @@ TEST_F(HudTest, MakesItsChildrenInTheirOrderAndHandsThemTheCharacter) {
         int32_t order;
     } built[] = {{HUD_CHILD_EXPERIENCE, 11}, {HUD_CHILD_HEALTH, 2},    {HUD_CHILD_ENDURANCE, 1},
                  {HUD_CHILD_RIGHT, 10},      {HUD_CHILD_OVERLAY, 13}, {HUD_CHILD_DEATH_PENALTY, 0},
-                 {HUD_CHILD_LEFT, 0}};
+                 {HUD_CHILD_LEFT, 0},        {HUD_CHILD_WEAPON_SWAP, 4}, {HUD_CHILD_EVADE, 7},
+                 {HUD_CHILD_SKILLBAR, 0},    {HUD_CHILD_SKILLBAR_2, 0}};
     for (const auto& child : built) {
         const FrameId frame = FrameGetChild(hud, child.code);
         ASSERT_NE(0u, frame) << child.code;
@@ -109,6 +111,25 @@ TEST_F(HudTest, MakesItsChildrenInTheirOrderAndHandsThemTheCharacter) {
     ASSERT_NE(nullptr, penalty);
     EXPECT_EQ(character->GetDeathPenalty(), penalty->GetSource());
     EXPECT_TRUE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
+    // The style bits make the weapon half (slots 5..9) and the utility half
+    // (slots 0..4) of the bar; their slots show the controlled character.
+    const struct {
+        int32_t code;
+        uint32_t first, term;
+    } bars[] = {{HUD_CHILD_SKILLBAR, 0, 5}, {HUD_CHILD_SKILLBAR_2, 5, 10}};
+    for (const auto& bar : bars) {
+        const FrameId root = FrameGetChild(hud, bar.code);
+        ASSERT_NE(0u, root) << bar.code;
+        for (uint32_t i = 0; i < 10; ++i) {
+            const FrameId slot = FrameGetChild(root, static_cast<int32_t>(i + 1));
+            ASSERT_EQ(i >= bar.first && i < bar.term, slot != 0) << bar.code << " " << i;
+            if (!slot)
+                continue;
+            const auto* frame = Ui::Skillbar::CSkillbarSlotFrame::FromFrameId(slot);
+            EXPECT_EQ(i < 5 ? i + 5 : i - 5, frame->GetSkillbarSlot()) << i;
+            EXPECT_EQ(character, frame->GetCharacter()) << i;
+        }
+    }
     FrameDestroy(hud);
 }
 
@@ -116,10 +137,19 @@ TEST_F(HudTest, NativeWidthStopsAt1024) {
     const FrameId hud = CreateHud();
     EXPECT_FLOAT_NEAR(1024.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).x);
     EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(hud, {800.0f, 900.0f}).x);
-    // The tallest column: the orb's 101, the gap of 3 and a buff row of
-    // one cell (32) over the left panel's 90 and the right panel's 27.
-    EXPECT_FLOAT_NEAR(136.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
+    // The tallest column: the evade button's 64, the orb's 101, the gap of
+    // 3 and a buff row of one cell (32), over the left panel's 90 and the
+    // evade button and second skill bar's 64 + 74.
+    EXPECT_FLOAT_NEAR(64.0f, FrameGetNativeSize(FrameGetChild(hud, HUD_CHILD_EVADE)).y);
+    EXPECT_FLOAT_NEAR(200.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
     FrameDestroy(hud);
+}
+
+void ExpectRectNear(const RectF& want, const RectF& got) {
+    EXPECT_FLOAT_NEAR(want.x0, got.x0);
+    EXPECT_FLOAT_NEAR(want.y0, got.y0);
+    EXPECT_FLOAT_NEAR(want.x1, got.x1);
+    EXPECT_FLOAT_NEAR(want.y1, got.y1);
 }
 
 TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
@@ -132,11 +162,37 @@ TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
     const RectF bar = FrameGetRect(FrameGetChild(hud, HUD_CHILD_EXPERIENCE));
     EXPECT_FLOAT_NEAR(0.0f, bar.y0);
     EXPECT_FLOAT_NEAR(1200.0f, bar.x1 - bar.x0);
-    // The left panel fills what the (missing) skill bar leaves, from the
-    // 1024-wide strip's left edge.
+    // The main skill bar ends at the orb: five slots of 52 and the gaps of
+    // its two groups (11 each); the left panel fills what it leaves, from
+    // the 1024-wide strip's left edge.
+    const RectF main = FrameGetRect(FrameGetChild(hud, HUD_CHILD_SKILLBAR));
+    ExpectRectNear(RectF{549.5f - 282.0f, 0.0f, 549.5f, 74.0f}, main);
     const RectF left = FrameGetRect(FrameGetChild(hud, HUD_CHILD_LEFT));
     EXPECT_FLOAT_NEAR(88.0f, left.x0);
-    EXPECT_FLOAT_NEAR(600.0f - 50.5f, left.x1);
+    EXPECT_FLOAT_NEAR(main.x0, left.x1);
+    // The weapon swap: 10 left of the bar, its bottom 41 below the bar's top.
+    const FrameId swap = FrameGetChild(hud, HUD_CHILD_WEAPON_SWAP);
+    const Vec2 swapSize = FrameGetNativeSize(swap);
+    const RectF swapRect = FrameGetRect(swap);
+    EXPECT_FLOAT_NEAR(main.x0 - 10.0f - swapSize.x, swapRect.x0);
+    EXPECT_FLOAT_NEAR(74.0f - 41.0f, swapRect.y0);
+    // The second bar starts at the orb: five slots and three groups; above
+    // it, 13 in and 10 up, the evade button 3 lower, then the endurance bar
+    // up to the bar's right edge.
+    const RectF second = FrameGetRect(FrameGetChild(hud, HUD_CHILD_SKILLBAR_2));
+    ExpectRectNear(RectF{650.5f, 0.0f, 650.5f + 293.0f, 74.0f}, second);
+    const RectF evade = FrameGetRect(FrameGetChild(hud, HUD_CHILD_EVADE));
+    ExpectRectNear(RectF{663.5f, 81.0f, 727.5f, 145.0f}, evade);
+    const RectF endurance = FrameGetRect(FrameGetChild(hud, HUD_CHILD_ENDURANCE));
+    EXPECT_FLOAT_NEAR(727.5f, endurance.x0);
+    EXPECT_FLOAT_NEAR(84.0f, endurance.y0);
+    EXPECT_FLOAT_NEAR(second.x1, endurance.x1);
+    // Without the evade button the endurance bar starts 13 in.
+    FrameShow(FrameGetChild(hud, HUD_CHILD_EVADE), false);
+    FrameInvalidateLayout(hud);
+    Frame();
+    EXPECT_FLOAT_NEAR(663.5f, FrameGetRect(FrameGetChild(hud, HUD_CHILD_ENDURANCE)).x0);
+    EXPECT_FLOAT_NEAR(second.x1, FrameGetRect(FrameGetChild(hud, HUD_CHILD_ENDURANCE)).x1);
     FrameDestroy(hud);
 }
 
