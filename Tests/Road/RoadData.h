@@ -20,6 +20,8 @@ constexpr float ROAD_START[2] = {120.0f, -80.0f};
 // The road's player and its character's agent in the world.
 constexpr uint32_t ROAD_PLAYER_ID = 1;
 constexpr uint32_t ROAD_AGENT_ID = 10;
+// The agents of the monsters the game server may add around the start.
+constexpr uint32_t ROAD_MONSTER_FIRST = 1000;
 // The archive file of the map's client map, one of the files the client
 // has in its archive (below the asset server's streamed files).
 constexpr uint32_t ROAD_MAP_FILE_ID = 0xE00;

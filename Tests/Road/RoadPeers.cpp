@@ -12,6 +12,7 @@
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/Wait.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -227,6 +228,31 @@ std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t 
                 .TextEnded(u"Hero")
                 .Block(CHARACTER_ID, sizeof(CHARACTER_ID))
                 .Bytes()};
+}
+
+// A monster of the road: its creation, finalization and world entry, on a
+// ring of rings around the start.
+std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
+    constexpr uint32_t MONSTER_WORD = 0x20000000u;
+    constexpr uint32_t PER_RING = 24;
+    const AgentId id = ROAD_MONSTER_FIRST + index;
+    const float angle = 6.2831853f * static_cast<float>(index % PER_RING) / PER_RING;
+    const float radius = 60.0f + 25.0f * static_cast<float>(index / PER_RING);
+    const Point3f at{ROAD_START[0] + radius * std::cos(angle), ROAD_START[1] + radius * std::sin(angle), 0.0f};
+    Agent::CCommandCreateChar create;
+    create.m_headerAgentId = id;
+    create.m_agentType = AGENT_CATEGORY_CHAR;
+    create.m_creationWord = MONSTER_WORD | 1;
+    create.m_agentFlags = AGENT_FLAG_CREATED;
+    create.m_position = at;
+    create.m_facing = Vec3{1, 0, 0};
+    create.m_radius = 1.5f;
+    Agent::CCommandWorldEnterChar enter;
+    enter.m_headerAgentId = id;
+    enter.m_position = at;
+    enter.m_facing = Vec3{1, 0, 0};
+    const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), id};
+    return {AgentPacked(create), CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter)};
 }
 
 NetAddress GameServerAddress(uint32_t hostAddress) {
@@ -485,6 +511,30 @@ void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
             s.Close();
         return true;
     });
+}
+
+bool CPeers::SetMonsters(uint32_t count) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_worldEntered)
+            return false;
+    }
+    std::vector<std::vector<uint8_t>> messages;
+    for (uint32_t i = m_monsters; i < count; ++i)
+        for (std::vector<uint8_t>& message : MonsterEntry(i))
+            messages.push_back(std::move(message));
+    for (uint32_t i = m_monsters; i-- > count;) {
+        Agent::CCommandDestroy destroy;
+        destroy.m_headerAgentId = ROAD_MONSTER_FIRST + i;
+        messages.push_back(AgentPacked(destroy));
+    }
+    for (const std::vector<uint8_t>& message : messages)
+        if (message.empty())
+            return false;
+    if (!messages.empty() && !m_game->SendAll(messages))
+        return false;
+    m_monsters = count;
+    return true;
 }
 
 std::vector<std::u16string> CPeers::Said() {

@@ -59,6 +59,11 @@ public:
     bool MapFailed(uint32_t waitMs);
     // Whether the world entry's messages were sent (waits for them).
     bool WorldEntered(uint32_t waitMs);
+    // Monsters in the world around the start, as many as count: the game
+    // server creates and enters the missing ones (agents from
+    // ROAD_MONSTER_FIRST on) or destroys those beyond count. Only once the
+    // world is entered; false when the messages could not be sent.
+    bool SetMonsters(uint32_t count);
     // The lines the client said in the world, each echoed back.
     std::vector<std::u16string> Said();
     // The game server drops the client's connection, as a lost line does
@@ -101,6 +106,7 @@ private:
     bool m_mapLoaded = false;
     bool m_mapAnswered = false;
     bool m_worldEntered = false;
+    uint32_t m_monsters = 0;
     std::vector<std::u16string> m_said;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};

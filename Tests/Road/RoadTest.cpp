@@ -18,9 +18,12 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/UiInt.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
@@ -60,7 +63,9 @@ constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
 constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
 // The scene's dialogs follow their first child code; the game menu is dialog 0.
-constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = 200029;
+constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
+constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
+constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -392,6 +397,23 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
     Screen("chat");
 
+    // Monsters the server adds around the start become characters of the
+    // client; those it destroys leave it.
+    auto known = [this](uint32_t index) {
+        bool found = false;
+        m_client.OnClient([&] { found = CharClientContext()->CharacterFind(Road::ROAD_MONSTER_FIRST + index) != nullptr; });
+        return found;
+    };
+    ASSERT_TRUE(m_peers->SetMonsters(3));
+    ASSERT_TRUE(m_client.Until([] { return CharClientContext()->CharacterFind(Road::ROAD_MONSTER_FIRST + 2) != nullptr; }))
+        << "the monsters did not come";
+    EXPECT_TRUE(known(0));
+    ASSERT_TRUE(m_peers->SetMonsters(1));
+    ASSERT_TRUE(m_client.Until([] { return CharClientContext()->CharacterFind(Road::ROAD_MONSTER_FIRST + 1) == nullptr; }))
+        << "the monsters destroyed stayed";
+    EXPECT_TRUE(known(0));
+    EXPECT_FALSE(known(2));
+
     // The game menu from the HUD's tray; its Options open the options, which
     // Escape closes.
     ASSERT_TRUE(OpenTheGameMenu());
@@ -405,6 +427,40 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     m_client.Press(SDLK_ESCAPE);
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
         << "Escape did not close the options";
+
+    // The inventory and the hero sheet from the HUD's tray, the world map from
+    // the HUD's map button: each opens, and Escape closes it.
+    struct Window {
+        const char* name;
+        std::function<FrameId()> button;
+        int32_t child;
+    };
+    auto trayButton = [](int32_t code) {
+        return [code]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), code);
+        };
+    };
+    const Window windows[] = {
+        {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY},
+        {"hero", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO},
+        {"world-map",
+         []() -> FrameId {
+             const FrameId right = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
+             return FrameGetChild(FrameGetChild(right, Ui::Hud::HUD_RIGHT_CHILD_MAP_BUTTON), 0);
+         },
+         GAMEPLAY_CHILD_WORLD_MAP},
+    };
+    for (const Window& window : windows) {
+        const int32_t child = window.child;
+        ASSERT_TRUE(ClickOn(window.button)) << "no button for the " << window.name;
+        ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) != 0; }))
+            << "the " << window.name << " did not open";
+        Screen(window.name);
+        m_client.Press(SDLK_ESCAPE);
+        ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) == 0; }))
+            << "Escape did not close the " << window.name;
+    }
 
     // The game menu again, its Log Out and the box's yes: the game is left
     // for the login page.

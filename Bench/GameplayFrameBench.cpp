@@ -1,0 +1,179 @@
+// The game's frame with the HUD on the offscreen GL device, asked for at
+// 1280 x 800: the whole client in this process, walked by the road's steps
+// from the login page into the world against the road's loopback peers, with
+// 10, 100 and 500 monsters around the character. Each case is the process's
+// CPU time per frame with the UI shown (ours) beside the same frame with the
+// UI's root frame hidden (yardstick), so that the ratio shows what the UI
+// costs; the frames' cost per monster tells how it grows. At the end the
+// process's peak resident memory over the road is printed.
+
+#include "Bench/Support/BenchMain.h"
+#include "Core/Common/Startup.h"
+#include "Engine/Frame/Frame.h"
+#include "Game/Char/CharClient.h"
+#include "Game/View/View.h"
+#include "Tests/Road/RoadClient.h"
+#include "Tests/Road/RoadData.h"
+#include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadWalk.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t WIDTH = 1280;
+constexpr uint32_t HEIGHT = 800;
+constexpr uint32_t FRAMES_PER_ITERATION = 30;
+constexpr uint32_t WAIT_MS = 60000;
+
+double ProcessCpuSeconds() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+uint32_t ViewFrames() {
+    View::IContext* view = ViewGetContext();
+    return view ? view->GetFrameCount() : 0;
+}
+
+uint32_t FrameCount(Road::CClient& client) {
+    uint32_t frames = 0;
+    client.OnClient([&frames] { frames = ViewFrames(); });
+    return frames;
+}
+
+Road::CClient* s_client;
+Road::CPeers* s_peers;
+std::string s_folder;
+
+// At exit: the peak memory, then the client and the peers end in order and
+// the process leaves as the program does.
+void StopClient() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    printf("GameplayFrameBench: peak resident memory over the road: %.1f MiB\n",
+           static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (s_client)
+        s_client->Stop();
+    if (s_peers)
+        s_peers->Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(s_folder, ignored);
+    StartupExit();
+    fflush(nullptr);
+    _exit(0);
+}
+
+// The client in the world, walked there once for the process.
+Road::CClient* Client() {
+    static Road::CClient* s_started = []() -> Road::CClient* {
+        char folder[] = "/tmp/vl-bench-gameplay-XXXXXX";
+        if (!mkdtemp(folder))
+            return nullptr;
+        const std::string dir = folder;
+        s_folder = dir;
+        setenv("HOME", dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        if (!getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
+        StartupRun();
+        s_peers = new Road::CPeers;
+        if (!s_peers->WriteData(dir))
+            return nullptr;
+        s_peers->AcceptAccountLogin(WAIT_MS, true);
+        s_peers->AcceptGameJoin(WAIT_MS, Road::CPeers::EGame::ENTER);
+        auto* client = new Road::CClient;
+        s_client = client;
+        const std::string line = s_peers->LaunchLine();
+        if (!client->Start(std::u16string(line.begin(), line.end()), WIDTH, HEIGHT) || !Road::LoginPageShown(*client) ||
+            !Road::LogIn(*client, Road::ROAD_EMAIL, Road::ROAD_PASSWORD) || !Road::CharacterListShown(*client) ||
+            !Road::PlayEnabled(*client)) {
+            fprintf(stderr, "GameplayFrameBench: the road did not reach the character list\n");
+            return nullptr;
+        }
+        client->Press(SDLK_RETURN);
+        if (!s_peers->WorldEntered(WAIT_MS) || !Road::WorldShown(*client)) {
+            fprintf(stderr, "GameplayFrameBench: the road did not enter the world\n");
+            return nullptr;
+        }
+        return client;
+    }();
+    return s_started;
+}
+
+// The monsters the case wants, once the client knows each of them.
+bool Monsters(Road::CClient& client, uint32_t count) {
+    if (!s_peers->SetMonsters(count))
+        return false;
+    return client.Until([count] {
+        CharClient::CContext* characters = CharClientContext();
+        const bool last = !count || characters->CharacterFind(Road::ROAD_MONSTER_FIRST + count - 1);
+        return last && !characters->CharacterFind(Road::ROAD_MONSTER_FIRST + count);
+    });
+}
+
+void ShowUi(Road::CClient& client, bool shown) {
+    client.OnClient([shown] {
+        if (const FrameId root = Road::RootFrame())
+            FrameShow(root, shown);
+    });
+}
+
+// CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
+void Frames(benchmark::State& state, bool ui) {
+    Road::CClient* client = Client();
+    if (!client) {
+        state.SkipWithError("the client did not reach the world");
+        return;
+    }
+    const uint32_t monsters = static_cast<uint32_t>(state.range(0));
+    if (!Monsters(*client, monsters)) {
+        state.SkipWithError("the monsters did not come");
+        return;
+    }
+    ShowUi(*client, ui);
+    for (auto _ : state) {
+        const uint32_t first = FrameCount(*client);
+        const double cpu0 = ProcessCpuSeconds();
+        uint32_t frames = 0;
+        client->Until([&] {
+            frames = ViewFrames() - first;
+            return frames >= FRAMES_PER_ITERATION;
+        });
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        state.SetIterationTime(frames ? cpu / frames : cpu);
+    }
+    ShowUi(*client, true);
+    state.counters["monsters"] = monsters;
+    // Registered after every static the run has built, so that it runs
+    // first at exit, while they still hold what the client has registered.
+    static const bool s_registered = atexit(StopClient) == 0;
+    (void)s_registered;
+}
+
+void BM_GameplayFrameOurs(benchmark::State& state) {
+    Frames(state, true);
+}
+
+void BM_GameplayFrameYard(benchmark::State& state) {
+    Frames(state, false);
+}
+
+[[maybe_unused]] auto* const s_ours =
+    VlBenchRegister("GameplayFrame/ours", BM_GameplayFrameOurs)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
+[[maybe_unused]] auto* const s_yard =
+    VlBenchRegister("GameplayFrame/yardstick", BM_GameplayFrameYard)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
+
+}  // namespace
