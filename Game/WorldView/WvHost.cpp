@@ -38,7 +38,10 @@ public:
         GrTransLookAt(GR_TRANSFORM_VIEW, eye, target, up);
     }
     void GrWorldIdentity() override { GrTransIdentity(GR_TRANSFORM_WORLD); }
+    // Sets the projection: a perspective applies to what stands, so it
+    // starts from identity (else each frame's would multiply the last one's).
     void GrProjection(const RectF& rect, float fov, float zNear, float zFar) override {
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
         GrTransPerspectiveFovRect(GR_TRANSFORM_PROJECTION, rect, fov, zNear, zFar);
     }
     Vec3 GrFrustumCorner(uint32_t atFar, float x, float y) override {

@@ -31,6 +31,7 @@
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
 #include "Tests/Road/RoadWalk.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -333,6 +334,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
+    TestSupport::CLogLines log;
     ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER, "character-list-hero"));
 
     ASSERT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
@@ -380,6 +382,9 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+    // The camera's frustum holds from frame to frame (its projection is set,
+    // not stacked on the last frame's).
+    EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the world's camera lost its frustum";
 
     // A line said in the chat (Enter opens the field, Enter sends it) comes
     // back from the server into the chat's say channel.
