@@ -8,6 +8,7 @@
 // process's peak resident memory over the road is printed.
 
 #include "Bench/Support/BenchMain.h"
+#include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharClient.h"
@@ -31,25 +32,7 @@ namespace {
 
 constexpr uint32_t WIDTH = 1280;
 constexpr uint32_t HEIGHT = 800;
-constexpr uint32_t FRAMES_PER_ITERATION = 30;
 constexpr uint32_t WAIT_MS = 60000;
-
-double ProcessCpuSeconds() {
-    timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-uint32_t ViewFrames() {
-    View::IContext* view = ViewGetContext();
-    return view ? view->GetFrameCount() : 0;
-}
-
-uint32_t FrameCount(Road::CClient& client) {
-    uint32_t frames = 0;
-    client.OnClient([&frames] { frames = ViewFrames(); });
-    return frames;
-}
 
 Road::CClient* s_client;
 Road::CPeers* s_peers;
@@ -124,13 +107,6 @@ bool Monsters(Road::CClient& client, uint32_t count) {
     });
 }
 
-void ShowUi(Road::CClient& client, bool shown) {
-    client.OnClient([shown] {
-        if (const FrameId root = Road::RootFrame())
-            FrameShow(root, shown);
-    });
-}
-
 // CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
@@ -143,19 +119,7 @@ void Frames(benchmark::State& state, bool ui) {
         state.SkipWithError("the monsters did not come");
         return;
     }
-    ShowUi(*client, ui);
-    for (auto _ : state) {
-        const uint32_t first = FrameCount(*client);
-        const double cpu0 = ProcessCpuSeconds();
-        uint32_t frames = 0;
-        client->Until([&] {
-            frames = ViewFrames() - first;
-            return frames >= FRAMES_PER_ITERATION;
-        });
-        const double cpu = ProcessCpuSeconds() - cpu0;
-        state.SetIterationTime(frames ? cpu / frames : cpu);
-    }
-    ShowUi(*client, true);
+    FrameBench::MeasureFrames(state, *client, ui);
     state.counters["monsters"] = monsters;
     // Registered after every static the run has built, so that it runs
     // first at exit, while they still hold what the client has registered.

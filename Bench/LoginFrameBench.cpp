@@ -8,6 +8,7 @@
 // happening, over a few seconds.
 
 #include "Bench/Support/BenchMain.h"
+#include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrDevice.h"
@@ -28,26 +29,7 @@ namespace {
 
 constexpr uint32_t WIDTH = 1280;
 constexpr uint32_t HEIGHT = 800;
-constexpr uint32_t FRAMES_PER_ITERATION = 30;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
-
-double ProcessCpuSeconds() {
-    timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The view's frames so far, on the client thread.
-uint32_t ViewFrames() {
-    View::IContext* view = ViewGetContext();
-    return view ? view->GetFrameCount() : 0;
-}
-
-uint32_t FrameCount(Road::CClient& client) {
-    uint32_t frames = 0;
-    client.OnClient([&frames] { frames = ViewFrames(); });
-    return frames;
-}
 
 Road::CClient* s_started;
 std::string s_folder;
@@ -96,13 +78,13 @@ Road::CClient* Client() {
             return static_cast<Road::CClient*>(nullptr);
         }
         // The idle check: nothing happens at the login page.
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = FrameBench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        const uint32_t frames0 = FrameCount(*client);
+        const uint32_t frames0 = FrameBench::FrameCount(*client);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double cpu = ProcessCpuSeconds() - cpu0;
+        const double cpu = FrameBench::ProcessCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        const uint32_t frames = FrameCount(*client) - frames0;
+        const uint32_t frames = FrameBench::FrameCount(*client) - frames0;
         uint32_t size[2] = {};
         client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
         printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s\n", size[0], size[1],
@@ -112,13 +94,6 @@ Road::CClient* Client() {
     return s_client;
 }
 
-void ShowUi(Road::CClient& client, bool shown) {
-    client.OnClient([shown] {
-        if (const FrameId root = Road::RootFrame())
-            FrameShow(root, shown);
-    });
-}
-
 // CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
@@ -126,19 +101,7 @@ void Frames(benchmark::State& state, bool ui) {
         state.SkipWithError("the client did not reach its login page");
         return;
     }
-    ShowUi(*client, ui);
-    for (auto _ : state) {
-        const uint32_t first = FrameCount(*client);
-        const double cpu0 = ProcessCpuSeconds();
-        uint32_t frames = 0;
-        client->Until([&] {
-            frames = ViewFrames() - first;
-            return frames >= FRAMES_PER_ITERATION;
-        });
-        const double cpu = ProcessCpuSeconds() - cpu0;
-        state.SetIterationTime(frames ? cpu / frames : cpu);
-    }
-    ShowUi(*client, true);
+    FrameBench::MeasureFrames(state, *client, ui);
     // Registered after every static the run has built, so that it runs
     // first at exit, while they still hold what the client has registered.
     atexit(StopClient);

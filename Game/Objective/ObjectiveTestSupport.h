@@ -14,13 +14,18 @@
 
 namespace ObjectiveTest {
 
+// Constructors, not aggregates: clang 14 (the fuzz configuration's) takes
+// no parenthesised aggregate initialisation.
 struct U8 {
+    explicit constexpr U8(uint8_t value) : v(value) {}
     uint8_t v;
 };
 struct U32 {
+    explicit constexpr U32(uint32_t value) : v(value) {}
     uint32_t v;
 };
 struct F32 {
+    explicit constexpr F32(float value) : v(value) {}
     float v;
 };
 struct Text {

@@ -1,0 +1,61 @@
+#pragma once
+// What the frame benchmarks share: the process's CPU time per frame of the
+// whole client in this process, with its UI's root frame shown or hidden.
+
+#include "Engine/Frame/Frame.h"
+#include "Game/View/View.h"
+#include "Tests/Road/RoadClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace FrameBench {
+
+constexpr uint32_t FRAMES_PER_ITERATION = 30;
+
+inline double ProcessCpuSeconds() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The view's frames so far, on the client thread.
+inline uint32_t ViewFrames() {
+    View::IContext* view = ViewGetContext();
+    return view ? view->GetFrameCount() : 0;
+}
+
+inline uint32_t FrameCount(Road::CClient& client) {
+    uint32_t frames = 0;
+    client.OnClient([&frames] { frames = ViewFrames(); });
+    return frames;
+}
+
+inline void ShowUi(Road::CClient& client, bool shown) {
+    client.OnClient([shown] {
+        if (const FrameId root = Road::RootFrame())
+            FrameShow(root, shown);
+    });
+}
+
+// Each iteration's time: the process's CPU seconds per frame over
+// FRAMES_PER_ITERATION frames, with the UI shown or hidden; the UI is shown
+// again afterwards.
+inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool ui) {
+    ShowUi(client, ui);
+    for (auto _ : state) {
+        const uint32_t first = FrameCount(client);
+        const double cpu0 = ProcessCpuSeconds();
+        uint32_t frames = 0;
+        client.Until([&] {
+            frames = ViewFrames() - first;
+            return frames >= FRAMES_PER_ITERATION;
+        });
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        state.SetIterationTime(frames ? cpu / frames : cpu);
+    }
+    ShowUi(client, true);
+}
+
+}  // namespace FrameBench
