@@ -29,6 +29,8 @@
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 #include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/PlayerPath/PlayerPath.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
@@ -374,6 +376,10 @@ void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
     m_mouse.Advance(gameSeconds);
     m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsActiveAndValid());
     m_groundTargeting.Advance();
+    // The world map's strokes age and the player's path follows the
+    // character whether the map shows or not.
+    UiGetWorldMapCanvas()->Advance(gameSeconds);
+    UiGetPlayerPath()->Advance();
     FrameInvalidateContent(ThisFrame());
 }
 
