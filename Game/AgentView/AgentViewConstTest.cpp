@@ -1,6 +1,7 @@
 #include "Game/AgentView/AgentViewConst.h"
 
 #include "Core/Common/Startup.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ TEST(AgentViewConst, NameTablesAnswerNullBeyondTheirEnd) {
 
 TEST(AgentViewConst, CameraShakesAndWieldCodes) {
     ASSERT_NE(CameraShakeGet(5), nullptr);
-    EXPECT_FLOAT_EQ(CameraShakeGet(5)->magnitude, 25.0f);
-    EXPECT_FLOAT_EQ(CameraShakeGet(5)->fadeSeconds, 0.3f);
+    EXPECT_FLOAT_NEAR(CameraShakeGet(5)->magnitude, 25.0f);
+    EXPECT_FLOAT_NEAR(CameraShakeGet(5)->fadeSeconds, 0.3f);
     EXPECT_EQ(CameraShakeGet(6), nullptr);
 
     struct Case {

@@ -1,5 +1,6 @@
 #include "Game/AgentView/CinematicClientContext.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
@@ -14,7 +15,6 @@
 #include "Services/Msg/MsgSchema.h"
 
 #include <cstring>
-#include <cwctype>
 #include <iterator>
 #include <mutex>
 
@@ -76,25 +76,11 @@ constexpr BiographyQuestion s_biography[] = {
      0x0000070D265A2517ull},
 };
 
-bool EqualsIgnoreCase(const wchar* a, const char16_t* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::towlower(*a) != std::towlower(*b))
-            return false;
-    return *a == *b;
-}
-
 bool EndsWithXml(const std::u16string& name) {
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string::npos)
         return false;
-    const std::u16string ext = name.substr(dot);
-    if (ext.size() != 4)
-        return false;
-    const char16_t want[] = u".xml";
-    for (size_t i = 0; i < 4; ++i)
-        if (std::towlower(ext[i]) != want[i])
-            return false;
-    return true;
+    return StrCmpI(name.c_str() + dot, u".xml") == 0;
 }
 
 const wchar* DefFileName(const Content::NameKey& key) {
@@ -129,7 +115,7 @@ bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint6
             return false;
         *token = question.otherwise;
         for (const BiographyAnswer& answer : question.answers)
-            if (answer.key && EqualsIgnoreCase(answerKey, answer.key))
+            if (answer.key && StrCmpI(answerKey, answer.key) == 0)
                 *token = answer.token;
         return true;
     }
@@ -508,10 +494,7 @@ void CContext::RunTestCommand(const wchar* text) {
     size_t rest = end;
     while (rest < line.size() && (line[rest] == u' ' || line[rest] == u'\t'))
         ++rest;
-    std::u16string flag = line.substr(rest);
-    for (char16_t& c : flag)
-        c = static_cast<char16_t>(std::towlower(c));
-    const bool perf = flag == u"-perf";
+    const bool perf = StrCmpI(line.c_str() + rest, u"-perf") == 0;
     Content::IContext* content = ContentContext();
     const auto* def = Content::ContentDefCast<Content::CCinematicDef>(content ? content->GetCinematicDef(id) : nullptr);
     if (!def) {

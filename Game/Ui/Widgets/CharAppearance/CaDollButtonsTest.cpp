@@ -7,6 +7,7 @@
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST_F(CaDollButtonsTest, PagingStopsAtTheLastPageAndTheBackButtonGoesAtTheFirst
     dolls->OnScroll(3);
     dolls->OnScroll(3);
     dolls->OnScroll(3);
-    EXPECT_FLOAT_EQ(2.0f, dolls->GetScrollTarget());
+    EXPECT_FLOAT_NEAR(2.0f, dolls->GetScrollTarget());
     Advance();
     EXPECT_TRUE(Shown(2));
     EXPECT_FALSE(Shown(3));
@@ -120,7 +121,7 @@ TEST_F(CaDollButtonsTest, PagingStopsAtTheLastPageAndTheBackButtonGoesAtTheFirst
     EXPECT_TRUE(Shown(2));
     dolls->OnScroll(2);
     dolls->OnScroll(2);
-    EXPECT_FLOAT_EQ(0.0f, dolls->GetScrollTarget());
+    EXPECT_FLOAT_NEAR(0.0f, dolls->GetScrollTarget());
     Advance();
     EXPECT_FALSE(Shown(2));
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ TEST_F(CaEditorTest, AfterARebuildTheFirstGroupIsActiveAndShown) {
     EXPECT_EQ((Strings{"mode 1", "view"}), host.calls);
     ASSERT_EQ(2u, Editor()->GetBarCount());
     EXPECT_EQ(&content.groups[0], Editor()->GetActiveGroup());
-    EXPECT_FLOAT_EQ(1.0f, Bar(0)->GetExpansion().m_target);
-    EXPECT_FLOAT_EQ(0.0f, Bar(1)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(1.0f, Bar(0)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(0.0f, Bar(1)->GetExpansion().m_target);
     EXPECT_TRUE(GroupButton(0, 256)->IsSelected());
     EXPECT_TRUE(GroupButton(0, 257)->IsSelected());
     EXPECT_FALSE(GroupButton(0, 258)->IsSelected());
@@ -63,7 +64,7 @@ TEST_F(CaEditorTest, ASubButtonOfTheExpandedGroupChangesOnlyTheSettings) {
     Bar(0)->OnGroupButtonClicked(&content.entries[1], 258);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(&content.entries[1], Editor()->Settings()->GetOptionGroup());
-    EXPECT_FLOAT_EQ(1.0f, Bar(0)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(1.0f, Bar(0)->GetExpansion().m_target);
     EXPECT_TRUE(GroupButton(0, 258)->IsSelected());
     EXPECT_FALSE(GroupButton(0, 257)->IsSelected());
 }
@@ -73,9 +74,9 @@ TEST_F(CaEditorTest, AnotherMainGroupSwapsTheExpandedBarAndTakesItsViewFlag) {
     host.calls.clear();
     Bar(1)->OnGroupButtonClicked(&content.groups[1], 256);
     EXPECT_EQ(&content.groups[1], Editor()->GetActiveGroup());
-    EXPECT_FLOAT_EQ(0.0f, Bar(0)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(0.0f, Bar(0)->GetExpansion().m_target);
     EXPECT_FALSE(GroupButton(0, 256)->IsSelected());
-    EXPECT_FLOAT_EQ(1.0f, Bar(1)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(1.0f, Bar(1)->GetExpansion().m_target);
     EXPECT_TRUE(GroupButton(1, 256)->IsSelected());
     EXPECT_TRUE(GroupButton(1, 257)->IsSelected());
     EXPECT_EQ((Strings{"view", "mode 1", "dye 0"}), host.calls);
@@ -99,8 +100,8 @@ TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTh
     EXPECT_EQ((Strings{"view", "mode 0", "dye 1"}), host.calls);
     EXPECT_TRUE(Editor()->AreDyesActive());
     EXPECT_EQ(0u, Editor()->GetViewFlag());
-    EXPECT_FLOAT_EQ(0.0f, Bar(0)->GetExpansion().m_target);
-    EXPECT_FLOAT_EQ(1.0f, dyeBar->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(0.0f, Bar(0)->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(1.0f, dyeBar->GetExpansion().m_target);
     EXPECT_EQ(CaTest::PIECE_TWO_CHANNELS, Editor()->Settings()->GetCompositeToken());
 
     host.calls.clear();
@@ -114,7 +115,7 @@ TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTh
     // Back to a group: the dye bar folds and the group's settings return.
     Bar(0)->OnGroupButtonClicked(&content.groups[0], 256);
     EXPECT_FALSE(Editor()->AreDyesActive());
-    EXPECT_FLOAT_EQ(0.0f, dyeBar->GetExpansion().m_target);
+    EXPECT_FLOAT_NEAR(0.0f, dyeBar->GetExpansion().m_target);
     EXPECT_EQ((Strings{"view", "mode 1", "dye 0"}), host.calls);
     EXPECT_EQ(&content.entries[0], Editor()->Settings()->GetOptionGroup());
 }
