@@ -2,51 +2,26 @@
 
 #include "Core/Common/ContextSlot.h"
 
-namespace ConversationClient {
-
-void CConversation::AddNotify(IConversationNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-void CConversation::RemoveNotify(IConversationNotify* notify) {
-    m_notify.Remove(notify);
-}
-
-void CConversation::AnnounceState() {
-    m_notify.ForEach(&IConversationNotify::OnStateAnnounced, this);
-}
-
-void CContext::AddNotify(IConversationContextNotify* notify) {
-    if (!m_notify.Find(notify).IsValid())
-        m_notify.InsertAfter(notify, nullptr);
-}
-
-void CContext::RemoveNotify(IConversationContextNotify* notify) {
-    m_notify.Remove(notify);
-}
-
-void CContext::SetCurrentConversation(CConversation* conversation) {
-    CConversation* previous = m_current;
-    m_current = conversation;
-    if (conversation)
-        m_notify.ForEach(&IConversationContextNotify::OnConversationStarted, conversation);
-    else if (previous)
-        m_notify.ForEach(&IConversationContextNotify::OnConversationEnded, previous);
-}
-
-}  // namespace ConversationClient
-
 namespace {
 
-TContextSlot<ConversationClient::CContext> s_slot;
+// The built-in context: no conversation is ever active.
+class CNoConversations final : public ConversationClient::IContext {
+public:
+    void Activate() override {}
+    void End(uint32_t conversationId) override { (void)conversationId; }
+    ConversationClient::IConversationInstance* GetActive() const override { return nullptr; }
+    void AddListener(ConversationClient::IConversationContextNotify* listener) override { (void)listener; }
+    void RemoveListener(ConversationClient::IConversationContextNotify* listener) override { (void)listener; }
+};
+
+TContextSlot<ConversationClient::IContext, CNoConversations> s_slot;
 
 }  // namespace
 
-ConversationClient::CContext* ConversationClientContext() {
+ConversationClient::IContext* ConversationClientContext() {
     return s_slot.Get();
 }
 
-void ConversationClientContextSet(ConversationClient::CContext* context) {
+void ConversationClientContextSet(ConversationClient::IContext* context) {
     s_slot.Set(context);
 }

@@ -6,12 +6,10 @@ namespace {
 
 TContextSlot<Conversation::IContext> s_slot;
 
-}  // namespace
+} // namespace
 
-Conversation::IContext* ConversationContext() {
-    return s_slot.Get();
-}
+Conversation::IContext *ConversationContext() { return s_slot.Get(); }
 
-void ConversationContextSet(Conversation::IContext* context) {
-    s_slot.Set(context);
+void ConversationContextSet(Conversation::IContext *context) {
+  s_slot.Set(context);
 }

@@ -8,25 +8,26 @@ namespace Conversation {
 
 class IContext {
 public:
-    virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
+  virtual ~IContext() = default;
+  virtual void Start() {}
+  virtual void Stop() {}
+  // The game connection came up or went away.
+  virtual void OnConnect() {}
+  virtual void OnDisconnect() {}
+  // Per-frame advance: (game or real seconds, unscaled seconds).
+  virtual void Advance(float seconds, float unscaledSeconds) {
+    (void)seconds;
+    (void)unscaledSeconds;
+  }
+  // Per-frame advance in milliseconds.
+  virtual void AdvanceMs(uint32_t ms) { (void)ms; }
+  virtual void OnEnterWorld() {}
+  virtual void OnLeaveGame() {}
 };
 
-}  // namespace Conversation
+} // namespace Conversation
 
-Conversation::IContext* ConversationContext();
-// Installs a context in place of the built-in one (null: the built-in one again).
-void ConversationContextSet(Conversation::IContext* context);
+Conversation::IContext *ConversationContext();
+// Installs a context in place of the built-in one (null: the built-in one
+// again).
+void ConversationContextSet(Conversation::IContext *context);

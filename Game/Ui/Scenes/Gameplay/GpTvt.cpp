@@ -6,6 +6,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
+#include "Game/Ui/Widgets/Conversation/Conversation.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 namespace Ui::Gameplay {
@@ -129,15 +130,12 @@ FrameId CTournament::ShowError(uint32_t code) {
                                 TournamentErrorText(code), TextEncodeId(48058));
 }
 
-// The conversation window is not built yet: an empty frame until it is.
-constexpr FrameProc CONVERSATION_PROC = UiHudWidgetUnbuilt<9>;
-
 CConversation::CConversation() : m_context(ConversationClientContext()) {
-    m_context->AddNotify(this);
+    m_context->AddListener(this);
 }
 
 CConversation::~CConversation() {
-    m_context->RemoveNotify(this);
+    m_context->RemoveListener(this);
 }
 
 void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer) {
@@ -146,9 +144,9 @@ void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer)
     m_sceneFrameId = sceneFrameId;
     m_childCode = childCode;
     m_layer = layer;
-    if (ConversationClient::CConversation* current = m_context->GetCurrentConversation()) {
+    if (ConversationClient::IConversationInstance* current = m_context->GetActive()) {
         Show(current);
-        current->AnnounceState();
+        current->NotifyLineCompleteIfSet();
     }
 }
 
@@ -156,12 +154,12 @@ FrameId CConversation::Window() const {
     return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, m_childCode) : 0;
 }
 
-void CConversation::Show(ConversationClient::CConversation* conversation) {
+void CConversation::Show(ConversationClient::IConversationInstance* conversation) {
     if (!conversation || !m_sceneFrameId)
         return;
     if (const FrameId old = Window())
         FrameDestroy(old);
-    const FrameId window = FrameCreate(m_sceneFrameId, 0x10, m_childCode, CONVERSATION_PROC, nullptr);
+    const FrameId window = FrameCreate(m_sceneFrameId, 0x10, m_childCode, ConversationFrameProc, nullptr);
     if (!window)
         return;
     FrameSetZOrder(window, m_layer);

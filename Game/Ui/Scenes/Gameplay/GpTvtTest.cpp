@@ -1,7 +1,9 @@
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 
 #include "Engine/Text/Text.h"
+#include "Game/Conversation/ConversationTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Game/Ui/Widgets/Conversation/Conversation.h"
 
 #include <gtest/gtest.h>
 
@@ -58,29 +60,30 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
 }
 
 TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
-    ConversationClient::CContext module;
-    ConversationClientContextSet(&module);
-    ConversationClient::CConversation first;
-    ConversationClient::CConversation second;
-    struct CListener final : ConversationClient::IConversationNotify {
-        void OnStateAnnounced(ConversationClient::CConversation*) override { ++announced; }
-        uint32_t announced = 0;
-    } listener;
-    first.AddNotify(&listener);
-    module.SetCurrentConversation(&first);
+    ConvTest::CContext module;
+    ConvTest::CConversation first(1);
+    ConvTest::CConversation second(2);
+    module.active = &first;
     {
         CConversation part;
         part.Init(m_scene, 9, 300011);
         const FrameId window = part.Window();
         ASSERT_NE(0u, window);
         EXPECT_EQ(300011, FrameGetZOrder(window));
-        EXPECT_EQ(1u, listener.announced);  // the current one announced itself again
-        module.SetCurrentConversation(&second);
+        EXPECT_TRUE(FrameHasClass(window, ConversationFrameProc));
+        // The window took the active conversation, which told its state again.
+        EXPECT_EQ(1u, first.listeners.size());
+        EXPECT_NE(0u, FrameGetChild(window, CONVERSATION_CHILD_LINE));
+        module.Start(&second);
         EXPECT_FALSE(FrameIsValid(window));
         EXPECT_NE(0u, part.Window());
+        EXPECT_TRUE(first.listeners.empty());
+        EXPECT_EQ(1u, second.listeners.size());
+        FrameDestroy(part.Window());
     }
-    first.RemoveNotify(&listener);
-    ConversationClientContextSet(nullptr);
+    EXPECT_TRUE(module.listeners.empty());
+    EXPECT_EQ(0, first.refs);
+    EXPECT_EQ(0, second.refs);
 }
 
 }  // namespace
