@@ -15,6 +15,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
+#include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Conversation/ConvArt.h"
 #include "Game/Ui/Widgets/Conversation/ConvCommon.h"
@@ -216,7 +217,7 @@ public:
             case CONV_LINE_MSG_TEXT:
                 if (const ConvLineText* line = p1.As<const ConvLineText>()) {
                     if (const FrameId text = FrameGetChild(self, 0))
-                        CtlTextSetText(text, line->text ? line->text : u"");
+                        UiSetServerText(text, line->text);
                     const ConvPortraitParams portrait = {line->portraitName, line->speakerAgentId};
                     if (const FrameId frame = FrameGetChild(self, 1))
                         FrameSendMsg(frame, CONV_SIDE_MSG_SET, &portrait, nullptr);
@@ -308,7 +309,7 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
         if (hdr.msgId == CONV_SIDE_MSG_SET)
             if (const FrameId text = FrameGetChild(ThisFrame(), 0))
-                CtlTextSetText(text, p1.As<const wchar>() ? p1.As<const wchar>() : u"");
+                UiSetServerText(text, p1.As<const wchar>());
     }
 };
 
@@ -357,7 +358,7 @@ public:
         if (const FrameId frame = FrameGetChild(ThisFrame(), 0))
             FrameSendMsg(frame, 72, &icon, nullptr);
         if (const FrameId text = FrameGetChild(ThisFrame(), 1))
-            CtlTextSetText(text, params->text ? params->text : u"");
+            UiSetServerText(text, params->text);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/ListBackground.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
+#include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Conversation/ConvArt.h"
 #include "Game/Ui/Widgets/Conversation/ConvCommon.h"
@@ -287,7 +288,7 @@ public:
         const FrameId self = ThisFrame();
         if (params->text)
             if (const FrameId text = ConvCreateText(self, 0x10, 0, TOOLTIP_TEXT_STYLE, 0))
-                CtlTextSetText(text, params->text);
+                UiSetServerText(text, params->text);
         if (params->amount) {
             const FrameId meter = FrameCreate(self, 0x10, 1, KarmaMeter::Proc, nullptr);
             FrameSetZOrder(meter, 1);
@@ -477,10 +478,12 @@ private:
             FrameSendMsg(icon, ICON_MSG_REQUIREMENT, &requirement, nullptr);
         }
         if (const FrameId text = Child(ENTRY_CHILD_TEXT)) {
-            const wchar* shown = info.text ? info.text : u"";
-            if (info.personality != CONV_PERSONALITY_NONE)
-                shown = TextEncodeIdArgs(TEXT_PERSONALITY_FORMAT, {TextParamString(TEXT_PARAM_STRING, shown)});
-            CtlTextSetText(text, shown);
+            const wchar* coded = UiServerTextCoded(info.text);
+            if (info.personality != CONV_PERSONALITY_NONE && coded)
+                CtlTextSetText(text,
+                               TextEncodeIdArgs(TEXT_PERSONALITY_FORMAT, {TextParamString(TEXT_PARAM_STRING, coded)}));
+            else
+                UiSetServerText(text, info.text);
         }
         SetColor(dim ? GREY : WHITE);
         if (info.voteFlag == 1 && (info.groupRole == 1 || info.groupRole == 2) && !Child(ENTRY_CHILD_VOTE)) {

@@ -15,6 +15,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Conversation/ConversationClientContext.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Conversation/ConvArt.h"
 #include "Game/Ui/Widgets/Conversation/ConvCommon.h"
 #include "Game/Ui/Widgets/Conversation/ConvLine.h"
@@ -493,7 +494,8 @@ void CConversationFrame::StateChanged() {
     if (caption && m_instance->GetName() && !Child(CONVERSATION_CHILD_CAPTION)) {
         if (const FrameId text = CreateChild(CONVERSATION_CHILD_CAPTION, 0x30, CtlTextProc, 3)) {
             CtlTextSetText(
-                text, TextEncodeIdArgs(TEXT_CAPTION, {TextParamString(TEXT_PARAM_LITERAL, m_instance->GetName())}));
+                text, TextEncodeIdArgs(TEXT_CAPTION, {TextParamString(TEXT_PARAM_LITERAL,
+                                                                      UiServerTextLiteral(m_instance->GetName()))}));
             CtlTextSetStyle(text, 4);
             FrameMouseEnable(text, 0);
             FrameSetOpacity(text, ListVisibility());

@@ -1,0 +1,106 @@
+#pragma once
+// The pieces the objective tracker's entries are built from: the title line,
+// the bullet row of a step or task, the progress bar with its icon and label
+// and the progress text with two numbers.
+
+#include "Engine/Frame/Frame.h"
+
+#include <cstdint>
+
+namespace ObjectiveClient {
+class IObjective;
+}
+
+namespace Ui::ObjectiveList {
+
+// Colours are 0xAARRGGBB words here.
+enum ETitleType : uint32_t {
+    TITLE_TYPE_EVENT = 0,
+    TITLE_TYPE_QUEST = 1,
+    TITLE_TYPE_QUEST_STEP = 2,
+    TITLE_TYPE_TASK = 3,
+    TITLE_TYPE_TEXT = 4,
+};
+
+struct TitleParams {
+    uint32_t color;
+    uint32_t type;
+    // The event, quest, step or task; for TITLE_TYPE_TEXT the coded text.
+    const void* object;
+};
+
+// Styles of the title line.
+enum : uint32_t {
+    OBJECTIVE_LIST_TITLE_STYLE_TITLE = 0x100,
+    OBJECTIVE_LIST_TITLE_STYLE_LEVEL = 0x200,
+    OBJECTIVE_LIST_TITLE_STYLE_LARGE = 0x400,
+    OBJECTIVE_LIST_TITLE_STYLE_DECORATED = 0x1000,
+};
+
+struct ProgressBarParams {
+    float progress;  // 0 .. 1
+    uint32_t iconKind;
+    uint32_t iconFileId;  // icon kind 1
+    uint32_t fillColor;   // 0x00RRGGBB
+    uint32_t flags;       // PROGRESS_BAR_FLAG_*
+    const wchar* label;   // coded, or null
+};
+constexpr uint32_t PROGRESS_BAR_FLAG_ICON_RIGHT = 1;
+
+struct ProgressTextParams {
+    uint32_t first;
+    uint32_t second;
+    uint32_t flags;  // PROGRESS_TEXT_FLAG_*
+    const wchar* format;
+    const wchar* firstLabel;
+    const wchar* secondLabel;
+};
+constexpr uint32_t PROGRESS_TEXT_FLAG_RED_UNEQUAL = 1;
+
+// The bullet row's create parameter.
+struct BulletParams {
+    ObjectiveClient::IObjective* objective;
+    uint32_t rowFlags;
+};
+enum EBulletState : uint32_t {
+    BULLET_OPEN = 0,
+    BULLET_DONE = 1,
+    BULLET_NEUTRAL = 2,
+};
+constexpr uint32_t BULLET_STYLE_MANUAL = 0x100;
+constexpr uint32_t BULLET_STYLE_NEUTRAL_IMAGE = 0x200;
+
+// Control messages shared by the blocks.
+enum : uint32_t {
+    OBL_MSG_71 = 71,
+    OBL_MSG_72 = 72,
+    OBL_MSG_73 = 73,
+};
+// A row tells its parent that its objective is complete.
+constexpr uint32_t OBL_NOTIFY_COMPLETE = 4;
+// A title was clicked.
+constexpr uint32_t OBL_NOTIFY_CLICKED = 3;
+
+// The fill colour of a row's colour kind (1, 2, 3); others keep the colour.
+void ProgressBarSetColorKind(ProgressBarParams* params, uint32_t kind);
+void ProgressBarSetEnemyColor(ProgressBarParams* params);
+// The colour code of a progress text's numbers.
+const wchar* ProgressTextColorCode(uint32_t first, uint32_t second, uint32_t flags);
+// The art file of a progress bar's icon kind; 0 for none.
+uint32_t ProgressBarIconFile(uint32_t iconKind, uint32_t iconFileId);
+
+int32_t OblTitleProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t OblBulletPointProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t OblProgressBarProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// Control messages with no parameters.
+int32_t CtlSendMsg71(FrameId frameId);
+int32_t CtlSendMsg73(FrameId frameId);
+
+// State for owners and tests.
+uint32_t OblBulletGetState(FrameId bullet);
+bool OblProgressBarGetParams(FrameId bar, ProgressBarParams* params, float* ratio);
+bool OblProgressTextGetNumbers(FrameId text, uint32_t* first, uint32_t* second);
+
+}  // namespace Ui::ObjectiveList

@@ -1,0 +1,568 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
+
+#include "Core/Basics/Math.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Objective/ObjectiveAgents.h"
+#include "Game/Objective/ObjectiveKinds.h"
+#include "Game/Tvt/TvtClient.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Common/ServerText.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace Ui::ObjectiveList {
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t RED = 0xFFFF0000u;
+constexpr uint32_t TEXT_FLAGS = 0x40;
+constexpr uint32_t SOUND_TIMER = 131;
+constexpr uint32_t TIMER_TICK = 0;
+constexpr float TICK_SECONDS = 0.1f;
+constexpr float FLASH_SECONDS = 1.0f / 3.0f;
+
+constexpr uint32_t TEXT_PERCENT = 48392;
+constexpr uint32_t TEXT_COUNT = 46922;
+constexpr uint32_t TEXT_COUNT_NONE = 48797;
+constexpr uint32_t TEXT_CULL = 47096;
+constexpr uint32_t TEXT_MORALE = 47834;
+constexpr uint32_t TEXT_INTIMIDATE_SCALED = 46255;
+constexpr uint32_t TEXT_TRIPWIRE = 46263;
+constexpr uint32_t TEXT_TVT_HOLD = 48515;
+constexpr uint32_t TEXT_TIMER_LABELLED = 47773;
+constexpr uint32_t TEXT_TIMER_FAILING = 47639;
+constexpr uint32_t TEXT_TIMER = 48017;
+constexpr uint32_t TEXT_ORB_TIMER = 192867;
+constexpr uint32_t ORB_PULSE_MS = 60000;
+
+bool HasText(const wchar* text) {
+    return text && text[0];
+}
+
+// A label counts when it has more than one character.
+bool IsLabel(const wchar* text) {
+    return text && text[0] && text[1];
+}
+
+FrameId CreateTextControl(FrameId parent, int32_t childCode) {
+    const FrameId text = FrameCreate(parent, 0x10, childCode, CtlTextProc, nullptr);
+    if (!text)
+        return 0;
+    CtlTextSetStyle(text, 3);
+    const uint32_t flags = TEXT_FLAGS;
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
+    const uint32_t color = WHITE;
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+    FrameMouseEnable(text, 0);
+    return text;
+}
+
+}  // namespace
+
+void ObjectiveTimeText(uint32_t seconds, wchar* out, uint32_t outChars) {
+    char buffer[32];
+    const int n =
+        snprintf(buffer, sizeof buffer, "%d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    uint32_t i = 0;
+    for (; i + 1 < outChars && i < static_cast<uint32_t>(n); ++i)
+        out[i] = static_cast<wchar>(buffer[i]);
+    if (outChars)
+        out[i] = 0;
+}
+
+//============================================================================
+// Common part
+//============================================================================
+
+CObjective::~CObjective() {
+    if (m_objective)
+        m_objective->RemoveNotify(this);
+}
+
+void CObjective::OnObjectiveDestroyed(ObjectiveClient::IObjective* objective) {
+    if (objective == m_objective && objective)
+        Unbind();
+}
+
+void CObjective::OnObjectiveStateChanged(ObjectiveClient::IObjective* objective, uint32_t state) {
+    if (objective == m_objective && objective)
+        SetHidden(state != 0);
+}
+
+void CObjective::OnObjectiveUpdated(ObjectiveClient::IObjective* objective) {
+    if (objective == m_objective && objective)
+        Refresh(objective);
+}
+
+void CObjective::SetHidden(bool hidden) {
+    FrameShow(RowFrame(), !hidden);
+    FrameInvalidateNativeSize(RowFrame());
+}
+
+void CObjective::Unbind() {
+    if (m_objective)
+        m_objective->RemoveNotify(this);
+    m_objective = nullptr;
+}
+
+void CObjective::Bind(ObjectiveClient::IObjective* objective) {
+    if (m_objective) {
+        LogPrintf(LOG_ERROR, "Ui: an objective row is bound twice");
+        return;
+    }
+    m_objective = objective;
+    if (objective)
+        objective->AddNotify(this);
+}
+
+//============================================================================
+// The row pattern: display children stacked from the top
+//============================================================================
+
+template <typename CX>
+class TObjectiveRow : public TCtlInstance<CX>, public CObjective {
+public:
+    void Create(const FrameParam*) { FrameMouseEnable(Self(), 0); }
+    void Teardown() { Unbind(); }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+        switch (msgId) {
+            case FRAME_MSG_LAYOUT:
+                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                    RectF margins = rec->content;
+                    ForEachChild([&](FrameId child) { FramePlaceInMargins(child, 0x118, &margins, nullptr); });
+                }
+                break;
+            case FRAME_MSG_TIMER:
+                if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>())
+                    static_cast<CX*>(this)->OnTick(timer->timerId);
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    static_cast<CX*>(this)->OnAdvance(*seconds);
+                break;
+            default:
+                break;
+        }
+    }
+
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (!query || !query->nativeSize)
+            return 0;
+        Vec2 size = {0.0f, 0.0f};
+        ForEachChild([&](FrameId child) {
+            if (!FrameIsShown(child))
+                return;
+            const Vec2 s = FrameMeasureNativeSize(child, {query->availableWidth, 0.0f});
+            size.x = std::max(size.x, s.x);
+            size.y += s.y;
+        });
+        *query->nativeSize = size;
+        return 0;
+    }
+
+    void Init(ObjectiveClient::IObjective* objective, uint32_t flags) {
+        FrameDestroyChildren(Self());
+        Unbind();
+        m_flags = flags;
+        FrameUnregisterMsg(Self(), FRAME_MSG_ADVANCE);
+        static_cast<CX*>(this)->Build(objective);
+        Bind(objective);
+        Refresh(objective);
+    }
+
+    // Timer kinds override these; rows in bar form refresh every frame.
+    void OnTick(uint32_t timerId) { (void)timerId; }
+    void OnAdvance(float seconds) {
+        (void)seconds;
+        Refresh(m_objective);
+    }
+
+protected:
+    FrameId Self() const { return this->ThisFrame(); }
+    FrameId RowFrame() const override { return Self(); }
+    FrameId Child(int32_t code) const { return FrameGetChild(Self(), code); }
+
+    template <typename F>
+    void ForEachChild(F&& f) const {
+        const FrameId self = Self();
+        for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_CREATED, 0); child;
+             child = FrameGetRelative(self, FRAME_REL_NEXT_CREATED, child))
+            f(child);
+    }
+
+    FrameId MakeBar(int32_t code) const {
+        const FrameId bar = FrameCreate(Self(), 0x10, code, OblProgressBarProc, nullptr);
+        FrameSetZOrder(bar, 0);
+        return bar;
+    }
+    FrameId MakeText(int32_t code) const {
+        const FrameId text = FrameCreate(Self(), 0x10, code, OblProgressTextProc, nullptr);
+        FrameSetZOrder(text, 0);
+        return text;
+    }
+    void SendBar(int32_t code, ProgressBarParams params) const {
+        ProgressBarSetColorKind(&params, m_flags);
+        if (const FrameId bar = Child(code))
+            FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+    }
+    void SendText(int32_t code, const ProgressTextParams& params) const {
+        if (const FrameId text = Child(code))
+            FrameSendMsg(text, OBL_MSG_73, &params, nullptr);
+    }
+    void NotifyComplete() const { FrameNotifyParent(Self(), OBL_NOTIFY_COMPLETE, 0, nullptr); }
+    // A bar refreshed every frame, or a text.
+    void BuildBarOrText(int32_t code, bool bar) {
+        m_bar = bar;
+        if (bar) {
+            MakeBar(code);
+            FrameRegisterMsg(Self(), FRAME_MSG_ADVANCE);
+        } else {
+            MakeText(code);
+        }
+    }
+
+    bool m_bar = false;
+};
+
+//============================================================================
+// Kinds
+//============================================================================
+
+class CCounter final : public TObjectiveRow<CCounter> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const ObjectiveClient::IObjectiveCounter* view = objective ? objective->GetCounter() : nullptr;
+        if (view && view->IsFlag4())
+            MakeBar(1);
+        else
+            MakeText(1);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveCounter* view = objective ? objective->GetCounter() : nullptr;
+        if (!view || !Child(1))
+            return;
+        const float percent = view->GetPercent();
+        const float ratio = view->IsFlag2() ? 1.0f - percent : percent;
+        if (view->IsFlag4()) {
+            SendBar(1, {std::clamp(ratio, 0.0f, 1.0f), 1, view->GetValue(), 0, PROGRESS_BAR_FLAG_ICON_RIGHT,
+                        view->GetText()});
+        } else if (view->IsScaling()) {
+            const bool own = view->IsFlag0();
+            SendText(1, {MathRoundToUnsigned(ratio * 100.0f), 100, view->IsFlag1() ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0,
+                         own ? view->GetText() : TextEncodeId(TEXT_PERCENT), own ? nullptr : view->GetText(), nullptr});
+        } else {
+            const bool own = view->IsFlag0();
+            const uint32_t second = view->GetTargetCount();
+            const wchar* format = own ? view->GetText() : TextEncodeId(second ? TEXT_COUNT : TEXT_COUNT_NONE);
+            SendText(1, {view->GetCount(), second, view->IsFlag1() ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u, format,
+                         own ? nullptr : view->GetText(), nullptr});
+        }
+        if (percent == 1.0f)
+            NotifyComplete();
+    }
+};
+
+class CCull final : public TObjectiveRow<CCull> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetCull() : nullptr;
+        BuildBarOrText(0, view && view->IsFlag1());
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveCull* view = objective ? objective->GetCull() : nullptr;
+        if (!view)
+            return;
+        const bool flag0 = view->IsFlag0();
+        if (m_bar) {
+            const float ratio = flag0 ? view->GetPercent() : 1.0f - view->GetPercent();
+            SendBar(0, {std::clamp(ratio, 0.0f, 1.0f), flag0 ? 5u : 7u, 0, 0, 0, view->GetText()});
+        } else {
+            SendText(0, {view->GetCount(), view->GetTarget(), flag0 ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u,
+                         TextEncodeId(TEXT_CULL), view->GetText(), nullptr});
+        }
+        if (!flag0 && view->GetPercent() == 0.0f)
+            NotifyComplete();
+    }
+
+};
+
+class CBreakMorale final : public TObjectiveRow<CBreakMorale> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetBreakMorale() : nullptr;
+        BuildBarOrText(0, view && view->IsFlag1());
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveBreakMorale* view = objective ? objective->GetBreakMorale() : nullptr;
+        if (!view)
+            return;
+        const bool flag0 = view->IsFlag0();
+        const uint32_t morale = view->GetMorale();
+        if (m_bar) {
+            SendBar(0, {std::clamp(morale / 100.0f, 0.0f, 1.0f), flag0 ? 5u : 7u, 0, 0, 0, view->GetText()});
+        } else {
+            const wchar* format = HasText(view->GetSubText()) ? view->GetSubText() : TextEncodeId(TEXT_MORALE);
+            SendText(0, {morale, 100, flag0 ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u, format, view->GetText(), nullptr});
+        }
+        if (!flag0 && morale == 0)
+            NotifyComplete();
+    }
+
+};
+
+class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
+public:
+    void Build(ObjectiveClient::IObjective*) { MakeText(0); }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveIntimidateScaled* view =
+            objective ? objective->GetIntimidateScaled() : nullptr;
+        if (!view)
+            return;
+        const wchar* format = HasText(view->GetSubText()) ? view->GetSubText() : TextEncodeId(TEXT_INTIMIDATE_SCALED);
+        SendText(0, {MathRoundToUnsigned(view->GetPercent() * 100.0f), 100,
+                     view->IsFlag0() ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u, format, view->GetText(), nullptr});
+    }
+};
+
+class CInteractWithGadget final : public TObjectiveRow<CInteractWithGadget> {
+public:
+    void Build(ObjectiveClient::IObjective*) { MakeText(1); }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveInteractWithGadget* view =
+            objective ? objective->GetInteractWithGadget() : nullptr;
+        if (!view)
+            return;
+        const uint32_t done = view->GetValue();
+        const uint32_t needed = view->GetFlags();
+        SendText(1, {done, needed, 0, TextEncodeId(needed ? TEXT_COUNT : TEXT_COUNT_NONE), view->GetText(), nullptr});
+        if (done >= needed)
+            NotifyComplete();
+    }
+};
+
+class CTripwire final : public TObjectiveRow<CTripwire> {
+public:
+    void Build(ObjectiveClient::IObjective*) { MakeText(1); }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveTripwire* view = objective ? objective->GetTripwire() : nullptr;
+        if (!view)
+            return;
+        SendText(1, {view->GetValue(), view->GetValue2(), view->IsFlag0() ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u,
+                     TextEncodeId(TEXT_TRIPWIRE), view->GetSubText(), view->GetText()});
+        if (view->GetValue2() == view->GetValue())
+            NotifyComplete();
+    }
+};
+
+class CTvtHold final : public TObjectiveRow<CTvtHold> {
+public:
+    void Build(ObjectiveClient::IObjective*) { MakeText(0); }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveTvtHold* view = objective ? objective->GetTvtHold() : nullptr;
+        if (!view)
+            return;
+        SendText(0, {view->GetCount(), view->GetTargetCount(), 0, TextEncodeId(TEXT_TVT_HOLD), nullptr, nullptr});
+    }
+};
+
+// A countdown that beeps and flashes near its end.
+class CTimer final : public TObjectiveRow<CTimer> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const ObjectiveClient::IObjectiveTimer* view = objective ? objective->GetTimer() : nullptr;
+        m_seconds = view ? view->GetTimeRemaining() / 1000 : 0;
+        m_threshold = view ? view->GetValue() / 10000 : 0;
+        m_label = view && view->GetText() ? view->GetText() : u"";
+        if (const FrameId text = CreateTextControl(Self(), 0))
+            FrameSetZOrder(text, 0);
+        FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+        Show();
+    }
+    void Refresh(ObjectiveClient::IObjective*) override { Show(); }
+    void OnTick(uint32_t timerId) {
+        if (timerId != TIMER_TICK)
+            return;
+        FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+        const ObjectiveClient::IObjectiveTimer* view = m_objective ? m_objective->GetTimer() : nullptr;
+        if (!view)
+            return;
+        const uint32_t seconds = view->GetTimeRemaining() / 1000;
+        if (seconds == m_seconds)
+            return;
+        m_seconds = seconds;
+        const bool beep = (seconds / 60 <= 4 && seconds % 60 == 0) || seconds <= 15;
+        if (beep)
+            AuPlayUiSound(SOUND_TIMER);
+        if (beep || m_threshold >= seconds) {
+            m_flash = 1.0f;
+            FrameRegisterMsg(Self(), FRAME_MSG_ADVANCE);
+        }
+        Show();
+    }
+    void OnAdvance(float dt) {
+        m_flash = std::max(0.0f, m_flash - dt / FLASH_SECONDS);
+        if (m_flash <= 0.0f)
+            FrameUnregisterMsg(Self(), FRAME_MSG_ADVANCE);
+        Show();
+    }
+    float Flash() const { return m_flash; }
+
+private:
+    void Show() const {
+        const FrameId text = Child(0);
+        if (!text)
+            return;
+        wchar time[16];
+        ObjectiveTimeText(m_seconds, time, 16);
+        uint32_t color = WHITE;
+        UiColorLerp(&color, WHITE, RED, m_flash);
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+        const ObjectiveClient::IObjectiveTimer* view = m_objective ? m_objective->GetTimer() : nullptr;
+        const bool failing = view && view->IsFlag0();
+        const wchar* code = failing ? u"#C5331B" : u"#BFD47A";
+        const wchar* label = IsLabel(m_label.c_str()) ? UiServerTextCoded(m_label.c_str()) : nullptr;
+        if (label) {
+            const wchar* inner =
+                TextEncodeIdArgs(TEXT_TIMER_LABELLED, {TextParamString(7, code), TextParamString(8, time)});
+            CtlTextSetText(text, TextEncodeCodedArgs(label, {TextParamString(13, inner)}));
+        } else {
+            CtlTextSetText(text, TextEncodeIdArgs(failing ? TEXT_TIMER_FAILING : TEXT_TIMER,
+                                                  {TextParamString(9, code), TextParamString(7, time)}));
+        }
+    }
+
+    uint32_t m_seconds = 0;
+    uint32_t m_threshold = 0;
+    float m_flash = 0.0f;
+    std::u16string m_label;
+};
+
+// The large-scale PvP orb reset countdown, pulsing in its last minute.
+class CTvtOrbResetTimer final : public TObjectiveRow<CTvtOrbResetTimer> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const ObjectiveClient::IObjectiveTvtOrbResetTimer* view =
+            objective ? objective->GetTvtOrbResetTimer() : nullptr;
+        m_label = view && view->GetText() ? view->GetText() : u"";
+        CreateTextControl(Self(), 0);
+        FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+    }
+    void Refresh(ObjectiveClient::IObjective*) override { Show(); }
+    void OnTick(uint32_t timerId) {
+        if (timerId != TIMER_TICK)
+            return;
+        FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+        Show();
+    }
+
+private:
+    void Show() const {
+        const FrameId text = Child(0);
+        const TvtClient::CContext* tvt = TvtClientModule();
+        if (!text)
+            return;
+        const uint32_t ms = tvt ? tvt->GetOrbResetTimeLeft() : 0;
+        wchar time[16];
+        ObjectiveTimeText(ms / 1000, time, 16);
+        uint32_t color = WHITE;
+        if (ms <= ORB_PULSE_MS) {
+            float phase = static_cast<float>(ms % 2000) / 1000.0f;
+            if (phase > 1.0f)
+                phase = 2.0f - phase;
+            UiColorLerp(&color, WHITE, RED, phase);
+        }
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+        const wchar* label = IsLabel(m_label.c_str()) ? UiServerTextCoded(m_label.c_str()) : nullptr;
+        CtlTextSetText(text, label ? TextEncodeCodedArgs(label, {TextParamString(7, time)})
+                                   : TextEncodeIdArgs(TEXT_ORB_TIMER, {TextParamString(7, time)}));
+    }
+
+    std::u16string m_label;
+};
+
+//============================================================================
+// Factory
+//============================================================================
+
+namespace {
+
+struct RowKind {
+    FrameProc proc;
+    void (*init)(FrameId frame, ObjectiveClient::IObjective* objective, uint32_t flags);
+};
+
+template <typename CX>
+int32_t KindProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CX>(hdr, p1, p2);
+}
+
+template <typename CX>
+void KindInit(FrameId frame, ObjectiveClient::IObjective* objective, uint32_t flags) {
+    if (CX* row = CX::FromFrameId(frame))
+        row->Init(objective, flags);
+}
+
+template <typename CX>
+constexpr RowKind Kind() {
+    return {KindProc<CX>, KindInit<CX>};
+}
+
+// By objective type; kinds not listed have no row yet.
+RowKind KindOfType(uint32_t type) {
+    switch (type) {
+        case 0:
+            return Kind<CBreakMorale>();
+        case 4:
+            return Kind<CCounter>();
+        case 5:
+            return Kind<CCull>();
+        case 12:
+            return Kind<CInteractWithGadget>();
+        case 14:
+            return Kind<CIntimidateScaled>();
+        case 18:
+            return Kind<CTimer>();
+        case 19:
+            return Kind<CTripwire>();
+        case 20:
+            return Kind<CTvtHold>();
+        case 21:
+            return Kind<CTvtOrbResetTimer>();
+        default:
+            return {nullptr, nullptr};
+    }
+}
+
+}  // namespace
+
+FrameProc ObjectiveRowProc(uint32_t objectiveType) {
+    return KindOfType(objectiveType).proc;
+}
+
+FrameId ObjectiveRowCreate(FrameId parent, int32_t childCode, ObjectiveClient::IObjective* objective, uint32_t flags) {
+    if (!objective)
+        return 0;
+    const RowKind kind = KindOfType(objective->GetType());
+    if (!kind.proc) {
+        LogPrintf(LOG_ERROR, "Ui: objective %u of type %u has no row", objective->GetUniqueId(), objective->GetType());
+        return 0;
+    }
+    const FrameId row = FrameCreate(parent, 0x30, childCode, kind.proc, nullptr);
+    if (row)
+        kind.init(row, objective, flags);
+    return row;
+}
+
+}  // namespace Ui::ObjectiveList

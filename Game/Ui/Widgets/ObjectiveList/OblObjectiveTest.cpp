@@ -1,0 +1,230 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
+
+#include "Game/AgentView/AuContext.h"
+#include "Engine/Text/Text.h"
+#include "Game/Objective/ObjectiveKinds.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ui::ObjectiveList;
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// An objective whose counter and timer views the test sets.
+class CFakeObjective final : public ObjectiveClient::IObjective,
+                             public ObjectiveClient::IObjectiveCounter,
+                             public ObjectiveClient::IObjectiveTimer {
+public:
+    explicit CFakeObjective(uint32_t objectiveType) : type(objectiveType) {}
+
+    uint32_t GetType() const override { return type; }
+    uint32_t GetUniqueId() const override { return 77; }
+    uint32_t GetState() const override { return state; }
+    void Reset() override {}
+    void SetScale(uint32_t) override {}
+    void AddNotify(ObjectiveClient::IObjectiveNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(ObjectiveClient::IObjectiveNotify* notify) override { std::erase(listeners, notify); }
+    void SetState(uint32_t value) override { state = value; }
+    const ObjectiveClient::IObjectiveCounter* GetCounter() const override { return type == 4 ? this : nullptr; }
+    const ObjectiveClient::IObjectiveTimer* GetTimer() const override { return type == 18 ? this : nullptr; }
+
+    // Counter view.
+    bool IsFlag0() const override { return ownFormat; }
+    bool IsFlag1() const override { return false; }
+    bool IsFlag4() const override { return bar; }
+    bool IsFlag2() const override { return false; }
+    bool IsScaling() const override { return scaling; }
+    const wchar* GetText() const override { return text.c_str(); }
+    uint32_t GetCount() const override { return count; }
+    uint32_t GetValue() const override { return type == 18 ? threshold : 0; }
+    float GetPercent() const override { return percent; }
+    uint32_t GetTargetCount() const override { return target; }
+    // Timer view.
+    uint32_t GetTimeRemaining() const override { return remainingMs; }
+
+    void Changed() {
+        for (ObjectiveClient::IObjectiveNotify* listener : std::vector(listeners))
+            listener->OnObjectiveUpdated(this);
+    }
+
+    uint32_t type;
+    uint32_t state = 0;
+    bool ownFormat = true, bar = false, scaling = false;
+    std::u16string text = u"counter";
+    uint32_t count = 0, target = 0, threshold = 0, remainingMs = 0;
+    float percent = 0.0f;
+    std::vector<ObjectiveClient::IObjectiveNotify*> listeners;
+};
+
+class OblObjectiveTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        AuContextSet(&au);
+    }
+    void TearDown() override {
+        CControlledFixture::TearDown();
+        AuContextSet(nullptr);
+    }
+    std::vector<uint32_t> TakeCues() { return std::exchange(au.cues, {}); }
+    size_t CompleteNotices() const {
+        return static_cast<size_t>(std::count_if(notices.begin(), notices.end(), [](const CtlTest::Notice& n) {
+            return n.notifyId == OBL_NOTIFY_COMPLETE;
+        }));
+    }
+
+    CRecordingAu au;
+};
+
+TEST_F(OblObjectiveTest, AProgressBarSoundsTheQuarterItCrosses) {
+    const struct {
+        float from, to;
+        std::vector<uint32_t> cues;
+    } rows[] = {
+        {0.1f, 1.0f, {134}}, {0.6f, 0.1f, {135}}, {0.3f, 0.6f, {135}}, {0.8f, 1.0f, {137}}, {0.8f, 0.95f, {}},
+        {0.2f, 0.0f, {137}}, {0.2f, 0.1f, {}},    {0.9f, 0.7f, {134}}, {0.5f, 0.5f, {}},
+    };
+    for (const auto& row : rows) {
+        const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
+        ProgressBarParams params = {row.from, 0, 0, 0, 0, nullptr};
+        FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+        EXPECT_TRUE(TakeCues().empty());  // a new bar's first value is silent
+        params.progress = row.to;
+        FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+        EXPECT_EQ(row.cues, TakeCues()) << row.from << " -> " << row.to;
+        float ratio = 0.0f;
+        ASSERT_TRUE(OblProgressBarGetParams(bar, &params, &ratio));
+        EXPECT_FLOAT_NEAR(row.to, ratio);
+        FrameDestroy(bar);
+    }
+}
+
+TEST_F(OblObjectiveTest, AProgressTextColoursItsNumbersAndSoundsAChange) {
+    const struct {
+        uint32_t first, second, flags;
+        std::u16string code;
+    } rows[] = {{3, 5, 1, u"#C5331B"}, {3, 5, 0, u"#BFD47A"}, {5, 5, 1, u"#FFFFFF"}, {0, 0, 0, u"#FFFFFF"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.code, std::u16string(ProgressTextColorCode(row.first, row.second, row.flags)));
+
+    const FrameId text = FrameCreate(parent, 0x10, 5, OblProgressTextProc, nullptr);
+    // A format that is no coded text shows nothing and ends nothing.
+    ProgressTextParams bad = {1, 4, 0, u"x\x01", u"y", nullptr};
+    FrameSendMsg(text, OBL_MSG_73, &bad, nullptr);
+    TakeCues();
+    const std::u16string format = TextEncodeId(46922);
+    ProgressTextParams params = {1, 4, 0, format.c_str(), nullptr, nullptr};
+    FrameSendMsg(text, OBL_MSG_73, &params, nullptr);
+    EXPECT_TRUE(TakeCues().empty());  // nothing was shown before
+    FrameSendMsg(text, OBL_MSG_73, &params, nullptr);
+    EXPECT_TRUE(TakeCues().empty());  // the same numbers
+    params.first = 2;
+    FrameSendMsg(text, OBL_MSG_73, &params, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{138}, TakeCues());
+}
+
+TEST_F(OblObjectiveTest, APercentCounterRoundsItsTextButCompletesOnlyAtOne) {
+    CFakeObjective objective(4);
+    objective.scaling = true;
+    objective.percent = 0.996f;
+    const FrameId row = ObjectiveRowCreate(parent, 9, &objective, 2);
+    ASSERT_NE(0u, row);
+    EXPECT_EQ(1u, objective.listeners.size());
+    uint32_t first = 0, second = 0;
+    ASSERT_TRUE(OblProgressTextGetNumbers(FrameGetChild(row, 1), &first, &second));
+    EXPECT_EQ(100u, first);
+    EXPECT_EQ(100u, second);
+    EXPECT_EQ(0u, CompleteNotices());
+    objective.percent = 1.0f;
+    objective.Changed();
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+    EXPECT_TRUE(objective.listeners.empty());
+}
+
+TEST_F(OblObjectiveTest, ACountCounterShowsItsCountsAndABarCounterTheRowColour) {
+    CFakeObjective objective(4);
+    objective.count = 3;
+    objective.target = 8;
+    const FrameId row = ObjectiveRowCreate(parent, 9, &objective, 2);
+    uint32_t first = 0, second = 0;
+    ASSERT_TRUE(OblProgressTextGetNumbers(FrameGetChild(row, 1), &first, &second));
+    EXPECT_EQ(3u, first);
+    EXPECT_EQ(8u, second);
+    FrameDestroy(row);
+
+    objective.bar = true;
+    objective.percent = 0.25f;
+    for (uint32_t kind : {1u, 3u}) {
+        const FrameId barRow = ObjectiveRowCreate(parent, 9, &objective, kind);
+        ProgressBarParams params = {};
+        float ratio = 0.0f;
+        ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(barRow, 1), &params, &ratio));
+        EXPECT_FLOAT_NEAR(0.25f, ratio);
+        EXPECT_EQ(kind == 1 ? 0xBFD47Au : 0xEECB4Bu, params.fillColor);
+        FrameDestroy(barRow);
+    }
+}
+
+TEST_F(OblObjectiveTest, ATimerBeepsAtWholeMinutesFromFourAndEverySecondFromFifteen) {
+    CFakeObjective objective(18);
+    objective.remainingMs = 301000;
+    const FrameId row = ObjectiveRowCreate(parent, 9, &objective, 0);
+    ASSERT_NE(0u, row);
+    std::vector<uint32_t> beeped;
+    for (uint32_t seconds : {300u, 299u, 241u, 240u, 239u, 180u, 120u, 61u, 60u, 59u, 16u, 15u, 14u, 1u, 0u}) {
+        objective.remainingMs = seconds * 1000 + 500;
+        ui.Frame(0.1f);
+        ui.Frame(0.1f);
+        if (!TakeCues().empty())
+            beeped.push_back(seconds);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{240, 180, 120, 60, 15, 14, 1, 0}), beeped);
+    FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, TypesWithoutAKindGetNoRow) {
+    for (uint32_t type : {15u, 16u, 23u, 1000u}) {
+        CFakeObjective objective(type);
+        EXPECT_EQ(nullptr, ObjectiveRowProc(type));
+        EXPECT_EQ(0u, ObjectiveRowCreate(parent, 9, &objective, 0)) << type;
+        EXPECT_TRUE(objective.listeners.empty());
+    }
+    EXPECT_EQ(0u, ObjectiveRowCreate(parent, 9, nullptr, 0));
+}
+
+TEST_F(OblObjectiveTest, ABulletRowTurnsDoneWhenItsObjectiveCompletes) {
+    CFakeObjective objective(4);
+    objective.target = 2;
+    objective.count = 1;
+    objective.percent = 0.5f;
+    const BulletParams params = {&objective, 1};
+    const FrameId bullet = FrameCreate(parent, 0x30, 5, OblBulletPointProc, &params);
+    ASSERT_NE(0u, FrameGetChild(bullet, 0));
+    EXPECT_EQ(uint32_t(BULLET_NEUTRAL), OblBulletGetState(bullet));
+    CtlSendMsg71(bullet);
+    EXPECT_EQ(uint32_t(BULLET_OPEN), OblBulletGetState(bullet));
+    objective.percent = 1.0f;
+    objective.Changed();
+    EXPECT_EQ(uint32_t(BULLET_DONE), OblBulletGetState(bullet));
+    // A hidden objective hides its row.
+    for (ObjectiveClient::IObjectiveNotify* listener : std::vector(objective.listeners))
+        listener->OnObjectiveStateChanged(&objective, 1);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(bullet, 0)));
+    FrameDestroy(bullet);
+}
+
+}  // namespace
