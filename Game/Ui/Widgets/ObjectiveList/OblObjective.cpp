@@ -295,7 +295,6 @@ public:
         if (!flag0 && view->GetPercent() == 0.0f)
             NotifyComplete();
     }
-
 };
 
 class CBreakMorale final : public TObjectiveRow<CBreakMorale> {
@@ -319,7 +318,6 @@ public:
         if (!flag0 && morale == 0)
             NotifyComplete();
     }
-
 };
 
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {

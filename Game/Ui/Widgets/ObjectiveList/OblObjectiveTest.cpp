@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
@@ -16,57 +17,12 @@
 namespace {
 
 using namespace Ui::ObjectiveList;
+using OblTest::CFakeObjective;
 
 class CRecordingAu final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;
-};
-
-// An objective whose counter and timer views the test sets.
-class CFakeObjective final : public ObjectiveClient::IObjective,
-                             public ObjectiveClient::IObjectiveCounter,
-                             public ObjectiveClient::IObjectiveTimer {
-public:
-    explicit CFakeObjective(uint32_t objectiveType) : type(objectiveType) {}
-
-    uint32_t GetType() const override { return type; }
-    uint32_t GetUniqueId() const override { return 77; }
-    uint32_t GetState() const override { return state; }
-    void Reset() override {}
-    void SetScale(uint32_t) override {}
-    void AddNotify(ObjectiveClient::IObjectiveNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(ObjectiveClient::IObjectiveNotify* notify) override { std::erase(listeners, notify); }
-    void SetState(uint32_t value) override { state = value; }
-    const ObjectiveClient::IObjectiveCounter* GetCounter() const override { return type == 4 ? this : nullptr; }
-    const ObjectiveClient::IObjectiveTimer* GetTimer() const override { return type == 18 ? this : nullptr; }
-
-    // Counter view.
-    bool IsFlag0() const override { return ownFormat; }
-    bool IsFlag1() const override { return false; }
-    bool IsFlag4() const override { return bar; }
-    bool IsFlag2() const override { return false; }
-    bool IsScaling() const override { return scaling; }
-    const wchar* GetText() const override { return text.c_str(); }
-    uint32_t GetCount() const override { return count; }
-    uint32_t GetValue() const override { return type == 18 ? threshold : 0; }
-    float GetPercent() const override { return percent; }
-    uint32_t GetTargetCount() const override { return target; }
-    // Timer view.
-    uint32_t GetTimeRemaining() const override { return remainingMs; }
-
-    void Changed() {
-        for (ObjectiveClient::IObjectiveNotify* listener : std::vector(listeners))
-            listener->OnObjectiveUpdated(this);
-    }
-
-    uint32_t type;
-    uint32_t state = 0;
-    bool ownFormat = true, bar = false, scaling = false;
-    std::u16string text = u"counter";
-    uint32_t count = 0, target = 0, threshold = 0, remainingMs = 0;
-    float percent = 0.0f;
-    std::vector<ObjectiveClient::IObjectiveNotify*> listeners;
 };
 
 class OblObjectiveTest : public SbTest::CControlledFixture {

@@ -1,0 +1,225 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace Ui::ObjectiveList;
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+uint32_t s_clockMs = 100000;
+uint32_t TestClock() {
+    return s_clockMs;
+}
+
+class OblCatalogTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        AuContextSet(&au);
+        TimeSetTestClock(&TestClock);
+        FrameRegisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &OblCatalogTest::OnAnnouncement, this);
+    }
+    void TearDown() override {
+        FrameUnregisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &OblCatalogTest::OnAnnouncement, this);
+        CControlledFixture::TearDown();
+        TimeSetTestClock(nullptr);
+        AuContextSet(nullptr);
+    }
+    static void OnAnnouncement(uint32_t, const void* param, void* user) {
+        static_cast<OblCatalogTest*>(user)->announcements.push_back(
+            static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
+    }
+    FrameId CreateCatalog() {
+        catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+        FrameSetPlacement(catalog, {0, 0}, {300, 600});
+        return catalog;
+    }
+    OblCatalogState State() const {
+        OblCatalogState state = {};
+        EXPECT_TRUE(OblCatalogGetState(catalog, &state));
+        return state;
+    }
+    void Run(float seconds) {
+        for (; seconds > 1e-6f; seconds -= 0.05f)
+            ui.Frame(std::min(seconds, 0.05f));
+    }
+
+    CRecordingAu au;
+    EventTest::CContext events;
+    FrameId catalog = 0;
+    std::vector<uint32_t> announcements;
+};
+
+TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothing) {
+    CreateCatalog();
+    const Vec2 size = FrameMeasureNativeSize(catalog, {0, 0});
+    EXPECT_FLOAT_NEAR(300.0f, size.x);
+    EXPECT_FLOAT_NEAR(20.0f, size.y);
+    Run(1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, State().heightTarget);
+    EXPECT_FLOAT_NEAR(0.0f, State().heightValue);
+    FrameDestroy(catalog);
+    EXPECT_TRUE(events.listeners.empty());
+}
+
+TEST_F(OblCatalogTest, AnEventGetsOneEntryInItsListHoweverOftenItTurnsActive) {
+    events.Add(5);
+    EventTest::CEvent& major = events.Add(6);
+    major.first = true;
+    EventTest::CEvent& unlisted = events.Add(7);
+    unlisted.second = false;
+    CreateCatalog();
+    EXPECT_EQ(1u, State().firstEvents);
+    EXPECT_EQ(1u, State().secondEvents);
+    EXPECT_EQ(OBL_CHILD_EVENTS_FIRST, OblCatalogEventCode(catalog, 6));
+    EXPECT_EQ(OBL_CHILD_EVENTS_SECOND, OblCatalogEventCode(catalog, 5));
+    EXPECT_EQ(0, OblCatalogEventCode(catalog, 7));
+
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(5), 1, 2); });
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(6), 1, 2); });
+    EXPECT_EQ(1u, State().firstEvents);
+    EXPECT_EQ(1u, State().secondEvents);
+    // An event the module does not know, and one removed while never listed.
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot16(99); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventRemoved(7); });
+    EXPECT_EQ(1u, State().secondEvents);
+    // A state other than active removes the entry.
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(5), 2, 3); });
+    EXPECT_EQ(0u, State().secondEvents);
+    EXPECT_EQ(0u, FrameGetChild(catalog, OBL_CHILD_EVENTS_SECOND));
+    // A new entry takes the next code.
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot16(5); });
+    EXPECT_EQ(OBL_CHILD_EVENTS_SECOND + 1, OblCatalogEventCode(catalog, 5));
+    FrameDestroy(catalog);
+}
+
+TEST_F(OblCatalogTest, AnEntryTakesItsHeightTimesItsOpacity) {
+    events.Add(5);
+    events.Add(8);
+    CreateCatalog();
+    Run(0.2f);
+    const FrameId first = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    const FrameId second = FrameGetChild(catalog, OblCatalogEventCode(catalog, 8));
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, second);
+    const float firstHeight = FrameGetRect(first).y1 - FrameGetRect(first).y0;
+    const float fullTop = FrameGetRect(second).y1;
+    FrameSetOpacity(first, 0.5f);
+    FrameInvalidateLayout(catalog);
+    Run(0.1f);
+    EXPECT_NEAR(fullTop + firstHeight * 0.5f, FrameGetRect(second).y1, 0.01f);
+    // The tracker is as high as its entries take, and its background follows.
+    const float height = FrameMeasureNativeSize(catalog, {0, 0}).y;
+    EXPECT_GT(height, 20.0f + firstHeight);
+    EXPECT_FLOAT_NEAR(height / 512.0f, State().heightTarget);
+    Run(3.0f);
+    EXPECT_FLOAT_NEAR(State().heightTarget, State().heightValue);
+    FrameDestroy(catalog);
+}
+
+TEST_F(OblCatalogTest, ResultsQueuedTogetherShowTheNewestFirst) {
+    events.Add(5).name = u"first";
+    events.Add(8).name = u"second";
+    CreateCatalog();
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(5, 10, 20, 30, 1, 1); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(8, 10, 20, 30, 2, 0); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(8, 10, 20, 30, 0, 1); });  // no part
+    EXPECT_EQ(2u, State().queuedResults);
+    EXPECT_EQ(0u, FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE));
+
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot2(5); });
+    FrameId shown = FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE);
+    ASSERT_NE(0u, shown);
+    EXPECT_EQ(8u, OblEventCompleteGetKey(shown));
+    EXPECT_EQ(std::vector<uint32_t>{9}, au.cues);  // the shown one failed
+    EXPECT_NE(0u, FrameGetChild(catalog, OBL_CHILD_ATTENTION));
+
+    // Another ready result while one is shown waits for it.
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot2(5); });
+    EXPECT_EQ(8u, OblEventCompleteGetKey(FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE)));
+    Mouse(shown, FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(shown, FRAME_MSG_MOUSE_UP, 0, true);
+    shown = FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE);
+    ASSERT_NE(0u, shown);
+    EXPECT_EQ(5u, OblEventCompleteGetKey(shown));
+    EXPECT_EQ(0u, State().queuedResults);
+    FrameDestroy(catalog);
+}
+
+TEST_F(OblCatalogTest, TheJoinedLineWaitsTwentySecondsAfterLeavingTheSameEvent) {
+    events.Add(5);
+    events.Add(6);
+    CreateCatalog();
+    auto joined = [&](uint32_t key) {
+        events.Tell([key](EventClient::IEventBroadcastNotify* l) { l->OnEventJoined(key); });
+    };
+    auto left = [&](uint32_t key) {
+        events.Tell([key](EventClient::IEventBroadcastNotify* l) { l->OnEventLeft(key); });
+    };
+    joined(5);
+    EXPECT_EQ(1u, announcements.size());
+    EXPECT_EQ((std::vector<uint32_t>{57}), au.cues);
+    joined(6);  // the joined list was not empty
+    EXPECT_EQ(1u, announcements.size());
+    left(5);
+    left(6);
+    s_clockMs += 10000;
+    joined(5);  // left 10 s ago
+    EXPECT_EQ(1u, announcements.size());
+    left(5);
+    s_clockMs += 20001;
+    joined(5);
+    EXPECT_EQ(2u, announcements.size());
+    EXPECT_EQ(7u, announcements.back());
+    FrameDestroy(catalog);
+}
+
+TEST_F(OblCatalogTest, CollapsingAnEventDropsItsRowsAndExpandingMakesThemAnew) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 18);
+    objectives.Add(42, 15);                       // a type without a row
+    events.Add(5).objectives = {40, 41, 42, 43};  // 43: unknown to the objective module
+    CreateCatalog();
+    const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    ASSERT_NE(0u, entry);
+    EXPECT_NE(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST));
+    EXPECT_NE(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 1));
+    EXPECT_EQ(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 2));
+    EXPECT_EQ(1u, objectives.objectives[0].second->listeners.size());
+
+    // A click on the title collapses; a press on the collapsed entry expands.
+    const FrameId title = FrameGetChild(entry, 1);
+    ASSERT_NE(0u, title);
+    Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_TRUE(OblEventFrameIsCollapsed(entry));
+    EXPECT_EQ(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST));
+    EXPECT_TRUE(objectives.objectives[0].second->listeners.empty());
+    Mouse(entry, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_FALSE(OblEventFrameIsCollapsed(entry));
+    EXPECT_EQ(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST));
+    EXPECT_NE(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 3));
+    FrameDestroy(catalog);
+    EXPECT_TRUE(objectives.objectives[0].second->listeners.empty());
+}
+
+}  // namespace

@@ -1,0 +1,631 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Objective/ObjectiveClient.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+#include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
+#include "Game/Ui/Widgets/Common/ServerText.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
+#include "Services/File3/FileArchive.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Ui::ObjectiveList {
+namespace {
+
+constexpr uint32_t SOUND_JOINED = 57;
+constexpr uint32_t SOUND_LEFT = 58;
+constexpr uint32_t SOUND_SUCCESS = 8;
+constexpr uint32_t SOUND_FAILURE = 9;
+
+constexpr uint32_t TEXT_JOINED_DUNGEON = 48359;
+constexpr uint32_t TEXT_JOINED = 47637;
+constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
+
+constexpr uint32_t TITLE_MAJOR = 0xFFFEAD21u;
+constexpr uint32_t TITLE_MINOR = 0xFFFF8441u;
+constexpr uint32_t TEXT_COLLAPSED_TIP = 48188;
+
+constexpr uint32_t TEXT_RESULT_SUCCESS = 49515;
+constexpr uint32_t TEXT_RESULT_FAILURE = 49116;
+constexpr uint32_t TEXT_RESULT_NONE = 48028;
+constexpr uint32_t TEXT_REWARD_A = 47597;
+constexpr uint32_t TEXT_REWARD_C = 46797;
+constexpr uint32_t TEXT_COINS = 47135;
+constexpr uint32_t TEXT_RESULT_TIP = 46242;
+constexpr uint32_t TEXT_LEVELS[4] = {47072, 47991, 47999, 47933};
+constexpr uint32_t TEXT_TIP_MORE[2] = {49801, 49019};
+constexpr float RESULT_SECONDS = 300.0f;
+constexpr uint32_t TIMER_RESULT = 0;
+constexpr uint32_t ART_HIGHLIGHT = 111609;
+constexpr uint32_t ART_EVENT_ICON = 37576;
+
+constexpr uint32_t MAP_FLAG_DUNGEON = 1;
+
+bool MapIsDungeon() {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    return map && (map->GetFlags() & MAP_FLAG_DUNGEON);
+}
+
+FrameId CreateLabel(FrameId parent, int32_t code, int32_t style, uint32_t color, int32_t order) {
+    const FrameId text = FrameCreate(parent, 0x10, code, CtlTextProc, nullptr);
+    if (!text)
+        return 0;
+    CtlTextSetStyle(text, style);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+    FrameMouseEnable(text, 0);
+    FrameSetZOrder(text, order);
+    return text;
+}
+
+void AnswerSize(FrameParam p1, Vec2 size) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = size;
+}
+
+void DrawHighlight(FrameId frame, const RectF& rect, bool hovered) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (!FileMakeIdPath(ART_HIGHLIGHT, path))
+        return;
+    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(0);
+    item.SetMaterial(material, {256.0f, 128.0f});
+    item.SetModelRect(rect);
+    item.SetColor((hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
+    FrameAddContent(frame, item);
+    RefCountPtrRelease(material);
+}
+
+}  // namespace
+
+//============================================================================
+// Event manager
+//============================================================================
+
+CEventManager::CEventManager(IEventCompleteNotify* notify) : m_notify(notify) {
+    m_flags = MapIsDungeon() ? 1u : 0u;
+    m_module = EventClientContext();
+    if (m_module)
+        m_module->AddNotify(this);
+}
+
+CEventManager::~CEventManager() {
+    if (m_module)
+        m_module->RemoveNotify(this);
+    for (uint32_t i = 0; i < m_queue.Count(); ++i)
+        delete m_queue[i];
+}
+
+void CEventManager::ShowNext() {
+    if (!m_queue.Count())
+        return;
+    EventCompleteInfo* record = m_queue.Pop();
+    if (m_notify)
+        m_notify->EventCompleteShow(*record);
+    delete record;
+}
+
+void CEventManager::OnEventResult(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+    if (!event) {
+        LogPrintf(LOG_ERROR, "Ui: the result of event %u, which the event module does not know", eventKey);
+        return;
+    }
+    if (event->IsDungeonEvent() || d == 0)
+        return;
+    const wchar* name = event->GetName();
+    m_queue.Add(new EventCompleteInfo{e & 1u, b, c, a, eventKey, name ? name : u"", d});
+}
+
+void CEventManager::OnEventSlot2(uint32_t eventKey) {
+    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+    if (!event || event->IsDungeonEvent())
+        return;
+    for (uint32_t i = 0; i < m_queue.Count(); ++i)
+        if (m_queue[i]->key == eventKey) {
+            if (m_notify)
+                m_notify->EventCompleteReady(eventKey);
+            return;
+        }
+}
+
+void CEventManager::OnEventModuleDestroyed() {
+    if (m_module)
+        m_module->RemoveNotify(this);
+    m_module = nullptr;
+}
+
+void CEventManager::OnEventRemoved(uint32_t eventKey) {
+    for (uint32_t i = 0; i < m_joined.Count(); ++i)
+        if (m_joined[i] == eventKey) {
+            m_joined.DeleteUnordered(i);
+            return;
+        }
+}
+
+void CEventManager::OnEventJoined(uint32_t eventKey) {
+    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+    if (!event || !event->IsShownInSecondList())
+        return;
+    AuPlayUiSound(SOUND_JOINED);
+    if (!m_joined.Count())
+        JoinedMessage(eventKey);
+    for (uint32_t i = 0; i < m_joined.Count(); ++i)
+        if (m_joined[i] == eventKey)
+            return;
+    m_joined.Add(eventKey);
+}
+
+void CEventManager::OnEventLeft(uint32_t eventKey) {
+    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+    if (!event || !event->IsShownInSecondList())
+        return;
+    OnEventRemoved(eventKey);
+    AuPlayUiSound(SOUND_LEFT);
+    const uint32_t now = TimeGetMs();
+    for (uint32_t i = 0; i < m_recentlyLeft.Count(); ++i)
+        if (m_recentlyLeft[i].key == eventKey) {
+            m_recentlyLeft[i].timeMs = now;
+            return;
+        }
+    m_recentlyLeft.Add({eventKey, now});
+}
+
+void CEventManager::JoinedMessage(uint32_t eventKey) const {
+    for (uint32_t i = 0; i < m_recentlyLeft.Count(); ++i)
+        if (m_recentlyLeft[i].key == eventKey && TimeGetMs() - m_recentlyLeft[i].timeMs < EVENT_JOIN_QUIET_MS)
+            return;
+    const AnnouncementRequestRec record = {
+        0, TextEncodeId((m_flags & 1u) ? TEXT_JOINED_DUNGEON : TEXT_JOINED), 7, 55, 0, ANNOUNCE_COLOR};
+    FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
+}
+
+//============================================================================
+// Event entry
+//============================================================================
+
+class CEventFrame final : public TCtlInstance<CEventFrame>,
+                          public IEventFrame,
+                          public EventClient::IEventBroadcastNotify {
+public:
+    CEventFrame() {
+        if (EventClient::IContext* module = EventClientContext()) {
+            module->AddNotify(this);
+            m_module = module;
+        }
+    }
+    ~CEventFrame() {
+        if (m_module)
+            m_module->RemoveNotify(this);
+        DestroyRows();
+    }
+    CEventFrame(const CEventFrame&) = delete;
+    CEventFrame& operator=(const CEventFrame&) = delete;
+
+    void Create(const FrameParam*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_HOVER_CHANGED); }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+        const FrameId self = ThisFrame();
+        switch (msgId) {
+            case FRAME_MSG_MOUSE_DOWN:
+                if (m_collapsed)
+                    SetCollapsed(false);
+                break;
+            case FRAME_MSG_MOUSE_OVER:
+                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                    m_hovered = mouse->inside != 0;
+                    if (m_hovered && m_collapsed && !FrameGetChild(self, 0))
+                        CtlDialogCreateDefault(self, 0, 0, CtlTextProc, TextEncodeId(TEXT_COLLAPSED_TIP));
+                    FrameInvalidateContent(self);
+                }
+                break;
+            case FRAME_MSG_CHILD_NOTIFY:
+                if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                    rec && rec->childCode == 1 && rec->notifyId == OBL_NOTIFY_CLICKED)
+                    SetCollapsed(!m_collapsed);
+                break;
+            case FRAME_MSG_BUILD_CONTENT:
+                if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                    Build(*rec);
+                break;
+            case FRAME_MSG_LAYOUT:
+                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                    Layout(*rec);
+                break;
+            default:
+                break;
+        }
+    }
+
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        const float width = query ? query->availableWidth : 280.0f;
+        const bool major = m_event && m_event->IsShownInFirstList();
+        float height = 15.0f;
+        if (const FrameId description = FrameGetChild(ThisFrame(), 4))
+            height += FrameMeasureNativeSize(description, {width - (major ? 10.0f : 44.0f), 0.0f}).y + 8.0f;
+        const FrameId level = FrameGetChild(ThisFrame(), 2);
+        const float levelWidth = level ? FrameMeasureNativeSize(level, {0.0f, 0.0f}).x : 0.0f;
+        const FrameId title = FrameGetChild(ThisFrame(), 1);
+        height += title ? FrameMeasureNativeSize(title, {std::max(1.0f, width - levelWidth), 0.0f}).y : 0.0f;
+        if (!m_collapsed) {
+            if (!major)
+                height += 10.0f;
+            for (const Row& row : m_rows)
+                if (const FrameId frame = FrameGetChild(ThisFrame(), row.code); frame && FrameIsShown(frame))
+                    height += FrameMeasureNativeSize(frame, {width, 0.0f}).y + 4.0f;
+        }
+        AnswerSize(p1, {width, height});
+        return 0;
+    }
+
+    // IEventFrame
+    void SetCollapsed(bool collapse) override {
+        if (collapse == m_collapsed)
+            return;
+        const FrameId self = ThisFrame();
+        m_collapsed = collapse;
+        if (collapse) {
+            DestroyRows();
+        } else {
+            AddRows();
+        }
+        if (const FrameId title = FrameGetChild(self, 1))
+            FrameMouseEnable(title, collapse ? 0 : 0x11);
+        if (const FrameId description = FrameGetChild(self, 4))
+            FrameShow(description, !collapse);
+        FrameInvalidateNativeSize(self);
+        FrameInvalidateLayout(self);
+    }
+    void SetEvent(uint32_t eventKey) override {
+        const FrameId self = ThisFrame();
+        m_event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+        if (!eventKey || !m_event) {
+            LogPrintf(LOG_ERROR, "Ui: an event entry for event %u, which the event module does not know", eventKey);
+            m_event = nullptr;
+            return;
+        }
+        m_key = eventKey;
+        FrameMouseEnable(self, 0x11);
+        const bool major = m_event->IsShownInFirstList();
+        const TitleParams params = {major ? TITLE_MAJOR : TITLE_MINOR, TITLE_TYPE_EVENT, m_event};
+        if (const FrameId title = FrameCreate(self, 0x130, 1, OblTitleProc, &params))
+            FrameMouseEnable(title, 0x11);
+        if (!major)
+            FrameCreate(self, 0x630, 2, OblTitleProc, &params);
+        AttentionAnimationCreate(self, 3, 0x100, -1);
+        AddRows();
+        UpdateDescription();
+    }
+
+    // EventClient::IEventBroadcastNotify
+    void OnEventModuleDestroyed() override {
+        if (m_module)
+            m_module->RemoveNotify(this);
+        m_module = nullptr;
+        m_event = nullptr;
+    }
+    void OnEventDescriptionChanged(uint32_t eventKey) override {
+        if (eventKey == m_key)
+            UpdateDescription();
+    }
+
+    bool Collapsed() const { return m_collapsed; }
+
+private:
+    struct Row {
+        ObjectiveClient::IObjective* objective;
+        int32_t code;
+    };
+
+    void AddRows() {
+        if (m_collapsed || !m_event)
+            return;
+        ObjectiveClient::IContext* objectives = ObjectiveClientContext();
+        for (uint32_t i = 0; i < m_event->GetObjectiveCount(); ++i) {
+            const uint32_t id = m_event->GetObjectiveId(i);
+            ObjectiveClient::IObjective* objective = objectives ? objectives->GetObjective(id) : nullptr;
+            if (!objective) {
+                LogPrintf(LOG_ERROR, "Ui: event %u lists objective %u, which the objective module does not know", m_key,
+                          id);
+                continue;
+            }
+            const int32_t code = m_nextCode++;
+            const FrameId row = ObjectiveRowCreate(ThisFrame(), code, objective, 2);
+            if (!row)
+                continue;
+            m_rows.push_back({objective, code});
+            if (objective->GetState() != 0)
+                FrameShow(row, false);
+        }
+    }
+
+    void DestroyRows() {
+        for (const Row& row : m_rows)
+            if (const FrameId frame = FrameGetChild(ThisFrame(), row.code))
+                FrameDestroy(frame);
+        m_rows.clear();
+    }
+
+    void UpdateDescription() {
+        const wchar* description = m_event ? m_event->GetDescription() : nullptr;
+        if (!description || !description[0])
+            return;
+        FrameId text = FrameGetChild(ThisFrame(), 4);
+        if (!text)
+            text = CreateLabel(ThisFrame(), 4, 4, 0xFFFFFFFFu, 0);
+        UiSetServerText(text, description);
+    }
+
+    void Layout(const FrameLayoutRec& rec) const {
+        const FrameId self = ThisFrame();
+        const bool major = m_event && m_event->IsShownInFirstList();
+        RectF margins = rec.content;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, major ? 10.0f : 34.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, 15.0f);
+        RectF header = margins;
+        float height = 0.0f;
+        if (const FrameId level = FrameGetChild(self, 2)) {
+            FramePlaceInMargins(level, 0x98, &header, nullptr);
+            height = FrameMeasureNativeSize(level, {0.0f, 0.0f}).y;
+        }
+        if (const FrameId title = FrameGetChild(self, 1)) {
+            FramePlaceInMargins(title, 0x30, &header, nullptr);
+            height = std::max(height, FrameMeasureNativeSize(title, {header.x1 - header.x0, 0.0f}).y);
+        }
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, height);
+        if (m_collapsed)
+            return;
+        if (!major)
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 25.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
+        if (const FrameId description = FrameGetChild(self, 4)) {
+            FramePlaceInMargins(description, 0x130, &margins, nullptr);
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 4.0f);
+        }
+        for (const Row& row : m_rows) {
+            const FrameId frame = FrameGetChild(self, row.code);
+            if (!frame || !FrameIsShown(frame))
+                continue;
+            FramePlaceInMargins(frame, 0x114, &margins, nullptr);
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 4.0f);
+        }
+    }
+
+    void Build(const FrameBuildContentRec& rec) const {
+        if (!m_event || m_event->IsShownInFirstList())
+            return;
+        const uint32_t icon = m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON;
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        if (FileMakeIdPath(icon, path))
+            if (CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED)) {
+                FrameContentParams item;
+                item.Init();
+                item.SetLayer(0);
+                item.SetMaterial(material, {64.0f, 64.0f});
+                const float h = rec.content.y1 - rec.content.y0;
+                item.SetModelRect(
+                    {rec.content.x0, rec.content.y0 + h - 20.0f, rec.content.x0 + 24.0f, rec.content.y0 + h + 4.0f});
+                FrameAddContent(ThisFrame(), item);
+                RefCountPtrRelease(material);
+            }
+        if (!m_collapsed && m_module) {
+            const uint32_t* record = m_module->FindRecord(m_key);
+            if (!record || record[2] == 0)
+                DrawHighlight(ThisFrame(), rec.content, m_hovered);
+        }
+    }
+
+    EventClient::IContext* m_module = nullptr;
+    EventClient::IEvent* m_event = nullptr;
+    std::vector<Row> m_rows;
+    int32_t m_nextCode = OBL_OBJECTIVE_ROW_FIRST;
+    uint32_t m_key = 0;
+    bool m_hovered = false;
+    bool m_collapsed = false;
+};
+
+int32_t OblEventFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CEventFrame>(hdr, p1, p2);
+}
+
+IEventFrame* OblEventFrameGet(FrameId entry) {
+    return FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+}
+
+bool OblEventFrameIsCollapsed(FrameId entry) {
+    const CEventFrame* object = FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+    return object && object->Collapsed();
+}
+
+//============================================================================
+// Event-complete announcement
+//============================================================================
+
+class CEventCompleteFrame final : public TCtlInstance<CEventCompleteFrame> {
+public:
+    void Create(const FrameParam* createParam) {
+        const FrameId self = ThisFrame();
+        const EventCompleteInfo* record = createParam ? createParam->As<const EventCompleteInfo>() : nullptr;
+        if (!record)
+            return;
+        m_level = record->level;
+        m_key = record->key;
+        const bool success = record->flags & 1u;
+        const uint32_t status = m_level ? (success ? TEXT_RESULT_SUCCESS : TEXT_RESULT_FAILURE) : TEXT_RESULT_NONE;
+        if (const FrameId text = CreateLabel(self, 2, 4, 0xFFFFFFFFu, 2))
+            CtlTextSetText(text, TextEncodeId(status));
+        if (const FrameId name = CreateLabel(self, 0, 18, TITLE_MINOR, 2))
+            UiSetServerText(name, record->name.c_str());
+        const struct {
+            int32_t code;
+            uint32_t value;
+            uint32_t label;
+            uint32_t styles;
+            FrameProc proc;
+        } rewards[3] = {{3, record->valueA, TEXT_REWARD_A, 0x130, RewardIconMeter::Proc},
+                        {4, record->valueC, TEXT_REWARD_C, 0x130, KarmaMeter::Proc},
+                        {5, record->coins, TEXT_COINS, 0x930, MoneyMeter::Proc}};
+        for (const auto& reward : rewards) {
+            if (!reward.value)
+                continue;
+            const FrameId meter = FrameCreate(self, reward.styles, reward.code, reward.proc, nullptr);
+            FrameSendMsg(meter, METER_MSG_SET_VALUE, &reward.value, nullptr);
+            FrameSendMsg(meter, METER_MSG_SET_TOOLTIP, TextEncodeId(reward.label), nullptr);
+            FrameSetZOrder(meter, 4);
+        }
+        FrameMouseEnable(self, 0x17);
+        FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
+        AuPlayUiSound(success ? SOUND_SUCCESS : SOUND_FAILURE);
+    }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+        const FrameId self = ThisFrame();
+        switch (msgId) {
+            case FRAME_MSG_TIMER:
+                if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && timer->timerId == TIMER_RESULT)
+                    Finish();
+                break;
+            case FRAME_MSG_MOUSE_DOWN:
+                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
+                    m_pressed = true;
+                break;
+            case FRAME_MSG_MOUSE_UP:
+                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+                    mouse && mouse->button == 0 && m_pressed && mouse->inside) {
+                    Finish();
+                    return;
+                }
+                m_pressed = false;
+                break;
+            case FRAME_MSG_MOUSE_OVER:
+                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                    m_hovered = mouse->inside != 0;
+                    if (!m_hovered)
+                        m_pressed = false;
+                    Tooltip();
+                    FrameInvalidateContent(self);
+                }
+                break;
+            case FRAME_MSG_BUILD_CONTENT:
+                if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                    DrawHighlight(self, rec->content, m_hovered);
+                break;
+            case FRAME_MSG_LAYOUT:
+                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                    Layout(*rec);
+                break;
+            default:
+                break;
+        }
+    }
+
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        const float width = query ? query->availableWidth : 280.0f;
+        auto height = [&](int32_t code, float w) {
+            const FrameId child = FrameGetChild(ThisFrame(), code);
+            return child ? FrameMeasureNativeSize(child, {std::max(1.0f, w), 0.0f}).y : 0.0f;
+        };
+        float meters = 0.0f;
+        for (int32_t code : {3, 4, 5})
+            meters = std::max(meters, height(code, 0.0f));
+        AnswerSize(p1, {width, std::max(64.0f, 28.0f + height(0, width - 64.0f) + height(2, width - 57.0f) + meters)});
+        return 0;
+    }
+
+private:
+    void Finish() {
+        const FrameId self = ThisFrame();
+        FrameNotifyParent(self, FRAME_NOTIFY_EX, 0, nullptr);
+        FrameDestroy(self);
+    }
+
+    void Tooltip() const {
+        const FrameId self = ThisFrame();
+        const FrameId tip = FrameGetChild(self, 1);
+        if (!m_hovered) {
+            if (tip)
+                FrameDestroy(tip);
+            return;
+        }
+        if (tip)
+            return;
+        const uint32_t level = TEXT_LEVELS[std::min(m_level, 3u)];
+        const wchar* text = TextEncodeIdArgs(TEXT_RESULT_TIP, {TextParamString(13, TextEncodeId(level))});
+        text = TextAppendId(TextAppendId(text, TEXT_TIP_MORE[0]), TEXT_TIP_MORE[1]);
+        CtlDialogCreateDefault(self, 1, 0, CtlTextProc, text);
+    }
+
+    void Layout(const FrameLayoutRec& rec) const {
+        const FrameId self = ThisFrame();
+        RectF margins = rec.content;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 32.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 32.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
+        if (const FrameId name = FrameGetChild(self, 0))
+            FramePlaceInMargins(name, 0x114, &margins, nullptr);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, -32.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 25.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
+        if (const FrameId status = FrameGetChild(self, 2))
+            FramePlaceInMargins(status, 0x114, &margins, nullptr);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, -25.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 8.0f);
+        float total = 0.0f;
+        std::vector<FrameId> meters;
+        for (int32_t code : {3, 4, 5})
+            if (const FrameId meter = FrameGetChild(self, code)) {
+                total += FrameMeasureNativeSize(meter, {0.0f, 0.0f}).x + (meters.empty() ? 0.0f : 10.0f);
+                meters.push_back(meter);
+            }
+        RectF row = margins;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, ((row.x1 - row.x0) - total) * 0.5f);
+        for (FrameId meter : meters) {
+            FramePlaceInMargins(meter, 0x86, &row, nullptr);
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, 10.0f);
+        }
+    }
+
+public:
+    uint32_t Key() const { return m_key; }
+
+private:
+    uint32_t m_key = 0;
+    uint32_t m_level = 0;
+    bool m_pressed = false;
+    bool m_hovered = false;
+};
+
+int32_t OblEventCompleteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CEventCompleteFrame>(hdr, p1, p2);
+}
+
+uint32_t OblEventCompleteGetKey(FrameId announcement) {
+    const CEventCompleteFrame* object =
+        FrameHasClass(announcement, OblEventCompleteProc) ? CEventCompleteFrame::FromFrameId(announcement) : nullptr;
+    return object ? object->Key() : 0;
+}
+
+}  // namespace Ui::ObjectiveList

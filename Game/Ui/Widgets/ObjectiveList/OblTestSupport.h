@@ -1,0 +1,84 @@
+#pragma once
+// Test stand-ins of the objective module for the tracker's widgets.
+
+#include "Game/Objective/ObjectiveClient.h"
+#include "Game/Objective/ObjectiveKinds.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OblTest {
+
+// An objective whose counter and timer views the test sets.
+class CFakeObjective final : public ObjectiveClient::IObjective,
+                             public ObjectiveClient::IObjectiveCounter,
+                             public ObjectiveClient::IObjectiveTimer {
+public:
+    explicit CFakeObjective(uint32_t objectiveType) : type(objectiveType) {}
+
+    uint32_t GetType() const override { return type; }
+    uint32_t GetUniqueId() const override { return 77; }
+    uint32_t GetState() const override { return state; }
+    void Reset() override {}
+    void SetScale(uint32_t) override {}
+    void AddNotify(ObjectiveClient::IObjectiveNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(ObjectiveClient::IObjectiveNotify* notify) override { std::erase(listeners, notify); }
+    void SetState(uint32_t value) override { state = value; }
+    const ObjectiveClient::IObjectiveCounter* GetCounter() const override { return type == 4 ? this : nullptr; }
+    const ObjectiveClient::IObjectiveTimer* GetTimer() const override { return type == 18 ? this : nullptr; }
+
+    // Counter view.
+    bool IsFlag0() const override { return ownFormat; }
+    bool IsFlag1() const override { return false; }
+    bool IsFlag4() const override { return bar; }
+    bool IsFlag2() const override { return false; }
+    bool IsScaling() const override { return scaling; }
+    const wchar* GetText() const override { return text.c_str(); }
+    uint32_t GetCount() const override { return count; }
+    uint32_t GetValue() const override { return type == 18 ? threshold : 0; }
+    float GetPercent() const override { return percent; }
+    uint32_t GetTargetCount() const override { return target; }
+    // Timer view.
+    uint32_t GetTimeRemaining() const override { return remainingMs; }
+
+    void Changed() {
+        for (ObjectiveClient::IObjectiveNotify* listener : std::vector(listeners))
+            listener->OnObjectiveUpdated(this);
+    }
+
+    uint32_t type;
+    uint32_t state = 0;
+    bool ownFormat = true, bar = false, scaling = false;
+    std::u16string text = u"counter";
+    uint32_t count = 0, target = 0, threshold = 0, remainingMs = 0;
+    float percent = 0.0f;
+    std::vector<ObjectiveClient::IObjectiveNotify*> listeners;
+};
+
+// An objective context holding the test's objectives by id.
+class CObjectives final : public ObjectiveClient::IContext {
+public:
+    CObjectives() { ObjectiveClientContextSet(this); }
+    ~CObjectives() override { ObjectiveClientContextSet(nullptr); }
+    CObjectives(const CObjectives&) = delete;
+    CObjectives& operator=(const CObjectives&) = delete;
+
+    ObjectiveClient::IObjective* GetObjective(uint32_t uniqueId) override {
+        for (auto& [id, objective] : objectives)
+            if (id == uniqueId)
+                return objective.get();
+        return nullptr;
+    }
+    void Reset() override {}
+    void RemoveAll() override {}
+    CFakeObjective& Add(uint32_t id, uint32_t type) {
+        objectives.emplace_back(id, std::make_unique<CFakeObjective>(type));
+        return *objectives.back().second;
+    }
+
+    std::vector<std::pair<uint32_t, std::unique_ptr<CFakeObjective>>> objectives;
+};
+
+}  // namespace OblTest
