@@ -575,6 +575,8 @@ void CContext::SetView(uint32_t view) {
         if (!IsLoadScreen(view) && view != 8 && view != VIEW_POINT_OF_INTEREST && MapWorld()->IsMapCreated()) {
             DestroyMap();
             CinemaContext()->SetWorldView(nullptr);
+            // Leaving the game: its renderer goes with the map.
+            WorldViewContext()->OnMapDestroyed();
         }
     }
     // Leaving a loading view, or entering VIEW_GAME_LOAD again, ends the
