@@ -9,6 +9,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/DebugInfo/DebugInfoClientContext.h"
 
 #include <cmath>
 
@@ -74,11 +75,29 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     FinishConstruction();
 }
 
+namespace {
+
+// The debug shape's position: where the view's agent stands.
+Vec3 DebugShapePosition(const void* owner) {
+    Agent::IAgent* agent = const_cast<CAvCharacter*>(static_cast<const CAvCharacter*>(owner))->GetAgent();
+    Point3f at{};
+    if (agent)
+        agent->GetPosition(&at);
+    return Vec3{at.x, at.y, at.z};
+}
+
+// Blue, green, red, alpha.
+constexpr uint8_t DEBUG_SHAPE_COLOUR[4] = {0, 255, 255, 64};
+
+}  // namespace
+
 void CAvCharacter::FinishConstruction() {
     if (!m_context->IsLoadPhaseEnded()) {
         m_viewFlags |= AV_CHAR_FLAG_MODEL_PENDING;
         m_context->AnnounceLoad();
     }
+    DebugInfoClientContext()->AddAgentShape(this, DEBUG_SHAPE_COLOUR, m_agent->GetRadius(), m_agent->GetHeight(),
+                                            DebugShapePosition);
     AttachTransformationMgr();
     m_deepWaterDepth = m_agent->GetHeight() * 0.35f;
     m_orientation->OrientationReset();
@@ -117,6 +136,7 @@ CAvCharacter::~CAvCharacter() {
         m_transformationMgr->UnregisterNotify(this);
     m_transformationMgr = nullptr;
     m_context->GetManager()->Unregister(this);
+    DebugInfoClientContext()->RemoveAgentShapes(this);
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);

@@ -213,7 +213,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceDebug");
-            DebugInfoClientContext()->AdvanceMs(elapsedMs);
+            DebugInfoClientContext()->Advance(elapsedMs);
         }
         {
             CZone zone("ViewAdvanceHints");

@@ -46,7 +46,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
-        "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
+        "+ViewAdvanceDebug", "DebugInfo.Advance", "-",
         "+ViewAdvanceHints", "Hint.Advance", "-",
         "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",
         "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",

@@ -108,6 +108,10 @@ constexpr const wchar* VIEW_FONT_FILE = u"Font.dat";
 constexpr FileId VIEW_STRESS_FILE_ID = 4;
 // Memory at or below which the texture level is capped.
 constexpr uint64_t VIEW_LOW_MEMORY_MB = 2048;
+// The view's metrics for the game server's debug information: the load's
+// nine intervals, and the models and agents a map load waited for.
+constexpr uint32_t VIEW_METRIC_LOAD_TIMINGS = 0x1d0a7e11;
+constexpr uint32_t VIEW_METRIC_MAP_LOADS = 0x1d0a7e12;
 // The map quality settings fed from the login data.
 constexpr uint32_t MAP_SETTINGS_FROM_OPTIONS[MAIN_LOGIN_OPTIONS] = {1, 2, 4, 6};
 constexpr uint32_t MAP_SETTING_PROP_QUALITY = 7;
@@ -588,7 +592,7 @@ void CContext::SetView(uint32_t view) {
                 uint32_t intervals[LOAD_STAMPS];
                 for (uint32_t i = 0; i < LOAD_STAMPS; ++i)
                     intervals[i] = m_loadTiming.stamp[i] - m_loadTiming.stamp[LOAD_STAMP_START];
-                DebugInfoClientContext()->ReportLoadTimings(intervals, LOAD_STAMPS);
+                DebugInfoClientContext()->SendMetricValues(VIEW_METRIC_LOAD_TIMINGS, intervals, LOAD_STAMPS);
             }
         }
         m_connectDeadline = 0;
@@ -606,6 +610,7 @@ void CContext::SetView(uint32_t view) {
     if (view == VIEW_GAMEPLAY)
         AgentSelectionContext()->SetContextModeGame();
     WorldViewContext()->SetCameraMode(CameraModeOf(view));
+    DebugInfoClientContext()->OnViewChanged(oldView, view);
 
     Broadcast(VIEW_MSG_VIEW_CHANGED, &view);
     m_notify.Notify2(&IViewContextNotify::OnViewChanged, oldView, view);
@@ -741,7 +746,7 @@ void CContext::EnterWorld() {
     WorldMapModelContext()->OnEnterWorld();
     if (CinematicClient::IContext* cinematic = CinematicClientContext())
         cinematic->ResumePending();
-    DebugInfoClientContext()->ReportMapLoadCounters(m_loadTiming.modelLoads, m_loadTiming.agentLoads);
+    DebugInfoClientContext()->SendMetric(VIEW_METRIC_MAP_LOADS, m_loadTiming.modelLoads, m_loadTiming.agentLoads);
 }
 
 //============================================================================
@@ -775,7 +780,7 @@ void CContext::Connect() {
     if (m_script)
         m_script->OnConnect();
     AccountContext()->OnConnect();
-    DebugInfoClientContext()->OnConnect();
+    DebugInfoClientContext()->OnConnected();
     PortalClientContext()->OnConnect();
     GuildClientContext()->OnConnect();
     PvpContext()->OnConnect();
@@ -801,7 +806,7 @@ void CContext::Disconnect() {
     if (!(m_flags & FLAG_CONNECTED))
         return;
     m_timeScale = 1.0f;
-    DebugInfoClientContext()->OnDisconnect();
+    DebugInfoClientContext()->OnDisconnected();
     // Play ends: the in-game UI goes, and the UI's animations take their
     // state back for the screens that follow.
     if (Ui::IUiManager* ui = UiGetContext()) {

@@ -141,7 +141,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnected",
                            "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
                            "Agent.StopMap",   "Map.Destroy"};

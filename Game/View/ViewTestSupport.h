@@ -117,6 +117,26 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of debug information: its connection and advance.
+class CFakeDebugInfo final : public DebugInfoClient::CIdleContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("DebugInfo", "Advance");
+        m_last.ms = ms;
+    }
+    void OnConnected() override { Rec("DebugInfo", "OnConnected"); }
+    void OnDisconnected() override { Rec("DebugInfo", "OnDisconnected"); }
+    void SendMetricValues(uint32_t metricId, const uint32_t* values, uint32_t count) override {
+        metrics.push_back({metricId, std::vector<uint32_t>(values, values + count)});
+    }
+    void SendMetric(uint32_t metricId, uint32_t value1, uint32_t value2) override {
+        metrics.push_back({metricId, {value1, value2}});
+    }
+
+    LastAdvance m_last;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> metrics;
+};
+
 // A recording fake of the game audio: its life cycle and update are recorded.
 class CFakeAu : public Au::IAuContext {
 public:
@@ -827,7 +847,7 @@ struct CFakeWorld {
     CFakeItem item;
     CFakeMail mail;
     CFakeVendor vendor;
-    TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
+    CFakeDebugInfo debugInfo;
     TFake<Qa::IContext> qa{"Qa"};
     CFakeUi ui;
     CFakeWeb web;
