@@ -5,7 +5,13 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+namespace CharClient {
+class ICharacter;
+}
+
 namespace MinipetBattle {
+
+class IMinipetBattle;
 
 // Observer of the context: a battle of the controlled character started or
 // ended.
@@ -40,6 +46,12 @@ public:
     virtual bool GetControlledBattle(Vec3* position, float* heading) {
         (void)position, (void)heading;
         return false;
+    }
+    // The battle the character, or its top master, takes part in; null
+    // when none.
+    virtual IMinipetBattle* FindBattleByCharacter(CharClient::ICharacter* character) {
+        (void)character;
+        return nullptr;
     }
     // Least form: the built-in context starts no battle and tells no one.
     virtual void AddNotify(IContextNotify* notify) { (void)notify; }

@@ -83,6 +83,7 @@
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewMissionHost.h"
+#include "Game/View/ViewMovementHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -196,6 +197,7 @@ CContext::~CContext() {
     }
     if (m_flags & FLAG_INITIALIZED) {
         // Destroyed without a shutdown: leave nothing registered on us.
+        Movement::MovementBuiltInContext()->SetHost(nullptr);
         WmmCharWorldDestroy();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
@@ -264,6 +266,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
     CinematicClient::CinematicClientSetHost(ViewCinematicHost());
+    Movement::MovementBuiltInContext()->SetHost(ViewMovementHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -359,6 +362,7 @@ void CContext::Shutdown() {
     }
     if (MissionIsPlayerConnected())
         MissionCancelEnter();
+    Movement::MovementBuiltInContext()->SetHost(nullptr);
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
