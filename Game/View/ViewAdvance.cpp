@@ -291,7 +291,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMinipetBattles");
-                MinipetBattleContext()->Advance(game, unscaled);
+                if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+                    battles->AdvanceBattles(game);
             }
             GrObjects()->ModelCacheEndFrame();
             if (MovementContext()->IsIdle())

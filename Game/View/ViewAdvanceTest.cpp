@@ -64,7 +64,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
         "+ViewAdvanceWorldView", "WorldView.Advance", "-",
         "+ViewAdvanceInstance", "Instance.Advance", "-",
-        "+ViewAdvanceMinipetBattles", "MinipetBattle.Advance", "-",
+        "+ViewAdvanceMinipetBattles", "MinipetBattle.AdvanceBattles", "-",
         "Gr.ModelCacheEndFrame",
         "+ViewAdvanceUi", "Ui.Advance", "Frame.Advance", "-",
         "+AssetPumpNotifications", "Asset.Pump", "-",
@@ -86,7 +86,7 @@ TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
                               "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
-                              "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
+                              "MinipetBattle.AdvanceBattles", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;
     for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Update", "Model.Advance", "Gr.ModelCacheEndFrame",
                              "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})

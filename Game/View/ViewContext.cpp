@@ -860,7 +860,8 @@ void CContext::Disconnect() {
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
-    MinipetBattleContext()->OnDisconnect();
+    if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+        battles->ClearBattles();
     GrObjects()->FontListDestroy();
     if (m_script)
         m_script->OnDisconnect();

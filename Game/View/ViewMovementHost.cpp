@@ -79,7 +79,8 @@ bool CMovementHost::CanMove() {
     Agent::IAgentChar* agent = ControlledAgent();
     if (!agent || !agent->HasClientControl(0))
         return false;
-    if (MinipetBattleContext()->FindBattleByCharacter(character))
+    MinipetBattleClient::IContext* battles = MinipetBattleClientContext();
+    if (battles && battles->FindBattleByCharacter(character))
         return false;
     return agent->GetSpeed() != 0.0f;
 }

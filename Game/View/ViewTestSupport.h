@@ -117,6 +117,21 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the minipet battles: the advance and the clearing.
+class CFakeMinipetBattle : public MinipetBattleClient::IContext {
+public:
+    MinipetBattleClient::IMinipetBattle* FindBattleByCharacter(CharClient::ICharacter*) override { return nullptr; }
+    MinipetBattleClient::IMinipetBattle* GetBattle(uint32_t) override { return nullptr; }
+    void AdvanceBattles(float seconds) override {
+        Rec("MinipetBattle", "AdvanceBattles");
+        m_last.seconds = seconds;
+    }
+    void ClearBattles() override { Rec("MinipetBattle", "ClearBattles"); }
+    void AddNotify(MinipetBattleClient::IContextNotify*) override {}
+    void RemoveNotify(MinipetBattleClient::IContextNotify*) override {}
+    LastAdvance m_last;
+};
+
 // A recording fake of the game audio: its life cycle and update are recorded.
 class CFakeAu : public Au::IAuContext {
 public:
@@ -807,7 +822,7 @@ struct CFakeWorld {
     TFake<Hint::IContext> hint{"Hint"};
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
-    TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
+    CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
     TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
@@ -880,7 +895,7 @@ struct CFakeWorld {
         HintContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
-        MinipetBattleContextSet(On(on, &minipetBattle));
+        MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
