@@ -58,7 +58,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceAgentSelect", "AgentSelection.Advance", "-",
         "+ViewAdvanceAgentView", "AgentView.Advance", "-",
         "PostProc.CloudAdvance",
-        "+ViewAdvanceEffect", "Effect.Advance", "-",
+        "+ViewAdvanceEffect", "Effect.Update", "-",
         "+ViewAdvanceMarker", "Marker.Advance", "-",
         "+ViewAdvaneMapLayout", "-",
         "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
@@ -84,7 +84,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
     for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
-                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
+                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Update", "Marker.Advance",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.AdvanceBattles", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;

@@ -42,7 +42,7 @@
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
@@ -82,6 +82,7 @@
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewCinematicHosts.h"
+#include "Game/View/ViewEffectHost.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewMovementHost.h"
 #include "Game/View/ViewTvtHost.h"
@@ -294,7 +295,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
-    EffectContext()->Start();
+    EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -368,7 +369,8 @@ void CContext::Shutdown() {
     CharClientContext()->PrefUnregister();
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
-    EffectContext()->Stop();
+    EffectClientContext()->DestroyAll();
+    EffectClientBuiltInContext()->SetOutputs(nullptr);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
@@ -842,7 +844,7 @@ void CContext::Disconnect() {
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->Disconnect();
-    EffectContext()->OnDisconnect();
+    EffectClientContext()->DestroyAll();
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();

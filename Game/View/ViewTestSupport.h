@@ -38,7 +38,7 @@
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
@@ -114,6 +114,28 @@ public:
     void OnLeaveGame() override { Rec(m_name, "OnLeaveGame"); }
 
     std::string m_name;
+    LastAdvance m_last;
+};
+
+// A recording fake of the effects: the frame step and the clearing.
+class CFakeEffects : public EffectClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("Effect", "Update");
+        m_last.seconds = dt;
+    }
+    EffectClient::IEffect* CreateEffect(const Content::CEffectDef*, int32_t, bool, bool, Agent::IAgent*) override {
+        return nullptr;
+    }
+    void DestroyEffect(EffectClient::IEffect*, bool) override {}
+    void DestroyAll() override { Rec("Effect", "DestroyAll"); }
+    void DestroyEffectsOfHost(EffectClient::IEffectHost*) override {}
+    void RetargetEffectsOfHost(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Preload(const Content::CEffectDef*) override {}
+    void Rumble(float, float) override {}
+    void Unpreload(const Content::CEffectDef*) override {}
+    void AddNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveNotify(EffectClient::IEffectContextNotify*) override {}
     LastAdvance m_last;
 };
 
@@ -832,7 +854,7 @@ struct CFakeWorld {
     CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
     CFakePreload preload;
-    TFake<Effect::IContext> effect{"Effect"};
+    CFakeEffects effect;
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
     CFakeSequence sequence;
@@ -905,7 +927,7 @@ struct CFakeWorld {
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
         PreloadContextSet(On(on, &preload));
-        EffectContextSet(On(on, &effect));
+        EffectClientContextSet(On(on, &effect));
         ScriptContextSet(On(on, &script));
         ConversationContextSet(On(on, &conversation));
         SequenceContextSet(On(on, &sequence));
