@@ -62,7 +62,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
         m_combatant->RegisterNotify(this);
     m_effectContext = EffectClientContext();
     if (m_effectContext)
-        m_effectContext->RegisterNotify(this);
+        m_effectContext->AddNotify(this);
     m_agentSelection = AgentSelectionContext();
     m_agentSelection->RegisterNotify(this);
     m_lootContext = LootClientContext();
@@ -120,7 +120,7 @@ CAvCharacter::~CAvCharacter() {
         m_combatant->UnregisterNotify(this);
     m_combatant = nullptr;
     if (m_effectContext)
-        m_effectContext->UnregisterNotify(this);
+        m_effectContext->RemoveNotify(this);
     m_effectContext = nullptr;
     m_agentSelection->UnregisterNotify(this);
     if (m_lootContext)
@@ -895,7 +895,10 @@ void CAvCharacter::OnPlayerDestroyed(CharClient::CPlayer* player) {
     m_registeredPlayer = nullptr;
 }
 
-void CAvCharacter::OnEffectCreated(const EffectClient::EffectRequest& request) {
+void CAvCharacter::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                                uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) {
+    const EffectClient::EffectRequest request{definition, source, target, static_cast<int32_t>(timeToLiveMs),
+                                              orientType, value};
     if ((!request.source && request.target == m_agent) || request.source == m_agent)
         m_effect->OnServerEffect(request);
 }

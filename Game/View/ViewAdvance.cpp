@@ -33,7 +33,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
@@ -265,7 +265,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             PostProcContext()->CloudAdvance();
             {
                 CZone zone("ViewAdvanceEffect");
-                EffectContext()->Advance(game, unscaled);
+                EffectClientContext()->Update(game);
             }
             {
                 CZone zone("ViewAdvanceMarker");
@@ -291,7 +291,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMinipetBattles");
-                MinipetBattleContext()->Advance(game, unscaled);
+                if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+                    battles->AdvanceBattles(game);
             }
             GrObjects()->ModelCacheEndFrame();
             if (MovementContext()->IsIdle())

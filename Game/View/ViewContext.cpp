@@ -42,7 +42,7 @@
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
@@ -82,7 +82,9 @@
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewCinematicHosts.h"
+#include "Game/View/ViewEffectHost.h"
 #include "Game/View/ViewMissionHost.h"
+#include "Game/View/ViewMovementHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -200,6 +202,7 @@ CContext::~CContext() {
     }
     if (m_flags & FLAG_INITIALIZED) {
         // Destroyed without a shutdown: leave nothing registered on us.
+        Movement::MovementBuiltInContext()->SetHost(nullptr);
         WmmCharWorldDestroy();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
@@ -268,6 +271,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
     CinematicClient::CinematicClientSetHost(ViewCinematicHost());
+    Movement::MovementBuiltInContext()->SetHost(ViewMovementHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -295,7 +299,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
-    EffectContext()->Start();
+    EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -363,12 +367,14 @@ void CContext::Shutdown() {
     }
     if (MissionIsPlayerConnected())
         MissionCancelEnter();
+    Movement::MovementBuiltInContext()->SetHost(nullptr);
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
-    EffectContext()->Stop();
+    EffectClientContext()->DestroyAll();
+    EffectClientBuiltInContext()->SetOutputs(nullptr);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
@@ -845,7 +851,7 @@ void CContext::Disconnect() {
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->Disconnect();
-    EffectContext()->OnDisconnect();
+    EffectClientContext()->DestroyAll();
     MarkerContext()->OnDisconnect();
     PoiContext()->OnDisconnect();
     ScriptContext()->OnDisconnect();
@@ -863,7 +869,8 @@ void CContext::Disconnect() {
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
-    MinipetBattleContext()->OnDisconnect();
+    if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+        battles->ClearBattles();
     GrObjects()->FontListDestroy();
     if (m_script)
         m_script->OnDisconnect();

@@ -38,7 +38,7 @@
 #include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
@@ -135,6 +135,43 @@ public:
 
     LastAdvance m_last;
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> metrics;
+};
+
+// A recording fake of the effects: the frame step and the clearing.
+class CFakeEffects : public EffectClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("Effect", "Update");
+        m_last.seconds = dt;
+    }
+    EffectClient::IEffect* CreateEffect(const Content::CEffectDef*, int32_t, bool, bool, Agent::IAgent*) override {
+        return nullptr;
+    }
+    void DestroyEffect(EffectClient::IEffect*, bool) override {}
+    void DestroyAll() override { Rec("Effect", "DestroyAll"); }
+    void DestroyEffectsOfHost(EffectClient::IEffectHost*) override {}
+    void RetargetEffectsOfHost(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Preload(const Content::CEffectDef*) override {}
+    void Rumble(float, float) override {}
+    void Unpreload(const Content::CEffectDef*) override {}
+    void AddNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveNotify(EffectClient::IEffectContextNotify*) override {}
+    LastAdvance m_last;
+};
+
+// A recording fake of the minipet battles: the advance and the clearing.
+class CFakeMinipetBattle : public MinipetBattleClient::IContext {
+public:
+    MinipetBattleClient::IMinipetBattle* FindBattleByCharacter(CharClient::ICharacter*) override { return nullptr; }
+    MinipetBattleClient::IMinipetBattle* GetBattle(uint32_t) override { return nullptr; }
+    void AdvanceBattles(float seconds) override {
+        Rec("MinipetBattle", "AdvanceBattles");
+        m_last.seconds = seconds;
+    }
+    void ClearBattles() override { Rec("MinipetBattle", "ClearBattles"); }
+    void AddNotify(MinipetBattleClient::IContextNotify*) override {}
+    void RemoveNotify(MinipetBattleClient::IContextNotify*) override {}
+    LastAdvance m_last;
 };
 
 // A recording fake of the game audio: its life cycle and update are recorded.
@@ -827,7 +864,7 @@ struct CFakeWorld {
     TFake<Hint::IContext> hint{"Hint"};
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
-    TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
+    CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
     TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
@@ -837,7 +874,7 @@ struct CFakeWorld {
     CFakeEmote emote;
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
     CFakePreload preload;
-    TFake<Effect::IContext> effect{"Effect"};
+    CFakeEffects effect;
     TFake<ScriptClient::IContext> script{"Script"};
     TFake<Conversation::IContext> conversation{"Conversation"};
     CFakeSequence sequence;
@@ -900,7 +937,7 @@ struct CFakeWorld {
         HintContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
-        MinipetBattleContextSet(On(on, &minipetBattle));
+        MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
@@ -910,7 +947,7 @@ struct CFakeWorld {
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
         PreloadContextSet(On(on, &preload));
-        EffectContextSet(On(on, &effect));
+        EffectClientContextSet(On(on, &effect));
         ScriptContextSet(On(on, &script));
         ConversationContextSet(On(on, &conversation));
         SequenceContextSet(On(on, &sequence));
