@@ -39,7 +39,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Conversation/ConversationContext.h"
+#include "Game/Conversation/ConversationClientContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
 #include "Game/Effect/EffectClient.h"
@@ -63,14 +63,13 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Param/Param.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
-#include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -842,7 +841,8 @@ void CContext::Disconnect() {
         loot->Reset();
     if (ObjectiveClient::IContext* objective = ObjectiveClientContext())
         objective->Reset();
-    ConversationContext()->OnDisconnect();
+    if (ConversationClient::IContext* conversation = ConversationClientContext())
+        conversation->EndAll();
     SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
     if (VendorClient::IContext* vendor = VendorClientContext())
@@ -853,8 +853,8 @@ void CContext::Disconnect() {
     AgentViewContext()->Disconnect();
     EffectClientContext()->DestroyAll();
     MarkerContext()->OnDisconnect();
-    PoiContext()->OnDisconnect();
-    ScriptContext()->OnDisconnect();
+    if (PointOfInterestClient::IContext* poi = PointOfInterestClientContext())
+        poi->RemoveAll();
     if (SectorClient::IContext* sector = SectorClientContext())
         sector->Reset();
     if (ChatClient::IContext* chat = ChatClientContext())

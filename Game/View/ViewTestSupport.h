@@ -35,7 +35,6 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -57,12 +56,10 @@
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveClient.h"
-#include "Game/Poi/PoiContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
-#include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -866,7 +863,6 @@ struct CFakeWorld {
     TFake<Marker::IContext> marker{"Marker"};
     CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
-    TFake<Poi::IContext> poi{"Poi"};
     TFake<Pvp::IContext> pvp{"Pvp"};
     TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
@@ -875,8 +871,6 @@ struct CFakeWorld {
     TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
     CFakePreload preload;
     CFakeEffects effect;
-    TFake<ScriptClient::IContext> script{"Script"};
-    TFake<Conversation::IContext> conversation{"Conversation"};
     CFakeSequence sequence;
     CFakeChat chat;
     TFake<Guild::IContext> guild{"Guild"};
@@ -939,7 +933,6 @@ struct CFakeWorld {
         MarkerContextSet(On(on, &marker));
         MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
-        PoiContextSet(On(on, &poi));
         PvpContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
@@ -948,8 +941,6 @@ struct CFakeWorld {
         ExtDeviceContextSet(On(on, &extDevice));
         PreloadContextSet(On(on, &preload));
         EffectClientContextSet(On(on, &effect));
-        ScriptContextSet(On(on, &script));
-        ConversationContextSet(On(on, &conversation));
         SequenceContextSet(On(on, &sequence));
         ChatClientContextSet(On(on, &chat));
         GuildClientContextSet(On(on, &guild));

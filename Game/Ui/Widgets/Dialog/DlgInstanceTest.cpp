@@ -11,7 +11,7 @@
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Poi/PoiTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -128,18 +128,12 @@ public:
     std::vector<std::string> calls;
 };
 
-class CPoi final : public Poi::IContext {
-public:
-    bool HasUsableResShrine() override { return usable; }
-    bool usable = false;
-};
 
 class DlgInstanceKickTest : public DlgInstanceTest {
 protected:
     void SetUp() override {
         DlgInstanceTest::SetUp();
         InstanceContextSet(&m_instance);
-        PoiContextSet(&m_poi);
         m_context->PlayerCreate(2, u"Ann", Guid{});
         CharClient::CCharacter* character = m_context->CharacterCreate(&m_agent);
         ASSERT_TRUE(character && character->Finalize());
@@ -150,7 +144,6 @@ protected:
         FrameUnregisterBroadcast(0x1000005C, Heard, this);
         if (m_dialog && FrameIsValid(m_dialog))
             FrameDestroy(m_dialog);
-        PoiContextSet(nullptr);
         InstanceContextSet(nullptr);
         DlgInstanceTest::TearDown();
     }
@@ -173,7 +166,7 @@ protected:
     }
 
     CInstance m_instance;
-    CPoi m_poi;
+    PoiTest::CShrines m_poi;
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
     std::vector<uint32_t> worldMap;
@@ -202,7 +195,7 @@ TEST_F(DlgInstanceKickTest, TheChoicesFollowTheKickStateAndTheLeaveOffer) {
 
 TEST_F(DlgInstanceKickTest, ReturnGoesThroughTheWorldMapOutsideAnInstance) {
     m_instance.kick = true;
-    m_poi.usable = true;
+    m_poi.Add(1, true, true);
     m_mission.SetMap(2);  // an outpost
     OpenKick();
     Press(INSTANCE_KICK_CHILD_RETURN);

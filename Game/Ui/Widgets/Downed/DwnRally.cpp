@@ -9,7 +9,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -114,21 +115,21 @@ void CDownedRallyFrame::SetHeld(bool held) {
 void CDownedRallyFrame::Release() {
     if (m_wipe.GetState() != WIPE_STATE_OUT) {
         if (!InPvpMatch(m_pvp)) {
-            Poi::IContext* poi = PoiContext();
-            if (poi && poi->HasUsableResShrine()) {
+            PointOfInterestClient::IContext* poi = PointOfInterestClientContext();
+            if (poi && poi->HasTeamUsableShrine()) {
                 const uint32_t open = DOWNED_RALLY_OPEN_MAP;
                 FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
             } else if (CharClient::CContext* chars = CharClientContext()) {
                 if (CharClient::CCharacter* character = chars->GetControlledCharacter())
                     character->SendDefeatedRequest();
             }
-        } else if (Poi::IContext* poi = PoiContext()) {
-            const uint32_t count = poi->GetPointCount();
-            for (uint32_t i = 0; i < count; ++i) {
-                uint32_t pointId = 0;
-                bool first = false, second = false;
-                if (poi->GetResShrineState(i, &pointId, &first, &second) && first && second) {
-                    m_pvp->SelectRespawnPoint(pointId);
+        } else if (PointOfInterestClient::IContext* poi = PointOfInterestClientContext()) {
+            uint32_t cursor = 0;
+            while (PointOfInterestClient::IPointOfInterest* point = poi->GetNext(&cursor)) {
+                const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
+                    point->GetResurrectionShrine();
+                if (shrine && shrine->IsUsable()) {
+                    m_pvp->SelectRespawnPoint(point->GetDef()->GetDataId());
                     break;
                 }
             }
