@@ -67,7 +67,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
@@ -776,7 +776,6 @@ void CContext::Connect() {
     DebugInfoClientContext()->OnConnect();
     PortalClientContext()->OnConnect();
     GuildClientContext()->OnConnect();
-    PvpContext()->OnConnect();
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
@@ -850,7 +849,8 @@ void CContext::Disconnect() {
     PreloadContext()->PreloadClear();
     if (CinematicClient::IContext* cinematic = CinematicClientContext())
         cinematic->Clear();
-    PvpContext()->OnDisconnect();
+    if (PvpClient::IContext* pvp = PvpClientContext())
+        pvp->Reset();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())

@@ -59,7 +59,7 @@
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Poi/PoiContext.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Script/ScriptContext.h"
@@ -188,6 +188,17 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The PvP context with its advance and reset recorded.
+class CFakePvp : public PvpClient::CContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("Pvp", "Advance");
+        m_last.ms = ms;
+    }
+    void Reset() override { Rec("Pvp", "Reset"); }
+    LastAdvance m_last;
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -810,7 +821,7 @@ struct CFakeWorld {
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
     CFakeObjective objective;
     TFake<Poi::IContext> poi{"Poi"};
-    TFake<Pvp::IContext> pvp{"Pvp"};
+    CFakePvp pvp;
     TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
@@ -883,7 +894,7 @@ struct CFakeWorld {
         MinipetBattleContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PoiContextSet(On(on, &poi));
-        PvpContextSet(On(on, &pvp));
+        PvpClientContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
