@@ -217,7 +217,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceHints");
-            HintContext()->Advance(scaled, scaled);
+            if (HintClient::IContext* hints = HintClientContext())
+                hints->Advance(scaled);
         }
         {
             CZone zone("ViewAdvancePvp");

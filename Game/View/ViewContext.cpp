@@ -830,7 +830,8 @@ void CContext::Disconnect() {
         objective->Reset();
     ConversationContext()->OnDisconnect();
     SceneContext()->OnDisconnect();
-    HintContext()->OnDisconnect();
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->ResetHints();
     if (VendorClient::IContext* vendor = VendorClientContext())
         vendor->GameLeft();
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())

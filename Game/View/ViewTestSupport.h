@@ -45,7 +45,7 @@
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintCliContext.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
@@ -188,6 +188,17 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The hint context with its advance and reset recorded.
+class CFakeHint : public HintClient::CContext {
+public:
+    void Advance(float seconds) override {
+        Rec("Hint", "Advance");
+        m_last.seconds = seconds;
+    }
+    void ResetHints() override { Rec("Hint", "ResetHints"); }
+    LastAdvance m_last;
 };
 
 // The PvP context with its advance and reset recorded.
@@ -815,7 +826,7 @@ struct CFakeWorld {
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
-    TFake<Hint::IContext> hint{"Hint"};
+    CFakeHint hint;
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
@@ -888,7 +899,7 @@ struct CFakeWorld {
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
-        HintContextSet(On(on, &hint));
+        HintClientContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));

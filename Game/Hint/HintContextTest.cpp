@@ -1,0 +1,222 @@
+#include "Game/Hint/HintCliContext.h"
+
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Hint/HintKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace HintClient;
+
+namespace {
+
+// Hint definitions by data id and by content key.
+class CHintContent final : public Content::IContext {
+public:
+    Content::CHintDef* Add(uint32_t id, const wchar* key = nullptr) {
+        Content::CHintDef& def = m_defs[id];
+        def.m_header.m_contentType = Content::CHintDef::TYPE;
+        def.m_header.m_name.full = key;
+        def.m_DataId = id;
+        def.m_PrereqProf = 10;
+        return &def;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        auto it = m_defs.find(dataId);
+        return type == Content::CHintDef::TYPE && it != m_defs.end() ? &it->second.m_header : nullptr;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        for (auto& [id, def] : m_defs)
+            if (type == Content::CHintDef::TYPE && def.m_header.m_name.full && name.str &&
+                std::u16string(def.m_header.m_name.full) == name.str)
+                return &def.m_header;
+        return nullptr;
+    }
+
+private:
+    std::map<uint32_t, Content::CHintDef> m_defs;
+};
+
+class CRecorder final : public IHintContextNotify {
+public:
+    void OnHintShow(uint32_t id) override { events.push_back("show " + std::to_string(id)); }
+    void OnHintClose(uint32_t id) override { events.push_back("close " + std::to_string(id)); }
+    void OnHintContextDestroy() override { context->RemoveNotify(this); }
+    IContext* context = nullptr;
+    std::vector<std::string> events;
+};
+
+// A loot context that only keeps its observers.
+class CLoot final : public LootClient::IContext {
+public:
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify* n) override { listeners.push_back(n); }
+    void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(listeners, n); }
+    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+    void State(uint32_t flag) {
+        for (auto* n : std::vector(listeners))
+            n->OnLootableStateChanged(nullptr, flag);
+    }
+    std::vector<LootClient::IContextNotify*> listeners;
+};
+
+class HintTest : public ::testing::Test {
+protected:
+    HintTest() {
+        ContentContextSet(&m_content);
+        LootClientContextSet(&m_loot);
+    }
+    ~HintTest() override {
+        LootClientContextSet(nullptr);
+        ContentContextSet(nullptr);
+    }
+    CharClient::CCharacter* Controlled() {
+        m_characters->PlayerCreate(1, u"Ann", Guid{});
+        CharClient::CCharacter* character = m_characters->CharacterCreate(&m_agent);
+        character->Finalize();
+        character->CreateCoreStats();
+        m_characters->SetControlledCharacter(character);
+        m_characters->SetControlledPlayer(m_characters->PlayerFind(1));
+        return character;
+    }
+    void SetComplete(uint32_t id) { m_characters->PlayerFind(1)->GetAccountMgr()->SetAccountFlag(id); }
+
+    CharTest::CHost m_charHost;
+    CharTest::CContextScope m_characters;
+    CharTest::CFakeAgent m_agent{7, CharTest::PlayerWord(1)};
+    CHintContent m_content;
+    CLoot m_loot;
+};
+
+TEST_F(HintTest, ThePrerequisitesOfAHint) {
+    Content::CHintDef* levelled = m_content.Add(5);
+    levelled->m_PrereqLevel = 10;
+    Content::CHintDef* warrior = m_content.Add(6);
+    warrior->m_PrereqProf = 2;
+    CContext context;
+    // Without a controlled character the level and profession tests are skipped.
+    EXPECT_TRUE(context.CanShowHint(5));
+    EXPECT_TRUE(context.CanShowHint(6));
+    EXPECT_FALSE(context.CanShowHint(99));  // no definition
+    CharClient::CCharacter* character = Controlled();
+    character->GetCoreStats()->SetLevel(9);
+    EXPECT_FALSE(context.CanShowHint(5));
+    character->GetCoreStats()->SetLevel(10);
+    EXPECT_TRUE(context.CanShowHint(5));
+    EXPECT_FALSE(context.CanShowHint(6));
+    character->GetCoreStats()->SetProfessionValue(2);
+    EXPECT_TRUE(context.CanShowHint(6));
+
+    // A listed prerequisite hint must be complete.
+    Content::CHintDef* later = m_content.Add(7);
+    Content::ContentRef ref{&levelled->m_header, 0};
+    later->m_PrereqHint.data = &ref;
+    later->m_PrereqHint.count = 1;
+    EXPECT_FALSE(context.CanShowHint(7));
+    SetComplete(5);
+    EXPECT_TRUE(context.CanShowHint(7));
+    EXPECT_TRUE(context.IsHintComplete(5));
+}
+
+TEST_F(HintTest, ClosingKeepsOrCompletesAndThePauseProtocol) {
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    // Before the first refresh nothing is reported to the server.
+    context.CompleteHint(3);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    context.PauseHints();
+    EXPECT_EQ(HINT_STATE_NOT_STARTED, context.GetState());
+    context.RefreshHints();
+    EXPECT_EQ(HINT_STATE_RUNNING, context.GetState());
+    context.ResumeHints();
+    EXPECT_EQ(HINT_STATE_RUNNING, context.GetState());
+    context.PauseHints();
+    EXPECT_TRUE(context.IsHintPaused());
+    context.ResumeHints();
+    EXPECT_FALSE(context.IsHintPaused());
+
+    context.CloseHint(300, true);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    context.CompleteHint(300);
+    ASSERT_EQ(1u, m_charHost.sent.size());
+    // 0x1b carries the id's low 8 bits; the local bit waits for the server.
+    EXPECT_EQ((std::vector<uint8_t>{0x1b, 0, 300 & 0xFF, 0, 0, 0}), m_charHost.sent[0]);
+    EXPECT_FALSE(context.IsHintComplete(300));
+    // The server can raise any tip, complete or not.
+    SetComplete(4);
+    context.ShowHint(4);
+    EXPECT_EQ((std::vector<std::string>{"close 3", "close 300", "close 300", "show 4"}), heard.events);
+}
+
+TEST_F(HintTest, AttunementRaisesTheTipWhenAFightEndsAfterMoreThanFiveMinutes) {
+    m_content.Add(40, u"Vlm.Common.Hint.Raravaderudu Attunement");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    ASSERT_TRUE(character->CreateProfession(new CharClient::CProfessionElemental(character)));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CHintAttunement* kind = context.GetAttunement();
+    ASSERT_NE(nullptr, kind);
+    // A skill in slot 13 makes the kind follow the fights.
+    kind->OnSlotSkillChanged(character, 13, nullptr);
+
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    context.Advance(200.0f);
+    context.Advance(100.0f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_EQ(300000u, kind->GetCombatTime());
+    EXPECT_TRUE(heard.events.empty());
+    // Out of combat nothing counts; the next fight adds to the total.
+    context.Advance(5.0f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    context.Advance(0.001f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_EQ((std::vector<std::string>{"show 40"}), heard.events);
+    EXPECT_EQ(0u, kind->GetCombatTime());
+}
+
+TEST_F(HintTest, LootingShowsOnTheFourthSetFlagAndAClearFlagCompletes) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    EXPECT_TRUE(heard.events.empty());
+    m_loot.State(1);
+    m_loot.State(1);
+    EXPECT_EQ((std::vector<std::string>{"show 41", "show 41"}), heard.events);
+    // Closing without completing starts the count again.
+    context.CloseHint(41, true);
+    EXPECT_EQ(0u, context.GetLoot()->GetCount());
+    heard.events.clear();
+    m_loot.State(0);
+    EXPECT_EQ((std::vector<std::string>{"close 41"}), heard.events);
+    EXPECT_TRUE(m_loot.listeners.empty());
+    ASSERT_EQ(1u, m_charHost.sent.size());
+
+    // Complete at the next refresh: it watches the hint context only.
+    SetComplete(41);
+    context.RefreshHints();
+    EXPECT_TRUE(m_loot.listeners.empty());
+}
+
+}  // namespace

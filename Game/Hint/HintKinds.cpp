@@ -1,0 +1,359 @@
+#include "Game/Hint/HintKinds.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/Hint/HintCliContext.h"
+
+namespace HintClient {
+
+namespace {
+
+constexpr uint32_t PROFESSION_STATE_ATTUNED = 1;
+
+CharClient::CCharacter* ControlledCharacter() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledCharacter() : nullptr;
+}
+
+CharClient::CPlayer* ControlledPlayer() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledPlayer() : nullptr;
+}
+
+bool ControlledAgentPosition(Point3f* out) {
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
+    if (!agent)
+        return false;
+    agent->GetPosition(out);
+    return true;
+}
+
+}  // namespace
+
+void HintSchedule(Agent::CAgentTimerQueue* queue, uint32_t key, uint32_t delayMs) {
+    if (!AgentWorldGet()) {
+        LogPrintf(LOG_ERROR, "Hint: a timer of %u ms without an agent world; not scheduled.", delayMs);
+        return;
+    }
+    queue->Schedule(key, delayMs, nullptr);
+}
+
+//============================================================================
+// The common part
+//============================================================================
+
+uint32_t CHintBase::HintId() const {
+    return m_def ? m_def->GetDataId() : 0;
+}
+
+bool CHintBase::FindDef() {
+    if (m_def)
+        return true;
+    Content::IContext* content = ContentContext();
+    if (!content)
+        return false;
+    const Content::NameKey name = {m_key, ContentHashName(m_key)};
+    m_def = Content::ContentDefCast<Content::CHintDef>(content->FindByName(Content::CHintDef::TYPE, name));
+    return m_def != nullptr;
+}
+
+bool CHintBase::IsComplete() const {
+    return m_def && m_context->IsHintComplete(m_def->GetDataId());
+}
+
+bool CHintBase::CanShow() const {
+    return m_def && m_context->CanShowHint(m_def->GetDataId());
+}
+
+void CHintBase::Show() {
+    if (m_def)
+        m_context->ShowHint(m_def->GetDataId());
+}
+
+void CHintBase::Complete() {
+    if (!m_def)
+        return;
+    m_context->CompleteHint(m_def->GetDataId());
+    Deactivate();
+}
+
+void CHintBase::Hide() {
+    if (m_def)
+        m_context->CloseHint(m_def->GetDataId(), true);
+}
+
+//============================================================================
+// Map Travel
+//============================================================================
+
+CHintMapTravel::CHintMapTravel(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Map Travel") {
+    Activate();
+}
+
+CHintMapTravel::~CHintMapTravel() {
+    Deactivate();
+}
+
+void CHintMapTravel::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    m_context->AddNotify(this);
+    m_observingContext = true;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (!character)
+        return;
+    if (CanShow()) {
+        Arm();
+        return;
+    }
+    if (CharClient::CCoreStats* stats = character->GetCoreStats()) {
+        stats->RegisterNotify(this);
+        m_coreStats = stats;
+        m_statsOwner = character;
+    }
+}
+
+void CHintMapTravel::Deactivate() {
+    CancelAll();
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+    if (m_observingContext)
+        m_context->RemoveNotify(this);
+    m_observingContext = false;
+}
+
+void CHintMapTravel::Arm() {
+    if (!ControlledAgentPosition(&m_start))
+        return;
+    HintSchedule(this, 0, HINT_MAP_TRAVEL_POLL_MS);
+}
+
+void CHintMapTravel::StatChanged(CharClient::ICharacter* character) {
+    if (character != m_statsOwner)
+        return;
+    if (CanShow())
+        Arm();
+}
+
+void CHintMapTravel::OnLevelChanged(CharClient::ICharacter* character, uint32_t) {
+    StatChanged(character);
+}
+
+void CHintMapTravel::OnAttributeChanged(CharClient::ICharacter* character, uint32_t, uint32_t) {
+    StatChanged(character);
+}
+
+void CHintMapTravel::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character == m_statsOwner)
+        Deactivate();
+}
+
+void CHintMapTravel::OnQueuedTimer(uint32_t key, IParam*) {
+    Point3f now{};
+    if (!ControlledAgentPosition(&now))
+        return;
+    const float dx = now.x - m_start.x, dy = now.y - m_start.y, dz = now.z - m_start.z;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (dx * dx + dy * dy + dz * dz >= HINT_MAP_TRAVEL_DISTANCE_SQ && !m_context->IsHintPaused() && character &&
+        !character->IsFlag4()) {
+        if (key == 0)
+            Show();
+        return;
+    }
+    HintSchedule(this, 0, HINT_MAP_TRAVEL_POLL_MS);
+}
+
+void CHintMapTravel::OnHintClose(uint32_t hintId) {
+    if (m_def && hintId == m_def->GetDataId() && !IsComplete() && CanShow())
+        Arm();
+}
+
+//============================================================================
+// Raravaderudu Attunement
+//============================================================================
+
+CHintAttunement::CHintAttunement(CContext* context)
+    : CHintBase(context, u"Vlm.Common.Hint.Raravaderudu Attunement") {
+    Activate();
+}
+
+CHintAttunement::~CHintAttunement() {
+    Deactivate();
+}
+
+void CHintAttunement::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (!character)
+        return;
+    CharClient::CProfession* profession = character->GetProfession();
+    if (!profession || !profession->AsElemental())
+        return;
+    CharClient::CSkillbar* skillbar = character->GetSkillbar();
+    if (!skillbar)
+        return;
+    skillbar->RegisterNotify(this);
+    m_skillbar = skillbar;
+    m_skillbarOwner = character;
+    if (CanShow() && skillbar->GetSlotSkillDef(HINT_ATTUNEMENT_SLOT_FIRST))
+        FollowCharacterAndProfession();
+}
+
+void CHintAttunement::FollowCharacterAndProfession() {
+    if (m_character)
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (!profession)
+        return;
+    character->AddNotify(this);
+    m_character = character;
+    profession->RegisterNotify(this);
+    m_profession = profession;
+}
+
+void CHintAttunement::Deactivate() {
+    CancelAll();
+    if (m_character)
+        m_character->RemoveNotify(this);
+    m_character = nullptr;
+    if (m_profession)
+        m_profession->UnregisterNotify(this);
+    m_profession = nullptr;
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintAttunement::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                         const Content::CSkillDef*) {
+    if (character != m_skillbarOwner)
+        return;
+    if (CanShow() && slot >= HINT_ATTUNEMENT_SLOT_FIRST && slot <= HINT_ATTUNEMENT_SLOT_LAST)
+        FollowCharacterAndProfession();
+}
+
+void CHintAttunement::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character != m_character)
+        return;
+    m_inCombat = value != 0;
+    if (m_inCombat || m_combatTime < HINT_ATTUNEMENT_COMBAT_MS)
+        return;
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_ATTUNEMENT_PAUSE_RETRY_MS);
+        return;
+    }
+    Show();
+    m_combatTime = 0;
+}
+
+void CHintAttunement::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_ATTUNEMENT_PAUSE_RETRY_MS);
+        return;
+    }
+    Show();
+    m_combatTime = 0;
+}
+
+void CHintAttunement::Advance(float seconds) {
+    if (!m_inCombat || !m_character || seconds <= 0.0f || !CanShow())
+        return;
+    m_combatTime += static_cast<uint32_t>(seconds * 1000.0f);
+}
+
+void CHintAttunement::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character != m_character || !m_profession)
+        return;
+    if (m_profession->GetState() != PROFESSION_STATE_ATTUNED)
+        Complete();
+}
+
+void CHintAttunement::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_character || character == m_skillbarOwner)
+        Deactivate();
+}
+
+void CHintAttunement::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+//============================================================================
+// Looting
+//============================================================================
+
+CHintLoot::CHintLoot(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Looting") {
+    Activate();
+}
+
+CHintLoot::~CHintLoot() {
+    Deactivate();
+}
+
+void CHintLoot::Activate() {
+    Deactivate();
+    if (!FindDef())
+        return;
+    m_context->AddNotify(this);
+    m_observingContext = true;
+    if (IsComplete())
+        return;
+    if ((m_loot = LootClientContext()) != nullptr)
+        m_loot->AddNotify(this);
+}
+
+void CHintLoot::Deactivate() {
+    if (m_loot)
+        m_loot->RemoveNotify(this);
+    m_loot = nullptr;
+    if (m_observingContext)
+        m_context->RemoveNotify(this);
+    m_observingContext = false;
+}
+
+void CHintLoot::OnLootableStateChanged(LootClient::ILootable*, uint32_t value) {
+    if (value == 0) {
+        Complete();
+        return;
+    }
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!CanShow())
+        return;
+    if (++m_count >= HINT_LOOT_SHOW_COUNT)
+        Show();
+}
+
+void CHintLoot::OnLootItemRemoved(LootClient::ILootable*, LootClient::LootEntry entry) {
+    CharClient::CPlayer* player = ControlledPlayer();
+    if (player && entry.playerId == player->GetPlayerId())
+        Complete();
+}
+
+void CHintLoot::OnLootTakeAll(LootClient::ILootable*) {
+    Complete();
+}
+
+void CHintLoot::OnHintClose(uint32_t hintId) {
+    if (m_def && hintId == m_def->GetDataId() && !IsComplete())
+        m_count = 0;
+}
+
+}  // namespace HintClient
