@@ -190,6 +190,13 @@ public:
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
 };
 
+// The external-device server with its start and stop recorded.
+class CFakeExtDevice : public ExternalDeviceContext::IExternalDeviceContext {
+public:
+    void Start() override { Rec("ExtDevice", "Start"); }
+    void Stop() override { Rec("ExtDevice", "Stop"); }
+};
+
 // The hint context with its advance and reset recorded.
 class CFakeHint : public HintClient::CContext {
 public:
@@ -837,7 +844,7 @@ struct CFakeWorld {
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
-    TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
+    CFakeExtDevice extDevice;
     CFakePreload preload;
     TFake<Effect::IContext> effect{"Effect"};
     TFake<ScriptClient::IContext> script{"Script"};
