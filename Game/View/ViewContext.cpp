@@ -102,6 +102,17 @@ namespace {
 CContext* s_default;
 IContext* s_context;
 
+// The PvP module's host: the game connection, and leaving the game when the
+// server says so.
+class CPvpHost final : public PvpClient::IPvpHost {
+public:
+    void LeaveGame() override {
+        if (s_context)
+            s_context->LeaveGame();
+    }
+};
+CPvpHost s_pvpHost;
+
 // The font manager's font file.
 constexpr const wchar* VIEW_FONT_FILE = u"Font.dat";
 // Archive file 4 keeps the time of a failed stress check.
@@ -260,6 +271,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
     TvtClient::TvtSetHost(ViewTvtHost());
+    PvpClient::PvpSetHost(&s_pvpHost);
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
@@ -400,6 +412,7 @@ void CContext::Shutdown() {
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
+    PvpClient::PvpSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
     AuContextSetHost(nullptr);
