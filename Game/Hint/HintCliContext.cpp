@@ -54,6 +54,8 @@ CContext::~CContext() {
             m_notifier.Erase(m_notifier.Head());
     }
     Free(m_attunement);
+    Free(m_death);
+    Free(m_downed);
     Free(m_loot);
     Free(m_mapTravel);
     m_state = HINT_STATE_NOT_STARTED;
@@ -144,6 +146,8 @@ void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
 void CContext::RefreshHints() {
     // The kinds in their refresh order; those not listed are not built.
     Make(m_attunement, this);
+    Make(m_death, this);
+    Make(m_downed, this);
     Make(m_loot, this);
     Make(m_mapTravel, this);
     if (m_state == HINT_STATE_NOT_STARTED)

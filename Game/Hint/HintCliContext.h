@@ -8,6 +8,8 @@
 namespace HintClient {
 
 class CHintAttunement;
+class CHintDeath;
+class CHintDowned;
 class CHintLoot;
 class CHintMapTravel;
 
@@ -50,6 +52,8 @@ public:
     void RefreshHints();
     uint32_t GetState() const { return m_state; }
     CHintAttunement* GetAttunement() const { return m_attunement; }
+    CHintDeath* GetDeath() const { return m_death; }
+    CHintDowned* GetDowned() const { return m_downed; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
 
@@ -58,6 +62,8 @@ private:
     TTagList<IHintContextNotify> m_notifier;
     CharClient::CContext* m_characters = nullptr;
     CHintAttunement* m_attunement = nullptr;
+    CHintDeath* m_death = nullptr;
+    CHintDowned* m_downed = nullptr;
     CHintLoot* m_loot = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Hint/HintKinds.h"
+#include "Engine/Agent/AgentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,99 @@ TEST_F(HintTest, LootingShowsOnTheFourthSetFlagAndAClearFlagCompletes) {
     SetComplete(41);
     context.RefreshHints();
     EXPECT_TRUE(m_loot.listeners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Kinds with timers run on the agent world's clock.
+class HintTimerTest : public HintTest {
+protected:
+    void Step(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += Agent::AGENT_STEP_MS)
+            m_world.Step();
+    }
+    AgentTest::CWorldScope m_world;
+};
+
+TEST_F(HintTimerTest, DeathShowsTheTipAfterTwentySecondsAndAWaypointReviveCompletesIt) {
+    m_content.Add(50, u"Vlm.Common.Hint.Death");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    character->Notify(&CharClient::ICharacterNotify::OnDeath, nullptr);
+    Step(19960);
+    EXPECT_TRUE(heard.events.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 50"}), heard.events);
+    // Another revive only hides the tip; a revive of reason 4 completes it.
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 1u, 2u);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 1u, 4u);
+    EXPECT_EQ((std::vector<std::string>{"show 50", "close 50", "close 50"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, DownedWaitsTwoSecondsAndDyingHidesIt) {
+    m_content.Add(51, u"Vlm.Common.Hint.Downed");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    // While the display shows a tip nothing is scheduled.
+    context.PauseHints();
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, nullptr);
+    context.ResumeHints();
+    Step(3000);
+    EXPECT_TRUE(heard.events.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, nullptr);
+    Step(2040);
+    EXPECT_EQ((std::vector<std::string>{"show 51"}), heard.events);
+    character->Notify(&CharClient::ICharacterNotify::OnDeath, nullptr);
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 2u, 1u);
+    EXPECT_EQ((std::vector<std::string>{"show 51", "close 51", "close 51"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());  // the rally completed it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, MapTravelShowsAfterTenThousandUnitsAndStartsOverWhenClosed) {
+    m_content.Add(52, u"Vlm.Common.Hint.Map Travel");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    m_agent.position = {0, 0, 0, 0};
+    context.RefreshHints();
+    Step(5040);
+    EXPECT_TRUE(heard.events.empty());  // not far yet: polled again
+    m_agent.position = {10000, 0, 0, 0};
+    // Paused: the distance test waits for the next pass that finds it clear.
+    context.PauseHints();
+    Step(5040);
+    EXPECT_TRUE(heard.events.empty());
+    context.ResumeHints();
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 52"}), heard.events);
+    // Closed with keep: armed again where the player stands now.
+    context.CloseHint(52, true);
+    Step(10080);
+    EXPECT_EQ((std::vector<std::string>{"show 52", "close 52"}), heard.events);
+    m_agent.position = {10000, 10000, 0, 0};
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 52", "close 52", "show 52"}), heard.events);
+    // Travel from the world map completes it.
+    context.OnMapTravelUsed();
+    EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
 }  // namespace

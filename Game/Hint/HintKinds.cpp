@@ -294,6 +294,119 @@ void CHintAttunement::OnProfessionDestroyed(CharClient::ICharacter* character) {
 }
 
 //============================================================================
+// Kinds of the controlled character
+//============================================================================
+
+void CHintCharacterBase::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if (CharClient::CCharacter* character = ControlledCharacter()) {
+        character->AddNotify(this);
+        m_character = character;
+    }
+}
+
+void CHintCharacterBase::Deactivate() {
+    CancelAll();
+    if (m_character)
+        m_character->RemoveNotify(this);
+    m_character = nullptr;
+}
+
+void CHintCharacterBase::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+CHintDeath::CHintDeath(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Death") {
+    Activate();
+}
+
+CHintDeath::~CHintDeath() {
+    Deactivate();
+}
+
+void CHintDeath::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    HintSchedule(this, 0, HINT_DEATH_DELAY_MS);
+}
+
+void CHintDeath::OnRevive(CharClient::ICharacter* character, uint32_t, uint32_t reason) {
+    if (character != m_character)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+    } else if (reason == HINT_REVIVE_REASON_DEATH) {
+        Complete();
+    } else {
+        Hide();
+        CancelAll();
+    }
+}
+
+void CHintDeath::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_DEATH_DELAY_MS);
+    else
+        Show();
+}
+
+CHintDowned::CHintDowned(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Downed") {
+    Activate();
+}
+
+CHintDowned::~CHintDowned() {
+    Deactivate();
+}
+
+void CHintDowned::OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character || m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    HintSchedule(this, 0, HINT_DOWNED_DELAY_MS);
+}
+
+void CHintDowned::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character)
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Hide();
+}
+
+void CHintDowned::OnRevive(CharClient::ICharacter* character, uint32_t, uint32_t reason) {
+    if (character != m_character)
+        return;
+    if (IsComplete())
+        Deactivate();
+    else if (reason == HINT_REVIVE_REASON_DOWNED)
+        Complete();
+    else
+        Hide();
+}
+
+void CHintDowned::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    CancelAll();
+}
+
+//============================================================================
 // Looting
 //============================================================================
 

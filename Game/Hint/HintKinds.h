@@ -130,6 +130,44 @@ private:
     uint32_t m_combatTime = 0;
 };
 
+constexpr uint32_t HINT_DEATH_DELAY_MS = 20000;
+constexpr uint32_t HINT_DOWNED_DELAY_MS = 2000;
+constexpr uint32_t HINT_REVIVE_REASON_DEATH = 4;
+constexpr uint32_t HINT_REVIVE_REASON_DOWNED = 1;
+
+// The kinds that follow the controlled character and keep timers.
+class CHintCharacterBase : public CHintBase, public CharClient::ICharacterNotify, public Agent::CAgentTimerQueue {
+public:
+    using CHintBase::CHintBase;
+    void Activate() override;
+    void Deactivate() override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+
+protected:
+    CharClient::ICharacter* m_character = nullptr;
+};
+
+// Dying: the tip 20 s after a death; a revive at a waypoint completes it.
+class CHintDeath final : public CHintCharacterBase {
+public:
+    explicit CHintDeath(CContext* context);
+    ~CHintDeath() override;
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t reason) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
+// Downed: the tip 2 s after going down; rallying completes it.
+class CHintDowned final : public CHintCharacterBase {
+public:
+    explicit CHintDowned(CContext* context);
+    ~CHintDowned() override;
+    void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t reason) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
 constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;
 
 class CHintLoot final : public CHintBase, public LootClient::IContextNotify, public IHintContextNotify {
