@@ -56,6 +56,9 @@ CContext::~CContext() {
     Free(m_attunement);
     Free(m_death);
     Free(m_downed);
+    Free(m_heal);
+    Free(m_pvpCatapult);
+    Free(m_tvtScore);
     Free(m_loot);
     Free(m_mapTravel);
     m_state = HINT_STATE_NOT_STARTED;
@@ -134,6 +137,16 @@ void CContext::OnMapTravelUsed() {
         m_mapTravel->OnMapTravelUsed();
 }
 
+void CContext::OnTvtScoreTimerUrgent(bool urgent) {
+    if (m_tvtScore)
+        m_tvtScore->OnTvtScoreTimerUrgent(urgent);
+}
+
+void CContext::OnTvtScoreOpened() {
+    if (m_tvtScore)
+        m_tvtScore->OnTvtScoreOpened();
+}
+
 void CContext::Advance(float seconds) {
     if (m_attunement)
         m_attunement->Advance(seconds);
@@ -148,8 +161,11 @@ void CContext::RefreshHints() {
     Make(m_attunement, this);
     Make(m_death, this);
     Make(m_downed, this);
+    Make(m_heal, this);
     Make(m_loot, this);
     Make(m_mapTravel, this);
+    Make(m_pvpCatapult, this);
+    Make(m_tvtScore, this);
     if (m_state == HINT_STATE_NOT_STARTED)
         m_state = HINT_STATE_RUNNING;
 }

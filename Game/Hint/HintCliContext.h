@@ -10,6 +10,9 @@ namespace HintClient {
 class CHintAttunement;
 class CHintDeath;
 class CHintDowned;
+class CHintHeal;
+class CHintPvpCatapult;
+class CHintTvtScore;
 class CHintLoot;
 class CHintMapTravel;
 
@@ -39,8 +42,8 @@ public:
     void OnMapTravelUsed() override;
     void OnStoryMarkerFocus(bool focused) override { (void)focused; }
     void OnAgentTargeted() override {}
-    void OnTvtScoreTimerUrgent(bool urgent) override { (void)urgent; }
-    void OnTvtScoreOpened() override {}
+    void OnTvtScoreTimerUrgent(bool urgent) override;
+    void OnTvtScoreOpened() override;
     void OnTvtSupplyShown() override {}
     void OnWeaponSetsShown() override {}
     void Advance(float seconds) override;
@@ -54,6 +57,7 @@ public:
     CHintAttunement* GetAttunement() const { return m_attunement; }
     CHintDeath* GetDeath() const { return m_death; }
     CHintDowned* GetDowned() const { return m_downed; }
+    CHintHeal* GetHeal() const { return m_heal; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
 
@@ -64,6 +68,9 @@ private:
     CHintAttunement* m_attunement = nullptr;
     CHintDeath* m_death = nullptr;
     CHintDowned* m_downed = nullptr;
+    CHintHeal* m_heal = nullptr;
+    CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintTvtScore* m_tvtScore = nullptr;
     CHintLoot* m_loot = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Hint/HintKinds.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Engine/Agent/AgentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,72 @@ TEST_F(HintTimerTest, MapTravelShowsAfterTenThousandUnitsAndStartsOverWhenClosed
     EXPECT_EQ((std::vector<std::string>{"show 52", "close 52", "show 52"}), heard.events);
     // Travel from the world map completes it.
     context.OnMapTravelUsed();
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTest, HealingShowsBelowHalfHealthUnlessDownedAndTheHealSlotCompletes) {
+    m_content.Add(60, u"Vlm.Common.Hint.Healing");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CharClient::CHealth* health = character->GetHealth();
+    health->ApplyDelta(-50.0f, 0, nullptr, nullptr, 0);  // exactly half: nothing
+    EXPECT_TRUE(heard.events.empty());
+    health->ApplyDelta(-1.0f, 0, nullptr, nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"show 60"}), heard.events);
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    health->ApplyDelta(-1.0f, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(1u, heard.events.size());
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 1u, nullptr);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 0u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTest, PvpCatapultShowsForAPetInAPvpGameAndReportsItsRelease) {
+    m_content.Add(61, u"Vlm.Common.Hint.Pvp Catapult");
+    CharClient::CCharacter* character = Controlled();
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CharTest::CFakeAgent pet(9, CharTest::MonsterWord(3));
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(&pet));
+    EXPECT_TRUE(heard.events.empty());  // not in a PvP game
+    pvp.StartGame(3, 0, 0, 0);
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(&pet));
+    EXPECT_EQ((std::vector<std::string>{"show 61"}), heard.events);
+    // Released: the server hears of it, the display does not.
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(nullptr));
+    EXPECT_EQ(1u, heard.events.size());
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    PvpClientContextSet(nullptr);
+}
+
+TEST_F(HintTest, TvtScoreShowsInTheLastMinuteOutOfCombatAndTheOpenedPanelCompletes) {
+    m_content.Add(62, u"Vlm.Common.Hint.TvT Score");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    context.OnTvtScoreTimerUrgent(true);
+    context.OnTvtScoreTimerUrgent(false);
+    context.OnTvtScoreOpened();
+    context.OnTvtScoreTimerUrgent(true);  // no longer followed
+    EXPECT_EQ((std::vector<std::string>{"show 62", "close 62", "close 62"}), heard.events);
     EXPECT_EQ(1u, m_charHost.sent.size());
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Hint/HintCliContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 
 namespace HintClient {
 
@@ -404,6 +405,132 @@ void CHintDowned::OnQueuedTimer(uint32_t, IParam*) {
     }
     Show();
     CancelAll();
+}
+
+//============================================================================
+// Healing
+//============================================================================
+
+constexpr uint32_t HINT_HEAL_SLOT = 0;
+
+CHintHeal::CHintHeal(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Healing") {
+    Activate();
+}
+
+CHintHeal::~CHintHeal() {
+    Deactivate();
+}
+
+void CHintHeal::Activate() {
+    CHintCharacterBase::Activate();
+    CharClient::CCharacter* character = static_cast<CharClient::CCharacter*>(m_character);
+    if (CharClient::CHealth* health = character ? character->GetHealth() : nullptr) {
+        health->RegisterNotify(this);
+        m_health = health;
+    }
+}
+
+void CHintHeal::Deactivate() {
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    m_health = nullptr;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintHeal::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                             uint32_t slot, const CharCommon::ISkillAnimationData*) {
+    if (character != m_character || slot != HINT_HEAL_SLOT || !CanShow())
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Complete();
+}
+
+void CHintHeal::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character == m_character && value == 0)
+        Hide();
+}
+
+void CHintHeal::OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t, const Content::CSkillDef*,
+                              Agent::IAgent*, uint32_t) {
+    if (character != m_character || !m_health || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    const float maximum = m_health->GetMaxValue();
+    if (m_character->IsDowned() || delta > 0.0f || maximum <= 0.0f)
+        return;
+    if (m_health->GetCurrentValue() / maximum < 0.5f && !m_context->IsHintPaused())
+        Show();
+}
+
+void CHintHeal::OnHealthDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+//============================================================================
+// Pvp Catapult and TvT Score
+//============================================================================
+
+CHintPvpCatapult::CHintPvpCatapult(CContext* context)
+    : CHintCharacterBase(context, u"Vlm.Common.Hint.Pvp Catapult") {
+    Activate();
+}
+
+CHintPvpCatapult::~CHintPvpCatapult() {
+    Deactivate();
+}
+
+void CHintPvpCatapult::OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent* pet) {
+    PvpClient::IContext* pvp = PvpClientContext();
+    if (character != m_character || !pvp || !pvp->IsInGame())
+        return;
+    if (pet) {
+        Show();
+        return;
+    }
+    m_context->PersistHintComplete(HintId());
+    Deactivate();
+}
+
+CHintTvtScore::CHintTvtScore(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.TvT Score") {
+    Activate();
+}
+
+CHintTvtScore::~CHintTvtScore() {
+    Deactivate();
+}
+
+void CHintTvtScore::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character == m_character && value != 0)
+        Hide();
+}
+
+void CHintTvtScore::OnTvtScoreTimerUrgent(bool urgent) {
+    if (!CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!m_character || m_character->IsFlag4())
+        return;
+    if (!urgent)
+        Hide();
+    else if (!m_context->IsHintPaused())
+        Show();
+}
+
+void CHintTvtScore::OnTvtScoreOpened() {
+    if (!CanShow())
+        return;
+    if (!IsComplete())
+        m_context->CompleteHint(HintId());
+    Deactivate();
 }
 
 //============================================================================

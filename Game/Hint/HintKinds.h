@@ -4,6 +4,7 @@
 
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/AgentTimer.h"
+#include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharProfession.h"
@@ -166,6 +167,45 @@ public:
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t reason) override;
     void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
+// Healing: low health while standing; using the heal slot completes it.
+class CHintHeal final : public CHintCharacterBase, public CharClient::IHealthNotify {
+public:
+    explicit CHintHeal(CContext* context);
+    ~CHintHeal() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t kind,
+                       const Content::CSkillDef* skill, Agent::IAgent* source, uint32_t detail) override;
+    void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+
+private:
+    CharClient::CHealth* m_health = nullptr;
+};
+
+// PvP siege weapons: a pet agent during a PvP game.
+class CHintPvpCatapult final : public CHintCharacterBase {
+public:
+    explicit CHintPvpCatapult(CContext* context);
+    ~CHintPvpCatapult() override;
+    void OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent* pet) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+};
+
+// The TvT score panel, once the score timer enters its last minute.
+class CHintTvtScore final : public CHintCharacterBase {
+public:
+    explicit CHintTvtScore(CContext* context);
+    ~CHintTvtScore() override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnTvtScoreTimerUrgent(bool urgent);
+    void OnTvtScoreOpened();
+    void OnQueuedTimer(uint32_t, IParam*) override {}
 };
 
 constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;
