@@ -53,7 +53,10 @@ CContext::~CContext() {
         while (!m_notifier.IsEmpty())
             m_notifier.Erase(m_notifier.Head());
     }
+    Free(m_adrenaline);
     Free(m_attunement);
+    Free(m_levelUp);
+    Free(m_movement);
     Free(m_death);
     Free(m_downed);
     Free(m_heal);
@@ -158,12 +161,15 @@ void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
 
 void CContext::RefreshHints() {
     // The kinds in their refresh order; those not listed are not built.
+    Make(m_adrenaline, this);
     Make(m_attunement, this);
     Make(m_death, this);
     Make(m_downed, this);
     Make(m_heal, this);
+    Make(m_levelUp, this);
     Make(m_loot, this);
     Make(m_mapTravel, this);
+    Make(m_movement, this);
     Make(m_pvpCatapult, this);
     Make(m_tvtScore, this);
     if (m_state == HINT_STATE_NOT_STARTED)

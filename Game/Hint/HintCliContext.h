@@ -7,7 +7,10 @@
 
 namespace HintClient {
 
+class CHintAdrenaline;
 class CHintAttunement;
+class CHintLevelUp;
+class CHintMovement;
 class CHintDeath;
 class CHintDowned;
 class CHintHeal;
@@ -65,7 +68,10 @@ private:
     uint32_t m_state = HINT_STATE_NOT_STARTED;
     TTagList<IHintContextNotify> m_notifier;
     CharClient::CContext* m_characters = nullptr;
+    CHintAdrenaline* m_adrenaline = nullptr;
     CHintAttunement* m_attunement = nullptr;
+    CHintLevelUp* m_levelUp = nullptr;
+    CHintMovement* m_movement = nullptr;
     CHintDeath* m_death = nullptr;
     CHintDowned* m_downed = nullptr;
     CHintHeal* m_heal = nullptr;

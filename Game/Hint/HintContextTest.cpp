@@ -381,3 +381,55 @@ TEST_F(HintTest, TvtScoreShowsInTheLastMinuteOutOfCombatAndTheOpenedPanelComplet
 }
 
 }  // namespace
+
+namespace {
+
+class CMovement final : public Movement::IContext {
+public:
+    void AddNotify(Movement::IMovementNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(Movement::IMovementNotify* notify) override { std::erase(listeners, notify); }
+    std::vector<Movement::IMovementNotify*> listeners;
+};
+
+TEST_F(HintTimerTest, LevelingUpShowsASecondAfterTheLevelAndCompletesAMinuteLater) {
+    m_content.Add(70, u"Vlm.Common.Hint.Leveling Up");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    character->GetCoreStats()->SetLevel(2);
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"show 70"}), heard.events);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    Step(60040);
+    EXPECT_EQ((std::vector<std::string>{"show 70", "close 70"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, MovementShowsAfterTwoIdleMinutesAndMovingCompletes) {
+    m_content.Add(71, u"Vlm.Common.Hint.Movement");
+    Controlled();
+    CMovement movement;
+    MovementContextSet(&movement);
+    {
+        CRecorder heard;
+        CContext context;
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+        ASSERT_EQ(1u, movement.listeners.size());
+        Step(119960);
+        EXPECT_TRUE(heard.events.empty());
+        movement.listeners[0]->OnIdleChanged(true);  // a timer is queued already
+        Step(80);
+        EXPECT_EQ((std::vector<std::string>{"show 71"}), heard.events);
+        movement.listeners[0]->OnIdleChanged(false);
+        EXPECT_TRUE(movement.listeners.empty());
+        EXPECT_EQ(1u, m_charHost.sent.size());
+    }
+    MovementContextSet(nullptr);
+}
+
+}  // namespace

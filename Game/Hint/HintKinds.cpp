@@ -534,6 +534,181 @@ void CHintTvtScore::OnTvtScoreOpened() {
 }
 
 //============================================================================
+// Warrior Adrenaline
+//============================================================================
+
+CHintAdrenaline::CHintAdrenaline(CContext* context)
+    : CHintCharacterBase(context, u"Vlm.Common.Hint.Warrior Adrenaline") {
+    Activate();
+}
+
+CHintAdrenaline::~CHintAdrenaline() {
+    Deactivate();
+}
+
+void CHintAdrenaline::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (!profession || !profession->AsWarrior())
+        return;
+    character->AddNotify(this);
+    m_character = character;
+    profession->RegisterNotify(this);
+    m_profession = profession;
+}
+
+void CHintAdrenaline::Deactivate() {
+    if (m_profession)
+        m_profession->UnregisterNotify(this);
+    m_profession = nullptr;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintAdrenaline::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                                   uint32_t slot, const CharCommon::ISkillAnimationData*) {
+    if (character == m_character && slot == HINT_PROFESSION_SLOT)
+        Complete();
+}
+
+void CHintAdrenaline::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character != m_character || !m_profession)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!CanShow())
+        return;
+    if (m_profession->GetState() == HINT_ADRENALINE_STATE) {
+        HintSchedule(this, 0, HINT_ADRENALINE_DELAY_MS);
+    } else {
+        Hide();
+        CancelAll();
+    }
+}
+
+void CHintAdrenaline::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+void CHintAdrenaline::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0)
+        return;
+    Show();
+    CancelAll();
+}
+
+//============================================================================
+// Leveling Up
+//============================================================================
+
+CHintLevelUp::CHintLevelUp(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Leveling Up") {
+    Activate();
+}
+
+CHintLevelUp::~CHintLevelUp() {
+    Deactivate();
+}
+
+void CHintLevelUp::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr) {
+        stats->RegisterNotify(this);
+        m_coreStats = stats;
+        m_statsOwner = character;
+    }
+}
+
+void CHintLevelUp::Deactivate() {
+    CancelAll();
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+}
+
+void CHintLevelUp::OnLevelChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character == m_statsOwner)
+        HintSchedule(this, 0, HINT_LEVEL_UP_DELAY_MS);
+}
+
+void CHintLevelUp::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character != m_statsOwner)
+        return;
+    m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+}
+
+void CHintLevelUp::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key == 1) {
+        Complete();
+        return;
+    }
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_LEVEL_UP_DELAY_MS);
+        return;
+    }
+    Show();
+    Cancel(0);
+    HintSchedule(this, 1, HINT_LEVEL_UP_DONE_MS);
+}
+
+//============================================================================
+// Movement
+//============================================================================
+
+CHintMovement::CHintMovement(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Movement") {
+    Activate();
+}
+
+CHintMovement::~CHintMovement() {
+    Deactivate();
+}
+
+void CHintMovement::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete() || !ControlledCharacter())
+        return;
+    if ((m_movement = MovementContext()) != nullptr)
+        m_movement->AddNotify(this);
+    if (CanShow())
+        HintSchedule(this, 0, HINT_MOVEMENT_DELAY_MS);
+}
+
+void CHintMovement::Deactivate() {
+    CancelAll();
+    if (m_movement)
+        m_movement->RemoveNotify(this);
+    m_movement = nullptr;
+}
+
+void CHintMovement::OnIdleChanged(bool idle) {
+    if (!CanShow())
+        return;
+    if (idle) {
+        if (!HasKey(0))
+            HintSchedule(this, 0, HINT_MOVEMENT_DELAY_MS);
+        return;
+    }
+    Complete();
+}
+
+void CHintMovement::OnQueuedTimer(uint32_t key, IParam*) {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_MOVEMENT_RETRY_MS);
+    else if (key == 0)
+        Show();
+}
+
+//============================================================================
 // Looting
 //============================================================================
 

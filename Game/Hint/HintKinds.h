@@ -11,6 +11,7 @@
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Loot/LootClientContext.h"
+#include "Game/Movement/MovementContext.h"
 
 namespace Content {
 struct CHintDef;
@@ -206,6 +207,64 @@ public:
     void OnTvtScoreTimerUrgent(bool urgent);
     void OnTvtScoreOpened();
     void OnQueuedTimer(uint32_t, IParam*) override {}
+};
+
+constexpr uint32_t HINT_ADRENALINE_DELAY_MS = 30000;
+constexpr uint32_t HINT_ADRENALINE_STATE = 8;
+constexpr uint32_t HINT_PROFESSION_SLOT = 12;
+
+// Warrior adrenaline: a full adrenaline stage for 30 s; the burst slot
+// completes it.
+class CHintAdrenaline final : public CHintCharacterBase, public CharClient::IProfessionNotify {
+public:
+    explicit CHintAdrenaline(CContext* context);
+    ~CHintAdrenaline() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    CharClient::IProfession* m_profession = nullptr;
+};
+
+constexpr uint32_t HINT_LEVEL_UP_DELAY_MS = 1000;
+constexpr uint32_t HINT_LEVEL_UP_DONE_MS = 60000;
+
+// Leveling up: the tip a second after a new level, done a minute later.
+class CHintLevelUp final : public CHintBase, public CharClient::ICoreStatsNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintLevelUp(CContext* context);
+    ~CHintLevelUp() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    CharClient::CCoreStats* m_coreStats = nullptr;
+    CharClient::ICharacter* m_statsOwner = nullptr;
+};
+
+constexpr uint32_t HINT_MOVEMENT_DELAY_MS = 120000;
+constexpr uint32_t HINT_MOVEMENT_RETRY_MS = 20000;
+
+// Movement: two minutes standing still; moving completes it.
+class CHintMovement final : public CHintBase, public Movement::IMovementNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintMovement(CContext* context);
+    ~CHintMovement() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnIdleChanged(bool idle) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    Movement::IContext* m_movement = nullptr;
 };
 
 constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;
