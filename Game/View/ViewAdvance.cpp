@@ -49,7 +49,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -217,11 +217,13 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceHints");
-            HintContext()->Advance(scaled, scaled);
+            if (HintClient::IContext* hints = HintClientContext())
+                hints->Advance(scaled);
         }
         {
             CZone zone("ViewAdvancePvp");
-            PvpContext()->AdvanceMs(elapsedMs);
+            if (PvpClient::IContext* pvp = PvpClientContext())
+                pvp->Advance(elapsedMs);
         }
         {
             CZone zone("ViewAdvanceQualityAssurance");

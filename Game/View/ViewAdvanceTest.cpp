@@ -48,7 +48,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
         "+ViewAdvanceDebug", "DebugInfo.Advance", "-",
         "+ViewAdvanceHints", "Hint.Advance", "-",
-        "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",
+        "+ViewAdvancePvp", "Pvp.Advance", "-",
         "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",
         "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",

@@ -67,7 +67,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
@@ -102,6 +102,17 @@ namespace {
 
 CContext* s_default;
 IContext* s_context;
+
+// The PvP module's host: the game connection, and leaving the game when the
+// server says so.
+class CPvpHost final : public PvpClient::IPvpHost {
+public:
+    void LeaveGame() override {
+        if (s_context)
+            s_context->LeaveGame();
+    }
+};
+CPvpHost s_pvpHost;
 
 // The font manager's font file.
 constexpr const wchar* VIEW_FONT_FILE = u"Font.dat";
@@ -266,6 +277,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
     TvtClient::TvtSetHost(ViewTvtHost());
+    PvpClient::PvpSetHost(&s_pvpHost);
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
@@ -409,6 +421,7 @@ void CContext::Shutdown() {
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
+    PvpClient::PvpSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
     AuContextSetHost(nullptr);
@@ -788,7 +801,6 @@ void CContext::Connect() {
     DebugInfoClientContext()->OnConnected();
     PortalClientContext()->OnConnect();
     GuildClientContext()->OnConnect();
-    PvpContext()->OnConnect();
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
@@ -844,7 +856,8 @@ void CContext::Disconnect() {
     if (ConversationClient::IContext* conversation = ConversationClientContext())
         conversation->EndAll();
     SceneContext()->OnDisconnect();
-    HintContext()->OnDisconnect();
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->ResetHints();
     if (VendorClient::IContext* vendor = VendorClientContext())
         vendor->GameLeft();
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
@@ -863,7 +876,8 @@ void CContext::Disconnect() {
     PreloadContext()->PreloadClear();
     if (CinematicClient::IContext* cinematic = CinematicClientContext())
         cinematic->Clear();
-    PvpContext()->OnDisconnect();
+    if (PvpClient::IContext* pvp = PvpClientContext())
+        pvp->Reset();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())

@@ -44,7 +44,7 @@
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintCliContext.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
@@ -57,7 +57,7 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
@@ -242,6 +242,35 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The external-device server with its start and stop recorded.
+class CFakeExtDevice : public ExternalDeviceContext::IExternalDeviceContext {
+public:
+    void Start() override { Rec("ExtDevice", "Start"); }
+    void Stop() override { Rec("ExtDevice", "Stop"); }
+};
+
+// The hint context with its advance and reset recorded.
+class CFakeHint : public HintClient::CContext {
+public:
+    void Advance(float seconds) override {
+        Rec("Hint", "Advance");
+        m_last.seconds = seconds;
+    }
+    void ResetHints() override { Rec("Hint", "ResetHints"); }
+    LastAdvance m_last;
+};
+
+// The PvP context with its advance and reset recorded.
+class CFakePvp : public PvpClient::CContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("Pvp", "Advance");
+        m_last.ms = ms;
+    }
+    void Reset() override { Rec("Pvp", "Reset"); }
+    LastAdvance m_last;
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -858,17 +887,17 @@ struct CFakeWorld {
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
-    TFake<Hint::IContext> hint{"Hint"};
+    CFakeHint hint;
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
     CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
-    TFake<Pvp::IContext> pvp{"Pvp"};
+    CFakePvp pvp;
     TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
-    TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
+    CFakeExtDevice extDevice;
     CFakePreload preload;
     CFakeEffects effect;
     CFakeSequence sequence;
@@ -928,12 +957,12 @@ struct CFakeWorld {
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
-        HintContextSet(On(on, &hint));
+        HintClientContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
         MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
-        PvpContextSet(On(on, &pvp));
+        PvpClientContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));

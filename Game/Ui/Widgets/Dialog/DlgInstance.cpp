@@ -357,8 +357,9 @@ public:
         const Content::IContentDef* hint = ContentContext()->FindByName(INSTANCE_LEAVE_HINT_TYPE, key);
         if (!hint)
             LogPrintf(LOG_ERROR, "Ui: the content has no hint %S (hint)", INSTANCE_LEAVE_HINT);
-        else if (!HintContext()->IsHintShown(hint))
-            HintContext()->ShowHint(hint);
+        else if (const auto* def = Content::ContentDefCast<Content::CHintDef>(hint))
+            if (HintClient::IContext* hints = HintClientContext(); hints && !hints->IsHintComplete(def->GetDataId()))
+                hints->CompleteHint(def->GetDataId());
         // The widget goes first; the leave needs nothing of it.
         FrameDestroy(ThisFrame());
         InstanceContext()->Leave();

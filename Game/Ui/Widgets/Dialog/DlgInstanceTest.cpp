@@ -10,7 +10,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Mission/MissionTestSupport.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintCliContext.h"
 #include "Game/Poi/PoiTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -38,7 +38,7 @@ public:
     }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
         return withHint && type == INSTANCE_LEAVE_HINT_TYPE && name.str && std::u16string(name.str) == INSTANCE_LEAVE_HINT
-                   ? &hint
+                   ? &hint.m_header
                    : nullptr;
     }
     uint32_t GetMapContentType(uint32_t mapId) override {
@@ -46,7 +46,7 @@ public:
         return mapId < 5 ? TYPES[mapId] : 13;
     }
     Content::CMapDef map = {};
-    Content::IContentDef hint = {};
+    Content::CHintDef hint = {{nullptr, INSTANCE_LEAVE_HINT_TYPE, {}, {}, 0}, 66};
     bool withHint = false;
 };
 
@@ -223,20 +223,21 @@ TEST_F(DlgInstanceKickTest, TheWorldMapFadesTheDialogOutAndInWithoutClosingIt) {
     EXPECT_FALSE(Closing());
 }
 
-class CHints final : public Hint::IContext {
+// Completions are recorded and make the hint complete.
+class CHints final : public HintClient::CContext {
 public:
-    bool IsHintShown(const Content::IContentDef* hint) override { return hint == shown; }
-    void ShowHint(const Content::IContentDef* hint) override {
-        shown = hint;
+    bool IsHintComplete(uint32_t hintId) override { return hintId == completed; }
+    void CompleteHint(uint32_t hintId) override {
+        completed = hintId;
         ++shows;
     }
-    const Content::IContentDef* shown = nullptr;
+    uint32_t completed = 0;
     int shows = 0;
 };
 
 TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     CHints hints;
-    HintContextSet(&hints);
+    HintClientContextSet(&hints);
     m_content.withHint = true;
     for (int use = 0; use < 2; ++use) {
         const FrameId button = FrameCreate(parent, 0x10, 24, DlgInstanceLeaveButtonProc, nullptr);
@@ -253,7 +254,7 @@ TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     FrameNotifyParent(FrameGetChild(button, INSTANCE_LEAVE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     EXPECT_EQ(3u, m_instance.calls.size());
     EXPECT_EQ(1u, Errors());
-    HintContextSet(nullptr);
+    HintClientContextSet(nullptr);
 }
 
 TEST_F(DlgInstanceTest, AKickWithoutACharacterIsLoggedAndCloses) {

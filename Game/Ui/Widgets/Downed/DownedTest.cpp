@@ -2,7 +2,7 @@
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 
 #include "Game/Poi/PoiTestSupport.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -15,14 +15,19 @@ namespace {
 
 using namespace Ui::Downed;
 
-class CFakePvp final : public Pvp::IContext {
+// The PvP context with its observers and respawn choices recorded.
+class CFakePvp final : public PvpClient::CContext {
 public:
-    void AddNotify(PvpClient::IPvpContextNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(PvpClient::IPvpContextNotify* notify) override { std::erase(listeners, notify); }
-    uint32_t GetGameType() const override { return gameType; }
-    void SelectRespawnPoint(uint32_t pointId) override { selected.push_back(pointId); }
+    void AddNotify(PvpClient::IPvpContextNotify* notify) override {
+        listeners.push_back(notify);
+        CContext::AddNotify(notify);
+    }
+    void RemoveNotify(PvpClient::IPvpContextNotify* notify) override {
+        std::erase(listeners, notify);
+        CContext::RemoveNotify(notify);
+    }
+    void SetPendingRespawn(uint32_t pointId) override { selected.push_back(pointId); }
 
-    uint32_t gameType = PvpClient::PVP_GAME_TYPE_NONE;
     std::vector<PvpClient::IPvpContextNotify*> listeners;
     std::vector<uint32_t> selected;
 };
@@ -31,13 +36,13 @@ class DownedTest : public SbTest::CControlledFixture {
 protected:
     void SetUp() override {
         CControlledFixture::SetUp();
-        PvpContextSet(&m_pvp);
+        PvpClientContextSet(&m_pvp);
         FrameRegisterBroadcast(UI_MSG_WORLD_MAP, &DownedTest::OnWorldMap, this);
     }
     void TearDown() override {
         FrameUnregisterBroadcast(UI_MSG_WORLD_MAP, &DownedTest::OnWorldMap, this);
         CControlledFixture::TearDown();
-        PvpContextSet(nullptr);
+        PvpClientContextSet(nullptr);
     }
     static void OnWorldMap(uint32_t, const void* param, void* user) {
         static_cast<DownedTest*>(user)->m_mapOpened.push_back(*static_cast<const uint32_t*>(param));
@@ -138,7 +143,7 @@ TEST_F(DownedTest, RallyOutsideAMatchWipesInAtOnceAndAsksForRespawn) {
 }
 
 TEST_F(DownedTest, RallyInAMatchWaitsForTheCountdownAndPicksAReadyShrine) {
-    m_pvp.gameType = 3;
+    m_pvp.StartGame(3, 0, 0, 0);
     m_poi.Add(11, true, false);
     m_poi.Add(12, true, true);
     m_poi.Add(13, true, true);
@@ -148,7 +153,7 @@ TEST_F(DownedTest, RallyInAMatchWaitsForTheCountdownAndPicksAReadyShrine) {
     Run(1.0f);
     EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_HIDDEN), rally->GetWipe().GetState());
     EXPECT_FALSE(FrameGetChild(m_rallyId, 1));
-    m_pvp.listeners[0]->OnRespawnDelayElapsed();
+    m_pvp.listeners[0]->OnRespawnTimerExpired();
     EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), rally->GetWipe().GetState());
     EXPECT_TRUE(FrameGetChild(m_rallyId, 1));
     Run(1.0f);

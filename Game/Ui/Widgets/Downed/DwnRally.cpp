@@ -32,7 +32,7 @@ constexpr uint32_t SHADER_WIPE = 9;
 constexpr uint32_t ART_BACK = 111048;
 constexpr uint32_t ART_BACK_MASK = 111049;
 
-bool InPvpMatch(const Pvp::IContext* pvp) {
+bool InPvpMatch(const PvpClient::IContext* pvp) {
     return pvp && pvp->IsInMatch();
 }
 
@@ -54,7 +54,7 @@ RallyGeometry RallyGeometryOf(float w, float h, Vec2 nativeSize) {
 
 CDownedRallyFrame::CDownedRallyFrame() {
     m_wipe.Init();
-    m_pvp = PvpContext();
+    m_pvp = PvpClientContext();
     if (m_pvp)
         m_pvp->AddNotify(this);
 }
@@ -102,7 +102,7 @@ void CDownedRallyFrame::OnWipeTweenChanged(float previousIn, float previousOut) 
         FrameSetOpacity(label, DownedEasedVisibility(m_wipe));
 }
 
-void CDownedRallyFrame::OnRespawnDelayElapsed() {
+void CDownedRallyFrame::OnRespawnTimerExpired() {
     AttentionAnimationCreate(ThisFrame(), CHILD_ATTENTION, 0x8100, -1);
     m_wipe.SetState(WIPE_STATE_IN);
 }
@@ -129,7 +129,7 @@ void CDownedRallyFrame::Release() {
                 const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
                     point->GetResurrectionShrine();
                 if (shrine && shrine->IsUsable()) {
-                    m_pvp->SelectRespawnPoint(point->GetDef()->GetDataId());
+                    m_pvp->SetPendingRespawn(point->GetDef()->GetDataId());
                     break;
                 }
             }
