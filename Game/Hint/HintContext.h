@@ -63,6 +63,8 @@ public:
     // A hint is on screen from Begin to End.
     virtual void BeginHintDisplay() {}
     virtual void EndHintDisplay() {}
+    // The mail window was opened (the mail hint follows it).
+    virtual void MailDialogOpened() {}
 };
 
 }  // namespace Hint

@@ -96,7 +96,7 @@ void CSimpleTime::StartCountUp(uint32_t elapsedMs) {
 }
 
 void CSimpleTime::SetTextColor(uint32_t color) {
-    FrameSendMsg(FrameGetChild(ThisFrame(), CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, color, nullptr);
+    FrameSendMsg(FrameGetChild(ThisFrame(), CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
 }
 
 void CSimpleTime::SetDisplayType(uint32_t type) {
