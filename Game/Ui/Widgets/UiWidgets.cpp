@@ -18,10 +18,6 @@ int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
     return Empty(hdr, p1, p2);
 }
 
-int32_t TextStyleSheetPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
 int32_t ToolTipFixedFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }
