@@ -15,6 +15,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
+#include "Game/Ui/Widgets/Dialog/DlgMegaphone.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
@@ -51,6 +52,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;
+    procs[DIALOG_MEGAPHONE] = DlgMegaphoneProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
