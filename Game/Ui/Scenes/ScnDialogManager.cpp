@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
@@ -53,6 +54,8 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;
     procs[DIALOG_MEGAPHONE] = DlgMegaphoneProc;
+    procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
+    procs[17] = DlgBossSelectProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

@@ -4,9 +4,9 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Item/ItemConst.h"
-#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/View/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +50,11 @@ class DlgMegaphoneTest : public DlgTest::CInventoryFixture {
 protected:
     void SetUp() override {
         CInventoryFixture::SetUp();
-        PrefResetForTest();
-        PrefInit();
         ChatClientContextSet(&m_chat);
     }
     void TearDown() override {
         CInventoryFixture::TearDown();
         ChatClientContextSet(nullptr);
-        PrefResetForTest();
     }
     const Content::CItemDef* Megaphone(uint32_t consumableType = ConstItem::CONSUMABLE_TYPE_MEGAPHONE) {
         m_consumable.m_record = &CONSUMABLE_RECORD;
@@ -86,6 +83,7 @@ protected:
     static constexpr Content::TypeRecord CONSUMABLE_RECORD = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
     Content::CItemConsumable m_consumable = {};
     CChat m_chat;
+    DlgTest::CPrefScope m_prefs;
 };
 
 TEST_F(DlgMegaphoneTest, EnterSendsTheLineOnceAndTheDialogCloses) {

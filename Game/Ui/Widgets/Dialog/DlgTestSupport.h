@@ -8,20 +8,29 @@
 
 namespace DlgTest {
 
+// The preference store up for the scope's life.
+struct CPrefScope {
+    CPrefScope() {
+        PrefResetForTest();
+        PrefInit();
+    }
+    ~CPrefScope() { PrefResetForTest(); }
+    CPrefScope(const CPrefScope&) = delete;
+    CPrefScope& operator=(const CPrefScope&) = delete;
+};
+
 class CPageFixture : public CtlTest::CFixture {
 protected:
     using CFixture::CFixture;
     void SetUp() override {
         CFixture::SetUp();
-        PrefResetForTest();
-        PrefInit();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
     }
     void TearDown() override {
         CtlDialogSetArtSourceForTest(nullptr);
-        PrefResetForTest();
         CFixture::TearDown();
     }
+    CPrefScope m_prefs;
 };
 
 }  // namespace DlgTest
