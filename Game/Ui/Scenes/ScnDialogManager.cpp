@@ -11,6 +11,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
+#include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
@@ -56,6 +57,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_MEGAPHONE] = DlgMegaphoneProc;
     procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
     procs[17] = DlgBossSelectProc;
+    procs[DIALOG_BUG_REPORT] = DlgBugReportProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

@@ -41,11 +41,6 @@ FrameId Button(FrameId self, int32_t code, uint32_t textId) {
     return button;
 }
 
-Vec2* NativeSizeOut(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    return query ? query->nativeSize : nullptr;
-}
-
 }  // namespace
 
 uint32_t DlgBossSelectText(uint32_t bossId) {
@@ -107,7 +102,7 @@ public:
     }
 
     int32_t NativeSize(FrameParam p1) {
-        if (Vec2* out = NativeSizeOut(p1)) {
+        if (Vec2* out = WidgetNativeSizeOut(p1)) {
             const Vec2 text = FrameGetNativeSize(Child(HACK_BOSS_RES_CHILD_TEXT));
             const Vec2 button = FrameGetNativeSize(Child(HACK_BOSS_RES_CHILD_LEAVE));
             *out = {std::max(text.x, button.x) + GAP, text.y + GAP + button.y};
@@ -184,8 +179,8 @@ public:
 
     void Layout(const FrameLayoutRec& rec) {
         RectF m = rec.content;
-        for (uint32_t edge : {FRAME_MARGINS_PLACE_LEFT, FRAME_MARGINS_PLACE_RIGHT, FRAME_MARGINS_PLACE_TOP,
-                              FRAME_MARGINS_PLACE_BOTTOM})
+        for (uint32_t edge :
+             {FRAME_MARGINS_PLACE_LEFT, FRAME_MARGINS_PLACE_RIGHT, FRAME_MARGINS_PLACE_TOP, FRAME_MARGINS_PLACE_BOTTOM})
             FrameMarginsConsume(edge, &m, GAP);
         FramePlaceInMargins(Child(BOSS_SELECT_CHILD_TEXT),
                             FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_FILL_WIDTH, &m,
@@ -198,9 +193,8 @@ public:
     }
 
     int32_t NativeSize(FrameParam p1) {
-        if (Vec2* out = NativeSizeOut(p1)) {
-            const float text =
-                FrameMeasureNativeSize(Child(BOSS_SELECT_CHILD_TEXT), {SELECT_TEXT_WIDTH, 0.0f}).y;
+        if (Vec2* out = WidgetNativeSizeOut(p1)) {
+            const float text = FrameMeasureNativeSize(Child(BOSS_SELECT_CHILD_TEXT), {SELECT_TEXT_WIDTH, 0.0f}).y;
             const float buttons = std::max(FrameGetNativeSize(Child(BOSS_SELECT_CHILD_CHOOSE)).y,
                                            FrameGetNativeSize(Child(BOSS_SELECT_CHILD_CLOSE)).y);
             *out = {SELECT_WIDTH, std::max(SELECT_MIN_TEXT_HEIGHT, text) + GAP + SELECT_TEXT_GAP + buttons + GAP};

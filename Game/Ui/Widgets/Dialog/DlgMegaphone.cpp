@@ -130,8 +130,8 @@ public:
     }
 
     int32_t NativeSize(FrameParam p1) {
-        if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-            *query->nativeSize = NATURAL_SIZE;
+        if (Vec2* out = WidgetNativeSizeOut(p1))
+            *out = NATURAL_SIZE;
         return 0;
     }
 
@@ -191,8 +191,7 @@ private:
         if (ms > 0) {
             wchar time[TIME_CHARS];
             DlgMegaphoneFormatCooldown(ms, time, TIME_CHARS);
-            const wchar* text =
-                TextEncodeIdArgs(TEXT_COOLDOWN, {TextParamString(TEXT_PARAM_LITERAL_FIRST, time)});
+            const wchar* text = TextEncodeIdArgs(TEXT_COOLDOWN, {TextParamString(TEXT_PARAM_LITERAL_FIRST, time)});
             if (const FrameId cooldown = Child(MEGAPHONE_CHILD_COOLDOWN)) {
                 CtlTextSetText(cooldown, text);
             } else {

@@ -18,9 +18,8 @@ constexpr uint32_t DESCRIPTION_GROW_STEP = 128;
 constexpr uint32_t NAME_CHARS = 64;
 
 constexpr const char* COLOR_TAGS[] = {
-    "@CinName",   "@ItemCommon", "@ItemEnhance", "@ItemUncommon", "@ItemRare",
-    "@ItemUnique", "@ItemDull",  "@ItemBasic",   "@ItemBonus",    "@ItemAssign",
-    "@ItemCustom", "@ItemRestrict", "@Label",    "@Quest",        "@Warning",
+    "@CinName",   "@ItemCommon", "@ItemEnhance", "@ItemUncommon", "@ItemRare", "@ItemUnique", "@ItemDull", "@ItemBasic",
+    "@ItemBonus", "@ItemAssign", "@ItemCustom",  "@ItemRestrict", "@Label",    "@Quest",      "@Warning",
 };
 
 struct Name {
@@ -67,9 +66,10 @@ void DlgTextStylesDescribe(uint32_t style, TStrArray16* out) {
     StrPrintfAppend(out, u"    * Style: %s (%d)\n    * Font: %s (%d)\n", styleName.text, static_cast<int32_t>(style),
                     fontName.text, static_cast<int32_t>(def.fontId));
     DlgTextStylesAppendEffects(def.effects, out);
-    StrPrintfAppend(out, u"    * Color (RGB): 0x%X%X%X (%u, %u, %u)\n", def.red, def.green, def.blue, def.red, def.green,
-                    def.blue);
-    StrPrintfAppend(out, u"    * Height: %.1f\n\n", static_cast<double>(FrameTextStyleLineHeight(static_cast<int32_t>(style))));
+    StrPrintfAppend(out, u"    * Color (RGB): 0x%X%X%X (%u, %u, %u)\n", def.red, def.green, def.blue, def.red,
+                    def.green, def.blue);
+    StrPrintfAppend(out, u"    * Height: %.1f\n\n",
+                    static_cast<double>(FrameTextStyleLineHeight(static_cast<int32_t>(style))));
 }
 
 void DlgTextStylesAppendEffects(uint32_t effects, TStrArray16* out) {

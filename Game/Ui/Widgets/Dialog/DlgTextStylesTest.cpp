@@ -41,12 +41,12 @@ TEST_F(DlgTextStylesPageTest, DescribesAStyleFromItsDefinition) {
     TStrArray16 out;
     DlgTextStylesDescribe(15, &out);
     char16_t color[96];
-    StrPrintf(color, 96, u"    * Color (RGB): 0x%X%X%X (%u, %u, %u)\n", def.red, def.green, def.blue, def.red, def.green,
-              def.blue);
+    StrPrintf(color, 96, u"    * Color (RGB): 0x%X%X%X (%u, %u, %u)\n", def.red, def.green, def.blue, def.red,
+              def.green, def.blue);
     char16_t head[96];
     StrPrintf(head, 96, u"    * Style: CONTROL (15)\n    * Font: %S (%u)\n", ConstFontGetName(def.fontId), def.fontId);
-    EXPECT_EQ(std::u16string(out.Ptr()),
-              std::u16string(head) + u"    * Effects: 0x42 (Hotkey, Shadow Soft)\n" + color + u"    * Height: 20.0\n\n");
+    EXPECT_EQ(std::u16string(out.Ptr()), std::u16string(head) + u"    * Effects: 0x42 (Hotkey, Shadow Soft)\n" + color +
+                                             u"    * Height: 20.0\n\n");
 }
 
 TEST_F(DlgTextStylesPageTest, ListsASampleAndADescriptionPerStyleThenTheColourTags) {
