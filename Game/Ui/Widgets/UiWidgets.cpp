@@ -10,10 +10,6 @@ int32_t Empty(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 }  // namespace
 
-int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
 int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Empty(hdr, p1, p2);
 }

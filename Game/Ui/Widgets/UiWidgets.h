@@ -3,10 +3,7 @@
 
 #include "Engine/Frame/Frame.h"
 
-// The character select screen's account awards panel (its scene as
-// parameter) and the performance statistics list. Until each is built it is
-// an empty frame.
-int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The performance statistics list. Until it is built it is an empty frame.
 int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
