@@ -23,6 +23,12 @@ inline void WidgetMeasureFirstChild(FrameId widget, const FrameNativeSizeRec* qu
     WidgetMeasureFirstChildAt0(widget, query);
 }
 
+// The size a native-size query (message 52) asks for, or null.
+inline Vec2* WidgetNativeSizeOut(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    return query ? query->nativeSize : nullptr;
+}
+
 // The usual routing of a widget's frame messages: a child notification
 // (message 45) to widget->ChildNotify and the layout (message 51) to
 // widget->Layout; other messages are left to the caller.
