@@ -1,6 +1,7 @@
 #pragma once
-// Test stand-ins of the conversation module: a context, a conversation and
-// its responses whose values the test sets, recording what the widgets ask.
+// Stand-ins of the conversation module for the widgets' tests: a context, a
+// conversation and its responses whose values the test sets, recording what
+// the widgets ask.
 
 #include "Game/Conversation/ConversationClientContext.h"
 
@@ -20,13 +21,13 @@ public:
     uint32_t GetKind2() const override { return costType; }
     uint32_t GetLineValue2() const override { return voteFlag; }
     uint32_t GetLineValue1() const override { return groupRole; }
-    int32_t GetId() const override { return id; }
+    uint32_t GetId() const override { return static_cast<uint32_t>(id); }
     uint32_t GetOwnValue2() const override { return requirementPersonality; }
     uint32_t GetLineValue3() const override { return currentAmount; }
     uint32_t GetOwnValue1() const override { return requiredAmount; }
     uint32_t GetOwnValue3() const override { return personality; }
     uint32_t GetValue4() const override { return icon; }
-    const void* GetContentDef() const override { return nullptr; }
+    const Content::IContentDef* GetContentDef() const override { return nullptr; }
     uint32_t GetState() const override { return votes; }
     bool HasCodedText() const override { return !text.empty() && text[0] > 0x100; }
     void SetState(uint32_t state) override { votes = state; }
@@ -54,8 +55,16 @@ public:
     void Release() override { --refs; }
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
+    uint32_t GetOwnerId() const override { return 0; }
     uint32_t GetConversationId() const override { return id; }
+    uint32_t GetStepId() const override { return 0; }
+    void SetLine(const ConversationClient::ConversationLineData&) override {}
+    void AddResponse(const ConversationClient::ConversationResponseData&) override {}
+    void MarkLineComplete(uint32_t) override {}
+    void SetPrompt(uint32_t, uint32_t, uint32_t, uint32_t, const wchar*) override {}
+    void SetSelection(int32_t) override {}
     void Choose(int32_t responseId) override { chosen.push_back(responseId); }
+    void SetResponseState(uint32_t, uint32_t) override {}
     uint32_t GetLineValue2() const override { return voteFlag; }
     uint32_t GetLineValue1() const override { return groupRole; }
     uint32_t GetDuration() const override { return duration; }
@@ -75,9 +84,14 @@ public:
         return std::any_of(responses.begin(), responses.end(),
                            [](const std::unique_ptr<CResponse>& r) { return r->requiredAmount != 0; });
     }
+    void NotifyEnded() override { Ended(); }
     bool LineFlagBit1() const override { return lineHidden; }
-    bool GetStartFlag() const override { return chooser; }
+    uint32_t GetStartFlag() const override { return chooser; }
     bool LineFlagBit2() const override { return timerHidden; }
+    void NotifyPrompt(uint32_t value) override {
+        for (ConversationClient::IConversationNotify* listener : Listeners())
+            listener->OnPrompt(this, value);
+    }
     void NotifyLineCompleteIfSet() override {
         for (ConversationClient::IConversationNotify* listener : Listeners())
             listener->OnLineComplete(this);
@@ -129,8 +143,14 @@ public:
     CContext& operator=(const CContext&) = delete;
 
     void Activate() override { ++activated; }
+    ConversationClient::IConversationInstance* Start(uint32_t, uint32_t, uint32_t, uint32_t, const wchar*) override {
+        return nullptr;
+    }
     void End(uint32_t conversationId) override { ended.push_back(conversationId); }
     ConversationClient::IConversationInstance* GetActive() const override { return active; }
+    bool HasActive() const override { return active != nullptr; }
+    ConversationClient::IConversationInstance* Find(uint32_t) override { return nullptr; }
+    void EndAll() override {}
     void AddListener(ConversationClient::IConversationContextNotify* listener) override {
         listeners.push_back(listener);
     }

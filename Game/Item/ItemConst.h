@@ -67,7 +67,9 @@ constexpr uint32_t ITEM_FLAG_PVP_ONLY = 128;
 constexpr uint32_t ITEM_PART_FLAG_STACKABLE = 1;
 constexpr uint32_t ITEM_GATHERING_FLAG_UNLIMITED_USES = 1;
 constexpr uint32_t ITEM_PART_TYPE_SALVAGE = 2;
+constexpr uint32_t CONSUMABLE_TYPE_MEGAPHONE = 4;
 constexpr uint32_t CONSUMABLE_TYPE_TRANSMUTATION = 5;
+constexpr uint32_t CONTAINER_TYPE_GIFT_BOX = 1;
 
 // Transmutability flags.
 constexpr uint32_t TRANSMUTABILITY_GOOD = 0;

@@ -3,6 +3,7 @@
 // module is built, the installed context is one that does nothing.
 
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
 
 namespace Qa {
 
@@ -23,6 +24,10 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Sends a bug report and uploads its screenshot (empty for none). The
+    // built-in context sends nothing and logs that it did not.
+    virtual void SubmitBugReport(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
+                                 const wchar* expectedResults, const TFArray<uint8_t>& screenshotBytes);
 };
 
 }  // namespace Qa

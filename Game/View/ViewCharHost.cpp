@@ -7,6 +7,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
@@ -87,6 +88,11 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
     if (squad && user->GetSquadChannel() == squad)
         return 3;
     return user->IsInClientParty() ? 2 : 4;
+}
+
+void CCharHost::RefreshHints() {
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->OnHintStatusReceived();
 }
 
 void CCharHost::SetCameraHeading(float yaw) {

@@ -97,7 +97,7 @@ protected:
 TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScreen) {
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
-    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
+    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Composite.Start",
                            "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Init",     "WorldView.Start",
                            "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.Start"};
     int last = -1;
@@ -141,7 +141,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
                            "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
                            "Agent.StopMap",   "Map.Destroy"};

@@ -152,9 +152,9 @@ TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
     Log().clear();
     m_context->Disconnect();
     const std::vector<std::string> told = Filter("");
-    EXPECT_EQ(told.front(), "DebugInfo.OnDisconnect");
+    EXPECT_EQ(told.front(), "DebugInfo.OnDisconnected");
     EXPECT_EQ(told.back(), "Gr.FontListDestroy");
-    EXPECT_EQ(told[told.size() - 2], "MinipetBattle.OnDisconnect");
+    EXPECT_EQ(told[told.size() - 2], "MinipetBattle.ClearBattles");
     EXPECT_EQ(Filter("Ui.LeaveGame").size(), 1u);
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
 }

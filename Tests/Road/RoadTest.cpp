@@ -477,6 +477,9 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     })) << "no question whether to log out";
     ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
     Screen("logged-out-of-the-world");
+    // The game's renderer went with the game: nothing draws the world
+    // without its map.
+    EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
 }
 
 // A map whose file is missing: the client tells the game server that the

@@ -26,6 +26,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/CharSelect/CsAwards.h"
 #include "Game/Ui/Widgets/CharSelect/CsInfo.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"

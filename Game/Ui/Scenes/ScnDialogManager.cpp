@@ -10,17 +10,21 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgBoss.h"
+#include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
+#include "Game/Ui/Widgets/Dialog/DlgMegaphone.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
@@ -44,6 +48,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[25] = DlgInstancePendingProc;
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
     procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
+    procs[DIALOG_MAIL] = &Ui::Mail::CMailDialogFrame::Proc;
     procs[48] = &Ui::ItemTransmutation::CItemTrasmutationDialog::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
@@ -51,6 +56,10 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;
+    procs[DIALOG_MEGAPHONE] = DlgMegaphoneProc;
+    procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
+    procs[17] = DlgBossSelectProc;
+    procs[DIALOG_BUG_REPORT] = DlgBugReportProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

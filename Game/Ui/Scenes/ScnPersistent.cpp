@@ -7,7 +7,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/Dialog/DlgTextStyles.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ public:
         if (const FrameId sheet = FrameGetChild(id, CHILD_STYLE_SHEET))
             FrameDestroy(sheet);
         else
-            CtlDialogCreate(id, STYLE_SHEET_STYLES, CHILD_STYLE_SHEET, 0, TextStyleSheetPage, nullptr);
+            CtlDialogCreate(id, STYLE_SHEET_STYLES, CHILD_STYLE_SHEET, 0, DlgTextStylesProc, nullptr);
     }
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         (void)p1, (void)p2;

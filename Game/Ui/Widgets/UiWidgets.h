@@ -3,12 +3,8 @@
 
 #include "Engine/Frame/Frame.h"
 
-// The character select screen's account awards panel (its scene as
-// parameter), the performance statistics list, and the developer page that
-// lists every text style. Until each is built it is an empty frame.
-int32_t CharSelectAwardsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The performance statistics list. Until it is built it is an empty frame.
 int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-int32_t TextStyleSheetPage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
 // report is 54). Until each widget is built its page is an empty page.

@@ -115,11 +115,13 @@ void CTournament::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t child
 }
 
 CTournament::CTournament() : m_context(TournamentClientContext()) {
-    m_context->AddNotify(this);
+    if (m_context)
+        m_context->AddNotify(this);
 }
 
 CTournament::~CTournament() {
-    m_context->RemoveNotify(this);
+    if (m_context)
+        m_context->RemoveNotify(this);
 }
 
 FrameId CTournament::ShowError(uint32_t code) {
@@ -131,11 +133,13 @@ FrameId CTournament::ShowError(uint32_t code) {
 }
 
 CConversation::CConversation() : m_context(ConversationClientContext()) {
-    m_context->AddListener(this);
+    if (m_context)
+        m_context->AddListener(this);
 }
 
 CConversation::~CConversation() {
-    m_context->RemoveListener(this);
+    if (m_context)
+        m_context->RemoveListener(this);
 }
 
 void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer) {
@@ -144,7 +148,7 @@ void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer)
     m_sceneFrameId = sceneFrameId;
     m_childCode = childCode;
     m_layer = layer;
-    if (ConversationClient::IConversationInstance* current = m_context->GetActive()) {
+    if (ConversationClient::IConversationInstance* current = m_context ? m_context->GetActive() : nullptr) {
         Show(current);
         current->NotifyLineCompleteIfSet();
     }

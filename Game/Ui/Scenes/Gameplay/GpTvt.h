@@ -58,10 +58,10 @@ public:
     // A tournament error: a message box under the scene.
     FrameId ShowError(uint32_t code);
     // TournamentClient::ITournamentContextNotify
-    void OnTournamentError(uint32_t code) override { ShowError(code); }
+    void OnTournamentResult(uint32_t result) override { ShowError(result); }
 
 private:
-    TournamentClient::CContext* m_context = nullptr;
+    TournamentClient::IContext* m_context = nullptr;
 };
 
 // The conversation part: the conversation window opens when a conversation
@@ -79,7 +79,9 @@ public:
     FrameId Window() const;
 
     // ConversationClient::IConversationContextNotify
-    void OnConversationStarted(ConversationClient::IConversationInstance* conversation) override { Show(conversation); }
+    void OnConversationStarted(ConversationClient::IConversationInstance* conversation) override {
+        Show(conversation);
+    }
 
 private:
     ConversationClient::IContext* m_context = nullptr;

@@ -1,7 +1,6 @@
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 
 #include "Engine/Text/Text.h"
-#include "Game/Conversation/ConversationTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Widgets/Conversation/Conversation.h"
 
@@ -47,10 +46,10 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
     {
         CTournament part;
         part.Init(m_scene, 800035, 900035, 600028, 700028);
-        module.ReportError(42);
-        module.ReportError(7);
+        module.NotifyTournamentResult(42);
+        module.NotifyTournamentResult(7);
     }
-    module.ReportError(1025);  // the part has gone: no box
+    module.NotifyTournamentResult(1025);  // the part has gone: no box
     TournamentClientContextSet(nullptr);
     uint32_t boxes = 0;
     for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
@@ -60,10 +59,15 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
 }
 
 TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
-    ConvTest::CContext module;
-    ConvTest::CConversation first(1);
-    ConvTest::CConversation second(2);
-    module.active = &first;
+    ConversationClient::CContext module;
+    ConversationClientContextSet(&module);
+    struct CListener final : ConversationClient::IConversationNotify {
+        void OnLineComplete(ConversationClient::IConversationInstance*) override { ++completed; }
+        uint32_t completed = 0;
+    } listener;
+    ConversationClient::IConversationInstance* first = module.Start(1, 5, 10, 0, u"");
+    first->AddListener(&listener);
+    first->MarkLineComplete(5);
     {
         CConversation part;
         part.Init(m_scene, 9, 300011);
@@ -71,19 +75,17 @@ TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
         ASSERT_NE(0u, window);
         EXPECT_EQ(300011, FrameGetZOrder(window));
         EXPECT_TRUE(FrameHasClass(window, ConversationFrameProc));
-        // The window took the active conversation, which told its state again.
-        EXPECT_EQ(1u, first.listeners.size());
-        EXPECT_NE(0u, FrameGetChild(window, CONVERSATION_CHILD_LINE));
-        module.Start(&second);
+        EXPECT_EQ(2u, listener.completed);  // the active one told its state again
+        ConversationClient::IConversationInstance* second = module.Start(1, 6, 11, 0, u"");
+        module.Activate();
         EXPECT_FALSE(FrameIsValid(window));
         EXPECT_NE(0u, part.Window());
-        EXPECT_TRUE(first.listeners.empty());
-        EXPECT_EQ(1u, second.listeners.size());
         FrameDestroy(part.Window());
+        second->Release();
     }
-    EXPECT_TRUE(module.listeners.empty());
-    EXPECT_EQ(0, first.refs);
-    EXPECT_EQ(0, second.refs);
+    first->RemoveListener(&listener);
+    first->Release();
+    ConversationClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -66,26 +66,50 @@ void CListBackground::Configure(const ListBackgroundConfig& config) {
     FrameInvalidateContent(ThisFrame());
 }
 
-void CListBackground::BuildContent(const FrameBuildContentRec& content) const {
+ListBackgroundRects CListBackground::ContentRects(const RectF& rect) const {
+    RectF drawn = rect;
+    drawn.x1 = std::min(drawn.x1, drawn.x0 + m_artSize.x);
+    drawn.y0 = std::max(drawn.y0, drawn.y1 - m_artSize.y);
+    return {drawn, {0.0f, 1.0f - m_revealTarget.y, m_revealTarget.x, 1.0f}};
+}
+
+void CListBackground::BuildContent(const RectF& rect) const {
     if (!m_textures[0].Count() || !m_textures[1].Count())
         return;
     CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(
         m_textures[0].Ptr(), m_textures[1].Ptr(), m_textures[2].Count() ? m_textures[2].Ptr() : nullptr, SHADER_REVEAL);
     if (!material)
         return;
-    RectF rect = content.content;
-    rect.x1 = std::min(rect.x1, rect.x0 + m_artSize.x);
-    rect.y0 = std::max(rect.y0, rect.y1 - m_artSize.y);
+    const ListBackgroundRects rects = ContentRects(rect);
     const float params[4] = {Clamp01(m_revealX.m_value), Clamp01(m_revealY.m_value), 0.0f, 0.0f};
     FrameContentParams item;
     item.Init();
     item.SetLayer(0);
     item.SetMaterial(material, m_artSize);
-    item.SetModelRect(rect);
+    item.SetModelRect(rects.drawn);
     item.SetParamVector(params);
-    item.SetTextureRect({0.0f, 1.0f - m_revealTarget.y, m_revealTarget.x, 1.0f});
+    item.SetTextureRect(rects.texture);
     FrameAddContent(ThisFrame(), item);
     RefCountPtrRelease(material);
+}
+
+void CListBackground::Layout(float width, float height) {
+    m_revealTarget = {m_artSize.x > 0.0f ? Clamp01(width / m_artSize.x) : 0.0f,
+                      m_artSize.y > 0.0f ? Clamp01(height / m_artSize.y) : 0.0f};
+    m_revealX.m_target = m_revealTarget.x;
+    m_revealY.m_target = m_revealTarget.y;
+    if (m_revealStart < SNAP) {
+        m_revealX = {m_revealX.m_smoothTime, m_revealTarget.x, m_revealTarget.x, 0.0f};
+        m_revealY = {m_revealY.m_smoothTime, m_revealTarget.y, m_revealTarget.y, 0.0f};
+    }
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CListBackground::Update(float seconds) {
+    const bool x = Step(&m_revealX, seconds);
+    const bool y = Step(&m_revealY, seconds);
+    if (x || y)
+        FrameInvalidateContent(ThisFrame());
 }
 
 void CListBackground::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -93,28 +117,15 @@ void CListBackground::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>())
-                BuildContent(*content);
+                BuildContent(content->content);
             break;
         case FRAME_MSG_LAYOUT:
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                m_revealTarget = {m_artSize.x > 0.0f ? Clamp01(rec->width / m_artSize.x) : 0.0f,
-                                  m_artSize.y > 0.0f ? Clamp01(rec->height / m_artSize.y) : 0.0f};
-                m_revealX.m_target = m_revealTarget.x;
-                m_revealY.m_target = m_revealTarget.y;
-                if (m_revealStart < SNAP) {
-                    m_revealX = {m_revealX.m_smoothTime, m_revealTarget.x, m_revealTarget.x, 0.0f};
-                    m_revealY = {m_revealY.m_smoothTime, m_revealTarget.y, m_revealTarget.y, 0.0f};
-                }
-                FrameInvalidateContent(ThisFrame());
-            }
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(rec->width, rec->height);
             break;
         case FRAME_MSG_ADVANCE:
-            if (const float* seconds = p1.As<const float>()) {
-                const bool x = Step(&m_revealX, seconds[0]);
-                const bool y = Step(&m_revealY, seconds[0]);
-                if (x || y)
-                    FrameInvalidateContent(ThisFrame());
-            }
+            if (const float* seconds = p1.As<const float>())
+                Update(seconds[0]);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "Core/Basics/SpringDamper.h"
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Controls/CtlInstance.h"
 
 struct FrameBuildContentRec;
@@ -21,6 +22,13 @@ struct ListBackgroundConfig {
     float revealStart;
 };
 
+// What a content build draws: the art at its own scale from the rect's
+// upper-left corner, cut to the rect, and the part of the art it shows.
+struct ListBackgroundRects {
+    RectF drawn;
+    RectF texture;
+};
+
 class CListBackground final : public TCtlInstance<CListBackground> {
 public:
     static int32_t Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
@@ -29,12 +37,19 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
+    // The per-frame step: springs not at their targets move (or snap when
+    // close), and the content is rebuilt.
+    void Update(float seconds);
+    // The frame's size sets the reveal targets.
+    void Layout(float width, float height);
+    void BuildContent(const RectF& rect) const;
+    ListBackgroundRects ContentRects(const RectF& rect) const;
+
     Vec2 GetReveal() const { return {m_revealX.m_value, m_revealY.m_value}; }
     Vec2 GetRevealTarget() const { return m_revealTarget; }
 
 private:
     void Configure(const ListBackgroundConfig& config);
-    void BuildContent(const FrameBuildContentRec& content) const;
 
     TFArray<wchar> m_textures[3];
     Vec2 m_artSize = {1.0f, 1.0f};

@@ -10,6 +10,8 @@ struct FrameNativeSizeRec;
 
 // Message 51: child 0 fills the rectangle of the message.
 void WidgetFitFirstChild(FrameId widget, const FrameLayoutRec* layout);
+// Message 51: child 0 at its native size, centred in the rectangle.
+void WidgetCenterFirstChild(FrameId widget, const FrameLayoutRec* layout);
 // Message 52, after the default handling: child 0's native size for the
 // available size of the message.
 void WidgetMeasureFirstChildAt0(FrameId widget, const FrameNativeSizeRec* query);
@@ -19,6 +21,12 @@ void WidgetNativeSizeOfFirstChild(FrameId widget, const FrameNativeSizeRec* quer
 // reaches its frame the same way, so the two are one operation.
 inline void WidgetMeasureFirstChild(FrameId widget, const FrameNativeSizeRec* query) {
     WidgetMeasureFirstChildAt0(widget, query);
+}
+
+// The size a native-size query (message 52) asks for, or null.
+inline Vec2* WidgetNativeSizeOut(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    return query ? query->nativeSize : nullptr;
 }
 
 // The usual routing of a widget's frame messages: a child notification

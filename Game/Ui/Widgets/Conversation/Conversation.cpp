@@ -72,7 +72,7 @@ void Restart(CSpringDamper& channel, float value, float target) {
 // A response as the list takes it.
 ConvResponseInfo ResponseInfo(const ConversationClient::IConversationResponse& r, uint32_t voteFlag,
                               uint32_t groupRole) {
-    return {r.GetText(),      r.GetId(),         r.GetContentDef(), 0,
+    return {r.GetText(),      static_cast<int32_t>(r.GetId()),         r.GetContentDef(), 0,
             r.GetValue4(),    r.GetLineValue3(), r.GetOwnValue1(),  r.GetOwnValue2(),
             r.GetOwnValue3(), r.GetKind1(),      r.GetKind2(),      voteFlag,
             groupRole};
@@ -214,11 +214,11 @@ public:
     void OnPrompt(ConversationClient::IConversationInstance* instance, uint32_t responderAgentId) override;
     void OnLineComplete(ConversationClient::IConversationInstance* instance) override;
     void OnConversationEnded(ConversationClient::IConversationInstance* instance) override;
-    void OnResponseState(ConversationClient::IConversationInstance* instance, int32_t responseId,
+    void OnResponseState(ConversationClient::IConversationInstance* instance, uint32_t responseId,
                          uint32_t votes) override {
         if (instance != m_instance || !instance)
             return;
-        const uint32_t record[2] = {static_cast<uint32_t>(responseId), votes};
+        const uint32_t record[2] = {responseId, votes};
         SendChild(CONVERSATION_CHILD_LIST, CONV_LIST_MSG_VOTES, record);
     }
     void OnSelection(ConversationClient::IConversationInstance* instance, int32_t responseId) override {
@@ -257,7 +257,7 @@ private:
             FrameSetZOrder(child, zOrder);
         return child;
     }
-    bool IsChooser() const { return m_instance && m_instance->GetStartFlag(); }
+    bool IsChooser() const { return m_instance && m_instance->GetStartFlag() != 0; }
     float LineVisibility() const { return std::min(m_lineIn.m_value, 1.0f - m_lineOut.m_value); }
     float ListVisibility() const { return std::min(m_listIn.m_value, 1.0f - m_listOut.m_value); }
 
@@ -316,7 +316,8 @@ private:
         const FrameId close = Child(CONVERSATION_CHILD_CLOSE);
         if (!m_instance || !close || !FrameIsShown(close))
             return;
-        ConversationClientContext()->End(m_instance->GetConversationId());
+        if (ConversationClient::IContext* context = ConversationClientContext())
+            context->End(m_instance->GetConversationId());
     }
 
     void StartListEntering(float delay) {
@@ -395,7 +396,7 @@ void CConversationFrame::OnPrompt(ConversationClient::IConversationInstance* ins
     if (!previous)
         return;
     ConvResponseInfo info = {nullptr,
-                             previous->GetId(),
+                             static_cast<int32_t>(previous->GetId()),
                              nullptr,
                              0,
                              previous->GetValue4(),
@@ -453,7 +454,7 @@ void CConversationFrame::StateChanged() {
     if (Child(CONVERSATION_CHILD_LIST)) {
         if (!m_prevShown && previous) {
             ConvResponseInfo info = {nullptr,
-                                     previous->GetId(),
+                                     static_cast<int32_t>(previous->GetId()),
                                      nullptr,
                                      0,
                                      previous->GetValue4(),
@@ -669,7 +670,8 @@ void CConversationFrame::Advance(float dt) {
         FrameDestroy(self);
         const uint32_t show = 1;
         FrameBroadcastMsg(UI_MSG_TARGET_STATUS_SHOW, &show, nullptr);
-        ConversationClientContext()->Activate();
+        if (ConversationClient::IContext* context = ConversationClientContext())
+            context->Activate();
     }
 }
 

@@ -1,10 +1,8 @@
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"
 
 #include "Engine/Controls/CtlBtn.h"
-#include "Engine/Controls/CtlTestSupport.h"
-#include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +19,8 @@ public:
     std::vector<uint32_t> heard;
 };
 
-class DlgEulaTest : public CtlTest::CFixture {
+class DlgEulaTest : public DlgTest::CPageFixture {
 protected:
-    void SetUp() override {
-        CFixture::SetUp();
-        PrefResetForTest();
-        PrefInit();
-        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
-    }
-    void TearDown() override {
-        CtlDialogSetArtSourceForTest(nullptr);
-        PrefResetForTest();
-        CFixture::TearDown();
-    }
     // The agreement as the scene opens it, or with a notify interface.
     void Open(Ui::IEulaNotify* notify = nullptr) {
         m_dialog = notify ? CtlDialogCreate(parent, 0, CHILD, FRAME_STYLE_NOTIFY_PARAM, &Ui::CEula::Proc, notify)

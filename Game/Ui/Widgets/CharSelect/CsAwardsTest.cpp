@@ -1,0 +1,108 @@
+#include "Game/Ui/Widgets/CharSelect/CsAwards.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using CharClient::PlayerSummary;
+
+TEST(CsAwards, MedalTiersFollowTheirStatistic) {
+    const struct {
+        uint32_t type;
+        PlayerSummary awards;
+        uint32_t art;
+    } cases[] = {
+        {2, {.pvpGlory = 99}, 355809},      {2, {.pvpGlory = 100}, 355812},      {2, {.pvpGlory = 4999}, 355814},
+        {2, {.pvpGlory = 5000}, 355815},    {2, {.pvpGlory = 9999}, 355815},     {2, {.pvpGlory = 10000}, 355810},
+        {6, {.tvtKills = 5000}, 355815},    {6, {.tvtKills = 9999}, 355815},     {6, {.tvtKills = 10000}, 355828},
+        {6, {.tvtKills = 0}, 355827},       {1, {.mapProgress = 0.49f}, 355800}, {1, {.mapProgress = 0.5f}, 355803},
+        {1, {.mapProgress = 1.0f}, 355801}, {0, {.legendaryItems = 1}, 355817},  {0, {}, 355816},
+        {3, {.storyComplete = 1}, 355806},  {4, {.storyComplete = 1}, 355819},   {5, {.storyComplete = 4}, 355824},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.art, Ui::GetMedalArt(c.type, c.awards)) << c.type << " " << c.art;
+    EXPECT_EQ(355829u, Ui::GetMedalHighlightArt(6));
+}
+
+TEST(CsAwards, TooltipProgressIsTheStatisticsShareOfItsGoal) {
+    EXPECT_FLOAT_NEAR(1.0f, Ui::GetMedalTooltip(2, {.pvpGlory = 20000}).progress);
+    EXPECT_FLOAT_NEAR(0.25f, Ui::GetMedalTooltip(6, {.tvtKills = 2500}).progress);
+    EXPECT_FLOAT_NEAR(0.75f, Ui::GetMedalTooltip(1, {.mapProgress = 0.75f}).progress);
+    EXPECT_FLOAT_NEAR(-1.0f, Ui::GetMedalTooltip(3, {.storyComplete = 1}).progress);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(169108, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 75)})),
+              Ui::GetMedalTooltip(1, {.mapProgress = 0.75f}).text);
+}
+
+TEST(CsAwards, TheAccountNameIsALinkWhoseMarkupStaysText) {
+    wchar out[AWARDS_NAME_CHARS];
+    Ui::CharSelectAwardsFormatName(u"Ann", out);
+    EXPECT_EQ(std::u16string(u"<a=1><quote=3>Ann</a>"), out);
+    Ui::CharSelectAwardsFormatName(u"x</a><c=#f00>y", out);
+    EXPECT_EQ(std::u16string(u"<a=1><quote=14>x</a><c=#f00>y</a>"), out);
+    // A long name is cut so that the link still closes within the cap.
+    const std::u16string longName(200, u'n');
+    Ui::CharSelectAwardsFormatName(longName.c_str(), out);
+    EXPECT_EQ(u"<a=1><quote=61>" + std::u16string(61, u'n') + u"</a>", std::u16string(out));
+}
+
+class CsAwardsPanelTest : public DlgTest::CPageFixture {
+protected:
+    FrameId Open() {
+        m_panel = FrameCreate(parent, 0x10, 0, CharSelectAwardsProc, nullptr);
+        FrameSetPlacement(m_panel, {0, 0}, {512, 767});
+        return m_panel;
+    }
+    void Run(float seconds) {
+        for (; seconds > 1e-6f; seconds -= 0.05f)
+            ui.Frame(std::min(seconds, 0.05f));
+    }
+    float MedalOpacity() const { return FrameGetOpacity(FrameGetChild(m_panel, AWARDS_CHILD_FIRST_MEDAL + 2)); }
+    McTest::CRecordingMaterialCache m_materials;
+    FrameId m_panel = 0;
+};
+
+TEST_F(CsAwardsPanelTest, TheCollapseButtonFadesTheMedalsAndKeepsTheChoice) {
+    PrefSetFlag(PREF_FLAG_AWARDS_SHOWN, 1);
+    Open();
+    for (int32_t code = AWARDS_CHILD_NAME; code <= AWARDS_CHILD_TITLE; ++code)
+        EXPECT_NE(0u, FrameGetChild(m_panel, code)) << code;
+    Run(1.0f);
+    EXPECT_FLOAT_NEAR(1.0f, MedalOpacity());
+    const FrameId collapse = FrameGetChild(m_panel, AWARDS_CHILD_COLLAPSE);
+    Mouse(collapse, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_AWARDS_SHOWN));
+    Run(0.25f);
+    EXPECT_GT(MedalOpacity(), 0.0f);
+    EXPECT_LT(MedalOpacity(), 1.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, MedalOpacity());
+    // A panel made while the flag is clear starts hidden.
+    FrameDestroy(m_panel);
+    Open();
+    Run(0.1f);
+    EXPECT_FLOAT_NEAR(0.0f, MedalOpacity());
+}
+
+TEST_F(CsAwardsPanelTest, AMedalTooltipShowsABarOnlyWithProgress) {
+    for (const float progress : {0.0f, -1.0f, 0.4f}) {
+        const Ui::MedalTooltip tooltip = {TextEncodeId(169112), progress};
+        const FrameId page = FrameCreate(parent, 0x10, 5, CharSelectMedalTooltipProc, &tooltip);
+        const FrameId bar = FrameGetChild(page, MEDAL_TOOLTIP_CHILD_BAR);
+        EXPECT_EQ(progress > 0.0f, bar != 0) << progress;
+        if (bar)
+            EXPECT_FLOAT_NEAR(0.4f, CtlProgressGetRatio(bar));
+        FrameDestroy(page);
+    }
+}
+
+}  // namespace
