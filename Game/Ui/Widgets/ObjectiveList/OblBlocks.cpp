@@ -24,6 +24,7 @@
 #include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -376,6 +377,12 @@ private:
 class CBulletPoint final : public TCtlInstance<CBulletPoint> {
 public:
     void Create(const FrameParam* createParam) {
+        if (FrameTestStyles(ThisFrame(), BULLET_STYLE_MANUAL)) {
+            const QuestManualParams* manual = createParam ? createParam->As<const QuestManualParams>() : nullptr;
+            if (manual)
+                FrameCreate(ThisFrame(), 0x30, 0, OblQuestManualProc, manual);
+            return;
+        }
         const BulletParams* params = createParam ? createParam->As<const BulletParams>() : nullptr;
         if (!params || !params->objective) {
             LogPrintf(LOG_ERROR, "Ui: a bullet row without its objective");

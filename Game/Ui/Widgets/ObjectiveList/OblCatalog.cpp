@@ -6,6 +6,9 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Mission/MissionContext.h"
@@ -14,6 +17,7 @@
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -50,6 +54,8 @@ void PlaceEntry(FrameId frame, RectF* margins) {
 
 class CObjectiveListCatalogFrame final : public TCtlInstance<CObjectiveListCatalogFrame>,
                                          public EventClient::IEventBroadcastNotify,
+                                         public CharClient::IPlayerNotify,
+                                         public CharClient::IQuestMgrNotify,
                                          public IEventCompleteNotify {
 public:
     CObjectiveListCatalogFrame() : m_events(this) {}
@@ -68,6 +74,13 @@ public:
                 if (event->GetState() == EventClient::EVENT_STATE_ACTIVE && event->IsFlagBit0())
                     AddEvent(event->GetKey());
             m_module->AddNotify(this);
+        }
+        const CharClient::CContext* chars = CharClientContext();
+        m_player = chars ? chars->GetControlledPlayer() : nullptr;
+        if (m_player) {
+            m_player->RegisterNotify(this);
+            if (m_player->IsQuestMgrReported())
+                FollowQuests(false);
         }
     }
 
@@ -146,6 +159,39 @@ public:
             RemoveEvent(event->GetKey());
     }
 
+    // CharClient::IPlayerNotify
+    void OnQuestMgrReported(CharClient::CPlayer* player) override {
+        if (player == m_player && player && !m_questMgr)
+            FollowQuests(false);
+    }
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override {
+        if (player != m_player || !player)
+            return;
+        if (m_questMgr)
+            m_questMgr->UnregisterNotify(this);
+        m_questMgr = nullptr;
+        m_player->UnregisterNotify(this);
+        m_player = nullptr;
+        RemoveQuest();
+    }
+
+    // CharClient::IQuestMgrNotify
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previous) override {
+        if (questMgr != m_questMgr || !questMgr)
+            return;
+        if (previous)
+            RemoveQuest();
+        if (CharClient::CQuest* quest = questMgr->GetActiveQuest())
+            AddQuest(quest, true);
+    }
+    void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override {
+        if (questMgr != m_questMgr || !questMgr)
+            return;
+        m_questMgr->UnregisterNotify(this);
+        m_questMgr = nullptr;
+        RemoveQuest();
+    }
+
     // IEventCompleteNotify
     void EventCompleteReady(uint32_t eventKey) override {
         EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
@@ -187,6 +233,45 @@ private:
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
+        if (m_questMgr)
+            m_questMgr->UnregisterNotify(this);
+        m_questMgr = nullptr;
+        if (m_player)
+            m_player->UnregisterNotify(this);
+        m_player = nullptr;
+    }
+
+    void FollowQuests(bool animate) {
+        m_questMgr = m_player->GetQuestMgr();
+        m_questMgr->RegisterNotify(this);
+        if (CharClient::CQuest* quest = m_questMgr->GetActiveQuest())
+            AddQuest(quest, animate);
+    }
+
+    // The controlled player's story quest; hidden on a dungeon map.
+    void AddQuest(CharClient::CQuest* quest, bool animate) {
+        const FrameId self = ThisFrame();
+        if (FrameGetChild(self, OBL_CHILD_OWN_QUEST)) {
+            LogPrintf(LOG_ERROR, "Ui: the story quest is reported twice; the second is left out");
+            return;
+        }
+        const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+        const bool dungeon = map && (map->GetFlags() & 1u);
+        if (MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE && !dungeon && !MissionHasPlayerFlag10())
+            return;
+        const QuestFrameParams params = {animate ? 1u : 0u, quest, this};
+        const FrameId frame = FrameCreate(self, 0x30, OBL_CHILD_OWN_QUEST, OblQuestFrameProc, &params);
+        if (!frame)
+            return;
+        FrameSetZOrder(frame, 0);
+        if (dungeon)
+            FrameShow(frame, false);
+        Changed();
+    }
+    void RemoveQuest() {
+        if (const FrameId frame = FrameGetChild(ThisFrame(), OBL_CHILD_OWN_QUEST))
+            FrameDestroy(frame);
+        Changed();
     }
 
     void Changed() const {
@@ -303,6 +388,8 @@ private:
     }
 
     EventClient::IContext* m_module = nullptr;
+    CharClient::CPlayer* m_player = nullptr;
+    CharClient::CQuestMgr* m_questMgr = nullptr;
     int32_t m_nextFirst = OBL_CHILD_EVENTS_FIRST;
     int32_t m_nextSecond = OBL_CHILD_EVENTS_SECOND;
     std::vector<Entry> m_first;

@@ -1,0 +1,150 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
+
+#include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+uint32_t PrefGetValue(uint32_t pref);
+void PrefSetValue(uint32_t pref, uint32_t value);
+
+namespace {
+
+using namespace Ui::ObjectiveList;
+
+template <typename... T>
+void Ignore(const T&...) {}
+
+// The scene's dialog creator, recording the commands it receives.
+struct CCreator final : Ui::IDialogMgrCommand {
+#define RECORD(ret, name, params, args, gate, kind) \
+    ret name params override {                      \
+        Ignore args;                                \
+        calls.push_back(#name);                     \
+        return DialogNoResult<ret>();               \
+    }
+    UI_DIALOG_COMMANDS(RECORD)
+#undef RECORD
+    std::vector<std::string> calls;
+};
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// A quest of one goal with seven steps.
+struct CStoryQuest {
+    explicit CStoryQuest(const char16_t* name = u"Story") {
+        for (int32_t i = 0; i < 7; ++i) {
+            steps[i].m_Id = 100 + i;
+            steps[i].m_TextName = 50000 + static_cast<uint32_t>(i);
+            stepPtrs[i] = &steps[i];
+        }
+        goal.m_Id = 1;
+        goal.m_Step.data = stepPtrs;
+        goal.m_Step.count = 7;
+        goalPtr = &goal;
+        def.m_header.m_contentType = Content::CQuestDef::TYPE;
+        def.m_header.m_name.full = name;
+        def.m_Goal.data = &goalPtr;
+        def.m_Goal.count = 1;
+    }
+    Content::CQuestStep steps[7]{};
+    const Content::CQuestStep* stepPtrs[7]{};
+    Content::CQuestGoal goal{};
+    const Content::CQuestGoal* goalPtr = nullptr;
+    Content::CQuestDef def{};
+};
+
+class OblQuestTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        AuContextSet(&au);
+        UiGetDialogMgr()->SetCommand(&creator);
+    }
+    void TearDown() override {
+        UiGetDialogMgr()->SetCommand(nullptr);
+        CControlledFixture::TearDown();
+        AuContextSet(nullptr);
+    }
+    // A quest with its first five steps completed.
+    FrameId CreateEntry(CharClient::CQuest& quest) {
+        EXPECT_TRUE(quest.SetActiveGoal(1));
+        for (uint32_t id = 100; id < 105; ++id)
+            EXPECT_TRUE(quest.SetStepState(id, CharClient::QUEST_STEP_FLAG_COMPLETE, 0));
+        const QuestFrameParams params = {0, &quest, nullptr};
+        entry = FrameCreate(parent, 0x30, 0x20005, OblQuestFrameProc, &params);
+        return entry;
+    }
+    std::vector<OblQuestRow> Rows() const {
+        OblQuestRow rows[16];
+        const uint32_t n = OblQuestGetRows(entry, rows, 16);
+        return std::vector<OblQuestRow>(rows, rows + n);
+    }
+    std::vector<uint32_t> DoneFlags() const {
+        std::vector<uint32_t> flags;
+        for (const OblQuestRow& row : Rows())
+            flags.push_back(row.done);
+        return flags;
+    }
+
+    CRecordingAu au;
+    CCreator creator;
+    FrameId entry = 0;
+};
+
+TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
+    CStoryQuest content;
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    CreateEntry(quest);
+    // Steps 103 and 104 done, 105 and 106 open.
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 0, 0}), DoneFlags());
+    const std::vector<OblQuestRow> rows = Rows();
+    EXPECT_NEAR(0.5f, FrameGetOpacity(FrameGetChild(entry, rows[0].code)), 1e-6f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(FrameGetChild(entry, rows[2].code)), 1e-6f);
+    EXPECT_EQ(OBL_QUEST_FIRST_ROW, rows[0].code);
+
+    ASSERT_TRUE(quest.CompleteStep(105));
+    EXPECT_EQ(std::vector<uint32_t>{147}, au.cues);
+    const std::vector<OblQuestRow> after = Rows();
+    ASSERT_EQ(3u, after.size());
+    EXPECT_EQ(rows[1].code, after[0].code);  // the oldest completed row left
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 0}), DoneFlags());
+    FrameDestroy(entry);
+}
+
+TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {
+    CStoryQuest content(u"brand demo quest");
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    CreateEntry(quest);
+    EXPECT_EQ((std::vector<uint32_t>{0, 0}), DoneFlags());
+    ASSERT_TRUE(quest.CompleteStep(105));
+    ASSERT_EQ(1u, Rows().size());
+    EXPECT_EQ(0u, DoneFlags()[0]);
+    FrameDestroy(entry);
+}
+
+TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
+    CStoryQuest content;
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    CreateEntry(quest);
+    PrefSetValue(23, 0);
+    Mouse(entry, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(2u, PrefGetValue(23));
+    EXPECT_EQ(std::vector<std::string>{"OpenHero"}, creator.calls);
+    // Another button does nothing.
+    Mouse(entry, FRAME_MSG_MOUSE_DOWN, 2, true);
+    EXPECT_EQ(1u, creator.calls.size());
+    FrameDestroy(entry);
+}
+
+}  // namespace
