@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
@@ -73,17 +74,27 @@ FrameId CreateLabel(FrameId parent, int32_t childCode, int32_t style, int32_t or
     return text;
 }
 
-void AnswerSize(FrameParam p1, Vec2 size) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = size;
-}
-
 Vec2 Measure(FrameId parent, int32_t code, Vec2 available) {
     const FrameId child = FrameGetChild(parent, code);
     return child ? FrameMeasureNativeSize(child, available) : Vec2{0.0f, 0.0f};
 }
 
-void DrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color) {
+uint32_t MapType() {
+    return MissionGetCurrentMapType();
+}
+
+}  // namespace
+
+//============================================================================
+// Shared helpers
+//============================================================================
+
+void OblAnswerSize(FrameParam p1, Vec2 size) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = size;
+}
+
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color) {
     wchar path[FILE_ID_PATH_CHARS] = {};
     if (!fileId || !FileMakeIdPath(fileId, path))
         return;
@@ -100,15 +111,61 @@ void DrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, 
     RefCountPtrRelease(material);
 }
 
-uint32_t MapType() {
-    return MissionGetCurrentMapType();
+bool OblAnnouncementInput(FrameId self, uint32_t msgId, FrameParam p1, bool* pressed) {
+    bool finish = false;
+    if (msgId == FRAME_MSG_TIMER) {
+        const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
+        finish = timer && timer->timerId == 0;
+    } else if (msgId == FRAME_MSG_MOUSE_DOWN) {
+        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+        *pressed = mouse && mouse->button == 0;
+    } else if (msgId == FRAME_MSG_MOUSE_UP) {
+        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+        finish = mouse && mouse->button == 0 && *pressed && mouse->inside;
+        *pressed = false;
+    }
+    if (finish) {
+        FrameNotifyParent(self, FRAME_NOTIFY_EX, 0, nullptr);
+        FrameDestroy(self);
+    }
+    return finish;
 }
 
-}  // namespace
+void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint32_t coins) {
+    const struct {
+        int32_t code;
+        uint32_t value, label, styles;
+        FrameProc proc;
+    } meters[3] = {{3, reward, 47597, 0x130, RewardIconMeter::Proc},
+                   {4, karma, 46797, 0x130, KarmaMeter::Proc},
+                   {5, coins, 47135, 0x930, MoneyMeter::Proc}};
+    for (const auto& meter : meters) {
+        if (!meter.value)
+            continue;
+        const FrameId frame = FrameCreate(self, meter.styles, meter.code, meter.proc, nullptr);
+        FrameSendMsg(frame, METER_MSG_SET_VALUE, &meter.value, nullptr);
+        FrameSendMsg(frame, METER_MSG_SET_TOOLTIP, TextEncodeId(meter.label), nullptr);
+        FrameSetZOrder(frame, 4);
+    }
+}
 
-//============================================================================
-// Shared helpers
-//============================================================================
+void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t secondText) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    const float width = query ? query->availableWidth : 280.0f;
+    auto height = [&](int32_t code, float w) {
+        const FrameId child = FrameGetChild(self, code);
+        return child ? FrameMeasureNativeSize(child, {std::max(1.0f, w), 0.0f}).y : 0.0f;
+    };
+    float meters = 0.0f;
+    for (int32_t code : {3, 4, 5})
+        meters = std::max(meters, height(code, 0.0f));
+    const float texts = height(firstText, width - 64.0f) + height(secondText, width - 57.0f);
+    OblAnswerSize(p1, {width, std::max(64.0f, 28.0f + texts + meters)});
+}
+
+void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered) {
+    OblDrawArt(frame, fileId, 0, rect, {256.0f, 128.0f}, (hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
+}
 
 void ProgressBarSetColorKind(ProgressBarParams* params, uint32_t kind) {
     switch (kind) {
@@ -265,7 +322,7 @@ public:
         const Vec2 level = Measure(ThisFrame(), 1, {0.0f, 0.0f});
         const float levelWidth = level.x > 0.0f ? level.x + 10.0f : 0.0f;
         const Vec2 title = Measure(ThisFrame(), 0, {std::max(1.0f, width - levelWidth), 0.0f});
-        AnswerSize(p1, {std::max(width, levelWidth + title.x), std::max(level.y, title.y)});
+        OblAnswerSize(p1, {std::max(width, levelWidth + title.x), std::max(level.y, title.y)});
         return 0;
     }
 
@@ -408,8 +465,8 @@ public:
                     if (m_state == BULLET_NEUTRAL && FrameTestStyles(self, BULLET_STYLE_NEUTRAL_IMAGE))
                         art = ART_BULLET_NEUTRAL;
                     const float middle = (rec->content.y0 + rec->content.y1) * 0.5f;
-                    DrawArt(self, art, 0, {rec->content.x0, middle - 12.0f, rec->content.x0 + 24.0f, middle + 12.0f},
-                            {32.0f, 32.0f}, WHITE);
+                    OblDrawArt(self, art, 0, {rec->content.x0, middle - 12.0f, rec->content.x0 + 24.0f, middle + 12.0f},
+                               {32.0f, 32.0f}, WHITE);
                 }
                 break;
             case FRAME_MSG_LAYOUT:
@@ -430,7 +487,7 @@ public:
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         const float width = query ? query->availableWidth : 0.0f;
         const Vec2 row = Measure(ThisFrame(), 0, {std::max(1.0f, width - 24.0f), 0.0f});
-        AnswerSize(p1, {24.0f + row.x, std::max(24.0f, row.y)});
+        OblAnswerSize(p1, {24.0f + row.x, std::max(24.0f, row.y)});
         return 0;
     }
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
@@ -488,7 +545,7 @@ public:
     }
     int32_t NativeSize(FrameParam p1) {
         const Vec2 label = Measure(ThisFrame(), 0, {155.0f, 0.0f});
-        AnswerSize(p1, {BAR_WIDTH + ICON_STRIP, std::max(24.0f, label.y) + BAR_HEIGHT});
+        OblAnswerSize(p1, {BAR_WIDTH + ICON_STRIP, std::max(24.0f, label.y) + BAR_HEIGHT});
         return 0;
     }
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
@@ -588,9 +645,9 @@ private:
         const float x = rec.content.x0 + ((m_params.flags & PROGRESS_BAR_FLAG_ICON_RIGHT) ? w - 23.0f : -1.0f);
         const float middle = (rec.content.y0 + rec.content.y1) * 0.5f;
         const RectF icon = {x, middle - 12.0f, x + 24.0f, middle + 12.0f};
-        DrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
+        OblDrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
         if (m_params.iconKind == 1)
-            DrawArt(ThisFrame(), ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
+            OblDrawArt(ThisFrame(), ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
     }
 
     ProgressBarParams m_params = {0.0f, 0, 0, 0, 0, nullptr};
@@ -616,7 +673,7 @@ public:
             }
     }
     int32_t NativeSize(FrameParam p1) {
-        AnswerSize(p1, Measure(ThisFrame(), 0, {0.0f, 0.0f}));
+        OblAnswerSize(p1, Measure(ThisFrame(), 0, {0.0f, 0.0f}));
         return 0;
     }
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {

@@ -3,6 +3,7 @@
 // the bullet row of a step or task, the progress bar with its icon and label
 // and the progress text with two numbers.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
 #include <cstdint>
@@ -93,6 +94,24 @@ int32_t OblTitleProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t OblBulletPointProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t OblProgressBarProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// Drawing and sizing shared by the tracker's widgets.
+void OblAnswerSize(FrameParam p1, Vec2 size);
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color);
+// The entries' highlight: white at alpha 51, 102 while hovered.
+void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered);
+
+// The dismissal of a completion announcement: its timer 0, or a left click
+// (pressed and released over it). True when the announcement told its
+// parent and destroyed itself.
+bool OblAnnouncementInput(FrameId self, uint32_t msgId, FrameParam p1, bool* pressed);
+
+// The reward meters of an announcement (children 3, 4 and 5), each only
+// for a value that is not 0.
+void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint32_t coins);
+// Message 52 of an announcement: the available width by the texts' heights
+// (the first measured 64 narrower, the second 57) and the tallest meter.
+void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t secondText);
 
 // Control messages with no parameters.
 int32_t CtlSendMsg71(FrameId frameId);

@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -56,9 +57,11 @@ class CObjectiveListCatalogFrame final : public TCtlInstance<CObjectiveListCatal
                                          public EventClient::IEventBroadcastNotify,
                                          public CharClient::IPlayerNotify,
                                          public CharClient::IQuestMgrNotify,
-                                         public IEventCompleteNotify {
+                                         public CharClient::ITaskMgrNotify,
+                                         public IEventCompleteNotify,
+                                         public ITaskCompleteNotify {
 public:
-    CObjectiveListCatalogFrame() : m_events(this) {}
+    CObjectiveListCatalogFrame() : m_events(this), m_tasks(this) {}
     ~CObjectiveListCatalogFrame() { Unregister(); }
     CObjectiveListCatalogFrame(const CObjectiveListCatalogFrame&) = delete;
     CObjectiveListCatalogFrame& operator=(const CObjectiveListCatalogFrame&) = delete;
@@ -78,6 +81,10 @@ public:
         const CharClient::CContext* chars = CharClientContext();
         m_player = chars ? chars->GetControlledPlayer() : nullptr;
         if (m_player) {
+            m_taskMgr = m_player->GetTaskMgr();
+            for (uint32_t i = 0; i < m_taskMgr->GetTaskRegionCount(); ++i)
+                AddTaskRegion(m_taskMgr->GetTaskRegion(i));
+            m_taskMgr->RegisterNotify(this);
             m_player->RegisterNotify(this);
             if (m_player->IsQuestMgrReported())
                 FollowQuests(false);
@@ -94,8 +101,12 @@ public:
                 break;
             case FRAME_MSG_CHILD_NOTIFY:
                 if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                    rec && rec->notifyId == FRAME_NOTIFY_EX && rec->childCode == OBL_CHILD_EVENT_COMPLETE)
-                    m_events.ShowNext();
+                    rec && rec->notifyId == FRAME_NOTIFY_EX) {
+                    if (rec->childCode == OBL_CHILD_EVENT_COMPLETE)
+                        m_events.ShowNext();
+                    else if (rec->childCode == OBL_CHILD_TASK_COMPLETE)
+                        m_tasks.ShowNext();
+                }
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -122,6 +133,8 @@ public:
         for (int32_t code : {OBL_CHILD_OWN_QUEST, OBL_CHILD_OTHER_QUEST})
             if (const FrameId quest = FrameGetChild(self, code); quest && FrameIsShown(quest))
                 add(quest, true);
+        for (const Entry& entry : m_taskRegions)
+            add(FrameGetChild(self, entry.code), true);
         for (const std::vector<Entry>* list : {&m_first, &m_second})
             for (const Entry& entry : *list)
                 add(FrameGetChild(self, entry.code), true);
@@ -173,6 +186,41 @@ public:
         m_player->UnregisterNotify(this);
         m_player = nullptr;
         RemoveQuest();
+    }
+
+    // CharClient::ITaskMgrNotify
+    void OnSubRegionEvent(CharClient::CTaskMgr*, CharClient::CTaskRegion*, CharClient::CTaskSubRegion*,
+                          uint32_t) override {
+        if (const FrameId first = FrameGetChild(ThisFrame(), OBL_CHILD_TASKS))
+            FrameSendMsg(first, 71, nullptr, nullptr);
+    }
+    void OnTaskRegionsReset(CharClient::CTaskMgr*) override {
+        for (const Entry& entry : m_taskRegions)
+            if (const FrameId frame = FrameGetChild(ThisFrame(), entry.code))
+                FrameDestroy(frame);
+        m_taskRegions.clear();
+        Changed();
+    }
+    void OnTaskMgrDestroyed(CharClient::CTaskMgr* mgr) override {
+        if (mgr == m_taskMgr && mgr) {
+            m_taskMgr->UnregisterNotify(this);
+            m_taskMgr = nullptr;
+        }
+    }
+
+    // ITaskCompleteNotify
+    void TaskCompleteReady() override {
+        if (!FrameGetChild(ThisFrame(), OBL_CHILD_TASK_COMPLETE))
+            m_tasks.ShowNext();
+        AttentionAnimationCreate(ThisFrame(), OBL_CHILD_ATTENTION, 0x204, -1);
+    }
+    void TaskCompleteShow(const TaskCompleteInfo& record) override {
+        const FrameId self = ThisFrame();
+        if (const FrameId shown = FrameGetChild(self, OBL_CHILD_TASK_COMPLETE))
+            FrameDestroy(shown);
+        if (const FrameId frame = FrameCreate(self, 0x30, OBL_CHILD_TASK_COMPLETE, OblTaskCompleteProc, &record))
+            FrameSetZOrder(frame, 5);
+        Changed();
     }
 
     // CharClient::IQuestMgrNotify
@@ -239,6 +287,28 @@ private:
         if (m_player)
             m_player->UnregisterNotify(this);
         m_player = nullptr;
+        if (m_taskMgr)
+            m_taskMgr->UnregisterNotify(this);
+        m_taskMgr = nullptr;
+    }
+
+    void AddTaskRegion(CharClient::CTaskRegion* region) {
+        if (!region)
+            return;
+        for (const Entry& entry : m_taskRegions)
+            if (entry.key == region->GetRegionId()) {
+                LogPrintf(LOG_ERROR, "Ui: task region %u is listed twice; the second is left out", entry.key);
+                return;
+            }
+        const int32_t code = m_nextTask;
+        m_nextTask = code + 1 >= OBL_CHILD_TASKS_END ? OBL_CHILD_TASKS : code + 1;
+        const FrameId self = ThisFrame();
+        if (const FrameId stale = FrameGetChild(self, code))
+            FrameDestroy(stale);
+        if (const FrameId frame = FrameCreate(self, 0x30, code, OblTaskFrameProc, region)) {
+            FrameSetZOrder(frame, 4);
+            m_taskRegions.push_back({code, region->GetRegionId()});
+        }
     }
 
     void FollowQuests(bool animate) {
@@ -339,6 +409,8 @@ private:
                 PlaceEntry(quest, &margins);
         if (const FrameId dungeon = FrameGetChild(self, OBL_CHILD_DUNGEON))
             FramePlaceInMargins(dungeon, 0x130, &margins, nullptr);
+        for (const Entry& entry : m_taskRegions)
+            PlaceEntry(FrameGetChild(self, entry.code), &margins);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, -10.0f);
         for (const Entry& entry : m_first)
             PlaceEntry(FrameGetChild(self, entry.code), &margins);
@@ -389,6 +461,9 @@ private:
 
     EventClient::IContext* m_module = nullptr;
     CharClient::CPlayer* m_player = nullptr;
+    CharClient::CTaskMgr* m_taskMgr = nullptr;
+    std::vector<Entry> m_taskRegions;
+    int32_t m_nextTask = OBL_CHILD_TASKS;
     CharClient::CQuestMgr* m_questMgr = nullptr;
     int32_t m_nextFirst = OBL_CHILD_EVENTS_FIRST;
     int32_t m_nextSecond = OBL_CHILD_EVENTS_SECOND;
@@ -396,6 +471,7 @@ private:
     std::vector<Entry> m_second;
     CSpringDamper m_height = {1.0f, 0.0f, 0.0f, 0.0f};
     CEventManager m_events;
+    CTaskManager m_tasks;
 };
 
 int32_t OblCatalogProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {

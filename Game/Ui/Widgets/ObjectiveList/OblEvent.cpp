@@ -46,9 +46,6 @@ constexpr uint32_t TEXT_COLLAPSED_TIP = 48188;
 constexpr uint32_t TEXT_RESULT_SUCCESS = 49515;
 constexpr uint32_t TEXT_RESULT_FAILURE = 49116;
 constexpr uint32_t TEXT_RESULT_NONE = 48028;
-constexpr uint32_t TEXT_REWARD_A = 47597;
-constexpr uint32_t TEXT_REWARD_C = 46797;
-constexpr uint32_t TEXT_COINS = 47135;
 constexpr uint32_t TEXT_RESULT_TIP = 46242;
 constexpr uint32_t TEXT_LEVELS[4] = {47072, 47991, 47999, 47933};
 constexpr uint32_t TEXT_TIP_MORE[2] = {49801, 49019};
@@ -73,28 +70,6 @@ FrameId CreateLabel(FrameId parent, int32_t code, int32_t style, uint32_t color,
     FrameMouseEnable(text, 0);
     FrameSetZOrder(text, order);
     return text;
-}
-
-void AnswerSize(FrameParam p1, Vec2 size) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = size;
-}
-
-void DrawHighlight(FrameId frame, const RectF& rect, bool hovered) {
-    wchar path[FILE_ID_PATH_CHARS] = {};
-    if (!FileMakeIdPath(ART_HIGHLIGHT, path))
-        return;
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
-    if (!material)
-        return;
-    FrameContentParams item;
-    item.Init();
-    item.SetLayer(0);
-    item.SetMaterial(material, {256.0f, 128.0f});
-    item.SetModelRect(rect);
-    item.SetColor((hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
-    FrameAddContent(frame, item);
-    RefCountPtrRelease(material);
 }
 
 }  // namespace
@@ -276,7 +251,7 @@ public:
                 if (const FrameId frame = FrameGetChild(ThisFrame(), row.code); frame && FrameIsShown(frame))
                     height += FrameMeasureNativeSize(frame, {width, 0.0f}).y + 4.0f;
         }
-        AnswerSize(p1, {width, height});
+        OblAnswerSize(p1, {width, height});
         return 0;
     }
 
@@ -433,7 +408,7 @@ private:
         if (!m_collapsed && m_module) {
             const uint32_t* record = m_module->FindRecord(m_key);
             if (!record || record[2] == 0)
-                DrawHighlight(ThisFrame(), rec.content, m_hovered);
+                OblDrawHighlight(ThisFrame(), ART_HIGHLIGHT, rec.content, m_hovered);
         }
     }
 
@@ -478,23 +453,7 @@ public:
             CtlTextSetText(text, TextEncodeId(status));
         if (const FrameId name = CreateLabel(self, 0, 18, TITLE_MINOR, 2))
             UiSetServerText(name, record->name.c_str());
-        const struct {
-            int32_t code;
-            uint32_t value;
-            uint32_t label;
-            uint32_t styles;
-            FrameProc proc;
-        } rewards[3] = {{3, record->valueA, TEXT_REWARD_A, 0x130, RewardIconMeter::Proc},
-                        {4, record->valueC, TEXT_REWARD_C, 0x130, KarmaMeter::Proc},
-                        {5, record->coins, TEXT_COINS, 0x930, MoneyMeter::Proc}};
-        for (const auto& reward : rewards) {
-            if (!reward.value)
-                continue;
-            const FrameId meter = FrameCreate(self, reward.styles, reward.code, reward.proc, nullptr);
-            FrameSendMsg(meter, METER_MSG_SET_VALUE, &reward.value, nullptr);
-            FrameSendMsg(meter, METER_MSG_SET_TOOLTIP, TextEncodeId(reward.label), nullptr);
-            FrameSetZOrder(meter, 4);
-        }
+        OblAnnouncementRewards(self, record->valueA, record->valueC, record->coins);
         FrameMouseEnable(self, 0x17);
         FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
         AuPlayUiSound(success ? SOUND_SUCCESS : SOUND_FAILURE);
@@ -502,23 +461,9 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         const FrameId self = ThisFrame();
+        if (OblAnnouncementInput(self, msgId, p1, &m_pressed))
+            return;
         switch (msgId) {
-            case FRAME_MSG_TIMER:
-                if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && timer->timerId == TIMER_RESULT)
-                    Finish();
-                break;
-            case FRAME_MSG_MOUSE_DOWN:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
-                    m_pressed = true;
-                break;
-            case FRAME_MSG_MOUSE_UP:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
-                    mouse && mouse->button == 0 && m_pressed && mouse->inside) {
-                    Finish();
-                    return;
-                }
-                m_pressed = false;
-                break;
             case FRAME_MSG_MOUSE_OVER:
                 if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
                     m_hovered = mouse->inside != 0;
@@ -530,7 +475,7 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    DrawHighlight(self, rec->content, m_hovered);
+                    OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -542,26 +487,11 @@ public:
     }
 
     int32_t NativeSize(FrameParam p1) {
-        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-        const float width = query ? query->availableWidth : 280.0f;
-        auto height = [&](int32_t code, float w) {
-            const FrameId child = FrameGetChild(ThisFrame(), code);
-            return child ? FrameMeasureNativeSize(child, {std::max(1.0f, w), 0.0f}).y : 0.0f;
-        };
-        float meters = 0.0f;
-        for (int32_t code : {3, 4, 5})
-            meters = std::max(meters, height(code, 0.0f));
-        AnswerSize(p1, {width, std::max(64.0f, 28.0f + height(0, width - 64.0f) + height(2, width - 57.0f) + meters)});
+        OblAnnouncementSize(ThisFrame(), p1, 0, 2);
         return 0;
     }
 
 private:
-    void Finish() {
-        const FrameId self = ThisFrame();
-        FrameNotifyParent(self, FRAME_NOTIFY_EX, 0, nullptr);
-        FrameDestroy(self);
-    }
-
     void Tooltip() const {
         const FrameId self = ThisFrame();
         const FrameId tip = FrameGetChild(self, 1);

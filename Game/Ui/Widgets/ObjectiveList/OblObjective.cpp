@@ -172,6 +172,15 @@ public:
         return 0;
     }
 
+    // Message 73: the row's bars draw attention.
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        if (hdr.msgId == OBL_MSG_73)
+            ForEachChild([](FrameId child) {
+                if (FrameHasClass(child, OblProgressBarProc))
+                    FrameSendMsg(child, OBL_MSG_73, nullptr, nullptr);
+            });
+    }
+
     void Init(ObjectiveClient::IObjective* objective, uint32_t flags) {
         FrameDestroyChildren(Self());
         Unbind();

@@ -60,11 +60,6 @@ enum : int32_t {
     CHILD_TOOLTIP = 4,
 };
 
-void AnswerSize(FrameParam p1, Vec2 size) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = size;
-}
-
 FrameId CreateText(FrameId parent, int32_t code, uint32_t styles, int32_t style, uint32_t color) {
     const FrameId text = FrameCreate(parent, styles, code, CtlTextProc, nullptr);
     if (!text)
@@ -75,23 +70,6 @@ FrameId CreateText(FrameId parent, int32_t code, uint32_t styles, int32_t style,
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameMouseEnable(text, 0);
     return text;
-}
-
-void DrawArt(FrameId frame, uint32_t fileId, const RectF& rect, Vec2 size, uint32_t color) {
-    wchar path[FILE_ID_PATH_CHARS] = {};
-    if (!FileMakeIdPath(fileId, path))
-        return;
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
-    if (!material)
-        return;
-    FrameContentParams item;
-    item.Init();
-    item.SetLayer(0);
-    item.SetMaterial(material, size);
-    item.SetModelRect(rect);
-    item.SetColor(color);
-    FrameAddContent(frame, item);
-    RefCountPtrRelease(material);
 }
 
 bool IsNoUi(const CharClient::CQuestStep* step) {
@@ -143,7 +121,7 @@ public:
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         const FrameId text = FrameGetChild(ThisFrame(), 1);
-        AnswerSize(
+        OblAnswerSize(
             p1, text ? FrameMeasureNativeSize(text, {query ? query->availableWidth : 0.0f, 0.0f}) : Vec2{0.0f, 0.0f});
         return 0;
     }
@@ -272,7 +250,7 @@ public:
                     row && FrameIsShown(row) && FrameGetOpacity(row) > 0.01f)
                     height += measure(row, inner).y;
         }
-        AnswerSize(p1, {w + 24.0f, height + 15.0f});
+        OblAnswerSize(p1, {w + 24.0f, height + 15.0f});
         return 0;
     }
 
@@ -517,10 +495,10 @@ private:
 
     void Build(const FrameBuildContentRec& rec) const {
         const float h = rec.content.y1 - rec.content.y0;
-        DrawArt(ThisFrame(), m_other ? ART_ICON_OTHER : ART_ICON_OWN,
-                {rec.content.x0, rec.content.y0 + h - 20.0f, rec.content.x0 + 24.0f, rec.content.y0 + h + 4.0f},
-                {64.0f, 64.0f}, WHITE);
-        DrawArt(ThisFrame(), ART_HIGHLIGHT, rec.content, {256.0f, 128.0f}, (m_hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
+        OblDrawArt(ThisFrame(), m_other ? ART_ICON_OTHER : ART_ICON_OWN, 0,
+                   {rec.content.x0, rec.content.y0 + h - 20.0f, rec.content.x0 + 24.0f, rec.content.y0 + h + 4.0f},
+                   {64.0f, 64.0f}, WHITE);
+        OblDrawHighlight(ThisFrame(), ART_HIGHLIGHT, rec.content, m_hovered);
     }
 
     CharClient::CQuest* m_quest = nullptr;

@@ -1,0 +1,104 @@
+#include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
+
+#include "Engine/Text/Text.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ui::ObjectiveList;
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+class OblTaskTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        AuContextSet(&au);
+        FrameRegisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &OblTaskTest::OnAnnouncement, this);
+        tasks = m_context->PlayerFind(2)->GetTaskMgr();
+        ASSERT_TRUE(tasks->CreateTaskRegion(50, 2));
+        const std::u16string progress = TextEncodeId(46000);  // the announced text is a coded one
+        for (uint32_t id = 1; id <= 2; ++id)
+            ASSERT_TRUE(tasks->AddSubRegion(50, 0, nullptr, 0, progress.c_str(), u"long", id));
+        ASSERT_TRUE(tasks->TrackSubRegion(50, 1, true));
+    }
+    void TearDown() override {
+        FrameUnregisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &OblTaskTest::OnAnnouncement, this);
+        CControlledFixture::TearDown();
+        AuContextSet(nullptr);
+    }
+    static void OnAnnouncement(uint32_t, const void* param, void* user) {
+        static_cast<OblTaskTest*>(user)->announced.push_back(
+            static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
+    }
+    void Run(float seconds) {
+        for (; seconds > 1e-6f; seconds -= 0.5f)
+            ui.Frame(std::min(seconds, 0.5f));
+    }
+    FrameId Row() const {
+        const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS);
+        const CharClient::CTaskRegion* region = tasks->GetActiveTaskRegion(50);
+        return entry && region ? OblTaskRowOf(entry, region->FindSubRegion(1)) : 0;
+    }
+
+    CharTest::CPlayerContent content;
+    CRecordingAu au;
+    CharClient::CTaskMgr* tasks = nullptr;
+    FrameId catalog = 0;
+    std::vector<uint32_t> announced;
+};
+
+TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    ASSERT_NE(0u, FrameGetChild(catalog, OBL_CHILD_TASKS));
+    ASSERT_NE(0u, Row());
+    EXPECT_EQ(std::vector<uint32_t>{148}, au.cues);  // the row came
+    // The second sub-region is not where the player is: no row.
+    EXPECT_EQ(0u,
+              OblTaskRowOf(FrameGetChild(catalog, OBL_CHILD_TASKS), tasks->GetActiveTaskRegion(50)->FindSubRegion(2)));
+    for (int i = 0; i < 4; ++i) {
+        Run(50.0f);
+        ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
+    }
+    EXPECT_EQ((std::vector<uint32_t>{10, 10, 10}), announced);
+    Run(50.0f);
+    EXPECT_FALSE(OblTaskRowIsCollapsed(Row()));  // 50 s after the fourth progress
+    Run(11.0f);
+    EXPECT_TRUE(OblTaskRowIsCollapsed(Row()));
+    // Leaving the sub-region removes the row at once.
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 1, false));
+    EXPECT_EQ(0u, Row());
+    FrameDestroy(catalog);
+}
+
+TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    ASSERT_TRUE(tasks->CompleteSubRegion(50, 1, 1, 2, 3));
+    const FrameId first = FrameGetChild(catalog, OBL_CHILD_TASK_COMPLETE);
+    ASSERT_NE(0u, first);
+    EXPECT_EQ(0u, Row());  // the completed task's row is gone
+    ASSERT_TRUE(tasks->CompleteSubRegion(50, 2, 4, 5, 6));
+    EXPECT_EQ(first, FrameGetChild(catalog, OBL_CHILD_TASK_COMPLETE));  // it waits
+    Mouse(first, FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(first, FRAME_MSG_MOUSE_UP, 0, true);
+    const FrameId second = FrameGetChild(catalog, OBL_CHILD_TASK_COMPLETE);
+    ASSERT_NE(0u, second);
+    EXPECT_NE(first, second);
+    FrameDestroy(catalog);
+}
+
+}  // namespace
