@@ -18,10 +18,10 @@ public:
     bool IsShownInSecondList() const override { return second; }
     bool IsDungeonEvent() const override { return dungeon; }
     bool IsFlagBit2() const override { return false; }
-    bool IsFlagBit3() const override { return false; }
-    bool IsFlagBit4() const override { return false; }
+    bool IsFlagBit3() const override { return flag3; }
+    bool IsFlagBit4() const override { return flag4; }
     bool IsFlagBit5() const override { return false; }
-    bool IsFlagBit6() const override { return false; }
+    bool IsFlagBit6() const override { return flag6; }
     bool IsShownInFirstList() const override { return first; }
     const wchar* GetDescription() const override { return description.c_str(); }
     const wchar* GetName() const override { return name.c_str(); }
@@ -33,7 +33,7 @@ public:
     uint32_t GetKey() const override { return key; }
 
     uint32_t key;
-    bool flag0 = true, second = true, dungeon = false, first = false;
+    bool flag0 = true, second = true, dungeon = false, first = false, flag3 = false, flag4 = false, flag6 = false;
     std::u16string name = u"event", description;
     std::vector<uint32_t> objectives;
     uint32_t level = 1, state = EventClient::EVENT_STATE_ACTIVE;

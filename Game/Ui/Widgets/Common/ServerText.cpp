@@ -25,7 +25,7 @@ const wchar* UiServerTextLiteral(const wchar* text) {
 void UiSetServerText(FrameId textControl, const wchar* text) {
     if (!textControl || !text)
         return;
-    if (!text[0] || TextValidateCoded(text))
+    if (text[0] && TextValidateCoded(text))
         CtlTextSetText(textControl, text);
     else
         CtlTextSetRawText(textControl, UiServerTextLiteral(text));

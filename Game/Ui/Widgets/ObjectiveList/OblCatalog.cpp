@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblDungeon.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
@@ -68,8 +69,12 @@ public:
 
     void Create(const FrameParam*) {
         FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
         if (!MissionGetMapDef())
             LogPrintf(LOG_ERROR, "Ui: the objective tracker opens before a map is loaded");
+        if (map && (map->GetFlags() & 1u))
+            if (const FrameId dungeon = FrameCreate(ThisFrame(), 0x30, OBL_CHILD_DUNGEON, OblDungeonProc, nullptr))
+                FrameSetZOrder(dungeon, 2);
         m_module = EventClientContext();
         if (m_module) {
             for (EventClient::IEvent* event = m_module->GetNextEvent(nullptr); event;

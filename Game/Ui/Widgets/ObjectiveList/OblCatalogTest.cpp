@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblDungeon.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
@@ -220,6 +221,40 @@ TEST_F(OblCatalogTest, CollapsingAnEventDropsItsRowsAndExpandingMakesThemAnew) {
     EXPECT_NE(0u, FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 3));
     FrameDestroy(catalog);
     EXPECT_TRUE(objectives.objectives[0].second->listeners.empty());
+}
+
+TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShown) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    EventTest::CEvent& shown = events.Add(5);
+    shown.dungeon = true;
+    shown.objectives = {40};
+    shown.name = u"shown";
+    EventTest::CEvent& hidden = events.Add(6);
+    hidden.dungeon = true;
+    events.Add(7);       // no dungeon event
+    shown.flag3 = true;  // a row shown with its objectives
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    const FrameId first = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
+    const FrameId second = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1);
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, second);
+    EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 2));
+    EXPECT_EQ(5u, OblDungeonEventKey(first));
+    EXPECT_TRUE(FrameIsShown(first));
+    EXPECT_NE(0u, FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST));
+    // Neither flag bit 6 nor 3: the row is hidden and builds no objectives.
+    EXPECT_FALSE(FrameIsShown(second));
+    EXPECT_EQ(0u, FrameGetChild(second, OBL_DUNGEON_OBJECTIVE_FIRST));
+    // A change of the events rebuilds the rows.
+    events.events.pop_back();
+    events.events.pop_back();
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventRemoved(6); });
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
+    EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
+    FrameDestroy(panel);
+    EXPECT_TRUE(events.listeners.empty());
 }
 
 }  // namespace
