@@ -163,6 +163,12 @@ void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t
     OblAnswerSize(p1, {width, std::max(64.0f, 28.0f + texts + meters)});
 }
 
+void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize) {
+    const float h = content.y1 - content.y0;
+    OblDrawArt(frame, fileId, 0, {content.x0, content.y0 + h - 20.0f, content.x0 + 24.0f, content.y0 + h + 4.0f},
+               materialSize, 0xFFFFFFFFu);
+}
+
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered) {
     OblDrawArt(frame, fileId, 0, rect, {256.0f, 128.0f}, (hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
 }

@@ -98,6 +98,8 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 // Drawing and sizing shared by the tracker's widgets.
 void OblAnswerSize(FrameParam p1, Vec2 size);
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color);
+// An entry's 24 x 24 icon at its top-left corner.
+void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize);
 // The entries' highlight: white at alpha 51, 102 while hovered.
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered);
 

@@ -157,11 +157,7 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
-                    const float h = rec->content.y1 - rec->content.y0;
-                    OblDrawArt(self, ART_ICON, 0,
-                               {rec->content.x0, rec->content.y0 + h - 20.0f, rec->content.x0 + 24.0f,
-                                rec->content.y0 + h + 4.0f},
-                               {64.0f, 64.0f}, 0xFFFFFFFFu);
+                    OblDrawEntryIcon(self, ART_ICON, rec->content, {64.0f, 64.0f});
                     OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
                 }
                 break;

@@ -392,19 +392,7 @@ private:
         if (!m_event || m_event->IsShownInFirstList())
             return;
         const uint32_t icon = m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON;
-        wchar path[FILE_ID_PATH_CHARS] = {};
-        if (FileMakeIdPath(icon, path))
-            if (CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED)) {
-                FrameContentParams item;
-                item.Init();
-                item.SetLayer(0);
-                item.SetMaterial(material, {64.0f, 64.0f});
-                const float h = rec.content.y1 - rec.content.y0;
-                item.SetModelRect(
-                    {rec.content.x0, rec.content.y0 + h - 20.0f, rec.content.x0 + 24.0f, rec.content.y0 + h + 4.0f});
-                FrameAddContent(ThisFrame(), item);
-                RefCountPtrRelease(material);
-            }
+        OblDrawEntryIcon(ThisFrame(), icon, rec.content, {64.0f, 64.0f});
         if (!m_collapsed && m_module) {
             const uint32_t* record = m_module->FindRecord(m_key);
             if (!record || record[2] == 0)

@@ -494,10 +494,7 @@ private:
     }
 
     void Build(const FrameBuildContentRec& rec) const {
-        const float h = rec.content.y1 - rec.content.y0;
-        OblDrawArt(ThisFrame(), m_other ? ART_ICON_OTHER : ART_ICON_OWN, 0,
-                   {rec.content.x0, rec.content.y0 + h - 20.0f, rec.content.x0 + 24.0f, rec.content.y0 + h + 4.0f},
-                   {64.0f, 64.0f}, WHITE);
+        OblDrawEntryIcon(ThisFrame(), m_other ? ART_ICON_OTHER : ART_ICON_OWN, rec.content, {64.0f, 64.0f});
         OblDrawHighlight(ThisFrame(), ART_HIGHLIGHT, rec.content, m_hovered);
     }
 

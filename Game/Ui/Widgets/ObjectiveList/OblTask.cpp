@@ -194,11 +194,7 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
-                    const float h = rec->content.y1 - rec->content.y0;
-                    OblDrawArt(self, ART_ROW_ICON, 0,
-                               {rec->content.x0, rec->content.y0 + h - 20.0f, rec->content.x0 + 24.0f,
-                                rec->content.y0 + h + 4.0f},
-                               {32.0f, 32.0f}, WHITE);
+                    OblDrawEntryIcon(self, ART_ROW_ICON, rec->content, {32.0f, 32.0f});
                 }
                 break;
             case FRAME_MSG_LAYOUT:
