@@ -369,7 +369,8 @@ void CContext::Shutdown() {
         ui->Shutdown();
     Disconnect();
     EmblemContext()->Shutdown();
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Shutdown();
     FrameSystemStop();
@@ -775,7 +776,10 @@ void CContext::Connect() {
     AccountContext()->OnConnect();
     DebugInfoClientContext()->OnConnect();
     PortalClientContext()->OnConnect();
-    GuildClientContext()->OnConnect();
+    if (GuildClient::IContext* guilds = GuildClientContext()) {
+        guilds->OnConnect();
+        guilds->Init();
+    }
     PvpContext()->OnConnect();
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
@@ -813,7 +817,8 @@ void CContext::Disconnect() {
     WorldViewContext()->OnDisconnect();
     AccountContext()->OnDisconnect();
     CharModuleContext()->OnDisconnect();
-    GuildClientContext()->OnDisconnect();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
     if (MissileClient::IContext* missile = MissileClientContext())
