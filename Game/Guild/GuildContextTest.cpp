@@ -83,6 +83,55 @@ TEST_F(GuildContext, RolePermissionsComeFromTheirBitsAndChangeOnce) {
     EXPECT_TRUE(HasError("Guild: app data for an unknown role"));
 }
 
+TEST_F(GuildContext, EditingRolesNeedsRankAndThePermissionItself) {
+    Group(Rules(Role("leader", 1, "<Admin/><Design/>") + Role("officer", 2, "<Design/>") + Role("member", 3)) +
+          "<Members>" + Member(1, "self", "officer") + "</Members>");
+    guilds->Init();
+    ControlPlayer(30);
+    defs.Permission(5, GuildClient::GUILD_PERMISSION_EDIT_MOTD);
+    defs.Permission(6, GuildClient::GUILD_PERMISSION_DEPOSIT_STASH);
+    defs.Permission(15, GuildClient::GUILD_PERMISSION_STARTING_ROLE);
+    RoleAppData(u"officer", "<permissions scope=\"vlm\">IA==</permissions>");  // bit 5
+    GuildClient::IRoster* roster = Guild30()->GetRoster();
+    GuildClient::IRole* member = roster->FindRole(PortalRole(u"member"));
+    GuildClient::IRole* leader = roster->FindRole(PortalRole(u"leader"));
+    ASSERT_TRUE(member && leader);
+    EXPECT_TRUE(roster->CanCreateRoles());
+    EXPECT_TRUE(member->CanEdit());
+    EXPECT_FALSE(leader->CanEdit());
+    EXPECT_TRUE(member->CanSetPermission(GuildClient::GUILD_PERMISSION_EDIT_MOTD));
+    EXPECT_FALSE(member->CanSetPermission(GuildClient::GUILD_PERMISSION_DEPOSIT_STASH));
+    EXPECT_TRUE(member->CanSetPermission(GuildClient::GUILD_PERMISSION_STARTING_ROLE));
+
+    Sent();
+    sent.lines.clear();
+    member->SetPermission(6, true);
+    Bytes permission;
+    Put(permission, 0xac, 2);
+    Put(permission, 0, 4);
+    Put(permission, 1, 1);
+    Put(permission, 6, 4);
+    PutText(permission, u"member");
+    EXPECT_EQ(permission, Sent());
+    // A permission that is a portal flag changes the portal role's flags.
+    member->SetPermission(15, true);
+    EXPECT_EQ(std::vector<std::string>{"SetRoleData 1 30 member null 0 16"}, sent.lines);
+    member->SetPermission(99, true);
+    EXPECT_EQ(1u, sent.lines.size());
+    EXPECT_TRUE(Sent().empty());
+
+    roster->CreateRole(u"recruit", 2);
+    Bytes created;
+    Put(created, 0xab, 2);
+    Put(created, 0, 4);
+    Put(created, 2, 1);
+    PutText(created, u"recruit");
+    PutText(created, u"");
+    EXPECT_EQ(created, Sent());
+    roster->CreateRole(u"a name past sixteen", 2);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(GuildContext, MovingAndDeletingRolesRenumbersTheOthersDensely) {
     Group(Rules(Role("leader", 1) + Role("a", 2) + Role("b", 3) + Role("c", 3) + Role("d", 4)) + "<Members>" +
           Member(1, "self", "leader") + "</Members>");

@@ -1,6 +1,7 @@
 // The guild's game-server messages on the wire: the bank session, the
 // upgrade queue, emblem, tag and results coming in; the requests going out.
 
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Guild/GuildTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,35 @@ TEST_F(GuildMsgs, QueueingNeedsRoomInfluencePermissionAndTheOwnGuild) {
     uint32_t index = 0;
     first = Guild30()->GetInfluence()->EnumQueue(&index);
     EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(first));  // no EditUpgrade permission
+}
+
+TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
+    AgentTest::CWorldScope world;
+    // The world's scope brings a module table of its own: the guild context joins it.
+    struct CJoin {
+        explicit CJoin(GuildClient::CContext* context) { PropContextGet()->slot[PROP_SLOT_GUILD_CLIENT] = context; }
+        ~CJoin() { PropContextGet()->slot[PROP_SLOT_GUILD_CLIENT] = nullptr; }
+    } join(guilds);
+    Knights();
+    guilds->Init();
+    defs.Boost(defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1), 60000);
+    Guild30()->AddNotify(&recorder);
+    Bytes active = GroupMsg(0x25c, 30);
+    Put(active, 50, 2);
+    Put(active, 1, 4);
+    Feed(active);
+    Feed(active);
+    EXPECT_EQ(std::vector<std::string>{"ActiveAdded 50"}, recorder.lines);
+    uint32_t index = 0;
+    const GuildClient::IActiveUpgrade* upgrade = Guild30()->GetInfluence()->EnumActiveUpgrades(&index);
+    ASSERT_NE(nullptr, upgrade);
+    EXPECT_GT(upgrade->GetRemainingMs(), 0u);
+    EXPECT_LE(upgrade->GetRemainingMs(), 1000u);
+    for (int step = 0; step < 1000 && recorder.lines.size() < 2; ++step)
+        world.Step();
+    EXPECT_EQ((std::vector<std::string>{"ActiveAdded 50", "ActiveExpired 50"}), recorder.lines);
+    index = 0;
+    EXPECT_EQ(nullptr, Guild30()->GetInfluence()->EnumActiveUpgrades(&index));
 }
 
 TEST_F(GuildMsgs, TechInventoryAndResearchFollowTheirKeys) {

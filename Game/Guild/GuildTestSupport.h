@@ -4,6 +4,7 @@
 // connection whose sends are captured, content definitions made by hand
 // and a recorder of guild notifications.
 
+#include "Engine/Agent/AgentMsg.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Guild/GuildDefaults.h"
@@ -62,6 +63,13 @@ public:
         def->m_UpgradeTypePart = &part;
         return &part;
     }
+    Content::CGuildUpgradeBoost* Boost(Content::CGuildUpgradeDef* def, uint64_t durationMs) {
+        Content::CGuildUpgradeBoost& part = m_boosts.emplace_back();
+        part.m_record = PartRecord(u"GuildUpgradeBoost");
+        part.m_BuffDuration = durationMs;
+        def->m_UpgradeTypePart = &part;
+        return &part;
+    }
     Content::CGuildPermissionDef* Permission(uint32_t dataId, uint32_t permission) {
         Content::CGuildPermissionDef& def = m_permissions.emplace_back();
         def.m_header.m_contentType = Content::CGuildPermissionDef::TYPE;
@@ -90,6 +98,7 @@ private:
     std::deque<Content::CGuildUpgradeDef> m_upgrades;
     std::deque<Content::CGuildUpgradeBankBag> m_bags;
     std::deque<Content::CGuildUpgradeConsumable> m_consumables;
+    std::deque<Content::CGuildUpgradeBoost> m_boosts;
     std::deque<Content::CGuildPermissionDef> m_permissions;
     std::deque<Content::CColorDef> m_colors;
     std::deque<Content::CItemDef> m_items;
@@ -167,7 +176,9 @@ protected:
     void SetUp() override {
         m_table = std::make_unique<MsgTest::CScope>();
         CPortalFixture::SetUp();
+        // Every registration comes before the connection takes the channel.
         GuildMsgRegister();
+        Agent::AgentMsgRegister();
         if (!GuildHistoryListTokens()->IsBuilt())
             GuildRegisterPortalPackers();
         m_conn = std::make_unique<MsgTest::CConn>(MSG_PROTOCOL_GAME);
