@@ -601,7 +601,8 @@ void CContext::OnAccountLoggedIn() {
     PrefContext()->LoadAccount();
     InstallSetTerritory(1);
     PrefSetValue(PREF_VALUE_TERRITORY, 1);
-    GuildClientContext()->Start();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Init();
     PortalClientContext()->Start();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->LoginComplete();
@@ -622,12 +623,15 @@ void CContext::OnAccountLoggedIn() {
 }
 
 void CContext::OnAccountLoggedOut() {
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->Stop();
     // Back to the log-in screen: the chat keeps its registrations and drops
     // its lines and tabs until the next account's layout loads.
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Reset();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->EndBankSession();
     if (MissionIsPlayerConnected()) {
         MissionCancelEnter();
     } else {

@@ -390,7 +390,8 @@ void CContext::Shutdown() {
         ui->Shutdown();
     Disconnect();
     EmblemContext()->Shutdown();
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Shutdown();
     FrameSystemStop();
@@ -800,7 +801,10 @@ void CContext::Connect() {
     AccountContext()->OnConnect();
     DebugInfoClientContext()->OnConnected();
     PortalClientContext()->OnConnect();
-    GuildClientContext()->OnConnect();
+    if (GuildClient::IContext* guilds = GuildClientContext()) {
+        guilds->OnConnect();
+        guilds->Init();
+    }
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
@@ -837,7 +841,8 @@ void CContext::Disconnect() {
     WorldViewContext()->OnDisconnect();
     AccountContext()->OnDisconnect();
     CharModuleContext()->OnDisconnect();
-    GuildClientContext()->OnDisconnect();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
     if (MissileClient::IContext* missile = MissileClientContext())
