@@ -271,11 +271,11 @@ public:
         return s_none;
     }
     // The next history event of the type, from the index on.
-    virtual IGuildHistoryListEvent* EnumHistory(uint32_t* index, uint32_t type) const {
+    virtual IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index, uint32_t type) const {
         (void)index, (void)type;
         return nullptr;
     }
-    virtual IGuildHistoryListEvent* EnumHistory(uint32_t* index) const {
+    virtual IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index) const {
         (void)index;
         return nullptr;
     }
@@ -395,11 +395,11 @@ public:
     virtual uint32_t GetTime() const = 0;
     virtual uint32_t GetType() const = 0;
     virtual const Guid* GetUserId() const = 0;
-    virtual uint32_t GetValue1() const = 0;
-    virtual uint32_t GetValue2() const = 0;
+    virtual uint32_t GetBagSlotIndex() const = 0;
+    virtual uint32_t GetSecondBagSlotIndex() const = 0;
     // The item's definition (null when unknown) and quantity.
     virtual void GetEventItem(const Content::CItemDef** itemDef, uint32_t* itemQuantity) const = 0;
-    virtual uint32_t GetValue32() const = 0;
+    virtual uint32_t GetCoins() const = 0;
 
 protected:
     ~IBankEvent() = default;
