@@ -225,6 +225,49 @@ TEST_F(GuildMsgs, CoinChecksHoldTheWalletLimitAnd32Bits) {
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(GuildMsgs, BagPermissionsGuardDepositsWithdrawalsAndSwaps) {
+    Knights("officer");
+    guilds->Init();
+    ControlPlayer(30);
+    Content::CGuildUpgradeDef* open = defs.Upgrade(60, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    defs.BankBag(open, 500);
+    Content::CGuildUpgradeDef* guarded = defs.Upgrade(61, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    Content::CGuildUpgradeBankBag* guardedBag = defs.BankBag(guarded, 500);
+    guardedBag->m_DepositPermission.ptr = &defs.Permission(6, GuildClient::GUILD_PERMISSION_DEPOSIT_TROVE)->m_header;
+    guardedBag->m_WithdrawPermission.ptr = &defs.Permission(7, GuildClient::GUILD_PERMISSION_WITHDRAW_TROVE)->m_header;
+    defs.Item(70);
+    Feed(Msg(0x239));
+    Bag(0, 60);
+    Bag(1, 61);
+    BagItem(0, 0, 70, 1);
+    Feed(Msg(0x23d));
+    IBankSession* session = guilds->GetBankSession();
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(session->CanDepositToBag(0));
+    EXPECT_FALSE(session->CanDepositToBag(1));
+    EXPECT_FALSE(session->CanWithdrawFromBag(1));
+    EXPECT_FALSE(session->CanDepositToBag(7));
+    // Moving the item into the guarded bag needs its deposit permission.
+    EXPECT_FALSE(session->CanSwapItems(0, 0, 1, 0));
+    EXPECT_TRUE(session->CanSwapItems(0, 0, 0, 3));
+    RoleAppData(u"officer", "<permissions scope=\"vlm\">QA==</permissions>");  // bit 6
+    EXPECT_TRUE(session->CanDepositToBag(1));
+    EXPECT_TRUE(session->CanSwapItems(0, 0, 1, 0));
+    EXPECT_FALSE(session->CanWithdrawFromBag(1));
+    // The withdrawal needs a free inventory slot and the item.
+    EXPECT_TRUE(session->CanWithdrawItem(0, 0, 3, 4));
+    EXPECT_FALSE(session->CanWithdrawItem(0, 1, 3, 4));
+    EXPECT_FALSE(session->CanWithdrawItem(0, 0, 2, 4));
+    Sent();
+    session->WithdrawItem(0, 0, 3, 4);
+    Bytes expected = Msg(0xb1);
+    for (uint32_t value : {0, 0, 3, 4})
+        Put(expected, value, 1);
+    EXPECT_EQ(expected, Sent());
+    session->WithdrawItem(0, 0, 3, 300);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(GuildMsgs, NotesOfOneToSeventyFiveCharactersAreSent) {
     IBankSession* session = OpenBank();
     ASSERT_NE(nullptr, session);
