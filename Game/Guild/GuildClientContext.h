@@ -2,8 +2,9 @@
 // The guild module as other modules and widgets see it: the context of
 // module slot 27, its guilds (one per portal group of the guild type), their
 // emblems, rosters, influence and history, and the guild bank session.
-// Every operation has a body that answers nothing, so a stand-in overrides
-// only what it needs. Client thread only.
+// The context, guild, emblem, roster, role and influence operations have
+// bodies that answer nothing, so a stand-in overrides only what it needs.
+// Client thread only.
 
 #include "Core/Basics/Types.h"
 #include "Core/Common/PropContext.h"

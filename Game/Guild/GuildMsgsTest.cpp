@@ -434,11 +434,33 @@ TEST_F(GuildMsgs, QueueingNeedsRoomInfluencePermissionAndTheOwnGuild) {
     EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(wanted));
     Guild30()->QueueGuildUpgrade(wanted);
     EXPECT_TRUE(Sent().empty());
-    // Boosting: 60 s of build, all remaining: 15 s for round(1000 x 15 / 60).
-    const GuildClient::IUpgradeQueued* first = nullptr;
+}
+
+TEST_F(GuildMsgs, BoostingCostsAQuarterOfTheBuildAtMost) {
+    Knights();
+    guilds->Init();
+    ControlPlayer(30);
+    defs.Permission(9, GuildClient::GUILD_PERMISSION_EDIT_UPGRADE);
+    defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_UNLOCK, 60000, 100);
+    Feed(GroupMsg(0x242, 30));
+    QueueItem(7, 0, 50, 0);
+    Feed(GroupMsg(0x240, 30));
     uint32_t index = 0;
-    first = Guild30()->GetInfluence()->EnumQueue(&index);
-    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(first));  // no EditUpgrade permission
+    const GuildClient::IUpgradeQueued* queued = Guild30()->GetInfluence()->EnumQueue(&index);
+    ASSERT_NE(nullptr, queued);
+    GcApiSetShardId(1);
+    AppData("<inf_available scope=\"vlm.1\">250</inf_available>");
+    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(queued));  // no EditUpgrade permission
+    RoleAppData(u"leader", "<permissions scope=\"vlm\">AAI=</permissions>");  // bit 9
+    // 60 s of build, none of it run: 15 s for round(1000 x 15 / 60) = 250.
+    EXPECT_TRUE(Guild30()->CanBoostUpgradeTime(queued));
+    AppData("<inf_available scope=\"vlm.1\">249</inf_available>");
+    GcApiSetShardId(0);
+    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(queued));
+    Sent();
+    Guild30()->BoostUpgradeTime(queued);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(HasError("Guild: an upgrade that cannot be boosted"));
 }
 
 TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
