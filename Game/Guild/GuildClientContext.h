@@ -2,8 +2,9 @@
 // The guild module as other modules and widgets see it: the context of
 // module slot 27, its guilds (one per portal group of the guild type), their
 // emblems, rosters, influence and history, and the guild bank session.
-// Every operation has a body that answers nothing, so a stand-in overrides
-// only what it needs. Client thread only.
+// The context, guild, emblem, roster, role and influence operations have
+// bodies that answer nothing, so a stand-in overrides only what it needs.
+// Client thread only.
 
 #include "Core/Basics/Types.h"
 #include "Core/Common/PropContext.h"
@@ -271,11 +272,11 @@ public:
         return s_none;
     }
     // The next history event of the type, from the index on.
-    virtual IGuildHistoryListEvent* EnumHistory(uint32_t* index, uint32_t type) const {
+    virtual IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index, uint32_t type) const {
         (void)index, (void)type;
         return nullptr;
     }
-    virtual IGuildHistoryListEvent* EnumHistory(uint32_t* index) const {
+    virtual IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index) const {
         (void)index;
         return nullptr;
     }
@@ -395,11 +396,11 @@ public:
     virtual uint32_t GetTime() const = 0;
     virtual uint32_t GetType() const = 0;
     virtual const Guid* GetUserId() const = 0;
-    virtual uint32_t GetValue1() const = 0;
-    virtual uint32_t GetValue2() const = 0;
+    virtual uint32_t GetBagSlotIndex() const = 0;
+    virtual uint32_t GetSecondBagSlotIndex() const = 0;
     // The item's definition (null when unknown) and quantity.
     virtual void GetEventItem(const Content::CItemDef** itemDef, uint32_t* itemQuantity) const = 0;
-    virtual uint32_t GetValue32() const = 0;
+    virtual uint32_t GetCoins() const = 0;
 
 protected:
     ~IBankEvent() = default;

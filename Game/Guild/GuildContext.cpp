@@ -67,12 +67,12 @@ CContext::~CContext() {
         CancelDecodes(&creation);
     m_clientActiveBankSession.reset();
     m_guilds.clear();
-    ReleaseWatchedGroup();
-    if (m_portalCli) {
-        m_portalCli->RemoveNotify(this);
-        m_portalCli->RemoveGroupNotify(this);
-        m_portalCli = nullptr;
-    }
+    // The portal module's slot is torn down before this one, so the portal
+    // is not called here: Shutdown releases the watch and unregisters.
+    if (m_portalCli)
+        LogPrintf(LOG_ERROR, "Guild: the context goes without a shutdown");
+    m_watchedGroup = nullptr;
+    m_portalCli = nullptr;
 }
 
 bool CContext::IsGuildGroup(const PortalClient::IGroup* group) const {

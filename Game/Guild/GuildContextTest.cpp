@@ -243,11 +243,11 @@ TEST_F(GuildContext, HistoryMergesOnceSortedNewestFirst) {
     EXPECT_EQ(added, recorder.lines);
     uint32_t index = 0;
     std::vector<uint32_t> times;
-    while (GuildClient::IGuildHistoryListEvent* event = Guild30()->EnumHistory(&index))
+    while (GuildClient::IGuildHistoryListEvent* event = Guild30()->GetHistoryEvent(&index))
         times.push_back(event->GetEventTime());
     EXPECT_EQ((std::vector<uint32_t>{9990, 9950, 9900}), times);
     index = 0;
-    EXPECT_EQ(nullptr, Guild30()->EnumHistory(&index, GUILD_HISTORY_LIST_TYPE_MOTD));
+    EXPECT_EQ(nullptr, Guild30()->GetHistoryEvent(&index, GUILD_HISTORY_LIST_TYPE_MOTD));
     const uint8_t junk[] = {0, 0, 9};
     guilds->OnGroupEventList(Group30(), junk, sizeof(junk));
     EXPECT_TRUE(HasError("Guild: an event list that does not unpack"));

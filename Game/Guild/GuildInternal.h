@@ -201,8 +201,8 @@ public:
     PortalClient::IGroup* GetGroup() override;
     const PortalClient::IGroup* GetGroup() const override;
     const Guid& GetGroupId() const override { return m_groupId; }
-    IGuildHistoryListEvent* EnumHistory(uint32_t* index, uint32_t type) const override;
-    IGuildHistoryListEvent* EnumHistory(uint32_t* index) const override;
+    IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index, uint32_t type) const override;
+    IGuildHistoryListEvent* GetHistoryEvent(uint32_t* index) const override;
     const wchar* GetName() const override;
     const wchar* GetTag() const override;
     const wchar* GetMotd() const override;
@@ -278,10 +278,10 @@ public:
     uint32_t GetTime() const override { return time; }
     uint32_t GetType() const override { return type; }
     const Guid* GetUserId() const override { return &userId; }
-    uint32_t GetValue1() const override { return value1; }
-    uint32_t GetValue2() const override { return value2; }
+    uint32_t GetBagSlotIndex() const override { return value1; }
+    uint32_t GetSecondBagSlotIndex() const override { return value2; }
     void GetEventItem(const Content::CItemDef** itemDef, uint32_t* itemQuantity) const override;
-    uint32_t GetValue32() const override { return value32; }
+    uint32_t GetCoins() const override { return value32; }
 
     uint32_t time = 0;
     uint32_t type = 0;

@@ -225,6 +225,49 @@ TEST_F(GuildMsgs, CoinChecksHoldTheWalletLimitAnd32Bits) {
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(GuildMsgs, BagPermissionsGuardDepositsWithdrawalsAndSwaps) {
+    Knights("officer");
+    guilds->Init();
+    ControlPlayer(30);
+    Content::CGuildUpgradeDef* open = defs.Upgrade(60, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    defs.BankBag(open, 500);
+    Content::CGuildUpgradeDef* guarded = defs.Upgrade(61, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    Content::CGuildUpgradeBankBag* guardedBag = defs.BankBag(guarded, 500);
+    guardedBag->m_DepositPermission.ptr = &defs.Permission(6, GuildClient::GUILD_PERMISSION_DEPOSIT_TROVE)->m_header;
+    guardedBag->m_WithdrawPermission.ptr = &defs.Permission(7, GuildClient::GUILD_PERMISSION_WITHDRAW_TROVE)->m_header;
+    defs.Item(70);
+    Feed(Msg(0x239));
+    Bag(0, 60);
+    Bag(1, 61);
+    BagItem(0, 0, 70, 1);
+    Feed(Msg(0x23d));
+    IBankSession* session = guilds->GetBankSession();
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(session->CanDepositToBag(0));
+    EXPECT_FALSE(session->CanDepositToBag(1));
+    EXPECT_FALSE(session->CanWithdrawFromBag(1));
+    EXPECT_FALSE(session->CanDepositToBag(7));
+    // Moving the item into the guarded bag needs its deposit permission.
+    EXPECT_FALSE(session->CanSwapItems(0, 0, 1, 0));
+    EXPECT_TRUE(session->CanSwapItems(0, 0, 0, 3));
+    RoleAppData(u"officer", "<permissions scope=\"vlm\">QA==</permissions>");  // bit 6
+    EXPECT_TRUE(session->CanDepositToBag(1));
+    EXPECT_TRUE(session->CanSwapItems(0, 0, 1, 0));
+    EXPECT_FALSE(session->CanWithdrawFromBag(1));
+    // The withdrawal needs a free inventory slot and the item.
+    EXPECT_TRUE(session->CanWithdrawItem(0, 0, 3, 4));
+    EXPECT_FALSE(session->CanWithdrawItem(0, 1, 3, 4));
+    EXPECT_FALSE(session->CanWithdrawItem(0, 0, 2, 4));
+    Sent();
+    session->WithdrawItem(0, 0, 3, 4);
+    Bytes expected = Msg(0xb1);
+    for (uint32_t value : {0, 0, 3, 4})
+        Put(expected, value, 1);
+    EXPECT_EQ(expected, Sent());
+    session->WithdrawItem(0, 0, 3, 300);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(GuildMsgs, NotesOfOneToSeventyFiveCharactersAreSent) {
     IBankSession* session = OpenBank();
     ASSERT_NE(nullptr, session);
@@ -391,11 +434,33 @@ TEST_F(GuildMsgs, QueueingNeedsRoomInfluencePermissionAndTheOwnGuild) {
     EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(wanted));
     Guild30()->QueueGuildUpgrade(wanted);
     EXPECT_TRUE(Sent().empty());
-    // Boosting: 60 s of build, all remaining: 15 s for round(1000 x 15 / 60).
-    const GuildClient::IUpgradeQueued* first = nullptr;
+}
+
+TEST_F(GuildMsgs, BoostingCostsAQuarterOfTheBuildAtMost) {
+    Knights();
+    guilds->Init();
+    ControlPlayer(30);
+    defs.Permission(9, GuildClient::GUILD_PERMISSION_EDIT_UPGRADE);
+    defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_UNLOCK, 60000, 100);
+    Feed(GroupMsg(0x242, 30));
+    QueueItem(7, 0, 50, 0);
+    Feed(GroupMsg(0x240, 30));
     uint32_t index = 0;
-    first = Guild30()->GetInfluence()->EnumQueue(&index);
-    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(first));  // no EditUpgrade permission
+    const GuildClient::IUpgradeQueued* queued = Guild30()->GetInfluence()->EnumQueue(&index);
+    ASSERT_NE(nullptr, queued);
+    GcApiSetShardId(1);
+    AppData("<inf_available scope=\"vlm.1\">250</inf_available>");
+    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(queued));  // no EditUpgrade permission
+    RoleAppData(u"leader", "<permissions scope=\"vlm\">AAI=</permissions>");  // bit 9
+    // 60 s of build, none of it run: 15 s for round(1000 x 15 / 60) = 250.
+    EXPECT_TRUE(Guild30()->CanBoostUpgradeTime(queued));
+    AppData("<inf_available scope=\"vlm.1\">249</inf_available>");
+    GcApiSetShardId(0);
+    EXPECT_FALSE(Guild30()->CanBoostUpgradeTime(queued));
+    Sent();
+    Guild30()->BoostUpgradeTime(queued);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(HasError("Guild: an upgrade that cannot be boosted"));
 }
 
 TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {

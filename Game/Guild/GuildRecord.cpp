@@ -120,7 +120,7 @@ const PortalClient::IGroup* CGuild::GetGroup() const {
     return const_cast<CGuild*>(this)->GetGroup();
 }
 
-IGuildHistoryListEvent* CGuild::EnumHistory(uint32_t* index, uint32_t type) const {
+IGuildHistoryListEvent* CGuild::GetHistoryEvent(uint32_t* index, uint32_t type) const {
     while (index && *index < m_history.size()) {
         CGuildHistoryListEvent* event = m_history[(*index)++].get();
         if (event->GetType() == type)
@@ -129,7 +129,7 @@ IGuildHistoryListEvent* CGuild::EnumHistory(uint32_t* index, uint32_t type) cons
     return nullptr;
 }
 
-IGuildHistoryListEvent* CGuild::EnumHistory(uint32_t* index) const {
+IGuildHistoryListEvent* CGuild::GetHistoryEvent(uint32_t* index) const {
     if (!index || *index >= m_history.size())
         return nullptr;
     return m_history[(*index)++].get();

@@ -171,6 +171,15 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of the guild module's context.
+class CFakeGuild : public GuildClient::IContext {
+public:
+    void Init() override { Rec("Guild", "Init"); }
+    void Shutdown() override { Rec("Guild", "Shutdown"); }
+    void OnConnect() override { Rec("Guild", "OnConnect"); }
+    void EndBankSession() override { Rec("Guild", "EndBankSession"); }
+};
+
 // A recording fake of the game audio: its life cycle and update are recorded.
 class CFakeAu : public Au::IAuContext {
 public:
@@ -902,7 +911,7 @@ struct CFakeWorld {
     CFakeEffects effect;
     CFakeSequence sequence;
     CFakeChat chat;
-    TFake<Guild::IContext> guild{"Guild"};
+    CFakeGuild guild;
     CFakeLoot loot;
     CFakeItem item;
     CFakeMail mail;
