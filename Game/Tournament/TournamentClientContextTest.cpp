@@ -44,9 +44,13 @@ protected:
         GcApiSetGameConnSource(ConnSource);
         void*& slot = PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT];
         if (!slot)
-            slot = TournamentClientContextCreate();
+            slot = m_created = TournamentClientContextCreate();
     }
     void TearDown() override {
+        if (m_created) {
+            PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT] = nullptr;
+            TournamentClientContextDestroy(m_created);
+        }
         GcApiSetGameConnSource(nullptr);
         Conn() = nullptr;
     }
@@ -59,6 +63,7 @@ protected:
 
     MsgTest::CScope m_table;
     std::unique_ptr<MsgTest::CConn> m_conn;
+    void* m_created = nullptr;
 };
 
 TEST_F(Tournament, TheRequestIsTheTwoIdBytes) {
