@@ -50,7 +50,7 @@
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
@@ -821,7 +821,8 @@ void CContext::Disconnect() {
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();
-    InstanceContext()->OnDisconnect();
+    if (InstanceClient::IContext* instance = InstanceClientContext())
+        instance->Reset();
     if (ItemClient::IContext* item = ItemClientContext())
         item->Reset();
     if (LootClient::IContext* loot = LootClientContext())

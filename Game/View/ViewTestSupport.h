@@ -45,7 +45,7 @@
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
@@ -185,6 +185,13 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// A recording fake of the instance module: its frame advance and reset.
+class CFakeInstance : public InstanceTest::CFake {
+public:
+    void Advance(float) override { Rec("Instance", "Advance"); }
+    void Reset() override { Rec("Instance", "Reset"); }
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -802,7 +809,7 @@ struct CFakeWorld {
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
     TFake<Hint::IContext> hint{"Hint"};
-    TFake<Instance::IContext> instance{"Instance"};
+    CFakeInstance instance;
     TFake<Marker::IContext> marker{"Marker"};
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
     CFakeObjective objective;
@@ -872,7 +879,7 @@ struct CFakeWorld {
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
         HintContextSet(On(on, &hint));
-        InstanceContextSet(On(on, &instance));
+        InstanceClientContextSet(On(on, static_cast<InstanceClient::IContext*>(&instance)));
         MarkerContextSet(On(on, &marker));
         MinipetBattleContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
