@@ -21,7 +21,6 @@ namespace InstanceClient {
 namespace {
 
 constexpr uint32_t MAP_TYPE_INSTANCE = 4;
-constexpr uint16_t MSG_JOIN = 0x50;
 constexpr uint16_t MSG_LEAVE = 0x51;
 constexpr uint16_t MSG_RETURN = 0x52;
 constexpr uint16_t MSG_CANCEL_INVITE = 0x98;

@@ -210,7 +210,6 @@ private:
     uint32_t m_inviteMapId = 0;
     TFArray<InstanceInvitePlayer> m_invitePlayers;
     CharClient::ICharacter* m_playerCharacter = nullptr;
-    bool m_inviteTimerQueued = false;
     bool m_partyObserved = false;
 };
 

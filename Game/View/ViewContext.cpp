@@ -69,7 +69,6 @@
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
-#include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -831,7 +830,6 @@ void CContext::Disconnect() {
         objective->Reset();
     if (ConversationClient::IContext* conversation = ConversationClientContext())
         conversation->EndAll();
-    SceneContext()->OnDisconnect();
     HintContext()->OnDisconnect();
     if (VendorClient::IContext* vendor = VendorClientContext())
         vendor->GameLeft();

@@ -59,7 +59,6 @@
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
-#include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -814,7 +813,6 @@ struct CFakeWorld {
     TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
     CFakeObjective objective;
     TFake<Pvp::IContext> pvp{"Pvp"};
-    TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
@@ -884,7 +882,6 @@ struct CFakeWorld {
         MinipetBattleContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PvpContextSet(On(on, &pvp));
-        SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
