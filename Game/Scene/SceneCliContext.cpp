@@ -201,9 +201,7 @@ void CContext::Voice(const ChatterLine& line) {
         emitter->Release();
 }
 
-void CContext::Say(CharClient::ICharacter* character, uint32_t textId) {
-    if (!character)
-        return;
+void CContext::Speak(CharClient::ICharacter* character, uint32_t textId, uint32_t kind, uint32_t lineType) {
     ChatterLine line;
     const std::u16string text = TextEncodeId(textId);
     line.text = text.c_str();
@@ -211,7 +209,14 @@ void CContext::Say(CharClient::ICharacter* character, uint32_t textId) {
     line.duration = SAY_SECONDS;
     line.speakerAgentId = character->GetAgentId();
     line.speakerName = character->GetName();
+    line.kind = kind;
+    line.lineType = lineType;
     PlayChatterLine(line);
+}
+
+void CContext::Say(CharClient::ICharacter* character, uint32_t textId) {
+    if (character)
+        Speak(character, textId, 0, 0);
 }
 
 const Content::CChatterDef* CContext::PlayerChatterDef(uint32_t race, uint32_t sex) {
@@ -250,17 +255,7 @@ void CContext::PlayerChatter(CharClient::ICharacter* character, uint32_t lineTyp
     }
     if (candidates.empty())
         return;
-    const uint32_t textId = candidates[RandomRange(0, static_cast<uint32_t>(candidates.size() - 1))];
-    ChatterLine line;
-    const std::u16string text = TextEncodeId(textId);
-    line.text = text.c_str();
-    line.voiceEntry = TextFindEntry(textId);
-    line.duration = SAY_SECONDS;
-    line.speakerAgentId = character->GetAgentId();
-    line.speakerName = character->GetName();
-    line.kind = KIND_CHATTER;
-    line.lineType = lineType;
-    PlayChatterLine(line);
+    Speak(character, candidates[RandomRange(0, static_cast<uint32_t>(candidates.size() - 1))], KIND_CHATTER, lineType);
 }
 
 void CContext::PlayVoice(uint32_t entry) {

@@ -88,6 +88,7 @@ public:
 
 private:
     const Content::CChatterDef* PlayerChatterDef(uint32_t race, uint32_t sex);
+    void Speak(CharClient::ICharacter* character, uint32_t textId, uint32_t kind, uint32_t lineType);
     void Voice(const ChatterLine& line);
 
     bool m_playerDefsLooked = false;
