@@ -4,6 +4,8 @@
 #include "Game/Instance/InsCliContext.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/WorldView/WvTestSupport.h"
 #include "Game/Net/GcApi.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,43 @@ TEST_F(Instance, ResetForgetsTheJoinableAndTheInvitation) {
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
     EXPECT_EQ(m_context->GetInviteMapDef(), nullptr);
+}
+
+// The player reaches a confirmed entrance by looking its way: a dot product
+// of 0 counts, and so does standing on the entrance.
+TEST_F(Instance, FacingAConfirmedEntranceRaisesReadyOnce) {
+    CharTest::CContextScope chars;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    chars->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    chars->PlayerFind(2)->TakeControl(character);
+    WorldViewTest::CFakeWorldView view;
+    view.cameraCenter = Vec3{-1.0f, 0.0f, 0.0f};
+
+    Offer(3);
+    m_context->Advance(0.016f);
+    Feed(CWire(0x218).U8(3));
+    m_context->Advance(0.016f);
+    EXPECT_TRUE(m_recorder.log.empty());
+    // Perpendicular to the way to the entrance at (10, 20).
+    view.cameraCenter = Vec3{2.0f, -1.0f, 0.0f};
+    m_context->Advance(0.016f);
+    m_context->Advance(0.016f);
+    EXPECT_EQ(m_recorder.log, std::vector<std::string>{"Ready3"});
+    // A new entrance where the character stands, confirmed before the frame.
+    Feed(CWire(0x4e).U8(4).F32(0).F32(0).F32(0).U8(0));
+    Feed(CWire(0x218).U8(4));
+    view.cameraCenter = Vec3{-1.0f, 0.0f, 0.0f};
+    m_context->Advance(0.016f);
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Ready3", "Ready4"}));
+    // Without a camera nothing is checked.
+    Feed(CWire(0x4e).U8(5).F32(0).F32(0).F32(0).U8(0));
+    Feed(CWire(0x218).U8(5));
+    view.camera = 0;
+    m_context->Advance(0.016f);
+    EXPECT_EQ(m_recorder.log.size(), 2u);
 }
 
 }  // namespace
