@@ -5,7 +5,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
-#include "Game/WorldView/WvTestSupport.h"
+#include "Game/WorldView/WvFakeView.h"
 #include "Game/Net/GcApi.h"
 
 #include <gtest/gtest.h>

@@ -1,100 +1,285 @@
 #pragma once
-// Test support: a world view that records what its callers ask of the
-// camera and answers with the values a test sets.
+// For tests: a host that records what the world view asks of the modules
+// below it, an agent view object, and a fixture that creates the world view
+// over them.
 
+#include "Game/WorldView/WvAgent.h"
+#include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvContext.h"
+#include "Game/WorldView/WvHost.h"
+#include "Game/WorldView/WvRenderer.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
-namespace WorldViewTest {
+namespace WvTest {
 
-// A world view that records what the parts ask of the camera.
-class CFakeWorldView final : public IWorldView {
+class CFakeHost : public WorldViewInt::IHost {
 public:
-    CFakeWorldView() { WorldViewSetForTest(this); }
-    ~CFakeWorldView() override { WorldViewSetForTest(nullptr); }
+    std::vector<std::string> calls;
+    bool mapExists = true;
+    float viewDistance = 16777.216f;
+    float groundHeight = 1.0e6f;
+    uint32_t metric = 1;
+    uint32_t prefFlags[64] = {};
+    uint32_t prefValues[64] = {};
+    Vec2 stick{0, 0};
+    Vec3 heading{1, 0, 0};
+    Vec3 moveVector{0, 0, 0};
+    IAvAgent* viewpoint = nullptr;
+    IAvAgent* controlled = nullptr;
+    Mat44 viewProjection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    Vec3 corner{0, 0, 0};
+    Vec3 lookEye{0, 0, 0};
+    Vec3 lookTarget{0, 0, 0};
+    bool cinemaCovering = false;
+    ICollideShapeSphere* sphere = nullptr;
+    uint32_t viewProjectionReads = 0;
+    bool inputEnabled = true;
+    bool cursorShown = true;
+    bool battle = false;
+    Vec3 battlePosition{0, 0, 0};
+    float battleHeading = 0.0f;
 
-    void MouseWheel(int32_t clicks) override { zooms.push_back(clicks); }
-    void MouseMove(uint32_t buttons, const float* delta) override {
-        looks.push_back({static_cast<float>(buttons), delta[0], delta[1]});
+    void Log(const char* text) { calls.emplace_back(text); }
+    void Logf(const char* format, double a, double b = 0.0, double c = 0.0) {
+        char line[128];
+        std::snprintf(line, sizeof(line), format, a, b, c);
+        calls.emplace_back(line);
     }
-    uint32_t SetCameraMode(uint32_t mode, uint32_t on) override {
-        modes.push_back(std::to_string(mode) + (on ? " on" : " off"));
-        return 1;
+    bool Called(const std::string& call) const {
+        for (const std::string& c : calls)
+            if (c == call)
+                return true;
+        return false;
     }
-    uint32_t IsLeftButtonLook() override { return leftButtonLook; }
-    void SetLeftButtonLook(uint32_t on) override { leftButtonLook = on; }
-    uint32_t IsCameraAvailable() override { return camera; }
-    void SetCameraTargetAgent(Agent::IAgent* agent) override { chased = agent; }
-    void KeyDown(uint32_t key, uint32_t* handled) override {
-        (void)key;
-        if (handled)
-            *handled = 0;
-    }
-    void GetWorldRay(const float* screenPoint, Vec3* origin, Vec3* direction) override {
-        rays.push_back({screenPoint[0], screenPoint[1]});
-        *origin = rayOrigin;
-        *direction = rayDirection;
-    }
-    void ProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* depth) override {
-        (void)worldPoint;
-        *screenPoint = projected;
-        *depth = projectedDepth;
-    }
-    void Advance(float elapsed, float realElapsed) override { (void)elapsed; (void)realElapsed; }
-    void AddCameraYaw(float delta) override { (void)delta; }
-    void DisableWorldRender() override { }
-    void EnableWorldRender() override { }
-    void StartCameraTrail() override { }
-    void StopCameraTrail() override { }
-    void GetDebugCameraKeys(uint32_t* keyCount, const uint32_t** keyArray) override { (void)keyCount; (void)keyArray; }
-    uint32_t IsCameraHeadingManual() override { return 0; }
-    Vec3* GetCameraHeading(Vec3* out) override { (void)out; return nullptr; }
-    void GetDebugCameraButtons(uint32_t* buttonCount, const uint32_t** buttonArray) override { (void)buttonCount; (void)buttonArray; }
-    float GetCameraPitch() override { return 0; }
-    void GetCameraPose(uint32_t lookBehind, Vec3* eye, Vec3* center, float* fov) override {
-        (void)lookBehind;
-        *eye = cameraEye;
-        *center = cameraCenter;
-        *fov = 1.0f;
-    }
-    void GetCameraPlainPose(uint32_t lookBehind, Vec3* eye, Vec3* center, float* fov) override { (void)lookBehind; (void)eye; (void)center; (void)fov; }
-    void GetDepthRange(float* zNear, float* zFar) override { (void)zNear; (void)zFar; }
-    void AddNotify(IWorldViewNotify* notify) override { (void)notify; }
-    void RemoveNotify(IWorldViewNotify* notify) override { (void)notify; }
-    uint32_t CameraCommand(uint32_t code) override { (void)code; return 0; }
-    void KeyUp(uint32_t key) override { (void)key; }
-    uint32_t PrepareGameRenderer(const float* position, float heading, uint32_t loadFlag) override { (void)position; (void)heading; (void)loadFlag; return 0; }
-    void Render(float elapsed, uint32_t eye) override { (void)elapsed; (void)eye; }
-    void SetCameraYawPitch(float yaw, float pitch) override { (void)yaw; (void)pitch; }
-    void SetCameraManualHeading(uint32_t on) override { (void)on; }
-    void SetCameraDuelingAgent(Agent::IAgent* agent) override { (void)agent; }
-    void SetCameraLookBehind(uint32_t on) override { (void)on; }
-    void SetCameraOverride(const Content::CCameraDef* definition) override { (void)definition; }
-    void StartCameraShake(uint32_t method, float amplitude, float period, float duration, float fadeTime) override { (void)method; (void)amplitude; (void)period; (void)duration; (void)fadeTime; }
-    void StartCameraSpring(float velocity, const float* direction, float stiffness, float damping) override { (void)velocity; (void)direction; (void)stiffness; (void)damping; }
-    uint32_t SetCameraFocusToken(uint32_t tokenLow, uint32_t tokenHigh) override { (void)tokenLow; (void)tokenHigh; return 0; }
-    uint32_t SetCameraProgress(float t) override { (void)t; return 0; }
-    uint32_t SetViewport(const float* rect) override { (void)rect; return 0; }
-    void UseCinemaRenderer() override { }
-    void UseGameRenderer() override { }
-    void ReleaseRenderers() override { }
-    void ReleaseMapCollision() override {}
 
-    std::vector<int32_t> zooms;
-    std::vector<std::vector<float>> looks;
-    std::vector<std::string> modes;
-    std::vector<std::vector<float>> rays;
-    uint32_t leftButtonLook = 0;
-    uint32_t camera = 1;
-    Agent::IAgent* chased = nullptr;
-    Vec3 rayOrigin{0, 0, 0};
-    Vec3 rayDirection{0, 0, 1};
-    Vec2 projected{0, 0};
-    float projectedDepth = 1.0f;
-    Vec3 cameraEye{0, 0, 0};
-    Vec3 cameraCenter{1, 0, 0};
+    void GrClear(uint32_t flags, uint32_t rgba) override {
+        char line[64];
+        std::snprintf(line, sizeof(line), "GrClear %u %08x", flags, rgba);
+        calls.emplace_back(line);
+    }
+    void GrFlush() override { Log("GrFlush"); }
+    void GrFlushState() override { Log("GrFlushState"); }
+    uint32_t GrGetMetric(uint32_t m) override {
+        (void)m;
+        return metric;
+    }
+    void GrSetViewport(const RectF& r) override { Logf("GrSetViewport %g %g %g", r.x0, r.y0, r.x1); }
+    void GrPerfTaskBegin(const char* name) override { calls.push_back(std::string("Perf ") + name); }
+    void GrPerfTaskEnd() override { Log("PerfEnd"); }
+    void GrViewIdentity() override { Log("ViewIdentity"); }
+    void GrViewLookAt(const Vec3& e, const Vec3& t, const Vec3& u) override {
+        (void)u;
+        lookEye = e;
+        lookTarget = t;
+        Log("ViewLookAt");
+    }
+    void GrWorldIdentity() override {}
+    void GrProjection(const RectF& r, float fov, float n, float f) override {
+        (void)r;
+        Logf("Projection %g %g %g", fov, n, f);
+    }
+    Vec3 GrFrustumCorner(uint32_t atFar, float x, float y) override {
+        (void)atFar, (void)x, (void)y;
+        return corner;
+    }
+    void* GrCameraCreate() override { return this; }
+    void GrCameraRelease(void* camera) override { (void)camera; }
+    void GrCameraSetCurrentFrustum(void* camera) override { (void)camera; }
+    void GrCameraGetViewProjection(void* camera, Mat44* out) override {
+        (void)camera;
+        ++viewProjectionReads;
+        *out = viewProjection;
+    }
+    bool MapExists() override { return mapExists; }
+    float MapViewDistance() override { return viewDistance; }
+    void MapUpdateCamera(float elapsed, const Vec3& e, const Vec3& c, const Vec3& u) override {
+        (void)e, (void)c, (void)u;
+        Logf("MapUpdate %g", elapsed);
+    }
+    void MapRenderWorld(float fov, float zFar, uint32_t clear) override {
+        (void)fov;
+        Logf("MapRenderWorld %g %g", zFar, clear);
+    }
+    void MapFinishFrame(uint32_t flag) override { Logf("MapFinish %g", flag); }
+    void MapRenderFrame(float fov, float zFar, uint32_t flag) override {
+        (void)fov;
+        Logf("MapRenderFrame %g %g", zFar, flag);
+    }
+    float MapGroundHeight(const Vec3& p) override {
+        (void)p;
+        return groundHeight;
+    }
+    void MapSwitchModule(uint32_t id, uint32_t on) override { Logf("MapModule %g %g", id, on); }
+    bool MapCaptureCamera(Vec3* e, Vec3* c, Vec3* u) override {
+        (void)e, (void)c, (void)u;
+        return false;
+    }
+    ICollideShapeSphere* CollideCreateSphere(float radius) override {
+        (void)radius;
+        if (sphere)
+            sphere->AddRef();
+        return sphere;
+    }
+    bool CollideAgentOf(ICollider* collider, uint32_t* type, uint32_t* id) override {
+        *type = 8;
+        *id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(collider));
+        return true;
+    }
+    void PostProcBegin(uint32_t clear, uint32_t color) override { Logf("PostProcBegin %g %g", clear, color); }
+    void PostProcEnd() override { Log("PostProcEnd"); }
+    void ModelDebugOverlayDraw() override { Log("DebugOverlay"); }
+    void ModelFilePrepare(uint32_t loadFlag, float seconds) override { Logf("ModelFilePrepare %g %g", loadFlag, seconds); }
+    void ModelSetLoadMode(uint32_t mode) override { Logf("ModelLoadMode %g", mode); }
+    uint32_t PrefGetFlag(uint32_t flag) override { return prefFlags[flag]; }
+    uint32_t PrefGetValue(uint32_t value) override { return prefValues[value]; }
+    void PrefSetValue(uint32_t value, uint32_t data) override {
+        prefValues[value] = data;
+        Logf("PrefSetValue %g %g", value, data);
+    }
+    Vec2 GamepadStick(uint32_t s) override {
+        (void)s;
+        return stick;
+    }
+    bool FrameIsInputEnabled() override { return inputEnabled; }
+    void FrameEnableInput(bool enable) override { inputEnabled = enable; }
+    bool FrameIsCursorShown() override { return cursorShown; }
+    void FrameShowCursor(bool show) override {
+        cursorShown = show;
+        Logf("ShowCursor %g", show);
+    }
+    IAvAgent* ViewpointAv() override { return viewpoint; }
+    IAvAgent* ControlledCharacterAv() override { return controlled; }
+    Vec3 MovementHeading() override { return heading; }
+    Vec3 MovementMoveVector() override { return moveVector; }
+    // A gadget passes the camera when its id (the collider's address) is odd.
+    bool GadgetCameraMayPass(uint32_t agentId) override { return (agentId & 1) != 0; }
+    bool MinipetBattle(Vec3* position, float* h) override {
+        *position = battlePosition;
+        *h = battleHeading;
+        return battle;
+    }
+    bool CinemaGetCamera(Vec3* e, Vec3* c, Vec3* u, float* fov) override {
+        (void)e, (void)c, (void)u, (void)fov;
+        return false;
+    }
+    bool CinemaIsCoveringWorld() override { return cinemaCovering; }
+    void CinemaRenderLayer(uint32_t layer) override { Logf("CinemaLayer %g", layer); }
+    void CinemaSetDepthRange(float n, float f) override { Logf("CinemaDepth %g %g", n, f); }
 };
 
-}  // namespace WorldViewTest
+// A character, or (with character false) a gadget, standing where the test
+// puts it. Av() is the view as the camera is handed it.
+class CFakeAgent : public IAvCharacter, public IAvGadget {
+public:
+    Vec3 position{0, 0, 0};
+    float height = 0.0f;
+    bool character = true;
+    uint32_t race = 2;
+    uint32_t waterState = 0;
+    float waterSurface = 0.0f;
+    Vec3 facing{1, 0, 0};
+    float opacity = 1.0f;
+    uint32_t opacityCalls = 0;
+    IAvAgent* turret = nullptr;
+    float heading = 0.0f;
+    // The gadget attachment that answers token 52605987 with flags 0x10000000.
+    bool attached = false;
+    Vec3 attachment{0, 0, 0};
+
+    IAvAgent* Av() {
+        if (character)
+            return static_cast<IAvCharacter*>(this);
+        return static_cast<IAvGadget*>(this);
+    }
+
+    // Its references empty when it goes, as a real view's do.
+    ~CFakeAgent() override { ClearRefs(); }
+    TRef<IAvAgent>* GetRefFirst() override { return m_refs; }
+    void SetRefFirst(TRef<IAvAgent>* first) override { m_refs = first; }
+    void ClearRefs() override {
+        TRef<IAvAgent>::ClearChain(m_refs);
+        m_refs = nullptr;
+    }
+    TRef<IAvAgent>* m_refs = nullptr;
+    const IAvCharacter* AsCharacter() const override { return character ? this : nullptr; }
+    IAvCharacter* AsCharacter() override { return character ? this : nullptr; }
+    const IAvGadget* AsGadget() const override { return character ? nullptr : this; }
+    IAvGadget* AsGadget() override { return character ? nullptr : this; }
+    const IAvGadgetAttackTarget* AsGadgetAttackTarget() const override { return nullptr; }
+    IAvGadgetAttackTarget* AsGadgetAttackTarget() override { return nullptr; }
+    const IAvItem* AsItem() const override { return nullptr; }
+    IAvItem* AsItem() override { return nullptr; }
+    Agent::IAgent* GetAgent() override { return nullptr; }
+    AgentId GetAgentId() override { return 0; }
+    const wchar* GetName() override { return nullptr; }
+    Vec3& GetVisualPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetOverheadPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetDirection(Vec3* out) override { return *out = facing; }
+    float GetFacing() override { return heading; }
+    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0, 0, 0}; }
+    Vec3& GetPosition(Vec3* out) override { return *out = position; }
+    Vec3& GetGroundPosition(Vec3* out) override { return *out = position; }
+    Agent::IAgent* GetCharAgent() override { return nullptr; }
+    Vec3& GetBonePosition(Vec3* out, uint64_t) override { return *out = AgentView::AvUnsetVector(); }
+    CharClient::ICharacter* GetCharacter() override { return nullptr; }
+    Composite::IComposite* GetComposite() override { return nullptr; }
+    void GetModelSource(AgentView::AvModelSource*) override {}
+    bool HasJumpPrepareState() override { return false; }
+    void ApplySoundParameters(Audio::IScript*) override {}
+    AgentView::IAvModel* CreateModelCopy(uint32_t, uint32_t, uint32_t, uint32_t, float*,
+                                         Composite::IComposite**) override {
+        return nullptr;
+    }
+    uint32_t GetMachineRequestTag() override { return 0; }
+    float GetHeight() override { return height; }
+    uint32_t GetRace() override { return race; }
+    uint32_t GetWaterState() override { return waterState; }
+    float GetWaterSurfaceHeight() override { return waterSurface; }
+    bool GetAttachmentPosition(uint64_t, Vec3*) override { return false; }
+    IAvAgent* GetOwnedTurret() override { return turret; }
+    void SetModelOpacity(float value) override {
+        opacity = value;
+        ++opacityCalls;
+    }
+    Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override {
+        if (attached && token == 52605987u && flags == 0x10000000u)
+            return attachment;
+        const float inf = std::numeric_limits<float>::infinity();
+        return Vec3{inf, inf, inf};
+    }
+};
+
+// A world view over the fake host; the camera is available once prepared.
+class CWorldViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        WorldViewHostSet(&host);
+        WorldViewCreate();
+    }
+    void TearDown() override {
+        if (WorldViewExists())
+            WorldViewDestroy();
+        WorldViewHostSet(nullptr);
+    }
+    WorldViewInt::CContext* Context() { return WorldViewContextGet(); }
+    WorldViewInt::Camera::CCameraManager* Manager() { return WorldViewInt::Camera::CCameraManager::Get(); }
+    WorldViewInt::Camera::CControlledCamera& Camera() { return Manager()->GetCamera(); }
+    void Prepare() {
+        const float position[3] = {0, 0, 0};
+        WorldView()->PrepareGameRenderer(position, 0.0f, 0);
+    }
+    void UseGame() {
+        Prepare();
+        WorldView()->UseGameRenderer();
+    }
+
+    CFakeHost host;
+};
+
+}  // namespace WvTest

@@ -6,7 +6,7 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/AgentView/AgentSelectionContext.h"
-#include "Game/WorldView/WvTestSupport.h"
+#include "Game/WorldView/WvFakeView.h"
 
 #include <string>
 #include <vector>
