@@ -6,6 +6,9 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/WorldView/WvFakeView.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +254,62 @@ TEST_F(Instance, FacingAConfirmedEntranceRaisesReadyOnce) {
     view.camera = 0;
     m_context->Advance(0.016f);
     EXPECT_EQ(m_recorder.log.size(), 2u);
+}
+
+// Map 40 is an instance map, map 41 a public one.
+class CMaps final : public Content::IContext {
+public:
+    CMaps() {
+        for (Content::CMapDef* def : {&instance, &open})
+            def->m_header.m_contentType = Content::CMapDef::TYPE;
+        instance.m_DataId = 40;
+        open.m_DataId = 41;
+        ContentContextSet(this);
+    }
+    ~CMaps() override { ContentContextSet(nullptr); }
+    uint32_t GetMapContentType(uint32_t mapId) override { return mapId == 40 ? 4 : 1; }
+    Content::CMapDef instance = {};
+    Content::CMapDef open = {};
+};
+
+TEST_F(Instance, LeavingAndReturningAskForAnInstanceMap) {
+    CMaps maps;
+    MissionTest::CSlot mission;
+    m_conn->Sent();
+    m_context->RequestLeave();  // no map
+    mission.m_context.m_mapDef = &maps.open.m_header;
+    m_context->RequestLeave();
+    m_context->RequestReturn();
+    EXPECT_TRUE(m_conn->Sent().empty());
+    mission.m_context.m_mapDef = &maps.instance.m_header;
+    m_context->RequestLeave();
+    m_context->RequestReturn();
+    m_context->SendRequest99();
+    EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x51, 0, 0x52, 0, 0x99, 0}));
+}
+
+// Only the player who invited may cancel; the observers hear it.
+TEST_F(Instance, TheInvitingPlayerCancelsTheInvitation) {
+    CharTest::CContextScope chars;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(7)};
+    chars->PlayerCreate(7, u"Ann", Guid{});
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    chars->PlayerFind(7)->TakeControl(character);
+    Feed(CWire(0x219).U32(8).U32(15).U8(2).U32(7).U32(8));
+    m_conn->Sent();
+    m_context->CancelInvite();  // invited by player 8
+    EXPECT_TRUE(m_conn->Sent().empty());
+    Feed(CWire(0x21c).U32(8));
+    Feed(CWire(0x219).U32(7).U32(15).U8(2).U32(7).U32(8));
+    EXPECT_EQ(m_context->GetInvitePlayer(), chars->PlayerFind(7));
+    uint32_t index = 0;
+    EXPECT_EQ(m_context->GetNextInvitePlayer(index), chars->PlayerFind(7));
+    EXPECT_EQ(m_context->GetNextInvitePlayer(index), nullptr);  // player 8 is unknown here
+    m_context->CancelInvite();
+    EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x98, 0}));
+    EXPECT_EQ(m_recorder.log.back(), "Cancelled7");
+    EXPECT_FALSE(m_context->IsInvitePlayer(7));
 }
 
 }  // namespace
