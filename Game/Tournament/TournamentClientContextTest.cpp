@@ -44,13 +44,12 @@ protected:
         GcApiSetGameConnSource(ConnSource);
         void*& slot = PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT];
         if (!slot)
-            slot = m_created = TournamentClientContextCreate();
+            slot = TournamentClientContextCreate();
     }
     void TearDown() override {
-        if (m_created) {
-            PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT] = nullptr;
-            TournamentClientContextDestroy(m_created);
-        }
+        void*& slot = PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT];
+        TournamentClientContextDestroy(slot);
+        slot = nullptr;
         GcApiSetGameConnSource(nullptr);
         Conn() = nullptr;
     }
@@ -63,7 +62,6 @@ protected:
 
     MsgTest::CScope m_table;
     std::unique_ptr<MsgTest::CConn> m_conn;
-    void* m_created = nullptr;
 };
 
 TEST_F(Tournament, TheRequestIsTheTwoIdBytes) {
