@@ -37,7 +37,7 @@
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
@@ -289,7 +289,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             RecordWorldState(3);
             {
                 CZone zone("ViewAdvanceInstance");
-                InstanceContext()->Advance(game, unscaled);
+                if (InstanceClient::IContext* instance = InstanceClientContext())
+                    instance->Advance(game);
             }
             {
                 CZone zone("ViewAdvanceMinipetBattles");
@@ -601,7 +602,8 @@ void CContext::OnAccountLoggedIn() {
     PrefContext()->LoadAccount();
     InstallSetTerritory(1);
     PrefSetValue(PREF_VALUE_TERRITORY, 1);
-    GuildClientContext()->Start();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Init();
     PortalClientContext()->Start();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->LoginComplete();
@@ -622,12 +624,15 @@ void CContext::OnAccountLoggedIn() {
 }
 
 void CContext::OnAccountLoggedOut() {
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->Stop();
     // Back to the log-in screen: the chat keeps its registrations and drops
     // its lines and tabs until the next account's layout loads.
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Reset();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->EndBankSession();
     if (MissionIsPlayerConnected()) {
         MissionCancelEnter();
     } else {

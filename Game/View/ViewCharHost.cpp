@@ -173,7 +173,7 @@ void CCharHost::PostDebugLine(const wchar* codedText) {
 }
 
 const void* CCharHost::FindGuild(const Guid& guildId) {
-    Guild::IContext* guilds = GuildClientContext();
+    GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->FindGuild(guildId) : nullptr;
 }
 

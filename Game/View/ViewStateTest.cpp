@@ -240,7 +240,7 @@ TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScr
     const uint32_t loggedIn = 1;
     m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedIn, sizeof(loggedIn));
     EXPECT_EQ(m_context->GetView(), VIEW_CHARACTER_SELECT);
-    EXPECT_NE(IndexOf("Guild.Start"), -1);
+    EXPECT_NE(IndexOf("Guild.Init"), -1);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_TERRITORY), 1u);
     // Not in demo mode: no character is deleted.
     EXPECT_TRUE(m_world.gc.m_deleted.empty());
@@ -248,7 +248,7 @@ TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScr
     const uint32_t loggedOut = 0;
     m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedOut, sizeof(loggedOut));
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
-    EXPECT_NE(IndexOf("Guild.Stop"), -1);
+    EXPECT_NE(IndexOf("Guild.Shutdown"), -1);
     EXPECT_NE(IndexOf("Gc.ReleaseSession"), -1);
     // A record too short for its state word is dropped.
     Log().clear();
