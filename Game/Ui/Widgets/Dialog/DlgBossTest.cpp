@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
@@ -92,10 +93,11 @@ TEST_F(DlgBossTest, RevivingRemovesTheDefeatDialogWithoutAPress) {
 }
 
 TEST_F(DlgBossTest, LeavingAsksTheInstanceToReturnAndCloses) {
+    InstanceTest::CFake instance;
     Defeat();
     Open(16, DlgHackBossResProc, nullptr);
     Press(HACK_BOSS_RES_CHILD_LEAVE);
-    EXPECT_TRUE(m_log.Has("0x52"));
+    EXPECT_EQ(std::vector<std::string>{"Return"}, instance.calls);
     EXPECT_TRUE(Closing());
 }
 
