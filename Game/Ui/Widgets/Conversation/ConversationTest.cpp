@@ -343,6 +343,29 @@ TEST_F(ConversationTest, ASelectionWithTimeLeftFadesTheTimerOutForGood) {
     FrameDestroy(window);
 }
 
+TEST_F(ConversationTest, AChoiceReportedByTheModuleShowsWhoChoseAndWhat) {
+    ConvTest::CConversation conversation;
+    conversation.AddResponse(3, u"this one");
+    CreateWindow(conversation);
+    conversation.StateChanged();
+    Run(1.0f);
+    // Agent 0 reports nothing.
+    for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
+        listener->OnPrompt(&conversation, 0);
+    EXPECT_EQ(0u, ConvResponderGetAgent(Child(CONVERSATION_CHILD_RESPONDER)));
+    conversation.prompt = std::make_unique<ConvTest::CResponse>(3, u"this one");
+    for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
+        listener->OnPrompt(&conversation, 44);
+    EXPECT_EQ(44u, ConvResponderGetAgent(Child(CONVERSATION_CHILD_RESPONDER)));
+    ASSERT_NE(0u, Child(CONVERSATION_CHILD_PREV_RESPONSE));
+    EXPECT_FALSE(FrameIsEnabled(Entry(3)));  // every entry is locked
+    // The chosen response and its responder stay while the hold lasts.
+    Run(2.0f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(Child(CONVERSATION_CHILD_PREV_RESPONSE)), 1e-6f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(Child(CONVERSATION_CHILD_RESPONDER)), 1e-3f);
+    FrameDestroy(window);
+}
+
 TEST_F(ConversationTest, TheLineAndTimerFillFollowTheirValues) {
     const FrameId line = FrameCreate(parent, 0x30, 0, ConvLineProc, nullptr);
     const struct { float in, out, opacity; } rows[] = {{1.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f}};
