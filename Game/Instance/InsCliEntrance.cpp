@@ -65,7 +65,7 @@ void CEntrance::ReleaseEffect() {
     m_effect.Set(nullptr);
     if (effect)
         if (EffectClient::IContext* effects = EffectClientContext())
-            effects->StopEffect(effect, false);
+            effects->DestroyEffect(effect, false);
 }
 
 void CEntrance::SetPosition(const float* position) {

@@ -11,7 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharPlayer.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -85,8 +85,8 @@ public:
     void ChildNotify(const FrameNotifyRec& rec) {
         if (rec.childCode != HACK_BOSS_RES_CHILD_LEAVE || rec.notifyId != CTL_BTN_NOTIFY_CLICKED)
             return;
-        if (Instance::IContext* instance = InstanceContext())
-            instance->Return();
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RequestReturn();
         FrameClose(ThisFrame());
     }
 
