@@ -1,5 +1,6 @@
 #include "Game/Effect/EfEffect.h"
 
+#include "Core/Common/Point3f.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
@@ -93,7 +94,21 @@ bool CEffect::Step(float dt, const Vec3& cameraPosition) {
         OnUpdate(dt, cameraPosition);
         return false;
     }
-    return OnUpdateStopping(dt, cameraPosition);
+    // An effect agent's effect lives until its agent has gone.
+    return OnUpdateStopping(dt, cameraPosition) && !m_agent;
+}
+
+void CEffect::OnAgentCreated() {
+    if (!m_agent)
+        return;
+    Point3f position{};
+    m_agent->GetPosition(&position);
+    OnPlace(Vec3{position.x, position.y, position.z});
+}
+
+void CEffect::OnAgentDestroy() {
+    Stop();
+    m_agent = nullptr;
 }
 
 //============================================================================

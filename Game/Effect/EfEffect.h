@@ -4,6 +4,7 @@
 // view: camera shake, camera spring push and post-processing.
 
 #include "Core/Basics/SpringDamper.h"
+#include "Engine/Agent/AgentObjects.h"
 #include "Game/Effect/EffectClient.h"
 
 namespace Content {
@@ -19,7 +20,7 @@ constexpr uint32_t EFFECT_FLAG_RELEASED = 0x2;
 constexpr uint32_t EFFECT_FLAG_UNLIMITED = 0x4;
 constexpr uint32_t EFFECT_LIFETIME_UNLIMITED = 0xFFFFFFFFu;
 
-class CEffect : public IEffect {
+class CEffect : public IEffect, public Agent::IAgentStaticNotify {
 public:
     CEffect(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
     virtual ~CEffect();
@@ -46,6 +47,13 @@ public:
     IEffectHost* GetHost() const { return m_host; }
     // One frame; true when the effect has finished.
     bool Step(float dt, const Vec3& cameraPosition);
+    // The static agent of the agent world the effect belongs to.
+    void SetAgent(Agent::IAgentStatic* agent) { m_agent = agent; }
+    Agent::IAgentStatic* GetAgent() const { return m_agent; }
+
+    // Agent::IAgentNotify: the agent world places the effect agent, or it goes.
+    void OnAgentCreated() override;
+    void OnAgentDestroy() override;
 
 protected:
     virtual void OnUpdate(float dt, const Vec3& cameraPosition) = 0;
@@ -63,6 +71,7 @@ protected:
 
 private:
     TRef<IEffect>* m_refFirst = nullptr;
+    Agent::IAgentStatic* m_agent = nullptr;
     IEffectHost* m_host = nullptr;
 };
 

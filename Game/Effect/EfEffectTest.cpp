@@ -3,6 +3,8 @@
 
 #include "Game/Effect/EfEffect.h"
 
+#include "Core/Common/Point3f.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Tests/Support/FloatNear.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,138 @@ TEST_F(EffectKinds, ContentThatNamesNoKindMakesNoEffect) {
     EXPECT_EQ(context.CreateEffect(&wrongMember.def, 0, false, true, nullptr), nullptr);
     EXPECT_EQ(context.CreateEffect(nullptr, 0, false, true, nullptr), nullptr);
     EXPECT_EQ(log.Count(LOG_ERROR), 3u);
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect agent as the agent world makes it: static, at a position.
+class CStaticAgent final : public Agent::IAgentStatic {
+public:
+    ~CStaticAgent() override { TRef<Agent::IAgent>::ClearChain(m_refFirst); }
+    TRef<Agent::IAgent>* GetRefFirst() override { return m_refFirst; }
+    void SetRefFirst(TRef<Agent::IAgent>* first) override { m_refFirst = first; }
+    Agent::IAgentStatic* AsStatic() override { return this; }
+    uint32_t GetCategory() override { return AGENT_CATEGORY_STATIC; }
+    void Destroy() override {}
+    void Abort(uint32_t) override {}
+    void Action(uint32_t, uint32_t, const AgentBehavior*) override {}
+    void Effect(uint32_t, const AgentBehavior*) override {}
+    void Signal(uint32_t, const AgentBehavior*) override {}
+    void SignalImmediate(uint32_t, const AgentBehavior*) override {}
+    AgentId GetAgentId() override { return 12; }
+    const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
+    uint32_t GetCreationWord() override { return 0; }
+    void GetFacing(Vec3* out) override { *out = Vec3{1, 0, 0}; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 0.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    Agent::IAgentNotify* GetNotify() override { return nullptr; }
+    void GetPosition(Point3f* out) override { *out = position; }
+    void GetInterpolatedPosition(Point3f* out) override { *out = position; }
+    void GetCenter(Point3f* out) override { *out = position; }
+    void GetInterpolatedCenter(Point3f* out) override { *out = position; }
+    float GetRadius() override { return 0.0f; }
+    EAgentType GetAgentType() override { return EFFECT_AGENT_TYPE; }
+    void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
+    void GetSimulatedPosition(Point3f* out) override { *out = position; }
+    void GetInterpolatedBodyPosition(Point3f* out) override { *out = position; }
+    void GetSimulatedCenter(Point3f* out) override { *out = position; }
+    void GetInterpolatedBodyCenter(Point3f* out) override { *out = position; }
+    bool IsDestroying() override { return false; }
+    bool IsInWorld() override { return true; }
+    bool HasPlatform() override { return false; }
+    bool TestAgentBit(uint32_t) override { return false; }
+    bool TestAgentFlag01() override { return true; }
+    void MoveOnRail(Agent::CAgentPath*, uint32_t, const AgentBehavior*) override {}
+    void MoveToPointRotTimed(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void SetRotationCommand(const Vec3&, uint32_t, const AgentBehavior*) override {}
+    void SetSequenceCommand(uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
+    uint64_t GetPropId() override { return 0; }
+    uint64_t GetStaticKey() override { return 0; }
+    void GetRotation(Vec3* out) override { *out = Vec3{}; }
+    float GetCollisionFileScale() override { return 1.0f; }
+    uint64_t GetSequence() override { return 0; }
+    bool IsObstacle() override { return false; }
+    bool HasRailMotion() override { return false; }
+    uint32_t TestPropFlag(uint32_t, uint32_t, uint32_t*) override { return 0; }
+
+    Point3f position{30, 0, 0, 0};
+
+private:
+    TRef<Agent::IAgent>* m_refFirst = nullptr;
+};
+
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CEffectDef::TYPE && dataId == 64 ? &def->m_header : nullptr;
+    }
+    Content::CEffectDef* def = nullptr;
+};
+
+struct CCreation {
+    explicit CCreation(const std::vector<uint8_t>& bytes) {
+        AgentBehaviorInit(&record);
+        AgentBehaviorSetData(&record, static_cast<uint32_t>(bytes.size()), bytes.data());
+    }
+    ~CCreation() { AgentBehaviorFree(&record); }
+    AgentBehavior record;
+};
+
+std::vector<uint8_t> CreationData(uint32_t effectId, uint32_t ttl) {
+    EffectAgentCreateData data{effectId, ttl, 0, 0};
+    std::vector<uint8_t> bytes(sizeof(data));
+    memcpy(bytes.data(), &data, sizeof(data));
+    return bytes;
+}
+
+TEST_F(EffectKinds, AnEffectAgentPlaysAtItsAgentAndEndsOnlyOnceTheAgentHasGone) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    shake.part.m_Flags = 0x1;
+    shake.part.m_Radius = 20;  // the agent at 30 is out of reach of a listener at 0
+    shake.part.m_MagnitudeSustain = 1.0f;
+    shake.part.m_TimeRelease = 50;
+    CContent content;
+    content.def = &shake.def;
+    CStaticAgent agent;
+    const CCreation creation(CreationData(64, EFFECT_LIFETIME_UNLIMITED));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(notify, nullptr);
+    notify->OnAgentCreated();
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes, std::vector<float>{0.0f});
+    outputs.listener = Vec3{25, 0, 0};
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes[1], 1.0f);
+    // Stopped from outside it fades, but stays while its agent is there.
+    static_cast<CEffect*>(notify)->Stop();
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 1u);
+    notify->OnAgentDestroy();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    CStaticAgent agent;
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> shortData = CreationData(64, 100);
+    shortData.pop_back();
+    for (const std::vector<uint8_t>& bytes : {shortData, CreationData(65, 100)}) {
+        const CCreation creation(bytes);
+        EXPECT_EQ(context.CreateAgentEffect(&agent, &creation.record), nullptr);
+    }
+    EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     EXPECT_EQ(context.EffectCount(), 0u);
 }
 

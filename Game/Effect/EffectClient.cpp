@@ -4,6 +4,7 @@
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/AgentObjects.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -54,11 +55,25 @@ CNoOutputs s_noOutputs;
 
 }  // namespace
 
+// The effect agents of the running game's agent world.
+class CContext::CAgentFactory final : public Agent::IAgentFactoryNotify {
+public:
+    explicit CAgentFactory(CContext* context) : m_context(context) {}
+    Agent::IAgentNotify* OnAgentCreate(Agent::IAgent* agent, const AgentBehavior* creationBehavior) override {
+        return m_context->CreateAgentEffect(agent, creationBehavior);
+    }
+
+private:
+    CContext* m_context;
+};
+
 CContext::CContext() : m_notify(MEM_ARENA_DEFAULT), m_rumble{RUMBLE_SMOOTH_TIME, 0.0f, 0.0f, 0.0f}, m_outputs(&s_noOutputs) {
     std::memset(&m_postProc, 0, sizeof(m_postProc));
 }
 
 CContext::~CContext() {
+    if (m_factory)
+        MemDelete(m_factory);
     DestroyAll();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
@@ -67,6 +82,15 @@ CContext::~CContext() {
 
 void CContext::SetOutputs(IOutputs* outputs) {
     m_outputs = outputs ? outputs : &s_noOutputs;
+    if (outputs && !m_factory && AgentContextGet()) {
+        m_factory = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CAgentFactory)(this);
+        AgentRegisterFactory(EFFECT_AGENT_TYPE, m_factory);
+    } else if (!outputs && m_factory) {
+        if (AgentContextGet())
+            AgentUnregisterFactory(EFFECT_AGENT_TYPE, m_factory);
+        MemDelete(m_factory);
+        m_factory = nullptr;
+    }
 }
 
 size_t CContext::EffectCount() const {
@@ -80,16 +104,54 @@ size_t CContext::EffectCount() const {
 IEffect* CContext::CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption,
                                 bool isLocal, Agent::IAgent* source) {
     (void)animOption;
+    return CreateEffectInternal(definition, static_cast<uint32_t>(timeToLiveMs), nullptr, isLocal, source);
+}
+
+IEffect* CContext::CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                                        Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source) {
     if (!definition) {
         LogPrintf(LOG_ERROR, u"Effect: an effect is asked for without a definition (effectDef)");
         return nullptr;
     }
-    CEffect* effect = EffectCreateKind(this, definition, static_cast<uint32_t>(timeToLiveMs), isLocal);
+    CEffect* effect = EffectCreateKind(this, definition, timeToLiveMs, isLocal);
     if (!effect)
         return nullptr;
+    effect->SetAgent(agent);
     m_effects.push_back(effect);
     if (source)
         m_notify.Notify2(&IEffectContextNotify::OnEffectCreated, static_cast<IEffect*>(effect), source);
+    return effect;
+}
+
+Agent::IAgentNotify* CContext::CreateAgentEffect(Agent::IAgent* agent, const AgentBehavior* creationBehavior) {
+    Agent::IAgentStatic* asStatic = agent ? agent->AsStatic() : nullptr;
+    if (!asStatic || agent->GetCategory() != AGENT_CATEGORY_STATIC) {
+        LogPrintf(LOG_ERROR, u"Effect: an effect agent that is not static (agent->GetCategory() == AGENT_CATEGORY_STATIC)");
+        return nullptr;
+    }
+    if (!creationBehavior || creationBehavior->byteCount != sizeof(EffectAgentCreateData)) {
+        LogPrintf(LOG_ERROR, u"Effect: agent %u has %u bytes of creation data, not %u (m_dataBytes == sizeof(T))",
+                  agent->GetAgentId(), creationBehavior ? creationBehavior->byteCount : 0u,
+                  static_cast<uint32_t>(sizeof(EffectAgentCreateData)));
+        return nullptr;
+    }
+    EffectAgentCreateData data;
+    memcpy(&data, AgentBehaviorGetData(creationBehavior), sizeof(data));
+    Content::IContext* content = ContentContext();
+    const auto* definition = content ? reinterpret_cast<const Content::CEffectDef*>(
+                                           content->FindByDataId(Content::CEffectDef::TYPE, data.effectUniqueId))
+                                     : nullptr;
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: agent %u names no effect definition %u.", agent->GetAgentId(),
+                  data.effectUniqueId);
+        return nullptr;
+    }
+    Agent::IAgent* source = data.sourceAgentId ? AgentGet(data.sourceAgentId) : nullptr;
+    auto* effect = static_cast<CEffect*>(CreateEffectInternal(definition, data.timeToLiveMs, asStatic, false, source));
+    if (!effect)
+        return nullptr;
+    if (source)
+        m_notify.Notify2(&IEffectContextNotify::OnEffectCreated, static_cast<IEffect*>(effect), agent);
     return effect;
 }
 

@@ -13,6 +13,24 @@
 namespace Content {
 struct CEffectDef;
 }
+namespace Agent {
+class IAgentNotify;
+class IAgentStatic;
+}
+struct AgentBehavior;
+
+// The creation data of an effect agent.
+#pragma pack(push, 1)
+struct EffectAgentCreateData {
+    uint32_t effectUniqueId;
+    uint32_t timeToLiveMs;  // 0xFFFFFFFF: unlimited
+    uint8_t orientType;
+    uint32_t sourceAgentId;  // 0: none
+};
+#pragma pack(pop)
+static_assert(sizeof(EffectAgentCreateData) == 13);
+
+constexpr uint32_t EFFECT_AGENT_TYPE = 5;
 
 // Colours are blue, green, red.
 struct EffectColor {
@@ -127,11 +145,19 @@ public:
     EffectPostProcAccum& PostProc() { return m_postProc; }
     float GetShakeAmplitude() const { return m_shakeAmplitude; }
     IOutputs* Outputs() const { return m_outputs; }
+    // The effect of an effect agent the agent world makes (agent type 5):
+    // its 13-byte creation data names the definition, the lifetime and the
+    // source agent. Null (logged) for data that does not.
+    Agent::IAgentNotify* CreateAgentEffect(Agent::IAgent* agent, const AgentBehavior* creationBehavior);
     // The outputs the running game installs (null: none, nothing is shown).
+    // While they are installed the context makes the effect agents of the
+    // thread's agent world.
     void SetOutputs(IOutputs* outputs);
     size_t EffectCount() const;
 
 private:
+    IEffect* CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                                  Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source);
     void ApplyPostProc();
     void Remove(CEffect* effect);
 
@@ -142,6 +168,8 @@ private:
     float m_shakeAmplitude = 0.0f;
     IOutputs* m_outputs;
     bool m_walking = false;
+    class CAgentFactory;
+    CAgentFactory* m_factory = nullptr;
 };
 
 }  // namespace EffectClient
