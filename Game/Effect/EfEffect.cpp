@@ -263,11 +263,162 @@ void CEffectPostProc::OnUpdate(float dt, const Vec3&) {
 }
 
 //============================================================================
+// Audio
+//============================================================================
+
+CEffectAudio::CEffectAudio(CContext* context, const Content::CEffectDef* definition, bool isLocal)
+    : CEffect(context, definition, 0), m_local(isLocal) {}
+
+void CEffectAudio::OnUpdate(float, const Vec3&) {
+    const Content::CEffectAudio* audio = m_definition->GetEffectAudio();
+    if (!audio)
+        LogPrintf(LOG_ERROR, u"Effect: an Audio definition without its member (audio)");
+    else if (IEffectHost* host = GetHost())
+        host->PlaySound(static_cast<uint32_t>(audio->GetAudioToken()), static_cast<uint32_t>(audio->GetAudioToken() >> 32));
+    Stop();
+}
+
+//============================================================================
+// Compound and team
+//============================================================================
+
+CEffectCompound::CEffectCompound(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                                 bool animOption, bool isLocal, Agent::IAgent* source)
+    : CEffect(context, definition, timeToLiveMs), m_local(isLocal), m_lifetime(timeToLiveMs) {
+    if (definition->GetType() == EFFECT_TYPE_TEAM) {
+        const Content::CEffectTeam* team = definition->GetEffectTeam();
+        if (!team)
+            return;
+        if (source && context->Outputs()->IsEnemy(source))
+            AddChildren(&team->m_EffectEnemy, team->m_EffectEnemy.count, timeToLiveMs, animOption, source);
+        else
+            AddChildren(&team->m_EffectAlly, team->m_EffectAlly.count, timeToLiveMs, animOption, source);
+    } else if (const Content::CEffectCompound* compound = definition->GetEffectCompound()) {
+        AddChildren(&compound->m_Effect, compound->m_Effect.count, timeToLiveMs, animOption, source);
+    }
+}
+
+void CEffectCompound::AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption,
+                                  Agent::IAgent* source) {
+    const auto& refs = *static_cast<const Content::TContentArray<Content::ContentRef>*>(list);
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto* child = static_cast<const Content::CEffectDef*>(refs.Get(i).ptr);
+        if (!child)
+            continue;
+        IEffect* effect = m_context->CreateEffect(child, static_cast<int32_t>(timeToLiveMs), animOption, m_local, source);
+        if (effect)
+            m_children.push_back(std::make_unique<TRef<IEffect>>(effect));
+    }
+}
+
+CEffectCompound::~CEffectCompound() {
+    EndChildren();
+}
+
+void CEffectCompound::EndChildren() {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            m_context->DestroyEffect(effect, false);
+}
+
+void CEffectCompound::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                            uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    for (auto& child : m_children) {
+        if (auto* effect = static_cast<CEffect*>(child->Get())) {
+            effect->Detach();
+            effect->Start(host, model, targetModel, attachToken, flag1, flag2);
+        }
+    }
+}
+
+void CEffectCompound::SetTransform(const Mat34& transform) {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            effect->SetTransform(transform);
+}
+
+void CEffectCompound::OnUpdate(float dt, const Vec3&) {
+    if (Unlimited())
+        return;
+    if (m_lifetime == 0) {
+        if (m_children.empty())
+            Stop();
+        return;
+    }
+    const uint32_t d = Ms(dt);
+    if (m_lifetime <= d)
+        Stop();
+    m_lifetime = m_lifetime > d ? m_lifetime - d : 0;
+}
+
+//============================================================================
+// Emitter
+//============================================================================
+
+namespace {
+
+uint32_t s_emitterSerial = 0;
+
+float Draw(const int32_t range[2]) {
+    const float r = RandomUnitFloat();
+    return static_cast<float>(range[0]) + r * static_cast<float>(range[1] - range[0]);
+}
+
+}  // namespace
+
+CEffectEmitter::CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                               bool isLocal)
+    : CEffect(context, definition, timeToLiveMs), m_serial(s_emitterSerial++), m_local(isLocal) {}
+
+void CEffectEmitter::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                           uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    m_target = model;
+    m_sourced = targetModel;
+    m_boneToken = attachToken;
+    m_option1 = flag1;
+    m_option2 = flag2;
+}
+
+void CEffectEmitter::Release() {
+    m_target = nullptr;
+    m_sourced = nullptr;
+}
+
+void CEffectEmitter::OnUpdate(float dt, const Vec3&) {
+    const Content::CEffectEmitter* emitter = m_definition->GetEffectEmitter();
+    if (!emitter)
+        return;
+    m_elapsed += Ms(dt);
+    if (m_elapsed < emitter->GetTimeEmit())
+        return;
+    m_elapsed -= static_cast<uint32_t>(emitter->GetTimeEmit());
+    const auto* childDef = reinterpret_cast<const Content::CEffectDef*>(emitter->GetEffect());
+    IEffect* child = childDef ? m_context->CreateEffect(childDef, 0, false, m_local, nullptr) : nullptr;
+    if (!child)
+        return;
+    if (m_target)
+        m_position = TranslationOf(m_target);
+    // A turn about (0, 0, -1) and an offset, placed at the stored position.
+    const float angle = Draw(emitter->m_RotationZ) * 0.017453292f;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Vec3 offset{Draw(emitter->GetOffsetX()), Draw(emitter->GetOffsetY()), Draw(emitter->m_OffsetZ)};
+    Mat34 placed{};
+    placed.m[0] = c, placed.m[1] = s, placed.m[2] = 0, placed.m[3] = m_position.x + offset.x;
+    placed.m[4] = -s, placed.m[5] = c, placed.m[6] = 0, placed.m[7] = m_position.y + offset.y;
+    placed.m[8] = 0, placed.m[9] = 0, placed.m[10] = 1, placed.m[11] = m_position.z + offset.z;
+    child->SetTransform(placed);
+    if (m_target && GetHost())
+        child->Start(GetHost(), m_target, m_sourced, m_boneToken, m_option1, m_option2);
+}
+
+//============================================================================
 // Kinds
 //============================================================================
 
 CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
-                          bool isLocal) {
+                          bool animOption, bool isLocal, Agent::IAgent* source) {
     const uint32_t type = definition->GetType();
     switch (type) {
         case EFFECT_TYPE_SHAKE:
@@ -284,14 +435,21 @@ CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definiti
             return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectPostProc)(context, definition,
                                                                                           timeToLiveMs, isLocal);
         case EFFECT_TYPE_AUDIO:
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectAudio)(context, definition, isLocal);
         case EFFECT_TYPE_COMPOUND:
-        case EFFECT_TYPE_DECAL:
+        case EFFECT_TYPE_TEAM:
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectCompound)(
+                context, definition, timeToLiveMs, animOption, isLocal, source);
         case EFFECT_TYPE_EMITTER:
+            if (!definition->GetEffectEmitter())
+                break;
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectEmitter)(context, definition,
+                                                                                         timeToLiveMs, isLocal);
+        case EFFECT_TYPE_DECAL:
         case EFFECT_TYPE_FLUX:
         case EFFECT_TYPE_MATERIAL:
         case EFFECT_TYPE_MODEL:
         case EFFECT_TYPE_STREAK:
-        case EFFECT_TYPE_TEAM:
             // These kinds are not built yet: they make no effect.
             return nullptr;
         default:

@@ -7,6 +7,9 @@
 #include "Engine/Agent/AgentObjects.h"
 #include "Game/Effect/EffectClient.h"
 
+#include <memory>
+#include <vector>
+
 namespace Content {
 struct CEffectShake;
 struct CEffectShakeSpring;
@@ -130,8 +133,71 @@ private:
     bool m_local;
 };
 
+// Has its host play a sound once, in its first update.
+class CEffectAudio final : public CEffect {
+public:
+    CEffectAudio(CContext* context, const Content::CEffectDef* definition, bool isLocal);
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnDetach() override { Stop(); }
+
+    bool m_local;
+};
+
+// Several effects played together: a Compound's list, or a Team's ally or
+// enemy list by the source agent's side.
+class CEffectCompound final : public CEffect {
+public:
+    CEffectCompound(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
+                    bool isLocal, Agent::IAgent* source);
+    ~CEffectCompound() override;
+    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+               bool flag1, bool flag2) override;
+    void SetTransform(const Mat34& transform) override;
+    size_t ChildCount() const { return m_children.size(); }
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnStop() override { EndChildren(); }
+    void EndChildren();
+    void AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption, Agent::IAgent* source);
+
+    std::vector<std::unique_ptr<TRef<IEffect>>> m_children;
+    bool m_local;
+    uint32_t m_lifetime;
+};
+
+// Makes another effect at intervals, at a random offset and turn.
+class CEffectEmitter final : public CEffect {
+public:
+    CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool isLocal);
+    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+               bool flag1, bool flag2) override;
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnStop() override { Release(); }
+    void OnDetach() override { Release(); }
+    void OnPlace(const Vec3& position) override { m_position = position; }
+    void Release();
+
+    uint32_t m_serial;
+    uint32_t m_elapsed = 0;
+    bool m_local;
+    NModel::IModel* m_target = nullptr;
+    NModel::IModel* m_sourced = nullptr;
+    uint64_t m_boneToken = 0;
+    bool m_option1 = false;
+    bool m_option2 = false;
+    Vec3 m_position{0, 0, 0};
+};
+
 // The effect of a definition's kind; null (logged) for a kind that makes none.
 CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
-                          bool isLocal);
+                          bool animOption, bool isLocal, Agent::IAgent* source);
 
 }  // namespace EffectClient

@@ -7,6 +7,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
+#include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -46,6 +47,8 @@ public:
     void EnablePostProcFlags(uint32_t flags) override { enabled |= flags; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
+    bool IsEnemy(Agent::IAgent*) override { return enemy; }
+    bool enemy = false;
 
     bool camera = true;
     bool hasListener = true;
@@ -354,6 +357,115 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
     }
     EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class CHost final : public IEffectHost {
+public:
+    bool IsTopMaterial(IEffect*) override { return false; }
+    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsReady() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t low, uint32_t high) override { sounds.push_back((uint64_t(high) << 32) | low); }
+    void RemoveMaterial(IEffect*) override {}
+    void AddMaterial(IEffect*) override {}
+    void AttachModel(IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(IEffect*, uint32_t, uint32_t) override {}
+    std::vector<uint64_t> sounds;
+};
+
+TEST_F(EffectKinds, AnAudioEffectHasItsHostPlayTheSoundOnceAndEnds) {
+    CDef<Content::CEffectAudio> audio(EFFECT_TYPE_AUDIO, u"Compound");
+    audio.part.m_AudioToken = 0x123456789ull;
+    CHost host;
+    IEffect* effect = context.CreateEffect(&audio.def, 0, false, true, nullptr);
+    effect->Start(&host, nullptr, nullptr, 0, false, false);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(host.sounds, std::vector<uint64_t>{0x123456789ull});
+    EXPECT_EQ(context.EffectCount(), 0u);
+    // Without a host nothing is played and nothing breaks.
+    context.CreateEffect(&audio.def, 0, false, true, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeRelease = 1000;
+    child.part.m_Flags = 0x1;
+    child.part.m_Radius = 10;
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &child.def;
+    refs[1].ptr = &child.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 2};
+    IEffect* effect = context.CreateEffect(&compound.def, 0, false, true, nullptr);
+    EXPECT_EQ(static_cast<CEffectCompound*>(effect)->ChildCount(), 2u);
+    EXPECT_EQ(context.EffectCount(), 3u);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_FALSE(effect->IsEnding());  // lifetime 0 with children: until stopped
+    context.DestroyEffect(effect, false);
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 2u);  // the children fade by themselves
+    for (int i = 0; i < 25; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+
+    CDef<Content::CEffectCompound> empty(EFFECT_TYPE_COMPOUND, u"Compound");
+    IEffect* lonely = context.CreateEffect(&empty.def, 0, false, true, nullptr);
+    Frame();
+    EXPECT_TRUE(lonely->IsEnding());
+}
+
+TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &shake.def;
+    refs[1].ptr = &shake.def;
+    CDef<Content::CEffectTeam> team(EFFECT_TYPE_TEAM, u"Team");
+    team.part.m_EffectAlly = {refs, 1};
+    team.part.m_EffectEnemy = {refs, 2};
+    CStaticAgent source;
+    struct Case {
+        bool enemy;
+        Agent::IAgent* source;
+        size_t children;
+    };
+    const Case cases[] = {{true, &source, 2}, {true, nullptr, 1}, {false, &source, 1}};
+    for (const Case& c : cases) {
+        outputs.enemy = c.enemy;
+        context.DestroyAll();
+        auto* effect = static_cast<CEffectCompound*>(context.CreateEffect(&team.def, -1, false, true, c.source));
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
+    }
+}
+
+TEST_F(EffectKinds, AnEmitterEmitsOnceAStepAndKeepsTheRest) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 100;
+    emitter.part.m_Effect.ptr = &child.def;
+    emitter.part.m_OffsetX[0] = 5;
+    emitter.part.m_OffsetX[1] = 5;
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    Frame(0.35f);
+    EXPECT_EQ(context.EffectCount(), 2u);  // one child, 250 ms kept
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 3u);  // the kept time emits again
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 4u);
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 4u);  // 50 ms left
 }
 
 }  // namespace

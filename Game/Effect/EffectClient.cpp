@@ -49,6 +49,7 @@ public:
     void EnablePostProcFlags(uint32_t) override {}
     void Vibrate(float, float) override {}
     bool PrefFlag(uint32_t) override { return false; }
+    bool IsEnemy(Agent::IAgent*) override { return false; }
 };
 
 CNoOutputs s_noOutputs;
@@ -103,17 +104,16 @@ size_t CContext::EffectCount() const {
 
 IEffect* CContext::CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption,
                                 bool isLocal, Agent::IAgent* source) {
-    (void)animOption;
-    return CreateEffectInternal(definition, static_cast<uint32_t>(timeToLiveMs), nullptr, isLocal, source);
+    return CreateEffectInternal(definition, static_cast<uint32_t>(timeToLiveMs), animOption, nullptr, isLocal, source);
 }
 
-IEffect* CContext::CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+IEffect* CContext::CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
                                         Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source) {
     if (!definition) {
         LogPrintf(LOG_ERROR, u"Effect: an effect is asked for without a definition (effectDef)");
         return nullptr;
     }
-    CEffect* effect = EffectCreateKind(this, definition, timeToLiveMs, isLocal);
+    CEffect* effect = EffectCreateKind(this, definition, timeToLiveMs, animOption, isLocal, source);
     if (!effect)
         return nullptr;
     effect->SetAgent(agent);
@@ -147,7 +147,7 @@ Agent::IAgentNotify* CContext::CreateAgentEffect(Agent::IAgent* agent, const Age
         return nullptr;
     }
     Agent::IAgent* source = data.sourceAgentId ? AgentGet(data.sourceAgentId) : nullptr;
-    auto* effect = static_cast<CEffect*>(CreateEffectInternal(definition, data.timeToLiveMs, asStatic, false, source));
+    auto* effect = static_cast<CEffect*>(CreateEffectInternal(definition, data.timeToLiveMs, false, asStatic, false, source));
     if (!effect)
         return nullptr;
     if (source)

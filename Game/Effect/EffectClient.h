@@ -102,6 +102,9 @@ public:
     virtual void EnablePostProcFlags(uint32_t flags) = 0;
     virtual void Vibrate(float low, float high) = 0;
     virtual bool PrefFlag(uint32_t flag) = 0;
+    // Whether the agent's character is on another team than the controlled
+    // character.
+    virtual bool IsEnemy(Agent::IAgent* agent) = 0;
 
 protected:
     ~IOutputs() = default;
@@ -156,7 +159,7 @@ public:
     size_t EffectCount() const;
 
 private:
-    IEffect* CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+    IEffect* CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
                                   Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source);
     void ApplyPostProc();
     void Remove(CEffect* effect);

@@ -90,6 +90,18 @@ bool CEffectHost::PrefFlag(uint32_t flag) {
     return PrefGetFlag(flag) != 0;
 }
 
+bool CEffectHost::IsEnemy(Agent::IAgent* agent) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* source = chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    CharClient::CCharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+    // No team value is kept for characters: a hostile attitude stands in for
+    // another team.
+    if (!source || !controlled)
+        return false;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(agent);
+    return attitude == 1 || attitude == 2;
+}
+
 }  // namespace View
 
 View::CEffectHost* ViewEffectHost() {

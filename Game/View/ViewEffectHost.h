@@ -22,6 +22,7 @@ public:
     void EnablePostProcFlags(uint32_t flags) override;
     void Vibrate(float low, float high) override;
     bool PrefFlag(uint32_t flag) override;
+    bool IsEnemy(Agent::IAgent* agent) override;
 };
 
 }  // namespace View
