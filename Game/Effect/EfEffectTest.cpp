@@ -2,6 +2,7 @@
 // shakes, spring pushes and post-processing, as their outputs see them.
 
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfRenderTarget.h"
 
 #include "Core/Common/Point3f.h"
 #include "Game/Content/ContentContext.h"
@@ -45,6 +46,8 @@ public:
     void FadeIn(float seconds) override { calls.push_back("in " + std::to_string(seconds)); }
     void FadeOut(float seconds) override { calls.push_back("out " + std::to_string(seconds)); }
     void EnablePostProcFlags(uint32_t flags) override { enabled |= flags; }
+    void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
+    bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
     bool IsEnemy(Agent::IAgent*) override { return enemy; }
@@ -466,6 +469,55 @@ TEST_F(EffectKinds, AnEmitterEmitsOnceAStepAndKeepsTheRest) {
     EXPECT_EQ(context.EffectCount(), 4u);
     Frame(0.0f);
     EXPECT_EQ(context.EffectCount(), 4u);  // 50 ms left
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectKinds, TheAtlasGivesTheSmallestFreeSlotThatFitsAndNineAtMost) {
+    context.CreateRenderTargets();
+    CRenderTargets* targets = context.GetRenderTargets();
+    ASSERT_NE(targets, nullptr);
+    ASSERT_EQ(targets->SlotCount(), 9u);
+    EffectAtlasRect rect{};
+    uint32_t slot = 99;
+    ASSERT_TRUE(targets->Allocate(200, 200, &rect, &slot));
+    EXPECT_EQ(slot, 2u);  // the bottom-left 256 slot
+    EXPECT_FLOAT_NEAR((std::vector<float>{rect.u0, rect.v0, rect.u1, rect.v1}),
+                      (std::vector<float>{0.0f, 0.5f, 0.5f, 1.0f}));
+    // 100 x 100 takes a 128 slot while one is free.
+    std::vector<uint32_t> taken;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(targets->Allocate(100, 100, &rect, &slot));
+        taken.push_back(slot);
+    }
+    EXPECT_EQ(taken, (std::vector<uint32_t>{5, 4, 3}));
+    // None left of 128: the smallest larger free slot, the top-right 256.
+    ASSERT_TRUE(targets->Allocate(100, 100, &rect, &slot));
+    EXPECT_EQ(slot, 1u);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(targets->Allocate(10, 10, &rect, &slot));
+    EXPECT_FALSE(targets->Allocate(10, 10, &rect, &slot));  // the tenth
+    targets->Free(4);
+    targets->Free(40);  // beyond the slots: nothing
+    ASSERT_TRUE(targets->Allocate(10, 10, &rect, &slot));
+    EXPECT_EQ(slot, 4u);
+
+    // The mapping counts the slot's offset from the texture's bottom.
+    const Mat34 m = targets->TextureMapping(4);
+    EXPECT_FLOAT_NEAR((std::vector<float>(m.m, m.m + 12)),
+                      (std::vector<float>{0.25f, 0, 0, 0.75f, 0, 0.25f, 0, 0.25f, 0, 0, 1, 0}));
+}
+
+TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWasOn) {
+    context.CreateRenderTargets();
+    for (bool on : {true, false}) {
+        outputs.enabled = on ? EFFECT_ATLAS_POSTPROC_FLAG : 0;
+        Frame();
+        EXPECT_EQ((outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG) != 0, on);
+        EXPECT_FALSE(context.GetRenderTargets()->IsActive());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfRenderTarget.h"
 #include "Services/Msg/MsgSchema.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ public:
     void FadeIn(float) override {}
     void FadeOut(float) override {}
     void EnablePostProcFlags(uint32_t) override {}
+    void DisablePostProcFlags(uint32_t) override {}
+    bool TestPostProcFlag(uint32_t) override { return false; }
     void Vibrate(float, float) override {}
     bool PrefFlag(uint32_t) override { return false; }
     bool IsEnemy(Agent::IAgent*) override { return false; }
@@ -73,12 +76,24 @@ CContext::CContext() : m_notify(MEM_ARENA_DEFAULT), m_rumble{RUMBLE_SMOOTH_TIME,
 }
 
 CContext::~CContext() {
+    DestroyRenderTargets();
     if (m_factory)
         MemDelete(m_factory);
     DestroyAll();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
     m_notify.Destroy();
+}
+
+void CContext::CreateRenderTargets() {
+    if (!m_renderTargets)
+        m_renderTargets = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CRenderTargets)(this);
+}
+
+void CContext::DestroyRenderTargets() {
+    if (m_renderTargets)
+        MemDelete(m_renderTargets);
+    m_renderTargets = nullptr;
 }
 
 void CContext::SetOutputs(IOutputs* outputs) {
@@ -240,6 +255,8 @@ void CContext::Update(float dt) {
     if (!hasCamera)
         camera = Vec3{0, 0, 0};
 
+    if (m_renderTargets)
+        m_renderTargets->BeginFrame();
     // Effects made during the walk are appended and stepped in this frame.
     m_walking = true;
     for (size_t i = 0; i < m_effects.size(); ++i) {
@@ -251,6 +268,8 @@ void CContext::Update(float dt) {
     }
     m_walking = false;
     m_effects.erase(std::remove(m_effects.begin(), m_effects.end(), nullptr), m_effects.end());
+    if (m_renderTargets)
+        m_renderTargets->EndFrame();
 
     ApplyPostProc();
     if (hasCamera)

@@ -81,6 +81,7 @@ constexpr uint32_t EFFECT_PREF_GAMEPAD_UI_SHOWN = 19;
 namespace EffectClient {
 
 class CEffect;
+class CRenderTargets;
 
 // What the context reads of the world and where its sums go: the world
 // view's camera and shakes, the post-processing layer, the gamepad and the
@@ -100,6 +101,8 @@ public:
     virtual void FadeIn(float seconds) = 0;
     virtual void FadeOut(float seconds) = 0;
     virtual void EnablePostProcFlags(uint32_t flags) = 0;
+    virtual void DisablePostProcFlags(uint32_t flags) = 0;
+    virtual bool TestPostProcFlag(uint32_t flag) = 0;
     virtual void Vibrate(float low, float high) = 0;
     virtual bool PrefFlag(uint32_t flag) = 0;
     // Whether the agent's character is on another team than the controlled
@@ -130,6 +133,11 @@ public:
     void Unpreload(const Content::CEffectDef* definition) override;
     void AddNotify(IEffectContextNotify* notify) override;
     void RemoveNotify(IEffectContextNotify* notify) override;
+
+    // The render-target manager, while it exists.
+    void CreateRenderTargets();
+    void DestroyRenderTargets();
+    CRenderTargets* GetRenderTargets() const { return m_renderTargets; }
 
     // What the effects add during a frame.
     void AddBloom(float amount);
@@ -173,6 +181,7 @@ private:
     bool m_walking = false;
     class CAgentFactory;
     CAgentFactory* m_factory = nullptr;
+    CRenderTargets* m_renderTargets = nullptr;
 };
 
 }  // namespace EffectClient

@@ -82,6 +82,14 @@ void CEffectHost::EnablePostProcFlags(uint32_t flags) {
     PostProcEnableFlags(flags);
 }
 
+void CEffectHost::DisablePostProcFlags(uint32_t flags) {
+    PostProcDisableFlags(flags);
+}
+
+bool CEffectHost::TestPostProcFlag(uint32_t flag) {
+    return PostProcTestFlag(flag);
+}
+
 void CEffectHost::Vibrate(float low, float high) {
     InputJoyRumble(RUMBLE_DEVICE, low, high);
 }
