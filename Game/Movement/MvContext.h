@@ -93,6 +93,7 @@ private:
         void SetCameraMode(uint32_t, bool) override {}
         bool Target(Vec3*, float*) override { return false; }
         bool Agent(Vec3*, Vec3*, bool*) override { return false; }
+        bool ChaseTarget(Vec3*) override { return false; }
         void MoveDir(const Vec3&, const Vec3&) override {}
         void Rotate(float) override {}
         void MoveStop() override {}

@@ -225,6 +225,16 @@ bool CMovementHost::Target(Vec3* toTarget, float* radii) {
     return true;
 }
 
+bool CMovementHost::ChaseTarget(Vec3* toChased) {
+    Agent::IAgent* chased = AgentSelectionContext()->GetActionChaseSelection();
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* own = character ? character->GetAgent() : nullptr;
+    if (!chased || !own || chased == own)
+        return false;
+    *toChased = Between(own, chased);
+    return true;
+}
+
 //============================================================================
 // Orders
 //============================================================================
