@@ -6,6 +6,7 @@
 #include "Engine/Model/Model.h"
 #include "Game/Content/ContentDefs.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -263,6 +264,129 @@ void CEffectPostProc::OnUpdate(float dt, const Vec3&) {
 }
 
 //============================================================================
+// Material
+//============================================================================
+
+namespace {
+
+enum EMaterialOperation : uint32_t {
+    MATERIAL_ADD,
+    MATERIAL_BLEND,
+    MATERIAL_FILE,
+    MATERIAL_MOD2X,
+    MATERIAL_OUTLINE,
+    MATERIAL_RIM_LIGHT,
+    MATERIAL_TRANSPARENT,
+};
+constexpr uint32_t MATERIAL_APPLY_TO_LINKED = 0x1;
+constexpr uint64_t MATERIAL_CONSTANT_CLEAR = 0x2CC22;
+
+float SmoothTime(uint64_t ms) {
+    return std::max(static_cast<float>(ms) / 1000.0f, 0.01f);
+}
+
+}  // namespace
+
+CEffectMaterial::CEffectMaterial(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs)
+    : CEffect(context, definition, timeToLiveMs),
+      m_material(definition->GetEffectMaterial()),
+      m_fade{SmoothTime(m_material->GetBlendIn()), 1.0f, 0.0f, 0.0f} {}
+
+CEffectMaterial::~CEffectMaterial() {
+    if (GetHost())
+        Detach();
+}
+
+bool CEffectMaterial::GetMaterial(uint32_t* kind, int32_t* priority) {
+    *kind = m_material->GetOperation();
+    *priority = -m_material->GetPriority();
+    return true;
+}
+
+void CEffectMaterial::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                            uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    if (GetHost() != host)
+        return;
+    host->AddMaterial(this);
+    m_model = model;
+    OnUpdate(0.0f, Vec3{0, 0, 0});
+}
+
+void CEffectMaterial::OnUpdate(float dt, const Vec3&) {
+    m_elapsed += Ms(dt);
+    if (m_elapsed < m_material->GetDelay())
+        return;
+    if (!Unlimited() && m_elapsed >= m_material->GetBlendIn() + m_material->GetDuration())
+        Stop();
+    Apply(dt);
+}
+
+void CEffectMaterial::OnStop() {
+    m_fade = CSpringDamper{SmoothTime(m_material->GetBlendOut()), 0.0f, 1.0f, 0.0f};
+    m_elapsed = 0;
+}
+
+bool CEffectMaterial::OnUpdateStopping(float dt, const Vec3&) {
+    Apply(dt);
+    m_elapsed += Ms(dt);
+    return m_elapsed >= m_material->GetBlendOut();
+}
+
+void CEffectMaterial::Apply(float dt) {
+    m_fade.Update(dt);
+    IEffectHost* host = GetHost();
+    if (!host || !m_model || !host->IsReady() || !host->IsTopMaterial(this))
+        return;
+    const uint8_t* argb = m_material->GetColor();  // blue, green, red, alpha
+    const float r = argb[2] / 255.0f, g = argb[1] / 255.0f, b = argb[0] / 255.0f, a = argb[3] / 255.0f;
+    const float f = m_fade.m_value;
+    float value[4];
+    uint64_t token = 0;
+    switch (m_material->GetOperation()) {
+        case MATERIAL_ADD:
+            token = 0x1081;
+            value[0] = (1 - f) * r, value[1] = (1 - f) * g, value[2] = (1 - f) * b, value[3] = (1 - f) * a;
+            break;
+        case MATERIAL_BLEND:
+            token = 0x471582;
+            value[0] = r, value[1] = g, value[2] = b, value[3] = (1 - f) * a;
+            break;
+        case MATERIAL_MOD2X:
+            token = 0x18011ED;
+            value[0] = r + f * (0.5f - r), value[1] = g + f * (0.5f - g), value[2] = b + f * (0.5f - b);
+            value[3] = a + f * (0.5f - a);
+            break;
+        case MATERIAL_RIM_LIGHT:
+            token = 0xA20E963532ull;
+            value[0] = 4 * r - 2, value[1] = 4 * g - 2, value[2] = 4 * b - 2, value[3] = (1 - f) * 4 * a - 2;
+            break;
+        case MATERIAL_TRANSPARENT:
+            token = 0x51C59061370654ull;
+            value[0] = r, value[1] = g, value[2] = b, value[3] = (1 - a) * f + a;
+            break;
+        default:
+            return;  // File and Outline set no constant
+    }
+    m_context->Outputs()->SetModelConstant(m_model, token, value,
+                                           (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0);
+}
+
+void CEffectMaterial::OnDetach() {
+    IEffectHost* host = GetHost();
+    if (!host)
+        return;
+    const uint32_t operation = m_material->GetOperation();
+    if (m_model && operation != MATERIAL_FILE && host->IsTopMaterial(this)) {
+        const float zero[4] = {0, 0, 0, 0};
+        m_context->Outputs()->SetModelConstant(m_model, MATERIAL_CONSTANT_CLEAR, zero,
+                                               (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0);
+    }
+    host->RemoveMaterial(this);
+    m_model = nullptr;
+}
+
+//============================================================================
 // Audio
 //============================================================================
 
@@ -445,9 +569,13 @@ CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definiti
                 break;
             return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectEmitter)(context, definition,
                                                                                          timeToLiveMs, isLocal);
+        case EFFECT_TYPE_MATERIAL:
+            if (!definition->GetEffectMaterial())
+                break;
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectMaterial)(context, definition,
+                                                                                          timeToLiveMs);
         case EFFECT_TYPE_DECAL:
         case EFFECT_TYPE_FLUX:
-        case EFFECT_TYPE_MATERIAL:
         case EFFECT_TYPE_MODEL:
         case EFFECT_TYPE_STREAK:
             // These kinds are not built yet: they make no effect.

@@ -14,6 +14,7 @@ namespace Content {
 struct CEffectShake;
 struct CEffectShakeSpring;
 struct CEffectPostProc;
+struct CEffectMaterial;
 }
 
 namespace EffectClient {
@@ -131,6 +132,32 @@ private:
 
     uint32_t m_elapsed = 0;
     bool m_local;
+};
+
+// Tints its host's model through a model constant, blended in and out; the
+// host keeps its material effects by priority and only the first applies.
+class CEffectMaterial final : public CEffect {
+public:
+    CEffectMaterial(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
+    ~CEffectMaterial() override;
+    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+               bool flag1, bool flag2) override;
+    bool GetMaterial(uint32_t* kind, int32_t* priority) override;
+    void Reapply() override { Apply(0.0f); }
+    // The fade: 1 shows nothing, 0 the full effect.
+    float GetFade() const { return m_fade.m_value; }
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float dt, const Vec3& cameraPosition) override;
+    void OnStop() override;
+    void OnDetach() override;
+    void Apply(float dt);
+
+    const Content::CEffectMaterial* m_material;
+    uint32_t m_elapsed = 0;
+    CSpringDamper m_fade;
+    NModel::IModel* m_model = nullptr;
 };
 
 // Has its host play a sound once, in its first update.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
     bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
+    void SetModelConstant(NModel::IModel*, uint64_t token, const float* v, bool) override {
+        constants.push_back({token, {v[0], v[1], v[2], v[3]}});
+    }
+    std::vector<std::pair<uint64_t, std::vector<float>>> constants;
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
     bool IsEnemy(Agent::IAgent*) override { return enemy; }
     bool enemy = false;
@@ -518,6 +523,104 @@ TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWa
         EXPECT_EQ((outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG) != 0, on);
         EXPECT_FALSE(context.GetRenderTargets()->IsActive());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps its material effects by priority, as the character view does.
+class CMaterialHost final : public IEffectHost {
+public:
+    bool IsTopMaterial(IEffect* effect) override { return !materials.empty() && materials.front() == effect; }
+    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsReady() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t, uint32_t) override {}
+    void RemoveMaterial(IEffect* effect) override {
+        materials.erase(std::remove(materials.begin(), materials.end(), effect), materials.end());
+        for (IEffect* e : materials)
+            e->Reapply();
+    }
+    void AddMaterial(IEffect* effect) override {
+        uint32_t kind = 0;
+        int32_t priority = 0;
+        effect->GetMaterial(&kind, &priority);
+        auto at = materials.begin();
+        while (at != materials.end()) {
+            uint32_t k = 0;
+            int32_t p = 0;
+            (*at)->GetMaterial(&k, &p);
+            if (p > priority)
+                break;
+            ++at;
+        }
+        materials.insert(at, effect);
+    }
+    void AttachModel(IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(IEffect*, uint32_t, uint32_t) override {}
+    std::vector<IEffect*> materials;
+};
+
+// Any non-null model pointer: the outputs only pass it on.
+NModel::IModel* SomeModel() {
+    static int s_model;
+    return reinterpret_cast<NModel::IModel*>(&s_model);
+}
+
+TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
+    CDef<Content::CEffectMaterial> material(EFFECT_TYPE_MATERIAL, u"Material");
+    material.part.m_Delay = 1000;
+    material.part.m_BlendIn = 200;
+    material.part.m_Duration = 500;
+    material.part.m_BlendOut = 300;
+    material.part.m_Operation = 0;  // Add
+    const uint8_t argb[4] = {0, 0, 255, 255};  // red
+    memcpy(material.part.m_Color, argb, 4);
+    CMaterialHost host;
+    auto* effect = static_cast<CEffectMaterial*>(context.CreateEffect(&material.def, 0, false, true, nullptr));
+    effect->Start(&host, SomeModel(), nullptr, 0, false, false);
+    for (int i = 0; i < 19; ++i)
+        Frame();
+    EXPECT_TRUE(outputs.constants.empty());  // nothing during the first second
+    Frame();
+    Frame();
+    ASSERT_FALSE(outputs.constants.empty());
+    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_EQ(outputs.constants.front().first, 0x1081u);
+    // Full red at first, fading toward nothing.
+    EXPECT_GT(outputs.constants.front().second[0], 0.8f);
+    EXPECT_LT(outputs.constants.back().second[0], outputs.constants.front().second[0]);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+    EXPECT_TRUE(host.materials.empty());
+}
+
+TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
+    CDef<Content::CEffectMaterial> low(EFFECT_TYPE_MATERIAL, u"Material");
+    low.part.m_Operation = 1;  // Blend
+    low.part.m_Priority = 1;
+    CDef<Content::CEffectMaterial> high(EFFECT_TYPE_MATERIAL, u"Material");
+    high.part.m_Operation = 6;  // Transparent
+    high.part.m_Priority = 5;
+    CMaterialHost host;
+    IEffect* a = context.CreateEffect(&low.def, -1, false, true, nullptr);
+    IEffect* b = context.CreateEffect(&high.def, -1, false, true, nullptr);
+    a->Start(&host, SomeModel(), nullptr, 0, false, false);
+    b->Start(&host, SomeModel(), nullptr, 0, false, false);
+    outputs.constants.clear();
+    Frame();
+    ASSERT_EQ(outputs.constants.size(), 1u);
+    EXPECT_EQ(outputs.constants[0].first, 0x51C59061370654ull);
+    context.DestroyEffect(b, true);
+    outputs.constants.clear();
+    Frame();
+    ASSERT_FALSE(outputs.constants.empty());
+    EXPECT_EQ(outputs.constants.back().first, 0x471582u);
+    // A host that goes takes its effects with it.
+    context.DestroyEffectsOfHost(&host);
+    EXPECT_TRUE(host.materials.empty());
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ public:
     void DisablePostProcFlags(uint32_t) override {}
     bool TestPostProcFlag(uint32_t) override { return false; }
     void Vibrate(float, float) override {}
+    void SetModelConstant(NModel::IModel*, uint64_t, const float*, bool) override {}
     bool PrefFlag(uint32_t) override { return false; }
     bool IsEnemy(Agent::IAgent*) override { return false; }
 };

@@ -104,6 +104,8 @@ public:
     virtual void DisablePostProcFlags(uint32_t flags) = 0;
     virtual bool TestPostProcFlag(uint32_t flag) = 0;
     virtual void Vibrate(float low, float high) = 0;
+    // A model's shader constant, on its linked models too when asked.
+    virtual void SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) = 0;
     virtual bool PrefFlag(uint32_t flag) = 0;
     // Whether the agent's character is on another team than the controlled
     // character.

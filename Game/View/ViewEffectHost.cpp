@@ -3,6 +3,7 @@
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Input/InputJoy.h"
+#include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -92,6 +93,12 @@ bool CEffectHost::TestPostProcFlag(uint32_t flag) {
 
 void CEffectHost::Vibrate(float low, float high) {
     InputJoyRumble(RUMBLE_DEVICE, low, high);
+}
+
+void CEffectHost::SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) {
+    // Every model of the running game is the model layer's own.
+    static_cast<NModel::CModel*>(model)->SetEffectConstant(static_cast<uint32_t>(token),
+                                                           static_cast<uint32_t>(token >> 32), value, linked);
 }
 
 bool CEffectHost::PrefFlag(uint32_t flag) {
