@@ -624,3 +624,23 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectKinds, ClearingKeepsAnEffectAgentsEffectUntilItsAgentGoes) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    CStaticAgent agent;
+    const CCreation creation(CreationData(64, 100));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(notify, nullptr);
+    context.CreateEffect(&shake.def, 100, false, true, nullptr);
+    context.DestroyAll();
+    EXPECT_EQ(context.EffectCount(), 1u);  // the agent still points at it
+    notify->OnAgentDestroy();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+}  // namespace

@@ -80,7 +80,10 @@ CContext::~CContext() {
     DestroyRenderTargets();
     if (m_factory)
         MemDelete(m_factory);
-    DestroyAll();
+    for (CEffect* effect : m_effects)
+        if (effect)
+            MemDelete(effect);
+    m_effects.clear();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
     m_notify.Destroy();
@@ -175,6 +178,12 @@ void CContext::Remove(CEffect* effect) {
     auto it = std::find(m_effects.begin(), m_effects.end(), effect);
     if (it == m_effects.end())
         return;
+    if (effect->GetAgent()) {
+        // Its agent still points at it: it leaves its host and goes with the agent.
+        effect->Detach();
+        effect->Stop();
+        return;
+    }
     // During the frame's walk the slot is emptied and compacted after it.
     if (m_walking)
         *it = nullptr;
@@ -189,18 +198,27 @@ void CContext::DestroyEffect(IEffect* effect, bool immediately) {
     auto* e = static_cast<CEffect*>(effect);
     if (std::find(m_effects.begin(), m_effects.end(), e) == m_effects.end())
         return;
-    if (immediately)
+    if (immediately && !e->GetAgent())
         Remove(e);
     else
         e->Stop();
 }
 
 void CContext::DestroyAll() {
+    // The agent world still points at an effect agent's effect: it stops
+    // and goes with its agent.
     std::vector<CEffect*> effects;
     effects.swap(m_effects);
-    for (CEffect* effect : effects)
-        if (effect)
+    for (CEffect* effect : effects) {
+        if (!effect)
+            continue;
+        if (effect->GetAgent()) {
+            effect->Stop();
+            m_effects.push_back(effect);
+        } else {
             MemDelete(effect);
+        }
+    }
 }
 
 void CContext::DestroyEffectsOfHost(IEffectHost* host) {
