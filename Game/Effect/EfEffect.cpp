@@ -313,6 +313,17 @@ void CEffectMaterial::Start(IEffectHost* host, NModel::IModel* model, NModel::IM
     OnUpdate(0.0f, Vec3{0, 0, 0});
 }
 
+void CEffectMaterial::Retarget(NModel::IModel* target) {
+    // The old model may be gone already: it is not touched again.
+    IEffectHost* host = GetHost();
+    if (!host)
+        return;
+    host->RemoveMaterial(this);
+    host->AddMaterial(this);
+    m_model = target;
+    OnUpdate(0.0f, Vec3{0, 0, 0});
+}
+
 void CEffectMaterial::OnUpdate(float dt, const Vec3&) {
     m_elapsed += Ms(dt);
     if (m_elapsed < m_material->GetDelay())

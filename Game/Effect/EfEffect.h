@@ -47,6 +47,8 @@ public:
 
     void Stop();
     bool IsStopped() const { return (m_flags & EFFECT_FLAG_STOPPED) != 0; }
+    // The host's model changed: the effect plays on the new one.
+    virtual void Retarget(NModel::IModel* target) { (void)target; }
     void Detach();
     IEffectHost* GetHost() const { return m_host; }
     // One frame; true when the effect has finished.
@@ -144,6 +146,7 @@ public:
                bool flag1, bool flag2) override;
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     void Reapply() override { Apply(0.0f); }
+    void Retarget(NModel::IModel* target) override;
     // The fade: 1 shows nothing, 0 the full effect.
     float GetFade() const { return m_fade.m_value; }
 
@@ -203,6 +206,7 @@ public:
     CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool isLocal);
     void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
                bool flag1, bool flag2) override;
+    void Retarget(NModel::IModel* target) override { m_target = target; }
 
 private:
     void OnUpdate(float dt, const Vec3& cameraPosition) override;

@@ -50,9 +50,11 @@ public:
     void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
     bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
-    void SetModelConstant(NModel::IModel*, uint64_t token, const float* v, bool) override {
+    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool) override {
         constants.push_back({token, {v[0], v[1], v[2], v[3]}});
+        lastModel = model;
     }
+    NModel::IModel* lastModel = nullptr;
     std::vector<std::pair<uint64_t, std::vector<float>>> constants;
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
     bool IsEnemy(Agent::IAgent*) override { return enemy; }
@@ -618,6 +620,12 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
     Frame();
     ASSERT_FALSE(outputs.constants.empty());
     EXPECT_EQ(outputs.constants.back().first, 0x471582u);
+    // A new model of the host takes the material; the old one is left alone.
+    static int s_newModel;
+    auto* newModel = reinterpret_cast<NModel::IModel*>(&s_newModel);
+    context.RetargetEffectsOfHost(&host, newModel);
+    EXPECT_EQ(host.materials, std::vector<IEffect*>{a});
+    EXPECT_EQ(outputs.lastModel, newModel);
     // A host that goes takes its effects with it.
     context.DestroyEffectsOfHost(&host);
     EXPECT_TRUE(host.materials.empty());

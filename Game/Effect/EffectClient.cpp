@@ -231,7 +231,12 @@ void CContext::DestroyEffectsOfHost(IEffectHost* host) {
 }
 
 void CContext::RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) {
-    (void)host, (void)target;  // the kinds built so far keep no target model
+    std::vector<CEffect*> ofHost;
+    for (CEffect* effect : m_effects)
+        if (effect && effect->GetHost() == host)
+            ofHost.push_back(effect);
+    for (CEffect* effect : ofHost)
+        effect->Retarget(target);
 }
 
 void CContext::Preload(const Content::CEffectDef* definition) {
