@@ -4,6 +4,7 @@
 // controlled character, its orders, the camera and the preferences.
 
 #include "Game/Movement/MovementContext.h"
+#include "Game/Movement/MvTweaker.h"
 #include "Game/Movement/MvUpdate.h"
 
 #include <vector>
@@ -42,6 +43,8 @@ public:
     void AddNotify(IMovementNotify* notify) override;
     void RemoveNotify(IMovementNotify* notify) override;
     void StopAutoRun() override;
+    void ToggleTweaker() override { m_tweaker.Toggle(); }
+    CTweaker& Tweaker() { return m_tweaker; }
     Vec3 GetFacing() override { return m_update.Facing(); }
     void GetButtons(uint32_t* count, const uint32_t** array) override;
     void GetControls(uint32_t* count, const uint32_t** array) override;
@@ -116,6 +119,7 @@ private:
     CNullHost m_nullHost;
     IContextHost* m_host = nullptr;
     CUpdate m_update;
+    CTweaker m_tweaker;
     std::vector<IMovementNotify*> m_notify;
 };
 
