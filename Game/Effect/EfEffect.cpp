@@ -54,7 +54,7 @@ CEffect::~CEffect() {
     m_refFirst = nullptr;
 }
 
-void CEffect::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+void CEffect::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
                     bool flag1, bool flag2) {
     (void)attachToken, (void)flag1, (void)flag2;
     if (!host || (m_host && m_host != host)) {
@@ -303,9 +303,9 @@ bool CEffectMaterial::GetMaterial(uint32_t* kind, int32_t* priority) {
     return true;
 }
 
-void CEffectMaterial::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+void CEffectMaterial::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
                             uint64_t attachToken, bool flag1, bool flag2) {
-    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
     if (GetHost() != host)
         return;
     host->AddMaterial(this);
@@ -456,13 +456,13 @@ void CEffectCompound::EndChildren() {
             m_context->DestroyEffect(effect, false);
 }
 
-void CEffectCompound::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+void CEffectCompound::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
                             uint64_t attachToken, bool flag1, bool flag2) {
-    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
     for (auto& child : m_children) {
         if (auto* effect = static_cast<CEffect*>(child->Get())) {
             effect->Detach();
-            effect->Start(host, model, targetModel, attachToken, flag1, flag2);
+            effect->SetHost(host, model, targetModel, attachToken, flag1, flag2);
         }
     }
 }
@@ -506,9 +506,9 @@ CEffectEmitter::CEffectEmitter(CContext* context, const Content::CEffectDef* def
                                bool isLocal)
     : CEffect(context, definition, timeToLiveMs), m_serial(s_emitterSerial++), m_local(isLocal) {}
 
-void CEffectEmitter::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+void CEffectEmitter::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
                            uint64_t attachToken, bool flag1, bool flag2) {
-    CEffect::Start(host, model, targetModel, attachToken, flag1, flag2);
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
     m_target = model;
     m_sourced = targetModel;
     m_boneToken = attachToken;
@@ -545,7 +545,7 @@ void CEffectEmitter::OnUpdate(float dt, const Vec3&) {
     placed.m[8] = 0, placed.m[9] = 0, placed.m[10] = 1, placed.m[11] = m_position.z + offset.z;
     child->SetTransform(placed);
     if (m_target && GetHost())
-        child->Start(GetHost(), m_target, m_sourced, m_boneToken, m_option1, m_option2);
+        child->SetHost(GetHost(), m_target, m_sourced, m_boneToken, m_option1, m_option2);
 }
 
 //============================================================================

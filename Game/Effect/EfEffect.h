@@ -34,19 +34,17 @@ public:
     // IEffect
     TRef<IEffect>* GetRefFirst() override { return m_refFirst; }
     void SetRefFirst(TRef<IEffect>* first) override { m_refFirst = first; }
-    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-               bool flag1, bool flag2) override;
-    void End() override { Stop(); }
-    bool IsEnding() override { return IsStopped(); }
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
+    void Stop() override;
+    bool IsStopped() override { return (m_flags & EFFECT_FLAG_STOPPED) != 0; }
     void Reapply() override {}
     void SetTransform(const Mat34& transform) override;
-    const Content::CEffectDef* GetDefinition() override { return m_definition; }
+    const Content::CEffectDef* GetDef() override { return m_definition; }
     uint32_t GetType() override;
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     uint64_t GetAttachBone() override { return 0; }
 
-    void Stop();
-    bool IsStopped() const { return (m_flags & EFFECT_FLAG_STOPPED) != 0; }
     // The host's model changed: the effect plays on the new one.
     virtual void Retarget(NModel::IModel* target) { (void)target; }
     void Detach();
@@ -142,8 +140,8 @@ class CEffectMaterial final : public CEffect {
 public:
     CEffectMaterial(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
     ~CEffectMaterial() override;
-    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-               bool flag1, bool flag2) override;
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     void Reapply() override { Apply(0.0f); }
     void Retarget(NModel::IModel* target) override;
@@ -183,8 +181,8 @@ public:
     CEffectCompound(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
                     bool isLocal, Agent::IAgent* source);
     ~CEffectCompound() override;
-    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-               bool flag1, bool flag2) override;
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
     void SetTransform(const Mat34& transform) override;
     size_t ChildCount() const { return m_children.size(); }
 
@@ -204,8 +202,8 @@ private:
 class CEffectEmitter final : public CEffect {
 public:
     CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool isLocal);
-    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-               bool flag1, bool flag2) override;
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
     void Retarget(NModel::IModel* target) override { m_target = target; }
 
 private:

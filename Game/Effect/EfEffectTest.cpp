@@ -122,7 +122,7 @@ TEST_F(EffectKinds, APostProcessEffectForAnotherPlayerStopsAtOnceAndAddsNothing)
     pp.part.m_BloomAmount = 2.0f;
     IEffect* effect = context.CreateEffect(&pp.def, 0, false, false, nullptr);
     Frame();
-    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_TRUE(effect->IsStopped());
     EXPECT_TRUE(outputs.bloom.empty());
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
@@ -157,9 +157,9 @@ TEST_F(EffectKinds, AnUnlimitedShakeSustainsUntilStoppedAndThenReleases) {
     IEffect* effect = context.CreateEffect(&shake.def, -1, false, false, nullptr);
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_FALSE(effect->IsEnding());
+    EXPECT_FALSE(effect->IsStopped());
     context.DestroyEffect(effect, false);
-    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_TRUE(effect->IsStopped());
     Frame();
     EXPECT_EQ(context.EffectCount(), 1u);  // fading out
     Frame();
@@ -392,7 +392,7 @@ TEST_F(EffectKinds, AnAudioEffectHasItsHostPlayTheSoundOnceAndEnds) {
     audio.part.m_AudioToken = 0x123456789ull;
     CHost host;
     IEffect* effect = context.CreateEffect(&audio.def, 0, false, true, nullptr);
-    effect->Start(&host, nullptr, nullptr, 0, false, false);
+    effect->SetHost(&host, nullptr, nullptr, 0, false, false);
     Frame();
     Frame();
     Frame();
@@ -420,7 +420,7 @@ TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
     EXPECT_EQ(context.EffectCount(), 3u);
     for (int i = 0; i < 10; ++i)
         Frame();
-    EXPECT_FALSE(effect->IsEnding());  // lifetime 0 with children: until stopped
+    EXPECT_FALSE(effect->IsStopped());  // lifetime 0 with children: until stopped
     context.DestroyEffect(effect, false);
     Frame();
     EXPECT_EQ(context.EffectCount(), 2u);  // the children fade by themselves
@@ -431,7 +431,7 @@ TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
     CDef<Content::CEffectCompound> empty(EFFECT_TYPE_COMPOUND, u"Compound");
     IEffect* lonely = context.CreateEffect(&empty.def, 0, false, true, nullptr);
     Frame();
-    EXPECT_TRUE(lonely->IsEnding());
+    EXPECT_TRUE(lonely->IsStopped());
 }
 
 TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
@@ -581,14 +581,14 @@ TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
     memcpy(material.part.m_Color, argb, 4);
     CMaterialHost host;
     auto* effect = static_cast<CEffectMaterial*>(context.CreateEffect(&material.def, 0, false, true, nullptr));
-    effect->Start(&host, SomeModel(), nullptr, 0, false, false);
+    effect->SetHost(&host, SomeModel(), nullptr, 0, false, false);
     for (int i = 0; i < 19; ++i)
         Frame();
     EXPECT_TRUE(outputs.constants.empty());  // nothing during the first second
     Frame();
     Frame();
     ASSERT_FALSE(outputs.constants.empty());
-    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_TRUE(effect->IsStopped());
     EXPECT_EQ(outputs.constants.front().first, 0x1081u);
     // Full red at first, fading toward nothing.
     EXPECT_GT(outputs.constants.front().second[0], 0.8f);
@@ -609,8 +609,8 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
     CMaterialHost host;
     IEffect* a = context.CreateEffect(&low.def, -1, false, true, nullptr);
     IEffect* b = context.CreateEffect(&high.def, -1, false, true, nullptr);
-    a->Start(&host, SomeModel(), nullptr, 0, false, false);
-    b->Start(&host, SomeModel(), nullptr, 0, false, false);
+    a->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    b->SetHost(&host, SomeModel(), nullptr, 0, false, false);
     outputs.constants.clear();
     Frame();
     ASSERT_EQ(outputs.constants.size(), 1u);
