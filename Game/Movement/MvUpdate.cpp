@@ -203,6 +203,11 @@ void CUpdate::AboutFace() {
     f = MathNegate(f);
     if (m_host->StateGroup() != STATE_GROUP_UNDER_WATER)
         Flatten(&f);
+    if (IsZero(f)) {
+        // A camera looking straight down leaves no level direction to face.
+        m_flags &= ~FLAG_WALK_FLIP;
+        return;
+    }
     m_host->Face(f);
     m_facing = f;
     Vec3 facing, velocity;

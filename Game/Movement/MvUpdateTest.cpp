@@ -217,3 +217,16 @@ TEST_F(UpdateFixture, AChaseTargetRunsTheCharacterStraightAtItWhateverTheKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateFixture, WalkFlipUnderACameraLookingStraightDownFacesNothing) {
+    host.cameraForward = Vec3{0, 0, 1};  // straight down (the vertical grows downward)
+    Down(CONTROL_WALK_FLIP);
+    Frame();
+    EXPECT_EQ(host.Count("Face"), 0u);
+    EXPECT_FALSE(update.Flags() & FLAG_WALK_FLIP);
+    EXPECT_FLOAT_NEAR(Arr(update.Facing()), Arr({1, 0, 0}));
+}
+
+}  // namespace

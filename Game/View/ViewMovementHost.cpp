@@ -240,6 +240,9 @@ bool CMovementHost::ChaseTarget(Vec3* toChased) {
 //============================================================================
 
 void CMovementHost::MoveDir(const Vec3& move, const Vec3& facing) {
+    // The agent takes unit vectors only.
+    if (!MathIsUnitVector(move, 0.01f) || !MathIsUnitVector(facing, 0.01f))
+        return;
     if (CharClient::COrderMgr* orders = Orders())
         orders->MoveDir(move, facing);
 }
@@ -255,6 +258,9 @@ void CMovementHost::MoveStop() {
 }
 
 void CMovementHost::Face(const Vec3& facing) {
+    // A camera looking straight down leaves no level facing: nothing to face.
+    if (!MathIsUnitVector(facing, 0.01f))
+        return;
     if (CharClient::COrderMgr* orders = Orders())
         orders->Face(facing);
 }
