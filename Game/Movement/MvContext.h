@@ -45,6 +45,7 @@ public:
     void StopAutoRun() override;
     void ToggleTweaker() override { m_tweaker.Toggle(); }
     CTweaker& Tweaker() { return m_tweaker; }
+    uint32_t Flags() const { return m_update.Flags(); }
     Vec3 GetFacing() override { return m_update.Facing(); }
     void GetButtons(uint32_t* count, const uint32_t** array) override;
     void GetControls(uint32_t* count, const uint32_t** array) override;

@@ -322,6 +322,11 @@ void CMovementHost::OnDestroy(CharClient::ICharacter* character) {
     m_character = nullptr;
 }
 
+void CMovementHost::OnAgentControlChanged(CharClient::ICharacter* character, uint32_t kind, bool enabled) {
+    if (IsMine(character))
+        MovementContext()->OnAgentControlChanged(kind, enabled);
+}
+
 void CMovementHost::OnOrderStarted(CharClient::ICharacter* character, uint32_t track) {
     // An interrupted order was removed from its track.
     if (IsMine(character))

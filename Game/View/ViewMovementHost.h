@@ -72,6 +72,7 @@ public:
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnAgentControlChanged(CharClient::ICharacter* character, uint32_t kind, bool enabled) override;
     void OnOrderStarted(CharClient::ICharacter* character, uint32_t track) override;
     void OnOrderStopped(CharClient::ICharacter* character, uint32_t track) override;
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;
