@@ -310,6 +310,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
     EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
+    EffectClientBuiltInContext()->CreateRenderTargets();
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -384,6 +385,7 @@ void CContext::Shutdown() {
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
     EffectClientContext()->DestroyAll();
+    EffectClientBuiltInContext()->DestroyRenderTargets();
     EffectClientBuiltInContext()->SetOutputs(nullptr);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
