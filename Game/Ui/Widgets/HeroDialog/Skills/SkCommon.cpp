@@ -40,7 +40,7 @@ uint32_t SkControlledLevel() {
 }
 
 void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 materialSize,
-               const RectF& rect, const float* params4, uint32_t layer) {
+               const RectF& rect, const float* params4, uint32_t layer, const RectF* textureRect, uint32_t argb) {
     IMaterialCache* cache = UiGetMaterialCache();
     wchar path0[FILE_ID_PATH_CHARS] = {};
     wchar path1[FILE_ID_PATH_CHARS] = {};
@@ -56,6 +56,10 @@ void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t sha
     item.SetMaterial(material, materialSize);
     item.SetModelRect(rect);
     item.SetParamVector(params4 ? params4 : zeros);
+    item.SetColor(argb);
+    if (textureRect)
+        for (uint32_t i = 0; i < (fileId1 ? 2u : 1u); ++i)
+            item.SetTextureRectAt(i, *textureRect, materialSize);
     FrameAddContent(frameId, item);
     RefCountPtrRelease(material);
 }

@@ -34,9 +34,11 @@ CharClient::CTraitMgr* SkControlledTraitMgr();
 uint32_t SkControlledLevel();
 
 // The UI material of one art file (two when fileId1 is set) with the shader,
-// over rect, with the parameter vector (null: zeros).
+// over rect, with the parameter vector (null: zeros); with a texture rect
+// (art units), only that part of the art.
 void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 materialSize,
-               const RectF& rect, const float* params4 = nullptr, uint32_t layer = 0);
+               const RectF& rect, const float* params4 = nullptr, uint32_t layer = 0,
+               const RectF* textureRect = nullptr, uint32_t argb = 0xFFFFFFFF);
 
 // FramePlaceInMargins of a child that may be missing; with a size, at that
 // size.

@@ -94,6 +94,38 @@ public:
         profession.m_Skill = {m_professionSkills.data(), static_cast<uint32_t>(m_professionSkills.size())};
         race.m_Skill = {m_raceSkills.data(), static_cast<uint32_t>(m_raceSkills.size())};
     }
+    Content::CTraitDef* Trait(uint32_t dataId, uint32_t textName = 0) {
+        Content::CTraitDef& trait = m_traits.emplace_back();
+        trait = {};
+        trait.m_header.m_contentType = Content::CTraitDef::TYPE;
+        trait.m_DataId = dataId;
+        trait.m_TextName = textName;
+        return &trait;
+    }
+    // A trait line of the profession with its minor and major traits.
+    Content::CProfessionTraitLine* TraitLine(uint32_t lineType, std::vector<Content::CTraitDef*> minors,
+                                             std::vector<Content::CTraitDef*> majors) {
+        Content::CProfessionTraitLine& line = m_lines.emplace_back();
+        line = {};
+        line.m_LineType = lineType;
+        std::vector<Content::ContentRef>& minorRefs = m_refs.emplace_back();
+        for (Content::CTraitDef* t : minors)
+            minorRefs.push_back({&t->m_header, 0});
+        std::vector<Content::ContentRef>& majorRefs = m_refs.emplace_back();
+        for (Content::CTraitDef* t : majors)
+            majorRefs.push_back({&t->m_header, 0});
+        line.m_MinorTrait = {minorRefs.data(), static_cast<uint32_t>(minorRefs.size())};
+        line.m_MajorTrait = {majorRefs.data(), static_cast<uint32_t>(majorRefs.size())};
+        m_linePtrs.push_back(&line);
+        profession.m_TraitLine = {m_linePtrs.data(), static_cast<uint32_t>(m_linePtrs.size())};
+        return &line;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (Content::CTraitDef& trait : m_traits)
+            if (type == Content::CTraitDef::TYPE && trait.m_DataId == dataId)
+                return &trait.m_header;
+        return nullptr;
+    }
     void SetInt(uint32_t key, uint32_t value) {
         Content::CConfigurationDef& def = m_configs[CfgTableGetName(key)];
         def.m_header.m_contentType = Content::CConfigurationDef::TYPE;
@@ -143,6 +175,10 @@ private:
     std::deque<Content::CSkillPaletteSkillGroup> m_groups;
     std::deque<Content::CSkillPaletteSkill> m_entries;
     std::deque<Content::CUnlockableSkill> m_unlockables;
+    std::deque<Content::CTraitDef> m_traits;
+    std::deque<Content::CProfessionTraitLine> m_lines;
+    std::deque<std::vector<Content::ContentRef>> m_refs;
+    std::vector<const Content::CProfessionTraitLine*> m_linePtrs;
     std::map<const void*, std::vector<const Content::CSkillPaletteSkillGroup*>> m_groupPtrs;
     std::map<const void*, std::vector<const Content::CSkillPaletteSkill*>> m_entryPtrs;
     std::map<const Content::IContentDef*, std::vector<const Content::IContentDef*>> m_sources;
