@@ -9,6 +9,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
 
 namespace Ui::Skills {
@@ -78,6 +79,23 @@ void SkPlace(FrameId frameId, uint32_t flags, RectF* margins, const Vec2* size) 
 
 Vec2 SkMeasure(FrameId frameId, Vec2 available) {
     return frameId ? FrameMeasureNativeSize(frameId, available) : Vec2{0.0f, 0.0f};
+}
+
+FrameId SkCreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style) {
+    const FrameId text = FrameCreate(parent, 0x30, code, CtlTextProc, nullptr);
+    if (text) {
+        CtlTextSetStyle(text, style);
+        if (codedText)
+            CtlTextSetText(text, codedText);
+    }
+    return text;
+}
+
+void SkSetImageFile(FrameId image, uint32_t fileId, Vec2 size) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (auto* object = SimpleImage::CSimpleImageFrame::FromFrameId(image))
+        if (FileMakeIdPath(fileId, path))
+            object->SetImage(path, size);
 }
 
 void SkDestroyChild(FrameId parent, int32_t childCode) {

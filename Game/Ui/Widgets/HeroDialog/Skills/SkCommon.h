@@ -50,6 +50,12 @@ inline void SkMove(uint32_t edge, RectF* margins, float amount) {
 // The native size of a child at the available size; zeros when missing.
 Vec2 SkMeasure(FrameId frameId, Vec2 available = {0.0f, 0.0f});
 
+// A text control (frame styles 0x30) with the text style and, when given,
+// the coded text.
+FrameId SkCreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style);
+// A simple image's picture: an archive file id at the art size.
+void SkSetImageFile(FrameId image, uint32_t fileId, Vec2 size);
+
 // Replaces the tooltip at the child code by one showing the coded text.
 void SkTextTooltip(FrameId parent, int32_t childCode, const wchar* codedText);
 void SkDestroyChild(FrameId parent, int32_t childCode);

@@ -124,6 +124,11 @@ public:
         for (Content::CTraitDef& trait : m_traits)
             if (type == Content::CTraitDef::TYPE && trait.m_DataId == dataId)
                 return &trait.m_header;
+        const auto listed = m_listed.find(type);
+        for (const Content::IContentDef* def : listed != m_listed.end() ? listed->second : Defs{})
+            if (const auto* category = Content::ContentDefCast<Content::CAchievementCategoryDef>(def))
+                if (category->m_DataId == dataId)
+                    return def;
         return nullptr;
     }
     void SetInt(uint32_t key, uint32_t value) {
@@ -135,16 +140,31 @@ public:
     // The palette a configuration key names.
     void SetPalette(uint32_t key, const Content::CSkillPaletteDef* palette) { m_named[CfgTableGetName(key)] = &palette->m_header; }
 
+    // A definition listed under its type, in the order added, and found by
+    // its full name.
+    void Add(Content::IContentDef* def, const wchar* name = nullptr) {
+        m_listed[def->GetContentType()].push_back(def);
+        if (name)
+            m_byName[name] = def;
+    }
+
     uint32_t Count(uint32_t type) override {
-        return type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE ? 1 : 0;
+        if (type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE)
+            return 1;
+        const auto found = m_listed.find(type);
+        return found != m_listed.end() ? static_cast<uint32_t>(found->second.size()) : 0;
     }
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        if (*iterator)
+        if (type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE) {
+            if (*iterator)
+                return nullptr;
+            ++*iterator;
+            return type == Content::CProfessionDef::TYPE ? &profession.m_header : &race.m_header;
+        }
+        const auto found = m_listed.find(type);
+        if (found == m_listed.end() || *iterator >= found->second.size())
             return nullptr;
-        ++*iterator;
-        if (type == Content::CProfessionDef::TYPE)
-            return &profession.m_header;
-        return type == Content::CRaceDef::TYPE ? &race.m_header : nullptr;
+        return found->second[(*iterator)++];
     }
     const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
         const auto found = m_sources.find(target);
@@ -153,8 +173,12 @@ public:
         return found->second[(*iterator)++];
     }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        if (type != Content::CConfigurationDef::TYPE || !name.str)
+        if (!name.str)
             return nullptr;
+        if (type != Content::CConfigurationDef::TYPE) {
+            const auto named = m_byName.find(name.str);
+            return named != m_byName.end() && named->second->GetContentType() == type ? named->second : nullptr;
+        }
         const auto found = m_configs.find(name.str);
         return found != m_configs.end() ? &found->second.m_header : nullptr;
     }
@@ -167,6 +191,7 @@ public:
     Content::CRaceDef race = {};
 
 private:
+    using Defs = std::vector<const Content::IContentDef*>;
     Content::IContext* m_previous = nullptr;
     Content::TypeNameEntry m_intType = {};
     Content::TypeNameEntry m_paletteType = {};
@@ -186,6 +211,8 @@ private:
     std::vector<const Content::CUnlockableSkill*> m_raceSkills;
     std::map<std::u16string, Content::CConfigurationDef> m_configs;
     std::map<std::u16string, const Content::IContentDef*> m_named;
+    std::map<uint32_t, std::vector<const Content::IContentDef*>> m_listed;
+    std::map<std::u16string, const Content::IContentDef*> m_byName;
 };
 
 // Profession 1 (and race 0) by default.
