@@ -4,6 +4,7 @@
 // with skills, their palettes, a profession, a race and configuration
 // integers.
 
+#include "Engine/Controls/CtlText.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/CfgTable.h"
@@ -126,9 +127,8 @@ public:
                 return &trait.m_header;
         const auto listed = m_listed.find(type);
         for (const Content::IContentDef* def : listed != m_listed.end() ? listed->second : Defs{})
-            if (const auto* category = Content::ContentDefCast<Content::CAchievementCategoryDef>(def))
-                if (category->m_DataId == dataId)
-                    return def;
+            if (DataIdOf(def) == dataId)
+                return def;
         return nullptr;
     }
     void SetInt(uint32_t key, uint32_t value) {
@@ -192,6 +192,13 @@ public:
 
 private:
     using Defs = std::vector<const Content::IContentDef*>;
+    static uint32_t DataIdOf(const Content::IContentDef* def) {
+        if (const auto* category = Content::ContentDefCast<Content::CAchievementCategoryDef>(def))
+            return category->m_DataId;
+        if (const auto* quest = Content::ContentDefCast<Content::CQuestDef>(def))
+            return quest->m_DataId;
+        return 0;
+    }
     Content::IContext* m_previous = nullptr;
     Content::TypeNameEntry m_intType = {};
     Content::TypeNameEntry m_paletteType = {};
