@@ -14,8 +14,10 @@
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpDataManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpQuestInfo.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkCommon.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Ui::Quest {
@@ -78,25 +80,59 @@ private:
     CQuestDataManager* m_dataManager = nullptr;
 };
 
-// A quest page; its header and body panes are not built yet, so it keeps
-// only the page it shows.
+// A quest page: the header over the body.
 class CQuestInfoFrame final : public TCtlInstance<CQuestInfoFrame> {
 public:
-    void Create(const FrameParam* createParam) { m_dataManager = ManagerOf(createParam); }
+    void Create(const FrameParam* createParam) {
+        m_dataManager = ManagerOf(createParam);
+        const FrameId self = ThisFrame();
+        const FrameId header = FrameCreate(self, 0x10, 1, QpQuestInfoHeaderProc, m_dataManager);
+        const FrameId body = FrameCreate(self, 0x10, 0, QpQuestInfoBodyProc, m_dataManager);
+        FrameMouseEnable(header, 0);
+        FrameMouseEnable(body, 0);
+        FrameSetZOrder(header, 0);
+        FrameSetZOrder(body, 1);
+    }
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         if (!IsPageMsg(hdr.msgId))
             return;
+        const FrameId header = FrameGetChild(ThisFrame(), 1), body = FrameGetChild(ThisFrame(), 0);
         if (hdr.msgId == QP_MSG_GET_PAGE) {
-            if (int32_t* page = p2.As<int32_t>())
-                *page = m_page;
-        } else {
-            m_page = static_cast<int32_t>(p1.U32());
+            const int32_t page = QpGetPage(header);
+            if (page != QpGetPage(body))
+                LogPrintf(LOG_ERROR, "Ui: the quest page's panes show different pages (tempIndex == *index)");
+            if (int32_t* out = p2.As<int32_t>())
+                *out = page;
+            return;
         }
+        for (FrameId pane : {header, body})
+            if (pane)
+                FrameSendMsg(pane, QP_MSG_SET_PAGE, p1, nullptr);
+    }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        if (msgId != FRAME_MSG_LAYOUT)
+            return;
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+            RectF m = rec->content;
+            const FrameId header = FrameGetChild(ThisFrame(), 1);
+            Skills::SkPlace(header, 0x130, &m);
+            Skills::SkPlace(FrameGetChild(ThisFrame(), 0), 0x60, &m);
+        }
+    }
+    int32_t NativeSize(FrameParam p1) const {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (!query || !query->nativeSize)
+            return 0;
+        const Vec2 header = Skills::SkMeasure(FrameGetChild(ThisFrame(), 1), {query->availableWidth, query->availableHeight});
+        const Vec2 body =
+            Skills::SkMeasure(FrameGetChild(ThisFrame(), 0), {header.x, query->availableHeight - header.y});
+        *query->nativeSize = {std::max(header.x, body.x), query->availableHeight};
+        return 0;
     }
 
 private:
     CQuestDataManager* m_dataManager = nullptr;
-    int32_t m_page = -1;
 };
 
 class CPersonalStoryFrame final : public TCtlInstance<CPersonalStoryFrame> {

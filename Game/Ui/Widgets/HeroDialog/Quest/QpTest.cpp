@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpDataManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpQuestInfo.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpStoryEntry.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -159,6 +160,97 @@ TEST_F(QpTest, TheFreeChildTableAndThePageOpacities) {
     EXPECT_EQ(QUEST_PAGE_KIND_NONE, CQuestDataManager::GetPageKind(-1));
     EXPECT_EQ(QUEST_PAGE_KIND_PERSONAL, CQuestDataManager::GetPageKind(0));
     EXPECT_EQ(QUEST_PAGE_KIND_QUEST, CQuestDataManager::GetPageKind(4));
+}
+
+}  // namespace
+
+namespace {
+
+class QpPaneTest : public QpTest {
+protected:
+    // A quest with goals of one step each; step ids 10 * goal id.
+    Content::CQuestDef* GoalQuest(uint32_t id, uint32_t goals, uint32_t trophiesPerStep = 0) {
+        Content::CQuestDef& quest = m_quests.emplace_back();
+        quest = {};
+        quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+        quest.m_DataId = id;
+        std::vector<const Content::CQuestGoal*>& goalPtrs = m_goalPtrs.emplace_back();
+        for (uint32_t g = 1; g <= goals; ++g) {
+            Content::CQuestStep& step = m_steps.emplace_back();
+            step = {};
+            step.m_Id = static_cast<int32_t>(10 * g);
+            std::vector<Content::ContentRef>& trophies = m_refs.emplace_back();
+            for (uint32_t k = 0; k < trophiesPerStep; ++k)
+                trophies.push_back({&m_item.m_header, 0});
+            step.m_StepTrophy = {trophies.data(), static_cast<uint32_t>(trophies.size())};
+            std::vector<const Content::CQuestStep*>& stepPtrs = m_stepPtrs.emplace_back();
+            stepPtrs.push_back(&step);
+            Content::CQuestGoal& goal = m_goals.emplace_back();
+            goal = {};
+            goal.m_Id = static_cast<int32_t>(g);
+            goal.m_TextComplete = 700 + g;
+            goal.m_Step = {stepPtrs.data(), static_cast<uint32_t>(stepPtrs.size())};
+            goalPtrs.push_back(&goal);
+        }
+        quest.m_Goal = {goalPtrs.data(), static_cast<uint32_t>(goalPtrs.size())};
+        content.Add(&quest.m_header);
+        return &quest;
+    }
+    FrameId Body(CQuestDataManager* mgr, uint32_t page) {
+        const FrameId body = FrameCreate(parent, 0x10, 9, QpQuestInfoBodyProc, mgr);
+        FrameSendMsg(body, QP_MSG_SET_PAGE, page, nullptr);
+        return body;
+    }
+
+    Content::CItemDef m_item = {};
+    std::deque<Content::CQuestStep> m_steps;
+    std::deque<Content::CQuestGoal> m_goals;
+    std::deque<std::vector<const Content::CQuestStep*>> m_stepPtrs;
+    std::deque<std::vector<const Content::CQuestGoal*>> m_goalPtrs;
+    std::deque<std::vector<Content::ContentRef>> m_refs;
+};
+
+TEST_F(QpPaneTest, ACompletedQuestJoinsItsGoalsClosingTextsAndShowsATrophyPerRewardItem) {
+    m_item.m_header.m_contentType = Content::CItemDef::TYPE;
+    GoalQuest(300, 2, 1);
+    const uint32_t id = 300;
+    ASSERT_TRUE(Quests()->AddCompletedQuests(&id, 1));
+    ASSERT_TRUE(Quests()->SetReported());
+    CQuestDataManager mgr;
+    const FrameId body = Body(&mgr, 1);
+    const FrameId pane = QpQuestInfoBodyPane(body);
+    ASSERT_TRUE(FrameHasClass(pane, QpQuestCompletedPaneProc));
+    const std::u16string expected = std::u16string(TextEncodeId(49789)) + ContentTextToString(701) +
+                                    TextEncodeId(49806) + ContentTextToString(702);
+    EXPECT_EQ(expected, Coded(FrameGetChild(pane, QP_COMPLETED_CHILD_TEXT)));
+    for (int32_t code = QP_COMPLETED_CHILD_TROPHY_FIRST; code < QP_COMPLETED_CHILD_TROPHY_FIRST + 2; ++code) {
+        ASSERT_TRUE(FrameGetChild(pane, code));
+        EXPECT_FLOAT_NEAR(54.0f, FrameMeasureNativeSize(FrameGetChild(pane, code), {0.0f, 0.0f}).x);
+    }
+    EXPECT_FALSE(FrameGetChild(pane, QP_COMPLETED_CHILD_TROPHY_FIRST + 2));
+    FrameDestroy(body);
+}
+
+TEST_F(QpPaneTest, AQuestThatSkipsGoalsGetsAFrameForEveryGoalUpToTheActiveOne) {
+    GoalQuest(400, 3);
+    ASSERT_TRUE(Quests()->CreateQuest(400, false));
+    ASSERT_TRUE(Quests()->SetReported());
+    ASSERT_TRUE(Quests()->SetActiveGoal(1));
+    CQuestDataManager mgr;
+    const FrameId body = Body(&mgr, 1);
+    const FrameId pane = QpQuestInfoBodyPane(body);
+    ASSERT_TRUE(FrameHasClass(pane, QpQuestActivePaneProc));
+    EXPECT_EQ(1u, QpActivePaneGoalCount(pane));
+    // The first goal's step is listed; done, it gets its check mark.
+    const FrameId line = FrameGetChild(FrameGetChild(pane, 0), QP_GOAL_CHILD_STEP_FIRST);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(Quests()->CompleteStep(10));
+    // The server moves straight on to the third goal.
+    ASSERT_TRUE(Quests()->SetActiveGoal(3));
+    EXPECT_EQ(3u, QpActivePaneGoalCount(pane));
+    for (int32_t code = 0; code < 3; ++code)
+        EXPECT_TRUE(FrameGetChild(pane, code)) << code;
+    FrameDestroy(body);
 }
 
 }  // namespace

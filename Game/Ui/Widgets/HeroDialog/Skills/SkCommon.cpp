@@ -65,6 +65,21 @@ void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t sha
     RefCountPtrRelease(material);
 }
 
+void SkDrawPath(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                uint32_t layer) {
+    IMaterialCache* cache = UiGetMaterialCache();
+    CIGrMaterial* material = cache && path && path[0] ? cache->GetMaterial(path, shader) : nullptr;
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(layer);
+    item.SetMaterial(material, materialSize);
+    item.SetModelRect(rect);
+    FrameAddContent(frameId, item);
+    RefCountPtrRelease(material);
+}
+
 void SkPlace(FrameId frameId, uint32_t flags, RectF* margins, const Vec2* size) {
     if (!frameId)
         return;

@@ -40,6 +40,10 @@ void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t sha
                const RectF& rect, const float* params4 = nullptr, uint32_t layer = 0,
                const RectF* textureRect = nullptr, uint32_t argb = 0xFFFFFFFF);
 
+// The UI material of an art path with the shader over rect, on the layer.
+void SkDrawPath(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                uint32_t layer = 0);
+
 // FramePlaceInMargins of a child that may be missing; with a size, at that
 // size.
 void SkPlace(FrameId frameId, uint32_t flags, RectF* margins, const Vec2* size = nullptr);
