@@ -86,7 +86,6 @@ bool AchIsRotationAchievement(const Content::CAchievementDef* achievement) {
 AchProgress AchGetProgress(const Content::CAchievementDef* achievement) {
     AchProgress progress = {};
     const CharClient::CAchievementMgr* mgr = AchManager();
-    ASSERTMSG(mgr, "achievementMgr");
     if (mgr && achievement)
         mgr->GetAchievementProgress(achievement, &progress.tiers, &progress.done, &progress.points, &progress.updated,
                                     &progress.current);

@@ -471,6 +471,11 @@ void CHeaderFrame::Refresh() const {
         return;
     const bool rotation = IsRotation(c);
     const Content::CAchievementCategoryDef* category = AchCategoryDef(c);
+    // A selection the content does not know (a stale preference) shows nothing.
+    if (!rotation && !category) {
+        LogPrintf(LOG_ERROR, "Ui: achievement category %d is not in the content (achievementCategoryDef)", c);
+        return;
+    }
     const CategorySummary s = Summary(c);
     const bool allDone = s.tiers == s.done;
     const FrameId icon = FrameGetChild(self, ACH_HEADER_CHILD_ICON);

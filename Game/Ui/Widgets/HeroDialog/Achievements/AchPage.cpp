@@ -176,9 +176,7 @@ public:
                 mgr->SetTrackedCategory(daily);
     }
     void Teardown() {
-        CharClient::CAchievementMgr* mgr = AchManager();
-        ASSERTMSG(mgr, "achievementMgr");
-        if (mgr)
+        if (CharClient::CAchievementMgr* mgr = AchManager())
             mgr->ClearAchievementRecords();
     }
 

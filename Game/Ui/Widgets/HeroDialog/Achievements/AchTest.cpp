@@ -222,3 +222,17 @@ TEST_F(AchTest, AnEntryNotLaidOutYetIsScrolledToOnTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AchTest, ASelectedCategoryTheContentLacksShowsAnEmptyList) {
+    Category(8, {Achievement(40, {{5, 10}})});
+    Achievements()->SetTrackedCategory(999);
+    const FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
+    auto* list = CListFrame::FromFrameId(FrameGetChild(page, ACH_PAGE_CHILD_LIST));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(CtlFrameListIsEmpty(list->EntryList()));
+    Frame();
+}
+
+}  // namespace

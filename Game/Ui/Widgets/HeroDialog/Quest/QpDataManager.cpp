@@ -20,7 +20,8 @@ constexpr float SNAP = 0.0001f;
 CQuestDataManager::CQuestDataManager() {
     const CharClient::CContext* chars = CharClientContext();
     CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
-    ASSERTMSG(player, "player");
+    if (!player)
+        LogPrintf(LOG_ERROR, "Ui: the story has no controlled player (player)");
     // Until the server reports the quests the story has only its first page.
     m_questMgr = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
     if (m_questMgr) {

@@ -181,10 +181,11 @@ public:
         CreateHeading(self, TEXT_SLOT_HEADING);
         FrameCreate(self, 0x30, SK_SLOT_PAGE_CHILD_POINTS, SkPointsProc, nullptr);
         const CharClient::CCharacter* character = SkControlledCharacter();
-        ASSERTMSG(character && character->IsPlayer(), "character->IsPlayer()");
-        CharClient::CSkillMgr* mgr = SkControlledSkillMgr();
-        if (!mgr)
+        CharClient::CSkillMgr* mgr = character && character->IsPlayer() ? SkControlledSkillMgr() : nullptr;
+        if (!mgr) {
+            LogPrintf(LOG_ERROR, "Ui: the slot skills page has no controlled player (character->IsPlayer())");
             return;
+        }
         for (const SlotRow& row : SLOT_ROWS) {
             CSkillGrid* grid = CreateGrid(self, m_nextGrid++);
             if (!grid)
