@@ -236,3 +236,25 @@ TEST_F(AchTest, ASelectedCategoryTheContentLacksShowsAnEmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AchTest, AnEmptySearchListsEveryAchievementAndAnUnmatchedOneNone) {
+    Category(8, {Achievement(40, {{5, 10}}), Achievement(41, {{5, 10}})});
+    Category(9, {Achievement(42, {{5, 10}})});
+    const FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
+    auto* list = CListFrame::FromFrameId(FrameGetChild(page, ACH_PAGE_CHILD_LIST));
+    Achievements()->SetSearchText(u"");
+    for (int i = 0; i < 20 && list->PendingSearches(); ++i)
+        Frame();
+    EXPECT_EQ(0u, list->PendingSearches());
+    for (int32_t id : {40, 41, 42})
+        EXPECT_TRUE(CtlFrameListGetItemFrameId(list->EntryList(), id)) << id;
+    // No name contains the text: the list stays empty.
+    Achievements()->SetSearchText(u"zz");
+    for (int i = 0; i < 20 && list->PendingSearches(); ++i)
+        Frame();
+    EXPECT_TRUE(CtlFrameListIsEmpty(list->EntryList()));
+}
+
+}  // namespace
