@@ -295,7 +295,7 @@ void OnTimeout(const EventInfo*, const void* data) {
 
 }  // namespace
 
-void CBugSubmitter::Start(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
+uint32_t CBugSubmitter::Start(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
                           const wchar* expectedResults, const uint8_t* screenshot, uint32_t screenshotBytes,
                           uint32_t timeoutMs) {
     uint32_t id = ++s_nextId;
@@ -306,6 +306,11 @@ void CBugSubmitter::Start(const wchar* subject, const wchar* description, const 
     Live()[id] = submitter;
     if (submitter->m_screenshotChunks.empty() || !submitter->StartUpload(timeoutMs))
         submitter->Finish();
+    return id;
+}
+
+CBugSubmitter* CBugSubmitter::Get(uint32_t id) {
+    return Find(id);
 }
 
 uint32_t CBugSubmitter::GetLiveCount() {

@@ -56,12 +56,13 @@ class CUploadLink;
 
 class CBugSubmitter {
 public:
-    // Starts a submission that owns itself.
-    static void Start(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
+    // Starts a submission that owns itself; its id.
+    static uint32_t Start(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
                       const wchar* expectedResults, const uint8_t* screenshot, uint32_t screenshotBytes,
                       uint32_t timeoutMs = BUG_SUBMIT_TIMEOUT_MS);
-    // Submissions not yet finished.
+    // Submissions not yet finished; one by id (null once it has ended).
     static uint32_t GetLiveCount();
+    static CBugSubmitter* Get(uint32_t id);
     // Gives up the unfinished submissions of a module table (null: all of
     // them) without sending them.
     static void AbandonAll(const PropContext* prop);

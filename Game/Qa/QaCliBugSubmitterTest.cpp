@@ -112,9 +112,9 @@ protected:
         const std::string host = "127.0.0.1:" + std::to_string(server.GetPort());
         ASSERT_TRUE(BugSubmitterSetUploadHost(Wide(host).c_str()));
     }
-    void Submit(const std::u16string& description, const std::vector<uint8_t>& screenshot,
-                uint32_t timeoutMs = BUG_SUBMIT_TIMEOUT_MS) {
-        CBugSubmitter::Start(u"[Bug] Falls", description.c_str(), u"Jump", u"", screenshot.data(),
+    uint32_t Submit(const std::u16string& description, const std::vector<uint8_t>& screenshot,
+                    uint32_t timeoutMs = BUG_SUBMIT_TIMEOUT_MS) {
+        return CBugSubmitter::Start(u"[Bug] Falls", description.c_str(), u"Jump", u"", screenshot.data(),
                              static_cast<uint32_t>(screenshot.size()), timeoutMs);
     }
     // Pumps the client thread until every submission has ended (at most 10 s).
@@ -292,6 +292,36 @@ TEST_F(QaBugSubmitterTest, ARefusedConnectionOrASilentServerStillSendsTheReport)
         EXPECT_EQ(pieces[1].text, u"Silent");
         EXPECT_TRUE(TestSupport::WaitUntil([&] { return silent.GetOpenCount() == 0; }));
     }
+}
+
+TEST_F(QaBugSubmitterTest, AnAnswerInTwoReadsIsTakenOnceItsHeadHasEnded) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest& request) {
+        // The announce is answered below, by hand.
+        return request.body.empty() ? Peers::HttpServerReply{} : Accept("whole");
+    });
+    UseServer(server);
+    const uint32_t id = Submit(u"Split", std::vector<uint8_t>(4, 3));
+    auto pump = [&] { EventContextFrame(TimeGetMs(), m_events); };
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        pump();
+        return server.GetRequests().size() == 1;
+    }));
+    const std::string answer = "HTTP/1.1 200 OK\r\nVLM-Screenshot-Identifier: split-9\r\n\r\n";
+    const size_t half = answer.size() - 3;
+    ASSERT_NE(CBugSubmitter::Get(id), nullptr);
+    CBugSubmitter::Get(id)->OnData(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<uint32_t>(half));
+    ASSERT_NE(CBugSubmitter::Get(id), nullptr);
+    CBugSubmitter::Get(id)->OnData(reinterpret_cast<const uint8_t*>(answer.data()) + half,
+                                   static_cast<uint32_t>(answer.size() - half));
+    ASSERT_TRUE(PumpUntilSent());
+    const std::vector<Peers::HttpServerRequest> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].head.substr(0, requests[1].head.find("\r\n")), "POST /screenshot/post/split-9/0/ HTTP/1.1");
+    EXPECT_EQ(requests[1].body, std::string(4, '\3'));
+    bool identifier = false;
+    for (const Piece& piece : Report())
+        identifier = identifier || (piece.part == 4 && piece.text == u"whole");
+    EXPECT_TRUE(identifier);
 }
 
 TEST_F(QaBugSubmitterTest, AnUploadStillGoingWhenItsContextEndsIsGivenUpCleanly) {

@@ -162,6 +162,21 @@ TEST_F(QaContextTest, AnAnswerAfterItsBrowserClosedIsDropped) {
     EXPECT_NE(Context().GetBrowser(0), nullptr);
 }
 
+TEST_F(QaContextTest, ABugReportWithoutItsTextsIsRefusedAndOneWithThemIsSent) {
+    TestSupport::CLogLines log;
+    TFArray<uint8_t> none;
+    m_conn->Sent();
+    Context().SubmitBugReport(nullptr, u"d", u"", u"", none);
+    Context().SubmitBugReport(u"s", nullptr, u"", u"", none);
+    EXPECT_EQ(log.Count("is not sent", LOG_ERROR), 2u);
+    EXPECT_TRUE(m_conn->Sent().empty());
+    Context().SubmitBugReport(u"[Note] Sky", u"d", nullptr, nullptr, none);
+    const std::vector<uint8_t> sent = m_conn->Sent();
+    const std::vector<uint8_t> subject = QaTest::Wire(0x85).U8(0).Text(u"[Note] Sky").U8(0).bytes;
+    ASSERT_GE(sent.size(), subject.size());
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.begin() + subject.size()), subject);
+}
+
 TEST_F(QaContextTest, AnAnswerWithArraysOverTheirLimitsIsRefused) {
     Context().ToggleBrowser(0);
     const uint32_t id = Context().RequestCharacterDynamic(Context().GetBrowser(0), 3);
