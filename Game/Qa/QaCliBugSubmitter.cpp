@@ -149,14 +149,16 @@ public:
     }
 
     int OnConnect(ISocket* socket, const NetAddress*) override {
+        bool attached;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            if (m_events) {
+            attached = m_events != nullptr;
+            if (attached) {
                 socket->AddRef();
                 m_socket = socket;
             }
         }
-        if (!m_socket) {
+        if (!attached) {
             socket->Close();
             return 0;
         }
