@@ -6,7 +6,7 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemClientInt.h"
-#include "Game/Scene/SceneContext.h"
+#include "Game/Scene/SceneCliContext.h"
 
 namespace CharClient {
 
@@ -63,8 +63,8 @@ void CChatterMgr::Unregister() {
 void CChatterMgr::Say(uint8_t chatterId) {
     if (!m_character->IsPlayer())
         return;
-    if (Scene::IContext* scene = SceneContext())
-        scene->Chatter(m_character, chatterId);
+    if (SceneClient::IContext* scene = SceneClientContext())
+        scene->PlayerChatter(m_character, chatterId);
 }
 
 void CChatterMgr::OnTimer() {

@@ -6,7 +6,7 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
-#include "Game/Scene/SceneContext.h"
+#include "Game/Scene/SceneCliContext.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -19,14 +19,18 @@ using namespace CharClient;
 
 namespace {
 
-class CSceneRecorder final : public Scene::IContext {
+class CSceneRecorder final : public SceneClient::IContext {
 public:
-    CSceneRecorder() { SceneContextSet(this); }
-    ~CSceneRecorder() override { SceneContextSet(nullptr); }
-    void Chatter(ICharacter* character, uint8_t chatterId) override {
-        said.push_back(chatterId);
+    CSceneRecorder() { SceneClientContextSet(this); }
+    ~CSceneRecorder() override { SceneClientContextSet(nullptr); }
+    void Say(ICharacter*, uint32_t) override {}
+    void PlayerChatter(ICharacter* character, uint32_t lineType) override {
+        said.push_back(lineType);
         speaker = character;
     }
+    void PlayVoice(uint32_t) override {}
+    void StopVoice() override {}
+    void ReleaseVoice() override {}
     std::vector<uint32_t> said;
     ICharacter* speaker = nullptr;
 };

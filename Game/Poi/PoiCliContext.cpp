@@ -347,8 +347,10 @@ CContext* Context(uint16_t msgId) {
 
 int32_t RecvAddShrine(uintptr_t, void* msg) {
     const auto m = Read<MsgAddShrine>(msg);
+    float position[3];
+    memcpy(position, m.position, sizeof(position));
     if (CContext* context = Context(m.msgId))
-        context->AddShrine(m.dataId, m.position, m.teamId, m.flags);
+        context->AddShrine(m.dataId, position, m.teamId, m.flags);
     return 1;
 }
 

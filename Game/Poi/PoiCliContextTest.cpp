@@ -3,10 +3,12 @@
 
 #include "Game/Poi/PoiCliContext.h"
 
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Poi/PoiInt.h"
 #include "Services/Msg/MsgTestConn.h"
 
@@ -327,6 +329,48 @@ TEST_F(PointsOfInterest, TheCostConfigurationNeedsEveryValueOfItsType) {
     EXPECT_EQ(config.baseMap, 2.5f);
     EXPECT_EQ(config.revivePlayerLevelDiscount, 10u);
     EXPECT_EQ(config.reviveMultiplier, 4.0f);
+}
+
+// Among revealed, usable shrines of the current map the nearest to the
+// controlled character wins; at equal distance the one met first stays.
+TEST_F(PointsOfInterest, TheNearestUsableShrineIsARevealedOneOfThisMap) {
+    CMapDef* here = m_content.Map(MAP_A, 10, 0x80);
+    CMapDef* there = m_content.Map(MAP_B, 10, 0x80);
+    MissionTest::CSlot mission;
+    mission.SetMap(MAP_A);
+    mission.m_context.m_mapDef = &here->m_header;
+    CharTest::CContextScope chars;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    EXPECT_EQ(m_context->FindNearestUsableShrine(), nullptr);  // no controlled character yet
+    chars->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    chars->PlayerFind(2)->TakeControl(character);
+
+    const struct {
+        uint32_t dataId;
+        CMapDef* map;
+        float x;
+        uint8_t flags;
+        bool revealed;
+    } shrines[] = {
+        {30, here, 40, 0x3, false},   // nearest, not revealed
+        {31, here, 45, 0x1, true},    // not usable by the team
+        {32, there, 10, 0x3, true},   // another map
+        {33, here, 60, 0x3, true},
+        {34, here, -60, 0x3, true},   // as near: the first stays
+        {35, here, 100, 0x3, true},
+    };
+    for (const auto& shrine : shrines) {
+        m_content.Poi(shrine.dataId, POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE, shrine.map);
+        Feed(CWire(0x1b8).U32(shrine.dataId).F32(shrine.x).F32(0).F32(0).U32(0).U8(shrine.flags));
+        if (shrine.revealed)
+            Feed(CWire(0x1bb).U8(0).U32(shrine.dataId));
+    }
+    IPointOfInterest* nearest = m_context->FindNearestUsableShrine();
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->GetDef()->GetDataId(), 33u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Game/Script/ScriptCliContext.h"
 
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +36,21 @@ TEST(ScriptTrace, EachMessageHasItsLine) {
     EXPECT_EQ(ScriptTraceLine(0x1de, longText.c_str(), 0).size(), 9u + ScriptClient::SCRIPT_TRACE_CHARS);
 }
 
-// Without a chat context the lines are logged and every message handled.
+// Without a chat context each line is logged and every message handled.
 TEST(ScriptTrace, MessagesAreHandledWithoutChat) {
     ScriptClientRegisterMsgs();
     MsgTest::CScope table;
     MsgTest::CConn conn(MSG_PROTOCOL_GAME);
-    std::vector<uint8_t> wire;
-    MsgTest::Put16(wire, 0x1dc);
-    MsgTest::Put32(wire, 9);
-    MsgTest::Put16(wire, 2);
-    MsgTest::Put16(wire, u'O');
-    MsgTest::Put16(wire, u'k');
-    wire.push_back(2);
-    MsgTest::Put16(wire, 0x1df);
-    MsgTest::Put32(wire, 9);
-    MsgTest::Put16(wire, 0x1e0);
-    MsgTest::Put32(wire, 9);
-    MsgTest::Put32(wire, 250);
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> wire = MsgTest::CWire(0x1dc).U32(9).TextZ(u"Ok").U8(2).bytes;
+    for (const MsgTest::CWire& next : {MsgTest::CWire(0x1df).U32(9), MsgTest::CWire(0x1e0).U32(9).U32(250)})
+        wire.insert(wire.end(), next.bytes.begin(), next.bytes.end());
     EXPECT_TRUE(conn.Feed(wire).IsSuccess());
     EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+    const std::vector<std::string> lines = log.NarrowTexts(LOG_ERROR);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("        Ok evaluated True"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("    Sleep for 250"), std::string::npos) << lines[1];
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ protected:
             slot = TournamentClientContextCreate();
     }
     void TearDown() override {
+        void*& slot = PropContextGet()->slot[PROP_SLOT_TOURNAMENT_CLIENT];
+        TournamentClientContextDestroy(slot);
+        slot = nullptr;
         GcApiSetGameConnSource(nullptr);
         Conn() = nullptr;
     }

@@ -37,7 +37,7 @@
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerContext.h"
@@ -289,7 +289,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             RecordWorldState(3);
             {
                 CZone zone("ViewAdvanceInstance");
-                InstanceContext()->Advance(game, unscaled);
+                if (InstanceClient::IContext* instance = InstanceClientContext())
+                    instance->Advance(game);
             }
             {
                 CZone zone("ViewAdvanceMinipetBattles");

@@ -50,7 +50,7 @@
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
@@ -69,7 +69,6 @@
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
-#include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -851,7 +850,8 @@ void CContext::Disconnect() {
     EnvironmentContext()->OnDisconnect();
     DynEventContext()->OnDisconnect();
     GadgetContext()->OnDisconnect();
-    InstanceContext()->OnDisconnect();
+    if (InstanceClient::IContext* instance = InstanceClientContext())
+        instance->Reset();
     if (ItemClient::IContext* item = ItemClientContext())
         item->Reset();
     if (LootClient::IContext* loot = LootClientContext())
@@ -860,7 +860,6 @@ void CContext::Disconnect() {
         objective->Reset();
     if (ConversationClient::IContext* conversation = ConversationClientContext())
         conversation->EndAll();
-    SceneContext()->OnDisconnect();
     if (HintClient::IContext* hints = HintClientContext())
         hints->ResetHints();
     if (VendorClient::IContext* vendor = VendorClientContext())

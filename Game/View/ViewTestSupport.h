@@ -45,7 +45,7 @@
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintCliContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
@@ -59,7 +59,6 @@
 #include "Game/Preload/PreloadContext.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
-#include "Game/Scene/SceneContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -293,6 +292,13 @@ public:
     }
     void Reset() override { Rec("Pvp", "Reset"); }
     LastAdvance m_last;
+};
+
+// A recording fake of the instance module: its frame advance and reset.
+class CFakeInstance : public InstanceTest::CFake {
+public:
+    void Advance(float) override { Rec("Instance", "Advance"); }
+    void Reset() override { Rec("Instance", "Reset"); }
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -910,12 +916,11 @@ struct CFakeWorld {
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
     CFakeHint hint;
-    TFake<Instance::IContext> instance{"Instance"};
+    CFakeInstance instance;
     TFake<Marker::IContext> marker{"Marker"};
     CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
     CFakePvp pvp;
-    TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
@@ -980,12 +985,11 @@ struct CFakeWorld {
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
         HintClientContextSet(On(on, &hint));
-        InstanceContextSet(On(on, &instance));
+        InstanceClientContextSet(On(on, static_cast<InstanceClient::IContext*>(&instance)));
         MarkerContextSet(On(on, &marker));
         MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PvpClientContextSet(On(on, &pvp));
-        SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));

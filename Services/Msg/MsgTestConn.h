@@ -156,7 +156,8 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // Wire bytes of a message: the 16-bit id, then fields appended in order;
-// a text is its 16-bit character count and the characters.
+// a text of the second schema form is its 16-bit character count and the
+// characters.
 class CWire {
 public:
     explicit CWire(uint16_t msgId) { Put16(bytes, msgId); }
@@ -181,6 +182,13 @@ public:
         Put16(bytes, static_cast<uint32_t>(text.size()));
         for (char16_t c : text)
             Put16(bytes, c);
+        return *this;
+    }
+    // A text of the first schema form: the characters and a terminating 0.
+    CWire& TextZ(const std::u16string& text) {
+        for (char16_t c : text)
+            Put16(bytes, c);
+        Put16(bytes, 0);
         return *this;
     }
     std::vector<uint8_t> bytes;

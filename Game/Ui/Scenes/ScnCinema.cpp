@@ -13,7 +13,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
@@ -98,8 +98,8 @@ void CCinemaFrame::Create(const FrameParam* createParam) {
         const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_PERF_STATS, PerfStatsListProc, nullptr);
         FrameSetZOrder(stats, PERF_STATS_ORDER);
     }
-    Instance::IContext* instance = InstanceContext();
-    const bool instanceHides = instance && instance->HasStateFlag0() && !MissionHasPlayerFlag10();
+    InstanceClient::IContext* instance = InstanceClientContext();
+    const bool instanceHides = instance && instance->IsFlagBit0Set() && !MissionHasPlayerFlag10();
     if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !m_cinematic->HidesControlHints() && !instanceHides) {
         if (m_cinematic->IsLimited())
             FrameCreate(id, STYLES_KIND_BUTTON, CHILD_KIND_BUTTON, CtlBtnStandardProc, TextEncodeId(TEXT_KIND_BUTTON));

@@ -416,7 +416,7 @@ void CDialogManager::OpenInstanceJoin(const void* offer) {
     CloseOld(21);
     if (!m_sceneFrameId)
         return;
-    const auto* record = static_cast<const InstanceClient::InstanceOffer*>(offer);
+    const auto* record = static_cast<const InstanceClient::InstanceJoinable*>(offer);
     CtlDialogCreate(m_sceneFrameId, 0x14, Code(21), 0,
                     DlgInstanceJoinIsDungeon(record) ? DlgDungeonInstanceJoinProc : DlgInstanceJoinProc, offer);
 }

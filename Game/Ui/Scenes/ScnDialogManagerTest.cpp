@@ -5,7 +5,7 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -22,14 +22,15 @@ constexpr int32_t FIRST = 7;
 constexpr RectF SCENE = {0.0f, 0.0f, 1024.0f, 768.0f};
 
 // A pending request that lasts, so that its dialog stays open.
-class CPendingInstance final : public Instance::IContext {
+class CPendingInstance final {
 public:
-    CPendingInstance() { map.m_header.m_contentType = Content::CMapDef::TYPE; }
-    const Content::IContentDef* GetPendingMapDef() override { return &map.m_header; }
-    CharClient::CPlayer* GetPendingOwner() override { return owner; }
-    uint32_t GetPendingRemainingMs() override { return 10000; }
+    CPendingInstance() {
+        map.m_header.m_contentType = Content::CMapDef::TYPE;
+        fake.inviteMapDef = &map.m_header;
+        fake.timeLeftMs = 10000;
+    }
     Content::CMapDef map = {};
-    CharClient::CPlayer* owner = nullptr;
+    InstanceTest::CFake fake;
 };
 
 class ScnDialogManagerTest : public testing::Test {
@@ -117,8 +118,7 @@ TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnRes
     // centred the same way.
     CharTest::CContextScope chars;
     CPendingInstance instance;
-    instance.owner = chars->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
-    InstanceContextSet(&instance);
+    instance.fake.invitePlayer = chars->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
     m_dialogs->OpenInstancePending();
     m_dialogs->OpenHero();
     m_ui.Frame();
@@ -130,7 +130,6 @@ TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnRes
     EXPECT_NEAR(800.0f, pendingCentre, 0.5f);
     EXPECT_NEAR(heroAt.x, FrameGetPosition(Dialog(18)).x, 0.01f);
     FrameDestroy(Dialog(25));
-    InstanceContextSet(nullptr);
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ void CDialogMgr::EnterGame() {
     CharClientContext()->AddNotify(static_cast<CharClient::IContextNotify*>(this));
     ObserveCharacter(CharClientContext()->GetControlledCharacter());
     MissionAddNotify(this);
-    InstanceContext()->AddNotify(this);
+    if (InstanceClient::IContext* instance = InstanceClientContext())
+        instance->AddNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->AddObserver(this);
 }
@@ -135,7 +136,8 @@ void CDialogMgr::LeaveGame() {
     ObserveCharacter(nullptr);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->RemoveObserver(this);
-    InstanceContext()->RemoveNotify(this);
+    if (InstanceClient::IContext* instance = InstanceClientContext())
+        instance->RemoveNotify(this);
     MissionRemoveNotify(this);
 }
 
@@ -150,7 +152,8 @@ void CDialogMgr::ObserveCharacter(CharClient::ICharacter* character) {
 }
 
 void CDialogMgr::RestoreDialogs() {
-    if (InstanceContext()->IsKickPending() || InstanceContext()->IsKickScheduled())
+    InstanceClient::IContext* instance = InstanceClientContext();
+    if (instance && (instance->IsFlagBit2Set() || instance->IsFlagBit1Set()))
         OpenInstanceKick();
     if (m_flags & DIALOG_MGR_FLAG_LEAVE_BUTTON)
         OpenInstanceLeaveButton();
@@ -260,7 +263,8 @@ void CDialogMgr::DialogClosed(uint32_t dialog) {
         return;
     m_openMask &= ~(uint64_t{1} << dialog);
     m_notify.Notify(&IDialogMgrNotify::OnDialogClosed, dialog);
-    if (dialog == DIALOG_INSTANCE_KICK && InstanceContext()->IsOutsideBoundary())
+    InstanceClient::IContext* instance = InstanceClientContext();
+    if (dialog == DIALOG_INSTANCE_KICK && instance && instance->IsFlagBit3Set())
         OpenInstanceBoundary();
 }
 
@@ -289,26 +293,26 @@ void CDialogMgr::OnControlledCharacterChanged(CharClient::CCharacter* previous) 
     ObserveCharacter(CharClientContext()->GetControlledCharacter());
 }
 
-void CDialogMgr::OnBoundaryWarningEnded() {
+void CDialogMgr::OnFlag3Cleared() {
     CloseDialog(DIALOG_INSTANCE_BOUNDARY);
 }
-void CDialogMgr::OnBoundaryWarning() {
+void CDialogMgr::OnFlag3Set() {
     OpenInstanceBoundary();
 }
-void CDialogMgr::OnKick() {
+void CDialogMgr::OnFlag2Set() {
     OpenInstanceKick();
 }
-void CDialogMgr::OnJoinable(const InstanceClient::InstanceOffer* offer) {
-    OpenInstanceJoin(offer);
+void CDialogMgr::OnJoinableReady(const InstanceClient::InstanceJoinable* joinable) {
+    OpenInstanceJoin(joinable);
 }
-void CDialogMgr::OnClosing() {
+void CDialogMgr::OnRefresh148() {
     OpenInstanceClosing();
 }
-void CDialogMgr::OnPending(uint32_t first, uint32_t second) {
-    (void)first, (void)second;
+void CDialogMgr::OnInviteReceived(uint32_t inviteId, uint32_t mapId) {
+    (void)inviteId, (void)mapId;
     OpenInstancePending();
 }
-void CDialogMgr::OnKickScheduled() {
+void CDialogMgr::OnFlag1Set() {
     OpenInstanceKick();
 }
 void CDialogMgr::OnPromptChanged() {

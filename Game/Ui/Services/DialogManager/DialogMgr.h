@@ -10,7 +10,7 @@
 #include "Core/Basics/Types.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Game/View/View.h"
@@ -261,13 +261,13 @@ public:
     void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
-    void OnBoundaryWarningEnded() override;
-    void OnBoundaryWarning() override;
-    void OnKick() override;
-    void OnJoinable(const InstanceClient::InstanceOffer* offer) override;
-    void OnClosing() override;
-    void OnPending(uint32_t first, uint32_t second) override;
-    void OnKickScheduled() override;
+    void OnFlag3Cleared() override;
+    void OnFlag3Set() override;
+    void OnFlag2Set() override;
+    void OnJoinableReady(const InstanceClient::InstanceJoinable* joinable) override;
+    void OnRefresh148() override;
+    void OnInviteReceived(uint32_t inviteId, uint32_t mapId) override;
+    void OnFlag1Set() override;
     void OnPromptChanged() override;
     void OnPromptStarted() override;
     void OnViewChanged(uint32_t oldView, uint32_t newView) override;

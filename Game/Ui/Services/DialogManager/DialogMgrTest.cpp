@@ -1,5 +1,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
+#include "Game/Instance/InsTestSupport.h"
+
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharTestSupport.h"
 
@@ -39,12 +41,6 @@ struct CScene final : CCreator {
     std::map<uint32_t, std::unique_ptr<Ui::CDialogBase>> dialogs;
 };
 
-struct CInstance final : Instance::IContext {
-    bool IsOutsideBoundary() override { return outside; }
-    bool IsKickPending() override { return kick; }
-    bool outside = false;
-    bool kick = false;
-};
 
 struct CListener final : Ui::IDialogMgrNotify {
     void OnDialogOpened(uint32_t dialog) override {
@@ -59,13 +55,11 @@ struct CListener final : Ui::IDialogMgrNotify {
 
 struct DialogMgrF : testing::Test {
     DialogMgrF() {
-        InstanceContextSet(&instance);
         mgr->SetCommand(&scene);
     }
     ~DialogMgrF() override {
         scene.dialogs.clear();
         mgr->SetCommand(nullptr);
-        InstanceContextSet(nullptr);
     }
     std::vector<std::string> Take() {
         std::vector<std::string> calls;
@@ -74,7 +68,7 @@ struct DialogMgrF : testing::Test {
     }
     Ui::CDialogMgr* mgr = UiGetDialogMgr();
     CScene scene;
-    CInstance instance;
+    InstanceTest::CFake instance;
 };
 
 TEST_F(DialogMgrF, TheWorldMapRefusesMostCommandsUntilItCloses) {
@@ -97,11 +91,11 @@ TEST_F(DialogMgrF, TheKickClosesTheBoundaryAndReopensItWhileOutside) {
     scene.Open(DIALOG_INSTANCE_KICK);
     EXPECT_EQ(std::vector<std::string>{"CloseDialog 19"}, Take());
     EXPECT_EQ(0u, mgr->IsDialogOpen(DIALOG_INSTANCE_BOUNDARY));
-    instance.outside = true;
+    instance.flags = 8;  // outside the boundary
     scene.dialogs.erase(DIALOG_INSTANCE_KICK);
     EXPECT_EQ(std::vector<std::string>{"OpenInstanceBoundary"}, Take());
     // Inside the boundary, closing the kick opens nothing.
-    instance.outside = false;
+    instance.flags = 0;
     scene.Open(DIALOG_INSTANCE_KICK);
     scene.dialogs.erase(DIALOG_INSTANCE_KICK);
     EXPECT_TRUE(Take().empty());
@@ -156,7 +150,7 @@ TEST_F(DialogMgrF, TheLeaveButtonRequestOutlivesARefusalUntilTheNextLoadingView)
     mgr->OpenInstanceLeaveButton();
     EXPECT_EQ(1u, mgr->IsInstanceLeaveButtonRequested());
     mgr->SetCommand(&scene);
-    instance.kick = true;
+    instance.flags = 4;  // a kick
     mgr->RestoreDialogs();
     EXPECT_EQ((std::vector<std::string>{"OpenInstanceKick", "OpenInstanceLeaveButton"}), Take());
     mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
@@ -164,17 +158,17 @@ TEST_F(DialogMgrF, TheLeaveButtonRequestOutlivesARefusalUntilTheNextLoadingView)
 }
 
 TEST_F(DialogMgrF, InstanceAndTeamEventsOpenAndCloseTheirDialogs) {
-    mgr->OnBoundaryWarning();
-    const InstanceClient::InstanceOffer offer = {};
-    mgr->OnJoinable(&offer);
-    mgr->OnPending(1, 2);
+    mgr->OnFlag3Set();
+    const InstanceClient::InstanceJoinable joinable;
+    mgr->OnJoinableReady(&joinable);
+    mgr->OnInviteReceived(1, 2);
     mgr->OnUpgradeOfferReceived();
     EXPECT_EQ((std::vector<std::string>{"OpenInstanceBoundary", "OpenInstanceJoin", "OpenInstancePending",
                                         "OpenTvtObjectiveUpgrade"}),
               Take());
     scene.Open(DIALOG_INSTANCE_BOUNDARY);
     scene.Open(DIALOG_TVT_OBJECTIVE_UPGRADE);
-    mgr->OnBoundaryWarningEnded();
+    mgr->OnFlag3Cleared();
     mgr->OnUpgradeOfferClosed();
     EXPECT_EQ((std::vector<std::string>{"CloseDialog 19", "CloseDialog 51"}), Take());
     scene.Open(DIALOG_LOOT);

@@ -15,7 +15,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharNotify.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Poi/PoiCliContext.h"
@@ -146,9 +146,13 @@ class CInstanceKick final : public TCtlInstance<CInstanceKick>,
                             public CharClient::ICharacterNotify,
                             public Ui::IDialogMgrNotify {
 public:
-    CInstanceKick() : m_dialog(DIALOG_INSTANCE_KICK) { InstanceContext()->AddNotify(this); }
+    CInstanceKick() : m_dialog(DIALOG_INSTANCE_KICK) {
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->AddNotify(this);
+    }
     ~CInstanceKick() {
-        InstanceContext()->RemoveNotify(this);
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RemoveNotify(this);
         if (m_character)
             m_character->RemoveNotify(this);
         if (m_dialogMgr)
@@ -208,7 +212,8 @@ public:
                 FrameClose(self);
                 break;
             case INSTANCE_KICK_CHILD_LEAVE:
-                InstanceContext()->Leave();
+                if (InstanceClient::IContext* instance = InstanceClientContext())
+                    instance->RequestLeave();
                 if (FrameIsValid(self))
                     FrameClose(self);
                 break;
@@ -219,7 +224,8 @@ public:
                     FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
                     break;
                 }
-                InstanceContext()->Return();
+                if (InstanceClient::IContext* instance = InstanceClientContext())
+                    instance->RequestReturn();
                 if (FrameIsValid(self))
                     FrameClose(self);
                 break;
@@ -245,9 +251,9 @@ public:
     }
 
     // Instance notifications 2, 3 and 13: the kick state changed.
-    void InstanceNotify3() override { Refresh(); }
-    void OnKick() override { Refresh(); }
-    void OnKickScheduled() override { Refresh(); }
+    void OnFlag2Cleared() override { Refresh(); }
+    void OnFlag2Set() override { Refresh(); }
+    void OnFlag1Set() override { Refresh(); }
 
     void OnRevive(CharClient::ICharacter* character, uint32_t, uint32_t) override {
         ASSERTMSG(m_character == character, "m_character == character");
@@ -289,8 +295,9 @@ private:
 
     void Refresh() {
         const FrameId self = ThisFrame();
-        const bool kick = InstanceContext()->IsKickPending();
-        const bool offer = InstanceContext()->IsKickScheduled();
+        InstanceClient::IContext* instance = InstanceClientContext();
+        const bool kick = instance && instance->IsFlagBit2Set();
+        const bool offer = instance && instance->IsFlagBit1Set();
         if (!kick && !offer) {
             FrameClose(self);
             return;
@@ -362,7 +369,8 @@ public:
                 hints->CompleteHint(def->GetDataId());
         // The widget goes first; the leave needs nothing of it.
         FrameDestroy(ThisFrame());
-        InstanceContext()->Leave();
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RequestLeave();
     }
 
     void Layout(const FrameLayoutRec& rec) {

@@ -13,7 +13,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using InstanceClient::InstanceOffer;
-using InstanceClient::InstanceOfferEntry;
+using InstanceOffer = InstanceClient::InstanceJoinable;
+using InstanceOfferEntry = InstanceClient::InstanceEntry;
 
 constexpr uint32_t DIALOG_INSTANCE_JOIN = 21;
 constexpr uint32_t CHILD_STYLES = FRAME_STYLE_PARENT_LAYOUT;
@@ -64,16 +64,20 @@ class TJoinDialog : public TCtlInstance<CX>,
                     public CharClient::ICharacterNotify,
                     public InstanceClient::IContextNotify {
 public:
-    TJoinDialog() : m_dialog(DIALOG_INSTANCE_JOIN) { InstanceContext()->AddNotify(this); }
+    TJoinDialog() : m_dialog(DIALOG_INSTANCE_JOIN) {
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->AddNotify(this);
+    }
     ~TJoinDialog() {
-        InstanceContext()->RemoveNotify(this);
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RemoveNotify(this);
         if (m_character)
             m_character->RemoveNotify(this);
     }
     TJoinDialog(const TJoinDialog&) = delete;
     TJoinDialog& operator=(const TJoinDialog&) = delete;
 
-    void OnJoinWithdrawn(uint32_t groupIndex) override {
+    void OnJoinableRemoved(uint32_t groupIndex) override {
         if (groupIndex == m_groupIndex)
             FrameClose(this->ThisFrame());
     }
@@ -99,7 +103,7 @@ protected:
         const InstanceOffer* offer = createParam ? createParam->As<const InstanceOffer>() : nullptr;
         ASSERTMSG(offer, "msg.createParam");
         if (offer)
-            m_groupIndex = offer->groupIndex;
+            m_groupIndex = offer->instanceEntryGroupIndex;
         return offer;
     }
     bool TakeCharacter() {
@@ -113,7 +117,8 @@ protected:
         return true;
     }
     void Join(uint32_t contentId) {
-        InstanceContext()->Join(m_groupIndex, contentId);
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RequestJoin(m_groupIndex, contentId);
         if (FrameIsValid(this->ThisFrame()))
             FrameClose(this->ThisFrame());
     }
@@ -128,10 +133,10 @@ private:
 }  // namespace
 
 bool DlgInstanceJoinIsDungeon(const InstanceOffer* offer) {
-    if (!offer || (offer->flags & InstanceClient::INSTANCE_OFFER_FLAG_PLAIN))
+    if (!offer || (offer->joinableFlags & InstanceClient::INSTANCE_JOINABLE_FLAG2))
         return false;
-    for (uint32_t i = 0; i < offer->entryCount; ++i) {
-        const Content::CInstanceEntryDef* entry = EntryDef(offer->entries[i].contentId);
+    for (const InstanceOfferEntry& offered : offer->validInstanceEntries) {
+        const Content::CInstanceEntryDef* entry = EntryDef(offered.instanceEntryDataId);
         if (entry && entry->GetType() == INSTANCE_ENTRY_TYPE_STORY)
             return true;
     }
@@ -158,10 +163,9 @@ public:
         const FrameId self = ThisFrame();
         Button(self, INSTANCE_ENTRY_CHILD_JOIN, TextEncodeId(TEXT_ROW_JOIN));
         Button(self, INSTANCE_ENTRY_CHILD_LEAVE, TextEncodeId(TEXT_ROW_LEAVE));
-        FrameMouseEnable(FrameCreate(self, CHILD_STYLES, INSTANCE_ENTRY_CHILD_LABEL, CtlTextProc,
-                                     entry.label ? entry.label : u""),
+        FrameMouseEnable(FrameCreate(self, CHILD_STYLES, INSTANCE_ENTRY_CHILD_LABEL, CtlTextProc, entry.text.c_str()),
                          0);
-        m_contentId = entry.contentId;
+        m_contentId = entry.instanceEntryDataId;
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -207,14 +211,15 @@ public:
             return;
         }
         // The offer comes from the server: rows past the last code are left out.
-        const uint32_t rows = std::min(offer->entryCount, INSTANCE_JOIN_ROWS_MAX);
-        if (rows < offer->entryCount)
-            LogPrintf(LOG_ERROR, "Ui: an instance offer of %u entries shows its first %u", offer->entryCount, rows);
+        const uint32_t count = offer->validInstanceEntries.Count();
+        const uint32_t rows = std::min(count, INSTANCE_JOIN_ROWS_MAX);
+        if (rows < count)
+            LogPrintf(LOG_ERROR, "Ui: an instance offer of %u entries shows its first %u", count, rows);
         for (uint32_t i = 0; i < rows; ++i) {
             const FrameId row = FrameCreate(self, CHILD_STYLES, static_cast<int32_t>(i), CInstanceEntryFrame::Proc,
                                             nullptr);
             if (CInstanceEntryFrame* entry = CInstanceEntryFrame::FromFrameId(row))
-                entry->Init(offer->entries[i]);
+                entry->Init(offer->validInstanceEntries[i]);
         }
         m_rows = rows;
     }
@@ -396,11 +401,11 @@ private:
     // The entries name content: one without a definition, or an offer
     // without a story entry, is logged and the dialog is left out.
     bool TakeEntries(const InstanceOffer& offer) {
-        for (uint32_t i = 0; i < offer.entryCount; ++i) {
-            const Content::CInstanceEntryDef* entry = EntryDef(offer.entries[i].contentId);
+        for (const InstanceOfferEntry& offered : offer.validInstanceEntries) {
+            const Content::CInstanceEntryDef* entry = EntryDef(offered.instanceEntryDataId);
             if (!entry) {
                 LogPrintf(LOG_ERROR, "Ui: instance entry %u has no definition (instanceEntry)",
-                          offer.entries[i].contentId);
+                          offered.instanceEntryDataId);
                 return false;
             }
             if (entry->GetType() == INSTANCE_ENTRY_TYPE_REPEATABLE)

@@ -7,7 +7,7 @@
 #include "Engine/Frame/Frame.h"
 
 namespace InstanceClient {
-struct InstanceOffer;
+struct InstanceJoinable;
 }
 
 enum : int32_t {
@@ -32,7 +32,7 @@ constexpr uint32_t INSTANCE_ENTRY_TYPE_STORY = 1;
 
 // Whether an offer is shown in the dungeon form: its flags allow it and one
 // of its entries is a story entry.
-bool DlgInstanceJoinIsDungeon(const InstanceClient::InstanceOffer* offer);
+bool DlgInstanceJoinIsDungeon(const InstanceClient::InstanceJoinable* offer);
 
 // The pages; the create parameter is the offer.
 int32_t DlgInstanceJoinProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

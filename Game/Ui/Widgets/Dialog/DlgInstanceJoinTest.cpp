@@ -6,7 +6,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -21,8 +21,7 @@
 
 namespace {
 
-using InstanceClient::InstanceOffer;
-using InstanceClient::InstanceOfferEntry;
+using InstanceClient::InstanceJoinable;
 
 // Entry 7 a story entry, 8 a repeatable one, each on its own map.
 class CContent final : public Content::IContext {
@@ -48,16 +47,25 @@ public:
     std::map<uint32_t, Content::CInstanceEntryDef> entries;
 };
 
-class CInstance final : public Instance::IContext {
+class CInstance final : public InstanceTest::CFake {
 public:
-    void AddNotify(InstanceClient::IContextNotify* notify) override { notifies.push_back(notify); }
-    void RemoveNotify(InstanceClient::IContextNotify* notify) override {
-        notifies.erase(std::remove(notifies.begin(), notifies.end(), notify), notifies.end());
-    }
-    void Join(uint32_t group, uint32_t contentId) override { joins.push_back({group, contentId}); }
-    std::vector<InstanceClient::IContextNotify*> notifies;
+    void RequestJoin(uint32_t group, uint32_t dataId) override { joins.push_back({group, dataId}); }
     std::vector<std::pair<uint32_t, uint32_t>> joins;
 };
+
+// An offer of the group with entries of these data ids.
+InstanceJoinable Offer(uint32_t group, const std::vector<uint32_t>& ids, uint32_t flags, const wchar* label) {
+    InstanceJoinable offer;
+    offer.instanceEntryGroupIndex = group;
+    offer.joinableFlags = flags;
+    for (uint32_t id : ids) {
+        InstanceClient::InstanceEntry entry;
+        entry.text = label;
+        entry.instanceEntryDataId = id;
+        offer.validInstanceEntries.Add(entry);
+    }
+    return offer;
+}
 
 class DlgInstanceJoinTest : public CtlTest::CFixture {
 protected:
@@ -65,7 +73,6 @@ protected:
         CFixture::SetUp();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         ContentContextSet(&m_content);
-        InstanceContextSet(&m_instance);
         m_context->PlayerCreate(2, u"Ann", Guid{});
         m_character = m_context->CharacterCreate(&m_agent);
         ASSERT_TRUE(m_character && m_character->Finalize());
@@ -74,16 +81,12 @@ protected:
     void TearDown() override {
         if (m_dialog && FrameIsValid(m_dialog))
             FrameDestroy(m_dialog);
-        InstanceContextSet(nullptr);
         ContentContextSet(nullptr);
         CtlDialogSetArtSourceForTest(nullptr);
         CFixture::TearDown();
     }
     void Open(std::vector<uint32_t> ids, uint32_t flags = 0) {
-        m_entries.clear();
-        for (uint32_t id : ids)
-            m_entries.push_back({0, u"label", id});
-        const InstanceOffer offer = {m_entries.data(), static_cast<uint32_t>(m_entries.size()), 9, flags};
+        const InstanceJoinable offer = Offer(9, ids, flags, u"label");
         m_dungeon = DlgInstanceJoinIsDungeon(&offer);
         m_dialog = CtlDialogCreate(parent, 0x14, 21, 0, m_dungeon ? DlgDungeonInstanceJoinProc : DlgInstanceJoinProc,
                                    &offer);
@@ -106,7 +109,6 @@ protected:
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
     CharClient::CCharacter* m_character = nullptr;
-    std::vector<InstanceOfferEntry> m_entries;
     bool m_dungeon = false;
     FrameId m_dialog = 0;
     FrameId m_page = 0;
@@ -115,14 +117,10 @@ protected:
 TEST_F(DlgInstanceJoinTest, TheDungeonFormNeedsAStoryEntryAndAnOfferThatAllowsIt) {
     const std::pair<std::vector<uint32_t>, uint32_t> plain[] = {{{8}, 0}, {{7, 8}, 4}, {{55}, 0}, {{}, 0}};
     for (const auto& [ids, flags] : plain) {
-        std::vector<InstanceOfferEntry> entries;
-        for (uint32_t id : ids)
-            entries.push_back({0, u"", id});
-        const InstanceOffer offer = {entries.data(), static_cast<uint32_t>(entries.size()), 0, flags};
+        const InstanceJoinable offer = Offer(0, ids, flags, u"");
         EXPECT_FALSE(DlgInstanceJoinIsDungeon(&offer)) << flags;
     }
-    const InstanceOfferEntry story[] = {{0, u"", 8}, {0, u"", 7}};
-    const InstanceOffer offer = {story, 2, 0, 0};
+    const InstanceJoinable offer = Offer(0, {8, 7}, 0, u"");
     EXPECT_TRUE(DlgInstanceJoinIsDungeon(&offer));
 }
 
@@ -150,9 +148,9 @@ TEST_F(DlgInstanceJoinTest, ARowJoinsWithTheGroupAndItsEntryOrLeaves) {
 TEST_F(DlgInstanceJoinTest, WithdrawingTheGroupOrTheCharacterFallingClosesTheDialog) {
     Open({8});
     ASSERT_EQ(1u, m_instance.notifies.size());
-    m_instance.notifies[0]->OnJoinWithdrawn(3);
+    m_instance.notifies[0]->OnJoinableRemoved(3);
     EXPECT_FALSE(Closing());
-    m_instance.notifies[0]->OnJoinWithdrawn(9);
+    m_instance.notifies[0]->OnJoinableRemoved(9);
     EXPECT_TRUE(Closing());
     FrameDestroy(m_dialog);
     EXPECT_TRUE(m_instance.notifies.empty());

@@ -14,7 +14,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlProgress.h"
@@ -93,9 +93,13 @@ class CInstancePlayerFrame final : public TFrame<CInstancePlayerFrame, IInstance
                                    public CharClient::IPlayerNotify,
                                    public InstanceClient::IContextNotify {
 public:
-    CInstancePlayerFrame() { InstanceContext()->AddNotify(this); }
+    CInstancePlayerFrame() {
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->AddNotify(this);
+    }
     ~CInstancePlayerFrame() {
-        InstanceContext()->RemoveNotify(this);
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RemoveNotify(this);
         if (m_player)
             m_player->UnregisterNotify(this);
     }
@@ -121,15 +125,19 @@ public:
     void RefreshIcon() {
         if (!m_player)
             return;
-        Instance::IContext* instance = InstanceContext();
-        const bool answered =
-            instance->IsPendingMemberAccepted(m_player) || instance->IsPendingMemberDeclined(m_player);
+        InstanceClient::IContext* instance = InstanceClientContext();
+        if (!instance)
+            return;
+        const uint32_t playerId = m_player->GetPlayerId();
+        const bool accepted = instance->HasPlayerAccepted(playerId);
+        const bool declined = instance->HasPlayerDeclined(playerId);
+        const bool answered = accepted || declined;
         FrameId icon = FrameGetChild(ThisFrame(), PENDING_MEMBER_CHILD_ICON);
         if (!icon)
             icon = Picture(ThisFrame(), PENDING_MEMBER_CHILD_ICON, ICON_WAITING);
         if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(icon))
             image->SetArtworkDims(answered ? ICON_ANSWERED : ICON_WAITING);
-        m_answer = instance->IsPendingMemberAccepted(m_player) ? 1 : instance->IsPendingMemberDeclined(m_player) ? 2 : 0;
+        m_answer = accepted ? 1 : declined ? 2 : 0;
     }
     // 0 no answer yet, 1 accepted, 2 declined.
     uint32_t Answer() const { return m_answer; }
@@ -158,7 +166,8 @@ public:
         return 0;
     }
 
-    void OnPendingMemberLeft(uint32_t playerId) override {
+    void OnInvitePlayerLeft(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
         if (m_player && m_player->GetPlayerId() == playerId)
             FrameDestroy(ThisFrame());
     }
@@ -179,9 +188,13 @@ class CInstancePendingFrame final : public TCtlInstance<CInstancePendingFrame>,
                                     public CharClient::IPlayerNotify,
                                     public InstanceClient::IContextNotify {
 public:
-    CInstancePendingFrame() : m_dialog(DIALOG_INSTANCE_PENDING) { InstanceContext()->AddNotify(this); }
+    CInstancePendingFrame() : m_dialog(DIALOG_INSTANCE_PENDING) {
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->AddNotify(this);
+    }
     ~CInstancePendingFrame() {
-        InstanceContext()->RemoveNotify(this);
+        if (InstanceClient::IContext* instance = InstanceClientContext())
+            instance->RemoveNotify(this);
         if (m_ownerPlayer)
             m_ownerPlayer->UnregisterNotify(this);
     }
@@ -191,9 +204,10 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         const FrameId self = ThisFrame();
-        Instance::IContext* instance = InstanceContext();
-        m_instanceMapDef = Content::ContentDefCast<Content::CMapDef>(instance->GetPendingMapDef());
-        m_ownerPlayer = instance->GetPendingOwner();
+        InstanceClient::IContext* instance = InstanceClientContext();
+        m_instanceMapDef =
+            instance ? Content::ContentDefCast<Content::CMapDef>(instance->GetInviteMapDef()) : nullptr;
+        m_ownerPlayer = instance ? instance->GetInvitePlayer() : nullptr;
         // The request comes from the server: without its map or its owner the
         // dialog is logged and left out.
         if (!m_instanceMapDef || !m_ownerPlayer) {
@@ -231,17 +245,15 @@ public:
                                     TextEncodeIdArgs(TEXT_OWNER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, ownerName)})),
                         BODY_STYLE);
         const FrameId list = FrameCreate(self, CHILD_STYLES, PENDING_CHILD_MEMBERS, CtlFrameListProc, nullptr);
-        for (uint32_t i = 0; i < instance->GetPendingMemberCount(); ++i) {
-            CPlayer* member = instance->GetPendingMember(i);
-            if (!member)
-                continue;
+        uint32_t index = 0;
+        while (CPlayer* member = instance->GetNextInvitePlayer(index)) {
             const FrameId line =
                 CtlFrameListAddItem(list, 0, static_cast<int32_t>(m_lines), CInstancePlayerFrame::Proc, nullptr);
             if (auto* object = CInstancePlayerFrame::FromFrameId(line))
                 object->SetPlayer(member);
             ++m_lines;
         }
-        const uint32_t remaining = instance->GetPendingRemainingMs();
+        const uint32_t remaining = instance->GetInviteTimeLeftMs();
         CtlTextSetStyle(FrameCreate(self, CHILD_STYLES, PENDING_CHILD_SECONDS, CtlTextProc, Seconds(remaining)),
                         BODY_STYLE);
         const FrameId bar = FrameCreate(self, CHILD_STYLES, PENDING_CHILD_BAR, CtlProgressProc, nullptr);
@@ -267,18 +279,20 @@ public:
     void ChildNotify(const FrameNotifyRec& rec) {
         if (rec.notifyId != CTL_BTN_NOTIFY_CLICKED)
             return;
-        Instance::IContext* instance = InstanceContext();
+        InstanceClient::IContext* instance = InstanceClientContext();
+        if (!instance)
+            return;
         switch (rec.childCode) {
             case PENDING_CHILD_CANCEL:
-                instance->CancelPending();
+                instance->CancelInvite();
                 break;
             case PENDING_CHILD_DECLINE:
-                instance->DeclinePending();
+                instance->DeclineInvite();
                 DisableButtons();
                 FrameClose(ThisFrame());
                 break;
             case PENDING_CHILD_ACCEPT:
-                instance->AcceptPending();
+                instance->AcceptInvite();
                 DisableButtons();
                 break;
             default:
@@ -344,8 +358,9 @@ public:
         return 0;
     }
 
-    // Instance notification 8: the owner left the request.
-    void OnPendingMemberLeft(uint32_t playerId) override {
+    // The owner left the request.
+    void OnInvitePlayerLeft(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
         if (m_ownerPlayer && m_ownerPlayer->GetPlayerId() == playerId)
             FrameClose(ThisFrame());
     }
@@ -371,7 +386,8 @@ private:
     }
 
     void Update() {
-        const uint32_t remaining = InstanceContext()->GetPendingRemainingMs();
+        InstanceClient::IContext* instance = InstanceClientContext();
+        const uint32_t remaining = instance ? instance->GetInviteTimeLeftMs() : 0;
         if (!remaining) {
             FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
             FrameClose(ThisFrame());

@@ -9,7 +9,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -23,31 +23,25 @@
 
 namespace {
 
-class CInstance final : public Instance::IContext {
+class CInstance final : public InstanceTest::CFake {
 public:
-    void AddNotify(InstanceClient::IContextNotify* notify) override { notifies.push_back(notify); }
-    void RemoveNotify(InstanceClient::IContextNotify* notify) override {
-        notifies.erase(std::remove(notifies.begin(), notifies.end(), notify), notifies.end());
+    const Content::IContentDef* GetInviteMapDef() const override { return map ? &map->m_header : nullptr; }
+    CharClient::CPlayer* GetInvitePlayer() const override { return owner; }
+    CharClient::CPlayer* GetNextInvitePlayer(uint32_t& index) const override {
+        return index < members.size() ? members[index++] : nullptr;
     }
-    const Content::IContentDef* GetPendingMapDef() override { return map ? &map->m_header : nullptr; }
-    CharClient::CPlayer* GetPendingOwner() override { return owner; }
-    uint32_t GetPendingMemberCount() override { return static_cast<uint32_t>(members.size()); }
-    CharClient::CPlayer* GetPendingMember(uint32_t index) override { return members[index]; }
-    uint32_t GetPendingRemainingMs() override { return remaining; }
-    void CancelPending() override { calls.push_back("cancel"); }
-    void DeclinePending() override { calls.push_back("decline"); }
-    void AcceptPending() override { calls.push_back("accept"); }
+    uint32_t GetInviteTimeLeftMs() const override { return remaining; }
+    void CancelInvite() override { calls.push_back("cancel"); }
+    void DeclineInvite() override { calls.push_back("decline"); }
+    void AcceptInvite() override { calls.push_back("accept"); }
     void Left(uint32_t playerId) {
-        for (InstanceClient::IContextNotify* notify : std::vector(notifies))
-            notify->OnPendingMemberLeft(playerId);
+        Tell([playerId](InstanceClient::IContextNotify* notify) { notify->OnInvitePlayerLeft(1, playerId); });
     }
 
     const Content::CMapDef* map = nullptr;
     CharClient::CPlayer* owner = nullptr;
     std::vector<CharClient::CPlayer*> members;
     uint32_t remaining = 9000;
-    std::vector<InstanceClient::IContextNotify*> notifies;
-    std::vector<std::string> calls;
 };
 
 class DlgInstancePendingTest : public CtlTest::CFixture {
@@ -55,7 +49,6 @@ protected:
     void SetUp() override {
         CFixture::SetUp();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
-        InstanceContextSet(&m_instance);
         m_map.m_header.m_contentType = Content::CMapDef::TYPE;
         m_map.m_LevelRange[0] = 10;
         m_map.m_LevelRange[1] = 20;
@@ -70,7 +63,6 @@ protected:
     void TearDown() override {
         if (m_dialog && FrameIsValid(m_dialog))
             FrameDestroy(m_dialog);
-        InstanceContextSet(nullptr);
         CtlDialogSetArtSourceForTest(nullptr);
         CFixture::TearDown();
     }

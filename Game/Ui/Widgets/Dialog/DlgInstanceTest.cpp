@@ -8,7 +8,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrContent.h"
 #include "Game/Char/CharTestSupport.h"
-#include "Game/Instance/InstanceContext.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Hint/HintCliContext.h"
 #include "Game/Poi/PoiTestSupport.h"
@@ -112,20 +112,13 @@ TEST_F(DlgInstanceTest, TheClosingNoticeNamesTheLastPublicMapOrMap15) {
 // Kick dialog
 //============================================================================
 
-class CInstance final : public Instance::IContext {
+// A kick is flag bit 2, the leave offer flag bit 1.
+class CInstance final : public InstanceTest::CFake {
 public:
-    void AddNotify(InstanceClient::IContextNotify* notify) override { notifies.push_back(notify); }
-    void RemoveNotify(InstanceClient::IContextNotify* notify) override {
-        notifies.erase(std::remove(notifies.begin(), notifies.end(), notify), notifies.end());
-    }
-    bool IsKickPending() override { return kick; }
-    bool IsKickScheduled() override { return offer; }
-    void Leave() override { calls.push_back("Leave"); }
-    void Return() override { calls.push_back("Return"); }
+    bool IsFlagBit2Set() const override { return kick; }
+    bool IsFlagBit1Set() const override { return offer; }
     bool kick = false;
     bool offer = false;
-    std::vector<InstanceClient::IContextNotify*> notifies;
-    std::vector<std::string> calls;
 };
 
 
@@ -133,7 +126,6 @@ class DlgInstanceKickTest : public DlgInstanceTest {
 protected:
     void SetUp() override {
         DlgInstanceTest::SetUp();
-        InstanceContextSet(&m_instance);
         m_context->PlayerCreate(2, u"Ann", Guid{});
         CharClient::CCharacter* character = m_context->CharacterCreate(&m_agent);
         ASSERT_TRUE(character && character->Finalize());
@@ -144,7 +136,6 @@ protected:
         FrameUnregisterBroadcast(0x1000005C, Heard, this);
         if (m_dialog && FrameIsValid(m_dialog))
             FrameDestroy(m_dialog);
-        InstanceContextSet(nullptr);
         DlgInstanceTest::TearDown();
     }
     static void Heard(uint32_t, const void* param, void* user) {
@@ -186,7 +177,7 @@ TEST_F(DlgInstanceKickTest, TheChoicesFollowTheKickStateAndTheLeaveOffer) {
     EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), Children());
     m_instance.kick = true;
     for (InstanceClient::IContextNotify* notify : m_instance.notifies)
-        notify->OnKick();
+        notify->OnFlag2Set();
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), Children());
     Press(INSTANCE_KICK_CHILD_LEAVE);
     EXPECT_EQ(std::vector<std::string>{"Leave"}, m_instance.calls);
@@ -260,12 +251,10 @@ TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
 TEST_F(DlgInstanceTest, AKickWithoutACharacterIsLoggedAndCloses) {
     CInstance instance;
     instance.kick = true;
-    InstanceContextSet(&instance);
     const FrameId dialog = CtlDialogCreate(parent, 0x14, 29, 0, DlgInstanceKickProc, nullptr);
     EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(dialog));
     EXPECT_EQ(1u, Errors());
     FrameDestroy(dialog);
-    InstanceContextSet(nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Scene/SceneContext.h"
+#include "Engine/Text/TextPacks.h"
+#include "Game/Scene/SceneCliContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
@@ -214,8 +215,8 @@ void CReadPageFrame::Create(const FrameParam*) {
 
 void CReadPageFrame::Teardown() {
     if (m_scenePlaying)
-        if (Scene::IContext* scenes = SceneContext())
-            scenes->StopScene();
+        if (SceneClient::IContext* scenes = SceneClientContext())
+            scenes->StopVoice();
     Shutdown();
     m_pendingRequests.SetCount(0);
 }
@@ -225,9 +226,10 @@ void CReadPageFrame::SetParcel(MailClient::IParcel* parcel) {
         AuPlayUiSound(MAIL_SOUND_OPEN);
         m_parcel = parcel;
         const Content::CMailDef* mailDef = parcel ? parcel->GetMailDef() : nullptr;
+        // The template's scene: the voice entry of its name key.
         if (mailDef && mailDef->m_header.m_name.full)
-            if (Scene::IContext* scenes = SceneContext()) {
-                scenes->PlayScene(mailDef->m_header.m_name.full);
+            if (SceneClient::IContext* scenes = SceneClientContext()) {
+                scenes->PlayVoice(TextFindEntry(mailDef->m_header.GetName().hash));
                 m_scenePlaying = true;
             }
     }

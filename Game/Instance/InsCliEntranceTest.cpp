@@ -1,0 +1,140 @@
+// The instance entrance marker placed where the server says, and the map
+// connection table it looks entrances up in.
+
+#include "Game/Instance/InsCliEntrance.h"
+
+#include "Core/Basics/Vector.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EffectClientHost.h"
+#include "Services/Msg/MsgTestConn.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using EffectClient::IEffect;
+
+class CEffect final : public IEffect {
+public:
+    ~CEffect() {
+        TRef<IEffect>::ClearChain(m_first);
+        m_first = nullptr;
+    }
+    TRef<IEffect>* GetRefFirst() override { return m_first; }
+    void SetRefFirst(TRef<IEffect>* first) override { m_first = first; }
+    void Start(EffectClient::IEffectHost*, NModel::IModel*, NModel::IModel*, uint64_t, bool, bool) override {}
+    void End() override {}
+    bool IsEnding() override { return stopped; }
+    void Reapply() override {}
+    void SetTransform(const Mat34& m) override { transform = m; }
+    const Content::CEffectDef* GetDefinition() override { return definition; }
+    uint32_t GetType() override { return 0; }
+    bool GetMaterial(uint32_t*, int32_t*) override { return false; }
+    uint64_t GetAttachBone() override { return 0; }
+
+    const Content::CEffectDef* definition = nullptr;
+    Mat34 transform{};
+    bool stopped = false;
+
+private:
+    TRef<IEffect>* m_first = nullptr;
+};
+
+class CEffects final : public EffectClient::IContext {
+public:
+    CEffects() { EffectClientContextSet(this); }
+    ~CEffects() override { EffectClientContextSet(nullptr); }
+    IEffect* CreateEffect(const Content::CEffectDef* def, int32_t duration, bool loop, bool controlled,
+                          Agent::IAgent*) override {
+        EXPECT_EQ(duration, -1);
+        EXPECT_TRUE(loop && controlled);
+        effects.push_back(std::make_unique<CEffect>());
+        effects.back()->definition = def;
+        return effects.back().get();
+    }
+    void StopEffect(IEffect* effect, bool) override { static_cast<CEffect*>(effect)->stopped = true; }
+    void StopHostEffects(EffectClient::IEffectHost*) override {}
+    void SetHostModel(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Preload(const Content::CEffectDef*) override {}
+    void ReleasePreload(const Content::CEffectDef*) override {}
+    void Rumble(float, float) override {}
+    void RegisterNotify(EffectClient::IEffectContextNotify*) override {}
+    void UnregisterNotify(EffectClient::IEffectContextNotify*) override {}
+
+    std::vector<std::unique_ptr<CEffect>> effects;
+};
+
+// The marker's effect definition, by its name.
+class CContent final : public Content::IContext {
+public:
+    CContent() {
+        effect.m_header.m_contentType = Content::CEffectDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const bool match = type == Content::CEffectDef::TYPE && name.str &&
+                           std::u16string(name.str) == u"Vlm.Common.Effect.Common Quest Instance Entry";
+        return match ? &effect.m_header : nullptr;
+    }
+    Content::CEffectDef effect = {};
+};
+
+TEST(InstanceEntrance, AServerPlacedMarkerShowsOnceItsEffectIsKnown) {
+    MsgTest::CScope table;
+    CEffects effects;
+    CContent content;
+    InstanceClient::CEntrance entrance;
+    const float at[3] = {10.0f, 20.0f, -5.0f};
+    // Before the definition was looked up only the position is kept.
+    entrance.SetPosition(at);
+    EXPECT_TRUE(entrance.HasPosition());
+    EXPECT_TRUE(effects.effects.empty());
+    entrance.Refresh(false);
+    ASSERT_EQ(effects.effects.size(), 1u);
+    CEffect* shown = effects.effects[0].get();
+    EXPECT_EQ(shown->definition, &content.effect);
+    EXPECT_EQ(entrance.GetEffect(), shown);
+    EXPECT_EQ(shown->transform.m[3], 10.0f);
+    EXPECT_EQ(shown->transform.m[7], 20.0f);
+    EXPECT_EQ(shown->transform.m[11], -5.0f);
+    // Cleared, it stays away through the next refresh.
+    entrance.ClearPosition();
+    EXPECT_TRUE(shown->stopped);
+    EXPECT_FALSE(entrance.GetEffect());
+    EXPECT_FALSE(entrance.HasPosition());
+    entrance.Refresh(false);
+    EXPECT_EQ(effects.effects.size(), 1u);
+}
+
+TEST(InstanceEntrance, MapConnectionsAreFoundByTheirSourceMap) {
+    const InstanceClient::MapConnection table[] = {
+        {12, 33, 0x100, {-2773, -2572, -2387}, {}},
+        {12, 36, 0x100, {-2773, -2572, -2387}, {}},
+        {15, 20, 0, {1, 2, 3}, {}},
+        {773, 798, 0x100, {-746, 0, -250}, {}},
+    };
+    MapConnectionSetTableForTest(table, 4);
+    const struct {
+        uint32_t mapId;
+        uint32_t count;
+        const InstanceClient::MapConnection* first;
+    } rows[] = {{12, 2, &table[0]}, {15, 1, &table[2]}, {773, 1, &table[3]}, {11, 0, nullptr}, {13, 0, nullptr},
+                {774, 0, nullptr}};
+    for (const auto& row : rows) {
+        uint32_t count = 99;
+        EXPECT_EQ(MapConnectionFindFrom(row.mapId, &count), row.first) << row.mapId;
+        EXPECT_EQ(count, row.count) << row.mapId;
+    }
+    MapConnectionSetTableForTest(nullptr, 0);
+    uint32_t count = 99;
+    EXPECT_EQ(MapConnectionFindFrom(12, &count), nullptr);
+    EXPECT_EQ(count, 0u);
+}
+
+}  // namespace

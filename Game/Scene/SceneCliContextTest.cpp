@@ -1,0 +1,141 @@
+// Which chatter lines play: the play chance by line type, the voice
+// cooldowns and the gate between lines, and the lines the server may not send.
+
+#include "Game/Scene/SceneCliContext.h"
+
+#include "Core/Platform/Common/Time.h"
+#include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SceneClient::ChatterLine;
+
+uint32_t s_now = 100000;
+uint32_t TestClock() {
+    return s_now;
+}
+
+ChatterLine Line(uint32_t lineType, uint32_t voiceEntry, uint32_t kind = 4, float duration = 1.25f) {
+    ChatterLine line;
+    line.lineType = lineType;
+    line.voiceEntry = voiceEntry;
+    line.kind = kind;
+    line.duration = duration;
+    return line;
+}
+
+class SceneChatter : public testing::Test {
+protected:
+    void SetUp() override {
+        s_now = 100000;
+        TimeSetTestClock(TestClock);
+    }
+    void TearDown() override { TimeSetTestClock(nullptr); }
+    bool Plays(const ChatterLine& line) {
+        EXPECT_TRUE(m_context.PlayChatterLine(line));
+        return m_context.LastLinePassed();
+    }
+
+    MsgTest::CScope m_table;
+    SceneClient::CContext m_context;
+};
+
+TEST(SceneChatterChance, EveryLineTypeHasItsChances) {
+    for (uint32_t type = 0; type < SceneClient::CHATTER_LINE_TYPES; ++type)
+        EXPECT_TRUE(SceneClient::ChatterChanceOf(type)) << type;
+    EXPECT_FALSE(SceneClient::ChatterChanceOf(SceneClient::CHATTER_LINE_TYPES));
+    const struct {
+        uint32_t type;
+        float own;
+        float others;
+    } rows[] = {{0, 0.2f, 0.2f}, {25, 1.0f, 0.05f}, {43, 0.0f, 0.0f}, {91, 0.5f, 0.1f},
+                {133, 0.1f, 0.0f}, {147, 0.25f, 0.0f}, {169, 1.0f, 1.0f}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(SceneClient::ChatterChanceOf(row.type)->own, row.own) << row.type;
+        EXPECT_EQ(SceneClient::ChatterChanceOf(row.type)->others, row.others) << row.type;
+    }
+}
+
+TEST_F(SceneChatter, TheGateAndTheCooldownKeepLinesApart) {
+    EXPECT_TRUE(Plays(Line(7, 11)));
+    // Type 7: the gate is the line's length and half a second.
+    EXPECT_EQ(m_context.GetGate(), s_now + 1250 + 500);
+    EXPECT_FALSE(Plays(Line(8, 12)));
+    s_now += 1751;
+    EXPECT_TRUE(Plays(Line(8, 12)));
+    EXPECT_EQ(m_context.GetGate(), s_now + 5000);
+    s_now += 5001;
+    // Voice 11 cools down for 30 s after a type 7 line, voice 12 for 60 s.
+    EXPECT_FALSE(Plays(Line(9, 11)));
+    s_now = 100000 + 30001;
+    EXPECT_TRUE(Plays(Line(9, 11)));
+    s_now += 5001;
+    EXPECT_FALSE(Plays(Line(9, 12)));
+    EXPECT_TRUE(m_context.IsCoolingDown(12));
+}
+
+TEST_F(SceneChatter, LateLineTypesIgnoreCooldownAndGateButSetThem) {
+    EXPECT_TRUE(Plays(Line(7, 11)));
+    EXPECT_TRUE(Plays(Line(95, 11)));
+    EXPECT_TRUE(Plays(Line(95, 11)));
+    EXPECT_EQ(m_context.GetGate(), s_now + 5000);
+    EXPECT_FALSE(Plays(Line(7, 13)));
+}
+
+TEST_F(SceneChatter, AChanceOfNothingNeverPlaysAndOtherKindsAreNotGated) {
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(Plays(Line(43, 20 + i)));
+    EXPECT_EQ(m_context.GetGate(), 0u);
+    // A plain line (kind 0) passes whatever the gate says.
+    EXPECT_TRUE(Plays(Line(7, 11)));
+    EXPECT_TRUE(Plays(Line(43, 11, 0)));
+}
+
+TEST_F(SceneChatter, LinesTheServerMayNotSendAreDroppedWithAnError) {
+    TestSupport::CLogLines log;
+    ChatterLine toChat = Line(0, 0, 2);
+    toChat.flags = SceneClient::CHATTER_FLAG_TO_CHAT;
+    toChat.text = u"Hello";
+    const ChatterLine bad[] = {Line(170, 1), Line(5000, 1), Line(7, 1, 6), toChat};
+    for (const ChatterLine& line : bad)
+        EXPECT_FALSE(m_context.PlayChatterLine(line));
+    EXPECT_EQ(log.NarrowTexts(LOG_ERROR).size(), 4u);
+    EXPECT_EQ(m_context.GetGate(), 0u);
+    EXPECT_FALSE(m_context.IsCoolingDown(1));
+}
+
+TEST_F(SceneChatter, TheServersLineArrivesAsOneMessage) {
+    SceneClientRegisterMsgs();
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    void*& slot = PropContextGet()->slot[PROP_SLOT_SCENE_CLIENT];
+    if (!slot)
+        slot = SceneClientContextCreate();
+    auto* context = static_cast<SceneClient::CContext*>(SceneClientContext());
+    const auto wire = [](uint32_t lineType) {
+        return MsgTest::CWire(0x1da)
+            .U8(4)
+            .U8(0)
+            .U32(77)
+            .F32(2.0f)
+            .U32(0)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .TextZ(u"Look!")
+            .TextZ(u"")
+            .U32(lineType)
+            .bytes;
+    };
+    EXPECT_TRUE(conn.Feed(wire(300)).IsSuccess());
+    EXPECT_FALSE(context->IsCoolingDown(77));
+    EXPECT_TRUE(conn.Feed(wire(7)).IsSuccess());
+    EXPECT_TRUE(context->IsCoolingDown(77));
+    EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+    SceneClientContextDestroy(slot);
+    slot = nullptr;
+}
+
+}  // namespace
