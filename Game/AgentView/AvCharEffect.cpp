@@ -195,7 +195,7 @@ IEffect* CAvCharEffect::CreateEffect(const Content::CEffectDef* definition, int3
 
 void CAvCharEffect::AttachToModel(IEffect* effect, bool flag1, bool flag2) {
     if (effect)
-        effect->Start(this, m_host->GetModel(), nullptr, 0, flag1, flag2);
+        effect->SetHost(this, m_host->GetModel(), nullptr, 0, flag1, flag2);
 }
 
 void CAvCharEffect::StopEffect(TRef<IEffect>& reference, bool immediately) {
@@ -302,7 +302,7 @@ void CAvCharEffect::AddMaterial(IEffect* effect) {
     ASSERT(effect);
     uint32_t kind = 0;
     int32_t priority = 0;
-    if (!effect->GetDefinition() || !effect->GetMaterial(&kind, &priority)) {
+    if (!effect->GetDef() || !effect->GetMaterial(&kind, &priority)) {
         LogPrintf(LOG_ERROR, "Character effects: a material effect without its material data is left out");
         return;
     }

@@ -162,7 +162,7 @@ void CAvCharEffect::AttachToCharacter(IEffect* effect, NModel::IModel* attachmen
         target = m_host->GetModel();
     else if (entry.attachTarget == 2 && source)
         target = m_host->GetModelOf(source);
-    effect->Start(this, attachment, target, entry.boneToken, entry.attachMode <= 1, entry.attachMode != 1);
+    effect->SetHost(this, attachment, target, entry.boneToken, entry.attachMode <= 1, entry.attachMode != 1);
 }
 
 void CAvCharEffect::AttachToWeapon(IEffect* effect, const AvEffectListEntry& entry, Agent::IAgent* source,
@@ -342,7 +342,7 @@ void CAvCharEffect::OnStunBegin(Agent::IAgent* source, uint32_t kind) {
     const wchar* name = kind == 0 ? u"Vlm.Common.Effect.Common Daze BuffT"
                         : kind == 2 ? u"Vlm.Common.Effect.Common Stun BuffT"
                                     : nullptr;
-    if (!name || (m_stun && !m_stun->IsEnding()) || IsSuppressed())
+    if (!name || (m_stun && !m_stun->IsStopped()) || IsSuppressed())
         return;
     IEffect* effect = CreateEffect(m_host->FindEffectDef(name), -1, true, m_host->GetAgent());
     m_stun.Set(effect);
@@ -418,7 +418,7 @@ void CAvCharEffect::OnSkillStepEffect(uint32_t skill) {
 void CAvCharEffect::OnSkillEnd() {
     for (auto& reference : m_skillEffects) {
         if (*reference)
-            (*reference)->End();
+            (*reference)->Stop();
     }
     m_skillEffects.clear();
 }
@@ -645,7 +645,7 @@ void CAvCharEffect::OnServerEffect(const EffectClient::EffectRequest& request) {
             return;
         PlaceEffect(effect, request.attachKind, position, position);
         if (request.attachKind != AV_ATTACH_TOWARD)
-            effect->Start(this, m_host->GetModel(), nullptr, 0, request.attachKind <= 1, request.attachKind != 1);
+            effect->SetHost(this, m_host->GetModel(), nullptr, 0, request.attachKind <= 1, request.attachKind != 1);
         return;
     }
     if (request.source != own)
@@ -663,9 +663,9 @@ void CAvCharEffect::OnServerEffect(const EffectClient::EffectRequest& request) {
     m_host->GetAgentPosition(request.target, &targetPosition);
     targetHost->PlaceEffect(effect, request.attachKind, position, targetPosition);
     if (request.attachToken)
-        effect->Start(targetHost, targetModel, m_host->GetModel(), request.attachToken, true, true);
+        effect->SetHost(targetHost, targetModel, m_host->GetModel(), request.attachToken, true, true);
     else
-        effect->Start(targetHost, targetModel, nullptr, 0, true, true);
+        effect->SetHost(targetHost, targetModel, nullptr, 0, true, true);
 }
 
 void CAvCharEffect::OnArmorEquipped(const void* item) {

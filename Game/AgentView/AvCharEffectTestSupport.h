@@ -36,8 +36,8 @@ public:
     }
     TRef<IEffect>* GetRefFirst() override { return m_first; }
     void SetRefFirst(TRef<IEffect>* first) override { m_first = first; }
-    void Start(EffectClient::IEffectHost* h, NModel::IModel* m, NModel::IModel* target, uint64_t token, bool f1,
-               bool f2) override {
+    void SetHost(EffectClient::IEffectHost* h, NModel::IModel* m, NModel::IModel* target, uint64_t token, bool f1,
+                 bool f2) override {
         started = true;
         host = h;
         model = m;
@@ -46,14 +46,14 @@ public:
         flag1 = f1;
         flag2 = f2;
     }
-    void End() override { ended = true; }
-    bool IsEnding() override { return ended || stopped; }
+    void Stop() override { ended = true; }
+    bool IsStopped() override { return ended || stopped; }
     void Reapply() override { reapplies.push_back(this); }
     void SetTransform(const Mat34& m) override {
         transform = m;
         ++transforms;
     }
-    const Content::CEffectDef* GetDefinition() override { return definition; }
+    const Content::CEffectDef* GetDef() override { return definition; }
     uint32_t GetType() override { return type; }
     bool GetMaterial(uint32_t* kind, int32_t* priority) override {
         if (type != EffectClient::EFFECT_TYPE_MATERIAL)

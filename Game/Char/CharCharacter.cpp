@@ -1163,6 +1163,10 @@ bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
     return true;
 }
 
+void CCharacter::OnClientControlChanged(uint32_t layer, bool enabled) {
+    Notify(&ICharacterNotify::OnAgentControlChanged, layer, enabled);
+}
+
 void CCharacter::OnFacingChanged(const Vec3& facing) {
     Notify(&ICharacterNotify::OnFacingTarget, facing);
 }

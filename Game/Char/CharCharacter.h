@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentTimer.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharChatter.h"
@@ -109,7 +110,7 @@ class CCharacter final : public ICharacter,
                          public ITaskMgrNotify,
                          public ISkillMgrNotify,
                          public CombatClient::ICombatant,
-                         public Agent::IAgentNotify,
+                         public Agent::IAgentCharNotify,
                          public Agent::CAgentTimerQueue {
 public:
     CCharacter(CContext* context, Agent::IAgent* agent);
@@ -307,6 +308,8 @@ public:
 
     // IAgentNotify
     void OnAgentDestroy() override;
+    // IAgentCharNotify: the agent's client control of a layer was switched.
+    void OnClientControlChanged(uint32_t layer, bool enabled) override;
     void OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) override;
     void OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) override;
     void OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) override;

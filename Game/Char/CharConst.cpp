@@ -481,6 +481,21 @@ uint32_t ConstCharTraitTierLevel(uint32_t tierIndex) {
     return TierConfig(KEYS, tierIndex);
 }
 
+uint32_t ConstCharTraitMinorCount(uint32_t points) {
+    return points < 5 ? 0 : (points - 5) / 10 + 1;
+}
+
+uint32_t ConstCharTraitMajorCount(uint32_t points) {
+    return points < 10 ? 0 : (points - 10) / 10 + 1;
+}
+
+const wchar* ConstCharTraitTierText(uint32_t tierIndex) {
+    ASSERTMSG(tierIndex > 0, "tierIndex > 0");
+    ASSERTMSG(tierIndex < CHAR_TRAIT_TIER_COUNT, "tierIndex < CHAR_TRAIT_TIER_COUNT");
+    static constexpr uint32_t TEXTS[CHAR_TRAIT_TIER_COUNT] = {0, 191358, 191359, 191360};
+    return TextEncodeId(tierIndex < CHAR_TRAIT_TIER_COUNT ? TEXTS[tierIndex] : 0);
+}
+
 uint32_t ConstCharTraitPointsForLevel(uint32_t level) {
     const uint32_t first = ConstCharTraitTierLevel(1);
     return level < first ? 0 : level - first + 1;

@@ -126,6 +126,12 @@ uint32_t ConstCharSkillSlotMinLevel(uint32_t slot);
 bool ConstCharIsSkillSlotUnlocked(uint32_t level, uint32_t slot);
 uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot);
 uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex);
+constexpr uint32_t CHAR_TRAIT_TIER_COUNT = 4;
+// Minor traits and major trait slots reached with the points of a line.
+uint32_t ConstCharTraitMinorCount(uint32_t points);
+uint32_t ConstCharTraitMajorCount(uint32_t points);
+// The coded name of a trait tier (1 to 3).
+const wchar* ConstCharTraitTierText(uint32_t tierIndex);
 uint32_t ConstCharTraitTierLevel(uint32_t tierIndex);
 uint32_t ConstCharTraitPointsForLevel(uint32_t level);
 float ConstCharGetPvpScaledValue(bool pvpMap);

@@ -103,6 +103,7 @@ public:
     virtual void OnAgentCommand(ICharacter* character, const void* record, uint32_t value) { (void)character; (void)record; (void)value; }
     virtual void OnCombatNotice(ICharacter* character, const Content::IContentDef* skill, Agent::IAgent* agent) { (void)character; (void)skill; (void)agent; }
     virtual void OnControlledChanged(ICharacter* character, uint32_t flag) { (void)character; (void)flag; }
+    virtual void OnAgentControlChanged(ICharacter* character, uint32_t kind, bool enabled) { (void)character; (void)kind; (void)enabled; }
     virtual void OnCoreStatsRefresh(ICharacter* character) { (void)character; }
     virtual void OnDamage(ICharacter* character, const CharDamage& damage) { (void)character; (void)damage; }
     virtual void OnDeath(ICharacter* character, const CharLifeRecord* record) { (void)character; (void)record; }

@@ -1,10 +1,12 @@
 #include "Game/Effect/EfEffect.h"
 
+#include "Core/Common/Point3f.h"
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
 #include "Game/Content/ContentDefs.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -52,7 +54,7 @@ CEffect::~CEffect() {
     m_refFirst = nullptr;
 }
 
-void CEffect::Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+void CEffect::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
                     bool flag1, bool flag2) {
     (void)attachToken, (void)flag1, (void)flag2;
     if (!host || (m_host && m_host != host)) {
@@ -93,7 +95,21 @@ bool CEffect::Step(float dt, const Vec3& cameraPosition) {
         OnUpdate(dt, cameraPosition);
         return false;
     }
-    return OnUpdateStopping(dt, cameraPosition);
+    // An effect agent's effect lives until its agent has gone.
+    return OnUpdateStopping(dt, cameraPosition) && !m_agent;
+}
+
+void CEffect::OnAgentCreated() {
+    if (!m_agent)
+        return;
+    Point3f position{};
+    m_agent->GetPosition(&position);
+    OnPlace(Vec3{position.x, position.y, position.z});
+}
+
+void CEffect::OnAgentDestroy() {
+    Stop();
+    m_agent = nullptr;
 }
 
 //============================================================================
@@ -248,11 +264,296 @@ void CEffectPostProc::OnUpdate(float dt, const Vec3&) {
 }
 
 //============================================================================
+// Material
+//============================================================================
+
+namespace {
+
+enum EMaterialOperation : uint32_t {
+    MATERIAL_ADD,
+    MATERIAL_BLEND,
+    MATERIAL_FILE,
+    MATERIAL_MOD2X,
+    MATERIAL_OUTLINE,
+    MATERIAL_RIM_LIGHT,
+    MATERIAL_TRANSPARENT,
+};
+constexpr uint32_t MATERIAL_APPLY_TO_LINKED = 0x1;
+constexpr uint64_t MATERIAL_CONSTANT_CLEAR = 0x2CC22;
+
+float SmoothTime(uint64_t ms) {
+    return std::max(static_cast<float>(ms) / 1000.0f, 0.01f);
+}
+
+}  // namespace
+
+CEffectMaterial::CEffectMaterial(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs)
+    : CEffect(context, definition, timeToLiveMs),
+      m_material(definition->GetEffectMaterial()),
+      m_fade{SmoothTime(m_material->GetBlendIn()), 1.0f, 0.0f, 0.0f} {}
+
+CEffectMaterial::~CEffectMaterial() {
+    if (GetHost())
+        Detach();
+}
+
+bool CEffectMaterial::GetMaterial(uint32_t* kind, int32_t* priority) {
+    *kind = m_material->GetOperation();
+    *priority = -m_material->GetPriority();
+    return true;
+}
+
+void CEffectMaterial::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                            uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
+    if (GetHost() != host)
+        return;
+    host->AddMaterial(this);
+    m_model = model;
+    OnUpdate(0.0f, Vec3{0, 0, 0});
+}
+
+void CEffectMaterial::Retarget(NModel::IModel* target) {
+    // The old model may be gone already: it is not touched again.
+    IEffectHost* host = GetHost();
+    if (!host)
+        return;
+    host->RemoveMaterial(this);
+    host->AddMaterial(this);
+    m_model = target;
+    OnUpdate(0.0f, Vec3{0, 0, 0});
+}
+
+void CEffectMaterial::OnUpdate(float dt, const Vec3&) {
+    m_elapsed += Ms(dt);
+    if (m_elapsed < m_material->GetDelay())
+        return;
+    if (!Unlimited() && m_elapsed >= m_material->GetBlendIn() + m_material->GetDuration())
+        Stop();
+    Apply(dt);
+}
+
+void CEffectMaterial::OnStop() {
+    m_fade = CSpringDamper{SmoothTime(m_material->GetBlendOut()), 0.0f, 1.0f, 0.0f};
+    m_elapsed = 0;
+}
+
+bool CEffectMaterial::OnUpdateStopping(float dt, const Vec3&) {
+    Apply(dt);
+    m_elapsed += Ms(dt);
+    return m_elapsed >= m_material->GetBlendOut();
+}
+
+void CEffectMaterial::Apply(float dt) {
+    m_fade.Update(dt);
+    IEffectHost* host = GetHost();
+    if (!host || !m_model || !host->IsReady() || !host->IsTopMaterial(this))
+        return;
+    const uint8_t* argb = m_material->GetColor();  // blue, green, red, alpha
+    const float r = argb[2] / 255.0f, g = argb[1] / 255.0f, b = argb[0] / 255.0f, a = argb[3] / 255.0f;
+    const float f = m_fade.m_value;
+    float value[4];
+    uint64_t token = 0;
+    switch (m_material->GetOperation()) {
+        case MATERIAL_ADD:
+            token = 0x1081;
+            value[0] = (1 - f) * r, value[1] = (1 - f) * g, value[2] = (1 - f) * b, value[3] = (1 - f) * a;
+            break;
+        case MATERIAL_BLEND:
+            token = 0x471582;
+            value[0] = r, value[1] = g, value[2] = b, value[3] = (1 - f) * a;
+            break;
+        case MATERIAL_MOD2X:
+            token = 0x18011ED;
+            value[0] = r + f * (0.5f - r), value[1] = g + f * (0.5f - g), value[2] = b + f * (0.5f - b);
+            value[3] = a + f * (0.5f - a);
+            break;
+        case MATERIAL_RIM_LIGHT:
+            token = 0xA20E963532ull;
+            value[0] = 4 * r - 2, value[1] = 4 * g - 2, value[2] = 4 * b - 2, value[3] = (1 - f) * 4 * a - 2;
+            break;
+        case MATERIAL_TRANSPARENT:
+            token = 0x51C59061370654ull;
+            value[0] = r, value[1] = g, value[2] = b, value[3] = (1 - a) * f + a;
+            break;
+        default:
+            return;  // File and Outline set no constant
+    }
+    m_context->Outputs()->SetModelConstant(m_model, token, value,
+                                           (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0);
+}
+
+void CEffectMaterial::OnDetach() {
+    IEffectHost* host = GetHost();
+    if (!host)
+        return;
+    const uint32_t operation = m_material->GetOperation();
+    if (m_model && operation != MATERIAL_FILE && host->IsTopMaterial(this)) {
+        const float zero[4] = {0, 0, 0, 0};
+        m_context->Outputs()->SetModelConstant(m_model, MATERIAL_CONSTANT_CLEAR, zero,
+                                               (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0);
+    }
+    host->RemoveMaterial(this);
+    m_model = nullptr;
+}
+
+//============================================================================
+// Audio
+//============================================================================
+
+CEffectAudio::CEffectAudio(CContext* context, const Content::CEffectDef* definition, bool isLocal)
+    : CEffect(context, definition, 0), m_local(isLocal) {}
+
+void CEffectAudio::OnUpdate(float, const Vec3&) {
+    const Content::CEffectAudio* audio = m_definition->GetEffectAudio();
+    if (!audio)
+        LogPrintf(LOG_ERROR, u"Effect: an Audio definition without its member (audio)");
+    else if (IEffectHost* host = GetHost())
+        host->PlaySound(static_cast<uint32_t>(audio->GetAudioToken()), static_cast<uint32_t>(audio->GetAudioToken() >> 32));
+    Stop();
+}
+
+//============================================================================
+// Compound and team
+//============================================================================
+
+CEffectCompound::CEffectCompound(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                                 bool animOption, bool isLocal, Agent::IAgent* source)
+    : CEffect(context, definition, timeToLiveMs), m_local(isLocal), m_lifetime(timeToLiveMs) {
+    if (definition->GetType() == EFFECT_TYPE_TEAM) {
+        const Content::CEffectTeam* team = definition->GetEffectTeam();
+        if (!team)
+            return;
+        if (source && context->Outputs()->IsEnemy(source))
+            AddChildren(&team->m_EffectEnemy, team->m_EffectEnemy.count, timeToLiveMs, animOption, source);
+        else
+            AddChildren(&team->m_EffectAlly, team->m_EffectAlly.count, timeToLiveMs, animOption, source);
+    } else if (const Content::CEffectCompound* compound = definition->GetEffectCompound()) {
+        AddChildren(&compound->m_Effect, compound->m_Effect.count, timeToLiveMs, animOption, source);
+    }
+}
+
+void CEffectCompound::AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption,
+                                  Agent::IAgent* source) {
+    const auto& refs = *static_cast<const Content::TContentArray<Content::ContentRef>*>(list);
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto* child = static_cast<const Content::CEffectDef*>(refs.Get(i).ptr);
+        if (!child)
+            continue;
+        IEffect* effect = m_context->CreateEffect(child, static_cast<int32_t>(timeToLiveMs), animOption, m_local, source);
+        if (effect)
+            m_children.push_back(std::make_unique<TRef<IEffect>>(effect));
+    }
+}
+
+CEffectCompound::~CEffectCompound() {
+    EndChildren();
+}
+
+void CEffectCompound::EndChildren() {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            m_context->DestroyEffect(effect, false);
+}
+
+void CEffectCompound::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                            uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
+    for (auto& child : m_children) {
+        if (auto* effect = static_cast<CEffect*>(child->Get())) {
+            effect->Detach();
+            effect->SetHost(host, model, targetModel, attachToken, flag1, flag2);
+        }
+    }
+}
+
+void CEffectCompound::SetTransform(const Mat34& transform) {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            effect->SetTransform(transform);
+}
+
+void CEffectCompound::OnUpdate(float dt, const Vec3&) {
+    if (Unlimited())
+        return;
+    if (m_lifetime == 0) {
+        if (m_children.empty())
+            Stop();
+        return;
+    }
+    const uint32_t d = Ms(dt);
+    if (m_lifetime <= d)
+        Stop();
+    m_lifetime = m_lifetime > d ? m_lifetime - d : 0;
+}
+
+//============================================================================
+// Emitter
+//============================================================================
+
+namespace {
+
+uint32_t s_emitterSerial = 0;
+
+float Draw(const int32_t range[2]) {
+    const float r = RandomUnitFloat();
+    return static_cast<float>(range[0]) + r * static_cast<float>(range[1] - range[0]);
+}
+
+}  // namespace
+
+CEffectEmitter::CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
+                               bool isLocal)
+    : CEffect(context, definition, timeToLiveMs), m_serial(s_emitterSerial++), m_local(isLocal) {}
+
+void CEffectEmitter::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
+                           uint64_t attachToken, bool flag1, bool flag2) {
+    CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
+    m_target = model;
+    m_sourced = targetModel;
+    m_boneToken = attachToken;
+    m_option1 = flag1;
+    m_option2 = flag2;
+}
+
+void CEffectEmitter::Release() {
+    m_target = nullptr;
+    m_sourced = nullptr;
+}
+
+void CEffectEmitter::OnUpdate(float dt, const Vec3&) {
+    const Content::CEffectEmitter* emitter = m_definition->GetEffectEmitter();
+    if (!emitter)
+        return;
+    m_elapsed += Ms(dt);
+    if (m_elapsed < emitter->GetTimeEmit())
+        return;
+    m_elapsed -= static_cast<uint32_t>(emitter->GetTimeEmit());
+    const auto* childDef = reinterpret_cast<const Content::CEffectDef*>(emitter->GetEffect());
+    IEffect* child = childDef ? m_context->CreateEffect(childDef, 0, false, m_local, nullptr) : nullptr;
+    if (!child)
+        return;
+    if (m_target)
+        m_position = TranslationOf(m_target);
+    // A turn about (0, 0, -1) and an offset, placed at the stored position.
+    const float angle = Draw(emitter->m_RotationZ) * 0.017453292f;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Vec3 offset{Draw(emitter->GetOffsetX()), Draw(emitter->GetOffsetY()), Draw(emitter->m_OffsetZ)};
+    Mat34 placed{};
+    placed.m[0] = c, placed.m[1] = s, placed.m[2] = 0, placed.m[3] = m_position.x + offset.x;
+    placed.m[4] = -s, placed.m[5] = c, placed.m[6] = 0, placed.m[7] = m_position.y + offset.y;
+    placed.m[8] = 0, placed.m[9] = 0, placed.m[10] = 1, placed.m[11] = m_position.z + offset.z;
+    child->SetTransform(placed);
+    if (m_target && GetHost())
+        child->SetHost(GetHost(), m_target, m_sourced, m_boneToken, m_option1, m_option2);
+}
+
+//============================================================================
 // Kinds
 //============================================================================
 
 CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
-                          bool isLocal) {
+                          bool animOption, bool isLocal, Agent::IAgent* source) {
     const uint32_t type = definition->GetType();
     switch (type) {
         case EFFECT_TYPE_SHAKE:
@@ -269,14 +570,25 @@ CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definiti
             return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectPostProc)(context, definition,
                                                                                           timeToLiveMs, isLocal);
         case EFFECT_TYPE_AUDIO:
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectAudio)(context, definition, isLocal);
         case EFFECT_TYPE_COMPOUND:
-        case EFFECT_TYPE_DECAL:
+        case EFFECT_TYPE_TEAM:
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectCompound)(
+                context, definition, timeToLiveMs, animOption, isLocal, source);
         case EFFECT_TYPE_EMITTER:
-        case EFFECT_TYPE_FLUX:
+            if (!definition->GetEffectEmitter())
+                break;
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectEmitter)(context, definition,
+                                                                                         timeToLiveMs, isLocal);
         case EFFECT_TYPE_MATERIAL:
+            if (!definition->GetEffectMaterial())
+                break;
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectMaterial)(context, definition,
+                                                                                          timeToLiveMs);
+        case EFFECT_TYPE_DECAL:
+        case EFFECT_TYPE_FLUX:
         case EFFECT_TYPE_MODEL:
         case EFFECT_TYPE_STREAK:
-        case EFFECT_TYPE_TEAM:
             // These kinds are not built yet: they make no effect.
             return nullptr;
         default:

@@ -4,12 +4,17 @@
 // view: camera shake, camera spring push and post-processing.
 
 #include "Core/Basics/SpringDamper.h"
+#include "Engine/Agent/AgentObjects.h"
 #include "Game/Effect/EffectClient.h"
+
+#include <memory>
+#include <vector>
 
 namespace Content {
 struct CEffectShake;
 struct CEffectShakeSpring;
 struct CEffectPostProc;
+struct CEffectMaterial;
 }
 
 namespace EffectClient {
@@ -19,7 +24,7 @@ constexpr uint32_t EFFECT_FLAG_RELEASED = 0x2;
 constexpr uint32_t EFFECT_FLAG_UNLIMITED = 0x4;
 constexpr uint32_t EFFECT_LIFETIME_UNLIMITED = 0xFFFFFFFFu;
 
-class CEffect : public IEffect {
+class CEffect : public IEffect, public Agent::IAgentStaticNotify {
 public:
     CEffect(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
     virtual ~CEffect();
@@ -29,23 +34,30 @@ public:
     // IEffect
     TRef<IEffect>* GetRefFirst() override { return m_refFirst; }
     void SetRefFirst(TRef<IEffect>* first) override { m_refFirst = first; }
-    void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-               bool flag1, bool flag2) override;
-    void End() override { Stop(); }
-    bool IsEnding() override { return IsStopped(); }
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
+    void Stop() override;
+    bool IsStopped() override { return (m_flags & EFFECT_FLAG_STOPPED) != 0; }
     void Reapply() override {}
     void SetTransform(const Mat34& transform) override;
-    const Content::CEffectDef* GetDefinition() override { return m_definition; }
+    const Content::CEffectDef* GetDef() override { return m_definition; }
     uint32_t GetType() override;
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     uint64_t GetAttachBone() override { return 0; }
 
-    void Stop();
-    bool IsStopped() const { return (m_flags & EFFECT_FLAG_STOPPED) != 0; }
+    // The host's model changed: the effect plays on the new one.
+    virtual void Retarget(NModel::IModel* target) { (void)target; }
     void Detach();
     IEffectHost* GetHost() const { return m_host; }
     // One frame; true when the effect has finished.
     bool Step(float dt, const Vec3& cameraPosition);
+    // The static agent of the agent world the effect belongs to.
+    void SetAgent(Agent::IAgentStatic* agent) { m_agent = agent; }
+    Agent::IAgentStatic* GetAgent() const { return m_agent; }
+
+    // Agent::IAgentNotify: the agent world places the effect agent, or it goes.
+    void OnAgentCreated() override;
+    void OnAgentDestroy() override;
 
 protected:
     virtual void OnUpdate(float dt, const Vec3& cameraPosition) = 0;
@@ -63,6 +75,7 @@ protected:
 
 private:
     TRef<IEffect>* m_refFirst = nullptr;
+    Agent::IAgentStatic* m_agent = nullptr;
     IEffectHost* m_host = nullptr;
 };
 
@@ -121,8 +134,99 @@ private:
     bool m_local;
 };
 
+// Tints its host's model through a model constant, blended in and out; the
+// host keeps its material effects by priority and only the first applies.
+class CEffectMaterial final : public CEffect {
+public:
+    CEffectMaterial(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
+    ~CEffectMaterial() override;
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
+    bool GetMaterial(uint32_t* kind, int32_t* priority) override;
+    void Reapply() override { Apply(0.0f); }
+    void Retarget(NModel::IModel* target) override;
+    // The fade: 1 shows nothing, 0 the full effect.
+    float GetFade() const { return m_fade.m_value; }
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float dt, const Vec3& cameraPosition) override;
+    void OnStop() override;
+    void OnDetach() override;
+    void Apply(float dt);
+
+    const Content::CEffectMaterial* m_material;
+    uint32_t m_elapsed = 0;
+    CSpringDamper m_fade;
+    NModel::IModel* m_model = nullptr;
+};
+
+// Has its host play a sound once, in its first update.
+class CEffectAudio final : public CEffect {
+public:
+    CEffectAudio(CContext* context, const Content::CEffectDef* definition, bool isLocal);
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnDetach() override { Stop(); }
+
+    bool m_local;
+};
+
+// Several effects played together: a Compound's list, or a Team's ally or
+// enemy list by the source agent's side.
+class CEffectCompound final : public CEffect {
+public:
+    CEffectCompound(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
+                    bool isLocal, Agent::IAgent* source);
+    ~CEffectCompound() override;
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
+    void SetTransform(const Mat34& transform) override;
+    size_t ChildCount() const { return m_children.size(); }
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnStop() override { EndChildren(); }
+    void EndChildren();
+    void AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption, Agent::IAgent* source);
+
+    std::vector<std::unique_ptr<TRef<IEffect>>> m_children;
+    bool m_local;
+    uint32_t m_lifetime;
+};
+
+// Makes another effect at intervals, at a random offset and turn.
+class CEffectEmitter final : public CEffect {
+public:
+    CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool isLocal);
+    void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                 bool flag1, bool flag2) override;
+    void Retarget(NModel::IModel* target) override { m_target = target; }
+
+private:
+    void OnUpdate(float dt, const Vec3& cameraPosition) override;
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnStop() override { Release(); }
+    void OnDetach() override { Release(); }
+    void OnPlace(const Vec3& position) override { m_position = position; }
+    void Release();
+
+    uint32_t m_serial;
+    uint32_t m_elapsed = 0;
+    bool m_local;
+    NModel::IModel* m_target = nullptr;
+    NModel::IModel* m_sourced = nullptr;
+    uint64_t m_boneToken = 0;
+    bool m_option1 = false;
+    bool m_option2 = false;
+    Vec3 m_position{0, 0, 0};
+};
+
 // The effect of a definition's kind; null (logged) for a kind that makes none.
 CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
-                          bool isLocal);
+                          bool animOption, bool isLocal, Agent::IAgent* source);
 
 }  // namespace EffectClient

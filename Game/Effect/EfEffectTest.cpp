@@ -2,14 +2,21 @@
 // shakes, spring pushes and post-processing, as their outputs see them.
 
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfRenderTarget.h"
+#include "Game/Effect/EfTestSupport.h"
 
+#include "Core/Common/Point3f.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
+#include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,8 +48,18 @@ public:
     void FadeIn(float seconds) override { calls.push_back("in " + std::to_string(seconds)); }
     void FadeOut(float seconds) override { calls.push_back("out " + std::to_string(seconds)); }
     void EnablePostProcFlags(uint32_t flags) override { enabled |= flags; }
+    void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
+    bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
+    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool) override {
+        constants.push_back({token, {v[0], v[1], v[2], v[3]}});
+        lastModel = model;
+    }
+    NModel::IModel* lastModel = nullptr;
+    std::vector<std::pair<uint64_t, std::vector<float>>> constants;
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
+    bool IsEnemy(Agent::IAgent*) override { return enemy; }
+    bool enemy = false;
 
     bool camera = true;
     bool hasListener = true;
@@ -106,7 +123,7 @@ TEST_F(EffectKinds, APostProcessEffectForAnotherPlayerStopsAtOnceAndAddsNothing)
     pp.part.m_BloomAmount = 2.0f;
     IEffect* effect = context.CreateEffect(&pp.def, 0, false, false, nullptr);
     Frame();
-    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_TRUE(effect->IsStopped());
     EXPECT_TRUE(outputs.bloom.empty());
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
@@ -141,9 +158,9 @@ TEST_F(EffectKinds, AnUnlimitedShakeSustainsUntilStoppedAndThenReleases) {
     IEffect* effect = context.CreateEffect(&shake.def, -1, false, false, nullptr);
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_FALSE(effect->IsEnding());
+    EXPECT_FALSE(effect->IsStopped());
     context.DestroyEffect(effect, false);
-    EXPECT_TRUE(effect->IsEnding());
+    EXPECT_TRUE(effect->IsStopped());
     Frame();
     EXPECT_EQ(context.EffectCount(), 1u);  // fading out
     Frame();
@@ -218,6 +235,362 @@ TEST_F(EffectKinds, ContentThatNamesNoKindMakesNoEffect) {
     EXPECT_EQ(context.CreateEffect(&wrongMember.def, 0, false, true, nullptr), nullptr);
     EXPECT_EQ(context.CreateEffect(nullptr, 0, false, true, nullptr), nullptr);
     EXPECT_EQ(log.Count(LOG_ERROR), 3u);
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CEffectDef::TYPE && dataId == 64 ? &def->m_header : nullptr;
+    }
+    Content::CEffectDef* def = nullptr;
+};
+
+struct CCreation {
+    explicit CCreation(const std::vector<uint8_t>& bytes) {
+        AgentBehaviorInit(&record);
+        AgentBehaviorSetData(&record, static_cast<uint32_t>(bytes.size()), bytes.data());
+    }
+    ~CCreation() { AgentBehaviorFree(&record); }
+    AgentBehavior record;
+};
+
+std::vector<uint8_t> CreationData(uint32_t effectId, uint32_t ttl) {
+    EffectAgentCreateData data{effectId, ttl, 0, 0};
+    std::vector<uint8_t> bytes(sizeof(data));
+    memcpy(bytes.data(), &data, sizeof(data));
+    return bytes;
+}
+
+TEST_F(EffectKinds, AnEffectAgentPlaysAtItsAgentAndEndsOnlyOnceTheAgentHasGone) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    shake.part.m_Flags = 0x1;
+    shake.part.m_Radius = 20;  // the agent at 30 is out of reach of a listener at 0
+    shake.part.m_MagnitudeSustain = 1.0f;
+    shake.part.m_TimeRelease = 50;
+    CContent content;
+    content.def = &shake.def;
+    EffectTest::CStaticAgent agent;
+    const CCreation creation(CreationData(64, EFFECT_LIFETIME_UNLIMITED));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(notify, nullptr);
+    notify->OnAgentCreated();
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes, std::vector<float>{0.0f});
+    outputs.listener = Vec3{25, 0, 0};
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes[1], 1.0f);
+    // Stopped from outside it fades, but stays while its agent is there.
+    static_cast<CEffect*>(notify)->Stop();
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 1u);
+    notify->OnAgentDestroy();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    EffectTest::CStaticAgent agent;
+    TestSupport::CLogLines log;
+    std::vector<uint8_t> shortData = CreationData(64, 100);
+    shortData.pop_back();
+    for (const std::vector<uint8_t>& bytes : {shortData, CreationData(65, 100)}) {
+        const CCreation creation(bytes);
+        EXPECT_EQ(context.CreateAgentEffect(&agent, &creation.record), nullptr);
+    }
+    EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class CHost final : public IEffectHost {
+public:
+    bool IsTopMaterial(IEffect*) override { return false; }
+    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsReady() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t low, uint32_t high) override { sounds.push_back((uint64_t(high) << 32) | low); }
+    void RemoveMaterial(IEffect*) override {}
+    void AddMaterial(IEffect*) override {}
+    void AttachModel(IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(IEffect*, uint32_t, uint32_t) override {}
+    std::vector<uint64_t> sounds;
+};
+
+TEST_F(EffectKinds, AnAudioEffectHasItsHostPlayTheSoundOnceAndEnds) {
+    CDef<Content::CEffectAudio> audio(EFFECT_TYPE_AUDIO, u"Compound");
+    audio.part.m_AudioToken = 0x123456789ull;
+    CHost host;
+    IEffect* effect = context.CreateEffect(&audio.def, 0, false, true, nullptr);
+    effect->SetHost(&host, nullptr, nullptr, 0, false, false);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(host.sounds, std::vector<uint64_t>{0x123456789ull});
+    EXPECT_EQ(context.EffectCount(), 0u);
+    // Without a host nothing is played and nothing breaks.
+    context.CreateEffect(&audio.def, 0, false, true, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+}
+
+TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeRelease = 1000;
+    child.part.m_Flags = 0x1;
+    child.part.m_Radius = 10;
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &child.def;
+    refs[1].ptr = &child.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 2};
+    IEffect* effect = context.CreateEffect(&compound.def, 0, false, true, nullptr);
+    EXPECT_EQ(static_cast<CEffectCompound*>(effect)->ChildCount(), 2u);
+    EXPECT_EQ(context.EffectCount(), 3u);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_FALSE(effect->IsStopped());  // lifetime 0 with children: until stopped
+    context.DestroyEffect(effect, false);
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 2u);  // the children fade by themselves
+    for (int i = 0; i < 25; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+
+    CDef<Content::CEffectCompound> empty(EFFECT_TYPE_COMPOUND, u"Compound");
+    IEffect* lonely = context.CreateEffect(&empty.def, 0, false, true, nullptr);
+    Frame();
+    EXPECT_TRUE(lonely->IsStopped());
+}
+
+TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &shake.def;
+    refs[1].ptr = &shake.def;
+    CDef<Content::CEffectTeam> team(EFFECT_TYPE_TEAM, u"Team");
+    team.part.m_EffectAlly = {refs, 1};
+    team.part.m_EffectEnemy = {refs, 2};
+    EffectTest::CStaticAgent source;
+    struct Case {
+        bool enemy;
+        Agent::IAgent* source;
+        size_t children;
+    };
+    const Case cases[] = {{true, &source, 2}, {true, nullptr, 1}, {false, &source, 1}};
+    for (const Case& c : cases) {
+        outputs.enemy = c.enemy;
+        context.DestroyAll();
+        auto* effect = static_cast<CEffectCompound*>(context.CreateEffect(&team.def, -1, false, true, c.source));
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
+    }
+}
+
+TEST_F(EffectKinds, AnEmitterEmitsOnceAStepAndKeepsTheRest) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 100;
+    emitter.part.m_Effect.ptr = &child.def;
+    emitter.part.m_OffsetX[0] = 5;
+    emitter.part.m_OffsetX[1] = 5;
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    Frame(0.35f);
+    EXPECT_EQ(context.EffectCount(), 2u);  // one child, 250 ms kept
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 3u);  // the kept time emits again
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 4u);
+    Frame(0.0f);
+    EXPECT_EQ(context.EffectCount(), 4u);  // 50 ms left
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectKinds, TheAtlasGivesTheSmallestFreeSlotThatFitsAndNineAtMost) {
+    context.CreateRenderTargets();
+    CRenderTargets* targets = context.GetRenderTargets();
+    ASSERT_NE(targets, nullptr);
+    ASSERT_EQ(targets->SlotCount(), 9u);
+    EffectAtlasRect rect{};
+    uint32_t slot = 99;
+    ASSERT_TRUE(targets->Allocate(200, 200, &rect, &slot));
+    EXPECT_EQ(slot, 2u);  // the bottom-left 256 slot
+    EXPECT_FLOAT_NEAR((std::vector<float>{rect.u0, rect.v0, rect.u1, rect.v1}),
+                      (std::vector<float>{0.0f, 0.5f, 0.5f, 1.0f}));
+    // 100 x 100 takes a 128 slot while one is free.
+    std::vector<uint32_t> taken;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(targets->Allocate(100, 100, &rect, &slot));
+        taken.push_back(slot);
+    }
+    EXPECT_EQ(taken, (std::vector<uint32_t>{5, 4, 3}));
+    // None left of 128: the smallest larger free slot, the top-right 256.
+    ASSERT_TRUE(targets->Allocate(100, 100, &rect, &slot));
+    EXPECT_EQ(slot, 1u);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(targets->Allocate(10, 10, &rect, &slot));
+    EXPECT_FALSE(targets->Allocate(10, 10, &rect, &slot));  // the tenth
+    targets->Free(4);
+    targets->Free(40);  // beyond the slots: nothing
+    ASSERT_TRUE(targets->Allocate(10, 10, &rect, &slot));
+    EXPECT_EQ(slot, 4u);
+
+    // The mapping counts the slot's offset from the texture's bottom.
+    const Mat34 m = targets->TextureMapping(4);
+    EXPECT_FLOAT_NEAR((std::vector<float>(m.m, m.m + 12)),
+                      (std::vector<float>{0.25f, 0, 0, 0.75f, 0, 0.25f, 0, 0.25f, 0, 0, 1, 0}));
+}
+
+TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWasOn) {
+    context.CreateRenderTargets();
+    for (bool on : {true, false}) {
+        outputs.enabled = on ? EFFECT_ATLAS_POSTPROC_FLAG : 0;
+        Frame();
+        EXPECT_EQ((outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG) != 0, on);
+        EXPECT_FALSE(context.GetRenderTargets()->IsActive());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps its material effects by priority, as the character view does.
+class CMaterialHost final : public IEffectHost {
+public:
+    bool IsTopMaterial(IEffect* effect) override { return !materials.empty() && materials.front() == effect; }
+    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsReady() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t, uint32_t) override {}
+    void RemoveMaterial(IEffect* effect) override {
+        materials.erase(std::remove(materials.begin(), materials.end(), effect), materials.end());
+        for (IEffect* e : materials)
+            e->Reapply();
+    }
+    void AddMaterial(IEffect* effect) override {
+        uint32_t kind = 0;
+        int32_t priority = 0;
+        effect->GetMaterial(&kind, &priority);
+        auto at = materials.begin();
+        while (at != materials.end()) {
+            uint32_t k = 0;
+            int32_t p = 0;
+            (*at)->GetMaterial(&k, &p);
+            if (p > priority)
+                break;
+            ++at;
+        }
+        materials.insert(at, effect);
+    }
+    void AttachModel(IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(IEffect*, uint32_t, uint32_t) override {}
+    std::vector<IEffect*> materials;
+};
+
+// Any non-null model pointer: the outputs only pass it on.
+NModel::IModel* SomeModel() {
+    static int s_model;
+    return reinterpret_cast<NModel::IModel*>(&s_model);
+}
+
+TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
+    CDef<Content::CEffectMaterial> material(EFFECT_TYPE_MATERIAL, u"Material");
+    material.part.m_Delay = 1000;
+    material.part.m_BlendIn = 200;
+    material.part.m_Duration = 500;
+    material.part.m_BlendOut = 300;
+    material.part.m_Operation = 0;  // Add
+    const uint8_t argb[4] = {0, 0, 255, 255};  // red
+    memcpy(material.part.m_Color, argb, 4);
+    CMaterialHost host;
+    auto* effect = static_cast<CEffectMaterial*>(context.CreateEffect(&material.def, 0, false, true, nullptr));
+    effect->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    for (int i = 0; i < 19; ++i)
+        Frame();
+    EXPECT_TRUE(outputs.constants.empty());  // nothing during the first second
+    Frame();
+    Frame();
+    ASSERT_FALSE(outputs.constants.empty());
+    EXPECT_TRUE(effect->IsStopped());
+    EXPECT_EQ(outputs.constants.front().first, 0x1081u);
+    // Full red at first, fading toward nothing.
+    EXPECT_GT(outputs.constants.front().second[0], 0.8f);
+    EXPECT_LT(outputs.constants.back().second[0], outputs.constants.front().second[0]);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+    EXPECT_TRUE(host.materials.empty());
+}
+
+TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
+    CDef<Content::CEffectMaterial> low(EFFECT_TYPE_MATERIAL, u"Material");
+    low.part.m_Operation = 1;  // Blend
+    low.part.m_Priority = 1;
+    CDef<Content::CEffectMaterial> high(EFFECT_TYPE_MATERIAL, u"Material");
+    high.part.m_Operation = 6;  // Transparent
+    high.part.m_Priority = 5;
+    CMaterialHost host;
+    IEffect* a = context.CreateEffect(&low.def, -1, false, true, nullptr);
+    IEffect* b = context.CreateEffect(&high.def, -1, false, true, nullptr);
+    a->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    b->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    outputs.constants.clear();
+    Frame();
+    ASSERT_EQ(outputs.constants.size(), 1u);
+    EXPECT_EQ(outputs.constants[0].first, 0x51C59061370654ull);
+    context.DestroyEffect(b, true);
+    outputs.constants.clear();
+    Frame();
+    ASSERT_FALSE(outputs.constants.empty());
+    EXPECT_EQ(outputs.constants.back().first, 0x471582u);
+    // A new model of the host takes the material; the old one is left alone.
+    static int s_newModel;
+    auto* newModel = reinterpret_cast<NModel::IModel*>(&s_newModel);
+    context.RetargetEffectsOfHost(&host, newModel);
+    EXPECT_EQ(host.materials, std::vector<IEffect*>{a});
+    EXPECT_EQ(outputs.lastModel, newModel);
+    // A host that goes takes its effects with it.
+    context.DestroyEffectsOfHost(&host);
+    EXPECT_TRUE(host.materials.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectKinds, ClearingKeepsAnEffectAgentsEffectUntilItsAgentGoes) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    EffectTest::CStaticAgent agent;
+    const CCreation creation(CreationData(64, 100));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(notify, nullptr);
+    context.CreateEffect(&shake.def, 100, false, true, nullptr);
+    context.DestroyAll();
+    EXPECT_EQ(context.EffectCount(), 1u);  // the agent still points at it
+    notify->OnAgentDestroy();
+    Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
 }
 

@@ -4,10 +4,12 @@
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/AgentObjects.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfRenderTarget.h"
 #include "Services/Msg/MsgSchema.h"
 
 #include <algorithm>
@@ -46,27 +48,69 @@ public:
     void FadeIn(float) override {}
     void FadeOut(float) override {}
     void EnablePostProcFlags(uint32_t) override {}
+    void DisablePostProcFlags(uint32_t) override {}
+    bool TestPostProcFlag(uint32_t) override { return false; }
     void Vibrate(float, float) override {}
+    void SetModelConstant(NModel::IModel*, uint64_t, const float*, bool) override {}
     bool PrefFlag(uint32_t) override { return false; }
+    bool IsEnemy(Agent::IAgent*) override { return false; }
 };
 
 CNoOutputs s_noOutputs;
 
 }  // namespace
 
+// The effect agents of the running game's agent world.
+class CContext::CAgentFactory final : public Agent::IAgentFactoryNotify {
+public:
+    explicit CAgentFactory(CContext* context) : m_context(context) {}
+    Agent::IAgentNotify* OnAgentCreate(Agent::IAgent* agent, const AgentBehavior* creationBehavior) override {
+        return m_context->CreateAgentEffect(agent, creationBehavior);
+    }
+
+private:
+    CContext* m_context;
+};
+
 CContext::CContext() : m_notify(MEM_ARENA_DEFAULT), m_rumble{RUMBLE_SMOOTH_TIME, 0.0f, 0.0f, 0.0f}, m_outputs(&s_noOutputs) {
     std::memset(&m_postProc, 0, sizeof(m_postProc));
 }
 
 CContext::~CContext() {
-    DestroyAll();
+    DestroyRenderTargets();
+    if (m_factory)
+        MemDelete(m_factory);
+    for (CEffect* effect : m_effects)
+        if (effect)
+            MemDelete(effect);
+    m_effects.clear();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
     m_notify.Destroy();
 }
 
+void CContext::CreateRenderTargets() {
+    if (!m_renderTargets)
+        m_renderTargets = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CRenderTargets)(this);
+}
+
+void CContext::DestroyRenderTargets() {
+    if (m_renderTargets)
+        MemDelete(m_renderTargets);
+    m_renderTargets = nullptr;
+}
+
 void CContext::SetOutputs(IOutputs* outputs) {
     m_outputs = outputs ? outputs : &s_noOutputs;
+    if (outputs && !m_factory && AgentContextGet()) {
+        m_factory = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CAgentFactory)(this);
+        AgentRegisterFactory(EFFECT_AGENT_TYPE, m_factory);
+    } else if (!outputs && m_factory) {
+        if (AgentContextGet())
+            AgentUnregisterFactory(EFFECT_AGENT_TYPE, m_factory);
+        MemDelete(m_factory);
+        m_factory = nullptr;
+    }
 }
 
 size_t CContext::EffectCount() const {
@@ -79,17 +123,54 @@ size_t CContext::EffectCount() const {
 
 IEffect* CContext::CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption,
                                 bool isLocal, Agent::IAgent* source) {
-    (void)animOption;
+    return CreateEffectInternal(definition, static_cast<uint32_t>(timeToLiveMs), animOption, nullptr, isLocal, source);
+}
+
+IEffect* CContext::CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
+                                        Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source) {
     if (!definition) {
         LogPrintf(LOG_ERROR, u"Effect: an effect is asked for without a definition (effectDef)");
         return nullptr;
     }
-    CEffect* effect = EffectCreateKind(this, definition, static_cast<uint32_t>(timeToLiveMs), isLocal);
+    CEffect* effect = EffectCreateKind(this, definition, timeToLiveMs, animOption, isLocal, source);
     if (!effect)
         return nullptr;
+    effect->SetAgent(agent);
     m_effects.push_back(effect);
     if (source)
         m_notify.Notify2(&IEffectContextNotify::OnEffectCreated, static_cast<IEffect*>(effect), source);
+    return effect;
+}
+
+Agent::IAgentNotify* CContext::CreateAgentEffect(Agent::IAgent* agent, const AgentBehavior* creationBehavior) {
+    Agent::IAgentStatic* asStatic = agent ? agent->AsStatic() : nullptr;
+    if (!asStatic || agent->GetCategory() != AGENT_CATEGORY_STATIC) {
+        LogPrintf(LOG_ERROR, u"Effect: an effect agent that is not static (agent->GetCategory() == AGENT_CATEGORY_STATIC)");
+        return nullptr;
+    }
+    if (!creationBehavior || creationBehavior->byteCount != sizeof(EffectAgentCreateData)) {
+        LogPrintf(LOG_ERROR, u"Effect: agent %u has %u bytes of creation data, not %u (m_dataBytes == sizeof(T))",
+                  agent->GetAgentId(), creationBehavior ? creationBehavior->byteCount : 0u,
+                  static_cast<uint32_t>(sizeof(EffectAgentCreateData)));
+        return nullptr;
+    }
+    EffectAgentCreateData data;
+    memcpy(&data, AgentBehaviorGetData(creationBehavior), sizeof(data));
+    Content::IContext* content = ContentContext();
+    const auto* definition = content ? reinterpret_cast<const Content::CEffectDef*>(
+                                           content->FindByDataId(Content::CEffectDef::TYPE, data.effectUniqueId))
+                                     : nullptr;
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: agent %u names no effect definition %u.", agent->GetAgentId(),
+                  data.effectUniqueId);
+        return nullptr;
+    }
+    Agent::IAgent* source = data.sourceAgentId ? AgentGet(data.sourceAgentId) : nullptr;
+    auto* effect = static_cast<CEffect*>(CreateEffectInternal(definition, data.timeToLiveMs, false, asStatic, false, source));
+    if (!effect)
+        return nullptr;
+    if (source)
+        m_notify.Notify2(&IEffectContextNotify::OnEffectCreated, static_cast<IEffect*>(effect), agent);
     return effect;
 }
 
@@ -97,6 +178,12 @@ void CContext::Remove(CEffect* effect) {
     auto it = std::find(m_effects.begin(), m_effects.end(), effect);
     if (it == m_effects.end())
         return;
+    if (effect->GetAgent()) {
+        // Its agent still points at it: it leaves its host and goes with the agent.
+        effect->Detach();
+        effect->Stop();
+        return;
+    }
     // During the frame's walk the slot is emptied and compacted after it.
     if (m_walking)
         *it = nullptr;
@@ -111,18 +198,27 @@ void CContext::DestroyEffect(IEffect* effect, bool immediately) {
     auto* e = static_cast<CEffect*>(effect);
     if (std::find(m_effects.begin(), m_effects.end(), e) == m_effects.end())
         return;
-    if (immediately)
+    if (immediately && !e->GetAgent())
         Remove(e);
     else
         e->Stop();
 }
 
 void CContext::DestroyAll() {
+    // The agent world still points at an effect agent's effect: it stops
+    // and goes with its agent.
     std::vector<CEffect*> effects;
     effects.swap(m_effects);
-    for (CEffect* effect : effects)
-        if (effect)
+    for (CEffect* effect : effects) {
+        if (!effect)
+            continue;
+        if (effect->GetAgent()) {
+            effect->Stop();
+            m_effects.push_back(effect);
+        } else {
             MemDelete(effect);
+        }
+    }
 }
 
 void CContext::DestroyEffectsOfHost(IEffectHost* host) {
@@ -135,7 +231,12 @@ void CContext::DestroyEffectsOfHost(IEffectHost* host) {
 }
 
 void CContext::RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) {
-    (void)host, (void)target;  // the kinds built so far keep no target model
+    std::vector<CEffect*> ofHost;
+    for (CEffect* effect : m_effects)
+        if (effect && effect->GetHost() == host)
+            ofHost.push_back(effect);
+    for (CEffect* effect : ofHost)
+        effect->Retarget(target);
 }
 
 void CContext::Preload(const Content::CEffectDef* definition) {
@@ -178,6 +279,8 @@ void CContext::Update(float dt) {
     if (!hasCamera)
         camera = Vec3{0, 0, 0};
 
+    if (m_renderTargets)
+        m_renderTargets->BeginFrame();
     // Effects made during the walk are appended and stepped in this frame.
     m_walking = true;
     for (size_t i = 0; i < m_effects.size(); ++i) {
@@ -189,6 +292,8 @@ void CContext::Update(float dt) {
     }
     m_walking = false;
     m_effects.erase(std::remove(m_effects.begin(), m_effects.end(), nullptr), m_effects.end());
+    if (m_renderTargets)
+        m_renderTargets->EndFrame();
 
     ApplyPostProc();
     if (hasCamera)

@@ -13,6 +13,24 @@
 namespace Content {
 struct CEffectDef;
 }
+namespace Agent {
+class IAgentNotify;
+class IAgentStatic;
+}
+struct AgentBehavior;
+
+// The creation data of an effect agent.
+#pragma pack(push, 1)
+struct EffectAgentCreateData {
+    uint32_t effectUniqueId;
+    uint32_t timeToLiveMs;  // 0xFFFFFFFF: unlimited
+    uint8_t orientType;
+    uint32_t sourceAgentId;  // 0: none
+};
+#pragma pack(pop)
+static_assert(sizeof(EffectAgentCreateData) == 13);
+
+constexpr uint32_t EFFECT_AGENT_TYPE = 5;
 
 // Colours are blue, green, red.
 struct EffectColor {
@@ -63,6 +81,7 @@ constexpr uint32_t EFFECT_PREF_GAMEPAD_UI_SHOWN = 19;
 namespace EffectClient {
 
 class CEffect;
+class CRenderTargets;
 
 // What the context reads of the world and where its sums go: the world
 // view's camera and shakes, the post-processing layer, the gamepad and the
@@ -82,8 +101,15 @@ public:
     virtual void FadeIn(float seconds) = 0;
     virtual void FadeOut(float seconds) = 0;
     virtual void EnablePostProcFlags(uint32_t flags) = 0;
+    virtual void DisablePostProcFlags(uint32_t flags) = 0;
+    virtual bool TestPostProcFlag(uint32_t flag) = 0;
     virtual void Vibrate(float low, float high) = 0;
+    // A model's shader constant, on its linked models too when asked.
+    virtual void SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) = 0;
     virtual bool PrefFlag(uint32_t flag) = 0;
+    // Whether the agent's character is on another team than the controlled
+    // character.
+    virtual bool IsEnemy(Agent::IAgent* agent) = 0;
 
 protected:
     ~IOutputs() = default;
@@ -110,6 +136,11 @@ public:
     void AddNotify(IEffectContextNotify* notify) override;
     void RemoveNotify(IEffectContextNotify* notify) override;
 
+    // The render-target manager, while it exists.
+    void CreateRenderTargets();
+    void DestroyRenderTargets();
+    CRenderTargets* GetRenderTargets() const { return m_renderTargets; }
+
     // What the effects add during a frame.
     void AddBloom(float amount);
     void AddDistortion(float amplitude);
@@ -127,11 +158,19 @@ public:
     EffectPostProcAccum& PostProc() { return m_postProc; }
     float GetShakeAmplitude() const { return m_shakeAmplitude; }
     IOutputs* Outputs() const { return m_outputs; }
+    // The effect of an effect agent the agent world makes (agent type 5):
+    // its 13-byte creation data names the definition, the lifetime and the
+    // source agent. Null (logged) for data that does not.
+    Agent::IAgentNotify* CreateAgentEffect(Agent::IAgent* agent, const AgentBehavior* creationBehavior);
     // The outputs the running game installs (null: none, nothing is shown).
+    // While they are installed the context makes the effect agents of the
+    // thread's agent world.
     void SetOutputs(IOutputs* outputs);
     size_t EffectCount() const;
 
 private:
+    IEffect* CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
+                                  Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source);
     void ApplyPostProc();
     void Remove(CEffect* effect);
 
@@ -142,6 +181,9 @@ private:
     float m_shakeAmplitude = 0.0f;
     IOutputs* m_outputs;
     bool m_walking = false;
+    class CAgentFactory;
+    CAgentFactory* m_factory = nullptr;
+    CRenderTargets* m_renderTargets = nullptr;
 };
 
 }  // namespace EffectClient

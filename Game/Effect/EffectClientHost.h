@@ -40,17 +40,17 @@ enum EEffectType : uint32_t {
 
 class IEffect : public IRefTarget<IEffect> {
 public:
-    // Starts on a host: the model, the target model, the attach token and
-    // the two start flags.
-    virtual void Start(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
-                       bool flag1, bool flag2) = 0;
-    // Finishes its own way.
-    virtual void End() = 0;
-    virtual bool IsEnding() = 0;
+    // Plays on a host: the model, the target model, the attach token and the
+    // two attach options (what each means is the kind's).
+    virtual void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
+                         bool flag1, bool flag2) = 0;
+    // Ends its own way.
+    virtual void Stop() = 0;
+    virtual bool IsStopped() = 0;
     // A material effect writes its material again.
     virtual void Reapply() = 0;
     virtual void SetTransform(const Mat34& transform) = 0;
-    virtual const Content::CEffectDef* GetDefinition() = 0;
+    virtual const Content::CEffectDef* GetDef() = 0;
     virtual uint32_t GetType() = 0;
     // A material effect's kind and priority; false for other effects.
     virtual bool GetMaterial(uint32_t* kind, int32_t* priority) = 0;

@@ -42,6 +42,8 @@ public:
     virtual void AddNotify(IMovementNotify* notify) { (void)notify; }
     virtual void RemoveNotify(IMovementNotify* notify) { (void)notify; }
     virtual void StopAutoRun() {}
+    // Opens the "Movement Tweaker" panel, or closes it when open.
+    virtual void ToggleTweaker() {}
     virtual Vec3 GetFacing() { return Vec3{1, 0, 0}; }
     virtual void GetButtons(uint32_t* count, const uint32_t** array) {
         *count = 0;

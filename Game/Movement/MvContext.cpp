@@ -57,6 +57,7 @@ void CContext::Activate() {
 void CContext::Deactivate() {
     if (!Active())
         return;
+    m_tweaker.Close();
     Host()->DetachCharacter();
     const Vec3 facing = m_update.Facing();
     StopEverything();

@@ -4,6 +4,7 @@
 // controlled character, its orders, the camera and the preferences.
 
 #include "Game/Movement/MovementContext.h"
+#include "Game/Movement/MvTweaker.h"
 #include "Game/Movement/MvUpdate.h"
 
 #include <vector>
@@ -42,6 +43,9 @@ public:
     void AddNotify(IMovementNotify* notify) override;
     void RemoveNotify(IMovementNotify* notify) override;
     void StopAutoRun() override;
+    void ToggleTweaker() override { m_tweaker.Toggle(); }
+    CTweaker& Tweaker() { return m_tweaker; }
+    uint32_t Flags() const { return m_update.Flags(); }
     Vec3 GetFacing() override { return m_update.Facing(); }
     void GetButtons(uint32_t* count, const uint32_t** array) override;
     void GetControls(uint32_t* count, const uint32_t** array) override;
@@ -93,6 +97,7 @@ private:
         void SetCameraMode(uint32_t, bool) override {}
         bool Target(Vec3*, float*) override { return false; }
         bool Agent(Vec3*, Vec3*, bool*) override { return false; }
+        bool ChaseTarget(Vec3*) override { return false; }
         void MoveDir(const Vec3&, const Vec3&) override {}
         void Rotate(float) override {}
         void MoveStop() override {}
@@ -115,6 +120,7 @@ private:
     CNullHost m_nullHost;
     IContextHost* m_host = nullptr;
     CUpdate m_update;
+    CTweaker m_tweaker;
     std::vector<IMovementNotify*> m_notify;
 };
 

@@ -1,5 +1,6 @@
 #include "Game/Movement/MvFakeHost.h"
 
+#include "Services/Panel/PanelForm.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,30 @@ TEST(MovementContextSlot, TheBuiltInContextIsTheMovementContext) {
     MovementContextSet(nullptr);
     EXPECT_EQ(static_cast<Movement::IContext*>(builtIn), MovementContext());
     EXPECT_TRUE(MovementContext()->IsIdle()) << "no host: idle and inactive";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextFixture, TheTweakerEditsTheTunablesInItsOwnUnitsAndClosesWithTheContext) {
+    const Tunables saved = *MovementTunables();
+    context.ToggleTweaker();
+    IPanelForm* form = context.Tweaker().Form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->DragValue(u"Stop angle", 60.0f));
+    ASSERT_TRUE(form->DragValue(u"Degrees/sec", 180.0f));
+    ASSERT_TRUE(form->DragValue(u"Time (ms)", 250.0f));
+    EXPECT_FLOAT_NEAR(MovementTunables()->stopAngleCos, 0.5f);
+    EXPECT_FLOAT_NEAR(MovementTunables()->maxRotationRate, 3.1415927f);
+    EXPECT_EQ(MovementTunables()->throttlingMs, 250u);
+    EXPECT_FLOAT_NEAR(MovementTunables()->stopDistance, 50.0f);  // untouched
+    context.ToggleTweaker();
+    EXPECT_FALSE(context.Tweaker().IsOpen());
+    context.ToggleTweaker();
+    context.Deactivate();
+    EXPECT_FALSE(context.Tweaker().IsOpen());
+    *MovementTunables() = saved;
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     Vec3 agentFacing{1, 0, 0};
     bool queued = false;
     bool cameraDueling = false;
+    bool chasing = false;
+    Vec3 toChased{0, 0, 0};
     std::vector<std::string> orders;
     std::vector<Vec3> moves;
     std::vector<uint32_t> evades;
@@ -57,6 +59,10 @@ public:
         *velocity = Vec3{0, 0, 0};
         *atRest = true;
         return true;
+    }
+    bool ChaseTarget(Vec3* v) override {
+        *v = toChased;
+        return chasing;
     }
     void MoveDir(const Vec3& move, const Vec3&) override {
         orders.push_back("MoveDir");

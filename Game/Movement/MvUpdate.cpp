@@ -94,12 +94,15 @@ void CUpdate::FacingAndMove(float dt, const Vec3& camera, Vec3* facing, Vec3* mo
     const InputReading& in = m_reading;
     const uint32_t group = m_host->StateGroup();
     Vec3 f;
-    if (in.turn != 0) {
+    if (in.turn != 0 && !m_chasing) {
         const float yaw = std::atan2(m_facing.y, m_facing.x) + in.turn * dt * kDefaultRate;
         f = Vec3{std::cos(yaw), std::sin(yaw), 0};
     } else {
+        Vec3 chased = m_toChased;
         if ((m_flags & FLAG_DUELING) && !(m_input.MouseMask() & MOUSE_RIGHT))
             f = t;
+        else if (m_chasing)
+            f = MathNormalize(&chased, kEpsilon) ? chased : m_facing;
         else if (m_walkFlipMs != 0 || m_host->IsCameraFreeLooking() ||
                  ((m_flags & FLAG_KEY_WALK_CAMERA) && !(m_flags & FLAG_GAMEPAD_CAMERA)))
             f = m_facing;
@@ -116,7 +119,9 @@ void CUpdate::FacingAndMove(float dt, const Vec3& camera, Vec3* facing, Vec3* mo
             Flatten(&f);
     }
 
-    if (!MovementComposeMove(f, in.vector, group, move) && !m_composeLogged) {
+    if (m_chasing) {
+        *move = f;
+    } else if (!MovementComposeMove(f, in.vector, group, move) && !m_composeLogged) {
         m_composeLogged = true;
         LogPrintf(LOG_ERROR, "Movement: no move direction for facing %f %f %f and input %f %f %f", f.x, f.y, f.z,
                   in.vector.x, in.vector.y, in.vector.z);
@@ -198,6 +203,11 @@ void CUpdate::AboutFace() {
     f = MathNegate(f);
     if (m_host->StateGroup() != STATE_GROUP_UNDER_WATER)
         Flatten(&f);
+    if (IsZero(f)) {
+        // A camera looking straight down leaves no level direction to face.
+        m_flags &= ~FLAG_WALK_FLIP;
+        return;
+    }
     m_host->Face(f);
     m_facing = f;
     Vec3 facing, velocity;
@@ -233,6 +243,8 @@ void CUpdate::Update(float dt, bool force) {
     Vec3 unused;
     float radii;
     env.hasTarget = m_host->Target(&unused, &radii);
+    m_chasing = m_host->ChaseTarget(&m_toChased);
+    env.chasing = m_chasing;
     env.leftStick = m_host->Stick(0);
     env.rightStick = m_host->Stick(1);
     env.maxRotationRate = MovementTunables()->maxRotationRate;

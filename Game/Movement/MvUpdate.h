@@ -57,6 +57,9 @@ public:
     virtual bool Target(Vec3* toTarget, float* radii) = 0;
     // The controlled agent: facing, velocity, whether it is at rest.
     virtual bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) = 0;
+    // The agent selection's action-chase agent: true with one, then the
+    // vector from the controlled agent to it.
+    virtual bool ChaseTarget(Vec3* toChased) = 0;
     // Orders.
     virtual void MoveDir(const Vec3& move, const Vec3& facing) = 0;
     virtual void Rotate(float rate) = 0;
@@ -113,6 +116,8 @@ private:
     uint32_t m_walkFlipMs = 0;
     uint32_t m_flags = FLAG_IDLE;
     bool m_composeLogged = false;
+    bool m_chasing = false;
+    Vec3 m_toChased{0, 0, 0};
 };
 
 }  // namespace Movement

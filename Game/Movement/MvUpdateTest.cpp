@@ -199,3 +199,34 @@ TEST_F(UpdateFixture, JumpAndWalkMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateFixture, AChaseTargetRunsTheCharacterStraightAtItWhateverTheKeys) {
+    host.chasing = true;
+    host.toChased = Vec3{0, 30, 5};  // above: the facing stays level on land
+    Down(CONTROL_TURN_LEFT);         // turning does not bend a chase
+    Frame();
+    ASSERT_EQ(host.moves.size(), 1u);
+    EXPECT_FLOAT_NEAR(Arr(host.moves[0]), Arr({0, 1, 0}));
+    EXPECT_FLOAT_NEAR(Arr(update.Facing()), Arr({0, 1, 0}));
+    // The chased agent gone, the turn key turns in place again.
+    host.chasing = false;
+    Frame();
+    EXPECT_EQ(host.Count("Rotate"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateFixture, WalkFlipUnderACameraLookingStraightDownFacesNothing) {
+    host.cameraForward = Vec3{0, 0, 1};  // straight down (the vertical grows downward)
+    Down(CONTROL_WALK_FLIP);
+    Frame();
+    EXPECT_EQ(host.Count("Face"), 0u);
+    EXPECT_FALSE(update.Flags() & FLAG_WALK_FLIP);
+    EXPECT_FLOAT_NEAR(Arr(update.Facing()), Arr({1, 0, 0}));
+}
+
+}  // namespace

@@ -1,37 +1,50 @@
 #pragma once
-// Quality assurance. The view drives it through this context; until the
-// module is built, the installed context is one that does nothing.
+// Quality assurance: the bug report and the developer browser panels. The
+// context lives in module slot 43.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 
-namespace Qa {
+namespace QualityAssuranceClient {
+
+// Browser targets: 0 "examine.html", 1 "event.html", 2 "macros.html".
+constexpr uint32_t BROWSER_TARGETS = 3;
 
 class IContext {
 public:
     virtual ~IContext() = default;
-    virtual void Start() {}
-    virtual void Stop() {}
-    // The game connection came up or went away.
-    virtual void OnConnect() {}
-    virtual void OnDisconnect() {}
-    // Per-frame advance: (game or real seconds, unscaled seconds).
-    virtual void Advance(float seconds, float unscaledSeconds) {
-        (void)seconds;
-        (void)unscaledSeconds;
-    }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
-    virtual void OnEnterWorld() {}
-    virtual void OnLeaveGame() {}
-    // Sends a bug report and uploads its screenshot (empty for none). The
-    // built-in context sends nothing and logs that it did not.
+    // Once per frame; the elapsed time is not used.
+    virtual void Advance(uint32_t elapsedMs) = 0;
+    virtual void OpenBugReportDialog() = 0;
+    // Sends a bug report and uploads its screenshot (no bytes for none).
     virtual void SubmitBugReport(const wchar* subject, const wchar* description, const wchar* reproductionSteps,
-                                 const wchar* expectedResults, const TFArray<uint8_t>& screenshotBytes);
+                                 const wchar* expectedResults, const TFArray<uint8_t>& screenshotBytes) = 0;
+    // Opens the target's browser or closes it; the open set is remembered.
+    virtual void ToggleBrowser(uint32_t target) = 0;
+    // 1 when an open browser has the macro.
+    virtual int RunMacro(const wchar* name) = 0;
+    // Opens the browsers that were open when they were last saved.
+    virtual void RestoreBrowsers() = 0;
+    // Closes every browser and leaves the remembered set alone.
+    virtual void CloseAllBrowsers() = 0;
 };
 
-}  // namespace Qa
+// The context in use when the thread has no module table: it opens and
+// sends nothing. Tests derive their fakes from it.
+class CIdleContext : public IContext {
+public:
+    void Advance(uint32_t) override {}
+    void OpenBugReportDialog() override {}
+    void SubmitBugReport(const wchar*, const wchar*, const wchar*, const wchar*, const TFArray<uint8_t>&) override {}
+    void ToggleBrowser(uint32_t) override {}
+    int RunMacro(const wchar*) override { return 0; }
+    void RestoreBrowsers() override {}
+    void CloseAllBrowsers() override {}
+};
 
-Qa::IContext* QualityAssuranceClientContext();
-// Installs a context in place of the built-in one (null: the built-in one again).
-void QualityAssuranceClientContextSet(Qa::IContext* context);
+}  // namespace QualityAssuranceClient
+
+// The context of the thread's module table; without one, the idle context.
+QualityAssuranceClient::IContext* QualityAssuranceClientContext();
+// Installs a context in place of the slot's (null: the slot's again).
+void QualityAssuranceClientContextSet(QualityAssuranceClient::IContext* context);

@@ -15,6 +15,7 @@
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
+#include "Game/Qa/QaCliBugSubmitter.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -74,6 +75,7 @@ enum ESettingsKey : uint32_t {
     KEY_UI_ERROR_PASSWORD_RESET,
     KEY_EXT_DEVICE_LISTEN,
     KEY_EXT_DEVICE_PEERS,
+    KEY_QA_UPLOAD_HOST,
     KEY_COUNT,
 };
 
@@ -114,6 +116,7 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Ui.Services", "passwordResetPage"},
     {"Game.ExtDevice", "listenAddress"},
     {"Game.ExtDevice", "allowedPeers"},
+    {"Game.Qa", "uploadHost"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -579,6 +582,18 @@ void ApplyExtDevice(CReader& reader) {
     }
 }
 
+// The server that bug reports upload their screenshots to.
+void ApplyQaUploadHost(CReader& reader) {
+    CFound found;
+    if (!reader.Find(KEY_QA_UPLOAD_HOST, &found) || !found.Value(0)) {
+        QualityAssuranceClient::BugSubmitterSetUploadHost(nullptr);
+        LogNotConfigured(KEY_QA_UPLOAD_HOST, "bug reports go out without their screenshots");
+        return;
+    }
+    if (!QualityAssuranceClient::BugSubmitterSetUploadHost(found.Value(0)))
+        LogBadValue(KEY_QA_UPLOAD_HOST, found, "not a host name or address");
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -717,6 +732,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyWebAddresses(reader);
     ApplyBugTracker(reader);
     ApplyExtDevice(reader);
+    ApplyQaUploadHost(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -15,6 +15,7 @@
 #include "Game/Content/Const.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/WebBrowser/WebBrowser.h"
+#include "Game/Qa/QaCliBugSubmitter.h"
 #include "Services/Base64/Base64.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
@@ -314,6 +315,19 @@ TEST_F(SettingsTest, WebServiceAddressesMustBeHttp) {
     WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_CASH_SHOP, nullptr);
 }
 
+TEST_F(SettingsTest, TheBugReportUploadHostMustBeAHost) {
+    const std::string path = m_dir.File("Settings.ini");
+    for (const char* value : {"uploads.example.net", "10.0.0.5:8080"}) {
+        Write(path, std::string("[Game.Qa]\nuploadHost = ") + value + "\n", 0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_EQ(std::u16string(QualityAssuranceClient::BugSubmitterGetUploadHost()), Widen(value));
+    }
+    Write(path, "[Game.Qa]\nuploadHost = evil/path x\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_EQ(std::u16string(QualityAssuranceClient::BugSubmitterGetUploadHost()), u"");
+    EXPECT_EQ(LinesWith({"[Game.Qa] uploadHost: not a host name or address"}), 1u);
+}
+
 TEST_F(SettingsTest, KeyParametersAreBase64) {
     MsgKeyParams params = {};
     params.type = MSG_KEY_PARAMS_TYPE;
@@ -361,7 +375,10 @@ TEST_F(SettingsTest, MissingSettingsSayWhatIsNotConfigured) {
     EXPECT_EQ(LinesWith({"2:Settings: [Game.Ui.Services] passwordResetPage is not configured: the error dialogs open "
                          "no password-reset page"}),
               1u);
-    EXPECT_EQ(LinesWith({"not configured"}), 7u);
+    EXPECT_EQ(LinesWith({"2:Settings: [Game.Qa] uploadHost is not configured: bug reports go out without their "
+                         "screenshots"}),
+              1u);
+    EXPECT_EQ(LinesWith({"not configured"}), 8u);
     // An endpoint without recipients is named too.
     m_log.Clear();
     Write(m_dir.File("Settings.ini"), "[Services.CrashDialog]\nendpoint = mail.test\nsender = a@b.test\n");
@@ -422,7 +439,7 @@ TEST_F(SettingsDownloadTest, TheValuesReachTheFileClientThePatchAndTheDownload) 
         c = static_cast<char>(toupper(c));
     Load("[Engine.FileCli]\nclientId = 00112233445566778899AabBccDdeEFF\n[Engine.Patch]\npublicKey = " + upper +
          "\n[Game.Download]\nsignatureBaseId = 0x1F00\n");
-    EXPECT_EQ(LinesWith({"2:"}), 5u) << "only the five unrelated keys are missing";
+    EXPECT_EQ(LinesWith({"2:"}), 6u) << "only the six unrelated keys are missing";
     EXPECT_EQ(ClientId(), (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB,
                                                 0xCC, 0xDD, 0xEE, 0xFF}));
     const FcConfig config = FcGetConfig();

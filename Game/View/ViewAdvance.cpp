@@ -227,7 +227,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceQualityAssurance");
-            QualityAssuranceClientContext()->AdvanceMs(elapsedMs);
+            QualityAssuranceClientContext()->Advance(elapsedMs);
         }
         // 13 and 14. Web browser and the large-scale PvP context.
         {

@@ -49,7 +49,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceDebug", "DebugInfo.Advance", "-",
         "+ViewAdvanceHints", "Hint.Advance", "-",
         "+ViewAdvancePvp", "Pvp.Advance", "-",
-        "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",
+        "+ViewAdvanceQualityAssurance", "Qa.Advance", "-",
         "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
         "+ViewAdvanceMovement", "Movement.Advance", "-",

@@ -310,6 +310,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
     EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
+    EffectClientBuiltInContext()->CreateRenderTargets();
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -358,7 +359,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         if (CinematicClient::IContext* cinematic = CinematicClientContext())
             cinematic->PlayFile(ParamGetString(PARAM_STRING_CINEMA), 0, 0.0f, 0, false, false);
     } else {
-        QualityAssuranceClientContext()->Start();
+        QualityAssuranceClientContext()->RestoreBrowsers();
         if (ParamGetFlag(PARAM_FLAG_ENABLEDEVICE))
             ExtDeviceContext()->Start();
         SetView(VIEW_LOGIN);
@@ -382,8 +383,9 @@ void CContext::Shutdown() {
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
     CharModuleContext()->Stop();
-    QualityAssuranceClientContext()->Stop();
+    QualityAssuranceClientContext()->CloseAllBrowsers();
     EffectClientContext()->DestroyAll();
+    EffectClientBuiltInContext()->DestroyRenderTargets();
     EffectClientBuiltInContext()->SetOutputs(nullptr);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();

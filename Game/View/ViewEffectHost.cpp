@@ -3,6 +3,7 @@
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Input/InputJoy.h"
+#include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -82,12 +83,38 @@ void CEffectHost::EnablePostProcFlags(uint32_t flags) {
     PostProcEnableFlags(flags);
 }
 
+void CEffectHost::DisablePostProcFlags(uint32_t flags) {
+    PostProcDisableFlags(flags);
+}
+
+bool CEffectHost::TestPostProcFlag(uint32_t flag) {
+    return PostProcTestFlag(flag);
+}
+
 void CEffectHost::Vibrate(float low, float high) {
     InputJoyRumble(RUMBLE_DEVICE, low, high);
 }
 
+void CEffectHost::SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) {
+    // Every model of the running game is the model layer's own.
+    static_cast<NModel::CModel*>(model)->SetEffectConstant(static_cast<uint32_t>(token),
+                                                           static_cast<uint32_t>(token >> 32), value, linked);
+}
+
 bool CEffectHost::PrefFlag(uint32_t flag) {
     return PrefGetFlag(flag) != 0;
+}
+
+bool CEffectHost::IsEnemy(Agent::IAgent* agent) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* source = chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    CharClient::CCharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+    // No team value is kept for characters: a hostile attitude stands in for
+    // another team.
+    if (!source || !controlled)
+        return false;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(agent);
+    return attitude == 1 || attitude == 2;
 }
 
 }  // namespace View

@@ -20,8 +20,12 @@ public:
     void FadeIn(float seconds) override;
     void FadeOut(float seconds) override;
     void EnablePostProcFlags(uint32_t flags) override;
+    void DisablePostProcFlags(uint32_t flags) override;
+    bool TestPostProcFlag(uint32_t flag) override;
     void Vibrate(float low, float high) override;
+    void SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) override;
     bool PrefFlag(uint32_t flag) override;
+    bool IsEnemy(Agent::IAgent* agent) override;
 };
 
 }  // namespace View

@@ -99,7 +99,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     const std::vector<std::string> starts = Filter("");
     const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Composite.Start",
                            "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Init",     "WorldView.Start",
-                           "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.Start"};
+                           "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.RestoreBrowsers"};
     int last = -1;
     for (const char* name : order) {
         const int at = IndexOf(name);
@@ -142,7 +142,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     Log().clear();
     m_context->Shutdown();
     // The guild module shuts down first with the game connection.
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
+    const char* order[] = {"Char.Stop",       "Qa.CloseAllBrowsers",     "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
                            "Guild.Shutdown",  "Emblem.Shutdown", "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
                            "Agent.StopMap",   "Map.Destroy"};

@@ -225,11 +225,24 @@ bool CMovementHost::Target(Vec3* toTarget, float* radii) {
     return true;
 }
 
+bool CMovementHost::ChaseTarget(Vec3* toChased) {
+    Agent::IAgent* chased = AgentSelectionContext()->GetActionChaseSelection();
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* own = character ? character->GetAgent() : nullptr;
+    if (!chased || !own || chased == own)
+        return false;
+    *toChased = Between(own, chased);
+    return true;
+}
+
 //============================================================================
 // Orders
 //============================================================================
 
 void CMovementHost::MoveDir(const Vec3& move, const Vec3& facing) {
+    // The agent takes unit vectors only.
+    if (!MathIsUnitVector(move, 0.01f) || !MathIsUnitVector(facing, 0.01f))
+        return;
     if (CharClient::COrderMgr* orders = Orders())
         orders->MoveDir(move, facing);
 }
@@ -245,6 +258,9 @@ void CMovementHost::MoveStop() {
 }
 
 void CMovementHost::Face(const Vec3& facing) {
+    // A camera looking straight down leaves no level facing: nothing to face.
+    if (!MathIsUnitVector(facing, 0.01f))
+        return;
     if (CharClient::COrderMgr* orders = Orders())
         orders->Face(facing);
 }
@@ -304,6 +320,11 @@ void CMovementHost::OnDestroy(CharClient::ICharacter* character) {
         return;
     m_character->RemoveNotify(this);
     m_character = nullptr;
+}
+
+void CMovementHost::OnAgentControlChanged(CharClient::ICharacter* character, uint32_t kind, bool enabled) {
+    if (IsMine(character))
+        MovementContext()->OnAgentControlChanged(kind, enabled);
 }
 
 void CMovementHost::OnOrderStarted(CharClient::ICharacter* character, uint32_t track) {

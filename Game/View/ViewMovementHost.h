@@ -48,6 +48,7 @@ public:
     void SetCameraMode(uint32_t mode, bool on) override;
     bool Target(Vec3* toTarget, float* radii) override;
     bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override;
+    bool ChaseTarget(Vec3* toChased) override;
     void MoveDir(const Vec3& move, const Vec3& facing) override;
     void Rotate(float rate) override;
     void MoveStop() override;
@@ -71,6 +72,7 @@ public:
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnAgentControlChanged(CharClient::ICharacter* character, uint32_t kind, bool enabled) override;
     void OnOrderStarted(CharClient::ICharacter* character, uint32_t track) override;
     void OnOrderStopped(CharClient::ICharacter* character, uint32_t track) override;
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;

@@ -162,3 +162,25 @@ TEST_F(ViewMovementHostTest, ACharacterGoingAwayIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewMovementHostTest, ControlTakenAwayWaitsForTheKeysAndControlGivenBackSteersAtOnce) {
+    Press(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(agent.moves.size(), 1u);
+    // The server takes the movement layer (a knockdown): the held key waits.
+    agent.layers[0] = false;
+    character->OnClientControlChanged(0, false);
+    EXPECT_TRUE(movement->Flags() & Movement::FLAG_WAIT_RELEASE);
+    // Control given back with nothing queued: the move goes out at once.
+    agent.layers[0] = true;
+    character->OnClientControlChanged(0, true);
+    EXPECT_FALSE(movement->Flags() & Movement::FLAG_WAIT_RELEASE);
+    EXPECT_EQ(agent.moves.size(), 2u);
+    // The other layer changes nothing.
+    character->OnClientControlChanged(1, false);
+    EXPECT_FALSE(movement->Flags() & Movement::FLAG_WAIT_RELEASE);
+}
+
+}  // namespace

@@ -113,6 +113,19 @@ public:
     LastAdvance m_last;
 };
 
+// A recording fake of quality assurance: its advance and browsers.
+class CFakeQa final : public QualityAssuranceClient::CIdleContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("Qa", "Advance");
+        m_last.ms = ms;
+    }
+    void RestoreBrowsers() override { Rec("Qa", "RestoreBrowsers"); }
+    void CloseAllBrowsers() override { Rec("Qa", "CloseAllBrowsers"); }
+
+    LastAdvance m_last;
+};
+
 // A recording fake of debug information: its connection and advance.
 class CFakeDebugInfo final : public DebugInfoClient::CIdleContext {
 public:
@@ -922,7 +935,7 @@ struct CFakeWorld {
     CFakeMail mail;
     CFakeVendor vendor;
     CFakeDebugInfo debugInfo;
-    TFake<Qa::IContext> qa{"Qa"};
+    CFakeQa qa;
     CFakeUi ui;
     CFakeWeb web;
 

@@ -8,13 +8,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 
 namespace Peers {
 
 namespace {
 
 constexpr int SLICE_MS = 20;
+
+// The Content-Length of a request head; 0 without one.
+size_t ContentLength(const std::string& head) {
+    const std::string name = "\r\ncontent-length:";
+    std::string lower = head;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find(name);
+    if (at == std::string::npos)
+        return 0;
+    return static_cast<size_t>(std::strtoul(head.c_str() + at + name.size(), nullptr, 10));
+}
 
 }  // namespace
 
@@ -101,8 +115,12 @@ void CHttpServer::Run() {
                     size_t end;
                     while ((end = conn.pending.find("\r\n\r\n")) != std::string::npos) {
                         const std::string head = conn.pending.substr(0, end + 4);
-                        conn.pending.erase(0, end + 4);
-                        Answer(conn, head);
+                        const size_t length = ContentLength(head);
+                        if (conn.pending.size() - head.size() < length)
+                            break;
+                        const std::string body = conn.pending.substr(head.size(), length);
+                        conn.pending.erase(0, head.size() + length);
+                        Answer(conn, head, body);
                     }
                 }
             }
@@ -135,8 +153,8 @@ void CHttpServer::Run() {
         close(conn.fd);
 }
 
-void CHttpServer::Answer(Conn& conn, const std::string& head) {
-    const HttpServerRequest request{head, conn.index};
+void CHttpServer::Answer(Conn& conn, const std::string& head, const std::string& body) {
+    const HttpServerRequest request{head, body, conn.index};
     HttpServerReply reply = m_handler(request);
     std::lock_guard<std::mutex> lock(m_lock);
     m_requests.push_back(request);

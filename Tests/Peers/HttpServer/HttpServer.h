@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP server for tests: it listens on 127.0.0.1, serves any number
-// of keep-alive connections from one thread and answers each request head
-// (a request has no body) with the bytes a handler gives. Every wait is
+// of keep-alive connections from one thread and answers each request (its
+// head, and the body its Content-Length gives) with the bytes a handler
+// gives. Every wait is
 // bounded; the server stops when it is destroyed.
 
 #include <condition_variable>
@@ -21,6 +22,7 @@ struct HttpServerReply {
 
 struct HttpServerRequest {
     std::string head;     // the request head with its blank line
+    std::string body;     // Content-Length bytes after the head
     uint32_t connection;  // index of the accepted connection, from 0
 };
 
@@ -53,7 +55,7 @@ private:
     };
 
     void Run();
-    void Answer(Conn& conn, const std::string& head);
+    void Answer(Conn& conn, const std::string& head, const std::string& body);
     void Flush(Conn& conn);
 
     Handler m_handler;

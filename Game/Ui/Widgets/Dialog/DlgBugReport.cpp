@@ -220,7 +220,7 @@ private:
         for (int32_t code : {BUG_REPORT_CHILD_TITLE, BUG_REPORT_CHILD_DESCRIPTION, BUG_REPORT_CHILD_STEPS,
                              BUG_REPORT_CHILD_EXPECTED, BUG_REPORT_CHILD_SUBMIT})
             FrameEnable(Child(code), false);
-        if (Qa::IContext* qa = QualityAssuranceClientContext())
+        if (QualityAssuranceClient::IContext* qa = QualityAssuranceClientContext())
             qa->SubmitBugReport(summary, description, steps, expected, m_screenshot);
         FrameClose(ThisFrame());
     }

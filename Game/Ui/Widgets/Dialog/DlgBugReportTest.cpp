@@ -23,7 +23,7 @@ struct Report {
     std::vector<uint8_t> screenshot;
 };
 
-class CQa final : public Qa::IContext {
+class CQa final : public QualityAssuranceClient::CIdleContext {
 public:
     void SubmitBugReport(const wchar* subject, const wchar* description, const wchar* steps, const wchar* expected,
                          const TFArray<uint8_t>& bytes) override {

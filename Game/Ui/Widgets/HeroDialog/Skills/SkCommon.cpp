@@ -9,6 +9,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
 
 namespace Ui::Skills {
@@ -40,7 +41,7 @@ uint32_t SkControlledLevel() {
 }
 
 void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 materialSize,
-               const RectF& rect, const float* params4, uint32_t layer) {
+               const RectF& rect, const float* params4, uint32_t layer, const RectF* textureRect, uint32_t argb) {
     IMaterialCache* cache = UiGetMaterialCache();
     wchar path0[FILE_ID_PATH_CHARS] = {};
     wchar path1[FILE_ID_PATH_CHARS] = {};
@@ -56,6 +57,25 @@ void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t sha
     item.SetMaterial(material, materialSize);
     item.SetModelRect(rect);
     item.SetParamVector(params4 ? params4 : zeros);
+    item.SetColor(argb);
+    if (textureRect)
+        for (uint32_t i = 0; i < (fileId1 ? 2u : 1u); ++i)
+            item.SetTextureRectAt(i, *textureRect, materialSize);
+    FrameAddContent(frameId, item);
+    RefCountPtrRelease(material);
+}
+
+void SkDrawPath(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                uint32_t layer) {
+    IMaterialCache* cache = UiGetMaterialCache();
+    CIGrMaterial* material = cache && path && path[0] ? cache->GetMaterial(path, shader) : nullptr;
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(layer);
+    item.SetMaterial(material, materialSize);
+    item.SetModelRect(rect);
     FrameAddContent(frameId, item);
     RefCountPtrRelease(material);
 }
@@ -74,6 +94,23 @@ void SkPlace(FrameId frameId, uint32_t flags, RectF* margins, const Vec2* size) 
 
 Vec2 SkMeasure(FrameId frameId, Vec2 available) {
     return frameId ? FrameMeasureNativeSize(frameId, available) : Vec2{0.0f, 0.0f};
+}
+
+FrameId SkCreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style) {
+    const FrameId text = FrameCreate(parent, 0x30, code, CtlTextProc, nullptr);
+    if (text) {
+        CtlTextSetStyle(text, style);
+        if (codedText)
+            CtlTextSetText(text, codedText);
+    }
+    return text;
+}
+
+void SkSetImageFile(FrameId image, uint32_t fileId, Vec2 size) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (auto* object = SimpleImage::CSimpleImageFrame::FromFrameId(image))
+        if (FileMakeIdPath(fileId, path))
+            object->SetImage(path, size);
 }
 
 void SkDestroyChild(FrameId parent, int32_t childCode) {

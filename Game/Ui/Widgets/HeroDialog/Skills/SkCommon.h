@@ -34,9 +34,15 @@ CharClient::CTraitMgr* SkControlledTraitMgr();
 uint32_t SkControlledLevel();
 
 // The UI material of one art file (two when fileId1 is set) with the shader,
-// over rect, with the parameter vector (null: zeros).
+// over rect, with the parameter vector (null: zeros); with a texture rect
+// (art units), only that part of the art.
 void SkDrawArt(FrameId frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 materialSize,
-               const RectF& rect, const float* params4 = nullptr, uint32_t layer = 0);
+               const RectF& rect, const float* params4 = nullptr, uint32_t layer = 0,
+               const RectF* textureRect = nullptr, uint32_t argb = 0xFFFFFFFF);
+
+// The UI material of an art path with the shader over rect, on the layer.
+void SkDrawPath(FrameId frameId, const wchar* path, uint32_t shader, Vec2 materialSize, const RectF& rect,
+                uint32_t layer = 0);
 
 // FramePlaceInMargins of a child that may be missing; with a size, at that
 // size.
@@ -47,6 +53,12 @@ inline void SkMove(uint32_t edge, RectF* margins, float amount) {
 }
 // The native size of a child at the available size; zeros when missing.
 Vec2 SkMeasure(FrameId frameId, Vec2 available = {0.0f, 0.0f});
+
+// A text control (frame styles 0x30) with the text style and, when given,
+// the coded text.
+FrameId SkCreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style);
+// A simple image's picture: an archive file id at the art size.
+void SkSetImageFile(FrameId image, uint32_t fileId, Vec2 size);
 
 // Replaces the tooltip at the child code by one showing the coded text.
 void SkTextTooltip(FrameId parent, int32_t childCode, const wchar* codedText);

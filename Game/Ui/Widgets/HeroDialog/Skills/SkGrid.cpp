@@ -33,16 +33,6 @@ constexpr uint32_t POINTS_TEXT_STYLE = 11;
 constexpr uint32_t COLOR_HIGHLIGHTED = 0xFFFFFFFF;
 constexpr uint32_t COLOR_DIM = 0xFF7F7F7F;
 
-FrameId CreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style) {
-    const FrameId text = FrameCreate(parent, 0x30, code, CtlTextProc, nullptr);
-    if (text) {
-        CtlTextSetStyle(text, style);
-        if (codedText)
-            CtlTextSetText(text, codedText);
-    }
-    return text;
-}
-
 }  // namespace
 
 //============================================================================
@@ -98,9 +88,9 @@ void CSkillPoints::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
     FrameMouseEnable(self, 0x17);
-    CreateText(self, SKILL_POINTS_CHILD_NUMBER, nullptr, POINTS_TEXT_STYLE);
+    Skills::SkCreateText(self, SKILL_POINTS_CHILD_NUMBER, nullptr, POINTS_TEXT_STYLE);
     FrameCreate(self, 0x30, SKILL_POINTS_CHILD_ICON, &CPointsIcon::Proc, nullptr);
-    CreateText(self, SKILL_POINTS_CHILD_LABEL, TextEncodeId(TEXT_SKILL_POINTS_LABEL), POINTS_TEXT_STYLE);
+    Skills::SkCreateText(self, SKILL_POINTS_CHILD_LABEL, TextEncodeId(TEXT_SKILL_POINTS_LABEL), POINTS_TEXT_STYLE);
     m_skillMgr = Skills::SkControlledSkillMgr();
     m_traitMgr = Skills::SkControlledTraitMgr();
     if (m_skillMgr)
@@ -370,9 +360,9 @@ void CSkillGrid::Finish() {
     } else if (m_flags & FLAG_OFFHAND1) {
         hand = TEXT_OFF_HAND;
     }
-    CreateText(self, SKILL_GRID_CHILD_HAND_LABEL, hand ? TextEncodeId(hand) : nullptr, 0);
+    Skills::SkCreateText(self, SKILL_GRID_CHILD_HAND_LABEL, hand ? TextEncodeId(hand) : nullptr, 0);
     if (offHand)
-        CreateText(self, SKILL_GRID_CHILD_OFFHAND_LABEL, TextEncodeId(offHand), 0);
+        Skills::SkCreateText(self, SKILL_GRID_CHILD_OFFHAND_LABEL, TextEncodeId(offHand), 0);
     if (m_flags & FLAG_COLUMN_LAYOUT) {
         FrameCreate(self, 0x30, SKILL_GRID_CHILD_EQUIP_SLOTS, &CSkillGridEquipSlots::Proc, nullptr);
         if (auto* slots = CSkillGridEquipSlots::FromChild(&self, SKILL_GRID_CHILD_EQUIP_SLOTS))
@@ -540,7 +530,7 @@ int32_t CSkillGrid::NativeSize(FrameParam p1) const {
 
 void CGridTitle::Create(const FrameParam* createParam) {
     (void)createParam;
-    CreateText(ThisFrame(), 0, nullptr, TITLE_TEXT_STYLE);
+    Skills::SkCreateText(ThisFrame(), 0, nullptr, TITLE_TEXT_STYLE);
 }
 
 void CGridTitle::SetText(const wchar* codedText) {

@@ -17,7 +17,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
-#include "Game/Ui/Widgets/HeroDialog/CharacterTraits/TrPage.h"
+#include "Game/Ui/Widgets/HeroDialog/CharacterTraits/ChtrPage.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkCommon.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
@@ -136,7 +136,7 @@ private:
         SkPageHostParam param = {nullptr};
         switch (HeroDialogPrefGetSkillsTab()) {
             case 0: param.pageProc = SkSlotSkillsPageProc; break;
-            case 1: param.pageProc = TrPageProc; break;
+            case 1: param.pageProc = ChtrPageProc; break;
             case 2: param.pageProc = SkWeaponSkillsPageProc; break;
             default: FATAL("No valid case for switch variable 'HeroDialogPrefGetSkillsTab()'");
         }
@@ -181,10 +181,11 @@ public:
         CreateHeading(self, TEXT_SLOT_HEADING);
         FrameCreate(self, 0x30, SK_SLOT_PAGE_CHILD_POINTS, SkPointsProc, nullptr);
         const CharClient::CCharacter* character = SkControlledCharacter();
-        ASSERTMSG(character && character->IsPlayer(), "character->IsPlayer()");
-        CharClient::CSkillMgr* mgr = SkControlledSkillMgr();
-        if (!mgr)
+        CharClient::CSkillMgr* mgr = character && character->IsPlayer() ? SkControlledSkillMgr() : nullptr;
+        if (!mgr) {
+            LogPrintf(LOG_ERROR, "Ui: the slot skills page has no controlled player (character->IsPlayer())");
             return;
+        }
         for (const SlotRow& row : SLOT_ROWS) {
             CSkillGrid* grid = CreateGrid(self, m_nextGrid++);
             if (!grid)

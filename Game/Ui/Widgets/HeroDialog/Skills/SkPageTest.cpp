@@ -6,7 +6,7 @@
 #include "Game/Content/ConstTables.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
-#include "Game/Ui/Widgets/HeroDialog/CharacterTraits/TrPage.h"
+#include "Game/Ui/Widgets/HeroDialog/CharacterTraits/ChtrPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkSideBar.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkSkill.h"
@@ -49,7 +49,7 @@ TEST_F(SkPageTest, ThePreferenceChoosesTheSubPageAndEveryWriteRebuildsIt) {
     ASSERT_TRUE(Page());
     EXPECT_TRUE(FrameHasClass(Page(), SkSlotSkillsPageProc));
     PrefSetValue(SkTest::PREF_SKILLS_TAB, 1);
-    EXPECT_TRUE(FrameHasClass(Page(), TrPageProc));
+    EXPECT_TRUE(FrameHasClass(Page(), ChtrPageProc));
     const FrameId traits = Page();
     PrefSetValue(SkTest::PREF_SKILLS_TAB, 1);
     EXPECT_NE(traits, Page());
@@ -187,7 +187,7 @@ TEST_F(SkPageTest, SideBarButtonsWriteTheTabAndTheTraitsButtonWaitsForTheLevel) 
     EXPECT_EQ(2u, PrefGetValue(SkTest::PREF_SKILLS_TAB));
     EXPECT_TRUE(FrameHasClass(Page(), SkWeaponSkillsPageProc));
     Mouse(traitsFrame, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
-    EXPECT_TRUE(FrameHasClass(Page(), TrPageProc));
+    EXPECT_TRUE(FrameHasClass(Page(), ChtrPageProc));
     EXPECT_TRUE(Button(SIDE_BAR_CHILD_TRAITS)->GetFlags() & CSkillsSideBarButton::FLAG_SELECTED);
 }
 

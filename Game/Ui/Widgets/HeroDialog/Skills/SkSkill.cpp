@@ -53,15 +53,6 @@ const Content::CSkillDef* TraitSkill(const Content::CTraitDef* trait) {
     return buff ? Content::ContentDefCast<Content::CSkillDef>(buff->GetSkill()) : nullptr;
 }
 
-FrameId CreateText(FrameId parent, int32_t code, const wchar* codedText, int32_t style) {
-    const FrameId text = FrameCreate(parent, CHILD_STYLES, code, CtlTextProc, nullptr);
-    if (text) {
-        CtlTextSetStyle(text, style);
-        CtlTextSetText(text, codedText);
-    }
-    return text;
-}
-
 void SetTextColor(FrameId text, uint32_t color) {
     if (text)
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
@@ -156,7 +147,7 @@ void CSkillFrame::CreateWeaponLabel() {
     if (m_weaponType == SKILL_WEAPON_TYPE_NONE)
         return;
     SkDestroyChild(ThisFrame(), SKILL_FRAME_CHILD_WEAPON_LABEL);
-    CreateText(ThisFrame(), SKILL_FRAME_CHILD_WEAPON_LABEL,
+    SkCreateText(ThisFrame(), SKILL_FRAME_CHILD_WEAPON_LABEL,
                TextEncodeIdArgs(TEXT_WEAPON_LABEL,
                                 {TextParamString(TEXT_PARAM_SEGMENT_FIRST, IsTextEncodeWeaponTypeName(m_weaponType))}),
                4);
@@ -373,7 +364,7 @@ void CSkillLockedFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     FrameCreate(ThisFrame(), 0x90, SKILL_LOCKED_CHILD_BUY, &CSkillBuyButton::Proc,
                 static_cast<ISkillBuyButtonNotify*>(this));
-    const FrameId hint = CreateText(ThisFrame(), SKILL_LOCKED_CHILD_HINT, TextEncodeId(TEXT_BUY_HINT), 0);
+    const FrameId hint = SkCreateText(ThisFrame(), SKILL_LOCKED_CHILD_HINT, TextEncodeId(TEXT_BUY_HINT), 0);
     FrameShow(hint, false);
     FrameMouseEnable(ThisFrame(), 0x11);
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_HOVER_CHANGED);
@@ -492,9 +483,9 @@ int32_t CSkillLockedFrame::NativeSize(FrameParam p1) const {
 void CSkillBuyButton::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
-    const FrameId cost = CreateText(self, SKILL_BUY_CHILD_COST, TextEncodeIdArgs(TEXT_COST, {TextParamNumber(1, 0)}), 0);
+    const FrameId cost = SkCreateText(self, SKILL_BUY_CHILD_COST, TextEncodeIdArgs(TEXT_COST, {TextParamNumber(1, 0)}), 0);
     SetTextColor(cost, SKILL_BUY_COLOR_AFFORDABLE);
-    FrameShow(CreateText(self, SKILL_BUY_CHILD_ARMED, TextEncodeId(TEXT_ARMED), 0), false);
+    FrameShow(SkCreateText(self, SKILL_BUY_CHILD_ARMED, TextEncodeId(TEXT_ARMED), 0), false);
     FrameCreate(self, 0x30, SKILL_BUY_CHILD_IMAGE, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
     FrameRegisterMsg(self, FRAME_MSG_HOVER_CHANGED);
     m_character = SkControlledCharacter();

@@ -4,6 +4,7 @@
 // with skills, their palettes, a profession, a race and configuration
 // integers.
 
+#include "Engine/Controls/CtlText.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/CfgTable.h"
@@ -94,6 +95,42 @@ public:
         profession.m_Skill = {m_professionSkills.data(), static_cast<uint32_t>(m_professionSkills.size())};
         race.m_Skill = {m_raceSkills.data(), static_cast<uint32_t>(m_raceSkills.size())};
     }
+    Content::CTraitDef* Trait(uint32_t dataId, uint32_t textName = 0) {
+        Content::CTraitDef& trait = m_traits.emplace_back();
+        trait = {};
+        trait.m_header.m_contentType = Content::CTraitDef::TYPE;
+        trait.m_DataId = dataId;
+        trait.m_TextName = textName;
+        return &trait;
+    }
+    // A trait line of the profession with its minor and major traits.
+    Content::CProfessionTraitLine* TraitLine(uint32_t lineType, std::vector<Content::CTraitDef*> minors,
+                                             std::vector<Content::CTraitDef*> majors) {
+        Content::CProfessionTraitLine& line = m_lines.emplace_back();
+        line = {};
+        line.m_LineType = lineType;
+        std::vector<Content::ContentRef>& minorRefs = m_refs.emplace_back();
+        for (Content::CTraitDef* t : minors)
+            minorRefs.push_back({&t->m_header, 0});
+        std::vector<Content::ContentRef>& majorRefs = m_refs.emplace_back();
+        for (Content::CTraitDef* t : majors)
+            majorRefs.push_back({&t->m_header, 0});
+        line.m_MinorTrait = {minorRefs.data(), static_cast<uint32_t>(minorRefs.size())};
+        line.m_MajorTrait = {majorRefs.data(), static_cast<uint32_t>(majorRefs.size())};
+        m_linePtrs.push_back(&line);
+        profession.m_TraitLine = {m_linePtrs.data(), static_cast<uint32_t>(m_linePtrs.size())};
+        return &line;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (Content::CTraitDef& trait : m_traits)
+            if (type == Content::CTraitDef::TYPE && trait.m_DataId == dataId)
+                return &trait.m_header;
+        const auto listed = m_listed.find(type);
+        for (const Content::IContentDef* def : listed != m_listed.end() ? listed->second : Defs{})
+            if (DataIdOf(def) == dataId)
+                return def;
+        return nullptr;
+    }
     void SetInt(uint32_t key, uint32_t value) {
         Content::CConfigurationDef& def = m_configs[CfgTableGetName(key)];
         def.m_header.m_contentType = Content::CConfigurationDef::TYPE;
@@ -103,16 +140,31 @@ public:
     // The palette a configuration key names.
     void SetPalette(uint32_t key, const Content::CSkillPaletteDef* palette) { m_named[CfgTableGetName(key)] = &palette->m_header; }
 
+    // A definition listed under its type, in the order added, and found by
+    // its full name.
+    void Add(Content::IContentDef* def, const wchar* name = nullptr) {
+        m_listed[def->GetContentType()].push_back(def);
+        if (name)
+            m_byName[name] = def;
+    }
+
     uint32_t Count(uint32_t type) override {
-        return type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE ? 1 : 0;
+        if (type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE)
+            return 1;
+        const auto found = m_listed.find(type);
+        return found != m_listed.end() ? static_cast<uint32_t>(found->second.size()) : 0;
     }
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        if (*iterator)
+        if (type == Content::CProfessionDef::TYPE || type == Content::CRaceDef::TYPE) {
+            if (*iterator)
+                return nullptr;
+            ++*iterator;
+            return type == Content::CProfessionDef::TYPE ? &profession.m_header : &race.m_header;
+        }
+        const auto found = m_listed.find(type);
+        if (found == m_listed.end() || *iterator >= found->second.size())
             return nullptr;
-        ++*iterator;
-        if (type == Content::CProfessionDef::TYPE)
-            return &profession.m_header;
-        return type == Content::CRaceDef::TYPE ? &race.m_header : nullptr;
+        return found->second[(*iterator)++];
     }
     const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
         const auto found = m_sources.find(target);
@@ -121,8 +173,12 @@ public:
         return found->second[(*iterator)++];
     }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        if (type != Content::CConfigurationDef::TYPE || !name.str)
+        if (!name.str)
             return nullptr;
+        if (type != Content::CConfigurationDef::TYPE) {
+            const auto named = m_byName.find(name.str);
+            return named != m_byName.end() && named->second->GetContentType() == type ? named->second : nullptr;
+        }
         const auto found = m_configs.find(name.str);
         return found != m_configs.end() ? &found->second.m_header : nullptr;
     }
@@ -135,6 +191,14 @@ public:
     Content::CRaceDef race = {};
 
 private:
+    using Defs = std::vector<const Content::IContentDef*>;
+    static uint32_t DataIdOf(const Content::IContentDef* def) {
+        if (const auto* category = Content::ContentDefCast<Content::CAchievementCategoryDef>(def))
+            return category->m_DataId;
+        if (const auto* quest = Content::ContentDefCast<Content::CQuestDef>(def))
+            return quest->m_DataId;
+        return 0;
+    }
     Content::IContext* m_previous = nullptr;
     Content::TypeNameEntry m_intType = {};
     Content::TypeNameEntry m_paletteType = {};
@@ -143,6 +207,10 @@ private:
     std::deque<Content::CSkillPaletteSkillGroup> m_groups;
     std::deque<Content::CSkillPaletteSkill> m_entries;
     std::deque<Content::CUnlockableSkill> m_unlockables;
+    std::deque<Content::CTraitDef> m_traits;
+    std::deque<Content::CProfessionTraitLine> m_lines;
+    std::deque<std::vector<Content::ContentRef>> m_refs;
+    std::vector<const Content::CProfessionTraitLine*> m_linePtrs;
     std::map<const void*, std::vector<const Content::CSkillPaletteSkillGroup*>> m_groupPtrs;
     std::map<const void*, std::vector<const Content::CSkillPaletteSkill*>> m_entryPtrs;
     std::map<const Content::IContentDef*, std::vector<const Content::IContentDef*>> m_sources;
@@ -150,6 +218,8 @@ private:
     std::vector<const Content::CUnlockableSkill*> m_raceSkills;
     std::map<std::u16string, Content::CConfigurationDef> m_configs;
     std::map<std::u16string, const Content::IContentDef*> m_named;
+    std::map<uint32_t, std::vector<const Content::IContentDef*>> m_listed;
+    std::map<std::u16string, const Content::IContentDef*> m_byName;
 };
 
 // Profession 1 (and race 0) by default.

@@ -1,0 +1,256 @@
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpQuests.h"
+
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpDataManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpQuestInfo.h"
+#include "Game/Ui/Widgets/HeroDialog/Quest/QpStoryEntry.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Quest;
+
+class CSpy final : public IQuestDataManagerNotify {
+public:
+    void OnCurrentPageChanged(int32_t previous) override { pages.push_back(previous); }
+    void OnPageCountChanged(uint32_t count) override { counts.push_back(count); }
+    std::vector<int32_t> pages;
+    std::vector<uint32_t> counts;
+};
+
+class QpTest : public SkTest::CFixture {
+protected:
+    void Report(uint32_t completed, bool active) {
+        CharClient::CQuestMgr* quests = m_character->GetPlayer()->GetQuestMgrForServer();
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < completed; ++i)
+            ids.push_back(Quest(100 + i));
+        ASSERT_TRUE(quests->AddCompletedQuests(ids.data(), static_cast<uint32_t>(ids.size())));
+        if (active) {
+            ASSERT_TRUE(quests->CreateQuest(Quest(200), false));
+        }
+        ASSERT_TRUE(quests->SetReported());
+    }
+    uint32_t Quest(uint32_t id) {
+        Content::CQuestDef& quest = m_quests.emplace_back();
+        quest = {};
+        quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+        quest.m_DataId = id;
+        content.Add(&quest.m_header);
+        return id;
+    }
+    CharClient::CQuestMgr* Quests() const { return m_character->GetPlayer()->GetQuestMgrForServer(); }
+
+    std::deque<Content::CQuestDef> m_quests;
+};
+
+TEST_F(QpTest, PagesAreThePersonalStoryTheCompletedQuestsAndTheOpenActiveQuest) {
+    {
+        CQuestDataManager none;
+        EXPECT_EQ(1u, none.GetPageCount());
+        EXPECT_EQ(0, none.GetCurrentPage());
+        EXPECT_EQ(nullptr, none.GetPageQuestDef(0));
+    }
+    Report(2, true);
+    CQuestDataManager mgr;
+    EXPECT_EQ(4u, mgr.GetPageCount());
+    EXPECT_EQ(3, mgr.GetCurrentPage());
+    EXPECT_EQ(200u, mgr.GetPageQuestDef(3)->m_DataId);
+    EXPECT_EQ(101u, mgr.GetPageQuestDef(2)->m_DataId);
+
+    CSpy spy;
+    mgr.AddNotify(&spy);
+    mgr.SetCurrentPage(3);
+    EXPECT_TRUE(spy.pages.empty());
+    mgr.SetCurrentPage(1);
+    EXPECT_EQ(std::vector<int32_t>{3}, spy.pages);
+    EXPECT_FLOAT_NEAR(3.0f, mgr.GetScrollValue());
+    EXPECT_FLOAT_NEAR(1.0f, mgr.GetScrollTarget());
+    for (int i = 0; i < 1000 && mgr.GetScrollValue() != mgr.GetScrollTarget(); ++i)
+        mgr.Advance(0.05f);
+    EXPECT_FLOAT_NEAR(1.0f, mgr.GetScrollValue());
+    mgr.RemoveNotify(&spy);
+}
+
+TEST_F(QpTest, TheShownActiveQuestGoingAwayMovesTheCurrentPageBackIntoRange) {
+    Report(1, true);
+    CQuestDataManager mgr;
+    CSpy spy;
+    mgr.AddNotify(&spy);
+    EXPECT_EQ(2, mgr.GetCurrentPage());
+    ASSERT_TRUE(Quests()->DestroyQuest(200));
+    EXPECT_EQ(2u, mgr.GetPageCount());
+    EXPECT_EQ(1, mgr.GetCurrentPage());
+    EXPECT_FLOAT_NEAR(1.0f, mgr.GetScrollTarget());
+    EXPECT_EQ(100u, mgr.GetPageQuestDef(static_cast<uint32_t>(mgr.GetCurrentPage()))->m_DataId);
+    EXPECT_EQ(std::vector<uint32_t>{3}, spy.counts);
+    mgr.RemoveNotify(&spy);
+}
+
+TEST_F(QpTest, AOnePageCarouselShowsItCentredAtFullOpacity) {
+    const FrameId page = FrameCreate(parent, 0x30, 3, QpPageProc, nullptr);
+    FrameSetPlacement(page, {0.0f, 0.0f}, {1200.0f, 600.0f});
+    Frame();
+    const FrameId carousel = QpPageGetCarousel(page);
+    ASSERT_TRUE(carousel);
+    int shown = 0;
+    for (int32_t code = 0; code < 3; ++code) {
+        const FrameId entry = FrameGetChild(carousel, code);
+        if (!FrameIsShown(entry))
+            continue;
+        ++shown;
+        EXPECT_EQ(0, QpGetPage(entry));
+        EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(entry));
+        const RectF c = FrameGetRect(carousel), e = FrameGetRect(entry);
+        EXPECT_FLOAT_NEAR(c.x0 + c.x1, e.x0 + e.x1);
+    }
+    EXPECT_EQ(1, shown);
+}
+
+TEST_F(QpTest, ButtonsSelectTheirPageWithTheLeftButtonOnly) {
+    Report(2, false);
+    const FrameId page = FrameCreate(parent, 0x30, 3, QpPageProc, nullptr);
+    CQuestDataManager* mgr = QpPageGetDataManager(page);
+    ASSERT_TRUE(mgr);
+    EXPECT_EQ(2, mgr->GetCurrentPage());
+    const FrameId list = QpPageGetButtonList(page);
+    ASSERT_TRUE(CtlFrameListGetItemFrameId(list, 2));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(list, 3));
+    Mouse(CtlFrameListGetItemFrameId(list, 0), FRAME_MSG_MOUSE_DOWN, 2, true, 4);
+    EXPECT_EQ(2, mgr->GetCurrentPage());
+    Mouse(CtlFrameListGetItemFrameId(list, 0), FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    EXPECT_EQ(0, mgr->GetCurrentPage());
+}
+
+TEST_F(QpTest, AStoryEntryBuildsTheContentOfItsPageOnce) {
+    Report(1, false);
+    CQuestDataManager mgr;
+    const FrameId entry = FrameCreate(parent, 0x30, 4, QpStoryEntryProc, &mgr);
+    FrameSendMsg(entry, QP_MSG_SET_PAGE, 0u, nullptr);
+    const FrameId personal = FrameGetChild(entry, 0);
+    EXPECT_TRUE(FrameHasClass(personal, QpPersonalStoryProc));
+    FrameSendMsg(entry, QP_MSG_SET_PAGE, 0u, nullptr);
+    EXPECT_EQ(personal, FrameGetChild(entry, 0));
+    FrameSendMsg(entry, QP_MSG_SET_PAGE, 1u, nullptr);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(entry, 0), QpQuestInfoProc));
+    EXPECT_EQ(1, QpGetPage(entry));
+    FrameDestroy(entry);
+}
+
+TEST_F(QpTest, TheFreeChildTableAndThePageOpacities) {
+    EXPECT_EQ(2, QpUnusedChildCode(0, 1));
+    EXPECT_EQ(0, QpUnusedChildCode(4, 4));
+    EXPECT_EQ(1, QpUnusedChildCode(2, 0));
+    EXPECT_EQ(-1, QpUnusedChildCode(1, 1));
+    // Half way from page 0 to the selected page 1.
+    EXPECT_FLOAT_NEAR(0.625f, QpPageOpacity(1, 0.25f, 0.5f, 1, 0));
+    EXPECT_FLOAT_NEAR(0.125f, QpPageOpacity(0, 0.25f, 0.5f, 1, 3));
+    // Passing pages on the way to page 3 stay at or under a quarter.
+    EXPECT_FLOAT_NEAR(0.25f, QpPageOpacity(5, 0.7f, 1.5f, 3, 0));
+    EXPECT_FLOAT_NEAR(0.0f, QpPageOpacity(7, 0.7f, 1.5f, 2, 0));
+    EXPECT_EQ(QUEST_PAGE_KIND_NONE, CQuestDataManager::GetPageKind(-1));
+    EXPECT_EQ(QUEST_PAGE_KIND_PERSONAL, CQuestDataManager::GetPageKind(0));
+    EXPECT_EQ(QUEST_PAGE_KIND_QUEST, CQuestDataManager::GetPageKind(4));
+}
+
+}  // namespace
+
+namespace {
+
+class QpPaneTest : public QpTest {
+protected:
+    // A quest with goals of one step each; step ids 10 * goal id.
+    Content::CQuestDef* GoalQuest(uint32_t id, uint32_t goals, uint32_t trophiesPerStep = 0) {
+        Content::CQuestDef& quest = m_quests.emplace_back();
+        quest = {};
+        quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+        quest.m_DataId = id;
+        std::vector<const Content::CQuestGoal*>& goalPtrs = m_goalPtrs.emplace_back();
+        for (uint32_t g = 1; g <= goals; ++g) {
+            Content::CQuestStep& step = m_steps.emplace_back();
+            step = {};
+            step.m_Id = static_cast<int32_t>(10 * g);
+            std::vector<Content::ContentRef>& trophies = m_refs.emplace_back();
+            for (uint32_t k = 0; k < trophiesPerStep; ++k)
+                trophies.push_back({&m_item.m_header, 0});
+            step.m_StepTrophy = {trophies.data(), static_cast<uint32_t>(trophies.size())};
+            std::vector<const Content::CQuestStep*>& stepPtrs = m_stepPtrs.emplace_back();
+            stepPtrs.push_back(&step);
+            Content::CQuestGoal& goal = m_goals.emplace_back();
+            goal = {};
+            goal.m_Id = static_cast<int32_t>(g);
+            goal.m_TextComplete = 700 + g;
+            goal.m_Step = {stepPtrs.data(), static_cast<uint32_t>(stepPtrs.size())};
+            goalPtrs.push_back(&goal);
+        }
+        quest.m_Goal = {goalPtrs.data(), static_cast<uint32_t>(goalPtrs.size())};
+        content.Add(&quest.m_header);
+        return &quest;
+    }
+    FrameId Body(CQuestDataManager* mgr, uint32_t page) {
+        const FrameId body = FrameCreate(parent, 0x10, 9, QpQuestInfoBodyProc, mgr);
+        FrameSendMsg(body, QP_MSG_SET_PAGE, page, nullptr);
+        return body;
+    }
+
+    Content::CItemDef m_item = {};
+    std::deque<Content::CQuestStep> m_steps;
+    std::deque<Content::CQuestGoal> m_goals;
+    std::deque<std::vector<const Content::CQuestStep*>> m_stepPtrs;
+    std::deque<std::vector<const Content::CQuestGoal*>> m_goalPtrs;
+    std::deque<std::vector<Content::ContentRef>> m_refs;
+};
+
+TEST_F(QpPaneTest, ACompletedQuestJoinsItsGoalsClosingTextsAndShowsATrophyPerRewardItem) {
+    m_item.m_header.m_contentType = Content::CItemDef::TYPE;
+    GoalQuest(300, 2, 1);
+    const uint32_t id = 300;
+    ASSERT_TRUE(Quests()->AddCompletedQuests(&id, 1));
+    ASSERT_TRUE(Quests()->SetReported());
+    CQuestDataManager mgr;
+    const FrameId body = Body(&mgr, 1);
+    const FrameId pane = QpQuestInfoBodyPane(body);
+    ASSERT_TRUE(FrameHasClass(pane, QpQuestCompletedPaneProc));
+    const std::u16string expected = std::u16string(TextEncodeId(49789)) + ContentTextToString(701) +
+                                    TextEncodeId(49806) + ContentTextToString(702);
+    EXPECT_EQ(expected, Coded(FrameGetChild(pane, QP_COMPLETED_CHILD_TEXT)));
+    for (int32_t code = QP_COMPLETED_CHILD_TROPHY_FIRST; code < QP_COMPLETED_CHILD_TROPHY_FIRST + 2; ++code) {
+        ASSERT_TRUE(FrameGetChild(pane, code));
+        EXPECT_FLOAT_NEAR(54.0f, FrameMeasureNativeSize(FrameGetChild(pane, code), {0.0f, 0.0f}).x);
+    }
+    EXPECT_FALSE(FrameGetChild(pane, QP_COMPLETED_CHILD_TROPHY_FIRST + 2));
+    FrameDestroy(body);
+}
+
+TEST_F(QpPaneTest, AQuestThatSkipsGoalsGetsAFrameForEveryGoalUpToTheActiveOne) {
+    GoalQuest(400, 3);
+    ASSERT_TRUE(Quests()->CreateQuest(400, false));
+    ASSERT_TRUE(Quests()->SetReported());
+    ASSERT_TRUE(Quests()->SetActiveGoal(1));
+    CQuestDataManager mgr;
+    const FrameId body = Body(&mgr, 1);
+    const FrameId pane = QpQuestInfoBodyPane(body);
+    ASSERT_TRUE(FrameHasClass(pane, QpQuestActivePaneProc));
+    EXPECT_EQ(1u, QpActivePaneGoalCount(pane));
+    // The first goal's step is listed; done, it gets its check mark.
+    const FrameId line = FrameGetChild(FrameGetChild(pane, 0), QP_GOAL_CHILD_STEP_FIRST);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(Quests()->CompleteStep(10));
+    // The server moves straight on to the third goal.
+    ASSERT_TRUE(Quests()->SetActiveGoal(3));
+    EXPECT_EQ(3u, QpActivePaneGoalCount(pane));
+    for (int32_t code = 0; code < 3; ++code)
+        EXPECT_TRUE(FrameGetChild(pane, code)) << code;
+    FrameDestroy(body);
+}
+
+}  // namespace
