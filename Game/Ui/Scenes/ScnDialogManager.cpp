@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
@@ -58,6 +59,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
     procs[17] = DlgBossSelectProc;
     procs[DIALOG_BUG_REPORT] = DlgBugReportProc;
+    procs[11] = DlgGiftBoxProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
