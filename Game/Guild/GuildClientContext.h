@@ -23,9 +23,11 @@ struct GuildEmblem {
     bool isSet;
 };
 
-// Least form of a guild's observer: told when the guild goes away.
+// Least form of a guild's observer: told when the guild's data changed and
+// when the guild goes away.
 class IGuildNotify {
 public:
+    virtual void OnGuildChanged(IGuild* guild) { (void)guild; }
     virtual void OnGuildGone(IGuild* guild) { (void)guild; }
 
 protected:
@@ -42,6 +44,14 @@ public:
     virtual void RemoveNotify(IGuildNotify* notify) = 0;
     // Least form until guild data carries emblems: no guild has one.
     virtual void GetEmblem(GuildEmblem* out) const { *out = GuildEmblem{}; }
+    // The guild's short text (its tag) and its name, as literal text; empty
+    // until guild data carries them.
+    virtual const wchar* GetShortText() const { return u""; }
+    virtual const wchar* GetName() const { return u""; }
+    // Whether the player may set the message of the day, and setting it.
+    // Least form: no one may, and setting it sends nothing.
+    virtual bool CanSetMotd() const { return false; }
+    virtual void SetMotd(const wchar* text) { (void)text; }
 
 protected:
     ~IGuild() = default;
