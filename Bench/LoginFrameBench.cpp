@@ -13,6 +13,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Game/View/View.h"
+#include "Services/Stress/Stress.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 
@@ -77,7 +78,15 @@ Road::CClient* Client() {
             fprintf(stderr, "LoginFrameBench: the login page did not show\n");
             return static_cast<Road::CClient*>(nullptr);
         }
-        // The idle check: nothing happens at the login page.
+        // The idle check: nothing happens at the login page. The hardware
+        // stress check's slices run in these frames too; their share is
+        // told apart (the milliseconds it counts for itself).
+        auto stressMs = [client] {
+            StressTestState stress = {};
+            client->OnClient([&stress] { StressGetStateForTest(&stress); });
+            return stress.totalMs;
+        };
+        const uint32_t stress0 = stressMs();
         const double cpu0 = FrameBench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         const uint32_t frames0 = FrameBench::FrameCount(*client);
@@ -85,10 +94,12 @@ Road::CClient* Client() {
         const double cpu = FrameBench::ProcessCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const uint32_t frames = FrameBench::FrameCount(*client) - frames0;
+        const double stress = (stressMs() - stress0) / 1000.0;
         uint32_t size[2] = {};
         client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
-        printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s\n", size[0], size[1],
-               cpu / wall, frames / wall);
+        printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s; the stress check's "
+               "slices %.3f of a core, the rest %.3f\n",
+               size[0], size[1], cpu / wall, frames / wall, stress / wall, (cpu - stress) / wall);
         return client;
     }();
     return s_client;

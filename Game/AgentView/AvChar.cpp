@@ -9,6 +9,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/DebugInfo/DebugInfoClientContext.h"
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
         m_combatant->RegisterNotify(this);
     m_effectContext = EffectClientContext();
     if (m_effectContext)
-        m_effectContext->RegisterNotify(this);
+        m_effectContext->AddNotify(this);
     m_agentSelection = AgentSelectionContext();
     m_agentSelection->RegisterNotify(this);
     m_lootContext = LootClientContext();
@@ -74,11 +75,29 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     FinishConstruction();
 }
 
+namespace {
+
+// The debug shape's position: where the view's agent stands.
+Vec3 DebugShapePosition(const void* owner) {
+    Agent::IAgent* agent = const_cast<CAvCharacter*>(static_cast<const CAvCharacter*>(owner))->GetAgent();
+    Point3f at{};
+    if (agent)
+        agent->GetPosition(&at);
+    return Vec3{at.x, at.y, at.z};
+}
+
+// Blue, green, red, alpha.
+constexpr uint8_t DEBUG_SHAPE_COLOUR[4] = {0, 255, 255, 64};
+
+}  // namespace
+
 void CAvCharacter::FinishConstruction() {
     if (!m_context->IsLoadPhaseEnded()) {
         m_viewFlags |= AV_CHAR_FLAG_MODEL_PENDING;
         m_context->AnnounceLoad();
     }
+    DebugInfoClientContext()->AddAgentShape(this, DEBUG_SHAPE_COLOUR, m_agent->GetRadius(), m_agent->GetHeight(),
+                                            DebugShapePosition);
     AttachTransformationMgr();
     m_deepWaterDepth = m_agent->GetHeight() * 0.35f;
     m_orientation->OrientationReset();
@@ -101,7 +120,7 @@ CAvCharacter::~CAvCharacter() {
         m_combatant->UnregisterNotify(this);
     m_combatant = nullptr;
     if (m_effectContext)
-        m_effectContext->UnregisterNotify(this);
+        m_effectContext->RemoveNotify(this);
     m_effectContext = nullptr;
     m_agentSelection->UnregisterNotify(this);
     if (m_lootContext)
@@ -117,6 +136,7 @@ CAvCharacter::~CAvCharacter() {
         m_transformationMgr->UnregisterNotify(this);
     m_transformationMgr = nullptr;
     m_context->GetManager()->Unregister(this);
+    DebugInfoClientContext()->RemoveAgentShapes(this);
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);
@@ -875,7 +895,10 @@ void CAvCharacter::OnPlayerDestroyed(CharClient::CPlayer* player) {
     m_registeredPlayer = nullptr;
 }
 
-void CAvCharacter::OnEffectCreated(const EffectClient::EffectRequest& request) {
+void CAvCharacter::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                                uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) {
+    const EffectClient::EffectRequest request{definition, source, target, static_cast<int32_t>(timeToLiveMs),
+                                              orientType, value};
     if ((!request.source && request.target == m_agent) || request.source == m_agent)
         m_effect->OnServerEffect(request);
 }

@@ -279,7 +279,8 @@ public:
     void OnPlayerDestroyed(CharClient::CPlayer* player) override;
 
     // EffectClient::IEffectContextNotify
-    void OnEffectCreated(const EffectClient::EffectRequest& request) override;
+    void OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                      uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) override;
 
     // AgentSelection::IAgentSelectionNotify
     void OnTargetSelectionChanged(Agent::IAgent* previous) override;

@@ -136,7 +136,7 @@ CAvCharEffect::~CAvCharEffect() {
         }
     }
     EffectClient::IContext* effects = EffectClientContext();
-    effects->StopHostEffects(this);
+    effects->DestroyEffectsOfHost(this);
     m_armor.clear();
     for (PlaceRecord* record : m_placed) {
         if (record->effect)
@@ -200,7 +200,7 @@ void CAvCharEffect::AttachToModel(IEffect* effect, bool flag1, bool flag2) {
 
 void CAvCharEffect::StopEffect(TRef<IEffect>& reference, bool immediately) {
     if (IEffect* effect = reference.Get())
-        EffectClientContext()->StopEffect(effect, immediately);
+        EffectClientContext()->DestroyEffect(effect, immediately);
     reference.Set(nullptr);
 }
 
@@ -209,7 +209,7 @@ void CAvCharEffect::PlayCameraShake(uint32_t preset) {
 }
 
 void CAvCharEffect::OnModelChanged() {
-    EffectClientContext()->SetHostModel(this, m_host->GetModel());
+    EffectClientContext()->RetargetEffectsOfHost(this, m_host->GetModel());
 }
 
 void CAvCharEffect::OnModelReloaded() {

@@ -194,7 +194,7 @@ void CAvCharEffect::ForEachSkillEffect(uint32_t skill, bool preload) {
             if (preload)
                 effects->Preload(entry.definition);
             else
-                effects->ReleasePreload(entry.definition);
+                effects->Unpreload(entry.definition);
         }
     }
 }

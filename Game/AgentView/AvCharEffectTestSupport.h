@@ -104,20 +104,22 @@ public:
         e->attachBone = attachBone;
         return e;
     }
-    void StopEffect(IEffect* effect, bool immediately) override {
+    void Update(float) override {}
+    void DestroyAll() override {}
+    void DestroyEffect(IEffect* effect, bool immediately) override {
         auto* e = static_cast<FakeEffect*>(effect);
         e->stopped = true;
         e->stoppedAtOnce = immediately;
     }
-    void StopHostEffects(EffectClient::IEffectHost* host) override { stoppedHosts.push_back(host); }
-    void SetHostModel(EffectClient::IEffectHost* host, NModel::IModel* model) override {
+    void DestroyEffectsOfHost(EffectClient::IEffectHost* host) override { stoppedHosts.push_back(host); }
+    void RetargetEffectsOfHost(EffectClient::IEffectHost* host, NModel::IModel* model) override {
         hostModels.push_back({host, model});
     }
     void Preload(const Content::CEffectDef* def) override { ++preloads[def]; }
-    void ReleasePreload(const Content::CEffectDef* def) override { --preloads[def]; }
+    void Unpreload(const Content::CEffectDef* def) override { --preloads[def]; }
     void Rumble(float strength, float smoothTime) override { rumbles.push_back({strength, smoothTime}); }
-    void RegisterNotify(EffectClient::IEffectContextNotify* n) override { notifies.insert(n); }
-    void UnregisterNotify(EffectClient::IEffectContextNotify* n) override { notifies.erase(n); }
+    void AddNotify(EffectClient::IEffectContextNotify* n) override { notifies.insert(n); }
+    void RemoveNotify(EffectClient::IEffectContextNotify* n) override { notifies.erase(n); }
 
     // The effects made of a content name, in order.
     std::vector<FakeEffect*> Of(const std::u16string& name) {

@@ -81,6 +81,58 @@ bool CSkillMgr::IsSkillNotLearned(const Content::CSkillDef* skill) const {
     return !skill || !IsLearned(skill->m_DataId);
 }
 
+const Content::CSkillPaletteDef* CSkillMgr::FindSkillPalette(const Content::CSkillDef* skill, uint32_t slotType,
+                                                             uint32_t profession) {
+    uint32_t iterator = 0;
+    while (skill) {
+        const Content::IContentDef* source = ContentContext()->IterateRefSources(&skill->m_header, &iterator);
+        if (!source)
+            break;
+        const auto* palette = Content::ContentDefCast<Content::CSkillPaletteDef>(source);
+        for (uint32_t g = 0; palette && g < palette->GetSkillGroupCount(); ++g) {
+            const Content::CSkillPaletteSkillGroup* group = palette->GetSkillGroup(g);
+            if (!group || group->GetSlotType() != slotType || group->GetProfession() != profession)
+                continue;
+            for (uint32_t s = 0; s < group->GetSkillCount(); ++s)
+                if (group->GetSkill(s) && group->GetSkill(s)->m_Name.ptr == skill)
+                    return palette;
+        }
+    }
+    return nullptr;
+}
+
+bool CSkillMgr::FindNextPaletteSkill(uint32_t slotType, const Content::CUnlockableSkill** entry,
+                                     const Content::CSkillPaletteDef** palette, uint32_t* cursor) const {
+    *entry = nullptr;
+    *palette = nullptr;
+    const CCharacter* character = m_player ? m_player->GetCharOwned() : nullptr;
+    const CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return false;
+    const uint32_t profession = stats->GetProfessionValue();
+    const auto* professionDef =
+        Content::ContentDefCast<Content::CProfessionDef>(ConstCharGetProfessionDef(profession));
+    const auto* raceDef = Content::ContentDefCast<Content::CRaceDef>(ConstCharGetRaceDef(stats->GetRace()));
+    const uint32_t professionCount = professionDef ? professionDef->m_Skill.count : 0;
+    const uint32_t total = professionCount + (raceDef ? raceDef->m_Skill.count : 0);
+    const CSkillbar* skillbar = character->GetSkillbar();
+    const bool preview = skillbar && skillbar->IsPreviewMode();
+    for (; *cursor < total; ++*cursor) {
+        const uint32_t i = *cursor;
+        const Content::CUnlockableSkill* candidate =
+            i < professionCount ? professionDef->m_Skill.Get(i) : raceDef->m_Skill.Get(i - professionCount);
+        const auto* skill = candidate ? Content::ContentDefCast<Content::CSkillDef>(candidate->GetName()) : nullptr;
+        const Content::CSkillPaletteDef* found = FindSkillPalette(skill, slotType, profession);
+        if (!found || ((found->GetFlags() & 1) && !preview))
+            continue;
+        *entry = candidate;
+        *palette = found;
+        ++*cursor;
+        return true;
+    }
+    return false;
+}
+
 bool CSkillMgr::CanPurchaseSkill(const Content::CSkillDef* skill) const {
     return IsSkillNotLearned(skill) && GetSkillPaletteKind(skill) != PALETTE_KIND_NOT_FOR_SALE;
 }

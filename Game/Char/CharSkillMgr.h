@@ -14,6 +14,8 @@
 namespace Content {
 class IContentDef;
 struct CSkillDef;
+struct CSkillPaletteDef;
+struct CUnlockableSkill;
 }  // namespace Content
 
 namespace CharClient {
@@ -53,6 +55,15 @@ public:
     CSkillMgr(const CSkillMgr&) = delete;
     CSkillMgr& operator=(const CSkillMgr&) = delete;
 
+    // From *cursor on, the next unlockable skill of the owned character's
+    // profession, then of its race, that a usable palette files under the
+    // slot type for that profession; false at the end (both outs null).
+    bool FindNextPaletteSkill(uint32_t slotType, const Content::CUnlockableSkill** entry,
+                              const Content::CSkillPaletteDef** palette, uint32_t* cursor) const;
+    // The first palette that files the skill under the slot type for the
+    // profession; null when none.
+    static const Content::CSkillPaletteDef* FindSkillPalette(const Content::CSkillDef* skill, uint32_t slotType,
+                                                             uint32_t profession);
     bool CanPurchaseSkill(const Content::CSkillDef* skill) const;
     bool IsSkillNotLearned(const Content::CSkillDef* skill) const;
     // The first skill palette that names the skill: its kind, and its value

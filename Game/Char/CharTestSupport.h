@@ -4,6 +4,7 @@
 // marks.
 
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharMsgs.h"
@@ -103,6 +104,142 @@ constexpr uint32_t PlayerWord(uint32_t playerId) {
 constexpr uint32_t MonsterWord(uint32_t speciesId) {
     return 0x20000000u | speciesId;
 }
+
+// A character agent outside any world that records the commands and
+// signals the orders start.
+class CCharAgent final : public Agent::IAgentChar {
+public:
+    explicit CCharAgent(AgentId id) : m_id(id) {}
+    ~CCharAgent() override { TRef<Agent::IAgent>::ClearChain(m_refFirst); }
+
+    struct Sent {
+        uint32_t channel;
+        std::vector<uint8_t> bytes;
+        bool operator==(const Sent&) const = default;
+    };
+
+    TRef<Agent::IAgent>* GetRefFirst() override { return m_refFirst; }
+    void SetRefFirst(TRef<Agent::IAgent>* first) override { m_refFirst = first; }
+    Agent::IAgentChar* AsChar() override { return this; }
+    uint32_t GetCategory() override { return AGENT_CATEGORY_CHAR; }
+    void Destroy() override {}
+    void Abort(uint32_t flags) override { Say("abort " + std::to_string(flags)); }
+    void Action(uint32_t ms, uint32_t flags, const AgentBehavior* b) override {
+        Say("action " + std::to_string(ms) + " " + std::to_string(flags));
+        last = Bytes(b);
+    }
+    void Effect(uint32_t, const AgentBehavior*) override {}
+    void Signal(uint32_t flags, const AgentBehavior* b) override { signals.push_back({flags, Bytes(b)}); }
+    void SignalImmediate(uint32_t, const AgentBehavior*) override {}
+    AgentId GetAgentId() override { return m_id; }
+    const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
+    uint32_t GetCreationWord() override { return MonsterWord(1); }
+    void GetFacing(Vec3* out) override { *out = facing; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 2.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    Agent::IAgentNotify* GetNotify() override { return nullptr; }
+    void GetPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetCenter(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedCenter(Point3f* out) override { *out = Point3f{}; }
+    float GetRadius() override { return 1.0f; }
+    EAgentType GetAgentType() override { return 0; }
+    void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
+    void GetSimulatedPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedBodyPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetSimulatedCenter(Point3f* out) override { *out = Point3f{}; }
+    void GetInterpolatedBodyCenter(Point3f* out) override { *out = Point3f{}; }
+    bool IsDestroying() override { return false; }
+    bool IsInWorld() override { return true; }
+    bool HasPlatform() override { return false; }
+    bool TestAgentBit(uint32_t) override { return false; }
+    bool TestAgentFlag01() override { return true; }
+
+    void ActionAt(const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void SetFacingCommand(const Vec3&, uint32_t, const AgentBehavior* b) override {
+        Say("face");
+        last = Bytes(b);
+    }
+    void MoveDirectionTimed(const Vec3& direction, const Vec3&, float speed, uint32_t ms, uint32_t flags,
+                            const AgentBehavior* b) override {
+        Say("timed " + std::to_string(ms) + " " + std::to_string(flags));
+        timedDirection = direction;
+        timedSpeed = speed;
+        last = Bytes(b);
+        lastId = b->id;
+    }
+    void MoveDirection(const Vec3& direction, const Vec3& f, uint32_t, const AgentBehavior* b) override {
+        Say("move");
+        moves.push_back(direction);
+        facings.push_back(f);
+        last = Bytes(b);
+        lastId = b->id;
+    }
+    void MoveOnPath(Agent::CAgentPath*, float, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void MoveRotate(float rate, uint32_t, const AgentBehavior*) override {
+        Say("rotate");
+        rates.push_back(rate);
+    }
+    void MoveRotateToFace(uint32_t, const Vec3&, uint32_t, const AgentBehavior*) override {}
+    void MoveTeleport(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void MoveToPoint(const Point3f&, float, uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void Jump(uint32_t, const AgentBehavior* b) override {
+        Say("jump");
+        last = Bytes(b);
+    }
+    void JumpCustom(uint32_t, uint32_t, const AgentBehavior*) override {}
+    bool CastRay(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
+    bool CastShape(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
+    bool CastShapeBy(const Vec3&, Vec3*, Vec3*) override { return false; }
+    uint32_t FindPath(const Point3f&, bool, Agent::CAgentPath**) override { return 0; }
+    void SetGravity(float) override {}
+    void SetTurnSpeed(float) override {}
+    void SetSpeed(float) override {}
+    void SetSwimmingDisabled(bool) override {}
+    bool IsSettled() override { return true; }
+    float GetFallDistance() override { return 0.0f; }
+    uint32_t GetFallDuration() override { return 0; }
+    float GetGravity() override { return 0.0f; }
+    float GetTurnSpeed() override { return 0.0f; }
+    float GetTurnRate() override { return 0.0f; }
+    float GetSpeed() override { return speed; }
+    float GetCurrentSpeed() override { return 0.0f; }
+    float GetColliderSpeed() override { return 0.0f; }
+    uint32_t GetAgentState() override { return state; }
+    bool IsControlledChar() override { return controlled; }
+    bool IsFalling() override { return false; }
+    bool IsInWater() override { return false; }
+    bool IsRevealed() override { return true; }
+    bool IsSwimmingDisabled() override { return false; }
+    bool HasClientControl(uint32_t layer) override { return controlled && layer < 2 && layers[layer]; }
+
+    static std::vector<uint8_t> Bytes(const AgentBehavior* b) {
+        const uint8_t* data = AgentBehaviorGetData(b);
+        return std::vector<uint8_t>(data, data + b->byteCount);
+    }
+    void Say(const std::string& what) { commands.push_back(what); }
+
+    Vec3 facing{1.0f, 0.0f, 0.0f};
+    uint32_t state = 0;
+    float speed = 0.0f;
+    bool controlled = true;
+    bool layers[2] = {true, true};
+    std::vector<std::string> commands;
+    std::vector<Sent> signals;
+    std::vector<uint8_t> last;
+    uint32_t lastId = 0;
+    Vec3 timedDirection{};
+    float timedSpeed = 0.0f;
+    std::vector<Vec3> moves;
+    std::vector<Vec3> facings;
+    std::vector<float> rates;
+
+private:
+    AgentId m_id;
+    TRef<Agent::IAgent>* m_refFirst = nullptr;
+};
 
 // The wire bytes the game channel's send schema makes of a message record;
 // empty when the channel has no schema of the record's id and size.

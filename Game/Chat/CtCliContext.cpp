@@ -606,9 +606,9 @@ void CContext::EnsureGuildChannel(PortalClient::IChannel* portalChannel) {
 }
 
 void CContext::OnChannelGroupChange(PortalClient::IChannel* channel, const Guid& groupId) {
-    Guid guildId{};
-    Guild::IContext* guild = GuildClientContext();
-    if (!channel || !guild || !guild->GetCurrentGuildId(&guildId) || !CGuidKey::Equal(guildId, groupId))
+    GuildClient::IContext* guilds = GuildClientContext();
+    const GuildClient::IGuild* guild = guilds ? guilds->GetPlayerGuild() : nullptr;
+    if (!channel || !guild || !CGuidKey::Equal(guild->GetGroupId(), groupId))
         return;
     EnsureGuildChannel(channel);
 }
@@ -703,12 +703,13 @@ void CContext::OnClientGuildChange(const void* guild) {
         DestroyStatic(CHAT_CHANNEL_GUILD);
         return;
     }
-    Guid guildId{};
-    Guild::IContext* guilds = GuildClientContext();
+    GuildClient::IContext* guilds = GuildClientContext();
+    const GuildClient::IGuild* own = guilds ? guilds->GetPlayerGuild() : nullptr;
     PortalClient::IContext* portal = PortalModelContext();
     PortalClient::IUser* client = portal ? portal->GetClientUser() : nullptr;
-    if (!client || !guilds || !guilds->GetCurrentGuildId(&guildId))
+    if (!client || !own)
         return;
+    const Guid guildId = own->GetGroupId();
     uint32_t cursor = 0;
     uint32_t role = 0;
     while (PortalClient::IChannel* channel = client->EnumChannels(&cursor, &role)) {

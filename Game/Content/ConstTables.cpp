@@ -214,14 +214,53 @@ uint32_t ConstTimeDurationUnit(uint32_t seconds, uint32_t* count) {
     return unit;
 }
 
-const wchar* ConstTimeFormatDurationAlt(uint32_t seconds) {
+namespace {
+
+const wchar* FormatDuration(uint32_t seconds, const std::array<uint32_t, CONST_TIME_UNITS>& unitTexts) {
     constexpr uint32_t TEXT_DURATION = 49177;
-    static constexpr std::array<uint32_t, CONST_TIME_UNITS> UNIT_TEXTS = {49318, 49161, 47307, 49355,
-                                                                          48222, 48963, 47546};
     uint32_t count = 0;
     const uint32_t unit = ConstTimeDurationUnit(seconds, &count);
     return TextEncodeIdArgs(TEXT_DURATION, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count),
-                                            TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(UNIT_TEXTS[unit]))});
+                                            TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(unitTexts[unit]))});
+}
+
+// "%02u" digits of a clock part as 16-bit text.
+void Widen(const char* in, wchar* out, uint32_t chars) {
+    uint32_t i = 0;
+    for (; in[i] && i + 1 < chars; ++i)
+        out[i] = static_cast<wchar>(in[i]);
+    out[i] = 0;
+}
+
+}  // namespace
+
+const wchar* ConstTimeFormatDuration(uint32_t seconds) {
+    static constexpr std::array<uint32_t, CONST_TIME_UNITS> UNIT_TEXTS = {46769, 46369, 47796, 46447,
+                                                                          47713, 47578, 47687};
+    return FormatDuration(seconds, UNIT_TEXTS);
+}
+
+const wchar* ConstTimeFormatDurationAlt(uint32_t seconds) {
+    static constexpr std::array<uint32_t, CONST_TIME_UNITS> UNIT_TEXTS = {49318, 49161, 47307, 49355,
+                                                                          48222, 48963, 47546};
+    return FormatDuration(seconds, UNIT_TEXTS);
+}
+
+const wchar* ConstTimeFormatClock(uint32_t seconds) {
+    constexpr uint32_t TEXT_MINUTES = 46818;
+    constexpr uint32_t TEXT_HOURS = 48612;
+    ConstClockText clock;
+    ConstTimeClockParts(seconds, &clock);
+    wchar hours[12], minutes[4], secs[4];
+    Widen(clock.hours, hours, 12);
+    Widen(clock.minutes, minutes, 4);
+    Widen(clock.seconds, secs, 4);
+    if (!hours[0])
+        return TextEncodeIdArgs(TEXT_MINUTES, {TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, minutes),
+                                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 2, secs)});
+    return TextEncodeIdArgs(TEXT_HOURS, {TextParamString(TEXT_PARAM_LITERAL_FIRST, hours),
+                                         TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, minutes),
+                                         TextParamString(TEXT_PARAM_LITERAL_FIRST + 2, secs)});
 }
 
 void ConstTimeClockParts(uint32_t seconds, ConstClockText* out) {

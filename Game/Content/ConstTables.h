@@ -46,8 +46,13 @@ uint32_t ConstTimeUnitSeconds(uint32_t unit);
 // A duration in its largest unit: the unit, and the count by integer
 // division.
 uint32_t ConstTimeDurationUnit(uint32_t seconds, uint32_t* count);
-// The coded text of a duration as the count of its largest whole unit.
+// The coded text of a duration as the count of its largest whole unit
+// (text 49177); the two differ only in their unit texts.
+const wchar* ConstTimeFormatDuration(uint32_t seconds);
 const wchar* ConstTimeFormatDurationAlt(uint32_t seconds);
+// A clock: minutes and seconds (text 46818) below one hour, else hours,
+// minutes and seconds (text 48612), each "%02u".
+const wchar* ConstTimeFormatClock(uint32_t seconds);
 
 // A clock of seconds as "%02u" texts; hours is empty below one hour.
 struct ConstClockText {

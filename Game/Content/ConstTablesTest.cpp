@@ -79,6 +79,22 @@ TEST(ConstTimeTest, DurationTextIsTheCountOfItsLargestUnit) {
     }
 }
 
+TEST(ConstTimeTest, ClockTextHasAnHourPartFromOneHourOnAndDurationUsesItsOwnUnitTexts) {
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(46818, {TextParamString(8, u"59"), TextParamString(9, u"59")})),
+              std::u16string(ConstTimeFormatClock(3599)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(
+                  48612, {TextParamString(7, u"01"), TextParamString(8, u"00"), TextParamString(9, u"05")})),
+              std::u16string(ConstTimeFormatClock(3605)));
+    const std::pair<uint32_t, uint32_t> units[] = {{31536000, 46769}, {86399, 47713}, {59, 47687}};
+    for (const auto& [seconds, unitText] : units) {
+        uint32_t count = 0;
+        ConstTimeDurationUnit(seconds, &count);
+        const std::u16string expected = TextEncodeIdArgs(
+            49177, {TextParamNumber(1, count), TextParamString(13, TextEncodeId(unitText))});
+        EXPECT_EQ(expected, std::u16string(ConstTimeFormatDuration(seconds))) << seconds;
+    }
+}
+
 TEST(ConstTimeTest, DurationsClocksAndTimesOfDay) {
     struct Case {
         uint32_t seconds, unit, count;

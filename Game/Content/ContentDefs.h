@@ -965,11 +965,13 @@ struct CPointOfInterestDef {
     int32_t m_Floor;
     ContentRef m_Map;
     uint32_t m_TextName;
+    uint32_t m_Type;
     uint32_t GetDataId() const { return m_DataId; }
     int32_t GetFloor() const { return m_Floor; }
     const IContentDef* GetMap() const { return static_cast<const IContentDef*>(m_Map.ptr); }
     void GetTextName(uint32_t* textId) const { *textId = m_TextName; }
     uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetType() const { return m_Type; }
 };
 struct CProgressDef {
     static constexpr uint32_t TYPE = 26;

@@ -887,6 +887,8 @@ const TypeRecord RECORD_CArcaneForgeEntryDef = {24, u"ArcaneForgeEntryDef", 0, s
 
 const RefDesc DESC_CPointOfInterestDef_Map = {&RECORD_CMapDef, 0};
 const FlagsDesc DESC_CPointOfInterestDef_Flags = {183};
+// Landmark 0, resurrection shrine 1: the enumeration of map details' points.
+const EnumDesc DESC_CPointOfInterestDef_Type = {CONTENT_NO_DEFAULT, 184};
 const FieldRecord FIELDS_CPointOfInterestDef[] = {
     {u"Name", 24, offsetof(CPointOfInterestDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CPointOfInterestDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -896,6 +898,7 @@ const FieldRecord FIELDS_CPointOfInterestDef[] = {
     {u"Floor", 17, offsetof(CPointOfInterestDef, m_Floor), nullptr, nullptr},
     {u"Map", 25, offsetof(CPointOfInterestDef, m_Map), &DESC_CPointOfInterestDef_Map, nullptr},
     {u"TextName", 48, offsetof(CPointOfInterestDef, m_TextName), nullptr, nullptr},
+    {u"Type", 10, offsetof(CPointOfInterestDef, m_Type), &DESC_CPointOfInterestDef_Type, nullptr},
 };
 const TypeRecord RECORD_CPointOfInterestDef = {25, u"PointOfInterestDef", 0, sizeof(CPointOfInterestDef), ContentConstruct<CPointOfInterestDef>, ContentFieldCount(FIELDS_CPointOfInterestDef), FIELDS_CPointOfInterestDef};
 

@@ -11,3 +11,8 @@ const MsgCmdRecvDef* ConvCliGetMsgRecvTable(uint32_t* count);
 // Registers the tables with the message layer; later calls do nothing. The
 // module's start-up initialiser calls it.
 void ConvCliRegisterMsgs();
+
+// The player chose a response (0x004D); a conversation ended with a report
+// (0x004E). Nothing is sent without a game connection.
+void ConvCliSendChoose(uint32_t conversationId, uint32_t responseId);
+void ConvCliSendEnded(uint32_t conversationId);

@@ -1,13 +1,26 @@
 #include "Game/Effect/EffectClient.h"
 
+#include "Core/Common/ContextSlot.h"
+#include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EfEffect.h"
+#include "Services/Msg/MsgSchema.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace EffectClient {
 namespace {
+
+constexpr float RUMBLE_SMOOTH_TIME = 1.0f;
+constexpr float FADE_OUT_SECONDS = 0.25f;
+constexpr uint32_t SHAKE_DURATION = 100000;
 
 uint8_t AddByte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>(std::min(static_cast<uint32_t>(a) + b, 255u));
@@ -19,10 +32,192 @@ void AddColor(EffectColor* stored, const EffectColor& given) {
     stored->r = AddByte(stored->r, given.r);
 }
 
+// Without the game's outputs there is no camera, no listener and nothing
+// shown.
+class CNoOutputs final : public IOutputs {
+public:
+    bool CameraPosition(Vec3*) override { return false; }
+    bool ListenerPosition(Vec3*) override { return false; }
+    void CameraShake(float) override {}
+    void CameraSpring(float, const float*, float, float) override {}
+    void SetBloom(float) override {}
+    void SetDistortion(float) override {}
+    void SetFadeColors(const EffectColor&, const EffectColor&, float, float, float) override {}
+    void FadeIn(float) override {}
+    void FadeOut(float) override {}
+    void EnablePostProcFlags(uint32_t) override {}
+    void Vibrate(float, float) override {}
+    bool PrefFlag(uint32_t) override { return false; }
+};
+
+CNoOutputs s_noOutputs;
+
 }  // namespace
 
-CContext::CContext() {
+CContext::CContext() : m_notify(MEM_ARENA_DEFAULT), m_rumble{RUMBLE_SMOOTH_TIME, 0.0f, 0.0f, 0.0f}, m_outputs(&s_noOutputs) {
     std::memset(&m_postProc, 0, sizeof(m_postProc));
+}
+
+CContext::~CContext() {
+    DestroyAll();
+    while (!m_notify.IsEmpty())
+        m_notify.Erase(m_notify.Head());
+    m_notify.Destroy();
+}
+
+void CContext::SetOutputs(IOutputs* outputs) {
+    m_outputs = outputs ? outputs : &s_noOutputs;
+}
+
+size_t CContext::EffectCount() const {
+    return static_cast<size_t>(std::count_if(m_effects.begin(), m_effects.end(), [](CEffect* e) { return e; }));
+}
+
+//============================================================================
+// Effects
+//============================================================================
+
+IEffect* CContext::CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption,
+                                bool isLocal, Agent::IAgent* source) {
+    (void)animOption;
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: an effect is asked for without a definition (effectDef)");
+        return nullptr;
+    }
+    CEffect* effect = EffectCreateKind(this, definition, static_cast<uint32_t>(timeToLiveMs), isLocal);
+    if (!effect)
+        return nullptr;
+    m_effects.push_back(effect);
+    if (source)
+        m_notify.Notify2(&IEffectContextNotify::OnEffectCreated, static_cast<IEffect*>(effect), source);
+    return effect;
+}
+
+void CContext::Remove(CEffect* effect) {
+    auto it = std::find(m_effects.begin(), m_effects.end(), effect);
+    if (it == m_effects.end())
+        return;
+    // During the frame's walk the slot is emptied and compacted after it.
+    if (m_walking)
+        *it = nullptr;
+    else
+        m_effects.erase(it);
+    MemDelete(effect);
+}
+
+void CContext::DestroyEffect(IEffect* effect, bool immediately) {
+    if (!effect)
+        return;
+    auto* e = static_cast<CEffect*>(effect);
+    if (std::find(m_effects.begin(), m_effects.end(), e) == m_effects.end())
+        return;
+    if (immediately)
+        Remove(e);
+    else
+        e->Stop();
+}
+
+void CContext::DestroyAll() {
+    std::vector<CEffect*> effects;
+    effects.swap(m_effects);
+    for (CEffect* effect : effects)
+        if (effect)
+            MemDelete(effect);
+}
+
+void CContext::DestroyEffectsOfHost(IEffectHost* host) {
+    std::vector<CEffect*> ofHost;
+    for (CEffect* effect : m_effects)
+        if (effect && effect->GetHost() == host)
+            ofHost.push_back(effect);
+    for (CEffect* effect : ofHost)
+        Remove(effect);
+}
+
+void CContext::RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) {
+    (void)host, (void)target;  // the kinds built so far keep no target model
+}
+
+void CContext::Preload(const Content::CEffectDef* definition) {
+    (void)definition;  // the kinds built so far load no model file
+}
+
+void CContext::Unpreload(const Content::CEffectDef* definition) {
+    (void)definition;
+}
+
+void CContext::Rumble(float amount, float smoothTime) {
+    if (!m_outputs->PrefFlag(EFFECT_PREF_GAMEPAD_RUMBLE) || !m_outputs->PrefFlag(EFFECT_PREF_GAMEPAD_UI_SHOWN))
+        return;
+    m_rumble.m_value = amount;
+    m_rumble.m_velocity = 0.0f;
+    m_rumble.m_smoothTime = smoothTime;
+    m_outputs->Vibrate(amount, amount);
+}
+
+void CContext::AddNotify(IEffectContextNotify* notify) {
+    if (notify && !m_notify.Find(notify).IsValid())
+        m_notify.InsertAfter(notify, nullptr);
+}
+
+void CContext::RemoveNotify(IEffectContextNotify* notify) {
+    m_notify.Remove(notify);
+}
+
+//============================================================================
+// The frame
+//============================================================================
+
+void CContext::Update(float dt) {
+    const uint32_t kept = m_postProc.flags & (EFFECT_POSTPROC_BLOOM | EFFECT_POSTPROC_APPLY);
+    std::memset(&m_postProc, 0, sizeof(m_postProc));
+    m_postProc.flags = kept;
+    m_shakeAmplitude = 0.0f;
+    Vec3 camera{0, 0, 0};
+    const bool hasCamera = m_outputs->CameraPosition(&camera);
+    if (!hasCamera)
+        camera = Vec3{0, 0, 0};
+
+    // Effects made during the walk are appended and stepped in this frame.
+    m_walking = true;
+    for (size_t i = 0; i < m_effects.size(); ++i) {
+        CEffect* effect = m_effects[i];
+        if (effect && effect->Step(dt, camera)) {
+            m_effects[i] = nullptr;
+            MemDelete(effect);
+        }
+    }
+    m_walking = false;
+    m_effects.erase(std::remove(m_effects.begin(), m_effects.end(), nullptr), m_effects.end());
+
+    ApplyPostProc();
+    if (hasCamera)
+        m_outputs->CameraShake(m_shakeAmplitude);
+    m_outputs->EnablePostProcFlags(EFFECT_POSTPROC_FRAME_FLAG);
+    if (m_rumble.m_value != 0.0f) {
+        m_rumble.m_target = 0.0f;
+        m_rumble.Update(dt);
+        m_outputs->Vibrate(m_rumble.m_value, m_rumble.m_value);
+    }
+}
+
+void CContext::ApplyPostProc() {
+    const uint32_t flags = m_postProc.flags;
+    if (flags & EFFECT_POSTPROC_BLOOM)
+        m_outputs->SetBloom(m_postProc.bloomSum);
+    if (flags & EFFECT_POSTPROC_DISTORTION)
+        m_outputs->SetDistortion(m_postProc.distortionSum);
+    if (flags & EFFECT_POSTPROC_TINT)
+        m_outputs->SetFadeColors(m_postProc.tintColor, m_postProc.tintTargetColor, m_postProc.tintAmountSum,
+                                 m_postProc.tintFocusSum, m_postProc.tintSaturationSum);
+    const bool screen = flags & (EFFECT_POSTPROC_DISTORTION | EFFECT_POSTPROC_MOTION_BLUR | EFFECT_POSTPROC_TINT);
+    if (screen && !(flags & EFFECT_POSTPROC_APPLY)) {
+        m_outputs->FadeIn(0.0f);
+        m_postProc.flags |= EFFECT_POSTPROC_APPLY;
+    } else if (!screen && (flags & EFFECT_POSTPROC_APPLY)) {
+        m_outputs->FadeOut(FADE_OUT_SECONDS);
+        m_postProc.flags &= ~EFFECT_POSTPROC_APPLY;
+    }
 }
 
 void CContext::AddBloom(float amount) {
@@ -55,21 +250,112 @@ void CContext::AddShake(float amplitude) {
     m_shakeAmplitude += amplitude;
 }
 
+//============================================================================
+// The server's message
+//============================================================================
+
+void CContext::PlayEffectOnAgent(uint32_t sourceAgentId, uint32_t targetAgentId, uint32_t effectDefId,
+                                 uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) {
+    Agent::IAgent* target = targetAgentId ? AgentGet(targetAgentId) : nullptr;
+    if (!target)
+        return;
+    Agent::IAgent* source = sourceAgentId ? AgentGet(sourceAgentId) : nullptr;
+    Content::IContext* content = ContentContext();
+    const auto* definition = content ? reinterpret_cast<const Content::CEffectDef*>(
+                                           content->FindByDataId(Content::CEffectDef::TYPE, effectDefId))
+                                     : nullptr;
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: message 0x112 names no effect definition %u.", effectDefId);
+        return;
+    }
+    m_notify.ForEach(&IEffectContextNotify::OnPlayEffect, source, definition, target, timeToLiveMs, orientType,
+                     value);
+}
+
 }  // namespace EffectClient
 
-void EffectClientDestroy(EffectClient::CContext* context) {
-    MemDelete(context);
+namespace {
+
+TContextSlot<EffectClient::IContext, EffectClient::CContext> s_slot;
+EffectClient::CContext* s_builtIn = nullptr;
+
+#pragma pack(push, 1)
+struct MsgPlayEffect {
+    uint16_t msgId;
+    uint32_t sourceAgentId;
+    uint32_t targetAgentId;
+    uint32_t effectDefId;
+    uint32_t timeToLiveMs;
+    uint8_t orientType;
+    uint64_t value;
+};
+#pragma pack(pop)
+static_assert(sizeof(MsgPlayEffect) == 27);
+
+int32_t RecvPlayEffect(uintptr_t, void* msg) {
+    const MsgPlayEffect& m = *static_cast<const MsgPlayEffect*>(msg);
+    EffectClientBuiltInContext()->PlayEffectOnAgent(m.sourceAgentId, m.targetAgentId, m.effectDefId, m.timeToLiveMs,
+                                                    m.orientType, m.value);
+    return 1;
+}
+
+MsgFieldDef RECV_PLAY_EFFECT[] = {
+    {MP_MSGID, u"", 0x112, nullptr, 0, 0}, {MP_DWORD, u"source", 0, nullptr, 0, 0},
+    {MP_DWORD, u"target", 0, nullptr, 0, 0}, {MP_DWORD, u"effect", 0, nullptr, 0, 0},
+    {MP_DWORD, u"ttl", 0, nullptr, 0, 0},    {MP_BYTE, u"orient", 0, nullptr, 0, 0},
+    {MP_QWORD, u"value", 0, nullptr, 0, 0},  {MP_END, u"", 0, nullptr, 0, 0},
+};
+const MsgRecvDef RECV[] = {{RECV_PLAY_EFFECT, RecvPlayEffect}};
+
+StartupExitFn Startup() {
+    EffectClientRegisterMsgs();
+    return nullptr;
+}
+
+STARTUP_INIT(STARTUP_GAME_EFFECT, "Game.Effect.Context", Startup);
+
+}  // namespace
+
+EffectClient::IContext* EffectClientContext() {
+    return s_slot.Get();
+}
+
+void EffectClientContextSet(EffectClient::IContext* context) {
+    s_slot.Set(context);
+}
+
+EffectClient::CContext* EffectClientBuiltInContext() {
+    if (!s_builtIn) {
+        EffectClient::IContext* current = s_slot.Get();
+        s_slot.Set(nullptr);
+        s_builtIn = static_cast<EffectClient::CContext*>(s_slot.Get());
+        s_slot.Set(current == s_builtIn ? nullptr : current);
+    }
+    return s_builtIn;
+}
+
+void EffectClientRegisterMsgs() {
+    static std::once_flag s_registered;
+    std::call_once(s_registered, [] {
+        MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, static_cast<uint32_t>(std::size(RECV)), RECV);
+    });
 }
 
 uint32_t PreloadModelKey(const EffectPreloadRecord* record) {
     const Content::CEffectDef* definition = record->definition;
     switch (definition->GetType()) {
-        case 4:
-            return definition->GetEffectFlux()->GetFileModel().hash;
-        case 6:
-            return definition->GetEffectModel()->GetFileModel().hash;
-        case 10:
-            return definition->GetEffectStreak()->GetFileModel().hash;
+        case EffectClient::EFFECT_TYPE_FLUX:
+            if (const Content::CEffectFlux* flux = definition->GetEffectFlux())
+                return flux->GetFileModel().hash;
+            return 0;
+        case EffectClient::EFFECT_TYPE_MODEL:
+            if (const Content::CEffectModel* model = definition->GetEffectModel())
+                return model->GetFileModel().hash;
+            return 0;
+        case EffectClient::EFFECT_TYPE_STREAK:
+            if (const Content::CEffectStreak* streak = definition->GetEffectStreak())
+                return streak->GetFileModel().hash;
+            return 0;
         default:
             return 0;
     }

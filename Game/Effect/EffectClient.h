@@ -1,11 +1,14 @@
 #pragma once
-// The effect client's context: what the running effects contribute in a
-// frame (post-processing and camera shake), and the key of its table of
-// preloaded effect models.
+// The effect client's context: the list of live effects it steps every
+// frame, what they contribute to the frame (camera shake, post-processing,
+// rumble), the server's effect message and the preload counts.
 
-#include "Game/Effect/EffectContext.h"
+#include "Core/Basics/SpringDamper.h"
+#include "Game/Effect/EffectClientHost.h"
+#include "Services/TagList/TagList.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Content {
 struct CEffectDef;
@@ -51,13 +54,63 @@ struct EffectPreloadRecord {
     const Content::CEffectDef* definition;
 };
 
+// The post-processing flag the context enables every frame.
+constexpr uint32_t EFFECT_POSTPROC_FRAME_FLAG = 0x4000;
+// Preference flags that let the gamepad rumble.
+constexpr uint32_t EFFECT_PREF_GAMEPAD_RUMBLE = 18;
+constexpr uint32_t EFFECT_PREF_GAMEPAD_UI_SHOWN = 19;
+
 namespace EffectClient {
 
-class CContext : public Effect::IContext {
+class CEffect;
+
+// What the context reads of the world and where its sums go: the world
+// view's camera and shakes, the post-processing layer, the gamepad and the
+// preferences.
+class IOutputs {
+public:
+    // The camera position; false without a camera.
+    virtual bool CameraPosition(Vec3* position) = 0;
+    // The controlled character's agent position; false without one.
+    virtual bool ListenerPosition(Vec3* position) = 0;
+    virtual void CameraShake(float magnitude) = 0;
+    virtual void CameraSpring(float velocity, const float direction[2], float stiffness, float damping) = 0;
+    virtual void SetBloom(float amount) = 0;
+    virtual void SetDistortion(float amplitude) = 0;
+    virtual void SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,
+                               float saturation) = 0;
+    virtual void FadeIn(float seconds) = 0;
+    virtual void FadeOut(float seconds) = 0;
+    virtual void EnablePostProcFlags(uint32_t flags) = 0;
+    virtual void Vibrate(float low, float high) = 0;
+    virtual bool PrefFlag(uint32_t flag) = 0;
+
+protected:
+    ~IOutputs() = default;
+};
+
+class CContext final : public IContext {
 public:
     CContext();
-    ~CContext() override = default;
+    ~CContext() override;
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
 
+    // IContext
+    void Update(float dt) override;
+    IEffect* CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption, bool isLocal,
+                          Agent::IAgent* source) override;
+    void DestroyEffect(IEffect* effect, bool immediately) override;
+    void DestroyAll() override;
+    void DestroyEffectsOfHost(IEffectHost* host) override;
+    void RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) override;
+    void Preload(const Content::CEffectDef* definition) override;
+    void Rumble(float amount, float smoothTime) override;
+    void Unpreload(const Content::CEffectDef* definition) override;
+    void AddNotify(IEffectContextNotify* notify) override;
+    void RemoveNotify(IEffectContextNotify* notify) override;
+
+    // What the effects add during a frame.
     void AddBloom(float amount);
     void AddDistortion(float amplitude);
     void AddMotionBlur(float amount, float scale);
@@ -65,19 +118,38 @@ public:
                  float saturation);
     void AddShake(float amplitude);
 
+    // Message 0x112: the observers are asked to play the effect on the
+    // target agent; without the target nothing happens.
+    void PlayEffectOnAgent(uint32_t sourceAgentId, uint32_t targetAgentId, uint32_t effectDefId,
+                           uint32_t timeToLiveMs, uint8_t orientType, uint64_t value);
+
     const EffectPostProcAccum& GetPostProc() const { return m_postProc; }
     EffectPostProcAccum& PostProc() { return m_postProc; }
     float GetShakeAmplitude() const { return m_shakeAmplitude; }
+    IOutputs* Outputs() const { return m_outputs; }
+    // The outputs the running game installs (null: none, nothing is shown).
+    void SetOutputs(IOutputs* outputs);
+    size_t EffectCount() const;
 
 private:
+    void ApplyPostProc();
+    void Remove(CEffect* effect);
+
+    std::vector<CEffect*> m_effects;
+    TTagList<IEffectContextNotify> m_notify;
     EffectPostProcAccum m_postProc;
+    CSpringDamper m_rumble;
     float m_shakeAmplitude = 0.0f;
+    IOutputs* m_outputs;
+    bool m_walking = false;
 };
 
 }  // namespace EffectClient
 
-// The destroy function of the effect client's module slot; null is left alone.
-void EffectClientDestroy(EffectClient::CContext* context);
 // The hash of the FileModel name key of a Flux (4), Model (6) or Streak (10)
 // definition; 0 for any other type.
 uint32_t PreloadModelKey(const EffectPreloadRecord* record);
+// The built-in context, for installing its outputs.
+EffectClient::CContext* EffectClientBuiltInContext();
+// Registers the server's effect message with the message service (once).
+void EffectClientRegisterMsgs();

@@ -1,8 +1,7 @@
 #pragma once
-// The effect module as the agent views use it: effects, the hosts they
-// start on and call back into, and the context that creates, stops and
-// preloads them. Least form: until the effect module is built, the
-// installed context creates no effect.
+// The effect module as its users see it: effects, the hosts they start on
+// and call back into, and the context that creates, steps, stops and
+// preloads them.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
@@ -22,7 +21,22 @@ namespace EffectClient {
 
 class IEffectHost;
 
-constexpr uint32_t EFFECT_TYPE_MATERIAL = 5;
+// Effect types of the definitions.
+enum EEffectType : uint32_t {
+    EFFECT_TYPE_AUDIO,
+    EFFECT_TYPE_COMPOUND,
+    EFFECT_TYPE_DECAL,
+    EFFECT_TYPE_EMITTER,
+    EFFECT_TYPE_FLUX,
+    EFFECT_TYPE_MATERIAL,
+    EFFECT_TYPE_MODEL,
+    EFFECT_TYPE_POSTPROC,
+    EFFECT_TYPE_SHAKE,
+    EFFECT_TYPE_SHAKE_SPRING,
+    EFFECT_TYPE_STREAK,
+    EFFECT_TYPE_TEAM,
+    EFFECT_TYPES
+};
 
 class IEffect : public IRefTarget<IEffect> {
 public:
@@ -77,7 +91,14 @@ struct EffectRequest {
 
 class IEffectContextNotify {
 public:
-    virtual void OnEffectCreated(const EffectRequest& request) = 0;
+    // An effect was made with a source agent; `tag` is that agent (and, for
+    // an effect agent, in a second call the effect's own agent).
+    virtual void OnEffectCreated(IEffect* effect, Agent::IAgent* tag) { (void)effect, (void)tag; }
+    // The server asked to play an effect on an agent (message 0x112).
+    virtual void OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                              uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) {
+        (void)source, (void)definition, (void)target, (void)timeToLiveMs, (void)orientType, (void)value;
+    }
 
 protected:
     ~IEffectContextNotify() = default;
@@ -86,19 +107,25 @@ protected:
 class IContext {
 public:
     virtual ~IContext() = default;
-    // duration: -1 until stopped, 0 the definition's own length, else ms.
-    virtual IEffect* CreateEffect(const Content::CEffectDef* definition, int32_t duration, bool loop,
-                                  bool controlled, Agent::IAgent* source) = 0;
-    virtual void StopEffect(IEffect* effect, bool immediately) = 0;
-    virtual void StopHostEffects(IEffectHost* host) = 0;
-    virtual void SetHostModel(IEffectHost* host, NModel::IModel* model) = 0;
+    // The frame step: every effect advances, finished ones go, and the
+    // frame's shake, post-processing and rumble are handed on.
+    virtual void Update(float dt) = 0;
+    // timeToLiveMs: -1 (0xFFFFFFFF) until stopped, 0 the definition's own
+    // length, else ms. Null for a definition whose kind makes no effect.
+    virtual IEffect* CreateEffect(const Content::CEffectDef* definition, int32_t timeToLiveMs, bool animOption,
+                                  bool isLocal, Agent::IAgent* source) = 0;
+    // Without `immediately` the effect stops and ends by itself.
+    virtual void DestroyEffect(IEffect* effect, bool immediately) = 0;
+    virtual void DestroyAll() = 0;
+    virtual void DestroyEffectsOfHost(IEffectHost* host) = 0;
+    virtual void RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) = 0;
     // Reference-counted preloads of a definition's model files.
     virtual void Preload(const Content::CEffectDef* definition) = 0;
-    virtual void ReleasePreload(const Content::CEffectDef* definition) = 0;
     // The gamepad rumble: a strength decaying to 0 over the smooth time.
-    virtual void Rumble(float strength, float smoothTime) = 0;
-    virtual void RegisterNotify(IEffectContextNotify* notify) = 0;
-    virtual void UnregisterNotify(IEffectContextNotify* notify) = 0;
+    virtual void Rumble(float amount, float smoothTime) = 0;
+    virtual void Unpreload(const Content::CEffectDef* definition) = 0;
+    virtual void AddNotify(IEffectContextNotify* notify) = 0;
+    virtual void RemoveNotify(IEffectContextNotify* notify) = 0;
 };
 
 }  // namespace EffectClient

@@ -1,7 +1,10 @@
 #include "Game/Effect/EffectClient.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -50,24 +53,6 @@ TEST(EffectClientTest, TintColoursAddBytewiseAndSaturate) {
     EXPECT_FLOAT_NEAR(4.0f, accum.tintSaturationSum);
 }
 
-// Counts its destruction.
-class CCountedContext : public EffectClient::CContext {
-public:
-    explicit CCountedContext(int* destroyed) : m_destroyed(destroyed) {}
-    ~CCountedContext() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
-
-TEST(EffectClientTest, DestroyEndsTheContextAndTakesNull) {
-    EffectClientDestroy(nullptr);
-    int destroyed = 0;
-    EffectClientDestroy(MEM_NEW(MEM_ARENA_DEFAULT, 0, CCountedContext)(&destroyed));
-    EXPECT_EQ(destroyed, 1);
-}
-
-
 TEST(EffectClientTest, PreloadModelKeyIsTheModelNameHashOfThreeTypes) {
     Content::TypeRecord fluxRecord{};
     fluxRecord.name = u"Flux";
@@ -101,6 +86,80 @@ TEST(EffectClientTest, PreloadModelKeyIsTheModelNameHashOfThreeTypes) {
         const EffectPreloadRecord lookup{&def};
         EXPECT_EQ(row.key, PreloadModelKey(&lookup)) << row.type;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CEffectDef::TYPE && dataId == 77 ? &def.m_header : nullptr;
+    }
+    Content::CEffectDef def{};
+};
+
+class CPlayed final : public EffectClient::IEffectContextNotify {
+public:
+    void OnPlayEffect(Agent::IAgent* s, const Content::CEffectDef* d, Agent::IAgent* t, uint32_t ttl, uint8_t orient,
+                      uint64_t v) override {
+        source = s;
+        definition = d;
+        target = t;
+        timeToLive = ttl;
+        orientType = orient;
+        value = v;
+        ++count;
+    }
+    Agent::IAgent* source = nullptr;
+    const Content::CEffectDef* definition = nullptr;
+    Agent::IAgent* target = nullptr;
+    uint32_t timeToLive = 0;
+    uint8_t orientType = 0;
+    uint64_t value = 0;
+    int count = 0;
+};
+
+std::vector<uint8_t> PlayEffect(uint32_t source, uint32_t target, uint32_t effect) {
+    std::vector<uint8_t> m;
+    MsgTest::Put16(m, 0x112);
+    for (uint32_t v : {source, target, effect, 1500u})
+        MsgTest::Put32(m, v);
+    m.push_back(2);
+    for (uint32_t v : {0x11223344u, 0x55667788u})
+        MsgTest::Put32(m, v);
+    return m;
+}
+
+TEST(EffectClientTest, ThePlayEffectMessageReachesTheObserversOnlyForAnExistingTarget) {
+    EffectClientRegisterMsgs();
+    AgentTest::CWorldScope worlds;
+    CContent content;
+    CPlayed played;
+    EffectClient::CContext* context = EffectClientBuiltInContext();
+    context->AddNotify(&played);
+    Agent::IAgent* target = worlds.Create(9, AGENT_CATEGORY_CHAR);
+    {
+        MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+        ASSERT_TRUE(conn.Feed(PlayEffect(0, 8, 77)).IsSuccess());  // no such target
+        EXPECT_EQ(played.count, 0);
+        ASSERT_TRUE(conn.Feed(PlayEffect(5, 9, 77)).IsSuccess());  // the source is gone
+        ASSERT_EQ(played.count, 1);
+        EXPECT_EQ(played.source, nullptr);
+        EXPECT_EQ(played.target, target);
+        EXPECT_EQ(played.definition, &content.def);
+        EXPECT_EQ(played.timeToLive, 1500u);
+        EXPECT_EQ(played.orientType, 2u);
+        EXPECT_EQ(played.value, 0x5566778811223344ull);
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(conn.Feed(PlayEffect(0, 9, 78)).IsSuccess());  // no such definition
+        EXPECT_EQ(played.count, 1);
+        EXPECT_TRUE(log.Has("78", LOG_ERROR));
+    }
+    context->RemoveNotify(&played);
 }
 
 }  // namespace

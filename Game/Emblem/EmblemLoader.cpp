@@ -21,17 +21,17 @@ CIGrTexture* FindGuildTexture(const uint8_t guildId[16]) {
     static const uint8_t NONE[16] = {};
     if (!guildId || !memcmp(guildId, NONE, sizeof(NONE)))
         return nullptr;
-    Guild::IContext* guilds = GuildClientContext();
+    GuildClient::IContext* guilds = GuildClientContext();
     Guid id;
     memcpy(&id, guildId, sizeof(id));
-    const Guild::IGuild* guild = guilds ? guilds->FindGuild(id) : nullptr;
-    if (!guild)
+    const GuildClient::IGuild* guild = guilds ? static_cast<const GuildClient::IContext*>(guilds)->FindGuild(id)
+                                              : nullptr;
+    const GuildClient::IEmblem* emblem = guild ? guild->GetEmblem() : nullptr;
+    if (!emblem || !emblem->HasEmblem() || !emblem->GetColors())
         return nullptr;
-    Guild::GuildEmblem emblem = {};
-    guild->GetEmblem(&emblem);
-    if (!emblem.isSet)
-        return nullptr;
-    return EmblemContext()->AcquireTexture(emblem.background, emblem.foreground, emblem.colors, emblem.flags);
+    const Content::CColorDef* const* colors = emblem->GetColors();
+    const Content::CColorDef* const refs[EMBLEM_COLOR_SLOTS] = {colors[0], colors[1], colors[2]};
+    return EmblemContext()->AcquireTexture(emblem->GetBackground(), emblem->GetForeground(), refs, emblem->GetFlags());
 }
 
 // Waits for its model to load, binds the emblem and goes.

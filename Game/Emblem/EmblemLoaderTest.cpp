@@ -9,24 +9,40 @@
 
 namespace {
 
-class CGuild final : public Guild::IGuild {
-public:
-    void Watch(uint32_t) override {}
-    void Unwatch(uint32_t) override {}
-    void AddNotify(Guild::IGuildNotify*) override {}
-    void RemoveNotify(Guild::IGuildNotify*) override {}
-    void GetEmblem(Guild::GuildEmblem* out) const override { *out = emblem; }
-    Guild::GuildEmblem emblem = {};
+// An emblem as a guild gives it.
+struct GuildEmblem {
+    const Content::CEmblemImage* background;
+    const Content::CColorDef* colors[3];
+    uint32_t flags;
+    const Content::CEmblemImage* foreground;
+    bool isSet;
 };
 
-class CGuilds final : public Guild::IContext {
+class CEmblem final : public GuildClient::IEmblem {
 public:
-    Guild::IGuild* FindGuild(const Guid& id) override {
+    const Content::CEmblemImage* GetBackground() const override { return emblem.background; }
+    const Content::CColorDef* const* GetColors() const override { return emblem.colors; }
+    uint32_t GetFlags() const override { return emblem.flags; }
+    const Content::CEmblemImage* GetForeground() const override { return emblem.foreground; }
+    bool HasEmblem() const override { return emblem.isSet; }
+    GuildEmblem emblem = {};
+};
+
+class CGuild final : public GuildClient::IGuild {
+public:
+    const GuildClient::IEmblem* GetEmblem() const override { return &m_emblem; }
+    CEmblem m_emblem;
+    GuildEmblem& emblem = m_emblem.emblem;
+};
+
+class CGuilds final : public GuildClient::IContext {
+public:
+    const GuildClient::IGuild* FindGuild(const Guid& id) const override {
         ++finds;
         return id.data1 == 7 ? &guild : nullptr;
     }
     CGuild guild;
-    int finds = 0;
+    mutable int finds = 0;
 };
 
 // Hands out one texture per acquisition and records what it was asked.

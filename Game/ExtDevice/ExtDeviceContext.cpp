@@ -1,17 +1,530 @@
 #include "Game/ExtDevice/ExtDeviceContext.h"
 
-#include "Core/Common/ContextSlot.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Sync.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Event/Event.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharOrderMgr.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/ExtDevice/ExtDeviceRecords.h"
+#include "Game/Marker/MarkerClient.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Movement/MovementContext.h"
+#include "Game/Ui/Services/Skillbar/Skillbar.h"
+#include "Services/IoSocket/IoSocket.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ExternalDeviceContext {
+
+//============================================================================
+// The host
+//============================================================================
+
+void IDeviceHost::UseSkillbarSlot(uint32_t slot) {
+    SkillbarUseSlot(slot, 0);
+}
+
+void IDeviceHost::UseSkillbarSlotAlt(uint32_t slot) {
+    LogPrintf(LOG_ERROR, "ExtDevice: the skill bar has no alternate use of slot %u; nothing done.", slot);
+}
+
+void IDeviceHost::ControlDown(uint32_t control, bool* consumed) {
+    MovementContext()->ControlDown(control, consumed);
+}
+
+void IDeviceHost::ControlUp(uint32_t control) {
+    MovementContext()->ControlUp(control);
+}
+
+void IDeviceHost::Jump() {
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* character = characters ? characters->GetControlledCharacter() : nullptr;
+    if (CharClient::COrderMgr* orders = character ? character->GetOrderMgr() : nullptr)
+        orders->Jump();
+}
+
+MarkerClient::IMarker* IDeviceHost::AddClientMarkerByKind(const float position[3], uint32_t kind) {
+    MarkerClient::IContext* markers = MarkerClientContext();
+    return markers ? markers->AddClientMarker(position, nullptr, MarkerClient::MARKER_COORD_WORLD, kind) : nullptr;
+}
+
+void IDeviceHost::RemoveClientMarker(MarkerClient::IMarker* marker) {
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->RemoveClientMarker(marker);
+}
 
 namespace {
 
-TContextSlot<ExtDevice::IContext> s_slot;
+IDeviceHost s_builtInHost;
+IDeviceHost* s_host = &s_builtInHost;
+
+NetAddress DefaultListenAddress() {
+    NetAddress address;
+    AddressSetIPv4(0x7F000001u, DEVICE_PORT, &address);
+    return address;
+}
+
+NetAddress s_listenAddress = DefaultListenAddress();
+std::vector<NetAddress> s_allowedPeers;
+
+bool IsLoopback(const NetAddress& address) {
+    NetAddress normal;
+    AddressNormalize(&normal, &address);
+    if (AddressIsIPv4(&normal))
+        return (AddressGetIPv4(&normal) >> 24) == 127;
+    static const uint8_t ONE[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return AddressIsIPv6(&normal) && memcmp(normal.ipv6, ONE, sizeof(ONE)) == 0;
+}
+
+// Commands 3 to 8 of a movement request.
+constexpr uint32_t MOVE_CONTROLS[6] = {201, 199, 174, 173, 183, 184};
+constexpr uint32_t MOVE_RELEASE = 1;
+constexpr uint32_t MOVE_JUMP = 2;
+constexpr uint32_t SKILL_VALUES = 10;
+constexpr uint32_t SKILL_ALTERNATE = 10;
+
+//============================================================================
+// The context
+//============================================================================
+
+class CContext final : public IExternalDeviceContext,
+                       public CharClient::ICharacterNotify,
+                       public CharClient::IContextNotify {
+public:
+    void Start() override;
+    void Stop() override;
+    uint32_t Port() const { return m_listener ? IoSocketListenGetPort(m_listener) : 0; }
+
+    // The socket thread.
+    int32_t OnSocket(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void** userWord);
+    // The client thread.
+    void OnPosted(uint32_t clientId, const uint8_t* record, uint32_t bytes);
+    void OnPushTimer();
+
+    // CharClient::ICharacterNotify
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    // CharClient::IContextNotify
+    void OnCharacterCreated(CharClient::CCharacter* character) override;
+
+private:
+    struct Client {
+        IoSocket* socket;
+        uint32_t id;
+        uint32_t pending;
+    };
+    struct DeviceMarker {
+        int32_t handle;
+        MarkerClient::IMarker* marker;
+    };
+    struct PostContext {
+        CContext* context;
+        uint32_t clientId;
+    };
+
+    static void PostRecord(void* user, const uint8_t* record, uint32_t bytes);
+    void Send(const void* record, uint32_t bytes);
+    void Move(uint32_t command);
+    void Skill(uint32_t value);
+    void DeviceMarkerRequest(const DeviceMarkerRecord& request);
+    void SendCharacter(CharClient::ICharacter* character, uint32_t type);
+    void Follow(CharClient::ICharacter* character);
+    void FollowAll();
+    void UnfollowAll();
+
+    CCritSect m_lock;
+    std::vector<Client> m_clients;
+    uint32_t m_nextClientId = 1;
+    Event::CContext* m_events = nullptr;
+    bool m_running = false;
+
+    Io::CPortListenerNotify* m_listener = nullptr;
+    CharClient::CContext* m_characters = nullptr;
+    std::vector<CharClient::ICharacter*> m_followed;
+    std::vector<DeviceMarker> m_markers;
+    int32_t m_nextHandle = 0;
+    uint32_t m_heldControl = 0;
+    bool m_held = false;
+    int32_t m_lastSlot = -1;
+    bool m_droppedLogged = false;
+};
+
+CContext s_context;
+
+int32_t SocketProc(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void** userWord) {
+    return s_context.OnSocket(socket, event, info, userWord);
+}
+
+void OnEventMessage(const EventInfo* info, const void* data) {
+    if (!data || info->bytes < sizeof(EventMessageHead))
+        return;
+    const auto* head = static_cast<const EventMessageHead*>(data);
+    if (head->code != DEVICE_POSTED_EVENT_CODE)
+        return;
+    uint32_t bytes = head->bytes;
+    if (bytes > info->bytes - sizeof(EventMessageHead))
+        bytes = info->bytes - static_cast<uint32_t>(sizeof(EventMessageHead));
+    s_context.OnPosted(head->word, static_cast<const uint8_t*>(data) + sizeof(EventMessageHead), bytes);
+}
+
+void OnTimer(const EventInfo*, const void*) {
+    s_context.OnPushTimer();
+}
+
+CharClient::CCharacter* Controlled() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledCharacter() : nullptr;
+}
+
+void CContext::Start() {
+    if (m_listener)
+        return;
+    {
+        CCritSectLock lock(m_lock);
+        m_events = EventContextGetActive();
+        m_running = true;
+    }
+    m_listener = IoSocketListen(AddressGetPort(&s_listenAddress), SocketProc, 0, 0, &s_listenAddress);
+    if (!m_listener) {
+        LogPrintf(LOG_ERROR, "ExtDevice: cannot listen on port %u.", AddressGetPort(&s_listenAddress));
+        CCritSectLock lock(m_lock);
+        m_running = false;
+        m_events = nullptr;
+        return;
+    }
+    m_characters = CharClientContext();
+    if (m_characters)
+        m_characters->AddNotify(this);
+    FollowAll();
+    EventTimerCreate(OnTimer, 0, DEVICE_PUSH_SECONDS);
+    EventRegister(EVENT_MESSAGE, OnEventMessage, 0);
+}
+
+void CContext::Stop() {
+    if (!m_listener)
+        return;
+    {
+        CCritSectLock lock(m_lock);
+        m_running = false;
+        for (const Client& client : m_clients)
+            IoSocketDisconnect(client.socket);
+    }
+    IoSocketListenStop(m_listener);
+    m_listener = nullptr;
+    UnfollowAll();
+    if (m_characters)
+        m_characters->RemoveNotify(this);
+    m_characters = nullptr;
+    m_markers.clear();
+    EventTimerDestroy(OnTimer, 0);
+    EventUnregister(EVENT_MESSAGE, OnEventMessage);
+    CCritSectLock lock(m_lock);
+    m_events = nullptr;
+}
+
+//============================================================================
+// The socket thread
+//============================================================================
+
+void CContext::PostRecord(void* user, const uint8_t* record, uint32_t bytes) {
+    const PostContext* post = static_cast<const PostContext*>(user);
+    CContext* self = post->context;
+    for (Client& client : self->m_clients) {
+        if (client.id != post->clientId)
+            continue;
+        if (client.pending >= DEVICE_PENDING_LIMIT) {
+            if (!self->m_droppedLogged)
+                LogPrintf(LOG_ERROR, "ExtDevice: a device sends faster than its requests are served; dropped.");
+            self->m_droppedLogged = true;
+            return;
+        }
+        if (EventPostToContext(self->m_events, client.id, DEVICE_POSTED_EVENT_CODE, bytes, record))
+            ++client.pending;
+        return;
+    }
+}
+
+int32_t CContext::OnSocket(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void** userWord) {
+    switch (event) {
+        case IO_SOCKET_EVENT_ACCEPTED: {
+            const NetAddress& peer = info->accept.remoteAddress;
+            bool allowed = IsLoopback(peer);
+            for (const NetAddress& address : s_allowedPeers)
+                allowed = allowed || AddressEqual(&address, &peer);
+            CCritSectLock lock(m_lock);
+            if (!allowed || !m_running) {
+                LogPrintf(LOG_ERROR, "ExtDevice: a device connection from an address not allowed was refused.");
+                return 0;
+            }
+            const uint32_t id = m_nextClientId++;
+            m_clients.push_back({socket, id, 0});
+            *userWord = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+            LogPrintf(LOG_DEBUG, "ExtDevice: client connected.");
+            return 1;
+        }
+        case IO_SOCKET_EVENT_READ: {
+            CCritSectLock lock(m_lock);
+            PostContext post = {this, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*userWord))};
+            info->read.consumed = DeviceParseRequests(info->read.data, info->read.bytes, PostRecord, &post);
+            return m_running ? 1 : 0;
+        }
+        case IO_SOCKET_EVENT_DISCONNECTED: {
+            {
+                CCritSectLock lock(m_lock);
+                auto it = std::find_if(m_clients.begin(), m_clients.end(),
+                                       [socket](const Client& c) { return c.socket == socket; });
+                if (it != m_clients.end()) {
+                    m_clients.erase(it);
+                    LogPrintf(LOG_DEBUG, "ExtDevice: client disconnected.");
+                }
+            }
+            IoSocketDestroy(socket);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+//============================================================================
+// The client thread
+//============================================================================
+
+void CContext::Send(const void* record, uint32_t bytes) {
+    CCritSectLock lock(m_lock);
+    for (const Client& client : m_clients)
+        IoSocketWrite(client.socket, record, bytes);
+}
+
+void CContext::OnPosted(uint32_t clientId, const uint8_t* record, uint32_t bytes) {
+    {
+        CCritSectLock lock(m_lock);
+        for (Client& client : m_clients)
+            if (client.id == clientId && client.pending)
+                --client.pending;
+    }
+    uint32_t type = 0;
+    if (bytes < sizeof(type))
+        return;
+    memcpy(&type, record, sizeof(type));
+    if (bytes != DeviceRequestSize(type) || !Controlled())
+        return;
+    switch (type) {
+        case DEVICE_RECORD_MOVE: {
+            DeviceMoveRecord move;
+            memcpy(&move, record, sizeof(move));
+            Move(move.command);
+            break;
+        }
+        case DEVICE_RECORD_SKILL: {
+            DeviceSkillRecord skill;
+            memcpy(&skill, record, sizeof(skill));
+            Skill(skill.skill);
+            break;
+        }
+        case DEVICE_RECORD_DEVICE_MARKER: {
+            DeviceMarkerRecord marker;
+            memcpy(&marker, record, sizeof(marker));
+            DeviceMarkerRequest(marker);
+            break;
+        }
+        default:
+            LogPrintf(LOG_DEBUG, "ExtDevice: request type %u is not served.", type);
+            break;
+    }
+}
+
+void CContext::Move(uint32_t command) {
+    if (m_held && command != MOVE_RELEASE && command != MOVE_JUMP) {
+        s_host->ControlUp(m_heldControl);
+        m_held = false;
+    }
+    if (command == MOVE_RELEASE) {
+        s_host->ControlUp(m_heldControl);
+        m_held = false;
+    } else if (command == MOVE_JUMP) {
+        s_host->Jump();
+    } else if (command >= 3 && command <= 8) {
+        const uint32_t control = MOVE_CONTROLS[command - 3];
+        bool consumed = false;
+        s_host->ControlDown(control, &consumed);
+        m_held = consumed;
+        m_heldControl = control;
+    }
+}
+
+void CContext::Skill(uint32_t value) {
+    if (value < SKILL_VALUES) {
+        const uint32_t slot = (value + 5) % 10;
+        s_host->UseSkillbarSlot(slot);
+        m_lastSlot = static_cast<int32_t>(slot);
+    } else if (value == SKILL_ALTERNATE && m_lastSlot >= 0) {
+        s_host->UseSkillbarSlotAlt(static_cast<uint32_t>(m_lastSlot));
+    }
+}
+
+void CContext::DeviceMarkerRequest(const DeviceMarkerRecord& request) {
+    if (request.handle == DEVICE_MARKER_CREATE) {
+        if (request.kind > DEVICE_MARKER_KIND_MAX)
+            return;
+        const float position[3] = {request.x, request.y, 0.0f};
+        MarkerClient::IMarker* marker = s_host->AddClientMarkerByKind(position, request.kind);
+        if (!marker) {
+            LogPrintf(LOG_ERROR, "ExtDevice: no marker of kind %u could be placed.", request.kind);
+            return;
+        }
+        const int32_t handle = m_nextHandle++;
+        m_markers.push_back({handle, marker});
+        const DeviceMarkerRecord reply = {DEVICE_RECORD_DEVICE_MARKER, handle, request.x, request.y, request.kind};
+        Send(&reply, sizeof(reply));
+        return;
+    }
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        if (m_markers[i].handle != request.handle)
+            continue;
+        s_host->RemoveClientMarker(m_markers[i].marker);
+        m_markers[i] = m_markers.back();
+        m_markers.pop_back();
+        return;
+    }
+}
+
+void CContext::SendCharacter(CharClient::ICharacter* character, uint32_t type) {
+    Agent::IAgent* agent = character->GetAgent();
+    if (!agent)
+        return;
+    CharClient::CCharacter* controlled = Controlled();
+    if (!controlled)
+        return;
+    const bool isControlled = character == controlled;
+    Point3f position{};
+    agent->GetPosition(&position);
+    const uint32_t attitude = isControlled ? 0 : controlled->GetAttitudeTowardAgent(agent);
+    const int32_t agentField = isControlled ? DEVICE_AGENT_CONTROLLED : static_cast<int32_t>(character->GetAgentId());
+    const Content::IContentDef* map = MissionGetMapDef();
+    const wchar* mapName = map ? map->m_name.full : nullptr;
+    // The fields both records carry.
+    const auto fill = [&](auto& record) {
+        record.type = type;
+        record.agent = agentField;
+        record.x = position.x;
+        record.y = position.y;
+        record.facing = agent->GetFacingAngle();
+        record.isMonster = character->IsMonster();
+        record.isDead = character->IsDead();
+        record.isPlayer = character->IsPlayer();
+        record.attitude = attitude;
+        DeviceCopyText(record.mapName, mapName);
+    };
+    if (type == DEVICE_RECORD_CHARACTER) {
+        DeviceCharacterRecord record{};
+        fill(record);
+        if (const CharClient::CHealth* health = character->GetHealth()) {
+            record.healthA = health->GetCurrentValue();
+            record.healthB = health->GetMaxValue();
+        }
+        Send(&record, sizeof(record));
+    } else {
+        DeviceCharacterAddedRecord record{};
+        fill(record);
+        Send(&record, sizeof(record));
+    }
+}
+
+void CContext::OnPushTimer() {
+    if (!m_listener)
+        return;
+    if (CharClient::CCharacter* controlled = Controlled())
+        SendCharacter(controlled, DEVICE_RECORD_CHARACTER);
+    EventTimerCreate(OnTimer, 0, DEVICE_PUSH_SECONDS);
+}
+
+void CContext::Follow(CharClient::ICharacter* character) {
+    if (std::find(m_followed.begin(), m_followed.end(), character) != m_followed.end())
+        return;
+    character->AddNotify(this);
+    m_followed.push_back(character);
+}
+
+void CContext::FollowAll() {
+    if (!m_characters)
+        return;
+    uint32_t iterator = 0;
+    while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
+        Follow(character);
+}
+
+void CContext::UnfollowAll() {
+    for (CharClient::ICharacter* character : m_followed)
+        character->RemoveNotify(this);
+    m_followed.clear();
+}
+
+void CContext::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character == Controlled())
+        SendCharacter(character, DEVICE_RECORD_CHARACTER);
+}
+
+void CContext::OnAgentStateChanged(CharClient::ICharacter* character, const void*) {
+    if (character == Controlled())
+        SendCharacter(character, DEVICE_RECORD_CHARACTER);
+}
+
+void CContext::OnDestroy(CharClient::ICharacter* character) {
+    auto it = std::find(m_followed.begin(), m_followed.end(), character);
+    if (it == m_followed.end())
+        return;
+    m_followed.erase(it);
+    character->RemoveNotify(this);
+    if (Controlled()) {
+        const DeviceCharacterGoneRecord record = {DEVICE_RECORD_CHARACTER_GONE,
+                                                  static_cast<int32_t>(character->GetAgentId())};
+        Send(&record, sizeof(record));
+    }
+}
+
+void CContext::OnCharacterCreated(CharClient::CCharacter* character) {
+    Follow(character);
+    SendCharacter(character, DEVICE_RECORD_CHARACTER_ADDED);
+}
+
+IExternalDeviceContext* s_override = nullptr;
 
 }  // namespace
 
-ExtDevice::IContext* ExtDeviceContext() {
-    return s_slot.Get();
+void ExtDeviceSetHost(IDeviceHost* host) {
+    s_host = host ? host : &s_builtInHost;
 }
 
-void ExtDeviceContextSet(ExtDevice::IContext* context) {
-    s_slot.Set(context);
+void ExtDeviceSetListenAddress(const NetAddress& address) {
+    s_listenAddress = address;
+}
+
+void ExtDeviceAllowPeer(const NetAddress& address) {
+    if (AddressIsEmpty(&address))
+        s_allowedPeers.clear();
+    else
+        s_allowedPeers.push_back(address);
+}
+
+}  // namespace ExternalDeviceContext
+
+ExternalDeviceContext::IExternalDeviceContext* ExtDeviceContext() {
+    using namespace ExternalDeviceContext;
+    return s_override ? s_override : &s_context;
+}
+
+void ExtDeviceContextSet(ExternalDeviceContext::IExternalDeviceContext* context) {
+    ExternalDeviceContext::s_override = context;
+}
+
+uint32_t ExtDeviceGetPort() {
+    return ExternalDeviceContext::s_context.Port();
 }

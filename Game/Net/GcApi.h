@@ -227,6 +227,9 @@ MsgConn* GcApiGetGameConn();
 // real one again).
 using GcGameConnSource = MsgConn* (*)();
 void GcApiSetGameConnSource(GcGameConnSource source);
+// The shard of the current game connection (0 until one is set).
+uint32_t GcApiGetShardId();
+void GcApiSetShardId(uint16_t shardId);
 void GcApiGetRoundTrip(uint32_t* latest, uint32_t* average);
 uint32_t GcApiGetGameValue();
 

@@ -350,6 +350,18 @@ void GcApiSetGameConnSource(GcGameConnSource source) {
     s_gameConnSource = source;
 }
 
+namespace {
+uint16_t s_gameShardId = 0;
+}  // namespace
+
+uint32_t GcApiGetShardId() {
+    return s_gameShardId;
+}
+
+void GcApiSetShardId(uint16_t shardId) {
+    s_gameShardId = shardId;
+}
+
 void GcApiGetRoundTrip(uint32_t* latest, uint32_t* average) {
     uint32_t sum = 0;
     uint32_t count = 0;

@@ -139,9 +139,9 @@ uint32_t CUser::GetChannelRole(const IChannel* channel) const {
 bool CUser::IsInClientGuild() const {
     const Guid none{};
     const Guid* guildId = m_player ? m_player->GetGuildGuid() : nullptr;
-    Guid current{};
-    return guildId && GuidNotEqual(*guildId, none) && GuildClientContext()->GetCurrentGuildId(&current) &&
-           !GuidNotEqual(current, *guildId);
+    GuildClient::IContext* guilds = GuildClientContext();
+    const GuildClient::IGuild* guild = guilds ? guilds->GetPlayerGuild() : nullptr;
+    return guildId && GuidNotEqual(*guildId, none) && guild && !GuidNotEqual(guild->GetGroupId(), *guildId);
 }
 
 bool CUser::IsClient() const {

@@ -27,6 +27,9 @@ public:
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
+    // Stops the current scene and starts the named one; stops it.
+    virtual void PlayScene(const wchar* name) { (void)name; }
+    virtual void StopScene() {}
     // A character's chatter (its id) to be spoken or shown.
     virtual void Chatter(CharClient::ICharacter* character, uint8_t chatterId) {
         (void)character;

@@ -14,6 +14,7 @@
 #include "Engine/Patch/Patch.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
+#include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
@@ -71,6 +72,8 @@ enum ESettingsKey : uint32_t {
     KEY_UI_ERROR_SENDER,
     KEY_UI_ERROR_RECIPIENTS,
     KEY_UI_ERROR_PASSWORD_RESET,
+    KEY_EXT_DEVICE_LISTEN,
+    KEY_EXT_DEVICE_PEERS,
     KEY_COUNT,
 };
 
@@ -109,6 +112,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Ui.Services", "errorReportSender"},
     {"Game.Ui.Services", "errorReportRecipients"},
     {"Game.Ui.Services", "passwordResetPage"},
+    {"Game.ExtDevice", "listenAddress"},
+    {"Game.ExtDevice", "allowedPeers"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -552,6 +557,28 @@ void ApplyWebAddresses(CReader& reader) {
         ConstSetWebAddresses(site, support);
 }
 
+// Where the external-device server listens, and the peers it serves
+// besides loopback.
+void ApplyExtDevice(CReader& reader) {
+    CFound found;
+    if (reader.Find(KEY_EXT_DEVICE_LISTEN, &found) && found.Value(0)) {
+        NetAddress address;
+        if (AddressParse(&address, found.Value(0), ExternalDeviceContext::DEVICE_PORT))
+            ExternalDeviceContext::ExtDeviceSetListenAddress(address);
+        else
+            LogBadValue(KEY_EXT_DEVICE_LISTEN, found, "not an address");
+    }
+    if (reader.Find(KEY_EXT_DEVICE_PEERS, &found)) {
+        for (uint32_t i = 0; found.Value(i); ++i) {
+            NetAddress address;
+            if (AddressParse(&address, found.Value(i), 0))
+                ExternalDeviceContext::ExtDeviceAllowPeer(address);
+            else
+                LogBadValue(KEY_EXT_DEVICE_PEERS, found, "not an address");
+        }
+    }
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -689,6 +716,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyAccessToken(reader);
     ApplyWebAddresses(reader);
     ApplyBugTracker(reader);
+    ApplyExtDevice(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -33,7 +33,7 @@
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
@@ -49,7 +49,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -213,15 +213,17 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceDebug");
-            DebugInfoClientContext()->AdvanceMs(elapsedMs);
+            DebugInfoClientContext()->Advance(elapsedMs);
         }
         {
             CZone zone("ViewAdvanceHints");
-            HintContext()->Advance(scaled, scaled);
+            if (HintClient::IContext* hints = HintClientContext())
+                hints->Advance(scaled);
         }
         {
             CZone zone("ViewAdvancePvp");
-            PvpContext()->AdvanceMs(elapsedMs);
+            if (PvpClient::IContext* pvp = PvpClientContext())
+                pvp->Advance(elapsedMs);
         }
         {
             CZone zone("ViewAdvanceQualityAssurance");
@@ -265,7 +267,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             PostProcContext()->CloudAdvance();
             {
                 CZone zone("ViewAdvanceEffect");
-                EffectContext()->Advance(game, unscaled);
+                EffectClientContext()->Update(game);
             }
             {
                 CZone zone("ViewAdvanceMarker");
@@ -291,7 +293,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMinipetBattles");
-                MinipetBattleContext()->Advance(game, unscaled);
+                if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+                    battles->AdvanceBattles(game);
             }
             GrObjects()->ModelCacheEndFrame();
             if (MovementContext()->IsIdle())
@@ -598,7 +601,8 @@ void CContext::OnAccountLoggedIn() {
     PrefContext()->LoadAccount();
     InstallSetTerritory(1);
     PrefSetValue(PREF_VALUE_TERRITORY, 1);
-    GuildClientContext()->Start();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Init();
     PortalClientContext()->Start();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->LoginComplete();
@@ -619,12 +623,15 @@ void CContext::OnAccountLoggedIn() {
 }
 
 void CContext::OnAccountLoggedOut() {
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->Stop();
     // Back to the log-in screen: the chat keeps its registrations and drops
     // its lines and tabs until the next account's layout loads.
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Reset();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->EndBankSession();
     if (MissionIsPlayerConnected()) {
         MissionCancelEnter();
     } else {

@@ -46,9 +46,9 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
-        "+ViewAdvanceDebug", "DebugInfo.AdvanceMs", "-",
+        "+ViewAdvanceDebug", "DebugInfo.Advance", "-",
         "+ViewAdvanceHints", "Hint.Advance", "-",
-        "+ViewAdvancePvp", "Pvp.AdvanceMs", "-",
+        "+ViewAdvancePvp", "Pvp.Advance", "-",
         "+ViewAdvanceQualityAssurance", "Qa.AdvanceMs", "-",
         "+ViewAdvanceWebBrowser", "Web.Update", "-",
         "+ViewAdvanceTvt", "Tvt.AdvanceMs", "-",
@@ -58,13 +58,13 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceAgentSelect", "AgentSelection.Advance", "-",
         "+ViewAdvanceAgentView", "AgentView.Advance", "-",
         "PostProc.CloudAdvance",
-        "+ViewAdvanceEffect", "Effect.Advance", "-",
+        "+ViewAdvanceEffect", "Effect.Update", "-",
         "+ViewAdvanceMarker", "Marker.Advance", "-",
         "+ViewAdvaneMapLayout", "-",
         "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
         "+ViewAdvanceWorldView", "WorldView.Advance", "-",
         "+ViewAdvanceInstance", "Instance.Advance", "-",
-        "+ViewAdvanceMinipetBattles", "MinipetBattle.Advance", "-",
+        "+ViewAdvanceMinipetBattles", "MinipetBattle.AdvanceBattles", "-",
         "Gr.ModelCacheEndFrame",
         "+ViewAdvanceUi", "Ui.Advance", "Frame.Advance", "-",
         "+AssetPumpNotifications", "Asset.Pump", "-",
@@ -84,9 +84,9 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
     for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
-                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Advance", "Marker.Advance",
+                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Update", "Marker.Advance",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
-                              "MinipetBattle.Advance", "Ui.Advance", "Frame.Advance"})
+                              "MinipetBattle.AdvanceBattles", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;
     for (const char* runs : {"Text.Advance", "Audio.Update", "Au.Update", "Model.Advance", "Gr.ModelCacheEndFrame",
                              "Asset.Pump", "Asset.Download", "Text.EndFrame", "Frame.PrepareRender"})

@@ -7,6 +7,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
@@ -89,6 +90,11 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
     return user->IsInClientParty() ? 2 : 4;
 }
 
+void CCharHost::RefreshHints() {
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->OnHintStatusReceived();
+}
+
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
@@ -167,7 +173,7 @@ void CCharHost::PostDebugLine(const wchar* codedText) {
 }
 
 const void* CCharHost::FindGuild(const Guid& guildId) {
-    Guild::IContext* guilds = GuildClientContext();
+    GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->FindGuild(guildId) : nullptr;
 }
 

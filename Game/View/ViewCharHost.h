@@ -21,6 +21,8 @@ public:
     void PrefRegister(CharClient::CContext* context) override;
     void PrefUnregister(CharClient::CContext* context) override;
     void SaveAccountPrefs(uint32_t delayMs) override;
+    // The account's hint-status bits arrived or were cleared.
+    void RefreshHints() override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
     void SetCameraHeading(float yaw) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;

@@ -264,13 +264,13 @@ TEST_F(ViewCharHostPortalTest, ACalledTargetIsAnnouncedToASharedParty) {
 }
 
 // A guild context that knows one guild.
-class CGuilds final : public Guild::IContext {
+class CGuilds final : public GuildClient::IContext {
 public:
-    Guild::IGuild* FindGuild(const Guid& id) override {
+    GuildClient::IGuild* FindGuild(const Guid& id) override {
         return std::memcmp(&id, &known, sizeof(Guid)) == 0 ? guild : nullptr;
     }
     Guid known{7, 0, 0, {}};
-    Guild::IGuild* guild = reinterpret_cast<Guild::IGuild*>(0x2000);
+    GuildClient::IGuild* guild = reinterpret_cast<GuildClient::IGuild*>(0x2000);
 };
 
 TEST_F(ViewCharHostTest, PlayerRecordsReachTheChatAndGuildModules) {

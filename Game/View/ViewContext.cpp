@@ -39,10 +39,10 @@
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Conversation/ConversationContext.h"
+#include "Game/Conversation/ConversationClientContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
@@ -63,14 +63,13 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Param/Param.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
-#include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -82,7 +81,9 @@
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewCinematicHosts.h"
+#include "Game/View/ViewEffectHost.h"
 #include "Game/View/ViewMissionHost.h"
+#include "Game/View/ViewMovementHost.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -102,12 +103,27 @@ namespace {
 CContext* s_default;
 IContext* s_context;
 
+// The PvP module's host: the game connection, and leaving the game when the
+// server says so.
+class CPvpHost final : public PvpClient::IPvpHost {
+public:
+    void LeaveGame() override {
+        if (s_context)
+            s_context->LeaveGame();
+    }
+};
+CPvpHost s_pvpHost;
+
 // The font manager's font file.
 constexpr const wchar* VIEW_FONT_FILE = u"Font.dat";
 // Archive file 4 keeps the time of a failed stress check.
 constexpr FileId VIEW_STRESS_FILE_ID = 4;
 // Memory at or below which the texture level is capped.
 constexpr uint64_t VIEW_LOW_MEMORY_MB = 2048;
+// The view's metrics for the game server's debug information: the load's
+// nine intervals, and the models and agents a map load waited for.
+constexpr uint32_t VIEW_METRIC_LOAD_TIMINGS = 0x1d0a7e11;
+constexpr uint32_t VIEW_METRIC_MAP_LOADS = 0x1d0a7e12;
 // The map quality settings fed from the login data.
 constexpr uint32_t MAP_SETTINGS_FROM_OPTIONS[MAIN_LOGIN_OPTIONS] = {1, 2, 4, 6};
 constexpr uint32_t MAP_SETTING_PROP_QUALITY = 7;
@@ -196,6 +212,7 @@ CContext::~CContext() {
     }
     if (m_flags & FLAG_INITIALIZED) {
         // Destroyed without a shutdown: leave nothing registered on us.
+        Movement::MovementBuiltInContext()->SetHost(nullptr);
         WmmCharWorldDestroy();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
@@ -260,10 +277,12 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
     TvtClient::TvtSetHost(ViewTvtHost());
+    PvpClient::PvpSetHost(&s_pvpHost);
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
     CinematicClient::CinematicClientSetHost(ViewCinematicHost());
+    Movement::MovementBuiltInContext()->SetHost(ViewMovementHost());
     CharModuleContext()->Start();
     CharClientContext()->PrefRegister();
     CharClientContext()->RegisterNotify(this);
@@ -291,7 +310,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
-    EffectContext()->Start();
+    EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -359,17 +378,20 @@ void CContext::Shutdown() {
     }
     if (MissionIsPlayerConnected())
         MissionCancelEnter();
+    Movement::MovementBuiltInContext()->SetHost(nullptr);
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->Stop();
-    EffectContext()->Stop();
+    EffectClientContext()->DestroyAll();
+    EffectClientBuiltInContext()->SetOutputs(nullptr);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
     EmblemContext()->Shutdown();
-    GuildClientContext()->Stop();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->Shutdown();
     FrameSystemStop();
@@ -400,6 +422,7 @@ void CContext::Shutdown() {
     PrefContext()->Shutdown();
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
+    PvpClient::PvpSetHost(nullptr);
     MissionClient::MissionSetHost(nullptr);
     TimeOfDayClient::TodCliSetHost(nullptr);
     AuContextSetHost(nullptr);
@@ -575,6 +598,8 @@ void CContext::SetView(uint32_t view) {
         if (!IsLoadScreen(view) && view != 8 && view != VIEW_POINT_OF_INTEREST && MapWorld()->IsMapCreated()) {
             DestroyMap();
             CinemaContext()->SetWorldView(nullptr);
+            // Leaving the game: its renderer goes with the map.
+            WorldViewContext()->OnMapDestroyed();
         }
     }
     // Leaving a loading view, or entering VIEW_GAME_LOAD again, ends the
@@ -586,7 +611,7 @@ void CContext::SetView(uint32_t view) {
                 uint32_t intervals[LOAD_STAMPS];
                 for (uint32_t i = 0; i < LOAD_STAMPS; ++i)
                     intervals[i] = m_loadTiming.stamp[i] - m_loadTiming.stamp[LOAD_STAMP_START];
-                DebugInfoClientContext()->ReportLoadTimings(intervals, LOAD_STAMPS);
+                DebugInfoClientContext()->SendMetricValues(VIEW_METRIC_LOAD_TIMINGS, intervals, LOAD_STAMPS);
             }
         }
         m_connectDeadline = 0;
@@ -604,6 +629,7 @@ void CContext::SetView(uint32_t view) {
     if (view == VIEW_GAMEPLAY)
         AgentSelectionContext()->SetContextModeGame();
     WorldViewContext()->SetCameraMode(CameraModeOf(view));
+    DebugInfoClientContext()->OnViewChanged(oldView, view);
 
     Broadcast(VIEW_MSG_VIEW_CHANGED, &view);
     m_notify.Notify2(&IViewContextNotify::OnViewChanged, oldView, view);
@@ -739,7 +765,7 @@ void CContext::EnterWorld() {
     WorldMapModelContext()->OnEnterWorld();
     if (CinematicClient::IContext* cinematic = CinematicClientContext())
         cinematic->ResumePending();
-    DebugInfoClientContext()->ReportMapLoadCounters(m_loadTiming.modelLoads, m_loadTiming.agentLoads);
+    DebugInfoClientContext()->SendMetric(VIEW_METRIC_MAP_LOADS, m_loadTiming.modelLoads, m_loadTiming.agentLoads);
 }
 
 //============================================================================
@@ -773,10 +799,12 @@ void CContext::Connect() {
     if (m_script)
         m_script->OnConnect();
     AccountContext()->OnConnect();
-    DebugInfoClientContext()->OnConnect();
+    DebugInfoClientContext()->OnConnected();
     PortalClientContext()->OnConnect();
-    GuildClientContext()->OnConnect();
-    PvpContext()->OnConnect();
+    if (GuildClient::IContext* guilds = GuildClientContext()) {
+        guilds->OnConnect();
+        guilds->Init();
+    }
     AgentViewContext()->Connect();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
@@ -799,7 +827,7 @@ void CContext::Disconnect() {
     if (!(m_flags & FLAG_CONNECTED))
         return;
     m_timeScale = 1.0f;
-    DebugInfoClientContext()->OnDisconnect();
+    DebugInfoClientContext()->OnDisconnected();
     // Play ends: the in-game UI goes, and the UI's animations take their
     // state back for the screens that follow.
     if (Ui::IUiManager* ui = UiGetContext()) {
@@ -813,7 +841,8 @@ void CContext::Disconnect() {
     WorldViewContext()->OnDisconnect();
     AccountContext()->OnDisconnect();
     CharModuleContext()->OnDisconnect();
-    GuildClientContext()->OnDisconnect();
+    if (GuildClient::IContext* guilds = GuildClientContext())
+        guilds->Shutdown();
     PortalClientContext()->OnDisconnect();
     CombatBuffContext()->OnDisconnect();
     if (MissileClient::IContext* missile = MissileClientContext())
@@ -829,19 +858,21 @@ void CContext::Disconnect() {
         loot->Reset();
     if (ObjectiveClient::IContext* objective = ObjectiveClientContext())
         objective->Reset();
-    ConversationContext()->OnDisconnect();
+    if (ConversationClient::IContext* conversation = ConversationClientContext())
+        conversation->EndAll();
     SceneContext()->OnDisconnect();
-    HintContext()->OnDisconnect();
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->ResetHints();
     if (VendorClient::IContext* vendor = VendorClientContext())
         vendor->GameLeft();
     if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
         timeOfDay->ClearFlags();
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->Disconnect();
-    EffectContext()->OnDisconnect();
+    EffectClientContext()->DestroyAll();
     MarkerContext()->OnDisconnect();
-    PoiContext()->OnDisconnect();
-    ScriptContext()->OnDisconnect();
+    if (PointOfInterestClient::IContext* poi = PointOfInterestClientContext())
+        poi->RemoveAll();
     if (SectorClient::IContext* sector = SectorClientContext())
         sector->Reset();
     if (ChatClient::IContext* chat = ChatClientContext())
@@ -850,13 +881,15 @@ void CContext::Disconnect() {
     PreloadContext()->PreloadClear();
     if (CinematicClient::IContext* cinematic = CinematicClientContext())
         cinematic->Clear();
-    PvpContext()->OnDisconnect();
+    if (PvpClient::IContext* pvp = PvpClientContext())
+        pvp->Reset();
     if (MailClient::IContext* mail = MailClientContext())
         mail->Shutdown();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Disconnect();
     TvtClientContext()->OnDisconnect();
-    MinipetBattleContext()->OnDisconnect();
+    if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+        battles->ClearBattles();
     GrObjects()->FontListDestroy();
     if (m_script)
         m_script->OnDisconnect();

@@ -97,7 +97,7 @@ protected:
 TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScreen) {
     ASSERT_EQ(m_context->Initialize(&m_log, &m_login), 1);
     const std::vector<std::string> starts = Filter("");
-    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Effect.Start", "Composite.Start",
+    const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Composite.Start",
                            "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Init",     "WorldView.Start",
                            "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.Start"};
     int last = -1;
@@ -141,8 +141,9 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.Stop",  "Ui.Shutdown",        "DebugInfo.OnDisconnect",
-                           "Emblem.Shutdown", "Guild.Stop",    "Chat.Shutdown", "Cinema.Shutdown",
+    // The guild module shuts down first with the game connection.
+    const char* order[] = {"Char.Stop",       "Qa.Stop",       "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
+                           "Guild.Shutdown",  "Emblem.Shutdown", "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
                            "Agent.StopMap",   "Map.Destroy"};
     int last = -1;
@@ -239,7 +240,7 @@ TEST_F(ViewLifecycleTest, ConnectionEventsReachTheViewWithTheirPostedMeanings) {
     const uint32_t loggedIn = 1;
     post(GC_API_EVENT_LOGGED_IN, &loggedIn, sizeof(loggedIn));
     EXPECT_EQ(m_context->GetView(), VIEW_CHARACTER_SELECT);
-    EXPECT_NE(IndexOf("Guild.Start"), -1);
+    EXPECT_NE(IndexOf("Guild.Init"), -1);
     EXPECT_STREQ(ErrorGetReportReplyAddress(), "hero@example.test");
     EXPECT_EQ(InstallGetTerritory(), 1u);
 

@@ -152,9 +152,9 @@ TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
     Log().clear();
     m_context->Disconnect();
     const std::vector<std::string> told = Filter("");
-    EXPECT_EQ(told.front(), "DebugInfo.OnDisconnect");
+    EXPECT_EQ(told.front(), "DebugInfo.OnDisconnected");
     EXPECT_EQ(told.back(), "Gr.FontListDestroy");
-    EXPECT_EQ(told[told.size() - 2], "MinipetBattle.OnDisconnect");
+    EXPECT_EQ(told[told.size() - 2], "MinipetBattle.ClearBattles");
     EXPECT_EQ(Filter("Ui.LeaveGame").size(), 1u);
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
 }
@@ -240,7 +240,7 @@ TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScr
     const uint32_t loggedIn = 1;
     m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedIn, sizeof(loggedIn));
     EXPECT_EQ(m_context->GetView(), VIEW_CHARACTER_SELECT);
-    EXPECT_NE(IndexOf("Guild.Start"), -1);
+    EXPECT_NE(IndexOf("Guild.Init"), -1);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_TERRITORY), 1u);
     // Not in demo mode: no character is deleted.
     EXPECT_TRUE(m_world.gc.m_deleted.empty());
@@ -248,7 +248,7 @@ TEST_F(ViewStateTest, AccountLoginGoesToCharacterSelectionAndLogoutToTheLoginScr
     const uint32_t loggedOut = 0;
     m_context->OnMessage(VIEW_EVENT_ACCOUNT_LOGIN, &loggedOut, sizeof(loggedOut));
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
-    EXPECT_NE(IndexOf("Guild.Stop"), -1);
+    EXPECT_NE(IndexOf("Guild.Shutdown"), -1);
     EXPECT_NE(IndexOf("Gc.ReleaseSession"), -1);
     // A record too short for its state word is dropped.
     Log().clear();

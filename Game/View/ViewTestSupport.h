@@ -35,17 +35,16 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Conversation/ConversationContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/DynEventContext.h"
-#include "Game/Effect/EffectContext.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetContext.h"
 #include "Game/Guild/GuildClientContext.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintCliContext.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
@@ -57,12 +56,10 @@
 #include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Objective/ObjectiveClient.h"
-#include "Game/Poi/PoiContext.h"
 #include "Game/Preload/PreloadContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Scene/SceneContext.h"
-#include "Game/Script/ScriptContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -115,6 +112,72 @@ public:
 
     std::string m_name;
     LastAdvance m_last;
+};
+
+// A recording fake of debug information: its connection and advance.
+class CFakeDebugInfo final : public DebugInfoClient::CIdleContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("DebugInfo", "Advance");
+        m_last.ms = ms;
+    }
+    void OnConnected() override { Rec("DebugInfo", "OnConnected"); }
+    void OnDisconnected() override { Rec("DebugInfo", "OnDisconnected"); }
+    void SendMetricValues(uint32_t metricId, const uint32_t* values, uint32_t count) override {
+        metrics.push_back({metricId, std::vector<uint32_t>(values, values + count)});
+    }
+    void SendMetric(uint32_t metricId, uint32_t value1, uint32_t value2) override {
+        metrics.push_back({metricId, {value1, value2}});
+    }
+
+    LastAdvance m_last;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> metrics;
+};
+
+// A recording fake of the effects: the frame step and the clearing.
+class CFakeEffects : public EffectClient::IContext {
+public:
+    void Update(float dt) override {
+        Rec("Effect", "Update");
+        m_last.seconds = dt;
+    }
+    EffectClient::IEffect* CreateEffect(const Content::CEffectDef*, int32_t, bool, bool, Agent::IAgent*) override {
+        return nullptr;
+    }
+    void DestroyEffect(EffectClient::IEffect*, bool) override {}
+    void DestroyAll() override { Rec("Effect", "DestroyAll"); }
+    void DestroyEffectsOfHost(EffectClient::IEffectHost*) override {}
+    void RetargetEffectsOfHost(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Preload(const Content::CEffectDef*) override {}
+    void Rumble(float, float) override {}
+    void Unpreload(const Content::CEffectDef*) override {}
+    void AddNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveNotify(EffectClient::IEffectContextNotify*) override {}
+    LastAdvance m_last;
+};
+
+// A recording fake of the minipet battles: the advance and the clearing.
+class CFakeMinipetBattle : public MinipetBattleClient::IContext {
+public:
+    MinipetBattleClient::IMinipetBattle* FindBattleByCharacter(CharClient::ICharacter*) override { return nullptr; }
+    MinipetBattleClient::IMinipetBattle* GetBattle(uint32_t) override { return nullptr; }
+    void AdvanceBattles(float seconds) override {
+        Rec("MinipetBattle", "AdvanceBattles");
+        m_last.seconds = seconds;
+    }
+    void ClearBattles() override { Rec("MinipetBattle", "ClearBattles"); }
+    void AddNotify(MinipetBattleClient::IContextNotify*) override {}
+    void RemoveNotify(MinipetBattleClient::IContextNotify*) override {}
+    LastAdvance m_last;
+};
+
+// A recording fake of the guild module's context.
+class CFakeGuild : public GuildClient::IContext {
+public:
+    void Init() override { Rec("Guild", "Init"); }
+    void Shutdown() override { Rec("Guild", "Shutdown"); }
+    void OnConnect() override { Rec("Guild", "OnConnect"); }
+    void EndBankSession() override { Rec("Guild", "EndBankSession"); }
 };
 
 // A recording fake of the game audio: its life cycle and update are recorded.
@@ -188,6 +251,35 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The external-device server with its start and stop recorded.
+class CFakeExtDevice : public ExternalDeviceContext::IExternalDeviceContext {
+public:
+    void Start() override { Rec("ExtDevice", "Start"); }
+    void Stop() override { Rec("ExtDevice", "Stop"); }
+};
+
+// The hint context with its advance and reset recorded.
+class CFakeHint : public HintClient::CContext {
+public:
+    void Advance(float seconds) override {
+        Rec("Hint", "Advance");
+        m_last.seconds = seconds;
+    }
+    void ResetHints() override { Rec("Hint", "ResetHints"); }
+    LastAdvance m_last;
+};
+
+// The PvP context with its advance and reset recorded.
+class CFakePvp : public PvpClient::CContext {
+public:
+    void Advance(uint32_t ms) override {
+        Rec("Pvp", "Advance");
+        m_last.ms = ms;
+    }
+    void Reset() override { Rec("Pvp", "Reset"); }
+    LastAdvance m_last;
 };
 
 // A recording fake of the loot module: its life-cycle calls are recorded.
@@ -804,30 +896,27 @@ struct CFakeWorld {
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
     TFake<Gadget::IContext> gadget{"Gadget"};
-    TFake<Hint::IContext> hint{"Hint"};
+    CFakeHint hint;
     TFake<Instance::IContext> instance{"Instance"};
     TFake<Marker::IContext> marker{"Marker"};
-    TFake<MinipetBattle::IContext> minipetBattle{"MinipetBattle"};
+    CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
-    TFake<Poi::IContext> poi{"Poi"};
-    TFake<Pvp::IContext> pvp{"Pvp"};
+    CFakePvp pvp;
     TFake<Scene::IContext> scene{"Scene"};
     CFakeSector sector;
     TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
-    TFake<ExtDevice::IContext> extDevice{"ExtDevice"};
+    CFakeExtDevice extDevice;
     CFakePreload preload;
-    TFake<Effect::IContext> effect{"Effect"};
-    TFake<ScriptClient::IContext> script{"Script"};
-    TFake<Conversation::IContext> conversation{"Conversation"};
+    CFakeEffects effect;
     CFakeSequence sequence;
     CFakeChat chat;
-    TFake<Guild::IContext> guild{"Guild"};
+    CFakeGuild guild;
     CFakeLoot loot;
     CFakeItem item;
     CFakeMail mail;
     CFakeVendor vendor;
-    TFake<DebugInfo::IContext> debugInfo{"DebugInfo"};
+    CFakeDebugInfo debugInfo;
     TFake<Qa::IContext> qa{"Qa"};
     CFakeUi ui;
     CFakeWeb web;
@@ -877,22 +966,19 @@ struct CFakeWorld {
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
         GadgetContextSet(On(on, &gadget));
-        HintContextSet(On(on, &hint));
+        HintClientContextSet(On(on, &hint));
         InstanceContextSet(On(on, &instance));
         MarkerContextSet(On(on, &marker));
-        MinipetBattleContextSet(On(on, &minipetBattle));
+        MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
-        PoiContextSet(On(on, &poi));
-        PvpContextSet(On(on, &pvp));
+        PvpClientContextSet(On(on, &pvp));
         SceneContextSet(On(on, &scene));
         SectorClientContextSet(On(on, &sector));
         EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
         PreloadContextSet(On(on, &preload));
-        EffectContextSet(On(on, &effect));
-        ScriptContextSet(On(on, &script));
-        ConversationContextSet(On(on, &conversation));
+        EffectClientContextSet(On(on, &effect));
         SequenceContextSet(On(on, &sequence));
         ChatClientContextSet(On(on, &chat));
         GuildClientContextSet(On(on, &guild));

@@ -17,6 +17,8 @@
 #include "Engine/PostProc/PostProcContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Gadget/GadgetContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
@@ -144,7 +146,15 @@ public:
     Vec3 MovementMoveVector() override { return MovementContext()->GetMoveDirection(); }
     bool GadgetCameraMayPass(uint32_t agentId) override { return GadgetContext()->CameraMayPass(agentId); }
     bool MinipetBattle(Vec3* position, float* heading) override {
-        return MinipetBattleContext()->GetControlledBattle(position, heading);
+        MinipetBattleClient::IContext* battles = MinipetBattleClientContext();
+        CharClient::CContext* chars = CharClientContext();
+        MinipetBattleClient::IMinipetBattle* battle =
+            battles && chars ? battles->FindBattleByCharacter(chars->GetControlledCharacter()) : nullptr;
+        if (!battle)
+            return false;
+        *position = battle->GetPosition();
+        *heading = battle->GetFacing();
+        return true;
     }
 
     bool CinemaGetCamera(Vec3* eye, Vec3* center, Vec3* up, float* fov) override {

@@ -8,6 +8,7 @@
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace MsgTest {
@@ -153,5 +154,36 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v);
     Put16(out, v >> 16);
 }
+
+// Wire bytes of a message: the 16-bit id, then fields appended in order;
+// a text is its 16-bit character count and the characters.
+class CWire {
+public:
+    explicit CWire(uint16_t msgId) { Put16(bytes, msgId); }
+    CWire& U8(uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    CWire& U16(uint32_t v) {
+        Put16(bytes, v);
+        return *this;
+    }
+    CWire& U32(uint32_t v) {
+        Put32(bytes, v);
+        return *this;
+    }
+    CWire& F32(float v) {
+        uint32_t bits;
+        memcpy(&bits, &v, sizeof(bits));
+        return U32(bits);
+    }
+    CWire& Text(const std::u16string& text) {
+        Put16(bytes, static_cast<uint32_t>(text.size()));
+        for (char16_t c : text)
+            Put16(bytes, c);
+        return *this;
+    }
+    std::vector<uint8_t> bytes;
+};
 
 }  // namespace MsgTest

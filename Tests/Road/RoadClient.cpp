@@ -237,16 +237,31 @@ void CClient::Type(const std::string& utf8) {
     }
 }
 
+namespace {
+
+void PushKey(uint32_t type, int32_t sdlKey) {
+    SDL_Event event = {};
+    event.type = type;
+    event.key.windowID = s_windowId;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKey;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
 void CClient::Press(int32_t sdlKey) {
-    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event = {};
-        event.type = type;
-        event.key.windowID = s_windowId;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = sdlKey;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
-        SDL_PushEvent(&event);
-    }
+    PushKey(SDL_KEYDOWN, sdlKey);
+    PushKey(SDL_KEYUP, sdlKey);
+}
+
+void CClient::Hold(int32_t sdlKey) {
+    PushKey(SDL_KEYDOWN, sdlKey);
+}
+
+void CClient::Release(int32_t sdlKey) {
+    PushKey(SDL_KEYUP, sdlKey);
 }
 
 void CClient::Click(int32_t x, int32_t y) {

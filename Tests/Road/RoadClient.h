@@ -49,6 +49,9 @@ public:
     // Input as a person gives it: characters typed, a key pressed and let go.
     void Type(const std::string& utf8);
     void Press(int32_t sdlKey);
+    // A key held down until Release.
+    void Hold(int32_t sdlKey);
+    void Release(int32_t sdlKey);
     // The mouse moved to that window pixel and its left button clicked.
     void Click(int32_t x, int32_t y);
 

@@ -204,6 +204,18 @@ bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<in
                 case MP_DATA12: layout->push_back(12); break;
                 case MP_DATA16: case MP_BYTES16: layout->push_back(16); break;
                 case MP_STRING: layout->push_back(Peers::CGcServer::CLIENT_TEXT); break;
+                case MP_ARRAY_VAR_SMALL: {
+                    // Arrays of one plain field per item.
+                    const MsgFieldDef* item = def->refTypeDef;
+                    const int32_t bytes = !item                          ? 0
+                                          : item[0].fieldType == MP_BYTE  ? 1
+                                          : item[0].fieldType == MP_WORD  ? 2
+                                          : item[0].fieldType == MP_DWORD ? 4
+                                                                          : 0;
+                    known = bytes && item[1].fieldType == MP_END;
+                    layout->push_back(-bytes);
+                    break;
+                }
                 default: known = false; break;
             }
         }

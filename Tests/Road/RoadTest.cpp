@@ -9,6 +9,7 @@
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -36,6 +37,7 @@
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -402,6 +404,26 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
     Screen("chat");
 
+    // Holding the forward key walks the character; letting go stops it.
+    auto position = [this] {
+        Point3f at{};
+        m_client.OnClient([&at] {
+            if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+                if (Agent::IAgent* agent = character->GetAgent())
+                    agent->GetPosition(&at);
+        });
+        return at;
+    };
+    const Point3f start = position();
+    m_client.Hold(SDLK_w);
+    const bool walked = m_client.Until([&] {
+        const Point3f now = position();
+        return std::hypot(now.x - start.x, now.y - start.y) > 50.0f;
+    });
+    m_client.Release(SDLK_w);
+    EXPECT_TRUE(walked) << "the forward key did not walk the character";
+    Screen("walked");
+
     // Monsters the server adds around the start become characters of the
     // client; those it destroys leave it.
     auto known = [this](uint32_t index) {
@@ -477,6 +499,9 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     })) << "no question whether to log out";
     ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
     Screen("logged-out-of-the-world");
+    // The game's renderer went with the game: nothing draws the world
+    // without its map.
+    EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
 }
 
 // A map whose file is missing: the client tells the game server that the

@@ -227,6 +227,9 @@ struct DxShaderContext {
     uint32_t samplerValues[DX_SAMPLERS][SHADER_SAMPLER_STATE_COUNT] = {};
     uint32_t stageMask[DX_STAGES] = {};
     uint32_t stageValues[DX_STAGES][SHADER_TSS_COUNT] = {};
+    // States without a default that a block dropped and the log has told
+    // (render states, sampler states, stage states), each told once.
+    uint64_t droppedTold[3] = {};
     uint32_t pixelShader = 0;
     uint32_t vertexShader = 0;
     uint32_t formatCode = 0;

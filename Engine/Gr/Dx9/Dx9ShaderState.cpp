@@ -66,7 +66,7 @@ uint32_t StageDefault(uint32_t stage, uint32_t state) {
 // value per state.
 template <uint32_t WORDS, typename Defaults, typename Send>
 bool ApplyBlock(uint32_t* masks, uint32_t* values, uint32_t count, const uint32_t* block, Defaults defaults,
-                Send send, const char* what) {
+                Send send, const char* what, uint64_t* told) {
     uint32_t bits = 0;
     if (count >= WORDS)
         for (uint32_t w = 0; w < WORDS; ++w)
@@ -83,8 +83,12 @@ bool ApplyBlock(uint32_t* masks, uint32_t* values, uint32_t count, const uint32_
             dropped &= dropped - 1;
             const uint32_t value = defaults(state);
             if (value == NODEF) {
-                // Data may leave such a state set; it stays as it is.
-                LogPrintf(LOG_ERROR, "Shader: %s state without a default dropped: index %u", what, state);
+                // Data may leave such a state set; it stays as it is. The
+                // same blocks meet every frame: each state is told once.
+                const uint64_t bit = 1ull << (state % 64);
+                if (!(*told & bit))
+                    LogPrintf(LOG_ERROR, "Shader: %s state without a default dropped: index %u", what, state);
+                *told |= bit;
                 continue;
             }
             if (values[state] != value) {
@@ -116,7 +120,8 @@ bool ApplyBlock(uint32_t* masks, uint32_t* values, uint32_t count, const uint32_
 bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block) {
     return ApplyBlock<2>(
         context->rsMask, context->rsValues, count, block, RenderDefault,
-        [context](uint32_t state, uint32_t value) { context->device->SetRenderState(state, value); }, "render-state");
+        [context](uint32_t state, uint32_t value) { context->device->SetRenderState(state, value); }, "render-state",
+        &context->droppedTold[0]);
 }
 
 bool Dx9SetSamplerStates(DxShaderContext* context, uint32_t sampler, uint32_t count, const uint32_t* block) {
@@ -124,7 +129,7 @@ bool Dx9SetSamplerStates(DxShaderContext* context, uint32_t sampler, uint32_t co
     return ApplyBlock<1>(
         &context->samplerMask[sampler], context->samplerValues[sampler], count, block, SamplerDefault,
         [context, sampler](uint32_t state, uint32_t value) { context->device->SetSamplerState(sampler, state, value); },
-        "sampler");
+        "sampler", &context->droppedTold[1]);
 }
 
 bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t count, const uint32_t* block) {
@@ -135,7 +140,7 @@ bool Dx9SetTextureStageStates(DxShaderContext* context, uint32_t stage, uint32_t
         [context, stage](uint32_t state, uint32_t value) {
             context->device->SetTextureStageState(stage, state, value);
         },
-        "texture-stage");
+        "texture-stage", &context->droppedTold[2]);
 }
 
 namespace vl_shaders {

@@ -286,6 +286,11 @@ TEST_F(Dx9ShaderTest, RenderStateBlocksSendOnlyChangesAndRestoreDefaults) {
     ASSERT_TRUE(Dx9SetRenderStates(&context, 3, z));
     ASSERT_TRUE(Dx9SetRenderStates(&context, 2, none));
     EXPECT_TRUE(log.Logged("index 7"));
+    // Told once: the same blocks meet again every frame.
+    const size_t told = log.Errors().size();
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 3, z));
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 2, none));
+    EXPECT_EQ(told, log.Errors().size());
     // Texture stages: the coordinate index defaults to the stage's number.
     const uint32_t tci[] = {1u << 11, 0};
     const uint32_t empty[] = {0};

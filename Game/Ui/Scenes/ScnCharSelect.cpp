@@ -145,7 +145,7 @@ class CCharSelect final : public TFrame<CCharSelect, ICharSelect>,
                           public Cinema::INotify,
                           public NModel::IModelNotify,
                           public ICharSelectListNotify,
-                          public Guild::IGuildNotify {
+                          public GuildClient::IGuildNotify {
 public:
     CCharSelect();
     ~CCharSelect();
@@ -161,7 +161,7 @@ public:
     void OnModelDestroyed(NModel::IModel* model) override;
     void OnSelectionChanged(const GcCharacterRecord* record) override;
     void OnActivate(bool hasSelection) override;
-    void OnGuildGone(Guild::IGuild* guild) override;
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override;
 
 private:
     void FollowGuilds();
@@ -184,7 +184,7 @@ private:
     uint8_t m_flags = 0;
     Cinema::IScene* m_scene = nullptr;
     // Sorted by address.
-    TFArray<Guild::IGuild*> m_guilds;
+    TFArray<GuildClient::IGuild*> m_guilds;
 };
 
 constexpr uint8_t FLAG_NEEDS_EMBLEM = 0x1;
@@ -204,7 +204,7 @@ CCharSelect::~CCharSelect() {
         m_scene = nullptr;
     }
     DropModel();
-    for (Guild::IGuild* guild : m_guilds) {
+    for (GuildClient::IGuild* guild : m_guilds) {
         guild->Unwatch(GUILD_WATCH_FLAGS);
         guild->RemoveNotify(this);
     }
@@ -212,7 +212,7 @@ CCharSelect::~CCharSelect() {
 }
 
 void CCharSelect::FollowGuilds() {
-    Guild::IContext* guilds = GuildClientContext();
+    GuildClient::IContext* guilds = GuildClientContext();
     GcCharacterRecord record;
     for (uint32_t i = 0; guilds && GcApiGetCharacterInfo(i, &record); ++i) {
         CharSummary summary;
@@ -223,7 +223,7 @@ void CCharSelect::FollowGuilds() {
         static const uint8_t NONE[sizeof(Guid)] = {};
         if (memcmp(&id, NONE, sizeof(id)) == 0)
             continue;
-        Guild::IGuild* guild = guilds->FindGuild(id);
+        GuildClient::IGuild* guild = guilds->FindGuild(id);
         uint32_t at = 0;
         if (!guild || PtrArrayLowerBound(m_guilds, guild, &at))
             continue;
@@ -233,7 +233,7 @@ void CCharSelect::FollowGuilds() {
     }
 }
 
-void CCharSelect::OnGuildGone(Guild::IGuild* guild) {
+void CCharSelect::OnGuildDestroyed(GuildClient::IGuild* guild) {
     ASSERTMSG(guild, "guild");
     if (!guild)
         return;

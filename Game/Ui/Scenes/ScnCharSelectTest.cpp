@@ -36,23 +36,23 @@ constexpr int32_t CHILD_COUNT = 15;
 constexpr uint32_t SELECTION_FAILED = 0x10000035;
 
 // Guilds by their first id byte, counting what the scene does with them.
-class CGuild final : public Guild::IGuild {
+class CGuild final : public GuildClient::IGuild {
 public:
     void Watch(uint32_t flags) override { watches += flags == 1 ? 1 : 100; }
     void Unwatch(uint32_t flags) override { unwatches += flags == 1 ? 1 : 100; }
-    void AddNotify(Guild::IGuildNotify* n) override { notify = n; }
-    void RemoveNotify(Guild::IGuildNotify* n) override {
+    void AddNotify(GuildClient::IGuildNotify* n) override { notify = n; }
+    void RemoveNotify(GuildClient::IGuildNotify* n) override {
         if (notify == n)
             notify = nullptr;
     }
     int watches = 0;
     int unwatches = 0;
-    Guild::IGuildNotify* notify = nullptr;
+    GuildClient::IGuildNotify* notify = nullptr;
 };
 
-class CGuilds final : public Guild::IContext {
+class CGuilds final : public GuildClient::IContext {
 public:
-    Guild::IGuild* FindGuild(const Guid& id) override {
+    GuildClient::IGuild* FindGuild(const Guid& id) override {
         const uint8_t key = reinterpret_cast<const uint8_t*>(&id)[0];
         return key < 3 ? &guilds[key] : nullptr;
     }
@@ -217,7 +217,7 @@ TEST_F(CharSelectSceneTest, TheCharactersGuildsAreFollowedUntilTheyGoOrTheSceneE
     EXPECT_EQ(1, guilds.guilds[1].watches);
     EXPECT_EQ(1, guilds.guilds[2].watches);
     ASSERT_NE(nullptr, guilds.guilds[2].notify);
-    guilds.guilds[2].notify->OnGuildGone(&guilds.guilds[2]);
+    guilds.guilds[2].notify->OnGuildDestroyed(&guilds.guilds[2]);
     EXPECT_EQ(1, guilds.guilds[2].unwatches);
     EXPECT_EQ(nullptr, guilds.guilds[2].notify);
     FrameDestroy(scene);

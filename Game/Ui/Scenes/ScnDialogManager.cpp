@@ -27,6 +27,7 @@
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
@@ -50,6 +51,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[25] = DlgInstancePendingProc;
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
     procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
+    procs[DIALOG_MAIL] = &Ui::Mail::CMailDialogFrame::Proc;
     procs[48] = &Ui::ItemTransmutation::CItemTrasmutationDialog::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;

@@ -186,6 +186,13 @@ bool CGcServer::ReadPlainField(int32_t field, GcWireMsg* out, uint32_t timeoutMs
     if (field > 0) {
         if (!m_server.ReadPlain(static_cast<uint32_t>(field), timeoutMs, &bytes))
             return false;
+    } else if (field < 0) {
+        if (!m_server.ReadPlain(1, timeoutMs, &bytes))
+            return false;
+        std::vector<uint8_t> items;
+        if (bytes[0] && !m_server.ReadPlain(bytes[0] * static_cast<uint32_t>(-field), timeoutMs, &items))
+            return false;
+        bytes.insert(bytes.end(), items.begin(), items.end());
     } else {
         for (;;) {
             std::vector<uint8_t> unit;

@@ -69,7 +69,8 @@ public:
     void SetClientSchema(uint32_t id, const std::vector<uint32_t>& fields);
     // A client message of the layout that lists fields plainly: a count of
     // n > 0 is n bytes, CLIENT_TEXT a 16-bit text that ends in a zero unit
-    // (which the field keeps out).
+    // (which the field keeps out), -n an 8-bit count of items of n bytes
+    // each (the field keeps the count and the items).
     static constexpr int32_t CLIENT_TEXT = 0;
     void SetClientLayout(uint32_t id, const std::vector<int32_t>& fields);
     // Asked for a client message of an id without a schema or a layout: it

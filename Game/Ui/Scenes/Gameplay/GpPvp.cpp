@@ -7,6 +7,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Pvp/PvpCliAnnouncementMgr.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 namespace Ui::Gameplay {
@@ -55,11 +56,13 @@ Ui::CDialogMgr* Dialogs() {
 }  // namespace
 
 CPvp::CPvp() : m_context(PvpClientContext()) {
-    m_context->AddNotify(this);
+    if (m_context)
+        m_context->AddNotify(this);
 }
 
 CPvp::~CPvp() {
-    m_context->RemoveNotify(this);
+    if (m_context)
+        m_context->RemoveNotify(this);
 }
 
 void CPvp::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t childTerm, uint32_t layerFirst,
@@ -75,7 +78,7 @@ void CPvp::RegisterKeys() {
 }
 
 bool CPvp::InMatch() const {
-    return m_context->IsPvpGame() && !m_context->IsLobby();
+    return m_context && m_context->IsInMatch();
 }
 
 FrameId CPvp::Child(EChild child) const {
@@ -104,14 +107,14 @@ void CPvp::Destroy(EChild child) {
 void CPvp::DestroyBanner(EChild child) {
     if (const FrameId frame = Child(child)) {
         FrameDestroy(frame);
-        m_context->GetBannerCounter()->BannerGone();
+        m_context->GetAnnouncements()->Resume();
     }
 }
 
 void CPvp::ShowGameStateBanner() {
     if (!InMatch())
         return;
-    m_context->GetBannerCounter()->BannerShown();
+    m_context->GetAnnouncements()->Pause();
     Destroy(ANNOUNCEMENT);
     Show(GAME_STATE);
 }
@@ -132,10 +135,10 @@ void CPvp::Refresh() {
         return;
     }
     Show(RESPAWN_TIMER);
-    if (!m_context->IsMatchRunning()) {
+    if (!m_context->IsMatchPhase()) {
         ShowRunningWidgets(false);
         ShowGameStateBanner();
-        if (m_context->IsNoticePending())
+        if (m_context->GetSetting1())
             if (Ui::CDialogMgr* dialogs = Dialogs())
                 dialogs->OpenPvpNotice();
     } else {
@@ -144,7 +147,7 @@ void CPvp::Refresh() {
         if (Ui::CDialogMgr* dialogs = Dialogs())
             dialogs->CloseDialog(DIALOG_PVP_NOTICE);
     }
-    if (m_context->GetInfoScreenState() == 0)
+    if (m_context->GetLocalFlag() == 0)
         Show(INFO_SCREEN);
 }
 
@@ -154,7 +157,7 @@ int32_t CPvp::OnKeyDown(uint32_t key) {
     if (key == KEY_INFO_SCREEN) {
         if (Child(INFO_SCREEN)) {
             Destroy(INFO_SCREEN);
-            m_context->MarkInfoScreenSeen();
+            m_context->SetLocalFlag();
         } else {
             Show(INFO_SCREEN);
         }
@@ -184,67 +187,67 @@ void CPvp::Layout(Vec2 size) {
     }
 }
 
-void CPvp::OnMatchAnnounced() {
+void CPvp::OnAnnouncementStarted() {
     if (InMatch())
         Show(ANNOUNCEMENT);
 }
 
-void CPvp::OnMatchAnnouncementEnded() {
+void CPvp::OnAnnouncementEnded() {
     Destroy(ANNOUNCEMENT);
 }
 
-void CPvp::OnAutobalanceStarted() {
+void CPvp::OnEvent3() {
     if (!InMatch())
         return;
-    m_context->GetBannerCounter()->BannerShown();
+    m_context->GetAnnouncements()->Pause();
     Destroy(ANNOUNCEMENT);
     Show(AUTOBALANCE);
 }
 
-void CPvp::OnAutobalanceEnded() {
+void CPvp::OnEvent4() {
     DestroyBanner(AUTOBALANCE);
     if (Ui::CDialogMgr* dialogs = Dialogs())
         dialogs->CloseDialog(DIALOG_PVP_PROMPT);
 }
 
-void CPvp::OnAutobalancePrompt() {
+void CPvp::OnEvent5() {
     if (InMatch())
         if (Ui::CDialogMgr* dialogs = Dialogs())
             dialogs->OpenPvpPrompt();
 }
 
-void CPvp::OnGameBrowserRequested() {
-    if (m_context->IsPvpGame())
+void CPvp::OnGamesCleared() {
+    if (m_context->IsInGame())
         Show(GAME_BROWSER);
 }
 
-void CPvp::OnGameStateEnded() {
+void CPvp::OnMatchPhaseStarted() {
     DestroyBanner(GAME_STATE);
     if (InMatch())
         Show(GAME_STATUS);
     Show(KILL_FEED);
 }
 
-void CPvp::OnScoreboardRequested() {
+void CPvp::OnMatchPhaseEnded() {
     if (InMatch())
         if (Ui::CDialogMgr* dialogs = Dialogs())
             dialogs->OpenPvpScoreboard();
 }
 
-void CPvp::OnMatchStateChanged() {
-    ShowRunningWidgets(m_context->IsMatchRunning());
+void CPvp::OnGameStarted() {
+    ShowRunningWidgets(m_context->IsMatchPhase());
     ShowGameStateBanner();
-    if (m_context->IsNoticePending() && InMatch() && !m_context->IsMatchRunning())
+    if (m_context->GetSetting1() && InMatch() && !m_context->IsMatchPhase())
         if (Ui::CDialogMgr* dialogs = Dialogs())
             dialogs->OpenPvpNotice();
 }
 
-void CPvp::OnNoticeClosed() {
+void CPvp::OnFlag2Set() {
     if (Ui::CDialogMgr* dialogs = Dialogs())
         dialogs->CloseDialog(DIALOG_PVP_NOTICE);
 }
 
-void CPvp::OnRefresh() {
+void CPvp::OnGameTypeChanged() {
     Refresh();
     if (!InMatch())
         return;
@@ -253,11 +256,11 @@ void CPvp::OnRefresh() {
             tab->SetTargetType(CHAT_CHANNEL_TEAM);
 }
 
-void CPvp::OnGameStateBanner() {
+void CPvp::OnTeamChanged(uint32_t) {
     ShowGameStateBanner();
 }
 
-void CPvp::OnDemoDialogRequested() {
+void CPvp::OnLeaveOffered() {
     if (Ui::CDialogMgr* dialogs = Dialogs())
         dialogs->OpenDemoDialog();
 }

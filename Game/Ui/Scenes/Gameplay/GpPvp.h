@@ -38,19 +38,19 @@ public:
     FrameId Child(EChild child) const;
 
     // PvpClient::IPvpContextNotify
-    void OnMatchAnnounced() override;
-    void OnMatchAnnouncementEnded() override;
-    void OnAutobalanceStarted() override;
-    void OnAutobalanceEnded() override;
-    void OnAutobalancePrompt() override;
-    void OnGameBrowserRequested() override;
-    void OnGameStateEnded() override;
-    void OnScoreboardRequested() override;
-    void OnMatchStateChanged() override;
-    void OnNoticeClosed() override;
-    void OnRefresh() override;
-    void OnGameStateBanner() override;
-    void OnDemoDialogRequested() override;
+    void OnAnnouncementStarted() override;
+    void OnAnnouncementEnded() override;
+    void OnEvent3() override;
+    void OnEvent4() override;
+    void OnEvent5() override;
+    void OnGamesCleared() override;
+    void OnMatchPhaseStarted() override;
+    void OnMatchPhaseEnded() override;
+    void OnGameStarted() override;
+    void OnFlag2Set() override;
+    void OnGameTypeChanged() override;
+    void OnTeamChanged(uint32_t teamId) override;
+    void OnLeaveOffered() override;
 
 private:
     bool InMatch() const;
@@ -60,7 +60,7 @@ private:
     void ShowGameStateBanner();
     void ShowRunningWidgets(bool running);
 
-    PvpClient::CContext* m_context = nullptr;
+    PvpClient::IContext* m_context = nullptr;
 };
 
 }  // namespace Ui::Gameplay

@@ -1,5 +1,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpPvp.h"
 
+#include "Game/Pvp/PvpCliContext.h"
+
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -24,10 +26,8 @@ protected:
         m_part = std::make_unique<CPvp>();
         m_part->Init(m_scene, FIRST_CODE, 700033, 500026, 600026);
     }
-    void InMatch(uint32_t state) {
-        m_context.SetGameType(3);
-        m_context.SetStateWord(state);
-    }
+    // A match of game type 3 with the given flags.
+    void InMatch(uint32_t flags) { m_context.StartGame(3, 0, flags, 0); }
     bool Has(CPvp::EChild child) const { return m_part->Child(child) != 0; }
 
     PvpClient::CContext m_context;
@@ -41,7 +41,7 @@ TEST_F(GpPvpTest, OutsideAMatchTheRangeIsEmptyAndKeysAreNotTaken) {
     EXPECT_EQ(0, m_part->OnKeyDown(161));
     EXPECT_EQ(1, m_part->OnKeyUp(162));  // the scoreboard closes in or out of a match
     // The lobby is not a match.
-    m_context.SetGameType(PvpClient::PVP_GAME_TYPE_LOBBY);
+    m_context.StartGame(PvpClient::PVP_GAME_TYPE_LOBBY, 0, 0, 0);
     m_part->Refresh();
     EXPECT_FALSE(Has(CPvp::RESPAWN_TIMER));
 }
@@ -53,24 +53,24 @@ TEST_F(GpPvpTest, AMatchBeforeItRunsShowsTheGameStateBannerAndTheInfoScreen) {
     EXPECT_TRUE(Has(CPvp::GAME_STATE));
     EXPECT_TRUE(Has(CPvp::INFO_SCREEN));
     EXPECT_FALSE(Has(CPvp::GAME_STATUS));
-    EXPECT_EQ(1u, m_context.GetBannerCounter()->Count());
+    EXPECT_TRUE(m_context.GetAnnouncements()->IsPaused());
     EXPECT_EQ(500026 + 11, FrameGetZOrder(m_part->Child(CPvp::RESPAWN_TIMER)));
     // Once it runs: the status bar and kill feed, and the banner goes.
-    m_context.SetStateWord(PvpClient::PVP_STATE_FLAG_RUNNING);
+    m_context.StartMatchPhase();
     m_part->Refresh();
     EXPECT_TRUE(Has(CPvp::GAME_STATUS));
     EXPECT_TRUE(Has(CPvp::KILL_FEED));
     EXPECT_FALSE(Has(CPvp::GAME_STATE));
-    EXPECT_EQ(0u, m_context.GetBannerCounter()->Count());
+    EXPECT_FALSE(m_context.GetAnnouncements()->IsPaused());
 }
 
 TEST_F(GpPvpTest, TheInfoScreenKeyTogglesItAndMarksItSeen) {
-    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
     ASSERT_TRUE(Has(CPvp::INFO_SCREEN));
     EXPECT_EQ(1, m_part->OnKeyDown(161));
     EXPECT_FALSE(Has(CPvp::INFO_SCREEN));
-    EXPECT_EQ(1u, m_context.GetInfoScreenState());
+    EXPECT_EQ(1u, m_context.GetLocalFlag());
     m_part->Refresh();
     EXPECT_FALSE(Has(CPvp::INFO_SCREEN));
     EXPECT_EQ(1, m_part->OnKeyDown(161));
@@ -78,21 +78,21 @@ TEST_F(GpPvpTest, TheInfoScreenKeyTogglesItAndMarksItSeen) {
 }
 
 TEST_F(GpPvpTest, AutobalanceReplacesTheAnnouncementAndItsEndRemovesIt) {
-    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
-    m_context.Notify(&PvpClient::IPvpContextNotify::OnMatchAnnounced);
+    m_context.GetAnnouncements()->Queue(1, 1, u"Go", nullptr);
     EXPECT_TRUE(Has(CPvp::ANNOUNCEMENT));
-    m_context.Notify(&PvpClient::IPvpContextNotify::OnAutobalanceStarted);
+    m_context.NotifyEvent3();
     EXPECT_FALSE(Has(CPvp::ANNOUNCEMENT));
     EXPECT_TRUE(Has(CPvp::AUTOBALANCE));
-    EXPECT_EQ(1u, m_context.GetBannerCounter()->Count());
-    m_context.Notify(&PvpClient::IPvpContextNotify::OnAutobalanceEnded);
+    EXPECT_TRUE(m_context.GetAnnouncements()->IsPaused());
+    m_context.NotifyEvent4();
     EXPECT_FALSE(Has(CPvp::AUTOBALANCE));
-    EXPECT_EQ(0u, m_context.GetBannerCounter()->Count());
+    EXPECT_FALSE(m_context.GetAnnouncements()->IsPaused());
 }
 
 TEST_F(GpPvpTest, TheKillFeedSitsTopRight400BelowTheTopAndTheInfoScreen150) {
-    InMatch(PvpClient::PVP_STATE_FLAG_RUNNING);
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
     m_part->Layout({1000.0f, 800.0f});
     m_ui.Advance();

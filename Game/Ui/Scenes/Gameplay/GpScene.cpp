@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
@@ -217,6 +218,11 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_worldTrimming.Init(id, 900036, 1000036, 200003, 300003);
     m_tvt.Init(id, 1000037, 1100037, 700029, 800029);
     m_skillbar.Init(id);
+    uint32_t moveKeyCount = 0;
+    const uint32_t* moveKeys = nullptr;
+    MovementContext()->GetControls(&moveKeyCount, &moveKeys);
+    for (uint32_t i = 0; i < moveKeyCount; ++i)
+        FrameKeyRegister(id, moveKeys[i], FRAME_KEY_IGNORE_MODIFIERS);
     for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
         FrameGamepadRegister(id, button);
     for (uint32_t button = 139; button <= 148; ++button)
@@ -277,15 +283,19 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k) &&
                     !m_skillbar.OnKeyUp(k))
                     m_pvp.OnKeyUp(k);
+                MovementContext()->ControlUp(k);
             }
             break;
         case FRAME_MSG_GAMEPAD_DOWN:
         case FRAME_MSG_GAMEPAD_UP:
             if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>(); pad && pad->button >= 127) {
-                if (msgId == FRAME_MSG_GAMEPAD_DOWN)
+                if (msgId == FRAME_MSG_GAMEPAD_DOWN) {
                     m_skillbar.OnGamepadPress(pad->button);
-                else
+                    MovementContext()->ButtonDown(pad->button);
+                } else {
                     m_skillbar.OnGamepadRelease(pad->button);
+                    MovementContext()->ButtonUp(pad->button);
+                }
             }
             break;
         case FRAME_MSG_CHILD_NOTIFY:
@@ -359,6 +369,18 @@ void CGameplaySceneFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& msg) {
 
 void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
     const uint32_t k = key.key;
+    // A held movement key's repeats would read as double taps: they stop here.
+    uint32_t moveKeyCount = 0;
+    const uint32_t* moveKeys = nullptr;
+    MovementContext()->GetControls(&moveKeyCount, &moveKeys);
+    if (key.repeat && moveKeys && std::find(moveKeys, moveKeys + moveKeyCount, k) != moveKeys + moveKeyCount)
+        return;
+    bool moved = false;
+    MovementContext()->ControlDown(k, &moved);
+    if (moved) {
+        PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
+        return;
+    }
     if (m_debugArrowTime.OnKeyDown(k) || m_debugOverlay.OnKeyDown(k) || m_debugBugz.OnKeyDown(k, key.modifiers) ||
         m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_pvp.OnKeyDown(k) || m_tvt.OnKeyDown(k))
         return;

@@ -3,6 +3,10 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/Content/ConstKeys.h"
+#include "Game/Movement/MovementContext.h"
+#include "Game/Movement/MvInput.h"
+#include "Kits/Window/InputRecord.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -13,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +178,48 @@ TEST_F(GpSceneTest, ThePartsMakeTheirChildrenInTheirRanges) {
     // PvP map or a match their widgets are absent.
     for (int32_t child : {300030, 300031, 300035, 600045, 1000038})
         EXPECT_EQ(0u, FrameGetChild(m_scene, child)) << child;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t PREF_FLAG_GAMEPAD_UI_SHOWN = 19;
+
+// Records the movement entry points the scene calls.
+class CMovementRecorder final : public Movement::IContext {
+public:
+    void GetControls(uint32_t* count, const uint32_t** array) override {
+        *count = Movement::CONTROL_COUNT;
+        *array = Movement::kControls;
+    }
+    void ControlDown(uint32_t control, bool* consumed) override {
+        calls.push_back("down " + std::to_string(control));
+        *consumed = std::find(Movement::kControls, Movement::kControls + Movement::CONTROL_COUNT, control) !=
+                    Movement::kControls + Movement::CONTROL_COUNT;
+    }
+    void ControlUp(uint32_t control) override { calls.push_back("up " + std::to_string(control)); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(GpSceneTest, TheMovementKeysReachTheMovementAsTheirBoundControlsAndRepeatsStop) {
+    CMovementRecorder movement;
+    MovementContextSet(&movement);
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, ConstKeyGetDefaultBindings());
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 1);
+    Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+    m_ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_A + ('W' - 'A'));
+    m_ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_A + ('W' - 'A'), 0, 0x4000);
+    m_ui.PostKey(EVENT_KEY_UP, INPUT_KEY_A + ('W' - 'A'));
+    m_ui.Frame();
+    // W is bound to walking forward; its automatic repeat is no second press.
+    EXPECT_EQ(movement.calls, (std::vector<std::string>{"down 201", "up 201"}));
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 0u);
+    uint32_t identity[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        identity[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
+    MovementContextSet(nullptr);
 }
 
 }  // namespace

@@ -114,11 +114,13 @@ void CTournament::Init(FrameId sceneFrameId, uint32_t childFirst, uint32_t child
 }
 
 CTournament::CTournament() : m_context(TournamentClientContext()) {
-    m_context->AddNotify(this);
+    if (m_context)
+        m_context->AddNotify(this);
 }
 
 CTournament::~CTournament() {
-    m_context->RemoveNotify(this);
+    if (m_context)
+        m_context->RemoveNotify(this);
 }
 
 FrameId CTournament::ShowError(uint32_t code) {
@@ -133,11 +135,13 @@ FrameId CTournament::ShowError(uint32_t code) {
 constexpr FrameProc CONVERSATION_PROC = UiHudWidgetUnbuilt<9>;
 
 CConversation::CConversation() : m_context(ConversationClientContext()) {
-    m_context->AddNotify(this);
+    if (m_context)
+        m_context->AddListener(this);
 }
 
 CConversation::~CConversation() {
-    m_context->RemoveNotify(this);
+    if (m_context)
+        m_context->RemoveListener(this);
 }
 
 void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer) {
@@ -146,9 +150,9 @@ void CConversation::Init(FrameId sceneFrameId, int32_t childCode, int32_t layer)
     m_sceneFrameId = sceneFrameId;
     m_childCode = childCode;
     m_layer = layer;
-    if (ConversationClient::CConversation* current = m_context->GetCurrentConversation()) {
+    if (ConversationClient::IConversationInstance* current = m_context ? m_context->GetActive() : nullptr) {
         Show(current);
-        current->AnnounceState();
+        current->NotifyLineCompleteIfSet();
     }
 }
 
@@ -156,7 +160,7 @@ FrameId CConversation::Window() const {
     return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, m_childCode) : 0;
 }
 
-void CConversation::Show(ConversationClient::CConversation* conversation) {
+void CConversation::Show(ConversationClient::IConversationInstance* conversation) {
     if (!conversation || !m_sceneFrameId)
         return;
     if (const FrameId old = Window())

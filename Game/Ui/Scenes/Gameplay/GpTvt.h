@@ -58,10 +58,10 @@ public:
     // A tournament error: a message box under the scene.
     FrameId ShowError(uint32_t code);
     // TournamentClient::ITournamentContextNotify
-    void OnTournamentError(uint32_t code) override { ShowError(code); }
+    void OnTournamentResult(uint32_t result) override { ShowError(result); }
 
 private:
-    TournamentClient::CContext* m_context = nullptr;
+    TournamentClient::IContext* m_context = nullptr;
 };
 
 // The conversation part: the conversation window opens when a conversation
@@ -74,15 +74,17 @@ public:
     CConversation& operator=(const CConversation&) = delete;
 
     void Init(FrameId sceneFrameId, int32_t childCode, int32_t layer);
-    void Show(ConversationClient::CConversation* conversation);
+    void Show(ConversationClient::IConversationInstance* conversation);
     void Layout(Vec2 size);
     FrameId Window() const;
 
     // ConversationClient::IConversationContextNotify
-    void OnConversationStarted(ConversationClient::CConversation* conversation) override { Show(conversation); }
+    void OnConversationStarted(ConversationClient::IConversationInstance* conversation) override {
+        Show(conversation);
+    }
 
 private:
-    ConversationClient::CContext* m_context = nullptr;
+    ConversationClient::IContext* m_context = nullptr;
     FrameId m_sceneFrameId = 0;
     int32_t m_childCode = 0;
     int32_t m_layer = 0;

@@ -45,10 +45,10 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
     {
         CTournament part;
         part.Init(m_scene, 800035, 900035, 600028, 700028);
-        module.ReportError(42);
-        module.ReportError(7);
+        module.NotifyTournamentResult(42);
+        module.NotifyTournamentResult(7);
     }
-    module.ReportError(1025);  // the part has gone: no box
+    module.NotifyTournamentResult(1025);  // the part has gone: no box
     TournamentClientContextSet(nullptr);
     uint32_t boxes = 0;
     for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
@@ -60,26 +60,28 @@ TEST_F(GpTvtTest, TournamentErrorsHaveTheirTextsAndEachOpensAMessageBox) {
 TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
     ConversationClient::CContext module;
     ConversationClientContextSet(&module);
-    ConversationClient::CConversation first;
-    ConversationClient::CConversation second;
     struct CListener final : ConversationClient::IConversationNotify {
-        void OnStateAnnounced(ConversationClient::CConversation*) override { ++announced; }
-        uint32_t announced = 0;
+        void OnLineComplete(ConversationClient::IConversationInstance*) override { ++completed; }
+        uint32_t completed = 0;
     } listener;
-    first.AddNotify(&listener);
-    module.SetCurrentConversation(&first);
+    ConversationClient::IConversationInstance* first = module.Start(1, 5, 10, 0, u"");
+    first->AddListener(&listener);
+    first->MarkLineComplete(5);
     {
         CConversation part;
         part.Init(m_scene, 9, 300011);
         const FrameId window = part.Window();
         ASSERT_NE(0u, window);
         EXPECT_EQ(300011, FrameGetZOrder(window));
-        EXPECT_EQ(1u, listener.announced);  // the current one announced itself again
-        module.SetCurrentConversation(&second);
+        EXPECT_EQ(2u, listener.completed);  // the active one told its state again
+        ConversationClient::IConversationInstance* second = module.Start(1, 6, 11, 0, u"");
+        module.Activate();
         EXPECT_FALSE(FrameIsValid(window));
         EXPECT_NE(0u, part.Window());
+        second->Release();
     }
-    first.RemoveNotify(&listener);
+    first->RemoveListener(&listener);
+    first->Release();
     ConversationClientContextSet(nullptr);
 }
 

@@ -14,6 +14,11 @@
 
 namespace {
 
+bool InMinipetBattle(CharClient::ICharacter* character) {
+    MinipetBattleClient::IContext* battles = MinipetBattleClientContext();
+    return character && battles && battles->FindBattleByCharacter(character);
+}
+
 constexpr float SNAP = 0.001f;
 constexpr float SNAP_CHAT = 0.005f;
 constexpr float SHORT_VECTOR = 0.000001f;
@@ -267,11 +272,9 @@ void CController::Start() {
     }
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->AddNotify(this);
-    MinipetBattle::IContext* battles = MinipetBattleContext();
-    battles->AddNotify(this);
-    Vec3 position{};
-    float heading = 0.0f;
-    Rest(&m_minipetBattle, m_character && battles->GetControlledBattle(&position, &heading) ? 1.0f : 0.0f);
+    if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+        battles->AddNotify(this);
+    Rest(&m_minipetBattle, InMinipetBattle(m_character) ? 1.0f : 0.0f);
     m_started = true;
 }
 
@@ -283,7 +286,8 @@ void CController::Stop() {
         context->RemoveNotify(this);
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->RemoveNotify(this);
-    MinipetBattleContext()->RemoveNotify(this);
+    if (MinipetBattleClient::IContext* battles = MinipetBattleClientContext())
+        battles->RemoveNotify(this);
     m_started = false;
 }
 
@@ -423,12 +427,21 @@ void CController::Option0Changed(bool value) {
     m_chat.m_target = value ? 1.0f : 0.0f;
 }
 
-void CController::OnBattleStarted() {
-    m_minipetBattle.m_target = 1.0f;
+void CController::OnBattleCreated(MinipetBattleClient::IMinipetBattle*) {
+    m_minipetBattle.m_target = InMinipetBattle(m_character) ? 1.0f : 0.0f;
 }
 
-void CController::OnBattleEnded() {
-    m_minipetBattle.m_target = 0.0f;
+void CController::OnBattleDestroyed(MinipetBattleClient::IMinipetBattle*) {
+    m_minipetBattle.m_target = InMinipetBattle(m_character) ? 1.0f : 0.0f;
+}
+
+void CController::OnBattlePlayerAdded(MinipetBattleClient::IMinipetBattle*, uint32_t) {
+    m_minipetBattle.m_target = InMinipetBattle(m_character) ? 1.0f : 0.0f;
+}
+
+void CController::OnBattlePlayerCharacterChanged(MinipetBattleClient::IMinipetBattle*, uint32_t,
+                                                 CharClient::ICharacter*) {
+    m_minipetBattle.m_target = InMinipetBattle(m_character) ? 1.0f : 0.0f;
 }
 
 }  // namespace Ui

@@ -89,7 +89,7 @@ class CController : public IAnimController,
                     public CharClient::ICharacterNotify,
                     public CombatClient::ICombatantNotify,
                     public ChatClient::IContextNotify,
-                    public MinipetBattle::IContextNotify {
+                    public MinipetBattleClient::IContextNotify {
 public:
     CController();
     CController(const CController&) = delete;
@@ -149,9 +149,13 @@ public:
     void OnCombatantDestroyed(CombatClient::ICombatant* combatant) override;
     // ChatClient::IContextNotify
     void Option0Changed(bool value) override;
-    // MinipetBattle::IContextNotify
-    void OnBattleStarted() override;
-    void OnBattleEnded() override;
+    // MinipetBattleClient::IContextNotify: the tween follows whether the
+    // controlled character takes part in a battle.
+    void OnBattleCreated(MinipetBattleClient::IMinipetBattle* battle) override;
+    void OnBattleDestroyed(MinipetBattleClient::IMinipetBattle* battle) override;
+    void OnBattlePlayerAdded(MinipetBattleClient::IMinipetBattle* battle, uint32_t playerId) override;
+    void OnBattlePlayerCharacterChanged(MinipetBattleClient::IMinipetBattle* battle, uint32_t playerId,
+                                        CharClient::ICharacter* character) override;
 
 private:
     static constexpr uint32_t FLAG_MISC = 1u << 0;

@@ -10,6 +10,8 @@ struct FrameNativeSizeRec;
 
 // Message 51: child 0 fills the rectangle of the message.
 void WidgetFitFirstChild(FrameId widget, const FrameLayoutRec* layout);
+// Message 51: child 0 at its native size, centred in the rectangle.
+void WidgetCenterFirstChild(FrameId widget, const FrameLayoutRec* layout);
 // Message 52, after the default handling: child 0's native size for the
 // available size of the message.
 void WidgetMeasureFirstChildAt0(FrameId widget, const FrameNativeSizeRec* query);

@@ -31,21 +31,15 @@ constexpr uint32_t TEXT_MOTD_HINT = 48558;
 constexpr uint32_t TEXT_MOTD_SEND = 48707;
 constexpr uint32_t TEXT_LITERAL = 49787;
 
-const wchar* Literal(const wchar* text) {
-    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text ? text : u"")});
+// A guild's coded text, or an empty literal when it has none.
+const wchar* Coded(const wchar* text) {
+    return text ? text : TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"")});
 }
 
 // The guild the player belongs to now, or null.
-Guild::IGuild* PlayerGuild() {
-    Guild::IContext* guilds = GuildClientContext();
-    Guid id = {};
-    return guilds && guilds->GetCurrentGuildId(&id) ? guilds->FindGuild(id) : nullptr;
-}
-
-bool PlayerHasGuild() {
-    Guild::IContext* guilds = GuildClientContext();
-    Guid id = {};
-    return guilds && guilds->GetCurrentGuildId(&id);
+GuildClient::IGuild* PlayerGuild() {
+    GuildClient::IContext* guilds = GuildClientContext();
+    return guilds ? guilds->GetPlayerGuild() : nullptr;
 }
 
 bool HasText(FrameId edit) {
@@ -58,7 +52,7 @@ bool HasText(FrameId edit) {
 
 namespace Ui::DialogGuildInvite {
 
-class CGuildInviteFrame final : public TCtlInstance<CGuildInviteFrame>, public Guild::IGuildNotify {
+class CGuildInviteFrame final : public TCtlInstance<CGuildInviteFrame>, public GuildClient::IGuildNotify {
 public:
     CGuildInviteFrame() : m_dialog(DIALOG_GUILD_INVITE) {}
     ~CGuildInviteFrame() {
@@ -71,7 +65,7 @@ public:
     void Create(const FrameParam* createParam) {
         const void* const* param = createParam ? createParam->As<const void* const>() : nullptr;
         ASSERTMSG(param, "msg.createParam");
-        Guild::IGuild* guild = param ? static_cast<Guild::IGuild*>(const_cast<void*>(*param)) : nullptr;
+        GuildClient::IGuild* guild = param ? static_cast<GuildClient::IGuild*>(const_cast<void*>(*param)) : nullptr;
         ASSERTMSG(guild, "m_guild");
         if (!guild) {
             FrameClose(ThisFrame());
@@ -96,7 +90,7 @@ public:
             return;
         if (rec.childCode == GUILD_INVITE_CHILD_VIEW) {
             auto* dialogs = UiGetDialogMgr();
-            if (PlayerHasGuild())
+            if (PlayerGuild())
                 dialogs->OpenGuild();
             else if (!dialogs->IsDialogOpen(DIALOG_GUILD_JOIN))
                 dialogs->OpenGuildJoin();
@@ -131,13 +125,13 @@ public:
     }
 
     // Guild notification 10.
-    void OnGuildChanged(Guild::IGuild* guild) override {
+    void OnTagChanged(GuildClient::IGuild* guild) override {
         if (guild == m_guild)
             CtlTextSetText(Child(GUILD_INVITE_CHILD_TEXT), InviteText());
     }
 
     // Guild notification 17.
-    void OnGuildGone(Guild::IGuild* guild) override {
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
         ASSERTMSG(guild == m_guild, "guild == m_guild");
         if (guild != m_guild)
             return;
@@ -151,12 +145,12 @@ private:
 
     const wchar* InviteText() const {
         return TextEncodeIdArgs(TEXT_INVITE,
-                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Literal(m_guild->GetShortText())),
-                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, Literal(m_guild->GetName()))});
+                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetTag())),
+                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, Coded(m_guild->GetName()))});
     }
 
     Ui::CDialogBase m_dialog;
-    Guild::IGuild* m_guild = nullptr;
+    GuildClient::IGuild* m_guild = nullptr;
 };
 
 }  // namespace Ui::DialogGuildInvite
@@ -197,7 +191,7 @@ int32_t DlgGuildMotdProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
                 if (FrameGetFocusFrame() == edit)
                     FrameSetFocus(0);
                 // The server checks the right again; the editor only asks.
-                if (Guild::IGuild* guild = PlayerGuild(); guild && guild->CanSetMotd())
+                if (GuildClient::IGuild* guild = PlayerGuild(); guild && guild->CanSetMotd())
                     guild->SetMotd(text);
                 CtlEditSetText(edit, u"");
                 FrameClose(self);

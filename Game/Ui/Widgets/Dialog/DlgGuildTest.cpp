@@ -15,29 +15,21 @@
 
 namespace {
 
-class CGuild final : public Guild::IGuild {
+class CGuild final : public GuildClient::IGuild {
 public:
-    void Watch(uint32_t) override {}
-    void Unwatch(uint32_t) override {}
-    void AddNotify(Guild::IGuildNotify* notify) override { observers.push_back(notify); }
-    void RemoveNotify(Guild::IGuildNotify* notify) override { std::erase(observers, notify); }
-    const wchar* GetShortText() const override { return u"TAG"; }
-    const wchar* GetName() const override { return u"The Guild"; }
+    void AddNotify(GuildClient::IGuildNotify* notify) override { observers.push_back(notify); }
+    void RemoveNotify(GuildClient::IGuildNotify* notify) override { std::erase(observers, notify); }
     bool CanSetMotd() const override { return mayWrite; }
     void SetMotd(const wchar* text) override { motds.emplace_back(text); }
-    std::vector<Guild::IGuildNotify*> observers;
+    std::vector<GuildClient::IGuildNotify*> observers;
     std::vector<std::u16string> motds;
     bool mayWrite = false;
 };
 
 // The player's guild, when there is one.
-class CGuilds final : public Guild::IContext {
+class CGuilds final : public GuildClient::IContext {
 public:
-    bool GetCurrentGuildId(Guid* id) override {
-        *id = Guid{};
-        return member != nullptr;
-    }
-    Guild::IGuild* FindGuild(const Guid&) override { return member; }
+    GuildClient::IGuild* GetPlayerGuild() override { return member; }
     CGuild* member = nullptr;
 };
 
@@ -102,7 +94,7 @@ TEST_F(DlgGuildTest, TheViewButtonOpensTheGuildWindowOnlyForAPlayerInAGuild) {
 TEST_F(DlgGuildTest, TheInvitationGoesWithItsGuild) {
     OpenInvite();
     ASSERT_EQ(1u, m_inviting.observers.size());
-    m_inviting.observers[0]->OnGuildGone(&m_inviting);
+    m_inviting.observers[0]->OnGuildDestroyed(&m_inviting);
     EXPECT_FALSE(FrameIsValid(m_page));
     EXPECT_TRUE(m_inviting.observers.empty());
 }

@@ -18,7 +18,7 @@
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -213,7 +213,8 @@ public:
                     FrameClose(self);
                 break;
             case INSTANCE_KICK_CHILD_RETURN:
-                if (ReturnsThroughTheMap() && PoiContext()->HasUsableResShrine()) {
+                if (ReturnsThroughTheMap() && PointOfInterestClientContext() &&
+                    PointOfInterestClientContext()->HasTeamUsableShrine()) {
                     const uint32_t open = OPEN_WORLD_MAP;
                     FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
                     break;
@@ -356,8 +357,9 @@ public:
         const Content::IContentDef* hint = ContentContext()->FindByName(INSTANCE_LEAVE_HINT_TYPE, key);
         if (!hint)
             LogPrintf(LOG_ERROR, "Ui: the content has no hint %S (hint)", INSTANCE_LEAVE_HINT);
-        else if (!HintContext()->IsHintShown(hint))
-            HintContext()->ShowHint(hint);
+        else if (const auto* def = Content::ContentDefCast<Content::CHintDef>(hint))
+            if (HintClient::IContext* hints = HintClientContext(); hints && !hints->IsHintComplete(def->GetDataId()))
+                hints->CompleteHint(def->GetDataId());
         // The widget goes first; the leave needs nothing of it.
         FrameDestroy(ThisFrame());
         InstanceContext()->Leave();

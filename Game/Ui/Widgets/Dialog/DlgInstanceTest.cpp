@@ -10,8 +10,8 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Instance/InstanceContext.h"
 #include "Game/Mission/MissionTestSupport.h"
-#include "Game/Hint/HintContext.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Hint/HintCliContext.h"
+#include "Game/Poi/PoiTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -38,7 +38,7 @@ public:
     }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
         return withHint && type == INSTANCE_LEAVE_HINT_TYPE && name.str && std::u16string(name.str) == INSTANCE_LEAVE_HINT
-                   ? &hint
+                   ? &hint.m_header
                    : nullptr;
     }
     uint32_t GetMapContentType(uint32_t mapId) override {
@@ -46,7 +46,7 @@ public:
         return mapId < 5 ? TYPES[mapId] : 13;
     }
     Content::CMapDef map = {};
-    Content::IContentDef hint = {};
+    Content::CHintDef hint = {{nullptr, INSTANCE_LEAVE_HINT_TYPE, {}, {}, 0}, 66};
     bool withHint = false;
 };
 
@@ -128,18 +128,12 @@ public:
     std::vector<std::string> calls;
 };
 
-class CPoi final : public Poi::IContext {
-public:
-    bool HasUsableResShrine() override { return usable; }
-    bool usable = false;
-};
 
 class DlgInstanceKickTest : public DlgInstanceTest {
 protected:
     void SetUp() override {
         DlgInstanceTest::SetUp();
         InstanceContextSet(&m_instance);
-        PoiContextSet(&m_poi);
         m_context->PlayerCreate(2, u"Ann", Guid{});
         CharClient::CCharacter* character = m_context->CharacterCreate(&m_agent);
         ASSERT_TRUE(character && character->Finalize());
@@ -150,7 +144,6 @@ protected:
         FrameUnregisterBroadcast(0x1000005C, Heard, this);
         if (m_dialog && FrameIsValid(m_dialog))
             FrameDestroy(m_dialog);
-        PoiContextSet(nullptr);
         InstanceContextSet(nullptr);
         DlgInstanceTest::TearDown();
     }
@@ -173,7 +166,7 @@ protected:
     }
 
     CInstance m_instance;
-    CPoi m_poi;
+    PoiTest::CShrines m_poi;
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_agent{3, CharTest::PlayerWord(2)};
     std::vector<uint32_t> worldMap;
@@ -202,7 +195,7 @@ TEST_F(DlgInstanceKickTest, TheChoicesFollowTheKickStateAndTheLeaveOffer) {
 
 TEST_F(DlgInstanceKickTest, ReturnGoesThroughTheWorldMapOutsideAnInstance) {
     m_instance.kick = true;
-    m_poi.usable = true;
+    m_poi.Add(1, true, true);
     m_mission.SetMap(2);  // an outpost
     OpenKick();
     Press(INSTANCE_KICK_CHILD_RETURN);
@@ -230,20 +223,21 @@ TEST_F(DlgInstanceKickTest, TheWorldMapFadesTheDialogOutAndInWithoutClosingIt) {
     EXPECT_FALSE(Closing());
 }
 
-class CHints final : public Hint::IContext {
+// Completions are recorded and make the hint complete.
+class CHints final : public HintClient::CContext {
 public:
-    bool IsHintShown(const Content::IContentDef* hint) override { return hint == shown; }
-    void ShowHint(const Content::IContentDef* hint) override {
-        shown = hint;
+    bool IsHintComplete(uint32_t hintId) override { return hintId == completed; }
+    void CompleteHint(uint32_t hintId) override {
+        completed = hintId;
         ++shows;
     }
-    const Content::IContentDef* shown = nullptr;
+    uint32_t completed = 0;
     int shows = 0;
 };
 
 TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     CHints hints;
-    HintContextSet(&hints);
+    HintClientContextSet(&hints);
     m_content.withHint = true;
     for (int use = 0; use < 2; ++use) {
         const FrameId button = FrameCreate(parent, 0x10, 24, DlgInstanceLeaveButtonProc, nullptr);
@@ -260,7 +254,7 @@ TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     FrameNotifyParent(FrameGetChild(button, INSTANCE_LEAVE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     EXPECT_EQ(3u, m_instance.calls.size());
     EXPECT_EQ(1u, Errors());
-    HintContextSet(nullptr);
+    HintClientContextSet(nullptr);
 }
 
 TEST_F(DlgInstanceTest, AKickWithoutACharacterIsLoggedAndCloses) {

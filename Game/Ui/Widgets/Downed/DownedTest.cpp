@@ -1,8 +1,8 @@
 #include "Game/Ui/Widgets/Downed/DwnBanner.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 
-#include "Game/Poi/PoiContext.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Poi/PoiTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -15,51 +15,34 @@ namespace {
 
 using namespace Ui::Downed;
 
-class CFakePvp final : public Pvp::IContext {
+// The PvP context with its observers and respawn choices recorded.
+class CFakePvp final : public PvpClient::CContext {
 public:
-    void AddNotify(PvpClient::IPvpContextNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(PvpClient::IPvpContextNotify* notify) override { std::erase(listeners, notify); }
-    uint32_t GetGameType() const override { return gameType; }
-    void SelectRespawnPoint(uint32_t pointId) override { selected.push_back(pointId); }
+    void AddNotify(PvpClient::IPvpContextNotify* notify) override {
+        listeners.push_back(notify);
+        CContext::AddNotify(notify);
+    }
+    void RemoveNotify(PvpClient::IPvpContextNotify* notify) override {
+        std::erase(listeners, notify);
+        CContext::RemoveNotify(notify);
+    }
+    void SetPendingRespawn(uint32_t pointId) override { selected.push_back(pointId); }
 
-    uint32_t gameType = PvpClient::PVP_GAME_TYPE_NONE;
     std::vector<PvpClient::IPvpContextNotify*> listeners;
     std::vector<uint32_t> selected;
-};
-
-struct Shrine {
-    uint32_t id;
-    bool first, second;
-};
-
-class CFakePoi final : public Poi::IContext {
-public:
-    bool HasUsableResShrine() override { return usable; }
-    uint32_t GetPointCount() override { return static_cast<uint32_t>(shrines.size()); }
-    bool GetResShrineState(uint32_t index, uint32_t* pointId, bool* first, bool* second) override {
-        *pointId = shrines[index].id;
-        *first = shrines[index].first;
-        *second = shrines[index].second;
-        return true;
-    }
-
-    bool usable = false;
-    std::vector<Shrine> shrines;
 };
 
 class DownedTest : public SbTest::CControlledFixture {
 protected:
     void SetUp() override {
         CControlledFixture::SetUp();
-        PvpContextSet(&m_pvp);
-        PoiContextSet(&m_poi);
+        PvpClientContextSet(&m_pvp);
         FrameRegisterBroadcast(UI_MSG_WORLD_MAP, &DownedTest::OnWorldMap, this);
     }
     void TearDown() override {
         FrameUnregisterBroadcast(UI_MSG_WORLD_MAP, &DownedTest::OnWorldMap, this);
         CControlledFixture::TearDown();
-        PoiContextSet(nullptr);
-        PvpContextSet(nullptr);
+        PvpClientContextSet(nullptr);
     }
     static void OnWorldMap(uint32_t, const void* param, void* user) {
         static_cast<DownedTest*>(user)->m_mapOpened.push_back(*static_cast<const uint32_t*>(param));
@@ -81,7 +64,7 @@ protected:
     }
 
     CFakePvp m_pvp;
-    CFakePoi m_poi;
+    PoiTest::CShrines m_poi;
     FrameId m_rallyId = 0;
     std::vector<uint32_t> m_mapOpened;
 };
@@ -139,7 +122,7 @@ TEST_F(DownedTest, RallyOutsideAMatchWipesInAtOnceAndAsksForRespawn) {
     EXPECT_FLOAT_NEAR(170.66667f, FrameMeasureNativeSize(m_rallyId, {0, 0}).x);
     Run(1.0f);
     // A usable shrine: the world map opens for the choice.
-    m_poi.usable = true;
+    m_poi.Add(11, true, true);
     Click();
     EXPECT_EQ(std::vector<uint32_t>{DOWNED_RALLY_OPEN_MAP}, m_mapOpened);
     EXPECT_EQ(0u, rally->GetFlags() & DOWNED_RALLY_HELD);
@@ -160,16 +143,17 @@ TEST_F(DownedTest, RallyOutsideAMatchWipesInAtOnceAndAsksForRespawn) {
 }
 
 TEST_F(DownedTest, RallyInAMatchWaitsForTheCountdownAndPicksAReadyShrine) {
-    m_pvp.gameType = 3;
-    m_poi.usable = true;
-    m_poi.shrines = {{11, true, false}, {12, true, true}, {13, true, true}};
+    m_pvp.StartGame(3, 0, 0, 0);
+    m_poi.Add(11, true, false);
+    m_poi.Add(12, true, true);
+    m_poi.Add(13, true, true);
     CDownedRallyFrame* rally = CreateRally();
     ASSERT_NE(nullptr, rally);
     ASSERT_EQ(1u, m_pvp.listeners.size());
     Run(1.0f);
     EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_HIDDEN), rally->GetWipe().GetState());
     EXPECT_FALSE(FrameGetChild(m_rallyId, 1));
-    m_pvp.listeners[0]->OnRespawnDelayElapsed();
+    m_pvp.listeners[0]->OnRespawnTimerExpired();
     EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), rally->GetWipe().GetState());
     EXPECT_TRUE(FrameGetChild(m_rallyId, 1));
     Run(1.0f);

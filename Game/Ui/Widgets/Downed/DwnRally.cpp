@@ -9,7 +9,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
-#include "Game/Poi/PoiContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -31,7 +32,7 @@ constexpr uint32_t SHADER_WIPE = 9;
 constexpr uint32_t ART_BACK = 111048;
 constexpr uint32_t ART_BACK_MASK = 111049;
 
-bool InPvpMatch(const Pvp::IContext* pvp) {
+bool InPvpMatch(const PvpClient::IContext* pvp) {
     return pvp && pvp->IsInMatch();
 }
 
@@ -53,7 +54,7 @@ RallyGeometry RallyGeometryOf(float w, float h, Vec2 nativeSize) {
 
 CDownedRallyFrame::CDownedRallyFrame() {
     m_wipe.Init();
-    m_pvp = PvpContext();
+    m_pvp = PvpClientContext();
     if (m_pvp)
         m_pvp->AddNotify(this);
 }
@@ -101,7 +102,7 @@ void CDownedRallyFrame::OnWipeTweenChanged(float previousIn, float previousOut) 
         FrameSetOpacity(label, DownedEasedVisibility(m_wipe));
 }
 
-void CDownedRallyFrame::OnRespawnDelayElapsed() {
+void CDownedRallyFrame::OnRespawnTimerExpired() {
     AttentionAnimationCreate(ThisFrame(), CHILD_ATTENTION, 0x8100, -1);
     m_wipe.SetState(WIPE_STATE_IN);
 }
@@ -114,21 +115,21 @@ void CDownedRallyFrame::SetHeld(bool held) {
 void CDownedRallyFrame::Release() {
     if (m_wipe.GetState() != WIPE_STATE_OUT) {
         if (!InPvpMatch(m_pvp)) {
-            Poi::IContext* poi = PoiContext();
-            if (poi && poi->HasUsableResShrine()) {
+            PointOfInterestClient::IContext* poi = PointOfInterestClientContext();
+            if (poi && poi->HasTeamUsableShrine()) {
                 const uint32_t open = DOWNED_RALLY_OPEN_MAP;
                 FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
             } else if (CharClient::CContext* chars = CharClientContext()) {
                 if (CharClient::CCharacter* character = chars->GetControlledCharacter())
                     character->SendDefeatedRequest();
             }
-        } else if (Poi::IContext* poi = PoiContext()) {
-            const uint32_t count = poi->GetPointCount();
-            for (uint32_t i = 0; i < count; ++i) {
-                uint32_t pointId = 0;
-                bool first = false, second = false;
-                if (poi->GetResShrineState(i, &pointId, &first, &second) && first && second) {
-                    m_pvp->SelectRespawnPoint(pointId);
+        } else if (PointOfInterestClient::IContext* poi = PointOfInterestClientContext()) {
+            uint32_t cursor = 0;
+            while (PointOfInterestClient::IPointOfInterest* point = poi->GetNext(&cursor)) {
+                const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
+                    point->GetResurrectionShrine();
+                if (shrine && shrine->IsUsable()) {
+                    m_pvp->SetPendingRespawn(point->GetDef()->GetDataId());
                     break;
                 }
             }

@@ -6,7 +6,7 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharNotify.h"
-#include "Game/Pvp/PvpContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 struct FrameBuildContentRec;
@@ -58,7 +58,7 @@ public:
     void OnWipeStateChanged(uint32_t previousState) override { (void)previousState; }
     void OnWipeTweenChanged(float previousIn, float previousOut) override;
     // IPvpContextNotify
-    void OnRespawnDelayElapsed() override;
+    void OnRespawnTimerExpired() override;
 
 private:
     void Release();
@@ -68,7 +68,7 @@ private:
 
     uint32_t m_flags = 0;
     CWipeTransition m_wipe;
-    Pvp::IContext* m_pvp = nullptr;
+    PvpClient::IContext* m_pvp = nullptr;
 };
 
 }  // namespace Downed

@@ -14,6 +14,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkPage.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ int32_t HdPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 const HeroDialogTabInfo s_heroDialogTabs[HERO_DIALOG_TABS] = {
     {HERO_DIALOG_TAB_EQUIPMENT, EqpPageProc, 111363, 111362, 0, 46243, {0, 0, 0, 0}},
-    {HERO_DIALOG_TAB_SKILLS, HdPageUnbuilt<1>, 356576, 356575, 0, 49649, {0, 0, 0, 0}},
+    {HERO_DIALOG_TAB_SKILLS, SkPageProc, 356576, 356575, 0, 49649, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_STORY, HdPageUnbuilt<2>, 111365, 111364, 0, 47361, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_CRAFTING, HdPageUnbuilt<3>, 111360, 111359, 111361, 48546, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_ACHIEVEMENTS, HdPageUnbuilt<4>, 157215, 157216, 157214, 47153, {0, 0, 0, 0}},

@@ -9,7 +9,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintCliContext.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -51,23 +51,20 @@ TEST(HintPlacement, TheFirstTryWhoseCornerFitsWins) {
 }
 
 // The hint module's side: listeners, dismissals and the done records.
-class CFakeHints final : public Hint::IContext {
+class CFakeHints final : public HintClient::CContext {
 public:
-    void AddNotify(HintClient::IHintContextNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(HintClient::IHintContextNotify* notify) override { std::erase(listeners, notify); }
-    void DismissHint(uint32_t hint, bool silent) override {
-        if (!silent)
-            MarkHintDone(hint);
-        for (HintClient::IHintContextNotify* l : std::vector(listeners))
-            l->OnHideHint(hint);
+    void AddNotify(HintClient::IHintContextNotify* notify) override {
+        listeners.push_back(notify);
+        CContext::AddNotify(notify);
     }
-    void MarkHintDone(uint32_t hint) override { done.push_back(hint); }
-    void BeginHintDisplay() override { ++shown; }
-    void EndHintDisplay() override { --shown; }
-    void Show(uint32_t hint) {
-        for (HintClient::IHintContextNotify* l : std::vector(listeners))
-            l->OnShowHint(hint);
+    void RemoveNotify(HintClient::IHintContextNotify* notify) override {
+        std::erase(listeners, notify);
+        CContext::RemoveNotify(notify);
     }
+    void PersistHintComplete(uint32_t hint) override { done.push_back(hint); }
+    void PauseHints() override { ++shown; }
+    void ResumeHints() override { --shown; }
+    void Show(uint32_t hint) { ShowHint(hint); }
     std::vector<HintClient::IHintContextNotify*> listeners;
     std::vector<uint32_t> done;
     int shown = 0;
@@ -96,7 +93,7 @@ class HintTrayTest : public SbTest::CControlledFixture {
 protected:
     void SetUp() override {
         CControlledFixture::SetUp();
-        HintContextSet(&m_hints);
+        HintClientContextSet(&m_hints);
         ContentContextSet(&m_content);
         m_content.hints = {{1, &m_floating}, {2, &m_attached}, {3, &m_other}};
         m_anchor = AnchorPointFromHintAnchor(4);
@@ -107,7 +104,7 @@ protected:
     void TearDown() override {
         CControlledFixture::TearDown();
         ContentContextSet(nullptr);
-        HintContextSet(nullptr);
+        HintClientContextSet(nullptr);
         AnchorPointClearAll();
     }
     void Run(float seconds) {
@@ -246,7 +243,7 @@ TEST_F(HintTrayTest, ADownedCharacterKeepsOnlyHintsMarkedForIt) {
     m_object->OnDowned(m_character, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState());
     EXPECT_EQ(3u, m_object->GetCurrentHint());
-    m_hints.DismissHint(3, false);
+    m_hints.CloseHint(3, false);
     Run(1.5f);
     EXPECT_EQ(std::vector<uint32_t>{3}, m_hints.done);
     m_hints.Show(1);

@@ -63,7 +63,7 @@ void CHintTrayFrame::Create(const FrameParam* createParam) {
     AnchorPointAddNotify(this);
     if (CDialogMgr* dialogs = UiGetDialogMgr())
         dialogs->AddNotify(this);
-    m_hints = HintContext();
+    m_hints = HintClientContext();
     if (m_hints)
         m_hints->AddNotify(this);
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
@@ -77,7 +77,7 @@ void CHintTrayFrame::Create(const FrameParam* createParam) {
 
 void CHintTrayFrame::Teardown() {
     if (m_hints) {
-        m_hints->EndHintDisplay();
+        m_hints->ResumeHints();
         m_hints->RemoveNotify(this);
         m_hints = nullptr;
     }
@@ -94,7 +94,7 @@ uint32_t CHintTrayFrame::AnchorIndex() const {
     return def ? def->m_UiAnchorPoint : HINT_ANCHOR_NONE_INDEX;
 }
 
-void CHintTrayFrame::OnShowHint(uint32_t hint) {
+void CHintTrayFrame::OnHintShow(uint32_t hint) {
     const FrameId self = ThisFrame();
     if (m_hint || DialogOpen(HINT_DIALOG_WORLD_MAP) || DialogOpen(HINT_DIALOG_DEMO) || FrameGetChild(self, PANEL))
         return;
@@ -108,7 +108,7 @@ void CHintTrayFrame::OnShowHint(uint32_t hint) {
                                                                     : HINT_ANCHOR_POINT_NONE;
         if (!Usable(anchorPoint)) {
             if (m_hints)
-                m_hints->DismissHint(hint, true);
+                m_hints->CloseHint(hint, true);
             return;
         }
         if (anchorPoint != HINT_ANCHOR_POINT_NONE) {
@@ -138,7 +138,7 @@ void CHintTrayFrame::OnShowHint(uint32_t hint) {
     FrameSetOpacity(panel, m_fade.m_value);
     m_hint = hint;
     if (m_hints)
-        m_hints->BeginHintDisplay();
+        m_hints->PauseHints();
     FrameTimerSet(self, TIMER_TIMEOUT, HINT_TIMEOUT_SECONDS);
     if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(HINT_SOUND_SHOWN);
@@ -154,7 +154,7 @@ void CHintTrayFrame::FadeOut() {
     FrameTimerKill(ThisFrame(), TIMER_TIMEOUT);
 }
 
-void CHintTrayFrame::OnHideHint(uint32_t hint) {
+void CHintTrayFrame::OnHintClose(uint32_t hint) {
     if (!hint || hint != m_hint)
         return;
     FadeOut();
@@ -167,7 +167,7 @@ void CHintTrayFrame::OnHintFrameClose(uint32_t hint) {
     FadeOut();
 }
 
-void CHintTrayFrame::OnHintContextShutdown() {
+void CHintTrayFrame::OnHintContextDestroy() {
     if (m_hints)
         m_hints->RemoveNotify(this);
     m_hints = nullptr;
@@ -176,7 +176,7 @@ void CHintTrayFrame::OnHintContextShutdown() {
 
 void CHintTrayFrame::OnDialogOpened(uint32_t dialog) {
     if (dialog == HINT_DIALOG_WORLD_MAP || dialog == HINT_DIALOG_DEMO)
-        OnHideHint(m_hint);
+        OnHintClose(m_hint);
 }
 
 void CHintTrayFrame::OnDestroy(CharClient::ICharacter* character) {
@@ -195,7 +195,7 @@ void CHintTrayFrame::OnDowned(CharClient::ICharacter* character, const CharClien
     }
     const Content::CHintDef* def = HintDefOf(m_hint);
     if (!def || !(def->GetFlags() & HINT_FLAG_KEEP_WHILE_DOWNED))
-        OnHideHint(m_hint);
+        OnHintClose(m_hint);
 }
 
 void CHintTrayFrame::OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id) {
@@ -206,7 +206,7 @@ void CHintTrayFrame::OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id
     if (Usable(id))
         FrameInvalidateLayout(ThisFrame());
     else if (m_hints)
-        m_hints->DismissHint(m_hint, true);
+        m_hints->CloseHint(m_hint, true);
 }
 
 void CHintTrayFrame::Advance(float seconds) {
@@ -233,9 +233,9 @@ void CHintTrayFrame::Advance(float seconds) {
                 if (m_hint) {
                     const uint32_t hint = m_hint;
                     if (m_hints)
-                        m_hints->EndHintDisplay();
+                        m_hints->ResumeHints();
                     if (m_dismissed && m_hints)
-                        m_hints->MarkHintDone(hint);
+                        m_hints->PersistHintComplete(hint);
                     m_dismissed = false;
                     m_hint = 0;
                 }
@@ -288,7 +288,7 @@ void CHintTrayFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         case FRAME_MSG_TIMER:
             if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
                 timer && timer->timerId == TIMER_TIMEOUT && m_hint && m_hints)
-                m_hints->DismissHint(m_hint, true);
+                m_hints->CloseHint(m_hint, true);
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())

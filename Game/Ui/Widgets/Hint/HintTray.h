@@ -60,9 +60,9 @@ public:
     float GetOpacity() const { return m_fade.m_value; }
 
     // IHintContextNotify
-    void OnShowHint(uint32_t hint) override;
-    void OnHideHint(uint32_t hint) override;
-    void OnHintContextShutdown() override;
+    void OnHintShow(uint32_t hint) override;
+    void OnHintClose(uint32_t hint) override;
+    void OnHintContextDestroy() override;
     // IHintFrameNotify
     void OnHintFrameClose(uint32_t hint) override;
     // IAnchorPointNotify
@@ -85,7 +85,7 @@ private:
     CSpringDamper m_fade = {1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t m_fadeState = HINT_FADE_IDLE;
     bool m_dismissed = false;
-    ::Hint::IContext* m_hints = nullptr;
+    HintClient::IContext* m_hints = nullptr;
     bool m_observing = false;
 };
 

@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
@@ -504,8 +505,11 @@ void CItemSlotFrame::ChooseEntry(uint32_t entry) {
                 EquipOffHand();
             break;
         case ITEM_SLOT_ENTRY_MAIL:
-            if (m_item->IsItemMailable())
+            if (m_item->IsItemMailable()) {
                 UiGetDialogMgr()->OpenMail();
+                if (auto* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog()))
+                    mail->AddItem(m_item);
+            }
             break;
         case ITEM_SLOT_ENTRY_USE:
             if (IsUsableKind())

@@ -59,9 +59,9 @@ public:
     float scale = 1.0f;
 };
 
-class CDebugInfo final : public DebugInfo::IContext {
+class CDebugInfo final : public DebugInfoClient::CIdleContext {
 public:
-    void SendValues(uint32_t key, uint32_t a, uint32_t b) override { sent.push_back({key, a, b}); }
+    void SendMetric(uint32_t key, uint32_t a, uint32_t b) override { sent.push_back({key, a, b}); }
     std::vector<std::vector<uint32_t>> sent;
 };
 

@@ -173,7 +173,7 @@ private:
             if (rec.notifyId != CTL_SLIDER_NOTIFY_CHANGED)
                 return;
             if (MissionIsPlayerConnected())
-                DebugInfoClientContext()->SendValues(DEBUG_KEY_VOLUME, v->category, rec.value);
+                DebugInfoClientContext()->SendMetric(DEBUG_KEY_VOLUME, v->category, rec.value);
             AuContext()->SetGroupVolume(v->channel, static_cast<float>(rec.value) / PERCENT);
             PrefSetValue(v->pref, rec.value);
             return;

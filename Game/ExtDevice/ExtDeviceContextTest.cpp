@@ -1,0 +1,257 @@
+#include "Game/ExtDevice/ExtDeviceContext.h"
+
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Event/Event.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/ExtDevice/ExtDeviceRecords.h"
+#include "Services/TimeEvent/TimeEvent.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace ExternalDeviceContext;
+
+namespace {
+
+// The requests' effects, in order.
+class CHost final : public IDeviceHost {
+public:
+    void UseSkillbarSlot(uint32_t slot) override { calls.push_back("slot " + std::to_string(slot)); }
+    void UseSkillbarSlotAlt(uint32_t slot) override { calls.push_back("alt " + std::to_string(slot)); }
+    void ControlDown(uint32_t control, bool* consumed) override {
+        calls.push_back("down " + std::to_string(control));
+        *consumed = true;
+    }
+    void ControlUp(uint32_t control) override { calls.push_back("up " + std::to_string(control)); }
+    void Jump() override { calls.push_back("jump"); }
+    MarkerClient::IMarker* AddClientMarkerByKind(const float position[3], uint32_t kind) override {
+        calls.push_back("marker " + std::to_string(kind) + " at " + std::to_string(static_cast<int>(position[0])));
+        return reinterpret_cast<MarkerClient::IMarker*>(&m_markers[calls.size() % 4]);
+    }
+    void RemoveClientMarker(MarkerClient::IMarker*) override { calls.push_back("remove"); }
+    std::vector<std::string> calls;
+
+private:
+    int m_markers[4] = {};
+};
+
+// A device on 127.0.0.1: a plain TCP client.
+class CDevice {
+public:
+    explicit CDevice(uint32_t port) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0;
+    }
+    ~CDevice() { close(m_fd); }
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+    bool Connected() const { return m_connected; }
+    void Send(const std::vector<uint8_t>& bytes) { ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    // Whatever arrived within the wait, appended to the bytes kept.
+    void Read(int waitMs) {
+        pollfd p = {m_fd, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0)
+            return;
+        uint8_t buffer[4096];
+        const ssize_t n = recv(m_fd, buffer, sizeof(buffer), 0);
+        if (n > 0)
+            received.insert(received.end(), buffer, buffer + n);
+    }
+    // The whole records received so far of one type.
+    std::vector<std::vector<uint8_t>> Records(uint32_t wanted) const {
+        std::vector<std::vector<uint8_t>> out;
+        for (size_t at = 0; received.size() - at >= 4;) {
+            uint32_t type;
+            memcpy(&type, received.data() + at, 4);
+            const uint32_t size = DeviceReplySize(type);
+            if (size == 0 || received.size() - at < size)
+                break;
+            if (type == wanted)
+                out.emplace_back(received.begin() + at, received.begin() + at + size);
+            at += size;
+        }
+        return out;
+    }
+    std::vector<uint8_t> received;
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+std::vector<uint8_t> Skill(uint32_t value) {
+    std::vector<uint8_t> r;
+    Put32(r, DEVICE_RECORD_SKILL);
+    Put32(r, 0);
+    Put32(r, value);
+    return r;
+}
+std::vector<uint8_t> Move(uint32_t command) {
+    std::vector<uint8_t> r;
+    Put32(r, DEVICE_RECORD_MOVE);
+    Put32(r, 0);
+    Put32(r, command);
+    return r;
+}
+std::vector<uint8_t> Marker(int32_t handle, float x, uint32_t kind) {
+    std::vector<uint8_t> r;
+    Put32(r, DEVICE_RECORD_DEVICE_MARKER);
+    Put32(r, static_cast<uint32_t>(handle));
+    uint32_t bits;
+    memcpy(&bits, &x, 4);
+    Put32(r, bits);
+    Put32(r, bits);
+    Put32(r, kind);
+    return r;
+}
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The client thread's event context, the controlled character and the
+// server on a port of the loopback address.
+class ExtDeviceTest : public ::testing::Test {
+protected:
+    ExtDeviceTest() {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+        EventResetForTest();
+        m_previous = PropContextGet();
+        m_events = EventContextCreate(nullptr, 0, nullptr);
+        PropContextSet(m_events->m_prop);
+        m_characters.emplace();
+        m_characters->Get()->PlayerCreate(1, u"Ann", Guid{});
+        CharClient::CCharacter* character = m_characters->Get()->CharacterCreate(&m_agent);
+        character->Finalize();
+        m_characters->Get()->SetControlledCharacter(character);
+        ExtDeviceSetHost(&m_host);
+        ExtDeviceSetListenAddress(TestSupport::Loopback(0));
+        ExtDeviceContext()->Start();
+    }
+    ~ExtDeviceTest() override {
+        ExtDeviceContext()->Stop();
+        ExtDeviceSetHost(nullptr);
+        m_characters.reset();
+        PropContext* prop = m_events->m_prop;
+        PropContextSet(nullptr);
+        PropContextDestroy(prop);
+        PropContextSet(m_previous);
+        EventResetForTest();
+    }
+    // Pumps the client thread until the condition holds (at most 10 s).
+    template <typename F>
+    bool PumpUntil(F&& done, CDevice* device = nullptr) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            EventContextFrame(TimeGetMs(), m_events);
+            if (device)
+                device->Read(1);
+            if (done())
+                return true;
+            if (!device)
+                usleep(1000);
+        }
+        return false;
+    }
+
+    CharTest::CHost m_charHost;
+    std::optional<CharTest::CContextScope> m_characters;
+    CharTest::CFakeAgent m_agent{7, CharTest::PlayerWord(1)};
+    CHost m_host;
+    PropContext* m_previous = nullptr;
+    Event::CContext* m_events = nullptr;
+};
+
+TEST_F(ExtDeviceTest, RequestsInOnePacketAreServedInOrderAndAHalfRecordWaits) {
+    ASSERT_NE(0u, ExtDeviceGetPort());
+    CDevice device(ExtDeviceGetPort());
+    ASSERT_TRUE(device.Connected());
+    device.Send(Join({Skill(0), Skill(5)}));
+    ASSERT_TRUE(PumpUntil([&] { return m_host.calls.size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"slot 5", "slot 0"}), m_host.calls);
+
+    // Half a record waits for the rest; the next record follows it.
+    const std::vector<uint8_t> first = Skill(3);
+    device.Send(std::vector<uint8_t>(first.begin(), first.begin() + 6));
+    device.Send(Join({std::vector<uint8_t>(first.begin() + 6, first.end()), Skill(10)}));
+    ASSERT_TRUE(PumpUntil([&] { return m_host.calls.size() == 4; }));
+    EXPECT_EQ("slot 8", m_host.calls[2]);
+    EXPECT_EQ("alt 8", m_host.calls[3]);
+}
+
+TEST_F(ExtDeviceTest, MovementReleasesTheHeldControlBeforeTheNext) {
+    CDevice device(ExtDeviceGetPort());
+    device.Send(Join({Move(3), Move(7), Move(2), Move(1), Move(99)}));
+    ASSERT_TRUE(PumpUntil([&] { return m_host.calls.size() == 5; }));
+    EXPECT_EQ((std::vector<std::string>{"down 201", "up 201", "down 183", "jump", "up 183"}), m_host.calls);
+}
+
+TEST_F(ExtDeviceTest, ADeviceMarkerIsPlacedAnsweredAndRemovedByItsHandle) {
+    CDevice device(ExtDeviceGetPort());
+    device.Send(Marker(-1, 40.0f, 5));
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_DEVICE_MARKER).empty(); }, &device));
+    const std::vector<uint8_t> reply = device.Records(DEVICE_RECORD_DEVICE_MARKER)[0];
+    DeviceMarkerRecord answer;
+    memcpy(&answer, reply.data(), sizeof(answer));
+    EXPECT_EQ(0, answer.handle);
+    EXPECT_EQ(5u, answer.kind);
+    EXPECT_EQ(40.0f, answer.x);  // the device's own value, sent back as it came
+    // An unknown handle and a kind past 16 do nothing; a known handle removes.
+    device.Send(Join({Marker(7, 0.0f, 5), Marker(-1, 0.0f, 17), Marker(0, 0.0f, 5)}));
+    ASSERT_TRUE(PumpUntil([&] { return m_host.calls.size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"marker 5 at 40", "remove"}), m_host.calls);
+    // The controlled character is pushed every half second.
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_CHARACTER).empty(); }, &device));
+    DeviceCharacterRecord pushed;
+    memcpy(&pushed, device.Records(DEVICE_RECORD_CHARACTER)[0].data(), sizeof(pushed));
+    EXPECT_EQ(DEVICE_AGENT_CONTROLLED, pushed.agent);
+    EXPECT_EQ(1u, pushed.isPlayer);
+}
+
+TEST(ExtDeviceRecords, SplitsWholeRequestsAndStopsAtAnUnknownType) {
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    auto proc = [](void* user, const uint8_t* record, uint32_t bytes) {
+        uint32_t type;
+        memcpy(&type, record, 4);
+        static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(user)->push_back({type, bytes});
+    };
+    const std::vector<uint8_t> two = Join({Skill(1), Marker(-1, 1.0f, 2)});
+    EXPECT_EQ(32u, DeviceParseRequests(two.data(), 32, proc, &seen));
+    EXPECT_EQ(12u, DeviceParseRequests(two.data(), 31, proc, &seen));  // the marker waits
+    EXPECT_EQ(0u, DeviceParseRequests(two.data(), 3, proc, &seen));
+    std::vector<uint8_t> unknown = Skill(1);
+    Put32(unknown, 4);
+    Put32(unknown, 0);
+    EXPECT_EQ(20u, DeviceParseRequests(unknown.data(), 20, proc, &seen));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{11, 12}, {14, 20}, {11, 12}, {11, 12}}), seen);
+    // Sizes of the device's requests.
+    const std::pair<uint32_t, uint32_t> sizes[] = {{8, 12}, {9, 140}, {10, 176}, {11, 12}, {12, 156}, {14, 20}, {15, 148}, {13, 0}, {0, 0}};
+    for (const auto& [type, size] : sizes)
+        EXPECT_EQ(size, DeviceRequestSize(type)) << type;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The hint context (see HintContext.h).
+
+#include "Game/Char/CharClient.h"
+#include "Game/Hint/HintContext.h"
+#include "Services/TagList/TagList.h"
+
+namespace HintClient {
+
+class CHintAdrenaline;
+class CHintAttunement;
+class CHintLevelUp;
+class CHintMovement;
+class CHintDeath;
+class CHintDowned;
+class CHintHeal;
+class CHintPvpCatapult;
+class CHintTvtScore;
+class CHintLoot;
+class CHintMapTravel;
+
+class CContext : public IContext, public CharClient::IContextNotify {
+public:
+    CContext();
+    virtual ~CContext();
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    // IContext
+    bool CanShowHint(uint32_t hintId) override;
+    void CloseHint(uint32_t hintId, bool keep) override;
+    void CompleteHint(uint32_t hintId) override { CloseHint(hintId, false); }
+    void ResetHints() override {}
+    void OnHintStatusReceived() override { RefreshHints(); }
+    bool IsHintComplete(uint32_t hintId) override;
+    bool IsHintPaused() override { return m_state == HINT_STATE_PAUSED; }
+    void PersistHintComplete(uint32_t hintId) override;
+    void OnHintStatusCleared() override { RefreshHints(); }
+    void ResumeHints() override;
+    void PauseHints() override;
+    void ShowHint(uint32_t hintId) override;
+    void AddNotify(IHintContextNotify* notify) override;
+    void RemoveNotify(IHintContextNotify* notify) override;
+    void OnMailDialogOpened() override {}
+    void OnMapTravelUsed() override;
+    void OnStoryMarkerFocus(bool focused) override { (void)focused; }
+    void OnAgentTargeted() override {}
+    void OnTvtScoreTimerUrgent(bool urgent) override;
+    void OnTvtScoreOpened() override;
+    void OnTvtSupplyShown() override {}
+    void OnWeaponSetsShown() override {}
+    void Advance(float seconds) override;
+
+    // CharClient::IContextNotify
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+
+    // Makes or re-activates every kind.
+    void RefreshHints();
+    uint32_t GetState() const { return m_state; }
+    CHintAttunement* GetAttunement() const { return m_attunement; }
+    CHintDeath* GetDeath() const { return m_death; }
+    CHintDowned* GetDowned() const { return m_downed; }
+    CHintHeal* GetHeal() const { return m_heal; }
+    CHintLoot* GetLoot() const { return m_loot; }
+    CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
+
+private:
+    uint32_t m_state = HINT_STATE_NOT_STARTED;
+    TTagList<IHintContextNotify> m_notifier;
+    CharClient::CContext* m_characters = nullptr;
+    CHintAdrenaline* m_adrenaline = nullptr;
+    CHintAttunement* m_attunement = nullptr;
+    CHintLevelUp* m_levelUp = nullptr;
+    CHintMovement* m_movement = nullptr;
+    CHintDeath* m_death = nullptr;
+    CHintDowned* m_downed = nullptr;
+    CHintHeal* m_heal = nullptr;
+    CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintTvtScore* m_tvtScore = nullptr;
+    CHintLoot* m_loot = nullptr;
+    CHintMapTravel* m_mapTravel = nullptr;
+};
+
+}  // namespace HintClient

@@ -1,0 +1,435 @@
+#include "Game/Hint/HintCliContext.h"
+
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Hint/HintKinds.h"
+#include "Game/Pvp/PvpCliContext.h"
+#include "Engine/Agent/AgentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace HintClient;
+
+namespace {
+
+// Hint definitions by data id and by content key.
+class CHintContent final : public Content::IContext {
+public:
+    Content::CHintDef* Add(uint32_t id, const wchar* key = nullptr) {
+        Content::CHintDef& def = m_defs[id];
+        def.m_header.m_contentType = Content::CHintDef::TYPE;
+        def.m_header.m_name.full = key;
+        def.m_DataId = id;
+        def.m_PrereqProf = 10;
+        return &def;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        auto it = m_defs.find(dataId);
+        return type == Content::CHintDef::TYPE && it != m_defs.end() ? &it->second.m_header : nullptr;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        for (auto& [id, def] : m_defs)
+            if (type == Content::CHintDef::TYPE && def.m_header.m_name.full && name.str &&
+                std::u16string(def.m_header.m_name.full) == name.str)
+                return &def.m_header;
+        return nullptr;
+    }
+
+private:
+    std::map<uint32_t, Content::CHintDef> m_defs;
+};
+
+class CRecorder final : public IHintContextNotify {
+public:
+    void OnHintShow(uint32_t id) override { events.push_back("show " + std::to_string(id)); }
+    void OnHintClose(uint32_t id) override { events.push_back("close " + std::to_string(id)); }
+    void OnHintContextDestroy() override { context->RemoveNotify(this); }
+    IContext* context = nullptr;
+    std::vector<std::string> events;
+};
+
+// A loot context that only keeps its observers.
+class CLoot final : public LootClient::IContext {
+public:
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify* n) override { listeners.push_back(n); }
+    void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(listeners, n); }
+    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+    void State(uint32_t flag) {
+        for (auto* n : std::vector(listeners))
+            n->OnLootableStateChanged(nullptr, flag);
+    }
+    std::vector<LootClient::IContextNotify*> listeners;
+};
+
+class HintTest : public ::testing::Test {
+protected:
+    HintTest() {
+        ContentContextSet(&m_content);
+        LootClientContextSet(&m_loot);
+    }
+    ~HintTest() override {
+        LootClientContextSet(nullptr);
+        ContentContextSet(nullptr);
+    }
+    CharClient::CCharacter* Controlled() {
+        m_characters->PlayerCreate(1, u"Ann", Guid{});
+        CharClient::CCharacter* character = m_characters->CharacterCreate(&m_agent);
+        character->Finalize();
+        character->CreateCoreStats();
+        m_characters->SetControlledCharacter(character);
+        m_characters->SetControlledPlayer(m_characters->PlayerFind(1));
+        return character;
+    }
+    void SetComplete(uint32_t id) { m_characters->PlayerFind(1)->GetAccountMgr()->SetAccountFlag(id); }
+
+    CharTest::CHost m_charHost;
+    CharTest::CContextScope m_characters;
+    CharTest::CFakeAgent m_agent{7, CharTest::PlayerWord(1)};
+    CHintContent m_content;
+    CLoot m_loot;
+};
+
+TEST_F(HintTest, ThePrerequisitesOfAHint) {
+    Content::CHintDef* levelled = m_content.Add(5);
+    levelled->m_PrereqLevel = 10;
+    Content::CHintDef* warrior = m_content.Add(6);
+    warrior->m_PrereqProf = 2;
+    CContext context;
+    // Without a controlled character the level and profession tests are skipped.
+    EXPECT_TRUE(context.CanShowHint(5));
+    EXPECT_TRUE(context.CanShowHint(6));
+    EXPECT_FALSE(context.CanShowHint(99));  // no definition
+    CharClient::CCharacter* character = Controlled();
+    character->GetCoreStats()->SetLevel(9);
+    EXPECT_FALSE(context.CanShowHint(5));
+    character->GetCoreStats()->SetLevel(10);
+    EXPECT_TRUE(context.CanShowHint(5));
+    EXPECT_FALSE(context.CanShowHint(6));
+    character->GetCoreStats()->SetProfessionValue(2);
+    EXPECT_TRUE(context.CanShowHint(6));
+
+    // A listed prerequisite hint must be complete.
+    Content::CHintDef* later = m_content.Add(7);
+    Content::ContentRef ref{&levelled->m_header, 0};
+    later->m_PrereqHint.data = &ref;
+    later->m_PrereqHint.count = 1;
+    EXPECT_FALSE(context.CanShowHint(7));
+    SetComplete(5);
+    EXPECT_TRUE(context.CanShowHint(7));
+    EXPECT_TRUE(context.IsHintComplete(5));
+}
+
+TEST_F(HintTest, ClosingKeepsOrCompletesAndThePauseProtocol) {
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    // Before the first refresh nothing is reported to the server.
+    context.CompleteHint(3);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    context.PauseHints();
+    EXPECT_EQ(HINT_STATE_NOT_STARTED, context.GetState());
+    context.RefreshHints();
+    EXPECT_EQ(HINT_STATE_RUNNING, context.GetState());
+    context.ResumeHints();
+    EXPECT_EQ(HINT_STATE_RUNNING, context.GetState());
+    context.PauseHints();
+    EXPECT_TRUE(context.IsHintPaused());
+    context.ResumeHints();
+    EXPECT_FALSE(context.IsHintPaused());
+
+    context.CloseHint(300, true);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    context.CompleteHint(300);
+    ASSERT_EQ(1u, m_charHost.sent.size());
+    // 0x1b carries the id's low 8 bits; the local bit waits for the server.
+    EXPECT_EQ((std::vector<uint8_t>{0x1b, 0, 300 & 0xFF, 0, 0, 0}), m_charHost.sent[0]);
+    EXPECT_FALSE(context.IsHintComplete(300));
+    // The server can raise any tip, complete or not.
+    SetComplete(4);
+    context.ShowHint(4);
+    EXPECT_EQ((std::vector<std::string>{"close 3", "close 300", "close 300", "show 4"}), heard.events);
+}
+
+TEST_F(HintTest, AttunementRaisesTheTipWhenAFightEndsAfterMoreThanFiveMinutes) {
+    m_content.Add(40, u"Vlm.Common.Hint.Raravaderudu Attunement");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    ASSERT_TRUE(character->CreateProfession(new CharClient::CProfessionElemental(character)));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CHintAttunement* kind = context.GetAttunement();
+    ASSERT_NE(nullptr, kind);
+    // A skill in slot 13 makes the kind follow the fights.
+    kind->OnSlotSkillChanged(character, 13, nullptr);
+
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    context.Advance(200.0f);
+    context.Advance(100.0f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_EQ(300000u, kind->GetCombatTime());
+    EXPECT_TRUE(heard.events.empty());
+    // Out of combat nothing counts; the next fight adds to the total.
+    context.Advance(5.0f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    context.Advance(0.001f);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_EQ((std::vector<std::string>{"show 40"}), heard.events);
+    EXPECT_EQ(0u, kind->GetCombatTime());
+}
+
+TEST_F(HintTest, LootingShowsOnTheFourthSetFlagAndAClearFlagCompletes) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    EXPECT_TRUE(heard.events.empty());
+    m_loot.State(1);
+    m_loot.State(1);
+    EXPECT_EQ((std::vector<std::string>{"show 41", "show 41"}), heard.events);
+    // Closing without completing starts the count again.
+    context.CloseHint(41, true);
+    EXPECT_EQ(0u, context.GetLoot()->GetCount());
+    heard.events.clear();
+    m_loot.State(0);
+    EXPECT_EQ((std::vector<std::string>{"close 41"}), heard.events);
+    EXPECT_TRUE(m_loot.listeners.empty());
+    ASSERT_EQ(1u, m_charHost.sent.size());
+
+    // Complete at the next refresh: it watches the hint context only.
+    SetComplete(41);
+    context.RefreshHints();
+    EXPECT_TRUE(m_loot.listeners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Kinds with timers run on the agent world's clock.
+class HintTimerTest : public HintTest {
+protected:
+    void Step(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += Agent::AGENT_STEP_MS)
+            m_world.Step();
+    }
+    AgentTest::CWorldScope m_world;
+};
+
+TEST_F(HintTimerTest, DeathShowsTheTipAfterTwentySecondsAndAWaypointReviveCompletesIt) {
+    m_content.Add(50, u"Vlm.Common.Hint.Death");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    character->Notify(&CharClient::ICharacterNotify::OnDeath, nullptr);
+    Step(19960);
+    EXPECT_TRUE(heard.events.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 50"}), heard.events);
+    // Another revive only hides the tip; a revive of reason 4 completes it.
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 1u, 2u);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 1u, 4u);
+    EXPECT_EQ((std::vector<std::string>{"show 50", "close 50", "close 50"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, DownedWaitsTwoSecondsAndDyingHidesIt) {
+    m_content.Add(51, u"Vlm.Common.Hint.Downed");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    // While the display shows a tip nothing is scheduled.
+    context.PauseHints();
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, nullptr);
+    context.ResumeHints();
+    Step(3000);
+    EXPECT_TRUE(heard.events.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, nullptr);
+    Step(2040);
+    EXPECT_EQ((std::vector<std::string>{"show 51"}), heard.events);
+    character->Notify(&CharClient::ICharacterNotify::OnDeath, nullptr);
+    character->Notify(&CharClient::ICharacterNotify::OnRevive, 2u, 1u);
+    EXPECT_EQ((std::vector<std::string>{"show 51", "close 51", "close 51"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());  // the rally completed it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, MapTravelShowsAfterTenThousandUnitsAndStartsOverWhenClosed) {
+    m_content.Add(52, u"Vlm.Common.Hint.Map Travel");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    m_agent.position = {0, 0, 0, 0};
+    context.RefreshHints();
+    Step(5040);
+    EXPECT_TRUE(heard.events.empty());  // not far yet: polled again
+    m_agent.position = {10000, 0, 0, 0};
+    // Paused: the distance test waits for the next pass that finds it clear.
+    context.PauseHints();
+    Step(5040);
+    EXPECT_TRUE(heard.events.empty());
+    context.ResumeHints();
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 52"}), heard.events);
+    // Closed with keep: armed again where the player stands now.
+    context.CloseHint(52, true);
+    Step(10080);
+    EXPECT_EQ((std::vector<std::string>{"show 52", "close 52"}), heard.events);
+    m_agent.position = {10000, 10000, 0, 0};
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 52", "close 52", "show 52"}), heard.events);
+    // Travel from the world map completes it.
+    context.OnMapTravelUsed();
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTest, HealingShowsBelowHalfHealthUnlessDownedAndTheHealSlotCompletes) {
+    m_content.Add(60, u"Vlm.Common.Hint.Healing");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CharClient::CHealth* health = character->GetHealth();
+    health->ApplyDelta(-50.0f, 0, nullptr, nullptr, 0);  // exactly half: nothing
+    EXPECT_TRUE(heard.events.empty());
+    health->ApplyDelta(-1.0f, 0, nullptr, nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"show 60"}), heard.events);
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    health->ApplyDelta(-1.0f, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(1u, heard.events.size());
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 1u, nullptr);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 0u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTest, PvpCatapultShowsForAPetInAPvpGameAndReportsItsRelease) {
+    m_content.Add(61, u"Vlm.Common.Hint.Pvp Catapult");
+    CharClient::CCharacter* character = Controlled();
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CharTest::CFakeAgent pet(9, CharTest::MonsterWord(3));
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(&pet));
+    EXPECT_TRUE(heard.events.empty());  // not in a PvP game
+    pvp.StartGame(3, 0, 0, 0);
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(&pet));
+    EXPECT_EQ((std::vector<std::string>{"show 61"}), heard.events);
+    // Released: the server hears of it, the display does not.
+    character->Notify(&CharClient::ICharacterNotify::OnTargetChanged, static_cast<Agent::IAgent*>(nullptr));
+    EXPECT_EQ(1u, heard.events.size());
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    PvpClientContextSet(nullptr);
+}
+
+TEST_F(HintTest, TvtScoreShowsInTheLastMinuteOutOfCombatAndTheOpenedPanelCompletes) {
+    m_content.Add(62, u"Vlm.Common.Hint.TvT Score");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    context.OnTvtScoreTimerUrgent(true);
+    context.OnTvtScoreTimerUrgent(false);
+    context.OnTvtScoreOpened();
+    context.OnTvtScoreTimerUrgent(true);  // no longer followed
+    EXPECT_EQ((std::vector<std::string>{"show 62", "close 62", "close 62"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+class CMovement final : public Movement::IContext {
+public:
+    void AddNotify(Movement::IMovementNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(Movement::IMovementNotify* notify) override { std::erase(listeners, notify); }
+    std::vector<Movement::IMovementNotify*> listeners;
+};
+
+TEST_F(HintTimerTest, LevelingUpShowsASecondAfterTheLevelAndCompletesAMinuteLater) {
+    m_content.Add(70, u"Vlm.Common.Hint.Leveling Up");
+    CharClient::CCharacter* character = Controlled();
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    character->GetCoreStats()->SetLevel(2);
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"show 70"}), heard.events);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    Step(60040);
+    EXPECT_EQ((std::vector<std::string>{"show 70", "close 70"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, MovementShowsAfterTwoIdleMinutesAndMovingCompletes) {
+    m_content.Add(71, u"Vlm.Common.Hint.Movement");
+    Controlled();
+    CMovement movement;
+    MovementContextSet(&movement);
+    {
+        CRecorder heard;
+        CContext context;
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+        ASSERT_EQ(1u, movement.listeners.size());
+        Step(119960);
+        EXPECT_TRUE(heard.events.empty());
+        movement.listeners[0]->OnIdleChanged(true);  // a timer is queued already
+        Step(80);
+        EXPECT_EQ((std::vector<std::string>{"show 71"}), heard.events);
+        movement.listeners[0]->OnIdleChanged(false);
+        EXPECT_TRUE(movement.listeners.empty());
+        EXPECT_EQ(1u, m_charHost.sent.size());
+    }
+    MovementContextSet(nullptr);
+}
+
+}  // namespace

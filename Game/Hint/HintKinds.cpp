@@ -1,0 +1,774 @@
+#include "Game/Hint/HintKinds.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentPool.h"
+#include "Game/Hint/HintCliContext.h"
+#include "Game/Pvp/PvpClientContext.h"
+
+namespace HintClient {
+
+namespace {
+
+constexpr uint32_t PROFESSION_STATE_ATTUNED = 1;
+
+CharClient::CCharacter* ControlledCharacter() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledCharacter() : nullptr;
+}
+
+CharClient::CPlayer* ControlledPlayer() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledPlayer() : nullptr;
+}
+
+bool ControlledAgentPosition(Point3f* out) {
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
+    if (!agent)
+        return false;
+    agent->GetPosition(out);
+    return true;
+}
+
+}  // namespace
+
+void HintSchedule(Agent::CAgentTimerQueue* queue, uint32_t key, uint32_t delayMs) {
+    if (!AgentWorldGet()) {
+        LogPrintf(LOG_ERROR, "Hint: a timer of %u ms without an agent world; not scheduled.", delayMs);
+        return;
+    }
+    queue->Schedule(key, delayMs, nullptr);
+}
+
+//============================================================================
+// The common part
+//============================================================================
+
+uint32_t CHintBase::HintId() const {
+    return m_def ? m_def->GetDataId() : 0;
+}
+
+bool CHintBase::FindDef() {
+    if (m_def)
+        return true;
+    Content::IContext* content = ContentContext();
+    if (!content)
+        return false;
+    const Content::NameKey name = {m_key, ContentHashName(m_key)};
+    m_def = Content::ContentDefCast<Content::CHintDef>(content->FindByName(Content::CHintDef::TYPE, name));
+    return m_def != nullptr;
+}
+
+bool CHintBase::IsComplete() const {
+    return m_def && m_context->IsHintComplete(m_def->GetDataId());
+}
+
+bool CHintBase::CanShow() const {
+    return m_def && m_context->CanShowHint(m_def->GetDataId());
+}
+
+void CHintBase::Show() {
+    if (m_def)
+        m_context->ShowHint(m_def->GetDataId());
+}
+
+void CHintBase::Complete() {
+    if (!m_def)
+        return;
+    m_context->CompleteHint(m_def->GetDataId());
+    Deactivate();
+}
+
+void CHintBase::Hide() {
+    if (m_def)
+        m_context->CloseHint(m_def->GetDataId(), true);
+}
+
+//============================================================================
+// Map Travel
+//============================================================================
+
+CHintMapTravel::CHintMapTravel(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Map Travel") {
+    Activate();
+}
+
+CHintMapTravel::~CHintMapTravel() {
+    Deactivate();
+}
+
+void CHintMapTravel::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    m_context->AddNotify(this);
+    m_observingContext = true;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (!character)
+        return;
+    if (CanShow()) {
+        Arm();
+        return;
+    }
+    if (CharClient::CCoreStats* stats = character->GetCoreStats()) {
+        stats->RegisterNotify(this);
+        m_coreStats = stats;
+        m_statsOwner = character;
+    }
+}
+
+void CHintMapTravel::Deactivate() {
+    CancelAll();
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+    if (m_observingContext)
+        m_context->RemoveNotify(this);
+    m_observingContext = false;
+}
+
+void CHintMapTravel::Arm() {
+    if (!ControlledAgentPosition(&m_start))
+        return;
+    HintSchedule(this, 0, HINT_MAP_TRAVEL_POLL_MS);
+}
+
+void CHintMapTravel::StatChanged(CharClient::ICharacter* character) {
+    if (character != m_statsOwner)
+        return;
+    if (CanShow())
+        Arm();
+}
+
+void CHintMapTravel::OnLevelChanged(CharClient::ICharacter* character, uint32_t) {
+    StatChanged(character);
+}
+
+void CHintMapTravel::OnAttributeChanged(CharClient::ICharacter* character, uint32_t, uint32_t) {
+    StatChanged(character);
+}
+
+void CHintMapTravel::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character == m_statsOwner)
+        Deactivate();
+}
+
+void CHintMapTravel::OnQueuedTimer(uint32_t key, IParam*) {
+    Point3f now{};
+    if (!ControlledAgentPosition(&now))
+        return;
+    const float dx = now.x - m_start.x, dy = now.y - m_start.y, dz = now.z - m_start.z;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (dx * dx + dy * dy + dz * dz >= HINT_MAP_TRAVEL_DISTANCE_SQ && !m_context->IsHintPaused() && character &&
+        !character->IsFlag4()) {
+        if (key == 0)
+            Show();
+        return;
+    }
+    HintSchedule(this, 0, HINT_MAP_TRAVEL_POLL_MS);
+}
+
+void CHintMapTravel::OnHintClose(uint32_t hintId) {
+    if (m_def && hintId == m_def->GetDataId() && !IsComplete() && CanShow())
+        Arm();
+}
+
+//============================================================================
+// Raravaderudu Attunement
+//============================================================================
+
+CHintAttunement::CHintAttunement(CContext* context)
+    : CHintBase(context, u"Vlm.Common.Hint.Raravaderudu Attunement") {
+    Activate();
+}
+
+CHintAttunement::~CHintAttunement() {
+    Deactivate();
+}
+
+void CHintAttunement::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (!character)
+        return;
+    CharClient::CProfession* profession = character->GetProfession();
+    if (!profession || !profession->AsElemental())
+        return;
+    CharClient::CSkillbar* skillbar = character->GetSkillbar();
+    if (!skillbar)
+        return;
+    skillbar->RegisterNotify(this);
+    m_skillbar = skillbar;
+    m_skillbarOwner = character;
+    if (CanShow() && skillbar->GetSlotSkillDef(HINT_ATTUNEMENT_SLOT_FIRST))
+        FollowCharacterAndProfession();
+}
+
+void CHintAttunement::FollowCharacterAndProfession() {
+    if (m_character)
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (!profession)
+        return;
+    character->AddNotify(this);
+    m_character = character;
+    profession->RegisterNotify(this);
+    m_profession = profession;
+}
+
+void CHintAttunement::Deactivate() {
+    CancelAll();
+    if (m_character)
+        m_character->RemoveNotify(this);
+    m_character = nullptr;
+    if (m_profession)
+        m_profession->UnregisterNotify(this);
+    m_profession = nullptr;
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintAttunement::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                         const Content::CSkillDef*) {
+    if (character != m_skillbarOwner)
+        return;
+    if (CanShow() && slot >= HINT_ATTUNEMENT_SLOT_FIRST && slot <= HINT_ATTUNEMENT_SLOT_LAST)
+        FollowCharacterAndProfession();
+}
+
+void CHintAttunement::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character != m_character)
+        return;
+    m_inCombat = value != 0;
+    if (m_inCombat || m_combatTime < HINT_ATTUNEMENT_COMBAT_MS)
+        return;
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_ATTUNEMENT_PAUSE_RETRY_MS);
+        return;
+    }
+    Show();
+    m_combatTime = 0;
+}
+
+void CHintAttunement::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_ATTUNEMENT_PAUSE_RETRY_MS);
+        return;
+    }
+    Show();
+    m_combatTime = 0;
+}
+
+void CHintAttunement::Advance(float seconds) {
+    if (!m_inCombat || !m_character || seconds <= 0.0f || !CanShow())
+        return;
+    m_combatTime += static_cast<uint32_t>(seconds * 1000.0f);
+}
+
+void CHintAttunement::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character != m_character || !m_profession)
+        return;
+    if (m_profession->GetState() != PROFESSION_STATE_ATTUNED)
+        Complete();
+}
+
+void CHintAttunement::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_character || character == m_skillbarOwner)
+        Deactivate();
+}
+
+void CHintAttunement::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+//============================================================================
+// Kinds of the controlled character
+//============================================================================
+
+void CHintCharacterBase::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if (CharClient::CCharacter* character = ControlledCharacter()) {
+        character->AddNotify(this);
+        m_character = character;
+    }
+}
+
+void CHintCharacterBase::Deactivate() {
+    CancelAll();
+    if (m_character)
+        m_character->RemoveNotify(this);
+    m_character = nullptr;
+}
+
+void CHintCharacterBase::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+CHintDeath::CHintDeath(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Death") {
+    Activate();
+}
+
+CHintDeath::~CHintDeath() {
+    Deactivate();
+}
+
+void CHintDeath::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    HintSchedule(this, 0, HINT_DEATH_DELAY_MS);
+}
+
+void CHintDeath::OnRevive(CharClient::ICharacter* character, uint32_t, uint32_t reason) {
+    if (character != m_character)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+    } else if (reason == HINT_REVIVE_REASON_DEATH) {
+        Complete();
+    } else {
+        Hide();
+        CancelAll();
+    }
+}
+
+void CHintDeath::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_DEATH_DELAY_MS);
+    else
+        Show();
+}
+
+CHintDowned::CHintDowned(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Downed") {
+    Activate();
+}
+
+CHintDowned::~CHintDowned() {
+    Deactivate();
+}
+
+void CHintDowned::OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character || m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    HintSchedule(this, 0, HINT_DOWNED_DELAY_MS);
+}
+
+void CHintDowned::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord*) {
+    if (character != m_character)
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Hide();
+}
+
+void CHintDowned::OnRevive(CharClient::ICharacter* character, uint32_t, uint32_t reason) {
+    if (character != m_character)
+        return;
+    if (IsComplete())
+        Deactivate();
+    else if (reason == HINT_REVIVE_REASON_DOWNED)
+        Complete();
+    else
+        Hide();
+}
+
+void CHintDowned::OnQueuedTimer(uint32_t, IParam*) {
+    if (m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    CancelAll();
+}
+
+//============================================================================
+// Healing
+//============================================================================
+
+constexpr uint32_t HINT_HEAL_SLOT = 0;
+
+CHintHeal::CHintHeal(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Healing") {
+    Activate();
+}
+
+CHintHeal::~CHintHeal() {
+    Deactivate();
+}
+
+void CHintHeal::Activate() {
+    CHintCharacterBase::Activate();
+    CharClient::CCharacter* character = static_cast<CharClient::CCharacter*>(m_character);
+    if (CharClient::CHealth* health = character ? character->GetHealth() : nullptr) {
+        health->RegisterNotify(this);
+        m_health = health;
+    }
+}
+
+void CHintHeal::Deactivate() {
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    m_health = nullptr;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintHeal::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                             uint32_t slot, const CharCommon::ISkillAnimationData*) {
+    if (character != m_character || slot != HINT_HEAL_SLOT || !CanShow())
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Complete();
+}
+
+void CHintHeal::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character == m_character && value == 0)
+        Hide();
+}
+
+void CHintHeal::OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t, const Content::CSkillDef*,
+                              Agent::IAgent*, uint32_t) {
+    if (character != m_character || !m_health || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    const float maximum = m_health->GetMaxValue();
+    if (m_character->IsDowned() || delta > 0.0f || maximum <= 0.0f)
+        return;
+    if (m_health->GetCurrentValue() / maximum < 0.5f && !m_context->IsHintPaused())
+        Show();
+}
+
+void CHintHeal::OnHealthDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+//============================================================================
+// Pvp Catapult and TvT Score
+//============================================================================
+
+CHintPvpCatapult::CHintPvpCatapult(CContext* context)
+    : CHintCharacterBase(context, u"Vlm.Common.Hint.Pvp Catapult") {
+    Activate();
+}
+
+CHintPvpCatapult::~CHintPvpCatapult() {
+    Deactivate();
+}
+
+void CHintPvpCatapult::OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent* pet) {
+    PvpClient::IContext* pvp = PvpClientContext();
+    if (character != m_character || !pvp || !pvp->IsInGame())
+        return;
+    if (pet) {
+        Show();
+        return;
+    }
+    m_context->PersistHintComplete(HintId());
+    Deactivate();
+}
+
+CHintTvtScore::CHintTvtScore(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.TvT Score") {
+    Activate();
+}
+
+CHintTvtScore::~CHintTvtScore() {
+    Deactivate();
+}
+
+void CHintTvtScore::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character == m_character && value != 0)
+        Hide();
+}
+
+void CHintTvtScore::OnTvtScoreTimerUrgent(bool urgent) {
+    if (!CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!m_character || m_character->IsFlag4())
+        return;
+    if (!urgent)
+        Hide();
+    else if (!m_context->IsHintPaused())
+        Show();
+}
+
+void CHintTvtScore::OnTvtScoreOpened() {
+    if (!CanShow())
+        return;
+    if (!IsComplete())
+        m_context->CompleteHint(HintId());
+    Deactivate();
+}
+
+//============================================================================
+// Warrior Adrenaline
+//============================================================================
+
+CHintAdrenaline::CHintAdrenaline(CContext* context)
+    : CHintCharacterBase(context, u"Vlm.Common.Hint.Warrior Adrenaline") {
+    Activate();
+}
+
+CHintAdrenaline::~CHintAdrenaline() {
+    Deactivate();
+}
+
+void CHintAdrenaline::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (!profession || !profession->AsWarrior())
+        return;
+    character->AddNotify(this);
+    m_character = character;
+    profession->RegisterNotify(this);
+    m_profession = profession;
+}
+
+void CHintAdrenaline::Deactivate() {
+    if (m_profession)
+        m_profession->UnregisterNotify(this);
+    m_profession = nullptr;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintAdrenaline::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                                   uint32_t slot, const CharCommon::ISkillAnimationData*) {
+    if (character == m_character && slot == HINT_PROFESSION_SLOT)
+        Complete();
+}
+
+void CHintAdrenaline::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character != m_character || !m_profession)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!CanShow())
+        return;
+    if (m_profession->GetState() == HINT_ADRENALINE_STATE) {
+        HintSchedule(this, 0, HINT_ADRENALINE_DELAY_MS);
+    } else {
+        Hide();
+        CancelAll();
+    }
+}
+
+void CHintAdrenaline::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+void CHintAdrenaline::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0)
+        return;
+    Show();
+    CancelAll();
+}
+
+//============================================================================
+// Leveling Up
+//============================================================================
+
+CHintLevelUp::CHintLevelUp(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Leveling Up") {
+    Activate();
+}
+
+CHintLevelUp::~CHintLevelUp() {
+    Deactivate();
+}
+
+void CHintLevelUp::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr) {
+        stats->RegisterNotify(this);
+        m_coreStats = stats;
+        m_statsOwner = character;
+    }
+}
+
+void CHintLevelUp::Deactivate() {
+    CancelAll();
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+}
+
+void CHintLevelUp::OnLevelChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character == m_statsOwner)
+        HintSchedule(this, 0, HINT_LEVEL_UP_DELAY_MS);
+}
+
+void CHintLevelUp::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character != m_statsOwner)
+        return;
+    m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+    m_statsOwner = nullptr;
+}
+
+void CHintLevelUp::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key == 1) {
+        Complete();
+        return;
+    }
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_LEVEL_UP_DELAY_MS);
+        return;
+    }
+    Show();
+    Cancel(0);
+    HintSchedule(this, 1, HINT_LEVEL_UP_DONE_MS);
+}
+
+//============================================================================
+// Movement
+//============================================================================
+
+CHintMovement::CHintMovement(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Movement") {
+    Activate();
+}
+
+CHintMovement::~CHintMovement() {
+    Deactivate();
+}
+
+void CHintMovement::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete() || !ControlledCharacter())
+        return;
+    if ((m_movement = MovementContext()) != nullptr)
+        m_movement->AddNotify(this);
+    if (CanShow())
+        HintSchedule(this, 0, HINT_MOVEMENT_DELAY_MS);
+}
+
+void CHintMovement::Deactivate() {
+    CancelAll();
+    if (m_movement)
+        m_movement->RemoveNotify(this);
+    m_movement = nullptr;
+}
+
+void CHintMovement::OnIdleChanged(bool idle) {
+    if (!CanShow())
+        return;
+    if (idle) {
+        if (!HasKey(0))
+            HintSchedule(this, 0, HINT_MOVEMENT_DELAY_MS);
+        return;
+    }
+    Complete();
+}
+
+void CHintMovement::OnQueuedTimer(uint32_t key, IParam*) {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_MOVEMENT_RETRY_MS);
+    else if (key == 0)
+        Show();
+}
+
+//============================================================================
+// Looting
+//============================================================================
+
+CHintLoot::CHintLoot(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Looting") {
+    Activate();
+}
+
+CHintLoot::~CHintLoot() {
+    Deactivate();
+}
+
+void CHintLoot::Activate() {
+    Deactivate();
+    if (!FindDef())
+        return;
+    m_context->AddNotify(this);
+    m_observingContext = true;
+    if (IsComplete())
+        return;
+    if ((m_loot = LootClientContext()) != nullptr)
+        m_loot->AddNotify(this);
+}
+
+void CHintLoot::Deactivate() {
+    if (m_loot)
+        m_loot->RemoveNotify(this);
+    m_loot = nullptr;
+    if (m_observingContext)
+        m_context->RemoveNotify(this);
+    m_observingContext = false;
+}
+
+void CHintLoot::OnLootableStateChanged(LootClient::ILootable*, uint32_t value) {
+    if (value == 0) {
+        Complete();
+        return;
+    }
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!CanShow())
+        return;
+    if (++m_count >= HINT_LOOT_SHOW_COUNT)
+        Show();
+}
+
+void CHintLoot::OnLootItemRemoved(LootClient::ILootable*, LootClient::LootEntry entry) {
+    CharClient::CPlayer* player = ControlledPlayer();
+    if (player && entry.playerId == player->GetPlayerId())
+        Complete();
+}
+
+void CHintLoot::OnLootTakeAll(LootClient::ILootable*) {
+    Complete();
+}
+
+void CHintLoot::OnHintClose(uint32_t hintId) {
+    if (m_def && hintId == m_def->GetDataId() && !IsComplete())
+        m_count = 0;
+}
+
+}  // namespace HintClient

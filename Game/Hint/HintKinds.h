@@ -1,0 +1,294 @@
+#pragma once
+// The hint kinds: each watches one kind of situation, decides when its tip
+// is due and when the player has learned it, and tells the hint context.
+
+#include "Core/Common/Point3f.h"
+#include "Engine/Agent/AgentTimer.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Hint/HintContext.h"
+#include "Game/Loot/LootClientContext.h"
+#include "Game/Movement/MovementContext.h"
+
+namespace Content {
+struct CHintDef;
+}
+
+namespace HintClient {
+
+class CContext;
+
+class IHint {
+public:
+    virtual ~IHint() = default;
+    virtual const Content::CHintDef* GetHintDef() const = 0;
+    // (Re)builds the kind's registrations for the current character, player
+    // and account.
+    virtual void Activate() = 0;
+    // Cancels the timers and unregisters from everything followed.
+    virtual void Deactivate() = 0;
+};
+
+// What every kind shares: its definition found by content key, the hint
+// context, and the due and completion tests.
+class CHintBase : public IHint {
+public:
+    CHintBase(CContext* context, const wchar* key) : m_context(context), m_key(key) {}
+    const Content::CHintDef* GetHintDef() const override { return m_def; }
+    uint32_t HintId() const;
+
+protected:
+    // Looks the definition up once; false while the content has none.
+    bool FindDef();
+    bool IsComplete() const;
+    bool CanShow() const;
+    void Show();
+    void Complete();
+    void Hide();
+
+    CContext* m_context;
+    const wchar* m_key;
+    const Content::CHintDef* m_def = nullptr;
+};
+
+// Timers that need the agent world; without one nothing is scheduled (logged).
+void HintSchedule(Agent::CAgentTimerQueue* queue, uint32_t key, uint32_t delayMs);
+
+constexpr uint32_t HINT_MAP_TRAVEL_POLL_MS = 5000;
+constexpr float HINT_MAP_TRAVEL_DISTANCE_SQ = 100000000.0f;
+
+class CHintMapTravel final : public CHintBase,
+                             public CharClient::ICoreStatsNotify,
+                             public Agent::CAgentTimerQueue,
+                             public IHintContextNotify {
+public:
+    explicit CHintMapTravel(CContext* context);
+    ~CHintMapTravel() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnMapTravelUsed() { Complete(); }
+
+    // ICoreStatsNotify
+    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnAttributeChanged(CharClient::ICharacter* character, uint32_t attribute, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+    // IHintContextNotify
+    void OnHintClose(uint32_t hintId) override;
+    void OnHintContextDestroy() override { Deactivate(); }
+
+private:
+    void StatChanged(CharClient::ICharacter* character);
+    void Arm();
+
+    CharClient::CCoreStats* m_coreStats = nullptr;
+    CharClient::ICharacter* m_statsOwner = nullptr;
+    bool m_observingContext = false;
+    Point3f m_start{};
+};
+
+constexpr uint32_t HINT_ATTUNEMENT_COMBAT_MS = 300001;
+constexpr uint32_t HINT_ATTUNEMENT_PAUSE_RETRY_MS = 10000;
+constexpr uint32_t HINT_ATTUNEMENT_SLOT_FIRST = 13;
+constexpr uint32_t HINT_ATTUNEMENT_SLOT_LAST = 14;
+
+class CHintAttunement final : public CHintBase,
+                              public CharClient::ICharacterNotify,
+                              public CharClient::IProfessionNotify,
+                              public CharClient::ISkillbarNotify,
+                              public Agent::CAgentTimerQueue {
+public:
+    explicit CHintAttunement(CContext* context);
+    ~CHintAttunement() override;
+    void Activate() override;
+    void Deactivate() override;
+    void Advance(float seconds);
+    uint32_t GetCombatTime() const { return m_combatTime; }
+
+    // ICharacterNotify
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    // IProfessionNotify
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void FollowCharacterAndProfession();
+
+    CharClient::ICharacter* m_character = nullptr;
+    CharClient::IProfession* m_profession = nullptr;
+    CharClient::ISkillbar* m_skillbar = nullptr;
+    CharClient::ICharacter* m_skillbarOwner = nullptr;
+    bool m_inCombat = false;
+    uint32_t m_combatTime = 0;
+};
+
+constexpr uint32_t HINT_DEATH_DELAY_MS = 20000;
+constexpr uint32_t HINT_DOWNED_DELAY_MS = 2000;
+constexpr uint32_t HINT_REVIVE_REASON_DEATH = 4;
+constexpr uint32_t HINT_REVIVE_REASON_DOWNED = 1;
+
+// The kinds that follow the controlled character and keep timers.
+class CHintCharacterBase : public CHintBase, public CharClient::ICharacterNotify, public Agent::CAgentTimerQueue {
+public:
+    using CHintBase::CHintBase;
+    void Activate() override;
+    void Deactivate() override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+
+protected:
+    CharClient::ICharacter* m_character = nullptr;
+};
+
+// Dying: the tip 20 s after a death; a revive at a waypoint completes it.
+class CHintDeath final : public CHintCharacterBase {
+public:
+    explicit CHintDeath(CContext* context);
+    ~CHintDeath() override;
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t reason) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
+// Downed: the tip 2 s after going down; rallying completes it.
+class CHintDowned final : public CHintCharacterBase {
+public:
+    explicit CHintDowned(CContext* context);
+    ~CHintDowned() override;
+    void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t reason) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
+// Healing: low health while standing; using the heal slot completes it.
+class CHintHeal final : public CHintCharacterBase, public CharClient::IHealthNotify {
+public:
+    explicit CHintHeal(CContext* context);
+    ~CHintHeal() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t kind,
+                       const Content::CSkillDef* skill, Agent::IAgent* source, uint32_t detail) override;
+    void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+
+private:
+    CharClient::CHealth* m_health = nullptr;
+};
+
+// PvP siege weapons: a pet agent during a PvP game.
+class CHintPvpCatapult final : public CHintCharacterBase {
+public:
+    explicit CHintPvpCatapult(CContext* context);
+    ~CHintPvpCatapult() override;
+    void OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent* pet) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+};
+
+// The TvT score panel, once the score timer enters its last minute.
+class CHintTvtScore final : public CHintCharacterBase {
+public:
+    explicit CHintTvtScore(CContext* context);
+    ~CHintTvtScore() override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnTvtScoreTimerUrgent(bool urgent);
+    void OnTvtScoreOpened();
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+};
+
+constexpr uint32_t HINT_ADRENALINE_DELAY_MS = 30000;
+constexpr uint32_t HINT_ADRENALINE_STATE = 8;
+constexpr uint32_t HINT_PROFESSION_SLOT = 12;
+
+// Warrior adrenaline: a full adrenaline stage for 30 s; the burst slot
+// completes it.
+class CHintAdrenaline final : public CHintCharacterBase, public CharClient::IProfessionNotify {
+public:
+    explicit CHintAdrenaline(CContext* context);
+    ~CHintAdrenaline() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    CharClient::IProfession* m_profession = nullptr;
+};
+
+constexpr uint32_t HINT_LEVEL_UP_DELAY_MS = 1000;
+constexpr uint32_t HINT_LEVEL_UP_DONE_MS = 60000;
+
+// Leveling up: the tip a second after a new level, done a minute later.
+class CHintLevelUp final : public CHintBase, public CharClient::ICoreStatsNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintLevelUp(CContext* context);
+    ~CHintLevelUp() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    CharClient::CCoreStats* m_coreStats = nullptr;
+    CharClient::ICharacter* m_statsOwner = nullptr;
+};
+
+constexpr uint32_t HINT_MOVEMENT_DELAY_MS = 120000;
+constexpr uint32_t HINT_MOVEMENT_RETRY_MS = 20000;
+
+// Movement: two minutes standing still; moving completes it.
+class CHintMovement final : public CHintBase, public Movement::IMovementNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintMovement(CContext* context);
+    ~CHintMovement() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnIdleChanged(bool idle) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    Movement::IContext* m_movement = nullptr;
+};
+
+constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;
+
+class CHintLoot final : public CHintBase, public LootClient::IContextNotify, public IHintContextNotify {
+public:
+    explicit CHintLoot(CContext* context);
+    ~CHintLoot() override;
+    void Activate() override;
+    void Deactivate() override;
+    uint32_t GetCount() const { return m_count; }
+
+    // LootClient::IContextNotify
+    void OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) override;
+    void OnLootItemRemoved(LootClient::ILootable* lootable, LootClient::LootEntry entry) override;
+    void OnLootTakeAll(LootClient::ILootable* lootable) override;
+    // IHintContextNotify
+    void OnHintClose(uint32_t hintId) override;
+    void OnHintContextDestroy() override { Deactivate(); }
+
+private:
+    LootClient::IContext* m_loot = nullptr;
+    bool m_observingContext = false;
+    uint32_t m_count = 0;
+};
+
+}  // namespace HintClient

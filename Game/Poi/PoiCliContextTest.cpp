@@ -1,0 +1,332 @@
+// Points of interest as the server's messages describe them, the reveal
+// counts and the waypoint travel cost.
+
+#include "Game/Poi/PoiCliContext.h"
+
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTypes.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Poi/PoiInt.h"
+#include "Services/Msg/MsgTestConn.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace Content;
+using namespace PointOfInterestClient;
+using PointOfInterestClient::CContext;
+
+constexpr uint32_t MAP_A = 5;
+constexpr uint32_t MAP_B = 6;
+
+// Points of interest, maps, teams and configuration values by key.
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    CContent(const CContent&) = delete;
+    CContent& operator=(const CContent&) = delete;
+
+    CPointOfInterestDef* Poi(uint32_t dataId, uint32_t type, CMapDef* map = nullptr) {
+        CPointOfInterestDef& def = pois.emplace_back();
+        def = {};
+        def.m_header.m_contentType = CPointOfInterestDef::TYPE;
+        def.m_DataId = dataId;
+        def.m_Type = type;
+        def.m_Map = {map ? &map->m_header : nullptr, 0};
+        return &def;
+    }
+    CMapDef* Map(uint32_t dataId, int32_t levelMax, uint32_t flags, const wchar* localName = u"Map") {
+        CMapDef& def = maps.emplace_back();
+        def = {};
+        def.m_header.m_contentType = CMapDef::TYPE;
+        def.m_header.m_name.full = localName;
+        def.m_header.m_name.local = localName;
+        def.m_DataId = dataId;
+        def.m_LevelRange[1] = levelMax;
+        def.m_Flags = flags;
+        return &def;
+    }
+    CTeamDef* Team(uint32_t uid) {
+        CTeamDef& def = teams.emplace_back();
+        def = {};
+        def.m_header.m_contentType = CTeamDef::TYPE;
+        def.m_header.m_uid = uid;
+        return &def;
+    }
+    void Number(const std::u16string& key, float value) {
+        Config(key, ContentVariantMakeFloat(CONTENT_TYPE_NUMBER, value), u"Number");
+    }
+    void Integer(const std::u16string& key, uint32_t value) {
+        Config(key, ContentVariantMakeU32(CONTENT_TYPE_INTEGER, value), u"Integer");
+    }
+
+    const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != CPointOfInterestDef::TYPE || *iterator >= pois.size())
+            return nullptr;
+        return &pois[(*iterator)++].m_header;
+    }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == CPointOfInterestDef::TYPE)
+            for (CPointOfInterestDef& def : pois)
+                if (def.m_DataId == dataId)
+                    return &def.m_header;
+        if (type == CMapDef::TYPE)
+            for (CMapDef& def : maps)
+                if (def.m_DataId == dataId)
+                    return &def.m_header;
+        return nullptr;
+    }
+    const IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        for (CTeamDef& def : teams)
+            if (type == CTeamDef::TYPE && def.m_header.m_uid == uid)
+                return &def.m_header;
+        return nullptr;
+    }
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        auto found = configs.find(name.str ? name.str : u"");
+        return type == CConfigurationDef::TYPE && found != configs.end() ? &found->second.m_header : nullptr;
+    }
+    uint32_t GetMapContentType(uint32_t mapId) override {
+        auto found = mapTypes.find(mapId);
+        return found == mapTypes.end() ? 13 : found->second;
+    }
+
+    std::deque<CPointOfInterestDef> pois;
+    std::deque<CMapDef> maps;
+    std::deque<CTeamDef> teams;
+    std::map<std::u16string, CConfigurationDef> configs;
+    std::map<uint32_t, uint32_t> mapTypes;
+
+private:
+    void Config(const std::u16string& key, const ParamValue& value, const wchar* typeName) {
+        CConfigurationDef& def = configs[key];
+        def.m_header.m_contentType = CConfigurationDef::TYPE;
+        def.m_Type = ContentTypeTableFind(typeName);
+        def.m_Value = value;
+    }
+};
+
+class CRecorder final : public IPointOfInterestNotify {
+public:
+    void OnShrineTeamChanged(IPointOfInterest* point, const CTeamDef* previous) override {
+        log.push_back("Team" + std::to_string(point->GetDef()->GetDataId()) + (previous ? "+" : "-"));
+    }
+    void OnRevealBitsReplaced() override { log.push_back("Bits"); }
+    void OnShrineEnabledChanged(IPointOfInterest* point) override {
+        log.push_back("Enabled" + std::to_string(point->GetDef()->GetDataId()));
+    }
+    void OnPointOfInterestRevealed(const CPointOfInterestDef* def, uint8_t flag) override {
+        log.push_back("Revealed" + std::to_string(def->GetDataId()) + "/" + std::to_string(flag));
+    }
+    std::vector<std::string> log;
+};
+
+using MsgTest::CWire;
+
+CWire AddShrine(uint32_t dataId, uint32_t teamId, uint8_t flags) {
+    return std::move(CWire(0x1b8).U32(dataId).F32(1).F32(2).F32(3).U32(teamId).U8(flags));
+}
+
+class PointsOfInterest : public testing::Test {
+protected:
+    void SetUp() override {
+        PointOfInterestClientRegisterMsgs();
+        m_conn = std::make_unique<MsgTest::CConn>(MSG_PROTOCOL_GAME);
+        void*& slot = PropContextGet()->slot[PROP_SLOT_POINT_OF_INTEREST_CLIENT];
+        if (!slot)
+            slot = PointOfInterestClientContextCreate();
+        m_context = static_cast<CContext*>(PointOfInterestClientContext());
+        m_context->AddNotify(&m_recorder);
+        m_shrine = m_content.Poi(10, POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE);
+        m_content.Poi(11, POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE);
+        m_content.Poi(12, POINT_OF_INTEREST_TYPE_LANDMARK);
+        m_content.Poi(70, POINT_OF_INTEREST_TYPE_LANDMARK);
+        m_red = m_content.Team(500);
+        m_content.Team(501);
+    }
+    void TearDown() override {
+        m_context->RemoveNotify(&m_recorder);
+        void*& slot = PropContextGet()->slot[PROP_SLOT_POINT_OF_INTEREST_CLIENT];
+        PointOfInterestClientContextDestroy(slot);
+        slot = nullptr;
+    }
+    void Feed(const CWire& wire) { ASSERT_TRUE(m_conn->Feed(wire.bytes).IsSuccess()); }
+    CWire RevealBits(uint32_t words) {
+        CWire wire(0x1b9);
+        wire.U16(words);
+        for (uint32_t i = 0; i < words; ++i)
+            wire.U32(i == 2 ? 0x40 : i == 0 ? 0x400 : 0);
+        return wire;
+    }
+
+    MsgTest::CScope m_table;
+    CContent m_content;
+    std::unique_ptr<MsgTest::CConn> m_conn;
+    CContext* m_context = nullptr;
+    CRecorder m_recorder;
+    CPointOfInterestDef* m_shrine = nullptr;
+    CTeamDef* m_red = nullptr;
+};
+
+// Data ids up to 70 need 71 bits: 3 words, no more and no fewer.
+TEST_F(PointsOfInterest, RevealBitsMustCarryTheContentsWordCount) {
+    EXPECT_EQ(CContext::RevealWordCount(), 3u);
+    Feed(RevealBits(2));
+    Feed(RevealBits(4));
+    EXPECT_TRUE(m_recorder.log.empty());
+    EXPECT_FALSE(m_context->IsRevealed(10));
+    Feed(RevealBits(3));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Bits"}));
+    EXPECT_TRUE(m_context->IsRevealed(10));
+    EXPECT_TRUE(m_context->IsRevealed(70));
+    EXPECT_FALSE(m_context->IsRevealed(11));
+    EXPECT_FALSE(m_context->IsRevealed(96));
+    EXPECT_FALSE(m_context->IsRevealed(5000));
+}
+
+TEST_F(PointsOfInterest, ARevealBeyondTheBitsGrowsThemAndAlwaysNotifies) {
+    m_content.Poi(200, POINT_OF_INTEREST_TYPE_LANDMARK);
+    Feed(CWire(0x1bb).U8(2).U32(200));
+    Feed(CWire(0x1bb).U8(0).U32(200));
+    Feed(CWire(0x1bb).U8(0).U32(999));  // no such point: dropped
+    EXPECT_TRUE(m_context->IsRevealed(200));
+    EXPECT_FALSE(m_context->IsRevealed(199));
+    EXPECT_TRUE(m_context->IsDefRevealed(&m_content.pois.back()));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Revealed200/2", "Revealed200/0"}));
+}
+
+TEST_F(PointsOfInterest, ShrinesArriveChangeStateAndGo) {
+    Feed(AddShrine(10, 500, 0x3));
+    Feed(AddShrine(10, 501, 0x0));  // a second time: dropped
+    Feed(AddShrine(12, 0, 0x3));    // a landmark: dropped
+    Feed(AddShrine(99, 0, 0x3));    // unknown: dropped
+    Feed(AddShrine(11, 0, 0x1));
+    IPointOfInterest* point = m_context->GetPointOfInterest(10);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetDef(), m_shrine);
+    float position[3];
+    point->GetPosition(position);
+    EXPECT_EQ(position[2], 3.0f);
+    EXPECT_TRUE(point->GetResurrectionShrine()->IsUsable());
+    EXPECT_EQ(point->GetResurrectionShrine()->GetTeam(), m_red);
+    EXPECT_FALSE(m_context->GetPointOfInterest(12));
+    uint32_t cursor = 0;
+    uint32_t seen = 0;
+    while (m_context->GetNext(&cursor))
+        ++seen;
+    EXPECT_EQ(seen, 2u);
+    EXPECT_TRUE(m_recorder.log.empty());
+
+    Feed(CWire(0x1ba).U32(10).U8(1));  // as it is: nothing
+    Feed(CWire(0x1ba).U32(10).U8(7));
+    Feed(CWire(0x1ba).U32(10).U8(0));
+    Feed(CWire(0x1ba).U32(77).U8(0));  // unknown: dropped
+    // The same team without force changes nothing, whatever the byte says.
+    Feed(CWire(0x1bc).U32(10).U32(500).U8(0).U8(0));
+    EXPECT_TRUE(point->GetResurrectionShrine()->IsTeamUsable());
+    Feed(CWire(0x1bc).U32(10).U32(500).U8(0).U8(1));
+    EXPECT_FALSE(point->GetResurrectionShrine()->IsTeamUsable());
+    Feed(CWire(0x1bc).U32(11).U32(501).U8(1).U8(0));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Enabled10", "Team10+", "Team11-"}));
+    EXPECT_TRUE(m_context->HasTeamUsableShrine());
+
+    Feed(CWire(0x1bd));
+    EXPECT_FALSE(m_context->GetPointOfInterest(10));
+    EXPECT_FALSE(m_context->HasTeamUsableShrine());
+}
+
+TEST_F(PointsOfInterest, RevealCountsTakeTypeMapAndShownMapsOnly) {
+    CMapDef* shown = m_content.Map(MAP_A, 10, 0x80);
+    CMapDef* hidden = m_content.Map(MAP_B, 10, 0x00);
+    m_content.Poi(20, POINT_OF_INTEREST_TYPE_LANDMARK, shown);
+    m_content.Poi(21, POINT_OF_INTEREST_TYPE_LANDMARK, shown);
+    m_content.Poi(22, POINT_OF_INTEREST_TYPE_LANDMARK, hidden);
+    Feed(CWire(0x1bb).U8(0).U32(21));
+    Feed(CWire(0x1bb).U8(0).U32(22));
+    const struct {
+        uint32_t type;
+        const IContentDef* map;
+        uint32_t revealed;
+        uint32_t total;
+    } rows[] = {
+        {POINT_OF_INTEREST_TYPE_LANDMARK, nullptr, 1, 4},  // 12, 70 (no map), 20, 21
+        {POINT_OF_INTEREST_TYPE_LANDMARK, &shown->m_header, 1, 2},
+        {POINT_OF_INTEREST_TYPE_LANDMARK, &hidden->m_header, 0, 0},
+        {POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE, nullptr, 0, 2},
+    };
+    for (const auto& row : rows) {
+        uint32_t revealed = 100, total = 100;
+        EXPECT_EQ(m_context->GetRevealCounts(row.type, row.map, &revealed, &total), row.revealed == row.total);
+        EXPECT_EQ(revealed - 100, row.revealed) << row.type << " " << row.map;
+        EXPECT_EQ(total - 100, row.total) << row.type << " " << row.map;
+    }
+    uint32_t revealed = 0, total = 0;
+    PoiCountRevealed(2, nullptr, &revealed, &total, nullptr, 0);
+    EXPECT_EQ(total, 0u);
+}
+
+TEST_F(PointsOfInterest, TravelCostFollowsDistanceLevelsAndFreeMaps) {
+    TravelCostConfig config;
+    config.baseMap = 2.0f;
+    config.distanceDiscount = 1000.0f;
+    config.distanceMultiplier = 0.5f;
+    config.lootMultiplier = 3.0f;
+    config.revivePlayerLevelDiscount = 10;
+    config.reviveMultiplier = 4.0f;
+    CMapDef* here = m_content.Map(MAP_A, 30, 0);
+    CMapDef* there = m_content.Map(MAP_B, 80, 0);
+    CMapDef* arch = m_content.Map(7, 20, 0, u"Valley Arch");
+    CMapDef* instance = m_content.Map(8, 20, 0);
+    m_content.mapTypes[8] = 4;
+    const struct Row {
+        const CMapDef* current;
+        const CMapDef* destination;
+        float distance;
+        uint32_t level;
+        bool revive;
+        uint32_t cost;
+    } rows[] = {
+        {here, there, 600, 0, false, 480},           // 2 x 80 x 3, no distance part
+        {there, here, 600, 0, false, 480},           // the larger level either way
+        {here, there, 1400, 0, false, 48480},        // (2 + 200) x 80 x 3
+        {here, here, 1000, 0, false, 180},           // same map, not free: 2 x 30 x 3
+        {instance, instance, 5000, 0, false, 0},     // map type 4
+        {arch, arch, 5000, 0, false, 0},             // a free-travel name
+        {arch, here, 1000, 0, false, 180},           // seen from elsewhere: charged
+        {here, there, 600, 5, true, 480},            // level below the discount adds nothing
+        {here, there, 600, 12, true, 504},           // (12 - 10) x 4 x 3 more
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PoiTravelCost(config, row.current, row.destination, row.distance, row.level, row.revive), row.cost)
+            << row.current->GetDataId() << " to " << row.destination->GetDataId() << " at " << row.distance;
+    // A cost beyond the rounding's range is held at its end.
+    config.lootMultiplier = 1e9f;
+    EXPECT_EQ(PoiTravelCost(config, here, there, 600, 0, false), 0x003FFFFFu);
+}
+
+TEST_F(PointsOfInterest, TheCostConfigurationNeedsEveryValueOfItsType) {
+    const std::u16string prefix = u"Vlm.Common.Configuration.Waypoint Travel Cost ";
+    m_content.Number(prefix + u"Base Map", 2.5f);
+    m_content.Number(prefix + u"Distance Discount", 1000);
+    m_content.Number(prefix + u"Distance Multiplier", 0.5f);
+    m_content.Number(prefix + u"Loot Multiplier", 3);
+    m_content.Number(prefix + u"Revive Multiplier", 4);
+    TravelCostConfig config;
+    EXPECT_FALSE(PoiReadTravelCostConfig(&config));  // the level discount is missing
+    m_content.Number(prefix + u"Revive Player Level Discount", 10);
+    EXPECT_FALSE(PoiReadTravelCostConfig(&config));  // a number where an integer belongs
+    m_content.Integer(prefix + u"Revive Player Level Discount", 10);
+    ASSERT_TRUE(PoiReadTravelCostConfig(&config));
+    EXPECT_EQ(config.baseMap, 2.5f);
+    EXPECT_EQ(config.revivePlayerLevelDiscount, 10u);
+    EXPECT_EQ(config.reviveMultiplier, 4.0f);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkSkill.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Ui::Skills;
+
+class SkGridTest : public SkTest::CFixture {
+protected:
+    CSkillGrid* MakeGrid(Vec2 size = {900.0f, 600.0f}) {
+        m_grid = FrameCreate(parent, 0x30, 7, SkGridProc, nullptr);
+        FrameSetPlacement(m_grid, {0.0f, 0.0f}, size);
+        return CSkillGrid::FromFrameId(m_grid);
+    }
+    RectF EntryRect(int32_t code) const { return FrameGetRect(FrameGetChild(m_grid, code)); }
+    CSkillFrame* Entry(int32_t code) const { return CSkillFrame::FromFrameId(FrameGetChild(m_grid, code)); }
+
+    FrameId m_grid = 0;
+};
+
+TEST_F(SkGridTest, AColumnGridWrapsAfterItsColumnsUnderTheFirstIcon) {
+    CSkillGrid* grid = MakeGrid();
+    grid->SetTitle(TextEncodeId(49615));
+    grid->SetColumns(7);
+    for (uint32_t i = 0; i < 8; ++i)
+        grid->AddSkill(SKILL_SLOT_TYPE_STANDARD, 23, 9, content.Skill(100 + i), 5);
+    grid->Finish();
+    Frame();
+
+    EXPECT_TRUE(grid->GetFlags() & CSkillGrid::FLAG_COLUMN_LAYOUT);
+    EXPECT_TRUE(FrameGetChild(m_grid, SKILL_GRID_CHILD_EQUIP_SLOTS));
+    // Codes count from 257 in the order of adding.
+    EXPECT_TRUE(FrameGetChild(m_grid, 264));
+    const RectF first = EntryRect(257), second = EntryRect(258), eighth = EntryRect(264);
+    EXPECT_FLOAT_NEAR(first.x1 + 10.0f, second.x0);
+    EXPECT_FLOAT_NEAR(first.y1, second.y1);
+    EXPECT_FLOAT_NEAR(first.x0, eighth.x0);
+    EXPECT_FLOAT_NEAR(first.y1 - 70.0f, eighth.y1);
+    EXPECT_FLOAT_NEAR(60.0f, first.y1 - first.y0);
+}
+
+TEST_F(SkGridTest, AGridWithoutSkillsShowsOnlyItsTitle) {
+    CSkillGrid* grid = MakeGrid();
+    grid->SetColumns(7);
+    grid->Finish();
+    EXPECT_TRUE(FrameGetChild(m_grid, SKILL_GRID_CHILD_TITLE));
+    for (int32_t code : {SKILL_GRID_CHILD_HAND_LABEL, SKILL_GRID_CHILD_OFFHAND_LABEL, SKILL_GRID_CHILD_EQUIP_SLOTS})
+        EXPECT_FALSE(FrameGetChild(m_grid, code)) << code;
+}
+
+TEST_F(SkGridTest, TheSameSkillTwiceStops) {
+    CSkillGrid* grid = MakeGrid();
+    Content::CSkillDef* skill = content.Skill(5);
+    grid->AddSkill(SKILL_SLOT_TYPE_HEAL, 23, 9, skill, 0);
+    EXPECT_DEATH(grid->AddSkill(SKILL_SLOT_TYPE_STANDARD, 23, 9, skill, 0), "m_skills.Find");
+}
+
+TEST_F(SkGridTest, OffHandSkillsSortAfterTheGridsOwnWeaponAndBecomeTrayEntries) {
+    CSkillGrid* grid = MakeGrid();
+    Content::CSkillDef* offHand = content.Skill(1);
+    Content::CSkillDef* main = content.Skill(2);
+    Content::CSkillDef* second = content.Skill(3);
+    Content::CSkillDef* off1 = content.Skill(4);
+    // The sword grid's first skill decides the sorting weapon type.
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 0, 9, main, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 14, 9, offHand, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 0, 2, second, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_OFFHAND1, 0, 9, off1, 0);
+    grid->Finish();
+
+    std::vector<const Content::CSkillDef*> order;
+    for (const SkillRecord& record : grid->GetDisplayList())
+        order.push_back(record.skillDef);
+    EXPECT_EQ((std::vector<const Content::CSkillDef*>{second, main, offHand, off1}), order);
+    ASSERT_TRUE(Entry(258));
+    EXPECT_TRUE(Entry(258)->IsThiefTray());
+    EXPECT_FALSE(Entry(257)->IsThiefTray());
+    EXPECT_TRUE(FrameGetChild(FrameGetChild(m_grid, 258), SKILL_FRAME_CHILD_WEAPON_LABEL));
+    const Vec2 tray = FrameMeasureNativeSize(FrameGetChild(m_grid, 258), {0.0f, 0.0f});
+    EXPECT_FLOAT_NEAR(280.0f, tray.x);
+    EXPECT_FLOAT_NEAR(80.0f, tray.y);
+    // Main and off hand: two labels, no equip slots.
+    EXPECT_EQ(std::u16string(TextEncodeId(16871)), Coded(FrameGetChild(m_grid, SKILL_GRID_CHILD_HAND_LABEL)));
+    EXPECT_EQ(std::u16string(TextEncodeId(16876)), Coded(FrameGetChild(m_grid, SKILL_GRID_CHILD_OFFHAND_LABEL)));
+    EXPECT_FALSE(FrameGetChild(m_grid, SKILL_GRID_CHILD_EQUIP_SLOTS));
+    // Laid out, the tray entry stands below the sword skills of its column.
+    Frame();
+    EXPECT_LT(FrameGetRect(FrameGetChild(m_grid, 258)).y1, FrameGetRect(FrameGetChild(m_grid, 257)).y0);
+}
+
+TEST_F(SkGridTest, HandLabelsFollowTheWeaponsAdded) {
+    struct Case {
+        uint32_t weaponType;
+        std::vector<uint32_t> slotTypes;
+        uint32_t hand;
+        uint32_t offHand;
+    };
+    const Case cases[] = {
+        {6, {SKILL_SLOT_TYPE_MAIN1, 4}, 16940, 0},        // two-handed
+        {0, {SKILL_SLOT_TYPE_MAIN1}, 16871, 0},           // main hand only
+        {14, {SKILL_SLOT_TYPE_OFFHAND1}, 16876, 0},       // off hand only
+        {0, {SKILL_SLOT_TYPE_MAIN1, SKILL_SLOT_TYPE_OFFHAND1}, 16871, 16876},
+    };
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weaponType);
+        CSkillGrid* grid = MakeGrid();
+        for (uint32_t slotType : c.slotTypes)
+            grid->AddSkill(slotType, c.weaponType, 9, content.Skill(id++), 0);
+        grid->Finish();
+        EXPECT_EQ(std::u16string(TextEncodeId(c.hand)), Coded(FrameGetChild(m_grid, SKILL_GRID_CHILD_HAND_LABEL)));
+        const FrameId off = FrameGetChild(m_grid, SKILL_GRID_CHILD_OFFHAND_LABEL);
+        EXPECT_EQ(c.offHand != 0, off != 0);
+        if (off) {
+            EXPECT_EQ(std::u16string(TextEncodeId(c.offHand)), Coded(off));
+        }
+        FrameDestroy(m_grid);
+    }
+}
+
+TEST_F(SkGridTest, TheUtilityGridShowsThreeSkillbarSlots) {
+    struct Case {
+        uint32_t slotType;
+        std::vector<uint32_t> slots;
+    };
+    for (const Case& c : {Case{SKILL_SLOT_TYPE_STANDARD, {1, 2, 3}}, Case{SKILL_SLOT_TYPE_HEAL, {0}},
+                          Case{SKILL_SLOT_TYPE_ELITE, {4}}}) {
+        SCOPED_TRACE(c.slotType);
+        CSkillGrid* grid = MakeGrid();
+        grid->AddSkill(c.slotType, 23, 9, content.Skill(50 + c.slotType), 0);
+        grid->Finish();
+        const FrameId slots = FrameGetChild(m_grid, SKILL_GRID_CHILD_EQUIP_SLOTS);
+        std::vector<uint32_t> shown;
+        for (int32_t code = 0; code < 3; ++code)
+            if (auto* slot = Ui::Skillbar::CSkillbarSlotFrame::FromFrameId(FrameGetChild(slots, code))) {
+                shown.push_back(slot->GetSkillbarSlot());
+                EXPECT_EQ(m_character, slot->GetCharacter());
+            }
+        EXPECT_EQ(c.slots, shown);
+        const Vec2 size = FrameMeasureNativeSize(slots, {0.0f, 0.0f});
+        EXPECT_FLOAT_NEAR(114.0f + 85.0f * static_cast<float>(c.slots.size() - 1), size.y);
+        FrameDestroy(m_grid);
+    }
+}
+
+class SkPointsTest : public SkTest::CFixture {
+protected:
+    Ui::CSkillPoints* Make() {
+        m_points = FrameCreate(parent, 0x30, 9, SkPointsProc, nullptr);
+        return Ui::CSkillPoints::FromFrameId(m_points);
+    }
+    std::u16string Number() const { return Coded(FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_NUMBER)); }
+    static std::u16string Points(uint32_t n) {
+        return TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)});
+    }
+    FrameId Tooltip() const { return FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_TOOLTIP); }
+
+    FrameId m_points = 0;
+};
+
+TEST_F(SkPointsTest, TheNumberFollowsEitherManager) {
+    Mgr()->SetSkillPoints(4);
+    Make();
+    EXPECT_EQ(Points(4), Number());
+    Mgr()->SetSkillPoints(7);
+    EXPECT_EQ(Points(7), Number());
+
+    // Trait points come from the level (trait tier 1 opens at level 11).
+    content.SetInt(146, 11);
+    ASSERT_TRUE(Stats()->SetLevel(14));
+    Ui::CSkillPoints* traits = Make();
+    traits->ShowTraitPoints();
+    EXPECT_EQ(Points(4), Number());
+    EXPECT_EQ(std::u16string(TextEncodeId(49689)), Coded(FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_LABEL)));
+    Mgr()->SetSkillPoints(9);  // still refreshed: the same number again
+    EXPECT_EQ(Points(4), Number());
+}
+
+TEST_F(SkPointsTest, OnlyTheLargeFormHasATooltip) {
+    Mgr()->SetSkillPoints(3);
+    Ui::CSkillPoints* points = Make();
+    Mouse(m_points, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_FALSE(Tooltip());
+    points->SetLarge();
+    EXPECT_FALSE(FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_LABEL));
+    Mouse(m_points, FRAME_MSG_MOUSE_OVER, 0, true);
+    ASSERT_TRUE(Tooltip());
+    const FrameId before = Tooltip();
+    // Rebuilt on every refresh while the mouse stays.
+    Mgr()->SetSkillPoints(8);
+    ASSERT_TRUE(Tooltip());
+    EXPECT_NE(before, Tooltip());
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49669, {TextParamNumber(1, 8)})),
+              Coded(FrameGetChild(CtlDialogGetPageFrame(Tooltip()), 0)));
+    Mouse(m_points, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_FALSE(Tooltip());
+}
+
+TEST_F(SkPointsTest, ANewIconIsHighlightedAndTheLargeOneMeasuresFifty) {
+    const FrameId id = FrameCreate(parent, 0x30, 3, SkPointsIconProc, nullptr);
+    Ui::CPointsIcon* icon = Ui::CPointsIcon::FromFrameId(id);
+    EXPECT_EQ(Ui::CPointsIcon::FLAG_HIGHLIGHTED, icon->GetFlags());
+    EXPECT_FLOAT_NEAR(40.0f, FrameMeasureNativeSize(id, {0.0f, 0.0f}).x);
+    icon->SetLarge();
+    EXPECT_FLOAT_NEAR(50.0f, FrameMeasureNativeSize(id, {0.0f, 0.0f}).y);
+}
+
+}  // namespace

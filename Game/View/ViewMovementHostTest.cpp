@@ -1,0 +1,164 @@
+#include "Game/View/ViewMovementHost.h"
+
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Movement/MvContext.h"
+#include "Game/Pref/PrefTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Movement::CONTROL_STRAFE_LEFT;
+using Movement::CONTROL_TURN_LEFT;
+using Movement::CONTROL_WALK_FORWARD;
+
+std::array<float, 3> Arr(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// The running game's movement: the built-in context over the view's host,
+// with a controlled character of the character module.
+class ViewMovementHostTest : public PrefTest::CPrefTest {
+protected:
+    void SetUp() override {
+        CPrefTest::SetUp();
+        agent.speed = 244.0f;
+        character = context->CharacterCreate(&agent);
+        ASSERT_TRUE(character->CreateInventory());
+        ASSERT_TRUE(character->CreateCoreStats());
+        ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+        ASSERT_TRUE(character->CreateEndurance(100, 100, 100));
+        ASSERT_TRUE(character->Finalize());
+        context->SetControlledCharacter(character);
+        movement = Movement::MovementBuiltInContext();
+        movement->SetHost(ViewMovementHost());
+        movement->Activate();
+    }
+    void TearDown() override {
+        movement->SetHost(nullptr);
+        CPrefTest::TearDown();
+    }
+
+    void Press(uint32_t control) {
+        bool consumed = false;
+        movement->ControlDown(control, &consumed);
+        EXPECT_TRUE(consumed) << control;
+    }
+    // One frame later.
+    void Frame(uint32_t ms = 16) {
+        PrefTest::s_nowMs += ms;
+        movement->Update(static_cast<float>(ms) / 1000.0f);
+    }
+    size_t Count(const char* command) const {
+        size_t n = 0;
+        for (const std::string& c : agent.commands)
+            n += c == command;
+        return n;
+    }
+
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CCharAgent agent{4};
+    CharClient::CCharacter* character = nullptr;
+    Movement::CContext* movement = nullptr;
+};
+
+TEST_F(ViewMovementHostTest, HoldingForwardSendsOneMoveAndReleasingItOneStop) {
+    Press(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(agent.moves.size(), 1u);
+    // Without a camera the character walks where the camera last looked: +x.
+    EXPECT_FLOAT_NEAR(Arr(agent.moves[0]), Arr(Vec3{1, 0, 0}));
+    EXPECT_FLOAT_NEAR(Arr(agent.facings[0]), Arr(Vec3{1, 0, 0}));
+    EXPECT_EQ(ViewMovementHost()->Attached(), character);
+    for (int i = 0; i < 20; ++i)
+        Frame(50);
+    EXPECT_EQ(agent.moves.size(), 1u);  // a steady direction is sent once
+
+    movement->ControlUp(CONTROL_WALK_FORWARD);
+    Frame();
+    Frame();
+    EXPECT_EQ(Count("abort 0"), 1u);
+    EXPECT_TRUE(movement->IsIdle());
+}
+
+TEST_F(ViewMovementHostTest, TurningInPlaceRotatesAndReleasingStops) {
+    Press(CONTROL_TURN_LEFT);
+    Frame();
+    ASSERT_EQ(agent.rates.size(), 1u);
+    EXPECT_FLOAT_NEAR(agent.rates[0], 1.0f);
+    movement->ControlUp(CONTROL_TURN_LEFT);
+    Frame();
+    EXPECT_EQ(agent.commands, (std::vector<std::string>{"rotate", "abort 0"}));
+}
+
+TEST_F(ViewMovementHostTest, ACharacterThatCannotMoveSendsNothing) {
+    struct Case {
+        const char* what;
+        bool layer0;
+        float speed;
+    };
+    const Case cases[] = {
+        {"no client control of the movement layer", false, 244.0f},
+        {"speed 0", true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        agent.commands.clear();
+        agent.layers[0] = c.layer0;
+        agent.speed = c.speed;
+        Press(CONTROL_WALK_FORWARD);
+        Frame();
+        Frame();
+        EXPECT_EQ(agent.commands, std::vector<std::string>{}) << c.what;
+        movement->ControlUp(CONTROL_WALK_FORWARD);
+        Frame();
+    }
+}
+
+TEST_F(ViewMovementHostTest, ADoubleTapEvadesOnlyWithThePreference) {
+    for (uint32_t pref : {0u, 1u}) {
+        agent.commands.clear();
+        PrefSetFlag(PREF_FLAG_DOUBLE_TAP_TO_EVADE, pref);
+        Press(CONTROL_STRAFE_LEFT);
+        movement->ControlUp(CONTROL_STRAFE_LEFT);
+        PrefTest::s_nowMs += 150;
+        Press(CONTROL_STRAFE_LEFT);
+        Frame();
+        EXPECT_EQ(Count("timed 800 3"), pref) << "preference " << pref;
+        if (pref) {
+            // The evade goes first, to the left of the agent's facing.
+            EXPECT_EQ(agent.commands.front(), "timed 800 3");
+            EXPECT_FLOAT_NEAR(Arr(agent.timedDirection), Arr(Vec3{0, 1, 0}));
+        }
+        movement->ControlUp(CONTROL_STRAFE_LEFT);
+        Frame();
+        PrefTest::s_nowMs += 1000;
+    }
+}
+
+TEST_F(ViewMovementHostTest, TheCharactersNoticesReachTheMovementUntilItIsDeactivated) {
+    character->OnFacingSet(Vec3{0, 2, 0});  // server data: not of unit length
+    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, 1, 0}));
+
+    movement->Deactivate();
+    EXPECT_EQ(ViewMovementHost()->Attached(), nullptr);
+    character->OnFacingSet(Vec3{-1, 0, 0});
+    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, 1, 0}));
+}
+
+TEST_F(ViewMovementHostTest, ACharacterGoingAwayIsForgotten) {
+    context->SetControlledCharacter(nullptr);
+    context->DestroyAll();
+    EXPECT_EQ(ViewMovementHost()->Attached(), nullptr);
+    Press(CONTROL_WALK_FORWARD);
+    Frame();
+    EXPECT_TRUE(agent.commands.empty());
+}
+
+}  // namespace
