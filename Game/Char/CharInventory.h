@@ -307,6 +307,9 @@ public:
     void RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot) override;
     void RequestEquipBag(IItem* sourceItem, uint32_t destBagSlot) override;
     void RequestSoulbind(IItem* item) override;
+    // Uses an item (opens a container). The use message is not built: the
+    // request is logged and nothing is sent.
+    void RequestUseItem(IItem* item);
     void RequestTransmute(IItem* transmuteItem, IItem* artItem, IItem* statItem, IItem* upgradeItem) override;
     void RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot) override;
     void RequestApplyUpgrade(IItem* targetItem, IItem* upgradeItem) override;

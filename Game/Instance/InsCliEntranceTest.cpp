@@ -27,12 +27,12 @@ public:
     }
     TRef<IEffect>* GetRefFirst() override { return m_first; }
     void SetRefFirst(TRef<IEffect>* first) override { m_first = first; }
-    void Start(EffectClient::IEffectHost*, NModel::IModel*, NModel::IModel*, uint64_t, bool, bool) override {}
-    void End() override {}
-    bool IsEnding() override { return stopped; }
+    void SetHost(EffectClient::IEffectHost*, NModel::IModel*, NModel::IModel*, uint64_t, bool, bool) override {}
+    void Stop() override { stopped = true; }
+    bool IsStopped() override { return stopped; }
     void Reapply() override {}
     void SetTransform(const Mat34& m) override { transform = m; }
-    const Content::CEffectDef* GetDefinition() override { return definition; }
+    const Content::CEffectDef* GetDef() override { return definition; }
     uint32_t GetType() override { return 0; }
     bool GetMaterial(uint32_t*, int32_t*) override { return false; }
     uint64_t GetAttachBone() override { return 0; }
@@ -57,14 +57,16 @@ public:
         effects.back()->definition = def;
         return effects.back().get();
     }
-    void StopEffect(IEffect* effect, bool) override { static_cast<CEffect*>(effect)->stopped = true; }
-    void StopHostEffects(EffectClient::IEffectHost*) override {}
-    void SetHostModel(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Update(float) override {}
+    void DestroyEffect(IEffect* effect, bool) override { static_cast<CEffect*>(effect)->stopped = true; }
+    void DestroyAll() override {}
+    void DestroyEffectsOfHost(EffectClient::IEffectHost*) override {}
+    void RetargetEffectsOfHost(EffectClient::IEffectHost*, NModel::IModel*) override {}
     void Preload(const Content::CEffectDef*) override {}
-    void ReleasePreload(const Content::CEffectDef*) override {}
     void Rumble(float, float) override {}
-    void RegisterNotify(EffectClient::IEffectContextNotify*) override {}
-    void UnregisterNotify(EffectClient::IEffectContextNotify*) override {}
+    void Unpreload(const Content::CEffectDef*) override {}
+    void AddNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveNotify(EffectClient::IEffectContextNotify*) override {}
 
     std::vector<std::unique_ptr<CEffect>> effects;
 };

@@ -13,12 +13,15 @@
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
+#include "Game/Ui/Widgets/Dialog/DlgGuild.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstance.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Dialog/DlgInstancePending.h"
 #include "Game/Ui/Widgets/Dialog/DlgItemConfirm.h"
 #include "Game/Ui/Widgets/Dialog/DlgMegaphone.h"
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
+#include "Game/Ui/Widgets/Dialog/DlgQuestGuest.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
@@ -60,6 +63,9 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
     procs[17] = DlgBossSelectProc;
     procs[DIALOG_BUG_REPORT] = DlgBugReportProc;
+    procs[11] = DlgGiftBoxProc;
+    procs[44] = DlgQuestGuestProc;
+    procs[13] = DlgGuildInviteProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

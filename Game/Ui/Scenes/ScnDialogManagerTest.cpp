@@ -133,3 +133,15 @@ TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnRes
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScnDialogManagerTest, TheBossChoiceOpensItsBuiltPage) {
+    m_dialogs->OpenPlayerPrompt(2);
+    EXPECT_NE(0u, Dialog(17));
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(17));
+    FrameDestroy(Dialog(17));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(17));
+}
+
+}  // namespace

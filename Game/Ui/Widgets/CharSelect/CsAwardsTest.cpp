@@ -16,18 +16,44 @@ namespace {
 
 using CharClient::PlayerSummary;
 
+PlayerSummary Glory(uint32_t value) {
+    PlayerSummary s{};
+    s.pvpGlory = value;
+    return s;
+}
+PlayerSummary Kills(uint32_t value) {
+    PlayerSummary s{};
+    s.tvtKills = value;
+    return s;
+}
+PlayerSummary Map(float value) {
+    PlayerSummary s{};
+    s.mapProgress = value;
+    return s;
+}
+PlayerSummary Legendary(uint32_t value) {
+    PlayerSummary s{};
+    s.legendaryItems = value;
+    return s;
+}
+PlayerSummary Story(uint32_t value) {
+    PlayerSummary s{};
+    s.storyComplete = value;
+    return s;
+}
+
 TEST(CsAwards, MedalTiersFollowTheirStatistic) {
     const struct {
         uint32_t type;
         PlayerSummary awards;
         uint32_t art;
     } cases[] = {
-        {2, {.pvpGlory = 99}, 355809},      {2, {.pvpGlory = 100}, 355812},      {2, {.pvpGlory = 4999}, 355814},
-        {2, {.pvpGlory = 5000}, 355815},    {2, {.pvpGlory = 9999}, 355815},     {2, {.pvpGlory = 10000}, 355810},
-        {6, {.tvtKills = 5000}, 355815},    {6, {.tvtKills = 9999}, 355815},     {6, {.tvtKills = 10000}, 355828},
-        {6, {.tvtKills = 0}, 355827},       {1, {.mapProgress = 0.49f}, 355800}, {1, {.mapProgress = 0.5f}, 355803},
-        {1, {.mapProgress = 1.0f}, 355801}, {0, {.legendaryItems = 1}, 355817},  {0, {}, 355816},
-        {3, {.storyComplete = 1}, 355806},  {4, {.storyComplete = 1}, 355819},   {5, {.storyComplete = 4}, 355824},
+        {2, Glory(99), 355809},      {2, Glory(100), 355812},      {2, Glory(4999), 355814},
+        {2, Glory(5000), 355815},    {2, Glory(9999), 355815},     {2, Glory(10000), 355810},
+        {6, Kills(5000), 355815},    {6, Kills(9999), 355815},     {6, Kills(10000), 355828},
+        {6, Kills(0), 355827},       {1, Map(0.49f), 355800}, {1, Map(0.5f), 355803},
+        {1, Map(1.0f), 355801}, {0, Legendary(1), 355817},  {0, PlayerSummary{}, 355816},
+        {3, Story(1), 355806},  {4, Story(1), 355819},   {5, Story(4), 355824},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.art, Ui::GetMedalArt(c.type, c.awards)) << c.type << " " << c.art;
@@ -35,12 +61,12 @@ TEST(CsAwards, MedalTiersFollowTheirStatistic) {
 }
 
 TEST(CsAwards, TooltipProgressIsTheStatisticsShareOfItsGoal) {
-    EXPECT_FLOAT_NEAR(1.0f, Ui::GetMedalTooltip(2, {.pvpGlory = 20000}).progress);
-    EXPECT_FLOAT_NEAR(0.25f, Ui::GetMedalTooltip(6, {.tvtKills = 2500}).progress);
-    EXPECT_FLOAT_NEAR(0.75f, Ui::GetMedalTooltip(1, {.mapProgress = 0.75f}).progress);
-    EXPECT_FLOAT_NEAR(-1.0f, Ui::GetMedalTooltip(3, {.storyComplete = 1}).progress);
+    EXPECT_FLOAT_NEAR(1.0f, Ui::GetMedalTooltip(2, Glory(20000)).progress);
+    EXPECT_FLOAT_NEAR(0.25f, Ui::GetMedalTooltip(6, Kills(2500)).progress);
+    EXPECT_FLOAT_NEAR(0.75f, Ui::GetMedalTooltip(1, Map(0.75f)).progress);
+    EXPECT_FLOAT_NEAR(-1.0f, Ui::GetMedalTooltip(3, Story(1)).progress);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(169108, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 75)})),
-              Ui::GetMedalTooltip(1, {.mapProgress = 0.75f}).text);
+              Ui::GetMedalTooltip(1, Map(0.75f)).text);
 }
 
 TEST(CsAwards, TheAccountNameIsALinkWhoseMarkupStaysText) {
@@ -99,8 +125,9 @@ TEST_F(CsAwardsPanelTest, AMedalTooltipShowsABarOnlyWithProgress) {
         const FrameId page = FrameCreate(parent, 0x10, 5, CharSelectMedalTooltipProc, &tooltip);
         const FrameId bar = FrameGetChild(page, MEDAL_TOOLTIP_CHILD_BAR);
         EXPECT_EQ(progress > 0.0f, bar != 0) << progress;
-        if (bar)
+        if (bar) {
             EXPECT_FLOAT_NEAR(0.4f, CtlProgressGetRatio(bar));
+        }
         FrameDestroy(page);
     }
 }

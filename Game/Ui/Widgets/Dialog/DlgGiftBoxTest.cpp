@@ -1,0 +1,209 @@
+#include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
+
+#include "Core/Common/PropContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Game/View/ViewTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using CharTest::CFakeItem;
+using Ui::DialogGiftBox::CWheel;
+
+TEST(DlgGiftBoxWheel, TurnsAtMostAtFullSpeedAndWrapsItsTarget) {
+    CWheel wheel;
+    wheel.m_speed = 20.0f;
+    wheel.m_position = 5.9f;
+    wheel.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(CWheel::MAX_SPEED, wheel.m_speed);
+    EXPECT_GE(wheel.m_position, 0.0f);
+    EXPECT_LT(wheel.m_position, CWheel::LENGTH);
+    // With a target beyond a full turn the wheel stops on it after wrapping.
+    wheel.m_position = 2.0f;
+    wheel.m_speed = 4.0f;
+    wheel.m_target = 10.0f;
+    // The selector keeps the final approach moving.
+    for (int i = 0; i < 1000 && wheel.m_position != wheel.m_target; ++i) {
+        wheel.m_speed = std::max(wheel.m_speed, 1.0f);
+        wheel.Advance(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_NEAR(4.0f, wheel.m_position);
+    EXPECT_FLOAT_NEAR(4.0f, wheel.m_target);
+    EXPECT_FLOAT_NEAR(0.0f, wheel.m_speed);
+}
+
+// A reward table of categories with the given item counts; its items are
+// the definitions the test keeps.
+class CTable {
+public:
+    explicit CTable(std::vector<uint32_t> counts) {
+        table.m_header.m_contentType = Content::CRewardTableDef::TYPE;
+        for (uint32_t count : counts) {
+            auto& category = m_categories.emplace_back(std::make_unique<Content::CRewardTableCategory>());
+            auto& loots = m_lootPtrs.emplace_back();
+            for (uint32_t i = 0; i < count; ++i) {
+                auto& def = m_items.emplace_back(std::make_unique<Content::CItemDef>());
+                def->m_header.m_contentType = Content::CItemDef::TYPE;
+                auto& loot = m_loots.emplace_back(std::make_unique<Content::CRewardTableLoot>());
+                loot->m_Name.ptr = &def->m_header;
+                loots.push_back(loot.get());
+            }
+            category->m_Loot.data = loots.data();
+            category->m_Loot.count = count;
+            m_categoryPtrs.push_back(category.get());
+        }
+        table.m_ItemCategory.data = m_categoryPtrs.data();
+        table.m_ItemCategory.count = static_cast<uint32_t>(m_categoryPtrs.size());
+    }
+    const Content::IContentDef* Item(size_t i) const { return &m_items[i]->m_header; }
+    size_t Items() const { return m_items.size(); }
+    Content::CRewardTableDef table = {};
+
+private:
+    std::vector<std::unique_ptr<Content::CRewardTableCategory>> m_categories;
+    std::vector<const Content::CRewardTableCategory*> m_categoryPtrs;
+    std::vector<std::unique_ptr<Content::CItemDef>> m_items;
+    std::vector<std::unique_ptr<Content::CRewardTableLoot>> m_loots;
+    std::vector<std::vector<const Content::CRewardTableLoot*>> m_lootPtrs;
+};
+
+TEST(DlgGiftBoxReward, EveryItemOfTheTableCanBeDrawnAndNothingElse) {
+    PropContext* prop = PropContextCreate(0);
+    PropContextSet(prop);
+    CTable table({2, 3});
+    std::set<const Content::IContentDef*> seen;
+    for (int i = 0; i < 400; ++i)
+        seen.insert(Ui::DialogGiftBox::PickRandomReward(&table.table));
+    EXPECT_EQ(table.Items(), seen.size());
+    for (size_t i = 0; i < table.Items(); ++i)
+        EXPECT_TRUE(seen.count(table.Item(i))) << i;
+    TestSupport::CLogLines log;
+    CTable empty({});
+    EXPECT_EQ(nullptr, Ui::DialogGiftBox::PickRandomReward(&empty.table));
+    EXPECT_TRUE(log.Has("Unable to find random item", LOG_ERROR));
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+}
+
+class CItems final : public ViewTest::CFakeItem {
+public:
+    ItemClient::IItem* GetItem(uint32_t id) override {
+        for (ItemClient::IItem* item : known)
+            if (item->GetId() == id)
+                return item;
+        return nullptr;
+    }
+    std::vector<ItemClient::IItem*> known;
+};
+
+class DlgGiftBoxTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        ItemClientContextSet(&m_items);
+        m_reward.m_record = &REWARD_RECORD;
+        m_reward.m_Name.ptr = &m_table.table.m_header;
+        m_rewardPtr = &m_reward;
+        m_container.m_record = &CONTAINER_RECORD;
+        m_container.m_Type = ConstItem::CONTAINER_TYPE_GIFT_BOX;
+        m_container.m_Reward.data = &m_rewardPtr;
+        m_container.m_Reward.count = 1;
+        m_table.table.m_header.m_name.full = u"Cashshop Gift Box Bonus";
+    }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        ItemClientContextSet(nullptr);
+    }
+    CFakeItem* Open() {
+        CFakeItem* box = NewItem(60, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container));
+        m_items.known.push_back(box);
+        m_dialog = CtlDialogCreate(parent, 0x914, 11, 0, DlgGiftBoxProc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        FrameSendMsg(m_dialog, FRAME_MSG_EX, box->GetId(), nullptr);
+        return box;
+    }
+    void Run(float seconds) {
+        for (; seconds > 1e-6f; seconds -= 0.05f)
+            ui.Frame(std::min(seconds, 0.05f));
+    }
+    FrameId Selector() const { return FrameGetChild(m_page, GIFT_BOX_CHILD_SELECTOR); }
+
+    static constexpr Content::TypeRecord CONTAINER_RECORD = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+    static constexpr Content::TypeRecord REWARD_RECORD = {0, u"ItemContainerReward", 0, 0, nullptr, 0, nullptr};
+    CTable m_table{{2, 3}};
+    Content::CItemContainerReward m_reward = {};
+    const Content::CItemContainerReward* m_rewardPtr = nullptr;
+    Content::CItemContainer m_container = {};
+    CItems m_items;
+    DlgTest::CPrefScope m_prefs;
+    McTest::CRecordingMaterialCache m_materials;
+};
+
+TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
+    CFakeItem* box = Open();
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(11));
+    EXPECT_EQ(0u, DlgGiftBoxSelectorState(Selector()));
+    EXPECT_NE(nullptr, DlgGiftBoxSelectorCell(Selector(), 0));
+    Run(0.8f);
+    EXPECT_FALSE(m_log.Has("using item 60"));
+    Run(0.4f);
+    EXPECT_TRUE(m_log.Has("using item 60"));
+    EXPECT_TRUE(box->observers.size() <= 1);
+    Run(5.5f);
+    EXPECT_TRUE(FrameIsValid(m_dialog));
+    Run(0.5f);
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(11));
+}
+
+TEST_F(DlgGiftBoxTest, AResultStopsTheWheelOnCellFourAndIsNeverReplaced) {
+    const FrameId selector = FrameCreate(parent, 0x10, 9, DlgGiftBoxSelectorProc, nullptr);
+    FrameSetPlacement(selector, {0, 0}, {350, 128});
+    DlgGiftBoxSelectorInit(selector, &m_table.table);
+    Run(0.4f);
+    const Content::IContentDef* result = m_table.Item(3);
+    DlgGiftBoxSelectorSetResult(selector, result);
+    EXPECT_EQ(1u, DlgGiftBoxSelectorState(selector));
+    const CWheel* wheel = DlgGiftBoxSelectorWheel(selector);
+    ASSERT_NE(nullptr, wheel);
+    float travelled = 0.0f;
+    float last = wheel->m_position;
+    for (int i = 0; i < 2000 && !(DlgGiftBoxSelectorState(selector) == 3 && wheel->m_speed == 0.0f); ++i) {
+        ui.Frame(1.0f / 60.0f);
+        travelled += std::fmod(wheel->m_position - last + CWheel::LENGTH, CWheel::LENGTH);
+        last = wheel->m_position;
+        ASSERT_EQ(result, DlgGiftBoxSelectorCell(selector, GIFT_BOX_RESULT_CELL)) << i;
+    }
+    EXPECT_EQ(3u, DlgGiftBoxSelectorState(selector));
+    EXPECT_FLOAT_NEAR(4.0f, wheel->m_position);
+    EXPECT_GT(travelled, CWheel::LENGTH);
+    FrameDestroy(selector);
+}
+
+TEST_F(DlgGiftBoxTest, ItemsPushedToTheOverflowCloseTheDialog) {
+    Open();
+    EXPECT_FALSE(Closing());
+    ASSERT_TRUE(m_inventory->AddOverflowItem(NewItem(70, m_defs.Material()), 0, ConstItem::LOCATION_INVENTORY));
+    EXPECT_TRUE(Closing());
+}
+
+TEST_F(DlgGiftBoxTest, AnItemThatIsNoGiftBoxLeavesTheWheelEmpty) {
+    m_container.m_Type = 0;
+    Open();
+    EXPECT_TRUE(m_log.Has("is not a gift box", LOG_ERROR));
+    EXPECT_EQ(nullptr, DlgGiftBoxSelectorCell(Selector(), 0));
+}
+
+}  // namespace
