@@ -588,6 +588,11 @@ uint32_t ConstCharCraftingLevelFromXp(uint32_t xp) {
     return low;
 }
 
+const wchar* ConstCharRecipeGetIcon(const CCraftingRecipeDef* recipe) {
+    const auto* output = recipe ? Content::ContentDefCast<Content::CItemDef>(recipe->GetOutputItem()) : nullptr;
+    return output && output->m_FileIcon.str && output->m_FileIcon.str[0] ? output->m_FileIcon.str : nullptr;
+}
+
 uint32_t ConstCharCraftingLevelTier(uint32_t level) {
     static constexpr uint32_t THRESHOLDS[] = {400, 300, 200, 100, 0};
     for (uint32_t i = 0; i < std::size(THRESHOLDS); ++i)

@@ -145,6 +145,9 @@ bool ConstCharRecipeHasDiscipline(const Content::CCraftingRecipeDef* recipe, uin
 int32_t ConstCharRecipeMinRating(const Content::CCraftingRecipeDef* recipe);
 // The recipe's name text, or its output item's; 0 (logged) without either.
 uint32_t ConstCharRecipeGetName(const Content::CCraftingRecipeDef* recipe);
+// The recipe's icon file: least form, the output item's icon until the
+// table of recipe-type icons is built; null without one.
+const wchar* ConstCharRecipeGetIcon(const Content::CCraftingRecipeDef* recipe);
 // Milliseconds to craft the item at position n of a run.
 uint32_t ConstCharCraftTime(const Content::CCraftingRecipeDef* recipe, uint32_t n);
 // The crafting experience table's entry of the level; -1 without it.

@@ -1,0 +1,355 @@
+#include "Game/Ui/Widgets/Crafting/Crafting.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Crafting;
+
+constexpr uint32_t DISCIPLINE = 2;
+
+// Recipes the test makes, served by data id and by iteration.
+class CRecipes final : public Content::IContext {
+public:
+    CRecipes() {
+        // Crafting experience: ten points a rating level.
+        for (int32_t level = 0; level <= 400; ++level)
+            m_xp.push_back(level * 10);
+        m_table.m_header.m_contentType = Content::CTableIntDef::TYPE;
+        m_table.m_Data.data = m_xp.data();
+        m_table.m_Data.count = static_cast<uint32_t>(m_xp.size());
+        ContentContextSet(this);
+    }
+    ~CRecipes() override { ContentContextSet(nullptr); }
+    Content::CCraftingRecipeDef* Add(uint32_t id, std::vector<const Content::CItemDef*> ingredients,
+                                     const Content::CItemDef* output, int32_t rating = 0) {
+        auto& recipe = m_recipes.emplace_back();
+        recipe.m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipe.m_DataId = id;
+        recipe.m_Flags = 1u << DISCIPLINE;
+        recipe.m_RatingRequired = rating;
+        recipe.m_TimeToCraftMs = 1000;
+        recipe.m_OutputItemCount = 1;
+        recipe.m_OutputItem.ptr = &output->m_header;
+        auto& parts = m_parts.emplace_back();
+        auto& pointers = m_pointers.emplace_back();
+        for (const Content::CItemDef* def : ingredients) {
+            auto& part = parts.emplace_back();
+            part.m_Count = 1;
+            part.m_Item.ptr = &def->m_header;
+        }
+        for (auto& part : parts)
+            pointers.push_back(&part);
+        recipe.m_Ingredient.data = pointers.data();
+        recipe.m_Ingredient.count = static_cast<uint32_t>(pointers.size());
+        return &recipe;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CCraftingRecipeDef::TYPE || *iterator >= m_recipes.size())
+            return nullptr;
+        return &m_recipes[(*iterator)++].m_header;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey&) override {
+        return type == Content::CTableIntDef::TYPE ? &m_table.m_header : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (auto& recipe : m_recipes)
+            if (type == Content::CCraftingRecipeDef::TYPE && recipe.m_DataId == dataId)
+                return &recipe.m_header;
+        return nullptr;
+    }
+
+private:
+    std::vector<int32_t> m_xp;
+    Content::CTableIntDef m_table{};
+    std::deque<Content::CCraftingRecipeDef> m_recipes;
+    std::deque<std::deque<Content::CCraftingRecipeIngredient>> m_parts;
+    std::deque<std::vector<const Content::CCraftingRecipeIngredient*>> m_pointers;
+};
+
+TEST(RecipeChecksTest, ItemsTakeTheLowestUnusedIngredientOfTheirDefinition) {
+    CharTest::CItemDefs defs;
+    const Content::CItemDef* a = defs.Material();
+    const Content::CItemDef* b = defs.Material();
+    CRecipes content;
+    const auto* twoParts = content.Add(1, {a, b}, defs.Material());
+    const auto* twice = content.Add(2, {a, a}, defs.Material());
+    CharTest::CFakeItem itemA1(1, a), itemA2(2, a), itemB(3, b);
+    struct Case {
+        const Content::CCraftingRecipeDef* recipe;
+        std::vector<ItemClient::IItem*> items;
+        bool matches, exact;
+    };
+    const Case cases[] = {
+        {twoParts, {&itemA1}, true, false},
+        {twoParts, {&itemB, &itemA1}, true, true},
+        {twoParts, {&itemA1, &itemA2}, false, false},
+        {twoParts, {&itemA1, &itemB, &itemA2}, false, false},
+        {twice, {&itemA1, &itemA2}, true, true},
+        {twice, {&itemA1}, true, false},
+    };
+    for (const Case& c : cases) {
+        TFArray<ItemClient::IItem*> items;
+        for (ItemClient::IItem* item : c.items)
+            items.Add(item);
+        bool exact = !c.exact;
+        EXPECT_EQ(c.matches, RecipeMatchesItems(c.recipe, items, &exact)) << c.recipe->m_DataId << " " << items.Count();
+        if (c.matches) {
+            EXPECT_EQ(c.exact, exact);
+        }
+    }
+    EXPECT_TRUE(RecipeHasIngredient(twoParts, &b->m_header));
+    EXPECT_FALSE(RecipeHasIngredient(twice, &b->m_header));
+
+    CRecipeTable table;
+    table.Build();
+    const auto* usingA = table.Find(&a->m_header);
+    ASSERT_NE(nullptr, usingA);
+    ASSERT_EQ(2u, usingA->Count());  // the recipe listing it twice counts once
+    EXPECT_EQ(twoParts, (*usingA)[0]);
+    EXPECT_EQ(twice, (*usingA)[1]);
+    EXPECT_EQ(nullptr, table.Find(&defs.Material()->m_header));
+}
+
+TEST(RecipeChecksTest, QuantitiesReadInBaseTenAndRatingTexts) {
+    const std::pair<const char16_t*, uint32_t> quantities[] = {
+        {u"010", 10}, {u"0x10", 0}, {u"7", 7}, {u"", 0}, {u"99999999999", 0xFFFFFFFFu}};
+    for (const auto& [text, value] : quantities)
+        EXPECT_EQ(value, ReadQuantity(text));
+    const std::pair<uint32_t, uint32_t> caps[] = {{0, 100}, {150, 200}, {399, 400}, {400, 400}};
+    for (const auto& [rating, cap] : caps)
+        EXPECT_EQ(cap, RatingCap(rating)) << rating;
+    const std::pair<uint32_t, uint32_t> titles[] = {{0, 48291}, {150, 48410}, {250, 49067}, {399, 49157}, {400, 48790}};
+    for (const auto& [rating, text] : titles)
+        EXPECT_EQ(text, RatingTitleText(rating)) << rating;
+    const std::pair<uint32_t, uint32_t> backgrounds[] = {{1, 193719}, {2, 193722}, {5, 193722}, {6, 193722},
+                                                         {0, 193720}, {3, 193720}, {4, 193720}, {7, 193720}};
+    for (const auto& [discipline, file] : backgrounds)
+        EXPECT_EQ(file, StationBackground(discipline)) << discipline;
+    EXPECT_EQ(30u, StationSound(1, true));
+    EXPECT_EQ(41u, StationSound(5, false));
+    EXPECT_EQ(0u, StationSound(8, true));
+}
+
+class CraftingDialogTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_host.station = DISCIPLINE;
+        m_mgr = m_context->PlayerFind(2)->GetCraftingMgr();
+        m_mgr->SetActiveDisciplines(1u << DISCIPLINE);
+        m_a = m_defs.Material();
+        m_b = m_defs.Material();
+        m_c = m_defs.Material();
+        m_d = m_defs.Material();
+        m_out = m_defs.Material();
+        m_recipe = m_content.Add(10, {m_a, m_b}, m_out);
+        m_rated = m_content.Add(11, {m_d}, m_out, 100);
+    }
+    void TearDown() override {
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        m_dialog = 0;
+        CInventoryFixture::TearDown();
+        PrefResetForTest();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x904, 7, 0, &CCraftingDialogFrame::Proc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        m_window = CCraftingDialogFrame::FromFrameId(m_page);
+        ASSERT_NE(nullptr, m_window);
+        m_window->SetStationDiscipline(DISCIPLINE);
+        m_window->SelectPage(0);
+        m_canvas = CCraftingCanvas::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_CANVAS));
+        ASSERT_NE(nullptr, m_canvas);
+        m_output = COutputList::FromFrameId(FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT));
+        ASSERT_NE(nullptr, m_output);
+    }
+    CharTest::CFakeItem* Held(uint32_t id, const Content::CItemDef* def, uint32_t slot) {
+        CharTest::CFakeItem* item = NewItem(id, def);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    bool CraftEnabled() const {
+        return FrameIsEnabled(FrameGetChild(FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT),
+                                            OUTPUT_CHILD_CRAFT));
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+    CRecipes m_content;
+    CharClient::CCraftingMgr* m_mgr = nullptr;
+    const Content::CItemDef *m_a = nullptr, *m_b = nullptr, *m_c = nullptr, *m_d = nullptr, *m_out = nullptr;
+    const Content::CCraftingRecipeDef* m_recipe = nullptr;
+    const Content::CCraftingRecipeDef* m_rated = nullptr;
+    CCraftingDialogFrame* m_window = nullptr;
+    CCraftingCanvas* m_canvas = nullptr;
+    COutputList* m_output = nullptr;
+};
+
+TEST_F(CraftingDialogTest, DiscoveryFindsTheExactRecipeCandidatesOrNothing) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    CharTest::CFakeItem* c = Held(3, m_c, 2);
+    Open();
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    EXPECT_FALSE(CraftEnabled());
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(a));
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    ASSERT_EQ(1u, m_output->GetCandidates().Count());
+    EXPECT_EQ(m_recipe, m_output->GetCandidates()[0]);
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(b));
+    EXPECT_EQ(OUTPUT_LIST_STATE_EXACT_MATCH, m_output->GetState());
+    EXPECT_EQ(m_recipe, m_output->GetMatchedRecipe());
+    EXPECT_TRUE(CraftEnabled());
+    EXPECT_EQ(m_canvas->Slot(0)->GetRequiredIngredient(), m_recipe->GetIngredient(0));
+    EXPECT_EQ(m_canvas->Slot(1)->GetRequiredIngredient(), m_recipe->GetIngredient(1));
+
+    ASSERT_TRUE(m_mgr->Craft(m_recipe, 1));
+    EXPECT_FALSE(CraftEnabled());
+    m_mgr->StopCrafting();
+    EXPECT_TRUE(CraftEnabled());
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(c));
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+    EXPECT_EQ(nullptr, m_output->GetMatchedRecipe());
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetRequiredIngredient());
+
+    m_canvas->ClearSlots();
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    const FrameId output = FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT);
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_PICTURE));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_STATE));
+}
+
+TEST_F(CraftingDialogTest, ARecipeShortOnlyOfRatingIsACandidateNeverAnExactMatch) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* d = Held(2, m_d, 1);
+    Open();
+    m_window->PlaceIngredient(d);
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(nullptr, m_output->GetMatchedRecipe());
+    ASSERT_EQ(1u, m_output->GetCandidates().Count());
+    EXPECT_EQ(m_rated, m_output->GetCandidates()[0]);
+
+    // Known recipes are never offered again.
+    m_canvas->ClearSlots();
+    m_mgr->LearnRecipe(10);
+    CharTest::CFakeItem* b = Held(3, m_b, 2);
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+}
+
+TEST_F(CraftingDialogTest, LearningARecipeEmptiesTheSlotsAndOpensTheRecipePage) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    Open();
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    m_mgr->LearnRecipe(10);
+    for (uint32_t i = 0; i < CRAFTING_SLOTS; ++i)
+        EXPECT_EQ(nullptr, m_canvas->Slot(i)->GetItem()) << i;
+    const CRecipePage* page = CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(m_recipe, page->GetRecipe());
+    EXPECT_NE(0u, FrameGetChild(m_page, DIALOG_CHILD_ATTENTION));
+    EXPECT_NE(0u, FrameGetChild(m_page, DIALOG_CHILD_TAB_ATTENTION));
+
+    m_window->SelectPage(1);
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_TAB_ATTENTION));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_CANVAS));
+    EXPECT_EQ(1u, PrefGetValue(7));
+}
+
+TEST_F(CraftingDialogTest, OneSlotPerStackAndNoFifthItem) {
+    CharTest::CFakeItem* first = Held(1, m_a, 0);
+    CharTest::CFakeItem* second = Held(2, m_a, 1);
+    first->stackable = second->stackable = true;
+    Open();
+    EXPECT_EQ(1u, m_window->PlaceIngredient(first));
+    EXPECT_EQ(1u, m_window->PlaceIngredient(second));
+    if (ConstItem::ItemIsStackable(m_a)) {
+        EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+        EXPECT_EQ(second, m_canvas->Slot(1)->GetItem());
+    }
+    m_canvas->ClearSlots();
+    for (uint32_t i = 0; i < CRAFTING_SLOTS; ++i)
+        EXPECT_EQ(1u, m_window->PlaceIngredient(Held(10 + i, m_defs.Material(), 2 + i)));
+    EXPECT_EQ(0u, m_window->PlaceIngredient(Held(20, m_defs.Material(), 8)));
+}
+
+TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
+    Open();
+    const FrameId bar = FrameGetChild(m_page, DIALOG_CHILD_TITLEBAR_FIRST + DISCIPLINE);
+    ASSERT_NE(0u, bar);
+    auto rating = [&] {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(bar, TITLEBAR_CHILD_RATING), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    auto expected = [](uint32_t r, uint32_t cap) {
+        return std::u16string(TextEncodeIdArgs(46678, {TextParamNumber(1, r), TextParamNumber(2, cap)}));
+    };
+    EXPECT_EQ(expected(0, 100), rating());
+    const int32_t xp = ConstCharCraftingXpForLevel(150);
+    ASSERT_GE(xp, 0);
+    m_mgr->SetDisciplineRating(DISCIPLINE, static_cast<uint32_t>(xp), 0);
+    EXPECT_EQ(150u, m_mgr->GetDisciplineLevel(DISCIPLINE));
+    EXPECT_EQ(expected(150, 200), rating());
+    // The experience gain floats a text.
+    EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, CCraftingTitlebar::FromFrameId(bar)->GetNextFloaterCode());
+}
+
+class ExperienceTextTest : public CtlTest::CFixture {};
+
+TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);
+    CExperienceText* text = CExperienceText::FromFrameId(frame);
+    ASSERT_NE(nullptr, text);
+    text->SetValue(150, 50);
+    const std::vector<uint32_t> expected = {13, 0, 5, 11, 0, 0, 1};
+    ASSERT_EQ(expected.size(), text->GetGlyphs().Count());
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], text->GetGlyphs()[i]) << i;
+
+    const FrameId other = FrameCreate(parent, 0x10, 4, &CExperienceText::Proc, nullptr);
+    CExperienceText::FromFrameId(other)->SetValue(40, 40);
+    const auto& zero = CExperienceText::FromFrameId(other)->GetGlyphs();
+    ASSERT_EQ(5u, zero.Count());  // a zero base still shows its digit
+    EXPECT_EQ(0u, zero[4]);
+    FrameDestroy(other);
+
+    ui.Advance(0.5f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(frame), 1e-4f);
+    ui.Advance(0.4f);
+    EXPECT_TRUE(FrameIsValid(frame));
+    ui.Advance(0.2f);
+    EXPECT_FALSE(FrameIsValid(frame));
+}
+
+}  // namespace
