@@ -221,8 +221,14 @@ void CButtonGroup::ChildNotify(const FrameNotifyRec& rec) {
 
 void CButtonGroup::Advance(float seconds) {
     const FrameId self = ThisFrame();
-    const bool decrease = FrameSendMsg(FrameGetChild(self, GROUP_CHILD_DECREASE), BUTTON_MSG_IS_DOWN, nullptr, nullptr);
-    const bool increase = FrameSendMsg(FrameGetChild(self, GROUP_CHILD_INCREASE), BUTTON_MSG_IS_DOWN, nullptr, nullptr);
+    auto held = [self](int32_t code) {
+        uint32_t pushed = 0;
+        if (const FrameId button = FrameGetChild(self, code))
+            FrameSendMsg(button, BUTTON_MSG_IS_DOWN, nullptr, &pushed);
+        return pushed != 0;
+    };
+    const bool decrease = held(GROUP_CHILD_DECREASE);
+    const bool increase = held(GROUP_CHILD_INCREASE);
     if (!decrease && !increase) {
         if (m_repeating)
             FrameUnregisterMsg(self, FRAME_MSG_ADVANCE);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -323,6 +324,94 @@ TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
     // The experience gain floats a text.
     EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
     EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, CCraftingTitlebar::FromFrameId(bar)->GetNextFloaterCode());
+}
+
+class RecipePageTest : public CraftingDialogTest {
+protected:
+    CButtonGroup* ShowPage() {
+        m_pageFrame = FrameCreate(parent, 0x10, 9, &CRecipePage::Proc, nullptr);
+        CRecipePage* page = CRecipePage::FromFrameId(m_pageFrame);
+        EXPECT_NE(nullptr, page);
+        page->Show(m_mgr, m_recipe, 2);
+        m_group = FrameGetChild(m_pageFrame, PAGE_CHILD_GROUP);
+        return CButtonGroup::FromFrameId(m_group);
+    }
+    void Stock(uint32_t count) {
+        for (auto [id, def] : {std::pair{1u, m_a}, std::pair{2u, m_b}}) {
+            CharTest::CFakeItem* item = Held(id, def, id - 1);
+            item->stackable = true;
+            item->quantity = count;
+        }
+    }
+    std::vector<uint32_t> CraftQuantities() const {
+        std::vector<uint32_t> out;
+        for (const auto& wire : m_host.sent) {
+            CharClient::CraftMsg msg;
+            if (wire.size() != sizeof(msg))
+                continue;
+            std::memcpy(&msg, wire.data(), sizeof(msg));
+            const uint16_t id = msg.msgId;
+            const uint32_t quantity = msg.quantity;
+            if (id == CharClient::CRAFT_MSG_CRAFT)
+                out.push_back(quantity);
+        }
+        return out;
+    }
+    FrameId m_pageFrame = 0;
+    FrameId m_group = 0;
+};
+
+TEST_F(RecipePageTest, CraftAllCraftsEveryCraftableOne) {
+    Stock(7);
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(1u, group->GetQuantity());
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT_ALL), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), CraftQuantities());
+    EXPECT_TRUE(m_mgr->IsCurrentlyCrafting());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT_ALL)));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT)));
+    // The craft button stops the run while one is going.
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), CraftQuantities());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, NothingCraftableShowsZeroAndSendsNothing) {
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(0u, group->GetQuantity());
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT)));
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_TRUE(CraftQuantities().empty());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, HoldingIncreaseRepeatsAfterHalfASecondUpToTheCraftableCount) {
+    Stock(7);
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    const FrameId increase = FrameGetChild(m_group, GROUP_CHILD_INCREASE);
+    // The press steps at once; holding repeats from half a second on.
+    Mouse(increase, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    uint32_t pushed = 0;
+    FrameSendMsg(increase, CTL_BTN_MSG_GET_PUSHED, nullptr, &pushed);
+    ASSERT_EQ(1u, pushed);
+    EXPECT_EQ(2u, group->GetQuantity());
+    ui.Advance(0.4f);
+    EXPECT_EQ(2u, group->GetQuantity());
+    for (int i = 0; i < 3; ++i)
+        ui.Advance(0.1f);
+    EXPECT_GT(group->GetQuantity(), 2u);
+    EXPECT_LT(group->GetQuantity(), 7u);
+    for (int i = 0; i < 20; ++i)
+        ui.Advance(0.1f);
+    EXPECT_EQ(7u, group->GetQuantity());
+
+    group->SetQuantity(99);
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_QUANTITY), CTL_EDIT_NOTIFY_FOCUS_LOST, 0, nullptr);
+    EXPECT_EQ(7u, group->GetQuantity());
+    FrameDestroy(m_pageFrame);
 }
 
 class ExperienceTextTest : public CtlTest::CFixture {};
