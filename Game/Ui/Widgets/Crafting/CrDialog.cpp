@@ -40,7 +40,21 @@ constexpr TabDef TABS[] = {{0, 46694, 193759, 193758}, {1, 46570, 193761, 193760
 
 }  // namespace
 
+namespace {
+CCraftingDialogFrame* s_open = nullptr;
+}  // namespace
+
+ICraftingDialogFrame* CraftingDialogOpen() {
+    return s_open;
+}
+
+CCraftingDialogFrame::CCraftingDialogFrame() : CDialogBase(CRAFTING_DIALOG_ID) {
+    s_open = this;
+}
+
 CCraftingDialogFrame::~CCraftingDialogFrame() {
+    if (s_open == this)
+        s_open = nullptr;
     if (m_craftingMgr)
         m_craftingMgr->RemoveNotify(this);
 }
@@ -128,8 +142,12 @@ void CCraftingDialogFrame::SelectPage(int32_t page) {
             if (CCraftingCanvas* object = CCraftingCanvas::FromFrameId(canvas))
                 object->SetCraftingMgr(m_craftingMgr);
         }
-    } else if (const FrameId canvas = FrameGetChild(self, DIALOG_CHILD_CANVAS)) {
-        FrameDestroy(canvas);
+        if (!FrameGetChild(self, DIALOG_CHILD_INGREDIENTS))
+            CreateChild<CCraftingIngredients>(self, 0x90, DIALOG_CHILD_INGREDIENTS, nullptr, nullptr);
+    } else {
+        for (const int32_t code : {DIALOG_CHILD_CANVAS, DIALOG_CHILD_INGREDIENTS})
+            if (const FrameId child = FrameGetChild(self, code))
+                FrameDestroy(child);
     }
     if (const FrameId recipePage = FrameGetChild(self, DIALOG_CHILD_RECIPE_PAGE))
         FrameDestroy(recipePage);
@@ -140,6 +158,11 @@ void CCraftingDialogFrame::Refresh() {
     if (m_stationDiscipline >= CharClient::CRAFTING_DISCIPLINES)
         return;
     const FrameId self = ThisFrame();
+    if (auto* ingredients = CCraftingIngredients::FromFrameId(FrameGetChild(self, DIALOG_CHILD_INGREDIENTS))) {
+        const CharClient::CContext* chars = CharClientContext();
+        if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr)
+            ingredients->SetPlayer(player, m_stationDiscipline);
+    }
     if (CCraftingCanvas* canvas = Canvas())
         canvas->SetStationDiscipline(m_stationDiscipline);
     for (uint32_t d = 0; d < CharClient::CRAFTING_DISCIPLINES; ++d)
@@ -181,7 +204,8 @@ void CCraftingDialogFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
                 rec && rec->childCode == DIALOG_CHILD_CANVAS && rec->notifyId == NOTIFY_SLOT_CHANGED) {
-                // The ingredient grid refreshes its cells here once it is built.
+                if (auto* ingredients = CCraftingIngredients::FromFrameId(FrameGetChild(self, DIALOG_CHILD_INGREDIENTS)))
+                    ingredients->RefreshCells();
             }
             break;
         case FRAME_MSG_LAYOUT:

@@ -19,6 +19,9 @@ struct FrameDragMsg;
 struct FrameLayoutRec;
 struct FrameNotifyRec;
 
+namespace CharClient {
+class CPlayer;
+}
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
@@ -376,6 +379,117 @@ private:
     uint32_t m_stationType = CharClient::CRAFTING_DISCIPLINE_NONE;
 };
 
+// Ingredient grid
+
+class IIngredientAvailableNotify {
+public:
+    virtual void IngredientItemChanged(FrameId cell, ItemClient::IItem* previous) = 0;
+
+protected:
+    ~IIngredientAvailableNotify() = default;
+};
+
+class IIngredientAvailable {
+public:
+    virtual ItemClient::IItem* GetItem() const = 0;
+    virtual void SetItem(ItemClient::IItem* item) = 0;
+    virtual void UpdateAvailability() = 0;
+
+protected:
+    ~IIngredientAvailable() = default;
+};
+
+class CIngredientAvailable final : public TFrame<CIngredientAvailable, IIngredientAvailable>,
+                                   public ItemClient::IItemNotify {
+public:
+    ~CIngredientAvailable();
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    ItemClient::IItem* GetItem() const override { return m_item; }
+    void SetItem(ItemClient::IItem* item) override;
+    void UpdateAvailability() override;
+    bool IsPlaced() const { return (m_flags & 2u) != 0; }
+    bool IsUnusable() const { return (m_flags & 4u) != 0; }
+
+    void OnItemLocationChanged(ItemClient::IItem* item, CharClient::IInventory* oldInventory,
+                               uint32_t oldLocationType, uint32_t oldSlot) override;
+    void OnItemDestroyed(ItemClient::IItem* item) override;
+
+private:
+    void PointSlot();
+    void UpdateOverlay();
+    ICraftingDialogFrame* Dialog() const;
+
+    Vec2 m_pressPoint = {0.0f, 0.0f};
+    uint32_t m_flags = 0;
+    ItemClient::IItem* m_item = nullptr;
+    bool m_dragOver = false;
+};
+
+constexpr uint32_t INGREDIENT_CELLS = 160;
+
+class ICraftingIngredientGrid {
+public:
+    virtual void RefreshCells() = 0;
+    virtual void SetPlayer(CharClient::CPlayer* player, uint32_t discipline) = 0;
+
+protected:
+    ~ICraftingIngredientGrid() = default;
+};
+
+class CCraftingIngredientGrid final : public TFrame<CCraftingIngredientGrid, ICraftingIngredientGrid>,
+                                      public CharClient::IInventoryNotify,
+                                      public IIngredientAvailableNotify {
+public:
+    ~CCraftingIngredientGrid();
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    void RefreshCells() override;
+    void SetPlayer(CharClient::CPlayer* player, uint32_t discipline) override;
+    void IngredientItemChanged(FrameId cell, ItemClient::IItem* previous) override;
+    CIngredientAvailable* Cell(uint32_t index) const;
+    bool IsUseful(const Content::CItemDef* def) const;
+
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnItemMoved(CharClient::ICharacter* character, uint32_t sourceLocationType, uint32_t sourceSlot,
+                     uint32_t destLocationType, uint32_t destSlot) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void AddItem(ItemClient::IItem* item);
+    Vec2 CellSize() const;
+
+    CharClient::CCraftingMgr* m_craftingMgr = nullptr;
+    std::unordered_map<const ItemClient::IItem*, int32_t> m_cells;
+    CharClient::IInventory* m_inventory = nullptr;
+    uint32_t m_stationDiscipline = CharClient::CRAFTING_DISCIPLINE_NONE;
+    bool m_fullLogged = false;
+};
+
+class ICraftingIngredients {
+public:
+    virtual void RefreshCells() = 0;
+    virtual void SetPlayer(CharClient::CPlayer* player, uint32_t discipline) = 0;
+
+protected:
+    ~ICraftingIngredients() = default;
+};
+
+class CCraftingIngredients final : public TFrame<CCraftingIngredients, ICraftingIngredients> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void RefreshCells() override;
+    void SetPlayer(CharClient::CPlayer* player, uint32_t discipline) override;
+    CCraftingIngredientGrid* Grid() const;
+};
+
 // Recipe page and button group
 
 class IButtonGroupNotify {
@@ -538,7 +652,7 @@ class CCraftingDialogFrame final : public TFrame<CCraftingDialogFrame, ICrafting
                                    public IRecipePageNotify,
                                    public CDialogBase {
 public:
-    CCraftingDialogFrame() : CDialogBase(CRAFTING_DIALOG_ID) {}
+    CCraftingDialogFrame();
     ~CCraftingDialogFrame();
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -570,6 +684,8 @@ private:
     uint32_t m_stationDiscipline = CharClient::CRAFTING_DISCIPLINE_NONE;
 };
 
+// The open crafting dialog (there is at most one), or null.
+ICraftingDialogFrame* CraftingDialogOpen();
 // The controlled player's crafting manager, or null.
 CharClient::CCraftingMgr* ControlledCraftingMgr();
 

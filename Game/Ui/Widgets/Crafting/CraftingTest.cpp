@@ -286,6 +286,36 @@ TEST_F(CraftingDialogTest, LearningARecipeEmptiesTheSlotsAndOpensTheRecipePage) 
     EXPECT_EQ(1u, PrefGetValue(7));
 }
 
+TEST_F(CraftingDialogTest, TheGridListsUsefulItemsAndDimsThoseThatFitNoRecipeWithThePlacedOnes) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* c = Held(2, m_c, 1);
+    CharTest::CFakeItem* b = Held(3, m_b, 2);
+    CharTest::CFakeItem* d = Held(4, m_d, 3);
+    Open();
+    auto* panel = CCraftingIngredients::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_INGREDIENTS));
+    ASSERT_NE(nullptr, panel);
+    CCraftingIngredientGrid* grid = panel->Grid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(a, grid->Cell(0)->GetItem());
+    EXPECT_EQ(b, grid->Cell(1)->GetItem());  // C takes part in no recipe
+    EXPECT_EQ(d, grid->Cell(2)->GetItem());
+    EXPECT_EQ(nullptr, grid->Cell(3)->GetItem());
+    (void)c;
+
+    m_window->PlaceIngredient(a);
+    EXPECT_TRUE(grid->Cell(0)->IsPlaced());
+    EXPECT_FALSE(grid->Cell(1)->IsUnusable());
+    EXPECT_TRUE(grid->Cell(2)->IsUnusable());
+
+    // Moving an item to another cell empties its old cell.
+    grid->Cell(5)->SetItem(b);
+    EXPECT_EQ(nullptr, grid->Cell(1)->GetItem());
+    EXPECT_EQ(b, grid->Cell(5)->GetItem());
+    // A new useful item takes the first free cell.
+    CharTest::CFakeItem* more = Held(5, m_b, 4);
+    EXPECT_EQ(more, grid->Cell(1)->GetItem());
+}
+
 TEST_F(CraftingDialogTest, OneSlotPerStackAndNoFifthItem) {
     CharTest::CFakeItem* first = Held(1, m_a, 0);
     CharTest::CFakeItem* second = Held(2, m_a, 1);
