@@ -149,9 +149,28 @@ void CCraftingDialogFrame::SelectPage(int32_t page) {
             if (const FrameId child = FrameGetChild(self, code))
                 FrameDestroy(child);
     }
+    if (page == 1) {
+        if (!FrameGetChild(self, DIALOG_CHILD_RECIPES))
+            CreateChild<CCraftingRecipes>(self, 0x90, DIALOG_CHILD_RECIPES, static_cast<ICraftingRecipesNotify*>(this),
+                                          static_cast<ICraftingRecipesNotify*>(this));
+    } else if (const FrameId recipes = FrameGetChild(self, DIALOG_CHILD_RECIPES)) {
+        FrameDestroy(recipes);
+    }
     if (const FrameId recipePage = FrameGetChild(self, DIALOG_CHILD_RECIPE_PAGE))
         FrameDestroy(recipePage);
     Refresh();
+}
+
+void CCraftingDialogFrame::RecipeChosen(ICraftingRecipes*, const Content::CCraftingRecipeDef* recipe) {
+    const FrameId self = ThisFrame();
+    FrameId page = FrameGetChild(self, DIALOG_CHILD_RECIPE_PAGE);
+    if (!page) {
+        page = CreateChild<CRecipePage>(self, 0x90, DIALOG_CHILD_RECIPE_PAGE, static_cast<IRecipePageNotify*>(this),
+                                        static_cast<IRecipePageNotify*>(this));
+        FrameSetZOrder(page, 4);
+    }
+    if (CRecipePage* object = CRecipePage::FromFrameId(page); object && m_craftingMgr && recipe)
+        object->Show(m_craftingMgr, recipe, 2);
 }
 
 void CCraftingDialogFrame::Refresh() {
@@ -165,6 +184,8 @@ void CCraftingDialogFrame::Refresh() {
     }
     if (CCraftingCanvas* canvas = Canvas())
         canvas->SetStationDiscipline(m_stationDiscipline);
+    if (auto* recipes = CCraftingRecipes::FromFrameId(FrameGetChild(self, DIALOG_CHILD_RECIPES)))
+        recipes->SetStationDiscipline(m_stationDiscipline);
     for (uint32_t d = 0; d < CharClient::CRAFTING_DISCIPLINES; ++d)
         if (d != m_stationDiscipline)
             if (const FrameId bar = FrameGetChild(self, DIALOG_CHILD_TITLEBAR_FIRST + static_cast<int32_t>(d)))

@@ -490,6 +490,129 @@ public:
     CCraftingIngredientGrid* Grid() const;
 };
 
+// Recipe list
+
+class ICraftingRecipes;
+
+class ICraftingRecipesNotify {
+public:
+    virtual void RecipeChosen(ICraftingRecipes* recipes, const Content::CCraftingRecipeDef* recipe) = 0;
+
+protected:
+    ~ICraftingRecipesNotify() = default;
+};
+
+class ICraftingRecipes {
+public:
+    virtual void SetStationDiscipline(uint32_t discipline) = 0;
+    virtual const Content::CCraftingRecipeDef* GetSelectedRecipe() const = 0;
+    virtual void SelectRecipe(const Content::CCraftingRecipeDef* recipe) = 0;
+
+protected:
+    ~ICraftingRecipes() = default;
+};
+
+class ICraftingRecipeEntry {
+public:
+    virtual const Content::CCraftingRecipeDef* GetRecipe() const = 0;
+    virtual void SetRecipe(const Content::CCraftingRecipeDef* recipe) = 0;
+    virtual void SetSelected(bool selected) = 0;
+    virtual void Refresh() = 0;
+    virtual void Rebuild() = 0;
+
+protected:
+    ~ICraftingRecipeEntry() = default;
+};
+
+class CCraftingRecipeEntry final : public TFrame<CCraftingRecipeEntry, ICraftingRecipeEntry>,
+                                   public CharClient::IInventoryNotify {
+public:
+    ~CCraftingRecipeEntry();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    const Content::CCraftingRecipeDef* GetRecipe() const override { return m_recipe; }
+    void SetRecipe(const Content::CCraftingRecipeDef* recipe) override;
+    void SetSelected(bool selected) override;
+    void Refresh() override { Rebuild(); }
+    void Rebuild() override;
+    bool IsSelected() const { return (m_flags & 1u) != 0; }
+
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                       uint32_t slotIndex) override;
+    void OnItemQuantityChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t value) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void RefreshFor(ItemClient::IItem* item);
+    uint32_t m_flags = 0;
+    CharClient::IInventory* m_inventory = nullptr;
+    const Content::CCraftingRecipeDef* m_recipe = nullptr;
+};
+
+class ICraftingRecipeGroup {
+public:
+    virtual void AddRecipe(const Content::CCraftingRecipeDef* recipe) = 0;
+    virtual void SetRecipeType(uint32_t type) = 0;
+    virtual void SetRecipeSelected(const Content::CCraftingRecipeDef* recipe, bool selected) = 0;
+    virtual void RefreshEntries() = 0;
+    virtual uint32_t GetRecipeType() const = 0;
+
+protected:
+    ~ICraftingRecipeGroup() = default;
+};
+
+class CCraftingRecipeGroup final : public TFrame<CCraftingRecipeGroup, ICraftingRecipeGroup> {
+public:
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void AddRecipe(const Content::CCraftingRecipeDef* recipe) override;
+    void SetRecipeType(uint32_t type) override;
+    void SetRecipeSelected(const Content::CCraftingRecipeDef* recipe, bool selected) override;
+    void RefreshEntries() override;
+    uint32_t GetRecipeType() const override { return m_recipeType; }
+    FrameId GetEntries() const;
+    const wchar* GetTitle() const { return m_title.Count() ? m_title.Ptr() : u""; }
+
+private:
+    uint32_t m_recipeType = 43;
+    TFArray<wchar> m_title;
+};
+
+class CCraftingRecipes final : public TFrame<CCraftingRecipes, ICraftingRecipes>,
+                               public CharClient::ICraftingMgrNotify {
+public:
+    CCraftingRecipes();
+    ~CCraftingRecipes();
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    void SetStationDiscipline(uint32_t discipline) override;
+    const Content::CCraftingRecipeDef* GetSelectedRecipe() const override { return m_selected; }
+    void SelectRecipe(const Content::CCraftingRecipeDef* recipe) override;
+    FrameId GetList() const;
+    CCraftingRecipeGroup* Group(uint32_t type) const;
+    uint32_t CurrentDiscipline() const;
+
+    void OnDisciplineLevelChanged(CharClient::CCraftingMgr* mgr, uint32_t discipline, uint32_t oldLevel) override;
+    void OnActiveDisciplinesChanged(CharClient::CCraftingMgr* mgr, uint32_t oldMask) override;
+    void OnRecipeLearned(CharClient::CCraftingMgr* mgr, const Content::CCraftingRecipeDef* recipe) override;
+    void OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr) override;
+
+private:
+    void Rebuild();
+    void BuildDropList();
+    void AddRecipe(const Content::CCraftingRecipeDef* recipe);
+    bool Listed(const Content::CCraftingRecipeDef* recipe) const;
+
+    CharClient::CCraftingMgr* m_craftingMgr = nullptr;
+    const Content::CCraftingRecipeDef* m_selected = nullptr;
+    uint32_t m_stationDiscipline = CharClient::CRAFTING_DISCIPLINE_NONE;
+};
+
 // Recipe page and button group
 
 class IButtonGroupNotify {
@@ -648,6 +771,7 @@ private:
 // Dialog
 
 class CCraftingDialogFrame final : public TFrame<CCraftingDialogFrame, ICraftingDialogFrame>,
+                                   public ICraftingRecipesNotify,
                                    public CharClient::ICraftingMgrNotify,
                                    public IRecipePageNotify,
                                    public CDialogBase {
@@ -671,6 +795,7 @@ public:
     void OnRecipeLearned(CharClient::CCraftingMgr* mgr, const Content::CCraftingRecipeDef* recipe) override;
     void OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr) override;
     void RecipePageDismissed(IRecipePage* page) override;
+    void RecipeChosen(ICraftingRecipes* recipes, const Content::CCraftingRecipeDef* recipe) override;
 
 private:
     void Refresh();

@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
@@ -314,6 +315,42 @@ TEST_F(CraftingDialogTest, TheGridListsUsefulItemsAndDimsThoseThatFitNoRecipeWit
     // A new useful item takes the first free cell.
     CharTest::CFakeItem* more = Held(5, m_b, 4);
     EXPECT_EQ(more, grid->Cell(1)->GetItem());
+}
+
+TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpensTheChosenOne) {
+    auto* early = m_content.Add(12, {m_c}, m_out, 5);
+    early->m_Flags |= 0x100;
+    auto* later = m_content.Add(13, {m_c}, m_out, 6);
+    later->m_Flags |= 0x100;
+    later->m_Type = 3;
+    auto* elsewhere = m_content.Add(14, {m_c}, m_out);
+    elsewhere->m_Flags = 1u << 1;
+    m_mgr->LearnRecipe(10);
+    m_mgr->LearnRecipe(14);
+    Open();
+    m_window->SelectPage(1);
+    auto* recipes = CCraftingRecipes::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPES));
+    ASSERT_NE(nullptr, recipes);
+    CCraftingRecipeGroup* group = recipes->Group(0);
+    ASSERT_NE(nullptr, group);
+    const FrameId entries = group->GetEntries();
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 10));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 12));  // within 5 of the rating
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(entries, 14));  // another discipline
+    EXPECT_EQ(nullptr, recipes->Group(3));                    // 6 above the rating
+
+    Mouse(CtlFrameListGetItemFrameId(entries, 12), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(early, recipes->GetSelectedRecipe());
+    const CRecipePage* page = CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(early, page->GetRecipe());
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_FALSE(CCraftingRecipeEntry::FromFrameId(CtlFrameListGetItemFrameId(entries, 12))->IsSelected());
+    EXPECT_TRUE(CCraftingRecipeEntry::FromFrameId(CtlFrameListGetItemFrameId(entries, 10))->IsSelected());
+
+    // A learned recipe joins its group.
+    m_mgr->LearnRecipe(11);
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 11));
 }
 
 TEST_F(CraftingDialogTest, OneSlotPerStackAndNoFifthItem) {
