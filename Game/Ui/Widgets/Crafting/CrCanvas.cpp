@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
+#include "Game/Ui/Widgets/Crafting/CrContextMenu.h"
 
 #include "Core/Basics/Str.h"
 #include "Engine/Controls/CtlBtn.h"
@@ -469,6 +470,8 @@ void CMaterialSlot::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                 m_pressPoint = {msg->x, msg->y};
                 if (msg->doubleClick)
                     SetItem(nullptr);
+            } else if (msg && msg->button == 2 && m_item) {
+                CraftingMenuOpen(self, SLOT_CHILD_MENU, FrameClientToScreen(self, {msg->x, msg->y}), m_item, true);
             }
             break;
         case FRAME_MSG_MOUSE_UP:

@@ -353,6 +353,25 @@ TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpen
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 11));
 }
 
+TEST_F(CraftingDialogTest, TheSlotMenuEmptiesTheSlotOnlyWhenItsEntryIsChosen) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    Open();
+    m_window->PlaceIngredient(a);
+    const FrameId slot = FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), 0);
+    Mouse(slot, FRAME_MSG_MOUSE_DOWN, 2, true);
+    FrameId menu = FrameGetChild(slot, SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameDestroy(FrameGetChild(menu, 0));  // closed without a choice
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_EQ(a, m_canvas->Slot(0)->GetItem());
+
+    Mouse(slot, FRAME_MSG_MOUSE_DOWN, 2, true);
+    menu = FrameGetChild(slot, SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameNotifyParent(FrameGetChild(menu, 0), 3, 0, nullptr);
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+}
+
 TEST_F(CraftingDialogTest, OneSlotPerStackAndNoFifthItem) {
     CharTest::CFakeItem* first = Held(1, m_a, 0);
     CharTest::CFakeItem* second = Held(2, m_a, 1);
