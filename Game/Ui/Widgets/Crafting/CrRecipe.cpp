@@ -394,6 +394,9 @@ void CRecipePage::Show(CharClient::CCraftingMgr* mgr, const Content::CCraftingRe
     for (int32_t code = PAGE_CHILD_GROUP; code <= PAGE_CHILD_DETAILS; ++code)
         if (const FrameId old = FrameGetChild(self, code))
             FrameDestroy(old);
+    const FrameId details = FrameCreate(self, 0x10, PAGE_CHILD_DETAILS, &CRecipeDetailsFrame::Proc, nullptr);
+    if (CRecipeDetailsFrame* object = CRecipeDetailsFrame::FromFrameId(details); object && recipe)
+        object->SetRecipe(recipe);
     const FrameId group = CreateChild<CButtonGroup>(self, 0x90, PAGE_CHILD_GROUP, static_cast<IButtonGroupNotify*>(this),
                                                      static_cast<IButtonGroupNotify*>(this));
     if (CButtonGroup* object = CButtonGroup::FromFrameId(group); object && mgr && recipe)

@@ -613,6 +613,95 @@ private:
     uint32_t m_stationDiscipline = CharClient::CRAFTING_DISCIPLINE_NONE;
 };
 
+// Recipe details
+
+class IRequiredIngredientFrame {
+public:
+    virtual void SetIngredient(const Content::CCraftingRecipeIngredient* ingredient) = 0;
+
+protected:
+    ~IRequiredIngredientFrame() = default;
+};
+
+class CRequiredIngredientFrame final : public TFrame<CRequiredIngredientFrame, IRequiredIngredientFrame>,
+                                       public CharClient::IInventoryNotify {
+public:
+    ~CRequiredIngredientFrame();
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void SetIngredient(const Content::CCraftingRecipeIngredient* ingredient) override;
+    const Content::CCraftingRecipeIngredient* GetIngredient() const { return m_ingredient; }
+    // The background colour (0xAARRGGBB) of the row now.
+    uint32_t BackgroundColor() const;
+
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnItemMoved(CharClient::ICharacter* character, uint32_t sourceLocationType, uint32_t sourceSlot,
+                     uint32_t destLocationType, uint32_t destSlot) override;
+    void OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                       uint32_t slotIndex) override;
+    void OnItemQuantityChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t value) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void Refresh();
+    void Unregister();
+    uint32_t Have() const;
+    bool IsIngredient(const ItemClient::IItem* item) const;
+
+    const Content::CCraftingRecipeIngredient* m_ingredient = nullptr;
+    CharClient::IInventory* m_inventory = nullptr;
+};
+
+class IItemDetailsFrame {
+public:
+    virtual void SetRecipe(const Content::CCraftingRecipeDef* recipe) = 0;
+
+protected:
+    ~IItemDetailsFrame() = default;
+};
+
+class CItemDetailsFrame final : public TFrame<CItemDetailsFrame, IItemDetailsFrame>,
+                                public CharClient::IInventoryNotify {
+public:
+    CItemDetailsFrame();
+    ~CItemDetailsFrame();
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void SetRecipe(const Content::CCraftingRecipeDef* recipe) override;
+
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                       uint32_t slotIndex) override;
+    void OnItemQuantityChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t value) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+
+private:
+    void Recount();
+    CharClient::IInventory* m_inventory = nullptr;
+    const Content::CCraftingRecipeDef* m_recipe = nullptr;
+};
+
+class IRecipeDetailsFrame {
+public:
+    virtual void SetRecipe(const Content::CCraftingRecipeDef* recipe) = 0;
+
+protected:
+    ~IRecipeDetailsFrame() = default;
+};
+
+class CRecipeDetailsFrame final : public TFrame<CRecipeDetailsFrame, IRecipeDetailsFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void SetRecipe(const Content::CCraftingRecipeDef* recipe) override;
+    CRequiredIngredientFrame* Row(uint32_t index) const;
+};
+
 // Recipe page and button group
 
 class IButtonGroupNotify {

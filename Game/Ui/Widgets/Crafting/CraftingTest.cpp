@@ -463,6 +463,26 @@ TEST_F(RecipePageTest, CraftAllCraftsEveryCraftableOne) {
     FrameDestroy(m_pageFrame);
 }
 
+TEST_F(RecipePageTest, IngredientRowsTurnRedWhileShortAndEmptyRowsStayBlack) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    a->stackable = true;
+    a->quantity = 1;
+    ShowPage();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    EXPECT_EQ(m_recipe->GetIngredient(0), details->Row(0)->GetIngredient());
+    EXPECT_EQ(0xFF000000u, details->Row(0)->BackgroundColor());  // has 1 of 1
+    EXPECT_EQ(0x80E61E1Eu, details->Row(1)->BackgroundColor());  // no B; odd rows are half strength
+    EXPECT_EQ(nullptr, details->Row(2)->GetIngredient());
+    EXPECT_EQ(0xFF000000u, details->Row(2)->BackgroundColor());
+    EXPECT_EQ(0x80000000u, details->Row(3)->BackgroundColor());
+    Held(2, m_b, 1);
+    EXPECT_EQ(0x80000000u, details->Row(1)->BackgroundColor());
+    details->SetRecipe(m_rated);
+    EXPECT_EQ(nullptr, details->Row(1)->GetIngredient());
+    FrameDestroy(m_pageFrame);
+}
+
 TEST_F(RecipePageTest, NothingCraftableShowsZeroAndSendsNothing) {
     CButtonGroup* group = ShowPage();
     ASSERT_NE(nullptr, group);
