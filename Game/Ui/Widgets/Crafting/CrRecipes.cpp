@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
+#include "Game/Ui/Widgets/Crafting/CrTooltip.h"
 
 #include "Core/Basics/Str.h"
 #include "Engine/Controls/CtlDropList.h"
@@ -32,6 +33,7 @@ constexpr int32_t RECIPES_CHILD_VIEW = 0;
 constexpr int32_t RECIPES_CHILD_DROP_LIST = 1;
 constexpr int32_t ENTRY_CHILD_HIGHLIGHT = 0;
 constexpr int32_t ENTRY_CHILD_TEXT = 1;
+constexpr int32_t ENTRY_CHILD_TOOLTIP = 2;
 constexpr uint32_t ENTRY_MSG_DESELECT = 71;
 constexpr uint32_t ENTRY_MSG_SELECT = 72;
 constexpr uint32_t NOTIFY_ENTRY_SELECTED = 5;
@@ -135,6 +137,10 @@ void CCraftingRecipeEntry::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
                 SetSelected(true);
             break;
         case FRAME_MSG_MOUSE_OVER:
+            if (const FrameId tooltip = FrameGetChild(self, ENTRY_CHILD_TOOLTIP))
+                FrameDestroy(tooltip);
+            else if (p1.U32() && m_recipe)
+                RecipeTooltipOpen(self, ENTRY_CHILD_TOOLTIP, m_recipe);
             if (!IsSelected()) {
                 const uint32_t on = p1.U32() ? 1 : 0;
                 FrameSendMsg(FrameGetChild(self, ENTRY_CHILD_HIGHLIGHT), Ui::ENTRY_HIGHLIGHT_MSG_SET, &on, nullptr);

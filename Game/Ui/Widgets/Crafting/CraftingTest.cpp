@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
+#include "Game/Ui/Widgets/Crafting/CrTooltip.h"
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
@@ -338,6 +339,17 @@ TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpen
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 12));  // within 5 of the rating
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(entries, 14));  // another discipline
     EXPECT_EQ(nullptr, recipes->Group(3));                    // 6 above the rating
+
+    // Hovering shows the output's tooltip beside the recipe only for a known recipe.
+    for (const auto& [code, known] : {std::pair{10, true}, std::pair{12, false}}) {
+        const FrameId entry = CtlFrameListGetItemFrameId(entries, code);
+        Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+        const FrameId tooltip = FrameGetChild(entry, 2);
+        ASSERT_NE(0u, tooltip) << code;
+        EXPECT_EQ(known, RecipeTooltipShowsItem(tooltip)) << code;
+        Send(entry, FRAME_MSG_MOUSE_OVER, 0u);
+        EXPECT_EQ(0u, FrameGetChild(entry, 2));
+    }
 
     Mouse(CtlFrameListGetItemFrameId(entries, 12), FRAME_MSG_MOUSE_DOWN, 0, true);
     EXPECT_EQ(early, recipes->GetSelectedRecipe());
