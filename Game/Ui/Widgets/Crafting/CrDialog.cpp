@@ -6,6 +6,9 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentTypes.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharPlayer.h"
@@ -50,11 +53,32 @@ ICraftingDialogFrame* CraftingDialogOpen() {
 
 CCraftingDialogFrame::CCraftingDialogFrame() : CDialogBase(CRAFTING_DIALOG_ID) {
     s_open = this;
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (selection)
+        selection->RegisterNotify(this);
+    Agent::IAgent* selected = selection ? selection->GetInteractionSelection() : nullptr;
+    Gadget::IContext* gadgets = GadgetContext();
+    if (selected && gadgets && selected->GetAgentType() == AGENT_TYPE_GADGET) {
+        GadgetClient::IGadget* gadget = gadgets->GetGadget(selected->GetAgentId());
+        if (gadget && gadget->GetType() == GadgetClient::GADGET_TYPE_CRAFTING_STATION) {
+            m_craftingStation = gadget;
+            gadget->AddNotify(this);
+        }
+    }
+}
+
+void CCraftingDialogFrame::ForgetStation() {
+    if (m_craftingStation)
+        m_craftingStation->RemoveNotify(this);
+    m_craftingStation = nullptr;
 }
 
 CCraftingDialogFrame::~CCraftingDialogFrame() {
     if (s_open == this)
         s_open = nullptr;
+    if (AgentSelection::IAgentSelection* selection = AgentSelectionContext())
+        selection->UnregisterNotify(this);
+    ForgetStation();
     if (m_craftingMgr)
         m_craftingMgr->RemoveNotify(this);
 }
@@ -102,9 +126,11 @@ void CCraftingDialogFrame::Create(const FrameParam*) {
 
 void CCraftingDialogFrame::SetStationDiscipline(uint32_t discipline) {
     m_stationDiscipline = discipline;
-    if (discipline < CharClient::CRAFTING_DISCIPLINES)
-        if (const FrameId dialog = FrameGetParent(ThisFrame()))
-            CtlDialogSetTitle(dialog, ConstCharCraftingDisciplineGetText(discipline), CTL_DIALOG_NO_KEY);
+    const wchar* name = m_craftingStation ? m_craftingStation->GetNameText() : nullptr;
+    if (!name && discipline < CharClient::CRAFTING_DISCIPLINES)
+        name = ConstCharCraftingDisciplineGetText(discipline);
+    if (const FrameId dialog = FrameGetParent(ThisFrame()); dialog && name)
+        CtlDialogSetTitle(dialog, name, CTL_DIALOG_NO_KEY);
     Refresh();
 }
 
@@ -233,6 +259,10 @@ void CCraftingDialogFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
             break;
+        case FRAME_MSG_TIMER:
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && timer->timerId == 0)
+                CheckRange();
+            break;
         default:
             break;
     }
@@ -310,6 +340,44 @@ void CCraftingDialogFrame::OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr)
     if (m_craftingMgr)
         m_craftingMgr->RemoveNotify(this);
     m_craftingMgr = nullptr;
+}
+
+void CCraftingDialogFrame::OnInteractionSelectionChanged(Agent::IAgent*) {
+    if (!m_craftingStation)
+        return;
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    Agent::IAgent* selected = selection ? selection->GetInteractionSelection() : nullptr;
+    FrameTimerKill(ThisFrame(), 0);
+    if (selected != m_craftingStation->GetAgent())
+        FrameTimerSet(ThisFrame(), 0, 1.0f);
+}
+
+void CCraftingDialogFrame::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    ASSERTMSG(gadget == m_craftingStation, "m_craftingStation == gadget");
+    ForgetStation();
+    UiGetDialogMgr()->CloseDialog(CRAFTING_DIALOG_ID);
+}
+
+void CCraftingDialogFrame::CheckRange() {
+    if (!m_craftingStation)
+        return;
+    const CharClient::CContext* chars = CharClientContext();
+    const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    Agent::IAgent* me = character ? character->GetAgent() : nullptr;
+    Agent::IAgent* station = m_craftingStation->GetAgent();
+    bool inRange = false;
+    if (me && station) {
+        Point3f a, b;
+        station->GetPosition(&a);
+        me->GetPosition(&b);
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        const float range = m_craftingStation->GetInteractionRange();
+        inRange = dx * dx + dy * dy + dz * dz <= range * range;
+    }
+    if (inRange)
+        FrameTimerSet(ThisFrame(), 0, 1.0f);
+    else
+        UiGetDialogMgr()->CloseDialog(CRAFTING_DIALOG_ID);
 }
 
 void CCraftingDialogFrame::RecipePageDismissed(IRecipePage*) {

@@ -7,7 +7,9 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCrafting.h"
+#include "Game/Gadget/GadgetContext.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -861,7 +863,9 @@ private:
 
 class CCraftingDialogFrame final : public TFrame<CCraftingDialogFrame, ICraftingDialogFrame>,
                                    public ICraftingRecipesNotify,
+                                   public AgentSelection::IAgentSelectionNotify,
                                    public CharClient::ICraftingMgrNotify,
+                                   public GadgetClient::IGadgetNotify,
                                    public IRecipePageNotify,
                                    public CDialogBase {
 public:
@@ -885,14 +889,20 @@ public:
     void OnCraftingMgrDestroyed(CharClient::CCraftingMgr* mgr) override;
     void RecipePageDismissed(IRecipePage* page) override;
     void RecipeChosen(ICraftingRecipes* recipes, const Content::CCraftingRecipeDef* recipe) override;
+    void OnInteractionSelectionChanged(Agent::IAgent* previous) override;
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    GadgetClient::IGadget* GetStation() const { return m_craftingStation; }
 
 private:
     void Refresh();
+    void CheckRange();
+    void ForgetStation();
     void Layout(const FrameLayoutRec& rec);
     CCraftingCanvas* Canvas() const;
 
     int32_t m_page = 2;
     CharClient::CCraftingMgr* m_craftingMgr = nullptr;
+    GadgetClient::IGadget* m_craftingStation = nullptr;
     uint32_t m_flags = 0;
     CRecipeTable m_recipeTable;
     uint32_t m_stationDiscipline = CharClient::CRAFTING_DISCIPLINE_NONE;

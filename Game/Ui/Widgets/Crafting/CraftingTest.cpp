@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Crafting/CrTooltip.h"
 
+#include "Engine/Agent/AgentTypes.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -530,6 +531,69 @@ TEST_F(RecipePageTest, HoldingIncreaseRepeatsAfterHalfASecondUpToTheCraftableCou
     FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_QUANTITY), CTL_EDIT_NOTIFY_FOCUS_LOST, 0, nullptr);
     EXPECT_EQ(7u, group->GetQuantity());
     FrameDestroy(m_pageFrame);
+}
+
+// A crafting station the interaction selection holds.
+class CStation final : public GadgetClient::IGadget,
+                       public Gadget::IContext,
+                       public AgentSelection::IAgentSelection {
+public:
+    CStation() {
+        agent.agentType = AGENT_TYPE_GADGET;
+        agent.position = {10.0f, 0.0f, 0.0f, 0};
+        GadgetContextSet(this);
+        AgentSelectionContextSet(this);
+    }
+    ~CStation() override {
+        GadgetContextSet(nullptr);
+        AgentSelectionContextSet(nullptr);
+    }
+    uint32_t GetType() const override { return GadgetClient::GADGET_TYPE_CRAFTING_STATION; }
+    Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
+    const wchar* GetNameText() const override { return TextEncodeId(7777); }
+    float GetInteractionRange() const override { return 20.0f; }
+    void AddNotify(GadgetClient::IGadgetNotify* notify) override { gadgetNotify = notify; }
+    void RemoveNotify(GadgetClient::IGadgetNotify*) override { gadgetNotify = nullptr; }
+    GadgetClient::IGadget* GetGadget(uint32_t agentId) override { return agentId == 40 ? this : nullptr; }
+    Agent::IAgent* GetInteractionSelection() override { return selected; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { selectionNotify = notify; }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify*) override { selectionNotify = nullptr; }
+    void Select(Agent::IAgent* agent) {
+        selected = agent;
+        if (selectionNotify)
+            selectionNotify->OnInteractionSelectionChanged(nullptr);
+    }
+
+    CharTest::CFakeAgent agent{40, 0};
+    Agent::IAgent* selected = &agent;
+    GadgetClient::IGadgetNotify* gadgetNotify = nullptr;
+    AgentSelection::IAgentSelectionNotify* selectionNotify = nullptr;
+};
+
+TEST_F(CraftingDialogTest, TheStationIsFollowedWhileDeselectedAndLetGoWhenItGoesAway) {
+    CStation station;
+    Open();
+    ASSERT_EQ(&station, m_window->GetStation());
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(nullptr);
+    EXPECT_GT(FrameTimerGetPending(m_page, 0), 0.0f);
+    ui.Advance(1.1f);  // in range: checked again a second later
+    EXPECT_GT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(&station.agent);
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(nullptr);
+    m_agent.position = {100.0f, 0.0f, 0.0f, 0};
+    ui.Advance(1.1f);  // out of range: the dialog is closed, not checked again
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+
+    ASSERT_NE(nullptr, station.gadgetNotify);
+    station.gadgetNotify->OnGadgetDestroyed(&station);
+    EXPECT_EQ(nullptr, m_window->GetStation());
+}
+
+TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {
+    Open();
+    EXPECT_EQ(nullptr, m_window->GetStation());
 }
 
 class ExperienceTextTest : public CtlTest::CFixture {};
