@@ -591,6 +591,21 @@ TEST_F(CraftingDialogTest, TheStationIsFollowedWhileDeselectedAndLetGoWhenItGoes
     EXPECT_EQ(nullptr, m_window->GetStation());
 }
 
+TEST_F(CraftingDialogTest, ClosingTheDialogWhileCraftingCancelsTheCraft) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    Open();
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    ASSERT_TRUE(m_mgr->Craft(m_recipe, 1));
+    m_host.sent.clear();
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    ASSERT_EQ(1u, m_host.sent.size());
+    ASSERT_EQ(2u, m_host.sent[0].size());
+    EXPECT_EQ(CharClient::CRAFT_MSG_CANCEL, m_host.sent[0][0] | (m_host.sent[0][1] << 8));
+}
+
 TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {
     Open();
     EXPECT_EQ(nullptr, m_window->GetStation());
