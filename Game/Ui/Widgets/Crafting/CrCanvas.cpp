@@ -189,7 +189,7 @@ void COutputList::Redisplay() {
         case OUTPUT_LIST_STATE_EXACT_MATCH: {
             const Content::CCraftingRecipeDef* recipe = GetMatchedRecipe();
             if (image)
-                image->SetImage(ConstCharRecipeGetIcon(recipe), {64.0f, 64.0f});
+                image->SetImage(ConstCharRecipeIcon(recipe), {64.0f, 64.0f});
             CtlTextSetText(stateLine, TextEncodeId(49239));
             craftEnabled = m_craftingMgr && recipe && m_craftingMgr->CanCraft(recipe, 1) &&
                            !m_craftingMgr->IsCurrentlyCrafting();

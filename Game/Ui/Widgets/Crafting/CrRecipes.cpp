@@ -44,12 +44,6 @@ constexpr uint32_t TEXT_ENTRY = 48811;
 constexpr float ENTRY_INSET = 8.0f;
 constexpr float UNLIMITED = 1.0e9f;
 
-// The recipe type's heading; least form: the type's number until the
-// recipe-type texts are built.
-const wchar* RecipeTypeText(uint32_t type) {
-    return TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, type)});
-}
-
 int32_t GroupsByTitle(FrameId a, FrameId b) {
     const CCraftingRecipeGroup* first = CCraftingRecipeGroup::FromFrameId(a);
     const CCraftingRecipeGroup* second = CCraftingRecipeGroup::FromFrameId(b);
@@ -228,8 +222,9 @@ void CCraftingRecipeGroup::SetRecipeType(uint32_t type) {
     if (m_recipeType != 43)
         return;
     m_recipeType = type;
-    const wchar* title = RecipeTypeText(type);
-    m_title.Copy(title, StrLen(title) + 1);
+    const wchar* title = ConstCharRecipeTypeGetText(type);
+    if (title)
+        m_title.Copy(title, StrLen(title) + 1);
     CtlCollapsibleCreate(ThisFrame(), 0x130, 0, 0x30, CtlFrameListProc, nullptr, title);
     if (const FrameId entries = GetEntries())
         CtlFrameListSetSortHandler(entries, EntriesByLevel);
