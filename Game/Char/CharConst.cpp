@@ -603,6 +603,21 @@ uint32_t ConstCharCraftingLevelFromXp(uint32_t xp) {
     return low;
 }
 
+const wchar* ConstCharRecipeIcon(const CCraftingRecipeDef* recipe) {
+    const auto* output = recipe ? Content::ContentDefCast<Content::CItemDef>(recipe->GetOutputItem()) : nullptr;
+    return output && output->m_FileIcon.str && output->m_FileIcon.str[0] ? output->m_FileIcon.str : nullptr;
+}
+
+const wchar* ConstCharRecipeTypeGetText(uint32_t recipeType) {
+    constexpr uint32_t RECIPE_TYPES = 43;
+    constexpr uint32_t TEXT_NUMBER = 49780;
+    if (recipeType >= RECIPE_TYPES) {
+        LogPrintf(LOG_ERROR, "Crafting: recipeType < Content::CRAFTING_RECIPE_TYPES (%u)", recipeType);
+        return nullptr;
+    }
+    return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, recipeType)});
+}
+
 uint32_t ConstCharCraftingLevelTier(uint32_t level) {
     static constexpr uint32_t THRESHOLDS[] = {400, 300, 200, 100, 0};
     for (uint32_t i = 0; i < std::size(THRESHOLDS); ++i)

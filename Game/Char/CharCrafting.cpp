@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -141,6 +142,12 @@ int32_t CCraftingMgr::GetRecipeLevelMargin(const Content::CCraftingRecipeDef* re
         if (IsDisciplineActive(d) && ConstCharRecipeHasDiscipline(recipe, d))
             margin = std::max(margin, static_cast<int32_t>(m_level[d]) - minimum);
     return margin;
+}
+
+const wchar* CCraftingMgr::GetRecipeLevelText(const Content::CCraftingRecipeDef* recipe) const {
+    constexpr uint32_t TEXT_NUMBER = 49780;
+    const int32_t level = recipe ? std::max(ConstCharRecipeMinRating(recipe), 0) : 0;
+    return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(level))});
 }
 
 void CCraftingMgr::GetRecipeColor(const Content::CCraftingRecipeDef* recipe, uint8_t rgba[4]) const {

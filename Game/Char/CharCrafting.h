@@ -117,6 +117,8 @@ public:
     uint32_t GetDisciplineRating(uint32_t discipline) const;
     uint32_t GetDisciplineLevel(uint32_t discipline) const;
     int32_t GetRecipeLevelMargin(const Content::CCraftingRecipeDef* recipe) const;
+    // The coded text of the recipe's level (its minimum rating).
+    const wchar* GetRecipeLevelText(const Content::CCraftingRecipeDef* recipe) const;
     // Red, green, blue and alpha: how much experience the recipe would give.
     void GetRecipeColor(const Content::CCraftingRecipeDef* recipe, uint8_t rgba[4]) const;
     bool IsCurrentlyCrafting() const { return m_recipe != nullptr; }

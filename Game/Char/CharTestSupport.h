@@ -67,7 +67,7 @@ public:
     void GetCenter(Point3f* out) override { *out = position; }
     void GetInterpolatedCenter(Point3f* out) override { *out = position; }
     float GetRadius() override { return radius; }
-    EAgentType GetAgentType() override { return 0; }
+    EAgentType GetAgentType() override { return agentType; }
     void CollectVisibleAgents(TFArray<Agent::IAgent*>*) override {}
     void GetSimulatedPosition(Point3f* out) override { *out = position; }
     void GetInterpolatedBodyPosition(Point3f* out) override { *out = position; }
@@ -80,6 +80,7 @@ public:
     bool TestAgentFlag01() override { return true; }
 
     Point3f position{1.0f, 2.0f, 3.0f, 0};
+    EAgentType agentType = 0;
     float radius = 1.0f;
     // The signals sent through the agent: channel and bytes.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> signals;

@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
@@ -52,6 +53,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[DIALOG_INVENTORY] = Ui::Inventory::InventoryDialogProc;
     procs[DIALOG_LOOT] = &Ui::Loot::CDialogPageFrame::Proc;
     procs[DIALOG_MAIL] = &Ui::Mail::CMailDialogFrame::Proc;
+    procs[7] = &Ui::Crafting::CCraftingDialogFrame::Proc;
     procs[48] = &Ui::ItemTransmutation::CItemTrasmutationDialog::Proc;
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
@@ -318,11 +320,12 @@ void CDialogManager::OpenContacts() {
 }
 
 void CDialogManager::OpenCrafting(uint32_t value) {
-    // The crafting widget takes the value through its first operation once
-    // it is built.
-    (void)value;
-    if (AssertNew(7))
-        Centre(Make(7, 0x904, nullptr));
+    if (!AssertNew(7))
+        return;
+    const FrameId frame = Make(7, 0x904, nullptr);
+    if (auto* crafting = static_cast<Ui::Crafting::CCraftingDialogFrame*>(PageObject(7)))
+        crafting->SetStationDiscipline(value);
+    Centre(frame);
 }
 
 void CDialogManager::OpenDemoDialog() {

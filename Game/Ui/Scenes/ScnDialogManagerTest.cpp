@@ -10,6 +10,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,16 @@ TEST_F(ScnDialogManagerTest, ClosingTheHeroSheetWhileItWipesOutBringsItBack) {
     m_dialogs->OpenMail();
     m_dialogs->CloseDialog(31);
     EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(Dialog(31)));
+}
+
+TEST_F(ScnDialogManagerTest, TheMailCommandOpensTheMailWindowOnItsComposePage) {
+    m_dialogs->OpenMail();
+    auto* mail = static_cast<Ui::Mail::CMailDialogFrame*>(m_dialogs->GetMailDialog());
+    ASSERT_NE(nullptr, mail);
+    const FrameId page = CtlDialogGetPageFrame(Dialog(31));
+    EXPECT_EQ(mail, Ui::Mail::CMailDialogFrame::FromFrameId(page));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(page, Ui::Mail::MAIL_CHILD_COMPOSE)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(page, Ui::Mail::MAIL_CHILD_READ)));
 }
 
 TEST_F(ScnDialogManagerTest, TwoBugReportsAtDifferentOffsetsNearTheCentre) {

@@ -387,6 +387,20 @@ TEST_F(MailDialogTest, ReadPageTakesAllAndKeepsRequestsPendingUntilTheirResult) 
     EXPECT_EQ(2u, m_read->GetPendingRequests().Count());
 }
 
+TEST_F(MailDialogTest, AParcelWithMoreAttachmentsThanSlotsShowsFiveAndTakesThemAll) {
+    CParcel* parcel = m_box.Add(1, m_now);
+    for (uint32_t i = 0; i < 7; ++i)
+        parcel->items.push_back({20 + i, 1, 0});
+    Open();
+    m_window->OpenParcel(parcel);
+    auto* last = CReceiveItemSlotFrame::FromFrameId(ReadChild(READ_CHILD_SLOT_FIRST + 4));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(104u, last->GetItemId());
+    Click(ReadChild(READ_CHILD_TAKE_ALL));
+    EXPECT_EQ(7u, m_box.log.size());
+    EXPECT_EQ("TakeItem 6", m_box.log.back());
+}
+
 TEST_F(MailDialogTest, ReadPageButtonsFollowTheParcel) {
     CParcel* cod = m_box.Add(1, m_now);
     cod->cod = true;

@@ -1,0 +1,641 @@
+#include "Game/Ui/Widgets/Crafting/Crafting.h"
+#include "Game/Ui/Widgets/Crafting/CrTooltip.h"
+
+#include "Engine/Agent/AgentTypes.h"
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Crafting;
+
+constexpr uint32_t DISCIPLINE = 2;
+
+// Recipes the test makes, served by data id and by iteration.
+class CRecipes final : public Content::IContext {
+public:
+    CRecipes() {
+        // Crafting experience: ten points a rating level.
+        for (int32_t level = 0; level <= 400; ++level)
+            m_xp.push_back(level * 10);
+        m_table.m_header.m_contentType = Content::CTableIntDef::TYPE;
+        m_table.m_Data.data = m_xp.data();
+        m_table.m_Data.count = static_cast<uint32_t>(m_xp.size());
+        ContentContextSet(this);
+    }
+    ~CRecipes() override { ContentContextSet(nullptr); }
+    Content::CCraftingRecipeDef* Add(uint32_t id, std::vector<const Content::CItemDef*> ingredients,
+                                     const Content::CItemDef* output, int32_t rating = 0) {
+        auto& recipe = m_recipes.emplace_back();
+        recipe.m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipe.m_DataId = id;
+        recipe.m_Flags = 1u << DISCIPLINE;
+        recipe.m_RatingRequired = rating;
+        recipe.m_TimeToCraftMs = 1000;
+        recipe.m_OutputItemCount = 1;
+        recipe.m_OutputItem.ptr = &output->m_header;
+        auto& parts = m_parts.emplace_back();
+        auto& pointers = m_pointers.emplace_back();
+        for (const Content::CItemDef* def : ingredients) {
+            auto& part = parts.emplace_back();
+            part.m_Count = 1;
+            part.m_Item.ptr = &def->m_header;
+        }
+        for (auto& part : parts)
+            pointers.push_back(&part);
+        recipe.m_Ingredient.data = pointers.data();
+        recipe.m_Ingredient.count = static_cast<uint32_t>(pointers.size());
+        return &recipe;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CCraftingRecipeDef::TYPE || *iterator >= m_recipes.size())
+            return nullptr;
+        return &m_recipes[(*iterator)++].m_header;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey&) override {
+        return type == Content::CTableIntDef::TYPE ? &m_table.m_header : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (auto& recipe : m_recipes)
+            if (type == Content::CCraftingRecipeDef::TYPE && recipe.m_DataId == dataId)
+                return &recipe.m_header;
+        return nullptr;
+    }
+
+private:
+    std::vector<int32_t> m_xp;
+    Content::CTableIntDef m_table{};
+    std::deque<Content::CCraftingRecipeDef> m_recipes;
+    std::deque<std::deque<Content::CCraftingRecipeIngredient>> m_parts;
+    std::deque<std::vector<const Content::CCraftingRecipeIngredient*>> m_pointers;
+};
+
+TEST(RecipeChecksTest, ItemsTakeTheLowestUnusedIngredientOfTheirDefinition) {
+    CharTest::CItemDefs defs;
+    const Content::CItemDef* a = defs.Material();
+    const Content::CItemDef* b = defs.Material();
+    CRecipes content;
+    const auto* twoParts = content.Add(1, {a, b}, defs.Material());
+    const auto* twice = content.Add(2, {a, a}, defs.Material());
+    CharTest::CFakeItem itemA1(1, a), itemA2(2, a), itemB(3, b);
+    struct Case {
+        const Content::CCraftingRecipeDef* recipe;
+        std::vector<ItemClient::IItem*> items;
+        bool matches, exact;
+    };
+    const Case cases[] = {
+        {twoParts, {&itemA1}, true, false},
+        {twoParts, {&itemB, &itemA1}, true, true},
+        {twoParts, {&itemA1, &itemA2}, false, false},
+        {twoParts, {&itemA1, &itemB, &itemA2}, false, false},
+        {twice, {&itemA1, &itemA2}, true, true},
+        {twice, {&itemA1}, true, false},
+    };
+    for (const Case& c : cases) {
+        TFArray<ItemClient::IItem*> items;
+        for (ItemClient::IItem* item : c.items)
+            items.Add(item);
+        bool exact = !c.exact;
+        EXPECT_EQ(c.matches, RecipeMatchesItems(c.recipe, items, &exact)) << c.recipe->m_DataId << " " << items.Count();
+        if (c.matches) {
+            EXPECT_EQ(c.exact, exact);
+        }
+    }
+    EXPECT_TRUE(RecipeHasIngredient(twoParts, &b->m_header));
+    EXPECT_FALSE(RecipeHasIngredient(twice, &b->m_header));
+
+    CRecipeTable table;
+    table.Build();
+    const auto* usingA = table.Find(&a->m_header);
+    ASSERT_NE(nullptr, usingA);
+    ASSERT_EQ(2u, usingA->Count());  // the recipe listing it twice counts once
+    EXPECT_EQ(twoParts, (*usingA)[0]);
+    EXPECT_EQ(twice, (*usingA)[1]);
+    EXPECT_EQ(nullptr, table.Find(&defs.Material()->m_header));
+}
+
+TEST(RecipeChecksTest, QuantitiesReadInBaseTenAndRatingTexts) {
+    const std::pair<const char16_t*, uint32_t> quantities[] = {
+        {u"010", 10}, {u"0x10", 0}, {u"7", 7}, {u"", 0}, {u"99999999999", 0xFFFFFFFFu}};
+    for (const auto& [text, value] : quantities)
+        EXPECT_EQ(value, ReadQuantity(text));
+    const std::pair<uint32_t, uint32_t> caps[] = {{0, 100}, {150, 200}, {399, 400}, {400, 400}};
+    for (const auto& [rating, cap] : caps)
+        EXPECT_EQ(cap, RatingCap(rating)) << rating;
+    const std::pair<uint32_t, uint32_t> titles[] = {{0, 48291}, {150, 48410}, {250, 49067}, {399, 49157}, {400, 48790}};
+    for (const auto& [rating, text] : titles)
+        EXPECT_EQ(text, RatingTitleText(rating)) << rating;
+    const std::pair<uint32_t, uint32_t> backgrounds[] = {{1, 193719}, {2, 193722}, {5, 193722}, {6, 193722},
+                                                         {0, 193720}, {3, 193720}, {4, 193720}, {7, 193720}};
+    for (const auto& [discipline, file] : backgrounds)
+        EXPECT_EQ(file, StationBackground(discipline)) << discipline;
+    EXPECT_EQ(30u, StationSound(1, true));
+    EXPECT_EQ(41u, StationSound(5, false));
+    EXPECT_EQ(0u, StationSound(8, true));
+}
+
+class CraftingDialogTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_host.station = DISCIPLINE;
+        m_mgr = m_context->PlayerFind(2)->GetCraftingMgr();
+        m_mgr->SetActiveDisciplines(1u << DISCIPLINE);
+        m_a = m_defs.Material();
+        m_b = m_defs.Material();
+        m_c = m_defs.Material();
+        m_d = m_defs.Material();
+        m_out = m_defs.Material();
+        m_recipe = m_content.Add(10, {m_a, m_b}, m_out);
+        m_rated = m_content.Add(11, {m_d}, m_out, 100);
+    }
+    void TearDown() override {
+        if (m_dialog && FrameIsValid(m_dialog))
+            FrameDestroy(m_dialog);
+        m_dialog = 0;
+        CInventoryFixture::TearDown();
+        PrefResetForTest();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x904, 7, 0, &CCraftingDialogFrame::Proc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        m_window = CCraftingDialogFrame::FromFrameId(m_page);
+        ASSERT_NE(nullptr, m_window);
+        m_window->SetStationDiscipline(DISCIPLINE);
+        m_window->SelectPage(0);
+        m_canvas = CCraftingCanvas::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_CANVAS));
+        ASSERT_NE(nullptr, m_canvas);
+        m_output = COutputList::FromFrameId(FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT));
+        ASSERT_NE(nullptr, m_output);
+    }
+    CharTest::CFakeItem* Held(uint32_t id, const Content::CItemDef* def, uint32_t slot) {
+        CharTest::CFakeItem* item = NewItem(id, def);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    bool CraftEnabled() const {
+        return FrameIsEnabled(FrameGetChild(FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT),
+                                            OUTPUT_CHILD_CRAFT));
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+    CRecipes m_content;
+    CharClient::CCraftingMgr* m_mgr = nullptr;
+    const Content::CItemDef *m_a = nullptr, *m_b = nullptr, *m_c = nullptr, *m_d = nullptr, *m_out = nullptr;
+    const Content::CCraftingRecipeDef* m_recipe = nullptr;
+    const Content::CCraftingRecipeDef* m_rated = nullptr;
+    CCraftingDialogFrame* m_window = nullptr;
+    CCraftingCanvas* m_canvas = nullptr;
+    COutputList* m_output = nullptr;
+};
+
+TEST_F(CraftingDialogTest, DiscoveryFindsTheExactRecipeCandidatesOrNothing) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    CharTest::CFakeItem* c = Held(3, m_c, 2);
+    Open();
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    EXPECT_FALSE(CraftEnabled());
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(a));
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    ASSERT_EQ(1u, m_output->GetCandidates().Count());
+    EXPECT_EQ(m_recipe, m_output->GetCandidates()[0]);
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(b));
+    EXPECT_EQ(OUTPUT_LIST_STATE_EXACT_MATCH, m_output->GetState());
+    EXPECT_EQ(m_recipe, m_output->GetMatchedRecipe());
+    EXPECT_TRUE(CraftEnabled());
+    EXPECT_EQ(m_canvas->Slot(0)->GetRequiredIngredient(), m_recipe->GetIngredient(0));
+    EXPECT_EQ(m_canvas->Slot(1)->GetRequiredIngredient(), m_recipe->GetIngredient(1));
+
+    ASSERT_TRUE(m_mgr->Craft(m_recipe, 1));
+    EXPECT_FALSE(CraftEnabled());
+    m_mgr->StopCrafting();
+    EXPECT_TRUE(CraftEnabled());
+
+    EXPECT_EQ(1u, m_window->PlaceIngredient(c));
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+    EXPECT_EQ(nullptr, m_output->GetMatchedRecipe());
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetRequiredIngredient());
+
+    m_canvas->ClearSlots();
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    const FrameId output = FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), CANVAS_CHILD_OUTPUT);
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_PICTURE));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_STATE));
+}
+
+TEST_F(CraftingDialogTest, ARecipeShortOnlyOfRatingIsACandidateNeverAnExactMatch) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* d = Held(2, m_d, 1);
+    Open();
+    m_window->PlaceIngredient(d);
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(nullptr, m_output->GetMatchedRecipe());
+    ASSERT_EQ(1u, m_output->GetCandidates().Count());
+    EXPECT_EQ(m_rated, m_output->GetCandidates()[0]);
+
+    // Known recipes are never offered again.
+    m_canvas->ClearSlots();
+    m_mgr->LearnRecipe(10);
+    CharTest::CFakeItem* b = Held(3, m_b, 2);
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+}
+
+TEST_F(CraftingDialogTest, LearningARecipeEmptiesTheSlotsAndOpensTheRecipePage) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    Open();
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    m_mgr->LearnRecipe(10);
+    for (uint32_t i = 0; i < CRAFTING_SLOTS; ++i)
+        EXPECT_EQ(nullptr, m_canvas->Slot(i)->GetItem()) << i;
+    const CRecipePage* page = CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(m_recipe, page->GetRecipe());
+    EXPECT_NE(0u, FrameGetChild(m_page, DIALOG_CHILD_ATTENTION));
+    EXPECT_NE(0u, FrameGetChild(m_page, DIALOG_CHILD_TAB_ATTENTION));
+
+    m_window->SelectPage(1);
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_TAB_ATTENTION));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_CANVAS));
+    EXPECT_EQ(1u, PrefGetValue(7));
+}
+
+TEST_F(CraftingDialogTest, TheGridListsUsefulItemsAndDimsThoseThatFitNoRecipeWithThePlacedOnes) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* c = Held(2, m_c, 1);
+    CharTest::CFakeItem* b = Held(3, m_b, 2);
+    CharTest::CFakeItem* d = Held(4, m_d, 3);
+    Open();
+    auto* panel = CCraftingIngredients::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_INGREDIENTS));
+    ASSERT_NE(nullptr, panel);
+    CCraftingIngredientGrid* grid = panel->Grid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(a, grid->Cell(0)->GetItem());
+    EXPECT_EQ(b, grid->Cell(1)->GetItem());  // C takes part in no recipe
+    EXPECT_EQ(d, grid->Cell(2)->GetItem());
+    EXPECT_EQ(nullptr, grid->Cell(3)->GetItem());
+    (void)c;
+
+    m_window->PlaceIngredient(a);
+    EXPECT_TRUE(grid->Cell(0)->IsPlaced());
+    EXPECT_FALSE(grid->Cell(1)->IsUnusable());
+    EXPECT_TRUE(grid->Cell(2)->IsUnusable());
+
+    // Moving an item to another cell empties its old cell.
+    grid->Cell(5)->SetItem(b);
+    EXPECT_EQ(nullptr, grid->Cell(1)->GetItem());
+    EXPECT_EQ(b, grid->Cell(5)->GetItem());
+    // A new useful item takes the first free cell.
+    CharTest::CFakeItem* more = Held(5, m_b, 4);
+    EXPECT_EQ(more, grid->Cell(1)->GetItem());
+}
+
+TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpensTheChosenOne) {
+    auto* early = m_content.Add(12, {m_c}, m_out, 5);
+    early->m_Flags |= 0x100;
+    auto* later = m_content.Add(13, {m_c}, m_out, 6);
+    later->m_Flags |= 0x100;
+    later->m_Type = 3;
+    auto* elsewhere = m_content.Add(14, {m_c}, m_out);
+    elsewhere->m_Flags = 1u << 1;
+    m_mgr->LearnRecipe(10);
+    m_mgr->LearnRecipe(14);
+    Open();
+    m_window->SelectPage(1);
+    auto* recipes = CCraftingRecipes::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPES));
+    ASSERT_NE(nullptr, recipes);
+    CCraftingRecipeGroup* group = recipes->Group(0);
+    ASSERT_NE(nullptr, group);
+    const FrameId entries = group->GetEntries();
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 10));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 12));  // within 5 of the rating
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(entries, 14));  // another discipline
+    EXPECT_EQ(nullptr, recipes->Group(3));                    // 6 above the rating
+
+    // Hovering shows the output's tooltip beside the recipe only for a known recipe.
+    for (const auto& [code, known] : {std::pair{10, true}, std::pair{12, false}}) {
+        const FrameId entry = CtlFrameListGetItemFrameId(entries, code);
+        Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+        const FrameId tooltip = FrameGetChild(entry, 2);
+        ASSERT_NE(0u, tooltip) << code;
+        EXPECT_EQ(known, RecipeTooltipShowsItem(tooltip)) << code;
+        Send(entry, FRAME_MSG_MOUSE_OVER, 0u);
+        EXPECT_EQ(0u, FrameGetChild(entry, 2));
+    }
+
+    Mouse(CtlFrameListGetItemFrameId(entries, 12), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(early, recipes->GetSelectedRecipe());
+    const CRecipePage* page = CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(early, page->GetRecipe());
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_FALSE(CCraftingRecipeEntry::FromFrameId(CtlFrameListGetItemFrameId(entries, 12))->IsSelected());
+    EXPECT_TRUE(CCraftingRecipeEntry::FromFrameId(CtlFrameListGetItemFrameId(entries, 10))->IsSelected());
+
+    // A learned recipe joins its group.
+    m_mgr->LearnRecipe(11);
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 11));
+}
+
+TEST_F(CraftingDialogTest, TheSlotMenuEmptiesTheSlotOnlyWhenItsEntryIsChosen) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    Open();
+    m_window->PlaceIngredient(a);
+    const FrameId slot = FrameGetChild(FrameGetChild(m_page, DIALOG_CHILD_CANVAS), 0);
+    Mouse(slot, FRAME_MSG_MOUSE_DOWN, 2, true);
+    FrameId menu = FrameGetChild(slot, SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameDestroy(FrameGetChild(menu, 0));  // closed without a choice
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_EQ(a, m_canvas->Slot(0)->GetItem());
+
+    Mouse(slot, FRAME_MSG_MOUSE_DOWN, 2, true);
+    menu = FrameGetChild(slot, SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameNotifyParent(FrameGetChild(menu, 0), 3, 0, nullptr);
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+}
+
+TEST_F(CraftingDialogTest, OneSlotPerStackAndNoFifthItem) {
+    CharTest::CFakeItem* first = Held(1, m_a, 0);
+    CharTest::CFakeItem* second = Held(2, m_a, 1);
+    first->stackable = second->stackable = true;
+    Open();
+    EXPECT_EQ(1u, m_window->PlaceIngredient(first));
+    EXPECT_EQ(1u, m_window->PlaceIngredient(second));
+    if (ConstItem::ItemIsStackable(m_a)) {
+        EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+        EXPECT_EQ(second, m_canvas->Slot(1)->GetItem());
+    }
+    m_canvas->ClearSlots();
+    for (uint32_t i = 0; i < CRAFTING_SLOTS; ++i)
+        EXPECT_EQ(1u, m_window->PlaceIngredient(Held(10 + i, m_defs.Material(), 2 + i)));
+    EXPECT_EQ(0u, m_window->PlaceIngredient(Held(20, m_defs.Material(), 8)));
+}
+
+TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
+    Open();
+    const FrameId bar = FrameGetChild(m_page, DIALOG_CHILD_TITLEBAR_FIRST + DISCIPLINE);
+    ASSERT_NE(0u, bar);
+    auto rating = [&] {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(bar, TITLEBAR_CHILD_RATING), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    auto expected = [](uint32_t r, uint32_t cap) {
+        return std::u16string(TextEncodeIdArgs(46678, {TextParamNumber(1, r), TextParamNumber(2, cap)}));
+    };
+    EXPECT_EQ(expected(0, 100), rating());
+    const int32_t xp = ConstCharCraftingXpForLevel(150);
+    ASSERT_GE(xp, 0);
+    m_mgr->SetDisciplineRating(DISCIPLINE, static_cast<uint32_t>(xp), 0);
+    EXPECT_EQ(150u, m_mgr->GetDisciplineLevel(DISCIPLINE));
+    EXPECT_EQ(expected(150, 200), rating());
+    // The experience gain floats a text.
+    EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, CCraftingTitlebar::FromFrameId(bar)->GetNextFloaterCode());
+}
+
+class RecipePageTest : public CraftingDialogTest {
+protected:
+    CButtonGroup* ShowPage() {
+        m_pageFrame = FrameCreate(parent, 0x10, 9, &CRecipePage::Proc, nullptr);
+        CRecipePage* page = CRecipePage::FromFrameId(m_pageFrame);
+        EXPECT_NE(nullptr, page);
+        page->Show(m_mgr, m_recipe, 2);
+        m_group = FrameGetChild(m_pageFrame, PAGE_CHILD_GROUP);
+        return CButtonGroup::FromFrameId(m_group);
+    }
+    void Stock(uint32_t count) {
+        for (auto [id, def] : {std::pair{1u, m_a}, std::pair{2u, m_b}}) {
+            CharTest::CFakeItem* item = Held(id, def, id - 1);
+            item->stackable = true;
+            item->quantity = count;
+        }
+    }
+    std::vector<uint32_t> CraftQuantities() const {
+        std::vector<uint32_t> out;
+        for (const auto& wire : m_host.sent) {
+            CharClient::CraftMsg msg;
+            if (wire.size() != sizeof(msg))
+                continue;
+            std::memcpy(&msg, wire.data(), sizeof(msg));
+            const uint16_t id = msg.msgId;
+            const uint32_t quantity = msg.quantity;
+            if (id == CharClient::CRAFT_MSG_CRAFT)
+                out.push_back(quantity);
+        }
+        return out;
+    }
+    FrameId m_pageFrame = 0;
+    FrameId m_group = 0;
+};
+
+TEST_F(RecipePageTest, CraftAllCraftsEveryCraftableOne) {
+    Stock(7);
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(1u, group->GetQuantity());
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT_ALL), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), CraftQuantities());
+    EXPECT_TRUE(m_mgr->IsCurrentlyCrafting());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT_ALL)));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT)));
+    // The craft button stops the run while one is going.
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), CraftQuantities());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, IngredientRowsTurnRedWhileShortAndEmptyRowsStayBlack) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    a->stackable = true;
+    a->quantity = 1;
+    ShowPage();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    EXPECT_EQ(m_recipe->GetIngredient(0), details->Row(0)->GetIngredient());
+    EXPECT_EQ(0xFF000000u, details->Row(0)->BackgroundColor());  // has 1 of 1
+    EXPECT_EQ(0x80E61E1Eu, details->Row(1)->BackgroundColor());  // no B; odd rows are half strength
+    EXPECT_EQ(nullptr, details->Row(2)->GetIngredient());
+    EXPECT_EQ(0xFF000000u, details->Row(2)->BackgroundColor());
+    EXPECT_EQ(0x80000000u, details->Row(3)->BackgroundColor());
+    Held(2, m_b, 1);
+    EXPECT_EQ(0x80000000u, details->Row(1)->BackgroundColor());
+    details->SetRecipe(m_rated);
+    EXPECT_EQ(nullptr, details->Row(1)->GetIngredient());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, NothingCraftableShowsZeroAndSendsNothing) {
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(0u, group->GetQuantity());
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_group, GROUP_CHILD_CRAFT)));
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_TRUE(CraftQuantities().empty());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, HoldingIncreaseRepeatsAfterHalfASecondUpToTheCraftableCount) {
+    Stock(7);
+    CButtonGroup* group = ShowPage();
+    ASSERT_NE(nullptr, group);
+    const FrameId increase = FrameGetChild(m_group, GROUP_CHILD_INCREASE);
+    // The press steps at once; holding repeats from half a second on.
+    Mouse(increase, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    uint32_t pushed = 0;
+    FrameSendMsg(increase, CTL_BTN_MSG_GET_PUSHED, nullptr, &pushed);
+    ASSERT_EQ(1u, pushed);
+    EXPECT_EQ(2u, group->GetQuantity());
+    ui.Advance(0.4f);
+    EXPECT_EQ(2u, group->GetQuantity());
+    for (int i = 0; i < 3; ++i)
+        ui.Advance(0.1f);
+    EXPECT_GT(group->GetQuantity(), 2u);
+    EXPECT_LT(group->GetQuantity(), 7u);
+    for (int i = 0; i < 20; ++i)
+        ui.Advance(0.1f);
+    EXPECT_EQ(7u, group->GetQuantity());
+
+    group->SetQuantity(99);
+    FrameNotifyParent(FrameGetChild(m_group, GROUP_CHILD_QUANTITY), CTL_EDIT_NOTIFY_FOCUS_LOST, 0, nullptr);
+    EXPECT_EQ(7u, group->GetQuantity());
+    FrameDestroy(m_pageFrame);
+}
+
+// A crafting station the interaction selection holds.
+class CStation final : public GadgetClient::IGadget,
+                       public Gadget::IContext,
+                       public AgentSelection::IAgentSelection {
+public:
+    CStation() {
+        agent.agentType = AGENT_TYPE_GADGET;
+        agent.position = {10.0f, 0.0f, 0.0f, 0};
+        GadgetContextSet(this);
+        AgentSelectionContextSet(this);
+    }
+    ~CStation() override {
+        GadgetContextSet(nullptr);
+        AgentSelectionContextSet(nullptr);
+    }
+    uint32_t GetType() const override { return GadgetClient::GADGET_TYPE_CRAFTING_STATION; }
+    Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
+    const wchar* GetNameText() const override { return TextEncodeId(7777); }
+    float GetInteractionRange() const override { return 20.0f; }
+    void AddNotify(GadgetClient::IGadgetNotify* notify) override { gadgetNotify = notify; }
+    void RemoveNotify(GadgetClient::IGadgetNotify*) override { gadgetNotify = nullptr; }
+    GadgetClient::IGadget* GetGadget(uint32_t agentId) override { return agentId == 40 ? this : nullptr; }
+    Agent::IAgent* GetInteractionSelection() override { return selected; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { selectionNotify = notify; }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify*) override { selectionNotify = nullptr; }
+    void Select(Agent::IAgent* agent) {
+        selected = agent;
+        if (selectionNotify)
+            selectionNotify->OnInteractionSelectionChanged(nullptr);
+    }
+
+    CharTest::CFakeAgent agent{40, 0};
+    Agent::IAgent* selected = &agent;
+    GadgetClient::IGadgetNotify* gadgetNotify = nullptr;
+    AgentSelection::IAgentSelectionNotify* selectionNotify = nullptr;
+};
+
+TEST_F(CraftingDialogTest, TheStationIsFollowedWhileDeselectedAndLetGoWhenItGoesAway) {
+    CStation station;
+    Open();
+    ASSERT_EQ(&station, m_window->GetStation());
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(nullptr);
+    EXPECT_GT(FrameTimerGetPending(m_page, 0), 0.0f);
+    ui.Advance(1.1f);  // in range: checked again a second later
+    EXPECT_GT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(&station.agent);
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+    station.Select(nullptr);
+    m_agent.position = {100.0f, 0.0f, 0.0f, 0};
+    ui.Advance(1.1f);  // out of range: the dialog is closed, not checked again
+    EXPECT_LT(FrameTimerGetPending(m_page, 0), 0.0f);
+
+    ASSERT_NE(nullptr, station.gadgetNotify);
+    station.gadgetNotify->OnGadgetDestroyed(&station);
+    EXPECT_EQ(nullptr, m_window->GetStation());
+}
+
+TEST_F(CraftingDialogTest, ClosingTheDialogWhileCraftingCancelsTheCraft) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    Open();
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    ASSERT_TRUE(m_mgr->Craft(m_recipe, 1));
+    m_host.sent.clear();
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    ASSERT_EQ(1u, m_host.sent.size());
+    ASSERT_EQ(2u, m_host.sent[0].size());
+    EXPECT_EQ(CharClient::CRAFT_MSG_CANCEL, m_host.sent[0][0] | (m_host.sent[0][1] << 8));
+}
+
+TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {
+    Open();
+    EXPECT_EQ(nullptr, m_window->GetStation());
+}
+
+class ExperienceTextTest : public CtlTest::CFixture {};
+
+TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);
+    CExperienceText* text = CExperienceText::FromFrameId(frame);
+    ASSERT_NE(nullptr, text);
+    text->SetValue(150, 50);
+    const std::vector<uint32_t> expected = {13, 0, 5, 11, 0, 0, 1};
+    ASSERT_EQ(expected.size(), text->GetGlyphs().Count());
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], text->GetGlyphs()[i]) << i;
+
+    const FrameId other = FrameCreate(parent, 0x10, 4, &CExperienceText::Proc, nullptr);
+    CExperienceText::FromFrameId(other)->SetValue(40, 40);
+    const auto& zero = CExperienceText::FromFrameId(other)->GetGlyphs();
+    ASSERT_EQ(5u, zero.Count());  // a zero base still shows its digit
+    EXPECT_EQ(0u, zero[4]);
+    FrameDestroy(other);
+
+    ui.Advance(0.5f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(frame), 1e-4f);
+    ui.Advance(0.4f);
+    EXPECT_TRUE(FrameIsValid(frame));
+    ui.Advance(0.2f);
+    EXPECT_FALSE(FrameIsValid(frame));
+}
+
+}  // namespace
