@@ -4,6 +4,8 @@
 
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,15 @@ TEST_F(GpPvpTest, TheKillFeedSitsTopRight400BelowTheTopAndTheInfoScreen150) {
     EXPECT_FLOAT_NEAR(400.0f, feed.y1);
     const RectF info = FrameGetRect(m_part->Child(CPvp::INFO_SCREEN));
     EXPECT_FLOAT_NEAR(650.0f, info.y1);
+}
+
+TEST_F(GpPvpTest, TheStatusBarAndRespawnTimerAreTheMatchWidgets) {
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    Start();
+    const FrameId status = m_part->Child(CPvp::GAME_STATUS);
+    ASSERT_NE(nullptr, Ui::Pvp::CPvpGameStatusFrame::FromFrameId(status));
+    EXPECT_NE(0u, FrameGetChild(status, Ui::Pvp::PVP_STATUS_CHILD_CLOCK));
+    EXPECT_NE(nullptr, Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(m_part->Child(CPvp::RESPAWN_TIMER)));
 }
 
 }  // namespace
