@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
@@ -53,6 +54,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
+    procs[42] = &Ui::PvpScoreboard::CPvpScoreboardFrame::Proc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;

@@ -1,11 +1,15 @@
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreDetails.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Pvp/PvpTestSupport.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -329,6 +333,206 @@ TEST_F(PvpRespawnAloneTest, WithoutALocalCharacterNothingIsObserved) {
         ui.Frame(0.05f);
     for (int32_t code = 0; code < 3; ++code)
         EXPECT_EQ(0u, FrameGetChild(id, code)) << code;
+}
+
+//============================================================================
+// Scoreboard
+//============================================================================
+
+using namespace Ui::PvpScoreboard;
+
+class PvpScoreboardTest : public PvpWidgetTest {
+protected:
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        PvpClient::CPvpCliStatMgr* stats = m_pvp.GetStatMgr();
+        stats->AddTeam(TEAM_RED);
+        stats->AddTeam(TEAM_BLUE);
+    }
+    void AddPlayer(uint32_t team, uint32_t id, const wchar* name, uint32_t score) {
+        m_pvp.AddPlayer(team, id, name, 1, 0);
+        m_pvp.SetPlayerScore(id, score);
+    }
+    FrameId Open() {
+        m_board = FrameCreate(parent, 0x10, 42, &CPvpScoreboardFrame::Proc, nullptr);
+        FrameSetPlacement(m_board, {0, 0}, {800, 600});
+        return m_board;
+    }
+    FrameId Panel(int32_t code) const { return FrameGetChild(m_board, code); }
+    FrameId Row(int32_t panel, int32_t index) const {
+        return CtlFrameListGetItemFrameId(FrameGetChild(Panel(panel), PVP_TEAM_CHILD_LIST), index);
+    }
+    CPvpScoreboardTeamScorePlayerEntry* Entry(int32_t panel, int32_t index) const {
+        return CPvpScoreboardTeamScorePlayerEntry::FromFrameId(Row(panel, index));
+    }
+    std::u16string RowScore(int32_t panel, int32_t index) const {
+        return Coded(FrameGetChild(Row(panel, index), PVP_PLAYER_CHILD_SCORE));
+    }
+    uint32_t DetailRows(int32_t panel) const {
+        const FrameId list = FrameGetChild(Panel(panel), PVP_DETAILS_CHILD_LIST);
+        uint32_t rows = 0;
+        while (CtlFrameListGetItemFrameId(list, static_cast<int32_t>(rows)))
+            ++rows;
+        return rows;
+    }
+
+    FrameId m_board = 0;
+};
+
+TEST_F(PvpScoreboardTest, PlayersListByScoreHighestFirstUnderTheirTeam) {
+    AddPlayer(TEAM_RED, 11, u"Ada", 5);
+    AddPlayer(TEAM_RED, 12, u"Bo", 9);
+    AddPlayer(TEAM_RED, 13, u"Cy", 7);
+    m_pvp.SetTeamScore(TEAM_RED, 21);
+    Open();
+    auto* red = CPvpScoreboardTeamScore::FromFrameId(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT));
+    auto* blue = CPvpScoreboardTeamScore::FromFrameId(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT));
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(TEAM_RED, red->GetTeam());
+    EXPECT_EQ(TEAM_BLUE, blue->GetTeam());
+    EXPECT_TRUE(FrameTestStyles(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_SCOREBOARD_STYLE_MIRRORED));
+    EXPECT_FALSE(FrameTestStyles(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_SCOREBOARD_STYLE_MIRRORED));
+
+    EXPECT_EQ(12u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0)->GetPlayer());
+    EXPECT_EQ(13u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1)->GetPlayer());
+    EXPECT_EQ(11u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 2)->GetPlayer());
+    EXPECT_EQ(ScoreText(9), RowScore(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0));
+    EXPECT_EQ(ScoreText(5), RowScore(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 2));
+    EXPECT_EQ(u"Bo", Coded(FrameGetChild(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), PVP_PLAYER_CHILD_NAME)));
+    EXPECT_EQ(0u, Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 3));
+    // A team without players has an empty list under its heading.
+    EXPECT_EQ(0u, Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0));
+    EXPECT_NE(0u, FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_TEAM_CHILD_HEADING));
+
+    const FrameId redScore = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_TEAM_CHILD_SCORE);
+    const FrameId blueScore = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_TEAM_CHILD_SCORE);
+    EXPECT_EQ(ScoreText(21), Coded(redScore));
+    EXPECT_EQ(ScoreText(0), Coded(blueScore));
+    m_pvp.SetTeamScore(TEAM_BLUE, 6);
+    EXPECT_EQ(ScoreText(21), Coded(redScore)) << "another team's score changes nothing";
+    EXPECT_EQ(ScoreText(6), Coded(blueScore));
+    EXPECT_EQ(Str(TextEncodeId(0)), Coded(FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_TEAM_CHILD_NAME)));
+
+    FrameDestroy(m_board);
+    m_pvp.SetTeamScore(TEAM_RED, 22);  // every panel and row is gone from the observers
+    m_pvp.SetChosenPlayer(11);
+}
+
+TEST_F(PvpScoreboardTest, WhileTheChoiceIsOpenAClickChoosesAnotherPlayersRow) {
+    AddPlayer(TEAM_RED, 2, u"Ann", 3);  // the local player
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    AddPlayer(TEAM_BLUE, 31, u"Eve", 4);
+    Open();
+    CPvpScoreboardTeamScorePlayerEntry* dee = Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    CPvpScoreboardTeamScorePlayerEntry* ann = Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1);
+    CPvpScoreboardTeamScorePlayerEntry* eve = Entry(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0);
+    ASSERT_TRUE(dee && ann && eve);
+    ASSERT_EQ(2u, ann->GetPlayer());
+
+    // Closed: neither hover nor click does anything.
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 1);
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, dee->GetFlags());
+    EXPECT_EQ(0u, m_pvp.GetChosenPlayer());
+
+    m_pvp.SetChoiceTimer(5000);
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_HOVERED}, dee->GetFlags());
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(0u, dee->GetFlags());
+
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(31u, m_pvp.GetChosenPlayer());
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_CHOSEN}, eve->GetFlags());
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(21u, m_pvp.GetChosenPlayer());
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_CHOSEN}, dee->GetFlags());
+    EXPECT_EQ(0u, eve->GetFlags()) << "every row follows the choice";
+
+    // The local row is never hovered or chosen; another button does nothing.
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1), FRAME_MSG_MOUSE_OVER, 1);
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, ann->GetFlags());
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    EXPECT_EQ(21u, m_pvp.GetChosenPlayer());
+}
+
+TEST(PvpScoreboardRowColour, LocalAndOtherRowsWithTheirHoverAndChoice) {
+    const struct {
+        bool local;
+        uint32_t flags;
+        uint32_t argb;
+    } cases[] = {
+        {true, 0, 0x32DEE482u},
+        {false, 0, 0x0064AF64u},
+        {false, PVP_PLAYER_FLAG_HOVERED, 0x4B64AF64u},
+        {false, PVP_PLAYER_FLAG_CHOSEN, 0x7D64AF64u},
+        {false, PVP_PLAYER_FLAG_CHOSEN | PVP_PLAYER_FLAG_HOVERED, 0x7D64AF64u},
+        {true, PVP_PLAYER_FLAG_HOVERED, 0x4BDEE482u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.argb, PvpScoreboardRowColour(c.local, c.flags)) << c.local << " " << c.flags;
+}
+
+TEST_F(PvpScoreboardTest, TheMarkerColumnShowsThePlayersFlagOnlyWhenItIsOn) {
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    Open();
+    const FrameId row = Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    EXPECT_EQ(0u, FrameGetChild(row, PVP_PLAYER_CHILD_MARKER));
+    m_pvp.SetPlayerValue(21, 1);  // nothing to show it on
+    FrameDestroy(m_board);
+
+    m_pvp.StartGame(3, 0, 0, PvpClient::PVP_SETTING_1);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_BLUE);
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    m_pvp.SetPlayerValue(21, 1);
+    Open();
+    const FrameId marked = Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    auto* marker = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(marked, PVP_PLAYER_CHILD_MARKER));
+    ASSERT_NE(nullptr, marker);
+    EXPECT_NE(nullptr, marker->GetFileName());
+    m_pvp.SetPlayerValue(21, 0);
+    EXPECT_EQ(nullptr, marker->GetFileName());
+    m_pvp.SetPlayerValue(99, 1);
+    EXPECT_EQ(nullptr, marker->GetFileName());
+}
+
+TEST_F(PvpScoreboardTest, StatisticsSplitBetweenTheDetailPanels) {
+    Open();
+    EXPECT_EQ(0u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    EXPECT_EQ(0u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT));
+    EXPECT_NE(0u, FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_DETAILS_LEFT), PVP_DETAILS_CHILD_HEADING));
+    FrameDestroy(m_board);
+
+    for (uint32_t stat = 1; stat <= 3; ++stat)
+        m_pvp.GetStatMgr()->AddStat(stat, 0);
+    m_pvp.GetStatMgr()->AddStatValue(2, 40);
+    Open();
+    EXPECT_EQ(2u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    EXPECT_EQ(1u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT));
+    const FrameId list = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT), PVP_DETAILS_CHILD_LIST);
+    const FrameId second = CtlFrameListGetItemFrameId(list, 0);
+    PvpClient::CPvpCliStatMgr* stats = m_pvp.GetStatMgr();
+    EXPECT_EQ(Str(TextEncodeId(stats->GetStatName(1))), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_NAME)));
+    EXPECT_EQ(ScoreText(stats->GetStatEventCount(1)), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_TEAM0)));
+    EXPECT_EQ(ScoreText(stats->GetStatTotal(1)), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_TEAM1)));
+}
+
+TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    for (uint32_t stat = 1; stat <= 3; ++stat)
+        m_pvp.GetStatMgr()->AddStat(stat, 0);
+    Open();
+    for (const float offered : {300.0f, 800.0f, 2000.0f}) {
+        const Vec2 size = FrameMeasureNativeSize(m_board, {offered, 0.0f});
+        EXPECT_LE(size.x, 800.0f) << offered;
+        EXPECT_GE(size.y, 300.0f) << offered;
+    }
+    Run(0.05f);
+    const RectF details = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    const RectF team = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT));
+    EXPECT_GE(team.y0, details.y1 + 14.5f) << "the team panels stand above the details";
 }
 
 }  // namespace
