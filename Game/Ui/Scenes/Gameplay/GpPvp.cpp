@@ -9,6 +9,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
@@ -35,7 +36,7 @@ struct WidgetRow {
 // The match widgets not built yet are empty frames until they are.
 const WidgetRow WIDGETS[] = {
     {CPvp::ANNOUNCEMENT, UiHudWidgetUnbuilt<600033>, false, 0x30, 4, 0x12, 0.0f},
-    {CPvp::KILL_FEED, UiHudWidgetUnbuilt<600034>, false, 0x30, 1, 0x118, 400.0f},
+    {CPvp::KILL_FEED, &Ui::Pvp::CPvpKillAnnouncementsFrame::Proc, false, 0x30, 1, 0x118, 400.0f},
     {CPvp::AUTOBALANCE, UiHudWidgetUnbuilt<600035>, false, 0x30, 5, 0x12, 0.0f},
     {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
     {CPvp::GAME_STATE, UiHudWidgetUnbuilt<600042>, false, 0x30, 6, 0x12, 0.0f},

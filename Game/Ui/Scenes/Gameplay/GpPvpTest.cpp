@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -105,13 +106,14 @@ TEST_F(GpPvpTest, TheKillFeedSitsTopRight400BelowTheTopAndTheInfoScreen150) {
     EXPECT_FLOAT_NEAR(650.0f, info.y1);
 }
 
-TEST_F(GpPvpTest, TheStatusBarAndRespawnTimerAreTheMatchWidgets) {
+TEST_F(GpPvpTest, TheStatusBarKillFeedAndRespawnTimerAreTheMatchWidgets) {
     InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
     const FrameId status = m_part->Child(CPvp::GAME_STATUS);
     ASSERT_NE(nullptr, Ui::Pvp::CPvpGameStatusFrame::FromFrameId(status));
     EXPECT_NE(0u, FrameGetChild(status, Ui::Pvp::PVP_STATUS_CHILD_CLOCK));
     EXPECT_NE(nullptr, Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(m_part->Child(CPvp::RESPAWN_TIMER)));
+    EXPECT_NE(nullptr, Ui::Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_part->Child(CPvp::KILL_FEED)));
 }
 
 }  // namespace

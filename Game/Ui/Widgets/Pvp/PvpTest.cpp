@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreDetails.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
@@ -10,6 +11,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -533,6 +535,124 @@ TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
     const RectF details = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
     const RectF team = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT));
     EXPECT_GE(team.y0, details.y1 + 14.5f) << "the team panels stand above the details";
+}
+
+//============================================================================
+// Kill feed
+//============================================================================
+
+class CEvent final : public Ui::ICombatTrackerEvent {
+public:
+    CEvent(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) : m_type(type), m_source(source), m_target(target) {}
+    float GetAge() const override { return 0.0f; }
+    uint32_t GetType() const override { return m_type; }
+    uint32_t GetCode() const override { return 0; }
+    float GetAmount() const override { return 0.0f; }
+    const void* GetRelated() const override { return nullptr; }
+    Agent::IAgent* GetSourceAgent() const override { return m_source; }
+    const void* GetSkill() const override { return nullptr; }
+    Agent::IAgent* GetTargetAgent() const override { return m_target; }
+    float GetEnergy() const override { return 0.0f; }
+    float GetExperience() const override { return 0.0f; }
+    uint32_t GetExperienceBonus() const override { return 0; }
+    float GetHealth() const override { return 0.0f; }
+    float GetKarma() const override { return 0.0f; }
+    void GetPosition(Point3f* out) const override { *out = {}; }
+    bool HasFlag0() const override { return false; }
+    bool HasFlag1() const override { return false; }
+    bool HasFlag2() const override { return false; }
+
+private:
+    uint32_t m_type;
+    Agent::IAgent* m_source;
+    Agent::IAgent* m_target;
+};
+
+class PvpKillFeedTest : public PvpWidgetTest {
+protected:
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        m_context->PlayerCreate(4, u"Bea", Guid{});
+        m_other = m_context->CharacterCreate(&m_otherAgent);
+        ASSERT_NE(nullptr, m_other);
+        m_feed = FrameCreate(parent, 0x30, 1, &Pvp::CPvpKillAnnouncementsFrame::Proc, nullptr);
+        FrameSetPlacement(m_feed, {0, 0}, {512, 128});
+    }
+    void TearDown() override {
+        if (m_feed)
+            FrameDestroy(m_feed);
+        PvpWidgetTest::TearDown();
+    }
+    Pvp::CPvpKillAnnouncementsFrame* Feed() const { return Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_feed); }
+    FrameId Line(int32_t code) const { return CtlFrameListGetItemFrameId(FrameGetChild(m_feed, 0), code); }
+    void Tell(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) {
+        const CEvent event(type, source, target);
+        for (Ui::ICombatTrackerNotify* notify : std::vector<Ui::ICombatTrackerNotify*>(m_tracker.listeners))
+            notify->OnCombatEvent(&event);
+    }
+    std::u16string Plain(FrameId text) const {
+        TFArray<wchar> plain;
+        CtlTextGetPlainText(text, &plain);
+        return CtlTest::Str(plain);
+    }
+
+    HudWidgetTest::CFakeTracker m_tracker;
+    CharTest::CFakeAgent m_otherAgent{5, CharTest::PlayerWord(4)};
+    CharClient::CCharacter* m_other = nullptr;
+    FrameId m_feed = 0;
+};
+
+TEST_F(PvpKillFeedTest, APlayerDefeatAddsALineWithKillerSkillAndVictim) {
+    ASSERT_EQ(1u, m_tracker.listeners.size());
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    const FrameId line = Line(0);
+    ASSERT_NE(0u, line);
+    EXPECT_EQ(1u, Feed()->GetNextEntryCode());
+    EXPECT_NE(0u, FrameGetChild(line, Pvp::PVP_KILL_CHILD_KILLER_NAME));
+    const FrameId victim = FrameGetChild(line, Pvp::PVP_KILL_CHILD_VICTIM_NAME);
+    EXPECT_EQ(u"Ann", Plain(victim));
+    auto* skill = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(line, Pvp::PVP_KILL_CHILD_SKILL));
+    ASSERT_NE(nullptr, skill);
+    EXPECT_NE(nullptr, skill->GetFileName()) << "no skill shows the default art";
+
+    // An environmental defeat shows no killer.
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, nullptr, &m_self);
+    const FrameId environmental = Line(1);
+    ASSERT_NE(0u, environmental);
+    EXPECT_EQ(u"", Plain(FrameGetChild(environmental, Pvp::PVP_KILL_CHILD_KILLER_NAME)));
+    auto* killerIcon =
+        SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(environmental, Pvp::PVP_KILL_CHILD_KILLER_ICON));
+    ASSERT_NE(nullptr, killerIcon);
+    EXPECT_EQ(nullptr, killerIcon->GetFileName());
+}
+
+TEST_F(PvpKillFeedTest, OtherEventsAndDefeatsOfNonPlayersAddNothing) {
+    CharTest::CFakeAgent stranger(9, CharTest::MonsterWord(7));
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DEATH, &m_otherAgent, &m_self);
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, nullptr);
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &stranger);  // no character at all
+    EXPECT_EQ(0u, Feed()->GetNextEntryCode());
+    EXPECT_EQ(0u, Line(0));
+}
+
+TEST_F(PvpKillFeedTest, TheSixthLineRemovesTheFirstWhileTheCodesCountOn) {
+    for (int i = 0; i < 6; ++i)
+        Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    EXPECT_EQ(6u, Feed()->GetNextEntryCode());
+    EXPECT_EQ(0u, Line(0));
+    for (int32_t code = 1; code <= 5; ++code)
+        EXPECT_NE(0u, Line(code)) << code;
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    EXPECT_EQ(0u, Line(1));
+    EXPECT_NE(0u, Line(6));
+}
+
+TEST_F(PvpKillFeedTest, TheTrackerShuttingDownEndsTheRegistration) {
+    m_tracker.Shutdown();
+    EXPECT_TRUE(m_tracker.listeners.empty());
+    FrameDestroy(m_feed);
+    m_feed = 0;
+    EXPECT_TRUE(m_tracker.listeners.empty());
 }
 
 }  // namespace
