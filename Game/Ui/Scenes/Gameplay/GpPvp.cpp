@@ -8,6 +8,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
+#include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
@@ -35,11 +36,11 @@ struct WidgetRow {
 };
 // The match widgets not built yet are empty frames until they are.
 const WidgetRow WIDGETS[] = {
-    {CPvp::ANNOUNCEMENT, UiHudWidgetUnbuilt<600033>, false, 0x30, 4, 0x12, 0.0f},
+    {CPvp::ANNOUNCEMENT, &Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, false, 0x30, 4, 0x12, 0.0f},
     {CPvp::KILL_FEED, &Ui::Pvp::CPvpKillAnnouncementsFrame::Proc, false, 0x30, 1, 0x118, 400.0f},
-    {CPvp::AUTOBALANCE, UiHudWidgetUnbuilt<600035>, false, 0x30, 5, 0x12, 0.0f},
+    {CPvp::AUTOBALANCE, &Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, false, 0x30, 5, 0x12, 0.0f},
     {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
-    {CPvp::GAME_STATE, UiHudWidgetUnbuilt<600042>, false, 0x30, 6, 0x12, 0.0f},
+    {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
     {CPvp::INFO_SCREEN, UiDialogPageUnbuilt<600043>, true, 0x30, 3, 0x12, 150.0f},
     {CPvp::RESPAWN_TIMER, &Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, false, 0x30, 11, 0x12, 0.0f},
     {CPvp::GAME_BROWSER, UiDialogPageUnbuilt<600047>, true, 0x30, 8, 2, 0.0f},

@@ -5,17 +5,16 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Pvp/PvpArt.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -119,22 +118,10 @@ void CPvpKillAnnouncementsFrame::Layout(const FrameLayoutRec& rec) {
 void CPvpKillAnnouncementsFrame::BuildContent(const FrameBuildContentRec& content) {
     if (m_nextEntryCode == 0)
         return;
-    wchar path[FILE_ID_PATH_CHARS] = {};
-    if (!FileMakeIdPath(PVP_KILL_FEED_ART_BACKGROUND, path))
-        return;
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
-    if (!material)
-        return;
     const Vec2 centre = {content.content.x0 + BACKGROUND_CENTRE.x, content.content.y0 + BACKGROUND_CENTRE.y};
-    FrameContentParams item;
-    item.Init();
-    item.SetLayer(0);
-    item.SetMaterial(material, BACKGROUND_ART);
-    item.SetModelRect({centre.x - BACKGROUND_SIZE.x / 2.0f, centre.y - BACKGROUND_SIZE.y / 2.0f,
-                       centre.x + BACKGROUND_SIZE.x / 2.0f, centre.y + BACKGROUND_SIZE.y / 2.0f});
-    item.SetRotationCenter(BACKGROUND_ROTATION, centre);
-    FrameAddContent(ThisFrame(), item);
-    RefCountPtrRelease(material);
+    const RectF rect = {centre.x - BACKGROUND_SIZE.x / 2.0f, centre.y - BACKGROUND_SIZE.y / 2.0f,
+                        centre.x + BACKGROUND_SIZE.x / 2.0f, centre.y + BACKGROUND_SIZE.y / 2.0f};
+    PvpDrawArt(ThisFrame(), {PVP_KILL_FEED_ART_BACKGROUND, BACKGROUND_ART, rect, 0xFFFFFFFFu, BACKGROUND_ROTATION}, 0);
 }
 
 void CPvpKillAnnouncementsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -1,3 +1,4 @@
+#include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
@@ -653,6 +654,78 @@ TEST_F(PvpKillFeedTest, TheTrackerShuttingDownEndsTheRegistration) {
     FrameDestroy(m_feed);
     m_feed = 0;
     EXPECT_TRUE(m_tracker.listeners.empty());
+}
+
+//============================================================================
+// Banners
+//============================================================================
+
+std::u16string StateSeconds(uint32_t textId, uint32_t n) {
+    return Str(TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+}
+
+TEST_F(PvpWidgetTest, TheGameStateBannerTakesTheFirstRuleThatApplies) {
+    using namespace Ui::PvpGameState;
+    m_pvp.StartGame(3, 0, 0, 0);
+    const FrameId banner = Create(&CPvpGameStateBanner::Proc, 0x30);
+    const FrameId text = FrameGetChild(banner, 0);
+    ASSERT_NE(0u, text);
+    EXPECT_EQ(nullptr, PvpGameStateText());
+    ui.Frame(0.05f);
+    EXPECT_EQ(u"", Coded(text)) << "no rule: the text stays empty";
+
+    m_pvp.SetTeam(TEAM_RED);  // the result team, last rule
+    EXPECT_EQ(Str(TextEncodeIdArgs(PVP_GAME_STATE_TEXT_RESULT, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(0))})),
+              Str(PvpGameStateText()));
+    m_pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_1, 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_GAME_STATE_TEXT_PHASE_2)), Str(PvpGameStateText()));
+    m_pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_1 | PvpClient::PVP_GAME_FLAG_2, 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_GAME_STATE_TEXT_PHASE_4)), Str(PvpGameStateText()));
+
+    const struct {
+        uint32_t a, b;
+        uint32_t textId, seconds;
+    } timers[] = {
+        {0, 1, PVP_GAME_STATE_TEXT_TIMER_B, 1},       {0, 999, PVP_GAME_STATE_TEXT_TIMER_B, 1},
+        {0, 1000, PVP_GAME_STATE_TEXT_TIMER_B, 2},    {1, 5000, PVP_GAME_STATE_TEXT_TIMER_A, 1},
+        {999, 0, PVP_GAME_STATE_TEXT_TIMER_A, 1},     {1000, 0, PVP_GAME_STATE_TEXT_TIMER_A, 2},
+    };
+    for (const auto& t : timers) {
+        m_pvp.SetCountdown(t.a);
+        m_pvp.SetCountdown2(t.b);
+        EXPECT_EQ(StateSeconds(t.textId, t.seconds), Str(PvpGameStateText())) << t.a << " " << t.b;
+    }
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
+    m_pvp.SetCountdown(0);
+    m_pvp.SetCountdown2(0);
+    // A started countdown ends phase 4 in the context; with no result team
+    // no rule applies and the banner keeps its last text.
+    EXPECT_EQ(nullptr, PvpGameStateText());
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
+    m_pvp.SetTeam(TEAM_BLUE);
+    EXPECT_NE(nullptr, PvpGameStateText()) << "a timer of 0 ms falls through to the next rule";
+    EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint()) << "a team without colour leaves the art white";
+}
+
+TEST_F(PvpWidgetTest, TheAutobalanceBannerCountsWholeSeconds) {
+    const FrameId banner = Create(&Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, 0x30);
+    m_pvp.SetStatusValue(2500);
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(Ui::PvpAutobalance::PVP_AUTOBALANCE_TEXT, 3), Coded(FrameGetChild(banner, 0)));
+}
+
+TEST_F(PvpWidgetTest, TheAnnouncementBannerShowsTheCurrentAnnouncement) {
+    m_pvp.GetAnnouncements()->Queue(1, 1, u"Go", nullptr);
+    ASSERT_NE(nullptr, m_pvp.GetAnnouncements()->GetCurrentText());
+    const FrameId banner = Create(&Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, 0x30);
+    EXPECT_EQ(Str(m_pvp.GetAnnouncements()->GetCurrentText()), Coded(FrameGetChild(banner, 0)));
+    FrameDestroy(banner);
+    m_pvp.GetAnnouncements()->Reset();
+    // Without an announcement the banner stays empty.
+    const FrameId empty = Create(&Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, 0x30);
+    EXPECT_EQ(u"", Coded(FrameGetChild(empty, 0)));
 }
 
 }  // namespace
