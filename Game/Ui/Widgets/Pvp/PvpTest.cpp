@@ -1,10 +1,12 @@
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
+#include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreDetails.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
@@ -726,6 +728,47 @@ TEST_F(PvpWidgetTest, TheAnnouncementBannerShowsTheCurrentAnnouncement) {
     // Without an announcement the banner stays empty.
     const FrameId empty = Create(&Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, 0x30);
     EXPECT_EQ(u"", Coded(FrameGetChild(empty, 0)));
+}
+
+//============================================================================
+// Prompts
+//============================================================================
+
+TEST_F(PvpWidgetTest, ThePromptConfirmsOnceAndClosesEitherWay) {
+    for (const int32_t button : {Pvp::PVP_PROMPT_CHILD_CONFIRM, Pvp::PVP_PROMPT_CHILD_CANCEL}) {
+        m_host.sent.clear();
+        const FrameId prompt = FrameCreate(parent, 0x10, 39, Pvp::PvpPromptProc, nullptr);
+        EXPECT_EQ(Str(TextEncodeId(Pvp::PVP_PROMPT_TEXT)), Coded(FrameGetChild(prompt, Pvp::PVP_PROMPT_CHILD_TEXT)));
+        FrameSendMsg(FrameGetChild(prompt, button), CTL_BTN_MSG_CLICK, 0, 0);
+        ui.Frame(0.05f);
+        EXPECT_FALSE(FrameIsValid(prompt)) << button;
+        const std::vector<uint16_t> expected =
+            button == Pvp::PVP_PROMPT_CHILD_CONFIRM ? std::vector<uint16_t>{87} : std::vector<uint16_t>{};
+        EXPECT_EQ(expected, m_host.Ids()) << button;
+    }
+}
+
+TEST_F(PvpWidgetTest, TheToggleDialogShowsTheToggleFromTheStartAndFlipsIt) {
+    const std::u16string on = Str(TextEncodeId(Pvp::PVP_TOGGLE_TEXT_ON));
+    const std::u16string off = Str(TextEncodeId(Pvp::PVP_TOGGLE_TEXT_OFF));
+    // The button's label is the other text; only its shown form can be read.
+    const auto state = [&](FrameId dialog) { return Coded(FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_TEXT)); };
+    const FrameId dialog = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
+    EXPECT_EQ(off, state(dialog));
+    const FrameId button = FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_BUTTON);
+    FrameSendMsg(button, CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_pvp.GetLocalState());
+    EXPECT_EQ(on, state(dialog));
+    EXPECT_EQ(std::vector<uint16_t>{145}, m_host.Ids());
+    FrameSendMsg(button, CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(0u, m_pvp.GetLocalState());
+    EXPECT_EQ(off, state(dialog));
+    FrameDestroy(dialog);
+
+    // Opened while the toggle is on, it says so.
+    m_pvp.SetLocalState(1);
+    const FrameId again = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
+    EXPECT_EQ(on, state(again));
 }
 
 }  // namespace
