@@ -10,6 +10,7 @@
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
@@ -41,7 +42,7 @@ const WidgetRow WIDGETS[] = {
     {CPvp::AUTOBALANCE, &Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, false, 0x30, 5, 0x12, 0.0f},
     {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
     {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
-    {CPvp::INFO_SCREEN, UiDialogPageUnbuilt<600043>, true, 0x30, 3, 0x12, 150.0f},
+    {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x30, 3, 0x12, 150.0f},
     {CPvp::RESPAWN_TIMER, &Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, false, 0x30, 11, 0x12, 0.0f},
     {CPvp::GAME_BROWSER, UiDialogPageUnbuilt<600047>, true, 0x30, 8, 2, 0.0f},
 };

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
@@ -769,6 +770,68 @@ TEST_F(PvpWidgetTest, TheToggleDialogShowsTheToggleFromTheStartAndFlipsIt) {
     m_pvp.SetLocalState(1);
     const FrameId again = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
     EXPECT_EQ(on, state(again));
+}
+
+//============================================================================
+// Information screen
+//============================================================================
+
+class PvpInfoScreenTest : public PvpWidgetTest {
+protected:
+    FrameId Open() { return FrameCreate(parent, 0x10, 10, &Pvp::CPvpInfoScreen::Proc, nullptr); }
+    static std::vector<std::u16string> Instructions(FrameId screen) {
+        const FrameId list = FrameGetChild(screen, Pvp::PVP_INFO_CHILD_INSTRUCTIONS);
+        std::vector<std::u16string> texts;
+        for (int32_t code = 0; FrameGetChild(list, code); ++code)
+            texts.push_back(Coded(FrameGetChild(FrameGetChild(list, code), 0)));
+        return texts;
+    }
+
+    HudWidgetTest::CMap m_map;
+};
+
+TEST_F(PvpInfoScreenTest, TheMapsInstructionsComeBeforeTheClosingOne) {
+    const std::u16string closing = Str(TextEncodeId(Pvp::PVP_INFO_TEXT_CLOSING));
+    const FrameId bare = Open();
+    EXPECT_EQ(std::vector<std::u16string>{closing}, Instructions(bare)) << "a map without a PvP part";
+    FrameDestroy(bare);
+    EXPECT_EQ(1u, m_pvp.GetLocalFlag()) << "closing marks the screen seen";
+
+    Content::CMapPvpInfoInstruction first = {}, second = {};
+    first.m_TextInstruction = 51001;
+    second.m_TextInstruction = 51002;
+    const Content::CMapPvpInfoInstruction* list[] = {&first, &second};
+    Content::CMapPvp pvp = {};
+    pvp.m_InfoInstruction = {list, 2};
+    m_map.map.m_Pvp = &pvp;
+    const FrameId screen = Open();
+    EXPECT_EQ((std::vector<std::u16string>{Str(TextEncodeId(51001)), Str(TextEncodeId(51002)), closing}),
+              Instructions(screen));
+    EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(screen, {2000.0f, 2000.0f}).x);
+    EXPECT_FLOAT_NEAR(512.0f + 45.0f, FrameMeasureNativeSize(screen, {2000.0f, 2000.0f}).y);
+}
+
+TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
+    const auto drawn = [this](const std::u16string& file) {
+        return std::count_if(materials.requests.begin(), materials.requests.end(), [&](const auto& r) {
+            return file.empty() ? r.files.empty() : !r.files.empty() && r.files[0] == file;
+        });
+    };
+    const FrameId bare = Open();
+    FrameSetPlacement(bare, {0, 0}, {800, 600});
+    ui.Frame(0.05f);
+    EXPECT_GT(drawn(u""), 0) << "no info art: the solid placeholder";
+    FrameDestroy(bare);
+
+    Content::CMapPvp pvp = {};
+    pvp.m_FileInfoImage.str = u"pvpinfo.png";
+    m_map.map.m_Pvp = &pvp;
+    materials.requests.clear();
+    const FrameId screen = Open();
+    FrameSetPlacement(screen, {0, 0}, {800, 600});
+    ui.Frame(0.05f);
+    EXPECT_GT(drawn(u"pvpinfo.png"), 0);
+    EXPECT_EQ(0, drawn(u""));
 }
 
 }  // namespace
