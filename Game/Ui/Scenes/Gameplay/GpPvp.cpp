@@ -4,6 +4,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -40,6 +41,7 @@ const WidgetRow WIDGETS[] = {
     {CPvp::ANNOUNCEMENT, &Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, false, 0x30, 4, 0x12, 0.0f},
     {CPvp::KILL_FEED, &Ui::Pvp::CPvpKillAnnouncementsFrame::Proc, false, 0x30, 1, 0x118, 400.0f},
     {CPvp::AUTOBALANCE, &Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, false, 0x30, 5, 0x12, 0.0f},
+    {CPvp::DEMO_BLACK_SCREEN, &Ui::Pvp::CPvpDemoBlackScreenFrame::Proc, false, 0x10, 12, 0x60, 0.0f},
     {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
     {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
     {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x30, 3, 0x12, 150.0f},
@@ -86,6 +88,10 @@ bool CPvp::InMatch() const {
     return m_context && m_context->IsInMatch();
 }
 
+bool CPvp::DemoBlackout() const {
+    return m_context && m_context->IsInGame() && m_context->IsLobby() && ParamGetFlag(PARAM_FLAG_PVPDEMO);
+}
+
 FrameId CPvp::Child(EChild child) const {
     return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, static_cast<int32_t>(m_controlCodeFirst + child)) : 0;
 }
@@ -94,7 +100,7 @@ void CPvp::Show(EChild child) {
     const WidgetRow* row = Row(child);
     ASSERTMSG(m_controlCodeFirst + child < m_controlCodeTerm, "m_controlCodeFirst + rawChildCode < m_controlCodeTerm");
     ASSERTMSG(row && m_layerFirst + row->layer < m_layerTerm, "m_layerFirst + rawLayer < m_layerTerm");
-    if (!row || !m_sceneFrameId || Child(child))
+    if (!row || !m_sceneFrameId || Child(child) || (child != DEMO_BLACK_SCREEN && DemoBlackout()))
         return;
     const int32_t code = static_cast<int32_t>(m_controlCodeFirst + child);
     const FrameId frame = row->dialog ? CtlDialogCreate(m_sceneFrameId, row->styles, code, 0, row->proc, nullptr)
@@ -137,8 +143,11 @@ void CPvp::ShowRunningWidgets(bool running) {
 void CPvp::Refresh() {
     if (!InMatch()) {
         GpDestroyChildrenInRange(m_sceneFrameId, m_controlCodeFirst, m_controlCodeTerm);
+        if (DemoBlackout())
+            Show(DEMO_BLACK_SCREEN);
         return;
     }
+    Destroy(DEMO_BLACK_SCREEN);
     Show(RESPAWN_TIMER);
     if (!m_context->IsMatchPhase()) {
         ShowRunningWidgets(false);

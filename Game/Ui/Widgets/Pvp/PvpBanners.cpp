@@ -9,6 +9,7 @@
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Pvp/PvpArt.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
@@ -214,4 +215,19 @@ int32_t CPvpGameStateBanner::NativeSize(FrameParam p1) {
 }
 
 }  // namespace PvpGameState
+
+//============================================================================
+// Demo black screen
+//============================================================================
+
+namespace Pvp {
+
+void CPvpDemoBlackScreenFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT)
+        if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>())
+            WidgetDrawSolid(ThisFrame(), 0xFF000000u, content->content);
+}
+
+}  // namespace Pvp
 }  // namespace Ui

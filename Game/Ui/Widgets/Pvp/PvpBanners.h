@@ -1,7 +1,7 @@
 #pragma once
 // The PvP banners at the top of the screen: the current announcement, the
 // auto-balance countdown and the game state (countdowns, phases and the
-// game's result team).
+// game's result team); and the demo's black screen.
 
 #include "Engine/Controls/CtlInstance.h"
 
@@ -72,4 +72,19 @@ private:
 };
 
 }  // namespace PvpGameState
+
+namespace Pvp {
+
+class IPvpDemoBlackScreenFrame {
+protected:
+    ~IPvpDemoBlackScreenFrame() = default;
+};
+
+// The demo's black screen over the whole frame.
+class CPvpDemoBlackScreenFrame final : public TFrame<CPvpDemoBlackScreenFrame, IPvpDemoBlackScreenFrame> {
+public:
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+};
+
+}  // namespace Pvp
 }  // namespace Ui

@@ -712,6 +712,14 @@ TEST_F(PvpWidgetTest, TheGameStateBannerTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint()) << "a team without colour leaves the art white";
 }
 
+TEST_F(PvpWidgetTest, TheDemoBlackScreenDrawsOneSolidRect) {
+    const FrameId screen = Create(&Ui::Pvp::CPvpDemoBlackScreenFrame::Proc);
+    ui.Frame(0.05f);
+    EXPECT_EQ(1, std::count_if(materials.requests.begin(), materials.requests.end(),
+                               [](const auto& r) { return r.files.empty(); }));
+    EXPECT_EQ(0u, FrameGetChild(screen, 0));
+}
+
 TEST_F(PvpWidgetTest, TheAutobalanceBannerCountsWholeSeconds) {
     const FrameId banner = Create(&Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, 0x30);
     m_pvp.SetStatusValue(2500);
