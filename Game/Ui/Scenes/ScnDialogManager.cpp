@@ -29,6 +29,8 @@
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
@@ -58,6 +60,9 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[27] = DlgItemSoulbindProc;
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
+    procs[39] = Ui::Pvp::PvpPromptProc;
+    procs[41] = Ui::Pvp::PvpToggleProc;
+    procs[42] = &Ui::PvpScoreboard::CPvpScoreboardFrame::Proc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;

@@ -4,10 +4,16 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
+#include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
+#include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 namespace Ui::Gameplay {
@@ -30,15 +36,16 @@ struct WidgetRow {
     uint32_t placement;
     float topTaken;
 };
-// The match widgets are not built yet: empty frames until they are.
+// The match widgets not built yet are empty frames until they are.
 const WidgetRow WIDGETS[] = {
-    {CPvp::ANNOUNCEMENT, UiHudWidgetUnbuilt<600033>, false, 0x30, 4, 0x12, 0.0f},
-    {CPvp::KILL_FEED, UiHudWidgetUnbuilt<600034>, false, 0x30, 1, 0x118, 400.0f},
-    {CPvp::AUTOBALANCE, UiHudWidgetUnbuilt<600035>, false, 0x30, 5, 0x12, 0.0f},
-    {CPvp::GAME_STATUS, UiHudWidgetUnbuilt<600040>, false, 0x10, 0, 0x12, 0.0f},
-    {CPvp::GAME_STATE, UiHudWidgetUnbuilt<600042>, false, 0x30, 6, 0x12, 0.0f},
-    {CPvp::INFO_SCREEN, UiDialogPageUnbuilt<600043>, true, 0x30, 3, 0x12, 150.0f},
-    {CPvp::RESPAWN_TIMER, UiHudWidgetUnbuilt<600045>, false, 0x30, 11, 0x12, 0.0f},
+    {CPvp::ANNOUNCEMENT, &Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, false, 0x30, 4, 0x12, 0.0f},
+    {CPvp::KILL_FEED, &Ui::Pvp::CPvpKillAnnouncementsFrame::Proc, false, 0x30, 1, 0x118, 400.0f},
+    {CPvp::AUTOBALANCE, &Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, false, 0x30, 5, 0x12, 0.0f},
+    {CPvp::DEMO_BLACK_SCREEN, &Ui::Pvp::CPvpDemoBlackScreenFrame::Proc, false, 0x10, 12, 0x60, 0.0f},
+    {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
+    {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
+    {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x30, 3, 0x12, 150.0f},
+    {CPvp::RESPAWN_TIMER, &Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, false, 0x30, 11, 0x12, 0.0f},
     {CPvp::GAME_BROWSER, UiDialogPageUnbuilt<600047>, true, 0x30, 8, 2, 0.0f},
 };
 
@@ -81,6 +88,10 @@ bool CPvp::InMatch() const {
     return m_context && m_context->IsInMatch();
 }
 
+bool CPvp::DemoBlackout() const {
+    return m_context && m_context->IsInGame() && m_context->IsLobby() && ParamGetFlag(PARAM_FLAG_PVPDEMO);
+}
+
 FrameId CPvp::Child(EChild child) const {
     return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, static_cast<int32_t>(m_controlCodeFirst + child)) : 0;
 }
@@ -89,7 +100,7 @@ void CPvp::Show(EChild child) {
     const WidgetRow* row = Row(child);
     ASSERTMSG(m_controlCodeFirst + child < m_controlCodeTerm, "m_controlCodeFirst + rawChildCode < m_controlCodeTerm");
     ASSERTMSG(row && m_layerFirst + row->layer < m_layerTerm, "m_layerFirst + rawLayer < m_layerTerm");
-    if (!row || !m_sceneFrameId || Child(child))
+    if (!row || !m_sceneFrameId || Child(child) || (child != DEMO_BLACK_SCREEN && DemoBlackout()))
         return;
     const int32_t code = static_cast<int32_t>(m_controlCodeFirst + child);
     const FrameId frame = row->dialog ? CtlDialogCreate(m_sceneFrameId, row->styles, code, 0, row->proc, nullptr)
@@ -132,8 +143,11 @@ void CPvp::ShowRunningWidgets(bool running) {
 void CPvp::Refresh() {
     if (!InMatch()) {
         GpDestroyChildrenInRange(m_sceneFrameId, m_controlCodeFirst, m_controlCodeTerm);
+        if (DemoBlackout())
+            Show(DEMO_BLACK_SCREEN);
         return;
     }
+    Destroy(DEMO_BLACK_SCREEN);
     Show(RESPAWN_TIMER);
     if (!m_context->IsMatchPhase()) {
         ShowRunningWidgets(false);

@@ -17,6 +17,7 @@ public:
         ANNOUNCEMENT = 0,
         KILL_FEED = 1,
         AUTOBALANCE = 2,
+        DEMO_BLACK_SCREEN = 4,
         GAME_STATUS = 7,
         GAME_STATE = 9,
         INFO_SCREEN = 10,
@@ -54,6 +55,9 @@ public:
 
 private:
     bool InMatch() const;
+    // In the lobby of the PvP demo a black screen stands in place of every
+    // other PvP widget.
+    bool DemoBlackout() const;
     void Show(EChild child);
     void Destroy(EChild child);
     void DestroyBanner(EChild child);

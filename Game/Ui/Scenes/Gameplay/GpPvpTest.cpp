@@ -1,9 +1,14 @@
 #include "Game/Ui/Scenes/Gameplay/GpPvp.h"
 
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Pvp/PvpCliContext.h"
 
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
+#include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +106,45 @@ TEST_F(GpPvpTest, TheKillFeedSitsTopRight400BelowTheTopAndTheInfoScreen150) {
     EXPECT_FLOAT_NEAR(400.0f, feed.y1);
     const RectF info = FrameGetRect(m_part->Child(CPvp::INFO_SCREEN));
     EXPECT_FLOAT_NEAR(650.0f, info.y1);
+}
+
+TEST_F(GpPvpTest, TheStatusBarKillFeedAndRespawnTimerAreTheMatchWidgets) {
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    Start();
+    const FrameId status = m_part->Child(CPvp::GAME_STATUS);
+    ASSERT_NE(nullptr, Ui::Pvp::CPvpGameStatusFrame::FromFrameId(status));
+    EXPECT_NE(0u, FrameGetChild(status, Ui::Pvp::PVP_STATUS_CHILD_CLOCK));
+    EXPECT_NE(nullptr, Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(m_part->Child(CPvp::RESPAWN_TIMER)));
+    EXPECT_NE(nullptr, Ui::Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_part->Child(CPvp::KILL_FEED)));
+}
+
+TEST_F(GpPvpTest, TheDemoLobbyIsABlackScreenAndNothingElse) {
+    std::u16string line = u"vl -pvpdemo";
+    ParamResetForTest(line.data(), 0, nullptr);
+    ParamInit();
+    m_context.StartGame(PvpClient::PVP_GAME_TYPE_LOBBY, 0, 0, 0);
+    Start();
+    EXPECT_TRUE(Has(CPvp::DEMO_BLACK_SCREEN));
+    EXPECT_EQ(500026 + 12, FrameGetZOrder(m_part->Child(CPvp::DEMO_BLACK_SCREEN)));
+    m_context.ClearGames();  // the game browser stays away too
+    EXPECT_FALSE(Has(CPvp::GAME_BROWSER));
+    m_part->Layout({1000.0f, 800.0f});
+    m_ui.Advance();
+    const RectF screen = FrameGetRect(m_part->Child(CPvp::DEMO_BLACK_SCREEN));
+    EXPECT_FLOAT_NEAR(1000.0f, screen.x1 - screen.x0);
+    EXPECT_FLOAT_NEAR(800.0f, screen.y1 - screen.y0);
+    // A match of the demo has its widgets and no black screen.
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    m_part->Refresh();
+    EXPECT_FALSE(Has(CPvp::DEMO_BLACK_SCREEN));
+    EXPECT_TRUE(Has(CPvp::GAME_STATUS));
+    std::u16string plain = u"vl";
+    ParamResetForTest(plain.data(), 0, nullptr);
+    ParamInit();
+    m_context.StartGame(PvpClient::PVP_GAME_TYPE_LOBBY, 0, 0, 0);
+    m_part->Refresh();
+    EXPECT_FALSE(Has(CPvp::DEMO_BLACK_SCREEN)) << "outside the demo the lobby stays open";
+    ParamResetForTest(nullptr, 0, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,845 @@
+#include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
+#include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
+#include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
+#include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreDetails.h"
+#include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Pvp/PvpTestSupport.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Ui;
+
+constexpr uint32_t TEAM_RED = 501;
+constexpr uint32_t TEAM_BLUE = 502;
+
+std::u16string Coded(FrameId text) {
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return CtlTest::Str(coded);
+}
+
+std::u16string Str(const wchar* coded) {
+    return coded ? std::u16string(coded) : std::u16string();
+}
+
+class PvpWidgetTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        PvpClientContextSet(&m_pvp);
+        m_pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, 0);
+    }
+    void TearDown() override {
+        CControlledFixture::TearDown();
+        PvpClientContextSet(nullptr);
+    }
+    FrameId Create(FrameProc proc, uint32_t styles = 0x10) {
+        const FrameId id = FrameCreate(parent, styles, 7, proc, nullptr);
+        FrameSetPlacement(id, {0, 0}, {800, 64});
+        return id;
+    }
+    void Run(float seconds) {
+        for (; seconds > 1e-6f; seconds -= 0.05f)
+            ui.Frame(std::min(seconds, 0.05f));
+    }
+
+    PvpTest::CHost m_host;
+    PvpTest::CContent m_content;
+    PvpClient::CContext m_pvp;
+};
+
+//============================================================================
+// Game clock
+//============================================================================
+
+TEST(PvpGameTimerFormat, MinutesAndSecondsOfTheGameTime) {
+    const struct {
+        uint32_t ms;
+        const char16_t* minutes;
+        const char16_t* seconds;
+    } cases[] = {
+        {0, u"00", u"00"},         {999, u"00", u"00"},      {59999, u"00", u"59"},
+        {60000, u"01", u"00"},     {61500, u"01", u"01"},    {6000000, u"100", u"00"},
+        {4294967295u, u"71582", u"47"},
+    };
+    for (const auto& c : cases) {
+        wchar minutes[6], seconds[6];
+        PvpGameTimer::PvpGameTimerFormat(c.ms, minutes, seconds);
+        EXPECT_EQ(std::u16string(c.minutes), std::u16string(minutes)) << c.ms;
+        EXPECT_EQ(std::u16string(c.seconds), std::u16string(seconds)) << c.ms;
+    }
+}
+
+TEST_F(PvpWidgetTest, ClockShowsTheGameTimeAndFadesIn) {
+    m_pvp.StartGame(3, 61500, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, 0);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId clock = FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CLOCK);
+    ASSERT_NE(0u, clock);
+    const FrameId text = FrameGetChild(clock, PvpGameTimer::PVP_GAME_TIMER_CHILD_TEXT);
+    ASSERT_NE(0u, text);
+    EXPECT_EQ(Str(TextEncodeIdArgs(PvpGameTimer::PVP_GAME_TIMER_TEXT,
+                                   {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"01"),
+                                    TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"01")})),
+              Coded(text));
+
+    auto* timer = PvpGameTimer::CPvpGameTimerFrame::FromFrameId(clock);
+    ASSERT_NE(nullptr, timer);
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IN}, timer->GetFade().State());
+    EXPECT_LT(FrameGetOpacity(clock), 0.5f);
+    Run(0.2f);
+    const float midway = FrameGetOpacity(text);
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_LT(midway, 1.0f);
+    EXPECT_FLOAT_NEAR(FrameGetOpacity(clock), midway);
+    Run(5.0f);
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IDLE}, timer->GetFade().State());
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(text));
+    ASSERT_TRUE(FrameIsValid(text)) << "a fade-in keeps the clock's text";
+
+    m_pvp.Advance(60000);  // the clock counts up
+    Run(0.05f);
+    EXPECT_EQ(Str(TextEncodeIdArgs(PvpGameTimer::PVP_GAME_TIMER_TEXT,
+                                   {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"02"),
+                                    TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"01")})),
+              Coded(text));
+}
+
+//============================================================================
+// Status bar
+//============================================================================
+
+std::u16string ScoreText(uint32_t score) {
+    return Str(TextEncodeIdArgs(Pvp::PVP_STATUS_TEXT_SCORE, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, score)}));
+}
+
+TEST_F(PvpWidgetTest, ScoresFollowTheirTeamsByIndex) {
+    PvpClient::CPvpCliStatMgr* stats = m_pvp.GetStatMgr();
+    stats->AddTeam(TEAM_RED);
+    stats->AddTeam(TEAM_BLUE);
+    m_pvp.SetTeamScore(TEAM_RED, 4);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId left = FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_0);
+    const FrameId right = FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_1);
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CONQUEST));
+    EXPECT_EQ(ScoreText(4), Coded(left));
+    EXPECT_EQ(ScoreText(0), Coded(right));
+
+    m_pvp.SetTeamScore(TEAM_BLUE, 9);
+    EXPECT_EQ(ScoreText(4), Coded(left));
+    EXPECT_EQ(ScoreText(9), Coded(right));
+    m_pvp.SetTeamScore(TEAM_RED, 12);
+    EXPECT_EQ(ScoreText(12), Coded(left));
+
+    // A team of no index changes nothing.
+    stats->AddTeam(777);
+    m_pvp.SetTeamScore(777, 50);
+    EXPECT_EQ(ScoreText(12), Coded(left));
+    EXPECT_EQ(ScoreText(9), Coded(right));
+
+    FrameDestroy(bar);
+    m_pvp.SetTeamScore(TEAM_RED, 13);  // no observer left behind
+}
+
+TEST_F(PvpWidgetTest, OnlyTheTeamsThatExistGetAScore) {
+    const FrameId none = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    EXPECT_EQ(0u, FrameGetChild(none, Pvp::PVP_STATUS_CHILD_SCORE_0));
+    EXPECT_EQ(0u, FrameGetChild(none, Pvp::PVP_STATUS_CHILD_SCORE_1));
+    FrameDestroy(none);
+
+    m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+    const FrameId one = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    EXPECT_NE(0u, FrameGetChild(one, Pvp::PVP_STATUS_CHILD_SCORE_0));
+    EXPECT_EQ(0u, FrameGetChild(one, Pvp::PVP_STATUS_CHILD_SCORE_1));
+    Run(0.05f);
+    EXPECT_GT(FrameGetNativeSize(one).x, 0.0f);
+}
+
+TEST_F(PvpWidgetTest, ScoresStandBesideTheClock) {
+    m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_BLUE);
+    m_pvp.SetTeamScore(TEAM_RED, 3);
+    m_pvp.SetTeamScore(TEAM_BLUE, 5);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    Run(0.05f);
+    const RectF clock = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CLOCK));
+    const RectF left = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_0));
+    const RectF right = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_1));
+    EXPECT_NEAR(400.0f, (clock.x0 + clock.x1) / 2.0f, 0.5f);
+    EXPECT_LE(left.x1, clock.x0 - 31.5f);
+    EXPECT_GE(right.x0, clock.x1 + 31.5f);
+}
+
+TEST_F(PvpWidgetTest, HoveringAScoreNamesWhoseSideItIs) {
+    m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_BLUE);
+    m_pvp.SetTeam(TEAM_BLUE);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    Run(0.05f);
+    const FrameHoverMsg left = {FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_0), 0};
+    Send(bar, FRAME_MSG_HOVER_CHANGED, &left);
+    EXPECT_NE(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_0));
+    EXPECT_EQ(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_1));
+    const FrameHoverMsg right = {FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_1), 0};
+    Send(bar, FRAME_MSG_HOVER_CHANGED, &right);
+    EXPECT_NE(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_1));
+    const FrameHoverMsg elsewhere = {parent, 0};
+    Send(bar, FRAME_MSG_HOVER_CHANGED, &elsewhere);
+}
+
+//============================================================================
+// Respawn timer
+//============================================================================
+
+class PvpRespawnTest : public PvpWidgetTest {
+protected:
+    PvpRespawnTimer::CPvpRespawnTimerFrame* CreateTimer() {
+        m_id = Create(&PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, 0x30);
+        return PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(m_id);
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_id, code); }
+    std::u16string CountdownText() const {
+        const FrameId countdown = Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN);
+        return countdown ? Coded(FrameGetChild(countdown, 0)) : std::u16string();
+    }
+    static std::u16string Seconds(uint32_t n) {
+        return Str(TextEncodeIdArgs(PvpRespawnTimer::PVP_RESPAWN_TEXT_COUNTDOWN,
+                                    {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+    }
+
+    FrameId m_id = 0;
+};
+
+TEST(PvpRespawnSeconds, CountsWholeSecondsUp) {
+    const uint32_t cases[][2] = {{0, 1}, {1, 1}, {999, 1}, {1000, 2}, {9999, 10}, {10000, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], PvpRespawnTimer::PvpRespawnSeconds(c[0])) << c[0];
+}
+
+TEST_F(PvpRespawnTest, DeathShowsTheCountdownUntilTheTimeRunsOut) {
+    m_pvp.SetRespawnTimer(4500);
+    auto* timer = CreateTimer();
+    ASSERT_NE(nullptr, timer);
+    EXPECT_EQ(m_character, timer->GetCharacter());
+    EXPECT_EQ(0u, Child(0));
+    EXPECT_EQ(0u, Child(1));
+    EXPECT_EQ(0u, Child(2));
+
+    timer->OnDeath(m_character, nullptr);
+    ASSERT_NE(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_MESSAGE));
+    ASSERT_NE(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_WAITING));
+    EXPECT_EQ(Str(TextEncodeId(PvpRespawnTimer::PVP_RESPAWN_TEXT_MESSAGE)),
+              Coded(Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_MESSAGE)));
+    EXPECT_EQ(Seconds(5), CountdownText());
+
+    m_pvp.SetRespawnTimer(1000);
+    Run(0.05f);
+    EXPECT_EQ(Seconds(2), CountdownText());
+    m_pvp.SetRespawnTimer(1);
+    Run(0.05f);
+    EXPECT_EQ(Seconds(1), CountdownText());
+
+    // The countdown and its message give way in the same frame.
+    m_pvp.SetRespawnTimer(0);
+    ui.Frame(0.05f);
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_MESSAGE));
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+    ASSERT_NE(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_WAITING));
+    EXPECT_EQ(Str(TextEncodeId(PvpRespawnTimer::PVP_RESPAWN_TEXT_WAITING)),
+              Coded(Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_WAITING)));
+
+    m_pvp.SetRespawnTimer(3000);
+    ui.Frame(0.05f);
+    EXPECT_NE(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_WAITING));
+}
+
+TEST_F(PvpRespawnTest, FadesInAtDeathAndOutFromWhereItStandsAtRevival) {
+    m_pvp.SetRespawnTimer(8000);
+    auto* timer = CreateTimer();
+    timer->OnDeath(m_character, nullptr);
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IN}, timer->GetFade().State());
+    Run(0.15f);
+    const float partway = timer->GetFade().Opacity();
+    EXPECT_GT(partway, 0.0f);
+    EXPECT_LT(partway, 1.0f);
+    EXPECT_FLOAT_NEAR(partway, FrameGetOpacity(m_id));
+    EXPECT_FLOAT_NEAR(partway, FrameGetOpacity(Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_MESSAGE)));
+
+    timer->OnRevive(m_character, 0, 0);
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_OUT}, timer->GetFade().State());
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_MESSAGE));
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+    EXPECT_FLOAT_NEAR(partway, timer->GetFade().Opacity());
+    ui.Frame(0.05f);
+    EXPECT_LT(timer->GetFade().Opacity(), partway + 0.05f);
+    Run(5.0f);
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IDLE}, timer->GetFade().State());
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(m_id));
+}
+
+TEST_F(PvpRespawnTest, OtherCharactersAndAGoneCharacterAreIgnored) {
+    m_pvp.SetRespawnTimer(8000);
+    auto* timer = CreateTimer();
+    CharTest::CFakeAgent otherAgent(4, CharTest::PlayerWord(3));
+    CharClient::CCharacter* other = m_context->CharacterCreate(&otherAgent);
+    ASSERT_NE(nullptr, other);
+    timer->OnDeath(other, nullptr);
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IDLE}, timer->GetFade().State());
+
+    timer->OnDestroy(m_character);
+    EXPECT_EQ(nullptr, timer->GetCharacter());
+    timer->OnDeath(m_character, nullptr);
+    EXPECT_EQ(0u, Child(PvpRespawnTimer::PVP_RESPAWN_CHILD_COUNTDOWN));
+}
+
+// No character module, so no local character.
+class PvpRespawnAloneTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        PvpClientContextSet(&m_pvp);
+    }
+    void TearDown() override {
+        CFixture::TearDown();
+        PvpClientContextSet(nullptr);
+    }
+
+    PvpTest::CHost m_host;
+    PvpClient::CContext m_pvp;
+};
+
+TEST_F(PvpRespawnAloneTest, WithoutALocalCharacterNothingIsObserved) {
+    m_pvp.SetRespawnTimer(5000);
+    const FrameId id = FrameCreate(parent, 0x30, 12, &PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, nullptr);
+    auto* timer = PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(id);
+    ASSERT_NE(nullptr, timer);
+    EXPECT_EQ(nullptr, timer->GetCharacter());
+    for (int i = 0; i < 3; ++i)
+        ui.Frame(0.05f);
+    for (int32_t code = 0; code < 3; ++code)
+        EXPECT_EQ(0u, FrameGetChild(id, code)) << code;
+}
+
+//============================================================================
+// Scoreboard
+//============================================================================
+
+using namespace Ui::PvpScoreboard;
+
+class PvpScoreboardTest : public PvpWidgetTest {
+protected:
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        PvpClient::CPvpCliStatMgr* stats = m_pvp.GetStatMgr();
+        stats->AddTeam(TEAM_RED);
+        stats->AddTeam(TEAM_BLUE);
+    }
+    void AddPlayer(uint32_t team, uint32_t id, const wchar* name, uint32_t score) {
+        m_pvp.AddPlayer(team, id, name, 1, 0);
+        m_pvp.SetPlayerScore(id, score);
+    }
+    FrameId Open() {
+        m_board = FrameCreate(parent, 0x10, 42, &CPvpScoreboardFrame::Proc, nullptr);
+        FrameSetPlacement(m_board, {0, 0}, {800, 600});
+        return m_board;
+    }
+    FrameId Panel(int32_t code) const { return FrameGetChild(m_board, code); }
+    FrameId Row(int32_t panel, int32_t index) const {
+        return CtlFrameListGetItemFrameId(FrameGetChild(Panel(panel), PVP_TEAM_CHILD_LIST), index);
+    }
+    CPvpScoreboardTeamScorePlayerEntry* Entry(int32_t panel, int32_t index) const {
+        return CPvpScoreboardTeamScorePlayerEntry::FromFrameId(Row(panel, index));
+    }
+    std::u16string RowScore(int32_t panel, int32_t index) const {
+        return Coded(FrameGetChild(Row(panel, index), PVP_PLAYER_CHILD_SCORE));
+    }
+    uint32_t DetailRows(int32_t panel) const {
+        const FrameId list = FrameGetChild(Panel(panel), PVP_DETAILS_CHILD_LIST);
+        uint32_t rows = 0;
+        while (CtlFrameListGetItemFrameId(list, static_cast<int32_t>(rows)))
+            ++rows;
+        return rows;
+    }
+
+    FrameId m_board = 0;
+};
+
+TEST_F(PvpScoreboardTest, PlayersListByScoreHighestFirstUnderTheirTeam) {
+    AddPlayer(TEAM_RED, 11, u"Ada", 5);
+    AddPlayer(TEAM_RED, 12, u"Bo", 9);
+    AddPlayer(TEAM_RED, 13, u"Cy", 7);
+    m_pvp.SetTeamScore(TEAM_RED, 21);
+    Open();
+    auto* red = CPvpScoreboardTeamScore::FromFrameId(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT));
+    auto* blue = CPvpScoreboardTeamScore::FromFrameId(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT));
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(TEAM_RED, red->GetTeam());
+    EXPECT_EQ(TEAM_BLUE, blue->GetTeam());
+    EXPECT_TRUE(FrameTestStyles(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_SCOREBOARD_STYLE_MIRRORED));
+    EXPECT_FALSE(FrameTestStyles(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_SCOREBOARD_STYLE_MIRRORED));
+
+    EXPECT_EQ(12u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0)->GetPlayer());
+    EXPECT_EQ(13u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1)->GetPlayer());
+    EXPECT_EQ(11u, Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 2)->GetPlayer());
+    EXPECT_EQ(ScoreText(9), RowScore(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0));
+    EXPECT_EQ(ScoreText(5), RowScore(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 2));
+    EXPECT_EQ(u"Bo", Coded(FrameGetChild(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), PVP_PLAYER_CHILD_NAME)));
+    EXPECT_EQ(0u, Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 3));
+    // A team without players has an empty list under its heading.
+    EXPECT_EQ(0u, Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0));
+    EXPECT_NE(0u, FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_TEAM_CHILD_HEADING));
+
+    const FrameId redScore = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_TEAM_CHILD_SCORE);
+    const FrameId blueScore = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_RIGHT), PVP_TEAM_CHILD_SCORE);
+    EXPECT_EQ(ScoreText(21), Coded(redScore));
+    EXPECT_EQ(ScoreText(0), Coded(blueScore));
+    m_pvp.SetTeamScore(TEAM_BLUE, 6);
+    EXPECT_EQ(ScoreText(21), Coded(redScore)) << "another team's score changes nothing";
+    EXPECT_EQ(ScoreText(6), Coded(blueScore));
+    EXPECT_EQ(Str(TextEncodeId(0)), Coded(FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT), PVP_TEAM_CHILD_NAME)));
+
+    FrameDestroy(m_board);
+    m_pvp.SetTeamScore(TEAM_RED, 22);  // every panel and row is gone from the observers
+    m_pvp.SetChosenPlayer(11);
+}
+
+TEST_F(PvpScoreboardTest, WhileTheChoiceIsOpenAClickChoosesAnotherPlayersRow) {
+    AddPlayer(TEAM_RED, 2, u"Ann", 3);  // the local player
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    AddPlayer(TEAM_BLUE, 31, u"Eve", 4);
+    Open();
+    CPvpScoreboardTeamScorePlayerEntry* dee = Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    CPvpScoreboardTeamScorePlayerEntry* ann = Entry(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1);
+    CPvpScoreboardTeamScorePlayerEntry* eve = Entry(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0);
+    ASSERT_TRUE(dee && ann && eve);
+    ASSERT_EQ(2u, ann->GetPlayer());
+
+    // Closed: neither hover nor click does anything.
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 1);
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, dee->GetFlags());
+    EXPECT_EQ(0u, m_pvp.GetChosenPlayer());
+
+    m_pvp.SetChoiceTimer(5000);
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_HOVERED}, dee->GetFlags());
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(0u, dee->GetFlags());
+
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(31u, m_pvp.GetChosenPlayer());
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_CHOSEN}, eve->GetFlags());
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(21u, m_pvp.GetChosenPlayer());
+    EXPECT_EQ(uint32_t{PVP_PLAYER_FLAG_CHOSEN}, dee->GetFlags());
+    EXPECT_EQ(0u, eve->GetFlags()) << "every row follows the choice";
+
+    // The local row is never hovered or chosen; another button does nothing.
+    Send(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1), FRAME_MSG_MOUSE_OVER, 1);
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 1), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, ann->GetFlags());
+    Mouse(Row(PVP_SCOREBOARD_CHILD_TEAM_RIGHT, 0), FRAME_MSG_MOUSE_DOWN, 1, true);
+    EXPECT_EQ(21u, m_pvp.GetChosenPlayer());
+}
+
+TEST(PvpScoreboardRowColour, LocalAndOtherRowsWithTheirHoverAndChoice) {
+    const struct {
+        bool local;
+        uint32_t flags;
+        uint32_t argb;
+    } cases[] = {
+        {true, 0, 0x32DEE482u},
+        {false, 0, 0x0064AF64u},
+        {false, PVP_PLAYER_FLAG_HOVERED, 0x4B64AF64u},
+        {false, PVP_PLAYER_FLAG_CHOSEN, 0x7D64AF64u},
+        {false, PVP_PLAYER_FLAG_CHOSEN | PVP_PLAYER_FLAG_HOVERED, 0x7D64AF64u},
+        {true, PVP_PLAYER_FLAG_HOVERED, 0x4BDEE482u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.argb, PvpScoreboardRowColour(c.local, c.flags)) << c.local << " " << c.flags;
+}
+
+TEST_F(PvpScoreboardTest, TheMarkerColumnShowsThePlayersFlagOnlyWhenItIsOn) {
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    Open();
+    const FrameId row = Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    EXPECT_EQ(0u, FrameGetChild(row, PVP_PLAYER_CHILD_MARKER));
+    m_pvp.SetPlayerValue(21, 1);  // nothing to show it on
+    FrameDestroy(m_board);
+
+    m_pvp.StartGame(3, 0, 0, PvpClient::PVP_SETTING_1);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+    m_pvp.GetStatMgr()->AddTeam(TEAM_BLUE);
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    m_pvp.SetPlayerValue(21, 1);
+    Open();
+    const FrameId marked = Row(PVP_SCOREBOARD_CHILD_TEAM_LEFT, 0);
+    auto* marker = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(marked, PVP_PLAYER_CHILD_MARKER));
+    ASSERT_NE(nullptr, marker);
+    EXPECT_NE(nullptr, marker->GetFileName());
+    m_pvp.SetPlayerValue(21, 0);
+    EXPECT_EQ(nullptr, marker->GetFileName());
+    m_pvp.SetPlayerValue(99, 1);
+    EXPECT_EQ(nullptr, marker->GetFileName());
+}
+
+TEST_F(PvpScoreboardTest, StatisticsSplitBetweenTheDetailPanels) {
+    Open();
+    EXPECT_EQ(0u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    EXPECT_EQ(0u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT));
+    EXPECT_NE(0u, FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_DETAILS_LEFT), PVP_DETAILS_CHILD_HEADING));
+    FrameDestroy(m_board);
+
+    for (uint32_t stat = 1; stat <= 3; ++stat)
+        m_pvp.GetStatMgr()->AddStat(stat, 0);
+    m_pvp.GetStatMgr()->AddStatValue(2, 40);
+    Open();
+    EXPECT_EQ(2u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    EXPECT_EQ(1u, DetailRows(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT));
+    const FrameId list = FrameGetChild(Panel(PVP_SCOREBOARD_CHILD_DETAILS_RIGHT), PVP_DETAILS_CHILD_LIST);
+    const FrameId second = CtlFrameListGetItemFrameId(list, 0);
+    PvpClient::CPvpCliStatMgr* stats = m_pvp.GetStatMgr();
+    EXPECT_EQ(Str(TextEncodeId(stats->GetStatName(1))), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_NAME)));
+    EXPECT_EQ(ScoreText(stats->GetStatEventCount(1)), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_TEAM0)));
+    EXPECT_EQ(ScoreText(stats->GetStatTotal(1)), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_TEAM1)));
+}
+
+TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
+    AddPlayer(TEAM_RED, 21, u"Dee", 8);
+    for (uint32_t stat = 1; stat <= 3; ++stat)
+        m_pvp.GetStatMgr()->AddStat(stat, 0);
+    Open();
+    for (const float offered : {300.0f, 800.0f, 2000.0f}) {
+        const Vec2 size = FrameMeasureNativeSize(m_board, {offered, 0.0f});
+        EXPECT_LE(size.x, 800.0f) << offered;
+        EXPECT_GE(size.y, 300.0f) << offered;
+    }
+    Run(0.05f);
+    const RectF details = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_DETAILS_LEFT));
+    const RectF team = FrameGetRect(Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT));
+    EXPECT_GE(team.y0, details.y1 + 14.5f) << "the team panels stand above the details";
+}
+
+//============================================================================
+// Kill feed
+//============================================================================
+
+class CEvent final : public Ui::ICombatTrackerEvent {
+public:
+    CEvent(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) : m_type(type), m_source(source), m_target(target) {}
+    float GetAge() const override { return 0.0f; }
+    uint32_t GetType() const override { return m_type; }
+    uint32_t GetCode() const override { return 0; }
+    float GetAmount() const override { return 0.0f; }
+    const void* GetRelated() const override { return nullptr; }
+    Agent::IAgent* GetSourceAgent() const override { return m_source; }
+    const void* GetSkill() const override { return nullptr; }
+    Agent::IAgent* GetTargetAgent() const override { return m_target; }
+    float GetEnergy() const override { return 0.0f; }
+    float GetExperience() const override { return 0.0f; }
+    uint32_t GetExperienceBonus() const override { return 0; }
+    float GetHealth() const override { return 0.0f; }
+    float GetKarma() const override { return 0.0f; }
+    void GetPosition(Point3f* out) const override { *out = {}; }
+    bool HasFlag0() const override { return false; }
+    bool HasFlag1() const override { return false; }
+    bool HasFlag2() const override { return false; }
+
+private:
+    uint32_t m_type;
+    Agent::IAgent* m_source;
+    Agent::IAgent* m_target;
+};
+
+class PvpKillFeedTest : public PvpWidgetTest {
+protected:
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        m_context->PlayerCreate(4, u"Bea", Guid{});
+        m_other = m_context->CharacterCreate(&m_otherAgent);
+        ASSERT_NE(nullptr, m_other);
+        m_feed = FrameCreate(parent, 0x30, 1, &Pvp::CPvpKillAnnouncementsFrame::Proc, nullptr);
+        FrameSetPlacement(m_feed, {0, 0}, {512, 128});
+    }
+    void TearDown() override {
+        if (m_feed)
+            FrameDestroy(m_feed);
+        PvpWidgetTest::TearDown();
+    }
+    Pvp::CPvpKillAnnouncementsFrame* Feed() const { return Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_feed); }
+    FrameId Line(int32_t code) const { return CtlFrameListGetItemFrameId(FrameGetChild(m_feed, 0), code); }
+    void Tell(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) {
+        const CEvent event(type, source, target);
+        for (Ui::ICombatTrackerNotify* notify : std::vector<Ui::ICombatTrackerNotify*>(m_tracker.listeners))
+            notify->OnCombatEvent(&event);
+    }
+    std::u16string Plain(FrameId text) const {
+        TFArray<wchar> plain;
+        CtlTextGetPlainText(text, &plain);
+        return CtlTest::Str(plain);
+    }
+
+    HudWidgetTest::CFakeTracker m_tracker;
+    CharTest::CFakeAgent m_otherAgent{5, CharTest::PlayerWord(4)};
+    CharClient::CCharacter* m_other = nullptr;
+    FrameId m_feed = 0;
+};
+
+TEST_F(PvpKillFeedTest, APlayerDefeatAddsALineWithKillerSkillAndVictim) {
+    ASSERT_EQ(1u, m_tracker.listeners.size());
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    const FrameId line = Line(0);
+    ASSERT_NE(0u, line);
+    EXPECT_EQ(1u, Feed()->GetNextEntryCode());
+    EXPECT_NE(0u, FrameGetChild(line, Pvp::PVP_KILL_CHILD_KILLER_NAME));
+    const FrameId victim = FrameGetChild(line, Pvp::PVP_KILL_CHILD_VICTIM_NAME);
+    EXPECT_EQ(u"Ann", Plain(victim));
+    auto* skill = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(line, Pvp::PVP_KILL_CHILD_SKILL));
+    ASSERT_NE(nullptr, skill);
+    EXPECT_NE(nullptr, skill->GetFileName()) << "no skill shows the default art";
+
+    // An environmental defeat shows no killer.
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, nullptr, &m_self);
+    const FrameId environmental = Line(1);
+    ASSERT_NE(0u, environmental);
+    EXPECT_EQ(u"", Plain(FrameGetChild(environmental, Pvp::PVP_KILL_CHILD_KILLER_NAME)));
+    auto* killerIcon =
+        SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(environmental, Pvp::PVP_KILL_CHILD_KILLER_ICON));
+    ASSERT_NE(nullptr, killerIcon);
+    EXPECT_EQ(nullptr, killerIcon->GetFileName());
+}
+
+TEST_F(PvpKillFeedTest, OtherEventsAndDefeatsOfNonPlayersAddNothing) {
+    CharTest::CFakeAgent stranger(9, CharTest::MonsterWord(7));
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DEATH, &m_otherAgent, &m_self);
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, nullptr);
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &stranger);  // no character at all
+    EXPECT_EQ(0u, Feed()->GetNextEntryCode());
+    EXPECT_EQ(0u, Line(0));
+}
+
+TEST_F(PvpKillFeedTest, TheSixthLineRemovesTheFirstWhileTheCodesCountOn) {
+    for (int i = 0; i < 6; ++i)
+        Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    EXPECT_EQ(6u, Feed()->GetNextEntryCode());
+    EXPECT_EQ(0u, Line(0));
+    for (int32_t code = 1; code <= 5; ++code)
+        EXPECT_NE(0u, Line(code)) << code;
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    EXPECT_EQ(0u, Line(1));
+    EXPECT_NE(0u, Line(6));
+}
+
+TEST_F(PvpKillFeedTest, TheTrackerShuttingDownEndsTheRegistration) {
+    m_tracker.Shutdown();
+    EXPECT_TRUE(m_tracker.listeners.empty());
+    FrameDestroy(m_feed);
+    m_feed = 0;
+    EXPECT_TRUE(m_tracker.listeners.empty());
+}
+
+//============================================================================
+// Banners
+//============================================================================
+
+std::u16string StateSeconds(uint32_t textId, uint32_t n) {
+    return Str(TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+}
+
+TEST_F(PvpWidgetTest, TheGameStateBannerTakesTheFirstRuleThatApplies) {
+    using namespace Ui::PvpGameState;
+    m_pvp.StartGame(3, 0, 0, 0);
+    const FrameId banner = Create(&CPvpGameStateBanner::Proc, 0x30);
+    const FrameId text = FrameGetChild(banner, 0);
+    ASSERT_NE(0u, text);
+    EXPECT_EQ(nullptr, PvpGameStateText());
+    ui.Frame(0.05f);
+    EXPECT_EQ(u"", Coded(text)) << "no rule: the text stays empty";
+
+    m_pvp.SetTeam(TEAM_RED);  // the result team, last rule
+    EXPECT_EQ(Str(TextEncodeIdArgs(PVP_GAME_STATE_TEXT_RESULT, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(0))})),
+              Str(PvpGameStateText()));
+    m_pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_1, 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_GAME_STATE_TEXT_PHASE_2)), Str(PvpGameStateText()));
+    m_pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_1 | PvpClient::PVP_GAME_FLAG_2, 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_GAME_STATE_TEXT_PHASE_4)), Str(PvpGameStateText()));
+
+    const struct {
+        uint32_t a, b;
+        uint32_t textId, seconds;
+    } timers[] = {
+        {0, 1, PVP_GAME_STATE_TEXT_TIMER_B, 1},       {0, 999, PVP_GAME_STATE_TEXT_TIMER_B, 1},
+        {0, 1000, PVP_GAME_STATE_TEXT_TIMER_B, 2},    {1, 5000, PVP_GAME_STATE_TEXT_TIMER_A, 1},
+        {999, 0, PVP_GAME_STATE_TEXT_TIMER_A, 1},     {1000, 0, PVP_GAME_STATE_TEXT_TIMER_A, 2},
+    };
+    for (const auto& t : timers) {
+        m_pvp.SetCountdown(t.a);
+        m_pvp.SetCountdown2(t.b);
+        EXPECT_EQ(StateSeconds(t.textId, t.seconds), Str(PvpGameStateText())) << t.a << " " << t.b;
+    }
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
+    m_pvp.SetCountdown(0);
+    m_pvp.SetCountdown2(0);
+    // A started countdown ends phase 4 in the context; with no result team
+    // no rule applies and the banner keeps its last text.
+    EXPECT_EQ(nullptr, PvpGameStateText());
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
+    m_pvp.SetTeam(TEAM_BLUE);
+    EXPECT_NE(nullptr, PvpGameStateText()) << "a timer of 0 ms falls through to the next rule";
+    EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint()) << "a team without colour leaves the art white";
+}
+
+TEST_F(PvpWidgetTest, TheDemoBlackScreenDrawsOneSolidRect) {
+    const FrameId screen = Create(&Ui::Pvp::CPvpDemoBlackScreenFrame::Proc);
+    ui.Frame(0.05f);
+    EXPECT_EQ(1, std::count_if(materials.requests.begin(), materials.requests.end(),
+                               [](const auto& r) { return r.files.empty(); }));
+    EXPECT_EQ(0u, FrameGetChild(screen, 0));
+}
+
+TEST_F(PvpWidgetTest, TheAutobalanceBannerCountsWholeSeconds) {
+    const FrameId banner = Create(&Ui::PvpAutobalance::CPvpAutobalanceBanner::Proc, 0x30);
+    m_pvp.SetStatusValue(2500);
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(Ui::PvpAutobalance::PVP_AUTOBALANCE_TEXT, 3), Coded(FrameGetChild(banner, 0)));
+}
+
+TEST_F(PvpWidgetTest, TheAnnouncementBannerShowsTheCurrentAnnouncement) {
+    m_pvp.GetAnnouncements()->Queue(1, 1, u"Go", nullptr);
+    ASSERT_NE(nullptr, m_pvp.GetAnnouncements()->GetCurrentText());
+    const FrameId banner = Create(&Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, 0x30);
+    EXPECT_EQ(Str(m_pvp.GetAnnouncements()->GetCurrentText()), Coded(FrameGetChild(banner, 0)));
+    FrameDestroy(banner);
+    m_pvp.GetAnnouncements()->Reset();
+    // Without an announcement the banner stays empty.
+    const FrameId empty = Create(&Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, 0x30);
+    EXPECT_EQ(u"", Coded(FrameGetChild(empty, 0)));
+}
+
+//============================================================================
+// Prompts
+//============================================================================
+
+TEST_F(PvpWidgetTest, ThePromptConfirmsOnceAndClosesEitherWay) {
+    for (const int32_t button : {Pvp::PVP_PROMPT_CHILD_CONFIRM, Pvp::PVP_PROMPT_CHILD_CANCEL}) {
+        m_host.sent.clear();
+        const FrameId prompt = FrameCreate(parent, 0x10, 39, Pvp::PvpPromptProc, nullptr);
+        EXPECT_EQ(Str(TextEncodeId(Pvp::PVP_PROMPT_TEXT)), Coded(FrameGetChild(prompt, Pvp::PVP_PROMPT_CHILD_TEXT)));
+        FrameSendMsg(FrameGetChild(prompt, button), CTL_BTN_MSG_CLICK, 0, 0);
+        ui.Frame(0.05f);
+        EXPECT_FALSE(FrameIsValid(prompt)) << button;
+        const std::vector<uint16_t> expected =
+            button == Pvp::PVP_PROMPT_CHILD_CONFIRM ? std::vector<uint16_t>{87} : std::vector<uint16_t>{};
+        EXPECT_EQ(expected, m_host.Ids()) << button;
+    }
+}
+
+TEST_F(PvpWidgetTest, TheToggleDialogShowsTheToggleFromTheStartAndFlipsIt) {
+    const std::u16string on = Str(TextEncodeId(Pvp::PVP_TOGGLE_TEXT_ON));
+    const std::u16string off = Str(TextEncodeId(Pvp::PVP_TOGGLE_TEXT_OFF));
+    // The button's label is the other text; only its shown form can be read.
+    const auto state = [&](FrameId dialog) { return Coded(FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_TEXT)); };
+    const FrameId dialog = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
+    EXPECT_EQ(off, state(dialog));
+    const FrameId button = FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_BUTTON);
+    FrameSendMsg(button, CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_pvp.GetLocalState());
+    EXPECT_EQ(on, state(dialog));
+    EXPECT_EQ(std::vector<uint16_t>{145}, m_host.Ids());
+    FrameSendMsg(button, CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(0u, m_pvp.GetLocalState());
+    EXPECT_EQ(off, state(dialog));
+    FrameDestroy(dialog);
+
+    // Opened while the toggle is on, it says so.
+    m_pvp.SetLocalState(1);
+    const FrameId again = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
+    EXPECT_EQ(on, state(again));
+}
+
+//============================================================================
+// Information screen
+//============================================================================
+
+class PvpInfoScreenTest : public PvpWidgetTest {
+protected:
+    FrameId Open() { return FrameCreate(parent, 0x10, 10, &Pvp::CPvpInfoScreen::Proc, nullptr); }
+    static std::vector<std::u16string> Instructions(FrameId screen) {
+        const FrameId list = FrameGetChild(screen, Pvp::PVP_INFO_CHILD_INSTRUCTIONS);
+        std::vector<std::u16string> texts;
+        for (int32_t code = 0; FrameGetChild(list, code); ++code)
+            texts.push_back(Coded(FrameGetChild(FrameGetChild(list, code), 0)));
+        return texts;
+    }
+
+    HudWidgetTest::CMap m_map;
+};
+
+TEST_F(PvpInfoScreenTest, TheMapsInstructionsComeBeforeTheClosingOne) {
+    const std::u16string closing = Str(TextEncodeId(Pvp::PVP_INFO_TEXT_CLOSING));
+    const FrameId bare = Open();
+    EXPECT_EQ(std::vector<std::u16string>{closing}, Instructions(bare)) << "a map without a PvP part";
+    FrameDestroy(bare);
+    EXPECT_EQ(1u, m_pvp.GetLocalFlag()) << "closing marks the screen seen";
+
+    Content::CMapPvpInfoInstruction first = {}, second = {};
+    first.m_TextInstruction = 51001;
+    second.m_TextInstruction = 51002;
+    const Content::CMapPvpInfoInstruction* list[] = {&first, &second};
+    Content::CMapPvp pvp = {};
+    pvp.m_InfoInstruction = {list, 2};
+    m_map.map.m_Pvp = &pvp;
+    const FrameId screen = Open();
+    EXPECT_EQ((std::vector<std::u16string>{Str(TextEncodeId(51001)), Str(TextEncodeId(51002)), closing}),
+              Instructions(screen));
+    EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(screen, {2000.0f, 2000.0f}).x);
+    EXPECT_FLOAT_NEAR(512.0f + 45.0f, FrameMeasureNativeSize(screen, {2000.0f, 2000.0f}).y);
+}
+
+TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
+    const auto drawn = [this](const std::u16string& file) {
+        return std::count_if(materials.requests.begin(), materials.requests.end(), [&](const auto& r) {
+            return file.empty() ? r.files.empty() : !r.files.empty() && r.files[0] == file;
+        });
+    };
+    const FrameId bare = Open();
+    FrameSetPlacement(bare, {0, 0}, {800, 600});
+    ui.Frame(0.05f);
+    EXPECT_GT(drawn(u""), 0) << "no info art: the solid placeholder";
+    FrameDestroy(bare);
+
+    Content::CMapPvp pvp = {};
+    pvp.m_FileInfoImage.str = u"pvpinfo.png";
+    m_map.map.m_Pvp = &pvp;
+    materials.requests.clear();
+    const FrameId screen = Open();
+    FrameSetPlacement(screen, {0, 0}, {800, 600});
+    ui.Frame(0.05f);
+    EXPECT_GT(drawn(u"pvpinfo.png"), 0);
+    EXPECT_EQ(0, drawn(u""));
+}
+
+}  // namespace
