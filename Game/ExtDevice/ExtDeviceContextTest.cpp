@@ -235,6 +235,9 @@ TEST_F(ExtDeviceTest, ADeviceMarkerIsPlacedAnsweredAndRemovedByItsHandle) {
 
 TEST_F(ExtDeviceTest, CharactersThatComeAndGoAreAnnounced) {
     CDevice device(ExtDeviceGetPort());
+    // A first answer: the server has taken the device into its list.
+    device.Send(Marker(-1, 1.0f, 3));
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_DEVICE_MARKER).empty(); }, &device));
     CharTest::CFakeAgent other(12, CharTest::MonsterWord(3));
     other.position = {5, 6, 7, 0};
     CharClient::CCharacter* monster = m_characters->Get()->CharacterCreate(&other);
