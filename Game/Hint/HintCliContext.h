@@ -10,11 +10,13 @@ namespace HintClient {
 class CHintAdrenaline;
 class CHintAttunement;
 class CHintLevelUp;
+class CHintLifeForce;
 class CHintMovement;
 class CHintDeath;
 class CHintDowned;
 class CHintHeal;
 class CHintPvpCatapult;
+class CHintTraitPoints;
 class CHintTvtScore;
 class CHintLoot;
 class CHintMapTravel;
@@ -71,11 +73,13 @@ private:
     CHintAdrenaline* m_adrenaline = nullptr;
     CHintAttunement* m_attunement = nullptr;
     CHintLevelUp* m_levelUp = nullptr;
+    CHintLifeForce* m_lifeForce = nullptr;
     CHintMovement* m_movement = nullptr;
     CHintDeath* m_death = nullptr;
     CHintDowned* m_downed = nullptr;
     CHintHeal* m_heal = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;
     CHintLoot* m_loot = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;

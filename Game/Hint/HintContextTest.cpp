@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -430,6 +431,35 @@ TEST_F(HintTimerTest, MovementShowsAfterTwoIdleMinutesAndMovingCompletes) {
         EXPECT_EQ(1u, m_charHost.sent.size());
     }
     MovementContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, LifeForceShowsWhenTheMeterStaysFullForTwoMinutes) {
+    m_content.Add(80, u"Vlm.Common.Hint.Necromancer Life Force");
+    CharClient::CCharacter* character = Controlled();
+    auto* necro = new CharClient::CProfessionNecro(character);
+    ASSERT_TRUE(character->CreateProfession(necro));
+    necro->SetLifeForce(50.0f, 100.0f);
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    Step(3000);  // below full: polled, the tip closed each time
+    EXPECT_TRUE(std::all_of(heard.events.begin(), heard.events.end(), [](const std::string& e) { return e == "close 80"; }));
+    necro->SetLifeForce(100.0f, 100.0f);
+    heard.events.clear();
+    // The next poll finds it full; two minutes after that poll the tip comes.
+    Step(1000 + 118000);
+    EXPECT_TRUE(heard.events.empty());
+    Step(2080);
+    EXPECT_EQ((std::vector<std::string>{"show 80"}), heard.events);
+    // The profession slot completes it.
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 12u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
 }  // namespace
