@@ -62,6 +62,7 @@ CContext::~CContext() {
     Free(m_downed);
     Free(m_heal);
     Free(m_pvpCatapult);
+    Free(m_skills);
     Free(m_traitPoints);
     Free(m_tvtScore);
     Free(m_loot);
@@ -174,6 +175,7 @@ void CContext::RefreshHints() {
     Make(m_mapTravel, this);
     Make(m_movement, this);
     Make(m_pvpCatapult, this);
+    Make(m_skills, this);
     Make(m_traitPoints, this);
     Make(m_tvtScore, this);
     if (m_state == HINT_STATE_NOT_STARTED)

@@ -16,6 +16,7 @@ class CHintDeath;
 class CHintDowned;
 class CHintHeal;
 class CHintPvpCatapult;
+class CHintSkills;
 class CHintTraitPoints;
 class CHintTvtScore;
 class CHintLoot;
@@ -79,6 +80,7 @@ private:
     CHintDowned* m_downed = nullptr;
     CHintHeal* m_heal = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintSkills* m_skills = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;
     CHintLoot* m_loot = nullptr;

@@ -463,3 +463,56 @@ TEST_F(HintTimerTest, LifeForceShowsWhenTheMeterStaysFullForTwoMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selection whose target the test sets.
+class CSelection final : public AgentSelection::IAgentSelection {
+public:
+    Agent::IAgent* GetTargetSelection() override { return target; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { listeners.push_back(n); }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify* n) override { std::erase(listeners, n); }
+    void Target(Agent::IAgent* agent) {
+        target = agent;
+        for (auto* n : std::vector(listeners))
+            n->OnTargetSelectionChanged(nullptr);
+    }
+    Agent::IAgent* target = nullptr;
+    std::vector<AgentSelection::IAgentSelectionNotify*> listeners;
+};
+
+TEST_F(HintTimerTest, SkillsShowTenSecondsAfterTargetingAHostileWithASkillInSlotFive) {
+    m_content.Add(90, u"Vlm.Common.Hint.Skills");
+    CharClient::CCharacter* character = Controlled();
+    CharTest::CFakeAgent monsterAgent(20, CharTest::MonsterWord(3));
+    CharClient::CCharacter* monster = m_characters->CharacterCreate(&monsterAgent);
+    monster->Finalize();
+    monster->NotifyAttitude(HINT_ATTITUDE_HOSTILE);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CRecorder heard;
+        CContext context;
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+        ASSERT_EQ(1u, selection.listeners.size());
+        selection.Target(&monsterAgent);
+        Step(5000);
+        selection.Target(nullptr);  // the timer goes with the target
+        Step(10040);
+        EXPECT_TRUE(heard.events.empty());
+        // Without a skill in slot 5 the tip waits for one.
+        selection.Target(&monsterAgent);
+        Step(10040);
+        EXPECT_TRUE(heard.events.empty());
+        // A skill order ending completes the hint.
+        character->Notify(&CharClient::ICharacterNotify::OnSkillEnd, nullptr, nullptr, 0u, nullptr);
+        EXPECT_TRUE(selection.listeners.empty());
+        EXPECT_EQ((std::vector<std::string>{"close 90"}), heard.events);
+        EXPECT_EQ(1u, m_charHost.sent.size());
+    }
+    AgentSelectionContextSet(nullptr);
+}
+
+}  // namespace

@@ -858,6 +858,66 @@ void CHintLifeForce::OnHintClose(uint32_t hintId) {
 }
 
 //============================================================================
+// Skills
+//============================================================================
+
+CHintSkills::CHintSkills(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Skills") {
+    Activate();
+}
+
+CHintSkills::~CHintSkills() {
+    Deactivate();
+}
+
+void CHintSkills::Activate() {
+    CHintCharacterBase::Activate();
+    if (!m_character)
+        return;
+    if ((m_selection = AgentSelectionContext()) != nullptr)
+        m_selection->RegisterNotify(this);
+}
+
+void CHintSkills::StopSelection() {
+    if (m_selection)
+        m_selection->UnregisterNotify(this);
+    m_selection = nullptr;
+}
+
+void CHintSkills::Deactivate() {
+    StopSelection();
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintSkills::OnTargetSelectionChanged(Agent::IAgent*) {
+    if (!m_character || !m_selection || !CanShow())
+        return;
+    Cancel(0);
+    Agent::IAgent* target = m_selection->GetTargetSelection();
+    if (target && m_character->GetAttitudeTowardAgent(target) == HINT_ATTITUDE_HOSTILE)
+        HintSchedule(this, 0, HINT_SKILLS_DELAY_MS);
+}
+
+void CHintSkills::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*, uint32_t,
+                             const CharCommon::ISkillAnimationData*) {
+    if (character != m_character)
+        return;
+    Deactivate();
+    m_context->CompleteHint(HintId());
+}
+
+void CHintSkills::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0 || !m_character)
+        return;
+    const CharClient::CSkillbar* skillbar = static_cast<CharClient::CCharacter*>(m_character)->GetSkillbar();
+    if (m_context->IsHintPaused() || !skillbar || !skillbar->GetSlotSkillDef(HINT_SKILLS_SLOT)) {
+        HintSchedule(this, 0, HINT_SKILLS_DELAY_MS);
+        return;
+    }
+    Show();
+    StopSelection();
+}
+
+//============================================================================
 // Looting
 //============================================================================
 

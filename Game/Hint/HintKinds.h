@@ -4,6 +4,7 @@
 
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/AgentTimer.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
@@ -308,6 +309,28 @@ private:
     bool Meter(float* current, float* maximum) const;
 
     bool m_observingContext = false;
+};
+
+constexpr uint32_t HINT_SKILLS_DELAY_MS = 10000;
+constexpr uint32_t HINT_SKILLS_SLOT = 5;
+constexpr uint32_t HINT_ATTITUDE_HOSTILE = 1;
+
+// Skills: ten seconds after targeting a hostile; a skill ending completes it.
+class CHintSkills final : public CHintCharacterBase, public AgentSelection::IAgentSelectionNotify {
+public:
+    explicit CHintSkills(CContext* context);
+    ~CHintSkills() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnTargetSelectionChanged(Agent::IAgent* previous) override;
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void StopSelection();
+
+    AgentSelection::IAgentSelection* m_selection = nullptr;
 };
 
 constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;
