@@ -13,6 +13,9 @@
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
+#include "Game/Portal/PortalModel.h"
+#include "Game/Portal/PortalNotify.h"
+#include "Game/Portal/PortalUtil.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 #include "Services/IoSocket/IoSocket.h"
 
@@ -95,7 +98,8 @@ constexpr uint32_t SKILL_ALTERNATE = 10;
 
 class CContext final : public IExternalDeviceContext,
                        public CharClient::ICharacterNotify,
-                       public CharClient::IContextNotify {
+                       public CharClient::IContextNotify,
+                       public PortalClient::IPartyNotify {
 public:
     void Start() override;
     void Stop() override;
@@ -113,8 +117,15 @@ public:
     void OnDestroy(CharClient::ICharacter* character) override;
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
+    // PortalClient::IPartyNotify
+    void OnClientPartyJoin(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t role) override;
+    void OnPartyMemberAdd(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t role) override;
+    void OnPartyMemberRemove(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t role) override;
 
 private:
+    void AddPartyMember(const Guid& userId);
+    bool IsPartyMember(const Guid& userId) const;
+
     struct Client {
         IoSocket* socket;
         uint32_t id;
@@ -148,6 +159,9 @@ private:
     Io::CPortListenerNotify* m_listener = nullptr;
     CharClient::CContext* m_characters = nullptr;
     std::vector<CharClient::ICharacter*> m_followed;
+    PortalClient::IContext* m_portal = nullptr;
+    // The account GUIDs of the party members seen.
+    std::vector<Guid> m_party;
     std::vector<DeviceMarker> m_markers;
     int32_t m_nextHandle = 0;
     uint32_t m_heldControl = 0;
@@ -203,6 +217,8 @@ void CContext::Start() {
     if (m_characters)
         m_characters->AddNotify(this);
     FollowAll();
+    if ((m_portal = PortalModelContext()) != nullptr)
+        m_portal->AddPartyNotify(this);
     EventTimerCreate(OnTimer, 0, DEVICE_PUSH_SECONDS);
     EventRegister(EVENT_MESSAGE, OnEventMessage, 0);
 }
@@ -223,6 +239,10 @@ void CContext::Stop() {
         m_characters->RemoveNotify(this);
     m_characters = nullptr;
     m_markers.clear();
+    if (m_portal)
+        m_portal->RemovePartyNotify(this);
+    m_portal = nullptr;
+    m_party.clear();
     EventTimerDestroy(OnTimer, 0);
     EventUnregister(EVENT_MESSAGE, OnEventMessage);
     CCritSectLock lock(m_lock);
@@ -430,6 +450,9 @@ void CContext::SendCharacter(CharClient::ICharacter* character, uint32_t type) {
             record.healthA = health->GetCurrentValue();
             record.healthB = health->GetMaxValue();
         }
+        const CharClient::CPlayer* player = character->IsPlayer() ? character->GetPlayer() : nullptr;
+        if (!isControlled && player && IsPartyMember(*player->GetUserGuid()))
+            DeviceCopyText(record.playerName, player->GetName());
         Send(&record, sizeof(record));
     } else {
         DeviceCharacterAddedRecord record{};
@@ -493,6 +516,36 @@ void CContext::OnDestroy(CharClient::ICharacter* character) {
 void CContext::OnCharacterCreated(CharClient::CCharacter* character) {
     Follow(character);
     SendCharacter(character, DEVICE_RECORD_CHARACTER_ADDED);
+}
+
+void CContext::AddPartyMember(const Guid& userId) {
+    if (!IsPartyMember(userId))
+        m_party.push_back(userId);
+}
+
+bool CContext::IsPartyMember(const Guid& userId) const {
+    return std::any_of(m_party.begin(), m_party.end(), [&](const Guid& g) { return !GuidNotEqual(g, userId); });
+}
+
+void CContext::OnClientPartyJoin(PortalClient::IChannel* channel, PortalClient::IUser*, uint32_t) {
+    if (!channel)
+        return;
+    uint32_t cursor = 0;
+    while (PortalClient::IUser* member = channel->EnumMembers(&cursor))
+        AddPartyMember(member->GetUserId());
+}
+
+void CContext::OnPartyMemberAdd(PortalClient::IChannel*, PortalClient::IUser* user, uint32_t) {
+    if (user && !user->IsClient() && user->GetStatus() != PORTAL_STATUS_OFFLINE)
+        AddPartyMember(user->GetUserId());
+}
+
+void CContext::OnPartyMemberRemove(PortalClient::IChannel*, PortalClient::IUser* user, uint32_t) {
+    if (!user)
+        return;
+    const Guid id = user->GetUserId();
+    m_party.erase(std::remove_if(m_party.begin(), m_party.end(), [&](const Guid& g) { return !GuidNotEqual(g, id); }),
+                  m_party.end());
 }
 
 IExternalDeviceContext* s_override = nullptr;

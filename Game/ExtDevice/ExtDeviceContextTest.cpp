@@ -6,6 +6,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/ExtDevice/ExtDeviceRecords.h"
 #include "Services/TimeEvent/TimeEvent.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,48 @@ TEST_F(ExtDeviceTest, ADeviceMarkerIsPlacedAnsweredAndRemovedByItsHandle) {
     memcpy(&pushed, device.Records(DEVICE_RECORD_CHARACTER)[0].data(), sizeof(pushed));
     EXPECT_EQ(DEVICE_AGENT_CONTROLLED, pushed.agent);
     EXPECT_EQ(1u, pushed.isPlayer);
+}
+
+TEST_F(ExtDeviceTest, CharactersThatComeAndGoAreAnnounced) {
+    CDevice device(ExtDeviceGetPort());
+    // A first answer: the server has taken the device into its list.
+    device.Send(Marker(-1, 1.0f, 3));
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_DEVICE_MARKER).empty(); }, &device));
+    CharTest::CFakeAgent other(12, CharTest::MonsterWord(3));
+    other.position = {5, 6, 7, 0};
+    CharClient::CCharacter* monster = m_characters->Get()->CharacterCreate(&other);
+    monster->Finalize();
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_CHARACTER_ADDED).empty(); }, &device));
+    DeviceCharacterAddedRecord added;
+    memcpy(&added, device.Records(DEVICE_RECORD_CHARACTER_ADDED)[0].data(), sizeof(added));
+    EXPECT_EQ(12, added.agent);
+    EXPECT_EQ(5.0f, added.x);
+    EXPECT_EQ(6.0f, added.y);
+    EXPECT_EQ(1u, added.isMonster);
+    m_characters->Get()->CharacterDestroy(monster);
+    ASSERT_TRUE(PumpUntil([&] { return !device.Records(DEVICE_RECORD_CHARACTER_GONE).empty(); }, &device));
+    DeviceCharacterGoneRecord gone;
+    memcpy(&gone, device.Records(DEVICE_RECORD_CHARACTER_GONE)[0].data(), sizeof(gone));
+    EXPECT_EQ(12, gone.agent);
+}
+
+// A device that sends faster than the client thread serves it loses the
+// requests past the bound, not the client's memory.
+TEST_F(ExtDeviceTest, RequestsPastTheBoundAreDropped) {
+    TestSupport::CLogLines log;
+    CDevice device(ExtDeviceGetPort());
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 70; ++i) {
+        const std::vector<uint8_t> r = Skill(1);
+        many.insert(many.end(), r.begin(), r.end());
+    }
+    device.Send(many);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return log.Has("faster than its requests are served"); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_host.calls.size() >= DEVICE_PENDING_LIMIT; }));
+    device.Send(Marker(-1, 1.0f, 3));
+    ASSERT_TRUE(PumpUntil([&] { return !m_host.calls.empty() && m_host.calls.back().rfind("marker", 0) == 0; }));
+    EXPECT_LT(m_host.calls.size(), 71u);
+    EXPECT_EQ(1u, log.Count("faster than its requests are served"));
 }
 
 TEST(ExtDeviceRecords, SplitsWholeRequestsAndStopsAtAnUnknownType) {

@@ -56,11 +56,14 @@ CContext::~CContext() {
     Free(m_adrenaline);
     Free(m_attunement);
     Free(m_levelUp);
+    Free(m_lifeForce);
     Free(m_movement);
     Free(m_death);
     Free(m_downed);
     Free(m_heal);
     Free(m_pvpCatapult);
+    Free(m_skills);
+    Free(m_traitPoints);
     Free(m_tvtScore);
     Free(m_loot);
     Free(m_mapTravel);
@@ -167,10 +170,13 @@ void CContext::RefreshHints() {
     Make(m_downed, this);
     Make(m_heal, this);
     Make(m_levelUp, this);
+    Make(m_lifeForce, this);
     Make(m_loot, this);
     Make(m_mapTravel, this);
     Make(m_movement, this);
     Make(m_pvpCatapult, this);
+    Make(m_skills, this);
+    Make(m_traitPoints, this);
     Make(m_tvtScore, this);
     if (m_state == HINT_STATE_NOT_STARTED)
         m_state = HINT_STATE_RUNNING;

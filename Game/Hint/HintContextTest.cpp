@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -430,6 +431,88 @@ TEST_F(HintTimerTest, MovementShowsAfterTwoIdleMinutesAndMovingCompletes) {
         EXPECT_EQ(1u, m_charHost.sent.size());
     }
     MovementContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, LifeForceShowsWhenTheMeterStaysFullForTwoMinutes) {
+    m_content.Add(80, u"Vlm.Common.Hint.Necromancer Life Force");
+    CharClient::CCharacter* character = Controlled();
+    auto* necro = new CharClient::CProfessionNecro(character);
+    ASSERT_TRUE(character->CreateProfession(necro));
+    necro->SetLifeForce(50.0f, 100.0f);
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    Step(3000);  // below full: polled, the tip closed each time
+    EXPECT_TRUE(std::all_of(heard.events.begin(), heard.events.end(), [](const std::string& e) { return e == "close 80"; }));
+    necro->SetLifeForce(100.0f, 100.0f);
+    heard.events.clear();
+    // The next poll finds it full; two minutes after that poll the tip comes.
+    Step(1000 + 118000);
+    EXPECT_TRUE(heard.events.empty());
+    Step(2080);
+    EXPECT_EQ((std::vector<std::string>{"show 80"}), heard.events);
+    // The profession slot completes it.
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 12u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+// A selection whose target the test sets.
+class CSelection final : public AgentSelection::IAgentSelection {
+public:
+    Agent::IAgent* GetTargetSelection() override { return target; }
+    void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { listeners.push_back(n); }
+    void UnregisterNotify(AgentSelection::IAgentSelectionNotify* n) override { std::erase(listeners, n); }
+    void Target(Agent::IAgent* agent) {
+        target = agent;
+        for (auto* n : std::vector(listeners))
+            n->OnTargetSelectionChanged(nullptr);
+    }
+    Agent::IAgent* target = nullptr;
+    std::vector<AgentSelection::IAgentSelectionNotify*> listeners;
+};
+
+TEST_F(HintTimerTest, SkillsShowTenSecondsAfterTargetingAHostileWithASkillInSlotFive) {
+    m_content.Add(90, u"Vlm.Common.Hint.Skills");
+    CharClient::CCharacter* character = Controlled();
+    CharTest::CFakeAgent monsterAgent(20, CharTest::MonsterWord(3));
+    CharClient::CCharacter* monster = m_characters->CharacterCreate(&monsterAgent);
+    monster->Finalize();
+    monster->NotifyAttitude(HINT_ATTITUDE_HOSTILE);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CRecorder heard;
+        CContext context;
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+        ASSERT_EQ(1u, selection.listeners.size());
+        selection.Target(&monsterAgent);
+        Step(5000);
+        selection.Target(nullptr);  // the timer goes with the target
+        Step(10040);
+        EXPECT_TRUE(heard.events.empty());
+        // Without a skill in slot 5 the tip waits for one.
+        selection.Target(&monsterAgent);
+        Step(10040);
+        EXPECT_TRUE(heard.events.empty());
+        // A skill order ending completes the hint.
+        character->Notify(&CharClient::ICharacterNotify::OnSkillEnd, nullptr, nullptr, 0u, nullptr);
+        EXPECT_TRUE(selection.listeners.empty());
+        EXPECT_EQ((std::vector<std::string>{"close 90"}), heard.events);
+        EXPECT_EQ(1u, m_charHost.sent.size());
+    }
+    AgentSelectionContextSet(nullptr);
 }
 
 }  // namespace

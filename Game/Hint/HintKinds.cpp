@@ -709,6 +709,215 @@ void CHintMovement::OnQueuedTimer(uint32_t key, IParam*) {
 }
 
 //============================================================================
+// Trait Points
+//============================================================================
+
+CHintTraitPoints::CHintTraitPoints(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Trait Points") {
+    Activate();
+}
+
+CHintTraitPoints::~CHintTraitPoints() {
+    Deactivate();
+}
+
+void CHintTraitPoints::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CPlayer* player = ControlledPlayer();
+    if (!player)
+        return;
+    m_traitMgr = player->GetTraitMgr();
+    m_traitMgr->AddNotify(this);
+    if (m_traitMgr->GetUnspentTraitPoints() > 1)
+        HintSchedule(this, 0, HINT_TRAIT_POINTS_DELAY_MS);
+}
+
+void CHintTraitPoints::Deactivate() {
+    CancelAll();
+    if (m_traitMgr)
+        m_traitMgr->RemoveNotify(this);
+    m_traitMgr = nullptr;
+}
+
+void CHintTraitPoints::OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) {
+    if (mgr != m_traitMgr || !CanShow())
+        return;
+    const uint32_t unspent = mgr->GetUnspentTraitPoints();
+    if (unspent < previousUnspent)
+        Complete();
+    else if (unspent > 1)
+        HintSchedule(this, 0, HINT_TRAIT_POINTS_DELAY_MS);
+}
+
+void CHintTraitPoints::OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) {
+    if (mgr != m_traitMgr)
+        return;
+    m_traitMgr->RemoveNotify(this);
+    m_traitMgr = nullptr;
+}
+
+void CHintTraitPoints::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0)
+        return;
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_TRAIT_POINTS_DELAY_MS);
+        return;
+    }
+    Show();
+    Cancel(0);
+}
+
+//============================================================================
+// Necromancer Life Force
+//============================================================================
+
+CHintLifeForce::CHintLifeForce(CContext* context)
+    : CHintCharacterBase(context, u"Vlm.Common.Hint.Necromancer Life Force") {
+    Activate();
+}
+
+CHintLifeForce::~CHintLifeForce() {
+    Deactivate();
+}
+
+void CHintLifeForce::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    m_context->AddNotify(this);
+    m_observingContext = true;
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (!profession || !profession->AsNecro())
+        return;
+    character->AddNotify(this);
+    m_character = character;
+    HintSchedule(this, 1, HINT_LIFE_FORCE_POLL_MS);
+}
+
+void CHintLifeForce::Deactivate() {
+    if (m_observingContext)
+        m_context->RemoveNotify(this);
+    m_observingContext = false;
+    CHintCharacterBase::Deactivate();
+}
+
+bool CHintLifeForce::Meter(float* current, float* maximum) const {
+    CharClient::CCharacter* character = static_cast<CharClient::CCharacter*>(m_character);
+    CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    CharClient::IProfessionNecro* necro = profession ? profession->AsNecro() : nullptr;
+    if (!necro)
+        return false;
+    *current = necro->GetLifeForce();
+    *maximum = necro->GetLifeForceMax();
+    return true;
+}
+
+void CHintLifeForce::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                                  uint32_t slot, const CharCommon::ISkillAnimationData*) {
+    if (character == m_character && slot == HINT_PROFESSION_SLOT)
+        Complete();
+}
+
+void CHintLifeForce::OnQueuedTimer(uint32_t key, IParam*) {
+    if (IsComplete()) {
+        Complete();
+        return;
+    }
+    float current = 0.0f, maximum = 0.0f;
+    if (!Meter(&current, &maximum))
+        return;
+    const bool full = current == maximum;
+    if (key == 1) {
+        if (full) {
+            if (!HasKey(0))
+                HintSchedule(this, 0, HINT_LIFE_FORCE_FULL_MS);
+        } else {
+            Hide();
+            HintSchedule(this, 1, HINT_LIFE_FORCE_POLL_MS);
+        }
+        return;
+    }
+    if (!full) {
+        CancelAll();
+        HintSchedule(this, 1, HINT_LIFE_FORCE_POLL_MS);
+    } else if (!CanShow()) {
+        CancelAll();
+    } else if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_LIFE_FORCE_PAUSE_MS);
+    } else {
+        Show();
+        CancelAll();
+    }
+}
+
+void CHintLifeForce::OnHintClose(uint32_t hintId) {
+    if (m_def && hintId == m_def->GetDataId() && !IsComplete() && m_character)
+        HintSchedule(this, 1, HINT_LIFE_FORCE_POLL_MS);
+}
+
+//============================================================================
+// Skills
+//============================================================================
+
+CHintSkills::CHintSkills(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Skills") {
+    Activate();
+}
+
+CHintSkills::~CHintSkills() {
+    Deactivate();
+}
+
+void CHintSkills::Activate() {
+    CHintCharacterBase::Activate();
+    if (!m_character)
+        return;
+    if ((m_selection = AgentSelectionContext()) != nullptr)
+        m_selection->RegisterNotify(this);
+}
+
+void CHintSkills::StopSelection() {
+    if (m_selection)
+        m_selection->UnregisterNotify(this);
+    m_selection = nullptr;
+}
+
+void CHintSkills::Deactivate() {
+    StopSelection();
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintSkills::OnTargetSelectionChanged(Agent::IAgent*) {
+    if (!m_character || !m_selection || !CanShow())
+        return;
+    Cancel(0);
+    Agent::IAgent* target = m_selection->GetTargetSelection();
+    if (target && m_character->GetAttitudeTowardAgent(target) == HINT_ATTITUDE_HOSTILE)
+        HintSchedule(this, 0, HINT_SKILLS_DELAY_MS);
+}
+
+void CHintSkills::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*, uint32_t,
+                             const CharCommon::ISkillAnimationData*) {
+    if (character != m_character)
+        return;
+    Deactivate();
+    m_context->CompleteHint(HintId());
+}
+
+void CHintSkills::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0 || !m_character)
+        return;
+    const CharClient::CSkillbar* skillbar = static_cast<CharClient::CCharacter*>(m_character)->GetSkillbar();
+    if (m_context->IsHintPaused() || !skillbar || !skillbar->GetSlotSkillDef(HINT_SKILLS_SLOT)) {
+        HintSchedule(this, 0, HINT_SKILLS_DELAY_MS);
+        return;
+    }
+    Show();
+    StopSelection();
+}
+
+//============================================================================
 // Looting
 //============================================================================
 

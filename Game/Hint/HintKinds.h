@@ -4,11 +4,13 @@
 
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/AgentTimer.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Char/CharTraitMgr.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Movement/MovementContext.h"
@@ -265,6 +267,70 @@ public:
 
 private:
     Movement::IContext* m_movement = nullptr;
+};
+
+constexpr uint32_t HINT_TRAIT_POINTS_DELAY_MS = 300000;
+
+// Unspent trait points: the tip after five minutes with more than one;
+// spending completes it.
+class CHintTraitPoints final : public CHintBase, public CharClient::ITraitMgrNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintTraitPoints(CContext* context);
+    ~CHintTraitPoints() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) override;
+    void OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    CharClient::CTraitMgr* m_traitMgr = nullptr;
+};
+
+constexpr uint32_t HINT_LIFE_FORCE_POLL_MS = 1000;
+constexpr uint32_t HINT_LIFE_FORCE_FULL_MS = 120000;
+constexpr uint32_t HINT_LIFE_FORCE_PAUSE_MS = 10000;
+
+// Necromancer life force: a meter that stays full for two minutes.
+class CHintLifeForce final : public CHintCharacterBase, public IHintContextNotify {
+public:
+    explicit CHintLifeForce(CContext* context);
+    ~CHintLifeForce() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+    void OnHintClose(uint32_t hintId) override;
+    void OnHintContextDestroy() override { Deactivate(); }
+
+private:
+    // The meter: false without a character, profession or meter.
+    bool Meter(float* current, float* maximum) const;
+
+    bool m_observingContext = false;
+};
+
+constexpr uint32_t HINT_SKILLS_DELAY_MS = 10000;
+constexpr uint32_t HINT_SKILLS_SLOT = 5;
+constexpr uint32_t HINT_ATTITUDE_HOSTILE = 1;
+
+// Skills: ten seconds after targeting a hostile; a skill ending completes it.
+class CHintSkills final : public CHintCharacterBase, public AgentSelection::IAgentSelectionNotify {
+public:
+    explicit CHintSkills(CContext* context);
+    ~CHintSkills() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnTargetSelectionChanged(Agent::IAgent* previous) override;
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void StopSelection();
+
+    AgentSelection::IAgentSelection* m_selection = nullptr;
 };
 
 constexpr uint32_t HINT_LOOT_SHOW_COUNT = 4;

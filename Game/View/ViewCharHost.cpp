@@ -95,6 +95,11 @@ void CCharHost::RefreshHints() {
         hints->OnHintStatusReceived();
 }
 
+void CCharHost::NotifyHint(uint32_t hintId) {
+    if (HintClient::IContext* hints = HintClientContext())
+        hints->ShowHint(hintId);
+}
+
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());

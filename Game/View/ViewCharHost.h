@@ -23,6 +23,8 @@ public:
     void SaveAccountPrefs(uint32_t delayMs) override;
     // The account's hint-status bits arrived or were cleared.
     void RefreshHints() override;
+    // The server raises a tip.
+    void NotifyHint(uint32_t hintId) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
     void SetCameraHeading(float yaw) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;

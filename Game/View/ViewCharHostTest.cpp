@@ -309,3 +309,24 @@ TEST_F(ViewCharHostCameraTest, TheControlledFacingTurnsTheCameraAndKeepsItsPitch
 }
 
 }  // namespace
+
+namespace {
+
+// The character module's hint messages reach the hint context.
+class CHintCalls final : public HintClient::CContext {
+public:
+    void OnHintStatusReceived() override { calls.push_back("status"); }
+    void ShowHint(uint32_t hintId) override { calls.push_back("show " + std::to_string(hintId)); }
+    std::vector<std::string> calls;
+};
+
+TEST(ViewCharHostHints, TheHintStatusAndTheServersTipReachTheHintContext) {
+    CHintCalls hints;
+    HintClientContextSet(&hints);
+    ViewCharHost()->RefreshHints();
+    ViewCharHost()->NotifyHint(7);
+    HintClientContextSet(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"status", "show 7"}), hints.calls);
+}
+
+}  // namespace
