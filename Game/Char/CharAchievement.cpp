@@ -130,7 +130,10 @@ void CAchievementMgr::GetCategoryTotals(int32_t categoryId, uint32_t* tierCount,
         } else if (!IsDailyCategory(categoryId) && !IsMonthlyCategory(categoryId)) {
             const CAchievementCategoryDef* category = ContentDefCast<CAchievementCategoryDef>(
                 ContentContext()->GetAchievementCategoryDef(static_cast<uint32_t>(categoryId)));
-            ASSERTMSG(category, "achievementCategoryDef");
+            // The category may come from stored or server data.
+            if (!category)
+                LogPrintf(LOG_ERROR, "CharClient: achievement category %d is not in the content (achievementCategoryDef)",
+                          categoryId);
             for (uint32_t i = 0; category && i < category->GetAchievementCount(); ++i)
                 AddTotals(category->GetAchievement(i), &totals);
         }

@@ -253,6 +253,11 @@ TEST_F(PlayerMsgsTest, AchievementsCountTiersUpToTheLastAndRecordEveryValue) {
     EXPECT_TRUE(log.Has("achievement is not known", LOG_ERROR));
     Feed(0x236, U32({4, 1, 2, 3}));
     EXPECT_EQ(6u, achievements->GetTotalPoints());
+    // A category the content does not know counts nothing.
+    uint32_t categoryTiers = 1, categoryDone = 1, categoryPoints = 1, categoryCount = 1;
+    achievements->GetCategoryTotals(987654, &categoryTiers, &categoryDone, &categoryPoints, &categoryCount);
+    EXPECT_EQ(0u, categoryTiers + categoryDone + categoryPoints + categoryCount);
+    EXPECT_TRUE(log.Has("achievement category 987654 is not in the content", LOG_ERROR));
 }
 
 class CQuantities final : public ICollectionMgrNotify {
