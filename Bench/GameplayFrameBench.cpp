@@ -49,28 +49,16 @@ void StopClient() {
         s_client->Stop();
     if (s_peers)
         s_peers->Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(s_folder, ignored);
-    StartupExit();
-    fflush(nullptr);
-    _exit(0);
+    FrameBench::LeaveProcess(s_folder);
 }
 
 // The client in the world, walked there once for the process.
 Road::CClient* Client() {
     static Road::CClient* s_started = []() -> Road::CClient* {
-        char folder[] = "/tmp/vl-bench-gameplay-XXXXXX";
-        if (!mkdtemp(folder))
+        const std::string dir = FrameBench::MakeClientHome("/tmp/vl-bench-gameplay-XXXXXX");
+        if (dir.empty())
             return nullptr;
-        const std::string dir = folder;
         s_folder = dir;
-        setenv("HOME", dir.c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        if (!getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
         StartupRun();
         s_peers = new Road::CPeers;
         if (!s_peers->WriteData(dir))

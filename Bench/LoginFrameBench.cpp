@@ -41,29 +41,16 @@ std::string s_folder;
 void StopClient() {
     if (s_started)
         s_started->Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(s_folder, ignored);
-    StartupExit();
-    fflush(nullptr);
-    _exit(0);
+    FrameBench::LeaveProcess(s_folder);
 }
 
 // The client at its login page, started once for the process.
 Road::CClient* Client() {
     static Road::CClient* s_client = [] {
-        char folder[] = "/tmp/vl-bench-login-XXXXXX";
-        if (!mkdtemp(folder))
+        const std::string dir = FrameBench::MakeClientHome("/tmp/vl-bench-login-XXXXXX");
+        if (dir.empty())
             return static_cast<Road::CClient*>(nullptr);
-        const std::string dir = folder;
         s_folder = dir;
-        setenv("HOME", dir.c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-        // The offscreen driver's display is 1024 x 768: under Xvfb with a
-        // larger screen the window gets its size.
-        if (!getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
         StartupRun();
         if (!Road::WriteArchive(dir + "/VlmDemoStream.dat"))
             return static_cast<Road::CClient*>(nullptr);

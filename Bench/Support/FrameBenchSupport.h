@@ -2,17 +2,51 @@
 // What the frame benchmarks share: the process's CPU time per frame of the
 // whole client in this process, with its UI's root frame shown or hidden.
 
+#include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace FrameBench {
 
 constexpr uint32_t FRAMES_PER_ITERATION = 30;
+
+// A fresh folder (from the mkdtemp template) as the process's home, data and
+// configuration folders, the offscreen video driver without a display (its
+// screen is 1024 x 768: under Xvfb the window gets its size), and no crash
+// report mail; empty when the folder cannot be made.
+inline std::string MakeClientHome(std::string templ) {
+    if (!mkdtemp(templ.data()))
+        return {};
+    setenv("HOME", templ.c_str(), 1);
+    setenv("XDG_DATA_HOME", (templ + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", templ.c_str(), 1);
+    if (!getenv("DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("VL_CRASH_REPORT_FLAGS", "4", 1);
+    return templ;
+}
+
+// The process leaves as the program does, without the exit-time destructors
+// that would walk the memory returned by then; the home folder goes.
+[[noreturn]] inline void LeaveProcess(const std::string& home) {
+    std::error_code ignored;
+    if (!home.empty())
+        std::filesystem::remove_all(home, ignored);
+    StartupExit();
+    fflush(nullptr);
+    _exit(0);
+}
 
 inline double ProcessCpuSeconds() {
     timespec t = {};

@@ -295,7 +295,6 @@ int32_t RecvEmblem(uintptr_t, void* received) {
 }
 
 int32_t RecvQueueBegin(uintptr_t, void* received) {
-    const MsgGroup msg = Fields<MsgGroup>(received);
     CContext* context = Context("upgrade queue begin");
     if (CGuild* guild = context ? context->GuildGetOrCreate(GroupId(received)) : nullptr)
         guild->Influence()->QueueBegin();
@@ -303,7 +302,6 @@ int32_t RecvQueueBegin(uintptr_t, void* received) {
 }
 
 int32_t RecvQueueEnd(uintptr_t, void* received) {
-    const MsgGroup msg = Fields<MsgGroup>(received);
     CContext* context = Context("upgrade queue end");
     CGuild* guild = context ? context->Find(GroupId(received)) : nullptr;
     if (guild)
