@@ -56,6 +56,9 @@ public:
     // Calls visit(data) on every observer, head to tail, with the marker walk.
     template <typename F>
     void Walk(F&& visit) {
+        // An empty list takes no cursor node (and so never allocates).
+        if (!m_head)
+            return;
         TagListIterator marker = InsertBefore(nullptr, m_head);
         while (TagListNode* node = marker.m_ptr->next) {
             TagListIterator next = InsertAfter(nullptr, node);

@@ -43,6 +43,7 @@
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/SkillProgress/SkpFrames.h"
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
@@ -102,7 +103,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         {CHILD_HINTS, Ui::Hint::HINT_TRAY_STYLE, &Ui::Hint::CHintTrayFrame::Proc, Ui::Hint::HINT_TRAY_ORDER},
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
-    Hud<CHILD_PARTY>(0x10, 300005),
+    {CHILD_PARTY, 0x10, &Ui::Party::CPartyRoot::Proc, Ui::Party::PARTY_ROOT_ORDER},
     {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
     SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, {CHILD_TARGET, 0x10, TargetFrameProc, 300006},
 };

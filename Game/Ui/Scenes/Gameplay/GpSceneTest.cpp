@@ -73,10 +73,11 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
         {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 200.0f},
-        // Nearer the bottom: at the bottom; the party goes to the top left.
-        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 768.0f},
+        // Nearer the bottom: at the bottom; the party (32 high while empty)
+        // goes to the top left.
+        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 736.0f},
         // Taller than the room between the limits: cut to exactly that room.
-        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 748.0f}, 768.0f},
+        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 748.0f}, 736.0f},
     };
     for (const auto& c : CASES) {
         Start(c.stored);

@@ -1,0 +1,265 @@
+#include "Game/Ui/Widgets/Party/Party.h"
+
+#include "Core/Common/PropContext.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Portal/PortalTestSupport.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Party;
+using PortalTest::ChannelXml;
+using PortalTest::Id;
+
+std::u16string Coded(FrameId text) {
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return CtlTest::Str(coded);
+}
+
+std::u16string Str(const wchar* coded) {
+    return coded ? std::u16string(coded) : std::u16string();
+}
+
+const char* const PARTY = "vlm:party1";
+
+// The account's portal user is Id(1), "self".
+class PartyTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        const Guid self = Id(1);
+        GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+        m_portal = std::make_unique<PortalClient::CContext>();
+        m_portal->SetSend(&m_sent);
+        PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = m_portal.get();
+    }
+    void TearDown() override {
+        CControlledFixture::TearDown();
+        PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
+        m_portal.reset();
+        GcPortalSetUserIdForTest(nullptr);
+    }
+    void User(uint8_t id, const std::string& name, const std::string& inner = "") {
+        const PortalTest::Bytes body = PortalTest::UserInfo(id, name, "", inner);
+        m_portal->OnAppEvent(GC_PORTAL_EVENT_USER_INFO, body.data(), static_cast<uint32_t>(body.size()));
+    }
+    PortalClient::IUser* Find(uint8_t id) { return m_portal->FindUser(Id(id)); }
+    PortalClient::IChannel* Channel(const char16_t* name) { return static_cast<PortalClient::IChannel*>(m_portal->FindChannel(name)); }
+    FrameId Root() {
+        const FrameId root = FrameCreate(parent, 0x10, PARTY_SCENE_CHILD, &CPartyRoot::Proc, nullptr);
+        FrameSetPlacement(root, {0, 0}, {400, 600});
+        return root;
+    }
+    FrameId List(FrameId root) { return FrameGetChild(FrameGetChild(root, CPartyRoot::CHILD_PARTY), CPartyFrame::CHILD_LIST); }
+    // The entry codes of the member frames, in the list's order.
+    std::vector<int32_t> Codes(FrameId root) {
+        std::vector<int32_t> codes;
+        const FrameId list = List(root);
+        for (FrameId item = list ? FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0) : 0; item;
+             item = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, item))
+            codes.push_back(FrameGetChildCode(item));
+        return codes;
+    }
+    PortalClient::IUser* MemberUser(FrameId root, int32_t code) {
+        PortalClient::IUser* user = nullptr;
+        if (const FrameId member = CtlFrameListGetItemFrameId(List(root), code))
+            FrameSendMsg(member, MEMBER_MSG_GET_USER, &user, nullptr);
+        return user;
+    }
+
+    TestSupport::CLogLines m_log;
+    MissionTest::CSlot m_mission;
+    PortalTest::CSendLog m_sent;
+    std::unique_ptr<PortalClient::CContext> m_portal;
+};
+
+//============================================================================
+// Column
+//============================================================================
+
+TEST_F(PartyTest, MembersKeepTheirJoiningOrderAndNeverReuseAnEntryCode) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    const FrameId root = Root();
+    ASSERT_NE(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY));
+    EXPECT_TRUE(Codes(root).empty()) << "the local player has no member frame";
+
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    User(6, "bob", ChannelXml(PARTY, 2, 3));
+    User(7, "cy", ChannelXml(PARTY, 2, 3));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), Codes(root));
+    EXPECT_EQ(Find(6), MemberUser(root, 2));
+
+    // Bob leaves and joins again: a new code, and with it another frame variant.
+    User(6, "bob", ChannelXml(PARTY, 2, 0));
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), Codes(root));
+    User(6, "bob", ChannelXml(PARTY, 2, 3));
+    EXPECT_EQ((std::vector<int32_t>{1, 3, 4}), Codes(root));
+    const FrameId bob = CtlFrameListGetItemFrameId(List(root), 4);
+    const auto* portrait = CPortraitFrame::FromFrameId(FrameGetChild(bob, CMemberFrame::CHILD_PORTRAIT));
+    ASSERT_NE(nullptr, portrait);
+    EXPECT_EQ(0u, portrait->GetVariant());
+
+    // The simple layout rebuilds the list with new codes in the channel's order.
+    PrefSetFlag(PARTY_PREF_SIMPLE_UI, 1);
+    const std::vector<int32_t> rebuilt = Codes(root);
+    ASSERT_EQ(3u, rebuilt.size());
+    EXPECT_EQ(5, rebuilt[0]);
+    const FrameId first = CtlFrameListGetItemFrameId(List(root), 5);
+    EXPECT_TRUE(FrameTestStyles(first, PARTY_STYLE_SIMPLE));
+    EXPECT_EQ(0u, FrameGetChild(first, CMemberFrame::CHILD_PORTRAIT)) << "no portrait in the simple layout";
+    EXPECT_NE(0u, FrameGetChild(first, CMemberFrame::CHILD_NAME));
+    PrefSetFlag(PARTY_PREF_SIMPLE_UI, 0);
+}
+
+TEST_F(PartyTest, LeavingThePartyTakesTheColumnAway) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    EXPECT_EQ(std::vector<int32_t>{1}, Codes(root));
+    User(1, "self", ChannelXml(PARTY, 2, 0));
+    EXPECT_EQ(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY));
+    User(1, "self", ChannelXml("vlm:party2", 2, 3));
+    EXPECT_NE(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY)) << "joining a party builds it again";
+}
+
+TEST_F(PartyTest, AnEventForAnUnlistedMemberIsLoggedAndIgnored) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    const FrameId frame = FrameGetChild(root, CPartyRoot::CHILD_PARTY);
+    auto* party = CPartyFrame::FromFrameId(frame);
+    ASSERT_NE(nullptr, party);
+    // The portal still lists Ann as a member, but her entry is gone.
+    party->OnChannelMemberRemove(Channel(u"vlm:party1"), Find(5), 3);
+    party->OnUserCharacterAdd(Find(5));
+    EXPECT_TRUE(m_log.Has("m_memberMap.Contains(key)"));
+    EXPECT_TRUE(Codes(root).empty());
+}
+
+//============================================================================
+// Requests
+//============================================================================
+
+TEST_F(PartyTest, RequestsPageThroughEveryPendingEntryAndAnswerEachByItsKind) {
+    User(1, "self", ChannelXml(PARTY, 2, 4) + ChannelXml("vlm:other", 2, 2));
+    User(9, "owner", ChannelXml("vlm:other", 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 1));  // asks to join the local party
+    User(6, "bob", ChannelXml(PARTY, 2, 2));  // invited by the local party
+    const FrameId root = Root();
+    const FrameId requests = FrameGetChild(root, CPartyRoot::CHILD_REQUESTS);
+    ASSERT_NE(0u, requests);
+    auto* object = static_cast<CRequestsFrame*>(FrameGetObject(requests));
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(3u, object->GetEntryCount());
+    EXPECT_EQ(Find(1), object->GetEntry(0).user) << "the local user's own invitation first";
+    EXPECT_EQ(Find(5), object->GetEntry(1).user);
+
+    const auto counter = [&] { return Coded(FrameGetChild(requests, CRequestsFrame::CHILD_COUNTER)); };
+    const auto number = [](uint32_t n) {
+        return Str(TextEncodeIdArgs(PARTY_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+    };
+    const auto press = [&](int32_t code) {
+        FrameNotifyRec rec = {FrameGetChild(requests, code), code, 3, 0, nullptr};
+        Send(requests, FRAME_MSG_CHILD_NOTIFY, &rec);
+    };
+    EXPECT_EQ(number(1), counter());
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
+    press(CRequestsFrame::CHILD_PREVIOUS);
+    EXPECT_EQ(number(3), counter()) << "back from the first is the last";
+    // An invitation the local party sent: only cancel.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    press(CRequestsFrame::CHILD_NEXT);
+    press(CRequestsFrame::CHILD_NEXT);
+    EXPECT_EQ(number(2), counter());
+    EXPECT_EQ(Str(TextEncodeId(48079)), Coded(FrameGetChild(requests, CRequestsFrame::CHILD_MESSAGE)));
+
+    // Accepting a join request invites the user; accepting an invitation joins.
+    m_sent.lines.clear();
+    press(CRequestsFrame::CHILD_ACCEPT);
+    ASSERT_EQ(1u, m_sent.lines.size());
+    EXPECT_NE(std::string::npos, m_sent.lines[0].find("Invite 1 [vlm:party1 self/1] /5")) << m_sent.lines[0];
+    press(CRequestsFrame::CHILD_PREVIOUS);
+    m_sent.lines.clear();
+    press(CRequestsFrame::CHILD_ACCEPT);
+    ASSERT_EQ(1u, m_sent.lines.size());
+    EXPECT_NE(std::string::npos, m_sent.lines[0].find("other")) << m_sent.lines[0];
+}
+
+TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) {
+    User(1, "self", ChannelXml("vlm:other", 2, 1));  // the local user's own join request
+    User(9, "owner", ChannelXml("vlm:other", 2, 4));
+    const FrameId root = Root();
+    const FrameId requests = FrameGetChild(root, CPartyRoot::CHILD_REQUESTS);
+    ASSERT_NE(0u, requests);
+    for (int32_t code : {CRequestsFrame::CHILD_NEXT, CRequestsFrame::CHILD_PREVIOUS, CRequestsFrame::CHILD_COUNTER})
+        EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, code))) << code;
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_EQ(Str(TextEncodeId(46648)), Coded(FrameGetChild(requests, CRequestsFrame::CHILD_MESSAGE)));
+    // The owner is the person shown.
+    const auto* portrait =
+        static_cast<CPortraitFrame*>(FrameGetObject(FrameGetChild(requests, CRequestsFrame::CHILD_PORTRAIT)));
+    ASSERT_NE(nullptr, portrait);
+    EXPECT_EQ(Find(9), portrait->GetUser());
+
+    User(1, "self", ChannelXml("vlm:other", 2, 0));
+    EXPECT_FALSE(FrameIsValid(requests));
+}
+
+//============================================================================
+// Small parts
+//============================================================================
+
+TEST(PartyParts, ProfessionIconsDownedPulseAndFrameVariants) {
+    const uint32_t icons[9] = {0, 6, 5, 12, 7, 8, 11, 10, 9};
+    for (uint32_t p = 0; p < 9; ++p)
+        EXPECT_EQ(icons[p], PartyProfessionIcon(p)) << p;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(0u, PartyProfessionIcon(9));
+        EXPECT_TRUE(log.Has("'prof'"));
+    }
+    EXPECT_EQ(111677u, PartyIconArt(1));
+    EXPECT_EQ(111337u, PartyIconArt(12));
+    const struct {
+        float phase;
+        float grey;
+    } pulse[] = {{0.0f, 0.0f}, {0.5f, 127.5f}, {0.999f, 254.745f}, {1.0f, 255.0f}, {1.5f, 127.5f}, {1.999f, 0.255f}};
+    for (const auto& c : pulse)
+        EXPECT_NEAR(c.grey, PartyDownedGrey(c.phase), 0.01f) << c.phase;
+}
+
+TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel) {
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId portrait = FrameCreate(parent, 0x130, 2, WidgetObjectProc<CPortraitFrame>, nullptr);
+    auto* object = static_cast<CPortraitFrame*>(FrameGetObject(portrait));
+    ASSERT_NE(nullptr, object);
+    const uint32_t variants[] = {1, 2, 3, 0, 1};
+    for (int32_t code = 1; code <= 5; ++code) {
+        FrameSendMsg(portrait, PORTRAIT_MSG_SET_ENTRY_CODE, &code, nullptr);
+        EXPECT_EQ(variants[code - 1], object->GetVariant()) << code;
+    }
+    FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(portrait, CPortraitFrame::CHILD_IMAGE))) << "not in the game";
+
+    const FrameId level = FrameCreate(parent, 0x10, 3, &CProfessionLevelFrame::Proc, nullptr);
+    CProfessionLevelFrame::FromFrameId(level)->SetUser(Find(5));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(level, CProfessionLevelFrame::CHILD_LEVEL)));
+    EXPECT_NE(0u, FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
+}
+
+}  // namespace
