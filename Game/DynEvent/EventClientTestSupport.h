@@ -55,7 +55,7 @@ public:
     bool IsFlagBit5Set() const override { return false; }
     bool IsFlagBit6Set() const override { return flag6; }
     bool IsTracked() const override { return tracked; }
-    const wchar* GetText2() const override { return u""; }
+    const wchar* GetText2() const override { return text2.c_str(); }
     const wchar* GetText3() const override { return text3.c_str(); }
     const wchar* GetNameText() const override { return name.c_str(); }
     uint32_t GetIconFileId() const override { return 0; }
@@ -72,7 +72,7 @@ public:
     uint32_t key;
     bool active = true, independent = true, dungeon = false, tracked = false, flag3 = false, flag4 = false,
          flag6 = false;
-    std::u16string name = u"event", text3;
+    std::u16string name = u"event", text2, text3;
     std::vector<uint32_t> objectives;
     uint32_t level = 1, state = EventClient::EVENT_STATE_ACTIVE;
 };

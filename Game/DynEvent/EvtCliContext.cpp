@@ -113,16 +113,10 @@ void CEvent::AddObjective(uint32_t uniqueId, ObjectiveClient::IObjective* object
 CContext::CContext() = default;
 
 CContext::~CContext() {
-    m_pendingPoints.clear();
-    if (!m_events.empty()) {
-        LogPrintf(LOG_ERROR, "Event: %u events left at the context's end", EventCount());
-        m_events.clear();
-    }
-    if (!m_notifyList.IsEmpty()) {
-        LogPrintf(LOG_ERROR, "Event: observers left at the context's end (!m_notifyList.Front())");
-        while (!m_notifyList.IsEmpty())
-            m_notifyList.Erase(m_notifyList.Head());
-    }
+    // A module table that ends without a game reset: observers still hear
+    // that the events are gone, so that none keeps the context.
+    if (!m_events.empty() || !m_notifyList.IsEmpty())
+        Reset();
 }
 
 CEvent* CContext::Find(uint32_t eventKey) const {

@@ -391,3 +391,27 @@ TEST_F(EventClientTest, GameResetInEitherOrderLeavesNoDanglingObserver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module table that ends without a game reset still lets observers go.
+TEST(EventClientContext, DestroyedWithEventsTellsObserversTheyAreGone) {
+    EventTest::CSlots slots;
+    void* context = EventClientContextCreate();
+    auto* events = static_cast<EventClient::CContext*>(static_cast<EventClient::IContext*>(context));
+    events->AddEvent(1, u"A", u"", 0, 0, 0);
+    struct CLeaver final : EventClient::IEventBroadcastNotify {
+        void OnEventsReset() override {
+            ++told;
+            module->RemoveNotify(this);
+        }
+        EventClient::IContext* module = nullptr;
+        int told = 0;
+    } leaver;
+    leaver.module = events;
+    events->AddNotify(&leaver);
+    EventClientContextDestroy(context);
+    EXPECT_EQ(leaver.told, 1);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include "Game/Marker/MarkerTestSupport.h"
 
+#include "Game/DynEvent/EventClientTestSupport.h"
+
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerConst.h"
 #include "Tests/Support/FloatNear.h"
@@ -163,6 +165,22 @@ TEST_F(MarkerClientTest, NameFloorAndColourFindPositionMarkersFirstAndIgnoreUnkn
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Floor Second 0>3", "Color Second"}));
     Feed(CWire(0x1f9).U32(5).TextZ(u""));
     EXPECT_EQ(Markers()->FindMarker(5)->GetName(), nullptr);
+}
+
+TEST_F(MarkerClientTest, AnEventMarkerWithoutANameShowsItsEventsSecondText) {
+    EventTest::CContext events;
+    events.Add(40).text2 = u"Defend the mill";
+    Feed(PositionMarkerAdd(5, DEF_PLAIN, MarkerCommon::MARKER_TYPE_EVENT, 0.0f, 40));
+    Feed(PositionMarkerAdd(6, DEF_PLAIN, MarkerCommon::MARKER_TYPE_EVENT, 0.0f, 41));  // no such event
+    Feed(PositionMarkerAdd(7, DEF_PLAIN, 0, 0.0f, 40));                                // not an event marker
+    IMarker* marker = Markers()->FindMarker(5);
+    EXPECT_EQ(std::u16string(marker->GetName()), u"Defend the mill");
+    EXPECT_EQ(marker->GetEventId(), 40u);
+    EXPECT_EQ(Markers()->FindMarker(6)->GetName(), nullptr);
+    EXPECT_EQ(Markers()->FindMarker(7)->GetName(), nullptr);
+    EXPECT_EQ(Markers()->FindMarker(7)->GetEventId(), 0u);
+    marker->SetName(u"Own");
+    EXPECT_EQ(std::u16string(marker->GetName()), u"Own");
 }
 
 TEST_F(MarkerClientTest, BadServerMarkersAreDroppedWithALine) {
