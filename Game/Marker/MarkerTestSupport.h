@@ -57,6 +57,8 @@ class CScope {
 public:
     CScope() {
         MarkerClientRegisterMsgs();
+        if (void* made = PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT])
+            MarkerClientContextDestroy(made);
         PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT] = MarkerClientContextCreate();
     }
     ~CScope() { MarkerClientContextDestroy(PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT]); }

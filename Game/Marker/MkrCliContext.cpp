@@ -241,9 +241,17 @@ void CMarker::Smooth(float seconds) {
 // ---------------------------------------------------------------------------
 // CContext
 
-CContext::CContext() = default;
+CContext::CContext() {
+    if ((m_characters = CharClientContext())) {
+        m_characters->RegisterNotify(this);
+        Follow(m_characters->GetControlledCharacter());
+    }
+}
 
 CContext::~CContext() {
+    Follow(nullptr);
+    if (m_characters)
+        m_characters->UnregisterNotify(this);
     Reset();
     m_notify.ForEach(&IMarkerNotify::OnMarkerContextDestroyed);
     while (!m_notify.IsEmpty())
@@ -711,6 +719,32 @@ bool CContext::SetMarkerFloor(uint32_t markerId, int32_t floor) {
         return false;
     marker->SetFloor(floor);
     return true;
+}
+
+void CContext::Follow(CharClient::ICharacter* character) {
+    if (character == m_followed)
+        return;
+    if (m_followed)
+        m_followed->RemoveNotify(this);
+    m_followed = character;
+    if (m_followed)
+        m_followed->AddNotify(this);
+}
+
+void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
+    Follow(m_characters ? m_characters->GetControlledCharacter() : nullptr);
+}
+
+void CContext::OnDisplayOptionsChanged(CharClient::ICharacter* character) {
+    if (character == m_followed)
+        Reannounce();
+}
+
+void CContext::OnDestroy(CharClient::ICharacter* character) {
+    if (character != m_followed)
+        return;
+    m_followed->RemoveNotify(this);
+    m_followed = nullptr;
 }
 
 void CContext::Reannounce() {

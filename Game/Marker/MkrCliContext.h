@@ -1,6 +1,8 @@
 #pragma once
 // The marker module's context and its markers.
 
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharNotify.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Portal/PortalNotify.h"
 #include "Services/TagList/TagList.h"
@@ -130,8 +132,13 @@ private:
 };
 
 // The portal base is what RegisterPortalNotify registers; the squad markers
-// that the party state would drop are not kept by the player yet.
-class CContext : public IContext, public PortalClient::IContextNotify {
+// that the party state would drop are not kept by the player yet. The
+// context follows the controlled character: a change of its value (its
+// display options) re-announces every shown marker.
+class CContext : public IContext,
+                 public PortalClient::IContextNotify,
+                 public CharClient::IContextNotify,
+                 public CharClient::ICharacterNotify {
 public:
     CContext();
     ~CContext() override;
@@ -160,6 +167,12 @@ public:
     void RemoveClientMarker(IMarker* marker) override;
     void RegisterPortalNotify() override;
     void Reset() override;
+
+    // CharClient::IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    // CharClient::ICharacterNotify
+    void OnDisplayOptionsChanged(CharClient::ICharacter* character) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
 
     // What the server's messages drive; false (logged) when not applied.
     struct ServerMarker {
@@ -222,7 +235,11 @@ private:
     CMarker* InsertClientMarker(std::unique_ptr<CMarker> marker);
     int32_t FloorOf(const float* position, uint32_t coordType) const;
 
+    void Follow(CharClient::ICharacter* character);
+
     uint32_t m_flags = 0;
+    CharClient::CContext* m_characters = nullptr;
+    CharClient::ICharacter* m_followed = nullptr;
     std::vector<AgentRecord> m_agentMarkers;
     std::vector<PositionEntry> m_positionMarkers;
     std::vector<ClientAgentRecord> m_clientAgentMarkers;

@@ -4,6 +4,8 @@
 
 #include "Game/Marker/MarkerTestSupport.h"
 
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 
 #include "Game/MapLayout/MlCliContext.h"
@@ -268,6 +270,45 @@ TEST_F(MarkerClientTest, FlagsAndHiddenRules) {
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Flags A 0>2", "Flags A 2>6", "Flags A 6>0"}));
     EXPECT_TRUE(Markers()->GetAgentMarker(8)->IsHidden());
     EXPECT_FALSE(Markers()->GetAgentMarker(9)->IsHidden());
+}
+
+// A new value of the controlled character makes observers see every shown
+// marker go and come back, so that they filter again; other characters' do not.
+TEST(MarkerReannounce, TheControlledCharactersValueReannouncesTheShownMarkers) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent(7, CharTest::MonsterWord(7)), other(8, CharTest::MonsterWord(7));
+    CharClient::CCharacter* controlled = characters->CharacterCreate(&agent);
+    CharClient::CCharacter* bystander = characters->CharacterCreate(&other);
+    ASSERT_NE(controlled, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    for (CharClient::CCharacter* c : {controlled, bystander}) {
+        ASSERT_TRUE(c->CreateInventory() && c->CreateCoreStats() && c->CreateHealth(100.0f, 100.0f, 0.0f) &&
+                    c->CreateEndurance(100, 100, 100) && c->Finalize());
+    }
+    characters->SetControlledCharacter(controlled);
+    MarkerTest::CContent content;
+    content.Add(DEF_PLAIN, u"Plain");
+    MarkerTest::CRecorder recorder;
+    MarkerTest::CScope scope;
+    scope.Context()->AddNotify(&recorder);
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    conn.Feed(AgentMarkerAdd(1, 30, DEF_PLAIN, 0, u"A").bytes);
+    conn.Feed(PositionMarkerAdd(2, DEF_PLAIN, 0, 0.0f).bytes);
+    recorder.Take();
+    bystander->NotifyServerDef(nullptr, 4);
+    EXPECT_TRUE(recorder.Take().empty());
+    controlled->NotifyServerDef(nullptr, 4);
+    const std::vector<std::string> told = recorder.Take();
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[0], "Removed A");
+    EXPECT_EQ(told[1], "Added A");
+    // The character going away ends the following without a word.
+    characters->SetControlledCharacter(nullptr);
+    controlled->NotifyServerDef(nullptr, 5);
+    EXPECT_TRUE(recorder.Take().empty());
+    characters->SetControlledCharacter(bystander);
+    characters->CharacterDestroy(bystander);
+    EXPECT_TRUE(recorder.Take().empty());
 }
 
 TEST(MarkerIsHidden, CategoriesDisplaysAndTeams) {
