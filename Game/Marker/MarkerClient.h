@@ -172,6 +172,7 @@ public:
     virtual void RemoveAgentClientMarkers(AgentId agent) = 0;
     // Frees a client position marker the context holds; any other does nothing.
     virtual void RemoveClientMarker(IMarker* marker) = 0;
+    // The view calls it when the game connection is made.
     virtual void RegisterPortalNotify() = 0;
     // Frees every marker without telling anyone.
     virtual void Reset() = 0;

@@ -14,7 +14,6 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Mission/MissionContext.h"
-#include "Game/Portal/PortalModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -564,24 +563,15 @@ void CContext::RemoveClientMarker(IMarker* marker) {
     ReportChange(removed.get(), nullptr, nullptr, nullptr);
 }
 
-void CContext::RegisterPortalNotify() {
-    if (m_flags & BIT_PORTAL_REGISTERED)
-        return;
-    if (PortalClient::IContext* portal = PortalModelContext()) {
-        portal->AddNotify(this);
-        m_flags |= BIT_PORTAL_REGISTERED;
-    }
-}
+// The portal's party state would drop the player's squad markers, which the
+// player record does not keep yet: there is nothing to hear, so no
+// registration is made.
+void CContext::RegisterPortalNotify() {}
 
 void CContext::Reset() {
     // The floor changers let go of their end markers before those go.
     if (auto* layout = dynamic_cast<MapLayoutClient::CContext*>(MapLayoutClientContext()))
         layout->FloorChangers().Clear();
-    if (m_flags & BIT_PORTAL_REGISTERED) {
-        if (PortalClient::IContext* portal = PortalModelContext())
-            portal->RemoveNotify(this);
-        m_flags &= ~BIT_PORTAL_REGISTERED;
-    }
     m_agentMarkers.clear();
     m_positionMarkers.clear();
     m_clientAgentMarkers.clear();

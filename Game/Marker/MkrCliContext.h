@@ -4,7 +4,6 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Marker/MarkerClient.h"
-#include "Game/Portal/PortalNotify.h"
 #include "Services/TagList/TagList.h"
 
 #include <memory>
@@ -15,9 +14,6 @@
 namespace MarkerClient {
 
 constexpr uint32_t MARKER_MEM_CATEGORY = 128;
-// The context's registrations.
-constexpr uint32_t BIT_SECTOR_REGISTERED = 1u << 0;
-constexpr uint32_t BIT_PORTAL_REGISTERED = 1u << 1;
 // Squared distance beyond which an event marker is out of range (15,000 units).
 constexpr float MARKER_EVENT_RANGE_SQUARED = 225000000.0f;
 // Definition flags.
@@ -131,12 +127,9 @@ private:
     float m_velocity[3] = {0, 0, 0};
 };
 
-// The portal base is what RegisterPortalNotify registers; the squad markers
-// that the party state would drop are not kept by the player yet. The
-// context follows the controlled character: a change of its value (its
+// The context follows the controlled character: a change of its value (its
 // display options) re-announces every shown marker.
 class CContext : public IContext,
-                 public PortalClient::IContextNotify,
                  public CharClient::IContextNotify,
                  public CharClient::ICharacterNotify {
 public:
@@ -237,7 +230,6 @@ private:
 
     void Follow(CharClient::ICharacter* character);
 
-    uint32_t m_flags = 0;
     CharClient::CContext* m_characters = nullptr;
     CharClient::ICharacter* m_followed = nullptr;
     std::vector<AgentRecord> m_agentMarkers;
