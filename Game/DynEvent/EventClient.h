@@ -1,99 +1,147 @@
 #pragma once
-// The dynamic events as the tracker reads them: the events the server
-// reports, each with its flags, name, objectives and state, and the
-// listeners told of every change. Until the event module is built the
-// built-in context knows no event.
+// Dynamic events: the happenings the server runs, each with a key, coded
+// texts, a location, objectives, flags and a state number. The context
+// lives in module slot 24 and tells its observers of every change. Client
+// thread only.
 
 #include "Core/Basics/Types.h"
+#include "Core/Common/PropContext.h"
+
+#include <vector>
 
 namespace EventClient {
 
+// The state the server gives an event the player takes part in.
 constexpr uint32_t EVENT_STATE_ACTIVE = 2;
 
-class IEvent {
-public:
-    virtual bool IsFlagBit0() const = 0;
-    // Flag bit 1 is clear and the module keeps no record for the key.
-    virtual bool IsShownInSecondList() const = 0;
-    // Flag bit 1: an event of the dungeon panel.
-    virtual bool IsDungeonEvent() const = 0;
-    virtual bool IsFlagBit2() const = 0;
-    virtual bool IsFlagBit3() const = 0;
-    virtual bool IsFlagBit4() const = 0;
-    virtual bool IsFlagBit5() const = 0;
-    virtual bool IsFlagBit6() const = 0;
-    // Flag bit 7: an event of the first list.
-    virtual bool IsShownInFirstList() const = 0;
-    virtual void Slot9() const {}
-    virtual const wchar* GetDescription() const = 0;
-    virtual const wchar* GetName() const = 0;
-    // The archive file of its icon; 0 none.
-    virtual uint32_t GetIconFileId() const = 0;
-    virtual void Slot13() const {}
-    virtual void Slot14() const {}
-    virtual void Slot15() const {}
-    virtual void Slot16() const {}
-    virtual uint32_t GetObjectiveId(uint32_t index) const = 0;
-    virtual uint32_t GetObjectiveCount() const = 0;
-    virtual uint32_t GetLevel() const = 0;
-    virtual uint32_t GetState() const = 0;
-    virtual uint32_t GetKey() const = 0;
+constexpr uint32_t EVENT_MEM_CATEGORY = 128;
 
-protected:
-    ~IEvent() = default;
+namespace LocationType {
+constexpr uint32_t CYLINDER = 0;
+constexpr uint32_t POLY = 3;
+constexpr uint32_t SPHERE = 4;
+constexpr uint32_t NONE = 5;
+}  // namespace LocationType
+
+struct LocationCylinder {
+    float position[3];
+    float values[2];
+};
+struct LocationSphere {
+    float position[3];
+    float value;
+};
+struct LocationPoly {
+    std::vector<float> points;  // x, y pairs
+    float values[2];
+    uint32_t PointCount() const { return static_cast<uint32_t>(points.size() / 2); }
 };
 
-// The event module's listeners; every operation has an empty default.
+class IEvent;
+
 class IEventBroadcastNotify {
 public:
-    virtual void OnEventSlot0(uint32_t eventKey) { (void)eventKey; }
-    // The player's result of an event: reward values a and c, coins b,
-    // participation level d (0 .. 3), success e.
-    virtual void OnEventResult(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
-        (void)eventKey, (void)a, (void)b, (void)c, (void)d, (void)e;
+    virtual void OnEventStarted(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventAnnouncement(uint32_t eventKey, uint32_t value1, uint32_t value2, uint32_t value3,
+                                     uint32_t value4, uint32_t value5) {
+        (void)eventKey, (void)value1, (void)value2, (void)value3, (void)value4, (void)value5;
     }
-    virtual void OnEventSlot2(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventModuleDestroyed() {}
-    virtual void OnEventRemoved(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventJoined(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventSlot6(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventSlot7() {}
-    virtual void OnEventSlot8() {}
+    virtual void OnEventNotice(uint32_t eventKey) { (void)eventKey; }
+    // Every event is gone; observers unregister from inside this call.
+    virtual void OnEventsReset() {}
+    virtual void OnEventStopped(uint32_t eventKey, uint32_t value) { (void)eventKey, (void)value; }
+    virtual void OnEventEntered(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventFlag4Set(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventsRefresh() {}
+    virtual void OnEventAdded(uint32_t eventKey) { (void)eventKey; }
     virtual void OnEventLeft(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventSlot10(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventSlot11() {}
-    virtual void OnEventSlot12() {}
-    virtual void OnEventDescriptionChanged(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventSlot14() {}
-    virtual void OnEventSlot15() {}
-    virtual void OnEventSlot16(uint32_t eventKey) { (void)eventKey; }
-    virtual void OnEventStateChanged(IEvent* event, uint32_t previousState, uint32_t newState) {
-        (void)event, (void)previousState, (void)newState;
+    virtual void OnEventLocationSet(uint32_t eventKey) { (void)eventKey; }
+    // Not raised by the module.
+    virtual void OnEventReserved12() {}
+    virtual void OnEventLocationMoved(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventText3Changed(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventObjectiveAdded(uint32_t eventKey, uint32_t objectiveUniqueId) {
+        (void)eventKey, (void)objectiveUniqueId;
     }
-    virtual void OnDungeonTitleChanged() {}
+    virtual void OnEventObjectiveUpdated(uint32_t eventKey, uint32_t objectiveUniqueId) {
+        (void)eventKey, (void)objectiveUniqueId;
+    }
+    virtual void OnEventNotice2(uint32_t eventKey) { (void)eventKey; }
+    virtual void OnEventStateChanged(IEvent* event, uint32_t oldState, uint32_t newState) {
+        (void)event, (void)oldState, (void)newState;
+    }
+    virtual void OnDungeonTextChanged() {}
 
 protected:
     ~IEventBroadcastNotify() = default;
 };
 
+class IEvent {
+public:
+    virtual bool IsActive() const = 0;
+    // Not a dungeon event, and no tracked event follows it.
+    virtual bool IsIndependent() const = 0;
+    virtual bool IsDungeonEvent() const = 0;
+    virtual bool IsFlagBit2Set() const = 0;
+    virtual bool IsFlagBit3Set() const = 0;
+    virtual bool IsFlagBit4Set() const = 0;
+    virtual bool IsFlagBit5Set() const = 0;
+    virtual bool IsFlagBit6Set() const = 0;
+    virtual bool IsTracked() const = 0;
+    virtual const wchar* GetText2() const = 0;
+    virtual const wchar* GetText3() const = 0;
+    virtual const wchar* GetNameText() const = 0;
+    // The archive file of its icon; 0 none.
+    virtual uint32_t GetIconFileId() const = 0;
+    virtual uint32_t GetLocationType() const = 0;
+    // Each is null unless the location is of its type.
+    virtual const LocationCylinder* GetCylinder() const = 0;
+    virtual const LocationPoly* GetPoly() const = 0;
+    virtual const LocationSphere* GetSphere() const = 0;
+    // The objective unique id at index; 0 beyond the count.
+    virtual uint32_t GetObjective(uint32_t index) const = 0;
+    virtual uint32_t GetObjectiveCount() const = 0;
+    virtual uint32_t GetValue1() const = 0;
+    virtual uint32_t GetState() const = 0;
+    virtual uint32_t GetEventKey() const = 0;
+
+protected:
+    ~IEvent() = default;
+};
+
 class IContext {
 public:
     virtual ~IContext() = default;
-    // The event after previous (null: the first), or null.
-    virtual IEvent* GetNextEvent(IEvent* previous) = 0;
-    virtual IEvent* FindEvent(uint32_t eventKey) = 0;
-    // The words of the record kept for a key, or null.
-    virtual const uint32_t* FindRecord(uint32_t eventKey) = 0;
-    virtual void Slot3() {}
+    // The event at index in key order, advancing index; null at the end.
+    virtual IEvent* GetNextEvent(uint32_t& index) = 0;
+    virtual IEvent* GetEvent(uint32_t eventKey) = 0;
+    // The tracked events that follow the key's event, or null.
+    virtual const std::vector<IEvent*>* GetDependentEvents(uint32_t eventKey) = 0;
+    // Deletes every event and tells OnEventsReset.
+    virtual void Reset() = 0;
     virtual void AddNotify(IEventBroadcastNotify* notify) = 0;
     virtual void RemoveNotify(IEventBroadcastNotify* notify) = 0;
-    virtual void Slot6() {}
-    // The title of the dungeon panel.
-    virtual const wchar* GetDungeonTitle() = 0;
+    // Tells OnEventStateChanged when the known event's state changes.
+    virtual void SetEventState(uint32_t eventKey, uint32_t state) = 0;
+    virtual const wchar* GetDungeonText() = 0;
 };
+
+// Test seam of EventClientContext: a context in place of the slot's.
+inline IContext* s_contextOverride = nullptr;
 
 }  // namespace EventClient
 
-EventClient::IContext* EventClientContext();
-// Installs a context in place of the built-in one (null: the built-in one again).
-void EventClientContextSet(EventClient::IContext* context);
+// The event context of the thread's module table (slot 24), or null.
+inline EventClient::IContext* EventClientContext() {
+    if (EventClient::s_contextOverride)
+        return EventClient::s_contextOverride;
+    PropContext* prop = PropContextGet();
+    return prop ? static_cast<EventClient::IContext*>(prop->slot[PROP_SLOT_EVENT_CLIENT]) : nullptr;
+}
+// Installs a context in place of the slot's (null: the slot's again).
+inline void EventClientContextSet(EventClient::IContext* context) {
+    EventClient::s_contextOverride = context;
+}
+
+void* EventClientContextCreate();
+void EventClientContextDestroy(void* context);

@@ -54,7 +54,7 @@ void IDeviceHost::Jump() {
 
 MarkerClient::IMarker* IDeviceHost::AddClientMarkerByKind(const float position[3], uint32_t kind) {
     MarkerClient::IContext* markers = MarkerClientContext();
-    return markers ? markers->AddClientMarker(position, nullptr, MarkerClient::MARKER_COORD_WORLD, kind) : nullptr;
+    return markers ? markers->AddClientMarkerByKind(position, kind) : nullptr;
 }
 
 void IDeviceHost::RemoveClientMarker(MarkerClient::IMarker* marker) {

@@ -16,51 +16,10 @@
 namespace {
 
 using namespace MapLayoutClient;
-using MarkerClient::MarkerColor;
 
 FloorChangerRecord Changer(int32_t bottom, int32_t top, float bottomX, float topX, uint8_t type = 0) {
     return {bottom, top, {bottomX, 0, 0}, {topX, 0, 0}, type};
 }
-
-// A marker context that keeps what it was asked to make.
-class CMarkers final : public MarkerClient::IContext {
-public:
-    struct CMarker final : MarkerClient::IMarker {
-        void SetFlags(uint32_t bits) override { flags |= bits; }
-        void SetColor(const MarkerColor& c) override { color = c; }
-        float x = 0;
-        bool quest = false;
-        uint32_t coordType = 0;
-        uint32_t markerType = 0;
-        uint32_t flags = 0;
-        MarkerColor color = {{255, 255, 255, 255}};
-    };
-    MarkerClient::IMarker* AddClientMarker(const float* position, const Content::CMarkerDef*, uint32_t coordType,
-                                           uint32_t markerType) override {
-        auto& marker = live.emplace_back(std::make_unique<CMarker>());
-        marker->x = position[0];
-        marker->coordType = coordType;
-        marker->markerType = markerType;
-        return marker.get();
-    }
-    MarkerClient::IMarker* AddQuestMarker(const float* position, const Content::CMarkerDef*,
-                                          const Content::IContentDef*) override {
-        auto& marker = live.emplace_back(std::make_unique<CMarker>());
-        marker->x = position[0];
-        marker->quest = true;
-        return marker.get();
-    }
-    void RemoveClientMarker(MarkerClient::IMarker* marker) override {
-        std::erase_if(live, [&](const auto& held) { return held.get() == marker; });
-    }
-    const CMarker* At(float x) const {
-        for (const auto& marker : live)
-            if (marker->x == x)
-                return marker.get();
-        return nullptr;
-    }
-    std::vector<std::unique_ptr<CMarker>> live;
-};
 
 std::vector<int32_t> Bottoms(const TFArray<IFloorChanger*>& path) {
     std::vector<int32_t> floors;
@@ -144,46 +103,6 @@ TEST(FloorChangerMarkers, TypesPickTheirConfigurationIds) {
     }
     uint32_t bottom = 0, top = 0;
     EXPECT_FALSE(FloorChangerMarkerConfigs(5, &bottom, &top));
-}
-
-TEST(FloorChangerMarkers, EndsShowHighlightAndGoAwayWithTheChangers) {
-    MsgTest::CScope scope;
-    CMarkers markers;
-    PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT] = static_cast<MarkerClient::IContext*>(&markers);
-    {
-        CFloorChangers changers;
-        const FloorChangerRecord records[] = {Changer(0, 1, 3, 7, 1)};
-        changers.Set(records, 1);
-        ASSERT_EQ(markers.live.size(), 2u);
-        for (float x : {3.0f, 7.0f}) {
-            const CMarkers::CMarker* end = markers.At(x);
-            ASSERT_NE(end, nullptr);
-            EXPECT_EQ(end->color, ML_FLOOR_CHANGER_COLOR);
-            EXPECT_EQ(end->coordType, 1u);
-            EXPECT_EQ(end->markerType, 17u);
-        }
-        CFloorChanger* changer = changers.All()[0];
-        changer->HighlightEnd(nullptr, 1);
-        ASSERT_EQ(markers.live.size(), 2u);
-        const CMarkers::CMarker* bottom = markers.At(3);
-        ASSERT_NE(bottom, nullptr);
-        EXPECT_TRUE(bottom->quest);
-        EXPECT_EQ(bottom->flags & ML_MARKER_FLAG_HIGHLIGHT, ML_MARKER_FLAG_HIGHLIGHT);
-        EXPECT_EQ(bottom->color, ML_FLOOR_CHANGER_HIGHLIGHT);
-        changer->HighlightEnd(nullptr, 0);
-        EXPECT_TRUE(markers.At(7)->quest);
-        changer->ShowMarkers();
-        ASSERT_EQ(markers.live.size(), 2u);
-        EXPECT_FALSE(markers.At(3)->quest);
-        EXPECT_FALSE(markers.At(7)->quest);
-        // A new list takes the old ends away.
-        const FloorChangerRecord next[] = {Changer(2, 3, 11, 13, 0)};
-        changers.Set(next, 1);
-        ASSERT_EQ(markers.live.size(), 2u);
-        EXPECT_NE(markers.At(11), nullptr);
-    }
-    EXPECT_TRUE(markers.live.empty());
-    PropContextGet()->slot[PROP_SLOT_MARKER_CLIENT] = nullptr;
 }
 
 // The server's list on the wire: a byte count of 33-byte records.

@@ -40,7 +40,7 @@
 #include "Game/Instance/InsCliContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
-#include "Game/Marker/MarkerContext.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
@@ -271,7 +271,8 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
             }
             {
                 CZone zone("ViewAdvanceMarker");
-                MarkerContext()->Advance(game, unscaled);
+                if (MarkerClient::IContext* markers = MarkerClientContext())
+                    markers->Update(game);
             }
             {
                 CZone zone("ViewAdvaneMapLayout");

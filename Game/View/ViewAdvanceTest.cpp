@@ -59,7 +59,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceAgentView", "AgentView.Advance", "-",
         "PostProc.CloudAdvance",
         "+ViewAdvanceEffect", "Effect.Update", "-",
-        "+ViewAdvanceMarker", "Marker.Advance", "-",
+        "+ViewAdvanceMarker", "Marker.Update", "-",
         "+ViewAdvaneMapLayout", "-",
         "+ViewAdvanceWorldMapModel", "WorldMapModel.Advance", "-",
         "+ViewAdvanceWorldView", "WorldView.Advance", "-",
@@ -84,7 +84,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {
     ViewAdvanceFrame(0);
     for (const char* still : {"Movement.Advance", "Missile.Update", "Agent.CollideAdvance", "AgentSelection.Advance",
-                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Update", "Marker.Advance",
+                              "AgentView.Advance", "PostProc.CloudAdvance", "Effect.Update", "Marker.Update",
                               "WorldMapModel.Advance", "WorldView.Advance", "Instance.Advance",
                               "MinipetBattle.AdvanceBattles", "Ui.Advance", "Frame.Advance"})
         EXPECT_EQ(IndexOf(still), -1) << still;

@@ -8,6 +8,7 @@
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
@@ -79,6 +80,26 @@ void CCharHost::SaveAccountPrefs(uint32_t delayMs) {
 }
 
 // 3 in the local user's squad, 2 in its party, else 4.
+bool CCharHost::HasMarker(AgentId agentId, uint32_t kind) {
+    MarkerClient::IContext* markers = MarkerClientContext();
+    return markers && markers->HasAgentClientMarker(agentId, kind);
+}
+
+void CCharHost::AddMarker(AgentId agentId, uint32_t kind, uint32_t value) {
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->AddAgentClientMarker(agentId, kind, value);
+}
+
+void CCharHost::RemoveMarker(AgentId agentId, uint32_t kind) {
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->RemoveAgentClientMarker(agentId, kind);
+}
+
+void CCharHost::RemoveAgentMarkers(AgentId agentId) {
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->RemoveAgentClientMarkers(agentId);
+}
+
 uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
     const PortalClient::IContext* portal = PortalModelContext();
     const PortalClient::IUser* user = portal ? portal->FindUserByPlayer(player) : nullptr;

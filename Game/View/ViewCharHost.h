@@ -26,6 +26,11 @@ public:
     // The server raises a tip.
     void NotifyHint(uint32_t hintId) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
+    // The characters' client markers go to the marker module.
+    bool HasMarker(AgentId agentId, uint32_t kind) override;
+    void AddMarker(AgentId agentId, uint32_t kind, uint32_t value) override;
+    void RemoveMarker(AgentId agentId, uint32_t kind) override;
+    void RemoveAgentMarkers(AgentId agentId) override;
     void SetCameraHeading(float yaw) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;
     uint32_t GetPrefValue(uint32_t value) override;

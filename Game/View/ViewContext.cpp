@@ -41,7 +41,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Conversation/ConversationClientContext.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
-#include "Game/DynEvent/DynEventContext.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
@@ -55,7 +55,7 @@
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
-#include "Game/Marker/MarkerContext.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionContext.h"
@@ -814,7 +814,8 @@ void CContext::Connect() {
     TvtClientContext()->OnConnect();
     if (MapLayoutClient::IContext* mapLayout = MapLayoutClientContext())
         mapLayout->Connect();
-    MarkerContext()->OnConnect();
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->RegisterPortalNotify();
 
     ViewGameAccountMsg msg = {};
     msg.msgId = VIEW_MSG_GAME_ACCOUNT;
@@ -850,7 +851,9 @@ void CContext::Disconnect() {
         missile->Reset();
     EmblemContext()->ReleaseAll();
     EnvironmentContext()->OnDisconnect();
-    DynEventContext()->OnDisconnect();
+    // Events leave their objectives before the objectives go.
+    if (EventClient::IContext* events = EventClientContext())
+        events->Reset();
     GadgetContext()->OnDisconnect();
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->Reset();
@@ -871,7 +874,8 @@ void CContext::Disconnect() {
     CharCreateContext()->OnDisconnect();
     AgentViewContext()->Disconnect();
     EffectClientContext()->DestroyAll();
-    MarkerContext()->OnDisconnect();
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->Reset();
     if (PointOfInterestClient::IContext* poi = PointOfInterestClientContext())
         poi->RemoveAll();
     if (SectorClient::IContext* sector = SectorClientContext())

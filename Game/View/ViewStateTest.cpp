@@ -118,7 +118,7 @@ TEST_F(ViewStateTest, JoinConnectsAndSendsTheAccountMessageBeforeTheBroadcast) {
     EXPECT_LT(sent, joined);
     // The modules learn of the connection before the message goes out.
     EXPECT_LT(IndexOf("Chat.GameJoined"), sent);
-    EXPECT_LT(IndexOf("Marker.OnConnect"), sent);
+    EXPECT_LT(IndexOf("Marker.RegisterPortalNotify"), sent);
 
     ASSERT_EQ(m_world.gc.m_sent.size(), 132u);
     uint32_t id;
@@ -156,6 +156,9 @@ TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
     EXPECT_EQ(told.back(), "Gr.FontListDestroy");
     EXPECT_EQ(told[told.size() - 2], "MinipetBattle.ClearBattles");
     EXPECT_EQ(Filter("Ui.LeaveGame").size(), 1u);
+    // Events leave their objectives' observer lists before the objectives go.
+    ASSERT_NE(IndexOf("Event.Reset"), -1);
+    EXPECT_LT(IndexOf("Event.Reset"), IndexOf("Objective.Reset"));
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
 }
 

@@ -36,7 +36,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
-#include "Game/DynEvent/DynEventContext.h"
+#include "Game/DynEvent/EvtCliContext.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
@@ -49,7 +49,7 @@
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
-#include "Game/Marker/MarkerContext.h"
+#include "Game/Marker/MkrCliContext.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionTestSupport.h"
@@ -250,6 +250,29 @@ public:
     ObjectiveClient::IObjective* GetObjective(uint32_t) override { return nullptr; }
     void Reset() override { Rec("Objective", "Reset"); }
     void RemoveAll() override {}
+};
+
+// The event module with its reset recorded.
+class CFakeEvents final : public EventClient::CContext {
+public:
+    void Reset() override {
+        Rec("Event", "Reset");
+        EventClient::CContext::Reset();
+    }
+};
+
+// The marker module with its connection, reset and advance recorded.
+class CFakeMarkers final : public MarkerClient::CContext {
+public:
+    void RegisterPortalNotify() override { Rec("Marker", "RegisterPortalNotify"); }
+    void Reset() override {
+        Rec("Marker", "Reset");
+        MarkerClient::CContext::Reset();
+    }
+    void Update(float seconds) override {
+        Rec("Marker", "Update");
+        MarkerClient::CContext::Update(seconds);
+    }
 };
 
 // A recording fake of the sector module: its reset is recorded.
@@ -913,11 +936,11 @@ struct CFakeWorld {
     TFake<MapPortal::IContext> mapPortal{"MapPortal"};
     CFakeMissile missile;
     CFakeEmblem emblem;
-    TFake<DynEvent::IContext> dynEvent{"DynEvent"};
+    CFakeEvents events;
     TFake<Gadget::IContext> gadget{"Gadget"};
     CFakeHint hint;
     CFakeInstance instance;
-    TFake<Marker::IContext> marker{"Marker"};
+    CFakeMarkers marker;
     CFakeMinipetBattle minipetBattle;
     CFakeObjective objective;
     CFakePvp pvp;
@@ -982,11 +1005,11 @@ struct CFakeWorld {
         MapPortalContextSet(On(on, &mapPortal));
         MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
-        DynEventContextSet(On(on, &dynEvent));
+        EventClientContextSet(On(on, static_cast<EventClient::IContext*>(&events)));
         GadgetContextSet(On(on, &gadget));
         HintClientContextSet(On(on, &hint));
         InstanceClientContextSet(On(on, static_cast<InstanceClient::IContext*>(&instance)));
-        MarkerContextSet(On(on, &marker));
+        MarkerClientContextSet(On(on, static_cast<MarkerClient::IContext*>(&marker)));
         MinipetBattleClientContextSet(On(on, &minipetBattle));
         ObjectiveClientContextSet(On(on, &objective));
         PvpClientContextSet(On(on, &pvp));

@@ -266,7 +266,7 @@ public:
             if (params->type < 5)
                 m_flags |= 1u << bits[params->type];
             if (params->type == TITLE_TYPE_EVENT &&
-                static_cast<const EventClient::IEvent*>(params->object)->IsShownInFirstList())
+                static_cast<const EventClient::IEvent*>(params->object)->IsTracked())
                 m_flags |= 1u << TITLE_BIT_MAJOR_EVENT;
         }
         const bool hasTitle = FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_TITLE);
@@ -366,10 +366,10 @@ private:
         switch (m_params.type) {
             case TITLE_TYPE_EVENT: {
                 const auto* event = static_cast<const EventClient::IEvent*>(m_params.object);
-                const wchar* name = UiServerTextCoded(event->GetName());
-                if (event->IsShownInFirstList() || !name)
-                    return event->GetName();
-                return TextEncodeIdArgs(event->IsFlagBit5() ? TEXT_EVENT_MAJOR : TEXT_NAMED,
+                const wchar* name = UiServerTextCoded(event->GetNameText());
+                if (event->IsTracked() || !name)
+                    return event->GetNameText();
+                return TextEncodeIdArgs(event->IsFlagBit5Set() ? TEXT_EVENT_MAJOR : TEXT_NAMED,
                                         {TextParamString(13, name)});
             }
             case TITLE_TYPE_QUEST: {
@@ -390,7 +390,7 @@ private:
 
     uint32_t RequiredLevel() const {
         if (m_params.type == TITLE_TYPE_EVENT)
-            return static_cast<const EventClient::IEvent*>(m_params.object)->GetLevel();
+            return static_cast<const EventClient::IEvent*>(m_params.object)->GetValue1();
         if (m_params.type == TITLE_TYPE_QUEST) {
             const Content::CQuestDef* def = static_cast<const CharClient::CQuest*>(m_params.object)->GetQuestDef();
             return def && def->m_Level > 0 ? static_cast<uint32_t>(def->m_Level) : 0;

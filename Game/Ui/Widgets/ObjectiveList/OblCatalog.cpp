@@ -77,10 +77,10 @@ public:
                 FrameSetZOrder(dungeon, 2);
         m_module = EventClientContext();
         if (m_module) {
-            for (EventClient::IEvent* event = m_module->GetNextEvent(nullptr); event;
-                 event = m_module->GetNextEvent(event))
-                if (event->GetState() == EventClient::EVENT_STATE_ACTIVE && event->IsFlagBit0())
-                    AddEvent(event->GetKey());
+            uint32_t index = 0;
+            while (EventClient::IEvent* event = m_module->GetNextEvent(index))
+                if (event->GetState() == EventClient::EVENT_STATE_ACTIVE && event->IsActive())
+                    AddEvent(event->GetEventKey());
             m_module->AddNotify(this);
         }
         const CharClient::CContext* chars = CharClientContext();
@@ -154,13 +154,13 @@ public:
     }
 
     // EventClient::IEventBroadcastNotify
-    void OnEventModuleDestroyed() override {
+    void OnEventsReset() override {
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
     }
-    void OnEventRemoved(uint32_t eventKey) override { RemoveEvent(eventKey); }
-    void OnEventSlot16(uint32_t eventKey) override {
+    void OnEventStopped(uint32_t eventKey, uint32_t) override { RemoveEvent(eventKey); }
+    void OnEventNotice2(uint32_t eventKey) override {
         if (const Entry* entry = Find(m_second, eventKey)) {
             if (IEventFrame* frame = OblEventFrameGet(FrameGetChild(ThisFrame(), entry->code)))
                 frame->SetCollapsed(false);
@@ -172,9 +172,9 @@ public:
         if (!event)
             return;
         if (newState == EventClient::EVENT_STATE_ACTIVE)
-            AddEvent(event->GetKey());
+            AddEvent(event->GetEventKey());
         else
-            RemoveEvent(event->GetKey());
+            RemoveEvent(event->GetEventKey());
     }
 
     // CharClient::IPlayerNotify
@@ -247,7 +247,7 @@ public:
 
     // IEventCompleteNotify
     void EventCompleteReady(uint32_t eventKey) override {
-        EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+        EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
         if (event && event->IsDungeonEvent())
             return;
         if (!FrameGetChild(ThisFrame(), OBL_CHILD_EVENT_COMPLETE))
@@ -371,12 +371,12 @@ private:
     }
 
     void AddEvent(uint32_t key) {
-        EventClient::IEvent* event = m_module ? m_module->FindEvent(key) : nullptr;
+        EventClient::IEvent* event = m_module ? m_module->GetEvent(key) : nullptr;
         if (!event) {
             LogPrintf(LOG_ERROR, "Ui: event %u, which the event module does not know, is left out of the tracker", key);
             return;
         }
-        if (event->IsShownInFirstList()) {
+        if (event->IsTracked()) {
             if (const Entry* entry = Find(m_first, key)) {
                 if (IEventFrame* frame = OblEventFrameGet(FrameGetChild(ThisFrame(), entry->code)))
                     frame->SetCollapsed(false);
@@ -385,7 +385,7 @@ private:
             const int32_t code = m_nextFirst;
             if (CreateEntry(&m_nextFirst, OBL_CHILD_EVENTS_FIRST, OBL_CHILD_EVENTS_FIRST_END, key))
                 m_first.push_back({code, key});
-        } else if (event->IsShownInSecondList() && !Find(m_second, key)) {
+        } else if (event->IsIndependent() && !Find(m_second, key)) {
             const int32_t code = m_nextSecond;
             if (CreateEntry(&m_nextSecond, OBL_CHILD_EVENTS_SECOND, OBL_CHILD_EVENTS_SECOND_END, key))
                 m_second.push_back({code, key});

@@ -85,9 +85,9 @@ TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothi
 TEST_F(OblCatalogTest, AnEventGetsOneEntryInItsListHoweverOftenItTurnsActive) {
     events.Add(5);
     EventTest::CEvent& major = events.Add(6);
-    major.first = true;
+    major.tracked = true;
     EventTest::CEvent& unlisted = events.Add(7);
-    unlisted.second = false;
+    unlisted.independent = false;
     CreateCatalog();
     EXPECT_EQ(1u, State().firstEvents);
     EXPECT_EQ(1u, State().secondEvents);
@@ -95,20 +95,20 @@ TEST_F(OblCatalogTest, AnEventGetsOneEntryInItsListHoweverOftenItTurnsActive) {
     EXPECT_EQ(OBL_CHILD_EVENTS_SECOND, OblCatalogEventCode(catalog, 5));
     EXPECT_EQ(0, OblCatalogEventCode(catalog, 7));
 
-    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(5), 1, 2); });
-    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(6), 1, 2); });
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.GetEvent(5), 1, 2); });
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.GetEvent(6), 1, 2); });
     EXPECT_EQ(1u, State().firstEvents);
     EXPECT_EQ(1u, State().secondEvents);
     // An event the module does not know, and one removed while never listed.
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot16(99); });
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventRemoved(7); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventNotice2(99); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(7, 0); });
     EXPECT_EQ(1u, State().secondEvents);
     // A state other than active removes the entry.
-    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.FindEvent(5), 2, 3); });
+    events.Tell([&](EventClient::IEventBroadcastNotify* l) { l->OnEventStateChanged(events.GetEvent(5), 2, 3); });
     EXPECT_EQ(0u, State().secondEvents);
     EXPECT_EQ(0u, FrameGetChild(catalog, OBL_CHILD_EVENTS_SECOND));
     // A new entry takes the next code.
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot16(5); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventNotice2(5); });
     EXPECT_EQ(OBL_CHILD_EVENTS_SECOND + 1, OblCatalogEventCode(catalog, 5));
     FrameDestroy(catalog);
 }
@@ -141,13 +141,13 @@ TEST_F(OblCatalogTest, ResultsQueuedTogetherShowTheNewestFirst) {
     events.Add(5).name = u"first";
     events.Add(8).name = u"second";
     CreateCatalog();
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(5, 10, 20, 30, 1, 1); });
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(8, 10, 20, 30, 2, 0); });
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventResult(8, 10, 20, 30, 0, 1); });  // no part
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventAnnouncement(5, 10, 20, 30, 1, 1); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventAnnouncement(8, 10, 20, 30, 2, 0); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventAnnouncement(8, 10, 20, 30, 0, 1); });  // no part
     EXPECT_EQ(2u, State().queuedResults);
     EXPECT_EQ(0u, FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE));
 
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot2(5); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventNotice(5); });
     FrameId shown = FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE);
     ASSERT_NE(0u, shown);
     EXPECT_EQ(8u, OblEventCompleteGetKey(shown));
@@ -155,7 +155,7 @@ TEST_F(OblCatalogTest, ResultsQueuedTogetherShowTheNewestFirst) {
     EXPECT_NE(0u, FrameGetChild(catalog, OBL_CHILD_ATTENTION));
 
     // Another ready result while one is shown waits for it.
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventSlot2(5); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventNotice(5); });
     EXPECT_EQ(8u, OblEventCompleteGetKey(FrameGetChild(catalog, OBL_CHILD_EVENT_COMPLETE)));
     Mouse(shown, FRAME_MSG_MOUSE_DOWN, 0, true);
     Mouse(shown, FRAME_MSG_MOUSE_UP, 0, true);
@@ -171,7 +171,7 @@ TEST_F(OblCatalogTest, TheJoinedLineWaitsTwentySecondsAfterLeavingTheSameEvent) 
     events.Add(6);
     CreateCatalog();
     auto joined = [&](uint32_t key) {
-        events.Tell([key](EventClient::IEventBroadcastNotify* l) { l->OnEventJoined(key); });
+        events.Tell([key](EventClient::IEventBroadcastNotify* l) { l->OnEventEntered(key); });
     };
     auto left = [&](uint32_t key) {
         events.Tell([key](EventClient::IEventBroadcastNotify* l) { l->OnEventLeft(key); });
@@ -249,7 +249,7 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     // A change of the events rebuilds the rows.
     events.events.pop_back();
     events.events.pop_back();
-    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventRemoved(6); });
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(6, 0); });
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_NE(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
     EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));

@@ -73,20 +73,20 @@ public:
     void SetEvent(EventClient::IEvent* event) {
         const FrameId self = ThisFrame();
         m_event = event;
-        m_key = event->GetKey();
-        const bool shown = event->IsFlagBit6() || event->IsFlagBit3();
-        const bool objectives = event->IsFlagBit6() ? event->IsFlagBit4() : event->IsFlagBit3();
+        m_key = event->GetEventKey();
+        const bool shown = event->IsFlagBit6Set() || event->IsFlagBit3Set();
+        const bool objectives = event->IsFlagBit6Set() ? event->IsFlagBit4Set() : event->IsFlagBit3Set();
         FrameShow(self, shown);
         if (const FrameId name = FrameGetChild(self, ROW_CHILD_NAME)) {
             FrameShow(name, shown);
-            UiSetServerText(name, event->GetName());
-            const uint32_t color = event->IsFlagBit0() ? NAME_ACTIVE : NAME_INACTIVE;
+            UiSetServerText(name, event->GetNameText());
+            const uint32_t color = event->IsActive() ? NAME_ACTIVE : NAME_INACTIVE;
             FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
             const uint32_t flags = 0x40;
             FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
             CtlTextSetStyle(name, 5);
         }
-        if (!objectives || !event->IsFlagBit0())
+        if (!objectives || !event->IsActive())
             return;
         for (int32_t code = OBL_DUNGEON_OBJECTIVE_FIRST; code < m_nextCode; ++code)
             if (const FrameId row = FrameGetChild(self, code))
@@ -94,11 +94,11 @@ public:
         m_nextCode = OBL_DUNGEON_OBJECTIVE_FIRST;
         ObjectiveClient::IContext* module = ObjectiveClientContext();
         for (uint32_t i = 0; i < event->GetObjectiveCount(); ++i) {
-            ObjectiveClient::IObjective* objective = module ? module->GetObjective(event->GetObjectiveId(i)) : nullptr;
+            ObjectiveClient::IObjective* objective = module ? module->GetObjective(event->GetObjective(i)) : nullptr;
             if (!objective) {
                 LogPrintf(LOG_ERROR,
                           "Ui: dungeon event %u lists objective %u, which the objective module does not know", m_key,
-                          event->GetObjectiveId(i));
+                          event->GetObjective(i));
                 continue;
             }
             const FrameId row = ObjectiveRowCreate(self, m_nextCode++, objective, 0);
@@ -184,8 +184,8 @@ public:
     }
 
     // EventClient::IEventBroadcastNotify
-    void OnEventSlot0(uint32_t eventKey) override {
-        EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+    void OnEventStarted(uint32_t eventKey) override {
+        EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
         if (!event) {
             LogPrintf(LOG_ERROR, "Ui: the dungeon panel hears of event %u, which the event module does not know",
                       eventKey);
@@ -194,22 +194,22 @@ public:
         if (!event->IsDungeonEvent())
             return;
         RebuildEventRows();
-        if (const wchar* name = UiServerTextCoded(event->GetName())) {
+        if (const wchar* name = UiServerTextCoded(event->GetNameText())) {
             const AnnouncementRequestRec record = {0, name, 5, 55, 0, ANNOUNCE_COLOR};
             FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
         }
     }
-    void OnEventRemoved(uint32_t) override { RebuildEventRows(); }
-    void OnEventJoined(uint32_t) override { RebuildEventRows(); }
-    void OnEventSlot6(uint32_t) override { RebuildEventRows(); }
+    void OnEventStopped(uint32_t, uint32_t) override { RebuildEventRows(); }
+    void OnEventEntered(uint32_t) override { RebuildEventRows(); }
+    void OnEventFlag4Set(uint32_t) override { RebuildEventRows(); }
     void OnEventLeft(uint32_t) override { RebuildEventRows(); }
-    void OnEventSlot10(uint32_t) override { RebuildEventRows(); }
-    void OnEventModuleDestroyed() override {
+    void OnEventLocationSet(uint32_t) override { RebuildEventRows(); }
+    void OnEventsReset() override {
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
     }
-    void OnDungeonTitleChanged() override {
+    void OnDungeonTextChanged() override {
         UpdateTitle();
         RebuildEventRows();
         AttentionAnimationCreate(ThisFrame(), CHILD_ATTENTION, 0x200, 0);
@@ -218,7 +218,7 @@ public:
 private:
     void UpdateTitle() {
         const FrameId self = ThisFrame();
-        const wchar* text = m_module ? UiServerTextCoded(m_module->GetDungeonTitle()) : nullptr;
+        const wchar* text = m_module ? UiServerTextCoded(m_module->GetDungeonText()) : nullptr;
         if (!text)
             text = u"";
         if (const FrameId title = FrameGetChild(self, CHILD_TITLE)) {
@@ -239,9 +239,9 @@ private:
         m_nextCode = OBL_DUNGEON_ROW_FIRST;
         if (!m_module)
             return;
-        for (EventClient::IEvent* event = m_module->GetNextEvent(nullptr); event;
-             event = m_module->GetNextEvent(event)) {
-            if (!event->IsDungeonEvent() || !event->IsFlagBit0() || event->IsFlagBit2())
+        uint32_t index = 0;
+        while (EventClient::IEvent* event = m_module->GetNextEvent(index)) {
+            if (!event->IsDungeonEvent() || !event->IsActive() || event->IsFlagBit2Set())
                 continue;
             const FrameId row = FrameCreate(self, 0x30, m_nextCode++, OblDungeonEventProc, nullptr);
             if (CDungeonEvent* object = row ? CDungeonEvent::FromFrameId(row) : nullptr)

@@ -101,20 +101,20 @@ void CEventManager::ShowNext() {
     delete record;
 }
 
-void CEventManager::OnEventResult(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
-    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+void CEventManager::OnEventAnnouncement(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
     if (!event) {
         LogPrintf(LOG_ERROR, "Ui: the result of event %u, which the event module does not know", eventKey);
         return;
     }
     if (event->IsDungeonEvent() || d == 0)
         return;
-    const wchar* name = event->GetName();
+    const wchar* name = event->GetNameText();
     m_queue.Add(new EventCompleteInfo{e & 1u, b, c, a, eventKey, name ? name : u"", d});
 }
 
-void CEventManager::OnEventSlot2(uint32_t eventKey) {
-    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+void CEventManager::OnEventNotice(uint32_t eventKey) {
+    EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
     if (!event || event->IsDungeonEvent())
         return;
     for (uint32_t i = 0; i < m_queue.Count(); ++i)
@@ -125,13 +125,13 @@ void CEventManager::OnEventSlot2(uint32_t eventKey) {
         }
 }
 
-void CEventManager::OnEventModuleDestroyed() {
+void CEventManager::OnEventsReset() {
     if (m_module)
         m_module->RemoveNotify(this);
     m_module = nullptr;
 }
 
-void CEventManager::OnEventRemoved(uint32_t eventKey) {
+void CEventManager::OnEventStopped(uint32_t eventKey, uint32_t) {
     for (uint32_t i = 0; i < m_joined.Count(); ++i)
         if (m_joined[i] == eventKey) {
             m_joined.DeleteUnordered(i);
@@ -139,9 +139,9 @@ void CEventManager::OnEventRemoved(uint32_t eventKey) {
         }
 }
 
-void CEventManager::OnEventJoined(uint32_t eventKey) {
-    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
-    if (!event || !event->IsShownInSecondList())
+void CEventManager::OnEventEntered(uint32_t eventKey) {
+    EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
+    if (!event || !event->IsIndependent())
         return;
     AuPlayUiSound(SOUND_JOINED);
     if (!m_joined.Count())
@@ -153,10 +153,10 @@ void CEventManager::OnEventJoined(uint32_t eventKey) {
 }
 
 void CEventManager::OnEventLeft(uint32_t eventKey) {
-    EventClient::IEvent* event = m_module ? m_module->FindEvent(eventKey) : nullptr;
-    if (!event || !event->IsShownInSecondList())
+    EventClient::IEvent* event = m_module ? m_module->GetEvent(eventKey) : nullptr;
+    if (!event || !event->IsIndependent())
         return;
-    OnEventRemoved(eventKey);
+    OnEventStopped(eventKey, 0);
     AuPlayUiSound(SOUND_LEFT);
     const uint32_t now = TimeGetMs();
     for (uint32_t i = 0; i < m_recentlyLeft.Count(); ++i)
@@ -236,7 +236,7 @@ public:
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         const float width = query ? query->availableWidth : 280.0f;
-        const bool major = m_event && m_event->IsShownInFirstList();
+        const bool major = m_event && m_event->IsTracked();
         float height = 15.0f;
         if (const FrameId description = FrameGetChild(ThisFrame(), 4))
             height += FrameMeasureNativeSize(description, {width - (major ? 10.0f : 44.0f), 0.0f}).y + 8.0f;
@@ -275,7 +275,7 @@ public:
     }
     void SetEvent(uint32_t eventKey) override {
         const FrameId self = ThisFrame();
-        m_event = m_module ? m_module->FindEvent(eventKey) : nullptr;
+        m_event = m_module ? m_module->GetEvent(eventKey) : nullptr;
         if (!eventKey || !m_event) {
             LogPrintf(LOG_ERROR, "Ui: an event entry for event %u, which the event module does not know", eventKey);
             m_event = nullptr;
@@ -283,7 +283,7 @@ public:
         }
         m_key = eventKey;
         FrameMouseEnable(self, 0x11);
-        const bool major = m_event->IsShownInFirstList();
+        const bool major = m_event->IsTracked();
         const TitleParams params = {major ? TITLE_MAJOR : TITLE_MINOR, TITLE_TYPE_EVENT, m_event};
         if (const FrameId title = FrameCreate(self, 0x130, 1, OblTitleProc, &params))
             FrameMouseEnable(title, 0x11);
@@ -295,13 +295,13 @@ public:
     }
 
     // EventClient::IEventBroadcastNotify
-    void OnEventModuleDestroyed() override {
+    void OnEventsReset() override {
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
         m_event = nullptr;
     }
-    void OnEventDescriptionChanged(uint32_t eventKey) override {
+    void OnEventText3Changed(uint32_t eventKey) override {
         if (eventKey == m_key)
             UpdateDescription();
     }
@@ -319,7 +319,7 @@ private:
             return;
         ObjectiveClient::IContext* objectives = ObjectiveClientContext();
         for (uint32_t i = 0; i < m_event->GetObjectiveCount(); ++i) {
-            const uint32_t id = m_event->GetObjectiveId(i);
+            const uint32_t id = m_event->GetObjective(i);
             ObjectiveClient::IObjective* objective = objectives ? objectives->GetObjective(id) : nullptr;
             if (!objective) {
                 LogPrintf(LOG_ERROR, "Ui: event %u lists objective %u, which the objective module does not know", m_key,
@@ -344,7 +344,7 @@ private:
     }
 
     void UpdateDescription() {
-        const wchar* description = m_event ? m_event->GetDescription() : nullptr;
+        const wchar* description = m_event ? m_event->GetText3() : nullptr;
         if (!description || !description[0])
             return;
         FrameId text = FrameGetChild(ThisFrame(), 4);
@@ -355,7 +355,7 @@ private:
 
     void Layout(const FrameLayoutRec& rec) const {
         const FrameId self = ThisFrame();
-        const bool major = m_event && m_event->IsShownInFirstList();
+        const bool major = m_event && m_event->IsTracked();
         RectF margins = rec.content;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, major ? 10.0f : 34.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, 15.0f);
@@ -389,13 +389,13 @@ private:
     }
 
     void Build(const FrameBuildContentRec& rec) const {
-        if (!m_event || m_event->IsShownInFirstList())
+        if (!m_event || m_event->IsTracked())
             return;
         const uint32_t icon = m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON;
         OblDrawEntryIcon(ThisFrame(), icon, rec.content, {64.0f, 64.0f});
         if (!m_collapsed && m_module) {
-            const uint32_t* record = m_module->FindRecord(m_key);
-            if (!record || record[2] == 0)
+            const std::vector<EventClient::IEvent*>* dependents = m_module->GetDependentEvents(m_key);
+            if (!dependents || dependents->empty())
                 OblDrawHighlight(ThisFrame(), ART_HIGHLIGHT, rec.content, m_hovered);
         }
     }

@@ -46,11 +46,11 @@ public:
     void ShowNext();
     uint32_t QueuedCount() const { return m_queue.Count(); }
 
-    void OnEventResult(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override;
-    void OnEventSlot2(uint32_t eventKey) override;
-    void OnEventModuleDestroyed() override;
-    void OnEventRemoved(uint32_t eventKey) override;
-    void OnEventJoined(uint32_t eventKey) override;
+    void OnEventAnnouncement(uint32_t eventKey, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override;
+    void OnEventNotice(uint32_t eventKey) override;
+    void OnEventsReset() override;
+    void OnEventStopped(uint32_t eventKey, uint32_t value) override;
+    void OnEventEntered(uint32_t eventKey) override;
     void OnEventLeft(uint32_t eventKey) override;
 
 private:

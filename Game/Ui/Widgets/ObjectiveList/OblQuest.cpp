@@ -270,8 +270,8 @@ public:
         }
     }
     // EventClient::IEventBroadcastNotify
-    void OnEventSlot2(uint32_t) override { ResetCollapse(); }
-    void OnEventModuleDestroyed() override {
+    void OnEventNotice(uint32_t) override { ResetCollapse(); }
+    void OnEventsReset() override {
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
