@@ -42,7 +42,7 @@
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
-#include "Game/Gadget/GadgetContext.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintCliContext.h"
 #include "Game/Instance/InsTestSupport.h"
@@ -263,6 +263,17 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The gadget context with its reset recorded.
+class CFakeGadget : public GadgetClient::IContext {
+public:
+    GadgetClient::IGadget* GetNextGadget(uint32_t&) override { return nullptr; }
+    GadgetClient::IGadget* GetGadget(AgentId) override { return nullptr; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
+    void Reset() override { Rec("Gadget", "Reset"); }
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
 };
 
 // The external-device server with its start and stop recorded.
@@ -914,7 +925,7 @@ struct CFakeWorld {
     CFakeMissile missile;
     CFakeEmblem emblem;
     TFake<DynEvent::IContext> dynEvent{"DynEvent"};
-    TFake<Gadget::IContext> gadget{"Gadget"};
+    CFakeGadget gadget;
     CFakeHint hint;
     CFakeInstance instance;
     TFake<Marker::IContext> marker{"Marker"};
@@ -983,7 +994,7 @@ struct CFakeWorld {
         MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
         DynEventContextSet(On(on, &dynEvent));
-        GadgetContextSet(On(on, &gadget));
+        GadgetClientContextSet(On(on, &gadget));
         HintClientContextSet(On(on, &hint));
         InstanceClientContextSet(On(on, static_cast<InstanceClient::IContext*>(&instance)));
         MarkerContextSet(On(on, &marker));
