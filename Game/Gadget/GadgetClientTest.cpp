@@ -1,6 +1,7 @@
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Gadget/GadgetTestSupport.h"
+#include "Game/Loot/LootClientContext.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,89 @@ TEST(GadgetKinds, ACapturePointsTripwireAndCylinderFollowItsAttachment) {
     carried->AsCylinder()->GetHeightRange(at);
     EXPECT_FLOAT_NEAR(10.0f, at.x);
     EXPECT_FLOAT_NEAR(30.0f, at.y);
+}
+
+// A loot module with at most one lootable, for the container's agent.
+class CLoot final : public LootClient::IContext, public LootClient::ILootable {
+public:
+    CLoot() { LootClientContextSet(this); }
+    ~CLoot() override { LootClientContextSet(nullptr); }
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify* n) override { observers.push_back(n); }
+    void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(observers, n); }
+    LootClient::ILootable* FindLootableByAgent(AgentId id) override { return id == agentId ? this : nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return beingLooted ? this : nullptr; }
+    uint32_t GetCoins() const override { return 0; }
+    LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
+    uint32_t GetItemCount() const override { return 0; }
+    uint32_t GetLootType() const override { return 0; }
+    uint32_t GetOpenOnCreate() const override { return 0; }
+    AgentId GetAgentId() const override { return agentId; }
+    bool WasOpened() const override { return false; }
+    bool IsTakeAllRequested() const override { return false; }
+    bool IsLooting() const override { return beingLooted; }
+    bool IsFreeAndEmpty() const override { return false; }
+    bool GetServerState() const override { return lootable; }
+    void Close() override {}
+    void Open() override {}
+    void TakeAll() override {}
+    void TakeItem(uint32_t) override {}
+    void TakeAllMine() override {}
+    uint32_t GetId() const override { return 1; }
+    uint32_t GetOwner() const override { return 0; }
+    void EndLooting() {
+        for (LootClient::IContextNotify* n : std::vector<LootClient::IContextNotify*>(observers))
+            n->OnLootingEnded(this);
+    }
+
+    std::vector<LootClient::IContextNotify*> observers;
+    AgentId agentId = 0;
+    bool lootable = false;
+    bool beingLooted = false;
+};
+
+TEST(GadgetKinds, ALootBackedContainerFollowsTheLootModuleUntilItsLootingEnds) {
+    CScope scope;
+    CLoot loot;
+    auto container = [](uint8_t containerFlags) {
+        Bytes record = Record({.flags = GADGET_FLAG_USABLE | GADGET_FLAG_NAME_SHOWN});
+        record.push_back(containerFlags);
+        Put(&record, 0, 4);
+        return record;
+    };
+    scope.Gadget(1, GADGET_TYPE_CONTAINER, container(3));  // looted already: no registration
+    EXPECT_TRUE(loot.observers.empty());
+    CStaticAgent* agent = scope.Gadget(2, GADGET_TYPE_CONTAINER, container(2));
+    ASSERT_EQ(1u, loot.observers.size());
+    IGadget* g = scope.Get(2);
+    EXPECT_TRUE(g->AsContainer()->IsLootBacked());
+    EXPECT_EQ(nullptr, g->AsContainer()->GetKeyItemDef());
+    EXPECT_TRUE(g->IsUsable());
+    EXPECT_TRUE(g->CanInteract());
+
+    loot.agentId = 99;
+    loot.EndLooting();  // another agent's looting
+    EXPECT_EQ(1u, loot.observers.size());
+    loot.agentId = 2;
+    loot.EndLooting();
+    EXPECT_TRUE(loot.observers.empty());
+    EXPECT_FALSE(g->CanInteract());  // looted: the lootable must say it holds loot
+    loot.lootable = true;
+    EXPECT_TRUE(g->CanInteract());
+
+    // A container without loot behind it is usable while its lootable can be looted.
+    scope.Gadget(3, GADGET_TYPE_CONTAINER, container(0));
+    IGadget* plain = scope.Get(3);
+    loot.agentId = 3;
+    EXPECT_TRUE(plain->IsUsable());
+    EXPECT_TRUE(plain->IsNameShown());
+    loot.beingLooted = true;
+    EXPECT_FALSE(plain->IsUsable());
+    EXPECT_FALSE(plain->IsNameShown());
+    agent->DestroyNow();
+    EXPECT_TRUE(loot.observers.empty());
 }
 
 TEST(GadgetKinds, ATurretFacesTheFullTurnLessItsYaw) {

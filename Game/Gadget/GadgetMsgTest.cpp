@@ -1,3 +1,6 @@
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSkillMgr.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -274,6 +277,37 @@ TEST_F(GadgetMsgTest, TheTurretImageSharesItsIdWithTheTournamentRequest) {
     EXPECT_EQ(events.events, (std::vector<std::string>{"image 127", "image 6"}));
     EXPECT_EQ(TournamentClient::TOURNAMENT_MSG_REQUEST, GADGET_MSG_TURRET_IMAGE);
     EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+}
+
+TEST(GadgetSkillChallenge, AGadgetMarksItselfByThePlayersChallengeBit) {
+    CharTest::CHost host;  // registers the character messages before the connection
+    CharTest::CProgressContent progress;
+    CharTest::CContextScope chars;
+    CScope scope;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    scope.Gadget(5, 0, Record());
+    conn.Feed(Wire(GADGET_MSG_SKILL_CHALLENGE, {U32(5), U32(3)}));
+    conn.Feed(Wire(GADGET_MSG_SKILL_CHALLENGE, {U32(5), U32(3)}));  // registers once
+    EXPECT_TRUE(host.markers.empty());  // no controlled player: nothing touched
+
+    using Marker = std::pair<AgentId, uint32_t>;
+    CharClient::CPlayer* first = chars->PlayerCreate(1, u"A", CharTest::GuidOf(1));
+    CharClient::CPlayer* second = chars->PlayerCreate(2, u"B", CharTest::GuidOf(2));
+    chars->SetControlledPlayer(first);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
+    first->GetSkillMgr()->SetChallengeBit(3);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+    chars->SetControlledPlayer(second);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
+    first->GetSkillMgr()->SetChallengeBit(4);  // the previous player's manager is not followed
+    second->GetSkillMgr()->SetChallengeBit(3);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+
+    static_cast<CStaticAgent*>(AgentGet(5))->DestroyNow();
+    // The gadget left both the character module and the skill manager.
+    chars->SetControlledPlayer(first);
+    second->GetSkillMgr()->SetChallengeBit(5);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
 }
 
 }  // namespace
