@@ -1,6 +1,7 @@
 // Gadget creation records and agent orders over any bytes: the first byte
 // picks the gadget type, the second the record's length; what follows is
-// the record, then orders, each its length byte and its bytes. A second
+// the record, then orders, each its length byte and its bytes (lengths
+// are taken modulo 65: the agent world carries up to 64 bytes). A second
 // agent of the same type is made from the same record, and an attack target
 // names the first as owner. Whatever arrives, a gadget exists only for a
 // record of its kind's size, and health reads stay within [0, max].
@@ -44,7 +45,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
         return;
     const uint32_t type = TYPES[data[0] % (sizeof(TYPES) / sizeof(TYPES[0]))];
     size_t at = 2;
-    const size_t recordBytes = data[1] < size - at ? data[1] : size - at;
+    // The agent world carries records of up to 64 bytes.
+    const size_t wanted = data[1] % (AGENT_BEHAVIOR_MAX_BYTES + 1);
+    const size_t recordBytes = wanted < size - at ? wanted : size - at;
     const Bytes record(data + at, data + at + recordBytes);
     at += recordBytes;
     CScope scope;
@@ -53,7 +56,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     FUZZ_CHECK((scope.Get(1) != nullptr) == (record.size() == KindRecord(type).size()));
     CStaticAgent* target = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 1, 7));
     while (at < size) {
-        const size_t bytes = data[at] < size - at - 1 ? data[at] : size - at - 1;
+        const size_t wanted = data[at] % (AGENT_BEHAVIOR_MAX_BYTES + 1);
+        const size_t bytes = wanted < size - at - 1 ? wanted : size - at - 1;
         const Bytes order(data + at + 1, data + at + 1 + bytes);
         at += 1 + bytes;
         agent->Order(order);
