@@ -311,8 +311,8 @@ public:
     virtual Agent::IAgent* GetAttachAgent() const = 0;
     virtual AgentId GetAttachAgentId() const = 0;
     virtual uint32_t GetAttitude() const = 0;
-    // The text id of the interaction text, 0 for none.
-    virtual uint32_t GetInteractText() const = 0;
+    // The coded interaction text (in the thread's text pool), null for none.
+    virtual const wchar* GetInteractText() const = 0;
     virtual const wchar* GetTextName() const = 0;
     virtual CombatClient::ICombatant* GetCombatant() = 0;
     virtual Vec3& GetPosition(Vec3& out) const = 0;

@@ -1,4 +1,5 @@
 #include "Game/Gadget/GadgetClient.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Loot/LootClientContext.h"
@@ -67,6 +68,14 @@ public:
 private:
     IGadget* m_gadget;
 };
+
+// A coded text as a string, empty for none.
+std::u16string Coded(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+std::u16string Coded(uint32_t textId) {
+    return Coded(TextEncodeId(textId));
+}
 
 TEST(GadgetContext, TheGadgetTypePicksTheKind) {
     CScope scope;
@@ -246,7 +255,7 @@ TEST(Gadget, TheCommonRecordIsReadFieldByField) {
     EXPECT_TRUE(g->IsProp());
     EXPECT_FALSE(g->IsUsable());
     EXPECT_FLOAT_NEAR(75.5f, g->GetInteractRadius());
-    EXPECT_EQ(4321u, g->GetInteractText());
+    EXPECT_EQ(Coded(4321), Coded(g->GetInteractText()));
     EXPECT_EQ(std::u16string(u"ABCDEFGH"), std::u16string(g->GetTextName()));
     EXPECT_EQ(3u, g->GetAttitude());
     EXPECT_EQ(1u, g->GetLevel());
@@ -392,11 +401,11 @@ TEST(GadgetKinds, SwitchesAndGatesAnswerTheTextOfTheirState) {
         record.push_back(c.on ? 0 : 1);  // the opposite state; the order sets it
         CStaticAgent* agent = scope.Gadget(id, c.type, record);
         agent->Order(OrderByte(c.order, c.on ? 5 : 0));
-        EXPECT_EQ(c.expected, scope.Get(id)->GetInteractText()) << c.type << " " << int(c.on);
+        EXPECT_EQ(Coded(c.expected), Coded(scope.Get(id)->GetInteractText())) << c.type << " " << int(c.on);
         // Another kind's order goes to the base, which ignores it.
         agent->Order(OrderByte(c.order == AGENT_ORDER_GATE_OPEN ? AGENT_ORDER_LEVER_ON : AGENT_ORDER_GATE_OPEN,
                                c.on ? 0 : 1));
-        EXPECT_EQ(c.expected, scope.Get(id)->GetInteractText()) << c.type << " " << int(c.on);
+        EXPECT_EQ(Coded(c.expected), Coded(scope.Get(id)->GetInteractText())) << c.type << " " << int(c.on);
         ++id;
     }
 }

@@ -15,7 +15,7 @@ public:
     Agent::IAgent* GetAttachAgent() const override { return nullptr; }
     AgentId GetAttachAgentId() const override { return 0; }
     uint32_t GetAttitude() const override { return 3; }
-    uint32_t GetInteractText() const override { return 0; }
+    const wchar* GetInteractText() const override { return nullptr; }
     const wchar* GetTextName() const override { return u""; }
     CombatClient::ICombatant* GetCombatant() override { return nullptr; }
     Vec3& GetPosition(Vec3& out) const override {

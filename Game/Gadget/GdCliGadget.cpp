@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
@@ -258,6 +259,11 @@ bool CGadget::CanInteract() {
     if ((m_flags & GADGET_FLAG_BIT5) && !MissionHasPlayerFlag10())
         return false;
     return true;
+}
+
+const wchar* CGadget::GetInteractText() const {
+    const uint32_t textId = GetInteractTextId();
+    return textId ? TextEncodeId(textId) : nullptr;
 }
 
 uint64_t CGadget::GetSequence() {

@@ -133,7 +133,9 @@ public:
     Agent::IAgent* GetAttachAgent() const override { return m_attachAgent.Get(); }
     AgentId GetAttachAgentId() const override;
     uint32_t GetAttitude() const override { return m_attitude; }
-    uint32_t GetInteractText() const override { return m_interactText; }
+    const wchar* GetInteractText() const override;
+    // The text id behind GetInteractText, 0 for none; kinds answer their own.
+    virtual uint32_t GetInteractTextId() const { return m_interactText; }
     const wchar* GetTextName() const override { return m_textName; }
     CombatClient::ICombatant* GetCombatant() override;
     Vec3& GetPosition(Vec3& out) const override;

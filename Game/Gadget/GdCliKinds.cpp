@@ -163,9 +163,9 @@ public:
         m_isOn = fields.isOn ? 1 : 0;
     }
 
-    uint32_t GetInteractText() const override {
+    uint32_t GetInteractTextId() const override {
         const uint32_t own = m_isOn ? m_interactTextOn : m_interactTextOff;
-        return own ? own : CGadget::GetInteractText();
+        return own ? own : CGadget::GetInteractTextId();
     }
     void OnOrder(const uint8_t* data, uint32_t bytes) override {
         if (!bytes || data[0] != ORDER)
