@@ -186,6 +186,7 @@ void CContext::StoreGadget(AgentId agentId, CGadget* gadget) {
     if (CGadget* old = m_gadgets[agentId]) {
         LogPrintf(LOG_ERROR, "Gadget: agent %u made again; the old gadget goes", agentId);
         m_gadgets[agentId] = nullptr;
+        ForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
         MemDelete(old);
     }
     m_gadgets[agentId] = gadget;
@@ -196,6 +197,7 @@ void CContext::StoreAttackTarget(AgentId agentId, CGadgetAttackTarget* target) {
     if (CGadgetAttackTarget* old = m_attackTargets[agentId]) {
         LogPrintf(LOG_ERROR, "Gadget: attack target %u made again; the old one goes", agentId);
         m_attackTargets[agentId] = nullptr;
+        ForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
         MemDelete(old);
     }
     m_attackTargets[agentId] = target;
