@@ -90,8 +90,11 @@ void PropContextDestroy(PropContext* context) {
     PropContext* previous = PropContextGet();
     PropContextSet(context);
     for (uint32_t i = PROP_SLOT_MODULE_COUNT; i-- > 0;) {
-        if (s_destroyFuncs[i] && context->slot[i])
+        if (s_destroyFuncs[i] && context->slot[i]) {
             s_destroyFuncs[i](context->slot[i]);
+            // Modules torn down after this one find the slot empty.
+            context->slot[i] = nullptr;
+        }
     }
     PropContextSet(previous == context ? nullptr : previous);
 

@@ -102,6 +102,21 @@ TEST_F(PropContextTest, CreateRunsUpwardAndDestroyDownwardSkippingNullSlots) {
     EXPECT_EQ(s_calls[1].value, Token(SLOT_A));
 }
 
+void* s_seenFromA = nullptr;
+void DestroyAWatchingC(void*) {
+    s_seenFromA = PropContextGet()->slot[SLOT_C];
+}
+
+TEST_F(PropContextTest, ASlotTornDownReadsNullToTheModulesTornDownAfterIt) {
+    RegisterAll();
+    PropSetDestroyFunc(SLOT_A, DestroyAWatchingC);
+    PropContext* context = PropContextCreate(PROP_CONTEXT_INTERACTIVE);
+    ASSERT_EQ(context->slot[SLOT_C], Token(SLOT_C));
+    s_seenFromA = Token(SLOT_B);
+    PropContextDestroy(context);
+    EXPECT_EQ(s_seenFromA, nullptr);  // slot C went first
+}
+
 TEST_F(PropContextTest, DestroyingTheCurrentContextLeavesNone) {
     PropContext* context = PropContextCreate(0);
     PropContextSet(context);

@@ -4,6 +4,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Objective/ObjectiveHandlers.h"
 
 #include <algorithm>
@@ -65,6 +66,16 @@ void CObjectiveDefendGadgets::Update(uint32_t count, uint32_t value2) {
     m_count = count;
     m_value2 = value2;
     NotifyUpdated();
+}
+
+float CObjectiveDefendGadgets::GetHealthFraction() const {
+    GadgetClient::IContext* gadgets = m_trackedGadget ? GadgetClientContext() : nullptr;
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(m_trackedGadget) : nullptr;
+    if (!gadget || !gadget->IsCombatant())
+        return m_healthFraction;
+    const GadgetClient::IHealth* health = gadget->GetHealth();
+    const double max = health->GetValueMax();
+    return max > 0.0 ? static_cast<float>(health->GetValueCurr() / max) : 0.0f;
 }
 
 void CObjectiveDefendGadgets::SetTracked(uint32_t gadgetId, float healthFraction) {

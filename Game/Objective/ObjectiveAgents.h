@@ -100,8 +100,9 @@ public:
     uint32_t GetCount() const override { return m_count; }
     uint32_t GetValue2() const override { return m_value2; }
     uint32_t GetTrackedGadget() const override { return m_trackedGadget; }
-    // The gadget module gives no live health yet: the server's last value.
-    float GetHealthFraction() const override { return m_healthFraction; }
+    // The tracked gadget's live health; the server's last value while the
+    // gadget (or its health) is not known here.
+    float GetHealthFraction() const override;
     bool IsType8Or9() const override { return m_type == 8 || m_type == 9; }
     void Update(uint32_t count, uint32_t value2);
     // No notification.

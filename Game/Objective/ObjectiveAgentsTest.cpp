@@ -1,6 +1,7 @@
 // The objective kinds that follow characters and gadgets, as the server's
 // messages drive them.
 
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveTestSupport.h"
 
@@ -126,6 +127,54 @@ TEST_F(ObjectiveAgentsTest, DefendTypesSixToNineOthersAreDropped) {
     Feed(Wire(0x1b5, {U32(5), U32(3)}));
     EXPECT_EQ(Get(5)->GetTripwire()->GetValue(), 3u);
     EXPECT_EQ(Get(5)->GetTripwire()->GetValue2(), 9u);
+}
+
+// A gadget whose health the test sets.
+class CHealthyGadget final : public GadgetTest::CGadgetStub, public GadgetClient::IHealth {
+public:
+    bool IsCombatant() const override { return combatant; }
+    GadgetClient::IHealth* GetHealth() const override { return const_cast<CHealthyGadget*>(this); }
+    float GetValueCurr() const override { return curr; }
+    float GetValueMax() const override { return max; }
+    float GetValueRate() const override { return 0.0f; }
+    GadgetClient::IGadget* GetGadget() const override { return const_cast<CHealthyGadget*>(this); }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    using CGadgetStub::AddNotify;
+    using CGadgetStub::RemoveNotify;
+    bool combatant = true;
+    float curr = 0.0f;
+    float max = 0.0f;
+};
+
+TEST_F(ObjectiveAgentsTest, DefendHealthIsTheTrackedGadgetsLiveHealth) {
+    GadgetTest::CContextStub gadgets;
+    GadgetClientContextSet(&gadgets);
+    CHealthyGadget gadget;
+    Feed(Wire(0x1a3, {U32(1), U32(7), U32(3), Text{u"Defend"}, Text{u""}}));
+    Feed(Wire(0x1a2, {U32(1), U32(40), F32{0.25f}}));
+    const IObjectiveDefendGadgets* defend = Get(1)->GetDefendGadgets();
+    struct Case {
+        AgentId known;
+        bool combatant;
+        float curr, max, expected;
+    };
+    const Case cases[] = {
+        {0, true, 30, 120, 0.25f},    // not known here: the server's value
+        {40, false, 30, 120, 0.25f},  // known without health: the server's value
+        {40, true, 30, 120, 0.25f},   {40, true, 90, 120, 0.75f},
+        {40, true, 5, 0, 0.0f},       // a maximum of 0
+    };
+    for (const Case& c : cases) {
+        gadgets.Set(c.known, &gadget);
+        gadget.combatant = c.combatant;
+        gadget.curr = c.curr;
+        gadget.max = c.max;
+        EXPECT_FLOAT_NEAR(defend->GetHealthFraction(), c.expected) << c.known << " " << c.curr << "/" << c.max;
+    }
+    Feed(Wire(0x1a2, {U32(1), U32(0), F32{0.5f}}));  // no tracked gadget
+    EXPECT_FLOAT_NEAR(defend->GetHealthFraction(), 0.5f);
+    GadgetClientContextSet(nullptr);
 }
 
 }  // namespace

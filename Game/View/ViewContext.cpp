@@ -47,7 +47,7 @@
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
-#include "Game/Gadget/GadgetContext.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Instance/InsCliContext.h"
@@ -854,7 +854,8 @@ void CContext::Disconnect() {
     // Events leave their objectives before the objectives go.
     if (EventClient::IContext* events = EventClientContext())
         events->Reset();
-    GadgetContext()->OnDisconnect();
+    if (GadgetClient::IContext* gadgets = GadgetClientContext())
+        gadgets->Reset();
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->Reset();
     if (ItemClient::IContext* item = ItemClientContext())

@@ -42,7 +42,7 @@
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
-#include "Game/Gadget/GadgetContext.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Hint/HintCliContext.h"
 #include "Game/Instance/InsTestSupport.h"
@@ -286,6 +286,17 @@ public:
     void Reset() override { Rec("Sector", "Reset"); }
     void AddNotify(SectorClient::ISectorNotify*) override {}
     void RemoveNotify(SectorClient::ISectorNotify*) override {}
+};
+
+// The gadget context with its reset recorded.
+class CFakeGadget : public GadgetClient::IContext {
+public:
+    GadgetClient::IGadget* GetNextGadget(uint32_t&) override { return nullptr; }
+    GadgetClient::IGadget* GetGadget(AgentId) override { return nullptr; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
+    void Reset() override { Rec("Gadget", "Reset"); }
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
 };
 
 // The external-device server with its start and stop recorded.
@@ -937,7 +948,7 @@ struct CFakeWorld {
     CFakeMissile missile;
     CFakeEmblem emblem;
     CFakeEvents events;
-    TFake<Gadget::IContext> gadget{"Gadget"};
+    CFakeGadget gadget;
     CFakeHint hint;
     CFakeInstance instance;
     CFakeMarkers marker;
@@ -1006,7 +1017,7 @@ struct CFakeWorld {
         MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
         EventClientContextSet(On(on, static_cast<EventClient::IContext*>(&events)));
-        GadgetContextSet(On(on, &gadget));
+        GadgetClientContextSet(On(on, &gadget));
         HintClientContextSet(On(on, &hint));
         InstanceClientContextSet(On(on, static_cast<InstanceClient::IContext*>(&instance)));
         MarkerClientContextSet(On(on, static_cast<MarkerClient::IContext*>(&marker)));

@@ -16,7 +16,7 @@
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Game/AgentView/AgentViewContext.h"
-#include "Game/Gadget/GadgetContext.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
@@ -144,7 +144,11 @@ public:
     IAvAgent* ControlledCharacterAv() override { return AgentViewContext()->GetControlledAgent(); }
     Vec3 MovementHeading() override { return MovementContext()->GetFacing(); }
     Vec3 MovementMoveVector() override { return MovementContext()->GetMoveDirection(); }
-    bool GadgetCameraMayPass(uint32_t agentId) override { return GadgetContext()->CameraMayPass(agentId); }
+    bool GadgetCameraMayPass(uint32_t agentId) override {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agentId) : nullptr;
+        return gadget && gadget->IsCameraTransparent();
+    }
     bool MinipetBattle(Vec3* position, float* heading) override {
         MinipetBattleClient::IContext* battles = MinipetBattleClientContext();
         CharClient::CContext* chars = CharClientContext();

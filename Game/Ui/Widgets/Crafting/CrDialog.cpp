@@ -57,7 +57,7 @@ CCraftingDialogFrame::CCraftingDialogFrame() : CDialogBase(CRAFTING_DIALOG_ID) {
     if (selection)
         selection->RegisterNotify(this);
     Agent::IAgent* selected = selection ? selection->GetInteractionSelection() : nullptr;
-    Gadget::IContext* gadgets = GadgetContext();
+    GadgetClient::IContext* gadgets = GadgetClientContext();
     if (selected && gadgets && selected->GetAgentType() == AGENT_TYPE_GADGET) {
         GadgetClient::IGadget* gadget = gadgets->GetGadget(selected->GetAgentId());
         if (gadget && gadget->GetType() == GadgetClient::GADGET_TYPE_CRAFTING_STATION) {
@@ -126,8 +126,8 @@ void CCraftingDialogFrame::Create(const FrameParam*) {
 
 void CCraftingDialogFrame::SetStationDiscipline(uint32_t discipline) {
     m_stationDiscipline = discipline;
-    const wchar* name = m_craftingStation ? m_craftingStation->GetNameText() : nullptr;
-    if (!name && discipline < CharClient::CRAFTING_DISCIPLINES)
+    const wchar* name = m_craftingStation ? m_craftingStation->GetTextName() : nullptr;
+    if ((!name || !name[0]) && discipline < CharClient::CRAFTING_DISCIPLINES)
         name = ConstCharCraftingDisciplineGetText(discipline);
     if (const FrameId dialog = FrameGetParent(ThisFrame()); dialog && name)
         CtlDialogSetTitle(dialog, name, CTL_DIALOG_NO_KEY);
@@ -371,7 +371,7 @@ void CCraftingDialogFrame::CheckRange() {
         station->GetPosition(&a);
         me->GetPosition(&b);
         const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-        const float range = m_craftingStation->GetInteractionRange();
+        const float range = m_craftingStation->GetInteractRadius();
         inRange = dx * dx + dy * dy + dz * dz <= range * range;
     }
     if (inRange)

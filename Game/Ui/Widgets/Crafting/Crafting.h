@@ -9,7 +9,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCrafting.h"
-#include "Game/Gadget/GadgetContext.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"

@@ -11,6 +11,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
@@ -534,27 +535,27 @@ TEST_F(RecipePageTest, HoldingIncreaseRepeatsAfterHalfASecondUpToTheCraftableCou
 }
 
 // A crafting station the interaction selection holds.
-class CStation final : public GadgetClient::IGadget,
-                       public Gadget::IContext,
+class CStation final : public GadgetTest::CGadgetStub,
+                       public GadgetTest::CContextStub,
                        public AgentSelection::IAgentSelection {
 public:
     CStation() {
         agent.agentType = AGENT_TYPE_GADGET;
         agent.position = {10.0f, 0.0f, 0.0f, 0};
-        GadgetContextSet(this);
+        Set(40, this);
+        GadgetClientContextSet(this);
         AgentSelectionContextSet(this);
     }
     ~CStation() override {
-        GadgetContextSet(nullptr);
+        GadgetClientContextSet(nullptr);
         AgentSelectionContextSet(nullptr);
     }
     uint32_t GetType() const override { return GadgetClient::GADGET_TYPE_CRAFTING_STATION; }
     Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
-    const wchar* GetNameText() const override { return TextEncodeId(7777); }
-    float GetInteractionRange() const override { return 20.0f; }
+    const wchar* GetTextName() const override { return TextEncodeId(7777); }
+    float GetInteractRadius() const override { return 20.0f; }
     void AddNotify(GadgetClient::IGadgetNotify* notify) override { gadgetNotify = notify; }
     void RemoveNotify(GadgetClient::IGadgetNotify*) override { gadgetNotify = nullptr; }
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override { return agentId == 40 ? this : nullptr; }
     Agent::IAgent* GetInteractionSelection() override { return selected; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { selectionNotify = notify; }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify*) override { selectionNotify = nullptr; }
