@@ -470,26 +470,29 @@ void CControl::Paint(IPainter* painter) {
         Layout();
         m_layoutDirty = false;
     }
-    for (CControl* child = m_children.Head(); child; child = m_children.Next(child)) {
-        if (!child->m_size.cx || !child->m_size.cy)
-            continue;
-        const Rect rect{child->m_position.x, child->m_position.y, child->m_position.x + child->m_size.cx,
-                        child->m_position.y + child->m_size.cy};
-        if (!painter->IsRectVisible(&rect))
-            continue;
-        painter->PushTransform();
-        painter->Translate(&child->m_position);
-        const bool clip = (m_paintFlags & CONTROL_PAINT_CLIP_CHILDREN) != 0;
-        if (clip) {
-            painter->PushClip();
-            const Rect own{0, 0, child->m_size.cx, child->m_size.cy};
-            painter->ClipRect(&own);
-        }
-        child->Paint(painter);
-        if (clip)
-            painter->PopClip();
-        painter->PopTransform();
+    for (CControl* child = m_children.Head(); child; child = m_children.Next(child))
+        PaintChild(painter, child);
+}
+
+void CControl::PaintChild(IPainter* painter, CControl* child) {
+    if (!child->m_size.cx || !child->m_size.cy)
+        return;
+    const Rect rect{child->m_position.x, child->m_position.y, child->m_position.x + child->m_size.cx,
+                    child->m_position.y + child->m_size.cy};
+    if (!painter->IsRectVisible(&rect))
+        return;
+    painter->PushTransform();
+    painter->Translate(&child->m_position);
+    const bool clip = (m_paintFlags & CONTROL_PAINT_CLIP_CHILDREN) != 0;
+    if (clip) {
+        painter->PushClip();
+        const Rect own{0, 0, child->m_size.cx, child->m_size.cy};
+        painter->ClipRect(&own);
     }
+    child->Paint(painter);
+    if (clip)
+        painter->PopClip();
+    painter->PopTransform();
 }
 
 void CControl::OnPaletteChanged() {
@@ -511,6 +514,14 @@ void CControl::SavePrefs(Xml::IXmlNode* element) {
 
 void CControl::OnSize(Size size) {
     (void)size;
+}
+
+void CControl::Place(Point position, Size size) {
+    m_position = position;
+    size.cx = size.cx < 0 ? 0 : size.cx;
+    size.cy = size.cy < 0 ? 0 : size.cy;
+    if (size.cx != m_size.cx || size.cy != m_size.cy)
+        SetSize(size);
 }
 
 void CControl::SetSize(Size size) {
