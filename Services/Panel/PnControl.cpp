@@ -1,5 +1,6 @@
 #include "Services/Panel/PnControl.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Kits/Window/Window.h"
 #include "Services/Panel/PnWindow.h"
@@ -542,6 +543,11 @@ bool CControl::SetValueText(const wchar* text) {
 
 void CControl::RefreshValue() {
     Invalidate();
+}
+
+void PanelMakeUniqueName(char* out, uint32_t bytes) {
+    static uint32_t s_nameCounter = 0;
+    StrPrintf(out, bytes, "__%u__", s_nameCounter++);
 }
 
 }  // namespace NPanel

@@ -209,4 +209,8 @@ protected:
     int m_type;
 };
 
+// Writes a name no other control of the library was given: "__%u__" of
+// the library's name counter.
+void PanelMakeUniqueName(char* out, uint32_t bytes);
+
 }  // namespace NPanel
