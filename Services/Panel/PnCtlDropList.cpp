@@ -5,24 +5,12 @@
 #include "Kits/Window/WindowMsg.h"
 #include "Services/Panel/PnCtlList.h"
 #include "Services/Panel/PnPalette.h"
+#include "Services/Panel/PnPopup.h"
 
 #include <algorithm>
 
 namespace NPanel {
 
-namespace {
-
-// A borderless pop-up panel, owned by the control that opened it.
-class CPopupPanel : public CWindow {
-public:
-    CPopupPanel(Point at, Size size) {
-        m_position = at;
-        m_size = size;
-    }
-    int HasPublicHandle() override { return 1; }
-};
-
-}  // namespace
 
 namespace IDropList {
 
@@ -68,21 +56,8 @@ CControl* CDropList::OnMouseDown(int button, int modifiers, Point point) {
     const Size size{m_size.cx, std::min(count * LIST_ROW_HEIGHT + 4, DROP_LIST_MAX_POPUP_HEIGHT)};
     Point corner = GetRootOffset();
     corner.y += m_size.cy;
-    corner = PlacePopup(corner, size);
-
-    CControl* root = GetRoot();
-    ::CWindow* rootNative =
-        root->GetType() == CONTROL_TYPE_WINDOW ? static_cast<CWindow*>(root)->GetNativeHandle() : nullptr;
-    if (rootNative) {
-        int32_t wx = 0;
-        int32_t wy = 0;
-        rootNative->GetPosition(&wx, &wy);
-        corner.x += wx;
-        corner.y += wy;
-    }
-    CPopupPanel* popup = new CPopupPanel(corner, size);
+    CPanelPopup* popup = PanelOpenPopup(this, corner, size);
     m_popup = popup;
-    popup->CreateNativeWindow(WINDOW_FLAG_POPUP, rootNative);
 
     std::vector<const wchar*> texts;
     texts.reserve(m_items.size());
