@@ -1,7 +1,6 @@
 #include "Services/Panel/PnCtlSlider.h"
 
 #include "Core/Basics/Str.h"
-
 #include "Services/Panel/PnCtlSliderGroup.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnTestSupport.h"

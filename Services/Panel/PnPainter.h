@@ -2,8 +2,9 @@
 // The drawing layer under every tool-panel control: a painter draws into a
 // 32-bit buffer (blue, green, red, alpha; rows from the top) of one window's
 // client area (buffered) or of the whole window with its frame (unbuffered),
-// and presents it through the window. Colours are 0xAARRGGBB words; every
-// operation drops alpha except the ellipse's fill test.
+// and presents it through the window. Colours are 0xAARRGGBB words; the
+// integer operations drop alpha except the ellipse's fill test, the
+// floating-point ones blend by it.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
