@@ -26,6 +26,15 @@ struct X11 {
 
 X11 s_x11;
 
+// The 8 bits of a channel that a mask picks out of a pixel.
+uint32_t MaskedChannel(unsigned long pixel, unsigned long mask) {
+    if (!mask)
+        return 0;
+    const unsigned long value = (pixel & mask) >> __builtin_ctzl(mask);
+    const int bits = __builtin_popcountl(mask);
+    return static_cast<uint32_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits)) & 0xFF;
+}
+
 void LogUnavailable() {
     if (s_unavailableLogged)
         return;
@@ -88,10 +97,9 @@ bool WindowReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height,
     for (int32_t row = 0; row < height; ++row) {
         for (int32_t col = 0; col < width; ++col) {
             const unsigned long pixel = image->f.get_pixel(image, col, row);
-            const uint32_t r = static_cast<uint32_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask | 1));
-            const uint32_t g =
-                static_cast<uint32_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask | 1));
-            const uint32_t b = static_cast<uint32_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask | 1));
+            const uint32_t r = MaskedChannel(pixel, image->red_mask);
+            const uint32_t g = MaskedChannel(pixel, image->green_mask);
+            const uint32_t b = MaskedChannel(pixel, image->blue_mask);
             argb[row * width + col] = 0xFF000000u | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
         }
     }
