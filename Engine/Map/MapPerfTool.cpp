@@ -2,6 +2,7 @@
 
 #include "Engine/Map/MapPerfTool.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
@@ -309,15 +310,28 @@ void CMapPerfTool::Redraw() {
         m_canvas->Invalidate();
 }
 
-void CMapPerfTool::OnPaint(IPanelCanvas* canvas) {
-    const float height = canvas->Height();
+void CMapPerfTool::OnSize(NPanel::Size) {}
+
+void CMapPerfTool::OnPaint() {
+    IPanelCanvas* canvas = m_canvas;
+    if (!canvas)
+        return;
+    NPanel::Size size{};
+    canvas->GetSize(&size);
+    const float height = static_cast<float>(size.cy);
+    const float width = static_cast<float>(size.cx);
+    const auto drawText = [&](float x, float y, const char* ascii, uint32_t color) {
+        wchar wide[96];
+        StrCopyFromAscii(wide, ascii, 96);
+        canvas->DrawText(wide, {x, y}, color);
+    };
     const auto drawRun = [&](const PerfRun& run, uint32_t counter, uint32_t color) {
         const float lo = run.minimum[counter], hi = run.maximum[counter];
         const float span = hi > lo ? hi - lo : 1.0f;
         const auto y = [&](float v) { return height - (v - lo) / span * height; };
         for (size_t i = 1; i < run.samples.size(); ++i) {
             const PerfSample &a = run.samples[i - 1], &b = run.samples[i];
-            canvas->Line(XAt(a.time), y(a.counters[counter]), XAt(b.time), y(b.counters[counter]), color);
+            canvas->DrawLine({XAt(a.time), y(a.counters[counter])}, {XAt(b.time), y(b.counters[counter])}, color);
         }
     };
     char text[96];
@@ -335,19 +349,20 @@ void CMapPerfTool::OnPaint(IPanelCanvas* canvas) {
             value = sample.counters[counter];
         }
         snprintf(text, sizeof(text), "%s: %.0f", COUNTERS[counter].shortName, double(value));
-        canvas->Text(2, labelY, text, Argb(row.current));
+        drawText(2, labelY, text, Argb(row.current));
         labelY += 14;
     }
     const float cursor = XAt(m_time);
-    canvas->Line(cursor, 0, cursor, height, 0xFFFFFFFF);
+    canvas->DrawLine({cursor, 0}, {cursor, height}, 0xFFFFFFFF);
     snprintf(text, sizeof(text), "%.2f", double(m_time));
-    canvas->Text(cursor + 2, height - 14, text, 0xFFFFFFFF);
-    canvas->Text(canvas->Width() - 140, 2, ModeWord(m_mode), 0xFFFFFFFF);
+    drawText(cursor + 2, height - 14, text, 0xFFFFFFFF);
+    drawText(width - 140, 2, ModeWord(m_mode), 0xFFFFFFFF);
 }
 
-void CMapPerfTool::OnButtonDown(IPanelCanvas*, uint32_t button, uint32_t x, uint32_t) {
+void CMapPerfTool::OnMouseDown(int button, int, NPanel::Point point) {
+    const uint32_t x = point.x > 0 ? static_cast<uint32_t>(point.x) : 0;
     switch (button) {
-    case PANEL_BUTTON_LEFT:
+    case NPanel::PANEL_BUTTON_LEFT:
         if ((m_mode == PERF_MODE_IDLE || m_mode == PERF_MODE_PAUSE || m_mode == PERF_MODE_PLAYBACK) &&
             m_run.samples.size() >= 2) {
             if (m_mode == PERF_MODE_IDLE)
@@ -357,11 +372,11 @@ void CMapPerfTool::OnButtonDown(IPanelCanvas*, uint32_t button, uint32_t x, uint
             SetCameraFrom(m_run, m_time);
         }
         break;
-    case PANEL_BUTTON_RIGHT:
+    case NPanel::PANEL_BUTTON_RIGHT:
         m_panning = true;
         m_panX = x;
         break;
-    case PANEL_BUTTON_MIDDLE:
+    case NPanel::PANEL_BUTTON_MIDDLE:
         m_scroll = 0;
         m_zoom = 1;
         break;
@@ -371,14 +386,15 @@ void CMapPerfTool::OnButtonDown(IPanelCanvas*, uint32_t button, uint32_t x, uint
     Redraw();
 }
 
-void CMapPerfTool::OnButtonUp(IPanelCanvas*, uint32_t button) {
-    if (button == PANEL_BUTTON_LEFT)
+void CMapPerfTool::OnMouseUp(int button, int, NPanel::Point) {
+    if (button == NPanel::PANEL_BUTTON_LEFT)
         m_draggingTime = false;
-    else if (button == PANEL_BUTTON_RIGHT)
+    else if (button == NPanel::PANEL_BUTTON_RIGHT)
         m_panning = false;
 }
 
-void CMapPerfTool::OnMouseMove(IPanelCanvas*, uint32_t x, uint32_t) {
+void CMapPerfTool::OnMouseMove(int, NPanel::Point point) {
+    const uint32_t x = point.x > 0 ? static_cast<uint32_t>(point.x) : 0;
     if (m_draggingTime) {
         m_time = std::clamp(TimeAt(float(x)), 0.0f, m_totalTime);
         SetCameraFrom(m_run, m_time);
@@ -391,13 +407,15 @@ void CMapPerfTool::OnMouseMove(IPanelCanvas*, uint32_t x, uint32_t) {
     Redraw();
 }
 
-void CMapPerfTool::OnWheel(IPanelCanvas*, int32_t delta, uint32_t x, uint32_t) {
+bool CMapPerfTool::OnMouseWheel(int delta, int, NPanel::Point point) {
     if (!delta)
-        return;
-    const float under = TimeAt(float(x));
+        return false;
+    const float x = static_cast<float>(point.x);
+    const float under = TimeAt(x);
     m_zoom *= delta > 0 ? 1.2f : 0.8f;
-    m_scroll = under * PERF_PIXELS_PER_SECOND - float(x) / m_zoom;
+    m_scroll = under * PERF_PIXELS_PER_SECOND - x / m_zoom;
     Redraw();
+    return true;
 }
 
 bool CMapPerfTool::IsPlaying() const {

@@ -121,11 +121,12 @@ public:
     float XAt(float t) const;
 
     // The graph canvas.
-    void OnPaint(IPanelCanvas* canvas) override;
-    void OnButtonDown(IPanelCanvas* canvas, uint32_t button, uint32_t x, uint32_t y) override;
-    void OnButtonUp(IPanelCanvas* canvas, uint32_t button) override;
-    void OnMouseMove(IPanelCanvas* canvas, uint32_t x, uint32_t y) override;
-    void OnWheel(IPanelCanvas* canvas, int32_t delta, uint32_t x, uint32_t y) override;
+    void OnPaint() override;
+    void OnSize(NPanel::Size size) override;
+    void OnMouseDown(int button, int modifiers, NPanel::Point point) override;
+    void OnMouseUp(int button, int modifiers, NPanel::Point point) override;
+    void OnMouseMove(int modifiers, NPanel::Point point) override;
+    bool OnMouseWheel(int delta, int modifiers, NPanel::Point point) override;
 
     // False when the file cannot be written or read, or holds no run.
     bool Save(const wchar* path) const;

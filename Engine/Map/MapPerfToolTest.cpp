@@ -4,6 +4,8 @@
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnCanvas.h"
+#include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
@@ -273,12 +275,20 @@ TEST_F(MapPerfToolTest, FileButtonsUseThePathTheirDialogGives) {
 uint32_t Argb(const uint8_t c[4]) {
     return (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
 }
-size_t LinesIn(const std::vector<PanelDrawOp>& ops, uint32_t color) {
-    return std::count_if(ops.begin(), ops.end(),
-                         [&](const PanelDrawOp& op) { return op.kind == PanelDrawOp::LINE && op.color == color; });
+Canvas::CCanvas* Control(IPanelCanvas* canvas) {
+    return static_cast<Canvas::CCanvas*>(canvas);
 }
-bool HasText(const std::vector<PanelDrawOp>& ops, const std::string& text) {
-    return std::any_of(ops.begin(), ops.end(), [&](const PanelDrawOp& op) { return op.text == text; });
+// What the canvas paints now.
+CPanelRecordingPainter Painted(IPanelCanvas* canvas) {
+    CPanelRecordingPainter painter;
+    Control(canvas)->Paint(&painter);
+    return painter;
+}
+size_t LinesIn(const CPanelRecordingPainter& painter, uint32_t color) {
+    return painter.Count(CPanelRecordingPainter::Op::STROKE, color);
+}
+bool HasText(const CPanelRecordingPainter& painter, const std::string& text) {
+    return painter.HasText(text);
 }
 
 // The graph draws the visible rows in their colours; a recording keeps only
@@ -289,11 +299,11 @@ TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
     IPanelCanvas* canvas = tool.GetCanvas();
     canvas->Invalidate();
     const size_t segments = tool.GetRun().samples.size() - 1;
-    EXPECT_EQ(LinesIn(canvas->LastPaint(), Argb(tool.GetRow(0).current)), segments);
-    EXPECT_TRUE(HasText(canvas->LastPaint(), "Idle"));
+    EXPECT_EQ(LinesIn(Painted(canvas), Argb(tool.GetRow(0).current)), segments);
+    EXPECT_TRUE(HasText(Painted(canvas), "Idle"));
     char label[32];
     snprintf(label, sizeof(label), "fps: %.0f", double(tool.GetRun().samples.back().counters[PERF_COUNTER_FPS]));
-    EXPECT_TRUE(HasText(canvas->LastPaint(), label));  // the cursor at the end of the run
+    EXPECT_TRUE(HasText(Painted(canvas), label));  // the cursor at the end of the run
 
     const uint8_t blue[4] = {1, 2, 3, 255};
     ASSERT_TRUE(form->Toggle(u"Visible", 1));
@@ -301,9 +311,9 @@ TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
     ASSERT_TRUE(form->PickColor(u"Current", 1, blue));
     EXPECT_FALSE(form->Toggle(u"Visible", 4));
     EXPECT_EQ(tool.GetVisibleMask(), (1u << 0) | (1u << PERF_COUNTER_FPS));
-    EXPECT_EQ(LinesIn(canvas->LastPaint(), 0xFF010203), segments);
+    EXPECT_EQ(LinesIn(Painted(canvas), 0xFF010203), segments);
     snprintf(label, sizeof(label), "bc: %.0f", double(tool.GetRun().samples.back().counters[0]));
-    EXPECT_TRUE(HasText(canvas->LastPaint(), label));
+    EXPECT_TRUE(HasText(Painted(canvas), label));
 
     ASSERT_TRUE(form->ChooseAt(u"Metric", 2, int(PERF_COUNTER_FPS)));
     form->Press(u"(Rec)");
@@ -312,41 +322,41 @@ TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
     EXPECT_TRUE(tool.GetRow(2).visible);
     EXPECT_FALSE(tool.GetRow(3).visible);
     EXPECT_EQ(tool.GetVisibleMask(), 1u << PERF_COUNTER_FPS);
-    EXPECT_TRUE(HasText(canvas->LastPaint(), "*Recording*"));
+    EXPECT_TRUE(HasText(Painted(canvas), "*Recording*"));
 }
 
 // The canvas: the left button pauses and drags the time cursor, the right
 // one pans, the wheel zooms about the pointer, the middle one resets.
 TEST_F(MapPerfToolTest, TheCanvasMovesTheCursorAndTheView) {
     IPanelCanvas* canvas = tool.GetCanvas();
-    canvas->DeliverButtonDown(PANEL_BUTTON_LEFT, 20, 5);  // no run: nothing
+    Control(canvas)->OnMouseDown(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{20, 5});  // no run: nothing
     EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
-    canvas->DeliverButtonUp(PANEL_BUTTON_LEFT);
+    Control(canvas)->OnMouseUp(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{0, 0});
     Fly(61);
-    canvas->DeliverButtonDown(PANEL_BUTTON_LEFT, 20, 5);
+    Control(canvas)->OnMouseDown(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{20, 5});
     EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
     EXPECT_FLOAT_NEAR(tool.GetTime(), 1.0f);
-    canvas->DeliverMouseMove(30, 5);
+    Control(canvas)->OnMouseMove(0, NPanel::Point{30, 5});
     EXPECT_FLOAT_NEAR(tool.GetTime(), 1.5f);
-    EXPECT_TRUE(HasText(canvas->LastPaint(), "1.50"));
-    canvas->DeliverMouseMove(10000, 5);  // held at the end of the run
+    EXPECT_TRUE(HasText(Painted(canvas), "1.50"));
+    Control(canvas)->OnMouseMove(0, NPanel::Point{10000, 5});  // held at the end of the run
     EXPECT_FLOAT_NEAR(tool.GetTime(), tool.GetTotalTime());
-    canvas->DeliverButtonUp(PANEL_BUTTON_LEFT);
-    canvas->DeliverMouseMove(0, 5);
+    Control(canvas)->OnMouseUp(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{0, 0});
+    Control(canvas)->OnMouseMove(0, NPanel::Point{0, 5});
     EXPECT_FLOAT_NEAR(tool.GetTime(), tool.GetTotalTime());
 
-    canvas->DeliverWheel(1, 40, 5);
+    Control(canvas)->OnMouseWheel(1 * 120, 0, NPanel::Point{40, 5});
     EXPECT_FLOAT_NEAR(tool.GetZoom(), 1.2f);
     EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
-    canvas->DeliverWheel(-1, 40, 5);
+    Control(canvas)->OnMouseWheel(-1 * 120, 0, NPanel::Point{40, 5});
     EXPECT_NEAR(tool.GetZoom(), 0.96f, 1e-6);
     EXPECT_NEAR(tool.TimeAt(40), 2.0f, 1e-5);
-    canvas->DeliverButtonDown(PANEL_BUTTON_MIDDLE, 0, 0);
+    Control(canvas)->OnMouseDown(NPanel::PANEL_BUTTON_MIDDLE, 0, NPanel::Point{0, 0});
     EXPECT_FLOAT_NEAR(tool.GetZoom(), 1.0f);
     EXPECT_FLOAT_NEAR(tool.GetScroll(), 0.0f);
-    canvas->DeliverButtonDown(PANEL_BUTTON_RIGHT, 100, 5);
-    canvas->DeliverMouseMove(60, 5);
-    canvas->DeliverButtonUp(PANEL_BUTTON_RIGHT);
+    Control(canvas)->OnMouseDown(NPanel::PANEL_BUTTON_RIGHT, 0, NPanel::Point{100, 5});
+    Control(canvas)->OnMouseMove(0, NPanel::Point{60, 5});
+    Control(canvas)->OnMouseUp(NPanel::PANEL_BUTTON_RIGHT, 0, NPanel::Point{0, 0});
     EXPECT_NEAR(tool.TimeAt(0), 2.0f, 1e-5);
 }
 

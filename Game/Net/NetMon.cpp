@@ -17,22 +17,23 @@ namespace Gc {
 
 class CCanvas final : public IPanelCanvasNotify {
 public:
-    void OnSize(IPanelCanvas*, float width, float height) override {
+    void OnSize(NPanel::Size size) override {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        m_width = width;
-        m_height = height;
+        m_width = static_cast<float>(size.cx);
+        m_height = static_cast<float>(size.cy);
     }
-    void OnMouseMove(IPanelCanvas*, uint32_t x, uint32_t y) override {
+    void OnMouseMove(int, NPanel::Point point) override {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        m_mouseX = x;
-        m_mouseY = y;
+        m_mouseX = point.x > 0 ? static_cast<uint32_t>(point.x) : 0;
+        m_mouseY = point.y > 0 ? static_cast<uint32_t>(point.y) : 0;
     }
-    void OnPaint(IPanelCanvas* canvas) override;
+    void OnPaint() override;
 
     // One sample from the counters as they stand now.
     void Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs);
 
     std::recursive_mutex m_lock;
+    IPanelCanvas* m_canvas = nullptr;
     std::atomic<bool> m_sampleDue{false};
     uint32_t m_busiest = 0;
     uint32_t m_msgScale = 1;
@@ -115,26 +116,27 @@ void CCanvas::Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs
     m_lastSampleMs = nowMs;
 }
 
-void CCanvas::OnPaint(IPanelCanvas* canvas) {
+void CCanvas::OnPaint() {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    IPanelCanvas* canvas = m_canvas;
     const uint32_t ids = m_counters.Count();
     const float seconds = m_elapsed > 0.0f ? m_elapsed : 1.0f;
     const float half = m_height / 2.0f;
-    char text[CAPTION_CHARS];
+    wchar text[CAPTION_CHARS];
     // Grid lines every 10 messages and every 100 bytes per second.
     const float msgRateScale = static_cast<float>(m_msgScale) / seconds;
     const float byteRateScale = static_cast<float>(m_byteScale) / seconds;
     for (float rate = 10.0f; rate < msgRateScale; rate += 10.0f) {
         const float y = half + rate / msgRateScale * half;
-        canvas->Line(0.0f, y, m_width, y, GRID_COLOR);
-        StrPrintf(text, CAPTION_CHARS, "%u", static_cast<uint32_t>(rate));
-        canvas->Text(0.0f, y, text, GRID_COLOR);
+        canvas->DrawLine({0.0f, y}, {m_width, y}, GRID_COLOR);
+        StrPrintf(text, CAPTION_CHARS, u"%u", static_cast<uint32_t>(rate));
+        canvas->DrawText(text, {0.0f, y}, GRID_COLOR);
     }
     for (float rate = 100.0f; rate < byteRateScale; rate += 100.0f) {
         const float y = rate / byteRateScale * half;
-        canvas->Line(0.0f, y, m_width, y, GRID_COLOR);
-        StrPrintf(text, CAPTION_CHARS, "%u", static_cast<uint32_t>(rate));
-        canvas->Text(0.0f, y, text, GRID_COLOR);
+        canvas->DrawLine({0.0f, y}, {m_width, y}, GRID_COLOR);
+        StrPrintf(text, CAPTION_CHARS, u"%u", static_cast<uint32_t>(rate));
+        canvas->DrawText(text, {0.0f, y}, GRID_COLOR);
     }
     int32_t hovered = -1;
     for (uint32_t i = 0; i < ids; ++i) {
@@ -148,20 +150,22 @@ void CCanvas::OnPaint(IPanelCanvas* canvas) {
         float byteHeight = static_cast<float>(m_counters[i].bytes) / static_cast<float>(m_byteScale) * half;
         msgHeight = msgHeight < 1.0f ? 1.0f : msgHeight;
         byteHeight = byteHeight < 1.0f ? 1.0f : byteHeight;
-        canvas->FillRect(x0, half, x1, half + msgHeight, color);
-        canvas->FillRect(x0, 0.0f, x1, byteHeight, color);
+        const PanelRectF msgBar{x0, half, x1, half + msgHeight};
+        const PanelRectF byteBar{x0, 0.0f, x1, byteHeight};
+        canvas->DrawRect(&msgBar, color, true);
+        canvas->DrawRect(&byteBar, color, true);
     }
-    StrPrintf(text, CAPTION_CHARS, "%4.2f Messages Recv/sec (scale:%4.2f)",
+    StrPrintf(text, CAPTION_CHARS, u"%4.2f Messages Recv/sec (scale:%4.2f)",
               static_cast<double>(m_totalMessages) / seconds, static_cast<double>(m_msgScale));
-    canvas->Text(2.0f, m_height - 14.0f, text, TEXT_COLOR);
-    StrPrintf(text, CAPTION_CHARS, "%4.2f Bytes Recv/sec (scale:%4.2f)", static_cast<double>(m_totalBytes) / seconds,
+    canvas->DrawText(text, {2.0f, m_height - 14.0f}, TEXT_COLOR);
+    StrPrintf(text, CAPTION_CHARS, u"%4.2f Bytes Recv/sec (scale:%4.2f)", static_cast<double>(m_totalBytes) / seconds,
               static_cast<double>(m_byteScale));
-    canvas->Text(2.0f, half - 14.0f, text, TEXT_COLOR);
+    canvas->DrawText(text, {2.0f, half - 14.0f}, TEXT_COLOR);
     if (hovered >= 0) {
         const MsgPerfCount& count = m_counters[static_cast<uint32_t>(hovered)];
-        StrPrintf(text, CAPTION_CHARS, "MsgId:%u -  %4.2f Msg/sec %4.2f Bytes/sec", static_cast<uint32_t>(hovered),
+        StrPrintf(text, CAPTION_CHARS, u"MsgId:%u -  %4.2f Msg/sec %4.2f Bytes/sec", static_cast<uint32_t>(hovered),
                   static_cast<double>(count.count) / seconds, static_cast<double>(count.bytes) / seconds);
-        canvas->Text(2.0f, m_height - 28.0f, text, TEXT_COLOR);
+        canvas->DrawText(text, {2.0f, m_height - 28.0f}, TEXT_COLOR);
     }
 }
 
@@ -179,7 +183,8 @@ void NetMonOpen() {
     if (s_panel)
         return;
     s_panel = PanelCreate(u"Network Usage", 500, 1000);
-    s_panelCanvas = PanelCanvasCreate(s_panel, &s_canvas);
+    s_panelCanvas = PanelAddCanvas(s_panel, "canvas", nullptr, &s_canvas);
+    s_canvas.m_canvas = s_panelCanvas;
     IoTimerAdd(&s_timer, SampleTimer, SAMPLE_MS, "..\\..\\..\\Game\\Net\\Cli\\NetMon.cpp:286", nullptr);
 }
 
@@ -200,8 +205,10 @@ void NetMonStopTimer() {
 
 void NetMonClose() {
     NetMonStopTimer();
-    PanelCanvasDestroy(s_panelCanvas);
+    if (s_panelCanvas)
+        s_panelCanvas->Release();
     s_panelCanvas = nullptr;
+    s_canvas.m_canvas = nullptr;
     PanelClose(s_panel);
     s_panel = nullptr;
 }

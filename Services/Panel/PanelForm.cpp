@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Panel/Panel.h"
+#include "Services/Panel/PnCanvas.h"
+#include "Services/Panel/PnWindow.h"
 
 #include <cstring>
 
@@ -63,8 +65,9 @@ public:
     explicit CPanelForm(const wchar* name, IToolPanel* ownPanel = nullptr)
         : m_name(name ? name : u""), m_ownPanel(ownPanel) {}
     ~CPanelForm() override {
-        for (IPanelCanvas* canvas : m_canvases)
-            PanelCanvasDestroy(canvas);
+        ReleaseCanvases();
+        if (m_canvasPanel)
+            PanelClose(m_canvasPanel);
         if (m_ownPanel)
             m_ownPanel->Release();
     }
@@ -89,9 +92,7 @@ public:
         m_controls.push_back(PanelControl{PanelControl::END, u"", {}, 0, m_labelWidth, m_depth});
     }
     void RemoveAllControls() override {
-        for (IPanelCanvas* canvas : m_canvases)
-            PanelCanvasDestroy(canvas);
-        m_canvases.clear();
+        ReleaseCanvases();
         m_controls.clear();
         m_bindings.clear();
         m_depth = 0;
@@ -207,8 +208,18 @@ public:
     IPanelCanvas* AddCanvas(uint32_t height, IPanelCanvasNotify* notify) override {
         m_controls.push_back(PanelControl{PanelControl::CANVAS, u"", {}, height, m_labelWidth, m_depth});
         m_bindings.push_back({});
-        const float width = m_ownPanel && m_ownPanel->GetWidth() ? static_cast<float>(m_ownPanel->GetWidth()) : 400.0f;
-        IPanelCanvas* canvas = PanelCanvasCreateSized(width, static_cast<float>(height), notify);
+        const uint32_t width = m_ownPanel && m_ownPanel->GetWidth() ? m_ownPanel->GetWidth() : 400;
+        if (!m_canvasPanel)
+            m_canvasPanel = PanelCreate(m_name.c_str(), width, 0);
+        // Canvases stack downwards in the form's own panel.
+        NPanel::CWindow* root = PanelGetWindow(m_canvasPanel);
+        const int32_t top = root->GetSize().cy;
+        root->SetSize(NPanel::Size{static_cast<int32_t>(width), top + static_cast<int32_t>(height)});
+        IPanelCanvas* canvas = PanelAddCanvas(m_canvasPanel, "canvas", nullptr, notify);
+        auto* control = static_cast<Canvas::CCanvas*>(canvas);
+        control->SetPlacement(0, static_cast<uint32_t>(top), NPanel::PLACE(NPanel::PLACE_FAR, 0),
+                              static_cast<uint32_t>(top) + height);
+        root->Layout();
         m_canvases.push_back(canvas);
         return canvas;
     }
@@ -318,7 +329,14 @@ private:
     uint32_t m_refreshes = 0;
     std::vector<PanelControl> m_controls;
     std::vector<Binding> m_bindings;
+    void ReleaseCanvases() {
+        for (IPanelCanvas* canvas : m_canvases)
+            canvas->Release();
+        m_canvases.clear();
+    }
+
     std::vector<IPanelCanvas*> m_canvases;
+    Panel* m_canvasPanel = nullptr;
     std::u16string m_settingsKey;
     std::vector<DialogRecord> m_dialogs;
     std::u16string m_fileAnswer;

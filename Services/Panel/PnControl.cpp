@@ -1,5 +1,6 @@
 #include "Services/Panel/PnControl.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Kits/Window/Window.h"
 #include "Services/Panel/PnWindow.h"
@@ -470,26 +471,29 @@ void CControl::Paint(IPainter* painter) {
         Layout();
         m_layoutDirty = false;
     }
-    for (CControl* child = m_children.Head(); child; child = m_children.Next(child)) {
-        if (!child->m_size.cx || !child->m_size.cy)
-            continue;
-        const Rect rect{child->m_position.x, child->m_position.y, child->m_position.x + child->m_size.cx,
-                        child->m_position.y + child->m_size.cy};
-        if (!painter->IsRectVisible(&rect))
-            continue;
-        painter->PushTransform();
-        painter->Translate(&child->m_position);
-        const bool clip = (m_paintFlags & CONTROL_PAINT_CLIP_CHILDREN) != 0;
-        if (clip) {
-            painter->PushClip();
-            const Rect own{0, 0, child->m_size.cx, child->m_size.cy};
-            painter->ClipRect(&own);
-        }
-        child->Paint(painter);
-        if (clip)
-            painter->PopClip();
-        painter->PopTransform();
+    for (CControl* child = m_children.Head(); child; child = m_children.Next(child))
+        PaintChild(painter, child);
+}
+
+void CControl::PaintChild(IPainter* painter, CControl* child) {
+    if (!child->m_size.cx || !child->m_size.cy)
+        return;
+    const Rect rect{child->m_position.x, child->m_position.y, child->m_position.x + child->m_size.cx,
+                    child->m_position.y + child->m_size.cy};
+    if (!painter->IsRectVisible(&rect))
+        return;
+    painter->PushTransform();
+    painter->Translate(&child->m_position);
+    const bool clip = (m_paintFlags & CONTROL_PAINT_CLIP_CHILDREN) != 0;
+    if (clip) {
+        painter->PushClip();
+        const Rect own{0, 0, child->m_size.cx, child->m_size.cy};
+        painter->ClipRect(&own);
     }
+    child->Paint(painter);
+    if (clip)
+        painter->PopClip();
+    painter->PopTransform();
 }
 
 void CControl::OnPaletteChanged() {
@@ -513,6 +517,14 @@ void CControl::OnSize(Size size) {
     (void)size;
 }
 
+void CControl::Place(Point position, Size size) {
+    m_position = position;
+    size.cx = size.cx < 0 ? 0 : size.cx;
+    size.cy = size.cy < 0 ? 0 : size.cy;
+    if (size.cx != m_size.cx || size.cy != m_size.cy)
+        SetSize(size);
+}
+
 void CControl::SetSize(Size size) {
     m_size = size;
     m_layoutDirty = true;
@@ -531,6 +543,11 @@ bool CControl::SetValueText(const wchar* text) {
 
 void CControl::RefreshValue() {
     Invalidate();
+}
+
+void PanelMakeUniqueName(char* out, uint32_t bytes) {
+    static uint32_t s_nameCounter = 0;
+    StrPrintf(out, bytes, "__%u__", s_nameCounter++);
 }
 
 }  // namespace NPanel

@@ -174,6 +174,9 @@ public:
     void SetName(const char* name) { SetString(name); }
     CControl* GetParent() const { return m_parent; }
     Point GetPosition() const { return m_position; }
+    void SetPosition(Point position) { m_position = position; }
+    // Moves the control and resizes it when its size differs.
+    void Place(Point position, Size size);
     Size GetSize() const { return m_size; }
     const Placement& GetPlacement() const { return m_placement; }
     void SetPaintFlags(uint32_t flags) { m_paintFlags = flags; }
@@ -189,6 +192,9 @@ protected:
     // The child that routed mouse events at point go to; null for none.
     CControl* HitTest(Point point);
     Point ToChild(CControl* target, Point point) const;
+    // Paints one child at its position, clipped to it when the paint flags
+    // ask; an empty or hidden child is skipped.
+    void PaintChild(IPainter* painter, CControl* child);
 
     ControlCallback m_callback = nullptr;
     void* m_user = nullptr;
@@ -202,5 +208,9 @@ protected:
     uint32_t m_paintFlags = 0;
     int m_type;
 };
+
+// Writes a name no other control of the library was given: "__%u__" of
+// the library's name counter.
+void PanelMakeUniqueName(char* out, uint32_t bytes);
 
 }  // namespace NPanel

@@ -2,8 +2,9 @@
 // The drawing layer under every tool-panel control: a painter draws into a
 // 32-bit buffer (blue, green, red, alpha; rows from the top) of one window's
 // client area (buffered) or of the whole window with its frame (unbuffered),
-// and presents it through the window. Colours are 0xAARRGGBB words; every
-// operation drops alpha except the ellipse's fill test.
+// and presents it through the window. Colours are 0xAARRGGBB words; the
+// integer operations drop alpha except the ellipse's fill test, the
+// floating-point ones blend by it.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
@@ -59,6 +60,12 @@ void PanelImageDestroy(PanelImage* image);
 
 namespace NPanel {
 
+// A world transform of the advanced mode: x' = m11 x + m21 y + dx,
+// y' = m12 x + m22 y + dy.
+struct PainterTransform {
+    float m11, m12, m21, m22, dx, dy;
+};
+
 class IPainter {
 public:
     virtual void ClipRect(const Rect* rect) = 0;
@@ -93,13 +100,18 @@ public:
     virtual void Scale(const float* scale) = 0;
     virtual void Translate(const Point* offset) = 0;
     virtual PainterDc* GetDC() = 0;
+    // Drawing in logical floating-point coordinates under the current
+    // transform, colours blended by their alpha; smooth draws anti-aliased.
+    // The world transform of the advanced mode, replaced as a whole.
+    virtual void SetWorldTransform(const PainterTransform* transform) = 0;
+    // A polygon of count points (x, y pairs), filled even-odd.
+    virtual void FillPathF(int count, const float* xy, uint32_t color, bool smooth) = 0;
+    // Lines through count points with a one-pixel pen, closed or open.
+    virtual void StrokePathF(int count, const float* xy, bool closed, uint32_t color, bool smooth) = 0;
+    // The image stretched to rect {x0, y0, x1, y1}, by its alpha; bilinear or
+    // nearest sampling.
+    virtual void DrawImageF(const float* rect, const PanelImage* image, bool bilinear) = 0;
     virtual ~IPainter() = default;
-};
-
-// A world transform of the advanced mode: x' = m11 x + m21 y + dx,
-// y' = m12 x + m22 y + dy.
-struct PainterTransform {
-    float m11, m12, m21, m22, dx, dy;
 };
 
 class CPainter final : public IPainter {
@@ -141,6 +153,10 @@ public:
     void Scale(const float* scale) override;
     void Translate(const Point* offset) override;
     PainterDc* GetDC() override;
+    void SetWorldTransform(const PainterTransform* transform) override;
+    void FillPathF(int count, const float* xy, uint32_t color, bool smooth) override;
+    void StrokePathF(int count, const float* xy, bool closed, uint32_t color, bool smooth) override;
+    void DrawImageF(const float* rect, const PanelImage* image, bool bilinear) override;
 
     // The window's pending update rectangle while it paints; null for none.
     void SetUpdateRect(const Rect* rect);
@@ -167,6 +183,10 @@ private:
     void FillPolygonDevice(int count, const float* xy, uint32_t color);
     void Polyline(int count, const Point* points, uint32_t color);
     void ApplyMatrix(const PainterTransform& m);
+    // Blends color into a device pixel by its alpha times coverage.
+    void Blend(int32_t x, int32_t y, uint32_t color, float coverage);
+    void FillDevicePath(int count, const float* xy, uint32_t color, bool smooth);
+    void StrokeDeviceSegment(float ax, float ay, float bx, float by, uint32_t color, bool smooth);
 
     using BlendFn = void (*)(CPainter* painter, const Rect& to, const PanelImage& image);
     static void BlendImage(CPainter* painter, const Rect& to, const PanelImage& image);

@@ -1,0 +1,118 @@
+#include "Services/Panel/PnCtlDirTree.h"
+
+#include "Core/Basics/Str.h"
+#include "Services/Panel/PnCtlList.h"
+#include "Services/Panel/PnCtlScroll.h"
+#include "Services/Panel/PnPalette.h"
+#include "Services/Panel/PnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+using namespace NPanel;
+using NPanel::IFileBrowser::CPanelDirTree;
+
+namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+// Nodes are indices into a table: 0 the root, with children per node.
+class CSource final : public IPanelDirSource {
+public:
+    struct Node {
+        std::u16string text;
+        std::vector<uintptr_t> children;
+        bool expanded;
+    };
+    std::vector<Node> nodes;
+
+    void Collapse(uintptr_t node, int) override { nodes[node].expanded = false; }
+    uint32_t GetChildCount(uintptr_t node) override { return static_cast<uint32_t>(nodes[node].children.size()); }
+    uintptr_t GetChild(uintptr_t node, uint32_t index) override { return nodes[node].children[index]; }
+    void GetNodeText(uintptr_t node, wchar* buffer, uint32_t capacity) override {
+        StrCopy(buffer, nodes[node].text.c_str(), capacity);
+    }
+    uintptr_t GetRoot() override { return 0; }
+    void Expand(uintptr_t node, int) override { nodes[node].expanded = true; }
+    bool IsExpanded(uintptr_t node, int) override { return nodes[node].expanded; }
+};
+
+CSource MakeSource() {
+    CSource source;
+    source.nodes = {{u"root", {1, 2}, false},   {u"Art", {3, 4}, false}, {u"art", {}, false},
+                    {u"Models", {}, false}, {u"Textures", {}, false}};
+    return source;
+}
+
+struct Fixture {
+    explicit Fixture(CSource* source, uint32_t capacity = 64) {
+        root.SetSize(Size{120, 40});
+        tree = static_cast<CPanelDirTree*>(PanelDirTreeCreate(source, capacity, path, 0));
+        tree->SetName("tree");
+        tree->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+        root.AddChild(tree);
+        root.Layout();
+    }
+    ~Fixture() { CControl::SetFocusControl(nullptr); }
+    Point Row(int row) const { return Point{20, 2 + LIST_ROW_HEIGHT * row + 3}; }
+
+    CPanelTestRoot root;
+    wchar path[64] = {};
+    CPanelDirTree* tree;
+};
+
+TEST(PanelDirTreeTest, DoubleClicksExpandAndCollapseAndTheRangeFollows) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    EXPECT_TRUE(source.nodes[0].expanded);  // the root opens at creation
+    EXPECT_EQ(f.tree->GetRows().Count(), 3u);
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, f.Row(1));  // "Art"
+    ASSERT_EQ(f.tree->GetRows().Count(), 5u);
+    EXPECT_EQ(f.tree->GetRows()[2], 3u);
+    auto* bar = static_cast<CScrollBar*>(f.tree->GetScrollBar());
+    bar->OnMouseWheel(-2000, 0, Point{0, 0});  // to the end of the range
+    EXPECT_EQ(bar->GetPosition(), 5 * LIST_ROW_HEIGHT - (40 - 4));
+    bar->OnMouseWheel(2000, 0, Point{0, 0});
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, f.Row(1));
+    EXPECT_EQ(f.tree->GetRows().Count(), 3u);
+}
+
+TEST(PanelDirTreeTest, ClickWritesTheNodeTextCutToTheBuffer) {
+    CSource source = MakeSource();
+    Fixture f(&source, 3);
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, f.Row(1));
+    EXPECT_EQ(std::u16string(f.path), u"Ar");
+    EXPECT_EQ(f.tree->GetPicked(), 1);
+    EXPECT_EQ(CControl::GetFocusControl(), f.tree);
+    CControl::SetFocusControl(nullptr);
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 38});  // below the rows
+    EXPECT_EQ(f.tree->GetPicked(), 1);
+    EXPECT_EQ(std::u16string(f.path), u"Ar");
+    EXPECT_EQ(CControl::GetFocusControl(), f.tree);
+}
+
+TEST(PanelDirTreeTest, PickedTextHighlightsEveryNodeThatMatchesBlindToCase) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    StrCopy(f.path, u"ART", 64);
+    CPanelTestPicture picture(120, 40);
+    f.root.Paint(picture.Painter());
+    // Rows 1 and 2 ("Art", "art") are inverted right of their text, row 0 not.
+    const uint32_t plain = picture.At(90, 2 + 5);
+    EXPECT_EQ(picture.At(90, 2 + 12 + 5 - 2), plain ^ 0xFFFFFFu);
+    EXPECT_EQ(picture.At(90, 2 + 24 + 5 - 2), plain ^ 0xFFFFFFu);
+
+    // A collapsed node with children shows a plus: the vertical stroke at
+    // x - 5 of its row; a childless one does not.
+    uint32_t text = 0;
+    PanelGetColor(&text, 2);
+    const int base = 2 + 10;  // indent of the root's children
+    EXPECT_EQ(picture.At(base - 5, 12 - 2 + 5), text & 0xFFFFFF);  // "Art": y = row top + 5
+    EXPECT_NE(picture.At(base - 5, 24 - 2 + 5), text & 0xFFFFFF);  // "art"
+}
+
+}  // namespace
