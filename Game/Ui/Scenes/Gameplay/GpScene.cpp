@@ -34,6 +34,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Widgets/MinipetDeck/MiniBattle.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
@@ -96,7 +97,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
     {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         Hud<CHILD_HINTS>(8, 500022),
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
-    Hud<CHILD_MINI_BATTLE>(8, 300012),          {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
+    {CHILD_MINI_BATTLE, 8, &Ui::MiniBattle::CBattleRootFrame::Proc, 300012},   {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
     Hud<CHILD_PARTY>(0x10, 300005),
     {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
     SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, {CHILD_TARGET, 0x10, TargetFrameProc, 300006},
