@@ -296,6 +296,25 @@ TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(id, PET_DETAILS_CHILD_CHARM)));
 }
 
+TEST_F(KennelWidgetTest, SkillDisplayShowsTheSkillTooltipOnlyWithASkillAndWhilePointedAt) {
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    const FrameId id = FrameCreate(parent, 0x30, 4, &CSkillDisplayFrame::Proc, nullptr);
+    CSkillDisplayFrame* display = CSkillDisplayFrame::FromFrameId(id);
+    display->SetSize(60.0f);
+    EXPECT_FLOAT_NEAR(60.0f, FrameMeasureNativeSize(id, {500, 500}).x);
+    Send(id, FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_EQ(0u, FrameGetChild(id, 1));
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    display->SetSkill(&skill);
+    EXPECT_EQ(&skill, Ui::SkillImage::CSkillImage::FromFrameId(FrameGetChild(id, 0))->GetSkill());
+    Send(id, FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_NE(0u, FrameGetChild(id, 1));
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    Frame();
+    EXPECT_TRUE(!FrameGetChild(id, 1) || CtlDialogGetWipeState(FrameGetChild(id, 1)) == WIPE_STATE_OUT);
+}
+
 TEST_F(KennelWidgetTest, KindTextsAndSlotsFollowTheSpeciesFlags) {
     const struct {
         uint32_t flags;
@@ -338,6 +357,21 @@ TEST_F(KennelWidgetTest, RenameSendsTheEnteredNameByButtonOrEnterAndOnlyWhenTher
     ASSERT_EQ(1u, sent.size());
     ASSERT_GE(sent[0].size(), 3u);
     EXPECT_EQ(2u, sent[0][2]);
+    const size_t shortWire = sent[0].size();
+
+    // A name longer than the 20-character destination is not sent.
+    m_dialog = CtlDialogCreate(parent, 0x914, 38, 0, &CPetRenameFrame::Proc, &slot);
+    const FrameId again = CtlDialogGetPageFrame(m_dialog);
+    const FrameId longEntry = FrameGetChild(again, RENAME_CHILD_NAME);
+    FrameSendMsg(longEntry, Ui::NAME_CREATOR_MSG_SET_TEXT, u"Abcdefghijklmnopqrstuvwxyz", nullptr);
+    Notify(again, RENAME_CHILD_SEND, 3);
+    EXPECT_EQ(1u, Sent(MSG_PET_RENAME).size());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(again, RENAME_CHILD_SEND)));
+    FrameSendMsg(longEntry, Ui::NAME_CREATOR_MSG_SET_TEXT, u"Marlin", nullptr);
+    Notify(again, RENAME_CHILD_SEND, 3);
+    sent = Sent(MSG_PET_RENAME);
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(shortWire + 2 * (6 - 4), sent[1].size());
 }
 
 TEST_F(KennelWidgetTest, RenameOpensWithThePetsNameAndTheButtonSendsTheSame) {
