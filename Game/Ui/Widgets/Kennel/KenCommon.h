@@ -46,8 +46,12 @@ void KennelPlace(FrameId child, uint32_t flags, RectF* margins);
 // Answers a native size query with the size.
 int32_t KennelFixedSize(FrameParam p1, Vec2 size);
 CharClient::CCharacter* KennelControlledCharacter();
+// A state the server's messages can bring about (no controlled character,
+// no kennel, a pet that is no longer out): false with an Error line that
+// names the check, and the widget leaves the step out.
+bool KennelCheck(bool ok, const char* check);
 // The controlled character's kennel; without a character the check named
-// by characterCheck fails, without a kennel "kennel".
+// by characterCheck fails, without a kennel "kennel" (both logged).
 CharClient::CKennel* KennelControlledKennel(const char* characterCheck);
 
 }  // namespace Ui::Kennel

@@ -63,10 +63,16 @@ CharClient::CCharacter* KennelControlledCharacter() {
 
 CharClient::CKennel* KennelControlledKennel(const char* characterCheck) {
     CharClient::CCharacter* character = KennelControlledCharacter();
-    ASSERTMSG(character, characterCheck);
-    CharClient::CKennel* kennel = character ? character->GetKennel() : nullptr;
-    ASSERTMSG(!character || kennel, "kennel");
-    return kennel;
+    if (!KennelCheck(character != nullptr, characterCheck))
+        return nullptr;
+    CharClient::CKennel* kennel = character->GetKennel();
+    return KennelCheck(kennel != nullptr, "kennel") ? kennel : nullptr;
+}
+
+bool KennelCheck(bool ok, const char* check) {
+    if (!ok)
+        LogPrintf(LOG_ERROR, "Kennel: %s does not hold; the step is left out.", check);
+    return ok;
 }
 
 uint32_t KennelKindText(uint32_t speciesFlags) {
@@ -127,9 +133,7 @@ void CDialogFrame::SetCharacter(CharClient::ICharacter* character) {
             kennel->UnregisterNotify(this);
     m_character = character;
     if (m_character) {
-        CharClient::CKennel* kennel = m_character->GetKennel();
-        ASSERTMSG(kennel, "kennel");
-        if (kennel)
+        if (CharClient::CKennel* kennel = m_character->GetKennel(); KennelCheck(kennel != nullptr, "kennel"))
             kennel->RegisterNotify(this);
     }
     Update();

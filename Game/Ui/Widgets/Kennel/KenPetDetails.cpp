@@ -98,12 +98,15 @@ void CKennelPetDetailsFrame::Teardown() {
 
 CharClient::CKennel* CKennelPetDetailsFrame::MasterKennel() const {
     CharClient::ICharacter* master = m_character ? m_character->GetOwner() : nullptr;
-    ASSERTMSG(master, "master");
-    CharClient::CKennel* kennel = master ? master->GetKennel() : nullptr;
-    ASSERTMSG(!master || kennel, "kennel");
-    const bool active = kennel && kennel->GetActiveDederaPetCharacter() == m_character;
-    ASSERTMSG(!kennel || active, "kennel->GetActiveDederaPetCharacter() == m_character");
-    return active ? kennel : nullptr;
+    if (!KennelCheck(master != nullptr, "master"))
+        return nullptr;
+    CharClient::CKennel* kennel = master->GetKennel();
+    if (!KennelCheck(kennel != nullptr, "kennel"))
+        return nullptr;
+    return KennelCheck(kennel->GetActiveDederaPetCharacter() == m_character,
+                       "kennel->GetActiveDederaPetCharacter() == m_character")
+               ? kennel
+               : nullptr;
 }
 
 void CKennelPetDetailsFrame::Refresh() {

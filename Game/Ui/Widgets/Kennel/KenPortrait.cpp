@@ -88,7 +88,8 @@ void CKennelPetPortraitButtonFrame::Refresh() {
     CharClient::CCharacter* controlled = KennelControlledCharacter();
     if (!controlled)
         return;
-    ASSERTMSG(controlled->GetKennel(), "kennel");
+    if (!KennelCheck(controlled->GetKennel() != nullptr, "kennel"))
+        return;
     ShowPortrait(CSimpleImageFrame::FromFrameId(Child(PORTRAIT_CHILD_IMAGE)), m_companion, m_highlighted);
 }
 
@@ -99,8 +100,7 @@ void CKennelPetPortraitButtonFrame::OpenPicker() {
     if (m_equipSlot >= CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS || !controlled)
         return;
     CharClient::CKennel* kennel = controlled->GetKennel();
-    ASSERTMSG(kennel, "kennel");
-    if (!kennel)
+    if (!KennelCheck(kennel != nullptr, "kennel"))
         return;
     const FrameId id = CreateChild<CPetCompanionSelect>(ThisFrame(), 0x95, PORTRAIT_CHILD_PICKER, FrameParam(),
                                                         static_cast<IPetCompanionSelectNotify*>(this));
@@ -132,8 +132,7 @@ void CKennelPetPortraitButtonFrame::OnCompanionChosen(FrameId picker, const Cont
     if (!companion || !controlled)
         return;
     CharClient::CKennel* kennel = controlled->GetKennel();
-    ASSERTMSG(kennel, "kennel");
-    if (kennel && m_equipSlot < CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS)
+    if (KennelCheck(kennel != nullptr, "kennel") && m_equipSlot < CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS)
         kennel->RequestCompanionInSlot(m_equipSlot, companion);
 }
 
@@ -224,10 +223,7 @@ void CPetCompanionEntry::ShowTooltip() {
     TextEncodeIdArgsTo(&buffer, KENNEL_TEXT_LITERAL,
                        {TextParamString(TEXT_PARAM_LITERAL_FIRST, ContentTextToString(species->m_TextName))});
     if (!m_locked) {
-        CharClient::CCharacter* controlled = KennelControlledCharacter();
-        ASSERTMSG(controlled, "character");
-        CharClient::CKennel* kennel = controlled ? controlled->GetKennel() : nullptr;
-        ASSERTMSG(!controlled || kennel, "kennel");
+        CharClient::CKennel* kennel = KennelControlledKennel("character");
         const Content::CSkillDef* special = nullptr;
         if (kennel)
             kennel->GetCompanionSkills(m_companion, &special, nullptr, nullptr, nullptr);

@@ -294,6 +294,13 @@ TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {
     m_map.m_PvpGameType = 1;
     ASSERT_TRUE(m_pet->GetCoreStats()->SetEffectiveLevel(14));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(id, PET_DETAILS_CHILD_CHARM)));
+
+    // The server takes the pet from its master: logged, the shown values stay.
+    m_pet->SetOwner(0);
+    ASSERT_TRUE(m_pet->GetCoreStats()->SetEffectiveLevel(15));
+    EXPECT_EQ(1u, m_log.Count("master does not hold", LOG_ERROR));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(47325, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 14)})),
+              Coded(FrameGetChild(id, PET_DETAILS_CHILD_LEVEL)));
 }
 
 TEST_F(KennelWidgetTest, SkillDisplayShowsTheSkillTooltipOnlyWithASkillAndWhilePointedAt) {
@@ -388,6 +395,14 @@ TEST_F(KennelWidgetTest, RenameOpensWithThePetsNameAndTheButtonSendsTheSame) {
     const auto sent = Sent(MSG_PET_RENAME);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(3u, sent[0][2]);
+
+    // The kennel gone meanwhile: the send is logged and nothing goes out.
+    m_dialog = CtlDialogCreate(parent, 0x914, 38, 0, &CPetRenameFrame::Proc, &slot);
+    const FrameId again = CtlDialogGetPageFrame(m_dialog);
+    ASSERT_TRUE(m_character->DestroyKennel());
+    Notify(again, RENAME_CHILD_SEND, 3);
+    EXPECT_EQ(1u, Sent(MSG_PET_RENAME).size());
+    EXPECT_EQ(1u, m_log.Count("kennel does not hold", LOG_ERROR));
 }
 
 TEST_F(KennelWidgetTest, UnlockNoticeShowsTheLastCompanionAndEquipsWithTheFlag) {
