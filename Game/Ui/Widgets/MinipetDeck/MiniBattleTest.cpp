@@ -234,6 +234,19 @@ TEST_F(MiniBattleTest, MinipetSlotsPlayOnlyInFightPrepWithoutALivingMini) {
     // A new hand ends the activation.
     m_battles.Tell([&](IContextNotify* l) { l->OnBattleHandMinipetChanged(&m_battles, 0, &pet); });
     EXPECT_EQ(0u, slot->GetFlags() & FLAG_IS_ACTIVATING);
+
+    // The item tooltip while pointed at, for a minipet with an item; none without.
+    const FrameId id = slot->ThisFrame();
+    Send(id, FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_EQ(0u, FrameGetChild(id, 0));
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    pet.m_Item.ptr = &m_defs.Material()->m_header;
+    Send(id, FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_NE(0u, FrameGetChild(id, 0));
+    EXPECT_NE(0u, slot->GetFlags() & FLAG_INPUT_IS_HOVERING);
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    EXPECT_EQ(0u, FrameGetChild(id, 0));
+    EXPECT_EQ(0u, slot->GetFlags() & FLAG_INPUT_IS_HOVERING);
 }
 
 TEST_F(MiniBattleTest, OrderRechargeBlocksPlayUntilItIsFull) {

@@ -6,6 +6,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Tests/Support/FloatNear.h"
@@ -217,6 +218,32 @@ TEST_F(MiniDeckTest, PressesDragsAndDoubleClicks) {
     // Its own icon is hidden while it is dragged.
     EXPECT_FALSE(FrameIsShown(FrameGetChild(filled, MINI_SLOT_CHILD_ICON)));
     FrameDragCancel();
+}
+
+TEST_F(MiniDeckTest, PointingAtAFilledSlotShowsItsTooltipAndOverlay) {
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    m_order.m_Skill.ptr = &skill.m_header;
+    m_deck.minipets[0] = &m_pet;
+    m_deck.orders[0] = &m_order;
+    const auto overlay = [](FrameId slot) {
+        const auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(slot, MINI_SLOT_CHILD_OVERLAY));
+        return image && image->GetFileName() ? std::u16string(image->GetFileName()) : std::u16string();
+    };
+    for (uint32_t type : {MINI_SLOT_TYPE_PET, MINI_SLOT_TYPE_ORDER}) {
+        const FrameId slot = MakeSlot(type, 0);
+        EXPECT_EQ(u"", overlay(slot));
+        Send(slot, FRAME_MSG_MOUSE_OVER, 1, 0);
+        EXPECT_NE(0u, FrameGetChild(slot, MINI_SLOT_CHILD_TOOLTIP)) << type;
+        EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(Ui::MINI_DECK_ART_HOVER_FILLED), overlay(slot));
+        Send(slot, FRAME_MSG_MOUSE_OVER, 0, 0);
+        EXPECT_EQ(0u, FrameGetChild(slot, MINI_SLOT_CHILD_TOOLTIP));
+        FrameDestroy(slot);
+    }
+    const FrameId empty = MakeSlot(MINI_SLOT_TYPE_PET, 1);
+    Send(empty, FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_EQ(0u, FrameGetChild(empty, MINI_SLOT_CHILD_TOOLTIP));
+    EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(Ui::MINI_DECK_ART_HOVER_EMPTY), overlay(empty));
 }
 
 }  // namespace
