@@ -282,6 +282,17 @@ TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {
         ASSERT_NE(nullptr, stat);
         EXPECT_EQ(i + 1, stat->GetAttribute());
     }
+    // Each attribute line follows its own attribute.
+    auto statValue = [&](uint32_t attribute) {
+        return Coded(FrameGetChild(FrameGetChild(id, PET_DETAILS_CHILD_FIRST_ATTRIBUTE + static_cast<int32_t>(attribute) - 1), 1));
+    };
+    auto number = [](uint32_t value) {
+        return std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)}));
+    };
+    ASSERT_TRUE(m_pet->GetCoreStats()->SetEffectiveAttribute(2, 55));
+    EXPECT_EQ(number(55), statValue(2));
+    EXPECT_EQ(number(m_pet->GetCoreStats()->GetEffectiveAttribute(1)), statValue(1));
+
     const FrameId name = FrameGetChild(id, PET_DETAILS_CHILD_NAME);
     ASSERT_TRUE(m_pet->SetCustomName(u"Bubbles"));
     EXPECT_EQ(Literal(u"Bubbles"), Coded(name));
