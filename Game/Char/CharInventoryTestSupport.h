@@ -71,7 +71,7 @@ public:
     const ItemClient::IItemGathering* GetItemGathering() const override { return nullptr; }
     ItemClient::IItemGizmo* GetItemGizmo() override { return nullptr; }
     const ItemClient::IItemGizmo* GetItemGizmo() const override { return nullptr; }
-    ItemClient::IItemMiniDeck* GetItemMiniDeck() override { return nullptr; }
+    ItemClient::IItemMiniDeck* GetItemMiniDeck() override { return miniDeck; }
     ItemClient::IItemWeapon* GetItemWeapon() override { return nullptr; }
     const ItemClient::IItemWeapon* GetItemWeapon() const override { return nullptr; }
     const ItemClient::IItemStackable* GetItemStackable() const override { return stackable ? this : nullptr; }
@@ -105,6 +105,8 @@ public:
     const Content::CItemDef* GetSuffixUpgrade() const override { return suffix; }
 
     // Places the item in the world, as a bundle on the ground is.
+    // The deck part a test gives the item (none by default).
+    ItemClient::IItemMiniDeck* miniDeck = nullptr;
     void LieInTheWorld() { m_locationType = ConstItem::LOCATION_AGENT; }
     uint32_t Slot() const { return m_slot; }
     CharClient::IInventory* Holder() const { return m_inventory; }

@@ -6,7 +6,11 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCommon.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Char/CharSkillbar.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 
 #include <algorithm>
@@ -81,6 +85,86 @@ const wchar* CKennel::GetPetName(uint32_t slot) const {
 const Content::IContentDef* CKennel::GetSectorDef(uint32_t slot) const {
     ASSERTMSG(IsSlot(slot), "equipSlot < CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS");
     return IsSlot(slot) ? m_slots[slot].sector : nullptr;
+}
+
+namespace {
+
+// A dedera pet's skill bar as it would be: the owner's effective level, the
+// species' weapon in the main hand, on land, every skill ready, affordable
+// and available.
+class CHypotheticalSkillbarForDederaPet final : public CharCommon::ISkillbarCommon {
+public:
+    CHypotheticalSkillbarForDederaPet(uint32_t level, const Content::CItemDef* weapon)
+        : m_level(level), m_weapon(weapon) {}
+    bool CanAffordEnduranceCost(const Content::CSkillDef*) const override { return true; }
+    bool CanAffordProfessionCost(const Content::CSkillDef*) const override { return true; }
+    bool HasSlot10Skill() const override { return false; }
+    bool IsSkillReady(const Content::CSkillDef*) const override { return true; }
+    uint32_t GetCharLocale() const override { return 0; }
+    uint32_t GetLevel() const override { return m_level; }
+    uint32_t GetEffectiveLevel() const override { return m_level; }
+    bool IsPvp() const override { return false; }
+    const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return nullptr; }
+    const Content::CSkillPaletteDef* GetMainHandPalette() const override {
+        return m_weapon ? CharCommon::GetItemSkillPalette(m_weapon) : nullptr;
+    }
+    uint32_t GetMainHandWeaponType() const override {
+        return m_weapon ? CharCommon::GetItemWeaponType(m_weapon) : CharCommon::CHAR_WEAPON_TYPE_NONE;
+    }
+    const Content::CSkillPaletteDef* GetOffHandPalette() const override { return nullptr; }
+    uint32_t GetOffHandWeaponType() const override { return CharCommon::CHAR_WEAPON_TYPE_NONE; }
+    uint32_t GetProfessionValue() const override { return 0; }
+    uint32_t GetProfessionState() const override { return 0; }
+    uint32_t GetConditionValue() const override { return 0; }
+    const Content::CSkillDef* GetConditionSkill() const override { return nullptr; }
+    const Content::CSkillDef* GetSlotSkillDef(uint32_t) const override { return nullptr; }
+    const Content::CSkillPaletteDef* GetStandardSlotPalette(uint32_t) const override { return nullptr; }
+    bool HasBuffOfSkill(const Content::CSkillDef*) const override { return false; }
+    bool IsPreviewMode() const override { return false; }
+    bool IsSkillAvailable(const Content::CSkillDef*) const override { return true; }
+    bool IsTraitActive(const Content::CTraitDef*) const override { return false; }
+    bool IsTraitEquipped(const Content::CTraitDef*) const override { return false; }
+
+private:
+    uint32_t m_level;
+    const Content::CItemDef* m_weapon;
+};
+
+// The main-hand slots whose skills a pet's weapon gives.
+constexpr uint32_t PET_WEAPON_SLOTS[3] = {5, 6, 7};
+
+}  // namespace
+
+void CKennel::GetCompanionSkills(const Content::CCompanionDef* companion, const Content::CSkillDef** special,
+                                 const Content::CSkillDef** skill1, const Content::CSkillDef** skill2,
+                                 const Content::CSkillDef** skill3) const {
+    const Content::CSkillDef** outputs[4] = {special, skill1, skill2, skill3};
+    for (const Content::CSkillDef** out : outputs)
+        if (out)
+            *out = nullptr;
+    ASSERTMSG(companion, "companionDef");
+    const auto* species = companion ? Content::ContentDefCast<Content::CSpeciesDef>(companion->GetSpecies()) : nullptr;
+    ASSERTMSG(species, "speciesDef");
+    if (!species)
+        return;
+    const auto* weapon = Content::ContentDefCast<Content::CItemDef>(species->GetEquipMain());
+    if (weapon && weapon->GetType() != CHAR_ITEM_TYPE_WEAPON) {
+        LogPrintf(LOG_ERROR, u"Kennel: the pet weapon of species %u is no weapon "
+                             u"(itemDef->GetItemType() == Content::ITEM_TYPE_WEAPON).",
+                  species->GetDataId());
+        weapon = nullptr;
+    }
+    const CCoreStats* stats = m_ownerCharacter ? m_ownerCharacter->GetCoreStats() : nullptr;
+    const CHypotheticalSkillbarForDederaPet skillbar(stats ? stats->GetEffectiveLevel() : 0, weapon);
+    if (special) {
+        const auto* palette = Content::ContentDefCast<Content::CSkillPaletteDef>(companion->GetDederaPetSpecialSkill());
+        *special = palette ? CharCommon::ResolvePaletteSkill(palette, CHAR_SKILLBAR_SLOT_PET_SPECIAL, &skillbar)
+                           : nullptr;
+    }
+    const Content::CSkillPaletteDef* weaponPalette = skillbar.GetMainHandPalette();
+    for (uint32_t i = 0; i < 3; ++i)
+        if (outputs[i + 1] && weaponPalette)
+            *outputs[i + 1] = CharCommon::ResolvePaletteSkill(weaponPalette, PET_WEAPON_SLOTS[i], &skillbar);
 }
 
 bool CKennel::IsCompanionUnlocked(const Content::CCompanionDef* companion) const {

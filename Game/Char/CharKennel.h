@@ -17,6 +17,7 @@ class IAgent;
 namespace Content {
 class IContentDef;
 struct CCompanionDef;
+struct CSkillDef;
 }  // namespace Content
 
 namespace CharClient {
@@ -57,6 +58,12 @@ public:
     virtual const Content::CCompanionDef* GetCompanionDef(uint32_t slot) const = 0;
     virtual const wchar* GetPetName(uint32_t slot) const = 0;
     virtual const Content::IContentDef* GetSectorDef(uint32_t slot) const = 0;
+    // The companion's special skill and the three skills of its species'
+    // weapon as a pet at the owner's effective level would have them; an
+    // output without a skill is null. Any output may be null.
+    virtual void GetCompanionSkills(const Content::CCompanionDef* companion, const Content::CSkillDef** special,
+                                    const Content::CSkillDef** skill1, const Content::CSkillDef** skill2,
+                                    const Content::CSkillDef** skill3) const = 0;
     virtual uint32_t GetPetMode() const = 0;
     virtual bool IsCompanionUnlocked(const Content::CCompanionDef* companion) const = 0;
     virtual void RequestPetSwap() = 0;
@@ -95,6 +102,9 @@ public:
     const Content::CCompanionDef* GetCompanionDef(uint32_t slot) const override;
     const wchar* GetPetName(uint32_t slot) const override;
     const Content::IContentDef* GetSectorDef(uint32_t slot) const override;
+    void GetCompanionSkills(const Content::CCompanionDef* companion, const Content::CSkillDef** special,
+                            const Content::CSkillDef** skill1, const Content::CSkillDef** skill2,
+                            const Content::CSkillDef** skill3) const override;
     uint32_t GetPetMode() const override { return m_petMode; }
     bool IsCompanionUnlocked(const Content::CCompanionDef* companion) const override;
     void RequestPetSwap() override;

@@ -1,6 +1,8 @@
 #include "Game/Char/CharKennel.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -120,6 +122,64 @@ TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
     EXPECT_TRUE(kennel->IsCompanionUnlocked(&companions[0]));
     companions[0].m_Type = 3;  // not a pet companion
     EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[0]));
+}
+
+TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersLevel) {
+    ASSERT_TRUE(owner->CreateCoreStats());
+    ASSERT_TRUE(owner->GetCoreStats()->SetEffectiveLevel(10));
+    CharTest::CSkills skills;
+    const Content::CSkillDef* special = skills.Ability(1);
+    const Content::CSkillDef* bite = skills.Ability(2);
+    const Content::CSkillDef* maul = skills.Ability(3);
+    const Content::CSkillDef* howl = skills.Ability(4);
+    const Content::CSkillDef* roar = skills.Ability(5);
+    // Slot 7 has a level-12 skill before a level-0 one: the owner's level 10 takes the second.
+    Content::CSkillPaletteSkill* late = skills.Candidate(roar);
+    late->m_Level = 12;
+    Content::CSkillPaletteDef* weaponPalette = skills.Palette(
+        {skills.Entry(ConstCharSkillbarSlotKey(5), {skills.Candidate(bite)}),
+         skills.Entry(ConstCharSkillbarSlotKey(6), {skills.Candidate(maul)}),
+         skills.Entry(ConstCharSkillbarSlotKey(7), {late, skills.Candidate(howl)})});
+    static constexpr Content::TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+    Content::CItemWeapon weaponPart{};
+    weaponPart.m_record = &WEAPON_RECORD;
+    weaponPart.m_Type = 3;
+    weaponPart.m_SkillPalette.ptr = &weaponPalette->m_header;
+    Content::CItemDef weapon{};
+    weapon.m_header.m_contentType = Content::CItemDef::TYPE;
+    weapon.m_Type = CHAR_ITEM_TYPE_WEAPON;
+    weapon.m_TypePart = &weaponPart;
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    species.m_EquipMain.ptr = &weapon.m_header;
+    companions[0].m_Species.ptr = &species.m_header;
+    companions[0].m_DederaPetSpecialSkill.ptr =
+        &skills.SlotPalette({{CHAR_SKILLBAR_SLOT_PET_SPECIAL, special}})->m_header;
+
+    const Content::CSkillDef* got[4] = {};
+    kennel->GetCompanionSkills(&companions[0], &got[0], &got[1], &got[2], &got[3]);
+    EXPECT_EQ(special, got[0]);
+    EXPECT_EQ(bite, got[1]);
+    EXPECT_EQ(maul, got[2]);
+    EXPECT_EQ(howl, got[3]);
+    // Only the special skill asked for.
+    const Content::CSkillDef* only = nullptr;
+    kennel->GetCompanionSkills(&companions[0], &only, nullptr, nullptr, nullptr);
+    EXPECT_EQ(special, only);
+
+    // A species weapon that is no weapon is logged; the special skill stays.
+    weapon.m_Type = 3;
+    kennel->GetCompanionSkills(&companions[0], &got[0], &got[1], &got[2], &got[3]);
+    EXPECT_EQ(special, got[0]);
+    EXPECT_EQ(nullptr, got[1]);
+    EXPECT_EQ(nullptr, got[3]);
+    EXPECT_EQ(1u, log.Count("itemDef->GetItemType() == Content::ITEM_TYPE_WEAPON", LOG_ERROR));
+    // Without a special skill or a weapon every output is null.
+    companions[0].m_DederaPetSpecialSkill.ptr = nullptr;
+    species.m_EquipMain.ptr = nullptr;
+    kennel->GetCompanionSkills(&companions[0], &got[0], &got[1], &got[2], &got[3]);
+    for (const Content::CSkillDef* skill : got)
+        EXPECT_EQ(nullptr, skill);
 }
 
 }  // namespace

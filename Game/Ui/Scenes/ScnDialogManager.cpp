@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
@@ -27,8 +28,10 @@
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
+#include "Game/Ui/Widgets/Kennel/Kennel.h"
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/Ui/Widgets/MinipetDeck/MiniDeck.h"
 #include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/Tvt/TvtScore.h"
@@ -77,6 +80,10 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[11] = DlgGiftBoxProc;
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
+    procs[DIALOG_KENNEL] = &Ui::Kennel::CDialogFrame::Proc;
+    procs[Ui::Kennel::KENNEL_DIALOG_RENAME] = &Ui::Kennel::CPetRenameFrame::Proc;
+    procs[Ui::Kennel::KENNEL_DIALOG_UNLOCKED] = &Ui::Kennel::CCompanionUnlockedFrame::Proc;
+    procs[DIALOG_MINI_DECK] = &Ui::MiniDeckDialog::CMiniDeckDialogFrame::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
@@ -482,6 +489,10 @@ void CDialogManager::OpenKennel() {
     const FrameId frame = Make(29, 0x904, nullptr);
     if (!frame)
         return;
+    const CharClient::CContext* chars = CharClientContext();
+    if (CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr)
+        FrameSendMsg(CtlDialogGetPageFrame(frame), Ui::Kennel::KENNEL_MSG_SET_CHARACTER,
+                     static_cast<CharClient::ICharacter*>(character), nullptr);
     const Vec2 size = FrameGetNativeSize(frame);
     PlaceAtNativeSize(frame, m_sceneRect.x1 - 200.0f - size.x,
                       (m_sceneRect.y0 + m_sceneRect.y1) / 2.0f - size.y / 2.0f);

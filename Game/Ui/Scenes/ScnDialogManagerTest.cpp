@@ -2,7 +2,9 @@
 
 #include "Core/Common/PropContext.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Frame/FrTestHarness.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Instance/InsTestSupport.h"
@@ -10,7 +12,9 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Kennel/Kennel.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Services/Msg/MsgTestConn.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,42 @@ TEST_F(ScnDialogManagerTest, TheBossChoiceOpensItsBuiltPage) {
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(17));
     FrameDestroy(Dialog(17));
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(17));
+}
+
+TEST_F(ScnDialogManagerTest, TheKennelOpensForTheControlledCharacterBesideTheRightEdge) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize() && character->CreateKennel(0, 0));
+    context->PlayerFind(2)->TakeControl(character);
+
+    m_dialogs->OpenKennel();
+    const FrameId kennel = Dialog(29);
+    ASSERT_NE(0u, kennel);
+    const auto* page = Ui::Kennel::CDialogFrame::FromFrameId(CtlDialogGetPageFrame(kennel));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(static_cast<CharClient::ICharacter*>(character), page->GetCharacter());
+    m_ui.Frame();
+    EXPECT_NEAR(SCENE.x1 - 200.0f, FrameGetPosition(kennel).x + FrameGetNativeSize(kennel).x, 0.01f);
+    FrameDestroy(kennel);
+
+    // A second unlock notice reuses the open one and shows the new companion.
+    Content::CCompanionDef first = {}, second = {};
+    for (Content::CCompanionDef* companion : {&first, &second})
+        companion->m_header.m_contentType = Content::CCompanionDef::TYPE;
+    m_dialogs->OpenCompanionUnlocked(&first);
+    const FrameId notice = Dialog(5);
+    ASSERT_NE(0u, notice);
+    m_dialogs->OpenCompanionUnlocked(&second);
+    EXPECT_EQ(notice, Dialog(5));
+    const auto* shown = Ui::Kennel::CCompanionUnlockedFrame::FromFrameId(CtlDialogGetPageFrame(notice));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(&second, shown->GetCompanion());
+    FrameDestroy(notice);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
+#include "Game/Ui/Widgets/MinipetDeck/MiniBattle.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
@@ -102,7 +103,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
     {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         {CHILD_HINTS, Ui::Hint::HINT_TRAY_STYLE, &Ui::Hint::CHintTrayFrame::Proc, Ui::Hint::HINT_TRAY_ORDER},
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
-    Hud<CHILD_MINI_BATTLE>(8, 300012),          {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
+    {CHILD_MINI_BATTLE, 8, &Ui::MiniBattle::CBattleRootFrame::Proc, 300012},   {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
     {CHILD_PARTY, 0x10, &Ui::Party::CPartyRoot::Proc, Ui::Party::PARTY_ROOT_ORDER},
     {CHILD_SKILL_PROGRESS, 0x10, &Ui::SkillProgress::CSkillProgressRootFrame::Proc, 300015},
     SceneChild{CHILD_SURVEY, 0x10, SurveyTrayProc, 500021}, {CHILD_TARGET, 0x10, TargetFrameProc, 300006},

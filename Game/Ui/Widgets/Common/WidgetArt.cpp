@@ -67,3 +67,25 @@ void WidgetDrawFilePicture(FrameId frameId, uint32_t fileId, uint32_t shader, Ve
     if (FileMakeIdPath(fileId, path))
         WidgetDrawPicture(frameId, path, shader, materialSize, rect, layer);
 }
+
+void WidgetDrawPictureOf(FrameId frameId, const WidgetPicture& picture) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    CIGrMaterial* material = picture.file1 ? cache->GetMaterial(picture.file0, picture.file1, picture.shader)
+                                           : cache->GetMaterial(picture.file0, picture.shader);
+    if (!material)
+        return;
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(picture.layer);
+    params.SetMaterial(material, picture.materialSize);
+    params.SetColor(picture.color);
+    params.SetModelRect(picture.rect);
+    if (picture.params)
+        params.SetParamVector(picture.params);
+    if (picture.textureRect)
+        params.SetTextureRectAt(0, *picture.textureRect, picture.materialSize);
+    if (picture.textureRect1)
+        params.SetTextureRectAt(1, *picture.textureRect1, picture.materialSize);
+    FrameAddContent(frameId, params);
+    RefCountPtrRelease(material);
+}

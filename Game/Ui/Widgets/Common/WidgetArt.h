@@ -21,3 +21,19 @@ void WidgetDrawPicture(FrameId frameId, const wchar* path, uint32_t shader, Vec2
 // The same by file id; nothing when the id names no path.
 void WidgetDrawFilePicture(FrameId frameId, uint32_t fileId, uint32_t shader, Vec2 materialSize, const RectF& rect,
                            uint32_t layer = 0);
+
+// One picture of one or two files with the shader, on its layer, with its
+// colour (0xAARRGGBB), parameter vector and texture rectangles.
+struct WidgetPicture {
+    uint32_t layer;
+    const wchar* file0;
+    const wchar* file1;
+    uint32_t shader;
+    RectF rect;
+    uint32_t color = 0xFFFFFFFF;
+    const float* params = nullptr;
+    const RectF* textureRect = nullptr;
+    const RectF* textureRect1 = nullptr;
+    Vec2 materialSize = {128.0f, 128.0f};
+};
+void WidgetDrawPictureOf(FrameId frameId, const WidgetPicture& picture);

@@ -44,6 +44,14 @@ struct MouseOpMoveItem {
     uintptr_t quantity;
 };
 
+// A collectible of the account collections: the collection, the
+// collectible's id and the quantity.
+struct MouseOpCollectionItem {
+    const void* collectionDef;
+    uintptr_t collectible;
+    uintptr_t quantity;
+};
+
 struct MouseOpMini {
     const void* miniContentDef;
     ItemClient::IItem* sourceMiniDeck;

@@ -12,6 +12,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Services/File3/FileArchive.h"
 
 #include <cmath>
@@ -45,39 +46,10 @@ struct IdPath {
     wchar path[FILE_ID_PATH_CHARS] = {};
 };
 
-struct Picture {
-    uint32_t layer;
-    const wchar* file0;
-    const wchar* file1;
-    uint32_t shader;
-    RectF rect;
-    uint32_t color = WHITE;
-    const float* params = nullptr;
-    const RectF* textureRect = nullptr;
-    const RectF* textureRect1 = nullptr;
-    Vec2 materialSize = ART_SIZE;
-};
+using Picture = WidgetPicture;
 
 void Add(FrameId frameId, const Picture& picture) {
-    IMaterialCache* cache = UiGetMaterialCache();
-    CIGrMaterial* material = picture.file1 ? cache->GetMaterial(picture.file0, picture.file1, picture.shader)
-                                           : cache->GetMaterial(picture.file0, picture.shader);
-    if (!material)
-        return;
-    FrameContentParams params;
-    params.Init();
-    params.SetLayer(picture.layer);
-    params.SetMaterial(material, picture.materialSize);
-    params.SetColor(picture.color);
-    params.SetModelRect(picture.rect);
-    if (picture.params)
-        params.SetParamVector(picture.params);
-    if (picture.textureRect)
-        params.SetTextureRectAt(0, *picture.textureRect, picture.materialSize);
-    if (picture.textureRect1)
-        params.SetTextureRectAt(1, *picture.textureRect1, picture.materialSize);
-    FrameAddContent(frameId, params);
-    RefCountPtrRelease(material);
+    WidgetDrawPictureOf(frameId, picture);
 }
 
 void AddArt(FrameId frameId, uint32_t layer, uint32_t fileId, uint32_t shader, const RectF& rect,
