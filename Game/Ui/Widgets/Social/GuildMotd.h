@@ -1,13 +1,8 @@
 #pragma once
-// The contents of the guild message-of-the-day editor: the edit box
-// (child 0) and the send button (child 1), built under the editor's page.
+// The contents of the guild message-of-the-day editor: the edit box and the
+// send button (GUILD_MOTD_CHILD_EDIT and GUILD_MOTD_CHILD_SEND), built under
+// the editor's page; the send button starts disabled.
 
 #include "Engine/Frame/Frame.h"
-
-enum : int32_t {
-    GUILD_MOTD_EDITOR_CHILD_EDIT = 0,
-    GUILD_MOTD_EDITOR_CHILD_SEND = 1,
-};
-constexpr uint32_t GUILD_MOTD_EDITOR_CHARS = 256;
 
 void GuildMotdDialogBuildChildren(FrameId pageFrameId);
