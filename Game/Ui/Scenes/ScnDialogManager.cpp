@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Contacts/CntDialog.h"
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
@@ -73,6 +74,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[11] = DlgGiftBoxProc;
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
+    procs[6] = &Ui::Contacts::CContacts::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

@@ -129,12 +129,14 @@ public:
         contacts.push_back(std::move(contact));
         return contacts.back().get();
     }
-    // Tells every observer through the operation, with the user.
-    template <typename F>
-    void Tell(F operation, CUser* user) {
+    // Tells every observer through the operation, with the user or contact.
+    template <typename F, typename A>
+    void Tell(F operation, A* subject) {
+        // Observers that leave during the call are not called again.
         const std::vector<IContextNotify*> copy = notifies;
         for (IContextNotify* n : copy)
-            (n->*operation)(user);
+            if (std::find(notifies.begin(), notifies.end(), n) != notifies.end())
+                (n->*operation)(subject);
     }
 
     void AddNotify(IContextNotify* n) override { notifies.push_back(n); }

@@ -60,11 +60,6 @@ void Leave(PortalClient::IContextNotify* notify) {
         portal->RemoveNotify(notify);
 }
 
-void TellOwner(void* notify) {
-    if (notify)
-        static_cast<ICtlGridViewRow*>(notify)->OnCellChanged();
-}
-
 FrameId CreateText(FrameId cell, uint32_t styles, ICtlTextNotify* notify) {
     const FrameId text = FrameCreate(cell, styles, 0, CtlTextProc, nullptr);
     if (text) {
@@ -78,46 +73,47 @@ const wchar* Number(uint32_t value) {
     return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)});
 }
 
-void TextOf(FrameId cell, TFArray<wchar>* text) {
-    text->SetCount(0);
-    CtlTextGetDecodedText(FrameGetChild(cell, 0), text);
+}  // namespace
+
+void UserCellTellRow(void* notify) {
+    if (notify)
+        static_cast<ICtlGridViewRow*>(notify)->OnCellChanged();
 }
 
-// The measured size of child 0 within the width and the query's height.
-void MeasureTextChild(FrameId cell, const FrameNativeSizeRec* query) {
+void UserCellFixedSize(FrameParam p1, Vec2 size) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = size;
+}
+
+void UserCellDrawLfgMark(FrameId cell, FrameParam p1) {
+    if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+        WidgetDrawFilePicture(cell, ART_LFG, UI_SHADER_TEXTURED, {LFG_SIZE, LFG_SIZE}, rec->content);
+}
+
+void UserCellMeasureText(FrameId cell, FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
     if (query && query->nativeSize)
         *query->nativeSize = FrameMeasureNativeSize(FrameGetChild(cell, 0), {TEXT_CELL_WIDTH, query->availableHeight});
 }
 
-// Missing cells: the row without one sorts after the row with one.
-template <typename C, typename F>
-bool Compare(FrameId first, FrameId second, F present) {
-    const C* a = first ? C::FromFrameId(first) : nullptr;
-    const C* b = second ? C::FromFrameId(second) : nullptr;
-    if (!a || !b)
-        return !a && b;
-    return present(*a, *b);
+void UserCellText(FrameId cell, TFArray<wchar>* text) {
+    text->SetCount(0);
+    CtlTextGetDecodedText(FrameGetChild(cell, 0), text);
 }
 
-bool IsEmpty(const TFArray<wchar>& text) {
-    return !text.Count() || !text[0];
-}
-
-// The text cells (name, location, shard) by the text of their child 0.
-bool CompareCellTexts(FrameId first, FrameId second, bool emptyLast) {
+bool UserCellCompareTexts(FrameId first, FrameId second, bool emptyLast) {
     if (!first || !second)
         return !first && second;
     TFArray<wchar> a, b;
-    TextOf(first, &a);
-    TextOf(second, &b);
-    if (emptyLast && (IsEmpty(a) || IsEmpty(b)))
-        return IsEmpty(a) && !IsEmpty(b);
+    UserCellText(first, &a);
+    UserCellText(second, &b);
+    auto empty = [](const TFArray<wchar>& t) { return !t.Count() || !t[0]; };
+    if (emptyLast && (empty(a) || empty(b)))
+        return empty(a) && !empty(b);
     a.Add(0);
     b.Add(0);
     return CtlStrCmpNatural(a.Ptr(), b.Ptr()) > 0;
 }
-
-}  // namespace
 
 uint32_t UserStatusSortWeight(uint32_t status) {
     switch (status) {
@@ -172,7 +168,7 @@ void CStatusGridCell::OnUserStatusChange(IUser* user) {
     m_status = user->GetStatus();
     if (CStatus* status = CStatus::FromFrameId(FrameGetChild(ThisFrame(), 0)))
         status->SetStatus(m_status);
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 //============================================================================
@@ -205,7 +201,7 @@ void CNameGridCell::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 }
 
 void CNameGridCell::GetSortValue(TFArray<wchar>* text) const {
-    TextOf(ThisFrame(), text);
+    UserCellText(ThisFrame(), text);
 }
 
 void CNameGridCell::SetUser(IUser* user) {
@@ -215,7 +211,7 @@ void CNameGridCell::SetUser(IUser* user) {
 
 void CNameGridCell::OnTextDecoded(int32_t childCode, uint32_t userValue) {
     (void)childCode, (void)userValue;
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 //============================================================================
@@ -231,17 +227,14 @@ CLfgGridCell::~CLfgGridCell() {
 }
 
 int32_t CLfgGridCell::NativeSize(FrameParam p1) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = {LFG_SIZE, LFG_SIZE};
+    UserCellFixedSize(p1, {LFG_SIZE, LFG_SIZE});
     return 0;
 }
 
 void CLfgGridCell::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (msgId != FRAME_MSG_BUILD_CONTENT || !GetSortValue())
-        return;
-    if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-        WidgetDrawFilePicture(ThisFrame(), ART_LFG, UI_SHADER_TEXTURED, {LFG_SIZE, LFG_SIZE}, rec->content);
+    if (msgId == FRAME_MSG_BUILD_CONTENT && GetSortValue())
+        UserCellDrawLfgMark(ThisFrame(), p1);
 }
 
 uint32_t CLfgGridCell::GetSortValue() const {
@@ -254,7 +247,7 @@ void CLfgGridCell::Show() {
     if (!m_user.Get())
         return;
     FrameInvalidateContent(ThisFrame());
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 void CLfgGridCell::SetUser(IUser* user) {
@@ -285,7 +278,7 @@ void CLocationGridCell::Create(const FrameParam* createParam) {
 }
 
 int32_t CLocationGridCell::NativeSize(FrameParam p1) {
-    MeasureTextChild(ThisFrame(), p1.As<const FrameNativeSizeRec>());
+    UserCellMeasureText(ThisFrame(), p1);
     return 0;
 }
 
@@ -296,7 +289,7 @@ void CLocationGridCell::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
 }
 
 void CLocationGridCell::GetSortValue(TFArray<wchar>* text) const {
-    TextOf(ThisFrame(), text);
+    UserCellText(ThisFrame(), text);
 }
 
 void CLocationGridCell::SetUser(IUser* user) {
@@ -311,7 +304,7 @@ void CLocationGridCell::OnUserLocationChange(IUser* user) {
 
 void CLocationGridCell::OnTextDecoded(int32_t childCode, uint32_t userValue) {
     (void)childCode, (void)userValue;
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 CShardGridCell::CShardGridCell() {
@@ -328,7 +321,7 @@ void CShardGridCell::Create(const FrameParam* createParam) {
 }
 
 int32_t CShardGridCell::NativeSize(FrameParam p1) {
-    MeasureTextChild(ThisFrame(), p1.As<const FrameNativeSizeRec>());
+    UserCellMeasureText(ThisFrame(), p1);
     return 0;
 }
 
@@ -339,7 +332,7 @@ void CShardGridCell::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 }
 
 void CShardGridCell::GetSortValue(TFArray<wchar>* text) const {
-    TextOf(ThisFrame(), text);
+    UserCellText(ThisFrame(), text);
 }
 
 void CShardGridCell::SetUser(IUser* user) {
@@ -362,7 +355,7 @@ void CShardGridCell::OnUserShardChange(IUser* user) {
 
 void CShardGridCell::OnTextDecoded(int32_t childCode, uint32_t userValue) {
     (void)childCode, (void)userValue;
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 //============================================================================
@@ -398,7 +391,7 @@ void CAchPointsGridCell::Refresh() {
         return;
     m_points = m_user->GetAchievementPoints();
     CtlTextSetText(FrameGetChild(ThisFrame(), 0), Number(m_points));
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 void CAchPointsGridCell::OnUserAchievementChange(IUser* user) {
@@ -440,7 +433,7 @@ void CLevelGridCell::Refresh() {
         return;
     m_level = m_user->GetLevel();
     CtlTextSetText(FrameGetChild(ThisFrame(), 0), m_level ? Number(m_level) : TextEncodeId(TEXT_NONE));
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 void CLevelGridCell::OnUserLevelChange(IUser* user) {
@@ -528,7 +521,7 @@ void CCraftGridCell::Refresh() {
                                                       ? TextEncodeId(TEXT_NONE)
                                                       : Number(m_rating));
     FrameInvalidateContent(ThisFrame());
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 void CCraftGridCell::OnUserCraftingChange(IUser* user) {
@@ -579,7 +572,7 @@ void CRankGridCell::ShowRole() {
         return;
     m_role = role;
     FrameInvalidateContent(ThisFrame());
-    TellOwner(GetNotify());
+    UserCellTellRow(GetNotify());
 }
 
 void CRankGridCell::CloseMenu() {
@@ -650,7 +643,7 @@ void CRankGridCell::OnGroupRoleRemove(PortalClient::IGroup* group, PortalClient:
         }
     if (role == m_role) {
         m_role = nullptr;
-        TellOwner(GetNotify());
+        UserCellTellRow(GetNotify());
         CloseMenu();
     }
 }
@@ -680,13 +673,13 @@ void CRankGridCell::OnGroupRemove(PortalClient::IGroup* group) {
 //============================================================================
 
 bool UserGridCompareStatus(FrameId first, FrameId second) {
-    return Compare<CStatusGridCell>(first, second, [](const CStatusGridCell& a, const CStatusGridCell& b) {
+    return UserCellCompare<CStatusGridCell>(first, second, [](const CStatusGridCell& a, const CStatusGridCell& b) {
         return UserStatusSortWeight(b.GetSortValue()) < UserStatusSortWeight(a.GetSortValue());
     });
 }
 
 bool UserGridCompareRank(FrameId first, FrameId second) {
-    return Compare<CRankGridCell>(first, second, [](const CRankGridCell& a, const CRankGridCell& b) {
+    return UserCellCompare<CRankGridCell>(first, second, [](const CRankGridCell& a, const CRankGridCell& b) {
         const PortalClient::IRole* ra = a.GetSortValue();
         const PortalClient::IRole* rb = b.GetSortValue();
         if (ra && rb)
@@ -696,22 +689,22 @@ bool UserGridCompareRank(FrameId first, FrameId second) {
 }
 
 bool UserGridCompareName(FrameId first, FrameId second) {
-    return CompareCellTexts(first, second, false);
+    return UserCellCompareTexts(first, second, false);
 }
 
 bool UserGridCompareText(FrameId first, FrameId second) {
-    return CompareCellTexts(first, second, true);
+    return UserCellCompareTexts(first, second, true);
 }
 
 bool UserGridCompareLevel(FrameId first, FrameId second) {
-    return Compare<CLevelGridCell>(first, second, [](const CLevelGridCell& a, const CLevelGridCell& b) {
+    return UserCellCompare<CLevelGridCell>(first, second, [](const CLevelGridCell& a, const CLevelGridCell& b) {
         return a.GetSortValue() < b.GetSortValue();
     });
 }
 
 bool UserGridCompareProfession(FrameId first, FrameId second) {
     using GuildRoster::CRosterProfession;
-    return Compare<CRosterProfession>(first, second, [](const CRosterProfession& a, const CRosterProfession& b) {
+    return UserCellCompare<CRosterProfession>(first, second, [](const CRosterProfession& a, const CRosterProfession& b) {
         const bool va = ConstCharProfessionIsValid(a.GetSortValue());
         const bool vb = ConstCharProfessionIsValid(b.GetSortValue());
         if (va != vb)
@@ -721,7 +714,7 @@ bool UserGridCompareProfession(FrameId first, FrameId second) {
 }
 
 bool UserGridCompareCraft(FrameId first, FrameId second) {
-    return Compare<CCraftGridCell>(first, second, [](const CCraftGridCell& a, const CCraftGridCell& b) {
+    return UserCellCompare<CCraftGridCell>(first, second, [](const CCraftGridCell& a, const CCraftGridCell& b) {
         if (a.GetSortDiscipline() == b.GetSortDiscipline())
             return a.GetSortRating() < b.GetSortRating();
         return b.GetSortDiscipline() < a.GetSortDiscipline();
@@ -729,7 +722,7 @@ bool UserGridCompareCraft(FrameId first, FrameId second) {
 }
 
 bool UserGridComparePoints(FrameId first, FrameId second) {
-    return Compare<CAchPointsGridCell>(first, second, [](const CAchPointsGridCell& a, const CAchPointsGridCell& b) {
+    return UserCellCompare<CAchPointsGridCell>(first, second, [](const CAchPointsGridCell& a, const CAchPointsGridCell& b) {
         auto points = [](uint32_t p) { return p == 0xFFFFFFFFu ? 0u : p; };
         return points(a.GetSortValue()) < points(b.GetSortValue());
     });
@@ -799,7 +792,7 @@ void CRosterProfession::OnUserProfessionChange(PortalClient::IUser* user) {
         return;
     m_profession = user->GetProfession();
     FrameInvalidateContent(ThisFrame());
-    User::TellOwner(GetNotify());
+    User::UserCellTellRow(GetNotify());
 }
 
 void CRosterProfession::OnUserRemove(PortalClient::IUser* user) {

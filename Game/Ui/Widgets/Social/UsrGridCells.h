@@ -336,6 +336,31 @@ bool UserGridComparePoints(FrameId first, FrameId second);
 // The sort weight of a status: 2 and 3 first, then 0, then 1, others last.
 uint32_t UserStatusSortWeight(uint32_t status);
 
+// Shared by the cells of the social lists (these and the contacts list's).
+// Tells the cell's row (its notify pointer) that its value changed.
+void UserCellTellRow(void* notify);
+// Answers a native size query with the size.
+void UserCellFixedSize(FrameParam p1, Vec2 size);
+// The looking-for-group mark over the content rect.
+void UserCellDrawLfgMark(FrameId cell, FrameParam p1);
+// Child 0 measured within the text cells' width and the query's height.
+void UserCellMeasureText(FrameId cell, FrameParam p1);
+// The decoded text of child 0.
+void UserCellText(FrameId cell, TFArray<wchar>* text);
+// The natural order of the child 0 texts; with emptyLast an empty text
+// sorts after a non-empty one.
+bool UserCellCompareTexts(FrameId first, FrameId second, bool emptyLast);
+// Two cells of class C by the comparison; a row without its cell sorts
+// after a row with one.
+template <typename C, typename F>
+bool UserCellCompare(FrameId first, FrameId second, F present) {
+    const C* a = first ? C::FromFrameId(first) : nullptr;
+    const C* b = second ? C::FromFrameId(second) : nullptr;
+    if (!a || !b)
+        return !a && b;
+    return present(*a, *b);
+}
+
 // Column flags the grid view reads.
 constexpr uint32_t USER_COLUMN_FLAG_SHARE_WIDTH = 1;
 constexpr uint32_t USER_COLUMN_FLAG_CENTER = 2;
