@@ -12,6 +12,10 @@ namespace {
 
 constexpr float ROW_GAP = 2.0f;
 
+int32_t CellCode(uint32_t column) {
+    return CTL_GRID_VIEW_CHILD_CELL_FIRST + static_cast<int32_t>(column);
+}
+
 }  // namespace
 
 void CCtlGridView::Row::OnCellChanged() {
@@ -70,7 +74,7 @@ FrameId CCtlGridView::CreateCell(uint64_t key, uint32_t column, uint32_t styles,
     Row* row = Find(key);
     if (!row || column >= m_columns.Count())
         return 0;
-    const int32_t code = static_cast<int32_t>(column);
+    const int32_t code = CellCode(column);
     if (const FrameId old = FrameGetChild(row->frame, code))
         FrameDestroy(old);
     const FrameId cell = FrameCreate(row->frame, styles | 0x30, code, proc, nullptr);
@@ -91,7 +95,7 @@ FrameId CCtlGridView::GetRow(uint64_t key) const {
 
 FrameId CCtlGridView::GetCell(uint64_t key, uint32_t column) const {
     const Row* row = Find(key);
-    return row ? FrameGetChild(row->frame, static_cast<int32_t>(column)) : 0;
+    return row ? FrameGetChild(row->frame, CellCode(column)) : 0;
 }
 
 void CCtlGridView::RemoveRow(uint64_t key) {
@@ -128,7 +132,7 @@ void CCtlGridView::Sorted(TFArray<Row*>* rows) const {
             shown.push_back(m_rows[i]);
     const CtlGridViewCompare compare = m_sortColumn < m_columns.Count() ? m_columns[m_sortColumn].compare : nullptr;
     if (compare) {
-        const int32_t code = static_cast<int32_t>(m_sortColumn);
+        const int32_t code = CellCode(m_sortColumn);
         const bool descending = m_descending;
         std::stable_sort(shown.begin(), shown.end(), [compare, code, descending](const Row* a, const Row* b) {
             const FrameId ca = FrameGetChild(a->frame, code);
@@ -168,7 +172,7 @@ void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             headerHeight = std::max(headerHeight, size.y);
         }
         for (uint32_t r = 0; r < rows.Count(); ++r)
-            if (const FrameId cell = FrameGetChild(rows[r]->frame, int32_t(c)))
+            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c)))
                 widths[c] = std::max(widths[c], FrameGetNativeSize(cell).x);
     }
     const float total = rec->content.x1 - rec->content.x0;
@@ -193,12 +197,12 @@ void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     for (uint32_t r = 0; r < rows.Count(); ++r) {
         float height = 0.0f;
         for (uint32_t c = 0; c < columns; ++c)
-            if (const FrameId cell = FrameGetChild(rows[r]->frame, int32_t(c)))
+            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c)))
                 height = std::max(height, FrameGetNativeSize(cell).y);
         FrameSetRect(rows[r]->frame, {rec->content.x0, top - height, rec->content.x1, top});
         float cx = 0.0f;
         for (uint32_t c = 0; c < columns; ++c) {
-            if (const FrameId cell = FrameGetChild(rows[r]->frame, int32_t(c))) {
+            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c))) {
                 const float w = std::min(widths[c], FrameGetNativeSize(cell).x);
                 float x0 = cx;
                 if (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_RIGHT)

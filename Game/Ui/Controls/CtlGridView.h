@@ -41,9 +41,11 @@ constexpr uint32_t CTL_GRID_VIEW_COLUMN_SHARE = 1;
 constexpr uint32_t CTL_GRID_VIEW_COLUMN_CENTER = 2;
 constexpr uint32_t CTL_GRID_VIEW_COLUMN_RIGHT = 4;
 
-// Child codes of the header frames (column added) and of the rows.
+// Child codes of the header frames (column added) and of the rows; in a
+// row, the cells' (column added), clear of the row widget's own children.
 constexpr int32_t CTL_GRID_VIEW_CHILD_HEADER_FIRST = 100;
 constexpr int32_t CTL_GRID_VIEW_CHILD_ROW_FIRST = 1000;
+constexpr int32_t CTL_GRID_VIEW_CHILD_CELL_FIRST = 100;
 
 namespace GridView {
 

@@ -16,6 +16,8 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Social/SocialTestPortal.h"
+#include "Game/View/ViewTestSupport.h"
+#include "Engine/Frame/FrInput.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +56,19 @@ TEST(ContactsSearch, EveryWordMustOccurInOneOfTheTextsWithoutRegardToCase) {
     EXPECT_FALSE(ContactsMatchWords(u"a", none, 2));
 }
 
+class CChat final : public ViewTest::CFakeChat {
+public:
+    void OpenWhisper(const Guid& userId, const wchar* userName) override {
+        whispers.emplace_back(userId.data4[7], userName ? userName : u"");
+    }
+    std::vector<std::pair<uint8_t, std::u16string>> whispers;
+};
+
 class ContactsTest : public DlgTest::CPageFixture {
 protected:
     void SetUp() override {
         CPageFixture::SetUp();
+        ChatClientContextSet(&chat);
         PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = static_cast<PortalClient::IContext*>(&portal);
         self = portal.AddUser(1, u"me.1234");
         self->status = 2;
@@ -76,6 +87,7 @@ protected:
         FrameDestroy(parent);
         parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
         PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
+        ChatClientContextSet(nullptr);
         CPageFixture::TearDown();
     }
     FrameId Open() {
@@ -93,6 +105,7 @@ protected:
     }
 
     McTest::CRecordingMaterialCache cache;
+    CChat chat;
     SocialTest::CPortal portal;
     CUser* self = nullptr;
     CUser* friendUser = nullptr;
@@ -258,6 +271,31 @@ TEST_F(ContactsTest, RenamingAContactSendsAtMostNineteenCharactersAndBringsTheNa
     EXPECT_EQ(u"ABCDEFGHIJKLMNOPQRS", mutual->aliases[0].substr(0, 19));
     EXPECT_FALSE(FrameGetChild(cell, 1));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, 0)));
+}
+
+TEST_F(ContactsTest, ADoubleClickWhispersAContactAndARightClickOpensTheUserMenu) {
+    Open();
+    const FrameId contactRow = List()->Grid()->GetRow(CList::KeyOf(mutual));
+    const FrameId userRow = List()->Grid()->GetRow(CList::KeyOf(seeker));
+    ASSERT_TRUE(contactRow && userRow);
+    FrameMouseMsg twice = {0, 1, 5, 5, 1, 1, 0};
+    Send(contactRow, FRAME_MSG_MOUSE_DOWN, &twice);
+    Send(userRow, FRAME_MSG_MOUSE_DOWN, &twice);
+    FrameMouseMsg once = {0, 0, 5, 5, 1, 1, 0};
+    Send(contactRow, FRAME_MSG_MOUSE_DOWN, &once);
+    ASSERT_EQ(1u, chat.whispers.size());
+    EXPECT_EQ(2, chat.whispers[0].first);
+    EXPECT_EQ(u"abby.1", chat.whispers[0].second);
+
+    Mouse(contactRow, FRAME_MSG_MOUSE_UP, 2, true, 0, 5, 5);
+    const FrameId menu = FrameGetChild(contactRow, 0);
+    ASSERT_TRUE(FrameIsValid(menu));
+    EXPECT_TRUE(FrameGetObject(menu));
+    // The mouse resting on a known user's row opens the user tooltip.
+    Send(contactRow, FRAME_MSG_HOVER_CHANGED, FrameParam(static_cast<uintptr_t>(contactRow)));
+    EXPECT_TRUE(FrameGetChild(contactRow, 1));
+    Send(userRow, FRAME_MSG_HOVER_CHANGED, FrameParam(static_cast<uintptr_t>(contactRow)));
+    EXPECT_FALSE(FrameGetChild(userRow, 1));
 }
 
 }  // namespace
