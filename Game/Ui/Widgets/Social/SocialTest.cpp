@@ -341,6 +341,53 @@ TEST_F(SocialFixture, SortComparisonsOrderByTheirColumnsWeightAndMissingCellsGoL
     EXPECT_FALSE(UserGridCompareText(here->ThisFrame(), harbor10->ThisFrame()));
 }
 
+TEST_F(SocialFixture, TheRankMenuOffersTheRanksFromOnesOwnDownAndSendsTheChoice) {
+    SocialTest::CGroup guild;
+    guild.id.data4[7] = 40;
+    SocialTest::CRole* leader = guild.AddRole(u"leader", 0, 1, true);
+    SocialTest::CRole* officer = guild.AddRole(u"officer", 1, 1);
+    SocialTest::CRole* member = guild.AddRole(u"member", 2, 0);
+    SocialTest::CRole* recruit = guild.AddRole(u"recruit", 3, 0);
+    CUser* carol = portal.AddUser(3, u"carol.3");
+    guild.members = {{self, officer}, {bob, member}, {carol, leader}};
+    CRow row;
+    CRankGridCell* bobCell = Cell<CRankGridCell>(50, &row);
+    bobCell->SetMember(bob, &guild);
+    EXPECT_EQ(member, bobCell->GetSortValue());
+    EXPECT_EQ(1u, row.changes);
+
+    // An officer may move a member to officer or recruit, not to leader.
+    Mouse(bobCell->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true);
+    const FrameId menu = FrameGetChild(bobCell->ThisFrame(), 1);
+    ASSERT_TRUE(FrameIsValid(menu));
+    EXPECT_EQ(2u, bobCell->GetCandidateCount());
+    Mouse(FrameGetChild(menu, 1), FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_FALSE(FrameIsValid(menu));
+    ASSERT_EQ(1u, portal.roleRequests.size());
+    EXPECT_EQ(40, portal.roleRequests[0].group);
+    EXPECT_EQ(2, portal.roleRequests[0].user);
+    EXPECT_EQ(recruit, portal.roleRequests[0].role);
+    EXPECT_EQ(0u, bobCell->GetCandidateCount());
+
+    // No menu for a member who outranks the local player, nor without the right.
+    CRankGridCell* carolCell = Cell<CRankGridCell>(51);
+    carolCell->SetMember(carol, &guild);
+    Mouse(carolCell->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_FALSE(FrameGetChild(carolCell->ThisFrame(), 1));
+    officer->flags = 0;
+    Mouse(bobCell->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_FALSE(FrameIsValid(FrameGetChild(bobCell->ThisFrame(), 1)));
+
+    // The shown role removed: no role, and the row hears of it.
+    for (PortalClient::IGroupNotify* n : portal.groupNotifies)
+        n->OnGroupRoleRemove(&guild, member);
+    EXPECT_EQ(nullptr, bobCell->GetSortValue());
+    EXPECT_EQ(2u, row.changes);
+    // Ranks compare by their order; no rank sorts after a rank.
+    EXPECT_TRUE(UserGridCompareRank(carolCell->ThisFrame(), bobCell->ThisFrame()) == false);
+    EXPECT_TRUE(UserGridCompareRank(bobCell->ThisFrame(), carolCell->ThisFrame()));
+}
+
 TEST(UserGridColumns, TheRosterWalksItsTenColumnsInOrder) {
     const uint32_t ids[] = {1, 2, 6, 5, 0, 7, 8, 3, 9, 4};
     const uint32_t flags[] = {2, 1, 2, 2, 2, 2, 2, 1, 4, 1};

@@ -108,6 +108,87 @@ public:
     std::vector<std::u16string> aliases;
 };
 
+class CRole final : public IRole {
+public:
+    bool IsMemberOrLeader() const override { return true; }
+    bool IsRealNonLeader() const override { return !leader; }
+    bool IsReal() const override { return true; }
+    bool IsOfficerOrMember() const override { return !leader; }
+    uint32_t Outranks(const IRole* other) const override { return other && rank < other->GetRank(); }
+    uint32_t AllowsFlags(uint32_t mask) const override { return (flags & mask) == mask; }
+    uint32_t GetSequence() const override { return 0; }
+    void GetFlags(uint32_t* out) const override { *out = flags; }
+    IGroup* GetGroup() const override { return group; }
+    IGroup* GetOwningGroup() const override { return group; }
+    const wchar* GetName(uint32_t* chars) const override {
+        if (chars)
+            *chars = static_cast<uint32_t>(name.size() + 1);
+        return name.c_str();
+    }
+    uint32_t GetRank() const override { return rank; }
+    uint32_t HasFlags(uint32_t mask) const override { return flags & mask; }
+    bool IsPending() const override { return false; }
+    bool IsRealRole() const override { return true; }
+    bool IsLeader() const override { return leader; }
+    uint32_t Remove() override { return 0; }
+    uint32_t Update(uint32_t, const wchar*, uint32_t) override { return 0; }
+    uint32_t SetRank(uint32_t) override { return 0; }
+
+    std::u16string name;
+    uint32_t rank = 0;
+    uint32_t flags = 0;
+    bool leader = false;
+    IGroup* group = nullptr;
+};
+
+// A guild: its roles in order and the role of each member.
+class CGroup final : public IGroup {
+public:
+    CRole* AddRole(const std::u16string& name, uint32_t rank, uint32_t flags, bool leader = false) {
+        auto role = std::make_unique<CRole>();
+        role->name = name;
+        role->rank = rank;
+        role->flags = flags;
+        role->leader = leader;
+        role->group = this;
+        roles.push_back(std::move(role));
+        return roles.back().get();
+    }
+    const Guid& GetGroupId() const override { return id; }
+    const wchar* GetName() const override { return u"Guild"; }
+    uint32_t GetType() const override { return 0; }
+    IUser* GetLeader() const override { return nullptr; }
+    uint32_t CountMembers() const override { return static_cast<uint32_t>(members.size()); }
+    uint32_t CountOnlineMembers() const override { return CountMembers(); }
+    IRole* GetMemberRole(const IUser* user) const override {
+        for (const auto& m : members)
+            if (m.first == user)
+                return m.second;
+        return nullptr;
+    }
+    IRole* GetRoleOfMember(const IUser* user) const override { return GetMemberRole(user); }
+    IRole* FindRole(const wchar*, int32_t) const override { return nullptr; }
+    IUser* EnumMembers(uint32_t*) const override { return nullptr; }
+    IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
+    IRole* EnumRoles(const IRole* previous) const override {
+        size_t i = 0;
+        if (previous) {
+            while (i < roles.size() && roles[i].get() != previous)
+                ++i;
+            ++i;
+        }
+        return i < roles.size() ? roles[i].get() : nullptr;
+    }
+    void WatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
+    void UnwatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
+    void Watch(uint32_t) override {}
+    void Unwatch(uint32_t) override {}
+
+    Guid id{};
+    std::vector<std::unique_ptr<CRole>> roles;
+    std::vector<std::pair<const IUser*, CRole*>> members;
+};
+
 // Users and contacts by the last byte of their id (1 is the local user).
 class CPortal : public CmTest::CFakePortal {
 public:
