@@ -32,6 +32,8 @@
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
+#include "Game/Ui/Widgets/Tvt/TvtScore.h"
+#include "Game/Ui/Widgets/Tvt/TvtUpgrade.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
@@ -67,6 +69,8 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[45] = &Ui::CRedirectQueueFrame::Proc;
     procs[46] = &Ui::CRedirectQueueReadyFrame::Proc;
     procs[49] = Ui::VendorDialog::VendorDialogProc;
+    procs[51] = &Ui::TvT::CTvtObjectiveUpgradeDlg::Proc;
+    procs[52] = &Ui::Tvt::CTvtGameScore::Proc;
     procs[DIALOG_MEGAPHONE] = DlgMegaphoneProc;
     procs[DIALOG_HACK_BOSS_RES] = DlgHackBossResProc;
     procs[17] = DlgBossSelectProc;
@@ -644,9 +648,11 @@ void CDialogManager::OpenWebDialogDefault() {
 }
 
 void CDialogManager::OpenTvtObjectiveUpgrade() {
-    // An open one refreshes itself once the widget is built.
-    if (Dialog(51))
+    if (const FrameId open = Dialog(51)) {
+        if (auto* dialog = TvT::CTvtObjectiveUpgradeDlg::FromFrameId(CtlDialogGetPageFrame(open)))
+            dialog->Refresh();
         return;
+    }
     const FrameId frame = Make(51, 0x904, nullptr);
     if (!frame)
         return;

@@ -34,9 +34,11 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -90,11 +92,14 @@ constexpr SceneChild Hud(uint32_t styles, int32_t order) {
     return {CODE, styles, UiHudWidgetUnbuilt<CODE>, order};
 }
 constexpr SceneChild SCENE_CHILDREN[] = {
-    Hud<CHILD_ALERT_ACHIEVEMENT>(0x10, 800032), Hud<CHILD_ALERT_BANNER>(0x10, 800033),
-    Hud<CHILD_ALERT_UPDATE>(0x10, 800034),      Hud<CHILD_ALERT_FEEDBACK>(0x10, 800035),
-    Hud<CHILD_ALERT_PROMPT>(0x10, 800036),      {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
+    {CHILD_ALERT_ACHIEVEMENT, 0x10, &Ui::Alert::CTrayAchievementFrame::Proc, 800032},
+    {CHILD_ALERT_BANNER, 0x10, &Ui::Alert::CAlertTrayBannerFrame::Proc, 800033},
+    {CHILD_ALERT_UPDATE, 0x10, &Ui::Alert::CTrayUpdateFrame::Proc, 800034},
+    {CHILD_ALERT_FEEDBACK, 0x10, &Ui::Alert::CTrayFeedbackFrame::Proc, 800035},
+    {CHILD_ALERT_PROMPT, 0x10, &Ui::Alert::CTrayPromptFrame::Proc, 800036},
+    {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
-    {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         Hud<CHILD_HINTS>(8, 500022),
+    {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         {CHILD_HINTS, Ui::Hint::HINT_TRAY_STYLE, &Ui::Hint::CHintTrayFrame::Proc, Ui::Hint::HINT_TRAY_ORDER},
     {CHILD_HUD, 0x10, UiHudFrameProc, 300007},  {CHILD_HUD_REMOTE, 0x10, UiHudRemoteProc, 300010},
     Hud<CHILD_MINI_BATTLE>(8, 300012),          {CHILD_OBJECTIVES, 0x10, Ui::ObjectiveList::OblCatalogProc, 300004},
     Hud<CHILD_PARTY>(0x10, 300005),

@@ -7,16 +7,15 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/Gameplay/GpChildren.h"
 #include "Game/Ui/Widgets/Conversation/Conversation.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/Tvt/TvtHud.h"
 
 namespace Ui::Gameplay {
 
 namespace {
 
 constexpr uint32_t KEY_INFO_SCREEN = 161;
-// The score timer and supply counter widgets are not built yet: empty frames until they are.
-constexpr FrameProc SCORE_TIMER_PROC = UiHudWidgetUnbuilt<1000038>;
-constexpr FrameProc SUPPLY_COUNTER_PROC = UiHudWidgetUnbuilt<1000039>;
+constexpr FrameProc SCORE_TIMER_PROC = &Ui::Tvt::CTvtScoreTimer::Proc;
+constexpr FrameProc SUPPLY_COUNTER_PROC = &Ui::Tvt::CTvtPlayerSupplyCounter::Proc;
 
 }  // namespace
 

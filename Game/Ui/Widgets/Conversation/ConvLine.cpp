@@ -551,9 +551,9 @@ private:
             meter = KarmaMeter::Proc;
         }
         const FrameId price = FrameCreate(self, 0x130, 1, meter, nullptr);
-        FrameSendMsg(price, METER_MSG_SET_VALUE, &m_amount, nullptr);
+        FrameSendMsg(price, METER_MSG_SET_VALUE, m_amount, nullptr);
         const FrameId held = FrameCreate(self, 0x130, 0, meter, nullptr);
-        FrameSendMsg(held, METER_MSG_SET_VALUE, &have, nullptr);
+        FrameSendMsg(held, METER_MSG_SET_VALUE, have, nullptr);
         if (const FrameId label = ConvCreateText(self, 0x10, 2, 4, 0))
             CtlTextSetText(label, TextEncodeId(TEXT_COST_LABEL));
         if (const FrameId label = ConvCreateText(self, 0x10, 3, 4, 0))
@@ -657,12 +657,12 @@ private:
     void ShowKarma() const {
         const uint32_t karma = m_registeredCoreStats ? m_registeredCoreStats->GetKarma() : 0;
         if (const FrameId meter = FrameGetChild(ThisFrame(), 0))
-            FrameSendMsg(meter, METER_MSG_SET_VALUE, &karma, nullptr);
+            FrameSendMsg(meter, METER_MSG_SET_VALUE, karma, nullptr);
     }
     void ShowCoins() const {
         const uint32_t coins = m_registeredInventory ? m_registeredInventory->GetCoins() : 0;
         if (const FrameId meter = FrameGetChild(ThisFrame(), 1))
-            FrameSendMsg(meter, METER_MSG_SET_VALUE, &coins, nullptr);
+            FrameSendMsg(meter, METER_MSG_SET_VALUE, coins, nullptr);
     }
 
     CharClient::ICoreStats* m_registeredCoreStats = nullptr;

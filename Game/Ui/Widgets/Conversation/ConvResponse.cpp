@@ -293,7 +293,7 @@ public:
             const FrameId meter = FrameCreate(self, 0x10, 1, KarmaMeter::Proc, nullptr);
             FrameSetZOrder(meter, 1);
             const uint32_t amount = params->amount;
-            FrameSendMsg(meter, METER_MSG_SET_VALUE, &amount, nullptr);
+            FrameSendMsg(meter, METER_MSG_SET_VALUE, amount, nullptr);
             const uint32_t color = WHITE;
             FrameSendMsg(meter, METER_MSG_SET_COLOR, &color, nullptr);
             FrameSendMsg(meter, METER_MSG_SET_TOOLTIP, TextEncodeId(TEXT_AMOUNT_LABEL), nullptr);

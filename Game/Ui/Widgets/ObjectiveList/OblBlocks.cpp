@@ -143,7 +143,7 @@ void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint3
         if (!meter.value)
             continue;
         const FrameId frame = FrameCreate(self, meter.styles, meter.code, meter.proc, nullptr);
-        FrameSendMsg(frame, METER_MSG_SET_VALUE, &meter.value, nullptr);
+        FrameSendMsg(frame, METER_MSG_SET_VALUE, meter.value, nullptr);
         FrameSendMsg(frame, METER_MSG_SET_TOOLTIP, TextEncodeId(meter.label), nullptr);
         FrameSetZOrder(frame, 4);
     }

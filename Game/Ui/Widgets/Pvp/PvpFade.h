@@ -25,6 +25,7 @@ public:
     // One frame of dt seconds. True when a fade-out has just come to rest.
     bool Advance(float dt);
     float Opacity() const { return m_spring.m_value; }
+    float Target() const { return m_spring.m_target; }
     uint32_t State() const { return m_state; }
 
 private:
