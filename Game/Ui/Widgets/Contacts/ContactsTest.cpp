@@ -19,6 +19,7 @@
 #include "Game/View/ViewTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,25 @@ TEST_F(ContactsTest, RenamingAContactSendsAtMostNineteenCharactersAndBringsTheNa
     EXPECT_EQ(u"ABCDEFGHIJKLMNOPQRS", mutual->aliases[0].substr(0, 19));
     EXPECT_FALSE(FrameGetChild(cell, 1));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, 0)));
+}
+
+TEST_F(ContactsTest, AContactNameShowsTheSecondNameAndAnEmptyNameFromTheServerIsShownAsUnknown) {
+    Open();
+    const auto coded = [](FrameId text) {
+        TFArray<wchar> out;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &out);
+        return CtlTest::Str(out);
+    };
+    const FrameId cell = List()->Grid()->GetCell(CList::KeyOf(mutual), 1);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(90551, {TextParamString(7, u"abby.1"), TextParamString(8, u"Abigail")})),
+              coded(FrameGetChild(cell, 0)));
+    TestSupport::CLogLines log;
+    CContact* nameless = portal.AddContact(portal.AddUser(9, u"x.9"), PortalClient::PORTAL_CONTACT_MUTUAL);
+    nameless->display = u"";
+    portal.Tell(&IContextNotify::OnContactAdd, nameless);
+    const FrameId unknown = List()->Grid()->GetCell(CList::KeyOf(nameless), 1);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"<unknown>")})), coded(FrameGetChild(unknown, 0)));
+    EXPECT_TRUE(log.Has("staticName", LOG_ERROR));
 }
 
 TEST_F(ContactsTest, ADoubleClickWhispersAContactAndARightClickOpensTheUserMenu) {

@@ -92,6 +92,8 @@ public:
     const wchar* GetAlias() const override { return alias.empty() ? nullptr : alias.c_str(); }
     uint32_t GetKind() const override { return kind; }
     const wchar* GetDisplayName() const override {
+        if (display)
+            return display;
         return !alias.empty() ? alias.c_str() : user && user->GetName() ? user->GetName() : u"<unknown>";
     }
     uint32_t GetStatus() const override { return user ? user->GetStatus() : 0; }
@@ -105,6 +107,8 @@ public:
     std::u16string alias;
     uint32_t kind = PORTAL_CONTACT_MUTUAL;
     uint32_t sequence = 0;
+    // In place of the alias and the user's name when set.
+    const wchar* display = nullptr;
     std::vector<std::u16string> aliases;
 };
 
