@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Social/SocialTestPortal.h"
+#include "Game/Ui/Widgets/Social/UsrStatus.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Tests/Support/FloatNear.h"
@@ -254,6 +255,21 @@ TEST_F(ContactsTest, APlainSelectorStartsOnlineAndLeavesThePortalAlone) {
     EXPECT_EQ(0u, select->GetStatus());
     EXPECT_TRUE(portal.statuses.empty());
     EXPECT_TRUE(portal.notifies.empty());
+}
+
+TEST_F(ContactsTest, TheClosedBoxShowsTheSquareAloneUnlessTheSelectorIsAPlainChoice) {
+    Open();
+    const FrameId own = FrameGetChild(FrameGetChild(page, CONTACTS_CHILD_STATUS), 0);
+    const FrameId ownLabel = FrameGetChild(own, CTL_DROP_LIST_CHILD_LABEL);
+    ASSERT_TRUE(ownLabel);
+    EXPECT_TRUE(FrameGetChild(ownLabel, 0));
+    EXPECT_FALSE(FrameGetChild(ownLabel, 1));
+    const FrameId plain = FrameGetChild(FrameCreate(parent, 0x2B0, 7, &CStatusSelect::Proc, nullptr), 0);
+    const FrameId plainLabel = FrameGetChild(plain, CTL_DROP_LIST_CHILD_LABEL);
+    ASSERT_TRUE(plainLabel);
+    EXPECT_TRUE(FrameGetChild(plainLabel, 1));
+    // The closed box shows the selected status.
+    EXPECT_EQ(2u, Ui::User::CStatus::FromFrameId(FrameGetChild(ownLabel, 0))->GetStatus());
 }
 
 TEST_F(ContactsTest, RenamingAContactSendsAtMostNineteenCharactersAndBringsTheNameBack) {
