@@ -9,18 +9,11 @@
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Mission/MissionContext.h"
 
-#include <algorithm>
-
 using namespace Content;
 
 namespace {
 
 constexpr const wchar* ENTRANCE_EFFECT = u"Vlm.Common.Effect.Common Quest Instance Entry";
-
-// The table is the item and trade widgets' constant data; until it is
-// built, no connection is known and no quest marker is placed from it.
-const InstanceClient::MapConnection* s_table = nullptr;
-uint32_t s_tableCount = 0;
 
 uint32_t DataIdOf(const IContentDef* def) {
     const auto* map = ContentDefCast<CMapDef>(def);
@@ -28,23 +21,6 @@ uint32_t DataIdOf(const IContentDef* def) {
 }
 
 }  // namespace
-
-const InstanceClient::MapConnection* MapConnectionFindFrom(uint32_t mapId, uint32_t* count) {
-    const InstanceClient::MapConnection* end = s_table + s_tableCount;
-    const InstanceClient::MapConnection* first =
-        std::lower_bound(s_table, end, mapId,
-                         [](const InstanceClient::MapConnection& r, uint32_t id) { return r.fromMapId < id; });
-    uint32_t n = 0;
-    while (first + n < end && first[n].fromMapId == mapId)
-        ++n;
-    *count = n;
-    return n ? first : nullptr;
-}
-
-void MapConnectionSetTableForTest(const InstanceClient::MapConnection* records, uint32_t count) {
-    s_table = records;
-    s_tableCount = records ? count : 0;
-}
 
 namespace InstanceClient {
 

@@ -7,6 +7,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Game/Char/CharQuest.h"
+#include "Game/Instance/InsMapConnection.h"
 
 namespace Content {
 struct CEffectDef;
@@ -19,17 +20,6 @@ namespace InstanceClient {
 
 // All three coordinates at this value: no position.
 constexpr float INSTANCE_ENTRANCE_NO_POSITION = 3.4028235e38f;
-
-// A connection of the built-in map connection table: from one map to
-// another, at a position of the source map in whole units.
-struct MapConnection {
-    uint16_t fromMapId;
-    uint16_t toMapId;
-    uint32_t flags;
-    int32_t position[3];
-    int32_t secondPosition[3];
-};
-static_assert(sizeof(MapConnection) == 32);
 
 class CEntrance final : public CharClient::IQuestMgrNotify, public CharClient::IQuestNotify {
 public:
@@ -69,9 +59,3 @@ private:
 };
 
 }  // namespace InstanceClient
-
-// The records of the map connection table from a map (sorted by source
-// map), and their count; null and 0 when it has none.
-const InstanceClient::MapConnection* MapConnectionFindFrom(uint32_t mapId, uint32_t* count);
-// Test seam: the table in place of the built-in one (null: built-in again).
-void MapConnectionSetTableForTest(const InstanceClient::MapConnection* records, uint32_t count);

@@ -1,5 +1,4 @@
-// The instance entrance marker placed where the server says, and the map
-// connection table it looks entrances up in.
+// The instance entrance marker placed where the server says.
 
 #include "Game/Instance/InsCliEntrance.h"
 
@@ -112,31 +111,6 @@ TEST(InstanceEntrance, AServerPlacedMarkerShowsOnceItsEffectIsKnown) {
     EXPECT_FALSE(entrance.HasPosition());
     entrance.Refresh(false);
     EXPECT_EQ(effects.effects.size(), 1u);
-}
-
-TEST(InstanceEntrance, MapConnectionsAreFoundByTheirSourceMap) {
-    const InstanceClient::MapConnection table[] = {
-        {12, 33, 0x100, {-2773, -2572, -2387}, {}},
-        {12, 36, 0x100, {-2773, -2572, -2387}, {}},
-        {15, 20, 0, {1, 2, 3}, {}},
-        {773, 798, 0x100, {-746, 0, -250}, {}},
-    };
-    MapConnectionSetTableForTest(table, 4);
-    const struct {
-        uint32_t mapId;
-        uint32_t count;
-        const InstanceClient::MapConnection* first;
-    } rows[] = {{12, 2, &table[0]}, {15, 1, &table[2]}, {773, 1, &table[3]}, {11, 0, nullptr}, {13, 0, nullptr},
-                {774, 0, nullptr}};
-    for (const auto& row : rows) {
-        uint32_t count = 99;
-        EXPECT_EQ(MapConnectionFindFrom(row.mapId, &count), row.first) << row.mapId;
-        EXPECT_EQ(count, row.count) << row.mapId;
-    }
-    MapConnectionSetTableForTest(nullptr, 0);
-    uint32_t count = 99;
-    EXPECT_EQ(MapConnectionFindFrom(12, &count), nullptr);
-    EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Contacts/CntDialog.h"
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
@@ -84,6 +85,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[Ui::Kennel::KENNEL_DIALOG_RENAME] = &Ui::Kennel::CPetRenameFrame::Proc;
     procs[Ui::Kennel::KENNEL_DIALOG_UNLOCKED] = &Ui::Kennel::CCompanionUnlockedFrame::Proc;
     procs[DIALOG_MINI_DECK] = &Ui::MiniDeckDialog::CMiniDeckDialogFrame::Proc;
+    procs[6] = &Ui::Contacts::CContacts::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

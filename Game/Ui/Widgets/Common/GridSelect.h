@@ -1,7 +1,10 @@
 #pragma once
-// The grid select pop-up: a title over a grid of entry frames, one per
-// choice, that tells its listener which entry was picked. This form lays
-// the entries out in rows of fixed cells; the grid styles only store.
+// The grid select: a picker whose own rectangle holds the current entry
+// while the other entries lie in a grid on a panel that opens above it (or
+// below, when the widget sits in the upper half of the screen). The owner
+// adds the entries as child frames with an entry code each; an entry's
+// procedure calls GridSelectEntryChosen when the player picks it, and the
+// grid tells its listener the entry code.
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
@@ -15,7 +18,46 @@ namespace Ui {
 
 constexpr uint32_t GRID_SELECT_STYLES = 3;
 constexpr int32_t GRID_SELECT_CHILD_TITLE = 0;
-constexpr int32_t GRID_SELECT_CHILD_ENTRY_TERM = 0x10000;
+// Entry index i has child code i + 1, below this.
+constexpr int32_t GRID_SELECT_CHILD_ENTRY_TERM = 100001;
+constexpr float GRID_SELECT_SPACING = 7.0f;
+constexpr float GRID_SELECT_TITLE_GAP = 9.0f;
+
+// The look of a grid select.
+struct GridSelectStyle {
+    uint32_t nearCapArt;
+    uint32_t middleArt;
+    uint32_t farCapArt;
+    Vec2 nearCapSize;
+    Vec2 middleSize;
+    Vec2 farCapSize;
+    float gridHeightReduction;
+    float panelWidth;
+    float hitWidth;
+    uint32_t columns;
+    float cellWidth;
+    float selectedWidth;
+    Vec2 selectedOffset;
+    float capGap;
+    float panelOffset;
+};
+extern const GridSelectStyle GRID_SELECT_STYLE_TABLE[GRID_SELECT_STYLES];
+
+// Where the parts of a grid select lie, in the widget's own coordinates.
+struct GridSelectPanel {
+    RectF nearCap;
+    RectF middle;
+    RectF farCap;
+    bool middleShown;
+    // The textures drawn upside down: the panel opens downwards.
+    bool flipped;
+    RectF selected;
+    Vec2 cellSize;
+    uint32_t rows;
+    // The first cell (bottom left of the grid, before mirroring).
+    Vec2 gridStart;
+    float titleBottom;
+};
 
 class IGridSelectNotify {
 public:
@@ -31,6 +73,7 @@ public:
     virtual FrameId GetEntryFrame(uint32_t entryCode) const = 0;
     virtual FrameId AddEntry(uint32_t styles, uint32_t entryCode, FrameProc proc, FrameParam param, bool current) = 0;
     virtual void SetGridStyle(uint32_t style) = 0;
+    // Null removes the title.
     virtual void SetTitle(const wchar* codedText) = 0;
 
 protected:
@@ -41,32 +84,46 @@ namespace GridSelect {
 
 class CGridSelect final : public TFrame<CGridSelect, IGridSelect> {
 public:
+    CGridSelect();
+
     FrameId GetEntryFrame(uint32_t entryCode) const override;
     FrameId AddEntry(uint32_t styles, uint32_t entryCode, FrameProc proc, FrameParam param, bool current) override;
     void SetGridStyle(uint32_t style) override;
     void SetTitle(const wchar* codedText) override;
 
+    void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    // The entry's code; false for a frame that is no entry of this grid.
-    bool EntryCodeOf(FrameId entry, uint32_t* code) const;
+    // The panel around the widget's rectangle, opening downwards or not.
+    void ComputePanel(const RectF& rect, bool downwards, GridSelectPanel* out) const;
+    // Whether the panel opens downwards now (the widget's centre is in the
+    // upper half of the screen).
+    bool OpensDownwards() const;
+    // Whether a point (widget coordinates) takes the pointer.
+    bool Hit(const RectF& rect, Vec2 point) const;
+
+    // The entry code of an entry index; false past the entries.
+    bool EntryCodeAt(uint32_t index, uint32_t* code) const;
     uint32_t GetEntryCount() const { return m_entryCodes.Count(); }
     uint32_t GetCurrentIndex() const { return m_currentSelectionEntryIndex; }
+    const GridSelectStyle* GetStyle() const { return m_style; }
     IGridSelectNotify* Notify() const { return static_cast<IGridSelectNotify*>(GetNotify()); }
 
 private:
     void Layout(const FrameLayoutRec& rec);
+    void BuildContent(const RectF& rect);
+    float Aspect() const;
 
-    TFArray<uint32_t> m_entryCodes;
     uint32_t m_currentSelectionEntryIndex = 0xFFFFFFFFu;
-    uint32_t m_gridStyle = 0;
+    TFArray<uint32_t> m_entryCodes;
+    const GridSelectStyle* m_style = &GRID_SELECT_STYLE_TABLE[0];
 };
 
 }  // namespace GridSelect
 
-// The entry's grid tells its listener that the entry was picked.
-void GridSelectPickEntry(FrameId entry);
+// Tells the entry's grid's listener that the player picked the entry.
+void GridSelectEntryChosen(FrameId entryFrameId);
 
 }  // namespace Ui
 

@@ -12,6 +12,7 @@
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Social/GuildMotd.h"
 
 #include <algorithm>
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t DIALOG_GUILD_INVITE = 13;
 constexpr uint32_t CHILD_STYLES = FRAME_STYLE_PARENT_LAYOUT;
-constexpr uint32_t MOTD_EDIT_STYLES = 0x6030;
 constexpr int32_t INVITE_TEXT_STYLE = 5;
 constexpr float INVITE_GAP = 3.0f;
 constexpr float MOTD_GAP = 5.0f;
@@ -27,8 +27,6 @@ constexpr Vec2 MOTD_EDIT_SIZE = {230.0f, 150.0f};
 constexpr uint32_t TEXT_INVITE = 48761;
 constexpr uint32_t TEXT_CLOSE = 47127;
 constexpr uint32_t TEXT_VIEW = 47604;
-constexpr uint32_t TEXT_MOTD_HINT = 48558;
-constexpr uint32_t TEXT_MOTD_SEND = 48707;
 constexpr uint32_t TEXT_LITERAL = 49787;
 
 // A guild's coded text, or an empty literal when it has none.
@@ -166,15 +164,9 @@ int32_t DlgGuildInviteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
 int32_t DlgGuildMotdProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     const FrameId self = hdr.frameId;
     switch (hdr.msgId) {
-        case FRAME_MSG_CREATE: {
-            const FrameId edit = FrameCreate(self, MOTD_EDIT_STYLES, GUILD_MOTD_CHILD_EDIT, CtlEditBoxProc, nullptr);
-            FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, TextEncodeId(TEXT_MOTD_HINT), 0);
-            FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, GUILD_MOTD_CHARS, 0);
-            FrameEnable(FrameCreate(self, CHILD_STYLES, GUILD_MOTD_CHILD_SEND, CtlBtnStandardProc,
-                                    TextEncodeId(TEXT_MOTD_SEND)),
-                        false);
+        case FRAME_MSG_CREATE:
+            GuildMotdDialogBuildChildren(self);
             break;
-        }
         case FRAME_MSG_CHILD_NOTIFY: {
             const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
             const FrameId edit = FrameGetChild(self, GUILD_MOTD_CHILD_EDIT);

@@ -39,7 +39,7 @@ void CSkillEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0)
-                GridSelectPickEntry(ThisFrame());
+                GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())

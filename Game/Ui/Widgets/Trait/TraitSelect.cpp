@@ -35,7 +35,7 @@ void CTraitEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0 && !m_locked)
-                GridSelectPickEntry(ThisFrame());
+                GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && !m_locked)
