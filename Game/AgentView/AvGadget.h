@@ -1,0 +1,300 @@
+#pragma once
+// The gadget view: loads and keeps a gadget's model, plays its state
+// animations, fades it in and out, shows its spawn and hit effects and
+// answers its bone positions. The turret and meter kinds derive from it.
+// The view reaches the world (models, effect content, rays) through
+// IAvGadgetHost, so that each part can be driven without an engine.
+
+#include "Core/Basics/SpringDamper.h"
+#include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvGadgetKinds.h"
+#include "Game/Effect/EffectClientHost.h"
+#include "Game/Gadget/GadgetClient.h"
+
+#include <vector>
+
+namespace AgentView {
+
+// Controller values copied from the model every frame, with their defaults.
+constexpr uint64_t AV_GADGET_VALUE_A = AvBoneToken(0x00000586, 0x6927B641);
+constexpr float AV_GADGET_VALUE_A_DEFAULT = 9016710.0f;
+constexpr uint64_t AV_GADGET_VALUE_B = AvBoneToken(0x00000586, 0x68772582);
+constexpr float AV_GADGET_VALUE_B_DEFAULT = 178670.0f;
+// Hit values and trigger.
+constexpr uint64_t AV_GADGET_HIT_CRITICAL = 665155;
+constexpr uint64_t AV_GADGET_HIT_FLAG1 = 9045156;
+constexpr uint64_t AV_GADGET_HIT_FLAG4 = 79526;
+constexpr uint64_t AV_GADGET_HIT_WEAPON_KIND = AvBoneToken(0x0031895C, 0xDCF804B7);
+constexpr uint64_t AV_GADGET_HIT_TRIGGER = 21275087;
+// The spawn state and its animation.
+constexpr uint64_t AV_GADGET_STATE_SPAWN = AvBoneToken(0x0000002C, 0xDF07C8BA);
+constexpr uint64_t AV_GADGET_ANIM_SPAWN = 21154994;
+constexpr uint64_t AV_GADGET_BONE_OVERHEAD = AvBoneToken(0x000005A0, 0x5902B42E);
+constexpr uint32_t AV_GADGET_FADE_OUT_DELAY_MS = 1000;
+constexpr uint32_t AV_GADGET_RAY_FLAGS = 7696;
+constexpr uint32_t AV_GADGET_DAMAGE_TYPES = 9;
+constexpr uint32_t AV_GADGET_EFFECT_LIST_HIT = 7;
+constexpr uint32_t AV_GADGET_EFFECT_LIST_CRITICAL = 8;
+constexpr uint32_t AV_GADGET_PREF_SELECTION_RING = 30;
+// The turret's rotating bone. The game data's own value is not known to
+// the client yet: this one stands in for it.
+constexpr uint64_t AV_GADGET_BONE_TURRET = AvBoneToken(0x000005A1, 0x7C1E52D3);
+
+// The hit effect name of a damage type (null beyond the table).
+const wchar* AvGadgetHitEffectName(uint32_t damageType);
+
+// The gadget's model as the view drives it.
+class IAvGadgetModel {
+public:
+    virtual void Release() = 0;
+    virtual bool IsLoaded() = 0;
+    // The engine model effects attach to (may be null).
+    virtual NModel::IModel* GetEngineModel() = 0;
+    virtual void SetFade(float fade) = 0;
+    virtual void SetTransform(const AvPlacement& placement, float scale) = 0;
+    // A bone's transform: a turret's bone turns by its own rotation.
+    virtual void SetBoneRotation(uint64_t token, const Quat& rotation) = 0;
+    // A play request on layer 0; false when the model made no instance.
+    virtual bool PlayAnimation(uint64_t token, uint32_t requestFlags, float timeOffset) = 0;
+    // Every running animation that is not already ending stops at once.
+    virtual void StopAnimations() = 0;
+    // False for a missing bone.
+    virtual bool GetBonePosition(uint64_t token, Vec3* position) = 0;
+    // The single animation control's duration and time; false unless the
+    // model has exactly one.
+    virtual bool GetSingleControl(float* duration) = 0;
+    virtual void SetSingleControlTime(float time) = 0;
+    virtual bool HasController() = 0;
+    // The model's own value of a token, or the default.
+    virtual float GetTokenValue(uint64_t token, float defaultValue) = 0;
+    virtual void SetControllerValue(uint64_t token, float value) = 0;
+    virtual void FireControllerTrigger(uint64_t token) = 0;
+    virtual void ApplyEmblem(const uint8_t guild[16]) = 0;
+
+protected:
+    ~IAvGadgetModel() = default;
+};
+
+// What the gadget view asks of the world.
+class IAvGadgetHost {
+public:
+    virtual ~IAvGadgetHost() = default;
+    // The gadget's model file with its model token (one reference), null for
+    // none or an empty path.
+    virtual IAvGadgetModel* LoadModel(GadgetClient::IGadget* gadget) {
+        (void)gadget;
+        return nullptr;
+    }
+    // A prop gadget's model from the map's prop of that id once the prop's
+    // instance is loaded (one reference); null while it is not.
+    virtual IAvGadgetModel* GetPropModel(uint64_t propId) {
+        (void)propId;
+        return nullptr;
+    }
+    // The map's prop still has its model instance.
+    virtual bool HasPropModel(uint64_t propId) {
+        (void)propId;
+        return false;
+    }
+    // The gadget's placement: false when the agent's matrix is not valid.
+    virtual bool GetAgentPlacement(Agent::IAgent* agent, AvPlacement* out, Vec3* angles) {
+        (void)agent, (void)out, (void)angles;
+        return false;
+    }
+    virtual float GetAgentScale(Agent::IAgent* agent) {
+        (void)agent;
+        return 1.0f;
+    }
+    // The agent reports a change of its transform.
+    virtual bool HasTransformChanged(Agent::IAgent* agent) {
+        (void)agent;
+        return true;
+    }
+    virtual const Content::CEffectDef* FindEffectDef(const wchar* name) {
+        (void)name;
+        return nullptr;
+    }
+    // A skill's effect list (empty without the skill).
+    virtual void GetSkillEffects(const Content::IContentDef* skill, uint32_t list,
+                                 std::vector<AvEffectListEntry>* out) {
+        (void)skill, (void)list, (void)out;
+    }
+    // The skill's weapon-kind value.
+    virtual float GetSkillWeaponKind(const Content::IContentDef* skill) {
+        (void)skill;
+        return 0.0f;
+    }
+    virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
+        (void)from, (void)to, (void)mask, (void)hit, (void)normal;
+        return false;
+    }
+    virtual bool PrefFlag(uint32_t flag) {
+        (void)flag;
+        return false;
+    }
+    virtual bool IsControlledAgent(Agent::IAgent* agent) {
+        (void)agent;
+        return false;
+    }
+};
+
+// The installed gadget host (the built-in one has no world: it loads no
+// model and casts no ray).
+IAvGadgetHost* AvGadgetHost();
+void AvSetGadgetHost(IAvGadgetHost* host);
+
+class CAvGadget : public IAvBase,
+                  public IAvGadget,
+                  public GadgetClient::IGadgetNotify,
+                  public EffectClient::IEffectHost {
+public:
+    // The view of a gadget's kind, initialised; null without a gadget or
+    // agent (logged).
+    static CAvGadget* Create(GadgetClient::IGadget* gadget);
+    explicit CAvGadget(GadgetClient::IGadget* gadget);
+    ~CAvGadget() override;
+    CAvGadget(const CAvGadget&) = delete;
+    CAvGadget& operator=(const CAvGadget&) = delete;
+
+    // Registers the view, observes the gadget and creates the model.
+    virtual void Initialize();
+    virtual void ShowSpawn();
+    virtual void PlayAnimation(uint64_t token, float startTime);
+    virtual void SetFade(float value);
+    // The unset vector without a loaded model, a bone, or at (0, 0, 0).
+    Vec3 GetBonePosition(uint64_t token);
+    GadgetClient::IGadget* GetGadget() const { return m_gadget; }
+    IAvGadgetModel* GetGadgetModel() const { return m_model; }
+    bool IsModelLoaded() const { return m_loaded; }
+    float GetFadeValue() const { return m_fade.m_value; }
+    bool IsFadingOut() const { return m_fade.m_target == 0.0f; }
+
+    // IAvAgent
+    TRef<IAvAgent>* GetRefFirst() override { return m_refChain; }
+    void SetRefFirst(TRef<IAvAgent>* first) override { m_refChain = first; }
+    void ClearRefs() override;
+    const IAvCharacter* AsCharacter() const override { return nullptr; }
+    IAvCharacter* AsCharacter() override { return nullptr; }
+    const IAvGadget* AsGadget() const override { return this; }
+    IAvGadget* AsGadget() override { return this; }
+    const IAvGadgetAttackTarget* AsGadgetAttackTarget() const override { return nullptr; }
+    IAvGadgetAttackTarget* AsGadgetAttackTarget() override { return nullptr; }
+    const IAvItem* AsItem() const override { return nullptr; }
+    IAvItem* AsItem() override { return nullptr; }
+    Agent::IAgent* GetAgent() override { return m_agent; }
+    AgentId GetAgentId() override { return m_agentId; }
+    const wchar* GetName() override;
+    Vec3& GetVisualPosition(Vec3* out) override { return GetPosition(out); }
+    Vec3& GetOverheadPosition(Vec3* out) override;
+    Vec3& GetDirection(Vec3* out) override;
+    float GetFacing() override;
+    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0.0f, 0.0f, 0.0f}; }
+    Vec3& GetPosition(Vec3* out) override;
+    Vec3& GetGroundPosition(Vec3* out) override { return GetPosition(out); }
+    // IAvBase
+    void Advance(float dt, const Vec3& cameraPosition) override;
+    void GetPlacement(AvPlacement* out) override;
+    EAgentType GetAgentType() override { return AGENT_TYPE_GADGET; }
+    NModel::IModel* GetModel() override { return m_model ? m_model->GetEngineModel() : nullptr; }
+    // IAvGadget
+    float GetHeight() override { return 0.0f; }
+    Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override;
+
+    // GadgetClient::IGadgetNotify
+    void OnGadgetUpdated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetAnimLoopBreak(GadgetClient::IGadget* gadget) override;
+    void OnGadgetBeginDestroy(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDamage(GadgetClient::IGadget* gadget, float damage, const Content::IContentDef* skillDef,
+                        Agent::IAgent* sourceAgent, uint8_t damageType, uint8_t damageFlags,
+                        uint8_t weaponType) override;
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    void OnGadgetGuildChanged(const uint8_t* guildGuid) override;
+
+    // EffectClient::IEffectHost
+    bool IsTopMaterial(EffectClient::IEffect*) override { return false; }
+    bool IsActiveMaterial(EffectClient::IEffect*) override { return false; }
+    bool IsReady() override { return false; }
+    void PlaceEffect(EffectClient::IEffect* effect, uint32_t kind, const Vec3& point, const Vec3& position) override;
+    void PlaySound(uint32_t, uint32_t) override {}
+    void RemoveMaterial(EffectClient::IEffect*) override {}
+    void AddMaterial(EffectClient::IEffect*) override {}
+    void AttachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
+
+    // The model finished loading.
+    void OnModelLoaded();
+
+protected:
+    // The kinds' hooks.
+    virtual void OnAnimationPlayed(uint64_t token) { (void)token; }
+    virtual void UpdateKind(float dt) { (void)dt; }
+    virtual void UpdateTransform();
+    virtual void OnModelCreated() {}
+    // The state animation at the state time in whole seconds.
+    void PlayStateAnimation();
+    void ReleaseModel();
+    // The agent's placement and angles; false, logged, for an invalid matrix.
+    bool GetAgentPlacement(AvPlacement* out, Vec3* angles);
+    Agent::IAgent* m_agent;
+    float m_frameDt = 0.0f;
+
+private:
+    void CreateModel();
+    void KeepModel();
+
+    GadgetClient::IGadget* m_gadget;
+    AgentId m_agentId;
+    TRef<IAvAgent>* m_refChain = nullptr;
+    CSpringDamper m_fade;
+    IAvGadgetModel* m_model = nullptr;
+    bool m_loaded = false;
+    bool m_registered = false;
+    // Milliseconds until the fade-out starts; negative while none is due.
+    int32_t m_fadeOutDelayMs = -1;
+    wchar m_name[GadgetClient::GADGET_NAME_CHARS] = {};
+};
+
+// A turret: its yaw turns toward the agent's at the turret's rate, turning
+// its bone where the model has one, else the whole model.
+class CAvGadgetTurret final : public CAvGadget {
+public:
+    explicit CAvGadgetTurret(GadgetClient::IGadget* gadget);
+    float GetCurrentYaw() const { return m_yaw; }
+
+protected:
+    void UpdateTransform() override;
+
+private:
+    float m_yaw = 0.0f;
+    float m_creationYaw = 0.0f;
+    bool m_haveYaw = false;
+};
+
+// A meter: the fill animation follows the gadget's fraction.
+class CAvGadgetMeter final : public CAvGadget {
+public:
+    // Animation tokens of the meter's model (stand-ins: the game data's own
+    // values are not known to the client yet).
+    static constexpr uint64_t ANIM_FILL = AvBoneToken(0x000005A2, 0x1F3D4E01);
+    static constexpr uint64_t ANIM_FULL = AvBoneToken(0x000005A2, 0x1F3D4E02);
+    static constexpr uint64_t ANIM_EMPTY = AvBoneToken(0x000005A2, 0x1F3D4E03);
+    static constexpr uint64_t STATE_METER = 7;
+
+    explicit CAvGadgetMeter(GadgetClient::IGadget* gadget);
+    void Initialize() override;
+    float GetShownFraction() const { return m_state.shown; }
+
+protected:
+    void OnAnimationPlayed(uint64_t token) override;
+    void UpdateKind(float dt) override;
+
+private:
+    AvMeterState m_state;
+    uint64_t m_animation = 0;
+};
+
+}  // namespace AgentView

@@ -1,0 +1,364 @@
+#include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace AvGadgetTest;
+using AvEffectTest::Def;
+using AvEffectTest::FakeEffects;
+
+constexpr float PI = 3.14159265f;
+
+class AvGadgetViewTest : public testing::Test {
+protected:
+    // The gadgets went first: their views wait in the dropped list.
+    ~AvGadgetViewTest() override {
+        AvContextGet()->GetManager()->Clear();
+        AvContextGet()->DeleteDroppedViews();
+    }
+    CAvGadget* Make(FakeGadget* gadget) {
+        CAvGadget* view = CAvGadget::Create(gadget);
+        EXPECT_TRUE(view);
+        return view;
+    }
+    FakeEffects m_effects;
+    FakeHost m_host;
+};
+
+TEST_F(AvGadgetViewTest, TheFactoryMakesTheKindOfTheTypeAndTheViewLeavesEverythingItJoined) {
+    FakeGadget turret(31, GadgetClient::GADGET_TYPE_TURRET), meter(32, GadgetClient::GADGET_TYPE_METER),
+        lever(33, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* views[] = {Make(&turret), Make(&meter), Make(&lever)};
+    EXPECT_TRUE(dynamic_cast<CAvGadgetTurret*>(views[0]));
+    EXPECT_TRUE(dynamic_cast<CAvGadgetMeter*>(views[1]));
+    EXPECT_FALSE(dynamic_cast<CAvGadgetTurret*>(views[2]) || dynamic_cast<CAvGadgetMeter*>(views[2]));
+    CAvManager* manager = AvContextGet()->GetManager();
+    EXPECT_EQ(views[2], manager->Get(33));
+    EXPECT_EQ(1u, lever.notifies.count(views[2]));
+    EXPECT_EQ(3, m_host.loads);
+
+    delete views[2];
+    EXPECT_EQ(nullptr, manager->Get(33));
+    EXPECT_TRUE(lever.notifies.empty());
+    EXPECT_EQ(1, m_host.model.releases);
+    ASSERT_EQ(1u, m_effects.stoppedHosts.size());
+    EXPECT_EQ(static_cast<EffectClient::IEffectHost*>(views[2]), m_effects.stoppedHosts[0]);
+
+    // A second view for an agent that has one is refused.
+    TestSupport::CLogLines log;
+    CAvGadget twin(&turret);
+    twin.Initialize();
+    EXPECT_EQ(views[0], manager->Get(31));
+    EXPECT_TRUE(log.Has("already has a view", LOG_ERROR));
+}
+
+TEST_F(AvGadgetViewTest, TheLoadedModelPlaysTheStateAnimationAtTheStateTimeAndFadesIn) {
+    FakeGadget gadget(40, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.animTimeMs = 2999;
+    CAvGadget* view = Make(&gadget);
+    ASSERT_EQ(1u, m_host.model.fades.size());
+    EXPECT_FLOAT_NEAR(0.0f, m_host.model.fades[0]);  // hidden until loaded
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(m_host.model.plays.empty());
+
+    m_host.model.loaded = true;
+    view->Advance(0.016f, Vec3{});
+    ASSERT_EQ(1u, m_host.model.plays.size());
+    EXPECT_EQ(gadget.sequence, m_host.model.plays[0].token);
+    EXPECT_EQ(0xCu, m_host.model.plays[0].flags);
+    EXPECT_FLOAT_NEAR(2.0f, m_host.model.plays[0].time);  // whole seconds
+    EXPECT_FLOAT_NEAR(1.0f, m_host.model.fades.back());
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(1u, m_host.model.plays.size());  // once
+
+    // A state change plays the new state from its start.
+    gadget.sequence = 0x99;
+    view->OnGadgetUpdated(&gadget);
+    EXPECT_EQ(0x99u, m_host.model.plays.back().token);
+    EXPECT_FLOAT_NEAR(0.0f, m_host.model.plays.back().time);
+}
+
+TEST_F(AvGadgetViewTest, TheSpawnStatePlaysItsAnimationOrTheSpawnEffect) {
+    for (const bool instance : {true, false}) {
+        FakeHost host;
+        host.model.loaded = true;
+        host.model.makesInstance = instance;
+        FakeGadget gadget(41, GadgetClient::GADGET_TYPE_LEVER);
+        gadget.sequence = AV_GADGET_STATE_SPAWN;
+        CAvGadget* view = Make(&gadget);
+        view->Advance(0.016f, Vec3{});
+        ASSERT_FALSE(host.model.plays.empty());
+        EXPECT_EQ(AV_GADGET_ANIM_SPAWN, host.model.plays[0].token);
+        EXPECT_EQ(0x14u, host.model.plays[0].flags);
+        EXPECT_FLOAT_NEAR(1.0f, host.model.fades.back());
+        EXPECT_EQ(instance ? 0u : 1u, m_effects.Of(u"Vlm.Common.Effect.Common Spawn").size()) << instance;
+        delete view;
+    }
+}
+
+TEST_F(AvGadgetViewTest, AGadgetWithoutAModelShowsNothingAndSurvivesEveryNotice) {
+    m_host.hasModel = false;
+    FakeGadget gadget(42, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* view = Make(&gadget);
+    view->Advance(0.016f, Vec3{});
+    view->OnGadgetDamage(&gadget, 10.0f, nullptr, nullptr, 1, 1, 0);
+    view->OnGadgetAnimLoopBreak(&gadget);
+    view->ShowSpawn();
+    EXPECT_TRUE(m_effects.effects.empty());
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(AV_GADGET_BONE_OVERHEAD)));
+    Vec3 overhead{};
+    view->GetOverheadPosition(&overhead);
+    EXPECT_FLOAT_NEAR(200.0f, overhead.y);  // the gadget's own position
+}
+
+TEST_F(AvGadgetViewTest, AHitPlaysTheSkillsListOrTheDamageTypesPropHitAndDrivesTheController) {
+    FakeGadget gadget(43, GadgetClient::GADGET_TYPE_LEVER);
+    CharTest::CFakeAgent source(44, 0);
+    source.position = {0.0f, 0.0f, 0.0f, 0};
+    m_host.model.controller = true;
+    CAvGadget* view = Make(&gadget);
+    const auto* skill = reinterpret_cast<const Content::IContentDef*>(uintptr_t{0x5000});
+
+    // A critical hit with no critical list: the fire type's prop hit, from
+    // the gadget itself, not looping, on the gadget's model.
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 1 | 16, 0);
+    auto fire = m_effects.Of(u"Vlm.Common.Effect.Common Prop Fire HitT");
+    ASSERT_EQ(1u, fire.size());
+    EXPECT_EQ(&gadget.agent, fire[0]->source);
+    EXPECT_FALSE(fire[0]->loop);
+    EXPECT_TRUE(fire[0]->started && fire[0]->flag1 && fire[0]->flag2);
+    EXPECT_EQ(view->GetModel(), fire[0]->model);
+    EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_CRITICAL]);
+    EXPECT_FLOAT_NEAR(0.0f, m_host.model.values[AV_GADGET_HIT_FLAG1]);
+    EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_FLAG4]);
+    EXPECT_FLOAT_NEAR(3.0f, m_host.model.values[AV_GADGET_HIT_WEAPON_KIND]);
+    ASSERT_EQ(1u, m_host.model.triggers.size());
+    EXPECT_EQ(AV_GADGET_HIT_TRIGGER, m_host.model.triggers[0]);
+
+    // A normal hit plays the skill's list 7 from the source, looping.
+    m_host.lists[AV_GADGET_EFFECT_LIST_HIT] = {{Def(u"Skill Hit"), 3, 0, 1, 77}};
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 2, 0);
+    auto hit = m_effects.Of(u"Skill Hit");
+    ASSERT_EQ(1u, hit.size());
+    EXPECT_EQ(&source, hit[0]->source);
+    EXPECT_TRUE(hit[0]->loop);
+    EXPECT_EQ(77u, hit[0]->attachToken);
+    EXPECT_EQ(1u, m_effects.Of(u"Vlm.Common.Effect.Common Prop Fire HitT").size());
+    EXPECT_FLOAT_NEAR(0.0f, m_host.model.values[AV_GADGET_HIT_CRITICAL]);
+    EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_FLAG1]);
+
+    // A damage type beyond the table is the server's fault: logged, nothing.
+    TestSupport::CLogLines log;
+    const size_t before = m_effects.effects.size();
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 9, 0, 0);
+    EXPECT_EQ(before, m_effects.effects.size());
+    EXPECT_EQ(2u, m_host.model.triggers.size());
+    EXPECT_TRUE(log.Has("damage type 9", LOG_ERROR));
+}
+
+TEST_F(AvGadgetViewTest, TheHitNameTableCoversEveryDamageType) {
+    const struct {
+        uint32_t type;
+        const wchar* name;
+    } rows[] = {
+        {0, u"Vlm.Common.Effect.Common Prop Choking HitT"},   {1, u"Vlm.Common.Effect.Common Prop Physical HitT"},
+        {3, u"Vlm.Common.Effect.Common Prop Ice HitT"},       {4, u"Vlm.Common.Effect.Common Prop Lightning HitT"},
+        {8, u"Vlm.Common.Effect.Common Prop Physical HitT"},  {9, nullptr},
+    };
+    for (const auto& row : rows) {
+        const wchar* name = AvGadgetHitEffectName(row.type);
+        if (!row.name)
+            EXPECT_EQ(nullptr, name);
+        else
+            EXPECT_EQ(std::u16string(row.name), std::u16string(name)) << row.type;
+    }
+}
+
+TEST_F(AvGadgetViewTest, TheFadeOutStartsASecondAfterTheNoticeAndRunsDown) {
+    FakeGadget gadget(45, GadgetClient::GADGET_TYPE_LEVER);
+    m_host.model.loaded = true;
+    CAvGadget* view = Make(&gadget);
+    view->OnGadgetBeginDestroy(&gadget);
+    for (int i = 0; i < 9; ++i)
+        view->Advance(0.1f, Vec3{});
+    EXPECT_FALSE(view->IsFadingOut());
+    view->OnGadgetBeginDestroy(&gadget);  // already queued: no new delay
+    view->Advance(0.1f, Vec3{});
+    ASSERT_TRUE(view->IsFadingOut());
+    float last = 1.0f;
+    for (int i = 0; i < 30; ++i) {
+        view->Advance(0.1f, Vec3{});
+        EXPECT_LT(view->GetFadeValue(), last);
+        last = view->GetFadeValue();
+    }
+    EXPECT_LT(last, 0.05f);
+    EXPECT_FLOAT_NEAR(last, m_host.model.fades.back());
+}
+
+TEST_F(AvGadgetViewTest, APropGadgetTakesTheMapsModelWhenReadyAndLosesItWithTheProp) {
+    FakeGadget gadget(46, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.prop = true;
+    gadget.animTimeMs = 4200;
+    CAvGadget* view = Make(&gadget);
+    EXPECT_EQ(nullptr, view->GetGadgetModel());
+    m_host.propLoaded = true;
+    view->Advance(0.016f, Vec3{});
+    ASSERT_EQ(&m_host.model, view->GetGadgetModel());
+    ASSERT_EQ(1u, m_host.model.plays.size());
+    EXPECT_FLOAT_NEAR(4.0f, m_host.model.plays[0].time);
+    EXPECT_EQ(0, m_host.loads);  // never from a file
+
+    m_host.propLoaded = false;
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(nullptr, view->GetGadgetModel());
+    EXPECT_EQ(1, m_host.model.releases);
+    EXPECT_EQ(1u, m_effects.stoppedHosts.size());
+    EXPECT_EQ(view, AvContextGet()->GetManager()->Get(46));  // the view stays
+}
+
+TEST_F(AvGadgetViewTest, BonePositionsAreUnsetUntilLoadedAndForAnOriginBone) {
+    FakeGadget gadget(47, GadgetClient::GADGET_TYPE_LEVER);
+    m_host.model.bones[5] = Vec3{1.0f, 2.0f, 3.0f};
+    m_host.model.bones[6] = Vec3{0.0f, 0.0f, 0.0f};
+    m_host.model.bones[AV_GADGET_BONE_OVERHEAD] = Vec3{100.0f, 200.0f, 90.0f};
+    CAvGadget* view = Make(&gadget);
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(5)));  // not loaded yet
+    m_host.model.loaded = true;
+    view->Advance(0.016f, Vec3{});
+    EXPECT_FLOAT_NEAR(2.0f, view->GetBonePosition(5).y);
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(6)));
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(7)));
+    Vec3 overhead{};
+    view->GetOverheadPosition(&overhead);
+    EXPECT_FLOAT_NEAR(90.0f, overhead.z);
+}
+
+TEST_F(AvGadgetViewTest, AnInvalidServerMatrixIsLoggedAndSkipsThePlacement) {
+    FakeGadget gadget(48, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* view = Make(&gadget);
+    const int placed = m_host.model.transforms;
+    EXPECT_EQ(1, placed);
+    EXPECT_FLOAT_NEAR(1.5f, m_host.model.scale);
+    m_host.validMatrix = false;
+    TestSupport::CLogLines log;
+    view->Advance(0.016f, Vec3{});
+    AvPlacement placement{};
+    view->GetPlacement(&placement);
+    EXPECT_EQ(placed, m_host.model.transforms);
+    EXPECT_TRUE(log.Has("Gadget has invalid matrix", LOG_ERROR));
+    EXPECT_FLOAT_NEAR(200.0f, placement.position.y);
+}
+
+TEST_F(AvGadgetViewTest, TheTurretTurnsTheShortWayThroughHalfATurn) {
+    FakeGadget gadget(49, GadgetClient::GADGET_TYPE_TURRET);
+    gadget.rotationMs = 1000;
+    gadget.rotationRadians = PI;  // half a turn a second
+    m_host.angles = Vec3{0.0f, 0.0f, 170.0f * PI / 180.0f};
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    m_host.angles.z = -170.0f * PI / 180.0f;
+    // 20 degrees at 180 per second: a little over 0.11 s.
+    float turned = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        view->Advance(0.025f, Vec3{});
+        const float yaw = view->GetCurrentYaw();
+        EXPECT_TRUE(std::fabs(yaw) >= 170.0f * PI / 180.0f - 1e-4f) << yaw;  // never through 0
+        turned = yaw;
+    }
+    view->Advance(0.05f, Vec3{});
+    EXPECT_FLOAT_NEAR(-170.0f * PI / 180.0f, view->GetCurrentYaw());
+    (void)turned;
+    // Without a turret bone the whole model turns; with one, only the bone.
+    EXPECT_TRUE(m_host.model.boneRotations.empty());
+    m_host.model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(1u, m_host.model.boneRotations.size());
+}
+
+TEST_F(AvGadgetViewTest, TheMeterScrubsTheFillAnimationDownAndEndsEmpty) {
+    FakeGadget gadget(50, GadgetClient::GADGET_TYPE_METER);
+    gadget.progress = 1.0f;
+    gadget.sequence = CAvGadgetMeter::STATE_METER;
+    m_host.model.controlDuration = 2.0f;
+    auto* view = static_cast<CAvGadgetMeter*>(Make(&gadget));
+    EXPECT_FLOAT_NEAR(1.0f, view->GetShownFraction());
+    gadget.progress = 0.5f;
+    view->Advance(0.5f, Vec3{});
+    EXPECT_EQ(CAvGadgetMeter::ANIM_FILL, m_host.model.plays.back().token);
+    EXPECT_FLOAT_NEAR(0.75f, view->GetShownFraction());  // 0.5 s of a 2 s fill
+    ASSERT_FALSE(m_host.model.controlTimes.empty());
+    EXPECT_FLOAT_NEAR(1.5f, m_host.model.controlTimes.back());
+    view->Advance(1.0f, Vec3{});
+    EXPECT_FLOAT_NEAR(0.5f, view->GetShownFraction());  // not past the target
+
+    gadget.progress = 0.0f;
+    const int stops = m_host.model.stops;
+    for (int i = 0; i < 3; ++i)
+        view->Advance(0.5f, Vec3{});
+    EXPECT_FLOAT_NEAR(0.0f, view->GetShownFraction());
+    EXPECT_EQ(CAvGadgetMeter::ANIM_EMPTY, m_host.model.plays.back().token);
+    EXPECT_EQ(stops + 1, m_host.model.stops);
+}
+
+// A gadget context that holds the test's gadgets and tells its observers.
+class FakeGadgets final : public GadgetClient::IContext {
+public:
+    FakeGadgets() { GadgetClientContextSet(this); }
+    ~FakeGadgets() override { GadgetClientContextSet(nullptr); }
+    GadgetClient::IGadget* GetNextGadget(uint32_t& index) override {
+        return index < gadgets.size() ? gadgets[index++] : nullptr;
+    }
+    GadgetClient::IGadget* GetGadget(AgentId) override { return nullptr; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
+    void Reset() override {}
+    void AddNotify(GadgetClient::IContextNotify* n) override { notifies.insert(n); }
+    void RemoveNotify(GadgetClient::IContextNotify* n) override { notifies.erase(n); }
+    std::vector<GadgetClient::IGadget*> gadgets;
+    std::set<GadgetClient::IContextNotify*> notifies;
+};
+
+class AvContextGadgetTest : public testing::Test {
+protected:
+    FakeEffects m_effects;
+    FakeHost m_host;
+    CharTest::CHost m_charHost;
+    CharTest::CContextScope m_chars;
+    FakeGadgets m_gadgets;
+};
+
+TEST_F(AvContextGadgetTest, TheContextShowsEveryGadgetFromConnectToDisconnect) {
+    FakeGadget first(60, GadgetClient::GADGET_TYPE_LEVER);
+    m_gadgets.gadgets.push_back(&first);
+    CContext* context = AvContextGet();
+    context->Connect();
+    CAvManager* manager = context->GetManager();
+    EXPECT_TRUE(manager->Get(60));
+    EXPECT_EQ(1u, m_gadgets.notifies.size());
+
+    auto* second = new FakeGadget(61, GadgetClient::GADGET_TYPE_TURRET);
+    context->OnGadgetCreated(second);
+    ASSERT_TRUE(manager->Get(61));
+    context->OnGadgetDeleted(second);
+    EXPECT_EQ(nullptr, manager->Get(61));
+    EXPECT_TRUE(second->notifies.empty());
+    delete second;
+
+    // A gadget that goes without the context's word takes its view along at
+    // the next frame.
+    auto* third = new FakeGadget(62, GadgetClient::GADGET_TYPE_LEVER);
+    context->OnGadgetCreated(third);
+    delete third;
+    EXPECT_EQ(nullptr, manager->Get(62));
+    context->Advance(0.016f);
+
+    context->Disconnect();
+    EXPECT_EQ(nullptr, manager->Get(60));
+    EXPECT_TRUE(m_gadgets.notifies.empty());
+    EXPECT_TRUE(first.notifies.empty());
+}
+
+}  // namespace
