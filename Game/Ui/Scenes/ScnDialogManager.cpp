@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuest.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankDialog.h"
+#include "Game/Ui/Widgets/GuildEmblem/EmblemDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
@@ -75,6 +76,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
     procs[12] = Ui::GuildBank::GuildBankDialogProc;
+    procs[10] = Ui::EmblemDialog::EmblemDialogProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
