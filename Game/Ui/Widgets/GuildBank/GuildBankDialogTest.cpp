@@ -12,7 +12,10 @@
 #include "Game/Ui/Widgets/GuildBank/GuildBankLog.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Game/Ui/Widgets/GuildBank/GuildVaultBag.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+#include "Game/Item/ItemConst.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +253,7 @@ TEST_F(GuildBankWidgetsTest, VaultDropsAskTheSessionAndSwapOnlyWhatItAllows) {
     CVaultItemSlot* target = Make<CVaultItemSlot>(1);
     ASSERT_NE(target, nullptr);
     target->SetSlot(0, 3);
-    VaultDragData data = {&sword, 0, 3};  // its own slot is asked like any other
+    Ui::Inventory::MouseOpGuildBankItem data = {&sword, 0, 3};  // its own slot is asked like any other
     for (const bool allowed : {true, false}) {
         m_session.allowItems = allowed;
         m_session.calls.clear();
@@ -308,6 +311,44 @@ TEST_F(GuildBankWidgetsTest, LogLeavesOutAnEventOfAnUnknownTypeAndShowsTheRest) 
         const bool isKnown = CLogEntry::FromFrameId(item)->GetEvent() == &known;
         EXPECT_EQ(FrameGetChild(item, LOG_ENTRY_CHILD_TEXT) != 0, isKnown);
         EXPECT_EQ(FrameGetChild(item, LOG_ENTRY_CHILD_TIME) != 0, isKnown);
+    }
+}
+
+class VaultWithdrawTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        GuildClientContextSet(&m_context);
+        m_context.session = &m_session;
+    }
+    void TearDown() override {
+        GuildClientContextSet(nullptr);
+        CInventoryFixture::TearDown();
+    }
+    GuildBankTest::CSession m_session;
+    GuildBankTest::CContext m_context;
+    DlgTest::CPrefScope m_prefs;
+};
+
+TEST_F(VaultWithdrawTest, InventorySlotsTakeVaultItemsTheSessionLetsGo) {
+    static const Content::CItemDef sword = {};
+    const FrameId id = FrameCreate(parent, 0x30, 10, &Ui::Inventory::CItemSlotFrame::Proc, nullptr);
+    auto* slot = Ui::Inventory::CItemSlotFrame::FromFrameId(id);
+    ASSERT_NE(slot, nullptr);
+    slot->SetLocation(m_inventory, 4, ConstItem::LOCATION_INVENTORY);
+    Ui::Inventory::MouseOpGuildBankItem data = {&sword, 2, 7};
+    for (const bool allowed : {false, true}) {
+        m_session.allowItems = allowed;
+        m_session.calls.clear();
+        int32_t effect = 0;
+        FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_GUILD_BANK_ITEM, &data, 0, &effect, 0, 0};
+        Send(id, FRAME_MSG_DRAG_QUERY, &query);
+        EXPECT_EQ(effect, allowed ? Ui::Inventory::MOUSE_OP_EFFECT_MOVE : Ui::Inventory::MOUSE_OP_EFFECT_NONE);
+        FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_GUILD_BANK_ITEM, &data, effect, &effect, 0, 0};
+        Send(id, FRAME_MSG_DROP, &drop);
+        EXPECT_EQ(m_session.calls,
+                  allowed ? std::vector<std::string>{"WithdrawItem 2 7 3 4"} : std::vector<std::string>{});
     }
 }
 

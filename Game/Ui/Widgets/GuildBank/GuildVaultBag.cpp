@@ -387,7 +387,7 @@ void CVaultItemSlot::StartDrag() {
         FrameDragFrameCreate(0, &ItemImage::CItemDefImage::Proc, nullptr, size, {size.x / 2.0f, size.y / 2.0f});
     if (auto* image = ItemImage::CItemDefImage::FromFrameId(frame))
         image->SetItemDef(m_itemDef, nullptr);
-    const VaultDragData data = {m_itemDef, m_bagIndex, m_itemSlotIndex};
+    const Inventory::MouseOpGuildBankItem data = {m_itemDef, m_bagIndex, m_itemSlotIndex};
     FrameDragStart(ThisFrame(), 0, 0, Inventory::MOUSE_OP_CODE_GUILD_BANK_ITEM, &data, sizeof(data));
 }
 
@@ -395,7 +395,7 @@ int32_t CVaultItemSlot::DragQuery(const FrameDragMsg& msg) const {
     if (!m_bankSession || !msg.data)
         return Inventory::MOUSE_OP_EFFECT_NONE;
     if (msg.type == Inventory::MOUSE_OP_CODE_GUILD_BANK_ITEM) {
-        const VaultDragData* from = static_cast<const VaultDragData*>(msg.data);
+        const Inventory::MouseOpGuildBankItem* from = static_cast<const Inventory::MouseOpGuildBankItem*>(msg.data);
         if (!from->itemDef)
             return Inventory::MOUSE_OP_EFFECT_NONE;
         return m_bankSession->CanSwapItems(from->bagSlotIndex, from->itemSlotIndex, m_bagIndex, m_itemSlotIndex)
@@ -419,7 +419,7 @@ void CVaultItemSlot::Drop(const FrameDragMsg& msg) {
     if (!m_bankSession || !msg.data)
         return;
     if (msg.type == Inventory::MOUSE_OP_CODE_GUILD_BANK_ITEM && effect == Inventory::MOUSE_OP_EFFECT_SWAP) {
-        const VaultDragData* from = static_cast<const VaultDragData*>(msg.data);
+        const Inventory::MouseOpGuildBankItem* from = static_cast<const Inventory::MouseOpGuildBankItem*>(msg.data);
         if (from->itemDef)
             m_bankSession->SwapItems(from->bagSlotIndex, from->itemSlotIndex, m_bagIndex, m_itemSlotIndex);
     } else if (msg.type == Inventory::MOUSE_OP_CODE_MOVE_ITEM && effect == Inventory::MOUSE_OP_EFFECT_MOVE) {

@@ -42,13 +42,6 @@ enum : int32_t {
     VAULT_SLOT_CHILD_TOOLTIP = 2,
 };
 
-// The data of a vault item drag (kind 2).
-struct VaultDragData {
-    const Content::CItemDef* itemDef;
-    uint32_t bagSlotIndex;
-    uint32_t itemSlotIndex;
-};
-
 // The coin count a 32-bit coin display shows: saturated, never cut.
 uint32_t VaultCoinsForDisplay(uint64_t coins);
 
