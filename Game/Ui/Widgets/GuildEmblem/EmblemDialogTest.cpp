@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -19,6 +20,7 @@
 #include "Game/Ui/Widgets/GuildEmblem/EmdGrid.h"
 #include "Game/Ui/Widgets/GuildEmblem/EmdPreview.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -60,7 +62,10 @@ public:
                                 uint32_t flags) override {
         calls.push_back("acquire " + std::to_string(b->m_SequenceId) + " " + std::to_string(f->m_SequenceId) + " " +
                         std::to_string(c[2] ? c[2]->m_DataId : 0) + " " + std::to_string(flags));
-        return nullptr;
+        if (!makeTextures)
+            return nullptr;
+        const uint8_t colour[4] = {static_cast<uint8_t>(calls.size()), 0, 0, 255};
+        return GrBuildColorTextureDefault(colour);
     }
     CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
         ++backgroundThumbnails;
@@ -82,6 +87,7 @@ public:
     Content::CEmblemImageListDef backgroundList = {}, foregroundList = {};
     Content::CColorPaletteDef palette = {};
     std::vector<std::string> calls;
+    bool makeTextures = false;
     uint32_t backgroundThumbnails = 0, foregroundThumbnails = 0;
 
 private:
@@ -361,14 +367,27 @@ TEST_F(EmblemPreviewTest, FlatKindRendersNothingAndAModelKindRendersEachTick) {
     EXPECT_EQ(picture->GetRenderCount(), 2u);
 }
 
-TEST_F(EmblemPreviewTest, ColourChangeRebuildsTheEmblemWhileAModelIsShown) {
-    Picture()->SetModelKind(3);
-    const size_t before = m_emblems.calls.size();
+TEST_F(EmblemPreviewTest, ColourChangeRebindsTheNewEmblemToTheShownModelAtOnce) {
+    m_emblems.makeTextures = true;
     auto* dialog = CEmblemDialogFrame::FromFrameId(m_page);
+    dialog->OnColorChanged(m_emblems.Color(0), 2);
+    Picture()->SetModelKind(3);
+    const uint64_t slot = TokenFromString(u"Emblem");
+    auto bound = [&] {
+        CIGrTexture* texture = Picture()->GetModel()->FindBlitTexture(slot);
+        if (texture)
+            texture->Release();
+        return texture;
+    };
+    ASSERT_NE(Picture()->GetEmblemTexture(), nullptr);
+    EXPECT_EQ(bound(), Picture()->GetEmblemTexture());
+    const CIGrTexture* old = Picture()->GetEmblemTexture();
+    const size_t before = m_emblems.calls.size();
     dialog->OnColorChanged(m_emblems.Color(1), 2);
     ASSERT_EQ(m_emblems.calls.size(), before + 1);
     EXPECT_NE(m_emblems.calls.back().find(" 101 "), std::string::npos);
-    EXPECT_NE(Picture()->GetModel(), nullptr);
+    EXPECT_NE(Picture()->GetEmblemTexture(), old);
+    EXPECT_EQ(bound(), Picture()->GetEmblemTexture());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Gr/GrDevice.h"
@@ -234,7 +235,7 @@ void CEmblemPreviewImg::SetEmblem(uint32_t background, uint32_t foreground, cons
 }
 
 void CEmblemPreviewImg::BindEmblem() {
-    if (m_previewModel && m_emblemTexture && m_previewModel->IsReady())
+    if (m_previewModel && m_emblemTexture)
         m_previewModel->ReplaceBlitTextures(1, &EMBLEM_SLOT, &m_emblemTexture, true);
 }
 
@@ -258,7 +259,19 @@ void CEmblemPreviewImg::SetModelKind(uint32_t kind) {
     wchar path[FILE_ID_PATH_CHARS];
     if (!FileMakeIdPath(row.modelFileId, path))
         return;
-    m_previewModel = ModelCreate(path, 0, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    // The model's emblem slot takes the emblem now or, until there is one,
+    // a transparent texture, so that later emblems can be bound to it.
+    CIGrTexture* slot = m_emblemTexture;
+    if (slot)
+        slot->AddRef();
+    else {
+        const uint8_t transparent[4] = {0, 0, 0, 0};
+        slot = GrBuildColorTextureDefault(transparent);
+    }
+    m_previewModel = slot ? ModelCreate(path, 0, 0, nullptr, 1, &EMBLEM_SLOT, &slot, NModel::MODEL_MEM_CATEGORY, 2)
+                          : ModelCreate(path, 0, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    if (slot)
+        slot->Release();
     if (!m_previewModel)
         return;
     if (m_scene)
