@@ -237,6 +237,10 @@ TEST_F(EmblemDialogTest, GuildWithAnEmblemStartsFromItAndApplySendsIdsAndFlags) 
     const std::vector<uint32_t> sent = {41, 52, 103, 100, 102, 5};
     EXPECT_EQ(m_guild.sent, (std::vector<std::vector<uint32_t>>{sent, sent}));
     EXPECT_TRUE(FrameIsValid(m_dialog));
+    // Once the player represents no guild, apply sends nothing.
+    m_guilds.guild = nullptr;
+    Click(Child(EMBLEM_DIALOG_CHILD_APPLY));
+    EXPECT_EQ(m_guild.sent.size(), 2u);
 }
 
 TEST_F(EmblemDialogTest, FlagButtonsToggleTheirBitsAndTwiceRestores) {

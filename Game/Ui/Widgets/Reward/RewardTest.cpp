@@ -1,8 +1,11 @@
 #include "Game/Ui/Widgets/Reward/Reward.h"
 
+#include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
@@ -45,6 +48,12 @@ protected:
         m_bundle.m_Experience = 300;
         m_bundle.m_Gold = 25;
     }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        // A quest's background scene stays listed until the cinematics go.
+        if (Cinema::IContext* cinema = CinemaContext())
+            cinema->Shutdown();
+    }
     void AddReward(std::vector<const Content::CDungeonRewardItem*>* list, const Content::CItemDef* def,
                    int32_t count) {
         Content::CDungeonRewardItem& item = m_rewardItems.emplace_back();
@@ -69,10 +78,11 @@ protected:
         Send(button, FRAME_MSG_MOUSE_UP, &press);
     }
     // The chosen item ids of the close-rewards messages sent.
-    std::vector<uint32_t> Closes() const {
+    std::vector<uint32_t> Closes() const { return Sent(CharClient::CHAR_CMSG_CLOSE_REWARDS); }
+    std::vector<uint32_t> Sent(uint32_t messageId) const {
         std::vector<uint32_t> ids;
         for (const auto& wire : m_host.sent)
-            if (wire.size() >= 6 && wire[0] == CharClient::CHAR_CMSG_CLOSE_REWARDS)
+            if (wire.size() >= 6 && wire[0] == messageId)
                 ids.push_back(wire[2] | wire[3] << 8 | wire[4] << 16 | static_cast<uint32_t>(wire[5]) << 24);
         return ids;
     }
@@ -174,6 +184,52 @@ TEST_F(RewardTest, WindowWithoutQuestOrRewardsIsLoggedAndNotShown) {
     ui.Frame(0.1f);
     EXPECT_FALSE(FrameIsValid(m_window));
     m_window = 0;
+}
+
+TEST_F(RewardTest, QuestRewardsListKnownKindsAndTheWindowFliesWhenTheQuestGoes) {
+    std::deque<Content::CQuestItemReward> rewards;
+    std::vector<const Content::CQuestItemReward*> list;
+    const struct {
+        uint32_t type;
+        uint32_t profession;
+        const Content::CItemDef* item;
+    } rows[] = {{REWARD_ITEM_TYPE_GUARANTEED, 0, m_defs.Weapon(0)},
+                {REWARD_ITEM_TYPE_SELECTABLE, 10, m_defs.Weapon(1)},
+                {REWARD_ITEM_TYPE_SELECTABLE, 7, m_defs.Weapon(2)},  // another profession's
+                {5, 0, m_defs.Weapon(3)}};                          // a kind the window has no list for
+    for (const auto& row : rows) {
+        Content::CQuestItemReward& reward = rewards.emplace_back();
+        reward.m_Count = 1;
+        reward.m_Type = row.type;
+        reward.m_Profession = row.profession;
+        reward.m_Item = {&row.item->m_header, 0};
+        list.push_back(&reward);
+    }
+    Content::CQuestDef def = {};
+    def.m_header.m_contentType = Content::CQuestDef::TYPE;
+    def.m_Gold = 40;
+    def.m_ItemReward = {list.data(), static_cast<uint32_t>(list.size())};
+    auto quest = std::make_unique<CharClient::CQuest>(m_context->PlayerFind(2)->GetQuestMgrForServer(), &def, true);
+    TestSupport::CLogLines log;
+    Open({quest.get(), nullptr});
+    ASSERT_TRUE(FrameIsValid(m_window));
+    EXPECT_TRUE(log.Has("rewardItem->GetType()"));
+    const FrameId guaranteed = FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED);
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    EXPECT_NE(FrameGetChild(guaranteed, 0), 0u);
+    EXPECT_EQ(FrameGetChild(guaranteed, 1), 0u);
+    // The one selectable item for this profession is picked by itself.
+    EXPECT_EQ(FrameGetChild(selectable, 1), 0u);
+    EXPECT_EQ(CSelectableRewards::FromFrameId(selectable)->GetSelectedCode(), 0);
+
+    m_host.sent.clear();
+    Click(Button());
+    EXPECT_EQ(Sent(CharClient::CHAR_CMSG_CHOOSE_REWARD), std::vector<uint32_t>{m_defs.Weapon(1)->m_DataId});
+    CRewardFrame* window = CRewardFrame::FromFrameId(m_window);
+    EXPECT_FALSE(window->IsFlying());
+    quest.reset();
+    EXPECT_TRUE(window->IsFlying());
+    EXPECT_EQ(window->GetFlightCount(), 2u);
 }
 
 }  // namespace
