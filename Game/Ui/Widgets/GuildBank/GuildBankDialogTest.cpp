@@ -212,7 +212,13 @@ TEST_F(GuildBankWidgetsTest, NoteEditorSendsItsTextOnEscapeAndShowsOnlyWhatTheSe
 
     m_session.bags[0].note = u"new words";
     m_session.Tell([&](GuildClient::IBankSessionNotify* n) { n->OnBagNoteChanged(&m_session, 0); });
-    EXPECT_NE(Coded(shown), before);
+    const std::u16string after = Coded(shown);
+    EXPECT_NE(after, before);
+    // Control characters in a server's note show as spaces.
+    m_session.bags[0].note = u"new\x01words";
+    m_session.Tell([&](GuildClient::IBankSessionNotify* n) { n->OnBagNoteChanged(&m_session, 0); });
+    EXPECT_EQ(Coded(shown), TextEncodeIdArgs(49787, {TextParamString(7, u"new words")}));
+    EXPECT_EQ(after, Coded(shown));
 }
 
 TEST_F(GuildBankWidgetsTest, ItemSlotDragsPastTheThresholdOnlyWithAnItem) {

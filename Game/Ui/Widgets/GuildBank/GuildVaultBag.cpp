@@ -20,6 +20,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Ui::GuildBank {
 namespace {
@@ -31,8 +32,14 @@ constexpr int32_t STYLE_COUNT = 3;
 constexpr float SLOT_INNER = Inventory::ITEM_SLOT_SIZE - 4.0f;
 constexpr Vec2 SLOT_CELL = {Inventory::ITEM_SLOT_SIZE, Inventory::ITEM_SLOT_SIZE};
 
+// The note as literal text; control characters from the server show as
+// spaces instead of breaking the coded text.
 const wchar* LiteralText(const wchar* text) {
-    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(PARAM_LITERAL, text ? text : u"")});
+    std::u16string shown = text ? text : u"";
+    for (char16_t& c : shown)
+        if (c < STRING_CHAR_FIRST)
+            c = u' ';
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(PARAM_LITERAL, shown.c_str())});
 }
 
 FrameId CreateText(FrameId parent, int32_t code, int32_t style, void* notify) {
