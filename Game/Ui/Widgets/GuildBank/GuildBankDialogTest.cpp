@@ -311,6 +311,16 @@ TEST_F(GuildBankWidgetsTest, LogLeavesOutAnEventOfAnUnknownTypeAndShowsTheRest) 
     EXPECT_TRUE(lines.Has("bankEventType"));
     EXPECT_EQ(BankLogLine(unknown, &m_session), nullptr);
     EXPECT_NE(BankLogLine(known, &m_session), nullptr);
+    // An item is linked; a deleted one without a configured replacement is
+    // logged and the line still made.
+    static Content::CItemDef sword = {};
+    sword.m_DataId = 77;
+    CEvent withItem, deleted;
+    withItem.itemDef = &sword;
+    withItem.itemQuantity = 3;
+    EXPECT_NE(BankLogLine(withItem, &m_session), nullptr);
+    EXPECT_NE(BankLogLine(deleted, &m_session), nullptr);
+    EXPECT_TRUE(lines.Has("no replacement item"));
     const FrameId list = FrameGetChild(log->ThisFrame(), LOG_LIST_CHILD_LIST);
     for (FrameId item = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); item;
          item = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, item)) {

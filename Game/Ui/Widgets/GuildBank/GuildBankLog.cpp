@@ -39,7 +39,8 @@ const wchar* Literal(const wchar* text) {
 
 // "[" + link + "]" appended to a coded text, each piece a literal.
 const wchar* AppendLink(const wchar* existing, const wchar* link) {
-    const wchar* open = TextAppendIdArgs(existing, TEXT_LITERAL, {TextParamString(PARAM_LITERAL, u"[")});
+    const wchar* open = existing ? TextAppendIdArgs(existing, TEXT_LITERAL, {TextParamString(PARAM_LITERAL, u"[")})
+                                 : Literal(u"[");
     const wchar* body = TextAppendIdArgs(open, TEXT_LITERAL, {TextParamString(PARAM_LITERAL, link)});
     return TextAppendIdArgs(body, TEXT_LITERAL, {TextParamString(PARAM_LITERAL, u"]")});
 }
