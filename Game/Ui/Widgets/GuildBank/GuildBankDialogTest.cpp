@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/GuildBank/GuildBankDialog.h"
 
+#include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
@@ -76,6 +77,10 @@ TEST_F(GuildBankWidgetsTest, DialogOpensOnTheVaultAndEachTabChangeRebuildsItsPag
     EXPECT_EQ(Dialog()->GetActiveTab(), 0u);
     const FrameId vault = FrameGetChild(m_page, GUILD_BANK_CHILD_PAGE);
     EXPECT_NE(CVault::FromFrameId(vault), nullptr);
+    // The inventory column starts on the character's inventory, listed second.
+    const FrameId column = FrameGetChild(vault, VAULT_CHILD_INVENTORY);
+    EXPECT_EQ(CtlDropListGetSelectedCode(FrameGetChild(column, BANK_INVENTORY_CHILD_LOCATION)),
+              static_cast<int32_t>(ConstItem::LOCATION_INVENTORY));
     SelectTab(1);
     EXPECT_FALSE(FrameIsValid(vault));
     EXPECT_NE(CLog::FromFrameId(FrameGetChild(m_page, GUILD_BANK_CHILD_PAGE)), nullptr);
