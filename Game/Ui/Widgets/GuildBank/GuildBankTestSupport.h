@@ -153,12 +153,17 @@ private:
 
 class CContext final : public GuildClient::IContext {
 public:
+    void AddNotify(GuildClient::IContextNotify* notify) override { observers.push_back(notify); }
+    void RemoveNotify(GuildClient::IContextNotify* notify) override {
+        observers.erase(std::remove(observers.begin(), observers.end(), notify), observers.end());
+    }
     GuildClient::IBankSession* GetBankSession() const override { return session; }
     const GuildClient::IGuild* GetPlayerGuild() const override { return guild; }
     GuildClient::IGuild* GetPlayerGuild() override { return guild; }
 
     GuildClient::IBankSession* session = nullptr;
     GuildClient::IGuild* guild = nullptr;
+    std::vector<GuildClient::IContextNotify*> observers;
 };
 
 }  // namespace GuildBankTest
