@@ -171,6 +171,16 @@ TEST_F(GuildBankWidgetsTest, BagListHoldsASectionPerBagAndReplacesAnAnnouncedBag
     EXPECT_EQ(Coded(FrameGetChild(CtlCollapsibleGetHeaderFrame(FrameGetChild(self, 1)), VAULT_HEADER_CHILD_COUNT)),
               TextEncodeIdArgs(VAULT_TEXT_SLOT_COUNT, {TextParamNumber(1, 3), TextParamNumber(2, 8)}));
 
+    // Sections stack from the top in bag order: bag 1 above bag 3.
+    FrameLayoutRec layout = {600.0f, 900.0f, {0.0f, 0.0f, 600.0f, 900.0f}};
+    Send(self, FRAME_MSG_LAYOUT, &layout);
+    FramePlacement one = {}, three = {};
+    FrameGetPlacement(FrameGetChild(self, 1), &one);
+    FrameGetPlacement(FrameGetChild(self, 3), &three);
+    EXPECT_NEAR(one.top, 900.0f, 0.01f);
+    EXPECT_GT(one.bottom, three.bottom);
+    EXPECT_NEAR(one.bottom, three.top, 0.01f);
+
     m_session.EndFromServer();
     EXPECT_TRUE(m_session.observers.empty());
 }
