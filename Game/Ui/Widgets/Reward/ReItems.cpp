@@ -70,13 +70,6 @@ Vec2 MeasureRow(FrameId list, uint32_t count) {
 
 }  // namespace
 
-float RewardListWidth(const float* widths, uint32_t count) {
-    float total = 0.0f;
-    for (uint32_t i = 0; i < count; ++i)
-        total += widths[i] + (i ? ITEM_GAP : 0.0f);
-    return total;
-}
-
 // Lists
 
 void CRewardItems::AddGuaranteed(const Content::CItemDef* itemDef, uint32_t count) {

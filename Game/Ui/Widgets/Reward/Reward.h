@@ -334,8 +334,5 @@ private:
     const Content::CItemDef* m_itemDef = nullptr;
 };
 
-// The lists laid out side by side: n items of width w, 10 apart.
-float RewardListWidth(const float* widths, uint32_t count);
-
 }  // namespace Reward
 }  // namespace Ui
