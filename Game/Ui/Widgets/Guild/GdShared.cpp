@@ -1,0 +1,75 @@
+#include "Game/Ui/Widgets/Guild/GdShared.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Services/File3/FileArchive.h"
+
+namespace Ui::GuildDialog {
+
+namespace {
+
+constexpr const wchar* TEXT_WHOLE_BUNCH = u"A whole bunch (mkstr)";
+
+}  // namespace
+
+GuildClient::IGuild* GuildRepresented() {
+    GuildClient::IContext* guilds = GuildClientContext();
+    return guilds ? guilds->GetPlayerGuild() : nullptr;
+}
+
+GuildClient::IRole* GuildOwnRole() {
+    GuildClient::IContext* guilds = GuildClientContext();
+    return guilds ? guilds->GetPlayerRole() : nullptr;
+}
+
+FrameId GuildCreateText(FrameId parent, uint32_t styles, int32_t childCode, const wchar* text, int32_t style,
+                        ICtlTextNotify* notify) {
+    const FrameId id = notify ? FrameCreate(parent, styles, childCode, CtlTextProc, notify)
+                              : FrameCreate(parent, styles, childCode, CtlTextProc, nullptr);
+    if (!id)
+        return 0;
+    if (style >= 0)
+        CtlTextSetStyle(id, style);
+    if (text)
+        CtlTextSetText(id, text);
+    return id;
+}
+
+const wchar* GuildArtPath(uint32_t artFile) {
+    static thread_local wchar s_paths[8][FILE_ID_PATH_CHARS];
+    static thread_local uint32_t s_next = 0;
+    wchar* path = s_paths[s_next++ % 8];
+    return FileMakeIdPath(artFile, path) ? path : nullptr;
+}
+
+bool GuildSetImage(FrameId image, uint32_t artFile, float size) {
+    auto* frame = GuildObject<SimpleImage::CSimpleImageFrame>(image);
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!frame || !FileMakeIdPath(artFile, path))
+        return false;
+    frame->SetImage(path, {size, size});
+    return true;
+}
+
+FrameId GuildCreateImage(FrameId parent, uint32_t styles, int32_t childCode, uint32_t artFile, float size) {
+    const FrameId id = FrameCreate(parent, styles, childCode, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    if (id)
+        GuildSetImage(id, artFile, size);
+    return id;
+}
+
+const wchar* GuildAmountText(bool negative, uint32_t magnitude) {
+    return TextEncodeIdArgs(negative ? GUILD_TEXT_AMOUNT_NEGATIVE : GUILD_TEXT_AMOUNT,
+                            {TextParamNumber(1, magnitude)});
+}
+
+const wchar* GuildShortAmountText(bool negative, uint64_t magnitude) {
+    const uint64_t thousands = magnitude / 1000;
+    if (thousands > UINT32_MAX)
+        return TextEncodeIdArgs(GUILD_TEXT_LITERAL, {TextParamString(7, TEXT_WHOLE_BUNCH)});
+    return TextEncodeIdArgs(GUILD_TEXT_THOUSANDS,
+                            {TextParamString(13, GuildAmountText(negative, static_cast<uint32_t>(thousands)))});
+}
+
+}  // namespace Ui::GuildDialog

@@ -1,0 +1,83 @@
+#pragma once
+// Helpers the guild window's widgets share: the represented guild, text
+// controls, art paths, the walk over a frame list's items and the amount
+// texts of guild influence.
+
+#include "Engine/Frame/Frame.h"
+#include "Game/Guild/GuildClientContext.h"
+
+#include <cstdint>
+
+class ICtlTextNotify;
+
+namespace Ui::GuildDialog {
+
+// The influence icons: amounts of 0 and more, and negative amounts.
+constexpr uint32_t GUILD_ART_INFLUENCE_POSITIVE = 110215;
+constexpr uint32_t GUILD_ART_INFLUENCE_NEGATIVE = 110216;
+// A literal string in its only parameter (7 or 13).
+constexpr uint32_t GUILD_TEXT_LITERAL = 49787;
+constexpr uint32_t GUILD_TEXT_AMOUNT = 49780;
+constexpr uint32_t GUILD_TEXT_AMOUNT_NEGATIVE = 49784;
+constexpr uint32_t GUILD_TEXT_THOUSANDS = 173620;
+constexpr uint32_t GUILD_TEXT_UNKNOWN_NAME = 49785;
+
+// The controlled player's guild, or null.
+GuildClient::IGuild* GuildRepresented();
+// The controlled player's rank record in it, or null.
+GuildClient::IRole* GuildOwnRole();
+
+// A text control at the child code with the coded text and the style (a
+// negative style keeps the default); notify needs style bit 0x80.
+FrameId GuildCreateText(FrameId parent, uint32_t styles, int32_t childCode, const wchar* text, int32_t style,
+                        ICtlTextNotify* notify = nullptr);
+// A simple image of the art file at the child code, the art being size
+// units square.
+FrameId GuildCreateImage(FrameId parent, uint32_t styles, int32_t childCode, uint32_t artFile, float size);
+// Sets a simple image's art file (size units square); false when it has none.
+bool GuildSetImage(FrameId image, uint32_t artFile, float size);
+// The file-id path of an art file id as a string of the thread's pool, or
+// null when the id has no path.
+const wchar* GuildArtPath(uint32_t artFile);
+
+// The amount text of a magnitude below 2^32, negative or not.
+const wchar* GuildAmountText(bool negative, uint32_t magnitude);
+// The short text of a magnitude: its thousands, or the literal of a number
+// too large for them.
+const wchar* GuildShortAmountText(bool negative, uint64_t magnitude);
+// The magnitude of a 64-bit amount (without overflow for the smallest).
+inline uint64_t GuildMagnitude(int64_t amount) {
+    return amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+}
+
+// The items of a frame list in list order, first to last.
+template <typename F>
+void GuildForEachItem(FrameId list, F&& visit);
+
+// The object of the frame's widget, as that class.
+template <typename T>
+T* GuildObject(FrameId frame) {
+    return frame ? static_cast<T*>(FrameGetObject(frame)) : nullptr;
+}
+
+}  // namespace Ui::GuildDialog
+
+#include "Engine/Controls/CtlFrameList.h"
+
+template <typename F>
+void Ui::GuildDialog::GuildForEachItem(FrameId list, F&& visit) {
+    if (!list)
+        return;
+    FrameId item = 0;
+    int32_t code = 0;
+    CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_FIRST, 0, &item, &code);
+    while (item) {
+        const int32_t current = code;
+        FrameId next = 0;
+        int32_t nextCode = 0;
+        CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_NEXT, current, &next, &nextCode);
+        visit(item, current);
+        item = next;
+        code = nextCode;
+    }
+}
