@@ -13,6 +13,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
@@ -254,6 +255,28 @@ public:
     }
     GuildClient::IGuild* represented = nullptr;
     std::vector<CGuild*> known;
+};
+
+// A portal group with nothing in it but its id.
+class CGroup final : public PortalClient::IGroup {
+public:
+    const Guid& GetGroupId() const override { return id; }
+    const wchar* GetName() const override { return u"Knights"; }
+    uint32_t GetType() const override { return 0; }
+    PortalClient::IUser* GetLeader() const override { return nullptr; }
+    uint32_t CountMembers() const override { return 0; }
+    uint32_t CountOnlineMembers() const override { return 0; }
+    PortalClient::IRole* GetMemberRole(const PortalClient::IUser*) const override { return nullptr; }
+    PortalClient::IRole* GetRoleOfMember(const PortalClient::IUser*) const override { return nullptr; }
+    PortalClient::IRole* FindRole(const wchar*, int32_t) const override { return nullptr; }
+    PortalClient::IUser* EnumMembers(uint32_t*) const override { return nullptr; }
+    PortalClient::IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
+    PortalClient::IRole* EnumRoles(const PortalClient::IRole*) const override { return nullptr; }
+    void WatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
+    void UnwatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
+    void Watch(uint32_t) override {}
+    void Unwatch(uint32_t) override {}
+    Guid id{};
 };
 
 // Records the dialog commands.
