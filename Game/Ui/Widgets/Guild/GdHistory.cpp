@@ -28,6 +28,8 @@ namespace Ui::GuildHistory {
 using GuildDialog::GuildCreateImage;
 using GuildDialog::GuildCreateText;
 using GuildDialog::GuildObject;
+using GuildDialog::GuildMeasure;
+using GuildDialog::GuildPlace;
 
 namespace {
 
@@ -215,22 +217,6 @@ protected:
     ~IEntryCommon() = default;
 };
 
-// Lays a text and an optional widget side by side, as the entries do.
-static Vec2 Measure(FrameId child, float w, float h) {
-    return child && FrameIsShown(child) ? FrameMeasureNativeSize(child, {w, h}) : Vec2{0.0f, 0.0f};
-}
-static void Place(FrameId child, uint32_t flags, RectF* margins, float w = 0, float h = 0) {
-    if (!child || !FrameIsShown(child))
-        return;
-    FrameMarginsParams params = {};
-    if (w > 0 && h > 0) {
-        params.inputMask = FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT;
-        params.width = w;
-        params.height = h;
-    }
-    FramePlaceInMargins(child, flags, margins, &params);
-}
-
 class CCombinedInfluenceTooltip final : public TFrame<CCombinedInfluenceTooltip, IEntryCommon> {
 public:
     void Create(const FrameParam* createParam) {
@@ -262,7 +248,7 @@ public:
         RectF margins = rec ? rec->content : RectF{};
         for (FrameId c = FrameGetRelative(ThisFrame(), FRAME_REL_FIRST_CREATED, 0); c;
              c = FrameGetRelative(ThisFrame(), FRAME_REL_NEXT_CREATED, c))
-            Place(c, 0x114, &margins);
+            GuildPlace(c, 0x114, &margins);
     }
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
@@ -271,7 +257,7 @@ public:
         Vec2 size = {0.0f, 0.0f};
         for (FrameId c = FrameGetRelative(ThisFrame(), FRAME_REL_FIRST_CREATED, 0); c;
              c = FrameGetRelative(ThisFrame(), FRAME_REL_NEXT_CREATED, c)) {
-            const Vec2 s = Measure(c, query->availableWidth, query->availableHeight);
+            const Vec2 s = GuildMeasure(c, query->availableWidth, query->availableHeight);
             size = {std::max(size.x, s.x), size.y + s.y};
         }
         *query->nativeSize = size;
@@ -323,9 +309,9 @@ public:
             RectF margins = rec ? rec->content : RectF{};
             FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 10.0f);
             FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 10.0f);
-            Place(Child(GUILD_HISTORY_ENTRY_CHILD_ICON), 0x86, &margins, ICON_SHOWN, ICON_SHOWN);
+            GuildPlace(Child(GUILD_HISTORY_ENTRY_CHILD_ICON), 0x86, &margins, ICON_SHOWN, ICON_SHOWN);
             FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 5.0f);
-            Place(Child(GUILD_HISTORY_ENTRY_CHILD_TEXT), 0x86, &margins);
+            GuildPlace(Child(GUILD_HISTORY_ENTRY_CHILD_TEXT), 0x86, &margins);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
             const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
             if (mouse && mouse->inside)
@@ -336,7 +322,7 @@ public:
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         if (!query || !query->nativeSize)
             return 0;
-        const Vec2 text = Measure(Child(GUILD_HISTORY_ENTRY_CHILD_TEXT), query->availableWidth - 25.0f,
+        const Vec2 text = GuildMeasure(Child(GUILD_HISTORY_ENTRY_CHILD_TEXT), query->availableWidth - 25.0f,
                                   query->availableHeight);
         *query->nativeSize = {text.x + 20.0f + ICON_SHOWN + 5.0f, std::max(text.y, ICON_SHOWN) + 5.0f};
         return 0;
@@ -396,13 +382,13 @@ public:
         RectF margins = rec ? rec->content : RectF{};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 8.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 10.0f);
-        Place(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), 6, &margins);
+        GuildPlace(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), 6, &margins);
     }
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         if (!query || !query->nativeSize)
             return 0;
-        const Vec2 text = Measure(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT),
+        const Vec2 text = GuildMeasure(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT),
                                   query->availableWidth - 18.0f, query->availableHeight - 8.0f);
         *query->nativeSize = {text.x + 18.0f, text.y + 8.0f};
         return 0;
@@ -462,10 +448,10 @@ public:
         RectF margins = rec ? rec->content : RectF{};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 8.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 10.0f);
-        Place(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), 0x86, &margins);
+        GuildPlace(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), 0x86, &margins);
         if (const FrameId display = FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_ICON)) {
             FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 15.0f);
-            Place(display, 6, &margins);
+            GuildPlace(display, 6, &margins);
         }
     }
     int32_t NativeSize(FrameParam p1) {
@@ -473,9 +459,9 @@ public:
         if (!query || !query->nativeSize)
             return 0;
         const float w = query->availableWidth - 18.0f;
-        const Vec2 text = Measure(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), w, query->availableHeight);
+        const Vec2 text = GuildMeasure(FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_TEXT), w, query->availableHeight);
         const FrameId display = FrameGetChild(ThisFrame(), GUILD_HISTORY_ENTRY_CHILD_ICON);
-        const Vec2 amount = Measure(display, w - text.x - 15.0f, query->availableHeight);
+        const Vec2 amount = GuildMeasure(display, w - text.x - 15.0f, query->availableHeight);
         *query->nativeSize = {text.x + (display ? 15.0f + amount.x : 0.0f) + 18.0f, std::max(text.y, amount.y) + 8.0f};
         return 0;
     }
@@ -541,16 +527,16 @@ public:
         if (!rec)
             return;
         RectF margins = {rec->content.x0 + 2.0f, rec->content.y0 + 2.0f, rec->content.x1 - 2.0f, rec->content.y1 - 2.0f};
-        Place(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_AGE), 0x98, &margins);
-        Place(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_ENTRY), 0x130, &margins);
+        GuildPlace(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_AGE), 0x98, &margins);
+        GuildPlace(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_ENTRY), 0x130, &margins);
     }
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         if (!query || !query->nativeSize)
             return 0;
         const float w = query->availableWidth - 8.0f;
-        const Vec2 age = Measure(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_AGE), w, query->availableHeight);
-        const Vec2 entry = Measure(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_ENTRY), w - age.x,
+        const Vec2 age = GuildMeasure(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_AGE), w, query->availableHeight);
+        const Vec2 entry = GuildMeasure(FrameGetChild(ThisFrame(), GUILD_HISTORY_CHILD_ENTRY), w - age.x,
                                    query->availableHeight);
         *query->nativeSize = {4.0f + age.x + entry.x + 4.0f, std::max({4.0f, age.y, entry.y}) + 4.0f};
         return 0;
@@ -562,19 +548,9 @@ private:
 
 // ----------------------------------------------------------------------------
 
-class CList final : public TFrame<CList, IList>, public GuildClient::IGuildNotify {
+class CList final : public TFrame<CList, IList>, public GuildDialog::CGuildFollower {
 public:
-    CList() {
-        m_guild = GuildDialog::GuildRepresented();
-        if (m_guild)
-            m_guild->AddNotify(this);
-    }
-    ~CList() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-    }
-    CList(const CList&) = delete;
-    CList& operator=(const CList&) = delete;
+    CList() { Follow(GuildDialog::GuildRepresented()); }
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -604,21 +580,10 @@ public:
             Add(event);
     }
     void OnHistoryChanged(GuildClient::IGuild* guild) override { (void)Ours(guild); }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        if (!Ours(guild))
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
-    }
 
     FrameId Items() const { return FrameGetChild(ThisFrame(), 0); }
 
 private:
-    bool Ours(GuildClient::IGuild* guild) const {
-        ASSERTMSG(guild == m_guild, "guild == m_guild");
-        return guild && guild == m_guild;
-    }
-
     // Newest first; equal times keep their order.
     static int32_t NewestFirst(FrameId left, FrameId right) {
         const CEntryWrapper* a = GuildObject<CEntryWrapper>(left);
@@ -663,7 +628,6 @@ private:
 
     uint32_t m_type = HISTORY_LIST_UI_TYPES;
     int32_t m_counter = 0;
-    GuildClient::IGuild* m_guild = nullptr;
 };
 
 int32_t GuildHistoryListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {

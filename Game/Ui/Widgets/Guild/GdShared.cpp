@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
@@ -57,6 +58,22 @@ FrameId GuildCreateImage(FrameId parent, uint32_t styles, int32_t childCode, uin
     if (id)
         GuildSetImage(id, artFile, size);
     return id;
+}
+
+void GuildPlace(FrameId child, uint32_t flags, RectF* margins, float w, float h) {
+    if (!child || !FrameIsShown(child))
+        return;
+    FrameMarginsParams params = {};
+    if (w > 0.0f && h > 0.0f) {
+        params.inputMask = FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT;
+        params.width = w;
+        params.height = h;
+    }
+    FramePlaceInMargins(child, flags, margins, &params);
+}
+
+Vec2 GuildMeasure(FrameId child, float w, float h) {
+    return child && FrameIsShown(child) ? FrameMeasureNativeSize(child, {w, h}) : Vec2{0.0f, 0.0f};
 }
 
 const wchar* GuildAmountText(bool negative, uint32_t magnitude) {

@@ -3,6 +3,8 @@
 // controls, art paths, the walk over a frame list's items and the amount
 // texts of guild influence.
 
+#include "Core/Basics/Vector.h"
+#include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Guild/GuildClientContext.h"
 
@@ -49,6 +51,43 @@ const wchar* GuildShortAmountText(bool negative, uint64_t magnitude);
 inline uint64_t GuildMagnitude(int64_t amount) {
     return amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
 }
+
+// Places a shown child in the margins (a fixed size when w and h are above 0).
+void GuildPlace(FrameId child, uint32_t flags, RectF* margins, float w = 0.0f, float h = 0.0f);
+// A shown child's native size for the available size; 0 by 0 otherwise.
+Vec2 GuildMeasure(FrameId child, float w, float h);
+
+// A widget that follows one guild: it joins the guild's notify list, checks
+// that notifications come from it and lets go of a guild that goes away.
+class CGuildFollower : public GuildClient::IGuildNotify {
+public:
+    CGuildFollower(const CGuildFollower&) = delete;
+    CGuildFollower& operator=(const CGuildFollower&) = delete;
+
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
+        if (Ours(guild))
+            Follow(nullptr);
+    }
+
+protected:
+    CGuildFollower() = default;
+    ~CGuildFollower() { Follow(nullptr); }
+
+    // Leaves the followed guild and joins this one (null: none).
+    void Follow(GuildClient::IGuild* guild) {
+        if (m_guild)
+            m_guild->RemoveNotify(this);
+        m_guild = guild;
+        if (m_guild)
+            m_guild->AddNotify(this);
+    }
+    bool Ours(GuildClient::IGuild* guild) const {
+        ASSERTMSG(guild == m_guild, "m_guild == guild");
+        return guild && guild == m_guild;
+    }
+
+    GuildClient::IGuild* m_guild = nullptr;
+};
 
 // The items of a frame list in list order, first to last.
 template <typename F>

@@ -206,30 +206,20 @@ private:
 
 // ----------------------------------------------------------------------------
 
-class CGuildCrest final : public TFrame<CGuildCrest, IGuildCrest>, public GuildClient::IGuildNotify {
+class CGuildCrest final : public TFrame<CGuildCrest, IGuildCrest>, public CGuildFollower {
 public:
     CGuildCrest() = default;
     ~CGuildCrest() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
         if (m_texture)
             m_texture->Release();
     }
-    CGuildCrest(const CGuildCrest&) = delete;
-    CGuildCrest& operator=(const CGuildCrest&) = delete;
 
     void SetGuild(const Guid& guildId) override {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-        m_guild = nullptr;
         GuildClient::IContext* guilds = GuildClientContext();
         // The guild module refuses a zero id; no guild has one.
-        if (guilds && !IsZero(guildId))
-            m_guild = guilds->FindGuild(guildId);
-        if (m_guild) {
-            m_guild->AddNotify(this);
+        Follow(guilds && !IsZero(guildId) ? guilds->FindGuild(guildId) : nullptr);
+        if (m_guild)
             FetchTexture(guildId);
-        }
         FrameInvalidateContent(ThisFrame());
     }
 
@@ -246,18 +236,10 @@ public:
     }
 
     void OnGuildEmblemChanged(GuildClient::IGuild* guild) override {
-        ASSERTMSG(guild == m_guild, "guild == m_guild");
-        if (guild != m_guild)
+        if (!Ours(guild))
             return;
         FetchTexture(guild->GetGroupId());
         FrameInvalidateContent(ThisFrame());
-    }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        ASSERTMSG(guild == m_guild, "guild == m_guild");
-        if (guild != m_guild)
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
     }
 
     bool HasTexture() const { return m_texture != nullptr; }
@@ -289,7 +271,6 @@ private:
     }
 
     CIGrTexture* m_texture = nullptr;
-    GuildClient::IGuild* m_guild = nullptr;
 };
 
 // ----------------------------------------------------------------------------

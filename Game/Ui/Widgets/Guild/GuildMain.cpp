@@ -33,6 +33,8 @@ namespace Ui::GuildMain {
 
 using GuildDialog::GuildCreateText;
 using GuildDialog::GuildObject;
+using GuildDialog::GuildMeasure;
+using GuildDialog::GuildPlace;
 using GuildHistory::HISTORY_LIST_UI_TYPES;
 
 namespace {
@@ -46,15 +48,6 @@ constexpr uint32_t ART_MOTD = 111116;
 constexpr uint32_t ART_MOTD_HOVER = 111117;
 constexpr float COLUMN_WIDTH = 250.0f;
 
-void Place(FrameId child, uint32_t flags, RectF* margins) {
-    if (!child || !FrameIsShown(child))
-        return;
-    FrameMarginsParams params = {};
-    FramePlaceInMargins(child, flags, margins, &params);
-}
-Vec2 Measure(FrameId child, float w, float h) {
-    return child && FrameIsShown(child) ? FrameMeasureNativeSize(child, {w, h}) : Vec2{0.0f, 0.0f};
-}
 void Highlight(FrameId highlight, bool on) {
     const uint32_t flag = on;
     if (highlight)
@@ -136,13 +129,13 @@ public:
                 return;
             RectF margins = {rec->content.x0 + 5.0f, rec->content.y0 + 5.0f, rec->content.x1 - 5.0f,
                              rec->content.y1 - 5.0f};
-            Place(FrameGetChild(ThisFrame(), 1), 6, &margins);
+            GuildPlace(FrameGetChild(ThisFrame(), 1), 6, &margins);
         }
     }
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
         if (query && query->nativeSize) {
-            const Vec2 text = Measure(FrameGetChild(ThisFrame(), 1), query->availableWidth - 10.0f, query->availableHeight);
+            const Vec2 text = GuildMeasure(FrameGetChild(ThisFrame(), 1), query->availableWidth - 10.0f, query->availableHeight);
             *query->nativeSize = {query->availableWidth + 10.0f, text.y + 10.0f};
         }
         return 0;
@@ -255,15 +248,8 @@ protected:
     ~IGuildMainMotd() = default;
 };
 
-class CGuildMainMotd final : public TFrame<CGuildMainMotd, IGuildMainMotd>, public GuildClient::IGuildNotify {
+class CGuildMainMotd final : public TFrame<CGuildMainMotd, IGuildMainMotd>, public GuildDialog::CGuildFollower {
 public:
-    CGuildMainMotd() = default;
-    ~CGuildMainMotd() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-    }
-    CGuildMainMotd(const CGuildMainMotd&) = delete;
-    CGuildMainMotd& operator=(const CGuildMainMotd&) = delete;
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -278,8 +264,7 @@ public:
         ASSERTMSG(guild && !m_guild, "!m_guild");
         if (!guild || m_guild)
             return;
-        m_guild = guild;
-        m_guild->AddNotify(this);
+        Follow(guild);
         Refresh();
     }
 
@@ -324,18 +309,8 @@ public:
         if (Ours(guild) && role && role == GuildDialog::GuildOwnRole())
             Refresh();
     }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        if (!Ours(guild))
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
-    }
 
 private:
-    bool Ours(GuildClient::IGuild* guild) const {
-        ASSERTMSG(guild == m_guild, "m_guild == guild");
-        return guild && guild == m_guild;
-    }
     void Refresh() {
         ASSERTMSG(m_guild, "m_guild");
         if (!m_guild)
@@ -366,14 +341,12 @@ private:
         RectF heading = rect;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &heading, 5.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &heading, height - GUILD_MOTD_HEADING_HEIGHT);
-        Place(FrameGetChild(self, GUILD_MOTD_CHILD_HEADING), 6, &heading);
+        GuildPlace(FrameGetChild(self, GUILD_MOTD_CHILD_HEADING), 6, &heading);
         RectF body = rect;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &body, GUILD_MOTD_HEADING_HEIGHT);
-        Place(FrameGetChild(self, GUILD_MOTD_CHILD_AUTHOR), 0x109, &body);
-        Place(FrameGetChild(self, GUILD_MOTD_CHILD_VIEW), 2, &body);
+        GuildPlace(FrameGetChild(self, GUILD_MOTD_CHILD_AUTHOR), 0x109, &body);
+        GuildPlace(FrameGetChild(self, GUILD_MOTD_CHILD_VIEW), 2, &body);
     }
-
-    GuildClient::IGuild* m_guild = nullptr;
 };
 
 // ----------------------------------------------------------------------------
@@ -383,19 +356,9 @@ protected:
     ~IGuildMain() = default;
 };
 
-class CGuildMain final : public TFrame<CGuildMain, IGuildMain>, public GuildClient::IGuildNotify, public IFeedsNotify {
+class CGuildMain final : public TFrame<CGuildMain, IGuildMain>, public GuildDialog::CGuildFollower, public IFeedsNotify {
 public:
-    CGuildMain() {
-        m_guild = GuildDialog::GuildRepresented();
-        if (m_guild)
-            m_guild->AddNotify(this);
-    }
-    ~CGuildMain() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-    }
-    CGuildMain(const CGuildMain&) = delete;
-    CGuildMain& operator=(const CGuildMain&) = delete;
+    CGuildMain() { Follow(GuildDialog::GuildRepresented()); }
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -481,18 +444,8 @@ public:
         if (Ours(guild))
             UpdateNameAndTag();
     }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        if (!Ours(guild))
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
-    }
 
 private:
-    bool Ours(GuildClient::IGuild* guild) const {
-        ASSERTMSG(guild == m_guild, "m_guild == guild");
-        return guild && guild == m_guild;
-    }
     int64_t Influence() const {
         const GuildClient::IInfluence* influence = m_guild ? m_guild->GetInfluence() : nullptr;
         return influence ? influence->GetInfluenceAvailable() : 0;
@@ -519,32 +472,30 @@ private:
         RectF texts = header;
         const FrameId tag = FrameGetChild(self, GUILD_MAIN_CHILD_TAG);
         const FrameId influence = FrameGetChild(self, GUILD_MAIN_CHILD_INFLUENCE);
-        const Vec2 tagSize = Measure(tag, texts.x1 - texts.x0, texts.y1 - texts.y0);
-        Place(tag, 0x118, &texts);
-        const Vec2 influenceSize = Measure(influence, texts.x1 - texts.x0, texts.y1 - texts.y0);
-        Place(influence, 0x118, &texts);
+        const Vec2 tagSize = GuildMeasure(tag, texts.x1 - texts.x0, texts.y1 - texts.y0);
+        GuildPlace(tag, 0x118, &texts);
+        const Vec2 influenceSize = GuildMeasure(influence, texts.x1 - texts.x0, texts.y1 - texts.y0);
+        GuildPlace(influence, 0x118, &texts);
         const float column = std::max(tagSize.x, influenceSize.x);
         const float headerHeight = std::max(crestWidth, tagSize.y + influenceSize.y);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &header, column);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_NAME), 0x14, &header);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_NAME), 0x14, &header);
 
         RectF body = rect;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &body, headerHeight + 4.0f);
         RectF history = body;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &history, 265.0f);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_HISTORY), 0x160, &history);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_HISTORY), 0x160, &history);
         RectF left = body;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &left, (rect.x1 - rect.x0) - COLUMN_WIDTH);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_FEEDS), 0x130, &left);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_FEEDS), 0x130, &left);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &left, 4.0f);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_MOTD), 0x130, &left);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_JOIN), 0x121, &left);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_MOTD), 0x130, &left);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_JOIN), 0x121, &left);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &left, 4.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &left, 4.0f);
-        Place(FrameGetChild(self, GUILD_MAIN_CHILD_QUEUE), 0x130, &left);
+        GuildPlace(FrameGetChild(self, GUILD_MAIN_CHILD_QUEUE), 0x130, &left);
     }
-
-    GuildClient::IGuild* m_guild = nullptr;
 };
 
 bool GuildMotdHitTest(float x, float y, float width, float height) {

@@ -56,16 +56,7 @@ FrameId CreateIconButton(FrameId parent, int32_t childCode, const uint32_t art[4
 }
 
 void PlaceChild(FrameId parent, int32_t code, uint32_t flags, RectF* margins, float width = 0, float height = 0) {
-    const FrameId child = FrameGetChild(parent, code);
-    if (!child || !FrameIsShown(child))
-        return;
-    FrameMarginsParams params = {};
-    if (width > 0 && height > 0) {
-        params.inputMask = FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT;
-        params.width = width;
-        params.height = height;
-    }
-    FramePlaceInMargins(child, flags, margins, &params);
+    GuildDialog::GuildPlace(FrameGetChild(parent, code), flags, margins, width, height);
 }
 
 }  // namespace
@@ -182,19 +173,9 @@ private:
 // ----------------------------------------------------------------------------
 
 class CGuildUpgradeQueueItem final : public TFrame<CGuildUpgradeQueueItem, IGuildUpgradeQueueItem>,
-                                     public GuildClient::IGuildNotify {
+                                     public GuildDialog::CGuildFollower {
 public:
-    CGuildUpgradeQueueItem() {
-        m_guild = GuildRepresented();
-        if (m_guild)
-            m_guild->AddNotify(this);
-    }
-    ~CGuildUpgradeQueueItem() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-    }
-    CGuildUpgradeQueueItem(const CGuildUpgradeQueueItem&) = delete;
-    CGuildUpgradeQueueItem& operator=(const CGuildUpgradeQueueItem&) = delete;
+    CGuildUpgradeQueueItem() { Follow(GuildRepresented()); }
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -312,12 +293,6 @@ public:
         if (Ours(guild) && upgrade == m_upgrade)
             m_upgrade = nullptr;
     }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        if (!Ours(guild))
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
-    }
 
 private:
     IGuildUpgradeQueueItemNotify* Notify() const { return static_cast<IGuildUpgradeQueueItemNotify*>(GetNotify()); }
@@ -333,10 +308,6 @@ private:
         const Vec2 earlier = Measure(GUILD_QUEUE_ITEM_CHILD_EARLIER, w, h);
         const Vec2 later = Measure(GUILD_QUEUE_ITEM_CHILD_LATER, w, h);
         return {remove.x + std::max(earlier.x, later.x), std::max(remove.y, earlier.y + later.y)};
-    }
-    bool Ours(GuildClient::IGuild* guild) const {
-        ASSERTMSG(guild == m_guild, "m_guild == guild");
-        return guild && guild == m_guild;
     }
     const Content::CGuildUpgradeDef* Def() const { return m_upgrade ? m_upgrade->GetUpgradeDef() : nullptr; }
 
@@ -438,7 +409,6 @@ private:
     }
 
     uint32_t m_flags = 0;
-    GuildClient::IGuild* m_guild = nullptr;
     uint32_t m_queueIndex = 0;
     GuildClient::IUpgradeQueued* m_upgrade = nullptr;
 };
@@ -446,17 +416,10 @@ private:
 // ----------------------------------------------------------------------------
 
 class CGuildUpgradeQueue final : public TFrame<CGuildUpgradeQueue, IGuildUpgradeQueue>,
-                                 public GuildClient::IGuildNotify,
+                                 public GuildDialog::CGuildFollower,
                                  public IGuildUpgradeQueueHeaderNotify,
                                  public IGuildUpgradeQueueItemNotify {
 public:
-    CGuildUpgradeQueue() = default;
-    ~CGuildUpgradeQueue() {
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-    }
-    CGuildUpgradeQueue(const CGuildUpgradeQueue&) = delete;
-    CGuildUpgradeQueue& operator=(const CGuildUpgradeQueue&) = delete;
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -476,11 +439,7 @@ public:
     void SetGuild(GuildClient::IGuild* guild) override {
         if (guild == m_guild)
             return;
-        if (m_guild)
-            m_guild->RemoveNotify(this);
-        m_guild = guild;
-        if (m_guild)
-            m_guild->AddNotify(this);
+        Follow(guild);
         Rebuild();
         UpdateHeader();
     }
@@ -561,12 +520,6 @@ public:
         Rebuild();
         m_dequeued = nullptr;
     }
-    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
-        if (!Ours(guild))
-            return;
-        m_guild->RemoveNotify(this);
-        m_guild = nullptr;
-    }
 
     FrameId Header() const {
         const CInsetView* view = GuildObject<CInsetView>(FrameGetChild(ThisFrame(), 0));
@@ -578,10 +531,6 @@ public:
     }
 
 private:
-    bool Ours(GuildClient::IGuild* guild) const {
-        ASSERTMSG(guild == m_guild, "m_guild == guild");
-        return guild && guild == m_guild;
-    }
     bool Editing() const {
         const auto* header = GuildObject<CGuildUpgradeQueueHeader>(Header());
         return header && header->GetState() == GUILD_QUEUE_STATE_EDITING;
@@ -682,7 +631,6 @@ private:
     }
 
     uint32_t m_flags = 0;
-    GuildClient::IGuild* m_guild = nullptr;
     GuildClient::IUpgradeQueued* m_dequeued = nullptr;
 };
 
