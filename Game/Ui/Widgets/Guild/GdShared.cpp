@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
 
@@ -74,6 +75,12 @@ void GuildPlace(FrameId child, uint32_t flags, RectF* margins, float w, float h)
 
 Vec2 GuildMeasure(FrameId child, float w, float h) {
     return child && FrameIsShown(child) ? FrameMeasureNativeSize(child, {w, h}) : Vec2{0.0f, 0.0f};
+}
+
+void GuildHighlight(FrameId highlight, bool on) {
+    const uint32_t flag = on;
+    if (highlight)
+        FrameSendMsg(highlight, ENTRY_HIGHLIGHT_MSG_SET, &flag, nullptr);
 }
 
 const wchar* GuildAmountText(bool negative, uint32_t magnitude) {

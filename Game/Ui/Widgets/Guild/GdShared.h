@@ -5,12 +5,12 @@
 
 #include "Core/Basics/Vector.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Guild/GuildClientContext.h"
 
 #include <cstdint>
 
-class ICtlTextNotify;
 
 namespace Ui::GuildDialog {
 
@@ -87,6 +87,21 @@ protected:
     }
 
     GuildClient::IGuild* m_guild = nullptr;
+};
+
+// Switches an entry highlight on or off.
+void GuildHighlight(FrameId highlight, bool on);
+
+// The text notifications of a widget that needs none of them.
+class CGuildTextNotifyNone : public ICtlTextNotify {
+public:
+    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
+    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
+    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
+    void OnTextDecoded(int32_t, uint32_t) override {}
+
+protected:
+    ~CGuildTextNotifyNone() = default;
 };
 
 // The items of a frame list in list order, first to last.

@@ -48,11 +48,6 @@ constexpr uint32_t ART_MOTD = 111116;
 constexpr uint32_t ART_MOTD_HOVER = 111117;
 constexpr float COLUMN_WIDTH = 250.0f;
 
-void Highlight(FrameId highlight, bool on) {
-    const uint32_t flag = on;
-    if (highlight)
-        FrameSendMsg(highlight, ENTRY_HIGHLIGHT_MSG_SET, &flag, nullptr);
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ protected:
     ~IFeedsEntry() = default;
 };
 
-class CFeedsEntry final : public TFrame<CFeedsEntry, IFeedsEntry>, public ICtlTextNotify {
+class CFeedsEntry final : public TFrame<CFeedsEntry, IFeedsEntry>, public GuildDialog::CGuildTextNotifyNone {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -98,7 +93,7 @@ public:
     void SetSelected(bool selected) override {
         if (FrameIsMouseOver(ThisFrame()))
             return;
-        Highlight(FrameGetChild(ThisFrame(), 0), selected);
+        GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), selected);
     }
     void Init(IFeedsSelection* selection, uint32_t uiType) override {
         m_selection = selection;
@@ -122,7 +117,7 @@ public:
             const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
             if (!m_selection || m_selection->GetSelected() == this || !mouse)
                 return;
-            Highlight(FrameGetChild(ThisFrame(), 0), mouse->inside != 0);
+            GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), mouse->inside != 0);
         } else if (msgId == FRAME_MSG_LAYOUT) {
             const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
             if (!rec)
@@ -141,10 +136,6 @@ public:
         return 0;
     }
 
-    void OnLinkActivated(int32_t, const CtlTextLinkActivated*) override {}
-    void OnLinkHover(int32_t, const CtlTextLinkHover*) override {}
-    void OnFilterDecodedText(int32_t, TFArray<wchar>*) override {}
-    void OnTextDecoded(int32_t, uint32_t) override {}
 
 private:
     IFeedsSelection* m_selection = nullptr;

@@ -7,6 +7,3 @@ int32_t GuildRosterPageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 int32_t GuildRanksPageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
-int32_t GuildInfluencePageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
