@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuest.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildJoin.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
@@ -75,6 +76,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
     procs[DIALOG_GUILD] = GuildDialogFrameProc;
+    procs[DIALOG_GUILD_JOIN] = Ui::GuildJoin::GuildJoinDialogProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

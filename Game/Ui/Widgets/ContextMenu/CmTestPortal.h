@@ -11,7 +11,7 @@ using namespace PortalClient;
 inline const Guid SELF = {1, 0, 0, {0}};
 inline const Guid BOB = {2, 0, 0, {0}};
 
-class CFakePortal final : public IContext {
+class CFakePortal : public IContext {
 public:
     Guid GetClientUserId() const override { return SELF; }
     IContact* FindContact(const Guid&) const override { return nullptr; }

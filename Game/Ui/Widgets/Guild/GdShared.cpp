@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
@@ -75,6 +76,15 @@ void GuildPlace(FrameId child, uint32_t flags, RectF* margins, float w, float h)
 
 Vec2 GuildMeasure(FrameId child, float w, float h) {
     return child && FrameIsShown(child) ? FrameMeasureNativeSize(child, {w, h}) : Vec2{0.0f, 0.0f};
+}
+
+FrameId GuildCreateIconButton(FrameId parent, int32_t childCode, const uint32_t art[4], float size) {
+    wchar paths[4][FILE_ID_PATH_CHARS] = {};
+    CtlBtnIconParams params = {size, size, {0.0f, 0.0f, size, size}, {}};
+    for (uint32_t i = 0; i < 4; ++i)
+        if (FileMakeIdPath(art[i], paths[i]))
+            params.icons[i] = paths[i];
+    return FrameCreate(parent, 0x30, childCode, CtlBtnIconProc, &params);
 }
 
 void GuildHighlight(FrameId highlight, bool on) {

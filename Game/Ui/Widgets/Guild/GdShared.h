@@ -89,6 +89,10 @@ protected:
     GuildClient::IGuild* m_guild = nullptr;
 };
 
+// An icon button (styles 0x30) of four art files, its art size units square
+// and covering the whole button.
+FrameId GuildCreateIconButton(FrameId parent, int32_t childCode, const uint32_t art[4], float size);
+
 // Switches an entry highlight on or off.
 void GuildHighlight(FrameId highlight, bool on);
 

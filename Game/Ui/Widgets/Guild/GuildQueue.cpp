@@ -47,12 +47,7 @@ constexpr uint32_t ART_REMOVE[4] = {356270, 356271, 356271, 356271};
 constexpr uint32_t ART_ARROW[4] = {356274, 356275, 356275, 356275};
 
 FrameId CreateIconButton(FrameId parent, int32_t childCode, const uint32_t art[4]) {
-    wchar paths[4][FILE_ID_PATH_CHARS] = {};
-    CtlBtnIconParams params = {BUTTON_SIZE, BUTTON_SIZE, {0.0f, 0.0f, BUTTON_SIZE, BUTTON_SIZE}, {}};
-    for (uint32_t i = 0; i < 4; ++i)
-        if (FileMakeIdPath(art[i], paths[i]))
-            params.icons[i] = paths[i];
-    return FrameCreate(parent, 0x30, childCode, CtlBtnIconProc, &params);
+    return GuildDialog::GuildCreateIconButton(parent, childCode, art, BUTTON_SIZE);
 }
 
 void PlaceChild(FrameId parent, int32_t code, uint32_t flags, RectF* margins, float width = 0, float height = 0) {

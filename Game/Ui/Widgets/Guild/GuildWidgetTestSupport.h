@@ -13,9 +13,12 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Core/Common/PropContext.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Portal/PortalNotify.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 
@@ -277,6 +280,98 @@ public:
     void Watch(uint32_t) override {}
     void Unwatch(uint32_t) override {}
     Guid id{};
+};
+
+// A portal user whose groups and roles the test sets.
+class CUser final : public PortalClient::IUser {
+public:
+    TRef<IUser>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<IUser>*) override {}
+    void ClearRefs() override {}
+    PortalClient::IGroup* EnumGroups(uint32_t* cursor) const override {
+        return *cursor < groups.size() ? groups[(*cursor)++].first : nullptr;
+    }
+    PortalClient::IGroup* EnumPendingGroups(uint32_t*) const override { return nullptr; }
+    PortalClient::IGroup* EnumMemberGroups(uint32_t*) const override { return nullptr; }
+    PortalClient::IChannel* EnumChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    PortalClient::IChannel* EnumPendingChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    PortalClient::IChannel* EnumMemberChannels(uint32_t*, uint32_t*) const override { return nullptr; }
+    PortalClient::IChannel* GetTeamChannel() const override { return nullptr; }
+    PortalClient::IChannel* GetSquadChannel() const override { return nullptr; }
+    uint32_t GetSequence() const override { return 0; }
+    CharClient::CPlayer* GetPlayer() const override { return player; }
+    uint32_t GetPlayerId() const override { return 0; }
+    const Guid& GetUserId() const override { return id; }
+    const wchar* GetName() const override { return name.c_str(); }
+    uint32_t GetStatus() const override { return 0; }
+    const wchar* GetGroupRole(const PortalClient::IGroup* group, uint32_t* chars) const override {
+        for (const auto& [g, role] : groups)
+            if (g == group) {
+                if (chars)
+                    *chars = static_cast<uint32_t>(role.size() + 1);
+                return role.c_str();
+            }
+        if (chars)
+            *chars = 0;
+        return nullptr;
+    }
+    uint32_t GetChannelRole(const PortalClient::IChannel*) const override { return 0; }
+    bool IsInClientGuild() const override { return false; }
+    bool IsClient() const override { return true; }
+    PortalClient::IChannel* GetPartyChannel() const override { return nullptr; }
+    bool HasPendingParty() const override { return false; }
+    bool IsInParty() const override { return false; }
+    bool IsInClientParty() const override { return false; }
+    uint32_t InviteToParty() override { return 0; }
+    uint32_t KickFromParty() override { return 0; }
+    bool IsSquadAdmin() const override { return false; }
+    uint32_t GetAchievementPoints() const override { return 0; }
+    uint32_t GetCraftingDiscipline(uint32_t) const override { return 0; }
+    uint32_t GetCraftingRating(uint32_t) const override { return 0; }
+    uint32_t GetLevel() const override { return 0; }
+    uint32_t GetMapId() const override { return 0; }
+    const wchar* GetCharacterName() const override { return nullptr; }
+    void GetPvpPair(uint32_t*, uint32_t*) const override {}
+    uint32_t GetProfession() const override { return 0; }
+    uint32_t GetSectorId() const override { return 0; }
+    const wchar* GetDisplayName() const override { return name.c_str(); }
+    uint32_t GetIe() const override { return 0; }
+    uint32_t GetShard() const override { return 0; }
+
+    Guid id{};
+    std::u16string name = u"self";
+    CharClient::CPlayer* player = nullptr;
+    std::vector<std::pair<PortalClient::IGroup*, std::u16string>> groups;
+};
+
+// The portal client with the client's own user; it records the guild
+// requests and keeps its group observers.
+class CPortal final : public CmTest::CFakePortal {
+public:
+    CPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = this; }
+    ~CPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr; }
+    CPortal(const CPortal&) = delete;
+    CPortal& operator=(const CPortal&) = delete;
+
+    Guid GetClientUserId() const override { return client ? client->id : Guid{}; }
+    PortalClient::IUser* GetClientUser() const override { return client; }
+    void AddGroupNotify(PortalClient::IGroupNotify* n) override { groupObservers.push_back(n); }
+    void RemoveGroupNotify(PortalClient::IGroupNotify* n) override { std::erase(groupObservers, n); }
+    void SetGroupMemberRole(const Guid& group, const Guid&, const PortalClient::IRole* role) override {
+        requests.push_back(std::string("Role ") + std::to_string(reinterpret_cast<const uint8_t*>(&group)[0]) +
+                           (role ? " some" : " none"));
+    }
+    void RepresentGuild(const Guid* guild) override {
+        requests.push_back("Represent " + (guild ? std::to_string(reinterpret_cast<const uint8_t*>(guild)[0])
+                                                 : std::string("none")));
+    }
+    PortalClient::IUser* FindUser(const Guid& id) const override {
+        return client && !memcmp(&client->id, &id, sizeof(Guid)) ? client : nullptr;
+    }
+
+    CUser* client = nullptr;
+    std::vector<PortalClient::IGroupNotify*> groupObservers;
+    std::vector<std::string> requests;
 };
 
 // Records the dialog commands.
