@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,15 @@ public:
         Add(Content::CGuildUpgradeDef::TYPE, dataId, &def.m_header);
         return &def;
     }
+    Content::CGuildPermissionDef* Permission(uint32_t dataId, uint32_t permission, int32_t sortKey) {
+        Content::CGuildPermissionDef& def = m_permissions.emplace_back();
+        def.m_header.m_contentType = Content::CGuildPermissionDef::TYPE;
+        def.m_DataId = dataId;
+        def.m_Permission = permission;
+        def.m_SortKey = sortKey;
+        Add(Content::CGuildPermissionDef::TYPE, dataId, &def.m_header);
+        return &def;
+    }
     void Add(uint32_t type, uint32_t dataId, const Content::IContentDef* def) {
         m_byType[type].push_back(def);
         m_ids[def] = dataId;
@@ -79,6 +89,7 @@ private:
     std::map<uint32_t, std::vector<const Content::IContentDef*>> m_byType;
     std::map<const Content::IContentDef*, uint32_t> m_ids;
     std::deque<Content::CGuildUpgradeDef> m_upgrades;
+    std::deque<Content::CGuildPermissionDef> m_permissions;
 };
 
 class CQueued final : public GuildClient::IUpgradeQueued {
@@ -112,6 +123,41 @@ public:
     const Content::CGuildUpgradeDef* GetUpgradeDef() const override { return m_def; }
     const Content::CGuildUpgradeDef* m_def;
     uint32_t m_remaining;
+};
+
+// The guild module's record of a rank; its requests go to the calls.
+class CRecord final : public GuildClient::IRole {
+public:
+    CRecord(PortalClient::IRole* role, std::vector<std::string>* calls) : role(role), calls(calls) {}
+    bool CanEdit() const override { return canEdit; }
+    bool CanSetPermission(uint32_t permission) const override { return canSet.count(permission) != 0; }
+    uint32_t GetIcon() const override { return icon; }
+    PortalClient::IRole* GetPortalRole() const override { return role; }
+    bool HasPermission(uint32_t permission) const override { return granted.count(permission) != 0; }
+    void Delete() override { calls->push_back("Delete " + Name()); }
+    void Update(const wchar* name, uint32_t newIcon) override {
+        calls->push_back("Update " + Name() + " " + Narrow(name) + " " + std::to_string(newIcon));
+    }
+    void SetPermission(uint32_t dataId, bool enabled) override {
+        calls->push_back("Permission " + std::to_string(dataId) + " " + (enabled ? "1" : "0"));
+    }
+    void Move(uint32_t rank, bool shift) override {
+        calls->push_back("Move " + Name() + " " + std::to_string(rank) + (shift ? " insert" : " join"));
+    }
+    static std::string Narrow(const wchar* text) {
+        std::string out;
+        for (; text && *text; ++text)
+            out += static_cast<char>(*text);
+        return out;
+    }
+    std::string Name() const { return Narrow(role->GetName(nullptr)); }
+
+    PortalClient::IRole* role;
+    std::vector<std::string>* calls;
+    uint32_t icon = 0;
+    bool canEdit = false;
+    std::set<uint32_t> canSet;
+    std::set<uint32_t> granted;
 };
 
 // A guild with its influence record; every call the widgets make on it is
@@ -157,6 +203,19 @@ public:
     GuildClient::IInfluence* GetInfluence() override { return this; }
     const GuildClient::IInfluence* GetInfluence() const override { return this; }
     GuildClient::IRoster* GetRoster() override { return this; }
+    bool CanCreateRoles() const override { return mayCreateRoles; }
+    GuildClient::IRole* FindRole(const PortalClient::IRole* role) override {
+        for (CRecord* r : records)
+            if (r->role == role)
+                return r;
+        return nullptr;
+    }
+    const GuildClient::IRole* FindRole(const PortalClient::IRole* role) const override {
+        return const_cast<CGuild*>(this)->FindRole(role);
+    }
+    void CreateRole(const wchar* roleName, uint32_t icon) override {
+        calls.push_back("Create " + CRecord::Narrow(roleName) + " " + std::to_string(icon));
+    }
     const GuildClient::IRoster* GetRoster() const override { return this; }
     void AddEventListRefs(uint32_t count, const uint32_t*) override { calls.push_back("Lists+" + std::to_string(count)); }
     void ReleaseEventListRefs(uint32_t count, const uint32_t*) override {
@@ -240,13 +299,15 @@ public:
     bool mayEditActive = false;
     bool mayEditQueued = false;
     bool maySetMotd = false;
+    bool mayCreateRoles = false;
+    std::vector<CRecord*> records;
 };
 
 class CGuilds final : public GuildClient::IContext {
 public:
     GuildClient::IGuild* GetPlayerGuild() override { return represented; }
     const GuildClient::IGuild* GetPlayerGuild() const override { return represented; }
-    GuildClient::IRole* GetPlayerRole() const override { return nullptr; }
+    GuildClient::IRole* GetPlayerRole() const override { return ownRole; }
     GuildClient::IGuild* FindGuild(const Guid& groupId) override {
         for (CGuild* g : known)
             if (!memcmp(&g->id, &groupId, sizeof(Guid)))
@@ -257,29 +318,85 @@ public:
         return const_cast<CGuilds*>(this)->FindGuild(groupId);
     }
     GuildClient::IGuild* represented = nullptr;
+    GuildClient::IRole* ownRole = nullptr;
     std::vector<CGuild*> known;
 };
 
-// A portal group with nothing in it but its id.
+class CGroup;
+
+// A portal role: higher ranks have lower numbers.
+class CRole final : public PortalClient::IRole {
+public:
+    CRole(std::u16string name, uint32_t rank, PortalClient::IGroup* group, bool pending = false)
+        : name(std::move(name)), rank(rank), group(group), pending(pending) {}
+    bool IsMemberOrLeader() const override { return !pending; }
+    bool IsRealNonLeader() const override { return !pending && rank != 1; }
+    bool IsReal() const override { return !pending; }
+    bool IsOfficerOrMember() const override { return IsRealNonLeader(); }
+    uint32_t Outranks(const PortalClient::IRole* other) const override { return other && rank < other->GetRank(); }
+    uint32_t AllowsFlags(uint32_t) const override { return 0; }
+    uint32_t GetSequence() const override { return 0; }
+    void GetFlags(uint32_t* flags) const override { *flags = 0; }
+    PortalClient::IGroup* GetGroup() const override { return group; }
+    PortalClient::IGroup* GetOwningGroup() const override { return group; }
+    const wchar* GetName(uint32_t* chars) const override {
+        if (chars)
+            *chars = static_cast<uint32_t>(name.size() + 1);
+        return name.c_str();
+    }
+    uint32_t GetRank() const override { return rank; }
+    uint32_t HasFlags(uint32_t) const override { return 0; }
+    bool IsPending() const override { return pending; }
+    bool IsRealRole() const override { return !pending; }
+    bool IsLeader() const override { return rank == 1; }
+    uint32_t Remove() override { return 0; }
+    uint32_t Update(uint32_t, const wchar*, uint32_t) override { return 0; }
+    uint32_t SetRank(uint32_t r) override {
+        rank = r;
+        return 0;
+    }
+    std::u16string name;
+    uint32_t rank;
+    PortalClient::IGroup* group;
+    bool pending;
+};
+
+// A portal group with its roles and members.
 class CGroup final : public PortalClient::IGroup {
 public:
     const Guid& GetGroupId() const override { return id; }
     const wchar* GetName() const override { return u"Knights"; }
     uint32_t GetType() const override { return 0; }
     PortalClient::IUser* GetLeader() const override { return nullptr; }
-    uint32_t CountMembers() const override { return 0; }
+    uint32_t CountMembers() const override { return static_cast<uint32_t>(members.size()); }
     uint32_t CountOnlineMembers() const override { return 0; }
-    PortalClient::IRole* GetMemberRole(const PortalClient::IUser*) const override { return nullptr; }
-    PortalClient::IRole* GetRoleOfMember(const PortalClient::IUser*) const override { return nullptr; }
+    PortalClient::IRole* GetMemberRole(const PortalClient::IUser* user) const override {
+        for (const auto& [u, r] : members)
+            if (u == user)
+                return r;
+        return nullptr;
+    }
+    PortalClient::IRole* GetRoleOfMember(const PortalClient::IUser* user) const override { return GetMemberRole(user); }
     PortalClient::IRole* FindRole(const wchar*, int32_t) const override { return nullptr; }
-    PortalClient::IUser* EnumMembers(uint32_t*) const override { return nullptr; }
+    PortalClient::IUser* EnumMembers(uint32_t* cursor) const override {
+        return *cursor < members.size() ? members[(*cursor)++].first : nullptr;
+    }
     PortalClient::IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
-    PortalClient::IRole* EnumRoles(const PortalClient::IRole*) const override { return nullptr; }
+    PortalClient::IRole* EnumRoles(const PortalClient::IRole* previous) const override {
+        if (!previous)
+            return roles.empty() ? nullptr : roles.front();
+        for (size_t i = 0; i + 1 < roles.size(); ++i)
+            if (roles[i] == previous)
+                return roles[i + 1];
+        return nullptr;
+    }
     void WatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
     void UnwatchEventLists(uint32_t, uint32_t, const uint32_t*) override {}
     void Watch(uint32_t) override {}
     void Unwatch(uint32_t) override {}
     Guid id{};
+    std::vector<PortalClient::IRole*> roles;
+    std::vector<std::pair<PortalClient::IUser*, PortalClient::IRole*>> members;
 };
 
 // A portal user whose groups and roles the test sets.
