@@ -485,8 +485,22 @@ public:
     PortalClient::IUser* FindUser(const Guid& id) const override {
         return client && !memcmp(&client->id, &id, sizeof(Guid)) ? client : nullptr;
     }
+    uint32_t InviteToGuildByName(const wchar* name) override {
+        requests.push_back("Invite " + CRecord::Narrow(name));
+        return ++lastRequest;
+    }
+    // Tells the observers that a request finished with the error.
+    void Finish(uint32_t request, uint16_t error) {
+        const ClientErrInfo info = {error, 0, 0, 0};
+        for (PortalClient::IContextNotify* n : std::vector<PortalClient::IContextNotify*>(contextObservers))
+            n->OnRequestResult(request, info);
+    }
+    void AddNotify(PortalClient::IContextNotify* n) override { contextObservers.push_back(n); }
+    void RemoveNotify(PortalClient::IContextNotify* n) override { std::erase(contextObservers, n); }
 
     CUser* client = nullptr;
+    uint32_t lastRequest = 0;
+    std::vector<PortalClient::IContextNotify*> contextObservers;
     std::vector<PortalClient::IGroupNotify*> groupObservers;
     std::vector<std::string> requests;
 };
