@@ -209,6 +209,8 @@ TEST_F(GuildInfluenceTest, ACrestFollowsItsGuildUntilItGoes) {
     ASSERT_EQ(1u, guild.observers.size());
     // A guild without an emblem: the default crest art.
     EXPECT_FALSE(GuildCrestHasTexture(crest));
+    Layout(crest, 64.0f, 64.0f);
+    EXPECT_EQ(1u, materials.Count(GUILD_ART_DEFAULT_CREST, 1));
     guild.Notify(&GuildClient::IGuildNotify::OnGuildDestroyed, static_cast<GuildClient::IGuild*>(&guild));
     EXPECT_TRUE(guild.observers.empty());
     FrameDestroy(crest);

@@ -118,6 +118,20 @@ TEST_F(GuildMainTest, OnlyMembersWhoMaySetTheMotdCanClickItsBox) {
     }
 }
 
+TEST_F(GuildMainTest, AClickOnTheMotdBoxOpensOneEditor) {
+    guild.maySetMotd = true;
+    Open();
+    const FrameId box = Child(GUILD_MAIN_CHILD_MOTD);
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 2, true);
+    EXPECT_EQ(0u, FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR));
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 0, true);
+    const FrameId editor = FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR);
+    EXPECT_NE(0u, editor);
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_FALSE(FrameIsValid(editor));
+    EXPECT_NE(0u, FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR));
+}
+
 TEST_F(GuildMainTest, TheJoinButtonLeavesTheWindowForTheJoinDialog) {
     const FrameId dialog = CtlDialogCreate(parent, 0x914, 40, 0, GuildDialogFrameProc, nullptr);
     m_page = FrameGetChild(CtlDialogGetPageFrame(dialog), 0);
