@@ -13,6 +13,10 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Net/GcApi.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -34,6 +38,7 @@ constexpr uint32_t DIALOG_ID = 15;
 constexpr uint32_t BACKGROUND_BASE = 14;
 constexpr uint32_t CORNER_ICON = 5;
 constexpr uint32_t TEXT_NO_GUILD = 46688;
+constexpr uint32_t TEXT_TITLE_WITH_WORLD = 195573;
 constexpr uint32_t KEY_TITLE = 156;
 constexpr float NATIVE_WIDTH = 950.0f;
 constexpr float NATIVE_HEIGHT = 700.0f;
@@ -180,8 +185,20 @@ private:
 
     void UpdateTitle() const {
         const GuildClient::IGuild* guild = GuildRepresented();
-        const wchar* name = guild ? guild->GetName() : nullptr;
-        const wchar* title = guild ? (name ? name : u"") : TextEncodeId(TEXT_NO_GUILD);
+        const wchar* name = guild && guild->GetName() ? guild->GetName() : u"";
+        Content::IContext* content = ContentContext();
+        const auto* world = content ? reinterpret_cast<const Content::CWorldDef*>(
+                                          content->FindByDataId(Content::CWorldDef::TYPE, GcApiGetShardId()))
+                                    : nullptr;
+        uint32_t worldName = 0;
+        if (world)
+            world->GetTextName(&worldName);
+        const wchar* title = !guild ? TextEncodeId(TEXT_NO_GUILD)
+                             : world ? TextEncodeIdArgs(TEXT_TITLE_WITH_WORLD,
+                                                        {TextParamString(13, name),
+                                                         TextParamString(14, worldName ? ContentTextToString(worldName)
+                                                                                       : TextEncodeId(GUILD_TEXT_UNKNOWN_NAME))})
+                                     : name;
         CtlDialogSetTitle(Dialog(), title, KEY_TITLE);
     }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
@@ -83,6 +84,26 @@ TEST_F(GuildDialogTest, AnotherRepresentedGuildOnlyRenamesTheWindow) {
     player->SetGuildGuid(GuildWidgetTest::Id(31));
     EXPECT_TRUE(commands.heard.empty());
     EXPECT_TRUE(FrameIsValid(m_page));
+}
+
+TEST_F(GuildDialogTest, TheTitleNamesTheGuildAndTheWorldWhenTheContentKnowsIt) {
+    auto title = [this] {
+        return Coded(FrameGetChild(m_dialog, CTL_DIALOG_CHILD_TEXT_TITLE));
+    };
+    auto shown = [](const wchar* text) {
+        return Str(TextEncodeIdArgs(49787, {TextParamString(13, text)}));
+    };
+    Open();
+    EXPECT_EQ(shown(guild.name.c_str()), title());
+    FrameDestroy(m_dialog);
+    Content::CWorldDef world = {};
+    world.m_header.m_contentType = Content::CWorldDef::TYPE;
+    world.m_TextName = 0;
+    content.Add(Content::CWorldDef::TYPE, 0, &world.m_header);
+    Open();
+    EXPECT_EQ(shown(TextEncodeIdArgs(195573, {TextParamString(13, guild.name.c_str()),
+                                              TextParamString(14, TextEncodeId(49785))})),
+              title());
 }
 
 TEST_F(GuildDialogTest, TheWindowGoesWithItsGuild) {
