@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -75,6 +76,18 @@ TEST_F(GuildQueueTest, ARemovedEntryIsLeftOutOfTheAcceptedOrderAndTheRestCloseUp
     Press(Header(), GUILD_QUEUE_HEADER_CHILD_EDIT);
     Press(Header(), GUILD_QUEUE_HEADER_CHILD_ACCEPT);
     EXPECT_EQ(1u, Orders().size());
+}
+
+TEST_F(GuildQueueTest, ClickingAnEntrysRemoveButtonTakesTheEntryAwayWithTheButton) {
+    Queue(3);
+    Open();
+    Press(Header(), GUILD_QUEUE_HEADER_CHILD_EDIT);
+    const FrameId remove = FrameGetChild(Item(2), GUILD_QUEUE_ITEM_CHILD_REMOVE);
+    ASSERT_NE(0u, remove);
+    Mouse(remove, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 5.0f, 5.0f);
+    Mouse(remove, FRAME_MSG_MOUSE_UP, 0, true, 0, 5.0f, 5.0f);
+    EXPECT_EQ(0u, Item(2));
+    EXPECT_EQ(2u, Index(3));
 }
 
 TEST_F(GuildQueueTest, MovesSwapNeighboursAndCancelRebuildsFromTheGuild) {
