@@ -745,7 +745,9 @@ public:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
                 DrawIcon(ThisFrame(), m_id, rec->content);
         } else if (msgId == FRAME_MSG_MOUSE_DOWN) {
-            GridSelectPickEntry(ThisFrame());
+            // An entry of the pop-up tells the selector, as the grid tells its listener.
+            if (auto* notify = static_cast<IGridSelectNotify*>(GetNotify()))
+                notify->OnGridItemSelected(FrameGetParent(ThisFrame()), m_id);
         }
     }
     int32_t NativeSize(FrameParam p1) {
@@ -817,10 +819,13 @@ private:
             return;
         select->SetTitle(TextEncodeId(TEXT_ICONS));
         select->SetGridStyle(2);
-        for (uint32_t i = 0; i < RANK_ICON_COUNT; ++i)
-            if (CIconEntry* entry =
-                    GuildObject<CIconEntry>(select->AddEntry(0x30, i, &CIconEntry::Proc, nullptr, i == m_icon)))
+        for (uint32_t i = 0; i < RANK_ICON_COUNT; ++i) {
+            const FrameId item = select->AddEntry(0x30, i, &CIconEntry::Proc, nullptr, i == m_icon);
+            if (CIconEntry* entry = GuildObject<CIconEntry>(item)) {
                 entry->SetId(i);
+                FrameSetNotify(item, static_cast<IGridSelectNotify*>(this));
+            }
+        }
     }
 
     uint32_t m_icon = 0;

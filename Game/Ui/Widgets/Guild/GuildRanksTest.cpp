@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
@@ -252,8 +253,15 @@ TEST_F(GuildPermissionsTest, ANewRankShowsNoTicksUntilItIsNamed) {
     auto* edit = Ui::GuildDialog::GuildObject<Ui::CNameEdit>(FrameGetChild(header, GUILD_RANK_HEADER_CHILD_NAME_EDIT));
     ASSERT_NE(nullptr, edit);
     edit->SetText(u"Scouts");
+    // The icon comes from the selector's pop-up.
+    const FrameId selector = FrameGetChild(header, GUILD_RANK_HEADER_CHILD_ICON_SELECT);
+    Mouse(selector, FRAME_MSG_MOUSE_DOWN, 0, true);
+    auto* grid = Ui::GuildDialog::GuildObject<Ui::GridSelect::CGridSelect>(FrameGetChild(selector, 1));
+    ASSERT_NE(nullptr, grid);
+    Mouse(grid->GetEntryFrame(5), FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_EQ(0u, FrameGetChild(selector, 1));
     FrameNotifyParent(FrameGetChild(header, GUILD_RANK_HEADER_CHILD_COMMIT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
-    EXPECT_EQ("Create Scouts 0", guild.calls.back());
+    EXPECT_EQ("Create Scouts 5", guild.calls.back());
     EXPECT_EQ(GUILD_RANK_HEADER_MODE_IDLE, GuildRankHeaderGetMode(header));
     EXPECT_TRUE(Ticked(Check(5)));
 }
