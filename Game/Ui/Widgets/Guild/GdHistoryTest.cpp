@@ -193,7 +193,7 @@ TEST_F(GdHistoryTest, ACombinedTotalOfNothingReadsAsSpent) {
     EXPECT_EQ(Str(TextEncodeIdArgs(94414, {TextParamNumber(1, 0), TextParamString(13, TextEncodeIdArgs(
                                                                       49784, {TextParamNumber(1, 0)}))})),
               Coded(FrameGetChild(entry, GUILD_HISTORY_ENTRY_CHILD_TEXT)));
-    EXPECT_EQ(Str(Ui::GuildDialog::GuildArtPath(110216)), Icon(entry));
+    EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(110216), Icon(entry));
 }
 
 TEST_F(GdHistoryTest, OnlyUpgradesThatCostSomethingShowTheirAmount) {

@@ -39,13 +39,6 @@ FrameId GuildCreateText(FrameId parent, uint32_t styles, int32_t childCode, cons
     return id;
 }
 
-const wchar* GuildArtPath(uint32_t artFile) {
-    static thread_local wchar s_paths[8][FILE_ID_PATH_CHARS];
-    static thread_local uint32_t s_next = 0;
-    wchar* path = s_paths[s_next++ % 8];
-    return FileMakeIdPath(artFile, path) ? path : nullptr;
-}
-
 bool GuildSetImage(FrameId image, uint32_t artFile, float size) {
     auto* frame = GuildObject<SimpleImage::CSimpleImageFrame>(image);
     wchar path[FILE_ID_PATH_CHARS];

@@ -38,9 +38,6 @@ FrameId GuildCreateText(FrameId parent, uint32_t styles, int32_t childCode, cons
 FrameId GuildCreateImage(FrameId parent, uint32_t styles, int32_t childCode, uint32_t artFile, float size);
 // Sets a simple image's art file (size units square); false when it has none.
 bool GuildSetImage(FrameId image, uint32_t artFile, float size);
-// The file-id path of an art file id as a string of the thread's pool, or
-// null when the id has no path.
-const wchar* GuildArtPath(uint32_t artFile);
 
 // The amount text of a magnitude below 2^32, negative or not.
 const wchar* GuildAmountText(bool negative, uint32_t magnitude);

@@ -137,7 +137,7 @@ protected:
         auto* image = GuildObject<Ui::SimpleImage::CSimpleImageFrame>(FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_ICON));
         return Str(image ? image->GetFileName() : nullptr);
     }
-    static std::u16string Art(uint32_t id) { return Str(GuildArtPath(id)); }
+    static std::u16string Art(uint32_t id) { return McTest::CRecordingMaterialCache::IdPath(id); }
     static std::u16string Full(uint32_t id, uint32_t number) {
         return Str(TextEncodeIdArgs(id, {TextParamNumber(1, number)}));
     }
