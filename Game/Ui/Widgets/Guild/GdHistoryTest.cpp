@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Guild/GdHistory.h"
 
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
@@ -194,6 +195,23 @@ TEST_F(GdHistoryTest, ACombinedTotalOfNothingReadsAsSpent) {
                                                                       49784, {TextParamNumber(1, 0)}))})),
               Coded(FrameGetChild(entry, GUILD_HISTORY_ENTRY_CHILD_TEXT)));
     EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(110216), Icon(entry));
+}
+
+TEST_F(GdHistoryTest, OnlyEventsOfSeveralParticipantsOrCombinedOnesHaveATooltip) {
+    CEvent* alone = Event(1, 30);
+    alone->activity = 4;
+    alone->ids = {GuildWidgetTest::Id(8)};
+    CEvent* group = Event(1, 20);
+    group->activity = 4;
+    group->ids = {GuildWidgetTest::Id(8), GuildWidgetTest::Id(9)};
+    Event(0, 10)->entries = {{3, 2, 40}, {7, 1, -5}};
+    Open(1);
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const FrameId entry = Entry(i);
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, true);
+        EXPECT_EQ(i != 0, FrameGetChild(entry, GUILD_HISTORY_CHILD_TOOLTIP) != 0);
+    }
 }
 
 TEST_F(GdHistoryTest, OnlyUpgradesThatCostSomethingShowTheirAmount) {

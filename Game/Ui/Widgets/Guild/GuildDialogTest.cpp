@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentDefs.h"
@@ -210,6 +211,14 @@ TEST_F(GuildInfluenceTest, AResolvedTextTooWideForItsPlaceTurnsShort) {
     ASSERT_GT(wide, 0.0f);
     Layout(m_display, wide / 2.0f, 40.0f);
     EXPECT_EQ(Thousands(49780, 123), Coded(Text()));
+}
+
+TEST_F(GuildInfluenceTest, HoveringTheAmountOpensItsTooltip) {
+    GuildSetInfluence(m_display, 5);
+    Mouse(m_display, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_TOOLTIP));
+    Mouse(m_display, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_TOOLTIP));
 }
 
 TEST_F(GuildInfluenceTest, AnUnchangedAmountIsNotShownAgain) {
