@@ -25,8 +25,8 @@ public:
 
     bool IsUsable() override { return usable; }
     const Content::CItemDef* GetArtDef() const override { return m_def; }
-    uint32_t GetRentalState() const override { return 0; }
-    const wchar* GetName() const override { return u""; }
+    uint32_t GetRentalState() const override { return rentalState; }
+    const wchar* GetName() const override { return name; }
     const Content::CItemDef* GetDef() const override { return m_def; }
     uint32_t GetFlags() const override { return 0; }
     Content::NameKey GetIconFile() const override { return {}; }
@@ -112,6 +112,8 @@ public:
     CharClient::IInventory* Holder() const { return m_inventory; }
 
     bool usable = true;
+    uint32_t rentalState = 0;
+    const wchar* name = u"";
     bool stackable = false;
     uint32_t quantity = 1;
     const Content::CItemDef* suffix = nullptr;

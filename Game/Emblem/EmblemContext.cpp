@@ -124,8 +124,8 @@ CContext::~CContext() {
     ReleaseAll();
 }
 
-const Content::CColorDef* CContext::GetColorPaletteDef() {
-    return FindDef<Content::CColorDef>(COLOR_PALETTE);
+const Content::CColorPaletteDef* CContext::GetColorPaletteDef() {
+    return FindDef<Content::CColorPaletteDef>(COLOR_PALETTE);
 }
 
 const Content::CEmblemImageListDef* CContext::GetBackgroundListDef() {

@@ -13,6 +13,7 @@ class CModel;
 }
 namespace Content {
 struct CColorDef;
+struct CColorPaletteDef;
 struct CEmblemImage;
 struct CEmblemImageListDef;
 }  // namespace Content
@@ -54,7 +55,7 @@ class IContext {
 public:
     virtual ~IContext() = default;
     virtual void Update(uint32_t elapsedMs) = 0;
-    virtual const Content::CColorDef* GetColorPaletteDef() = 0;
+    virtual const Content::CColorPaletteDef* GetColorPaletteDef() = 0;
     // Textures with one reference for the caller; ready once built.
     virtual CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage* foreground,
                                         ColorRefs colors, uint32_t flags) = 0;
@@ -76,7 +77,7 @@ public:
     explicit CContext(ITextureOps* ops = nullptr);
     ~CContext() override;
     void Update(uint32_t elapsedMs) override;
-    const Content::CColorDef* GetColorPaletteDef() override;
+    const Content::CColorPaletteDef* GetColorPaletteDef() override;
     CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage* foreground,
                                 ColorRefs colors, uint32_t flags) override;
     CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage* background, ColorRefs colors,

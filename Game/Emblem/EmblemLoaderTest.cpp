@@ -50,7 +50,7 @@ class CEmblems final : public Emblem::IContext {
 public:
     ~CEmblems() override { texture->Release(); }
     void Update(uint32_t) override {}
-    const Content::CColorDef* GetColorPaletteDef() override { return nullptr; }
+    const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
     CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage*,
                                 Emblem::ColorRefs, uint32_t flags) override {
         lastBackground = background;

@@ -689,7 +689,7 @@ public:
         Rec("Emblem", "Update");
         m_last.ms = elapsedMs;
     }
-    const Content::CColorDef* GetColorPaletteDef() override { return nullptr; }
+    const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
     CIGrTexture* AcquireTexture(const Content::CEmblemImage*, const Content::CEmblemImage*, Emblem::ColorRefs,
                                 uint32_t) override {
         return nullptr;

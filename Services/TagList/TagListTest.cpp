@@ -264,12 +264,14 @@ TEST(TagListPoolTest, BlocksDoubleFrom21To2730) {
     EXPECT_EQ(list.GetBlockNodes(), 1u);
 }
 
-TEST(TagListPoolTest, WalkOfAnEmptyListOnlyUsesAMarker) {
+TEST(TagListPoolTest, WalkOfAnEmptyListTakesNoNode) {
+    // Observer lists are walked during shutdown, after which a block would
+    // no longer be freed: an empty walk allocates nothing.
     TTagList<INotify> list;
     int counter = 0;
     list.Notify2(&INotify::OnEvent, counter, std::string());
     EXPECT_TRUE(list.IsEmpty());
-    EXPECT_EQ(list.GetBlockNodes(), 21u);  // the marker's node came from the first block
+    EXPECT_EQ(list.GetBlockNodes(), 1u);
     EXPECT_EQ(counter, 0);
 }
 

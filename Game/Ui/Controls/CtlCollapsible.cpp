@@ -23,6 +23,7 @@ struct SectionCreate {
     FrameProc pageProc;
     FrameParam pageParam;
     const wchar* title;
+    FrameProc headerProc;
 };
 
 // The header keeps the open flag in its proc slot (1 open, 2 closed).
@@ -31,8 +32,11 @@ int32_t HeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         case FRAME_MSG_CREATE: {
             *hdr.param = reinterpret_cast<void*>(HEADER_OPEN);
             const FrameParam* create = p1.As<const FrameParam>();
-            const wchar* title = create ? create->As<const wchar>() : nullptr;
-            FrameCreate(hdr.frameId, 0x410, HEADER_CHILD_TITLE, CtlTextProc, title);
+            const SectionCreate* section = create ? create->As<const SectionCreate>() : nullptr;
+            if (section && section->headerProc)
+                FrameCreate(hdr.frameId, 0x30, HEADER_CHILD_TITLE, section->headerProc, nullptr);
+            else
+                FrameCreate(hdr.frameId, 0x410, HEADER_CHILD_TITLE, CtlTextProc, section ? section->title : nullptr);
             FrameMouseEnable(hdr.frameId, 0x17);
             break;
         }
@@ -55,8 +59,12 @@ int32_t HeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                 RectF margins = rec->content;
                 FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 10.0f);
-                FramePlaceInMargins(FrameGetChild(hdr.frameId, HEADER_CHILD_TITLE),
-                                    FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
+                const FrameId title = FrameGetChild(hdr.frameId, HEADER_CHILD_TITLE);
+                if (FrameTestStyles(title, 0x400))
+                    FramePlaceInMargins(title, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
+                else
+                    FramePlaceInMargins(title, FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_FILL_HEIGHT,
+                                        &margins, nullptr);
             }
             break;
         case FRAME_MSG_NATIVE_SIZE:
@@ -87,7 +95,7 @@ int32_t SectionProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             ASSERTMSG(rec, "msg.createParam");
             if (!rec)
                 break;
-            FrameCreate(self, (hdr.styles & 0x200) ? 0x230 : 0x30, CTL_COLLAPSIBLE_CHILD_HEADER, HeaderProc, rec->title);
+            FrameCreate(self, (hdr.styles & 0x200) ? 0x230 : 0x30, CTL_COLLAPSIBLE_CHILD_HEADER, HeaderProc, rec);
             const FrameId view = FrameCreate(self, 0x10030, CTL_COLLAPSIBLE_CHILD_VIEW, CtlViewSkinProc, nullptr);
             FrameSetZOrder(view, 1);
             CtlViewSetPage(view, rec->pageStyles | 0x30, rec->pageProc, rec->pageParam);
@@ -153,8 +161,19 @@ int32_t SectionProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 FrameId CtlCollapsibleCreate(FrameId parent, uint32_t styles, int32_t childCode, uint32_t pageStyles,
                              FrameProc pageProc, FrameParam pageParam, const wchar* title) {
-    const SectionCreate rec = {pageStyles, pageProc, pageParam, title};
+    const SectionCreate rec = {pageStyles, pageProc, pageParam, title, nullptr};
     return FrameCreate(parent, styles, childCode, SectionProc, &rec);
+}
+
+FrameId CtlCollapsibleCreateWithHeader(FrameId parent, uint32_t styles, int32_t childCode, uint32_t pageStyles,
+                                       FrameProc pageProc, FrameParam pageParam, FrameProc headerProc) {
+    const SectionCreate rec = {pageStyles, pageProc, pageParam, nullptr, headerProc};
+    return FrameCreate(parent, styles, childCode, SectionProc, &rec);
+}
+
+FrameId CtlCollapsibleGetHeaderFrame(FrameId section) {
+    const FrameId header = FrameGetChild(section, CTL_COLLAPSIBLE_CHILD_HEADER);
+    return header ? FrameGetChild(header, HEADER_CHILD_TITLE) : 0;
 }
 
 bool CtlCollapsibleIsOpen(FrameId section) {

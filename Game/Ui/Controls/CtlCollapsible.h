@@ -27,6 +27,12 @@ struct CtlCollapsibleOpen {
 // Creates the section; title is a coded text or null. Returns the section.
 FrameId CtlCollapsibleCreate(FrameId parent, uint32_t styles, int32_t childCode, uint32_t pageStyles,
                              FrameProc pageProc, FrameParam pageParam, const wchar* title);
+// The same with a header widget of the owner's in place of the title; it
+// fills the header strip.
+FrameId CtlCollapsibleCreateWithHeader(FrameId parent, uint32_t styles, int32_t childCode, uint32_t pageStyles,
+                                       FrameProc pageProc, FrameParam pageParam, FrameProc headerProc);
+// The header's title or header widget.
+FrameId CtlCollapsibleGetHeaderFrame(FrameId section);
 bool CtlCollapsibleIsOpen(FrameId section);
 // The content page frame.
 FrameId CtlCollapsibleGetContentFrame(FrameId section);

@@ -26,6 +26,10 @@
 #include "Game/Ui/Widgets/Dialog/DlgOverflow.h"
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuest.h"
 #include "Game/Ui/Widgets/Dialog/DlgRedirectQueue.h"
+#include "Game/Ui/Widgets/GuildBank/GuildBankDialog.h"
+#include "Game/Ui/Widgets/GuildEmblem/EmblemDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildJoin.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutation.h"
@@ -86,6 +90,10 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[Ui::Kennel::KENNEL_DIALOG_UNLOCKED] = &Ui::Kennel::CCompanionUnlockedFrame::Proc;
     procs[DIALOG_MINI_DECK] = &Ui::MiniDeckDialog::CMiniDeckDialogFrame::Proc;
     procs[6] = &Ui::Contacts::CContacts::Proc;
+    procs[12] = Ui::GuildBank::GuildBankDialogProc;
+    procs[10] = Ui::EmblemDialog::EmblemDialogProc;
+    procs[DIALOG_GUILD] = GuildDialogFrameProc;
+    procs[DIALOG_GUILD_JOIN] = Ui::GuildJoin::GuildJoinDialogProc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

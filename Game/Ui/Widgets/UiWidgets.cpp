@@ -41,6 +41,3 @@ int32_t AnnouncementTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p
     return Empty(hdr, p1, p2);
 }
 
-int32_t RewardFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}

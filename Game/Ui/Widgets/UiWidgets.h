@@ -51,5 +51,5 @@ struct RewardFrameCreate {
     CharClient::CQuest* quest;
     const Content::IContentDef* reward;
 };
-// The reward window. Until it is built it is an empty frame.
+// The reward window (Reward/Reward.h).
 int32_t RewardFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -2,6 +2,7 @@
 
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -38,8 +39,16 @@ protected:
     CharTest::CContextScope m_context;
     CharTest::CFakeAgent m_self{3, CharTest::PlayerWord(2)};
     CharClient::CPlayer* m_player = nullptr;
-    Content::IContentDef m_rewardA = {};
-    Content::IContentDef m_rewardB = {};
+    // Reward bundles as the reward manager hands them out.
+    static Content::CDungeonRewardsDef Bundle() {
+        Content::CDungeonRewardsDef bundle = {};
+        bundle.m_header.m_contentType = Content::CDungeonRewardsDef::TYPE;
+        return bundle;
+    }
+    Content::CDungeonRewardsDef m_bundleA = Bundle();
+    Content::CDungeonRewardsDef m_bundleB = Bundle();
+    Content::IContentDef& m_rewardA = m_bundleA.m_header;
+    Content::IContentDef& m_rewardB = m_bundleB.m_header;
     std::unique_ptr<CRewardManager> m_part;
 };
 

@@ -29,6 +29,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 #include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -151,7 +152,9 @@ RectF DisplayArea(const RectF& frame) {
 
 namespace Ui::Gameplay {
 
-class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>, public CharClient::ISkillbarNotify {
+class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
+                            public CharClient::ISkillbarNotify,
+                            public GuildClient::IContextNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -166,6 +169,8 @@ public:
     void OnGroundTargetingConfirm(CharClient::ICharacter* character) override;
     void OnActivationInputCanceled(CharClient::ICharacter* character, uint32_t slot) override;
     void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // GuildClient::IContextNotify: a finalised bank session opens its dialog.
+    void OnBankSessionReady(GuildClient::IBankSession* session) override { m_dialogs.OpenGuildBank(session); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -190,6 +195,7 @@ private:
     CDebugProp m_debugProp;
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
+    GuildClient::IContext* m_guildsListened = nullptr;
     CDialogManager m_dialogs;
     CDownedManager m_downed;
     CMouse m_mouse;
@@ -246,6 +252,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
     FrameKeyRegister(id, KEY_ESCAPE, 4);
     FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
+    if ((m_guildsListened = GuildClientContext()))
+        m_guildsListened->AddNotify(this);
     if (CharClient::CContext* chars = CharClientContext()) {
         CharClient::CCharacter* controlled = chars->GetControlledCharacter();
         if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
@@ -416,6 +424,8 @@ void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
 CGameplaySceneFrame::~CGameplaySceneFrame() {
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
+    if (m_guildsListened)
+        m_guildsListened->RemoveNotify(this);
 }
 
 void CGameplaySceneFrame::OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,

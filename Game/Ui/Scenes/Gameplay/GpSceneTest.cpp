@@ -13,6 +13,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,24 @@ TEST_F(GpSceneTest, TheMovementKeysReachTheMovementAsTheirBoundControlsAndRepeat
         identity[i] = i;
     FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
     MovementContextSet(nullptr);
+}
+
+TEST_F(GpSceneTest, AReadyBankSessionOpensTheGuildBankDialog) {
+    GuildBankTest::CContext guilds;
+    GuildBankTest::CSession session;
+    guilds.session = &session;
+    GuildClientContextSet(&guilds);
+    Start({});
+    ASSERT_EQ(guilds.observers.size(), 1u);
+    constexpr int32_t GUILD_BANK_DIALOG = 200029 + 12;
+    EXPECT_EQ(FrameGetChild(m_scene, GUILD_BANK_DIALOG), 0u);
+    guilds.observers[0]->OnBankSessionReady(&session);
+    EXPECT_NE(FrameGetChild(m_scene, GUILD_BANK_DIALOG), 0u);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    EXPECT_TRUE(guilds.observers.empty());
+    EXPECT_EQ(session.calls, std::vector<std::string>{"End"});
+    GuildClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ struct MouseOpCollectionItem {
     uintptr_t quantity;
 };
 
+// A guild vault item: its definition and its bag and item slot.
+struct MouseOpGuildBankItem {
+    const Content::CItemDef* itemDef;
+    uint32_t bagSlotIndex;
+    uint32_t itemSlotIndex;
+};
+
 struct MouseOpMini {
     const void* miniContentDef;
     ItemClient::IItem* sourceMiniDeck;

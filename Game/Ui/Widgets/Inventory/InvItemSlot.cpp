@@ -11,6 +11,7 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlChatLink.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
@@ -668,6 +669,14 @@ int32_t CItemSlotFrame::DragQuery(const FrameDragMsg& msg) {
         ASSERTMSG(dragged, "opData.item");
         return dragged ? QueryMove(dragged) : MOUSE_OP_EFFECT_NONE;
     }
+    if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM) {
+        const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
+        GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr;
+        return bank && from->itemDef &&
+                       bank->CanWithdrawItem(from->bagSlotIndex, from->itemSlotIndex, m_locationType, m_slotIndex)
+                   ? MOUSE_OP_EFFECT_MOVE
+                   : MOUSE_OP_EFFECT_NONE;
+    }
     return MOUSE_OP_EFFECT_NONE;
 }
 
@@ -718,6 +727,12 @@ void CItemSlotFrame::Drop(const FrameDragMsg& msg) {
     const int32_t effect = msg.acceptOut ? *msg.acceptOut : msg.accept;
     if (!msg.data || !m_inventory)
         return;
+    if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM && effect == MOUSE_OP_EFFECT_MOVE) {
+        const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
+        if (GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr)
+            bank->WithdrawItem(from->bagSlotIndex, from->itemSlotIndex, m_locationType, m_slotIndex);
+        return;
+    }
     if (msg.type == MOUSE_OP_CODE_APPLY_ITEM && effect == MOUSE_OP_EFFECT_APPLY) {
         IItem* tool = static_cast<const MouseOpApplyItem*>(msg.data)->item;
         if (!tool || !m_item)

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -8,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Chat/ChatClientContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -41,6 +43,10 @@ constexpr float TOOLTIP_GAP = 5.0f;
 constexpr int32_t TITLE_STYLE = 21;
 constexpr int32_t BODY_STYLE = 22;
 constexpr const wchar* NOTIFY_NAME = u"EqpBrokenOverlay";
+constexpr uint32_t CHAT_CHANNEL_DURABILITY = 7;
+constexpr uint32_t TEXT_ITEM_DAMAGED = 49544;
+constexpr uint32_t TEXT_ITEM_BROKEN = 49632;
+constexpr uint32_t TEXT_PARAM_ITEM = 13;
 
 struct Piece {
     uint32_t piece;
@@ -334,10 +340,21 @@ void CBrokenOverlay::OnItemUnequipped(CharClient::ICharacter* character, ItemCli
     Update();
 }
 
-void CBrokenOverlay::OnItemBrokenStateChanged(CharClient::ICharacter* character, ItemClient::IItem*, uint32_t,
-                                              uint32_t) {
+void CBrokenOverlay::OnItemBrokenStateChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t,
+                                              uint32_t newState) {
     ASSERTMSG(character == m_character, "character == m_character");
     Update();
+    if (newState == EQP_DURABILITY_INTACT || !item)
+        return;
+    if (newState > EQP_DURABILITY_BROKEN) {
+        LogPrintf(LOG_ERROR, "Equipment: an item's durability state %u is unknown; no chat line", newState);
+        return;
+    }
+    const wchar* name = item->GetName();
+    if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelText(CHAT_CHANNEL_DURABILITY,
+                             TextEncodeIdArgs(newState == EQP_DURABILITY_BROKEN ? TEXT_ITEM_BROKEN : TEXT_ITEM_DAMAGED,
+                                              {TextParamString(TEXT_PARAM_ITEM, name ? name : u"")}));
 }
 
 void CBrokenOverlay::OnInventoryDestroyed(CharClient::ICharacter* character) {

@@ -1,6 +1,9 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/View/ViewTestSupport.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -19,10 +22,39 @@ TEST(EqpBrokenOverlay, EachStateHasItsTint) {
     EXPECT_EQ(0xCC808080u, EqpArmorTint(EQP_DURABILITY_EMPTY));
 }
 
+// The chat lines posted to channels.
+class CChannelChat final : public ViewTest::CFakeChat {
+public:
+    void AddChannelText(uint32_t channel, const wchar* text) override { lines.emplace_back(channel, text); }
+    std::vector<std::pair<uint32_t, std::u16string>> lines;
+};
+
 class EqpBrokenOverlayTest : public DlgTest::CInventoryFixture {
 protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        ChatClientContextSet(&m_chat);
+    }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        ChatClientContextSet(nullptr);
+    }
+    // The item's durability changes as the server reports it.
+    void SetState(CharTest::CFakeItem* item, uint32_t state) {
+        const uint32_t old = item->rentalState;
+        item->rentalState = state;
+        static_cast<ItemClient::IItemNotify*>(m_inventory)->OnItemRentalStateChanged(item, old, state);
+    }
+    std::u16string Coded(FrameId text) const {
+        TFArray<wchar> coded;
+        if (auto* control = CtlText::CCtlText::FromFrameId(text))
+            control->GetCodedText(&coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+
     McTest::CRecordingMaterialCache m_materials;
     DlgTest::CPrefScope m_prefs;
+    CChannelChat m_chat;
 };
 
 TEST_F(EqpBrokenOverlayTest, IntactArmourHidesTheWarningAndEmptySlotsCountAsEmpty) {
@@ -41,6 +73,48 @@ TEST_F(EqpBrokenOverlayTest, IntactArmourHidesTheWarningAndEmptySlotsCountAsEmpt
     EXPECT_EQ(std::u16string(TextEncodeId(45058)), std::u16string(coded.Ptr()));
     EXPECT_NE(0u, FrameGetChild(tooltip, EQP_TOOLTIP_CHILD_FIGURE));
     FrameDestroy(tooltip);
+}
+
+TEST_F(EqpBrokenOverlayTest, DamagedAndBrokenPiecesShowTheirArtTextsAndChatLines) {
+    CharTest::CFakeItem* helm = NewItem(81, m_defs.Armor(2, 0));
+    const std::u16string name = TextEncodeId(777);
+    helm->name = name.c_str();
+    ASSERT_TRUE(m_inventory->EquipItem(helm, 2));
+    m_dialog = FrameCreate(parent, 0x10, 9, &Ui::Equipment::CBrokenOverlay::Proc, nullptr);
+    FrameSetPlacement(m_dialog, {0, 0}, {37, 37});
+    EXPECT_FALSE(FrameIsShown(m_dialog));
+
+    const struct {
+        uint32_t state;
+        bool shown;
+        uint32_t art;
+        uint32_t title, body;
+        uint32_t chatText;  // 0: no line
+    } steps[] = {
+        {EQP_DURABILITY_DAMAGED, true, 356737, 45058, 45307, 49544},
+        {EQP_DURABILITY_BROKEN, true, 356736, 45432, 45469, 49632},
+        {EQP_DURABILITY_INTACT, false, 0, 45058, 45307, 0},
+    };
+    for (const auto& step : steps) {
+        m_chat.lines.clear();
+        m_materials.requests.clear();
+        SetState(helm, step.state);
+        EXPECT_EQ(FrameIsShown(m_dialog), step.shown) << step.state;
+        ui.Frame();
+        if (step.art)
+            EXPECT_EQ(m_materials.Count(step.art, 1), 1u) << step.state;
+        const FrameId tooltip = FrameCreate(parent, 0x10, 8, EqpBrokenTooltipProc, nullptr);
+        EXPECT_EQ(Coded(FrameGetChild(tooltip, EQP_TOOLTIP_CHILD_TITLE)), TextEncodeId(step.title)) << step.state;
+        EXPECT_EQ(Coded(FrameGetChild(tooltip, EQP_TOOLTIP_CHILD_BODY)), TextEncodeId(step.body)) << step.state;
+        FrameDestroy(tooltip);
+        if (!step.chatText) {
+            EXPECT_TRUE(m_chat.lines.empty()) << step.state;
+            continue;
+        }
+        ASSERT_EQ(m_chat.lines.size(), 1u) << step.state;
+        EXPECT_EQ(m_chat.lines[0].first, 7u);
+        EXPECT_EQ(m_chat.lines[0].second, TextEncodeIdArgs(step.chatText, {TextParamString(13, name.c_str())}));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+#include "Game/Ui/Widgets/Guild/GuildJoin.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::GuildJoin;
+
+class GuildJoinTest : public GuildWidgetTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        m_user.id = GuildWidgetTest::Id(1);
+        m_user.player = player;
+        m_portal.client = &m_user;
+        m_second.id = GuildWidgetTest::Id(31);
+        guilds.known.push_back(&m_second);
+        m_group30.id = guild.id;
+        m_group31.id = m_second.id;
+        m_unknown.id = GuildWidgetTest::Id(40);
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x914, 41, 0, GuildJoinDialogProc, nullptr);
+        m_content = GuildJoinGetContent(CtlDialogGetPageFrame(m_dialog));
+        ASSERT_NE(0u, m_content);
+    }
+    std::vector<int32_t> Rows(int32_t section) const {
+        std::vector<int32_t> out;
+        Ui::GuildDialog::GuildForEachItem(GuildJoinGetList(m_content, section),
+                                          [&out](FrameId, int32_t code) { out.push_back(code); });
+        return out;
+    }
+    FrameId Row(int32_t section, int32_t code) const {
+        return CtlFrameListGetItemFrameId(GuildJoinGetList(m_content, section), code);
+    }
+    static void Press(FrameId owner, int32_t child) {
+        ASSERT_NE(0u, FrameGetChild(owner, child));
+        FrameNotifyParent(FrameGetChild(owner, child), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    }
+
+    GuildWidgetTest::CUser m_user;
+    GuildWidgetTest::CPortal m_portal;
+    GuildWidgetTest::CGuild m_second;
+    GuildWidgetTest::CGroup m_group30, m_group31, m_unknown;
+    FrameId m_dialog = 0;
+    FrameId m_content = 0;
+};
+
+TEST_F(GuildJoinTest, RolesSortMembershipsFromPendingOnes) {
+    struct Case {
+        const char16_t* role;
+        bool member;
+        bool pending;
+    };
+    for (const Case& c : {Case{u"leader", true, false}, Case{u"member", true, false}, Case{u"officer", true, false},
+                          Case{u"applied", false, true}, Case{u"invited", false, true}, Case{u"none", false, false},
+                          Case{u"", false, false}}) {
+        SCOPED_TRACE(std::string(c.role, c.role + std::char_traits<char16_t>::length(c.role)));
+        EXPECT_EQ(c.member, GuildRoleIsMember(c.role));
+        EXPECT_EQ(c.pending, GuildRoleIsPending(c.role));
+    }
+    EXPECT_FALSE(GuildRoleIsMember(nullptr));
+}
+
+TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreation) {
+    CharTest::CCombatTexts texts;
+    texts.Add(46755, u"Represented");
+    texts.Add(47748, u"Represent");
+    texts.Install();
+    m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"officer"}, {&m_unknown, u"member"}};
+    Open();
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), Rows(GUILD_JOIN_CHILD_MEMBERSHIPS));
+    EXPECT_TRUE(Rows(GUILD_JOIN_CHILD_PENDING).empty());
+    EXPECT_EQ(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
+    EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_INFO));
+    // The guild the module does not know is neither listed nor watched.
+    EXPECT_EQ(2u, GuildJoinWatchedCount(m_content));
+    TextAdvance(40);
+    TFArray<wchar> label;
+    CtlBtnGetLabel(FrameGetChild(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT), &label);
+    EXPECT_EQ(u"Represented", std::u16string(label.Ptr()));
+    CtlBtnGetLabel(FrameGetChild(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 1), GUILD_JOIN_ROW_CHILD_REPRESENT), &label);
+    EXPECT_EQ(u"Represent", std::u16string(label.Ptr()));
+    FrameDestroy(m_dialog);
+    EXPECT_TRUE(guild.observers.empty());
+    EXPECT_EQ(1, std::count(guild.calls.begin(), guild.calls.end(), "Unwatch 3"));
+}
+
+TEST_F(GuildJoinTest, TheRepresentButtonTogglesAndTheLeaveButtonDeclines) {
+    m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"invited"}};
+    Open();
+    Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT);
+    EXPECT_EQ((std::vector<std::string>{"Represent none"}), m_portal.requests);
+    const FrameId invite = Row(GUILD_JOIN_CHILD_PENDING, 1);
+    ASSERT_NE(0u, invite);
+    Press(invite, GUILD_JOIN_ROW_CHILD_LEAVE);
+    EXPECT_EQ("Role 31 none", m_portal.requests.back());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_LEAVE)));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_REPRESENT)));
+}
+
+TEST_F(GuildJoinTest, RepresentingAGuildClosesTheDialogForTheGuildWindow) {
+    player->SetGuildGuid(Guid{});
+    m_user.groups = {{&m_group30, u"member"}};
+    Open();
+    EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
+    player->SetGuildGuid(guild.id);
+    EXPECT_EQ((std::vector<std::string>{"CloseDialog", "OpenGuild"}), commands.heard);
+}
+
+TEST_F(GuildJoinTest, AMembershipArrivingWatchesItsGuildAndListsIt) {
+    Open();
+    EXPECT_TRUE(Rows(GUILD_JOIN_CHILD_MEMBERSHIPS).empty());
+    m_user.groups = {{&m_group31, u"member"}};
+    for (PortalClient::IGroupNotify* n : std::vector<PortalClient::IGroupNotify*>(m_portal.groupObservers))
+        n->OnGroupMemberAdd(&m_group31, &m_user);
+    EXPECT_EQ((std::vector<int32_t>{0}), Rows(GUILD_JOIN_CHILD_MEMBERSHIPS));
+    EXPECT_EQ(1u, GuildJoinWatchedCount(m_content));
+    // Someone else's membership changes nothing.
+    GuildWidgetTest::CUser other;
+    other.id = GuildWidgetTest::Id(9);
+    for (PortalClient::IGroupNotify* n : std::vector<PortalClient::IGroupNotify*>(m_portal.groupObservers))
+        n->OnGroupMemberRemove(&m_group31, &other, u"member", 7);
+    EXPECT_EQ(1u, GuildJoinWatchedCount(m_content));
+    m_user.groups.clear();
+    for (PortalClient::IGroupNotify* n : std::vector<PortalClient::IGroupNotify*>(m_portal.groupObservers))
+        n->OnGroupMemberRemove(&m_group31, &m_user, u"member", 7);
+    EXPECT_EQ(0u, GuildJoinWatchedCount(m_content));
+    EXPECT_TRUE(Rows(GUILD_JOIN_CHILD_MEMBERSHIPS).empty());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "Game/Ui/Widgets/Guild/GuildMain.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Guild/GdHistory.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildPages.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::GuildMain;
+
+class GuildMainTest : public GuildWidgetTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        m_group.id = guild.id;
+        guild.group = &m_group;
+    }
+    FrameId Open() {
+        m_page = FrameCreate(parent, 0x30, 8, GuildMainPageProc, nullptr);
+        return m_page;
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+    void ClickFeed(int32_t feed) const {
+        const FrameId entry = CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), feed);
+        ASSERT_NE(0u, entry);
+        Mouse(entry, FRAME_MSG_MOUSE_DOWN, 0, true);
+    }
+
+    GuildWidgetTest::CGroup m_group;
+    FrameId m_page = 0;
+};
+
+TEST_F(GuildMainTest, AGuildWithoutItsPortalGroupGetsAnEmptyPage) {
+    guild.group = nullptr;
+    Open();
+    EXPECT_EQ(0u, FrameGetRelative(m_page, FRAME_REL_FIRST_CREATED, 0));
+}
+
+TEST_F(GuildMainTest, ThePageShowsTheGuildAndFollowsItsNameTagAndInfluence) {
+    guild.influence = 250;
+    Open();
+    EXPECT_EQ(guild.name, Coded(Child(GUILD_MAIN_CHILD_NAME)));
+    EXPECT_EQ(Str(TextEncodeIdArgs(189995, {TextParamString(13, guild.tag.c_str())})), Coded(Child(GUILD_MAIN_CHILD_TAG)));
+    EXPECT_EQ(250, Ui::GuildDialog::GuildInfluenceGetAmount(Child(GUILD_MAIN_CHILD_INFLUENCE)));
+    guild.name = GuildWidgetTest::Lit(u"Squires");
+    guild.tag = GuildWidgetTest::Lit(u"SQ");
+    guild.Notify(&GuildClient::IGuildNotify::OnTagChanged, static_cast<GuildClient::IGuild*>(&guild));
+    EXPECT_EQ(guild.name, Coded(Child(GUILD_MAIN_CHILD_NAME)));
+    EXPECT_EQ(Str(TextEncodeIdArgs(189995, {TextParamString(13, guild.tag.c_str())})), Coded(Child(GUILD_MAIN_CHILD_TAG)));
+    guild.SetInfluence(-40);
+    EXPECT_EQ(-40, Ui::GuildDialog::GuildInfluenceGetAmount(Child(GUILD_MAIN_CHILD_INFLUENCE)));
+    // The page lets go of a guild that goes away.
+    guild.Notify(&GuildClient::IGuildNotify::OnGuildDestroyed, static_cast<GuildClient::IGuild*>(&guild));
+    FrameDestroy(m_page);
+    EXPECT_TRUE(guild.observers.empty());
+}
+
+TEST_F(GuildMainTest, TheFirstFeedIsSelectedAndAClickedFeedChangesTheHistory) {
+    Open();
+    EXPECT_EQ(0u, GuildMainGetSelectedFeed(m_page));
+    ClickFeed(2);
+    EXPECT_EQ(2u, GuildMainGetSelectedFeed(m_page));
+    ClickFeed(2);
+    EXPECT_EQ(2u, GuildMainGetSelectedFeed(m_page));
+    ClickFeed(0);
+    EXPECT_EQ(0u, GuildMainGetSelectedFeed(m_page));
+}
+
+TEST_F(GuildMainTest, TheHistoryShowsTheSelectedFeedsEvents) {
+    struct CEvent final : GuildClient::IGuildHistoryListEvent, GuildClient::IGuildHistoryListEventMotd {
+        uint32_t GetEventTime() const override { return 5; }
+        uint32_t GetType() const override { return 2; }
+        const GuildClient::IGuildHistoryListEventInfluenceCombined* GetInfluenceCombined() const override {
+            return nullptr;
+        }
+        const GuildClient::IGuildHistoryListEventInfluenceSingle* GetInfluenceSingle() const override { return nullptr; }
+        const GuildClient::IGuildHistoryListEventMotd* GetMotdEvent() const override { return this; }
+        const GuildClient::IGuildHistoryListEventUpgrade* GetUpgrade() const override { return nullptr; }
+        const Guid* GetAuthorId() const override { return &author; }
+        const wchar* GetText() const override { return text.c_str(); }
+        Guid author{};
+        std::u16string text = GuildWidgetTest::Lit(u"x");
+    } motd;
+    guild.history.push_back(&motd);
+    Open();
+    const FrameId items = Ui::GuildHistory::GuildHistoryListGetItems(GuildMainGetHistoryList(m_page));
+    EXPECT_FALSE(CtlFrameListIsEmpty(items));
+    ClickFeed(3);
+    EXPECT_TRUE(CtlFrameListIsEmpty(items));
+    ClickFeed(2);
+    EXPECT_FALSE(CtlFrameListIsEmpty(items));
+}
+
+TEST_F(GuildMainTest, OnlyMembersWhoMaySetTheMotdCanClickItsBox) {
+    Open();
+    EXPECT_EQ(0u, FrameMouseGetEnable(Child(GUILD_MAIN_CHILD_MOTD)));
+    FrameDestroy(m_page);
+    guild.maySetMotd = true;
+    Open();
+    EXPECT_EQ(0x17u, FrameMouseGetEnable(Child(GUILD_MAIN_CHILD_MOTD)));
+    // The box answers the mouse on its heading strip only.
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{10, 181, true}, Case{10, 152, true}, Case{10, 151, false}, Case{-1, 170, false},
+                          Case{201, 170, false}, Case{200, 182, true}}) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(c.inside, GuildMotdHitTest(c.x, c.y, 200.0f, 182.0f));
+    }
+}
+
+TEST_F(GuildMainTest, AClickOnTheMotdBoxOpensOneEditor) {
+    guild.maySetMotd = true;
+    Open();
+    const FrameId box = Child(GUILD_MAIN_CHILD_MOTD);
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 2, true);
+    EXPECT_EQ(0u, FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR));
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 0, true);
+    const FrameId editor = FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR);
+    EXPECT_NE(0u, editor);
+    Mouse(box, FRAME_MSG_MOUSE_DOWN, 0, true);
+    EXPECT_FALSE(FrameIsValid(editor));
+    EXPECT_NE(0u, FrameGetChild(box, GUILD_MOTD_CHILD_EDITOR));
+}
+
+TEST_F(GuildMainTest, TheJoinButtonLeavesTheWindowForTheJoinDialog) {
+    const FrameId dialog = CtlDialogCreate(parent, 0x914, 40, 0, GuildDialogFrameProc, nullptr);
+    m_page = FrameGetChild(CtlDialogGetPageFrame(dialog), 0);
+    ASSERT_NE(0u, Child(GUILD_MAIN_CHILD_JOIN));
+    FrameNotifyParent(Child(GUILD_MAIN_CHILD_JOIN), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"CloseDialog", "OpenGuildJoin"}), commands.heard);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "Game/Ui/Widgets/Reward/Reward.h"
+
+#include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Tests/Support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Reward;
+
+TEST(RewardRules, QuestExperienceIsTheLargerOfFixedAndWhatIsLeftToTheLevel) {
+    const struct {
+        int32_t fixed;
+        uint32_t level, table, current, shown;
+    } cases[] = {
+        {50, 3, 1000, 900, 100},  {500, 3, 1000, 900, 500}, {50, 0, 1000, 900, 50},
+        {50, 3, 1000, 1000, 50},  {50, 3, 1000, 2000, 50},  {-5, 3, 1000, 999, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RewardQuestExperience(c.fixed, c.level, c.table, c.current), c.shown)
+            << c.fixed << " " << c.level << " " << c.current;
+    const struct {
+        uint32_t item, character;
+        bool fits;
+    } professions[] = {{0, 4, true}, {10, 4, true}, {4, 4, true}, {3, 4, false}};
+    for (const auto& p : professions)
+        EXPECT_EQ(RewardFitsProfession(p.item, p.character), p.fits) << p.item;
+}
+
+class RewardTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_bundle.m_header.m_contentType = Content::CDungeonRewardsDef::TYPE;
+        m_bundle.m_Experience = 300;
+        m_bundle.m_Gold = 25;
+    }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        // A quest's background scene stays listed until the cinematics go.
+        if (Cinema::IContext* cinema = CinemaContext())
+            cinema->Shutdown();
+    }
+    void AddReward(std::vector<const Content::CDungeonRewardItem*>* list, const Content::CItemDef* def,
+                   int32_t count) {
+        Content::CDungeonRewardItem& item = m_rewardItems.emplace_back();
+        item.m_Count = count;
+        item.m_Item = {&def->m_header, 0};
+        list->push_back(&item);
+        m_bundle.m_GuaranteedReward = {m_guaranteed.data(), static_cast<uint32_t>(m_guaranteed.size())};
+        m_bundle.m_SelectableReward = {m_selectable.data(), static_cast<uint32_t>(m_selectable.size())};
+    }
+    void Open(const RewardFrameCreate& record) {
+        RewardFrameCreate copy = record;
+        m_window = FrameCreate(parent, 0x10, 7, RewardFrameProc, &copy);
+        if (m_window && FrameIsValid(m_window))
+            FrameSetPlacement(m_window, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    }
+    FrameId Root() const { return FrameGetChild(m_window, REWARD_FRAME_CHILD_ROOT); }
+    FrameId Button() const { return FrameGetChild(Root(), REWARD_ROOT_CHILD_ACCEPT); }
+    FrameId Items() const { return FrameGetChild(Root(), REWARD_ROOT_CHILD_ITEMS); }
+    void Click(FrameId button) {
+        FrameMouseMsg press = {0, 0, 5, 5, 1, 1, 0};
+        Send(button, FRAME_MSG_MOUSE_DOWN, &press);
+        Send(button, FRAME_MSG_MOUSE_UP, &press);
+    }
+    // The chosen item ids of the close-rewards messages sent.
+    std::vector<uint32_t> Closes() const { return Sent(CharClient::CHAR_CMSG_CLOSE_REWARDS); }
+    std::vector<uint32_t> Sent(uint32_t messageId) const {
+        std::vector<uint32_t> ids;
+        for (const auto& wire : m_host.sent)
+            if (wire.size() >= 6 && wire[0] == messageId)
+                ids.push_back(wire[2] | wire[3] << 8 | wire[4] << 16 | static_cast<uint32_t>(wire[5]) << 24);
+        return ids;
+    }
+
+    Content::CDungeonRewardsDef m_bundle = {};
+    std::deque<Content::CDungeonRewardItem> m_rewardItems;
+    std::vector<const Content::CDungeonRewardItem*> m_guaranteed, m_selectable;
+    DlgTest::CPrefScope m_prefs;
+    FrameId m_window = 0;
+};
+
+TEST_F(RewardTest, GuaranteedOnlyBundleShowsAcceptAtOnceAndFliesItsItemsAway) {
+    AddReward(&m_guaranteed, m_defs.Weapon(0), 1);
+    AddReward(&m_guaranteed, m_defs.Weapon(1), 5);
+    Open({nullptr, &m_bundle.m_header});
+    ASSERT_TRUE(FrameIsValid(m_window));
+    EXPECT_TRUE(FrameIsShown(Button()));
+    EXPECT_TRUE(FrameIsEnabled(Button()));
+    const FrameId guaranteed = FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED);
+    EXPECT_EQ(FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE), 0u);
+    // A count of 5 shows its count text, a count of 1 none.
+    EXPECT_EQ(FrameGetChild(FrameGetChild(guaranteed, 0), 0), 0u);
+    EXPECT_NE(FrameGetChild(FrameGetChild(guaranteed, 1), 0), 0u);
+    ui.Frame();
+
+    m_host.sent.clear();
+    Click(Button());
+    EXPECT_EQ(Closes(), std::vector<uint32_t>{0});
+    CRewardFrame* window = CRewardFrame::FromFrameId(m_window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsFlying());
+    EXPECT_EQ(window->GetFlightCount(), 2u);
+    EXPECT_FALSE(FrameIsEnabled(Button()));
+    Click(Button());
+    EXPECT_EQ(Closes().size(), 1u);
+
+    const FrameId id = m_window;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        if (FrameIsValid(id))
+            ui.Frame(0.1f);
+        return !FrameIsValid(id);
+    }));
+    m_window = 0;
+}
+
+TEST_F(RewardTest, SingleSelectableItemIsPickedByItselfButWaitsForAccept) {
+    AddReward(&m_selectable, m_defs.Weapon(3), 1);
+    Open({nullptr, &m_bundle.m_header});
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    auto* list = CSelectableRewards::FromFrameId(selectable);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelectedCode(), 0);
+    EXPECT_TRUE(CRewardItem::FromFrameId(FrameGetChild(selectable, 0))->IsSelected());
+    EXPECT_TRUE(FrameIsShown(Button()));
+    EXPECT_TRUE(Closes().empty());
+    Click(Button());
+    EXPECT_EQ(Closes(), std::vector<uint32_t>{m_defs.Weapon(3)->m_DataId});
+}
+
+TEST_F(RewardTest, ClicksMoveTheSelectionAndAcceptSendsThePickedItem) {
+    AddReward(&m_selectable, m_defs.Weapon(3), 1);
+    AddReward(&m_selectable, m_defs.Weapon(4), 1);
+    Open({nullptr, &m_bundle.m_header});
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    auto* list = CSelectableRewards::FromFrameId(selectable);
+    EXPECT_EQ(list->GetSelectedCode(), -1);
+    FrameMouseMsg press = {0, 0, 5, 5, 1, 1, 0};
+    Send(FrameGetChild(selectable, 1), FRAME_MSG_MOUSE_DOWN, &press);
+    EXPECT_EQ(list->GetSelectedCode(), 1);
+    Send(FrameGetChild(selectable, 0), FRAME_MSG_MOUSE_DOWN, &press);
+    EXPECT_EQ(list->GetSelectedCode(), 0);
+    EXPECT_FALSE(CRewardItem::FromFrameId(FrameGetChild(selectable, 1))->IsSelected());
+    Click(Button());
+    EXPECT_EQ(Closes(), std::vector<uint32_t>{m_defs.Weapon(3)->m_DataId});
+}
+
+TEST_F(RewardTest, FullInventoryBlocksTheAcceptUntilSpaceReturns) {
+    AddReward(&m_guaranteed, m_defs.Weapon(0), 1);
+    CharTest::CFakeItem* extra = NewItem(90, m_defs.Weapon(2));
+    ASSERT_TRUE(m_inventory->AddOverflowItem(extra, 0, 0));
+    Open({nullptr, &m_bundle.m_header});
+    EXPECT_FALSE(FrameIsEnabled(Button()));
+    EXPECT_FALSE(FrameIsEnabled(Items()));
+    m_host.sent.clear();
+    Click(Button());
+    EXPECT_TRUE(Closes().empty());
+    ASSERT_TRUE(m_inventory->RemoveItem(extra));
+    EXPECT_TRUE(FrameIsEnabled(Button()));
+    EXPECT_FALSE(CRewardRoot::FromFrameId(Root())->IsAccepted());
+    Click(Button());
+    EXPECT_EQ(Closes(), std::vector<uint32_t>{0});
+}
+
+TEST_F(RewardTest, WindowWithoutQuestOrRewardsIsLoggedAndNotShown) {
+    TestSupport::CLogLines log;
+    Open({nullptr, nullptr});
+    EXPECT_TRUE(log.Has("createParams.quest || createParams.rewards"));
+    EXPECT_EQ(Root(), 0u);
+    ui.Frame(0.1f);
+    EXPECT_FALSE(FrameIsValid(m_window));
+    m_window = 0;
+}
+
+TEST_F(RewardTest, QuestRewardsListKnownKindsAndTheWindowFliesWhenTheQuestGoes) {
+    std::deque<Content::CQuestItemReward> rewards;
+    std::vector<const Content::CQuestItemReward*> list;
+    const struct {
+        uint32_t type;
+        uint32_t profession;
+        const Content::CItemDef* item;
+    } rows[] = {{REWARD_ITEM_TYPE_GUARANTEED, 0, m_defs.Weapon(0)},
+                {REWARD_ITEM_TYPE_SELECTABLE, 10, m_defs.Weapon(1)},
+                {REWARD_ITEM_TYPE_SELECTABLE, 7, m_defs.Weapon(2)},  // another profession's
+                {5, 0, m_defs.Weapon(3)}};                          // a kind the window has no list for
+    for (const auto& row : rows) {
+        Content::CQuestItemReward& reward = rewards.emplace_back();
+        reward.m_Count = 1;
+        reward.m_Type = row.type;
+        reward.m_Profession = row.profession;
+        reward.m_Item = {&row.item->m_header, 0};
+        list.push_back(&reward);
+    }
+    Content::CQuestDef def = {};
+    def.m_header.m_contentType = Content::CQuestDef::TYPE;
+    def.m_Gold = 40;
+    def.m_ItemReward = {list.data(), static_cast<uint32_t>(list.size())};
+    auto quest = std::make_unique<CharClient::CQuest>(m_context->PlayerFind(2)->GetQuestMgrForServer(), &def, true);
+    TestSupport::CLogLines log;
+    Open({quest.get(), nullptr});
+    ASSERT_TRUE(FrameIsValid(m_window));
+    EXPECT_TRUE(log.Has("rewardItem->GetType()"));
+    const FrameId guaranteed = FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED);
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    EXPECT_NE(FrameGetChild(guaranteed, 0), 0u);
+    EXPECT_EQ(FrameGetChild(guaranteed, 1), 0u);
+    // The one selectable item for this profession is picked by itself.
+    EXPECT_EQ(FrameGetChild(selectable, 1), 0u);
+    EXPECT_EQ(CSelectableRewards::FromFrameId(selectable)->GetSelectedCode(), 0);
+
+    m_host.sent.clear();
+    Click(Button());
+    EXPECT_EQ(Sent(CharClient::CHAR_CMSG_CHOOSE_REWARD), std::vector<uint32_t>{m_defs.Weapon(1)->m_DataId});
+    CRewardFrame* window = CRewardFrame::FromFrameId(m_window);
+    EXPECT_FALSE(window->IsFlying());
+    quest.reset();
+    EXPECT_TRUE(window->IsFlying());
+    EXPECT_EQ(window->GetFlightCount(), 2u);
+}
+
+}  // namespace
