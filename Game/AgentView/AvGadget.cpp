@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvUtil.h"
 
@@ -79,6 +80,7 @@ CAvGadget::~CAvGadget() {
         m_gadget->RemoveNotify(this);
         AvContextGet()->GetManager()->Unregister(this);
     }
+    EffectClientContext()->RemoveNotify(this);
     EffectClientContext()->DestroyEffectsOfHost(this);
     ReleaseModel();
     ClearRefs();
@@ -92,6 +94,7 @@ void CAvGadget::Initialize() {
     }
     AvContextGet()->GetManager()->Register(this);
     m_gadget->AddNotify(this);
+    EffectClientContext()->AddNotify(this);
     m_registered = true;
     CreateModel();
     m_fade.m_value = 1.0f;
@@ -389,6 +392,7 @@ void CAvGadget::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
     if (gadget != m_gadget || !m_registered)
         return;
     m_gadget->RemoveNotify(this);
+    EffectClientContext()->RemoveNotify(this);
     AvContextGet()->GetManager()->Unregister(this);
     m_registered = false;
     AvContextGet()->DropGadgetView(this);
@@ -402,6 +406,41 @@ void CAvGadget::OnGadgetGuildChanged(const uint8_t* guildGuid) {
 //============================================================================
 // Effect host
 //============================================================================
+
+void CAvGadget::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                             uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) {
+    (void)value;
+    if (!m_model || !definition || !m_registered)
+        return;
+    EffectClient::IEffectHost* host = nullptr;
+    NModel::IModel* model = nullptr;
+    Vec3 position{};
+    if (!source && target == m_agent) {
+        host = this;
+        model = m_model->GetEngineModel();
+        GetPosition(&position);
+    } else if (source == m_agent && target) {
+        IAvBase* view = AvGetFromAgent(target);
+        if (!view)
+            return;
+        if (target->GetAgentType() == AGENT_TYPE_CHAR && view->AsCharacter()) {
+            host = static_cast<CAvCharacter*>(view)->GetEffects();
+        } else if (target->GetAgentType() == AGENT_TYPE_GADGET && view->AsGadget()) {
+            host = static_cast<CAvGadget*>(view);
+        }
+        model = view->GetModel();
+        view->GetPosition(&position);
+    }
+    if (!host)
+        return;
+    const bool controlled = AvGadgetHost()->IsControlledAgent(target);
+    EffectClient::IEffect* effect = EffectClientContext()->CreateEffect(
+        definition, static_cast<int32_t>(timeToLiveMs), false, controlled, m_agent);
+    if (!effect)
+        return;
+    host->PlaceEffect(effect, orientType, AvUnsetVector(), position);
+    effect->SetHost(host, model, nullptr, 0, true, true);
+}
 
 void CAvGadget::PlaceEffect(EffectClient::IEffect* effect, uint32_t kind, const Vec3& point, const Vec3& position) {
     if (!effect || kind != 2)

@@ -150,7 +150,8 @@ void AvSetGadgetHost(IAvGadgetHost* host);
 class CAvGadget : public IAvBase,
                   public IAvGadget,
                   public GadgetClient::IGadgetNotify,
-                  public EffectClient::IEffectHost {
+                  public EffectClient::IEffectHost,
+                  public EffectClient::IEffectContextNotify {
 public:
     // The view of a gadget's kind, initialised; null without a gadget or
     // agent (logged).
@@ -224,6 +225,11 @@ public:
     void AddMaterial(EffectClient::IEffect*) override {}
     void AttachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
     void DetachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
+
+    // EffectClient::IEffectContextNotify: an effect the server started on
+    // the gadget, or from it on a character or another gadget.
+    void OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
+                      uint32_t timeToLiveMs, uint8_t orientType, uint64_t value) override;
 
     // The model finished loading.
     void OnModelLoaded();

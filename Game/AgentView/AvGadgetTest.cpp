@@ -304,6 +304,34 @@ TEST_F(AvGadgetViewTest, TheMeterScrubsTheFillAnimationDownAndEndsEmpty) {
     EXPECT_EQ(stops + 1, m_host.model.stops);
 }
 
+TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {
+    FakeGadget gadget(51, GadgetClient::GADGET_TYPE_LEVER), other(52, GadgetClient::GADGET_TYPE_LEVER);
+    other.position = Vec3{300.0f, 0.0f, 0.0f};
+    CAvGadget* view = Make(&gadget);
+    CAvGadget* otherView = Make(&other);
+    EXPECT_EQ(1u, m_effects.notifies.count(view));
+    const Content::CEffectDef* glow = Def(u"Glow");
+
+    view->OnPlayEffect(nullptr, glow, &gadget.agent, 500, 2, 0);
+    ASSERT_EQ(1u, m_effects.effects.size());
+    EXPECT_EQ(500, m_effects.Last()->duration);
+    EXPECT_EQ(&gadget.agent, m_effects.Last()->source);
+    EXPECT_EQ(static_cast<EffectClient::IEffectHost*>(view), m_effects.Last()->host);
+
+    view->OnPlayEffect(&gadget.agent, glow, &other.agent, 0, 2, 0);
+    ASSERT_EQ(2u, m_effects.effects.size());
+    EXPECT_EQ(static_cast<EffectClient::IEffectHost*>(otherView), m_effects.Last()->host);
+    EXPECT_EQ(&gadget.agent, m_effects.Last()->source);
+
+    // Effects of other agents, and any without a model, are not the view's.
+    view->OnPlayEffect(&other.agent, glow, &gadget.agent, 0, 2, 0);
+    view->OnPlayEffect(nullptr, glow, &other.agent, 0, 2, 0);
+    EXPECT_EQ(2u, m_effects.effects.size());
+    delete otherView;
+    delete view;
+    EXPECT_TRUE(m_effects.notifies.empty());
+}
+
 // A gadget context that holds the test's gadgets and tells its observers.
 class FakeGadgets final : public GadgetClient::IContext {
 public:
