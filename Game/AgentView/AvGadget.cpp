@@ -502,8 +502,14 @@ void CAvGadgetTurret::UpdateTransform() {
         MathQuatFromEuler(&rotation, turned);
         model->SetBoneRotation(AV_GADGET_BONE_TURRET, rotation);
     } else {
-        MathQuatFromEuler(&placement.rotation, turned);
-        model->SetTransform(placement, scale);
+        Mat34 transform{};
+        if (!TransformFromAngles(&transform, placement.position, turned)) {
+            LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Gadget has invalid matrix: p(%f, %f, %f) e(%f, %f, %f)",
+                        placement.position.x, placement.position.y, placement.position.z, turned.x, turned.y,
+                        turned.z);
+            return;
+        }
+        model->SetMatrix(transform, scale);
     }
 }
 

@@ -56,6 +56,7 @@ public:
     virtual NModel::IModel* GetEngineModel() = 0;
     virtual void SetFade(float fade) = 0;
     virtual void SetTransform(const AvPlacement& placement, float scale) = 0;
+    virtual void SetMatrix(const Mat34& transform, float scale) = 0;
     // A bone's transform: a turret's bone turns by its own rotation.
     virtual void SetBoneRotation(uint64_t token, const Quat& rotation) = 0;
     // A play request on layer 0; false when the model made no instance.

@@ -274,6 +274,8 @@ TEST_F(AvGadgetViewTest, TheTurretTurnsTheShortWayThroughHalfATurn) {
     (void)turned;
     // Without a turret bone the whole model turns; with one, only the bone.
     EXPECT_TRUE(m_host.model.boneRotations.empty());
+    EXPECT_FLOAT_NEAR(std::cos(-170.0f * PI / 180.0f), m_host.model.matrix.m[0]);
+    EXPECT_FLOAT_NEAR(100.0f, m_host.model.matrix.m[3]);
     m_host.model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
     view->Advance(0.016f, Vec3{});
     EXPECT_EQ(1u, m_host.model.boneRotations.size());

@@ -80,6 +80,11 @@ public:
         scale = s;
         ++transforms;
     }
+    void SetMatrix(const Mat34& m, float s) override {
+        matrix = m;
+        scale = s;
+        ++matrices;
+    }
     void SetBoneRotation(uint64_t token, const Quat& r) override { boneRotations[token] = r; }
     bool PlayAnimation(uint64_t token, uint32_t flags, float time) override {
         plays.push_back({token, flags, time});
@@ -111,6 +116,8 @@ public:
     bool makesInstance = true;
     bool controller = false;
     float controlDuration = 0.0f;
+    Mat34 matrix{};
+    int matrices = 0;
     int releases = 0, transforms = 0, stops = 0, emblems = 0;
     float scale = 0.0f;
     AvPlacement placement{};
