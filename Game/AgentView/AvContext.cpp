@@ -302,6 +302,29 @@ void CContext::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
     delete view;
 }
 
+void CContext::OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* target) {
+    if (!target)
+        return;
+    auto* view = new CAvGadgetAttackTarget(target);
+    if (!view->IsRegistered()) {
+        delete view;
+        return;
+    }
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetAttackTargetCreated, static_cast<IAvGadgetAttackTarget*>(view));
+}
+
+void CContext::OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) {
+    Agent::IAgent* agent = target ? target->GetAgent() : nullptr;
+    IAvBase* base = agent ? m_avManager.Get(agent->GetAgentId()) : nullptr;
+    if (!base || !base->AsGadgetAttackTarget())
+        return;
+    auto* view = static_cast<CAvGadgetAttackTarget*>(base);
+    if (view->GetAttackTarget() != target)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetAttackTargetDestroyed, static_cast<IAvGadgetAttackTarget*>(view));
+    delete view;
+}
+
 void CContext::DropGadgetView(CAvGadget* view) {
     m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetDestroyed, static_cast<IAvGadget*>(view));
     m_droppedViews.Add(view);

@@ -133,6 +133,8 @@ public:
     // GadgetClient::IContextNotify
     void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
     void OnGadgetDeleted(GadgetClient::IGadget* gadget) override;
+    void OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* target) override;
+    void OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) override;
 
     // MissileClient::IContextNotify
     void OnMissileLaunched(MissileClient::IMissile* missile) override;

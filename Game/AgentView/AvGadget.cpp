@@ -469,6 +469,49 @@ void CAvGadget::PlaceEffect(EffectClient::IEffect* effect, uint32_t kind, const 
 }
 
 //============================================================================
+// Attack target
+//============================================================================
+
+CAvGadgetAttackTarget::CAvGadgetAttackTarget(GadgetClient::IGadgetAttackTarget* target)
+    : m_target(target), m_agent(target->GetAgent()), m_agentId(m_agent ? m_agent->GetAgentId() : 0) {
+    CAvManager* manager = AvContextGet()->GetManager();
+    if (!m_agent || manager->Get(m_agentId)) {
+        LogPrintf(LOG_ERROR, u"AgentView: attack target %u gets no view.", m_agentId);
+        return;
+    }
+    manager->Register(this);
+    m_registered = true;
+}
+
+CAvGadgetAttackTarget::~CAvGadgetAttackTarget() {
+    if (m_registered)
+        AvContextGet()->GetManager()->Unregister(this);
+    ClearRefs();
+}
+
+void CAvGadgetAttackTarget::ClearRefs() {
+    TRef<IAvAgent>::ClearChain(m_refChain);
+    m_refChain = nullptr;
+}
+
+Vec3& CAvGadgetAttackTarget::GetPosition(Vec3* out) {
+    GadgetClient::IGadget* owner = m_target->GetOwner();
+    IAvBase* view = owner ? AvGetFromAgent(owner->GetAgent()) : nullptr;
+    if (view && view->AsGadget()) {
+        const Vec3 bone = static_cast<CAvGadget*>(view)->GetBonePosition(m_target->GetAttachBone());
+        if (!AvIsUnset(bone))
+            return *out = bone;
+    }
+    return m_target->GetPosition(*out);
+}
+
+void CAvGadgetAttackTarget::GetPlacement(AvPlacement* out) {
+    Vec3 position{};
+    out->position = GetPosition(&position);
+    out->rotation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+//============================================================================
 // Turret
 //============================================================================
 

@@ -265,6 +265,55 @@ private:
     wchar m_name[GadgetClient::GADGET_NAME_CHARS] = {};
 };
 
+// The view of a gadget's attack target: a point of the gadget that can be
+// targeted on its own, at the owner's bone where the owner's model has it.
+class CAvGadgetAttackTarget final : public IAvBase, public IAvGadgetAttackTarget {
+public:
+    // Registered in the view table; refused (not registered) for an agent
+    // that already has a view.
+    explicit CAvGadgetAttackTarget(GadgetClient::IGadgetAttackTarget* target);
+    ~CAvGadgetAttackTarget() override;
+    CAvGadgetAttackTarget(const CAvGadgetAttackTarget&) = delete;
+    CAvGadgetAttackTarget& operator=(const CAvGadgetAttackTarget&) = delete;
+    bool IsRegistered() const { return m_registered; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget() const { return m_target; }
+
+    // IAvAgent
+    TRef<IAvAgent>* GetRefFirst() override { return m_refChain; }
+    void SetRefFirst(TRef<IAvAgent>* first) override { m_refChain = first; }
+    void ClearRefs() override;
+    const IAvCharacter* AsCharacter() const override { return nullptr; }
+    IAvCharacter* AsCharacter() override { return nullptr; }
+    const IAvGadget* AsGadget() const override { return nullptr; }
+    IAvGadget* AsGadget() override { return nullptr; }
+    const IAvGadgetAttackTarget* AsGadgetAttackTarget() const override { return this; }
+    IAvGadgetAttackTarget* AsGadgetAttackTarget() override { return this; }
+    const IAvItem* AsItem() const override { return nullptr; }
+    IAvItem* AsItem() override { return nullptr; }
+    Agent::IAgent* GetAgent() override { return m_agent; }
+    AgentId GetAgentId() override { return m_agentId; }
+    const wchar* GetName() override { return nullptr; }
+    Vec3& GetVisualPosition(Vec3* out) override { return GetPosition(out); }
+    Vec3& GetOverheadPosition(Vec3* out) override { return GetPosition(out); }
+    Vec3& GetDirection(Vec3* out) override { return *out = Vec3{1.0f, 0.0f, 0.0f}; }
+    float GetFacing() override { return 0.0f; }
+    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0.0f, 0.0f, 0.0f}; }
+    Vec3& GetPosition(Vec3* out) override;
+    Vec3& GetGroundPosition(Vec3* out) override { return GetPosition(out); }
+    // IAvBase
+    void Advance(float dt, const Vec3& cameraPosition) override { (void)dt, (void)cameraPosition; }
+    void GetPlacement(AvPlacement* out) override;
+    EAgentType GetAgentType() override { return AGENT_TYPE_GADGET_ATTACK_TARGET; }
+    NModel::IModel* GetModel() override { return nullptr; }
+
+private:
+    GadgetClient::IGadgetAttackTarget* m_target;
+    Agent::IAgent* m_agent;
+    AgentId m_agentId;
+    TRef<IAvAgent>* m_refChain = nullptr;
+    bool m_registered = false;
+};
+
 // A turret: its yaw turns toward the agent's at the turret's rate, turning
 // its bone where the model has one, else the whole model.
 class CAvGadgetTurret final : public CAvGadget {

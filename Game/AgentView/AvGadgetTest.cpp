@@ -385,6 +385,35 @@ TEST_F(AvContextGadgetTest, TheContextShowsEveryGadgetFromConnectToDisconnect) {
     EXPECT_EQ(nullptr, manager->Get(62));
     context->Advance(0.016f);
 
+    // An attack target stands at its owner's bone once the owner's model
+    // has it, else where the gadget module puts it.
+    class Target final : public GadgetClient::IGadgetAttackTarget {
+    public:
+        Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
+        uint64_t GetAttachBone() const override { return 0x55; }
+        GadgetClient::IGadget* GetOwner() const override { return owner; }
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{9.0f, 9.0f, 9.0f}; }
+        bool IsActive() const override { return true; }
+        void AddNotify(GadgetClient::IHealthNotify*) override {}
+        void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+        CharTest::CFakeAgent agent{63, 0, AGENT_CATEGORY_STATIC};
+        GadgetClient::IGadget* owner = nullptr;
+    } target;
+    target.owner = &first;
+    context->OnAttackTargetCreated(&target);
+    IAvBase* targetView = manager->Get(63);
+    ASSERT_TRUE(targetView && targetView->AsGadgetAttackTarget());
+    Vec3 at{};
+    targetView->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(9.0f, at.x);
+    m_host.model.loaded = true;
+    m_host.model.bones[0x55] = Vec3{4.0f, 5.0f, 6.0f};
+    context->Advance(0.016f);
+    targetView->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(4.0f, at.x);
+    context->OnAttackTargetDeleted(&target);
+    EXPECT_EQ(nullptr, manager->Get(63));
+
     context->Disconnect();
     EXPECT_EQ(nullptr, manager->Get(60));
     EXPECT_TRUE(m_gadgets.notifies.empty());
