@@ -62,6 +62,9 @@ CAvGadget* CAvGadget::Create(GadgetClient::IGadget* gadget) {
         case GadgetClient::GADGET_TYPE_TURRET:
             view = new CAvGadgetTurret(gadget);
             break;
+        case GadgetClient::GADGET_TYPE_RESOURCE_NODE:
+            view = new CAvGadgetResourceNode(gadget);
+            break;
         default:
             view = new CAvGadget(gadget);
             break;
@@ -554,6 +557,45 @@ void CAvGadgetTurret::UpdateTransform() {
         }
         model->SetMatrix(transform, scale);
     }
+}
+
+//============================================================================
+// Resource node
+//============================================================================
+
+CAvGadgetResourceNode::~CAvGadgetResourceNode() {
+    if (EffectClient::IEffect* sparkle = m_sparkle.Get())
+        EffectClientContext()->DestroyEffect(sparkle, false);
+    m_sparkle.Set(nullptr);
+}
+
+void CAvGadgetResourceNode::UpdateKind(float dt) {
+    (void)dt;
+    // Usable: active and with something left to gather.
+    if (!GetGadget()->IsUsable()) {
+        if (EffectClient::IEffect* sparkle = m_sparkle.Get())
+            EffectClientContext()->DestroyEffect(sparkle, false);
+        m_sparkle.Set(nullptr);
+        return;
+    }
+    if (m_sparkle.Get())
+        return;
+    const Content::CEffectDef* definition = AvGadgetHost()->FindEffectDef(AV_GADGET_SPARKLE_EFFECT);
+    if (!definition) {
+        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"AgentView: the content has no effect \"%s\".",
+                    AV_GADGET_SPARKLE_EFFECT);
+        return;
+    }
+    EffectClient::IEffect* sparkle = EffectClientContext()->CreateEffect(definition, 0, false, false, m_agent);
+    if (!sparkle)
+        return;
+    Vec3 position{}, facing{};
+    GetPosition(&position);
+    GetDirection(&facing);
+    Mat34 transform{};
+    TransformFromForward(&transform, position, facing);
+    sparkle->SetTransform(transform);
+    m_sparkle.Set(sparkle);
 }
 
 //============================================================================

@@ -40,6 +40,7 @@ constexpr uint32_t AV_GADGET_DAMAGE_TYPES = 9;
 constexpr uint32_t AV_GADGET_EFFECT_LIST_HIT = 7;
 constexpr uint32_t AV_GADGET_EFFECT_LIST_CRITICAL = 8;
 constexpr uint32_t AV_GADGET_PREF_SELECTION_RING = 30;
+constexpr const wchar* AV_GADGET_SPARKLE_EFFECT = u"Vlm.Common.Effect.Common Ground Sparkle On";
 // The turret's rotating bone. The game data's own value is not known to
 // the client yet: this one stands in for it.
 constexpr uint64_t AV_GADGET_BONE_TURRET = AvBoneToken(0x000005A1, 0x7C1E52D3);
@@ -328,6 +329,20 @@ private:
     float m_yaw = 0.0f;
     float m_creationYaw = 0.0f;
     bool m_haveYaw = false;
+};
+
+// A resource node: sparkles on the ground while it can be gathered.
+class CAvGadgetResourceNode final : public CAvGadget {
+public:
+    explicit CAvGadgetResourceNode(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
+    ~CAvGadgetResourceNode() override;
+    EffectClient::IEffect* GetSparkle() { return m_sparkle.Get(); }
+
+protected:
+    void UpdateKind(float dt) override;
+
+private:
+    TRef<EffectClient::IEffect> m_sparkle;
 };
 
 // A meter: the fill animation follows the gadget's fraction.

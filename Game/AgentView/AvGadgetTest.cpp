@@ -306,6 +306,31 @@ TEST_F(AvGadgetViewTest, TheMeterScrubsTheFillAnimationDownAndEndsEmpty) {
     EXPECT_EQ(stops + 1, m_host.model.stops);
 }
 
+TEST_F(AvGadgetViewTest, AResourceNodeSparklesOnlyWhileItCanBeGathered) {
+    FakeGadget gadget(53, GadgetClient::GADGET_TYPE_RESOURCE_NODE);
+    auto* view = dynamic_cast<CAvGadgetResourceNode*>(Make(&gadget));
+    ASSERT_TRUE(view);
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(nullptr, view->GetSparkle());
+    gadget.usable = true;
+    view->Advance(0.016f, Vec3{});
+    view->Advance(0.016f, Vec3{});
+    auto sparkles = m_effects.Of(AV_GADGET_SPARKLE_EFFECT);
+    ASSERT_EQ(1u, sparkles.size());  // made once
+    EXPECT_EQ(sparkles[0], view->GetSparkle());
+    EXPECT_FLOAT_NEAR(100.0f, sparkles[0]->Position().x);
+    gadget.usable = false;  // gathered
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(sparkles[0]->stopped);
+    EXPECT_FALSE(sparkles[0]->stoppedAtOnce);
+    EXPECT_EQ(nullptr, view->GetSparkle());
+    gadget.usable = true;  // respawned
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(2u, m_effects.Of(AV_GADGET_SPARKLE_EFFECT).size());
+    delete view;
+    EXPECT_TRUE(m_effects.Of(AV_GADGET_SPARKLE_EFFECT)[1]->stopped);
+}
+
 TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {
     FakeGadget gadget(51, GadgetClient::GADGET_TYPE_LEVER), other(52, GadgetClient::GADGET_TYPE_LEVER);
     other.position = Vec3{300.0f, 0.0f, 0.0f};

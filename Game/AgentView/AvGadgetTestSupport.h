@@ -37,6 +37,7 @@ public:
     uint32_t GetType() const override { return type; }
     uint64_t GetPropId() const override { return propId; }
     bool IsProp() const override { return prop; }
+    bool IsUsable() override { return usable; }
     Vec3& GetPosition(Vec3& out) const override { return out = position; }
     GadgetClient::IGadgetTurret* AsTurret() override { return type == GadgetClient::GADGET_TYPE_TURRET ? this : nullptr; }
     GadgetClient::IGadgetMeter* AsMeter() override { return type == GadgetClient::GADGET_TYPE_METER ? this : nullptr; }
@@ -57,6 +58,7 @@ public:
     uint32_t animTimeMs = 0;
     uint64_t propId = 0;
     bool prop = false;
+    bool usable = false;
     Vec3 position{100.0f, 200.0f, 0.0f};
     uint32_t rotationMs = 0;
     float rotationRadians = 0.0f;
