@@ -62,6 +62,9 @@ CAvGadget* CAvGadget::Create(GadgetClient::IGadget* gadget) {
         case GadgetClient::GADGET_TYPE_TURRET:
             view = new CAvGadgetTurret(gadget);
             break;
+        case GadgetClient::GADGET_TYPE_CONTAINER:
+            view = new CAvGadgetContainer(gadget);
+            break;
         case GadgetClient::GADGET_TYPE_RESOURCE_NODE:
             view = new CAvGadgetResourceNode(gadget);
             break;
@@ -563,6 +566,28 @@ void CAvGadgetTurret::UpdateTransform() {
 // Resource node
 //============================================================================
 
+EffectClient::IEffect* CAvGadget::StartSparkle(float scale) {
+    const Content::CEffectDef* definition = AvGadgetHost()->FindEffectDef(AV_GADGET_SPARKLE_EFFECT);
+    if (!definition) {
+        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"AgentView: the content has no effect \"%s\".",
+                    AV_GADGET_SPARKLE_EFFECT);
+        return nullptr;
+    }
+    EffectClient::IEffect* sparkle = EffectClientContext()->CreateEffect(definition, 0, false, false, m_agent);
+    if (!sparkle)
+        return nullptr;
+    Vec3 position{}, facing{};
+    GetPosition(&position);
+    GetDirection(&facing);
+    Mat34 transform{};
+    TransformFromForward(&transform, position, facing);
+    if (scale != 1.0f)
+        for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+            transform.m[i] *= scale;
+    sparkle->SetTransform(transform);
+    return sparkle;
+}
+
 CAvGadgetResourceNode::~CAvGadgetResourceNode() {
     if (EffectClient::IEffect* sparkle = m_sparkle.Get())
         EffectClientContext()->DestroyEffect(sparkle, false);
@@ -578,24 +603,77 @@ void CAvGadgetResourceNode::UpdateKind(float dt) {
         m_sparkle.Set(nullptr);
         return;
     }
-    if (m_sparkle.Get())
-        return;
-    const Content::CEffectDef* definition = AvGadgetHost()->FindEffectDef(AV_GADGET_SPARKLE_EFFECT);
-    if (!definition) {
-        LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"AgentView: the content has no effect \"%s\".",
-                    AV_GADGET_SPARKLE_EFFECT);
+    if (!m_sparkle.Get())
+        m_sparkle.Set(StartSparkle(1.0f));
+}
+
+//============================================================================
+// Container
+//============================================================================
+
+CAvGadgetContainer::~CAvGadgetContainer() {
+    if (m_lootRegistered)
+        if (LootClient::IContext* loot = LootClientContext())
+            loot->RemoveNotify(this);
+    RemoveSparkle();
+}
+
+void CAvGadgetContainer::Initialize() {
+    CAvGadget::Initialize();
+    if (HasLoot())
+        SetLootable(true);
+    if (LootClient::IContext* loot = LootClientContext()) {
+        loot->AddNotify(this);
+        m_lootRegistered = true;
+    }
+}
+
+bool CAvGadgetContainer::HasLoot() {
+    LootClient::IContext* loot = LootClientContext();
+    LootClient::ILootable* lootable = loot ? loot->FindLootableByAgent(GetAgentId()) : nullptr;
+    return GetGadget()->IsFlagBit0Set() && lootable && lootable->GetServerState();
+}
+
+void CAvGadgetContainer::SetLootable(bool lootable) {
+    m_lootable = lootable;
+    if (!lootable) {
+        RemoveSparkle();
         return;
     }
-    EffectClient::IEffect* sparkle = EffectClientContext()->CreateEffect(definition, 0, false, false, m_agent);
-    if (!sparkle)
-        return;
-    Vec3 position{}, facing{};
-    GetPosition(&position);
-    GetDirection(&facing);
-    Mat34 transform{};
-    TransformFromForward(&transform, position, facing);
-    sparkle->SetTransform(transform);
-    m_sparkle.Set(sparkle);
+    if (!m_sparkle.Get())
+        m_sparkle.Set(StartSparkle(2.0f));
+}
+
+void CAvGadgetContainer::RemoveSparkle() {
+    if (EffectClient::IEffect* sparkle = m_sparkle.Get())
+        EffectClientContext()->DestroyEffect(sparkle, false);
+    m_sparkle.Set(nullptr);
+}
+
+void CAvGadgetContainer::PlayAnimation(uint64_t token, float startTime) {
+    if (m_lootable || GetGadget()->IsUsable())
+        CAvGadget::PlayAnimation(token, startTime);
+}
+
+void CAvGadgetContainer::SetFade(float value) {
+    if (m_lootable)
+        CAvGadget::SetFade(value);
+}
+
+void CAvGadgetContainer::OnGadgetUpdated(GadgetClient::IGadget* gadget) {
+    CAvGadget::OnGadgetUpdated(gadget);
+    if (gadget == GetGadget())
+        SetLootable(HasLoot());
+}
+
+void CAvGadgetContainer::OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) {
+    if (lootable && lootable->GetAgentId() == GetAgentId())
+        SetLootable(value == 1);
+}
+
+void CAvGadgetContainer::OnLootableDestroyed(LootClient::ILootable* lootable) {
+    if (lootable && lootable->GetAgentId() == GetAgentId())
+        RemoveSparkle();
 }
 
 //============================================================================

@@ -14,6 +14,7 @@
 #include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Loot/LootClientContext.h"
 
 #include <vector>
 
@@ -245,6 +246,8 @@ protected:
     // The state animation at the state time in whole seconds.
     void PlayStateAnimation();
     void ReleaseModel();
+    // The ground sparkle at the gadget, scaled (null without the content).
+    EffectClient::IEffect* StartSparkle(float scale);
     // The agent's placement and angles; false, logged, for an invalid matrix.
     bool GetAgentPlacement(AvPlacement* out, Vec3* angles);
     Agent::IAgent* m_agent;
@@ -342,6 +345,35 @@ protected:
     void UpdateKind(float dt) override;
 
 private:
+    TRef<EffectClient::IEffect> m_sparkle;
+};
+
+// A container: sparkles while it holds loot for the player; it plays its
+// animations only then (or while usable) and shows no spawn effect.
+class CAvGadgetContainer final : public CAvGadget, public LootClient::IContextNotify {
+public:
+    explicit CAvGadgetContainer(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
+    ~CAvGadgetContainer() override;
+    void Initialize() override;
+    void ShowSpawn() override {}
+    void PlayAnimation(uint64_t token, float startTime) override;
+    void SetFade(float value) override;
+    bool IsLootable() const { return m_lootable; }
+    EffectClient::IEffect* GetSparkle() { return m_sparkle.Get(); }
+
+    void OnGadgetUpdated(GadgetClient::IGadget* gadget) override;
+    // LootClient::IContextNotify
+    void OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) override;
+    void OnLootableDestroyed(LootClient::ILootable* lootable) override;
+
+private:
+    // The gadget is active and the loot context has loot for its agent.
+    bool HasLoot();
+    void SetLootable(bool lootable);
+    void RemoveSparkle();
+
+    bool m_lootable = false;
+    bool m_lootRegistered = false;
     TRef<EffectClient::IEffect> m_sparkle;
 };
 

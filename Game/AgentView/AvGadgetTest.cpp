@@ -331,6 +331,85 @@ TEST_F(AvGadgetViewTest, AResourceNodeSparklesOnlyWhileItCanBeGathered) {
     EXPECT_TRUE(m_effects.Of(AV_GADGET_SPARKLE_EFFECT)[1]->stopped);
 }
 
+// A loot context with one lootable whose agent and state the test sets.
+class FakeLoot final : public LootClient::IContext, public LootClient::ILootable {
+public:
+    FakeLoot() { LootClientContextSet(this); }
+    ~FakeLoot() override { LootClientContextSet(nullptr); }
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify* n) override { notifies.insert(n); }
+    void RemoveNotify(LootClient::IContextNotify* n) override { notifies.erase(n); }
+    LootClient::ILootable* FindLootableByAgent(AgentId id) override { return exists && id == agentId ? this : nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+    uint32_t GetCoins() const override { return 0; }
+    LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
+    uint32_t GetItemCount() const override { return 0; }
+    uint32_t GetLootType() const override { return 0; }
+    uint32_t GetOpenOnCreate() const override { return 0; }
+    AgentId GetAgentId() const override { return agentId; }
+    bool WasOpened() const override { return false; }
+    bool IsTakeAllRequested() const override { return false; }
+    bool IsLooting() const override { return false; }
+    bool IsFreeAndEmpty() const override { return false; }
+    bool GetServerState() const override { return state; }
+    void Close() override {}
+    void Open() override {}
+    void TakeAll() override {}
+    void TakeItem(uint32_t) override {}
+    void TakeAllMine() override {}
+    uint32_t GetId() const override { return 1; }
+    uint32_t GetOwner() const override { return 0; }
+    AgentId agentId = 0;
+    bool exists = true;
+    bool state = true;
+    std::set<LootClient::IContextNotify*> notifies;
+};
+
+TEST_F(AvGadgetViewTest, AContainerSparklesWhileItHoldsLootAndLosesItWhenEmptied) {
+    FakeLoot loot;
+    loot.agentId = 54;
+    FakeGadget chest(54, GadgetClient::GADGET_TYPE_CONTAINER);
+    m_host.model.loaded = true;
+    auto* view = dynamic_cast<CAvGadgetContainer*>(Make(&chest));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->IsLootable());  // loot already there at creation
+    auto sparkles = m_effects.Of(AV_GADGET_SPARKLE_EFFECT);
+    ASSERT_EQ(1u, sparkles.size());
+    EXPECT_FLOAT_NEAR(2.0f, std::sqrt(sparkles[0]->transform.m[0] * sparkles[0]->transform.m[0] +
+                                      sparkles[0]->transform.m[4] * sparkles[0]->transform.m[4] +
+                                      sparkles[0]->transform.m[8] * sparkles[0]->transform.m[8]));
+    EXPECT_EQ(1u, loot.notifies.count(view));
+    view->ShowSpawn();
+    EXPECT_EQ(1u, m_effects.effects.size());  // a container has no spawn effect
+
+    // Another agent's loot changes nothing; its own empties it.
+    FakeLoot::ILootable* own = &loot;
+    loot.agentId = 99;
+    view->OnLootableStateChanged(own, 0);
+    EXPECT_TRUE(view->IsLootable());
+    loot.agentId = 54;
+    view->OnLootableStateChanged(own, 0);
+    EXPECT_FALSE(view->IsLootable());
+    EXPECT_TRUE(sparkles[0]->stopped);
+    EXPECT_EQ(nullptr, view->GetSparkle());
+    // Not lootable and not usable: animations and visibility stay as they are.
+    const size_t plays = m_host.model.plays.size(), fades = m_host.model.fades.size();
+    view->PlayAnimation(0x77, 0.0f);
+    view->SetFade(0.5f);
+    EXPECT_EQ(plays, m_host.model.plays.size());
+    EXPECT_EQ(fades, m_host.model.fades.size());
+
+    view->OnLootableStateChanged(own, 1);
+    EXPECT_TRUE(view->GetSparkle());
+    loot.exists = false;
+    view->OnLootableDestroyed(own);
+    EXPECT_EQ(nullptr, view->GetSparkle());
+    delete view;
+    EXPECT_TRUE(loot.notifies.empty());
+}
+
 TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {
     FakeGadget gadget(51, GadgetClient::GADGET_TYPE_LEVER), other(52, GadgetClient::GADGET_TYPE_LEVER);
     other.position = Vec3{300.0f, 0.0f, 0.0f};

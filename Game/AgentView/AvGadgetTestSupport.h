@@ -38,6 +38,7 @@ public:
     uint64_t GetPropId() const override { return propId; }
     bool IsProp() const override { return prop; }
     bool IsUsable() override { return usable; }
+    bool IsFlagBit0Set() const override { return active; }
     Vec3& GetPosition(Vec3& out) const override { return out = position; }
     GadgetClient::IGadgetTurret* AsTurret() override { return type == GadgetClient::GADGET_TYPE_TURRET ? this : nullptr; }
     GadgetClient::IGadgetMeter* AsMeter() override { return type == GadgetClient::GADGET_TYPE_METER ? this : nullptr; }
@@ -59,6 +60,7 @@ public:
     uint64_t propId = 0;
     bool prop = false;
     bool usable = false;
+    bool active = true;
     Vec3 position{100.0f, 200.0f, 0.0f};
     uint32_t rotationMs = 0;
     float rotationRadians = 0.0f;
