@@ -132,6 +132,8 @@ void CAvMissile::FindLaunchPoint() {
 
 void CAvMissile::Update(float dt, const Vec3& cameraPosition) {
     (void)dt, (void)cameraPosition;
+    if (!m_observing)
+        return;  // the missile is going
     const Vec3 current = ToVec(m_missile->ComputePosition());
     const Vec3 previous = ToVec(m_missile->GetPosition());
     Vec3 direction{};
@@ -169,7 +171,7 @@ void CAvMissile::OnMissileDestroyed(MissileClient::IMissile* missile) {
 }
 
 void CAvMissile::OnMissileEvent(MissileClient::IMissile* missile) {
-    if (missile != m_missile)
+    if (missile != m_missile || !m_observing)
         return;
     const Content::IContentDef* skill = m_missile->GetSkillDef();
     const Vec3 position = ToVec(m_missile->ComputePosition());

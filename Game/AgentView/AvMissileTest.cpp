@@ -118,6 +118,11 @@ TEST_F(AvMissileTest, TheProjectileAndLaterEffectsLastUntilTheViewGoes) {
 
     view->OnMissileDestroyed(&m_missile);
     EXPECT_TRUE(m_missile.notifies.empty());
+    // The missile is going: the view no longer reads it.
+    view->Update(0.016f, Vec3{});
+    view->OnMissileEvent(&m_missile);
+    EXPECT_EQ(0, m_host.morpher.sets);
+    EXPECT_TRUE(m_host.rays.empty());
     delete view;
     for (auto& effect : m_effects.effects) {
         EXPECT_TRUE(effect->stopped);
