@@ -1,4 +1,5 @@
 #include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/Gadget/GadgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -522,6 +523,42 @@ TEST_F(AvContextGadgetTest, TheContextShowsEveryGadgetFromConnectToDisconnect) {
     EXPECT_EQ(nullptr, manager->Get(60));
     EXPECT_TRUE(m_gadgets.notifies.empty());
     EXPECT_TRUE(first.notifies.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The views over the gadget module itself: the agent world makes the
+// gadget, its orders reach the view, and its agent's end takes the view.
+TEST(AvGadgetModuleTest, TheModulesGadgetsGetViewsThatFollowTheirOrdersAndLeaveWithTheirAgents) {
+    using GadgetTest::Bytes;
+    AvEffectTest::FakeEffects effects;
+    AvGadgetTest::FakeHost host;
+    CharTest::CHost charHost;
+    CharTest::CContextScope chars;
+    GadgetTest::CScope scope;
+    AgentView::CContext* context = AgentView::AvContextGet();
+    context->Connect();
+    GadgetTest::CStaticAgent* agent =
+        scope.Gadget(12, GadgetClient::GADGET_TYPE_TURRET, GadgetTest::KindRecord(GadgetClient::GADGET_TYPE_TURRET));
+    AgentView::IAvBase* view = context->GetManager()->Get(12);
+    ASSERT_TRUE(view && dynamic_cast<AgentView::CAvGadgetTurret*>(view));
+
+    Bytes damage;
+    GadgetTest::Put(&damage, GadgetClient::AGENT_ORDER_DAMAGE, 1);
+    GadgetTest::PutFloat(&damage, 25.0f);
+    GadgetTest::Put(&damage, 0, 4);   // no skill
+    GadgetTest::Put(&damage, 0, 4);   // no source
+    GadgetTest::Put(&damage, 3, 1);   // ice
+    GadgetTest::Put(&damage, 0, 1);
+    GadgetTest::Put(&damage, 0, 1);
+    agent->Order(damage);
+    EXPECT_EQ(1u, effects.Of(u"Vlm.Common.Effect.Common Prop Ice HitT").size());
+
+    agent->DestroyNow();
+    EXPECT_EQ(nullptr, context->GetManager()->Get(12));
+    context->Disconnect();
 }
 
 }  // namespace
