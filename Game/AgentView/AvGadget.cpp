@@ -62,6 +62,9 @@ CAvGadget* CAvGadget::Create(GadgetClient::IGadget* gadget) {
         case GadgetClient::GADGET_TYPE_TURRET:
             view = new CAvGadgetTurret(gadget);
             break;
+        case GadgetClient::GADGET_TYPE_PROP_BOSS:
+            view = new CAvGadgetPropBoss(gadget);
+            break;
         case GadgetClient::GADGET_TYPE_CONTAINER:
             view = new CAvGadgetContainer(gadget);
             break;
@@ -674,6 +677,68 @@ void CAvGadgetContainer::OnLootableStateChanged(LootClient::ILootable* lootable,
 void CAvGadgetContainer::OnLootableDestroyed(LootClient::ILootable* lootable) {
     if (lootable && lootable->GetAgentId() == GetAgentId())
         RemoveSparkle();
+}
+
+//============================================================================
+// Prop boss
+//============================================================================
+
+bool CAvGadgetPropBoss::IsIdle(uint64_t token) {
+    return token == ANIM_IDLE[0] || token == ANIM_IDLE[1] || token == ANIM_IDLE[2];
+}
+
+void CAvGadgetPropBoss::PlayAnimation(uint64_t token, float startTime) {
+    IAvGadgetModel* model = GetGadgetModel();
+    if (!model)
+        return;
+    if (IsIdle(token)) {
+        ReturnToIdle();
+        return;
+    }
+    m_holding = model->PlayHeldAnimation(token, 4, startTime);
+    m_animation = token;
+    m_nextEffect = 0;
+    OnAnimationPlayed(token);
+}
+
+void CAvGadgetPropBoss::ReturnToIdle() {
+    IAvGadgetModel* model = GetGadgetModel();
+    if (!model || IsIdle(m_animation))
+        return;
+    CAvGadget::PlayAnimation(ANIM_IDLE[0], 0.0f);
+    model->ReleaseHeldControl();
+    m_holding = false;
+    m_animation = ANIM_IDLE[0];
+}
+
+void CAvGadgetPropBoss::UpdateKind(float dt) {
+    (void)dt;
+    IAvGadgetModel* model = GetGadgetModel();
+    float elapsed = 0.0f, remaining = 0.0f;
+    if (!model || !m_holding || !model->GetHeldControl(&elapsed, &remaining))
+        return;
+    if (remaining <= 0.0f) {
+        ReturnToIdle();
+        return;
+    }
+    GadgetClient::IGadgetPropBoss* boss = GetGadget()->AsPropBoss();
+    const GadgetClient::PropBossSubstate* substate = boss ? boss->GetCurrentSubstate() : nullptr;
+    if (!substate)
+        return;
+    const TFArray<GadgetClient::PropBossEffectEntry>& entries = substate->effects;
+    for (; m_nextEffect < entries.Count(); ++m_nextEffect) {
+        const GadgetClient::PropBossEffectEntry& entry = entries[m_nextEffect];
+        if (static_cast<float>(entry.first) / 1000.0f > elapsed)
+            break;
+        const Content::CEffectDef* definition = AvGadgetHost()->FindEffectDefById(entry.effectDataId);
+        if (!definition) {
+            LogPrintf(LOG_ERROR, u"AgentView: prop boss %u names effect %u, which the content does not have.",
+                      GetAgentId(), entry.effectDataId);
+            continue;
+        }
+        if (EffectClient::IEffect* effect = EffectClientContext()->CreateEffect(definition, 0, false, false, m_agent))
+            effect->SetHost(this, model->GetEngineModel(), nullptr, 0, true, true);
+    }
 }
 
 //============================================================================

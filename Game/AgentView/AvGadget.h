@@ -63,6 +63,12 @@ public:
     virtual void SetBoneRotation(uint64_t token, const Quat& rotation) = 0;
     // A play request on layer 0; false when the model made no instance.
     virtual bool PlayAnimation(uint64_t token, uint32_t requestFlags, float timeOffset) = 0;
+    // A play request whose animation control the model holds for the view
+    // (replacing one held before); false when no instance was made.
+    virtual bool PlayHeldAnimation(uint64_t token, uint32_t requestFlags, float timeOffset) = 0;
+    // The held control's elapsed and remaining seconds; false without one.
+    virtual bool GetHeldControl(float* elapsed, float* remaining) = 0;
+    virtual void ReleaseHeldControl() = 0;
     // Every running animation that is not already ending stops at once.
     virtual void StopAnimations() = 0;
     // False for a missing bone.
@@ -119,6 +125,10 @@ public:
     }
     virtual const Content::CEffectDef* FindEffectDef(const wchar* name) {
         (void)name;
+        return nullptr;
+    }
+    virtual const Content::CEffectDef* FindEffectDefById(uint32_t dataId) {
+        (void)dataId;
         return nullptr;
     }
     // A skill's effect list (empty without the skill).
@@ -375,6 +385,31 @@ private:
     bool m_lootable = false;
     bool m_lootRegistered = false;
     TRef<EffectClient::IEffect> m_sparkle;
+};
+
+// A prop boss: plays its scripted animations once and returns to idle,
+// firing the substate's timed effects as the animation passes their times.
+class CAvGadgetPropBoss final : public CAvGadget {
+public:
+    // Idle tokens (stand-ins: the game data's own values are not known to
+    // the client yet); the first is the one played on return.
+    static constexpr uint64_t ANIM_IDLE[3] = {AvBoneToken(0x000005A3, 0x00000001), AvBoneToken(0x000005A3, 0x00000002),
+                                              AvBoneToken(0x000005A3, 0x00000003)};
+
+    explicit CAvGadgetPropBoss(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
+    void PlayAnimation(uint64_t token, float startTime) override;
+    uint64_t GetCurrentAnimation() const { return m_animation; }
+
+protected:
+    void UpdateKind(float dt) override;
+
+private:
+    static bool IsIdle(uint64_t token);
+    void ReturnToIdle();
+
+    uint64_t m_animation = 0;
+    bool m_holding = false;
+    uint32_t m_nextEffect = 0;
 };
 
 // A meter: the fill animation follows the gadget's fraction.

@@ -332,6 +332,37 @@ TEST_F(AvGadgetViewTest, AResourceNodeSparklesOnlyWhileItCanBeGathered) {
     EXPECT_TRUE(m_effects.Of(AV_GADGET_SPARKLE_EFFECT)[1]->stopped);
 }
 
+TEST_F(AvGadgetViewTest, APropBossPlaysItsAnimationOnceFiresItsTimedEffectsAndReturnsToIdle) {
+    FakeGadget boss(55, GadgetClient::GADGET_TYPE_PROP_BOSS);
+    boss.substate.effects.Add({500, 1, 0, 0});
+    boss.substate.effects.Add({1500, 2, 0, 0});
+    boss.substate.effects.Add({1500, 0, 0, 0});  // unknown to the content
+    auto* view = dynamic_cast<CAvGadgetPropBoss*>(Make(&boss));
+    ASSERT_TRUE(view);
+    view->PlayAnimation(0xABC, 0.0f);
+    EXPECT_EQ(0xABCu, view->GetCurrentAnimation());
+    EXPECT_EQ(4u, m_host.model.plays.back().flags);
+    const struct {
+        float elapsed;
+        size_t effects;
+    } steps[] = {{0.2f, 0}, {0.5f, 1}, {1.0f, 1}, {1.6f, 2}, {1.7f, 2}};
+    TestSupport::CLogLines log;
+    for (const auto& step : steps) {
+        m_host.model.heldElapsed = step.elapsed;
+        view->Advance(0.1f, Vec3{});
+        EXPECT_EQ(step.effects, m_effects.effects.size()) << step.elapsed;
+    }
+    EXPECT_EQ(1u, log.Count("which the content does not have"));  // once, then skipped
+    m_host.model.heldRemaining = 0.0f;
+    view->Advance(0.1f, Vec3{});
+    EXPECT_EQ(CAvGadgetPropBoss::ANIM_IDLE[0], view->GetCurrentAnimation());
+    EXPECT_FALSE(m_host.model.held);
+    // Already idle: asking for idle plays nothing more.
+    const size_t plays = m_host.model.plays.size();
+    view->PlayAnimation(CAvGadgetPropBoss::ANIM_IDLE[1], 0.0f);
+    EXPECT_EQ(plays, m_host.model.plays.size());
+}
+
 // A loot context with one lootable whose agent and state the test sets.
 class FakeLoot final : public LootClient::IContext, public LootClient::ILootable {
 public:

@@ -20,7 +20,8 @@ using namespace AgentView;
 
 class FakeGadget : public GadgetTest::CGadgetStub,
                    public GadgetClient::IGadgetTurret,
-                   public GadgetClient::IGadgetMeter {
+                   public GadgetClient::IGadgetMeter,
+                   public GadgetClient::IGadgetPropBoss {
 public:
     FakeGadget(AgentId id, uint32_t gadgetType) : agent(id, 0, AGENT_CATEGORY_STATIC), type(gadgetType) {
         agent.agentType = AGENT_TYPE_GADGET;
@@ -52,6 +53,13 @@ public:
     const wchar* GetImage() const override { return nullptr; }
     // IGadgetMeter
     float GetProgress() const override { return progress; }
+    // IGadgetPropBoss
+    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t&) override { return nullptr; }
+    const GadgetClient::PropBossSubstate* GetCurrentSubstate() const override { return &substate; }
+    GadgetClient::IGadgetPropBoss* AsPropBoss() override {
+        return type == GadgetClient::GADGET_TYPE_PROP_BOSS ? this : nullptr;
+    }
+    GadgetClient::PropBossSubstate substate{};
 
     CharTest::CFakeAgent agent;
     uint32_t type;
@@ -94,6 +102,17 @@ public:
         plays.push_back({token, flags, time});
         return makesInstance;
     }
+    bool PlayHeldAnimation(uint64_t token, uint32_t flags, float time) override {
+        plays.push_back({token, flags, time});
+        held = makesInstance;
+        return held;
+    }
+    bool GetHeldControl(float* e, float* r) override {
+        *e = heldElapsed;
+        *r = heldRemaining;
+        return held;
+    }
+    void ReleaseHeldControl() override { held = false; }
     void StopAnimations() override { ++stops; }
     bool GetBonePosition(uint64_t token, Vec3* p) override {
         auto it = bones.find(token);
@@ -118,6 +137,8 @@ public:
 
     bool loaded = false;
     bool makesInstance = true;
+    bool held = false;
+    float heldElapsed = 0.0f, heldRemaining = 1.0f;
     bool controller = false;
     float controlDuration = 0.0f;
     Mat34 matrix{};
@@ -153,6 +174,9 @@ public:
     }
     float GetAgentScale(Agent::IAgent*) override { return 1.5f; }
     const Content::CEffectDef* FindEffectDef(const wchar* name) override { return AvEffectTest::Def(name); }
+    const Content::CEffectDef* FindEffectDefById(uint32_t id) override {
+        return id ? AvEffectTest::Def(u"effect " + std::u16string(1, char16_t(u'0' + id % 10))) : nullptr;
+    }
     void GetSkillEffects(const Content::IContentDef*, uint32_t list, std::vector<AvEffectListEntry>* out) override {
         auto it = lists.find(list);
         if (it != lists.end())
