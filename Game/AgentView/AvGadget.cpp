@@ -62,6 +62,9 @@ CAvGadget* CAvGadget::Create(GadgetClient::IGadget* gadget) {
         case GadgetClient::GADGET_TYPE_TURRET:
             view = new CAvGadgetTurret(gadget);
             break;
+        case GadgetClient::GADGET_TYPE_CAPTURE_POINT:
+            view = new CAvGadgetCapturePoint(gadget);
+            break;
         case GadgetClient::GADGET_TYPE_PROP_BOSS:
             view = new CAvGadgetPropBoss(gadget);
             break;
@@ -677,6 +680,107 @@ void CAvGadgetContainer::OnLootableStateChanged(LootClient::ILootable* lootable,
 void CAvGadgetContainer::OnLootableDestroyed(LootClient::ILootable* lootable) {
     if (lootable && lootable->GetAgentId() == GetAgentId())
         RemoveSparkle();
+}
+
+//============================================================================
+// Capture point
+//============================================================================
+
+namespace {
+
+constexpr uint32_t CAPTURE_STATE_HIDDEN = 4;
+
+}  // namespace
+
+CAvGadgetCapturePoint::~CAvGadgetCapturePoint() {
+    if (m_band)
+        m_band->Release();
+    m_band = nullptr;
+}
+
+void CAvGadgetCapturePoint::OnCapturePointRadiusHide(GadgetClient::IGadget* gadget) {
+    if (gadget == GetGadget() && m_band)
+        m_band->Enable(false);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointRegionChanged(GadgetClient::IGadget* gadget) {
+    GadgetClient::IGadgetCapturePoint* point = GetGadget()->AsCapturePoint();
+    if (gadget != GetGadget() || !point)
+        return;
+    if (m_band) {
+        LogPrintf(LOG_ERROR, u"AgentView: capture point %u already has its band.", GetAgentId());
+        return;
+    }
+    m_band = AvGadgetHost()->CreateBandModel();
+    if (!m_band)
+        return;
+    Vec3 position{};
+    GetPosition(&position);
+    m_band->SetTranslation(position);
+    const uint32_t state = point->GetTeamColor();
+    m_band->Enable(state != CAPTURE_STATE_HIDDEN);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_band->SetConstant(AV_CAPTURE_COLOR_CONSTANT, white);
+    ApplyColor(state);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointRadiusShow(GadgetClient::IGadget* gadget, uint32_t color) {
+    if (gadget != GetGadget() || !m_band)
+        return;
+    m_band->Enable(true);
+    ApplyColor(color);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointRadiusUpdate(GadgetClient::IGadget* gadget, uint32_t color) {
+    if (gadget == GetGadget() && m_band)
+        ApplyColor(color);
+}
+
+void CAvGadgetCapturePoint::ApplyColor(uint32_t index) {
+    // The table has five rows; any other owner shows neutral.
+    if (index >= AV_CAPTURE_COLOR_ROWS)
+        index = 0;
+    m_band->SetShaderKey(AV_CAPTURE_SHADER_KEY, 0);
+    m_band->SetConstant(AV_CAPTURE_COLOR_CONSTANT, AV_CAPTURE_COLORS[index]);
+}
+
+void CAvGadgetCapturePoint::UpdateKind(float dt) {
+    GadgetClient::IGadgetCapturePoint* point = GetGadget()->AsCapturePoint();
+    if (!m_band || !point)
+        return;
+    Vec3 agent{};
+    GetPosition(&agent);
+    Vec2 area{};
+    point->GetTripwirePosition(area);
+    const Vec3 position{area.x, area.y, agent.z};
+    m_band->SetTranslation(position);
+    const bool rebuild = m_state.Advance(dt, position);
+    m_band->SetTextureOffset(m_state.GetScroll());
+    if (rebuild)
+        Rebuild(position);
+}
+
+void CAvGadgetCapturePoint::Rebuild(const Vec3& position) {
+    GadgetClient::IGadgetCapturePoint* point = GetGadget()->AsCapturePoint();
+    Vec2 range{};
+    m_outline.SetCount(0);
+    if (GadgetClient::IGadgetCapturePointPoly* poly = point->AsPoly()) {
+        AvCapturePolygonOutline(poly->GetPoints(), poly->GetPointCount(), &m_outline);
+        poly->GetHeightRange(range);
+    } else if (GadgetClient::IGadgetCapturePointCylinder* cylinder = point->AsCylinder()) {
+        if (!AvCaptureCircleOutline(cylinder->GetRadius(), &m_outline))
+            return;
+        cylinder->GetHeightRange(range);
+    } else {
+        return;
+    }
+    const uint32_t rayFlags = point->IsCapturePointFlag0Set() ? AV_CAPTURE_RAY_FLAGS_ALTERNATE : AV_CAPTURE_RAY_FLAGS;
+    TFArray<Vec3> ground;
+    AvCaptureDropOutline(m_outline, position, range.x, range.y, rayFlags, &ground);
+    TFArray<AvCaptureBandVertex> vertices;
+    TFArray<uint16_t> indices;
+    if (AvCaptureBuildBand(ground.Count() ? ground.Ptr() : nullptr, ground.Count(), &vertices, &indices))
+        m_band->SetGeometry(vertices, indices);
 }
 
 //============================================================================

@@ -10,6 +10,7 @@
 #include "Core/Basics/Vector.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -88,6 +89,22 @@ protected:
     ~IAvGadgetModel() = default;
 };
 
+// A capture point's band: a graphics model of the map's compute object
+// whose geometry, colour and texture scroll the view sets.
+class IAvBandModel {
+public:
+    virtual void Release() = 0;
+    virtual void Enable(bool on) = 0;
+    virtual void SetTranslation(const Vec3& position) = 0;
+    virtual void SetConstant(uint32_t token, const float value[4]) = 0;
+    virtual void SetShaderKey(uint32_t key, uint32_t value) = 0;
+    virtual void SetTextureOffset(float offset) = 0;
+    virtual void SetGeometry(const TFArray<AvCaptureBandVertex>& vertices, const TFArray<uint16_t>& indices) = 0;
+
+protected:
+    ~IAvBandModel() = default;
+};
+
 // What the gadget view asks of the world.
 class IAvGadgetHost {
 public:
@@ -127,6 +144,9 @@ public:
         (void)name;
         return nullptr;
     }
+    // A band model with the shared band material (one reference); null
+    // without a map.
+    virtual IAvBandModel* CreateBandModel() { return nullptr; }
     virtual const Content::CEffectDef* FindEffectDefById(uint32_t dataId) {
         (void)dataId;
         return nullptr;
@@ -385,6 +405,32 @@ private:
     bool m_lootable = false;
     bool m_lootRegistered = false;
     TRef<EffectClient::IEffect> m_sparkle;
+};
+
+// A capture point: a band along its area's outline on the ground, in the
+// colour of the side that owns it.
+class CAvGadgetCapturePoint final : public CAvGadget {
+public:
+    explicit CAvGadgetCapturePoint(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
+    ~CAvGadgetCapturePoint() override;
+    IAvBandModel* GetBand() const { return m_band; }
+    uint32_t GetOutlineCount() const { return m_outline.Count(); }
+
+    void OnCapturePointRadiusHide(GadgetClient::IGadget* gadget) override;
+    void OnCapturePointRegionChanged(GadgetClient::IGadget* gadget) override;
+    void OnCapturePointRadiusShow(GadgetClient::IGadget* gadget, uint32_t color) override;
+    void OnCapturePointRadiusUpdate(GadgetClient::IGadget* gadget, uint32_t color) override;
+
+protected:
+    void UpdateKind(float dt) override;
+
+private:
+    void ApplyColor(uint32_t index);
+    void Rebuild(const Vec3& position);
+
+    IAvBandModel* m_band = nullptr;
+    CAvCaptureBand m_state;
+    TFArray<Vec2> m_outline;
 };
 
 // A prop boss: plays its scripted animations once and returns to idle,

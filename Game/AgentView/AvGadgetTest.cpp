@@ -363,6 +363,64 @@ TEST_F(AvGadgetViewTest, APropBossPlaysItsAnimationOnceFiresItsTimedEffectsAndRe
     EXPECT_EQ(plays, m_host.model.plays.size());
 }
 
+class FakeCapturePoint final : public FakeGadget,
+                               public GadgetClient::IGadgetCapturePoint,
+                               public GadgetClient::IGadgetCapturePointCylinder {
+public:
+    explicit FakeCapturePoint(AgentId id) : FakeGadget(id, GadgetClient::GADGET_TYPE_CAPTURE_POINT) {}
+    GadgetClient::IGadgetCapturePoint* AsCapturePoint() override { return this; }
+    GadgetClient::IGadgetCapturePointCylinder* AsCylinder() override { return this; }
+    GadgetClient::IGadgetCapturePointPoly* AsPoly() override { return nullptr; }
+    uint32_t GetTeamColor() const override { return state; }
+    Vec2& GetTripwirePosition(Vec2& out) const override { return out = area; }
+    bool IsCapturePointFlag0Set() const override { return false; }
+    float GetRadius() const override { return radius; }
+    Vec2& GetHeightRange(Vec2& out) const override { return out = Vec2{-100.0f, 100.0f}; }
+    uint32_t state = 0;
+    Vec2 area{100.0f, 200.0f};
+    float radius = 80.0f;
+};
+
+TEST_F(AvGadgetViewTest, ACapturePointBandsItsAreaInTheOwnersColourAndRebuildsOnlyWhenMoved) {
+    FakeCapturePoint point(56);
+    point.state = 4;
+    auto* view = dynamic_cast<CAvGadgetCapturePoint*>(Make(&point));
+    ASSERT_TRUE(view);
+    view->OnCapturePointRegionChanged(&point);
+    FakeBand& band = m_host.band;
+    ASSERT_EQ(&band, view->GetBand());
+    EXPECT_FALSE(band.enabled);  // state 4: made hidden
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{AV_CAPTURE_SHADER_KEY, 0}), band.shaderKey);
+    view->OnCapturePointRadiusShow(&point, 2);
+    EXPECT_TRUE(band.enabled);
+    EXPECT_FLOAT_NEAR(AV_CAPTURE_COLORS[2][0], band.constants[AV_CAPTURE_COLOR_CONSTANT][0]);
+    view->OnCapturePointRadiusUpdate(&point, 9);  // beyond the table: neutral
+    EXPECT_FLOAT_NEAR(AV_CAPTURE_COLORS[0][0], band.constants[AV_CAPTURE_COLOR_CONSTANT][0]);
+
+    view->Advance(0.5f, Vec3{});  // the first frame always builds
+    EXPECT_EQ(1, band.builds);
+    EXPECT_EQ(12u, view->GetOutlineCount());  // radius 80
+    EXPECT_GT(band.vertices, 0u);
+    EXPECT_FLOAT_NEAR(0.125f, band.scroll);
+    point.area.x += 4.0f;
+    view->Advance(0.5f, Vec3{});
+    EXPECT_EQ(1, band.builds);
+    EXPECT_FLOAT_NEAR(104.0f, band.translation.x);
+    point.area.x += 2.0f;
+    point.radius = 100.0f;
+    view->Advance(0.5f, Vec3{});
+    EXPECT_EQ(2, band.builds);
+    EXPECT_EQ(13u, view->GetOutlineCount());
+
+    TestSupport::CLogLines log;
+    view->OnCapturePointRegionChanged(&point);  // a second band is refused
+    EXPECT_TRUE(log.Has("already has its band", LOG_ERROR));
+    view->OnCapturePointRadiusHide(&point);
+    EXPECT_FALSE(band.enabled);
+    delete view;
+    EXPECT_EQ(1, band.releases);
+}
+
 // A loot context with one lootable whose agent and state the test sets.
 class FakeLoot final : public LootClient::IContext, public LootClient::ILootable {
 public:

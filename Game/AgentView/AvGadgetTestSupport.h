@@ -156,6 +156,30 @@ public:
     std::map<uint64_t, float> values;
 };
 
+class FakeBand final : public IAvBandModel {
+public:
+    void Release() override { ++releases; }
+    void Enable(bool on) override { enabled = on; }
+    void SetTranslation(const Vec3& p) override { translation = p; }
+    void SetConstant(uint32_t token, const float v[4]) override {
+        constants[token] = {v[0], v[1], v[2], v[3]};
+    }
+    void SetShaderKey(uint32_t key, uint32_t value) override { shaderKey = {key, value}; }
+    void SetTextureOffset(float offset) override { scroll = offset; }
+    void SetGeometry(const TFArray<AvCaptureBandVertex>& v, const TFArray<uint16_t>& i) override {
+        vertices = v.Count();
+        indices = i.Count();
+        ++builds;
+    }
+    int releases = 0, builds = 0;
+    bool enabled = false;
+    Vec3 translation{};
+    std::map<uint32_t, std::vector<float>> constants;
+    std::pair<uint32_t, uint32_t> shaderKey{};
+    float scroll = 0.0f;
+    uint32_t vertices = 0, indices = 0;
+};
+
 class FakeHost final : public IAvGadgetHost {
 public:
     FakeHost() { AvSetGadgetHost(this); }
@@ -164,6 +188,7 @@ public:
         ++loads;
         return hasModel ? &model : nullptr;
     }
+    IAvBandModel* CreateBandModel() override { return &band; }
     IAvGadgetModel* GetPropModel(uint64_t) override { return propLoaded ? &model : nullptr; }
     bool HasPropModel(uint64_t) override { return propLoaded; }
     bool GetAgentPlacement(Agent::IAgent*, AvPlacement* out, Vec3* angles) override {
@@ -194,6 +219,7 @@ public:
     }
 
     FakeModel model;
+    FakeBand band;
     bool hasModel = true;
     bool propLoaded = false;
     bool validMatrix = true;
