@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Map/Collide/CollideApi.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvUtil.h"
@@ -32,6 +33,16 @@ bool IsFiniteVec(const Vec3& v) {
 }
 
 }  // namespace
+
+bool AvCastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
+    ICollideScene* scene = MapCollideScene();
+    CollideRayHit result{};
+    if (!scene || !scene->RayCast(from, to, mask, &result))
+        return false;
+    *hit = result.hitPosition;
+    *normal = result.normal;
+    return true;
+}
 
 const wchar* AvGadgetHitEffectName(uint32_t damageType) {
     return damageType < AV_GADGET_DAMAGE_TYPES ? s_hitNames[damageType] : nullptr;

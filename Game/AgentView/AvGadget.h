@@ -47,6 +47,9 @@ constexpr const wchar* AV_GADGET_SPARKLE_EFFECT = u"Vlm.Common.Effect.Common Gro
 // the client yet: this one stands in for it.
 constexpr uint64_t AV_GADGET_BONE_TURRET = AvBoneToken(0x000005A1, 0x7C1E52D3);
 
+// A ray through the map's collision scene: false without a hit or a map.
+bool AvCastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal);
+
 // The hit effect name of a damage type (null beyond the table).
 const wchar* AvGadgetHitEffectName(uint32_t damageType);
 
@@ -161,9 +164,9 @@ public:
         (void)skill;
         return 0.0f;
     }
+    // The map's collision scene (no hit without a map).
     virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
-        (void)from, (void)to, (void)mask, (void)hit, (void)normal;
-        return false;
+        return AvCastRay(from, to, mask, hit, normal);
     }
     virtual bool PrefFlag(uint32_t flag) {
         (void)flag;
@@ -175,8 +178,8 @@ public:
     }
 };
 
-// The installed gadget host (the built-in one has no world: it loads no
-// model and casts no ray).
+// The installed gadget host (the built-in one loads no model and reads no
+// effect content; its rays go through the map's collision scene).
 IAvGadgetHost* AvGadgetHost();
 void AvSetGadgetHost(IAvGadgetHost* host);
 

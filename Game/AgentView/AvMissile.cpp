@@ -34,6 +34,10 @@ bool IsFound(const Vec3& v) {
 
 }  // namespace
 
+bool IAvMissileHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
+    return AvCastRay(from, to, mask, hit, normal);
+}
+
 IAvMissileHost* AvMissileHost() {
     return s_host;
 }
@@ -55,7 +59,8 @@ CAvMissile::CAvMissile(MissileClient::IMissile* missile) : m_missile(missile) {
         if (const Content::CEffectDef* projectile = s_host->GetSkillEffect(skill, AV_MISSILE_EFFECT_LIST_PROJECTILE))
             AddEffect(projectile);
         else
-            LogPrintf(LOG_ERROR, u"Couldn't find projectile effect for skill '%s'", s_host->GetSkillName(skill));
+            LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Couldn't find projectile effect for skill '%s'",
+                        s_host->GetSkillName(skill));
     } else {
         LogPrintf(LOG_ERROR, u"AgentView: missile %u has no skill.", m_missile->GetKey());
     }
@@ -101,12 +106,16 @@ void CAvMissile::FindLaunchPoint() {
         }
         if (!IsFound(found)) {
             if (itemName)
-                LogPrintf(LOG_ERROR, u"Couldn't find missile launch point '%08x:%08x' on item '%s' for skill '%s'.",
-                          static_cast<uint32_t>(point.bone >> 32), static_cast<uint32_t>(point.bone), itemName, s_host->GetSkillName(skill));
+                LogPrintfAt(LOG_ERROR, __FILE__, __LINE__,
+                            u"Couldn't find missile launch point '%08x:%08x' on item '%s' for skill '%s'.",
+                            static_cast<uint32_t>(point.bone >> 32), static_cast<uint32_t>(point.bone), itemName,
+                            s_host->GetSkillName(skill));
             else
-                LogPrintf(LOG_ERROR,
-                          u"Couldn't launch missile from point '%08x:%08x' for skill '%s'. No model found for launch type %u.",
-                          static_cast<uint32_t>(point.bone >> 32), static_cast<uint32_t>(point.bone), s_host->GetSkillName(skill), point.kind);
+                LogPrintfAt(LOG_ERROR, __FILE__, __LINE__,
+                            u"Couldn't launch missile from point '%08x:%08x' for skill '%s'. "
+                            u"No model found for launch type %u.",
+                            static_cast<uint32_t>(point.bone >> 32), static_cast<uint32_t>(point.bone),
+                            s_host->GetSkillName(skill), point.kind);
             return;
         }
     } else if (source->GetAgentType() == AGENT_TYPE_GADGET && view && view->AsGadget()) {
@@ -121,7 +130,8 @@ void CAvMissile::FindLaunchPoint() {
         }
         found = gadget->GetBonePosition(bone);
         if (!IsFound(found)) {
-            LogPrintf(LOG_ERROR, u"Couldn't find missile launch point for gadget '%u'.", gadget->GetAgentId());
+            LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Couldn't find missile launch point for gadget '%u'.",
+                        gadget->GetAgentId());
             return;
         }
     } else {

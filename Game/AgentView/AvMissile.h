@@ -56,10 +56,8 @@ public:
         (void)agent, (void)slot, (void)bone, (void)position, (void)itemName;
         return false;
     }
-    virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
-        (void)from, (void)to, (void)mask, (void)hit, (void)normal;
-        return false;
-    }
+    // The map's collision scene (no hit without a map).
+    virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal);
     virtual bool IsControlledAgent(Agent::IAgent* agent) {
         (void)agent;
         return false;
@@ -69,8 +67,8 @@ public:
     virtual void DestroyMorpher(NMap::IMapMorpher* morpher) { (void)morpher; }
 };
 
-// The installed missile host (the built-in one has no world: no effect
-// content, no ray, no morpher).
+// The installed missile host (the built-in one reads no effect content and
+// makes no morpher; its rays go through the map's collision scene).
 IAvMissileHost* AvMissileHost();
 void AvSetMissileHost(IAvMissileHost* host);
 // Launch points are looked up only while this switch is on (on at start).
