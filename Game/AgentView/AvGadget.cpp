@@ -465,8 +465,44 @@ void CAvGadget::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* d
     effect->SetHost(host, model, nullptr, 0, true, true);
 }
 
+void CAvGadget::PlaceEffectAsCharacter(EffectClient::IEffect* effect, uint32_t kind, const Vec3& point,
+                                       const Vec3& position) {
+    Vec3 origin{}, facing{};
+    GetPosition(&origin);
+    GetDirection(&facing);
+    const Vec3 up{0.0f, 0.0f, 1.0f};
+    Mat34 transform{};
+    if (kind == AV_ATTACH_AT) {
+        transform = AvEffectTransform(position, facing, up);
+    } else if (kind == AV_ATTACH_AT_TOWARD) {
+        Vec3 direction = facing;
+        if (!AvIsUnset(point)) {
+            direction = Vec3{0.0f, 0.0f, 0.0f};
+            MathNormalizeMin(&direction, Vec3{point.x - origin.x, point.y - origin.y, point.z - origin.z}, 0.01f);
+        }
+        transform = AvEffectTransform(position, direction, up);
+    } else {
+        Vec3 hit{}, normal{};
+        const Vec3 end{origin.x, origin.y, origin.z + AV_GROUND_RAY_LENGTH};
+        if (AvGadgetHost()->CastRay(origin, end, AV_GROUND_RAY_MASK, &hit, &normal)) {
+            Vec3 forward{0.0f, 0.0f, 0.0f};
+            MathNormalizeMin(&forward, MathCross(facing, normal), 1e-6f);
+            transform = AvEffectTransform(position, forward, normal);
+        } else {
+            transform = AvEffectTransform(position, facing, up);
+        }
+    }
+    effect->SetTransform(transform);
+}
+
 void CAvGadget::PlaceEffect(EffectClient::IEffect* effect, uint32_t kind, const Vec3& point, const Vec3& position) {
-    if (!effect || kind != 2)
+    if (!effect)
+        return;
+    if (kind == AV_ATTACH_AT || kind == AV_ATTACH_AT_TOWARD || kind == AV_ATTACH_GROUND) {
+        PlaceEffectAsCharacter(effect, kind, point, position);
+        return;
+    }
+    if (kind != AV_ATTACH_TOWARD)
         return;
     Vec3 aim = point;
     const float dx = point.x - position.x, dy = point.y - position.y, dz = point.z - position.z;

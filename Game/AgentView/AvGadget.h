@@ -289,6 +289,8 @@ protected:
 private:
     void CreateModel();
     void KeepModel();
+    // Kinds 3, 5 and 6, placed as on a character, at the gadget.
+    void PlaceEffectAsCharacter(EffectClient::IEffect* effect, uint32_t kind, const Vec3& point, const Vec3& position);
 
     GadgetClient::IGadget* m_gadget;
     AgentId m_agentId;

@@ -149,6 +149,9 @@ TEST_F(AvGadgetViewTest, AHitPlaysTheSkillsListOrTheDamageTypesPropHitAndDrivesT
     EXPECT_EQ(&source, hit[0]->source);
     EXPECT_TRUE(hit[0]->loop);
     EXPECT_EQ(77u, hit[0]->attachToken);
+    EXPECT_EQ(1, hit[0]->transforms);  // kind 3: at the gadget, along its facing
+    EXPECT_FLOAT_NEAR(200.0f, hit[0]->Position().y);
+    EXPECT_FLOAT_NEAR(1.0f, hit[0]->Forward().x);
     EXPECT_EQ(1u, m_effects.Of(u"Vlm.Common.Effect.Common Prop Fire HitT").size());
     EXPECT_FLOAT_NEAR(0.0f, m_host.model.values[AV_GADGET_HIT_CRITICAL]);
     EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_FLAG1]);
@@ -160,6 +163,17 @@ TEST_F(AvGadgetViewTest, AHitPlaysTheSkillsListOrTheDamageTypesPropHitAndDrivesT
     EXPECT_EQ(before, m_effects.effects.size());
     EXPECT_EQ(2u, m_host.model.triggers.size());
     EXPECT_TRUE(log.Has("damage type 9", LOG_ERROR));
+
+    // Kind 6 stands on the ground the ray finds, facing up from it.
+    m_host.rayHits = true;
+    m_host.lists[AV_GADGET_EFFECT_LIST_HIT] = {{Def(u"Skill Ground"), 6, 2, 1, 0}};
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+    auto ground = m_effects.Of(u"Skill Ground");
+    ASSERT_EQ(1u, ground.size());
+    EXPECT_FLOAT_NEAR(1.0f, ground[0]->Up().z);
+    EXPECT_FALSE(ground[0]->started);  // mode 2: placed only
+    EXPECT_EQ(AV_GROUND_RAY_MASK, m_host.rayMasks.back());
+    m_host.rayHits = false;
 }
 
 TEST_F(AvGadgetViewTest, TheHitNameTableCoversEveryDamageType) {
