@@ -181,10 +181,12 @@ void CContext::Disconnect() {
     CharClient::CContext* characters = CharClientContext();
     characters->ClearSyncProvider(this);
     characters->UnregisterNotify(this);
-    if (m_gadgets)
+    // Only a context still in its slot is told; one that went took its
+    // observers along.
+    if (m_gadgets && m_gadgets == GadgetClientContext())
         m_gadgets->RemoveNotify(this);
     m_gadgets = nullptr;
-    if (m_missileContext)
+    if (m_missileContext && m_missileContext == MissileClientContext())
         m_missileContext->RemoveNotify(this);
     m_missileContext = nullptr;
     DeleteMissileViews();
