@@ -33,6 +33,7 @@
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/WebBrowser/UiWebView.h"
 #include "Game/View/View.h"
 
 #include <array>
@@ -73,6 +74,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[11] = DlgGiftBoxProc;
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
+    procs[2] = &Ui::CWebDialog::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
@@ -632,13 +634,15 @@ void CDialogManager::OpenVendor() {
     CentreMeasured(frame);
 }
 
-void CDialogManager::OpenWebDialog(uint32_t page) {
-    Centre(MakeOrToggle(2, 0xD04, &page));
+void CDialogManager::OpenWebDialog(void* browser) {
+    // The page's create record holds the browser the web dialog adopts.
+    Centre(MakeOrToggle(2, 0xD04, &browser));
 }
 
 void CDialogManager::OpenWebDialogDefault() {
-    static const uint32_t DEFAULT_PAGE[2] = {1, 0};
-    Centre(MakeOrToggle(2, 0x904, DEFAULT_PAGE));
+    // No browser to adopt: the dialog's view makes a new one.
+    static void* const NO_BROWSER = nullptr;
+    Centre(MakeOrToggle(2, 0x904, &NO_BROWSER));
 }
 
 void CDialogManager::OpenTvtObjectiveUpgrade() {
