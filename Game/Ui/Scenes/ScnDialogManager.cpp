@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Commerce/CommerceDialog.h"
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
@@ -31,6 +32,7 @@
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
+#include "Game/Ui/Widgets/TradingPostDialog/TpDialog.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebView.h"
@@ -75,6 +77,8 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[44] = DlgQuestGuestProc;
     procs[13] = DlgGuildInviteProc;
     procs[2] = &Ui::CWebDialog::Proc;
+    procs[DIALOG_COMMERCE] = &Ui::Commerce::CCommerceDialogFrame::Proc;
+    procs[DIALOG_TRADING_POST] = &Ui::TradingPost::CTradingPostDialogFrame::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());

@@ -433,8 +433,9 @@ void CWebView::OnTabUrlSet(uint32_t tab, const wchar* url) {
         return;
     }
     const FrameId grandparent = FrameGetParent(FrameGetParent(ThisFrame()));
+    const int32_t tabId = static_cast<int32_t>(tab);
     if (grandparent)
-        FrameSendMsg(grandparent, PAGE_MSG_TAB, tab, nullptr);
+        FrameSendMsg(grandparent, PAGE_MSG_TAB, &tabId, nullptr);
     WebBrowserLoadUrl(m_wp, WebBrowser::WebToUtf8(url).c_str());
 }
 
@@ -649,6 +650,16 @@ public:
 
 int32_t UiWebPageHostProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return CWebPageHost::Proc(hdr, p1, p2);
+}
+
+int32_t UiWebServiceWindowNativeSize(FrameId page, FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const CtlDialogMargins margins = CtlDialogGetMargins(FrameGetParent(page));
+    *query->nativeSize = {WEB_SERVICE_WINDOW_WIDTH - margins.left - margins.right,
+                          WEB_SERVICE_WINDOW_HEIGHT - margins.top - margins.bottom};
+    return 0;
 }
 
 }  // namespace Ui

@@ -161,4 +161,10 @@ constexpr float WEB_DIALOG_NATIVE_HEIGHT = 600.0f;
 constexpr int32_t WEB_PAGE_HOST_CHILD_VIEW = 1;
 int32_t UiWebPageHostProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
+// The native size of a service window's page (the trading post, the store):
+// 675 x 700 less the margins of its dialog.
+constexpr float WEB_SERVICE_WINDOW_WIDTH = 675.0f;
+constexpr float WEB_SERVICE_WINDOW_HEIGHT = 700.0f;
+int32_t UiWebServiceWindowNativeSize(FrameId page, FrameParam p1);
+
 }  // namespace Ui

@@ -3,11 +3,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCoreStats.h"
-#include "Game/Ui/Controls/CtlTestPref.h"
-#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
-#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
-#include "Game/WebBrowser/WebBrowserTestSupport.h"
-#include "Game/WebBrowser/WebPageFunctions.h"
+#include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,38 +14,25 @@ namespace {
 
 using WebTest::CRecordingBrowser;
 
-constexpr const wchar* SERVICE = u"https://post.example/tp";
-
-class WebViewTest : public DlgTest::CInventoryFixture {
+class WebViewTest : public UiWebTest::CWebFixture {
 protected:
     void SetUp() override {
-        PrefResetForTest();
-        PrefInit();
-        CInventoryFixture::SetUp();
-        WebPageFunctionsInit();
-        WebContextSet(&m_web);
-        WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, SERVICE);
+        CWebFixture::SetUp();
         m_view = FrameCreate(parent, 0x30, 0, &Ui::CWebView::Proc, &m_none);
         FrameSetPlacement(m_view, {0.0f, 0.0f}, {300.0f, 200.0f});
         Frame();
         ASSERT_EQ(1u, m_web.browsers.size());
-        m_browser = m_web.browsers[0].get();
+        m_browser = Browser();
     }
     void TearDown() override {
         if (FrameIsValid(m_view))
             FrameDestroy(m_view);
-        WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, nullptr);
-        WebContextSet(nullptr);
-        CInventoryFixture::TearDown();
-        PrefResetForTest();
+        CWebFixture::TearDown();
     }
     void LoadUrl(const wchar* url) { FrameSendMsg(m_view, Ui::WEB_VIEW_MSG_LOAD_URL, url, nullptr); }
     // The bridge's handler sits between browser and view.
     WebBrowser::IWebBrowserNotify* Handler() const { return m_browser->notify; }
-    void Ready() {
-        Handler()->OnLoadingStarted();
-        Handler()->OnLoadingFinished();
-    }
+    void Ready() { CWebFixture::Ready(m_browser); }
     void Page(const std::string& name, const std::string& params) {
         const std::string text = "<m><name>" + name + "</name><params>" + params + "</params></m>";
         EXPECT_TRUE(Handler()->OnPageMessage(m_browser, text.c_str(), nullptr, nullptr));
@@ -62,8 +45,6 @@ protected:
         m_browser->scripts.clear();
     }
 
-    McTest::CRecordingMaterialCache m_cache;
-    WebTest::CRecordingContext m_web;
     WebBrowser::IWebBrowser* m_none = nullptr;
     FrameId m_view = 0;
     CRecordingBrowser* m_browser = nullptr;
