@@ -10,6 +10,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsDialog.h"
 #include "Game/Ui/Widgets/ArcaneForge/UiArcaneForge.h"
 #include "Game/Ui/Widgets/Commerce/CommerceDialog.h"
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
@@ -79,6 +80,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[13] = DlgGuildInviteProc;
     procs[2] = &Ui::CWebDialog::Proc;
     procs[35] = &Ui::ArcaneForge::CArcaneForge::Proc;
+    procs[1] = &Ui::AccountStorageDialog::CAccountStorageDialogFrame::Proc;
     procs[DIALOG_COMMERCE] = &Ui::Commerce::CCommerceDialogFrame::Proc;
     procs[DIALOG_TRADING_POST] = &Ui::TradingPost::CTradingPostDialogFrame::Proc;
     return procs;

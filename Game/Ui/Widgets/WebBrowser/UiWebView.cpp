@@ -539,7 +539,7 @@ void CWebDialog::Create(const FrameParam* createParam) {
     WebBrowser::IWebBrowser* browser = word ? *word : nullptr;
     FrameCreate(self, CHILD_STYLES, 0, &CWebView::Proc, &browser);
     if (const FrameId dialog = FrameGetParent(self)) {
-        CtlDialogSetMargins(dialog, 0.0f, 10.0f, 0.0f, 0.0f);
+        CtlDialogSetMargins(dialog, 0.0f, 0.0f, 0.0f, 10.0f);
         CtlDialogSetBackgroundBase(dialog, WEB_DIALOG_BACKGROUND);
         CtlDialogSetBackgroundMask(dialog, 0);
         CtlDialogSetBackgroundMask2(dialog, 0);
