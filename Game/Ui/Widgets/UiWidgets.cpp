@@ -14,10 +14,6 @@ int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
     return Empty(hdr, p1, p2);
 }
 
-int32_t ToolTipFixedFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Empty(hdr, p1, p2);
-}
-
 int32_t AnnouncementTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     constexpr uint32_t TIMER_DONE = 1;
     constexpr float RUN_SECONDS = 0.5f + 0.5f + 2.0f + 1.0f;

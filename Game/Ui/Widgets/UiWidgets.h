@@ -22,11 +22,6 @@ int32_t UiHudWidgetUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
     return FrameDefProc(hdr, p1, p2);
 }
 
-// The tooltip dock frame (its dock number as create parameter); control
-// messages 71 hide, 72 show and 73 update its content. Until it is built it
-// is an empty frame.
-int32_t ToolTipFixedFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-
 // The announcement text widget's create record.
 struct AnnouncementTextCreate {
     uint32_t value;
