@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -15,7 +16,9 @@
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Services/File3/FileArchive.h"
 
@@ -365,6 +368,145 @@ void CCollectionHeaderFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
 }
 
 //============================================================================
+// Sidebar
+//============================================================================
+
+namespace {
+
+constexpr uint32_t SIDEBAR_ITEM_STYLES = 0x30;
+constexpr uint32_t SIDEBAR_ITEM_MOUSE = 23;
+constexpr float SIDEBAR_ICON = 32.0f;
+constexpr Vec2 SIDEBAR_ITEM_MIN = {200.0f, 30.0f};
+constexpr uint32_t ART_NO_ICON = 111576;
+
+}  // namespace
+
+CCollectionSidebarItem::CCollectionSidebarItem() {
+    if (CharClient::CCollectionMgr* mgr = CollectionMgr())
+        mgr->RegisterNotify(this);
+}
+
+CCollectionSidebarItem::~CCollectionSidebarItem() {
+    if (CharClient::CCollectionMgr* mgr = CollectionMgr())
+        mgr->UnregisterNotify(this);
+}
+
+void CCollectionSidebarItem::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId self = ThisFrame();
+    const uint32_t id = static_cast<uint32_t>(FrameGetChildCode(self));
+    const Content::CCollectionDef* def = CollectionDef(id);
+    FrameMouseEnable(self, 17);
+    const FrameId highlight = FrameCreate(self, 8, 0, UiEntryHighlightProc, nullptr);
+    FrameSetZOrder(highlight, -1);
+    const FrameId icon = FrameCreate(self, 0xB0, 1, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    if (SimpleImage::CSimpleImageFrame* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon)) {
+        const wchar* file = def ? def->GetFileIcon().str : nullptr;
+        wchar path[FILE_ID_PATH_CHARS];
+        if (file && file[0])
+            image->SetImage(file, {SIDEBAR_ICON, SIDEBAR_ICON});
+        else if (FileMakeIdPath(ART_NO_ICON, path))
+            image->SetImage(path, {SIDEBAR_ICON, SIDEBAR_ICON});
+    }
+    const FrameId name = FrameCreate(self, 0x30, 2, CtlTextProc, nullptr);
+    CtlTextSetStyle(name, 4);
+    uint32_t nameId = 0;
+    if (def)
+        def->GetTextName(&nameId);
+    CtlTextSetText(name, ContentTextToString(nameId));
+    CharClient::CCollectionMgr* mgr = CollectionMgr();
+    Highlight(mgr && mgr->GetCurrentCollection() == id);
+}
+
+void CCollectionSidebarItem::Highlight(bool on) {
+    const uint32_t flag = on ? 1 : 0;
+    FrameSendMsg(FrameGetChild(ThisFrame(), 0), ENTRY_HIGHLIGHT_MSG_SET, &flag, nullptr);
+}
+
+bool CCollectionSidebarItem::IsHighlighted() const {
+    return UiEntryHighlightIsOn(FrameGetChild(ThisFrame(), 0));
+}
+
+void CCollectionSidebarItem::OnCurrentCollectionChanged(uint32_t collectionId) {
+    const FrameId self = ThisFrame();
+    if (!FrameIsMouseOver(self))
+        Highlight(collectionId == static_cast<uint32_t>(FrameGetChildCode(self)));
+}
+
+void CCollectionSidebarItem::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId self = ThisFrame();
+    const uint32_t id = static_cast<uint32_t>(FrameGetChildCode(self));
+    CharClient::CCollectionMgr* mgr = CollectionMgr();
+    switch (msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            if (mgr)
+                mgr->SetCurrentCollection(id);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            // The current collection keeps its highlight under the pointer.
+            if (!mgr || mgr->GetCurrentCollection() != id)
+                Highlight(p1.U32() != 0);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                FrameSetRect(FrameGetChild(self, 0), rec->content);
+                RectF margins = rec->content;
+                FramePlaceInMargins(FrameGetChild(self, 1), 0x86, &margins, nullptr);
+                FramePlaceInMargins(FrameGetChild(self, 2), 0x6, &margins, nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CCollectionSidebarItem::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), 2),
+                                             {query->availableWidth - SIDEBAR_ICON, query->availableHeight});
+    *query->nativeSize = {std::max(SIDEBAR_ITEM_MIN.x, SIDEBAR_ICON + name.x),
+                          std::max(SIDEBAR_ITEM_MIN.y, std::max(SIDEBAR_ICON, name.y))};
+    return 0;
+}
+
+void CCollectionSidebar::Create(const FrameParam* createParam) {
+    (void)createParam;
+    const FrameId list = FrameCreate(ThisFrame(), 0x30, 0, CtlFrameListProc, nullptr);
+    Content::IContext* content = ContentContext();
+    uint32_t iterator = 0;
+    while (const Content::IContentDef* found = content ? content->Iterate(Content::CCollectionDef::TYPE, &iterator) : nullptr) {
+        const auto* def = Content::ContentDefCast<Content::CCollectionDef>(found);
+        if (!def || (def->GetFlags() & 1))
+            continue;
+        const FrameId item = CtlFrameListAddItem(list, SIDEBAR_ITEM_STYLES, static_cast<int32_t>(def->GetDataId()),
+                                                 &CCollectionSidebarItem::Proc, nullptr);
+        FrameMouseEnable(item, SIDEBAR_ITEM_MOUSE);
+    }
+}
+
+CCollectionSidebarItem* CCollectionSidebar::GetItem(uint32_t collectionId) const {
+    const FrameId item = CtlFrameListGetItemFrameId(FrameGetChild(ThisFrame(), 0), static_cast<int32_t>(collectionId));
+    return item ? CCollectionSidebarItem::FromFrameId(item) : nullptr;
+}
+
+void CCollectionSidebar::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (const FrameLayoutRec* rec = msgId == FRAME_MSG_LAYOUT ? p1.As<const FrameLayoutRec>() : nullptr)
+        WidgetFitFirstChild(ThisFrame(), rec);
+}
+
+int32_t CCollectionSidebar::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize =
+            FrameMeasureNativeSize(FrameGetChild(ThisFrame(), 0), {query->availableWidth, query->availableHeight});
+    return 0;
+}
+
+//============================================================================
 // Page
 //============================================================================
 
@@ -374,8 +516,14 @@ void CCollectionPageFrame::Create(const FrameParam* createParam) {
     const FrameId entries = CtlDialogCreate(self, 0x210, COLLECTION_PAGE_CHILD_ENTRIES, 0x15030, CtlViewBaseProc, nullptr);
     CtlDialogSetMargins(entries, 0.0f, 0.0f, -10.0f, 0.0f);
     CtlViewSetPage(CtlDialogGetPageFrame(entries), 0, &CCollectionFrame::Proc, nullptr);
+    const FrameId sidebar = CtlDialogCreate(self, 0x210, COLLECTION_PAGE_CHILD_SIDEBAR, 0, &CCollectionSidebar::Proc, nullptr);
+    CtlDialogSetMargins(sidebar, 0.0f, 0.0f, 0.0f, 0.0f);
     CreateChild<CCollectionHeaderFrame>(self, 0x90, COLLECTION_PAGE_CHILD_HEADER, nullptr,
                                         static_cast<ITFrameNotify*>(this));
+}
+
+CCollectionSidebar* CCollectionPageFrame::GetSidebar() const {
+    return CCollectionSidebar::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(ThisFrame(), COLLECTION_PAGE_CHILD_SIDEBAR)));
 }
 
 CCollectionFrame* CCollectionPageFrame::GetEntries() const {

@@ -144,12 +144,51 @@ private:
     uint32_t m_stored = 0;
 };
 
+class ICollectionSidebar {
+protected:
+    ~ICollectionSidebar() = default;
+};
+class ICollectionSidebarItem {
+protected:
+    ~ICollectionSidebarItem() = default;
+};
+
+// One collection of the sidebar; its child code is the collection id.
+class CCollectionSidebarItem final : public TFrame<CCollectionSidebarItem, ICollectionSidebarItem>,
+                                     public CharClient::ICollectionMgrNotify {
+public:
+    CCollectionSidebarItem();
+    ~CCollectionSidebarItem();
+    CCollectionSidebarItem(const CCollectionSidebarItem&) = delete;
+    CCollectionSidebarItem& operator=(const CCollectionSidebarItem&) = delete;
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void OnCurrentCollectionChanged(uint32_t collectionId) override;
+    bool IsHighlighted() const;
+
+private:
+    void Highlight(bool on);
+};
+
+// Every collection of the content whose flag bit 0 is clear, in the
+// content's order.
+class CCollectionSidebar final : public TFrame<CCollectionSidebar, ICollectionSidebar> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    // The item of the collection, or null.
+    CCollectionSidebarItem* GetItem(uint32_t collectionId) const;
+};
+
 class CCollectionPageFrame final : public TFrame<CCollectionPageFrame, ICollectionPageFrame> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
     CCollectionFrame* GetEntries() const;
+    CCollectionSidebar* GetSidebar() const;
 };
 
 }  // namespace Collection

@@ -28,7 +28,8 @@ public:
     ~CCollections() override { ContentContextSet(nullptr); }
     CCollections(const CCollections&) = delete;
     CCollections& operator=(const CCollections&) = delete;
-    const Content::CCollectionDef* Add(uint32_t dataId, std::vector<const Content::CItemDef*> items) {
+    const Content::CCollectionDef* Add(uint32_t dataId, std::vector<const Content::CItemDef*> items,
+                                       uint32_t flags = 0) {
         auto& entries = m_lists.emplace_back();
         for (uint32_t i = 0; i < items.size(); ++i) {
             Content::CCollectible& entry = m_entries.emplace_back();
@@ -39,6 +40,7 @@ public:
         Content::CCollectionDef& def = m_defs.emplace_back();
         def.m_header.m_contentType = Content::CCollectionDef::TYPE;
         def.m_DataId = dataId;
+        def.m_Flags = flags;
         def.m_Collectible.data = entries.data();
         def.m_Collectible.count = static_cast<uint32_t>(entries.size());
         return &def;
@@ -48,6 +50,11 @@ public:
             if (type == Content::CCollectionDef::TYPE && def.m_DataId == dataId)
                 return &def.m_header;
         return nullptr;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CCollectionDef::TYPE || *iterator >= m_defs.size())
+            return nullptr;
+        return &m_defs[(*iterator)++].m_header;
     }
 
 private:
@@ -149,6 +156,8 @@ protected:
         m_material = m_defs.Material();
         m_weapon = m_defs.Weapon(1);
         m_collection = m_content.Add(7, {m_material, m_weapon, m_material});
+        m_content.Add(8, {m_weapon}, 1);
+        m_content.Add(9, {m_weapon, m_weapon});
         // Entries 0 and 1 stored, entry 2 empty.
         const uint32_t bits = 0x3;
         const uint8_t stored[2] = {200, 2};
@@ -160,6 +169,8 @@ protected:
         ASSERT_NE(nullptr, page);
         m_grid = page->GetEntries();
         ASSERT_NE(nullptr, m_grid);
+        m_sidebar = page->GetSidebar();
+        ASSERT_NE(nullptr, m_sidebar);
     }
 
     CCollections m_content;
@@ -167,7 +178,22 @@ protected:
     const Content::CItemDef* m_weapon = nullptr;
     const Content::CCollectionDef* m_collection = nullptr;
     Ui::Collection::CCollectionFrame* m_grid = nullptr;
+    Ui::Collection::CCollectionSidebar* m_sidebar = nullptr;
 };
+
+TEST_F(CollectionTest, SidebarListsShownCollectionsAndAClickShowsOne) {
+    ASSERT_NE(nullptr, m_sidebar->GetItem(7));
+    EXPECT_EQ(nullptr, m_sidebar->GetItem(8));
+    ASSERT_NE(nullptr, m_sidebar->GetItem(9));
+    EXPECT_TRUE(m_sidebar->GetItem(7)->IsHighlighted());
+    // Hovering the current collection keeps its highlight.
+    Send(m_sidebar->GetItem(7)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_TRUE(m_sidebar->GetItem(7)->IsHighlighted());
+    Mouse(m_sidebar->GetItem(9)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    EXPECT_EQ(9u, m_player->GetCollectionMgr()->GetCurrentCollection());
+    EXPECT_EQ(2u, m_grid->GetCollectionDef()->GetCollectibleCount());
+    EXPECT_FALSE(m_sidebar->GetItem(7)->IsHighlighted());
+}
 
 TEST_F(CollectionTest, ThreeEntriesLayOutFiveColumnsWide) {
     EXPECT_EQ(5u, Ui::Collection::CollectionGridColumns(1000.0f, 54.0f, 3));
