@@ -16,6 +16,10 @@
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+#include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -53,6 +57,35 @@ const Content::CCollectible* Entry(const Content::CCollectionDef* def, uint32_t 
     }
     return nullptr;
 }
+
+constexpr uint32_t ART_HIGHLIGHT = 157296;
+constexpr uint32_t ART_HOVER_STACK = 157299;
+constexpr uint32_t ART_HOVER = 157298;
+constexpr uint32_t OVERLAY_SHADER = 35;
+constexpr float DRAG_DISTANCE_SQ = 10.0f;
+constexpr float DRAG_SIZE = 50.0f;
+constexpr int32_t CHILD_TOOLTIP = 4;
+constexpr uint32_t TOOLTIP_FLAGS_EMPTY = 10;
+
+uint32_t Quantity(const ItemClient::IItem* item) {
+    const ItemClient::IItemStackable* stack = item->GetItemStackable();
+    return stack ? stack->GetQuantity() : 1;
+}
+
+// A bag item as the collections see it.
+class CCollectionItem final : public CharClient::ICollectionItem {
+public:
+    explicit CCollectionItem(const ItemClient::IItem* item) : m_item(item) {}
+    const Content::IContentDef* GetItemDef() const override {
+        const Content::CItemDef* def = m_item->GetDef();
+        return def ? &def->m_header : nullptr;
+    }
+    uint32_t GetItemId() const override { return m_item->GetId(); }
+    const CharClient::ICollectionItem* GetMinipetInSlot(uint32_t) const override { return nullptr; }
+
+private:
+    const ItemClient::IItem* m_item;
+};
 
 void SetIcon(FrameId image, const Content::CItemDef* def) {
     SimpleImage::CSimpleImageFrame* object = SimpleImage::CSimpleImageFrame::FromFrameId(image);
@@ -117,7 +150,30 @@ void CCollectionSlotFrame::Refresh() {
     FrameShow(count, m_quantity > 1);
     if (m_quantity > 1)
         CtlTextSetText(count, TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, m_quantity)}));
+    if (SimpleImage::CSimpleImageFrame* overlay =
+            SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(self, COLLECTION_SLOT_CHILD_OVERLAY))) {
+        const uint32_t art = m_highlight             ? ART_HIGHLIGHT
+                             : FrameIsMouseOver(self) ? (m_quantity > 1 ? ART_HOVER_STACK : ART_HOVER)
+                                                      : 0;
+        wchar path[FILE_ID_PATH_CHARS];
+        overlay->SetShader(OVERLAY_SHADER);
+        if (art && FileMakeIdPath(art, path))
+            overlay->SetImage(path, {CELL_ART, CELL_ART}, CELL_INNER);
+        else
+            overlay->SetFileName(nullptr);
+    }
     FrameInvalidateLayout(self);
+}
+
+void CCollectionSlotFrame::StartDrag() {
+    const Content::CCollectible* entry = Entry(m_collectionDef, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())));
+    if (!entry || !m_quantity)
+        return;
+    const FrameId frame = FrameDragFrameCreate(0, &SimpleImage::CSimpleImageFrame::Proc, nullptr,
+                                               {DRAG_SIZE, DRAG_SIZE}, {DRAG_SIZE / 2.0f, DRAG_SIZE / 2.0f});
+    SetIcon(frame, m_itemDef);
+    const Inventory::MouseOpCollectionItem op = {m_collectionDef, entry, 1};
+    FrameDragStart(ThisFrame(), 0, 0, Inventory::MOUSE_OP_CODE_COLLECTION_ITEM, &op, sizeof(op));
 }
 
 void CCollectionSlotFrame::SetHighlight(bool flag) {
@@ -176,6 +232,27 @@ void CCollectionSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0)
                 m_state &= ~1u;
             break;
+        case FRAME_MSG_MOUSE_MOVE:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && (m_state & 1)) {
+                const float dx = msg->x - m_press.x, dy = msg->y - m_press.y;
+                if (dx * dx + dy * dy >= DRAG_DISTANCE_SQ) {
+                    m_state &= ~1u;
+                    StartDrag();
+                }
+            }
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (p1.U32() && m_itemDef) {
+                if (const FrameId old = FrameGetChild(self, CHILD_TOOLTIP))
+                    FrameDestroy(old);
+                ItemToolTipCreateParams params;
+                params.itemDef = m_itemDef;
+                params.count = 1;
+                params.flags = m_quantity ? 0 : TOOLTIP_FLAGS_EMPTY;
+                CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, &ToolTip::CItemToolTipFrame::Proc, &params);
+            }
+            Refresh();
+            break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                 FrameSetPlacement(FrameGetChild(self, COLLECTION_SLOT_CHILD_ICON), {2.0f, 2.0f},
@@ -212,8 +289,28 @@ CCollectionFrame::~CCollectionFrame() {
         mgr->UnregisterNotify(this);
 }
 
+int32_t CCollectionFrame::DragEntry(uint32_t type, const void* data, bool* accepts) const {
+    *accepts = false;
+    const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(data);
+    if (type != Inventory::MOUSE_OP_CODE_MOVE_ITEM || !op || !op->item || !m_collectionDef)
+        return -1;
+    const Content::CItemDef* def = op->item->GetDef();
+    for (uint32_t i = 0; def && i < m_collectionDef->GetCollectibleCount(); ++i) {
+        const Content::CCollectible* entry = m_collectionDef->GetCollectible(i);
+        if (!entry || entry->GetSlotIndex() < 0 || entry->GetItem() != &def->m_header)
+            continue;
+        const CharClient::CCollectionMgr* mgr = CollectionMgr();
+        const CCollectionItem item(op->item);
+        *accepts = mgr && mgr->CanDeposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry->GetSlotIndex()),
+                                          &item, Quantity(op->item));
+        return entry->GetSlotIndex();
+    }
+    return -1;
+}
+
 void CCollectionFrame::Create(const FrameParam* createParam) {
     (void)createParam;
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_DRAG_STATE);
     CharClient::CCollectionMgr* mgr = CollectionMgr();
     Show(mgr ? mgr->GetCurrentCollection() : 0);
 }
@@ -245,6 +342,34 @@ void CCollectionFrame::Show(uint32_t collectionId) {
 
 void CCollectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    bool accepts = false;
+    if (msgId == FRAME_MSG_DRAG_STATE) {
+        if (const FrameDragStateMsg* msg = p1.As<const FrameDragStateMsg>()) {
+            const int32_t entry = DragEntry(msg->type, msg->data, &accepts);
+            if (CCollectionSlotFrame* slot = entry >= 0 ? GetSlot(static_cast<uint32_t>(entry)) : nullptr)
+                slot->SetHighlight(msg->running && accepts);
+        }
+        return;
+    }
+    if (msgId == FRAME_MSG_DRAG_QUERY) {
+        if (const FrameDragMsg* msg = p1.As<const FrameDragMsg>(); msg && msg->acceptOut)
+            if (DragEntry(msg->type, msg->data, &accepts) >= 0 && accepts)
+                *msg->acceptOut = Inventory::MOUSE_OP_EFFECT_MOVE;
+        return;
+    }
+    if (msgId == FRAME_MSG_DROP) {
+        const FrameDragMsg* msg = p1.As<const FrameDragMsg>();
+        if (!msg || msg->accept != Inventory::MOUSE_OP_EFFECT_MOVE)
+            return;
+        const int32_t entry = DragEntry(msg->type, msg->data, &accepts);
+        const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(msg->data);
+        if (entry >= 0 && accepts)
+            if (CharClient::CCollectionMgr* mgr = CollectionMgr()) {
+                const CCollectionItem item(op->item);
+                mgr->Deposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry), &item, Quantity(op->item));
+            }
+        return;
+    }
     const FrameLayoutRec* rec = msgId == FRAME_MSG_LAYOUT ? p1.As<const FrameLayoutRec>() : nullptr;
     if (!rec || !m_collectionDef)
         return;

@@ -80,8 +80,10 @@ public:
     // Withdraws into a free bag slot: the stored quantity up to 255 for
     // stackables, else 1. False when nothing was asked.
     bool Withdraw();
+    bool IsHighlighted() const { return m_highlight; }
 
 private:
+    void StartDrag();
     void Refresh();
     uint32_t WithdrawQuantity() const;
 
@@ -107,6 +109,9 @@ public:
 
     void OnCurrentCollectionChanged(uint32_t collectionId) override { Show(collectionId); }
     const Content::CCollectionDef* GetCollectionDef() const { return m_collectionDef; }
+    // The entry a dragged item belongs to, or -1; *accepts tells whether the
+    // collection takes it.
+    int32_t DragEntry(uint32_t type, const void* data, bool* accepts) const;
     CCollectionSlotFrame* GetSlot(uint32_t collectibleId) const;
 
 private:

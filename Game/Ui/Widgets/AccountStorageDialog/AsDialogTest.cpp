@@ -9,6 +9,8 @@
 #include "Game/Ui/Widgets/AccountStorageDialog/AsBank.h"
 #include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Engine/Frame/FrInput.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,36 @@ TEST_F(CollectionTest, DoubleClickWithdrawsTheStackOrOneItem) {
     EXPECT_EQ(200, m_host.sent[0].back());
     EXPECT_EQ(1, m_host.sent[1].back());
     EXPECT_EQ(0u, m_grid->GetSlot(2)->GetQuantity());
+}
+
+TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
+    CharTest::CFakeItem* stack = NewItem(40, m_material);
+    stack->stackable = true;
+    stack->quantity = 10;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(stack, 3, 0));
+    Ui::Inventory::MouseOpMoveItem op = {0, stack, 10};
+    FrameDragStateMsg running = {1, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_STATE, &running);
+    EXPECT_TRUE(m_grid->GetSlot(0)->IsHighlighted());
+    EXPECT_FALSE(m_grid->GetSlot(1)->IsHighlighted());
+    int32_t effect = 0;
+    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, effect);
+    m_host.sent.clear();
+    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, effect, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
+    EXPECT_EQ(1u, m_host.sent.size());
+    FrameDragStateMsg ended = {0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_STATE, &ended);
+    EXPECT_FALSE(m_grid->GetSlot(0)->IsHighlighted());
+    // An item no entry holds is refused.
+    CharTest::CFakeItem* other = NewItem(41, m_defs.Bag(4));
+    Ui::Inventory::MouseOpMoveItem stranger = {0, other, 1};
+    effect = 0;
+    FrameDragMsg refused = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &stranger, 0, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &refused);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, effect);
 }
 
 }  // namespace
