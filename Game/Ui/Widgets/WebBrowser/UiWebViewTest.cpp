@@ -3,10 +3,13 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,50 @@ TEST_F(WebViewTest, AdoptedBrowserAnswersToTheView) {
     EXPECT_TRUE(opened->scripts.empty());
     FrameDestroy(view);
     EXPECT_EQ(nullptr, opened->notify);
+}
+
+class WebDialogTest : public UiWebTest::CWebFixture {};
+
+// A window a page opened: it adopts the browser, keeps its minimum size
+// and goes when the event module does.
+TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWithTheEventModule) {
+    EventTest::CContext events;
+    auto opened = std::make_unique<CRecordingBrowser>();
+    WebBrowser::IWebBrowser* word = opened.get();
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, &Ui::CWebDialog::Proc, &word);
+    m_page = CtlDialogGetPageFrame(m_dialog);
+    EXPECT_NE(nullptr, dynamic_cast<Ui::CWebView*>(opened->notify));
+    float size[2] = {100.0f, 500.0f};
+    FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_SIZE_ADJUST, size, nullptr);
+    EXPECT_NEAR(400.0f, size[0], 0.01f);
+    EXPECT_NEAR(500.0f, size[1], 0.01f);
+    ASSERT_EQ(1u, events.listeners.size());
+    for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
+        listener->OnEventModuleDestroyed();
+    // The dialog wipes itself out, then goes.
+    for (int i = 0; i < 200 && FrameIsValid(m_page); ++i)
+        Frame();
+    EXPECT_FALSE(FrameIsValid(m_page));
+    if (FrameIsValid(m_dialog))
+        FrameDestroy(m_dialog);
+    EXPECT_TRUE(events.listeners.empty());
+    EXPECT_EQ(nullptr, opened->notify);
+    m_dialog = 0;
+}
+
+TEST_F(WebDialogTest, PageHostKeepsItsSizeInsideItsLimits) {
+    const FrameId host = FrameCreate(parent, 0x30, 7, Ui::UiWebPageHostProc, nullptr);
+    struct Case {
+        float w, h, wantW, wantH;
+    };
+    for (const Case& c : {Case{100, 100, 200, 300}, Case{900, 900, 700, 600}, Case{500, 400, 500, 400}}) {
+        float out[2] = {0, 0};
+        FrameSizeQueryMsg query = {c.w, c.h, out};
+        Send(host, FRAME_MSG_SIZE_QUERY, &query);
+        EXPECT_NEAR(c.wantW, out[0], 0.01f) << c.w;
+        EXPECT_NEAR(c.wantH, out[1], 0.01f) << c.h;
+    }
+    FrameDestroy(host);
 }
 
 }  // namespace
