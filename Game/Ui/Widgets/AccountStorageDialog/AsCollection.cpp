@@ -21,6 +21,7 @@
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
@@ -64,7 +65,10 @@ constexpr uint32_t ART_HOVER = 157298;
 constexpr uint32_t OVERLAY_SHADER = 35;
 constexpr float DRAG_DISTANCE_SQ = 10.0f;
 constexpr float DRAG_SIZE = 50.0f;
+constexpr int32_t CHILD_MENU = 3;
 constexpr int32_t CHILD_TOOLTIP = 4;
+constexpr int32_t MENU_WITHDRAW = 0;
+constexpr uint32_t TEXT_WITHDRAW = 120423;
 constexpr uint32_t TOOLTIP_FLAGS_EMPTY = 10;
 
 uint32_t Quantity(const ItemClient::IItem* item) {
@@ -192,6 +196,26 @@ void CCollectionSlotFrame::OnQuantityChanged(const Content::IContentDef* collect
     Refresh();
 }
 
+namespace {
+
+// A free slot of the controlled character's bags.
+bool FreeBagSlot(uint32_t* slot) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::ICharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    CharClient::IInventory* inventory = character ? character->GetInventory() : nullptr;
+    return inventory && inventory->FindFreeInventorySlot(slot);
+}
+
+}  // namespace
+
+bool CCollectionSlotFrame::CanWithdraw() const {
+    const CharClient::CCollectionMgr* mgr = CollectionMgr();
+    uint32_t slot = 0;
+    return mgr && m_collectionDef && m_quantity && FreeBagSlot(&slot) &&
+           mgr->CanWithdraw(&m_collectionDef->m_header, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())),
+                            WithdrawQuantity(), ConstItem::LOCATION_INVENTORY, slot);
+}
+
 uint32_t CCollectionSlotFrame::WithdrawQuantity() const {
     if (m_itemDef && ConstItem::ItemIsStackable(m_itemDef))
         return std::min(m_quantity, COLLECTION_STACK_MAX);
@@ -199,12 +223,9 @@ uint32_t CCollectionSlotFrame::WithdrawQuantity() const {
 }
 
 bool CCollectionSlotFrame::Withdraw() {
-    CharClient::CContext* chars = CharClientContext();
-    CharClient::ICharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
-    CharClient::IInventory* inventory = character ? character->GetInventory() : nullptr;
     CharClient::CCollectionMgr* mgr = CollectionMgr();
     uint32_t slot = 0;
-    if (!inventory || !mgr || !m_collectionDef || !m_quantity || !inventory->FindFreeInventorySlot(&slot))
+    if (!mgr || !m_collectionDef || !m_quantity || !FreeBagSlot(&slot))
         return false;
     return mgr->Withdraw(&m_collectionDef->m_header, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())),
                          WithdrawQuantity(), ConstItem::LOCATION_INVENTORY, slot);
@@ -218,8 +239,23 @@ void CCollectionSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
                 WidgetDrawFileArt(self, ART_CELL, CELL_ART, CELL_INNER, rec->content, 0);
             break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == CHILD_MENU && rec->notifyId == CONTEXT_MENU_NOTIFY_CHOSEN &&
+                rec->value == MENU_WITHDRAW)
+                Withdraw();
+            break;
         case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 1 && CanWithdraw()) {
+                if (const FrameId old = FrameGetChild(self, CHILD_MENU))
+                    FrameDestroy(old);
+                const FrameId menu = ContextMenuCreate(self, CHILD_MENU);
+                ContextMenuAddEntry(menu, MENU_WITHDRAW, TextEncodeId(TEXT_WITHDRAW), 0);
+                ContextMenuPlaceAt(menu, {msg->x, msg->y});
+            }
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0) {
+                if (const FrameId menu = FrameGetChild(self, CHILD_MENU))
+                    FrameDestroy(menu);
                 if (msg->doubleClick) {
                     Withdraw();
                 } else {

@@ -80,6 +80,8 @@ public:
     // Withdraws into a free bag slot: the stored quantity up to 255 for
     // stackables, else 1. False when nothing was asked.
     bool Withdraw();
+    // Whether a withdrawal would be taken now.
+    bool CanWithdraw() const;
     bool IsHighlighted() const { return m_highlight; }
 
 private:

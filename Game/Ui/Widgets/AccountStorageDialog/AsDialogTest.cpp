@@ -218,6 +218,20 @@ TEST_F(CollectionTest, DoubleClickWithdrawsTheStackOrOneItem) {
     EXPECT_EQ(0u, m_grid->GetSlot(2)->GetQuantity());
 }
 
+TEST_F(CollectionTest, ContextMenuWithdrawsAndAnEmptyEntryOffersNone) {
+    const FrameId cell = m_grid->GetSlot(0)->ThisFrame();
+    Mouse(cell, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10.0f, 10.0f);
+    const FrameId menu = FrameGetChild(cell, 3);
+    ASSERT_NE(0u, menu);
+    m_host.sent.clear();
+    FrameNotifyParent(menu, 3, 0, nullptr);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(200, m_host.sent[0].back());
+    const FrameId empty = m_grid->GetSlot(2)->ThisFrame();
+    Mouse(empty, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10.0f, 10.0f);
+    EXPECT_EQ(0u, FrameGetChild(empty, 3));
+}
+
 TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
     CharTest::CFakeItem* stack = NewItem(40, m_material);
     stack->stackable = true;
