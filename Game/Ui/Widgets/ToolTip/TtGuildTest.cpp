@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/ToolTip/TtGuild.h"
+#include "Game/Ui/Widgets/ToolTip/TtMarker.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Text/Text.h"
@@ -66,6 +67,19 @@ TEST_F(GuildTipTest, BuildsTheCrestNameAndFourFactsOrNothingWithoutAGuild) {
     const FrameId empty = FrameCreate(parent, 0x30, 0, TtGuildProc, &none);
     EXPECT_EQ(0u, FrameGetChild(empty, GUILD_TIP_CHILD_NAME));
     EXPECT_TRUE(m_log.Has("m_guild"));
+    FrameDestroy(empty);
+}
+
+TEST_F(GuildTipTest, MarkerTipShowsItsTextAndNothingWithoutOne) {
+    const Ui::ToolTip::TtMarkerParam param = {TextEncodeId(46814), nullptr};
+    const FrameId tip = FrameCreate(parent, 0x30, 0, Ui::ToolTip::TtMarkerProc, &param);
+    EXPECT_NE(0u, FrameGetChild(tip, 0));
+    EXPECT_EQ(0u, FrameGetChild(tip, 1));
+    FrameDestroy(tip);
+    const Ui::ToolTip::TtMarkerParam none = {nullptr, nullptr};
+    const FrameId empty = FrameCreate(parent, 0x30, 0, Ui::ToolTip::TtMarkerProc, &none);
+    EXPECT_EQ(0u, FrameGetChild(empty, 0));
+    EXPECT_TRUE(m_log.Has("createParams.codedText"));
     FrameDestroy(empty);
 }
 
