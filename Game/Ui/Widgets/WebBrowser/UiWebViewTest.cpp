@@ -77,6 +77,28 @@ TEST_F(WebViewTest, RegisteredCoinFunctionHearsCoinsUntilThePageLoadsAgain) {
     EXPECT_TRUE(m_browser->scripts.empty());
 }
 
+TEST_F(WebViewTest, InventoryFunctionHearsTheItemsAsJson) {
+    GiveBags({20});
+    Ready();
+    LoadUrl(u"https://post.example/tp/list");
+    Page("RegisterInventoryNotify", "<inventoryNotify>page.onInventory</inventoryNotify>");
+    m_browser->scripts.clear();
+    CharTest::CFakeItem* ore = NewItem(77, m_defs.Material());
+    ore->stackable = true;
+    ore->quantity = 12;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(ore, 2, 0));
+    ASSERT_FALSE(m_browser->scripts.empty());
+    // The bag itself sits in a bag slot, not among the items.
+    EXPECT_EQ(u"page.onInventory && page.onInventory({\"inventoryItems\":["
+              u"{\"itemId\":77,\"dataId\":0,\"uses\":1,\"count\":12}]})",
+              m_browser->scripts.back());
+}
+
+TEST_F(WebViewTest, PageErrorTextIsReadAsUtf8) {
+    Handler()->OnShowText("renderer instance has crashed \xC3\xA9");
+    EXPECT_NE(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_ERROR));
+}
+
 TEST_F(WebViewTest, PageOutsideTheServicesRegistersNothing) {
     Ready();
     LoadUrl(u"https://post.example.evil/tp");
