@@ -643,8 +643,11 @@ void CDialogManager::OpenVendor() {
 }
 
 void CDialogManager::OpenWebDialog(void* browser) {
-    // The page's create record holds the browser the web dialog adopts.
-    Centre(MakeOrToggle(2, 0xD04, &browser));
+    // The page's create record holds the browser the web dialog adopts. A
+    // window already open goes with its browser; toggling it shut would
+    // leave the new browser without an owner.
+    DestroyOld(2);
+    Centre(Make(2, 0xD04, &browser));
 }
 
 void CDialogManager::OpenWebDialogDefault() {

@@ -11,6 +11,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/WebBrowser/WebBrowserTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,26 @@ TEST_F(ScnDialogManagerTest, TheBossChoiceOpensItsBuiltPage) {
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(17));
     FrameDestroy(Dialog(17));
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(17));
+}
+
+}  // namespace
+
+namespace {
+
+// A second window a page opens takes the place of the first, whose browser
+// goes with it; the new browser answers to the new window.
+TEST_F(ScnDialogManagerTest, ANewPageWindowReplacesTheOpenOne) {
+    WebTest::CRecordingBrowser first;
+    WebTest::CRecordingBrowser second;
+    m_dialogs->OpenWebDialog(&first);
+    ASSERT_NE(0u, Dialog(2));
+    EXPECT_NE(nullptr, first.notify);
+    m_dialogs->OpenWebDialog(&second);
+    ASSERT_NE(0u, Dialog(2));
+    EXPECT_EQ(nullptr, first.notify);
+    EXPECT_NE(nullptr, second.notify);
+    FrameDestroy(Dialog(2));
+    EXPECT_EQ(nullptr, second.notify);
 }
 
 }  // namespace
