@@ -1,5 +1,6 @@
 #pragma once
-// Widgets not built yet: each is an empty frame or page until it is.
+// The dialog pages not built yet (each an empty page until it is), and the
+// reward window's create record.
 
 #include "Engine/Frame/Frame.h"
 
@@ -9,11 +10,6 @@ template <uint32_t DIALOG>
 int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
-
-// The tooltip dock frame (its dock number as create parameter); control
-// messages 71 hide, 72 show and 73 update its content. Until it is built it
-// is an empty frame.
-int32_t ToolTipFixedFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 namespace CharClient {
 class CQuest;
