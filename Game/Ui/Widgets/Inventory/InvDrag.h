@@ -38,6 +38,13 @@ struct MouseOpApplyItem {
     ItemClient::IItem* item;
 };
 
+// A collection entry dragged out of the account's collections.
+struct MouseOpCollectionItem {
+    const void* collectionDef;
+    const void* collectible;
+    uintptr_t quantity;
+};
+
 struct MouseOpMoveItem {
     uintptr_t flags;
     ItemClient::IItem* item;
@@ -57,6 +64,15 @@ struct MouseOpGuildBankItem {
     const Content::CItemDef* itemDef;
     uint32_t bagSlotIndex;
     uint32_t itemSlotIndex;
+};
+
+// The drag record of an ingredient: bit 0 of flags from a crafting material
+// slot, bit 1 set by a target that keeps a reference (a material or forge
+// slot), so that the source keeps its item; swapItem the target's item.
+struct MouseOpDragIngredient {
+    uintptr_t flags;
+    ItemClient::IItem* item;
+    ItemClient::IItem* swapItem;
 };
 
 struct MouseOpMini {
