@@ -67,7 +67,7 @@ public:
     ~CPanelForm() override {
         ReleaseCanvases();
         if (m_canvasPanel)
-            PanelClose(m_canvasPanel);
+            m_canvasPanel->Release();
         if (m_ownPanel)
             m_ownPanel->Release();
     }
@@ -210,13 +210,17 @@ public:
         m_bindings.push_back({});
         const uint32_t width = m_ownPanel && m_ownPanel->GetWidth() ? m_ownPanel->GetWidth() : 400;
         if (!m_canvasPanel)
-            m_canvasPanel = PanelCreate(m_name.c_str(), width, 0);
+            m_canvasPanel = PanelCreate(m_name.c_str(), width, 0, nullptr, nullptr, PANEL_FLAG_FRAMELESS,
+                                        static_cast<::CWindow*>(nullptr));
         // Canvases stack downwards in the form's own panel.
-        NPanel::CWindow* root = PanelGetWindow(m_canvasPanel);
-        const int32_t top = root->GetSize().cy;
-        root->SetSize(NPanel::Size{static_cast<int32_t>(width), top + static_cast<int32_t>(height)});
-        IPanelCanvas* canvas = PanelAddCanvas(m_canvasPanel, "canvas", nullptr, notify);
+        char name[32];
+        StrPrintf(name, sizeof(name), "canvas%u", static_cast<uint32_t>(m_canvases.size()));
+        IPanelCanvas* canvas = PanelAddCanvas(m_canvasPanel, name, nullptr, notify);
         auto* control = static_cast<Canvas::CCanvas*>(canvas);
+        NPanel::CControl* root = control->GetParent();
+        const int32_t top = m_canvasHeight;
+        m_canvasHeight += static_cast<int32_t>(height);
+        root->SetSize(NPanel::Size{static_cast<int32_t>(width), m_canvasHeight});
         control->SetPlacement(0, static_cast<uint32_t>(top), NPanel::PLACE(NPanel::PLACE_FAR, 0),
                               static_cast<uint32_t>(top) + height);
         root->Layout();
@@ -336,7 +340,8 @@ private:
     }
 
     std::vector<IPanelCanvas*> m_canvases;
-    Panel* m_canvasPanel = nullptr;
+    CRefObject* m_canvasPanel = nullptr;
+    int32_t m_canvasHeight = 0;
     std::u16string m_settingsKey;
     std::vector<DialogRecord> m_dialogs;
     std::u16string m_fileAnswer;
@@ -350,11 +355,19 @@ private:
 
 }  // namespace
 
-IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
-                        uint32_t, IToolPanel*) {
+namespace {
+
+IToolPanel* ToolPanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user) {
     IToolPanel* panel = MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CToolPanel)(title, width, height, callback, user);
     panel->AddRef();
     return panel;
+}
+
+}  // namespace
+
+IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
+                        uint32_t, IToolPanel*) {
+    return ToolPanelCreate(title, width, height, callback, user);
 }
 
 bool PanelProcessMessages(IToolPanel*, bool) {
@@ -366,7 +379,7 @@ IPanelForm* PnFormCreate(const wchar* title, uint32_t parentWindow) {
 }
 
 IPanelForm* PnFormCreateNotify(const wchar* title, uint32_t, PanelCallback callback, void* user) {
-    IToolPanel* panel = PanelCreate(title, 0, 0, callback, user, 0, nullptr);
+    IToolPanel* panel = ToolPanelCreate(title, 0, 0, callback, user);
     return MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CPanelForm)(title, panel);
 }
 
