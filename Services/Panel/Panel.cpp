@@ -68,9 +68,20 @@ public:
     }
     bool OnClose() override {
         int allow = 1;
-        if (m_callback)
+        if (m_callback) {
+            // The owner may release its handle in the callback: the panel
+            // lives until the message is done.
+            AddRef();
+            m_releaseAfterMessage = true;
             m_callback(m_user, PANEL_EVENT_CLOSE, &allow);
+        }
         return allow != 0;
+    }
+    void OnMessageDone() override {
+        if (!m_releaseAfterMessage)
+            return;
+        m_releaseAfterMessage = false;
+        Release();
     }
     void OnWindowMoved() override {
         if (m_callback)
@@ -131,6 +142,7 @@ private:
     void* m_user;
     THash<CControl> m_controls;
     uint32_t m_panelFlags = 0;
+    bool m_releaseAfterMessage = false;
     wchar m_prefsPath[PANEL_PATH_CHARS] = {};
 };
 

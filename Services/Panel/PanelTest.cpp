@@ -204,6 +204,27 @@ TEST_F(PanelTest, CloseEventDecidesAndUnhandledKeysReachTheCallback) {
     panel->Release();
 }
 
+TEST_F(PanelTest, OwnerMayReleaseThePanelFromItsCloseEvent) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    struct Owner {
+        CRefObject* panel = nullptr;
+        static void Callback(void* user, uint32_t event, void*) {
+            Owner* self = static_cast<Owner*>(user);
+            if (event == PANEL_EVENT_CLOSE && self->panel) {
+                self->panel->Release();
+                self->panel = nullptr;
+            }
+        }
+    } owner;
+    owner.panel = Create(Owner::Callback, &owner);
+    PanelLoadPrefs(owner.panel, u"Released");
+    PanelClose(owner.panel);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return owner.panel == nullptr; }));
+    // Gone after the message: its preferences were written.
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return !TestSupport::ReadFileText(Folder() + "/Released").empty(); }));
+}
+
 TEST_F(PanelTest, NewWindowIsCentredAndATallOneStartsAtTheTop) {
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";

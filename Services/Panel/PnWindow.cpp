@@ -15,7 +15,13 @@ public:
     CPanelNativeWindow(NPanel::CWindow* owner, const char* title, int32_t x, int32_t y, uint32_t width,
                        uint32_t height, uint32_t flags)
         : ::CWindow(title, x, y, width, height, flags), m_owner(owner) {}
-    bool OnMessage(const WindowMsg& msg) override { return m_owner->HandleMessage(msg); }
+    bool OnMessage(const WindowMsg& msg) override {
+        // The message may destroy this native window, and the hook the owner.
+        NPanel::CWindow* owner = m_owner;
+        const bool answered = owner->HandleMessage(msg);
+        owner->OnMessageDone();
+        return answered;
+    }
 
 private:
     NPanel::CWindow* m_owner;

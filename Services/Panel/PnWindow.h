@@ -72,6 +72,9 @@ public:
     Point PlaceInWorkArea(Point point, Size size);
     // The message procedure: true when the message was answered.
     bool HandleMessage(const WindowMsg& msg);
+    // After a message of the native window was handled; the window may
+    // delete itself here.
+    virtual void OnMessageDone() {}
     // The caret as controls set it (for tests and the edit controls).
     bool HasCaret() const { return m_caretShown; }
     Point GetCaretPos() const { return m_caretPos; }
