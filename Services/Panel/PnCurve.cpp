@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Services/Panel/Panel.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnPopup.h"
 #include "Services/Panel/PnTimer.h"
@@ -682,7 +683,12 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
         NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT});
     popup->SetCloseCallback(OnPopupClose, this);
     m_popup = popup;
-    m_editor = PanelCurveCreate(popup, "CurvePopup", NotifyThunk, this, EvalThunk);
+    // The editor lives in the popup window itself.
+    m_editor = new CCurve(NotifyThunk, this, EvalThunk);
+    m_editor->SetName("CurvePopup");
+    popup->AddChild(m_editor);
+    popup->InvalidateLayout();
+    m_editor->AddRef();
     CurveRaiseKeyIds(m_keys);
     m_editor->SetKeys(m_keys);
     m_editor->SetXRange(0, 1);
@@ -737,14 +743,11 @@ void CCurvePreview::Paint(NPanel::IPainter* painter) {
 using Curve::CCurve;
 using Curve::CCurvePreview;
 
-CCurve* PanelCurveCreate(NPanel::CControl* parent, const char* name, CurveNotifyFn notify, void* user,
-                         CurveEvalFn eval) {
+CCurve* PanelCurveCreate(CRefObject* panel, const char* parentName, const char* name, CurveNotifyFn notify,
+                         void* user, CurveEvalFn eval) {
     CCurve* curve = new CCurve(notify, user, eval);
-    curve->SetName(name ? name : "");
-    if (parent) {
-        parent->AddChild(curve);
-        parent->InvalidateLayout();
-    }
+    PanelAddControl(panel, name, parentName, curve);
+    curve->GetParent()->InvalidateLayout();
     curve->AddRef();
     return curve;
 }
@@ -856,14 +859,12 @@ void CurveApplyNotify(CCurve* curve, TFArray<CurveKey>* keys, uint32_t maximum, 
     std::sort(keys->begin(), keys->end(), [](const CurveKey& a, const CurveKey& b) { return a.x < b.x; });
 }
 
-CCurvePreview* PanelCurvePreviewCreate(NPanel::CControl* parent, const char* name, const wchar* title, uintptr_t data,
-                                       CurveEvalFn eval, CurveNotifyFn notify, void* user, TFArray<CurveKey>* keys) {
+CCurvePreview* PanelCurvePreviewCreate(CRefObject* panel, const char* parentName, const char* name,
+                                       const wchar* title, uintptr_t data, CurveEvalFn eval, CurveNotifyFn notify,
+                                       void* user, TFArray<CurveKey>* keys) {
     CCurvePreview* preview = new CCurvePreview(title, data, eval, notify, user, keys);
-    preview->SetName(name ? name : "");
-    if (parent) {
-        parent->AddChild(preview);
-        parent->InvalidateLayout();
-    }
+    PanelAddControl(panel, name, parentName, preview);
+    preview->GetParent()->InvalidateLayout();
     preview->AddRef();
     return preview;
 }

@@ -191,10 +191,11 @@ private:
 
 }  // namespace Curve
 
-// The editor in parent under name, with one reference for the caller (the
-// handle); eval null for the linear evaluation.
-Curve::CCurve* PanelCurveCreate(NPanel::CControl* parent, const char* name, CurveNotifyFn notify, void* user,
-                                CurveEvalFn eval);
+// The editor added to panel under name (in the named parent, or the panel),
+// with one reference for the caller (the handle); eval null for the linear
+// evaluation.
+Curve::CCurve* PanelCurveCreate(CRefObject* panel, const char* parentName, const char* name, CurveNotifyFn notify,
+                                void* user, CurveEvalFn eval);
 void CurveSetXRange(Curve::CCurve* curve, CurvePos range);
 void CurveSetValueRange(Curve::CCurve* curve, CurvePos range);
 void CurveLockView(Curve::CCurve* curve);
@@ -212,8 +213,8 @@ void CurveApplyNotify(Curve::CCurve* curve, TFArray<CurveKey>* keys, uint32_t ma
 // Raises the process-wide key id counter above every id of keys.
 void CurveRaiseKeyIds(const TFArray<CurveKey>* keys);
 
-Curve::CCurvePreview* PanelCurvePreviewCreate(NPanel::CControl* parent, const char* name, const wchar* title,
-                                              uintptr_t data, CurveEvalFn eval, CurveNotifyFn notify, void* user,
-                                              TFArray<CurveKey>* keys);
+Curve::CCurvePreview* PanelCurvePreviewCreate(CRefObject* panel, const char* parentName, const char* name,
+                                              const wchar* title, uintptr_t data, CurveEvalFn eval,
+                                              CurveNotifyFn notify, void* user, TFArray<CurveKey>* keys);
 void CurvePreviewSetKeys(Curve::CCurvePreview* preview, const TFArray<CurveKey>* keys);
 void CurvePreviewClearKeys(Curve::CCurvePreview* preview);

@@ -56,8 +56,7 @@ TEST(PanelCurveTest, LinearEvaluationClampsToTheEndKeys) {
 class CurveEditorTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_root.SetSize(Size{200, 101});
-        m_curve = PanelCurveCreate(&m_root, "curve", Owner::Notify, &m_owner, nullptr);
+        m_curve = PanelCurveCreate(m_panel.Handle(), nullptr, "curve", Owner::Notify, &m_owner, nullptr);
         m_curve->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
         m_root.Layout();
         CurveSetXRange(m_curve, CurvePos{0, 1});
@@ -74,7 +73,8 @@ protected:
         m_root.OnMouseUp(button, modifiers, at);
     }
 
-    CPanelTestRoot m_root;
+    CPanelTestPanel m_panel{200, 101};
+    NPanel::CWindow& m_root = m_panel.Root();
     Owner m_owner;
     CCurve* m_curve = nullptr;
 };
@@ -167,9 +167,8 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
 }
 
 TEST(PanelCurveKeysTest, TheKeyHandlerClampsAddsDeletesAndSorts) {
-    CPanelTestRoot root;
-    root.SetSize(Size{100, 50});
-    CCurve* curve = PanelCurveCreate(&root, "curve", nullptr, nullptr, nullptr);
+    CPanelTestPanel panel(100, 50);
+    CCurve* curve = PanelCurveCreate(panel.Handle(), "", "curve", nullptr, nullptr, nullptr);
     TFArray<CurveKey> keys;
     keys.Add(CurveKey{40, 0.5f, 0.5f});
     CurveRaiseKeyIds(&keys);
@@ -201,11 +200,11 @@ TEST(PanelCurveKeysTest, TheKeyHandlerClampsAddsDeletesAndSorts) {
 }
 
 TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRow) {
-    CPanelTestRoot root;
-    root.SetSize(Size{20, 21});
+    CPanelTestPanel panel(20, 21);
+    NPanel::CWindow& root = panel.Root();
     TFArray<CurveKey> keys;
     Curve::CCurvePreview* preview =
-        PanelCurvePreviewCreate(&root, "preview", u"Fade", 0, nullptr, nullptr, nullptr, &keys);
+        PanelCurvePreviewCreate(panel.Handle(), nullptr, "preview", u"Fade", 0, nullptr, nullptr, nullptr, &keys);
     preview->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
     root.Layout();
     uint32_t line = 0;
