@@ -75,7 +75,55 @@ CCurve::CCurve(CurveNotifyFn notify, void* user, CurveEvalFn eval)
 CCurve::~CCurve() {
     if (m_timer)
         PanelTimerStop(m_timer);
+    LeaveTimeline();
     m_sorted.Free();
+}
+
+void CCurve::LeaveTimeline() {
+    if (m_timeline)
+        TimelineRemoveListener(m_timeline, OnTimeline, this);
+    m_timeline = nullptr;
+}
+
+void CCurve::OnSize(NPanel::Size size) {
+    CControl::OnSize(size);
+    if (m_timeline)
+        return;
+    for (NPanel::CControl* up = m_parent; up; up = up->GetParent()) {
+        if (up->GetType() == NPanel::CONTROL_TYPE_TIMELINE) {
+            m_timeline = &static_cast<NPanel::CTimelineHost*>(up)->timeline;
+            TimelineAddListener(m_timeline, OnTimeline, this);
+            return;
+        }
+    }
+}
+
+void CCurve::OnTimeline(void* owner, int code, const void* payload) {
+    CCurve* curve = static_cast<CCurve*>(owner);
+    switch (code) {
+        case NPanel::TIMELINE_CURSOR: {
+            const int32_t from = curve->PixelX(curve->m_cursor);
+            curve->m_cursor = *static_cast<const float*>(payload);
+            const int32_t to = curve->PixelX(curve->m_cursor);
+            const NPanel::Rect columns{std::min(from, to) - 4, 0, std::max(from, to) + 5, curve->m_size.cy};
+            curve->InvalidateRect(columns);
+            return;
+        }
+        case NPanel::TIMELINE_GONE:
+            curve->LeaveTimeline();
+            break;
+        case NPanel::TIMELINE_OFFSET:
+            curve->m_xOffset = *static_cast<const float*>(payload);
+            break;
+        case NPanel::TIMELINE_SCALE: {
+            const float scale = *static_cast<const float*>(payload);
+            curve->RescaleAround(static_cast<float>(curve->m_size.cy) / 2, scale);
+            curve->m_xScale = scale;
+            break;
+        }
+        default: return;
+    }
+    curve->Invalidate();
 }
 
 int CCurve::HasPublicHandle() {
@@ -256,8 +304,15 @@ CurvePos CCurve::Snap(CurvePos p) const {
 }
 
 void CCurve::OnDragTimer(void* owner, uint32_t id) {
-    (void)owner;
     (void)id;
+    CCurve* curve = static_cast<CCurve*>(owner);
+    // A drag past an edge scrolls a followed timeline.
+    if (!curve->m_timeline)
+        return;
+    if (curve->m_pointer.x >= curve->m_size.cx)
+        TimelineScrollForward(curve->m_timeline);
+    else if (curve->m_pointer.x < 0)
+        TimelineScrollBack(curve->m_timeline);
 }
 
 NPanel::CControl* CCurve::OnMouseDown(int button, int modifiers, Point point) {
@@ -352,7 +407,11 @@ void CCurve::OnMouseMove(int modifiers, Point point) {
             break;
         }
         case MODE_PAN: {
-            m_xOffset = m_panOffset + static_cast<float>(m_panAnchor.x - point.x) / m_xScale;
+            const float offset = m_panOffset + static_cast<float>(m_panAnchor.x - point.x) / m_xScale;
+            if (m_timeline)
+                TimelineSetOffset(m_timeline, offset);
+            else
+                m_xOffset = offset;
             const float span = m_top - m_bottom;
             const float c = static_cast<float>(std::max(m_size.cy - 1, 1));
             m_bottom = m_panBottom - static_cast<float>(m_panAnchor.y - point.y) / c * span;
@@ -450,8 +509,13 @@ bool CCurve::OnMouseWheel(int delta, int modifiers, Point point) {
         const float old = m_xScale;
         const float scale = std::clamp(d > 0 ? old * factor : old / factor, CURVE_SCALE_MIN, CURVE_SCALE_MAX);
         RescaleAround(static_cast<float>(point.y), scale);
-        m_xOffset = m_xOffset + static_cast<float>(point.x) / old - static_cast<float>(point.x) / scale;
-        m_xScale = scale;
+        const float offset = m_xOffset + static_cast<float>(point.x) / old - static_cast<float>(point.x) / scale;
+        if (m_timeline) {
+            TimelineSetView(m_timeline, scale, offset);
+        } else {
+            m_xOffset = offset;
+            m_xScale = scale;
+        }
     }
     Invalidate();
     return true;

@@ -8,6 +8,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Collections/Array.h"
 #include "Services/Panel/PnControl.h"
+#include "Services/Panel/PnTimeline.h"
 
 #include <string>
 #include <unordered_map>
@@ -76,6 +77,8 @@ public:
     void OnMouseUp(int button, int modifiers, NPanel::Point point) override;
     bool OnMouseWheel(int delta, int modifiers, NPanel::Point point) override;
     void Paint(NPanel::IPainter* painter) override;
+    // Starts following the timeline of the nearest timeline container.
+    void OnSize(NPanel::Size size) override;
 
     void SetXRange(float start, float end);
     void SetValueRange(float minimum, float maximum);
@@ -100,6 +103,7 @@ public:
     float GetBottom() const { return m_bottom; }
     float GetTop() const { return m_top; }
     int GetMode() const { return m_mode; }
+    NPanel::CTimeline* GetTimeline() const { return m_timeline; }
     const std::vector<int32_t>& GetSelection() const { return m_selection; }
     int32_t GetHover() const { return m_hover; }
     // The keys sorted by x.
@@ -120,8 +124,11 @@ private:
     void ReportSelection();
     void RescaleAround(float row, float scale);
     static void OnDragTimer(void* owner, uint32_t id);
+    static void OnTimeline(void* owner, int code, const void* payload);
+    void LeaveTimeline();
 
     float m_verticalZoom = 64.0f;
+    NPanel::CTimeline* m_timeline = nullptr;
     CurveNotifyFn m_notify;
     CurveEvalFn m_eval;
     int m_mode = MODE_NONE;

@@ -247,3 +247,39 @@ TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRo
 }
 
 }  // namespace
+
+TEST(PanelCurveTimelineTest, EditorsInATimelineContainerShareItsView) {
+    CPanelTestPanel panel(200, 101);
+    auto* host = new NPanel::CTimelineHost;
+    PanelAddControl(panel.Handle(), "host", nullptr, host);
+    host->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    CCurve* upper = PanelCurveCreate(panel.Handle(), "host", "upper", nullptr, nullptr, nullptr);
+    CCurve* lower = PanelCurveCreate(panel.Handle(), "host", "lower", nullptr, nullptr, nullptr);
+    upper->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), 50);
+    lower->SetPlacement(0, 51, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    panel.Root().Layout();
+    host->Layout();  // the container's own pass, once it has its size
+    ASSERT_EQ(upper->GetTimeline(), &host->timeline);
+    ASSERT_EQ(lower->GetTimeline(), &host->timeline);
+
+    TimelineSetView(&host->timeline, 32.0f, 2.5f);
+    for (CCurve* c : {upper, lower}) {
+        EXPECT_FLOAT_NEAR(c->GetXScale(), 32.0f);
+        EXPECT_FLOAT_NEAR(c->GetXOffset(), 2.5f);
+    }
+    // Zooming one editor zooms the timeline and so the other, keeping the x
+    // under the pointer.
+    const float under = upper->XAt(60);
+    panel.Root().OnMouseWheel(120, 0, Point{60, 20});
+    EXPECT_FLOAT_NEAR(host->timeline.scale, 48.0f);
+    EXPECT_FLOAT_NEAR(lower->GetXScale(), 48.0f);
+    EXPECT_FLOAT_NEAR(upper->XAt(60), under);
+    EXPECT_FLOAT_NEAR(lower->GetXOffset(), upper->GetXOffset());
+
+    // The container goes first: the editors stop following it.
+    delete host;
+    EXPECT_EQ(upper->GetTimeline(), nullptr);
+    EXPECT_EQ(lower->GetTimeline(), nullptr);
+    upper->Release();
+    lower->Release();
+}
