@@ -68,21 +68,14 @@ public:
     }
     bool OnClose() override {
         int allow = 1;
-        if (m_callback) {
-            // The owner may release its handle in the callback: the panel
-            // lives until the message is done.
-            AddRef();
-            m_releaseAfterMessage = true;
+        if (m_callback)
             m_callback(m_user, PANEL_EVENT_CLOSE, &allow);
-        }
         return allow != 0;
     }
-    void OnMessageDone() override {
-        if (!m_releaseAfterMessage)
-            return;
-        m_releaseAfterMessage = false;
-        Release();
-    }
+    // The owner may release its handle in a callback: the panel lives until
+    // the message is done.
+    void OnMessageBegin() override { AddRef(); }
+    void OnMessageDone() override { Release(); }
     void OnWindowMoved() override {
         if (m_callback)
             m_callback(m_user, PANEL_EVENT_MOVED, nullptr);
@@ -142,7 +135,6 @@ private:
     void* m_user;
     THash<CControl> m_controls;
     uint32_t m_panelFlags = 0;
-    bool m_releaseAfterMessage = false;
     wchar m_prefsPath[PANEL_PATH_CHARS] = {};
 };
 

@@ -674,12 +674,13 @@ void CCurvePreview::ReleasePopup() {
         m_editor->Release();
         m_editor = nullptr;
     }
-    delete m_popup;
+    if (m_popup)
+        m_popup->Release();
     m_popup = nullptr;
 }
 
-NPanel::CControl* CCurvePreview::GetPopup() const {
-    return m_popup;
+NPanel::CWindow* CCurvePreview::GetPopup() const {
+    return NPanel::PanelPopupRoot(m_popup);
 }
 
 void CCurvePreview::SetKeys(const TFArray<CurveKey>* keys) {
@@ -723,9 +724,10 @@ void CCurvePreview::NotifyThunk(void* user, int code, const void* payload) {
     preview->Invalidate();
 }
 
-void CCurvePreview::OnPopupClose(void* user) {
+void CCurvePreview::OnPopupEvent(void* user, uint32_t event, void* args) {
+    (void)args;
     CCurvePreview* preview = static_cast<CCurvePreview*>(user);
-    if (!preview->m_open)
+    if (event != PANEL_EVENT_CLOSE || !preview->m_open)
         return;
     preview->m_open = false;
     preview->Invalidate();
@@ -743,16 +745,9 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
     ReleasePopup();
     Point corner = GetRootOffset();
     corner.y += m_size.cy;
-    NPanel::CPanelPopup* popup =
-        NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT});
-    popup->SetCloseCallback(OnPopupClose, this);
-    m_popup = popup;
-    // The editor lives in the popup window itself.
-    m_editor = new CCurve(NotifyThunk, this, EvalThunk);
-    m_editor->SetName("CurvePopup");
-    popup->AddChild(m_editor);
-    popup->InvalidateLayout();
-    m_editor->AddRef();
+    m_popup = NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT},
+                                     OnPopupEvent, this);
+    m_editor = PanelCurveCreate(m_popup, nullptr, "CurvePopup", NotifyThunk, this, EvalThunk);
     CurveRaiseKeyIds(m_keys);
     m_editor->SetKeys(m_keys);
     m_editor->SetXRange(0, 1);
@@ -760,7 +755,7 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
     m_editor->SetView(-0.2f, 1.2f, -0.2f, 300.0f, 0.0f);
     m_editor->LockView();
     m_editor->SetPlacement(4, 4, 423, 154);
-    popup->Layout();
+    GetPopup()->Layout();
     m_open = true;
     Invalidate();
     return this;

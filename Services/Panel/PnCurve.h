@@ -8,6 +8,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Collections/Array.h"
 #include "Services/Panel/PnControl.h"
+#include "Services/Panel/PnWindow.h"
 #include "Services/Panel/PnTimeline.h"
 
 #include <string>
@@ -174,13 +175,13 @@ public:
     void SetKeys(const TFArray<CurveKey>* keys);
     void ClearKeys();
     bool IsOpen() const { return m_open; }
-    NPanel::CControl* GetPopup() const;
+    NPanel::CWindow* GetPopup() const;
     CCurve* GetEditor() const { return m_editor; }
 
 private:
     static float EvalThunk(void* user, uint32_t count, float x, const CurveKey* keys);
     static void NotifyThunk(void* user, int code, const void* payload);
-    static void OnPopupClose(void* user);
+    static void OnPopupEvent(void* user, uint32_t event, void* args);
     void ReleasePopup();
 
     CurveEvalFn m_eval;
@@ -189,7 +190,7 @@ private:
     std::u16string m_title;
     uintptr_t m_data;
     CurveNotifyFn m_notify;
-    NPanel::CControl* m_popup = nullptr;
+    CRefObject* m_popup = nullptr;
     bool m_open = false;
     TFArray<CurveKey> m_copy;
     void* m_user;

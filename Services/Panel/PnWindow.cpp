@@ -18,6 +18,7 @@ public:
     bool OnMessage(const WindowMsg& msg) override {
         // The message may destroy this native window, and the hook the owner.
         NPanel::CWindow* owner = m_owner;
+        owner->OnMessageBegin();
         const bool answered = owner->HandleMessage(msg);
         owner->OnMessageDone();
         return answered;
