@@ -576,7 +576,9 @@ CControl* PanelSetImageListSource(CRefObject* panel, const char* name, IPanelIma
 }
 
 void PanelSetListActivate(CRefObject* panel, const char* name, NPanel::ControlCallback callback, void* user) {
-    PanelSetListActivate(NPanel::FindNamed(panel, name), callback, user);
+    CControl* control = NPanel::FindNamed(panel, name);
+    ASSERTMSG(control->GetType() == NPanel::CONTROL_TYPE_LIST, "control->GetType() == CONTROL_TYPE_LIST");
+    static_cast<NPanel::IList::CList*>(control)->SetActivateCallback(callback, user);
 }
 
 ::CWindow* PanelGetWindow(CRefObject* panel) {

@@ -210,7 +210,7 @@ bool PanelIsRollOutOpen(CRefObject* panel, const char* name);
 void PanelSetRollOutOpen(CRefObject* panel, const char* name, bool open);
 NPanel::CControl* PanelSetImageListCount(CRefObject* panel, const char* name, int count, bool relayout);
 NPanel::CControl* PanelSetImageListSource(CRefObject* panel, const char* name, IPanelImageSource* source);
-// The double-click callback of the named list.
+// The double-click callback of the named list (fatal for another control).
 void PanelSetListActivate(CRefObject* panel, const char* name, NPanel::ControlCallback callback, void* user);
 
 // The panel's native window; null once it closed (or for an inner panel).
