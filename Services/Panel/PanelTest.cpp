@@ -154,6 +154,37 @@ TEST_F(PanelTest, StoredPlacementAndPaletteAreRead) {
     PanelSetPalette(before);
 }
 
+TEST_F(PanelTest, PaletteIsIgnoredForAPanelOwnedByAnotherWindow) {
+    ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+    TestSupport::WriteFileText(Folder() + "/Owned", "<panelPrefs palette=\"4\"/>");
+    const uint32_t before = PanelGetPaletteNumber();
+    CRefObject* owner = Create();
+    CRefObject* owned = PanelCreate(u"Owned", 100, 100, nullptr, nullptr, 0, PanelGetWindow(owner));
+    PanelLoadPrefs(owned, u"Owned");
+    EXPECT_EQ(PanelGetPaletteNumber(), before);
+    owned->Release();
+    owner->Release();
+}
+
+TEST_F(PanelTest, BackgroundAndOutlineUseThePanelColour) {
+    uint32_t background = 0;
+    PanelGetColor(&background, 8);
+    background &= 0xFFFFFF;
+    for (const uint32_t flags : {0u, PANEL_FLAG_OUTLINE}) {
+        CRefObject* panel = PanelCreate(u"Paint", 40, 30, nullptr, nullptr, flags | PANEL_FLAG_FRAMELESS, nullptr);
+        NPanel::CWindow* root = dynamic_cast<NPanel::CWindow*>(panel);
+        root->SetSize(Size{40, 30});
+        CPanelTestPicture picture(40, 30);
+        root->Paint(picture.Painter());
+        EXPECT_EQ(picture.At(20, 15), background) << flags;
+        if (flags)
+            EXPECT_NE(picture.At(0, 15), background);  // the bevel's edge
+        else
+            EXPECT_EQ(picture.At(0, 15), background);
+        panel->Release();
+    }
+}
+
 TEST_F(PanelTest, SavingNeverFollowsALinkNorWritesIntoAnOpenFolder) {
     ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
     const std::string victim = m_dir.File("victim");
