@@ -43,6 +43,8 @@ namespace NPanel {
 namespace {
 
 constexpr int32_t PANEL_DEFAULT_SIZE = 256;
+// The largest coordinate and size a stored placement may hold.
+constexpr int32_t PANEL_MAX_EXTENT = 0x7FFF;
 constexpr int32_t PANEL_INNER_SIZE = 128;
 constexpr uint32_t PANEL_HASH_SLOTS = 64;
 constexpr uint32_t PANEL_BACKGROUND = 8;
@@ -268,10 +270,19 @@ void CPanel::LoadPrefs(const wchar* name) {
         MoveTo(0, 0, PANEL_DEFAULT_SIZE, PANEL_DEFAULT_SIZE, false);
         return;
     }
-    const int32_t x = StrToInt(root->GetAttributeValue(u"x", u"0"), nullptr, 0);
-    const int32_t y = StrToInt(root->GetAttributeValue(u"y", u"0"), nullptr, 0);
-    const uint32_t width = StrToUnsigned(root->GetAttributeValue(u"width", u"256"), nullptr, 0);
-    const uint32_t height = StrToUnsigned(root->GetAttributeValue(u"height", u"256"), nullptr, 0);
+    int32_t x = StrToInt(root->GetAttributeValue(u"x", u"0"), nullptr, 0);
+    int32_t y = StrToInt(root->GetAttributeValue(u"y", u"0"), nullptr, 0);
+    uint32_t width = StrToUnsigned(root->GetAttributeValue(u"width", u"256"), nullptr, 0);
+    uint32_t height = StrToUnsigned(root->GetAttributeValue(u"height", u"256"), nullptr, 0);
+    // No screen is this large: such a file was not written by a panel.
+    if (x < -PANEL_MAX_EXTENT || x > PANEL_MAX_EXTENT || y < -PANEL_MAX_EXTENT || y > PANEL_MAX_EXTENT ||
+        width > static_cast<uint32_t>(PANEL_MAX_EXTENT) || height > static_cast<uint32_t>(PANEL_MAX_EXTENT)) {
+        LogPrintf(LOG_ERROR, "panel: placement out of range in the preferences; the default is used");
+        x = 0;
+        y = 0;
+        width = PANEL_DEFAULT_SIZE;
+        height = PANEL_DEFAULT_SIZE;
+    }
     const bool maximized = !StrCmp(root->GetAttributeValue(u"maximized", u"false"), u"true");
     const wchar* palette = root->GetAttributeValue(u"palette", nullptr);
     if (palette && !m_parent && !HasParentWindow())

@@ -152,6 +152,16 @@ TEST_F(PanelTest, StoredPlacementAndPaletteAreRead) {
     EXPECT_FALSE(maximized);
     panel->Release();
     PanelSetPalette(before);
+
+    // A placement no panel writes falls back to the default.
+    for (const char* bad : {"x=\"0x7fffffff\"", "height=\"4294967295\"", "y=\"-40000\""}) {
+        TestSupport::WriteFileText(Folder() + "/Huge", std::string("<panelPrefs ") + bad + " width=\"300\"/>");
+        panel = Create();
+        PanelLoadPrefs(panel, u"Huge");
+        PanelGetPlacement(panel, &x, &y, &w, &h, &maximized);
+        EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({0, 0, 256, 256})) << bad;
+        panel->Release();
+    }
 }
 
 TEST_F(PanelTest, PaletteIsIgnoredForAPanelOwnedByAnotherWindow) {
