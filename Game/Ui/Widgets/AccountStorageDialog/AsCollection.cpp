@@ -176,7 +176,7 @@ void CCollectionSlotFrame::StartDrag() {
     const FrameId frame = FrameDragFrameCreate(0, &SimpleImage::CSimpleImageFrame::Proc, nullptr,
                                                {DRAG_SIZE, DRAG_SIZE}, {DRAG_SIZE / 2.0f, DRAG_SIZE / 2.0f});
     SetIcon(frame, m_itemDef);
-    const Inventory::MouseOpCollectionItem op = {m_collectionDef, entry, 1};
+    const Inventory::MouseOpCollectionItem op = {m_collectionDef, static_cast<uintptr_t>(FrameGetChildCode(ThisFrame())), 1};
     FrameDragStart(ThisFrame(), 0, 0, Inventory::MOUSE_OP_CODE_COLLECTION_ITEM, &op, sizeof(op));
 }
 

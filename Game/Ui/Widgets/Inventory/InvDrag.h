@@ -38,13 +38,6 @@ struct MouseOpApplyItem {
     ItemClient::IItem* item;
 };
 
-// A collection entry dragged out of the account's collections.
-struct MouseOpCollectionItem {
-    const void* collectionDef;
-    const void* collectible;
-    uintptr_t quantity;
-};
-
 struct MouseOpMoveItem {
     uintptr_t flags;
     ItemClient::IItem* item;

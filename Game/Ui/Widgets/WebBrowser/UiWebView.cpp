@@ -584,7 +584,7 @@ void CWebDialog::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
     }
 }
 
-void CWebDialog::OnEventModuleDestroyed() {
+void CWebDialog::OnEventsReset() {
     FrameClose(FrameGetParent(ThisFrame()));
 }
 

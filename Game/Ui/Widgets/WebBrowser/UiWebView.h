@@ -144,7 +144,7 @@ public:
     int32_t NativeSize(FrameParam p1);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
-    void OnEventModuleDestroyed() override;
+    void OnEventsReset() override;
 
 private:
     bool m_registered = false;

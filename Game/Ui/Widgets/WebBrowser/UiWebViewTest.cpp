@@ -179,8 +179,8 @@ TEST_F(WebViewTest, AdoptedBrowserAnswersToTheView) {
 class WebDialogTest : public UiWebTest::CWebFixture {};
 
 // A window a page opened: it adopts the browser, keeps its minimum size
-// and goes when the event module does.
-TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWithTheEventModule) {
+// and goes when the events are reset.
+TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWhenTheEventsReset) {
     EventTest::CContext events;
     auto opened = std::make_unique<CRecordingBrowser>();
     WebBrowser::IWebBrowser* word = opened.get();
@@ -193,7 +193,7 @@ TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWithTheEventModule) 
     EXPECT_NEAR(500.0f, size[1], 0.01f);
     ASSERT_EQ(1u, events.listeners.size());
     for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
-        listener->OnEventModuleDestroyed();
+        listener->OnEventsReset();
     // The dialog wipes itself out, then goes.
     for (int i = 0; i < 200 && FrameIsValid(m_page); ++i)
         Frame();
