@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentObjects.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvContext.h"
@@ -46,6 +47,25 @@ bool AvCastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3*
 
 const wchar* AvGadgetHitEffectName(uint32_t damageType) {
     return damageType < AV_GADGET_DAMAGE_TYPES ? s_hitNames[damageType] : nullptr;
+}
+
+bool IAvGadgetHost::GetAgentPlacement(Agent::IAgent* agent, AvPlacement* out, Vec3* angles) {
+    *out = AvPlacement{Vec3{0.0f, 0.0f, 0.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f}};
+    *angles = Vec3{0.0f, 0.0f, 0.0f};
+    if (!agent)
+        return false;
+    Point3f position{};
+    agent->GetPosition(&position);
+    out->position = Vec3{position.x, position.y, position.z};
+    if (Agent::IAgentStatic* statik = agent->AsStatic())
+        statik->GetRotation(angles);
+    else
+        angles->z = agent->GetFacingAngle();
+    Mat34 transform{};
+    if (!IsFiniteVec(out->position) || !TransformFromAngles(&transform, out->position, *angles))
+        return false;
+    MathQuatFromEuler(&out->rotation, *angles);
+    return true;
 }
 
 IAvGadgetHost* AvGadgetHost() {
@@ -290,6 +310,10 @@ const wchar* CAvGadget::GetName() {
 
 Vec3& CAvGadget::GetPosition(Vec3* out) {
     return m_gadget->GetPosition(*out);
+}
+
+float CAvGadget::GetHeight() {
+    return m_agent->GetHeight();
 }
 
 Vec3& CAvGadget::GetOverheadPosition(Vec3* out) {
@@ -562,6 +586,24 @@ Vec3& CAvGadgetAttackTarget::GetPosition(Vec3* out) {
             return *out = bone;
     }
     return m_target->GetPosition(*out);
+}
+
+Vec3& CAvGadgetAttackTarget::GetDirection(Vec3* out) {
+    if (!m_agent)
+        return *out = Vec3{1.0f, 0.0f, 0.0f};
+    m_agent->GetFacing(out);
+    return *out;
+}
+
+float CAvGadgetAttackTarget::GetFacing() {
+    return m_agent ? m_agent->GetFacingAngle() : 0.0f;
+}
+
+Vec3& CAvGadgetAttackTarget::GetVelocity(Vec3* out) {
+    *out = Vec3{0.0f, 0.0f, 0.0f};
+    if (m_agent)
+        m_agent->GetVelocity(out);
+    return *out;
 }
 
 void CAvGadgetAttackTarget::GetPlacement(AvPlacement* out) {

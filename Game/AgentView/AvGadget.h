@@ -129,11 +129,9 @@ public:
         (void)propId;
         return false;
     }
-    // The gadget's placement: false when the agent's matrix is not valid.
-    virtual bool GetAgentPlacement(Agent::IAgent* agent, AvPlacement* out, Vec3* angles) {
-        (void)agent, (void)out, (void)angles;
-        return false;
-    }
+    // The gadget's placement from its agent's position and rotation angles:
+    // false when they do not make a valid matrix.
+    virtual bool GetAgentPlacement(Agent::IAgent* agent, AvPlacement* out, Vec3* angles);
     virtual float GetAgentScale(Agent::IAgent* agent) {
         (void)agent;
         return 1.0f;
@@ -238,7 +236,7 @@ public:
     EAgentType GetAgentType() override { return AGENT_TYPE_GADGET; }
     NModel::IModel* GetModel() override { return m_model ? m_model->GetEngineModel() : nullptr; }
     // IAvGadget
-    float GetHeight() override { return 0.0f; }
+    float GetHeight() override;
     Vec3 GetGadgetAttachmentPoint(uint32_t token, uint32_t flags) override;
 
     // GadgetClient::IGadgetNotify
@@ -334,9 +332,9 @@ public:
     const wchar* GetName() override { return nullptr; }
     Vec3& GetVisualPosition(Vec3* out) override { return GetPosition(out); }
     Vec3& GetOverheadPosition(Vec3* out) override { return GetPosition(out); }
-    Vec3& GetDirection(Vec3* out) override { return *out = Vec3{1.0f, 0.0f, 0.0f}; }
-    float GetFacing() override { return 0.0f; }
-    Vec3& GetVelocity(Vec3* out) override { return *out = Vec3{0.0f, 0.0f, 0.0f}; }
+    Vec3& GetDirection(Vec3* out) override;
+    float GetFacing() override;
+    Vec3& GetVelocity(Vec3* out) override;
     Vec3& GetPosition(Vec3* out) override;
     Vec3& GetGroundPosition(Vec3* out) override { return GetPosition(out); }
     // IAvBase

@@ -664,4 +664,27 @@ TEST(AvGadgetModuleTest, TheModulesGadgetsGetViewsThatFollowTheirOrdersAndLeaveW
     context->Disconnect();
 }
 
+TEST(AvGadgetModuleTest, TheBuiltInHostPlacesAGadgetByItsAgentsPositionAndRotation) {
+    GadgetTest::CScope scope;
+    const float nan = std::nanf("");
+    const struct {
+        Vec3 rotation;
+        bool valid;
+    } rows[] = {{{0.0f, 0.0f, 1.0f}, true}, {{nan, 0.0f, 0.0f}, false}};
+    AgentId id = 20;
+    for (const auto& row : rows) {
+        GadgetTest::NextRotation() = row.rotation;
+        GadgetTest::CStaticAgent* agent = scope.Gadget(id++, GadgetClient::GADGET_TYPE_LEVER, GadgetTest::Record());
+        AgentView::AvPlacement placement{};
+        Vec3 angles{};
+        EXPECT_EQ(row.valid, AgentView::AvGadgetHost()->GetAgentPlacement(agent, &placement, &angles));
+        EXPECT_FLOAT_NEAR(20.0f, placement.position.y);
+        if (row.valid) {
+            EXPECT_FLOAT_NEAR(1.0f, angles.z);
+        }
+        agent->DestroyNow();
+    }
+    GadgetTest::NextRotation() = Vec3{};
+}
+
 }  // namespace
