@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrContent.h"
@@ -7,7 +8,12 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +36,21 @@ Vec2 PlayerWorldPosition() {
     return {position.x, position.y};
 }
 
+// Margins of the window's own widgets: top, right, bottom.
+constexpr float MARGIN_TOP = 10.0f;
+constexpr float MARGIN_RIGHT = 12.0f;
+constexpr float MARGIN_BOTTOM = 24.0f;
+// The floor changer stands this far up, above the close button.
+constexpr float FLOOR_CHANGER_BOTTOM = 53.0f;
+
 }  // namespace
+
+RectF WorldMapPictureRect(float scale) {
+    if (!(scale > 1.0f))
+        return {0.0f, 0.0f, 1.0f, 1.0f};
+    const float half = 0.5f / scale;
+    return {0.5f - half, 0.5f - half, 0.5f + half, 0.5f + half};
+}
 
 CWorldMapFrame::~CWorldMapFrame() {
     Teardown();
@@ -57,7 +77,78 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     m_transition.Init(m_rendererManager->GetRenderer(), WORLD_MAP_TRANSITION_SECONDS, this);
     m_transition.StartOpening();
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+    PreparePicture(render);
+    CreateChildren();
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
+}
+
+void CWorldMapFrame::CreateChildren() {
+    const FrameId self = ThisFrame();
+    if (const FrameId border = FrameCreate(self, 0, WORLD_MAP_CHILD_BORDER, &CWmMapTrim::Proc, nullptr))
+        FrameSetZOrder(border, WORLD_MAP_Z_BORDER);
+    if (const FrameId cursor = FrameCreate(self, 0, WORLD_MAP_CHILD_CURSOR, &CWmGamepadCursor::Proc, nullptr)) {
+        FrameSetZOrder(cursor, WORLD_MAP_Z_CURSOR);
+        FrameMouseEnable(cursor, 0);
+        FrameShow(cursor, PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN) != 0);
+    }
+    if (const FrameId close = FrameCreate(self, 0, WORLD_MAP_CHILD_CLOSE_BUTTON, &CWmCloseButton::Proc, nullptr))
+        FrameSetZOrder(close, WORLD_MAP_Z_CLOSE_BUTTON);
+}
+
+void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
+    if (rec.childCode == WORLD_MAP_CHILD_CLOSE_BUTTON && rec.notifyId == WM_CLOSE_BUTTON_NOTIFY_CLOSE)
+        SetOpen(false);
+}
+
+void CWorldMapFrame::PreparePicture(const ::WorldMap::ViewportSize& size) {
+    if (m_picture && size.width == m_pictureSize.width && size.height == m_pictureSize.height)
+        return;
+    ReleasePicture();
+    if (!size.width || !size.height || !GrGetActiveDevice())
+        return;
+    m_picture = GrTex2dCreateColorTarget({size.width, size.height}, true);
+    if (!m_picture)
+        return;
+    m_pictureMaterial = GrMaterialCreateTextured(m_picture, 1, 0, 0);
+    m_pictureSize = size;
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CWorldMapFrame::ReleasePicture() {
+    if (m_pictureMaterial)
+        RefCountPtrRelease(m_pictureMaterial);
+    if (m_picture)
+        m_picture->Release();
+    m_pictureMaterial = nullptr;
+    m_picture = nullptr;
+    m_pictureSize = {};
+}
+
+void CWorldMapFrame::RenderPicture() {
+    if (!m_picture || !m_rendererManager || !FrameIsShown(ThisFrame()))
+        return;
+    GrSetRenderTarget(m_picture, 1);
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, WORLD_MAP_CLEAR_COLOR);
+    m_rendererManager->Render();
+    GrSetRenderTarget(nullptr, 1);
+    // The transition's scale moves the shown part of the picture.
+    if (m_transition.GetScale() != m_shownScale) {
+        m_shownScale = m_transition.GetScale();
+        FrameInvalidateContent(ThisFrame());
+    }
+}
+
+void CWorldMapFrame::BuildContent(const FrameBuildContentRec& rec) {
+    if (!m_pictureMaterial)
+        return;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(m_pictureMaterial,
+                        {static_cast<float>(m_pictureSize.width), static_cast<float>(m_pictureSize.height)});
+    content.SetModelRect(rec.content);
+    content.SetTextureRect(WorldMapPictureRect(m_transition.GetScale()));
+    FrameAddContent(ThisFrame(), content);
 }
 
 void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t current) {
@@ -67,6 +158,7 @@ void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t curre
     CFloorChanger* changer = CFloorChanger::FromFrameId(frame);
     if (!changer)
         return;
+    FrameSetZOrder(frame, WORLD_MAP_Z_FLOOR_CHANGER);
     changer->SetOwner(this);
     const int32_t selected = std::find(floors.begin(), floors.end(), current) != floors.end() ? current : floors[0];
     changer->SetFloors(static_cast<uint32_t>(floors.size()), floors.data(), selected, selected);
@@ -99,6 +191,7 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 }
 
 void CWorldMapFrame::Teardown() {
+    ReleasePicture();
     if (!m_rendererManager)
         return;
     m_rendererManager->RemoveNotify(this);
@@ -185,14 +278,26 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
 }
 
 void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
-    if (!m_rendererManager || !(rec.width > 0.0f && rec.height > 0.0f))
-        return;
-    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
-                                          static_cast<uint32_t>(std::lround(rec.height))};
-    m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
-    // Above the close button at the lower right.
-    if (const FrameId changer = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER))
-        FrameSetPlacement(changer, {rec.width - FLOOR_CHANGER_SIZE, 53.0f}, {FLOOR_CHANGER_SIZE, FLOOR_CHANGER_SIZE});
+    const FrameId self = ThisFrame();
+    if (const FrameId border = FrameGetChild(self, WORLD_MAP_CHILD_BORDER))
+        FrameSetPlacement(border, {0.0f, 0.0f}, {rec.width, rec.height});
+    if (m_rendererManager && rec.width > 0.0f && rec.height > 0.0f) {
+        const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
+                                              static_cast<uint32_t>(std::lround(rec.height))};
+        m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
+        PreparePicture(render);
+    }
+    RectF margins = {0.0f, 0.0f, rec.width, rec.height};
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, MARGIN_TOP);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, MARGIN_RIGHT);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, MARGIN_BOTTOM);
+    if (const FrameId close = FrameGetChild(self, WORLD_MAP_CHILD_CLOSE_BUTTON))
+        FramePlaceInMargins(close, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &margins, nullptr);
+    if (const FrameId changer = FrameGetChild(self, WORLD_MAP_CHILD_FLOOR_CHANGER)) {
+        RectF room = {0.0f, 0.0f, rec.width, rec.height};
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &room, FLOOR_CHANGER_BOTTOM);
+        FramePlaceInMargins(changer, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &room, nullptr);
+    }
 }
 
 void CWorldMapFrame::SetOpen(bool open) {
@@ -231,17 +336,22 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
             break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                BuildContent(*rec);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
+                OnChildNotify(*rec);
+            break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {
                 if (m_rendererManager)
                     m_rendererManager->Advance(times[0]);
+                RenderPicture();
                 // Last: a finished close destroys this frame.
                 m_transition.Advance(times[0]);
             }
-            break;
-        case FRAME_MSG_VIEWPORT:
-            if (m_rendererManager)
-                m_rendererManager->Render();
             break;
         default:
             break;
@@ -262,6 +372,12 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
                 SetOpen(*open != 0);
             else
                 LogPrintf(LOG_ERROR, "WorldMap: an open request without a value");
+            break;
+        case WORLD_MAP_MSG_SHOW_CLOSE_BUTTON:
+            if (const uint32_t* show = p1.As<const uint32_t>())
+                FrameShow(FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_CLOSE_BUTTON), *show != 0);
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a close-button request without a value");
             break;
         case WORLD_MAP_MSG_IS_OPEN:
             if (uint32_t* out = p1.As<uint32_t>())

@@ -13,11 +13,16 @@
 
 #include <vector>
 
+class CIGrMaterial;
+class CIGrTexture;
+struct FrameBuildContentRec;
+
 namespace Ui::WorldMap {
 
 enum : uint32_t {
     WORLD_MAP_MSG_GET_RENDERER = 73,
     WORLD_MAP_MSG_SET_OPEN = 74,
+    WORLD_MAP_MSG_SHOW_CLOSE_BUTTON = 75,
     WORLD_MAP_MSG_IS_OPEN = 76,
     WORLD_MAP_MSG_ZOOM_IN_AT = 78,
 };
@@ -31,7 +36,16 @@ constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_DOWN = 26;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_UP = 27;
+constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
+constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
+constexpr int32_t WORLD_MAP_CHILD_BORDER = 4;
 constexpr int32_t WORLD_MAP_CHILD_FLOOR_CHANGER = 5;
+constexpr int32_t WORLD_MAP_Z_CLOSE_BUTTON = 0x23003f7;
+constexpr int32_t WORLD_MAP_Z_CURSOR = 0x23003f6;
+constexpr int32_t WORLD_MAP_Z_BORDER = 0x23003f9;
+constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
+// The map picture is cleared to this before the renderer draws.
+constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
 constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
@@ -39,6 +53,10 @@ constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
 // A left press moving further than this (squared pixels) drags the map.
 constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
 constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+
+// The part of the map picture shown while the transition enlarges it by
+// scale about its centre: the whole picture at scale 1 or less.
+RectF WorldMapPictureRect(float scale);
 
 class IWorldMapFrame {
 protected:
@@ -83,6 +101,8 @@ public:
 
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
+    // The render target the map is drawn into; null without a device.
+    CIGrTexture* Picture() const { return m_picture; }
 
 private:
     static constexpr uint32_t FLAG_DRAGGING = 0x2;
@@ -95,8 +115,19 @@ private:
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
     void Layout(const FrameLayoutRec& rec);
     void StepFloor(int32_t delta);
+    void CreateChildren();
+    void OnChildNotify(const FrameNotifyRec& rec);
+    // Makes the picture's target for the render size (again when it changed).
+    void PreparePicture(const ::WorldMap::ViewportSize& size);
+    void ReleasePicture();
+    void RenderPicture();
+    void BuildContent(const FrameBuildContentRec& rec);
 
     uint32_t m_flags = 0;
+    CIGrTexture* m_picture = nullptr;
+    CIGrMaterial* m_pictureMaterial = nullptr;
+    ::WorldMap::ViewportSize m_pictureSize{};
+    float m_shownScale = 0.0f;
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     CTransitionHelper m_transition;

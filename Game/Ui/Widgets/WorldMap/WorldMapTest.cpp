@@ -3,6 +3,11 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@ constexpr int32_t MAP_CHILD = 26;
 class WorldMapWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
         procs.On(0, FRAME_MSG_CHILD_NOTIFY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
                 notices.push_back(rec->value);
@@ -25,7 +32,11 @@ protected:
         });
         scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
     }
-    void TearDown() override { FrameDestroy(scene); }
+    void TearDown() override {
+        if (FrameIsValid(scene))
+            FrameDestroy(scene);
+        PrefResetForTest();
+    }
     FrameId Map() const { return FrameGetChild(scene, MAP_CHILD); }
     uint32_t IsOpen() const {
         uint32_t open = 7;
@@ -124,6 +135,103 @@ TEST_F(WorldMapWindowTest, FloorKeysStepTheRendererAndTheChangerTogether) {
     EXPECT_EQ(2, WorldMapGetRenderer(Map())->GetRenderer()->GetRequestedFloorId());
     // The renderer's floor notice moves the changer's selection.
     EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+}
+
+// The transition shows the middle of the picture enlarged by its scale.
+TEST(WorldMapPictureTest, TheShownPartShrinksAboutTheCentreWithTheScale) {
+    struct Case {
+        float scale;
+        RectF shown;
+    };
+    const Case cases[] = {
+        {20.0f, {0.475f, 0.475f, 0.525f, 0.525f}},
+        {2.0f, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        // Below 1 (and a scale not yet set) the whole picture, never more.
+        {0.5f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {0.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const RectF r = WorldMapPictureRect(c.scale);
+        SCOPED_TRACE(c.scale);
+        EXPECT_NEAR(c.shown.x0, r.x0, 1e-5f);
+        EXPECT_NEAR(c.shown.y0, r.y0, 1e-5f);
+        EXPECT_NEAR(c.shown.x1, r.x1, 1e-5f);
+        EXPECT_NEAR(c.shown.y1, r.y1, 1e-5f);
+    }
+}
+
+TEST(WorldMapTrimTest, EachStripOverlapsTheMapByTenPixels) {
+    const Vec2 across{1000.0f, 30.0f}, up{30.0f, 700.0f};
+    struct Case {
+        uint32_t edge;
+        Vec2 size;
+        RectF rect;
+    };
+    const Case cases[] = {
+        {0, across, {0.0f, -20.0f, 1000.0f, 10.0f}},
+        {1, up, {-20.0f, 0.0f, 10.0f, 700.0f}},
+        {2, up, {990.0f, 0.0f, 1020.0f, 700.0f}},
+        {3, across, {0.0f, 690.0f, 1000.0f, 720.0f}},
+    };
+    for (const Case& c : cases) {
+        const RectF r = WmTrimPieceRect(c.edge, 1000.0f, 700.0f, c.size);
+        SCOPED_TRACE(c.edge);
+        EXPECT_NEAR(c.rect.x0, r.x0, 1e-4f);
+        EXPECT_NEAR(c.rect.y0, r.y0, 1e-4f);
+        EXPECT_NEAR(c.rect.x1, r.x1, 1e-4f);
+        EXPECT_NEAR(c.rect.y1, r.y1, 1e-4f);
+    }
+}
+
+// With a device the map draws into a picture of its render size, which
+// goes with the window.
+class WorldMapPictureWindowTest : public WorldMapWindowTest {
+protected:
+    CGrTestDevice device;
+};
+
+TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const FrameId map = Map();
+    ASSERT_NE(0u, map);
+    FrameSetPlacement(map, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    ui.Frame(0.05f);
+    CWorldMapFrame* window = CWorldMapFrame::FromFrameId(map);
+    ASSERT_NE(nullptr, window);
+    EXPECT_NE(nullptr, window->Picture());
+
+    // The trim, the cursor and the close button; the close button at the
+    // lower right inside margins of 12 at the right and 24 at the bottom.
+    EXPECT_NE(0u, FrameGetChild(map, WORLD_MAP_CHILD_BORDER));
+    EXPECT_NE(0u, FrameGetChild(map, WORLD_MAP_CHILD_CURSOR));
+    const FrameId close = FrameGetChild(map, WORLD_MAP_CHILD_CLOSE_BUTTON);
+    ASSERT_NE(0u, close);
+    const RectF closeRect = FrameGetRect(close);
+    const RectF mapRect = FrameGetRect(map);
+    EXPECT_NEAR(mapRect.x1 - 12.0f, closeRect.x1, 0.5f);
+    EXPECT_NEAR(mapRect.y0 + 24.0f, closeRect.y0, 0.5f);
+    EXPECT_NEAR(WM_CLOSE_BUTTON_SIZE, closeRect.x1 - closeRect.x0, 0.5f);
+
+    // Hiding the close button and pressing it.
+    uint32_t show = 0;
+    FrameSendMsg(map, WORLD_MAP_MSG_SHOW_CLOSE_BUTTON, &show, nullptr);
+    EXPECT_FALSE(FrameIsShown(close));
+    show = 1;
+    FrameSendMsg(map, WORLD_MAP_MSG_SHOW_CLOSE_BUTTON, &show, nullptr);
+    EXPECT_TRUE(FrameIsShown(close));
+    ui.Advance(1.0f);
+    CWmCloseButton* button = CWmCloseButton::FromFrameId(close);
+    ASSERT_NE(nullptr, button);
+    const FrameMouseMsg press{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    // A release without a press does nothing.
+    button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
+    EXPECT_EQ(1u, IsOpen());
+    button->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(button->IsPressed());
+    button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
+    EXPECT_EQ(0u, IsOpen());
+    EXPECT_TRUE(AdvanceUntilGone(400));
 }
 
 }  // namespace
