@@ -201,7 +201,7 @@ void CWorldMapFrame::Teardown() {
 }
 
 void CWorldMapFrame::RegisterInput() {
-    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
+    for (uint32_t key : {WORLD_MAP_KEY_DRAW, WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
                          WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
         FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
     FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
@@ -237,12 +237,39 @@ void CWorldMapFrame::OnKey(uint32_t key) {
     }
 }
 
+void CWorldMapFrame::OnDrawKey(bool down) {
+    if (down == ((m_flags & FLAG_DRAW_KEY) != 0))
+        return;
+    if (down) {
+        m_flags |= FLAG_DRAW_KEY;
+        if (m_flags & FLAG_LEFT_HELD) {
+            if (m_rendererManager)
+                m_rendererManager->BeginStroke(m_lastMouse);
+            m_flags &= ~FLAG_DRAGGING;
+            FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+        }
+    } else {
+        m_flags &= ~FLAG_DRAW_KEY;
+        if (m_flags & FLAG_LEFT_HELD) {
+            if (m_rendererManager)
+                m_rendererManager->EndStroke();
+            m_flags |= FLAG_DRAGGING;
+            FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+        }
+    }
+}
+
 void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
     if (!m_rendererManager)
         return;
     const Vec2 point{mouse.x, mouse.y};
+    const bool drawing = (m_flags & FLAG_DRAW_KEY) != 0;
+    const bool rightDown = (mouse.buttonState & FRAME_MOUSE_ENABLE_RIGHT) != 0;
     if (msgId == FRAME_MSG_MOUSE_WHEEL) {
-        if (!m_transition.IsInTransition())
+        // The drawing key turns the wheel into floor steps, even mid-transition.
+        if (drawing)
+            StepFloor(mouse.button < 0 ? -1 : +1);
+        else if (!m_transition.IsInTransition())
             m_rendererManager->WheelZoom(mouse.button, point, WORLD_MAP_WHEEL_MAX, WORLD_MAP_WHEEL_STEP);
         return;
     }
@@ -250,27 +277,46 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
         return;
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
-            if (mouse.button == 0)
-                m_flags |= FLAG_LEFT_HELD;
-            else if (mouse.button == 2)
+            if (mouse.button == 0) {
+                if (!(m_flags & FLAG_LEFT_HELD)) {
+                    m_flags |= FLAG_LEFT_HELD;
+                    if (drawing && !rightDown)
+                        m_rendererManager->BeginStroke(point);
+                }
+                m_lastMouse = point;
+            } else if (mouse.button == 2) {
+                m_lastMouse = point;
                 m_flags |= FLAG_DRAGGING;
-            m_lastMouse = point;
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+            }
             break;
         case FRAME_MSG_MOUSE_MOVE:
             if (m_flags & FLAG_DRAGGING) {
                 m_rendererManager->PanByFramePixels({point.x - m_lastMouse.x, point.y - m_lastMouse.y});
                 m_lastMouse = point;
             } else if (m_flags & FLAG_LEFT_HELD) {
-                const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
-                if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ)
-                    m_flags |= FLAG_DRAGGING;
+                if (drawing) {
+                    m_rendererManager->MoveStroke(point);
+                    m_lastMouse = point;
+                } else {
+                    const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
+                    if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ) {
+                        m_flags |= FLAG_DRAGGING;
+                        FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+                    }
+                }
             }
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (mouse.button == 0)
+            if (mouse.button == 0) {
                 m_flags &= ~FLAG_LEFT_HELD;
-            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT)))
+                if (drawing && !rightDown)
+                    m_rendererManager->ReleaseStroke(point);
+            }
+            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT))) {
                 m_flags &= ~(FLAG_DRAGGING | FLAG_LEFT_HELD);
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+            }
             break;
         default:
             break;
@@ -310,7 +356,7 @@ void CWorldMapFrame::SetOpen(bool open) {
         FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
         RegisterInput();
     } else {
-        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD);
+        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD | FLAG_DRAW_KEY);
         m_transition.StartClosing();
         FrameKeyUnregisterAll(ThisFrame());
         FrameMouseEnable(ThisFrame(), 0);
@@ -322,8 +368,23 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
     (void)p2;
     switch (msgId) {
         case FRAME_MSG_KEY_DOWN:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
-                OnKey(key->key);
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
+                if (key->key == WORLD_MAP_KEY_DRAW)
+                    OnDrawKey(true);
+                else
+                    OnKey(key->key);
+            }
+            break;
+        case FRAME_MSG_KEY_UP:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_DRAW)
+                OnDrawKey(false);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (p1.Value() == 0) {
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+                if (m_rendererManager)
+                    m_rendererManager->EndStroke();
+            }
             break;
         case FRAME_MSG_MOUSE_DOWN:
         case FRAME_MSG_MOUSE_MOVE:

@@ -30,6 +30,8 @@ enum : uint32_t {
 constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;
 constexpr int32_t WORLD_MAP_Z_ORDER = 500025;
 constexpr float WORLD_MAP_TRANSITION_SECONDS = 0.6f;
+// Held, it turns left drags into drawn strokes and the wheel into floor steps.
+constexpr uint32_t WORLD_MAP_KEY_DRAW = 2;
 constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
 constexpr uint32_t WORLD_MAP_KEY_RECENTRE = 21;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
@@ -48,6 +50,8 @@ constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
 constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
+constexpr uint32_t WORLD_MAP_CURSOR_NORMAL = 0;
+constexpr uint32_t WORLD_MAP_CURSOR_DRAG = 2;
 constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
 constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
 // A left press moving further than this (squared pixels) drags the map.
@@ -100,11 +104,13 @@ public:
     CFloorChanger* FloorChanger() const;
 
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
+    bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
     // The render target the map is drawn into; null without a device.
     CIGrTexture* Picture() const { return m_picture; }
 
 private:
+    static constexpr uint32_t FLAG_DRAW_KEY = 0x1;
     static constexpr uint32_t FLAG_DRAGGING = 0x2;
     static constexpr uint32_t FLAG_OPEN = 0x4;
     static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
@@ -113,6 +119,7 @@ private:
     void RegisterInput();
     void OnKey(uint32_t key);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
+    void OnDrawKey(bool down);
     void Layout(const FrameLayoutRec& rec);
     void StepFloor(int32_t delta);
     void CreateChildren();

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
@@ -232,6 +233,51 @@ TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTh
     button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
     EXPECT_EQ(0u, IsOpen());
     EXPECT_TRUE(AdvanceUntilGone(400));
+}
+
+// The drawing key turns a held left button into a canvas gesture and back
+// into a drag, and the wheel into floor steps while the map still opens.
+TEST_F(WorldMapWindowTest, TheDrawingKeySwitchesBetweenStrokeAndDragAndStepsFloorsByTheWheel) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    map->SetFloors({1, 2, 3}, 1);
+    ASSERT_TRUE(map->Transition().IsInTransition());
+    const FrameKeyMsg draw{WORLD_MAP_KEY_DRAW, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    FrameMouseMsg wheel{120, 0, 10.0f, 10.0f, 1, 0, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+    wheel.button = -120;
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_EQ(1, map->FloorChanger()->GetSelectedFloor());
+    map->FrameMessage(FRAME_MSG_KEY_UP, &draw, nullptr);
+
+    ui.Advance(1.0f);
+    ASSERT_FALSE(map->Transition().IsInTransition());
+    auto* canvas = static_cast<Ui::WorldMapCanvas::CWorldMapCanvas*>(UiGetWorldMapCanvas());
+    const FrameMouseMsg press{0, 0, 100.0f, 100.0f, 1, FRAME_MOUSE_ENABLE_LEFT, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    // Pressing the key with the button held begins the gesture; letting go
+    // of it cancels the gesture and drags instead.
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_FALSE(map->IsDragging());
+    map->FrameMessage(FRAME_MSG_KEY_UP, &draw, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_TRUE(map->IsDragging());
+    const FrameMouseMsg release{0, 0, 100.0f, 100.0f, 1, 0, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_UP, &release, nullptr);
+    EXPECT_FALSE(map->IsDragging());
+
+    // A press with the key held draws from the start, and a release ends it.
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    map->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    map->FrameMessage(FRAME_MSG_MOUSE_UP, &release, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_FALSE(map->IsDragging());
+    canvas->EndStroke();
 }
 
 }  // namespace
