@@ -14,6 +14,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,8 @@ void CWorldMapFrame::CreateChildren() {
 
 void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
     if (rec.childCode == WORLD_MAP_CHILD_CLOSE_BUTTON && rec.notifyId == WM_CLOSE_BUTTON_NOTIFY_CLOSE)
+        SetOpen(false);
+    else if (rec.childCode == WORLD_MAP_CHILD_SHRINE_DIALOG && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
         SetOpen(false);
 }
 
@@ -339,6 +342,8 @@ void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
     FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, MARGIN_BOTTOM);
     if (const FrameId close = FrameGetChild(self, WORLD_MAP_CHILD_CLOSE_BUTTON))
         FramePlaceInMargins(close, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &margins, nullptr);
+    if (const FrameId dialog = FrameGetChild(self, WORLD_MAP_CHILD_SHRINE_DIALOG))
+        FramePlaceInMargins(dialog, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
     if (const FrameId changer = FrameGetChild(self, WORLD_MAP_CHILD_FLOOR_CHANGER)) {
         RectF room = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &room, FLOOR_CHANGER_BOTTOM);
@@ -422,6 +427,12 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     (void)p2;
     switch (hdr.msgId) {
+        case WORLD_MAP_MSG_SHRINE_DIALOG:
+            if (const auto* msg = p1.As<const WorldMapShrineDialogMsg>())
+                WorldMapShrineDialog(ThisFrame(), msg->open != 0, {msg->cost, msg->mode, msg->pointOfInterest});
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a shrine dialog request without its record");
+            break;
         case WORLD_MAP_MSG_GET_RENDERER:
             if (auto** out = p1.As<WorldMapManagers::IRendererManager*>())
                 *out = m_rendererManager;

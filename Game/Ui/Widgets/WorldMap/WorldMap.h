@@ -13,6 +13,9 @@
 
 #include <vector>
 
+namespace Content {
+struct CMapLayoutPointOfInterest;
+}
 class CIGrMaterial;
 class CIGrTexture;
 struct FrameBuildContentRec;
@@ -20,6 +23,7 @@ struct FrameBuildContentRec;
 namespace Ui::WorldMap {
 
 enum : uint32_t {
+    WORLD_MAP_MSG_SHRINE_DIALOG = 71,
     WORLD_MAP_MSG_GET_RENDERER = 73,
     WORLD_MAP_MSG_SET_OPEN = 74,
     WORLD_MAP_MSG_SHOW_CLOSE_BUTTON = 75,
@@ -57,6 +61,14 @@ constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
 // A left press moving further than this (squared pixels) drags the map.
 constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
 constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+
+// Message 71: open (or only close) the shrine travel dialog.
+struct WorldMapShrineDialogMsg {
+    uint32_t cost;
+    uint32_t open;
+    uint32_t mode;
+    const Content::CMapLayoutPointOfInterest* pointOfInterest;
+};
 
 // The part of the map picture shown while the transition enlarges it by
 // scale about its centre: the whole picture at scale 1 or less.
