@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Gr/GrDevice.h"
@@ -80,7 +81,67 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
     PreparePicture(render);
     CreateChildren();
+    BindCharacter();
+    if (CharClient::CContext* chars = CharClientContext()) {
+        chars->AddNotify(static_cast<CharClient::IContextNotify*>(this));
+        m_contextBound = true;
+    }
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
+}
+
+void CWorldMapFrame::BindCharacter() {
+    CharClient::CContext* chars = CharClientContext();
+    m_character = chars ? chars->GetControlledCharacter() : nullptr;
+    if (!m_character)
+        return;
+    m_character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_health = m_character->GetHealth();
+    if (m_health)
+        m_health->RegisterNotify(this);
+    SetDefeated(!m_character->IsAlive());
+}
+
+void CWorldMapFrame::UnbindCharacter() {
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    if (m_character)
+        m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_health = nullptr;
+    m_character = nullptr;
+}
+
+void CWorldMapFrame::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
+    (void)record;
+    if (character && character == m_character)
+        SetDefeated(true);
+}
+
+void CWorldMapFrame::OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
+    OnDeath(character, record);
+}
+
+void CWorldMapFrame::OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) {
+    (void)previousLifeState, (void)value;
+    if (character && character == m_character)
+        SetDefeated(false);
+}
+
+void CWorldMapFrame::OnDestroy(CharClient::ICharacter* character) {
+    if (character && character == m_character)
+        UnbindCharacter();
+}
+
+void CWorldMapFrame::OnHealthDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    m_health = nullptr;
+}
+
+void CWorldMapFrame::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
+    (void)previous;
+    UnbindCharacter();
+    BindCharacter();
 }
 
 void CWorldMapFrame::CreateChildren() {
@@ -195,6 +256,12 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 
 void CWorldMapFrame::Teardown() {
     ReleasePicture();
+    UnbindCharacter();
+    if (m_contextBound) {
+        if (CharClient::CContext* chars = CharClientContext())
+            chars->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
+        m_contextBound = false;
+    }
     if (!m_rendererManager)
         return;
     m_rendererManager->RemoveNotify(this);
@@ -228,11 +295,11 @@ void CWorldMapFrame::OnKey(uint32_t key) {
             m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), false);
             break;
         case WORLD_MAP_KEY_ZOOM_IN:
-            if (level > 0)
+            if (level > 0 && !IsDefeated())
                 m_rendererManager->ZoomIn(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
             break;
         case WORLD_MAP_KEY_ZOOM_OUT:
-            if (level < WORLD_MAP_ZOOM_COUNT - 1)
+            if (level < WORLD_MAP_ZOOM_COUNT - 1 && !IsDefeated())
                 m_rendererManager->ZoomOut(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
             break;
         default:
@@ -457,7 +524,7 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
             break;
         case WORLD_MAP_MSG_ZOOM_IN_AT:
             if (const Vec2* point = p1.As<const Vec2>()) {
-                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0)
+                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0 && !IsDefeated())
                     m_rendererManager->ZoomIn(*point);
             } else {
                 LogPrintf(LOG_ERROR, "WorldMap: a zoom request without a point");

@@ -7,6 +7,9 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharNotify.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
@@ -83,7 +86,10 @@ class CWorldMapFrame final : public TFrame<CWorldMapFrame, IWorldMapFrame>,
                              public WorldMapManagers::IRendererParentFrame,
                              public ITransitionHelperNotify,
                              public IFloorChangerNotify,
-                             public WorldMapManagers::IRendererManagerNotify {
+                             public WorldMapManagers::IRendererManagerNotify,
+                             public CharClient::ICharacterNotify,
+                             public CharClient::IContextNotify,
+                             public CharClient::IHealthNotify {
 public:
     CWorldMapFrame() = default;
     ~CWorldMapFrame();
@@ -115,6 +121,19 @@ public:
     void SetFloors(const std::vector<int32_t>& floors, int32_t current);
     CFloorChanger* FloorChanger() const;
 
+    // The controlled character: its life, its health going away, and the
+    // context's change of character.
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+
+    // While defeated the map does not zoom by keys or requests.
+    void SetDefeated(bool defeated) { m_defeated = defeated ? 1 : 0; }
+    bool IsDefeated() const { return m_defeated == 1; }
+
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
@@ -141,8 +160,15 @@ private:
     void ReleasePicture();
     void RenderPicture();
     void BuildContent(const FrameBuildContentRec& rec);
+    void BindCharacter();
+    void UnbindCharacter();
 
     uint32_t m_flags = 0;
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CHealth* m_health = nullptr;
+    bool m_contextBound = false;
+    // 1 while the controlled character is not alive, 2 before the first test.
+    int32_t m_defeated = 2;
     CIGrTexture* m_picture = nullptr;
     CIGrMaterial* m_pictureMaterial = nullptr;
     ::WorldMap::ViewportSize m_pictureSize{};

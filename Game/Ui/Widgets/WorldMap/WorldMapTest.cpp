@@ -280,4 +280,43 @@ TEST_F(WorldMapWindowTest, TheDrawingKeySwitchesBetweenStrokeAndDragAndStepsFloo
     canvas->EndStroke();
 }
 
+// While defeated the keys and the zoom request leave the zoom alone; only
+// the bound character's life changes the state.
+TEST_F(WorldMapWindowTest, ADefeatedPlayerCannotZoomByKeysOrRequests) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ui.Advance(1.0f);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(Map());
+    constexpr uint32_t SIZE = 16384;
+    Ui::WorldMapManagers::DataFloor floor{};
+    floor.floorId = 1;
+    floor.width = floor.height = SIZE;
+    floor.clampedView = {0, 0, static_cast<float>(SIZE), static_cast<float>(SIZE)};
+    for (uint32_t l = 0; l < 4; ++l)
+        floor.levels[l] = {u"level", SIZE >> l, SIZE >> l, u"detail", SIZE >> (l + 1), SIZE >> (l + 1)};
+    floor.base = {u"base", SIZE >> 5, SIZE >> 5, u"baseDetail", SIZE >> 5, SIZE >> 5};
+    renderer->GetRenderer()->SetContinent(&floor, 1, 1);
+    renderer->SetZoomLevel(1, renderer->GetCenter(), true);
+    const float start = renderer->GetTargetZoom();
+
+    // No character is bound, so another's death changes nothing.
+    map->OnDeath(reinterpret_cast<CharClient::ICharacter*>(&floor), nullptr);
+    EXPECT_FALSE(map->IsDefeated());
+
+    map->SetDefeated(true);
+    const FrameKeyMsg in{WORLD_MAP_KEY_ZOOM_IN, 0, 0, 0}, out{WORLD_MAP_KEY_ZOOM_OUT, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &in, nullptr);
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &out, nullptr);
+    const Vec2 point = renderer->GetCenter();
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_NEAR(start, renderer->GetTargetZoom(), 1e-4f);
+
+    map->SetDefeated(false);
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &out, nullptr);
+    EXPECT_GT(renderer->GetTargetZoom(), start + 0.5f);
+    renderer->SetZoomLevel(1, point, true);
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_LT(renderer->GetTargetZoom(), start - 0.5f);
+}
+
 }  // namespace
