@@ -81,6 +81,8 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
     PreparePicture(render);
     CreateChildren();
+    const Vec2 root = FrameGetRootSize();
+    m_cursor = {root.x * 0.5f, root.y * 0.5f};
     BindCharacter();
     if (CharClient::CContext* chars = CharClientContext()) {
         chars->AddNotify(static_cast<CharClient::IContextNotify*>(this));
@@ -274,7 +276,45 @@ void CWorldMapFrame::RegisterInput() {
     for (uint32_t key : {WORLD_MAP_KEY_DRAW, WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
                          WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
         FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
+    for (uint32_t button : {WORLD_MAP_PAD_CLOSE, WORLD_MAP_PAD_RECENTRE, WORLD_MAP_PAD_ZOOM_OUT, WORLD_MAP_PAD_ZOOM_IN,
+                            WORLD_MAP_PAD_CLOSE_ALT})
+        FrameGamepadRegister(ThisFrame(), button);
     FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
+}
+
+void CWorldMapFrame::OnGamepad(uint32_t button) {
+    switch (button) {
+        case WORLD_MAP_PAD_CLOSE:
+        case WORLD_MAP_PAD_CLOSE_ALT:
+            if (FrameIsShown(ThisFrame()))
+                SetOpen(false);
+            break;
+        case WORLD_MAP_PAD_RECENTRE:
+            OnKey(WORLD_MAP_KEY_RECENTRE);
+            break;
+        case WORLD_MAP_PAD_ZOOM_IN:
+            OnKey(WORLD_MAP_KEY_ZOOM_IN);
+            break;
+        case WORLD_MAP_PAD_ZOOM_OUT:
+            OnKey(WORLD_MAP_KEY_ZOOM_OUT);
+            break;
+        default:
+            LogPrintf(LOG_ERROR, "WorldMap: an unknown gamepad button %u", button);
+            break;
+    }
+}
+
+void CWorldMapFrame::AdvanceGamepad(float dt) {
+    const FrameId cursor = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_CURSOR);
+    const Vec2 move = FrameGamepadGetStick(0);
+    if (cursor && FrameIsShown(cursor) && (move.x != 0.0f || move.y != 0.0f)) {
+        m_cursor.x += move.x * dt * WORLD_MAP_PAD_CURSOR_SPEED;
+        m_cursor.y += move.y * dt * WORLD_MAP_PAD_CURSOR_SPEED;
+        FrameSetPlacement(cursor, m_cursor, FrameGetSize(cursor));
+    }
+    const Vec2 pan = FrameGamepadGetStick(1);
+    if (m_rendererManager && (pan.x != 0.0f || pan.y != 0.0f))
+        m_rendererManager->PanByFramePixels({-pan.x * dt * WORLD_MAP_PAD_PAN_SPEED, -pan.y * dt * WORLD_MAP_PAD_PAN_SPEED});
 }
 
 void CWorldMapFrame::OnKey(uint32_t key) {
@@ -431,6 +471,7 @@ void CWorldMapFrame::SetOpen(bool open) {
         m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD | FLAG_DRAW_KEY);
         m_transition.StartClosing();
         FrameKeyUnregisterAll(ThisFrame());
+        FrameGamepadUnregisterAll(ThisFrame());
         FrameMouseEnable(ThisFrame(), 0);
     }
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
@@ -446,6 +487,10 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
                 else
                     OnKey(key->key);
             }
+            break;
+        case FRAME_MSG_GAMEPAD_DOWN:
+            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>())
+                OnGamepad(pad->button);
             break;
         case FRAME_MSG_KEY_UP:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_DRAW)
@@ -479,6 +524,7 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {
+                AdvanceGamepad(times[0]);
                 if (m_rendererManager)
                     m_rendererManager->Advance(times[0]);
                 RenderPicture();

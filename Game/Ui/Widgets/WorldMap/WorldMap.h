@@ -45,6 +45,16 @@ constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_DOWN = 26;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_UP = 27;
+// Gamepad buttons: close (two), recentre, zoom out, zoom in.
+constexpr uint32_t WORLD_MAP_PAD_CLOSE = 3;
+constexpr uint32_t WORLD_MAP_PAD_CLOSE_ALT = 136;
+constexpr uint32_t WORLD_MAP_PAD_RECENTRE = 2;
+constexpr uint32_t WORLD_MAP_PAD_ZOOM_OUT = 8;
+constexpr uint32_t WORLD_MAP_PAD_ZOOM_IN = 9;
+// Stick 0 moves the gamepad cursor by this many pixels a second; stick 1
+// pans the map.
+constexpr float WORLD_MAP_PAD_CURSOR_SPEED = 250.0f;
+constexpr float WORLD_MAP_PAD_PAN_SPEED = 10.0f;
 constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
 constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
 constexpr int32_t WORLD_MAP_CHILD_BORDER = 4;
@@ -135,6 +145,7 @@ public:
     bool IsDefeated() const { return m_defeated == 1; }
 
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
+    Vec2 GetCursorPosition() const { return m_cursor; }
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
     // The render target the map is drawn into; null without a device.
@@ -151,6 +162,8 @@ private:
     void OnKey(uint32_t key);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
     void OnDrawKey(bool down);
+    void OnGamepad(uint32_t button);
+    void AdvanceGamepad(float dt);
     void Layout(const FrameLayoutRec& rec);
     void StepFloor(int32_t delta);
     void CreateChildren();
@@ -164,6 +177,8 @@ private:
     void UnbindCharacter();
 
     uint32_t m_flags = 0;
+    // The gamepad cursor's position in root coordinates.
+    Vec2 m_cursor{};
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CHealth* m_health = nullptr;
     bool m_contextBound = false;

@@ -319,4 +319,19 @@ TEST_F(WorldMapWindowTest, ADefeatedPlayerCannotZoomByKeysOrRequests) {
     EXPECT_LT(renderer->GetTargetZoom(), start - 0.5f);
 }
 
+TEST_F(WorldMapWindowTest, EitherGamepadCloseButtonClosesAndAnUnknownButtonIsIgnored) {
+    for (uint32_t button : {WORLD_MAP_PAD_CLOSE, WORLD_MAP_PAD_CLOSE_ALT}) {
+        SCOPED_TRACE(button);
+        WorldMapRequest(scene, MAP_CHILD, true);
+        CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+        const FrameGamepadMsg unknown{77, 0};
+        map->FrameMessage(FRAME_MSG_GAMEPAD_DOWN, &unknown, nullptr);
+        EXPECT_EQ(1u, IsOpen());
+        const FrameGamepadMsg pad{button, 0};
+        map->FrameMessage(FRAME_MSG_GAMEPAD_DOWN, &pad, nullptr);
+        EXPECT_EQ(0u, IsOpen());
+        EXPECT_TRUE(AdvanceUntilGone(400));
+    }
+}
+
 }  // namespace
