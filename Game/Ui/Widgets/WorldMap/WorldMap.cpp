@@ -16,6 +16,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
+#include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +258,7 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 }
 
 void CWorldMapFrame::Teardown() {
+    ShowWorld(true);
     ReleasePicture();
     UnbindCharacter();
     if (m_contextBound) {
@@ -594,6 +596,28 @@ bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
 void CWorldMapFrame::OnOpacityChanged(float previous) {
     (void)previous;
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+}
+
+// The world is not drawn while the map covers it fully.
+void CWorldMapFrame::ShowWorld(bool show) {
+    IWorldView* view = WorldViewFind();
+    if (show) {
+        if (!(m_flags & FLAG_WORLD_HIDDEN))
+            return;
+        m_flags &= ~FLAG_WORLD_HIDDEN;
+        if (view)
+            view->EnableWorldRender();
+    } else if (view && !(m_flags & FLAG_WORLD_HIDDEN)) {
+        m_flags |= FLAG_WORLD_HIDDEN;
+        view->DisableWorldRender();
+    }
+}
+
+void CWorldMapFrame::OnStateChanged(int32_t previous) {
+    if (previous == TRANSITION_OPEN && (m_flags & FLAG_WORLD_HIDDEN))
+        ShowWorld(true);
+    else if (m_transition.GetState() == TRANSITION_OPEN)
+        ShowWorld(false);
 }
 
 void CWorldMapFrame::OnClosed() {

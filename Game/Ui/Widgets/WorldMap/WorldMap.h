@@ -122,6 +122,7 @@ public:
     // The transition.
     void OnOpacityChanged(float previous) override;
     void OnClosed() override;
+    void OnStateChanged(int32_t previous) override;
 
     // The floor changer and the renderer's floor.
     void FloorChosen(int32_t floor) override;
@@ -156,6 +157,7 @@ private:
     static constexpr uint32_t FLAG_DRAGGING = 0x2;
     static constexpr uint32_t FLAG_OPEN = 0x4;
     static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
+    static constexpr uint32_t FLAG_WORLD_HIDDEN = 0x40;
 
     void SetOpen(bool open);
     void RegisterInput();
@@ -175,6 +177,7 @@ private:
     void BuildContent(const FrameBuildContentRec& rec);
     void BindCharacter();
     void UnbindCharacter();
+    void ShowWorld(bool show);
 
     uint32_t m_flags = 0;
     // The gamepad cursor's position in root coordinates.

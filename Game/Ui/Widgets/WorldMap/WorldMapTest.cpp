@@ -8,6 +8,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/WorldView/WvFakeView.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 
@@ -331,6 +332,29 @@ TEST_F(WorldMapWindowTest, EitherGamepadCloseButtonClosesAndAnUnknownButtonIsIgn
         map->FrameMessage(FRAME_MSG_GAMEPAD_DOWN, &pad, nullptr);
         EXPECT_EQ(0u, IsOpen());
         EXPECT_TRUE(AdvanceUntilGone(400));
+    }
+}
+
+// The world is not drawn while the map is fully open, and is again as soon
+// as it starts to close or goes.
+TEST_F(WorldMapWindowTest, TheWorldIsHiddenOnlyWhileTheMapIsFullyOpen) {
+    WorldViewTest::CFakeWorldView view;
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        WorldMapRequest(scene, MAP_CHILD, true);
+        EXPECT_EQ(0, view.worldRenderOff);
+        ui.Advance(1.0f);
+        ASSERT_EQ(TRANSITION_OPEN, CWorldMapFrame::FromFrameId(Map())->Transition().GetState());
+        EXPECT_EQ(1, view.worldRenderOff);
+        if (destroy) {
+            FrameDestroy(Map());
+        } else {
+            WorldMapRequest(scene, MAP_CHILD, false);
+            ui.Advance(0.05f);
+            EXPECT_EQ(0, view.worldRenderOff);
+            EXPECT_TRUE(AdvanceUntilGone(400));
+        }
+        EXPECT_EQ(0, view.worldRenderOff);
     }
 }
 
