@@ -14,6 +14,9 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Poi/PoiCliContext.h"
+#include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -204,6 +207,151 @@ void CShrineDialogPage::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
 int32_t CShrineDialogPage::NativeSize(FrameParam p1) {
     if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
         *rec->nativeSize = Measure();
+    return 0;
+}
+
+//============================================================================
+// Shrine icon
+//============================================================================
+
+bool ShrineIconOverlaps(const RectF& rect, Vec2 parentSize) {
+    return rect.x1 > 0.0f && rect.y1 > 0.0f && rect.x0 < parentSize.x && rect.y0 < parentSize.y;
+}
+
+void CWorldMapResShrineFrame::Create(const FrameParam* createParam) {
+    const auto* param = createParam ? createParam->As<const WorldMapManagers::ResShrineCreateParam>() : nullptr;
+    if (!param || !param->pointOfInterest || !param->rendererManager || param->mode >= WorldMapManagers::RES_SHRINE_MODES) {
+        LogPrintf(LOG_ERROR, "WorldMap: a shrine icon without a shrine, a renderer or a valid mode");
+        FrameShow(ThisFrame(), false);
+        return;
+    }
+    m_pointOfInterest = static_cast<const Content::CMapLayoutPointOfInterest*>(param->pointOfInterest);
+    m_definition = Content::ContentDefCast<Content::CPointOfInterestDef>(m_pointOfInterest->GetName());
+    if (m_definition && m_definition->GetType() != POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE) {
+        LogPrintf(LOG_ERROR, "WorldMap: a shrine icon for a point of interest of type %u", m_definition->GetType());
+        m_definition = nullptr;
+    }
+    m_mode = param->mode;
+    m_rendererManager = param->rendererManager;
+    const float* world = m_pointOfInterest->GetWorldPosition();
+    m_mapPosition = m_rendererManager->WorldToMap({world[0], world[1]});
+    m_rendererManager->AddNotify(this);
+    FrameMouseEnable(ThisFrame(), SHRINE_ICON_MOUSE_FLAGS);
+    Place();
+}
+
+void CWorldMapResShrineFrame::Teardown() {
+    if (m_rendererManager)
+        m_rendererManager->RemoveNotify(this);
+    m_rendererManager = nullptr;
+}
+
+void CWorldMapResShrineFrame::Place() {
+    if (!m_rendererManager)
+        return;
+    const Vec2 size{SHRINE_ICON_WIDTH, SHRINE_ICON_HEIGHT};
+    const Vec2 centre = m_rendererManager->ViewFractionToFrame(m_rendererManager->MapToViewFraction(m_mapPosition));
+    const RectF rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f,
+                        centre.y + size.y * 0.5f};
+    FrameSetPlacement(ThisFrame(), {rect.x0, rect.y0}, size);
+    const FrameId parent = FrameGetParent(ThisFrame());
+    const bool onFloor = !m_definition || m_definition->GetFloor() == m_rendererManager->GetFloorId();
+    FrameShow(ThisFrame(), onFloor && ShrineIconOverlaps(rect, parent ? FrameGetSize(parent) : Vec2{0.0f, 0.0f}));
+}
+
+void CWorldMapResShrineFrame::OnViewMoved(WorldMapManagers::IRendererManager* manager, Vec2 centre) {
+    (void)centre;
+    if (manager == m_rendererManager)
+        Place();
+}
+
+void CWorldMapResShrineFrame::OnZoomChanged(WorldMapManagers::IRendererManager* manager, float previousZoom) {
+    (void)previousZoom;
+    if (manager == m_rendererManager)
+        Place();
+}
+
+void CWorldMapResShrineFrame::OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor,
+                                             int32_t floor) {
+    (void)previousFloor, (void)floor;
+    if (manager == m_rendererManager)
+        Place();
+}
+
+void CWorldMapResShrineFrame::OnManagerDestroyed(WorldMapManagers::IRendererManager* manager) {
+    if (manager == m_rendererManager)
+        m_rendererManager = nullptr;
+}
+
+uint32_t CWorldMapResShrineFrame::Cost() const {
+    PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    return points && m_definition ? points->GetTravelCost(m_definition->GetDataId(), m_mode == SHRINE_MODE_RESPAWN) : 0;
+}
+
+void CWorldMapResShrineFrame::OnClick(const FrameMouseMsg& mouse) {
+    if (mouse.button != 0 || !m_definition)
+        return;
+    if (!(mouse.doubleClick & 1)) {
+        FrameTimerSet(ThisFrame(), SHRINE_ICON_TIMER_CLICK, SHRINE_ICON_CLICK_SECONDS);
+        return;
+    }
+    // A double click pays from the inventory alone.
+    const CharClient::CContext* chars = CharClientContext();
+    const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+    if (!inventory || inventory->GetCoins() < Cost())
+        return;
+    CharClient::CharSendPointOfInterest(m_definition->GetDataId());
+    FrameTimerKill(ThisFrame(), SHRINE_ICON_TIMER_CLICK);
+    FrameNotifyParent(ThisFrame(), SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
+}
+
+void CWorldMapResShrineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                WidgetDrawSolid(ThisFrame(), m_over ? 0xFFFFE9A0u : 0xFFE8C060u, rec->content, 1);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnClick(*mouse);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            m_over = p1.Value() != 0;
+            FrameInvalidateContent(ThisFrame());
+            break;
+        case FRAME_MSG_SHOWN:
+            if (p1.Value() != 0)
+                Place();
+            break;
+        case FRAME_MSG_TIMER:
+            if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
+                timer && timer->timerId == SHRINE_ICON_TIMER_CLICK) {
+                FrameTimerKill(ThisFrame(), SHRINE_ICON_TIMER_CLICK);
+                WorldMapShrineDialogMsg msg{Cost(), 1, m_mode, m_pointOfInterest};
+                FrameSendMsg(FrameGetParent(ThisFrame()), WORLD_MAP_MSG_SHRINE_DIALOG, &msg, nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CWorldMapResShrineFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (hdr.msgId == SHRINE_ICON_MSG_SET_MODE) {
+        const uint32_t* mode = p1.As<const uint32_t>();
+        if (mode && *mode < WorldMapManagers::RES_SHRINE_MODES)
+            m_mode = *mode;
+        else
+            LogPrintf(LOG_ERROR, "WorldMap: a shrine mode request without a valid mode");
+    }
+}
+
+int32_t CWorldMapResShrineFrame::NativeSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
+        *rec->nativeSize = {SHRINE_ICON_WIDTH, SHRINE_ICON_HEIGHT};
     return 0;
 }
 

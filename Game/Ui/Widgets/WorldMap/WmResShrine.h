@@ -5,6 +5,8 @@
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrInput.h"
+#include "Game/Ui/Services/UiServices.h"
 
 namespace Content {
 struct CMapDef;
@@ -84,6 +86,55 @@ private:
     const Content::CPointOfInterestDef* m_definition = nullptr;
     uint32_t m_cost = 0;
     uint32_t m_mode = 2;
+};
+
+// The icon of one resurrection shrine on the world map, made by the shrine
+// manager. A single click opens the travel dialog after a short wait; a
+// double click travels at once when the inventory holds the cost.
+constexpr uint32_t SHRINE_ICON_MSG_SET_MODE = 71;
+constexpr uint32_t SHRINE_ICON_MOUSE_FLAGS = 17;
+constexpr float SHRINE_ICON_WIDTH = 0.85f * 56.0f;
+constexpr float SHRINE_ICON_HEIGHT = 0.85f * 52.0f;
+constexpr float SHRINE_ICON_CLICK_SECONDS = 0.2f;
+constexpr uint32_t SHRINE_ICON_TIMER_CLICK = 0;
+constexpr uint32_t POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE = 1;
+
+// Whether an icon rect (frame coordinates) strictly overlaps the parent of
+// that size.
+bool ShrineIconOverlaps(const RectF& rect, Vec2 parentSize);
+
+class IWorldMapResShrineFrame {
+protected:
+    ~IWorldMapResShrineFrame() = default;
+};
+
+class CWorldMapResShrineFrame final : public TFrame<CWorldMapResShrineFrame, IWorldMapResShrineFrame>,
+                                      public WorldMapManagers::IRendererManagerNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+    void OnViewMoved(WorldMapManagers::IRendererManager* manager, Vec2 centre) override;
+    void OnZoomChanged(WorldMapManagers::IRendererManager* manager, float previousZoom) override;
+    void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
+    void OnManagerDestroyed(WorldMapManagers::IRendererManager* manager) override;
+
+    uint32_t GetMode() const { return m_mode; }
+
+private:
+    void Place();
+    void OnClick(const FrameMouseMsg& mouse);
+    uint32_t Cost() const;
+
+    const Content::CMapLayoutPointOfInterest* m_pointOfInterest = nullptr;
+    const Content::CPointOfInterestDef* m_definition = nullptr;
+    Vec2 m_mapPosition{};
+    WorldMapManagers::IRendererManager* m_rendererManager = nullptr;
+    uint32_t m_mode = 2;
+    bool m_over = false;
 };
 
 // Replaces the window's travel dialog: destroys one that stands and, when

@@ -125,4 +125,67 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     EXPECT_EQ(0u, open);
 }
 
+// A shrine icon under the window: a single click opens the travel dialog
+// after its wait, a double click without the coins does nothing, and the
+// icon's travel notice closes the map.
+TEST_F(ShrineDialogWindowTest, AShrineIconOpensTheDialogAfterASingleClickOnly) {
+    ASSERT_NE(0u, map);
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(map);
+    Content::CPointOfInterestDef definition{};
+    definition.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    definition.m_Type = POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE;
+    definition.m_DataId = 7;
+    definition.m_Floor = renderer->GetFloorId();
+    shrine.m_Name.ptr = &definition.m_header;
+    Ui::WorldMapManagers::ResShrineCreateParam param{SHRINE_MODE_TRAVEL, &shrine, renderer};
+    const FrameId icon = FrameCreate(map, 0, static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST),
+                                     &CWorldMapResShrineFrame::Proc, &param);
+    ASSERT_NE(0u, icon);
+    CWorldMapResShrineFrame* frame = CWorldMapResShrineFrame::FromFrameId(icon);
+    ASSERT_NE(nullptr, frame);
+    uint32_t mode = SHRINE_MODE_RESPAWN;
+    FrameSendMsg(icon, SHRINE_ICON_MSG_SET_MODE, &mode, nullptr);
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, frame->GetMode());
+    mode = 5;
+    FrameSendMsg(icon, SHRINE_ICON_MSG_SET_MODE, &mode, nullptr);
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, frame->GetMode());
+
+    const FrameMouseMsg twice{0, 1, 5.0f, 5.0f, 1, 1, 0};
+    frame->FrameMessage(FRAME_MSG_MOUSE_DOWN, &twice, nullptr);
+    ui.Advance(0.3f);
+    EXPECT_EQ(0u, Dialog()) << "a double click opened the dialog";
+
+    const FrameMouseMsg once{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    frame->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+    ui.Advance(0.05f);
+    EXPECT_EQ(0u, Dialog()) << "the dialog did not wait";
+    for (int i = 0; i < 20 && !Dialog(); ++i)
+        ui.Advance(0.05f);
+    ASSERT_NE(0u, Dialog());
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
+
+    FrameNotifyParent(icon, SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
+    uint32_t open = 1;
+    FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+    EXPECT_EQ(0u, open);
+}
+
+TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {
+    const Vec2 parent{800.0f, 600.0f};
+    struct Case {
+        RectF rect;
+        bool shown;
+    };
+    const Case cases[] = {
+        {{10.0f, 10.0f, 50.0f, 50.0f}, true},
+        {{-40.0f, 10.0f, 0.0f, 50.0f}, false},  // touching the left edge only
+        {{-40.0f, 10.0f, 1.0f, 50.0f}, true},
+        {{800.0f, 10.0f, 840.0f, 50.0f}, false},
+        {{10.0f, 599.0f, 50.0f, 640.0f}, true},
+        {{10.0f, 600.0f, 50.0f, 640.0f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, ShrineIconOverlaps(c.rect, parent)) << c.rect.x0 << "," << c.rect.y0;
+}
+
 }  // namespace

@@ -85,6 +85,12 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     const Vec2 root = FrameGetRootSize();
     m_cursor = {root.x * 0.5f, root.y * 0.5f};
     BindCharacter();
+    if (m_defeated == 2)
+        m_defeated = 0;
+    m_shrines = std::make_unique<WorldMapManagers::CWorldMapResShrineManager>();
+    m_shrines->Init(m_rendererManager, WORLD_MAP_SHRINE_CHILD_FIRST, WORLD_MAP_SHRINE_CHILD_TERM,
+                    WORLD_MAP_SHRINE_LAYER_FIRST, WORLD_MAP_SHRINE_LAYER_TERM, &CWorldMapResShrineFrame::Proc,
+                    IsDefeated() ? SHRINE_MODE_RESPAWN : SHRINE_MODE_TRAVEL);
     if (CharClient::CContext* chars = CharClientContext()) {
         chars->AddNotify(static_cast<CharClient::IContextNotify*>(this));
         m_contextBound = true;
@@ -111,6 +117,12 @@ void CWorldMapFrame::UnbindCharacter() {
         m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
     m_health = nullptr;
     m_character = nullptr;
+}
+
+void CWorldMapFrame::SetDefeated(bool defeated) {
+    m_defeated = defeated ? 1 : 0;
+    if (m_shrines)
+        m_shrines->SetMode(defeated ? SHRINE_MODE_RESPAWN : SHRINE_MODE_TRAVEL);
 }
 
 void CWorldMapFrame::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
@@ -164,6 +176,9 @@ void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
     if (rec.childCode == WORLD_MAP_CHILD_CLOSE_BUTTON && rec.notifyId == WM_CLOSE_BUTTON_NOTIFY_CLOSE)
         SetOpen(false);
     else if (rec.childCode == WORLD_MAP_CHILD_SHRINE_DIALOG && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
+        SetOpen(false);
+    else if (static_cast<uint32_t>(rec.childCode) >= WORLD_MAP_SHRINE_CHILD_FIRST &&
+             static_cast<uint32_t>(rec.childCode) < WORLD_MAP_SHRINE_CHILD_TERM && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
         SetOpen(false);
 }
 
@@ -261,6 +276,7 @@ void CWorldMapFrame::Teardown() {
     ShowWorld(true);
     ReleasePicture();
     UnbindCharacter();
+    m_shrines.reset();
     if (m_contextBound) {
         if (CharClient::CContext* chars = CharClientContext())
             chars->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
@@ -611,6 +627,12 @@ void CWorldMapFrame::ShowWorld(bool show) {
         m_flags |= FLAG_WORLD_HIDDEN;
         view->DisableWorldRender();
     }
+}
+
+void CWorldMapFrame::OnLatePhaseChanged(float previous) {
+    (void)previous;
+    if (m_shrines)
+        m_shrines->SetOpacity(m_transition.GetLatePhase());
 }
 
 void CWorldMapFrame::OnStateChanged(int32_t previous) {

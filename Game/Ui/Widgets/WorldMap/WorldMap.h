@@ -11,9 +11,11 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
 
+#include <memory>
 #include <vector>
 
 namespace Content {
@@ -55,6 +57,11 @@ constexpr uint32_t WORLD_MAP_PAD_ZOOM_IN = 9;
 // pans the map.
 constexpr float WORLD_MAP_PAD_CURSOR_SPEED = 250.0f;
 constexpr float WORLD_MAP_PAD_PAN_SPEED = 10.0f;
+// The shrine icons' child codes and layers (first, term).
+constexpr uint32_t WORLD_MAP_SHRINE_CHILD_FIRST = 0x400000a;
+constexpr uint32_t WORLD_MAP_SHRINE_CHILD_TERM = 0x500000a;
+constexpr uint32_t WORLD_MAP_SHRINE_LAYER_FIRST = 0x13003f5;
+constexpr uint32_t WORLD_MAP_SHRINE_LAYER_TERM = 0x23003f5;
 constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
 constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
 constexpr int32_t WORLD_MAP_CHILD_BORDER = 4;
@@ -123,6 +130,7 @@ public:
     void OnOpacityChanged(float previous) override;
     void OnClosed() override;
     void OnStateChanged(int32_t previous) override;
+    void OnLatePhaseChanged(float previous) override;
 
     // The floor changer and the renderer's floor.
     void FloorChosen(int32_t floor) override;
@@ -142,7 +150,7 @@ public:
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
 
     // While defeated the map does not zoom by keys or requests.
-    void SetDefeated(bool defeated) { m_defeated = defeated ? 1 : 0; }
+    void SetDefeated(bool defeated);
     bool IsDefeated() const { return m_defeated == 1; }
 
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
@@ -194,6 +202,7 @@ private:
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     CTransitionHelper m_transition;
+    std::unique_ptr<WorldMapManagers::CWorldMapResShrineManager> m_shrines;
 };
 
 // Opens the world map as the scene's child, or passes the request to the
