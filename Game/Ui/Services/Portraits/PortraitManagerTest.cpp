@@ -101,6 +101,12 @@ TEST_F(PortraitManagerTest, SmallRequestsPackOnTheGridAndLargeOnesTakeTheWholeLa
         tokens.push_back(token);
     }
     EXPECT_EQ(m_manager.GetReservedCount(), 5u) << "the large target reserves nothing";
+    // A second large picture while the first is held overwrites it: logged.
+    CFakeView second(99);
+    PortraitCacheData* large = Get(second, 200);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(m_log.Count("second large portrait", LOG_ERROR), 1u);
+    m_manager.ReleasePortrait(&large);
     PortraitInfo none;
     none.uv = {1, 1, 1, 1};
     m_manager.GetPortraitInfo(nullptr, &none);
@@ -164,7 +170,11 @@ TEST_F(PortraitManagerTest, APortraitWaitsForItsModelAndRendersOnTheFirstAdvance
     m_manager.Advance(0.1f);
     EXPECT_EQ(m_manager.GetRenderCount(), 0u) << "still no model";
     view.model = ReadyModel();
+    rd9::RecordClearLog();
     m_manager.Advance(0.1f);
+    GrFlushState();
+    EXPECT_FALSE(rd9::RecordLines("SetRenderTarget").empty());
+    EXPECT_FALSE(rd9::RecordLines("Clear").empty()) << "the picture's rectangle is cleared first";
     EXPECT_EQ(m_manager.GetRenderCount(), 1u);
     EXPECT_EQ(m_manager.GetPendingCount(), 0u);
     m_manager.Advance(0.1f);
