@@ -223,7 +223,7 @@ PortraitCacheData* CPortraitManager::MakeData(PortraitCacheEntry* entry, uint32_
                     LogPrintf(LOG_ERROR, "Portraits: a second large portrait replaces the picture of agent %u",
                               other->agentId);
         rect = {0.0f, 0.0f, float(RENDER_TARGET_PORTRAIT_LARGE_DIMS_X), float(RENDER_TARGET_PORTRAIT_LARGE_DIMS_Y)};
-    } else if (!ReserveRectEvicting(width, height, &rect)) {
+    } else if (!ReserveRect(width, height, &rect)) {
         LogPrintf(LOG_ERROR, "Portraits: no room for a %u x %u portrait", width, height);
         return nullptr;
     }
@@ -264,25 +264,6 @@ bool CPortraitManager::ReserveRect(uint32_t width, uint32_t height, RectF* out) 
             }
         }
     return false;
-}
-
-bool CPortraitManager::ReserveRectEvicting(uint32_t width, uint32_t height, RectF* out) {
-    while (!ReserveRect(width, height, out)) {
-        // The entry no widget holds whose timer runs out first.
-        PortraitCacheEntry* oldest = nullptr;
-        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
-            PortraitCacheEntry* entry = it.Value();
-            bool held = false;
-            for (PortraitCacheData* data : entry->data)
-                held = held || (data && data->GetRefCount() > 1);
-            if (!held && entry->data.Count() && (!oldest || entry->timer < oldest->timer))
-                oldest = entry;
-        }
-        if (!oldest)
-            return false;
-        DropEntry(oldest->agentId);
-    }
-    return true;
 }
 
 void CPortraitManager::FreeRect(const RectF& rect) {

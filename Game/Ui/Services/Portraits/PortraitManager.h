@@ -147,11 +147,10 @@ private:
                      uint32_t kind, uint32_t flags);
     PortraitCacheEntry* MakeEntry(IAvAgent* view, uint32_t agentType);
     PortraitCacheData* MakeData(PortraitCacheEntry* entry, uint32_t width, uint32_t height, uint32_t kind);
+    // The first free place on the grid, row by row; false when the small
+    // target is full (a picture's rectangle is freed by its last release).
     bool ReserveRect(uint32_t width, uint32_t height, RectF* out);
     void FreeRect(const RectF& rect);
-    // Frees the entries no widget holds, the oldest timer first, until a
-    // rectangle of the size fits; false when none does.
-    bool ReserveRectEvicting(uint32_t width, uint32_t height, RectF* out);
     void DropEntry(AgentId agentId);
     bool IsModelReady(PortraitCacheEntry* entry);
     static void TakeModel(PortraitCacheEntry* entry);
