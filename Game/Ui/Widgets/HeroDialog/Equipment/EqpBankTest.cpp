@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
@@ -29,6 +30,7 @@ protected:
     }
     RectF SlotRect(int32_t i) const { return FrameGetRect(FrameGetChild(m_bank, i)); }
     FrameId m_bank = 0;
+    McTest::CRecordingMaterialCache m_cache;
 };
 
 TEST_F(EqpBankTest, SixSmallSlotsInAHundredFiftyMakeThreeColumnsFromTheTop) {

@@ -6,6 +6,7 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -63,6 +64,7 @@ protected:
 
     CDyeModes m_dyes;
     EqpTest::CMapScope m_map;
+    McTest::CRecordingMaterialCache m_cache;
 };
 
 TEST_F(EqpPageTest, AnOutfitSwitchFadesOverItsDurationAndBackFromWhereItIs) {
