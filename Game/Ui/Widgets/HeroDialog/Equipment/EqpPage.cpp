@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpWeaponSets.h"
 
@@ -230,6 +231,7 @@ public:
         for (const WeaponSetsDef& sets : WEAPON_SETS)
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
+        FrameCreate(self, 0x30, CHILD_ATTRIBUTES, EqpAttributeListProc, nullptr);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, Z_OUTFIT);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
@@ -463,6 +465,11 @@ public:
 
     void LayoutBanks(const FrameLayoutRec& rec) const {
         RectF m = {rec.width - RIGHT_COLUMN, 0.0f, rec.width, rec.height};
+        if (const FrameId list = FrameGetChild(ThisFrame(), CHILD_ATTRIBUTES)) {
+            const float h = FrameMeasureNativeSize(list, {m.x1 - m.x0, m.y1 - m.y0}).y;
+            FrameSetPlacement(list, {m.x0, m.y1 - h}, {m.x1 - m.x0, h});
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, h);
+        }
         const float centre = (m.x0 + m.x1) / 2.0f;
         m.x0 = centre - BANK_COLUMN / 2.0f;
         m.x1 = centre + BANK_COLUMN / 2.0f;

@@ -202,7 +202,7 @@ public:
         FrameSetZOrder(image, 0);
         const FrameId lifetime = FrameCreate(self, CHILD_STYLES, EQP_SLOT_CHILD_LIFETIME, CtlTextProc, nullptr);
         FrameSetZOrder(lifetime, 2);
-        FrameSendMsg(lifetime, 83, 0x10u, nullptr);
+        FrameSendMsg(lifetime, CTL_TEXT_MSG_SET_TEXT_FORMAT, 0x10u, nullptr);
         FrameShow(lifetime, false);
         const FrameId charges = FrameCreate(self, CHILD_STYLES, EQP_SLOT_CHILD_CHARGES, CtlTextProc, nullptr);
         FrameSetZOrder(charges, 1);
