@@ -17,20 +17,9 @@ constexpr Vec2 NATIVE_SIZES[PAPER_DOLL_RACES] = {
     {300.0f, 400.0f}, {400.0f, 400.0f}, {250.0f, 400.0f}, {320.0f, 400.0f}, {250.0f, 400.0f},
 };
 
-constexpr PaperDollLight LIGHTS[PAPER_DOLL_LIGHTS] = {
-    {52.2581f, 40.0f, 0.905882f, 0.94902f, 1.0f, 1.05f, true},
-    {-161.419f, -40.0645f, 0.72549f, 0.803922f, 1.0f, 1.0f, true},
-    {180.0f, -89.9999f, 1.0f, 1.0f, 1.0f, 0.322581f, true},
-    {180.0f, 90.0f, 0.784314f, 0.996078f, 0.980392f, 0.25f, false},
-    {121.935f, 20.3226f, 1.0f, 0.909804f, 0.866667f, 0.6f, true},
-    {-47.6129f, 25.0f, 1.0f, 0.909804f, 0.866667f, 0.7f, true},
-    {0.0f, -45.0f, 1.0f, 1.0f, 1.0f, 0.13f, false},
-    {-90.0f, 0.0f, 0.509804f, 0.482353f, 1.0f, 1.30323f, false},
-};
 
 constexpr uint32_t ITEM_TYPE_BACK = 1;
 constexpr uint32_t ITEM_TYPE_GATHERING = 6;
-constexpr float DEGREES = 3.14159265358979f / 180.0f;
 
 constexpr PaperDollWeaponTokens BACK = {0x058C229169363D03ull, 0};
 constexpr PaperDollWeaponTokens TOOL = {0x0000047051441D32ull, 0x000004705104C8F2ull};
@@ -58,15 +47,6 @@ PaperDollCamera PaperDollRaceCamera(uint32_t race) {
 
 Vec2 PaperDollNativeSize(uint32_t race) {
     return NATIVE_SIZES[CheckedRace(race)];
-}
-
-const PaperDollLight* PaperDollGetLights() {
-    return LIGHTS;
-}
-
-Vec3 PaperDollLightDirection(float yawDegrees, float pitchDegrees) {
-    const float yaw = yawDegrees * DEGREES, pitch = pitchDegrees * DEGREES;
-    return {-std::cos(yaw) * std::cos(pitch), -std::sin(yaw) * std::cos(pitch), -std::sin(pitch)};
 }
 
 bool PaperDollProject(float width, float height, float topFraction, PaperDollProjection* out) {

@@ -1,8 +1,9 @@
 #pragma once
 // The rules of the hero paper doll, the turnable preview of the character on
-// the equipment page: camera and native size by race, the light rig, the
-// projection, the render target size, the turn of a mouse drag, where a
-// held item attaches to the model, and which weapon model paths it loads.
+// the equipment page: camera and native size by race, the projection, the
+// render target size, the turn of a mouse drag, where a held item attaches
+// to the model, and which weapon model paths it loads. Its lights are the
+// character preview's rig (CHAR_PREVIEW_LIGHT_TABLE).
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
@@ -12,19 +13,12 @@
 constexpr float PAPER_DOLL_FAR = 5000.0f;
 constexpr float PAPER_DOLL_FIELD_OF_VIEW = 0.3f;
 constexpr float PAPER_DOLL_TURN_PER_UNIT = 0.003f;
-constexpr uint32_t PAPER_DOLL_LIGHTS = 8;
 constexpr uint32_t PAPER_DOLL_RACES = 5;
 
 struct PaperDollCamera {
     float distance;
     float topFraction;
     float modelHeight;
-};
-
-struct PaperDollLight {
-    float yaw, pitch;  // degrees
-    float red, green, blue, intensity;
-    bool enabled;
 };
 
 // The perspective rectangle at the far distance, and the depth range.
@@ -43,9 +37,6 @@ struct PaperDollWeaponTokens {
 PaperDollCamera PaperDollRaceCamera(uint32_t race);
 // The native size of the doll of the race; race 0's (logged) for another.
 Vec2 PaperDollNativeSize(uint32_t race);
-const PaperDollLight* PaperDollGetLights();
-// The direction of a directional light of the yaw and pitch (degrees).
-Vec3 PaperDollLightDirection(float yawDegrees, float pitchDegrees);
 // The projection of a frame of the size; false for an empty frame.
 bool PaperDollProject(float width, float height, float topFraction, PaperDollProjection* out);
 // The render target of a frame: its size rounded, within the device limits, at least 1 x 1.

@@ -70,20 +70,6 @@ TEST(EqpPaperDollTest, CameraAndSizeFollowTheRaceAndAnUnknownRaceIsLogged) {
     EXPECT_TRUE(log.Has("no camera for race 7"));
 }
 
-TEST(EqpPaperDollTest, LightsPointAgainstTheirYawAndPitchAndFiveAreOn) {
-    const Vec3 down = PaperDollLightDirection(0.0f, 90.0f);
-    EXPECT_NEAR(0.0f, down.x, 1e-5f);
-    EXPECT_NEAR(-1.0f, down.z, 1e-5f);
-    const Vec3 side = PaperDollLightDirection(90.0f, 0.0f);
-    EXPECT_NEAR(0.0f, side.x, 1e-5f);
-    EXPECT_NEAR(-1.0f, side.y, 1e-5f);
-    uint32_t on = 0;
-    for (uint32_t i = 0; i < PAPER_DOLL_LIGHTS; ++i)
-        on += PaperDollGetLights()[i].enabled ? 1 : 0;
-    EXPECT_EQ(5u, on);
-    EXPECT_FALSE(PaperDollGetLights()[3].enabled);
-}
-
 TEST(EqpPaperDollTest, HeldItemsAttachByTypeThenWeaponThenSlot) {
     constexpr uint32_t NONE = 24;
     struct Case {
