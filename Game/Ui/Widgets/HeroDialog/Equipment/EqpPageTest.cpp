@@ -154,3 +154,21 @@ TEST_F(EqpPageTest, TheOutfitButtonsAskForTheirOutfit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EqpPageTest, ThePageHoldsTheAttributeListAndTheDyeModeSwitch) {
+    Open();
+    ASSERT_NE(0u, Child(0));
+    ASSERT_NE(0u, Child(9));
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    const RectF list = FrameGetRect(Child(0));
+    EXPECT_NEAR(700.0f, list.x0, 0.01f);  // the right column, 200 wide
+    EXPECT_NEAR(900.0f, list.x1, 0.01f);
+    const RectF mode = FrameGetRect(Child(9));
+    EXPECT_NEAR(265.0f, mode.x0, 0.01f);
+    EXPECT_NEAR(40.0f, mode.x1 - mode.x0, 0.01f);
+}
+
+}  // namespace
