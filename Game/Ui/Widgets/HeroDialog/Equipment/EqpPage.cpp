@@ -17,6 +17,7 @@
 #include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyePage.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
@@ -48,6 +49,7 @@ constexpr float LIST_COLUMN = 216.0f;
 constexpr float DOLL_LEFT = 265.0f;
 // The mode switch takes no frame notify; it needs nothing of the page.
 constexpr uint32_t MODE_STYLES = 0x410;
+constexpr float DYE_PAGE_WIDTH = 250.0f;
 constexpr float REVERT_LEFT = 50.0f;
 constexpr float REVERT_TOP = 20.0f;
 constexpr float WEAPON_COLUMN = 64.0f;
@@ -238,6 +240,8 @@ public:
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
         FrameCreate(self, 0x30, CHILD_ATTRIBUTES, EqpAttributeListProc, nullptr);
+        if (const FrameId dyePage = FrameCreate(self, 0x10, CHILD_DYE_PAGE, Ui::DyeUi::PageProc, nullptr))
+            FrameSetZOrder(dyePage, Z_DYE);
         if (!HasVisualTransformation())
             if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
                 FrameSetZOrder(mode, Z_DYE);
@@ -516,6 +520,8 @@ public:
         RectF r = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
+        if (const FrameId dyePage = FrameGetChild(self, CHILD_DYE_PAGE))
+            FrameSetPlacement(dyePage, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
         if (const FrameId mode = FrameGetChild(self, CHILD_DYE_MODE)) {
             const Vec2 size = FrameMeasureNativeSize(mode, {r.x1 - r.x0, r.y1 - r.y0});
             FrameSetPlacement(mode, {r.x0, r.y1 - size.y}, size);

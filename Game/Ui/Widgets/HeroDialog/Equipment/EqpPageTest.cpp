@@ -6,6 +6,7 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
@@ -42,12 +43,15 @@ class EqpPageTest : public DlgTest::CInventoryFixture {
 protected:
     void SetUp() override {
         CInventoryFixture::SetUp();
+        PrefResetForTest();
+        PrefInit();
         UiSetDyeManager(&m_dyes);
     }
     void TearDown() override {
         if (m_page && FrameIsValid(m_page))
             FrameDestroy(m_page);
         UiSetDyeManager(nullptr);
+        PrefResetForTest();
         CInventoryFixture::TearDown();
     }
     void Open() {
@@ -157,9 +161,10 @@ TEST_F(EqpPageTest, TheOutfitButtonsAskForTheirOutfit) {
 
 namespace {
 
-TEST_F(EqpPageTest, ThePageHoldsTheAttributeListAndTheDyeModeSwitch) {
+TEST_F(EqpPageTest, ThePageHoldsTheAttributeListTheDyePageAndTheDyeModeSwitch) {
     Open();
     ASSERT_NE(0u, Child(0));
+    ASSERT_NE(0u, Child(8));
     ASSERT_NE(0u, Child(9));
     FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
     ui.Frame();
@@ -169,6 +174,7 @@ TEST_F(EqpPageTest, ThePageHoldsTheAttributeListAndTheDyeModeSwitch) {
     const RectF mode = FrameGetRect(Child(9));
     EXPECT_NEAR(265.0f, mode.x0, 0.01f);
     EXPECT_NEAR(40.0f, mode.x1 - mode.x0, 0.01f);
+    EXPECT_NEAR(250.0f, FrameGetRect(Child(8)).x1, 0.01f);
 }
 
 }  // namespace
