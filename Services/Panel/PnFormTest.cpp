@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 using namespace NPanel;
 using NPanelForm::CPanelForm;
@@ -137,6 +138,47 @@ TEST_F(PanelFormTest, NestingTooDeepAndUnbalancedEndsAreFatal) {
         m_form->BeginColumn();
     EXPECT_DEATH(m_form->BeginRow(), "m_parentStackIndex \\+ 1 < MAX_LAYOUT_STACK_DEPTH");
     EXPECT_DEATH(CPanelForm::CreateInPanel(nullptr, "x", nullptr, nullptr, nullptr), "panel");
+}
+
+struct Calls {
+    std::vector<std::string> names;
+    static void Record(void* user, const char* name, int) { static_cast<Calls*>(user)->names.emplace_back(name); }
+};
+Calls* s_cleared = nullptr;
+void Cleared(void*, const char* name, int) {
+    s_cleared->names.emplace_back(name);
+}
+
+TEST_F(PanelFormTest, FileRowSendsBrowseToTheCallbackAndClearToItsOwn) {
+    wchar path[32] = {};
+    Calls calls;
+    Calls cleared;
+    s_cleared = &cleared;
+    const std::string edit =
+        m_form->AddFileEditClear(u"File", 32, path, 0, Calls::Record, Cleared, &calls);
+    EXPECT_EQ(edit, "File_edt_1");
+    CControl* inner = PanelFindControl(m_panel.Handle(), "form");
+    inner->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    m_panel.Root().Layout();
+    // The edit ends before "...", which ends before "X" at the far edge.
+    CControl* editControl = PanelFindControl(FormPanel(), edit.c_str());
+    CControl* browse = PanelFindControl(FormPanel(), "File_btn_2");
+    CControl* clear = PanelFindControl(FormPanel(), "File_clr_3");
+    ASSERT_NE(browse, nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(editControl->GetPosition().x, 71);
+    EXPECT_LT(editControl->GetPosition().x + editControl->GetSize().cx, browse->GetPosition().x + 1);
+    EXPECT_LT(browse->GetPosition().x + browse->GetSize().cx, clear->GetPosition().x + 1);
+    EXPECT_EQ(clear->GetPosition().x + clear->GetSize().cx, 500 - 1);
+
+    for (CControl* button : {browse, clear}) {
+        const Point at{button->GetPosition().x + 2, button->GetPosition().y + 2};
+        m_panel.Root().OnMouseDown(PANEL_BUTTON_LEFT, 0, at);
+        m_panel.Root().OnMouseUp(PANEL_BUTTON_LEFT, 0, at);
+        m_panel.Root().FlushNotifies();
+    }
+    EXPECT_EQ(calls.names, std::vector<std::string>{"File_btn_2"});
+    EXPECT_EQ(cleared.names, std::vector<std::string>{"File_clr_3"});
 }
 
 float Half(void*, uint32_t, float, const CurveKey*) {
