@@ -214,6 +214,28 @@ TEST_F(PanelFormTest, CurveEditorKeepsTheKeyArrayInStep) {
     m_form->UpdateCurves();
     EXPECT_EQ(curve->GetSortedKeys().Count(), 2u);
     EXPECT_DEATH(m_form->AddCurve(u"None", 4, &keys, nullptr, nullptr, nullptr), "eval");
+
+    // Clearing lets go of the editors and previews before their controls go.
+    const std::string preview = m_form->AddCurvePreview(u"Look", 0, &keys, nullptr, nullptr, nullptr);
+    EXPECT_NE(PanelFindControl(FormPanel(), preview.c_str()), nullptr);
+    m_form->Clear();
+    EXPECT_EQ(PanelFindControl(FormPanel(), name.c_str()), nullptr);
+    EXPECT_EQ(PanelFindControl(FormPanel(), preview.c_str()), nullptr);
+    m_form->UpdateCurves();  // nothing left to update
+}
+
+TEST_F(PanelFormTest, ChildFormLivesInTheCurrentContainerWithItsOwnNames) {
+    m_form->BeginColumn();
+    CPanelForm* child = m_form->AddForm(nullptr, nullptr);
+    m_form->End();
+    CControl* childPanel = PanelFindControl(FormPanel(), "_form_1");
+    ASSERT_NE(childPanel, nullptr);
+    EXPECT_EQ(childPanel->GetParent(), PanelFindControl(FormPanel(), "_col_0"));
+    EXPECT_EQ(child->GetPanel(), dynamic_cast<CRefObject*>(childPanel));
+    // A child counts its own names from 0.
+    EXPECT_STREQ(child->AddLabel(u"x"), "x_lbl_0");
+    EXPECT_EQ(PanelFindControl(FormPanel(), "x_lbl_0"), nullptr);
+    child->Release();
 }
 
 // A form in a tool window of its own.
