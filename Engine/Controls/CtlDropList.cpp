@@ -319,7 +319,7 @@ int32_t CtlDropListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             FrameInvalidateContent(frame);
             break;
         case FRAME_MSG_MOUSE_MOVE: {
-            const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
             if (mouse && (mouse->buttonState & 1)) {
                 if (Node* entry = EntryAt(rec, mouse))
                     Highlight(rec, entry);

@@ -129,6 +129,13 @@ struct FrameMouseMsg {
     uint32_t modifiers;
 };
 
+// Message 31 (mouse over) carries 1 when the pointer entered the frame and
+// 0 when it left. The pointer-over state as a mouse record (only `inside`
+// set), for handlers that read message 31 like the other mouse messages; a
+// record passed by a caller is handed back as it is. The record is the
+// calling thread's and lasts until the next call.
+const FrameMouseMsg* FrameMouseOverRecord(FrameParam p1);
+
 // p1 of messages 34, 35, 36 and 38.
 struct FrameDragMsg {
     float x, y;  // frame coordinates

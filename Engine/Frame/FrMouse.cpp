@@ -547,6 +547,15 @@ void FrMouseStop() {
 
 using namespace Frame;
 
+const FrameMouseMsg* FrameMouseOverRecord(FrameParam p1) {
+    if (p1.Value() > 1)
+        return p1.As<const FrameMouseMsg>();
+    thread_local FrameMouseMsg s_over;
+    s_over = {};
+    s_over.inside = p1.U32();
+    return &s_over;
+}
+
 void FrameMouseEnable(FrameId frameId, uint32_t bits) {
     if (CFrame* frame = FrInputValidate(frameId)) {
         frame->mouseEnable = bits & 0x3F;

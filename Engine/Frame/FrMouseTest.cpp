@@ -294,3 +294,10 @@ TEST_F(FrameDragTest, DestroyedSourceEndsTheDrag) {
     Up(0, 700, 100);
     EXPECT_EQ(0u, procs.Count(0, FRAME_MSG_DROP));
 }
+
+TEST(FrameMouseOverRecordTest, TheOverFlagReadsAsAMouseRecordAndARecordIsHandedBack) {
+    EXPECT_EQ(1u, FrameMouseOverRecord(FrameParam(1u))->inside);
+    EXPECT_EQ(0u, FrameMouseOverRecord(FrameParam(0u))->inside);
+    const FrameMouseMsg record = {0, 0, 3.0f, 4.0f, 1, 0, 0};
+    EXPECT_EQ(&record, FrameMouseOverRecord(&record));
+}

@@ -375,7 +375,7 @@ void CBuffFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 BuildContent(*rec);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                 m_pointerOver = mouse->inside != 0;
                 m_pointer = {mouse->x, mouse->y};
             }

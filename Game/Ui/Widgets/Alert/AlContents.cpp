@@ -374,7 +374,7 @@ void CAlertAchievementGenericFrame::FrameMessage(uint32_t msgId, FrameParam p1, 
             FrameInvalidateContent(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
                 m_hover = msg->inside != 0;
             FrameInvalidateContent(ThisFrame());
             break;

@@ -397,7 +397,7 @@ void CViewBtn::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
             break;
         case FRAME_MSG_MOUSE_OVER:
             FrameInvalidateContent(ThisFrame());
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->inside)
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && msg->inside)
                 CtlDialogCreateDefault(ThisFrame(), 0, 0, CtlTextProc, TextEncodeId(TEXT_VIEW_TOOLTIP));
             break;
         case FRAME_MSG_TIMER:

@@ -196,7 +196,7 @@ private:
 void CMenuEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     switch (msgId) {
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
                 SetColour(msg->inside != 0);
             FrameInvalidateContent(ThisFrame());
             break;

@@ -161,7 +161,7 @@ void CSelectEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             FrameInvalidateContent(self);
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->inside)
+            if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->inside)
                 FrameNotifyParent(self, NOTIFY_CHOSEN, 0, nullptr);
             break;
         case FRAME_MSG_LAYOUT:

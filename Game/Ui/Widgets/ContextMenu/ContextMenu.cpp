@@ -153,7 +153,7 @@ void CEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
             SetLabelColour();
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 const bool entered = msg->inside != 0;
                 SetHighlight(entered);
                 if (owner)

@@ -370,7 +370,7 @@ public:
                 }
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     if (!mouse->inside)
                         m_armed = false;
                     Hover(mouse->inside != 0);

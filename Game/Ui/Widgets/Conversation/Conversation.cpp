@@ -95,7 +95,7 @@ public:
                 m_armed = true;
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && !mouse->inside)
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && !mouse->inside)
                     m_armed = false;
                 break;
             case FRAME_MSG_MOUSE_UP:

@@ -220,7 +220,7 @@ void CDownedRallyFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
             SetHeld(false);
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>();
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1);
                 msg && (m_flags & DOWNED_RALLY_HELD) && !msg->buttonState)
                 Release();
             break;

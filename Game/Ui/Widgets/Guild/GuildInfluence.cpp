@@ -179,7 +179,7 @@ public:
                         notify->OnCategoryPressed(m_category);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1))
                     MouseOver(mouse->inside != 0);
                 break;
             case FRAME_MSG_LAYOUT:

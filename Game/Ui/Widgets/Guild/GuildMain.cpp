@@ -114,7 +114,7 @@ public:
             SetSelected(true);
             m_selection->OnSelected(this);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
             if (!m_selection || m_selection->GetSelected() == this || !mouse)
                 return;
             GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), mouse->inside != 0);
@@ -275,7 +275,7 @@ public:
                 FrameInvalidateContent(ThisFrame());
                 break;
             case FRAME_MSG_MOUSE_DOWN:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->button == 0)
                     OpenEditor({mouse->x, mouse->y});
                 break;
             case FRAME_MSG_LAYOUT:

@@ -150,7 +150,7 @@ public:
             if (rec && icon < RANK_ICON_COUNT)
                 DrawIcon(ThisFrame(), icon, rec->content);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
             if (mouse && mouse->inside && m_role && RoleName(m_role)[0])
                 CtlTooltipCreateText(ThisFrame(), 0, nullptr,
                                      TextEncodeIdArgs(TEXT_ROLE_NAME, {TextParamString(7, RoleName(m_role))}), 0);
@@ -1135,7 +1135,7 @@ public:
                     CheckNotify(rec->notifyId);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && m_def) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && m_def) {
                     if (mouse->inside) {
                         uint32_t description = 0;
                         m_def->GetTextDescription(&description);

@@ -368,7 +368,7 @@ void CHintCloseButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             }
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
                 m_hover = msg->inside != 0;
             FrameInvalidateContent(ThisFrame());
             break;

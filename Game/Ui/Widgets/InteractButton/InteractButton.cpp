@@ -447,7 +447,7 @@ void CInteractButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
                 Use();
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
                 m_hovering = msg->inside != 0;
             SelectIcon();
             FrameInvalidateContent(ThisFrame());

@@ -192,7 +192,7 @@ void CPart::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             FrameInvalidateContent(self);
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0 && Notify())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && msg->button == 0 && Notify())
                 Notify()->PartClicked(FrameGetChildCode(self));
             break;
         case FRAME_MSG_LAYOUT:

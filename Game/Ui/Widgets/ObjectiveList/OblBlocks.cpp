@@ -303,7 +303,7 @@ public:
                     FrameNotifyParent(self, OBL_NOTIFY_CLICKED, 0, nullptr);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->inside)
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->inside)
                     Tooltip();
                 break;
             case FRAME_MSG_LAYOUT:

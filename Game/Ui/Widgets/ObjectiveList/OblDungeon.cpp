@@ -150,7 +150,7 @@ public:
         const FrameId self = ThisFrame();
         switch (msgId) {
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     m_hovered = mouse->inside != 0;
                     FrameInvalidateContent(self);
                 }

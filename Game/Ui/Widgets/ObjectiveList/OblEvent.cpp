@@ -208,7 +208,7 @@ public:
                     SetCollapsed(false);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     m_hovered = mouse->inside != 0;
                     if (m_hovered && m_collapsed && !FrameGetChild(self, 0))
                         CtlDialogCreateDefault(self, 0, 0, CtlTextProc, TextEncodeId(TEXT_COLLAPSED_TIP));
@@ -453,7 +453,7 @@ public:
             return;
         switch (msgId) {
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     m_hovered = mouse->inside != 0;
                     if (!m_hovered)
                         m_pressed = false;

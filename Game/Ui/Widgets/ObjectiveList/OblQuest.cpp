@@ -204,7 +204,7 @@ public:
                     Click();
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     m_hovered = mouse->inside != 0;
                     if (m_hovered && !m_other && !FrameGetChild(self, CHILD_TOOLTIP))
                         CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, CtlTextProc,

@@ -188,7 +188,7 @@ public:
                     Toggle();
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
                     mouse && mouse->inside && m_collapsed && !FrameGetChild(self, 4))
                     CtlDialogCreateDefault(self, 4, 0, CtlTextProc, TextEncodeId(TEXT_TIP_COLLAPSED));
                 break;
@@ -471,7 +471,7 @@ public:
             return;
         switch (msgId) {
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                     m_hovered = mouse->inside != 0;
                     const FrameId tip = FrameGetChild(self, 1);
                     if (m_hovered && !tip)

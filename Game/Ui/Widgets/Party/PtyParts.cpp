@@ -213,7 +213,7 @@ void CPortraitFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
                 Click(*mouse);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1)) {
                 const FrameId tooltip = FrameGetChild(ThisFrame(), CHILD_TOOLTIP);
                 if (mouse->inside && m_tooltipUser && !tooltip)
                     CtlDialogCreateDefault(ThisFrame(), CHILD_TOOLTIP, 0, PartyTooltipProc, m_tooltipUser);

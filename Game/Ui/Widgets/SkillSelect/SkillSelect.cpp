@@ -42,7 +42,7 @@ void CSkillEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
                 if (SkillImage::CSkillImage* image = Image())
                     image->SetInputIsHovering(msg->inside != 0);
             break;

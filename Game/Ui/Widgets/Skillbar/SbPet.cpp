@@ -378,7 +378,7 @@ void CSkillbarPetSpecialSkillFrame::FrameMessage(uint32_t msgId, FrameParam p1, 
                 Press(false);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && m_skillDef)
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && m_skillDef)
                 if (SkillImage::CSkillImage* image = Image())
                     image->SetInputIsHovering(msg->inside != 0);
             break;

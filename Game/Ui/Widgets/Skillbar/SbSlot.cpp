@@ -398,7 +398,7 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                         skillbar->ReleaseActivationInput(m_skillbarSlot);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 const bool entered = msg->inside && !m_hovering;
                 m_hovering = msg->inside != 0;
                 if (entered)

@@ -38,7 +38,7 @@ void CTraitEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && !m_locked)
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && !m_locked)
                 if (CTraitImage* image = Image())
                     image->SetHovering(msg->inside != 0);
             break;

@@ -930,7 +930,7 @@ void CGsBonusEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             Place(self, 2, PLACE_RIGHT_CENTRE_CONSUME, &rect);
         }
     } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+        const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
         if (!mouse || !m_bonus)
             return;
         if (mouse->inside && !FrameGetChild(self, 3)) {
@@ -1186,7 +1186,7 @@ void CGsBonusProgressBox::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
         Place(self, CHILD_NUMBERS,
               FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_CONSUME_WIDTH, &rect);
     } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+        if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1))
             Hover(mouse->inside != 0);
     }
 }

@@ -386,6 +386,16 @@ TEST_F(TvtWidgetTest, BonusRangesAreHalfOpenAndThePastKeepsTheLastMatch) {
     EXPECT_EQ(180u, progress->GetHi());
 }
 
+TEST_F(TvtWidgetTest, TheProgressTooltipOpensAndClosesWithTheFrameSystemsOverFlag) {
+    m_tvt.OnTeamScore(2, 70);
+    const FrameId box = Create<Tvt::CGsBonusProgressBox>({400, 60});
+    // The frame system sends 1 on entering and 0 on leaving, no record.
+    Send(box, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_NE(0u, FrameGetChild(box, Tvt::CGsBonusProgressBox::CHILD_TOOLTIP));
+    Send(box, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0u, FrameGetChild(box, Tvt::CGsBonusProgressBox::CHILD_TOOLTIP));
+}
+
 TEST_F(TvtWidgetTest, BonusEntriesShowTheCurrentValuesAndDimUntouchedStats) {
     m_tvt.OnTeamScore(2, 70);  // bonus 0 reached: its buff raises stat 11 only
     const FrameId box = Create<Tvt::CGsBonusBox>({500, 190});

@@ -158,7 +158,7 @@ void CPointsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const FrameId self = ThisFrame();
     if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             Skills::SkDestroyChild(self, ACH_POINTS_CHILD_TOOLTIP);
             if (msg->inside && (m_kind == 1 || m_kind == 2))
                 CtlDialogCreateDefault(self, ACH_POINTS_CHILD_TOOLTIP, 0x30, CtlTextProc,
@@ -393,7 +393,7 @@ void CNameLineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
     (void)p2;
     const FrameId self = ThisFrame();
     if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             Skills::SkDestroyChild(self, 2);
             if (msg->inside && !m_tooltip.empty())
                 CtlDialogCreateDefault(self, 2, 0x30, CtlTextProc, m_tooltip.c_str());
@@ -489,7 +489,7 @@ void CProgressBarFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
     (void)p2;
     const FrameId self = ThisFrame();
     if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             Skills::SkDestroyChild(self, ACH_PROGRESS_CHILD_TOOLTIP);
             if (msg->inside && m_achievement) {
                 const std::u16string text = TooltipText();

@@ -396,7 +396,7 @@ void CCategoryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         if (m_mgr)
             m_mgr->SetTrackedCategory(m_category);
     } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             m_mouseOver = msg->inside != 0;
             if (!m_mgr || m_mgr->GetTrackedCategory() != m_category)
                 SetHighlight(m_mouseOver);

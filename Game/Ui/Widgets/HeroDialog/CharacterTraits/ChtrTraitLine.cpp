@@ -398,7 +398,7 @@ void CTraitLine::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             }
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 m_mouseOver = msg->inside != 0;
                 if (!m_mouseOver && m_hoveredTier) {
                     m_hoveredTier = 0;

@@ -171,7 +171,7 @@ void CTraitSlotMinor::OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) {
 void CTraitSlotMinor::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             m_mouseOver = msg->inside != 0;
             if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(ThisFrame(), TRAIT_SLOT_MINOR_CHILD_IMAGE)))
                 image->SetHovering(m_mouseOver);
@@ -383,7 +383,7 @@ void CTraitSlotMajor::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
                         FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 if (!m_character)
                     break;
                 m_mouseOver = msg->inside != 0;

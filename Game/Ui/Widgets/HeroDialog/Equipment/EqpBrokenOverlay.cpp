@@ -308,7 +308,7 @@ void CBrokenOverlay::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
                 CtlDialogCreateDefault(self, EQP_OVERLAY_CHILD_TOOLTIP, 0, EqpBrokenTooltipProc, nullptr);
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->inside) {
+            if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->inside) {
                 PrefSetValue(PREF_VALUE_HERO_TAB, 0);
                 UiGetDialogMgr()->OpenHero();
             }

@@ -383,7 +383,7 @@ public:
                                        {r.x0 + 4.0f, r.y0 + 4.0f, r.x1 - 4.0f, r.y1 - 4.0f}, 1);
             }
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 Skills::SkDestroyChild(self, 0);
                 if (msg->inside && m_item) {
                     ItemToolTipCreateParams params;

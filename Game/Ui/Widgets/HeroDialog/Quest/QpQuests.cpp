@@ -100,7 +100,7 @@ public:
                 if (msg->button == 0 && m_dataManager && m_page >= 0)
                     m_dataManager->SetCurrentPage(static_cast<uint32_t>(m_page));
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 m_mouseOver = msg->inside != 0;
                 if (m_dataManager && m_dataManager->GetCurrentPage() != m_page)
                     Highlight(self, m_mouseOver);

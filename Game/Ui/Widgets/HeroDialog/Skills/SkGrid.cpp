@@ -187,7 +187,7 @@ void CSkillPoints::OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) {
 void CSkillPoints::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     if (msgId == FRAME_MSG_MOUSE_OVER) {
-        if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
             m_mouseOver = msg->inside != 0;
             UpdateTooltip();
         }

@@ -270,7 +270,7 @@ void CSkillsSideBarButton::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
                     Owner()->OnSideBarButtonClicked(FrameGetChildCode(self));
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 m_mouseOver = msg->inside != 0;
                 SkDestroyChild(self, SIDE_BAR_BUTTON_CHILD_TOOLTIP);
                 if (m_mouseOver && !FrameIsEnabled(self)) {

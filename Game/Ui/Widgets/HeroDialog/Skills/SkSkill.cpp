@@ -312,7 +312,7 @@ void CSkillFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                     SkDrawArt(ThisFrame(), ART_TRAY, 0, 1, {256.0f, 64.0f}, content->content);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>()) {
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 if (!msg->inside)
                     SkDestroyChild(ThisFrame(), SKILL_FRAME_CHILD_TOOLTIP);
                 else if (const Content::CSkillDef* skill = GetSkillDef())
