@@ -247,7 +247,7 @@ void CPetCompanionEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->button == 0 && !m_locked)
-                GridSelectPickEntry(ThisFrame());
+                GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER: {
             const bool over = p1.U32() != 0;
