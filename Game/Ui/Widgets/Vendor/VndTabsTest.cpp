@@ -1,0 +1,374 @@
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+// Pref.h and the frame test harness both define KEYS.
+void PrefSetValue(uint32_t pref, uint32_t value);
+
+namespace {
+
+constexpr uint32_t PREF_VALUE_VENDOR_BAG_STATE = 40;
+
+using namespace VndTest;
+using namespace Ui::VendorDialog;
+
+// Bags of the given sizes; `sellable` holds the slots with a valued item.
+class CSlots final : public IVndSellSlots {
+public:
+    CSlots(uint32_t count, std::vector<uint32_t> bagSizes, std::set<uint32_t> sellable)
+        : m_count(count), m_bags(std::move(bagSizes)), m_sellable(std::move(sellable)) {}
+    uint32_t SlotCount() const override { return m_count; }
+    bool SlotUsable(uint32_t slot) const override { return slot % 20 < BagSize(slot / 20); }
+    bool SlotSellable(uint32_t slot) const override { return m_sellable.count(slot) != 0; }
+    uint32_t BagSize(uint32_t bag) const override { return bag < m_bags.size() ? m_bags[bag] : 0; }
+
+private:
+    uint32_t m_count;
+    std::vector<uint32_t> m_bags;
+    std::set<uint32_t> m_sellable;
+};
+
+TEST(VndInt, NextSellSlotAfterASale) {
+    const std::vector<uint32_t> full(8, 20);
+    struct Case {
+        const char* what;
+        CSlots slots;
+        uint32_t mask, sold;
+        int32_t expected;
+    } cases[] = {
+        {"next in the same bag", CSlots(160, full, {3, 5, 9}), 0xFF, 5, 9},
+        {"empty slots are passed", CSlots(160, full, {3, 17, 30}), 0xFF, 3, 17},
+        {"a hidden bag is skipped", CSlots(160, full, {3, 25, 45}), 0xFD, 3, 45},
+        {"a short bag's unusable tail is skipped", CSlots(160, {5, 20, 20, 20, 20, 20, 20, 20}, {2, 21}), 0xFF, 2,
+         21},
+        {"nothing after: full inventory takes the previous", CSlots(160, full, {3, 100, 150}), 0xFF, 150, 100},
+        {"nothing after: smaller inventory takes nothing", CSlots(100, std::vector<uint32_t>(5, 20), {3, 50}), 0xFF,
+         50, -1},
+        {"only sellable item", CSlots(160, full, {40}), 0xFF, 40, -1},
+        {"first slot never searches back", CSlots(160, full, {0}), 0xFF, 0, -1},
+        {"backward skips a hidden bag", CSlots(160, full, {5, 30, 70}), 0xFF & ~0x2u, 70, 5},
+        {"backward skips a short bag's tail", CSlots(160, {20, 4, 20, 20, 20, 20, 20, 20}, {3, 22, 50}), 0xFF, 50,
+         22},
+        {"backward stops in a hidden first bag", CSlots(160, full, {5, 70}), 0xFE, 70, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, VndNextSellSlot(c.slots, c.mask, c.sold)) << c.what;
+}
+
+TEST(VndInt, NextSellSlotEndsOnInconsistentBagSizes) {
+    // A bag that reports more slots than are usable must not stall the
+    // backward search.
+    class CLying final : public IVndSellSlots {
+    public:
+        uint32_t SlotCount() const override { return 160; }
+        bool SlotUsable(uint32_t slot) const override { return slot % 20 < 2; }
+        bool SlotSellable(uint32_t slot) const override { return slot == 21; }
+        uint32_t BagSize(uint32_t) const override { return 40; }
+    } slots;
+    EXPECT_EQ(21, VndNextSellSlot(slots, 0xFF, 150));
+}
+
+TEST(VndInt, PurseCoversByCurrency) {
+    VndPurse purse;
+    purse.coins = 100;
+    purse.balance = 50;
+    purse.karma = 7;
+    struct Case {
+        uint32_t currency, price;
+        bool covers;
+    } cases[] = {
+        {0, 100, true}, {0, 101, false}, {1, 50, true}, {1, 51, false}, {3, 7, true}, {3, 8, false},
+        {2, 1, false},  // no inventory to hold the currency item
+        {4, 0, false},  {9, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.covers, VndPurseCovers(purse, c.currency, c.price, nullptr)) << c.currency << " " << c.price;
+    purse.balance = 1ull << 32;
+    EXPECT_TRUE(VndPurseCovers(purse, 1, 0xFFFFFFFFu, nullptr));
+    EXPECT_EQ(0xFFFFFFFFu, VndPurchaseAmount(purse, 1));
+    EXPECT_EQ(100u, VndPurchaseAmount(purse, 0));
+    EXPECT_EQ(0xFFFFFFFFu, VndPurchaseAmount(purse, 2));
+}
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// Stands for a page's list: records the messages the page sends it.
+std::vector<std::pair<uint32_t, int32_t>>* s_listMessages = nullptr;
+int32_t RecordingListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId >= 71 && hdr.msgId < 100) {
+        const int32_t* value = p1.As<const int32_t>();
+        if (s_listMessages)
+            s_listMessages->emplace_back(hdr.msgId, value ? *value : -1);
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class VndTabsTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        AuContextSet(&m_au);
+        VendorClientContextSet(&m_vendor);
+        m_vendor.active = &m_instance;
+        s_listMessages = &m_listMessages;
+        m_instance.services = {&m_wares, &m_buyback, &m_sell};
+        m_wares.type = 0;
+        m_wares.tabs = {&m_coinTab, &m_itemTab};
+        m_buyback.type = VENDOR_SERVICE_TYPE_BUYBACK;
+        m_buyback.tabs = {&m_coinTab};
+        m_sell.type = 2;
+        m_sell.tabs = {&m_coinTab};
+    }
+    void TearDown() override {
+        if (m_page && FrameIsValid(m_page))
+            FrameDestroy(m_page);
+        s_listMessages = nullptr;
+        VendorClientContextSet(nullptr);
+        AuContextSet(nullptr);
+        CInventoryFixture::TearDown();
+    }
+    // A page of the given proc for the vendor's current service and tab,
+    // with a recording list under its list code.
+    void OpenPage(FrameProc proc, uint32_t serviceType, uint32_t tab, int32_t listCode) {
+        m_instance.serviceType = serviceType;
+        m_instance.tabIndex = tab;
+        m_page = FrameCreate(parent, 0x30, 0, proc, nullptr);
+        m_list = FrameCreate(m_page, 0x30, listCode, RecordingListProc, nullptr);
+    }
+    void Select(int32_t key) const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, &key); }
+    void DoubleClick() const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_ACTIVATED, 0, nullptr); }
+    void Rebuilt() const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_REBUILT, 0, nullptr); }
+    void Press(int32_t buttonCode) const {
+        FrameNotifyParent(FrameGetChild(m_page, buttonCode), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    }
+    bool ButtonEnabled(int32_t buttonCode) const { return FrameIsEnabled(FrameGetChild(m_page, buttonCode)); }
+    CharTest::CFakeItem* Valued(uint32_t id, int32_t value, uint32_t slot) {
+        Content::CItemDef* def = m_defs.Material();
+        def->m_Value = value;
+        CharTest::CFakeItem* item = NewItem(id, def);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    std::vector<int32_t> SelectKeysSent() const {
+        std::vector<int32_t> keys;
+        for (const auto& [msg, value] : m_listMessages)
+            if (msg == VENDOR_LIST_MSG_SELECT_KEY)
+                keys.push_back(value);
+        return keys;
+    }
+
+    DlgTest::CPrefScope m_prefs;
+    CRecordingAu m_au;
+    CTabInfo m_coinTab{1001, 0};
+    CTabInfo m_itemTab{1002, VENDOR_CURRENCY_ITEM, m_defs.Material()};
+    CService m_wares, m_buyback, m_sell;
+    CInstance m_instance;
+    VndTest::CContext m_vendor;
+    std::vector<std::pair<uint32_t, int32_t>> m_listMessages;
+    FrameId m_page = 0;
+    FrameId m_list = 0;
+};
+
+TEST_F(VndTabsTest, BuyButtonFollowsTheCoinsTheWareCosts) {
+    const Content::CItemDef* ware = m_defs.Material();
+    CEntry entry(ware, 50, 0, 3);
+    m_instance.entries = {&entry};
+    m_inventory->SetCoins(49);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    EXPECT_FALSE(ButtonEnabled(4));
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+
+    // A double click on an unaffordable ware is refused here.
+    DoubleClick();
+    EXPECT_TRUE(m_instance.bought.empty());
+    EXPECT_EQ(std::vector<uint32_t>{VENDOR_SOUND_REFUSED}, m_au.cues);
+
+    m_inventory->SetCoins(50);
+    EXPECT_TRUE(ButtonEnabled(4));
+    Press(4);
+    ASSERT_EQ(1u, m_instance.bought.size());
+    EXPECT_EQ(ware, m_instance.bought[0].def);
+    EXPECT_EQ(50u, m_instance.bought[0].cost);
+    EXPECT_EQ(3u, m_instance.bought[0].quantity);
+
+    m_inventory->SetCoins(10);
+    EXPECT_FALSE(ButtonEnabled(4));
+    // Clearing the selection disables the button too.
+    m_inventory->SetCoins(100);
+    FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+    EXPECT_FALSE(ButtonEnabled(4));
+}
+
+TEST_F(VndTabsTest, BuyButtonForKarmaBalanceAndFreeWares) {
+    CEntry karma(m_defs.Material(), 5, 3), free(m_defs.Material(), 0, 0);
+    m_instance.entries = {&karma, &free};
+    m_coinTab.currency = VENDOR_CURRENCY_KARMA;
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    m_character->GetCoreStats()->SetKarma(5);
+    EXPECT_TRUE(ButtonEnabled(4));
+
+    // A ware without a price never enables the button, but a double click
+    // still asks the vendor.
+    Select(1);
+    EXPECT_FALSE(ButtonEnabled(4));
+    DoubleClick();
+    ASSERT_EQ(1u, m_instance.bought.size());
+    EXPECT_EQ(0u, m_instance.bought[0].cost);
+
+    // A balance of 2^32 or more pays any price.
+    CEntry dear(m_defs.Material(), 0xFFFFFFF0u, 1);
+    m_instance.entries = {&dear};
+    m_coinTab.currency = VENDOR_CURRENCY_BALANCE;
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    m_context->PlayerFind(2)->GetAccountMgr()->SetAccountCounters(1ull << 32, 0);
+    EXPECT_TRUE(ButtonEnabled(4));
+}
+
+TEST_F(VndTabsTest, ItemCurrencyWareIsAlwaysSentOnDoubleClick) {
+    CEntry entry(m_defs.Material(), 4, VENDOR_CURRENCY_ITEM);
+    m_instance.entries = {&entry};
+    OpenPage(&VndBuyTabProc, 0, 1, 2);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    DoubleClick();
+    EXPECT_EQ(1u, m_instance.bought.size());
+    EXPECT_TRUE(m_au.cues.empty());
+
+    m_instance.Finished(1);
+    m_instance.Finished(0);
+    EXPECT_EQ((std::vector<uint32_t>{VENDOR_SOUND_DONE, VENDOR_SOUND_REFUSED}), m_au.cues);
+}
+
+TEST_F(VndTabsTest, PagesRebuildTheirListOnTheLoadedTabAndRestoreItsState) {
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    int32_t saved[2] = {12, 3};
+    FrameSendMsg(m_page, VENDOR_PAGE_MSG_RESTORE, saved, nullptr);
+    m_instance.Loaded(0, 0);
+    Rebuilt();
+    const std::vector<std::pair<uint32_t, int32_t>> sent = {
+        {VENDOR_LIST_MSG_REBUILD, -1}, {VENDOR_LIST_MSG_SELECT_KEY, 3}, {VENDOR_LIST_MSG_SCROLL_TO, 12}};
+    EXPECT_EQ(sent, m_listMessages);
+    // Used once only.
+    Rebuilt();
+    EXPECT_EQ(sent.size(), m_listMessages.size());
+}
+
+TEST_F(VndTabsTest, SellingSelectsTheNextSellableSlotOnceTheListIsRebuilt) {
+    GiveBags({20, 20, 20});
+    CharTest::CFakeItem* first = Valued(1, 10, 2);
+    Valued(2, 0, 3);  // worthless: passed over
+    Valued(3, 10, 45);
+    Valued(4, 10, 22);
+    PrefSetValue(PREF_VALUE_VENDOR_BAG_STATE, 0b101);  // the second bag is hidden
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    Select(3);
+    EXPECT_FALSE(ButtonEnabled(2));
+    Select(2);
+    EXPECT_TRUE(ButtonEnabled(2));
+    m_au.cues.clear();
+    Press(2);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{first}, m_instance.sold);
+    ASSERT_FALSE(m_au.cues.empty());  // the button's click comes first
+    EXPECT_EQ(VENDOR_SOUND_SOLD, m_au.cues.back());
+    EXPECT_EQ(45, Ui::VendorDialog::CVndSellTabFrame::FromFrameId(m_page)->GetNextSelection());
+    Rebuilt();
+    EXPECT_EQ(std::vector<int32_t>{45}, SelectKeysSent());
+}
+
+TEST_F(VndTabsTest, SellingTheOnlySellableItemSelectsNothing) {
+    GiveBags({20, 20});
+    Valued(1, 10, 25);
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    Select(25);
+    DoubleClick();
+    EXPECT_EQ(1u, m_instance.sold.size());
+    EXPECT_EQ(-1, Ui::VendorDialog::CVndSellTabFrame::FromFrameId(m_page)->GetNextSelection());
+}
+
+TEST_F(VndTabsTest, BuyingBackTheLastEntrySelectsTheOneBefore) {
+    CharTest::CFakeItem* a = NewItem(1, m_defs.Material());
+    CharTest::CFakeItem* b = NewItem(2, m_defs.Material());
+    CEntry first(m_defs.Material(), 5, 0, 1, a), last(m_defs.Material(), 5, 0, 1, b);
+    m_instance.entries = {&first, &last};
+    m_inventory->SetCoins(4);
+    OpenPage(&VndBuybackTabProc, 1, 0, 0);
+    Select(1);
+    EXPECT_FALSE(ButtonEnabled(2));
+    // No affordability test on a double click.
+    DoubleClick();
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{b}, m_instance.boughtBack);
+    EXPECT_EQ(0, Ui::VendorDialog::CVndBuybackTabFrame::FromFrameId(m_page)->GetNextSelection());
+    // A middle entry leaves its place to the one behind it.
+    m_inventory->SetCoins(5);
+    Select(0);
+    ASSERT_TRUE(ButtonEnabled(2));
+    Press(2);
+    EXPECT_EQ((std::vector<ItemClient::IItem*>{b, a}), m_instance.boughtBack);
+    EXPECT_EQ(0, Ui::VendorDialog::CVndBuybackTabFrame::FromFrameId(m_page)->GetNextSelection());
+}
+
+TEST_F(VndTabsTest, ItemCurrencyBuybackKeepsTheButtonDisabled) {
+    CharTest::CFakeItem* a = NewItem(1, m_defs.Material());
+    CEntry entry(m_defs.Material(), 1, VENDOR_CURRENCY_ITEM, 1, a);
+    m_instance.entries = {&entry};
+    m_buyback.tabs = {&m_itemTab};
+    m_inventory->SetCoins(1000);
+    OpenPage(&VndBuybackTabProc, 1, 0, 0);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(2));
+}
+
+TEST_F(VndTabsTest, DroppingAnItemTheVendorBuysSellsIt) {
+    GiveBags({20});
+    CharTest::CFakeItem* wanted = Valued(1, 10, 0);
+    CharTest::CFakeItem* refused = Valued(2, 10, 1);
+    m_instance.sellable = {wanted};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    Ui::Inventory::MouseOpMoveItem op = {0, refused, 0};
+    int32_t accept = 0;
+    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &accept, 0, 0};
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, accept);
+    Send(window, FRAME_MSG_DROP, &query);
+    EXPECT_TRUE(m_instance.sold.empty());
+
+    op.item = wanted;
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, accept);
+    Send(window, FRAME_MSG_DROP, &query);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{wanted}, m_instance.sold);
+
+    // Another kind of drag is not answered.
+    accept = 0;
+    query.type = Ui::Inventory::MOUSE_OP_CODE_APPLY_ITEM;
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, accept);
+}
+
+}  // namespace
