@@ -12,9 +12,11 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndList.h"
 
 #include <algorithm>
 
@@ -90,7 +92,13 @@ bool CVndTabPage::CreatePage(const char* pageName) {
         Register(instance);
     else
         LogPrintf(LOG_ERROR, "Vendor: page created without an open vendor (%s)", pageName);
-    // The list and the detail join the page under their child codes.
+    const FrameId list = CtlDialogCreate(self, 0x200, m_children.list, 0, &VndItemListProc, nullptr);
+    if (list) {
+        CtlDialogSetBackgroundBase(list, 1);
+        CtlDialogSetBackgroundMask(list, 1);
+        CtlDialogSetBackgroundMask2(list, 2);
+        CtlDialogSetMargins(list, 0, 0, 0, 0);
+    }
     const FrameId button = FrameCreate(self, 0x30, m_children.button, CtlBtnStandardProc, TextEncodeId(m_buttonText));
     if (button)
         FrameEnable(button, false);
@@ -247,24 +255,7 @@ void CVndTabPage::PageControlMessage(uint32_t msgId, FrameParam p1) {
 // ---------------------------------------------------------------------------
 // Buy page
 
-CVndBuyTabFrame::CVndBuyTabFrame() : CVndTabPage({2, 3, 4}, TEXT_BUY) {
-    CharClient::CCharacter* character = ControlledCharacter();
-    if (!character)
-        return;
-    m_registeredInventory = character->GetInventory();
-    m_registeredCoreStats = character->GetCoreStats();
-    m_registeredPlayer = character->IsPlayer() ? character->GetPlayer() : nullptr;
-    if (!m_registeredInventory || !m_registeredCoreStats || !m_registeredPlayer) {
-        LogPrintf(LOG_ERROR, "Vendor: buy page without a player's inventory, core stats and account");
-        m_registeredInventory = nullptr;
-        m_registeredCoreStats = nullptr;
-        m_registeredPlayer = nullptr;
-        return;
-    }
-    m_registeredInventory->RegisterNotify(this, INVENTORY_LABEL);
-    m_registeredCoreStats->RegisterNotify(this);
-    m_registeredPlayer->RegisterNotify(this);
-}
+CVndBuyTabFrame::CVndBuyTabFrame() : CVndTabPage({2, 3, 4}, TEXT_BUY), CVndPurseWatch(INVENTORY_LABEL) {}
 
 void CVndBuyTabFrame::Create(const FrameParam*) {
     CreatePage("m_registeredInstance != NULL");
@@ -272,15 +263,7 @@ void CVndBuyTabFrame::Create(const FrameParam*) {
 
 void CVndBuyTabFrame::Teardown() {
     TeardownPage();
-    if (m_registeredInventory)
-        m_registeredInventory->UnregisterNotify(this, INVENTORY_LABEL);
-    if (m_registeredCoreStats)
-        m_registeredCoreStats->UnregisterNotify(this);
-    if (m_registeredPlayer)
-        m_registeredPlayer->UnregisterNotify(this);
-    m_registeredInventory = nullptr;
-    m_registeredCoreStats = nullptr;
-    m_registeredPlayer = nullptr;
+    Unwatch();
 }
 
 void CVndBuyTabFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -301,36 +284,9 @@ void CVndBuyTabFrame::VendorTransactionFinished(VendorClient::IVendorInstance* i
         PlaySound(result ? VENDOR_SOUND_DONE : VENDOR_SOUND_REFUSED);
 }
 
-void CVndBuyTabFrame::OnItemAdded(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t, uint32_t) {
-    PurseChanged(true);
-}
-
-void CVndBuyTabFrame::OnItemRemoved(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t) {
-    PurseChanged(true);
-}
-
-void CVndBuyTabFrame::PurseChanged(bool fromInventory) {
-    (void)fromInventory;
+void CVndBuyTabFrame::PurseChanged(uint32_t) {
     if (m_registeredInventory)
         UpdateButton();
-}
-
-void CVndBuyTabFrame::OnInventoryDestroyed(CharClient::ICharacter*) {
-    if (m_registeredInventory)
-        m_registeredInventory->UnregisterNotify(this, INVENTORY_LABEL);
-    m_registeredInventory = nullptr;
-}
-
-void CVndBuyTabFrame::OnCoreStatsDestroyed(CharClient::ICharacter*) {
-    if (m_registeredCoreStats)
-        m_registeredCoreStats->UnregisterNotify(this);
-    m_registeredCoreStats = nullptr;
-}
-
-void CVndBuyTabFrame::OnPlayerDestroyed(CharClient::CPlayer*) {
-    if (m_registeredPlayer)
-        m_registeredPlayer->UnregisterNotify(this);
-    m_registeredPlayer = nullptr;
 }
 
 void CVndBuyTabFrame::UpdateButton() {

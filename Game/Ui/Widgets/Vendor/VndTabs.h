@@ -4,9 +4,7 @@
 // tab's list, the detail of the selected entry and one action button.
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Game/Char/CharCoreStats.h"
-#include "Game/Char/CharInventory.h"
-#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Widgets/Vendor/VndPurseWatch.h"
 #include "Game/Vendor/VendorClientContext.h"
 
 struct FrameNotifyRec;
@@ -81,9 +79,7 @@ private:
 
 class CVndBuyTabFrame final : public TCtlInstance<CVndBuyTabFrame>,
                               public CVndTabPage,
-                              public CharClient::IInventoryNotify,
-                              public CharClient::ICoreStatsNotify,
-                              public CharClient::IPlayerNotify {
+                              public CVndPurseWatch {
 public:
     CVndBuyTabFrame();
     void Create(const FrameParam* createParam);
@@ -95,25 +91,12 @@ public:
     void VendorInventoryChanged(VendorClient::IVendorInstance* instance) override;
     void VendorTransactionFinished(VendorClient::IVendorInstance* instance, uint32_t result) override;
 
-    void OnItemAdded(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t, uint32_t) override;
-    void OnItemRemoved(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t) override;
-    void OnCoinsChanged(CharClient::ICharacter*, uint32_t) override { PurseChanged(true); }
-    void OnInventoryDestroyed(CharClient::ICharacter*) override;
-    void OnKarmaChanged(CharClient::ICharacter*, uint32_t) override { PurseChanged(false); }
-    void OnCoreStatsDestroyed(CharClient::ICharacter*) override;
-    void OnAccountCountersChanged(CharClient::CPlayer*) override { PurseChanged(false); }
-    void OnPlayerDestroyed(CharClient::CPlayer*) override;
-
 private:
     FrameId PageFrame() const override { return ThisFrame(); }
     void RunAction() override;
     void UpdateButton() override;
     void ListRebuilt(FrameId list) override;
-    void PurseChanged(bool fromInventory);
-
-    CharClient::IInventory* m_registeredInventory = nullptr;
-    CharClient::ICoreStats* m_registeredCoreStats = nullptr;
-    CharClient::CPlayer* m_registeredPlayer = nullptr;
+    void PurseChanged(uint32_t currency) override;
 };
 
 class CVndSellTabFrame final : public TCtlInstance<CVndSellTabFrame>, public CVndTabPage {

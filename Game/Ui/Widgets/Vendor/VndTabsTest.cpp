@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrInput.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharAccount.h"
 #include "Game/Char/CharCharacter.h"
@@ -10,6 +12,7 @@
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +157,8 @@ protected:
         m_instance.serviceType = serviceType;
         m_instance.tabIndex = tab;
         m_page = FrameCreate(parent, 0x30, 0, proc, nullptr);
+        if (const FrameId real = FrameGetChild(m_page, listCode))
+            FrameDestroy(real);
         m_list = FrameCreate(m_page, 0x30, listCode, RecordingListProc, nullptr);
     }
     void Select(int32_t key) const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, &key); }
@@ -369,6 +374,71 @@ TEST_F(VndTabsTest, DroppingAnItemTheVendorBuysSellsIt) {
     query.type = Ui::Inventory::MOUSE_OP_CODE_APPLY_ITEM;
     Send(window, FRAME_MSG_DRAG_QUERY, &query);
     EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, accept);
+}
+
+TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
+    CEntry cheap(m_defs.Material(), 10, 0), dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&cheap, &dear};
+    m_inventory->SetCoins(20);
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 0);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    const FrameId buyTab = FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE);
+    ASSERT_NE(nullptr, CVndBuyTabFrame::FromFrameId(buyTab));
+    const FrameId listDialog = FrameGetChild(buyTab, 2);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(listDialog));
+    ASSERT_NE(nullptr, list);
+    auto row = [&](int32_t key) {
+        return CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), key));
+    };
+    ASSERT_NE(nullptr, row(0));
+    ASSERT_NE(nullptr, row(1));
+    EXPECT_EQ(VENDOR_PRICE_WHITE, row(0)->GetPriceColor());
+    EXPECT_EQ(VENDOR_PRICE_RED, row(1)->GetPriceColor());
+    EXPECT_FALSE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    m_inventory->SetCoins(60);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, row(1)->GetPriceColor());
+    EXPECT_TRUE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+
+    // Selecting a row reaches the buy page, whose button follows the coins.
+    int32_t key = 1;
+    FrameSendMsg(listDialog, VENDOR_LIST_MSG_SELECT_KEY, &key, nullptr);
+    EXPECT_TRUE(row(1)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_EQ(1, CVndBuyTabFrame::FromFrameId(buyTab)->GetSelected());
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(buyTab, 4)));
+    m_inventory->SetCoins(59);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(buyTab, 4)));
+    EXPECT_EQ(VENDOR_PRICE_RED, row(1)->GetPriceColor());
+
+    // A double click on the row asks to buy it; unaffordable, it is refused.
+    m_au.cues.clear();
+    FrameMouseMsg click = {0, 1, 0, 0, 1, 1, 0};
+    Send(row(1)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &click);
+    EXPECT_TRUE(m_instance.bought.empty());
+    EXPECT_EQ(VENDOR_SOUND_REFUSED, m_au.cues.back());
+}
+
+TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
+    CEntry dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&dear};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 0);
+    const FrameId buyTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(buyTab, 2)));
+    ASSERT_NE(nullptr, list);
+    FrameId row = CtlFrameListGetItemFrameId(list->GetPage(), 0);
+    ASSERT_NE(0u, row);
+    // The vendor's service changes under the row: the same shortfall is
+    // not a warning on the sell side.
+    m_instance.serviceType = 2;
+    uint32_t amount[2] = {0, 0};
+    FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, CVndItemListEntryFrame::FromFrameId(row)->GetPriceColor());
+    EXPECT_FALSE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    // A balance at or above 2^32 pays.
+    amount[1] = 1;
+    FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
+    EXPECT_TRUE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
 }
 
 }  // namespace

@@ -97,15 +97,25 @@ public:
     void Loaded(uint32_t type, uint32_t tab) {
         serviceType = type;
         tabIndex = tab;
-        // A listener may leave (and a new one join) while the others hear.
-        for (IVendorInstanceNotify* l : std::vector<IVendorInstanceNotify*>(listeners))
-            if (std::find(listeners.begin(), listeners.end(), l) != listeners.end())
-                l->VendorInventoryChanged(this);
+        Tell([this](IVendorInstanceNotify* l) { l->VendorInventoryChanged(this); });
     }
     void Finished(uint32_t result) {
-        for (IVendorInstanceNotify* l : std::vector<IVendorInstanceNotify*>(listeners))
-            if (std::find(listeners.begin(), listeners.end(), l) != listeners.end())
-                l->VendorTransactionFinished(this, result);
+        Tell([this, result](IVendorInstanceNotify* l) { l->VendorTransactionFinished(this, result); });
+    }
+    // As the module's notify list: a listener that leaves during the walk
+    // is passed over, one that joins is reached.
+    template <class F>
+    void Tell(F call) {
+        std::vector<IVendorInstanceNotify*> told;
+        for (;;) {
+            auto next = std::find_if(listeners.begin(), listeners.end(), [&told](IVendorInstanceNotify* l) {
+                return std::find(told.begin(), told.end(), l) == told.end();
+            });
+            if (next == listeners.end())
+                return;
+            told.push_back(*next);
+            call(*next);
+        }
     }
     struct Purchase {
         const Content::CItemDef* def;

@@ -1,0 +1,495 @@
+#include "Game/Ui/Widgets/Vendor/VndList.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
+#include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
+#include "Game/Vendor/VendorClientContext.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Ui::VendorDialog {
+namespace {
+
+constexpr const wchar* INVENTORY_LABEL = u"VendorDialogItemDetail";
+constexpr uint32_t TEXT_ELLIPSIS = 49800;
+constexpr uint32_t ROW_MOUSE_BUTTONS = 17;
+constexpr float ROW_INSET = 3.0f;
+constexpr float ROW_GAP = 10.0f;
+constexpr float ROW_MIN_HEIGHT = 38.0f;
+constexpr float LIST_MARGIN = 10.0f;
+constexpr uint32_t ICON_MSG_SETUP = 72;
+constexpr uint32_t ICON_MSG_USABLE = 73;
+constexpr uint32_t ICON_MSG_AFFORDABLE = 74;
+constexpr uint32_t ICON_MSG_SELECTED = 75;
+constexpr uint32_t ICON_USABLE = 1u << 0;
+constexpr uint32_t ICON_AFFORDABLE = 1u << 1;
+constexpr uint32_t ICON_SELECTED = 1u << 2;
+constexpr uint32_t VIEW_STYLES = 0x1030;
+constexpr uint32_t PAGE_STYLES = 0x30;
+// Keys the lists give their groups, never reported as a selection.
+constexpr uint32_t GROUP_KEY_FIRST = 0xFFFFD8EFu;
+constexpr uint32_t SERVICE_BUYBACK = 1;
+
+VendorClient::IVendorInstance* ActiveVendor() {
+    VendorClient::IContext* context = VendorClientContext();
+    return context ? context->GetActiveVendor() : nullptr;
+}
+
+bool BuySideNow() {
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    return vendor && VndIsBuyService(vendor->GetCurrentServiceType());
+}
+
+FrameProc PriceMeterProc(uint32_t currency) {
+    switch (currency) {
+        case VENDOR_CURRENCY_COINS:
+            return &MoneyMeter::Proc;
+        case VENDOR_CURRENCY_BALANCE:
+            return &AccountBalanceMeter::Proc;
+        case VendorClient::VENDOR_CURRENCY_ITEM:
+            return &ItemCountMeter::Proc;
+        case VENDOR_CURRENCY_KARMA:
+            return &KarmaMeter::Proc;
+        default:
+            return &VendorIconMeter::Proc;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Item icon
+
+void CVndItemIconFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    uint32_t flag = 0;
+    switch (hdr.msgId) {
+        case ICON_MSG_SETUP:
+            if (const Setup* setup = p1.As<const Setup>()) {
+                m_itemDef = setup->itemDef;
+                m_width = setup->width;
+                m_height = setup->height;
+                FrameInvalidateLayout(ThisFrame());
+                FrameInvalidateContent(ThisFrame());
+            }
+            return;
+        case ICON_MSG_USABLE:
+            flag = ICON_USABLE;
+            break;
+        case ICON_MSG_AFFORDABLE:
+            flag = ICON_AFFORDABLE;
+            break;
+        case ICON_MSG_SELECTED:
+            flag = ICON_SELECTED;
+            break;
+        default:
+            LogPrintf(LOG_ERROR, "Vendor: item icon got unknown message %u", hdr.msgId);
+            return;
+    }
+    m_flags = p1.U32() ? (m_flags | flag) : (m_flags & ~flag);
+    FrameInvalidateContent(ThisFrame());
+}
+
+int32_t CVndItemIconFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (query && query->nativeSize)
+        *query->nativeSize = {m_width, m_height};
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Row
+
+void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
+    const VndEntryData* data = createParam ? createParam->As<const VndEntryData>() : nullptr;
+    const FrameId self = ThisFrame();
+    if (!data) {
+        LogPrintf(LOG_ERROR, "Vendor: list row without its record (info != NULL)");
+        return;
+    }
+    m_item = data->item;
+    m_itemDef = data->itemDef;
+    m_price = data->price;
+    m_currency = data->currency;
+    m_currencyItem = data->currencyItem;
+    m_count = data->count;
+    if (m_item) {
+        m_iconDef = m_item->GetArtDef();
+        m_item->AddNotify(this);
+    }
+    FrameMouseEnable(self, ROW_MOUSE_BUTTONS);
+    const FrameId icon = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_ICON, &VndItemIconProc, nullptr);
+    CVndItemIconFrame::Setup setup = {m_itemDef, 32.0f, 32.0f};
+    FrameSendMsg(icon, ICON_MSG_SETUP, &setup, nullptr);
+    FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, data->name);
+    const FrameId ellipsis = FrameCreate(self, 0x430, VENDOR_ROW_CHILD_ELLIPSIS, CtlTextProc, TextEncodeId(TEXT_ELLIPSIS));
+    FrameShow(ellipsis, false);
+    if (m_currency == VendorClient::VENDOR_CURRENCY_ITEM && !m_currencyItem)
+        LogPrintf(LOG_ERROR, "Vendor: item-currency row without its currency item (m_currencyItem)");
+    const FrameId price = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_PRICE, PriceMeterProc(m_currency),
+                                      m_currency == VendorClient::VENDOR_CURRENCY_ITEM ? m_currencyItem : nullptr);
+    FrameSendMsg(price, METER_MSG_SET_VALUE, m_price, nullptr);
+}
+
+void CVndItemListEntryFrame::Teardown() {
+    if (m_item)
+        m_item->RemoveNotify(this);
+    m_item = nullptr;
+}
+
+void CVndItemListEntryFrame::OnItemDestroyed(ItemClient::IItem* item) {
+    if (item != m_item)
+        return;
+    m_item->RemoveNotify(this);
+    m_item = nullptr;
+}
+
+void CVndItemListEntryFrame::SetFlag(uint32_t flag, bool on) {
+    m_flags = on ? (m_flags | flag) : (m_flags & ~flag);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CVndItemListEntryFrame::Affordability(uint32_t low, uint32_t high) {
+    const bool affordable = high != 0 || low >= m_price;
+    SetFlag(VENDOR_ROW_AFFORDABLE, affordable);
+    m_priceColor = affordable || !BuySideNow() ? VENDOR_PRICE_WHITE : VENDOR_PRICE_RED;
+    FrameSendMsg(Child(VENDOR_ROW_CHILD_PRICE), METER_MSG_SET_COLOR, &m_priceColor, nullptr);
+    FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
+}
+
+void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    const FrameId self = ThisFrame();
+    switch (msgId) {
+        case FRAME_MSG_ENABLED:
+            for (const int32_t code : {VENDOR_ROW_CHILD_ICON, VENDOR_ROW_CHILD_NAME, VENDOR_ROW_CHILD_ELLIPSIS,
+                                       VENDOR_ROW_CHILD_PRICE})
+                if (const FrameId child = Child(code))
+                    FrameEnable(child, p1.U32() != 0);
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0) {
+                SetFlag(VENDOR_ROW_PRESSED, true);
+                if (ActiveVendor()) {
+                    FrameNotifyParent(self, VENDOR_ROW_NOTIFY_SELECT_ME, 0, nullptr);
+                    if (mouse->doubleClick)
+                        FrameNotifyParent(self, VENDOR_ROW_NOTIFY_ACTIVATE, 0, nullptr);
+                }
+            }
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            SetFlag(VENDOR_ROW_HOVER, p1.U32() != 0);
+            break;
+        case FRAME_MSG_MOUSE_UP:
+            SetFlag(VENDOR_ROW_PRESSED, false);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                RectF m = rec->content;
+                m.x0 += ROW_INSET;
+                m.y0 += ROW_INSET;
+                m.x1 -= ROW_INSET;
+                m.y1 -= ROW_INSET;
+                FramePlaceInMargins(Child(VENDOR_ROW_CHILD_ICON), 0x86, &m, nullptr);
+                m.x1 -= ROW_GAP;
+                FramePlaceInMargins(Child(VENDOR_ROW_CHILD_PRICE), 0x8A, &m, nullptr);
+                m.x0 += ROW_GAP;
+                const FrameId name = Child(VENDOR_ROW_CHILD_NAME);
+                const FrameId ellipsis = Child(VENDOR_ROW_CHILD_ELLIPSIS);
+                const bool tooWide = FrameGetNativeSize(name).x > m.x1 - m.x0;
+                if (tooWide)
+                    FramePlaceInMargins(ellipsis, 0x8A, &m, nullptr);
+                FrameShow(ellipsis, tooWide);
+                FramePlaceInMargins(name, 0x6, &m, nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CVndItemListEntryFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 available = {query->availableWidth - 2 * ROW_INSET, query->availableHeight - 2 * ROW_INSET};
+    const Vec2 icon = FrameMeasureNativeSize(Child(VENDOR_ROW_CHILD_ICON), available);
+    const Vec2 price = FrameMeasureNativeSize(Child(VENDOR_ROW_CHILD_PRICE), available);
+    const Vec2 name = FrameMeasureNativeSize(Child(VENDOR_ROW_CHILD_NAME), available);
+    *query->nativeSize = {2 * ROW_INSET + icon.x + ROW_GAP + price.x + ROW_GAP + name.x,
+                          std::max({ROW_MIN_HEIGHT, icon.y, price.y, name.y})};
+    return 0;
+}
+
+void CVndItemListEntryFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    const FrameId self = ThisFrame();
+    switch (hdr.msgId) {
+        case VENDOR_ROW_MSG_DESELECT:
+            if (m_flags & VENDOR_ROW_SELECTED) {
+                SetFlag(VENDOR_ROW_SELECTED, false);
+                FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 0u, nullptr);
+            }
+            break;
+        case VENDOR_ROW_MSG_SELECT:
+            if (!(m_flags & VENDOR_ROW_SELECTED)) {
+                SetFlag(VENDOR_ROW_SELECTED, true);
+                FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 1u, nullptr);
+            }
+            break;
+        case VENDOR_ROW_MSG_ITEM_GONE:
+            if (m_item && m_item->GetId() == p1.U32())
+                FrameNotifyParent(self, VENDOR_ROW_NOTIFY_REMOVE_ME, 0, nullptr);
+            break;
+        case VENDOR_ROW_MSG_SELECT_KEY:
+            if (const int32_t* key = p1.As<const int32_t>(); key && *key == FrameGetChildCode(self))
+                FrameNotifyParent(self, VENDOR_ROW_NOTIFY_SELECT_ME, 0, nullptr);
+            break;
+        case 77:
+        case 78:
+            FrameNotifyParent(self, VENDOR_ROW_NOTIFY_SELECT_ME, 0, nullptr);
+            break;
+        case VENDOR_ROW_MSG_AFFORD:
+            if (const uint32_t* amount = p1.As<const uint32_t>())
+                Affordability(amount[0], amount[1]);
+            break;
+        case VENDOR_ROW_MSG_USABILITY:
+        case 81:
+            break;
+        default:
+            LogPrintf(LOG_ERROR, "Vendor: list row got unknown message %u", hdr.msgId);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// List
+
+CVndItemListFrame::CVndItemListFrame() : CVndPurseWatch(INVENTORY_LABEL) {}
+
+void CVndItemListFrame::Create(const FrameParam*) {
+    const FrameId view = FrameCreate(ThisFrame(), VIEW_STYLES, 0, CtlViewSkinProc, nullptr);
+    CtlViewSetPage(view, PAGE_STYLES, CtlFrameListSelectProc, nullptr);
+}
+
+void CVndItemListFrame::Teardown() {
+    Unwatch();
+}
+
+FrameId CVndItemListFrame::GetPage() const {
+    const FrameId view = FrameGetChild(ThisFrame(), 0);
+    return view ? CtlViewGetPageFrameId(view) : 0;
+}
+
+void CVndItemListFrame::SendToRows(uint32_t msgId, void* p1) {
+    const FrameId page = GetPage();
+    if (!page)
+        return;
+    // Rows may leave the list while they hear: take the keys first.
+    std::vector<int32_t> keys;
+    FrameId row = 0;
+    int32_t key = 0;
+    CtlFrameListGetRelatedItem(page, CTL_FRAME_LIST_FIRST, 0, &row, &key);
+    while (row) {
+        keys.push_back(key);
+        const int32_t at = key;
+        row = 0;
+        CtlFrameListGetRelatedItem(page, CTL_FRAME_LIST_NEXT, at, &row, &key);
+    }
+    for (const int32_t k : keys)
+        if (const FrameId item = CtlFrameListGetItemFrameId(page, k))
+            FrameSendMsg(item, msgId, p1, nullptr);
+}
+
+void CVndItemListFrame::Rebuild() {
+    const FrameId page = GetPage();
+    if (!page)
+        return;
+    FrameSendMsg(page, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    if (!vendor)
+        return;
+    const uint32_t service = vendor->GetCurrentServiceType();
+    if (service < VendorClient::VENDOR_SERVICE_TYPES && VndIsBuyService(service))
+        BuildBuyList(page);
+    FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+    FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_REBUILT, 0, nullptr);
+}
+
+void CVndItemListFrame::BuildBuyList(FrameId page) {
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    const uint32_t service = vendor->GetCurrentServiceType();
+    const VendorClient::IVendorServiceInfo* info = vendor->GetServiceInfo(service);
+    if (!info) {
+        LogPrintf(LOG_ERROR, "Vendor: current service %u is not described (serviceInfo != NULL)", service);
+        return;
+    }
+    const VendorClient::IVendorTabInfo* tab = info->GetTabInfo(vendor->GetCurrentTabIndex());
+    if (!tab)
+        return;
+    if (!m_registeredCoreStats) {
+        LogPrintf(LOG_ERROR, "Vendor: list without a controlled character (coreStats != NULL)");
+        return;
+    }
+    const uint32_t count = vendor->GetInventoryEntryCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const VendorClient::IVendorInventoryEntry* entry = vendor->GetInventoryEntry(i);
+        if (!entry)
+            continue;
+        const Content::CItemDef* def = entry->GetItemDef();
+        const VndEntryData data = {static_cast<int32_t>(i),
+                                   def ? IsTextEncodeItemName(def, nullptr, std::max(1u, entry->GetQuantity()))
+                                       : nullptr,
+                                   entry->GetItem(),
+                                   def,
+                                   entry->GetCost(),
+                                   tab->GetCurrencyType(),
+                                   tab->GetCurrencyItem(),
+                                   entry->GetQuantity()};
+        CtlFrameListAddItem(page, 0x30, static_cast<int32_t>(i), &VndItemListEntryProc, &data);
+    }
+    // Further buy services take their marks from later changes only.
+    if (service == 0 || service == SERVICE_BUYBACK)
+        PurseChanged(tab->GetCurrencyType());
+    CtlFrameListSetSortHandler(page, nullptr);
+}
+
+void CVndItemListFrame::PurseChanged(uint32_t currency) {
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    const VendorClient::IVendorServiceInfo* info =
+        vendor ? vendor->GetServiceInfo(vendor->GetCurrentServiceType()) : nullptr;
+    const VendorClient::IVendorTabInfo* tab = info ? info->GetTabInfo(vendor->GetCurrentTabIndex()) : nullptr;
+    if (!tab || tab->GetCurrencyType() != currency)
+        return;
+    VndPurse purse;
+    if (!VndReadPurse(&purse))
+        return;
+    uint32_t amount[2] = {0, 0};
+    switch (currency) {
+        case VENDOR_CURRENCY_COINS:
+            amount[0] = purse.coins;
+            break;
+        case VENDOR_CURRENCY_BALANCE:
+            amount[0] = static_cast<uint32_t>(purse.balance);
+            amount[1] = static_cast<uint32_t>(purse.balance >> 32);
+            break;
+        case VendorClient::VENDOR_CURRENCY_ITEM:
+            amount[0] = tab->GetCurrencyItem() ? purse.inventory->CountItemDef(tab->GetCurrencyItem()) : 0;
+            break;
+        case VENDOR_CURRENCY_KARMA:
+            amount[0] = purse.karma;
+            break;
+        default:
+            return;
+    }
+    SendToRows(VENDOR_ROW_MSG_AFFORD, amount);
+}
+
+void CVndItemListFrame::ChildNotify(const FrameNotifyRec& rec) {
+    const FrameId self = ThisFrame();
+    switch (rec.notifyId) {
+        case CTL_FRAME_LIST_NOTIFY_ITEM: {
+            const FrameNotifyRec* inner = static_cast<const FrameNotifyRec*>(rec.data);
+            if (!inner)
+                break;
+            if (inner->notifyId == VENDOR_ROW_NOTIFY_ACTIVATE)
+                FrameNotifyParent(self, VENDOR_LIST_NOTIFY_ACTIVATED, 0, nullptr);
+            else if (inner->notifyId == VENDOR_ROW_NOTIFY_REMOVE_ME)
+                FrameSendMsg(GetPage(), CTL_FRAME_LIST_MSG_REMOVE_ITEM, inner->childCode, nullptr);
+            break;
+        }
+        case CTL_FRAME_LIST_NOTIFY_DESELECTED:
+            FrameNotifyParent(self, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+            break;
+        case CTL_FRAME_LIST_NOTIFY_SELECTED: {
+            if (rec.value >= GROUP_KEY_FIRST)
+                break;
+            int32_t key = static_cast<int32_t>(rec.value);
+            FrameNotifyParent(self, VENDOR_LIST_NOTIFY_SELECTION, 0, &key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CVndItemListFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    switch (msgId) {
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>(); rec && rec->childCode == 0)
+                ChildNotify(*rec);
+            break;
+        case FRAME_MSG_ENABLED:
+            if (const FrameId view = FrameGetChild(ThisFrame(), 0))
+                FrameEnable(view, p1.U32() != 0);
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                RectF m = rec->content;
+                m.x0 += LIST_MARGIN;
+                m.y0 += LIST_MARGIN;
+                m.x1 -= LIST_MARGIN;
+                m.y1 -= LIST_MARGIN;
+                if (const FrameId view = FrameGetChild(ThisFrame(), 0))
+                    FramePlaceInMargins(view, 0x60, &m, nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CVndItemListFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    const FrameId view = FrameGetChild(ThisFrame(), 0);
+    if (!query || !query->nativeSize || !view)
+        return 0;
+    const Vec2 size = FrameMeasureNativeSize(
+        view, {query->availableWidth - 2 * LIST_MARGIN, query->availableHeight - 2 * LIST_MARGIN});
+    *query->nativeSize = {size.x + 2 * LIST_MARGIN, size.y + 2 * LIST_MARGIN};
+    return 0;
+}
+
+void CVndItemListFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    switch (hdr.msgId) {
+        case VENDOR_LIST_MSG_REPORT_SCROLL:
+            if (const FrameId view = FrameGetChild(ThisFrame(), 0)) {
+                int32_t position = CtlViewGetScrollData(view).position;
+                FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_SCROLL, static_cast<uint32_t>(position), &position);
+            }
+            break;
+        case VENDOR_LIST_MSG_SELECT_KEY:
+            if (int32_t* key = p1.As<int32_t>())
+                SendToRows(VENDOR_ROW_MSG_SELECT_KEY, key);
+            break;
+        case VENDOR_LIST_MSG_REBUILD:
+            Rebuild();
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t VndItemListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CVndItemListFrame>(hdr, p1, p2);
+}
+int32_t VndItemListEntryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CVndItemListEntryFrame>(hdr, p1, p2);
+}
+int32_t VndItemIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CVndItemIconFrame>(hdr, p1, p2);
+}
+
+}  // namespace Ui::VendorDialog
