@@ -15,6 +15,9 @@
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Widgets/Vendor/VndGroup.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -293,22 +296,12 @@ FrameId CVndItemListFrame::GetPage() const {
     return view ? CtlViewGetPageFrameId(view) : 0;
 }
 
-void CVndItemListFrame::SendToRows(uint32_t msgId, void* p1) {
+void CVndItemListFrame::SendToRows(uint32_t msgId, FrameParam p1) {
     const FrameId page = GetPage();
     if (!page)
         return;
     // Rows may leave the list while they hear: take the keys first.
-    std::vector<int32_t> keys;
-    FrameId row = 0;
-    int32_t key = 0;
-    CtlFrameListGetRelatedItem(page, CTL_FRAME_LIST_FIRST, 0, &row, &key);
-    while (row) {
-        keys.push_back(key);
-        const int32_t at = key;
-        row = 0;
-        CtlFrameListGetRelatedItem(page, CTL_FRAME_LIST_NEXT, at, &row, &key);
-    }
-    for (const int32_t k : keys)
+    for (const int32_t k : VndFrameListKeys(page))
         if (const FrameId item = CtlFrameListGetItemFrameId(page, k))
             FrameSendMsg(item, msgId, p1, nullptr);
 }
@@ -322,7 +315,10 @@ void CVndItemListFrame::Rebuild() {
     if (!vendor)
         return;
     const uint32_t service = vendor->GetCurrentServiceType();
-    if (service < VendorClient::VENDOR_SERVICE_TYPES && VndIsBuyService(service))
+    m_selectedGroup = -1;
+    if (service == 2 || service == 5)
+        BuildSellList(page);
+    else if (service < VendorClient::VENDOR_SERVICE_TYPES && VndIsBuyService(service))
         BuildBuyList(page);
     FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
     FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_REBUILT, 0, nullptr);
@@ -366,6 +362,137 @@ void CVndItemListFrame::BuildBuyList(FrameId page) {
     CtlFrameListSetSortHandler(page, nullptr);
 }
 
+bool CVndItemListFrame::SellSideNow() const {
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    const uint32_t service = vendor ? vendor->GetCurrentServiceType() : VendorClient::VENDOR_SERVICE_TYPES;
+    return service == 2 || service == 5;
+}
+
+void CVndItemListFrame::BuildSellList(FrameId page) {
+    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    const VendorClient::IVendorServiceInfo* info = vendor->GetServiceInfo(vendor->GetCurrentServiceType());
+    const VendorClient::IVendorTabInfo* tab = info ? info->GetTabInfo(vendor->GetCurrentTabIndex()) : nullptr;
+    if (!info || !tab) {
+        LogPrintf(LOG_ERROR, "Vendor: sell service without its tab (serviceInfo != NULL)");
+        return;
+    }
+    if (!m_registeredInventory || !m_registeredCoreStats) {
+        LogPrintf(LOG_ERROR, "Vendor: list without a controlled character (character != NULL)");
+        return;
+    }
+    const uint32_t bags = m_registeredInventory->GetBagSlotCount();
+    for (uint32_t b = 0; b < bags; ++b) {
+        const ItemClient::IItem* bag = m_registeredInventory->GetBag(b);
+        if (!bag)
+            continue;
+        const Content::CItemDef* bagDef = bag->GetDef();
+        const Content::CItemBag* bagPart = bagDef ? bagDef->GetItemBag() : nullptr;
+        if (!bagPart) {
+            LogPrintf(LOG_ERROR, "Vendor: bag %u without its bag definition (bagItemDefBag != NULL)", b);
+            continue;
+        }
+        if (bagPart->GetIsNoSellOrSort())
+            continue;
+        uint32_t titleId = 0;
+        bagDef->GetTextName(&titleId);
+        const VndHeaderData header = {ContentTextToString(titleId), static_cast<int32_t>(b), 0};
+        const VndGroupData group = {&header, nullptr, 1};
+        const FrameId groupFrame = CtlFrameListAddItem(page, 0x30, static_cast<int32_t>(b), &VndGroupProc, &group);
+        for (uint32_t k = 0; k < VENDOR_BAG_SLOTS && groupFrame; ++k) {
+            const uint32_t slot = b * VENDOR_BAG_SLOTS + k;
+            if (slot >= VENDOR_INVENTORY_SLOTS)
+                break;
+            ItemClient::IItem* item = m_registeredInventory->GetInventorySlotItem(slot);
+            if (!item || !item->GetDef() || !vendor->CanSellItem(item))
+                continue;
+            const ItemClient::IItemStackable* stack = item->GetItemStackable();
+            const uint32_t count = stack ? std::max(1u, stack->GetQuantity()) : 1u;
+            const VndEntryData data = {static_cast<int32_t>(slot),
+                                       IsTextEncodeItemName(item->GetDef(), item->GetArtDef(), count),
+                                       item,
+                                       item->GetDef(),
+                                       ConstItem::GetItemValue(item->GetDef()) * count,
+                                       tab->GetCurrencyType(),
+                                       tab->GetCurrencyItem(),
+                                       count};
+            FrameSendMsg(groupFrame, VENDOR_GROUP_MSG_ADD_ENTRY, &data, nullptr);
+        }
+    }
+}
+
+void CVndItemListFrame::OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t location,
+                                    uint32_t slot, uint32_t source) {
+    CVndPurseWatch::OnItemAdded(character, item, location, slot, source);
+    if (SellSideNow())
+        Rebuild();
+}
+
+void CVndItemListFrame::OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t location,
+                                      uint32_t slot) {
+    CVndPurseWatch::OnItemRemoved(character, item, location, slot);
+    if (SellSideNow() && item)
+        SendToRows(VENDOR_ROW_MSG_ITEM_GONE, item->GetId());
+}
+
+void CVndItemListFrame::OnItemMoved(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    if (SellSideNow())
+        Rebuild();
+}
+
+FrameId CVndItemListFrame::NeighbourGroup(int32_t group, uint32_t relation) const {
+    const FrameId page = GetPage();
+    int32_t key = group;
+    for (;;) {
+        FrameId item = 0;
+        int32_t next = 0;
+        CtlFrameListGetRelatedItem(page, relation, key, &item, &next);
+        if (!item)
+            return 0;
+        const CVndItemListEntryHeaderedListFrame* found = CVndItemListEntryHeaderedListFrame::FromFrameId(item);
+        if (found && found->IsExpanded() && !found->IsEmpty())
+            return item;
+        key = next;
+    }
+}
+
+void CVndItemListFrame::MoveSelectionOn(int32_t group, const VndSelectionLost& lost) {
+    const FrameId groupFrame = CtlFrameListGetItemFrameId(GetPage(), group);
+    if (!groupFrame)
+        return;
+    const FrameId before = NeighbourGroup(group, CTL_FRAME_LIST_PREV);
+    const FrameId after = NeighbourGroup(group, CTL_FRAME_LIST_NEXT);
+    int32_t key = 0;
+    if (lost.hasNext) {
+        key = lost.nextKey;
+        FrameSendMsg(groupFrame, VENDOR_ROW_MSG_SELECT_KEY, &key, nullptr);
+    } else if (after) {
+        FrameSendMsg(after, VENDOR_GROUP_MSG_SELECT_FIRST, nullptr, nullptr);
+    } else if (!lost.hasPrevious) {
+        if (before)
+            FrameSendMsg(before, VENDOR_GROUP_MSG_SELECT_LAST, nullptr, nullptr);
+    } else {
+        key = lost.previousKey;
+        FrameSendMsg(groupFrame, VENDOR_ROW_MSG_SELECT_KEY, &key, nullptr);
+    }
+}
+
+void CVndItemListFrame::GroupSelection(int32_t group, const int32_t* key) {
+    if (!key) {
+        if (group != m_selectedGroup)
+            return;  // a group giving up its row for another's
+        m_selectedGroup = -1;
+        FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+        return;
+    }
+    const int32_t previous = m_selectedGroup;
+    m_selectedGroup = group;
+    if (previous != -1 && previous != group)
+        if (const FrameId old = CtlFrameListGetItemFrameId(GetPage(), previous))
+            FrameSendMsg(old, VENDOR_GROUP_MSG_CLEAR_SELECTION, nullptr, nullptr);
+    int32_t selected = *key;
+    FrameNotifyParent(ThisFrame(), VENDOR_LIST_NOTIFY_SELECTION, static_cast<uint32_t>(selected), &selected);
+}
+
 void CVndItemListFrame::PurseChanged(uint32_t currency) {
     VendorClient::IVendorInstance* vendor = ActiveVendor();
     const VendorClient::IVendorServiceInfo* info =
@@ -404,10 +531,23 @@ void CVndItemListFrame::ChildNotify(const FrameNotifyRec& rec) {
             const FrameNotifyRec* inner = static_cast<const FrameNotifyRec*>(rec.data);
             if (!inner)
                 break;
-            if (inner->notifyId == VENDOR_ROW_NOTIFY_ACTIVATE)
-                FrameNotifyParent(self, VENDOR_LIST_NOTIFY_ACTIVATED, 0, nullptr);
-            else if (inner->notifyId == VENDOR_ROW_NOTIFY_REMOVE_ME)
-                FrameSendMsg(GetPage(), CTL_FRAME_LIST_MSG_REMOVE_ITEM, inner->childCode, nullptr);
+            switch (inner->notifyId) {
+                case VENDOR_ROW_NOTIFY_ACTIVATE:
+                    FrameNotifyParent(self, VENDOR_LIST_NOTIFY_ACTIVATED, 0, nullptr);
+                    break;
+                case VENDOR_GROUP_NOTIFY_SELECTION_LOST:
+                    if (const VndSelectionLost* lost = static_cast<const VndSelectionLost*>(inner->data))
+                        MoveSelectionOn(inner->childCode, *lost);
+                    break;
+                case VENDOR_ROW_NOTIFY_REMOVE_ME:
+                    FrameSendMsg(GetPage(), CTL_FRAME_LIST_MSG_REMOVE_ITEM, inner->childCode, nullptr);
+                    break;
+                case VENDOR_GROUP_NOTIFY_SELECTION:
+                    GroupSelection(inner->childCode, static_cast<const int32_t*>(inner->data));
+                    break;
+                default:
+                    break;
+            }
             break;
         }
         case CTL_FRAME_LIST_NOTIFY_DESELECTED:

@@ -108,15 +108,27 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    // The frame list that holds the rows.
+    void OnItemAdded(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t, uint32_t) override;
+    void OnItemRemoved(CharClient::ICharacter*, ItemClient::IItem* item, uint32_t, uint32_t) override;
+    void OnItemMoved(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) override;
+
+    // The frame list that holds the rows (the groups on the sell side).
     FrameId GetPage() const;
 
 private:
     void Rebuild();
     void BuildBuyList(FrameId page);
+    void BuildSellList(FrameId page);
+    bool SellSideNow() const;
+    void GroupSelection(int32_t group, const int32_t* key);
+    void MoveSelectionOn(int32_t group, const struct VndSelectionLost& lost);
+    FrameId NeighbourGroup(int32_t group, uint32_t relation) const;
     void PurseChanged(uint32_t currency) override;
-    void SendToRows(uint32_t msgId, void* p1);
+    void SendToRows(uint32_t msgId, FrameParam p1);
     void ChildNotify(const FrameNotifyRec& rec);
+
+    // The group holding the selected row on the sell side.
+    int32_t m_selectedGroup = -1;
 };
 
 int32_t VndItemListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndGroup.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
@@ -439,6 +440,126 @@ TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
     amount[1] = 1;
     FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
     EXPECT_TRUE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+}
+
+}  // namespace
+
+namespace {
+
+class VndSellListTest : public VndTabsTest {
+protected:
+    void OpenSell() {
+        m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+        m_instance.Loaded(2, 0);
+        m_page = 0;
+        m_sellTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+        m_listDialog = FrameGetChild(m_sellTab, 0);
+        m_list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(m_listDialog));
+        ASSERT_NE(nullptr, m_list);
+    }
+    CVndItemListEntryHeaderedListFrame* Group(int32_t bag) const {
+        return CVndItemListEntryHeaderedListFrame::FromFrameId(CtlFrameListGetItemFrameId(m_list->GetPage(), bag));
+    }
+    CVndItemListEntryFrame* Row(int32_t bag, int32_t slot) const {
+        CVndItemListEntryHeaderedListFrame* group = Group(bag);
+        return group ? CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(group->GetEntries(), slot))
+                     : nullptr;
+    }
+    void SelectSlot(int32_t slot) const { FrameSendMsg(m_listDialog, VENDOR_LIST_MSG_SELECT_KEY, &slot, nullptr); }
+    int32_t Selected() const { return CVndSellTabFrame::FromFrameId(m_sellTab)->GetSelected(); }
+
+    FrameId m_sellTab = 0;
+    FrameId m_listDialog = 0;
+    CVndItemListFrame* m_list = nullptr;
+};
+
+TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
+    GiveBags({20, 20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    Valued(2, 10, 3);  // refused by the vendor
+    CharTest::CFakeItem* b = Valued(3, 7, 25);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    ASSERT_NE(nullptr, Group(0));
+    ASSERT_NE(nullptr, Group(1));
+    ASSERT_NE(nullptr, Group(2));
+    EXPECT_TRUE(Group(2)->IsEmpty()) << "a bag without sellable items still shows";
+    EXPECT_TRUE(Group(2)->IsExpanded());
+    EXPECT_NE(nullptr, Row(0, 2));
+    EXPECT_EQ(nullptr, Row(0, 3));
+    EXPECT_NE(nullptr, Row(1, 25));
+    // On the sell side a price above the player's coins is not a warning.
+    EXPECT_EQ(VENDOR_PRICE_WHITE, Row(1, 25)->GetPriceColor());
+}
+
+TEST_F(VndSellListTest, OneRowIsSelectedAcrossTheBags) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 25);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    SelectSlot(25);
+    EXPECT_EQ(25, Selected());
+    EXPECT_TRUE(Row(1, 25)->GetFlags() & VENDOR_ROW_SELECTED);
+    SelectSlot(2);
+    EXPECT_EQ(2, Selected());
+    EXPECT_TRUE(Row(0, 2)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_FALSE(Row(1, 25)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_sellTab, 2)));
+}
+
+TEST_F(VndSellListTest, RemovingTheSelectedItemMovesTheSelectionOn) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 21);
+    CharTest::CFakeItem* b = Valued(2, 10, 22);
+    CharTest::CFakeItem* c = Valued(3, 10, 5);
+    m_instance.sellable = {a, b, c};
+    OpenSell();
+    SelectSlot(21);
+    ASSERT_EQ(21, Selected());
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    EXPECT_EQ(nullptr, Row(1, 21)) << "only the removed row goes";
+    ASSERT_NE(nullptr, Row(1, 22));
+    EXPECT_EQ(22, Selected());
+    // The last row of the last bag hands the selection back to the bag
+    // before it.
+    ASSERT_TRUE(m_inventory->RemoveItem(b));
+    EXPECT_EQ(5, Selected());
+}
+
+class VndGroupTest : public CtlTest::CFixture {};
+
+TEST_F(VndGroupTest, NestedGroupsCountTheirKeysDown) {
+    const VndGroupData data = {nullptr, nullptr, 1};
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    for (int i = 0; i < 3; ++i)
+        FrameSendMsg(group, VENDOR_GROUP_MSG_ADD_GROUP, &data, nullptr);
+    const FrameId entries = CVndItemListEntryHeaderedListFrame::FromFrameId(group)->GetEntries();
+    for (const int32_t key : {-1, -2, -3})
+        EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, key)) << key;
+    EXPECT_EQ(0u, FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER)) << "no header record, no header";
+    FrameDestroy(group);
+}
+
+TEST_F(VndGroupTest, ExpandButtonFacesAndCollapsing) {
+    const VndHeaderData header = {u"", 4, 1};
+    const VndGroupData data = {&header, nullptr, 1};
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    CVndItemListEntryHeaderedListFrame* widget = CVndItemListEntryHeaderedListFrame::FromFrameId(group);
+    const FrameId button = FrameGetChild(FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER), 0);
+    CVndExpandButtonFrame* expand = CVndExpandButtonFrame::FromFrameId(button);
+    ASSERT_NE(nullptr, expand);
+    EXPECT_EQ(110768u, expand->GetFace());
+    Send(button, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(110767u, expand->GetFace());
+    Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(button, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_FALSE(widget->IsExpanded());
+    EXPECT_FALSE(FrameIsShown(widget->GetEntries()));
+    EXPECT_EQ(110769u, expand->GetFace());
+    Send(button, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(110770u, expand->GetFace());
+    FrameDestroy(group);
 }
 
 }  // namespace
