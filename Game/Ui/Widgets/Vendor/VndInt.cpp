@@ -8,6 +8,7 @@
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Vendor/VendorClientContext.h"
 
 #include <algorithm>
@@ -133,4 +134,53 @@ int32_t VndNextSellSlot(const IVndSellSlots& slots, uint32_t bagMask, uint32_t s
         back = next;
     }
     return -1;
+}
+
+VendorClient::IVendorInstance* VndActiveVendor() {
+    VendorClient::IContext* context = VendorClientContext();
+    return context ? context->GetActiveVendor() : nullptr;
+}
+
+const VendorClient::IVendorTabInfo* VndCurrentTab(VendorClient::IVendorInstance* vendor) {
+    const VendorClient::IVendorServiceInfo* info =
+        vendor ? vendor->GetServiceInfo(vendor->GetCurrentServiceType()) : nullptr;
+    return info ? info->GetTabInfo(vendor->GetCurrentTabIndex()) : nullptr;
+}
+
+FrameProc VndCurrencyMeterProc(uint32_t currency) {
+    switch (currency) {
+        case VENDOR_CURRENCY_COINS:
+            return &Ui::MoneyMeter::Proc;
+        case VENDOR_CURRENCY_BALANCE:
+            return &Ui::AccountBalanceMeter::Proc;
+        case VendorClient::VENDOR_CURRENCY_ITEM:
+            return &Ui::ItemCountMeter::Proc;
+        case VENDOR_CURRENCY_KARMA:
+            return &Ui::KarmaMeter::Proc;
+        case VENDOR_CURRENCY_KARMA + 1:
+            return &Ui::VendorIconMeter::Proc;
+        default:
+            return nullptr;
+    }
+}
+
+bool VndPurseAmount(const VndPurse& purse, uint32_t currency, const Content::CItemDef* currencyItem, uint32_t* out) {
+    out[0] = out[1] = 0;
+    switch (currency) {
+        case VENDOR_CURRENCY_COINS:
+            out[0] = purse.coins;
+            return true;
+        case VENDOR_CURRENCY_BALANCE:
+            out[0] = static_cast<uint32_t>(purse.balance);
+            out[1] = static_cast<uint32_t>(purse.balance >> 32);
+            return true;
+        case VendorClient::VENDOR_CURRENCY_ITEM:
+            out[0] = purse.inventory && currencyItem ? purse.inventory->CountItemDef(currencyItem) : 0;
+            return true;
+        case VENDOR_CURRENCY_KARMA:
+            out[0] = purse.karma;
+            return true;
+        default:
+            return false;
+    }
 }

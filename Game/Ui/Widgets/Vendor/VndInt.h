@@ -3,8 +3,11 @@
 
 #include "Core/Basics/Types.h"
 
+#include "Engine/Frame/Frame.h"
+
 namespace VendorClient {
 class IVendorInstance;
+class IVendorTabInfo;
 }
 
 // 1 for the buy-side services (0, 1, 3, 4), 0 for the sell side and none
@@ -65,3 +68,13 @@ protected:
 // sellable slot of a shown bag (one bit of bagMask per bag position), or,
 // for a full inventory with none after it, the previous one; -1 for none.
 int32_t VndNextSellSlot(const IVndSellSlots& slots, uint32_t bagMask, uint32_t selected);
+
+// The open vendor, or null.
+VendorClient::IVendorInstance* VndActiveVendor();
+// The tab info of the vendor's current service tab, or null.
+const VendorClient::IVendorTabInfo* VndCurrentTab(VendorClient::IVendorInstance* vendor);
+// The meter that shows an amount of the currency; null for an unknown one.
+FrameProc VndCurrencyMeterProc(uint32_t currency);
+// What the purse holds of the currency as {low, high}; false for a
+// currency it does not count.
+bool VndPurseAmount(const VndPurse& purse, uint32_t currency, const Content::CItemDef* currencyItem, uint32_t* out);

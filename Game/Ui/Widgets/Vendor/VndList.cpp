@@ -48,29 +48,10 @@ constexpr uint32_t PAGE_STYLES = 0x30;
 constexpr uint32_t GROUP_KEY_FIRST = 0xFFFFD8EFu;
 constexpr uint32_t SERVICE_BUYBACK = 1;
 
-VendorClient::IVendorInstance* ActiveVendor() {
-    VendorClient::IContext* context = VendorClientContext();
-    return context ? context->GetActiveVendor() : nullptr;
-}
-
+// No vendor counts as the sell side.
 bool BuySideNow() {
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
     return vendor && VndIsBuyService(vendor->GetCurrentServiceType());
-}
-
-FrameProc PriceMeterProc(uint32_t currency) {
-    switch (currency) {
-        case VENDOR_CURRENCY_COINS:
-            return &MoneyMeter::Proc;
-        case VENDOR_CURRENCY_BALANCE:
-            return &AccountBalanceMeter::Proc;
-        case VendorClient::VENDOR_CURRENCY_ITEM:
-            return &ItemCountMeter::Proc;
-        case VENDOR_CURRENCY_KARMA:
-            return &KarmaMeter::Proc;
-        default:
-            return &VendorIconMeter::Proc;
-    }
 }
 
 }  // namespace
@@ -143,7 +124,7 @@ void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
     FrameShow(ellipsis, false);
     if (m_currency == VendorClient::VENDOR_CURRENCY_ITEM && !m_currencyItem)
         LogPrintf(LOG_ERROR, "Vendor: item-currency row without its currency item (m_currencyItem)");
-    const FrameId price = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_PRICE, PriceMeterProc(m_currency),
+    const FrameId price = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_PRICE, VndCurrencyMeterProc(m_currency) ? VndCurrencyMeterProc(m_currency) : &VendorIconMeter::Proc,
                                       m_currency == VendorClient::VENDOR_CURRENCY_ITEM ? m_currencyItem : nullptr);
     FrameSendMsg(price, METER_MSG_SET_VALUE, m_price, nullptr);
 }
@@ -186,7 +167,7 @@ void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0) {
                 SetFlag(VENDOR_ROW_PRESSED, true);
-                if (ActiveVendor()) {
+                if (VndActiveVendor()) {
                     FrameNotifyParent(self, VENDOR_ROW_NOTIFY_SELECT_ME, 0, nullptr);
                     if (mouse->doubleClick)
                         FrameNotifyParent(self, VENDOR_ROW_NOTIFY_ACTIVATE, 0, nullptr);
@@ -311,7 +292,7 @@ void CVndItemListFrame::Rebuild() {
     if (!page)
         return;
     FrameSendMsg(page, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
     if (!vendor)
         return;
     const uint32_t service = vendor->GetCurrentServiceType();
@@ -325,7 +306,7 @@ void CVndItemListFrame::Rebuild() {
 }
 
 void CVndItemListFrame::BuildBuyList(FrameId page) {
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
     const uint32_t service = vendor->GetCurrentServiceType();
     const VendorClient::IVendorServiceInfo* info = vendor->GetServiceInfo(service);
     if (!info) {
@@ -363,13 +344,13 @@ void CVndItemListFrame::BuildBuyList(FrameId page) {
 }
 
 bool CVndItemListFrame::SellSideNow() const {
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
     const uint32_t service = vendor ? vendor->GetCurrentServiceType() : VendorClient::VENDOR_SERVICE_TYPES;
     return service == 2 || service == 5;
 }
 
 void CVndItemListFrame::BuildSellList(FrameId page) {
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
     const VendorClient::IVendorServiceInfo* info = vendor->GetServiceInfo(vendor->GetCurrentServiceType());
     const VendorClient::IVendorTabInfo* tab = info ? info->GetTabInfo(vendor->GetCurrentTabIndex()) : nullptr;
     if (!info || !tab) {
@@ -494,34 +475,13 @@ void CVndItemListFrame::GroupSelection(int32_t group, const int32_t* key) {
 }
 
 void CVndItemListFrame::PurseChanged(uint32_t currency) {
-    VendorClient::IVendorInstance* vendor = ActiveVendor();
-    const VendorClient::IVendorServiceInfo* info =
-        vendor ? vendor->GetServiceInfo(vendor->GetCurrentServiceType()) : nullptr;
-    const VendorClient::IVendorTabInfo* tab = info ? info->GetTabInfo(vendor->GetCurrentTabIndex()) : nullptr;
+    const VendorClient::IVendorTabInfo* tab = VndCurrentTab(VndActiveVendor());
     if (!tab || tab->GetCurrencyType() != currency)
         return;
     VndPurse purse;
-    if (!VndReadPurse(&purse))
-        return;
-    uint32_t amount[2] = {0, 0};
-    switch (currency) {
-        case VENDOR_CURRENCY_COINS:
-            amount[0] = purse.coins;
-            break;
-        case VENDOR_CURRENCY_BALANCE:
-            amount[0] = static_cast<uint32_t>(purse.balance);
-            amount[1] = static_cast<uint32_t>(purse.balance >> 32);
-            break;
-        case VendorClient::VENDOR_CURRENCY_ITEM:
-            amount[0] = tab->GetCurrencyItem() ? purse.inventory->CountItemDef(tab->GetCurrencyItem()) : 0;
-            break;
-        case VENDOR_CURRENCY_KARMA:
-            amount[0] = purse.karma;
-            break;
-        default:
-            return;
-    }
-    SendToRows(VENDOR_ROW_MSG_AFFORD, amount);
+    uint32_t amount[2];
+    if (VndReadPurse(&purse) && VndPurseAmount(purse, currency, tab->GetCurrencyItem(), amount))
+        SendToRows(VENDOR_ROW_MSG_AFFORD, amount);
 }
 
 void CVndItemListFrame::ChildNotify(const FrameNotifyRec& rec) {

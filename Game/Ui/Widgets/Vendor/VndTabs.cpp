@@ -15,6 +15,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndDetail.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 
@@ -41,12 +42,6 @@ CharClient::CCharacter* ControlledCharacter() {
     return context ? context->GetControlledCharacter() : nullptr;
 }
 
-const VendorClient::IVendorTabInfo* CurrentTabInfo(VendorClient::IVendorInstance* instance) {
-    if (!instance)
-        return nullptr;
-    const VendorClient::IVendorServiceInfo* service = instance->GetServiceInfo(instance->GetCurrentServiceType());
-    return service ? service->GetTabInfo(instance->GetCurrentTabIndex()) : nullptr;
-}
 
 // The controlled character's bags as the sell search reads them.
 class CInventorySlots final : public IVndSellSlots {
@@ -99,6 +94,7 @@ bool CVndTabPage::CreatePage(const char* pageName) {
         CtlDialogSetBackgroundMask2(list, 2);
         CtlDialogSetMargins(list, 0, 0, 0, 0);
     }
+    FrameCreate(self, 0x30, m_children.detail, &VndItemDetailProc, nullptr);
     const FrameId button = FrameCreate(self, 0x30, m_children.button, CtlBtnStandardProc, TextEncodeId(m_buttonText));
     if (button)
         FrameEnable(button, false);
@@ -296,7 +292,7 @@ void CVndBuyTabFrame::UpdateButton() {
     if (vendor && m_selected >= 0) {
         const VendorClient::IVendorInventoryEntry* entry =
             vendor->GetInventoryEntry(static_cast<uint32_t>(m_selected));
-        const VendorClient::IVendorTabInfo* tab = CurrentTabInfo(vendor);
+        const VendorClient::IVendorTabInfo* tab = VndCurrentTab(vendor);
         VndPurse purse;
         if (entry && entry->GetCost() != 0 && tab && VndReadPurse(&purse))
             enabled = VndPurseCovers(purse, tab->GetCurrencyType(), entry->GetCost(), tab->GetCurrencyItem());
@@ -395,7 +391,7 @@ void CVndBuybackTabFrame::UpdateButton() {
     if (vendor && m_selected >= 0) {
         const VendorClient::IVendorInventoryEntry* entry =
             vendor->GetInventoryEntry(static_cast<uint32_t>(m_selected));
-        const VendorClient::IVendorTabInfo* tab = CurrentTabInfo(vendor);
+        const VendorClient::IVendorTabInfo* tab = VndCurrentTab(vendor);
         VndPurse purse;
         if (entry && entry->GetCost() != 0 && tab && tab->GetCurrencyType() != VendorClient::VENDOR_CURRENCY_ITEM &&
             VndReadPurse(&purse))

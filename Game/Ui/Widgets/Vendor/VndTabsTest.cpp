@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndDetail.h"
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
@@ -560,6 +561,51 @@ TEST_F(VndGroupTest, ExpandButtonFacesAndCollapsing) {
     Send(button, FRAME_MSG_MOUSE_OVER, 0u);
     EXPECT_EQ(110770u, expand->GetFace());
     FrameDestroy(group);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
+    CEntry dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&dear};
+    m_inventory->SetCoins(20);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(detailFrame);
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    EXPECT_EQ(60u, detail->GetPrice());
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    ASSERT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON));
+    EXPECT_FALSE(CVndItemIconFrame::FromFrameId(FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON))->GetFlags() &
+                 2u);
+    m_inventory->SetCoins(60);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+
+    // Clearing the selection empties the item part and keeps both meters.
+    FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+    EXPECT_EQ(0u, detail->GetPrice());
+    EXPECT_EQ(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON));
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_PRICE));
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_AMOUNT));
+    // Nothing shown, nothing owed.
+    m_inventory->SetCoins(0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+}
+
+TEST_F(VndTabsTest, DetailPricesASoldStackAtItsWholeValue) {
+    GiveBags({20});
+    CharTest::CFakeItem* item = Valued(1, 6, 4);
+    item->stackable = true;
+    item->quantity = 5;
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(FrameGetChild(m_page, 1));
+    ASSERT_NE(nullptr, detail);
+    Select(4);
+    EXPECT_EQ(30u, detail->GetPrice());
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
 }
 
 }  // namespace
