@@ -80,8 +80,7 @@ void CVndTabPage::Unregister() {
 }
 
 bool CVndTabPage::CreatePage(const char* pageName) {
-    VendorClient::IContext* context = VendorClientContext();
-    VendorClient::IVendorInstance* instance = context ? context->GetActiveVendor() : nullptr;
+    VendorClient::IVendorInstance* instance = VndActiveVendor();
     const FrameId self = PageFrame();
     if (instance)
         Register(instance);
@@ -117,6 +116,20 @@ void CVndTabPage::RebuildList() {
         FrameSendMsg(list, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
 }
 
+bool CVndTabPage::SelectedEntryAffordable(bool itemCurrencyCounts) const {
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
+    if (!vendor || m_selected < 0)
+        return false;
+    const VendorClient::IVendorInventoryEntry* entry = vendor->GetInventoryEntry(static_cast<uint32_t>(m_selected));
+    const VendorClient::IVendorTabInfo* tab = VndCurrentTab(vendor);
+    VndPurse purse;
+    if (!entry || entry->GetCost() == 0 || !tab || !VndReadPurse(&purse))
+        return false;
+    if (!itemCurrencyCounts && tab->GetCurrencyType() == VendorClient::VENDOR_CURRENCY_ITEM)
+        return false;
+    return VndPurseCovers(purse, tab->GetCurrencyType(), entry->GetCost(), tab->GetCurrencyItem());
+}
+
 bool CVndTabPage::SelectInList(FrameId list, int32_t* pending) {
     if (*pending == -1)
         return false;
@@ -140,8 +153,7 @@ void CVndTabPage::SetButtonEnabled(bool enabled) {
 }
 
 void CVndTabPage::EnabledChanged(bool enabled) {
-    VendorClient::IContext* context = VendorClientContext();
-    VendorClient::IVendorInstance* active = context ? context->GetActiveVendor() : nullptr;
+    VendorClient::IVendorInstance* active = VndActiveVendor();
     if (!enabled || active != m_registeredInstance)
         Unregister();
     if (enabled && active && active != m_registeredInstance)
@@ -286,18 +298,7 @@ void CVndBuyTabFrame::PurseChanged(uint32_t) {
 }
 
 void CVndBuyTabFrame::UpdateButton() {
-    VendorClient::IContext* context = VendorClientContext();
-    VendorClient::IVendorInstance* vendor = context ? context->GetActiveVendor() : nullptr;
-    bool enabled = false;
-    if (vendor && m_selected >= 0) {
-        const VendorClient::IVendorInventoryEntry* entry =
-            vendor->GetInventoryEntry(static_cast<uint32_t>(m_selected));
-        const VendorClient::IVendorTabInfo* tab = VndCurrentTab(vendor);
-        VndPurse purse;
-        if (entry && entry->GetCost() != 0 && tab && VndReadPurse(&purse))
-            enabled = VndPurseCovers(purse, tab->GetCurrencyType(), entry->GetCost(), tab->GetCurrencyItem());
-    }
-    SetButtonEnabled(enabled);
+    SetButtonEnabled(SelectedEntryAffordable(true));
 }
 
 void CVndBuyTabFrame::RunAction() {
@@ -385,19 +386,7 @@ void CVndBuybackTabFrame::VendorInventoryChanged(VendorClient::IVendorInstance* 
 }
 
 void CVndBuybackTabFrame::UpdateButton() {
-    VendorClient::IContext* context = VendorClientContext();
-    VendorClient::IVendorInstance* vendor = context ? context->GetActiveVendor() : nullptr;
-    bool enabled = false;
-    if (vendor && m_selected >= 0) {
-        const VendorClient::IVendorInventoryEntry* entry =
-            vendor->GetInventoryEntry(static_cast<uint32_t>(m_selected));
-        const VendorClient::IVendorTabInfo* tab = VndCurrentTab(vendor);
-        VndPurse purse;
-        if (entry && entry->GetCost() != 0 && tab && tab->GetCurrencyType() != VendorClient::VENDOR_CURRENCY_ITEM &&
-            VndReadPurse(&purse))
-            enabled = VndPurseCovers(purse, tab->GetCurrencyType(), entry->GetCost(), nullptr);
-    }
-    SetButtonEnabled(enabled);
+    SetButtonEnabled(SelectedEntryAffordable(false));
 }
 
 void CVndBuybackTabFrame::RunAction() {

@@ -58,6 +58,9 @@ protected:
     void RebuildList();
     FrameId Child(int32_t code) const;
     void SetButtonEnabled(bool enabled);
+    // The selected vendor entry has a price the player can pay in the
+    // tab's currency (the item currency only when it counts).
+    bool SelectedEntryAffordable(bool itemCurrencyCounts) const;
     // Sends a pending key to the list and clears it; false when none.
     bool SelectInList(FrameId list, int32_t* pending);
     void ScrollList(FrameId list);
