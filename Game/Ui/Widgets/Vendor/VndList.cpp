@@ -12,7 +12,12 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Core/Basics/Ref.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Content/ContentValue.h"
@@ -47,6 +52,11 @@ constexpr uint32_t PAGE_STYLES = 0x30;
 // Keys the lists give their groups, never reported as a selection.
 constexpr uint32_t GROUP_KEY_FIRST = 0xFFFFD8EFu;
 constexpr uint32_t SERVICE_BUYBACK = 1;
+constexpr uint32_t TEXTURE_ROW_SELECTED = 110330;
+constexpr uint32_t TEXTURE_ROW_HOVER = 110332;
+constexpr uint32_t TEXTURE_WARNING = 110323;
+constexpr uint32_t TEXTURE_ICON_BORDER = 110323;
+constexpr uint32_t ICON_BORDER_COLOR = 0xFF846F47u;
 
 // No vendor counts as the sell side.
 bool BuySideNow() {
@@ -56,8 +66,31 @@ bool BuySideNow() {
 
 }  // namespace
 
+void VndDrawNineSlice(FrameId frameId, uint32_t fileId, uint32_t layer, uint32_t color, const RectF& rect) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    CIGrMaterial* material =
+        FileMakeIdPath(fileId, path) ? UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED) : nullptr;
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(layer);
+    item.SetColor(color);
+    item.SetMaterial(material, {32.0f, 32.0f});
+    item.SetModelRect(rect);
+    UiCommonDrawNineSlice(frameId, item, 8.0f, 8.0f);
+    RefCountPtrRelease(material);
+}
+
 // ---------------------------------------------------------------------------
 // Item icon
+
+void CVndItemIconFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId != FRAME_MSG_BUILD_CONTENT)
+        return;
+    if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+        VndDrawNineSlice(ThisFrame(), TEXTURE_ICON_BORDER, 1, ICON_BORDER_COLOR, rec->content);
+}
 
 void CVndItemIconFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
     uint32_t flag = 0;
@@ -155,9 +188,30 @@ void CVndItemListEntryFrame::Affordability(uint32_t low, uint32_t high) {
     FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
 }
 
+uint32_t CVndItemListEntryFrame::BackgroundTexture() const {
+    if (m_flags & VENDOR_ROW_SELECTED)
+        return TEXTURE_ROW_SELECTED;
+    return (m_flags & VENDOR_ROW_HOVER) ? TEXTURE_ROW_HOVER : 0;
+}
+
+bool CVndItemListEntryFrame::WarningShown() const {
+    return BuySideNow() && !((m_flags & VENDOR_ROW_AFFORDABLE) && m_usability == 0);
+}
+
+void CVndItemListEntryFrame::Draw(const RectF& rect) const {
+    if (const uint32_t background = BackgroundTexture())
+        VndDrawNineSlice(ThisFrame(), background, 0, 0xFFFFFFFFu, rect);
+    if (WarningShown())
+        VndDrawNineSlice(ThisFrame(), TEXTURE_WARNING, 1, VENDOR_PRICE_RED, rect);
+}
+
 void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     const FrameId self = ThisFrame();
     switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Draw(rec->content);
+            break;
         case FRAME_MSG_ENABLED:
             for (const int32_t code : {VENDOR_ROW_CHILD_ICON, VENDOR_ROW_CHILD_NAME, VENDOR_ROW_CHILD_ELLIPSIS,
                                        VENDOR_ROW_CHILD_PRICE})

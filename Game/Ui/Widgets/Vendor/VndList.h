@@ -4,6 +4,7 @@
 // and kept current as the player's coins, balance, karma and items change.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Core/Basics/Vector.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Widgets/Vendor/VndPurseWatch.h"
 
@@ -49,6 +50,9 @@ enum : int32_t {
     VENDOR_ROW_CHILD_PRICE = 5,
 };
 
+// Draws a nine-part image of an archive texture over the rect.
+void VndDrawNineSlice(FrameId frameId, uint32_t fileId, uint32_t layer, uint32_t color, const RectF& rect);
+
 // An item's icon with its usable, affordable and selected marks.
 class CVndItemIconFrame final : public TCtlInstance<CVndItemIconFrame> {
 public:
@@ -58,7 +62,7 @@ public:
     };
     void Create(const FrameParam*) {}
     void Teardown() {}
-    void FrameMessage(uint32_t, FrameParam, FrameParam) {}
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
     uint32_t GetFlags() const { return m_flags; }
@@ -82,13 +86,20 @@ public:
 
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetPriceColor() const { return m_priceColor; }
+    // The background's texture file (0 for none) and whether the red
+    // warning border is drawn over the row.
+    uint32_t BackgroundTexture() const;
+    bool WarningShown() const;
 
 private:
+    void Draw(const RectF& rect) const;
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     void Affordability(uint32_t low, uint32_t high);
     void SetFlag(uint32_t flag, bool on);
 
     uint32_t m_flags = 0;
+    // 0 usable, 3 not usable.
+    uint32_t m_usability = 0;
     ItemClient::IItem* m_item = nullptr;
     const Content::CItemDef* m_itemDef = nullptr;
     const Content::CItemDef* m_iconDef = nullptr;

@@ -398,6 +398,17 @@ TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, row(0)->GetPriceColor());
     EXPECT_EQ(VENDOR_PRICE_RED, row(1)->GetPriceColor());
     EXPECT_FALSE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    EXPECT_TRUE(row(1)->WarningShown());
+    EXPECT_FALSE(row(0)->WarningShown());
+    // Hovering lights the row; selection wins over it.
+    EXPECT_EQ(0u, row(0)->BackgroundTexture());
+    Send(row(0)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(110332u, row(0)->BackgroundTexture());
+    FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_SELECT, nullptr, nullptr);
+    EXPECT_EQ(110330u, row(0)->BackgroundTexture());
+    FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_DESELECT, nullptr, nullptr);
+    Send(row(0)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0u, row(0)->BackgroundTexture());
     m_inventory->SetCoins(60);
     EXPECT_EQ(VENDOR_PRICE_WHITE, row(1)->GetPriceColor());
     EXPECT_TRUE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
@@ -437,6 +448,7 @@ TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
     FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
     EXPECT_EQ(VENDOR_PRICE_WHITE, CVndItemListEntryFrame::FromFrameId(row)->GetPriceColor());
     EXPECT_FALSE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    EXPECT_FALSE(CVndItemListEntryFrame::FromFrameId(row)->WarningShown());
     // A balance at or above 2^32 pays.
     amount[1] = 1;
     FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
