@@ -105,10 +105,18 @@ TEST_F(VndDialogTest, TabChangesOnlyWhenTheVendorReportsItLoaded) {
 TEST_F(VndDialogTest, UnknownServerTabIsLoggedAndKeepsTheShownTab) {
     Open();
     m_instance.Loaded(0, 1);
-    TestSupport::CLogLines log;
-    m_instance.Loaded(4, 0);
-    EXPECT_TRUE(log.Has("invalid service tab"));
-    EXPECT_EQ(Widget()->GetCurrentTab(), 1u);
+    const FrameId shown = FrameGetChild(m_page, VENDOR_DIALOG_CHILD_PAGE);
+    // A service not offered, a tab past the service's and a type past the
+    // last one: each is logged and the page stays.
+    const std::pair<uint32_t, uint32_t> bad[] = {{4, 0}, {0, 7}, {9, 0}};
+    for (const auto& [type, tab] : bad) {
+        TestSupport::CLogLines log;
+        m_instance.Loaded(type, tab);
+        EXPECT_TRUE(log.Has("invalid service tab")) << type << " " << tab;
+        EXPECT_EQ(Widget()->GetCurrentTab(), 1u);
+        EXPECT_EQ(Widget()->GetCurrentServiceType(), 0u);
+        EXPECT_EQ(FrameGetChild(m_page, VENDOR_DIALOG_CHILD_PAGE), shown);
+    }
 }
 
 TEST_F(VndDialogTest, ClosingTheWindowEndsTheSessionAndUnregisters) {
