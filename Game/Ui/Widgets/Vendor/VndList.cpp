@@ -19,7 +19,9 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/FileArchive.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ToolTip/ItemComparisonToolTip.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
@@ -188,6 +190,23 @@ void CVndItemListEntryFrame::Affordability(uint32_t low, uint32_t high) {
     FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
 }
 
+void CVndItemListEntryFrame::ShowTooltip() {
+    const FrameId self = ThisFrame();
+    if (const FrameId open = Child(VENDOR_ROW_CHILD_TOOLTIP))
+        FrameDestroy(open);
+    ItemToolTipCreateParams params;
+    if (m_item) {
+        params.item = m_item;
+    } else if (m_itemDef) {
+        params.itemDef = m_itemDef;
+        params.count = std::max(1u, m_count);
+    } else {
+        return;
+    }
+    CtlDialogCreatePage(self, VENDOR_ROW_CHILD_TOOLTIP, BuySideNow() ? 0x100 : 0,
+                        &Ui::ToolTip::CItemComparisonToolTipFrame::Proc, &params);
+}
+
 uint32_t CVndItemListEntryFrame::BackgroundTexture() const {
     if (m_flags & VENDOR_ROW_SELECTED)
         return TEXTURE_ROW_SELECTED;
@@ -230,6 +249,8 @@ void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
             break;
         case FRAME_MSG_MOUSE_OVER:
             SetFlag(VENDOR_ROW_HOVER, p1.U32() != 0);
+            if (p1.U32())
+                ShowTooltip();
             break;
         case FRAME_MSG_MOUSE_UP:
             SetFlag(VENDOR_ROW_PRESSED, false);

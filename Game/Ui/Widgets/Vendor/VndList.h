@@ -48,6 +48,7 @@ enum : int32_t {
     VENDOR_ROW_CHILD_NAME = 1,
     VENDOR_ROW_CHILD_ELLIPSIS = 2,
     VENDOR_ROW_CHILD_PRICE = 5,
+    VENDOR_ROW_CHILD_TOOLTIP = 7,
 };
 
 // Draws a nine-part image of an archive texture over the rect.
@@ -93,6 +94,7 @@ public:
 
 private:
     void Draw(const RectF& rect) const;
+    void ShowTooltip();
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     void Affordability(uint32_t low, uint32_t high);
     void SetFlag(uint32_t flag, bool on);

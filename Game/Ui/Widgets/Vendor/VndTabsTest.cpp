@@ -404,6 +404,8 @@ TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
     EXPECT_EQ(0u, row(0)->BackgroundTexture());
     Send(row(0)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1u);
     EXPECT_EQ(110332u, row(0)->BackgroundTexture());
+    EXPECT_NE(0u, FrameGetChild(row(0)->ThisFrame(), VENDOR_ROW_CHILD_TOOLTIP)) << "hovering shows the tooltip";
+    EXPECT_FALSE(row(0)->GetFlags() & VENDOR_ROW_SELECTED);
     FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_SELECT, nullptr, nullptr);
     EXPECT_EQ(110330u, row(0)->BackgroundTexture());
     FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_DESELECT, nullptr, nullptr);
