@@ -144,7 +144,10 @@ void CVendorDialogFrame::VendorInventoryChanged(VendorClient::IVendorInstance* i
     const uint32_t tabIndex = instance->GetCurrentTabIndex();
     for (uint32_t i = 0; i < m_tabData.size(); ++i) {
         if (m_tabData[i].serviceType == serviceType && m_tabData[i].tabIndex == tabIndex) {
-            ShowTab(i);
+            // The shown tab loaded again (after a sale or purchase): its page
+            // rebuilds its own list and keeps what it will select next.
+            if (i != m_currentTab || !FrameGetChild(ThisFrame(), VENDOR_DIALOG_CHILD_PAGE))
+                ShowTab(i);
             return;
         }
     }

@@ -507,6 +507,23 @@ TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, Row(1, 25)->GetPriceColor());
 }
 
+TEST_F(VndSellListTest, TheVendorsAnswerToASaleSelectsTheNextItem) {
+    GiveBags({20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 5);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    SelectSlot(2);
+    ASSERT_TRUE(FrameIsEnabled(FrameGetChild(m_sellTab, 2)));
+    FrameNotifyParent(FrameGetChild(m_sellTab, 2), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{a}, m_instance.sold);
+    // The same tab loads again with the vendor's answer: the page stays
+    // and selects the next item once its list is rebuilt.
+    m_instance.Loaded(2, 0);
+    EXPECT_EQ(m_sellTab, FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE));
+    EXPECT_EQ(5, Selected());
+}
+
 TEST_F(VndSellListTest, OneRowIsSelectedAcrossTheBags) {
     GiveBags({20, 20});
     CharTest::CFakeItem* a = Valued(1, 10, 2);
