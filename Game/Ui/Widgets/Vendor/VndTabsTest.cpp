@@ -433,6 +433,23 @@ TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
     EXPECT_EQ(VENDOR_SOUND_REFUSED, m_au.cues.back());
 }
 
+TEST_F(VndTabsTest, ReturningToATabReselectsItsWare) {
+    CEntry a(m_defs.Material(), 10, 0), b(m_defs.Material(), 20, 0);
+    m_instance.entries = {&a, &b};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    m_instance.Loaded(0, 0);
+    int32_t key = 1;
+    FrameSendMsg(FrameGetChild(FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE), 2), VENDOR_LIST_MSG_SELECT_KEY, &key,
+                 nullptr);
+    m_instance.Loaded(1, 0);
+    EXPECT_EQ(1, CVendorDialogFrame::FromFrameId(window)->GetTabs()[0].savedSelection);
+    m_instance.Loaded(0, 0);
+    const FrameId buyTab = FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE);
+    ASSERT_NE(nullptr, CVndBuyTabFrame::FromFrameId(buyTab));
+    EXPECT_EQ(1, CVndBuyTabFrame::FromFrameId(buyTab)->GetSelected());
+}
+
 TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
     CEntry dear(m_defs.Material(), 60, 0);
     m_instance.entries = {&dear};
