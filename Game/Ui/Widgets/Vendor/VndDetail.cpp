@@ -69,7 +69,7 @@ void CVndItemDetailFrame::RebuildMeters() {
     if (VndReadPurse(&purse)) {
         uint32_t held[2];
         VndPurseAmount(purse, currency, item, held);
-        FrameSendMsg(amount, METER_MSG_SET_VALUE, held[0], nullptr);
+        VndSendIf(amount, METER_MSG_SET_VALUE, held[0], nullptr);
     }
 }
 
@@ -87,7 +87,7 @@ void CVndItemDetailFrame::ShowParts(const Content::CItemDef* def, const Content:
     const FrameId self = ThisFrame();
     const FrameId icon = FrameCreate(self, 0x30, VENDOR_DETAIL_CHILD_ICON, &VndItemIconProc, nullptr);
     CVndItemIconFrame::Setup setup = {def, ICON_SIZE, ICON_SIZE};
-    FrameSendMsg(icon, ICON_MSG_SETUP, &setup, nullptr);
+    VndSendIf(icon, ICON_MSG_SETUP, &setup, nullptr);
     FrameCreate(self, 0x30, VENDOR_DETAIL_CHILD_NAME, CtlTextProc,
                 IsTextEncodeItemName(def, artDef, std::max(1u, count)));
     uint32_t descriptionId = 0;
@@ -123,7 +123,7 @@ void CVndItemDetailFrame::Show(int32_t key) {
         m_price = count * ConstItem::GetItemValue(item->GetDef());
         ShowParts(item->GetDef(), item->GetArtDef(), count);
         if (tab->GetCurrencyType() == VENDOR_CURRENCY_COINS)
-            FrameSendMsg(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);
+            VndSendIf(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);
         return;
     }
     const VendorClient::IVendorInventoryEntry* entry =
@@ -137,11 +137,11 @@ void CVndItemDetailFrame::Show(int32_t key) {
         return;
     m_price = entry->GetCost();
     ShowParts(def, entry->GetItem() ? entry->GetItem()->GetArtDef() : nullptr, entry->GetQuantity());
-    FrameSendMsg(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);
+    VndSendIf(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);
     VndPurse purse;
     const bool canPay = VndReadPurse(&purse) &&
                         VndPurseCovers(purse, tab->GetCurrencyType(), m_price, tab->GetCurrencyItem());
-    FrameSendMsg(Child(VENDOR_DETAIL_CHILD_ICON), ICON_MSG_AFFORDABLE, canPay ? 1u : 0u, nullptr);
+    VndSendIf(Child(VENDOR_DETAIL_CHILD_ICON), ICON_MSG_AFFORDABLE, canPay ? 1u : 0u, nullptr);
     SetPriceColor(canPay ? VENDOR_PRICE_WHITE : VENDOR_PRICE_RED);
 }
 
@@ -155,7 +155,7 @@ void CVndItemDetailFrame::PurseChanged(uint32_t currency) {
     VndPurseAmount(purse, tab->GetCurrencyType(), tab->GetCurrencyItem(), held);
     if (tab->GetCurrencyType() == currency)
         if (const FrameId amount = Child(VENDOR_DETAIL_CHILD_AMOUNT))
-            FrameSendMsg(amount, METER_MSG_SET_VALUE, held[0], nullptr);
+            VndSendIf(amount, METER_MSG_SET_VALUE, held[0], nullptr);
     const bool short_ = VndIsBuyService(vendor->GetCurrentServiceType()) && held[1] == 0 && held[0] < m_price;
     SetPriceColor(short_ ? VENDOR_PRICE_RED : VENDOR_PRICE_WHITE);
 }

@@ -184,3 +184,8 @@ bool VndPurseAmount(const VndPurse& purse, uint32_t currency, const Content::CIt
             return false;
     }
 }
+
+void VndSendIf(FrameId frameId, uint32_t msgId, FrameParam p1, FrameParam p2) {
+    if (frameId)
+        FrameSendMsg(frameId, msgId, p1, p2);
+}

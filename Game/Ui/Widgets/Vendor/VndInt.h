@@ -78,3 +78,6 @@ FrameProc VndCurrencyMeterProc(uint32_t currency);
 // What the purse holds of the currency as {low, high}; false for a
 // currency it does not count.
 bool VndPurseAmount(const VndPurse& purse, uint32_t currency, const Content::CItemDef* currencyItem, uint32_t* out);
+// Sends the message when the frame exists (parts built from server data
+// may be missing).
+void VndSendIf(FrameId frameId, uint32_t msgId, FrameParam p1, FrameParam p2);

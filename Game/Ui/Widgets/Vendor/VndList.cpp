@@ -153,7 +153,7 @@ void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
     FrameMouseEnable(self, ROW_MOUSE_BUTTONS);
     const FrameId icon = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_ICON, &VndItemIconProc, nullptr);
     CVndItemIconFrame::Setup setup = {m_itemDef, 32.0f, 32.0f};
-    FrameSendMsg(icon, ICON_MSG_SETUP, &setup, nullptr);
+    VndSendIf(icon, ICON_MSG_SETUP, &setup, nullptr);
     FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, data->name);
     const FrameId ellipsis = FrameCreate(self, 0x430, VENDOR_ROW_CHILD_ELLIPSIS, CtlTextProc, TextEncodeId(TEXT_ELLIPSIS));
     FrameShow(ellipsis, false);
@@ -161,7 +161,7 @@ void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
         LogPrintf(LOG_ERROR, "Vendor: item-currency row without its currency item (m_currencyItem)");
     const FrameId price = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_PRICE, VndCurrencyMeterProc(m_currency) ? VndCurrencyMeterProc(m_currency) : &VendorIconMeter::Proc,
                                       m_currency == VendorClient::VENDOR_CURRENCY_ITEM ? m_currencyItem : nullptr);
-    FrameSendMsg(price, METER_MSG_SET_VALUE, m_price, nullptr);
+    VndSendIf(price, METER_MSG_SET_VALUE, m_price, nullptr);
 }
 
 void CVndItemListEntryFrame::Teardown() {
@@ -186,8 +186,8 @@ void CVndItemListEntryFrame::Affordability(uint32_t low, uint32_t high) {
     const bool affordable = high != 0 || low >= m_price;
     SetFlag(VENDOR_ROW_AFFORDABLE, affordable);
     m_priceColor = affordable || !BuySideNow() ? VENDOR_PRICE_WHITE : VENDOR_PRICE_RED;
-    FrameSendMsg(Child(VENDOR_ROW_CHILD_PRICE), METER_MSG_SET_COLOR, &m_priceColor, nullptr);
-    FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
+    VndSendIf(Child(VENDOR_ROW_CHILD_PRICE), METER_MSG_SET_COLOR, &m_priceColor, nullptr);
+    VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
 }
 
 void CVndItemListEntryFrame::ShowTooltip() {
@@ -299,13 +299,13 @@ void CVndItemListEntryFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p
         case VENDOR_ROW_MSG_DESELECT:
             if (m_flags & VENDOR_ROW_SELECTED) {
                 SetFlag(VENDOR_ROW_SELECTED, false);
-                FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 0u, nullptr);
+                VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 0u, nullptr);
             }
             break;
         case VENDOR_ROW_MSG_SELECT:
             if (!(m_flags & VENDOR_ROW_SELECTED)) {
                 SetFlag(VENDOR_ROW_SELECTED, true);
-                FrameSendMsg(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 1u, nullptr);
+                VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 1u, nullptr);
             }
             break;
         case VENDOR_ROW_MSG_ITEM_GONE:

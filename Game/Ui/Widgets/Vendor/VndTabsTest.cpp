@@ -643,6 +643,20 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
 }
 
+TEST_F(VndTabsTest, ATabInACurrencyNoMeterShowsIsLoggedAndLeftOut) {
+    CEntry ware(m_defs.Material(), 5, 9);
+    m_instance.entries = {&ware};
+    m_coinTab.currency = 9;
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    EXPECT_TRUE(m_log.Has("unsupported vendor currency"));
+    EXPECT_EQ(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_PRICE));
+    Select(0);
+    EXPECT_EQ(5u, CVndItemDetailFrame::FromFrameId(detailFrame)->GetPrice());
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_NAME));
+    EXPECT_FALSE(ButtonEnabled(4));
+}
+
 TEST_F(VndTabsTest, DetailPricesASoldStackAtItsWholeValue) {
     GiveBags({20});
     CharTest::CFakeItem* item = Valued(1, 6, 4);
