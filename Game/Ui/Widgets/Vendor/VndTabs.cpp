@@ -47,7 +47,9 @@ CharClient::CCharacter* ControlledCharacter() {
 class CInventorySlots final : public IVndSellSlots {
 public:
     explicit CInventorySlots(const CharClient::IInventory& inventory) : m_inventory(inventory) {}
-    uint32_t SlotCount() const override { return m_inventory.GetInventorySlotCount(); }
+    uint32_t SlotCount() const override {
+        return std::min(m_inventory.GetInventorySlotCount(), VENDOR_INVENTORY_SLOTS);
+    }
     bool SlotUsable(uint32_t slot) const override { return m_inventory.IsInventorySlotUsable(slot); }
     bool SlotSellable(uint32_t slot) const override {
         const ItemClient::IItem* item = m_inventory.GetInventorySlotItem(slot);
