@@ -306,6 +306,8 @@ void CVndItemListEntryFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p
             if (!(m_flags & VENDOR_ROW_SELECTED)) {
                 SetFlag(VENDOR_ROW_SELECTED, true);
                 VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_SELECTED, 1u, nullptr);
+                RectF rect = FrameGetRect(self);
+                FrameNotifyParent(self, VENDOR_ROW_NOTIFY_MAKE_VISIBLE, 0, &rect);
             }
             break;
         case VENDOR_ROW_MSG_ITEM_GONE:
@@ -532,6 +534,23 @@ void CVndItemListFrame::MoveSelectionOn(int32_t group, const VndSelectionLost& l
     }
 }
 
+void CVndItemListFrame::MakeVisible(FrameId pageItem, RectF rect) {
+    if (!pageItem)
+        return;
+    // On the sell side the page holds groups, whose rows report their rect
+    // in the group's entry list.
+    const CVndItemListEntryHeaderedListFrame* group =
+        SellSideNow() ? CVndItemListEntryHeaderedListFrame::FromFrameId(pageItem) : nullptr;
+    if (group && group->GetEntries()) {
+        const RectF entries = FrameGetRect(group->GetEntries());
+        const RectF at = FrameGetRect(pageItem);
+        const float dx = entries.x0 + at.x0, dy = entries.y0 + at.y0;
+        rect = {rect.x0 + dx, rect.y0 + dy, rect.x1 + dx, rect.y1 + dy};
+    }
+    if (const FrameId view = FrameGetChild(ThisFrame(), 0))
+        CtlViewScrollToRect(view, rect);
+}
+
 void CVndItemListFrame::GroupSelection(int32_t group, const int32_t* key) {
     if (!key) {
         if (group != m_selectedGroup)
@@ -579,6 +598,10 @@ void CVndItemListFrame::ChildNotify(const FrameNotifyRec& rec) {
                     break;
                 case VENDOR_GROUP_NOTIFY_SELECTION:
                     GroupSelection(inner->childCode, static_cast<const int32_t*>(inner->data));
+                    break;
+                case VENDOR_ROW_NOTIFY_MAKE_VISIBLE:
+                    if (const RectF* rect = static_cast<const RectF*>(inner->data))
+                        MakeVisible(CtlFrameListGetItemFrameId(GetPage(), inner->childCode), *rect);
                     break;
                 default:
                     break;
@@ -651,6 +674,11 @@ void CVndItemListFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fr
             break;
         case VENDOR_LIST_MSG_REBUILD:
             Rebuild();
+            break;
+        case VENDOR_LIST_MSG_SCROLL_TO:
+            if (const int32_t* position = p1.As<const int32_t>())
+                if (const FrameId view = FrameGetChild(ThisFrame(), 0))
+                    CtlViewScrollToY(view, *position, true);
             break;
         default:
             break;

@@ -35,6 +35,7 @@ constexpr uint32_t VENDOR_ROW_MSG_AFFORD = 80;
 constexpr uint32_t VENDOR_ROW_NOTIFY_SELECT_ME = 5;
 constexpr uint32_t VENDOR_ROW_NOTIFY_ACTIVATE = 8;
 constexpr uint32_t VENDOR_ROW_NOTIFY_REMOVE_ME = 10;
+constexpr uint32_t VENDOR_ROW_NOTIFY_MAKE_VISIBLE = 13;
 // Row flags.
 constexpr uint32_t VENDOR_ROW_PRESSED = 1u << 0;
 constexpr uint32_t VENDOR_ROW_HOVER = 1u << 1;
@@ -134,6 +135,7 @@ private:
     void BuildSellList(FrameId page);
     bool SellSideNow() const;
     void GroupSelection(int32_t group, const int32_t* key);
+    void MakeVisible(FrameId pageItem, RectF rect);
     void MoveSelectionOn(int32_t group, const struct VndSelectionLost& lost);
     FrameId NeighbourGroup(int32_t group, uint32_t relation) const;
     void PurseChanged(uint32_t currency) override;
