@@ -6,6 +6,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
 
 #include <algorithm>
 
@@ -27,11 +29,9 @@ constexpr uint32_t MOUSE_BUTTONS = 31;
 constexpr uint32_t PAGE_STYLES = 0x30;
 constexpr uint32_t SERVICE_WARES = 0;
 
-// Pages of the buy, sell and buyback tabs; none is built yet, so a tab
-// shows no page.
-constexpr FrameProc PAGE_BUY = nullptr;
-constexpr FrameProc PAGE_SELL = nullptr;
-constexpr FrameProc PAGE_BUYBACK = nullptr;
+constexpr FrameProc PAGE_BUY = &VndBuyTabProc;
+constexpr FrameProc PAGE_SELL = &VndSellTabProc;
+constexpr FrameProc PAGE_BUYBACK = &VndBuybackTabProc;
 
 constexpr VendorTabRecord SERVICE_TABS[] = {
     {0, 0, PAGE_BUY, 111388, 111388, 111387, 48668, 0, -1},
@@ -144,7 +144,10 @@ void CVendorDialogFrame::VendorInventoryChanged(VendorClient::IVendorInstance* i
     const uint32_t tabIndex = instance->GetCurrentTabIndex();
     for (uint32_t i = 0; i < m_tabData.size(); ++i) {
         if (m_tabData[i].serviceType == serviceType && m_tabData[i].tabIndex == tabIndex) {
-            ShowTab(i);
+            // The shown tab loaded again (after a sale or purchase): its page
+            // rebuilds its own list and keeps what it will select next.
+            if (i != m_currentTab || !FrameGetChild(ThisFrame(), VENDOR_DIALOG_CHILD_PAGE))
+                ShowTab(i);
             return;
         }
     }
@@ -181,9 +184,30 @@ void CVendorDialogFrame::ChildNotify(const FrameNotifyRec& rec) {
         m_tabData[m_currentTab].savedSelection = static_cast<int32_t>(rec.value);
 }
 
+ItemClient::IItem* CVendorDialogFrame::SellableDraggedItem(const FrameDragMsg& msg) const {
+    if (msg.type != Inventory::MOUSE_OP_CODE_MOVE_ITEM)
+        return nullptr;
+    const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(msg.data);
+    if (!op || !op->item) {
+        LogPrintf(LOG_ERROR, "Vendor: item drag without an item (opData.item)");
+        return nullptr;
+    }
+    VendorClient::IContext* context = VendorClientContext();
+    VendorClient::IVendorInstance* vendor = context ? context->GetActiveVendor() : nullptr;
+    return vendor && vendor->CanSellItem(op->item) ? op->item : nullptr;
+}
+
 void CVendorDialogFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (msgId == FRAME_MSG_CHILD_NOTIFY) {
+    if (msgId == FRAME_MSG_DRAG_QUERY) {
+        const FrameDragMsg* msg = p1.As<const FrameDragMsg>();
+        if (msg && msg->acceptOut && SellableDraggedItem(*msg))
+            *msg->acceptOut = Inventory::MOUSE_OP_EFFECT_MOVE;
+    } else if (msgId == FRAME_MSG_DROP) {
+        const FrameDragMsg* msg = p1.As<const FrameDragMsg>();
+        if (ItemClient::IItem* item = msg ? SellableDraggedItem(*msg) : nullptr)
+            VendorClientContext()->GetActiveVendor()->Sell(item);
+    } else if (msgId == FRAME_MSG_CHILD_NOTIFY) {
         if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
             ChildNotify(*rec);
     } else if (msgId == FRAME_MSG_LAYOUT) {

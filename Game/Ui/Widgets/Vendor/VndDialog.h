@@ -9,6 +9,7 @@
 
 #include <vector>
 
+struct FrameDragMsg;
 struct FrameNotifyRec;
 
 enum : int32_t {
@@ -63,6 +64,8 @@ private:
     void ShowTab(uint32_t index);
     void ChildNotify(const FrameNotifyRec& rec);
     void Released();
+    // The item of a move drag that the open vendor buys, else null.
+    ItemClient::IItem* SellableDraggedItem(const FrameDragMsg& msg) const;
 
     VendorClient::IVendorInstance* m_registeredInstance = nullptr;
     uint32_t m_currentServiceType = VendorClient::VENDOR_SERVICE_TYPES;

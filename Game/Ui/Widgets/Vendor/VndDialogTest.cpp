@@ -5,6 +5,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -17,92 +18,8 @@
 namespace {
 
 using namespace VendorClient;
+using namespace VndTest;
 using Ui::VendorDialog::CVendorDialogFrame;
-
-class CTabInfo final : public IVendorTabInfo {
-public:
-    explicit CTabInfo(uint32_t textId) : m_name(TextEncodeId(textId)) {}
-    uint32_t GetTabByte() const override { return 0; }
-    uint32_t GetCurrencyType() const override { return 0; }
-    const Content::CItemDef* GetCurrencyItem() const override { return nullptr; }
-    const wchar* GetName() const override { return m_name.c_str(); }
-    const wchar* GetTextLine() const override { return u""; }
-
-private:
-    std::u16string m_name;
-};
-
-class CService final : public IVendorServiceInfo {
-public:
-    uint32_t GetServiceType() const override { return type; }
-    uint32_t GetTabInfoCount() const override { return static_cast<uint32_t>(tabs.size()); }
-    const IVendorTabInfo* GetTabInfo(uint32_t index) const override {
-        return index < tabs.size() ? tabs[index] : nullptr;
-    }
-    void AddItemCurrencyTab(const Content::CItemDef*, uint32_t, const wchar*, const wchar*) override {}
-    void AddTab(uint32_t, uint32_t, const wchar*, const wchar*) override {}
-    uint32_t type = 0;
-    std::vector<const IVendorTabInfo*> tabs;
-};
-
-class CInstance final : public IVendorInstance {
-public:
-    uint32_t GetCurrentServiceType() const override { return serviceType; }
-    uint32_t GetCurrentTabIndex() const override { return tabIndex; }
-    AgentId GetAgentId() const override { return AgentId{}; }
-    uint32_t GetInventoryEntryCount() const override { return 0; }
-    const IVendorInventoryEntry* GetInventoryEntry(uint32_t) const override { return nullptr; }
-    uint32_t GetItemFilterCount() const override { return 0; }
-    uint32_t GetItemFilter(uint32_t) const override { return 0; }
-    const IVendorInventoryEntry* FindEntryByItem(const ItemClient::IItem*) const override { return nullptr; }
-    const IVendorInventoryEntry* FindEntry(const Content::CItemDef*, uint32_t) const override { return nullptr; }
-    IVendorServiceInfo* GetServiceInfo(uint32_t type) override {
-        for (CService* s : services)
-            if (s->type == type)
-                return s;
-        return nullptr;
-    }
-    bool CanSellItem(const ItemClient::IItem*) const override { return false; }
-    void Buy(const Content::CItemDef*, uint32_t, uint32_t) override {}
-    void BuyBack(ItemClient::IItem*) override {}
-    void SelectTab(uint32_t type, uint32_t tab) override { selected.emplace_back(type, tab); }
-    void Sell(ItemClient::IItem*) override {}
-    bool IsTransactionPending() const override { return false; }
-    void AddNotify(IVendorInstanceNotify* l) override { listeners.push_back(l); }
-    void RemoveNotify(IVendorInstanceNotify* l) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
-    }
-    void Loaded(uint32_t type, uint32_t tab) {
-        serviceType = type;
-        tabIndex = tab;
-        for (IVendorInstanceNotify* l : std::vector<IVendorInstanceNotify*>(listeners))
-            l->VendorInventoryChanged(this);
-    }
-    uint32_t serviceType = VENDOR_SERVICE_TYPES;
-    uint32_t tabIndex = 0;
-    std::vector<CService*> services;
-    std::vector<std::pair<uint32_t, uint32_t>> selected;
-    std::vector<IVendorInstanceNotify*> listeners;
-};
-
-class CContext final : public IContext {
-public:
-    void CloseVendor() override {
-        ++closes;
-        for (IVendorContextNotify* l : std::vector<IVendorContextNotify*>(listeners))
-            l->VendorClosed(active);
-        active = nullptr;
-    }
-    void GameLeft() override {}
-    IVendorInstance* GetActiveVendor() override { return active; }
-    void AddNotify(IVendorContextNotify* l) override { listeners.push_back(l); }
-    void RemoveNotify(IVendorContextNotify* l) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
-    }
-    IVendorInstance* active = nullptr;
-    int closes = 0;
-    std::vector<IVendorContextNotify*> listeners;
-};
 
 class VndDialogTest : public CtlTest::CFixture {
 protected:
@@ -188,10 +105,18 @@ TEST_F(VndDialogTest, TabChangesOnlyWhenTheVendorReportsItLoaded) {
 TEST_F(VndDialogTest, UnknownServerTabIsLoggedAndKeepsTheShownTab) {
     Open();
     m_instance.Loaded(0, 1);
-    TestSupport::CLogLines log;
-    m_instance.Loaded(4, 0);
-    EXPECT_TRUE(log.Has("invalid service tab"));
-    EXPECT_EQ(Widget()->GetCurrentTab(), 1u);
+    const FrameId shown = FrameGetChild(m_page, VENDOR_DIALOG_CHILD_PAGE);
+    // A service not offered, a tab past the service's and a type past the
+    // last one: each is logged and the page stays.
+    const std::pair<uint32_t, uint32_t> bad[] = {{4, 0}, {0, 7}, {9, 0}};
+    for (const auto& [type, tab] : bad) {
+        TestSupport::CLogLines log;
+        m_instance.Loaded(type, tab);
+        EXPECT_TRUE(log.Has("invalid service tab")) << type << " " << tab;
+        EXPECT_EQ(Widget()->GetCurrentTab(), 1u);
+        EXPECT_EQ(Widget()->GetCurrentServiceType(), 0u);
+        EXPECT_EQ(FrameGetChild(m_page, VENDOR_DIALOG_CHILD_PAGE), shown);
+    }
 }
 
 TEST_F(VndDialogTest, ClosingTheWindowEndsTheSessionAndUnregisters) {

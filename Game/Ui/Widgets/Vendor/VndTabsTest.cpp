@@ -1,0 +1,673 @@
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Frame/FrInput.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndDetail.h"
+#include "Game/Ui/Widgets/Vendor/VndGroup.h"
+#include "Game/Ui/Widgets/Vendor/VndInt.h"
+#include "Game/Ui/Widgets/Vendor/VndList.h"
+#include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+// Pref.h and the frame test harness both define KEYS.
+void PrefSetValue(uint32_t pref, uint32_t value);
+
+namespace {
+
+constexpr uint32_t PREF_VALUE_VENDOR_BAG_STATE = 40;
+
+using namespace VndTest;
+using namespace Ui::VendorDialog;
+
+// Bags of the given sizes; `sellable` holds the slots with a valued item.
+class CSlots final : public IVndSellSlots {
+public:
+    CSlots(uint32_t count, std::vector<uint32_t> bagSizes, std::set<uint32_t> sellable)
+        : m_count(count), m_bags(std::move(bagSizes)), m_sellable(std::move(sellable)) {}
+    uint32_t SlotCount() const override { return m_count; }
+    bool SlotUsable(uint32_t slot) const override { return slot % 20 < BagSize(slot / 20); }
+    bool SlotSellable(uint32_t slot) const override { return m_sellable.count(slot) != 0; }
+    uint32_t BagSize(uint32_t bag) const override { return bag < m_bags.size() ? m_bags[bag] : 0; }
+
+private:
+    uint32_t m_count;
+    std::vector<uint32_t> m_bags;
+    std::set<uint32_t> m_sellable;
+};
+
+TEST(VndInt, NextSellSlotAfterASale) {
+    const std::vector<uint32_t> full(8, 20);
+    struct Case {
+        const char* what;
+        CSlots slots;
+        uint32_t mask, sold;
+        int32_t expected;
+    } cases[] = {
+        {"next in the same bag", CSlots(160, full, {3, 5, 9}), 0xFF, 5, 9},
+        {"empty slots are passed", CSlots(160, full, {3, 17, 30}), 0xFF, 3, 17},
+        {"a hidden bag is skipped", CSlots(160, full, {3, 25, 45}), 0xFD, 3, 45},
+        {"a short bag's unusable tail is skipped", CSlots(160, {5, 20, 20, 20, 20, 20, 20, 20}, {2, 21}), 0xFF, 2,
+         21},
+        {"nothing after: full inventory takes the previous", CSlots(160, full, {3, 100, 150}), 0xFF, 150, 100},
+        {"nothing after: smaller inventory takes nothing", CSlots(100, std::vector<uint32_t>(5, 20), {3, 50}), 0xFF,
+         50, -1},
+        {"only sellable item", CSlots(160, full, {40}), 0xFF, 40, -1},
+        {"first slot never searches back", CSlots(160, full, {0}), 0xFF, 0, -1},
+        {"backward skips a hidden bag", CSlots(160, full, {5, 30, 70}), 0xFF & ~0x2u, 70, 5},
+        {"backward skips a short bag's tail", CSlots(160, {20, 4, 20, 20, 20, 20, 20, 20}, {3, 22, 50}), 0xFF, 50,
+         22},
+        {"backward stops in a hidden first bag", CSlots(160, full, {5, 70}), 0xFE, 70, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, VndNextSellSlot(c.slots, c.mask, c.sold)) << c.what;
+}
+
+TEST(VndInt, NextSellSlotEndsOnInconsistentBagSizes) {
+    // A bag that reports more slots than are usable must not stall the
+    // backward search.
+    class CLying final : public IVndSellSlots {
+    public:
+        uint32_t SlotCount() const override { return 160; }
+        bool SlotUsable(uint32_t slot) const override { return slot % 20 < 2; }
+        bool SlotSellable(uint32_t slot) const override { return slot == 21; }
+        uint32_t BagSize(uint32_t) const override { return 40; }
+    } slots;
+    EXPECT_EQ(21, VndNextSellSlot(slots, 0xFF, 150));
+}
+
+TEST(VndInt, PurseCoversByCurrency) {
+    VndPurse purse;
+    purse.coins = 100;
+    purse.balance = 50;
+    purse.karma = 7;
+    struct Case {
+        uint32_t currency, price;
+        bool covers;
+    } cases[] = {
+        {0, 100, true}, {0, 101, false}, {1, 50, true}, {1, 51, false}, {3, 7, true}, {3, 8, false},
+        {2, 1, false},  // no inventory to hold the currency item
+        {4, 0, false},  {9, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.covers, VndPurseCovers(purse, c.currency, c.price, nullptr)) << c.currency << " " << c.price;
+    purse.balance = 1ull << 32;
+    EXPECT_TRUE(VndPurseCovers(purse, 1, 0xFFFFFFFFu, nullptr));
+    EXPECT_EQ(0xFFFFFFFFu, VndPurchaseAmount(purse, 1));
+    EXPECT_EQ(100u, VndPurchaseAmount(purse, 0));
+    EXPECT_EQ(0xFFFFFFFFu, VndPurchaseAmount(purse, 2));
+}
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+// Stands for a page's list: records the messages the page sends it.
+std::vector<std::pair<uint32_t, int32_t>>* s_listMessages = nullptr;
+int32_t RecordingListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId >= 71 && hdr.msgId < 100) {
+        const int32_t* value = p1.As<const int32_t>();
+        if (s_listMessages)
+            s_listMessages->emplace_back(hdr.msgId, value ? *value : -1);
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class VndTabsTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        AuContextSet(&m_au);
+        VendorClientContextSet(&m_vendor);
+        m_vendor.active = &m_instance;
+        s_listMessages = &m_listMessages;
+        m_instance.services = {&m_wares, &m_buyback, &m_sell};
+        m_wares.type = 0;
+        m_wares.tabs = {&m_coinTab, &m_itemTab};
+        m_buyback.type = VENDOR_SERVICE_TYPE_BUYBACK;
+        m_buyback.tabs = {&m_coinTab};
+        m_sell.type = 2;
+        m_sell.tabs = {&m_coinTab};
+    }
+    void TearDown() override {
+        if (m_page && FrameIsValid(m_page))
+            FrameDestroy(m_page);
+        s_listMessages = nullptr;
+        VendorClientContextSet(nullptr);
+        AuContextSet(nullptr);
+        CInventoryFixture::TearDown();
+    }
+    // A page of the given proc for the vendor's current service and tab,
+    // with a recording list under its list code.
+    void OpenPage(FrameProc proc, uint32_t serviceType, uint32_t tab, int32_t listCode) {
+        m_instance.serviceType = serviceType;
+        m_instance.tabIndex = tab;
+        m_page = FrameCreate(parent, 0x30, 0, proc, nullptr);
+        if (const FrameId real = FrameGetChild(m_page, listCode))
+            FrameDestroy(real);
+        m_list = FrameCreate(m_page, 0x30, listCode, RecordingListProc, nullptr);
+    }
+    void Select(int32_t key) const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, &key); }
+    void DoubleClick() const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_ACTIVATED, 0, nullptr); }
+    void Rebuilt() const { FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_REBUILT, 0, nullptr); }
+    void Press(int32_t buttonCode) const {
+        FrameNotifyParent(FrameGetChild(m_page, buttonCode), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    }
+    bool ButtonEnabled(int32_t buttonCode) const { return FrameIsEnabled(FrameGetChild(m_page, buttonCode)); }
+    CharTest::CFakeItem* Valued(uint32_t id, int32_t value, uint32_t slot) {
+        Content::CItemDef* def = m_defs.Material();
+        def->m_Value = value;
+        CharTest::CFakeItem* item = NewItem(id, def);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
+        return item;
+    }
+    std::vector<int32_t> SelectKeysSent() const {
+        std::vector<int32_t> keys;
+        for (const auto& [msg, value] : m_listMessages)
+            if (msg == VENDOR_LIST_MSG_SELECT_KEY)
+                keys.push_back(value);
+        return keys;
+    }
+
+    DlgTest::CPrefScope m_prefs;
+    CRecordingAu m_au;
+    CTabInfo m_coinTab{1001, 0};
+    CTabInfo m_itemTab{1002, VENDOR_CURRENCY_ITEM, m_defs.Material()};
+    CService m_wares, m_buyback, m_sell;
+    CInstance m_instance;
+    VndTest::CContext m_vendor;
+    std::vector<std::pair<uint32_t, int32_t>> m_listMessages;
+    FrameId m_page = 0;
+    FrameId m_list = 0;
+};
+
+TEST_F(VndTabsTest, BuyButtonFollowsTheCoinsTheWareCosts) {
+    const Content::CItemDef* ware = m_defs.Material();
+    CEntry entry(ware, 50, 0, 3);
+    m_instance.entries = {&entry};
+    m_inventory->SetCoins(49);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    EXPECT_FALSE(ButtonEnabled(4));
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+
+    // A double click on an unaffordable ware is refused here.
+    DoubleClick();
+    EXPECT_TRUE(m_instance.bought.empty());
+    EXPECT_EQ(std::vector<uint32_t>{VENDOR_SOUND_REFUSED}, m_au.cues);
+
+    m_inventory->SetCoins(50);
+    EXPECT_TRUE(ButtonEnabled(4));
+    Press(4);
+    ASSERT_EQ(1u, m_instance.bought.size());
+    EXPECT_EQ(ware, m_instance.bought[0].def);
+    EXPECT_EQ(50u, m_instance.bought[0].cost);
+    EXPECT_EQ(3u, m_instance.bought[0].quantity);
+
+    m_inventory->SetCoins(10);
+    EXPECT_FALSE(ButtonEnabled(4));
+    // Clearing the selection disables the button too.
+    m_inventory->SetCoins(100);
+    FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+    EXPECT_FALSE(ButtonEnabled(4));
+}
+
+TEST_F(VndTabsTest, BuyButtonForKarmaBalanceAndFreeWares) {
+    CEntry karma(m_defs.Material(), 5, 3), free(m_defs.Material(), 0, 0);
+    m_instance.entries = {&karma, &free};
+    m_coinTab.currency = VENDOR_CURRENCY_KARMA;
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    m_character->GetCoreStats()->SetKarma(5);
+    EXPECT_TRUE(ButtonEnabled(4));
+
+    // A ware without a price never enables the button, but a double click
+    // still asks the vendor.
+    Select(1);
+    EXPECT_FALSE(ButtonEnabled(4));
+    DoubleClick();
+    ASSERT_EQ(1u, m_instance.bought.size());
+    EXPECT_EQ(0u, m_instance.bought[0].cost);
+
+    // A balance of 2^32 or more pays any price.
+    CEntry dear(m_defs.Material(), 0xFFFFFFF0u, 1);
+    m_instance.entries = {&dear};
+    m_coinTab.currency = VENDOR_CURRENCY_BALANCE;
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    m_context->PlayerFind(2)->GetAccountMgr()->SetAccountCounters(1ull << 32, 0);
+    EXPECT_TRUE(ButtonEnabled(4));
+}
+
+TEST_F(VndTabsTest, ItemCurrencyWareIsAlwaysSentOnDoubleClick) {
+    CEntry entry(m_defs.Material(), 4, VENDOR_CURRENCY_ITEM);
+    m_instance.entries = {&entry};
+    OpenPage(&VndBuyTabProc, 0, 1, 2);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(4));
+    DoubleClick();
+    EXPECT_EQ(1u, m_instance.bought.size());
+    EXPECT_TRUE(m_au.cues.empty());
+
+    m_instance.Finished(1);
+    m_instance.Finished(0);
+    EXPECT_EQ((std::vector<uint32_t>{VENDOR_SOUND_DONE, VENDOR_SOUND_REFUSED}), m_au.cues);
+}
+
+TEST_F(VndTabsTest, PagesRebuildTheirListOnTheLoadedTabAndRestoreItsState) {
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    int32_t saved[2] = {12, 3};
+    FrameSendMsg(m_page, VENDOR_PAGE_MSG_RESTORE, saved, nullptr);
+    m_instance.Loaded(0, 0);
+    Rebuilt();
+    const std::vector<std::pair<uint32_t, int32_t>> sent = {
+        {VENDOR_LIST_MSG_REBUILD, -1}, {VENDOR_LIST_MSG_SELECT_KEY, 3}, {VENDOR_LIST_MSG_SCROLL_TO, 12}};
+    EXPECT_EQ(sent, m_listMessages);
+    // Used once only.
+    Rebuilt();
+    EXPECT_EQ(sent.size(), m_listMessages.size());
+}
+
+TEST_F(VndTabsTest, SellingSelectsTheNextSellableSlotOnceTheListIsRebuilt) {
+    GiveBags({20, 20, 20});
+    CharTest::CFakeItem* first = Valued(1, 10, 2);
+    Valued(2, 0, 3);  // worthless: passed over
+    Valued(3, 10, 45);
+    Valued(4, 10, 22);
+    PrefSetValue(PREF_VALUE_VENDOR_BAG_STATE, 0b101);  // the second bag is hidden
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    Select(3);
+    EXPECT_FALSE(ButtonEnabled(2));
+    Select(2);
+    EXPECT_TRUE(ButtonEnabled(2));
+    m_au.cues.clear();
+    Press(2);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{first}, m_instance.sold);
+    ASSERT_FALSE(m_au.cues.empty());  // the button's click comes first
+    EXPECT_EQ(VENDOR_SOUND_SOLD, m_au.cues.back());
+    EXPECT_EQ(45, Ui::VendorDialog::CVndSellTabFrame::FromFrameId(m_page)->GetNextSelection());
+    Rebuilt();
+    EXPECT_EQ(std::vector<int32_t>{45}, SelectKeysSent());
+}
+
+TEST_F(VndTabsTest, SellingTheOnlySellableItemSelectsNothing) {
+    GiveBags({20, 20});
+    Valued(1, 10, 25);
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    Select(25);
+    DoubleClick();
+    EXPECT_EQ(1u, m_instance.sold.size());
+    EXPECT_EQ(-1, Ui::VendorDialog::CVndSellTabFrame::FromFrameId(m_page)->GetNextSelection());
+}
+
+TEST_F(VndTabsTest, BuyingBackTheLastEntrySelectsTheOneBefore) {
+    CharTest::CFakeItem* a = NewItem(1, m_defs.Material());
+    CharTest::CFakeItem* b = NewItem(2, m_defs.Material());
+    CEntry first(m_defs.Material(), 5, 0, 1, a), last(m_defs.Material(), 5, 0, 1, b);
+    m_instance.entries = {&first, &last};
+    m_inventory->SetCoins(4);
+    OpenPage(&VndBuybackTabProc, 1, 0, 0);
+    Select(1);
+    EXPECT_FALSE(ButtonEnabled(2));
+    // No affordability test on a double click.
+    DoubleClick();
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{b}, m_instance.boughtBack);
+    EXPECT_EQ(0, Ui::VendorDialog::CVndBuybackTabFrame::FromFrameId(m_page)->GetNextSelection());
+    // A middle entry leaves its place to the one behind it.
+    m_inventory->SetCoins(5);
+    Select(0);
+    ASSERT_TRUE(ButtonEnabled(2));
+    Press(2);
+    EXPECT_EQ((std::vector<ItemClient::IItem*>{b, a}), m_instance.boughtBack);
+    EXPECT_EQ(0, Ui::VendorDialog::CVndBuybackTabFrame::FromFrameId(m_page)->GetNextSelection());
+}
+
+TEST_F(VndTabsTest, ItemCurrencyBuybackKeepsTheButtonDisabled) {
+    CharTest::CFakeItem* a = NewItem(1, m_defs.Material());
+    CEntry entry(m_defs.Material(), 1, VENDOR_CURRENCY_ITEM, 1, a);
+    m_instance.entries = {&entry};
+    m_buyback.tabs = {&m_itemTab};
+    m_inventory->SetCoins(1000);
+    OpenPage(&VndBuybackTabProc, 1, 0, 0);
+    Select(0);
+    EXPECT_FALSE(ButtonEnabled(2));
+}
+
+TEST_F(VndTabsTest, DroppingAnItemTheVendorBuysSellsIt) {
+    GiveBags({20});
+    CharTest::CFakeItem* wanted = Valued(1, 10, 0);
+    CharTest::CFakeItem* refused = Valued(2, 10, 1);
+    m_instance.sellable = {wanted};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    Ui::Inventory::MouseOpMoveItem op = {0, refused, 0};
+    int32_t accept = 0;
+    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &accept, 0, 0};
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, accept);
+    Send(window, FRAME_MSG_DROP, &query);
+    EXPECT_TRUE(m_instance.sold.empty());
+
+    op.item = wanted;
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, accept);
+    Send(window, FRAME_MSG_DROP, &query);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{wanted}, m_instance.sold);
+
+    // Another kind of drag is not answered.
+    accept = 0;
+    query.type = Ui::Inventory::MOUSE_OP_CODE_APPLY_ITEM;
+    Send(window, FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, accept);
+}
+
+TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
+    CEntry cheap(m_defs.Material(), 10, 0), dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&cheap, &dear};
+    m_inventory->SetCoins(20);
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 0);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    const FrameId buyTab = FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE);
+    ASSERT_NE(nullptr, CVndBuyTabFrame::FromFrameId(buyTab));
+    const FrameId listDialog = FrameGetChild(buyTab, 2);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(listDialog));
+    ASSERT_NE(nullptr, list);
+    auto row = [&](int32_t key) {
+        return CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), key));
+    };
+    ASSERT_NE(nullptr, row(0));
+    ASSERT_NE(nullptr, row(1));
+    EXPECT_EQ(VENDOR_PRICE_WHITE, row(0)->GetPriceColor());
+    EXPECT_EQ(VENDOR_PRICE_RED, row(1)->GetPriceColor());
+    EXPECT_FALSE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    EXPECT_TRUE(row(1)->WarningShown());
+    EXPECT_FALSE(row(0)->WarningShown());
+    // Hovering lights the row; selection wins over it.
+    EXPECT_EQ(0u, row(0)->BackgroundTexture());
+    Send(row(0)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(110332u, row(0)->BackgroundTexture());
+    EXPECT_NE(0u, FrameGetChild(row(0)->ThisFrame(), VENDOR_ROW_CHILD_TOOLTIP)) << "hovering shows the tooltip";
+    EXPECT_FALSE(row(0)->GetFlags() & VENDOR_ROW_SELECTED);
+    FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_SELECT, nullptr, nullptr);
+    EXPECT_EQ(110330u, row(0)->BackgroundTexture());
+    FrameSendMsg(row(0)->ThisFrame(), VENDOR_ROW_MSG_DESELECT, nullptr, nullptr);
+    Send(row(0)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0u, row(0)->BackgroundTexture());
+    m_inventory->SetCoins(60);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, row(1)->GetPriceColor());
+    EXPECT_TRUE(row(1)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+
+    // Selecting a row reaches the buy page, whose button follows the coins.
+    int32_t key = 1;
+    FrameSendMsg(listDialog, VENDOR_LIST_MSG_SELECT_KEY, &key, nullptr);
+    EXPECT_TRUE(row(1)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_EQ(1, CVndBuyTabFrame::FromFrameId(buyTab)->GetSelected());
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(buyTab, 4)));
+    m_inventory->SetCoins(59);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(buyTab, 4)));
+    EXPECT_EQ(VENDOR_PRICE_RED, row(1)->GetPriceColor());
+
+    // A double click on the row asks to buy it; unaffordable, it is refused.
+    m_au.cues.clear();
+    FrameMouseMsg click = {0, 1, 0, 0, 1, 1, 0};
+    Send(row(1)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &click);
+    EXPECT_TRUE(m_instance.bought.empty());
+    EXPECT_EQ(VENDOR_SOUND_REFUSED, m_au.cues.back());
+}
+
+TEST_F(VndTabsTest, ReturningToATabReselectsItsWare) {
+    CEntry a(m_defs.Material(), 10, 0), b(m_defs.Material(), 20, 0);
+    m_instance.entries = {&a, &b};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    m_instance.Loaded(0, 0);
+    int32_t key = 1;
+    FrameSendMsg(FrameGetChild(FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE), 2), VENDOR_LIST_MSG_SELECT_KEY, &key,
+                 nullptr);
+    m_instance.Loaded(1, 0);
+    EXPECT_EQ(1, CVendorDialogFrame::FromFrameId(window)->GetTabs()[0].savedSelection);
+    m_instance.Loaded(0, 0);
+    const FrameId buyTab = FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE);
+    ASSERT_NE(nullptr, CVndBuyTabFrame::FromFrameId(buyTab));
+    EXPECT_EQ(1, CVndBuyTabFrame::FromFrameId(buyTab)->GetSelected());
+}
+
+TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
+    CEntry dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&dear};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 0);
+    const FrameId buyTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(buyTab, 2)));
+    ASSERT_NE(nullptr, list);
+    FrameId row = CtlFrameListGetItemFrameId(list->GetPage(), 0);
+    ASSERT_NE(0u, row);
+    // The vendor's service changes under the row: the same shortfall is
+    // not a warning on the sell side.
+    m_instance.serviceType = 2;
+    uint32_t amount[2] = {0, 0};
+    FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, CVndItemListEntryFrame::FromFrameId(row)->GetPriceColor());
+    EXPECT_FALSE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    EXPECT_FALSE(CVndItemListEntryFrame::FromFrameId(row)->WarningShown());
+    // A balance at or above 2^32 pays.
+    amount[1] = 1;
+    FrameSendMsg(row, VENDOR_ROW_MSG_AFFORD, amount, nullptr);
+    EXPECT_TRUE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
+}
+
+}  // namespace
+
+namespace {
+
+class VndSellListTest : public VndTabsTest {
+protected:
+    void OpenSell() {
+        m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+        m_instance.Loaded(2, 0);
+        m_page = 0;
+        m_sellTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+        m_listDialog = FrameGetChild(m_sellTab, 0);
+        m_list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(m_listDialog));
+        ASSERT_NE(nullptr, m_list);
+    }
+    CVndItemListEntryHeaderedListFrame* Group(int32_t bag) const {
+        return CVndItemListEntryHeaderedListFrame::FromFrameId(CtlFrameListGetItemFrameId(m_list->GetPage(), bag));
+    }
+    CVndItemListEntryFrame* Row(int32_t bag, int32_t slot) const {
+        CVndItemListEntryHeaderedListFrame* group = Group(bag);
+        return group ? CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(group->GetEntries(), slot))
+                     : nullptr;
+    }
+    void SelectSlot(int32_t slot) const { FrameSendMsg(m_listDialog, VENDOR_LIST_MSG_SELECT_KEY, &slot, nullptr); }
+    int32_t Selected() const { return CVndSellTabFrame::FromFrameId(m_sellTab)->GetSelected(); }
+
+    FrameId m_sellTab = 0;
+    FrameId m_listDialog = 0;
+    CVndItemListFrame* m_list = nullptr;
+};
+
+TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
+    GiveBags({20, 20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    Valued(2, 10, 3);  // refused by the vendor
+    CharTest::CFakeItem* b = Valued(3, 7, 25);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    ASSERT_NE(nullptr, Group(0));
+    ASSERT_NE(nullptr, Group(1));
+    ASSERT_NE(nullptr, Group(2));
+    EXPECT_TRUE(Group(2)->IsEmpty()) << "a bag without sellable items still shows";
+    EXPECT_TRUE(Group(2)->IsExpanded());
+    EXPECT_NE(nullptr, Row(0, 2));
+    EXPECT_EQ(nullptr, Row(0, 3));
+    EXPECT_NE(nullptr, Row(1, 25));
+    // On the sell side a price above the player's coins is not a warning.
+    EXPECT_EQ(VENDOR_PRICE_WHITE, Row(1, 25)->GetPriceColor());
+}
+
+TEST_F(VndSellListTest, TheVendorsAnswerToASaleSelectsTheNextItem) {
+    GiveBags({20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 5);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    SelectSlot(2);
+    ASSERT_TRUE(FrameIsEnabled(FrameGetChild(m_sellTab, 2)));
+    FrameNotifyParent(FrameGetChild(m_sellTab, 2), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(std::vector<ItemClient::IItem*>{a}, m_instance.sold);
+    // The same tab loads again with the vendor's answer: the page stays
+    // and selects the next item once its list is rebuilt.
+    m_instance.Loaded(2, 0);
+    EXPECT_EQ(m_sellTab, FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE));
+    EXPECT_EQ(5, Selected());
+}
+
+TEST_F(VndSellListTest, OneRowIsSelectedAcrossTheBags) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 25);
+    m_instance.sellable = {a, b};
+    OpenSell();
+    SelectSlot(25);
+    EXPECT_EQ(25, Selected());
+    EXPECT_TRUE(Row(1, 25)->GetFlags() & VENDOR_ROW_SELECTED);
+    SelectSlot(2);
+    EXPECT_EQ(2, Selected());
+    EXPECT_TRUE(Row(0, 2)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_FALSE(Row(1, 25)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_sellTab, 2)));
+}
+
+TEST_F(VndSellListTest, RemovingTheSelectedItemMovesTheSelectionOn) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 21);
+    CharTest::CFakeItem* b = Valued(2, 10, 22);
+    CharTest::CFakeItem* c = Valued(3, 10, 5);
+    m_instance.sellable = {a, b, c};
+    OpenSell();
+    SelectSlot(21);
+    ASSERT_EQ(21, Selected());
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    EXPECT_EQ(nullptr, Row(1, 21)) << "only the removed row goes";
+    ASSERT_NE(nullptr, Row(1, 22));
+    EXPECT_EQ(22, Selected());
+    // The last row of the last bag hands the selection back to the bag
+    // before it.
+    ASSERT_TRUE(m_inventory->RemoveItem(b));
+    EXPECT_EQ(5, Selected());
+}
+
+class VndGroupTest : public CtlTest::CFixture {};
+
+TEST_F(VndGroupTest, NestedGroupsCountTheirKeysDown) {
+    const VndGroupData data = {nullptr, nullptr, 1};
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    for (int i = 0; i < 3; ++i)
+        FrameSendMsg(group, VENDOR_GROUP_MSG_ADD_GROUP, &data, nullptr);
+    const FrameId entries = CVndItemListEntryHeaderedListFrame::FromFrameId(group)->GetEntries();
+    for (const int32_t key : {-1, -2, -3})
+        EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, key)) << key;
+    EXPECT_EQ(0u, FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER)) << "no header record, no header";
+    FrameDestroy(group);
+}
+
+TEST_F(VndGroupTest, ExpandButtonFacesAndCollapsing) {
+    const VndHeaderData header = {u"", 4, 1};
+    const VndGroupData data = {&header, nullptr, 1};
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    CVndItemListEntryHeaderedListFrame* widget = CVndItemListEntryHeaderedListFrame::FromFrameId(group);
+    const FrameId button = FrameGetChild(FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER), 0);
+    CVndExpandButtonFrame* expand = CVndExpandButtonFrame::FromFrameId(button);
+    ASSERT_NE(nullptr, expand);
+    EXPECT_EQ(110768u, expand->GetFace());
+    Send(button, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(110767u, expand->GetFace());
+    Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(button, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_FALSE(widget->IsExpanded());
+    EXPECT_FALSE(FrameIsShown(widget->GetEntries()));
+    EXPECT_EQ(110769u, expand->GetFace());
+    Send(button, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(110770u, expand->GetFace());
+    FrameDestroy(group);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
+    CEntry dear(m_defs.Material(), 60, 0);
+    m_instance.entries = {&dear};
+    m_inventory->SetCoins(20);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(detailFrame);
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    EXPECT_EQ(60u, detail->GetPrice());
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    ASSERT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON));
+    EXPECT_FALSE(CVndItemIconFrame::FromFrameId(FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON))->GetFlags() &
+                 2u);
+    m_inventory->SetCoins(60);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+
+    // Clearing the selection empties the item part and keeps both meters.
+    FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
+    EXPECT_EQ(0u, detail->GetPrice());
+    EXPECT_EQ(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_ICON));
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_PRICE));
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_AMOUNT));
+    // Nothing shown, nothing owed.
+    m_inventory->SetCoins(0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+}
+
+TEST_F(VndTabsTest, ATabInACurrencyNoMeterShowsIsLoggedAndLeftOut) {
+    CEntry ware(m_defs.Material(), 5, 9);
+    m_instance.entries = {&ware};
+    m_coinTab.currency = 9;
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    EXPECT_TRUE(m_log.Has("unsupported vendor currency"));
+    EXPECT_EQ(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_PRICE));
+    Select(0);
+    EXPECT_EQ(5u, CVndItemDetailFrame::FromFrameId(detailFrame)->GetPrice());
+    EXPECT_NE(0u, FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_NAME));
+    EXPECT_FALSE(ButtonEnabled(4));
+}
+
+TEST_F(VndTabsTest, DetailPricesASoldStackAtItsWholeValue) {
+    GiveBags({20});
+    CharTest::CFakeItem* item = Valued(1, 6, 4);
+    item->stackable = true;
+    item->quantity = 5;
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(FrameGetChild(m_page, 1));
+    ASSERT_NE(nullptr, detail);
+    Select(4);
+    EXPECT_EQ(30u, detail->GetPrice());
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+}
+
+}  // namespace
