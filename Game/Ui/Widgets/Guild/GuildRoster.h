@@ -1,7 +1,8 @@
 #pragma once
-// Tab 1 of the guild window: the roster's header with its search and
-// invite edit, the invite button and the column filter menu, and the rules
-// of the two preferences that keep the visible columns and the sort.
+// Tab 1 of the guild window: the header with its search and invite edit,
+// the invite button and the column filter menu; the grid of the guild's
+// members; the rules of the two preferences that keep the visible columns
+// and the sort.
 
 #include "Engine/Frame/Frame.h"
 
@@ -11,6 +12,8 @@ namespace Ui::GuildRoster {
 
 constexpr uint32_t GUILD_ROSTER_COLUMNS = 10;
 constexpr uint32_t GUILD_ROSTER_COLUMN_NAME = 2;
+constexpr uint32_t GUILD_ROSTER_COLUMN_SHARD = 4;
+constexpr uint32_t GUILD_ROSTER_COLUMN_POINTS = 9;
 constexpr uint32_t GUILD_ROSTER_COLUMN_CRAFT_FIRST = 7;
 constexpr uint32_t GUILD_ROSTER_COLUMN_CRAFT_SECOND = 8;
 constexpr uint32_t GUILD_ROSTER_SORT_DESCENDING = 0x80000000u;
@@ -42,5 +45,8 @@ uint32_t GuildRosterSortToPref(uint32_t column, bool descending);
 
 int32_t GuildRosterHeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t GuildRosterFilterMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The grid view of a roster page (its columns in the order of the user
+// grid's roster column table).
+FrameId GuildRosterGetGridView(FrameId page);
 
 }  // namespace Ui::GuildRoster
