@@ -158,7 +158,7 @@ void CMapPerfTool::UpdateMask() {
 }
 
 void CMapPerfTool::OnPanelNotify(void* user, uint32_t code, void*) {
-    if (code == PANEL_NOTIFY_CLOSE)
+    if (code == PANEL_EVENT_CLOSE)
         static_cast<CMapPerfTool*>(user)->Close();
 }
 

@@ -186,8 +186,8 @@ TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
     ASSERT_NE(tool.GetCanvas(), nullptr);
 
     Fly(10);
-    form->GetPanel()->RequestClose();
-    EXPECT_FALSE(tool.IsOpen());
+    PanelClose(form->GetPanel());
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return !tool.IsOpen(); }));
     EXPECT_EQ(tool.GetForm(), nullptr);
     EXPECT_TRUE(tool.GetRun().samples.empty());
     tool.Open();  // a new panel

@@ -66,7 +66,7 @@ constexpr uint32_t CAPTION_CHARS = 128;
 
 bool s_switch;
 Gc::CCanvas s_canvas;
-Panel* s_panel;
+CRefObject* s_panel;
 IPanelCanvas* s_panelCanvas;
 IoTimer* s_timer;
 
@@ -182,8 +182,10 @@ void NetMonSetSwitch(bool on) {
 void NetMonOpen() {
     if (s_panel)
         return;
-    s_panel = PanelCreate(u"Network Usage", 500, 1000);
+    s_panel = PanelCreate(u"Network Usage", 500, 1000, nullptr, nullptr, 0, nullptr);
     s_panelCanvas = PanelAddCanvas(s_panel, "canvas", nullptr, &s_canvas);
+    PanelSetControlPlacement(s_panel, "canvas", 0, 0, NPanel::PLACE(NPanel::PLACE_FAR, 0),
+                             NPanel::PLACE(NPanel::PLACE_FAR, 0));
     s_canvas.m_canvas = s_panelCanvas;
     IoTimerAdd(&s_timer, SampleTimer, SAMPLE_MS, "..\\..\\..\\Game\\Net\\Cli\\NetMon.cpp:286", nullptr);
 }
@@ -209,7 +211,8 @@ void NetMonClose() {
         s_panelCanvas->Release();
     s_panelCanvas = nullptr;
     s_canvas.m_canvas = nullptr;
-    PanelClose(s_panel);
+    if (s_panel)
+        s_panel->Release();
     s_panel = nullptr;
 }
 

@@ -19,9 +19,11 @@ TEST(NetMon, SamplesBecomeRatesBarsAndCaptions) {
     NetMonOpen();
     IPanelCanvas* canvas = NetMonGetCanvasForTest();
     ASSERT_NE(nullptr, canvas);
+    auto* control = static_cast<Canvas::CCanvas*>(canvas);
+    // The panel's layout, as its next paint runs it.
+    control->GetParent()->Layout();
     NPanel::Size size{};
     EXPECT_EQ(500, canvas->GetSize(&size)->cx);
-    auto* control = static_cast<Canvas::CCanvas*>(canvas);
     const MsgPerfCount first[] = {{10, 100}, {0, 0}, {5, 1000}};
     NetMonSampleForTest(first, 3, 1000);
     const MsgPerfCount second[] = {{60, 600}, {0, 0}, {10, 6000}, {25, 250}};

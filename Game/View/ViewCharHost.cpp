@@ -1,6 +1,7 @@
 #include "Game/View/ViewCharHost.h"
 
 #include "Engine/Text/Text.h"
+#include "Game/ArcaneForge/ArcaneForge.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvAgent.h"
@@ -201,6 +202,19 @@ void CCharHost::PostDebugLine(const wchar* codedText) {
 const void* CCharHost::FindGuild(const Guid& guildId) {
     GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->FindGuild(guildId) : nullptr;
+}
+
+bool CCharHost::ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) {
+    const auto* entryDef = Content::ContentDefCast<Content::CArcaneForgeEntryDef>(entry);
+    if (!entryDef || !items)
+        return false;
+    const Content::CItemDef* defs[ArcaneForge::ENTRY_INGREDIENTS];
+    for (uint32_t i = 0; i < ArcaneForge::ENTRY_INGREDIENTS; ++i) {
+        defs[i] = Content::ContentDefCast<Content::CItemDef>(items[i]);
+        if (!defs[i])
+            return false;
+    }
+    return ArcaneForge::EntryMatches(entryDef, defs, ArcaneForge::ENTRY_INGREDIENTS);
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

@@ -47,6 +47,8 @@ public:
     void AnnounceCalledTarget(const CharClient::CPlayer* player, AgentId target) override;
     void PostDebugLine(const wchar* codedText) override;
     const void* FindGuild(const Guid& guildId) override;
+    // The forge module's rules: the four items fill the entry's ingredients.
+    bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) override;
 
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Common/PropContext.h"
 #include "Engine/Event/EventQueue.h"
+#include "Game/ArcaneForge/ArcaneForgeTestSupport.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatConst.h"
@@ -327,6 +328,26 @@ TEST(ViewCharHostHints, TheHintStatusAndTheServersTipReachTheHintContext) {
     ViewCharHost()->NotifyHint(7);
     HintClientContextSet(nullptr);
     EXPECT_EQ((std::vector<std::string>{"status", "show 7"}), hints.calls);
+}
+
+}  // namespace
+
+namespace {
+
+// The forge request goes out only for four items that fill the entry.
+TEST(ViewCharHostForge, AcceptsOnlyFourItemsThatFillTheEntry) {
+    ArcaneForgeTest::CForgeContent content;
+    const Content::CItemDef* sword = content.Weapon(9, 4);
+    const Content::CItemDef* axe = content.Weapon(1, 4);
+    const Content::CArcaneForgeEntryDef* entry =
+        content.Entry({content.IsItem(sword), content.IsItem(sword), content.IsItem(sword), content.IsItem(sword)}, 5);
+    View::CCharHost host;
+    const Content::IContentDef* swords[4] = {&sword->m_header, &sword->m_header, &sword->m_header, &sword->m_header};
+    const Content::IContentDef* mixed[4] = {&sword->m_header, &axe->m_header, &sword->m_header, &sword->m_header};
+    EXPECT_TRUE(host.ForgeAccepts(&entry->m_header, swords));
+    EXPECT_FALSE(host.ForgeAccepts(&entry->m_header, mixed));
+    EXPECT_FALSE(host.ForgeAccepts(&sword->m_header, swords));
+    EXPECT_FALSE(host.ForgeAccepts(&entry->m_header, nullptr));
 }
 
 }  // namespace

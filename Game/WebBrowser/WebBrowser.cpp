@@ -8,6 +8,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
@@ -114,8 +116,13 @@ public:
             m_host->OnLoadingStarted();
     }
     void OnLoadingFinished() override {
-        if (m_host)
-            m_host->OnLoadingFinished();
+        const bool first = !m_loadedOnce;
+        m_loadedOnce = true;
+        if (!m_host)
+            return;
+        if (first)
+            m_host->BrowserReady();
+        m_host->OnLoadingFinished();
     }
     void OnRepaint() override {
         if (m_host)
@@ -148,13 +155,9 @@ public:
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;
 
     IWebBrowserMessageNotify* Host() const { return m_host; }
+    void SetUrl(const std::u16string& url) { m_url = url; }
     // Whether the page is one of the game's services.
-    bool IsServicePage() const {
-        for (const std::u16string& base : s_serviceUrls)
-            if (IsUnder(m_url, base))
-                return true;
-        return false;
-    }
+    bool IsServicePage() const { return WebBrowserIsServiceUrl(m_url.c_str()); }
     void BeginSale(IWebBrowser* browser, const wchar* onSuccess, const wchar* onError, uint32_t requestId) {
         m_sellBrowser = browser;
         m_sellSuccess = onSuccess ? onSuccess : u"";
@@ -169,6 +172,7 @@ private:
     std::u16string m_sellSuccess;
     std::u16string m_sellError;
     uint32_t m_sellRequestId = 0;
+    bool m_loadedOnce = false;
 };
 
 namespace {
@@ -326,6 +330,32 @@ void WebBrowserSetServiceUrl(uint32_t service, const wchar* url) {
         s_serviceUrls[service] = url ? url : u"";
 }
 
+bool WebBrowserIsServiceUrl(const wchar* url) {
+    if (!url)
+        return false;
+    const std::u16string text = url;
+    for (const std::u16string& base : s_serviceUrls)
+        if (IsUnder(text, base))
+            return true;
+    return false;
+}
+
+void WebBrowserLoadUrl(IWebBrowser* browser, const char* url) {
+    if (!browser || !url)
+        return;
+    for (const BrowserEntry& entry : Browsers()) {
+        if (entry.browser != browser)
+            continue;
+        std::u16string wide;
+        // The address is checked as text; a byte outside ASCII never matches a
+        // service address, so it is kept as a mark.
+        for (const char* p = url; *p; ++p)
+            wide.push_back(static_cast<unsigned char>(*p) < 0x80 ? static_cast<char16_t>(*p) : u'\xFFFD');
+        entry.handler->SetUrl(wide);
+    }
+    browser->LoadUrl(url);
+}
+
 bool WebBrowserIsFunctionName(const wchar* name) {
     if (!name || !*name)
         return false;
@@ -417,27 +447,64 @@ IWebBrowserMessageNotify* Host(const WebPageRequest& request) {
     return request.handler->Host();
 }
 
-// The items list of the controlled character: none until the character
-// client keeps an inventory that can be enumerated.
-void WriteItems(const WebPageRequest& request, const wchar* listName) {
+void AppendItem(CJsonApi* json, const ItemClient::IItem* item) {
+    const Content::CItemDef* def = item->GetDef();
+    const ItemClient::IItemUses* uses = item->GetItemUses();
+    const ItemClient::IItemStackable* stack = item->GetItemStackable();
+    json->BeginDict(nullptr);
+    json->WriteUInt(u"itemId", item->GetId());
+    json->WriteUInt(u"dataId", def ? def->GetDataId() : 0);
+    json->WriteUInt(u"uses", uses ? uses->GetUses() : 1);
+    json->WriteUInt(u"count", stack ? stack->GetQuantity() : 1);
+    json->End();
+}
+
+CharClient::IInventory* ControlledInventory() {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    return character ? character->GetInventory() : nullptr;
+}
+
+void WriteItems(const WebPageRequest& request, const wchar* listName, bool equipment) {
     if (!request.onSuccess)
         return;
-    CJsonApi json;
-    json.Begin();
-    json.BeginList(listName);
-    json.End();
-    json.End();
-    WebBrowserCallJs(request.browser, request.onSuccess, json.Buffer().Ptr());
+    WebBrowserCallJs(request.browser, request.onSuccess, WebBrowserItemsJson(listName, equipment).c_str());
 }
 
 }  // namespace
 
+std::u16string WebBrowserItemsJson(const wchar* listName, bool equipment) {
+    CJsonApi json;
+    json.Begin();
+    json.BeginList(listName);
+    if (CharClient::IInventory* inventory = ControlledInventory()) {
+        if (equipment) {
+            for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+                if (const ItemClient::IItem* item = inventory->GetEquipmentSlotItem(slot))
+                    AppendItem(&json, item);
+        } else {
+            uint32_t index = 0;
+            while (const ItemClient::IItem* item = inventory->EnumInventoryItems(&index))
+                AppendItem(&json, item);
+        }
+    }
+    json.End();
+    json.End();
+    return json.Buffer().Ptr() ? std::u16string(json.Buffer().Ptr()) : std::u16string();
+}
+
+void WebBrowserCallInventoryFunction(IWebBrowser* browser, const wchar* function) {
+    ASSERTMSG(function, "notifyFunction");
+    if (function)
+        WebBrowserCallJs(browser, function, WebBrowserItemsJson(u"inventoryItems", false).c_str());
+}
+
 void WebMethodGetInventory(const WebPageRequest& request) {
-    WriteItems(request, u"inventoryItems");
+    WriteItems(request, u"inventoryItems", false);
 }
 
 void WebMethodRequestEquipedItems(const WebPageRequest& request) {
-    WriteItems(request, u"equipedItems");
+    WriteItems(request, u"equipedItems", true);
 }
 
 void WebMethodGetStats(const WebPageRequest& request) {

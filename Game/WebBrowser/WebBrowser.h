@@ -9,6 +9,8 @@
 #include "Core/Basics/Types.h"
 #include "Engine/TovekWeb/WebBrowser.h"
 
+#include <string>
+
 namespace WebBrowser {
 
 // The web services and their base addresses (settings).
@@ -52,6 +54,8 @@ public:
     virtual void OnCharacterHidden() {}
     virtual void OnCharacterShown(const WebRect& rect) { (void)rect; }
     virtual void OnTabUrlSet(uint32_t tab, const wchar* url) { (void)tab, (void)url; }
+    // The browser finished its first page and takes addresses from now on.
+    virtual void BrowserReady() {}
 };
 
 }  // namespace WebBrowser
@@ -64,6 +68,11 @@ void WebBrowserSetLanguage(WebBrowser::IWebBrowser* browser, uint32_t language);
 // The base address of a service; empty (logged once) when not configured.
 void WebBrowserGetServiceUrl(TStrBuf<wchar>* out, uint32_t service);
 void WebBrowserSetServiceUrl(uint32_t service, const wchar* url);
+// Whether url lies under one of the configured service addresses.
+bool WebBrowserIsServiceUrl(const wchar* url);
+// Loads url (UTF-8) and remembers it as the page's address, which decides
+// what the page may ask of the game.
+void WebBrowserLoadUrl(WebBrowser::IWebBrowser* browser, const char* url);
 // Runs "function && function(argument)" in the page. A function name that is
 // not a (dotted) identifier is logged and not called.
 void WebBrowserCallJs(WebBrowser::IWebBrowser* browser, const wchar* function, const wchar* argument);
@@ -73,6 +82,11 @@ void WebBrowserReportMissingParam(WebBrowser::IWebBrowser* browser, const char* 
 // The fee of a trading-post listing: the price times the configured rate,
 // rounded half up, at least 1; 0 for a price of 0.
 uint32_t WebBrowserListingFee(uint32_t price);
+// The controlled character's inventory items (or its equipped items) as
+// {"<listName>": [{"itemId", "dataId", "uses", "count"}, ...]}.
+std::u16string WebBrowserItemsJson(const wchar* listName, bool equipment);
+// Calls the page function with the inventory's items.
+void WebBrowserCallInventoryFunction(WebBrowser::IWebBrowser* browser, const wchar* function);
 // Whether a page's function name may be called: an identifier or dotted
 // identifiers.
 bool WebBrowserIsFunctionName(const wchar* name);

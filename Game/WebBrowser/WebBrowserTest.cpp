@@ -180,4 +180,32 @@ TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
               (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
 }
 
+TEST_F(WebBridge, OnlyAddressesUnderAServiceCountAsItsPages) {
+    struct Case {
+        const wchar* url;
+        bool service;
+    };
+    for (const Case& c : {Case{u"https://post.example/tp", true}, Case{u"https://post.example/tp/sell?x=1", true},
+                          Case{u"https://post.example/tp#top", true}, Case{u"https://post.example/tpx", false},
+                          Case{u"https://post.example/t", false}, Case{u"https://post.example/tp.evil/", false},
+                          Case{u"https://post.example.evil/tp", false}, Case{u"http://post.example/tp", false},
+                          Case{u"", false}}) {
+        EXPECT_EQ(c.service, WebBrowserIsServiceUrl(c.url)) << WebBrowser::WebToUtf8(c.url);
+    }
+    EXPECT_FALSE(WebBrowserIsServiceUrl(nullptr));
+}
+
+// The page's address is the one loaded last: a browser made on a blank page
+// and sent to a service may ask, and loses that when sent elsewhere.
+TEST_F(WebBridge, TheLoadedAddressDecidesWhatThePageMayAsk) {
+    CRecordingBrowser* page = Open(u"about:blank");
+    EXPECT_EQ(Send(page, Msg("GetStats", "", "f")).size(), 1u);
+    EXPECT_EQ(page->scripts[0].rfind(u"onError", 0), 0u);
+    WebBrowserLoadUrl(page, "https://post.example/tp/list");
+    EXPECT_EQ(Send(page, Msg("GetStats", "", "f"))[0].rfind(u"f && f(", 0), 0u);
+    WebBrowserLoadUrl(page, "https://elsewhere.example/");
+    EXPECT_EQ(Send(page, Msg("GetStats", "", "f"))[0].rfind(u"onError", 0), 0u);
+    EXPECT_EQ("https://elsewhere.example/", page->loaded.back());
+}
+
 }  // namespace

@@ -18,14 +18,14 @@ class CRecordingBrowser final : public WebBrowser::IWebBrowser {
 public:
     void LoadUrl(const char* url) override { loaded.push_back(url); }
     void Reload() override {}
-    void Resize(int32_t, int32_t) override {}
-    WebBrowser::WebSize GetPageSize() override { return {0, 0}; }
-    WebBrowser::WebSize GetWindowSize() override { return {0, 0}; }
+    void Resize(int32_t width, int32_t height) override { size = {width, height}; }
+    WebBrowser::WebSize GetPageSize() override { return size; }
+    WebBrowser::WebSize GetWindowSize() override { return size; }
     WebBrowser::CWebTexture* GetTexture() override { return nullptr; }
     const WebBrowser::WebSize* GetTextureSize() override { return WebBrowser::WebDefaultTextureSize(); }
-    void MouseMove(int32_t, int32_t) override {}
-    void MouseDown(int32_t, int32_t) override {}
-    void MouseUp(int32_t, int32_t) override {}
+    void MouseMove(int32_t x, int32_t y) override { mouse.push_back({'m', x, y}); }
+    void MouseDown(int32_t x, int32_t y) override { mouse.push_back({'d', x, y}); }
+    void MouseUp(int32_t x, int32_t y) override { mouse.push_back({'u', x, y}); }
     void MouseWheel(int32_t) override {}
     void KeyDown(const WebBrowser::WebKeyEvent&) override {}
     void KeyUp(const WebBrowser::WebKeyEvent&) override {}
@@ -37,11 +37,20 @@ public:
     void Focus() override {}
     void Unfocus() override {}
     int32_t IsFake() override { return 1; }
-    void SetWindowFlag(int32_t) override {}
+    void SetWindowFlag(int32_t value) override { windowFlag = value; }
     void SetLanguage(int32_t value) override { language = value; }
     void SendWindowSignal() override {}
     void SendWindowStrings(const wchar*, const wchar*) override {}
 
+    struct MouseEvent {
+        char kind;  // 'm' move, 'd' down, 'u' up
+        int32_t x;
+        int32_t y;
+        bool operator==(const MouseEvent&) const = default;
+    };
+    std::vector<MouseEvent> mouse;
+    WebBrowser::WebSize size = {0, 0};
+    int32_t windowFlag = 0;
     std::vector<std::string> loaded;
     std::vector<std::u16string> scripts;
     WebBrowser::IWebBrowserNotify* notify = nullptr;

@@ -65,7 +65,7 @@ void DefaultRect(int32_t rect[4]) {
 }
 
 struct BugState {
-    IToolPanel* panel = nullptr;
+    CRefObject* panel = nullptr;
     IPanelForm* form = nullptr;
     int32_t rect[4] = {};
     uint32_t selected[2] = {WMM_BUG_NONE, WMM_BUG_NONE};
@@ -177,7 +177,7 @@ void OnTeleport(void* user) {
 
 void OnPanelMessage(void* user, uint32_t code, void* data) {
     (void)user, (void)data;
-    if (code == PANEL_NOTIFY_CLOSE) {
+    if (code == PANEL_EVENT_CLOSE) {
         s_bug.open = false;
         WmmBugClose();
     }
@@ -221,8 +221,7 @@ void WmmBugOpen() {
     ASSERTMSG(s_bug.form == nullptr, "m_form == NULL");
     if (!s_bug.panel) {
         s_bug.panel = PanelCreate(u"FogBugz", 50, 50, OnPanelMessage, nullptr, PANEL_FLAGS, nullptr);
-        s_bug.panel->SetRect(s_bug.rect[0], s_bug.rect[1], static_cast<uint32_t>(s_bug.rect[2]),
-                             static_cast<uint32_t>(s_bug.rect[3]));
+        PanelSetPlacement(s_bug.panel, s_bug.rect[0], s_bug.rect[1], s_bug.rect[2], s_bug.rect[3], false);
     }
     IPanelForm* form = PnFormCreateInPanel(s_bug.panel, u"FogBugz", nullptr, nullptr, nullptr);
     s_bug.form = form;
@@ -256,10 +255,8 @@ void WmmBugOpen() {
 void WmmBugClose() {
     ReleaseForm();
     if (s_bug.panel) {
-        uint32_t width, height;
-        s_bug.panel->GetRect(&s_bug.rect[0], &s_bug.rect[1], &width, &height);
-        s_bug.rect[2] = static_cast<int32_t>(width);
-        s_bug.rect[3] = static_cast<int32_t>(height);
+        bool maximized = false;
+        PanelGetPlacement(s_bug.panel, &s_bug.rect[0], &s_bug.rect[1], &s_bug.rect[2], &s_bug.rect[3], &maximized);
         s_bug.panel->Release();
         s_bug.panel = nullptr;
     }
@@ -296,7 +293,7 @@ IPanelForm* WmmBugGetForm() {
     return s_bug.form;
 }
 
-IToolPanel* WmmBugGetPanel() {
+CRefObject* WmmBugGetPanel() {
     return s_bug.panel;
 }
 

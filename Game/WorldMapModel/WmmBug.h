@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class IToolPanel;
+class CRefObject;
 class IPanelForm;
 
 namespace WorldMapModel {
@@ -76,7 +76,7 @@ void WmmBugSetTeleport(WorldMapModel::WmmTeleportFn teleport);
 // State for tools and tests.
 bool WmmBugIsOpen();
 IPanelForm* WmmBugGetForm();
-IToolPanel* WmmBugGetPanel();
+CRefObject* WmmBugGetPanel();
 const WorldMapModel::BugFilter& WmmBugGetFilter();
 void WmmBugGetRect(int32_t rect[4]);
 const wchar* WmmBugAreaName(uint32_t index);

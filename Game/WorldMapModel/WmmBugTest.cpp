@@ -4,6 +4,7 @@
 #include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -79,24 +80,24 @@ TEST_F(BugPanelTest, ToggleOpensTheFilterAndReopensWhereItWas) {
     EXPECT_EQ((std::vector<std::u16string>{u"Priority", u"Area", u"Subarea", u"MapId"}), Labels());
     EXPECT_EQ(29u, WmmBugGetForm()->Controls()[1].items.size());
     EXPECT_EQ(u"TvT", WmmBugGetForm()->Controls()[1].items.back());
-    int32_t x, y;
-    uint32_t w, h;
-    WmmBugGetPanel()->GetRect(&x, &y, &w, &h);
+    int32_t x, y, w, h;
+    bool maximized = true;
+    PanelGetPlacement(WmmBugGetPanel(), &x, &y, &w, &h, &maximized);
     EXPECT_EQ(100, x);
-    EXPECT_EQ(330u, h);
-    WmmBugGetPanel()->SetRect(5, 6, 700, 400);
+    EXPECT_EQ(330, h);
+    PanelSetPlacement(WmmBugGetPanel(), 5, 6, 700, 400, false);
     // The user closes the panel: the rectangle is kept for the next time.
-    WmmBugGetPanel()->RequestClose();
-    EXPECT_FALSE(WmmBugIsOpen());
+    PanelClose(WmmBugGetPanel());
+    ASSERT_TRUE(PanelTestPumpUntil([] { return !WmmBugIsOpen(); }));
     EXPECT_EQ(nullptr, WmmBugGetPanel());
     int32_t rect[4];
     WmmBugGetRect(rect);
     EXPECT_EQ(5, rect[0]);
     EXPECT_EQ(400, rect[3]);
     WmmBugToggle();
-    WmmBugGetPanel()->GetRect(&x, &y, &w, &h);
+    PanelGetPlacement(WmmBugGetPanel(), &x, &y, &w, &h, &maximized);
     EXPECT_EQ(6, y);
-    EXPECT_EQ(700u, w);
+    EXPECT_EQ(700, w);
 }
 
 TEST_F(BugPanelTest, FilterEditsReachTheBugList) {

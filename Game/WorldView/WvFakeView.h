@@ -44,8 +44,8 @@ public:
     }
     void Advance(float elapsed, float realElapsed) override { (void)elapsed; (void)realElapsed; }
     void AddCameraYaw(float delta) override { (void)delta; }
-    void DisableWorldRender() override { }
-    void EnableWorldRender() override { }
+    void DisableWorldRender() override { ++worldRenderOff; }
+    void EnableWorldRender() override { --worldRenderOff; }
     void StartCameraTrail() override { }
     void StopCameraTrail() override { }
     void GetDebugCameraKeys(uint32_t* keyCount, const uint32_t** keyArray) override { (void)keyCount; (void)keyArray; }
@@ -88,6 +88,8 @@ public:
     std::vector<std::vector<float>> rays;
     uint32_t leftButtonLook = 0;
     uint32_t camera = 1;
+    // How many callers keep the world from being drawn.
+    int32_t worldRenderOff = 0;
     Agent::IAgent* chased = nullptr;
     Vec3 rayOrigin{0, 0, 0};
     Vec3 rayDirection{0, 0, 1};

@@ -1,13 +1,18 @@
 #pragma once
-// Developer tool panels: a titled panel with drawing canvases in it, whose
-// owners paint them and take their input. This build's panel is a root
-// control without a native window; its canvases paint through whatever
-// painter the root is painted with.
+// Developer tool panels: a window of controls that a tool builds and drives
+// through flat functions addressing its controls by name, and the drawing
+// canvas owners paint and take input through.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
+#include "Core/Collections/Array.h"
 #include "Services/Panel/PnControl.h"
 #include "Services/Panel/PnPainter.h"
+
+class CWindow;
+class IPanelDirSource;
+class IPanelImageSource;
+struct PanelListSource;
 
 namespace NPanel {
 class CWindow;
@@ -103,13 +108,142 @@ public:
     virtual void Translate(PanelPointF offset) = 0;
 };
 
-struct Panel;
+// The owner's callback: (user data, event, arguments).
+using PanelCallback = void (*)(void* user, uint32_t event, void* args);
 
-Panel* PanelCreate(const wchar* title, uint32_t width, uint32_t height);
-// The panel's root control: input goes in there and it paints the canvases.
-NPanel::CWindow* PanelGetWindow(Panel* panel);
-// A canvas with one reference, filling the panel (or the named parent
-// control), owned by notify; fatal without notify.
-IPanelCanvas* PanelAddCanvas(Panel* panel, const char* name, const char* parentName, IPanelCanvasNotify* notify);
-void PanelClose(Panel* panel);
-const wchar* PanelGetTitle(const Panel* panel);
+// Creation flags of PanelCreate.
+constexpr uint32_t PANEL_FLAG_OUTLINE = 0x1;
+constexpr uint32_t PANEL_FLAG_FIXED_SIZE = 0x2;
+constexpr uint32_t PANEL_FLAG_TOOL = 0x4;
+// Without a frame; the fixed-size and tool flags are then ignored.
+constexpr uint32_t PANEL_FLAG_FRAMELESS = 0x8;
+
+// Callback events. Character, key down and key up come with an int[3]
+// {character or key, modifiers, repeat or 0} that no control took; close
+// with an int preset to 1 that the callback sets to 0 to refuse; moved or
+// sized with null.
+constexpr uint32_t PANEL_EVENT_CHAR = 0;
+constexpr uint32_t PANEL_EVENT_CLOSE = 1;
+constexpr uint32_t PANEL_EVENT_KEY_DOWN = 2;
+constexpr uint32_t PANEL_EVENT_KEY_UP = 3;
+constexpr uint32_t PANEL_EVENT_MOVED = 4;
+
+constexpr uint32_t PANEL_PATH_CHARS = 260;
+
+// A panel is known to its clients by its reference-counted handle; every
+// function below that takes one is fatal for null.
+CRefObject* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
+                        uint32_t flags, ::CWindow* owner);
+// A popup at point (client coordinates of window) on the screen.
+CRefObject* PanelCreatePopup(NPanel::Point point, ::CWindow* window, uint32_t width, uint32_t height,
+                             PanelCallback callback, void* user, uint32_t panelFlags);
+// A panel without a window of its own, placed in panel as a control.
+CRefObject* PanelAddPanel(CRefObject* panel, PanelCallback callback, void* user, const char* name,
+                          const char* parentName);
+
+// Adds control under name (unique in the panel) to the named parent, or
+// to the panel for a null or empty parent name.
+NPanel::CControl* PanelAddControl(CRefObject* panel, const char* name, const char* parentName,
+                                  NPanel::CControl* control);
+NPanel::CControl* PanelAddButton(CRefObject* panel, const char* name, const char* parentName, const wchar* caption);
+NPanel::CControl* PanelAddLabel(CRefObject* panel, const char* name, const char* parentName, const wchar* text);
+NPanel::CControl* PanelAddImage(CRefObject* panel, const char* name, const char* parentName, NPanel::Size size,
+                                const void* pixels);
+NPanel::CControl* PanelAddDivider(CRefObject* panel, const char* name, const char* parentName);
+NPanel::CControl* PanelAddColumnLayout(CRefObject* panel, const char* name, const char* parentName);
+NPanel::CControl* PanelAddRowLayout(CRefObject* panel, const char* name, const char* parentName);
+NPanel::CControl* PanelAddScrollView(CRefObject* panel, const char* name, const char* parentName);
+NPanel::CControl* PanelAddRollOut(CRefObject* panel, const char* name, const char* parentName, const wchar* title);
+// A text field, or with PANEL_EDIT_MULTILINE an edit box.
+NPanel::CControl* PanelAddEdit(CRefObject* panel, const char* name, const char* parentName, uint32_t capacity,
+                               wchar* buffer, uint32_t flags);
+NPanel::CControl* PanelAddSlider(CRefObject* panel, const char* name, const char* parentName, float minimum,
+                                 float maximum, const wchar* label, float* value, int32_t labelWidth,
+                                 int32_t fieldWidth);
+NPanel::CControl* PanelAddSliderRange(CRefObject* panel, const char* name, const char* parentName, float minimum,
+                                      float maximum, const wchar* label, float* range, int32_t labelWidth,
+                                      int32_t fieldWidth);
+NPanel::CControl* PanelAddColor(CRefObject* panel, const char* name, const char* parentName, uint8_t* bytes,
+                                bool alpha);
+NPanel::CControl* PanelAddColorPlain(CRefObject* panel, const char* name, const char* parentName, float* rgba);
+NPanel::CControl* PanelAddColorPick(CRefObject* panel, const char* name, const char* parentName, uint8_t* bound,
+                                    bool alpha);
+NPanel::CControl* PanelAddCheckBox(CRefObject* panel, const char* name, const char* parentName, uint32_t style,
+                                   int* value);
+NPanel::CControl* PanelAddCheckBoxMask(CRefObject* panel, const char* name, const char* parentName, uint32_t style,
+                                       int* value, int mask);
+NPanel::CControl* PanelAddList(CRefObject* panel, const char* name, const char* parentName, uint32_t count,
+                               const wchar* const* texts, int* index, uint32_t style);
+NPanel::CControl* PanelAddListSource(CRefObject* panel, const char* name, const char* parentName,
+                                     const PanelListSource* source, int* index, uint32_t style);
+NPanel::CControl* PanelAddListMulti(CRefObject* panel, const char* name, const char* parentName, uint32_t count,
+                                    const wchar* const* texts, TFArray<int>* selection, uint32_t style);
+NPanel::CControl* PanelAddDropList(CRefObject* panel, const char* name, const char* parentName, uint32_t count,
+                                   const wchar* const* texts, int* index, int style);
+NPanel::CControl* PanelAddDirTree(CRefObject* panel, const char* name, const char* parentName,
+                                  IPanelDirSource* source, uint32_t capacity, wchar* path, uint32_t style);
+NPanel::CControl* PanelAddImageList(CRefObject* panel, const char* name, const char* parentName, NPanel::Size cell,
+                                    int* index, uintptr_t user);
+NPanel::CControl* PanelAddImageListMulti(CRefObject* panel, const char* name, const char* parentName,
+                                         NPanel::Size cell, TFArray<int>* selection, uintptr_t user);
+// A control that draws nothing.
+NPanel::CControl* PanelAddGap(CRefObject* panel, const char* name, const char* parentName);
+// A canvas with one reference for the caller, owned by notify (fatal
+// without notify).
+IPanelCanvas* PanelAddCanvas(CRefObject* panel, const char* name, const char* parentName,
+                             IPanelCanvasNotify* notify);
+
+// Null when no control of the panel has the name (case-sensitive).
+NPanel::CControl* PanelFindControl(CRefObject* panel, const char* name);
+// The functions below are fatal for a name the panel lacks.
+void PanelSetControlPlacement(CRefObject* panel, const char* name, uint32_t x0, uint32_t y0, uint32_t x1,
+                              uint32_t y1);
+void PanelSetControlCallback(CRefObject* panel, const char* name, NPanel::ControlCallback callback, void* user);
+// The named control's value, or every control's without a name.
+void PanelRefresh(CRefObject* panel, const char* name);
+// The named control's preferred size, or the panel's without a name.
+void PanelGetPreferredSize(CRefObject* panel, const char* name, int32_t* width, int32_t* height);
+// Deletes every control, canvases and inner panels included (their
+// holders must have released them).
+void PanelRemoveAllControls(CRefObject* panel);
+bool PanelIsRollOutOpen(CRefObject* panel, const char* name);
+void PanelSetRollOutOpen(CRefObject* panel, const char* name, bool open);
+NPanel::CControl* PanelSetImageListCount(CRefObject* panel, const char* name, int count, bool relayout);
+NPanel::CControl* PanelSetImageListSource(CRefObject* panel, const char* name, IPanelImageSource* source);
+// The double-click callback of the named list (fatal for another control).
+void PanelSetListActivate(CRefObject* panel, const char* name, NPanel::ControlCallback callback, void* user);
+
+// The panel's native window; null once it closed (or for an inner panel).
+::CWindow* PanelGetWindow(CRefObject* panel);
+// Asks the window to close (the callback's close event decides).
+void PanelClose(CRefObject* panel);
+void PanelMinimize(CRefObject* panel);
+void PanelRestore(CRefObject* panel);
+void PanelGetPlacement(CRefObject* panel, int32_t* x, int32_t* y, int32_t* width, int32_t* height,
+                       bool* maximized);
+void PanelSetPlacement(CRefObject* panel, int32_t x, int32_t y, int32_t width, int32_t height, bool maximized);
+// Dispatches the next message of the thread's windows; without wait
+// answers 0 at once when none is waiting, else 1.
+int PanelPumpMessage(CRefObject* panel, bool wait);
+
+// Dialogs; panel may be null. A message box with ask answers true for Yes,
+// without it true. The file dialogs answer a process-wide buffer with the
+// chosen path, or null when cancelled.
+bool PanelMessageBox(CRefObject* panel, const wchar* caption, const wchar* text, bool ask);
+const wchar* PanelOpenFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
+                                 const wchar* initialPath);
+const wchar* PanelSaveFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
+                                 const wchar* initialFile, const wchar* defaultExtension);
+// The answers the next dialogs give: a file dialog takes the path once
+// (null cancels); a message box takes yes or no until changed.
+void PanelSetFileDialogAnswer(const wchar* path);
+void PanelSetMessageBoxAnswer(bool yes);
+// The file field a file dialog last started with.
+const wchar* PanelGetFileDialogField();
+
+// Restores the window's placement and palette from the preferences of
+// name and saves them there when the panel goes.
+void PanelLoadPrefs(CRefObject* panel, const wchar* name);
+// The preferences file of name: the per-user preference folder, then the
+// name's letters and digits ("panel" when it has none).
+void PanelGetPrefsPath(wchar* out, uint32_t chars, const wchar* name);

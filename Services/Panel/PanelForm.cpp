@@ -12,62 +12,17 @@
 namespace {
 
 constexpr uint32_t PANEL_MEM_CATEGORY = 0;
-
-class CToolPanel final : public IToolPanel {
-public:
-    CToolPanel(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user)
-        : m_title(title ? title : u""), m_width(width), m_height(height), m_callback(callback), m_user(user) {}
-    void AddRef() override { RefCountIncrement(&m_refCount); }
-    void Release() override {
-        if (RefCountDecrement(&m_refCount) == 0)
-            MemDelete(this);
-    }
-    uint32_t GetRefCount() const override { return m_refCount.count; }
-    const wchar* GetTitle() const override { return m_title.c_str(); }
-    uint32_t GetWidth() const override { return m_width; }
-    uint32_t GetHeight() const override { return m_height; }
-    bool IsOpen() const override { return m_open; }
-    void RequestClose() override {
-        // The owner may release its panel from the callback.
-        AddRef();
-        int allow = 1;
-        if (m_callback)
-            m_callback(m_user, PANEL_NOTIFY_CLOSE, &allow);
-        if (allow)
-            m_open = false;
-        Release();
-    }
-    void GetRect(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height) const override {
-        *x = m_x;
-        *y = m_y;
-        *width = m_width;
-        *height = m_height;
-    }
-    void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) override {
-        m_x = x;
-        m_y = y;
-        m_width = width;
-        m_height = height;
-    }
-
-private:
-    RefCount m_refCount;
-    std::u16string m_title;
-    uint32_t m_width, m_height;
-    PanelCallback m_callback;
-    void* m_user;
-    bool m_open = true;
-    int32_t m_x = 0, m_y = 0;
-};
+constexpr uint32_t FORM_CANVAS_WIDTH = 400;
+constexpr uint32_t FORM_PANEL_HEIGHT = 400;
 
 class CPanelForm final : public IPanelForm {
 public:
-    explicit CPanelForm(const wchar* name, IToolPanel* ownPanel = nullptr)
+    explicit CPanelForm(const wchar* name, CRefObject* ownPanel = nullptr)
         : m_name(name ? name : u""), m_ownPanel(ownPanel) {}
     ~CPanelForm() override {
         ReleaseCanvases();
         if (m_canvasPanel)
-            PanelClose(m_canvasPanel);
+            m_canvasPanel->Release();
         if (m_ownPanel)
             m_ownPanel->Release();
     }
@@ -208,15 +163,19 @@ public:
     IPanelCanvas* AddCanvas(uint32_t height, IPanelCanvasNotify* notify) override {
         m_controls.push_back(PanelControl{PanelControl::CANVAS, u"", {}, height, m_labelWidth, m_depth});
         m_bindings.push_back({});
-        const uint32_t width = m_ownPanel && m_ownPanel->GetWidth() ? m_ownPanel->GetWidth() : 400;
+        const uint32_t width = FORM_CANVAS_WIDTH;
         if (!m_canvasPanel)
-            m_canvasPanel = PanelCreate(m_name.c_str(), width, 0);
+            m_canvasPanel = PanelCreate(m_name.c_str(), width, 0, nullptr, nullptr, PANEL_FLAG_FRAMELESS,
+                                        nullptr);
         // Canvases stack downwards in the form's own panel.
-        NPanel::CWindow* root = PanelGetWindow(m_canvasPanel);
-        const int32_t top = root->GetSize().cy;
-        root->SetSize(NPanel::Size{static_cast<int32_t>(width), top + static_cast<int32_t>(height)});
-        IPanelCanvas* canvas = PanelAddCanvas(m_canvasPanel, "canvas", nullptr, notify);
+        char name[32];
+        StrPrintf(name, sizeof(name), "canvas%u", static_cast<uint32_t>(m_canvases.size()));
+        IPanelCanvas* canvas = PanelAddCanvas(m_canvasPanel, name, nullptr, notify);
         auto* control = static_cast<Canvas::CCanvas*>(canvas);
+        NPanel::CControl* root = control->GetParent();
+        const int32_t top = m_canvasHeight;
+        m_canvasHeight += static_cast<int32_t>(height);
+        root->SetSize(NPanel::Size{static_cast<int32_t>(width), m_canvasHeight});
         control->SetPlacement(0, static_cast<uint32_t>(top), NPanel::PLACE(NPanel::PLACE_FAR, 0),
                               static_cast<uint32_t>(top) + height);
         root->Layout();
@@ -227,7 +186,7 @@ public:
     void Hide() override { m_shown = false; }
     void SetSettingsKey(const wchar* key) override { m_settingsKey = key ? key : u""; }
     const wchar* GetSettingsKey() const override { return m_settingsKey.c_str(); }
-    IToolPanel* GetPanel() const override { return m_ownPanel; }
+    CRefObject* GetPanel() const override { return m_ownPanel; }
 
     bool Toggle(const wchar* label, uint32_t occurrence) override {
         Binding* b = Find(PanelControl::CHECKBOX, label, occurrence);
@@ -325,7 +284,7 @@ private:
     }
 
     std::u16string m_name;
-    IToolPanel* m_ownPanel;
+    CRefObject* m_ownPanel;
     uint32_t m_refreshes = 0;
     std::vector<PanelControl> m_controls;
     std::vector<Binding> m_bindings;
@@ -336,7 +295,8 @@ private:
     }
 
     std::vector<IPanelCanvas*> m_canvases;
-    Panel* m_canvasPanel = nullptr;
+    CRefObject* m_canvasPanel = nullptr;
+    int32_t m_canvasHeight = 0;
     std::u16string m_settingsKey;
     std::vector<DialogRecord> m_dialogs;
     std::u16string m_fileAnswer;
@@ -350,23 +310,12 @@ private:
 
 }  // namespace
 
-IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
-                        uint32_t, IToolPanel*) {
-    IToolPanel* panel = MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CToolPanel)(title, width, height, callback, user);
-    panel->AddRef();
-    return panel;
-}
-
-bool PanelProcessMessages(IToolPanel*, bool) {
-    return false;
-}
-
 IPanelForm* PnFormCreate(const wchar* title, uint32_t parentWindow) {
     return PnFormCreateNotify(title, parentWindow, nullptr, nullptr);
 }
 
 IPanelForm* PnFormCreateNotify(const wchar* title, uint32_t, PanelCallback callback, void* user) {
-    IToolPanel* panel = PanelCreate(title, 0, 0, callback, user, 0, nullptr);
+    CRefObject* panel = PanelCreate(title, FORM_CANVAS_WIDTH, FORM_PANEL_HEIGHT, callback, user, 0, nullptr);
     return MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CPanelForm)(title, panel);
 }
 
@@ -401,7 +350,7 @@ const wchar* PnSaveFileDialog(IPanelForm* form, const wchar* title, const wchar*
                 : nullptr;
 }
 
-IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void*, PanelCallback, void*) {
+IPanelForm* PnFormCreateInPanel(CRefObject* panel, const wchar* name, void*, PanelCallback, void*) {
     if (!panel)
         return nullptr;
     return MEM_NEW(MEM_ARENA_DEFAULT, PANEL_MEM_CATEGORY, CPanelForm)(name);

@@ -1,50 +1,24 @@
 #pragma once
-// Tool panels with forms of controls, as developer views lay them out. This
-// build has no native panel windows: a panel is a handle that takes close
-// requests, and a form records its controls (labels, lists, columns and
-// scroll views) for tests and tools to read back.
+// Forms of controls in tool panels, as developer views lay them out. A form
+// records its controls (labels, lists, columns and scroll views) for tests
+// and tools to read back.
 
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
+#include "Services/Panel/Panel.h"
 
 #include <string>
 #include <vector>
 
-class IPanelCanvas;
-class IPanelCanvasNotify;
-
-constexpr uint32_t PANEL_NOTIFY_CLOSE = 1;
 constexpr uint32_t PANEL_LABEL_WIDTH_DEFAULT = 70;
 constexpr uint32_t MAX_LAYOUT_STACK_DEPTH = 16;
 
-// (user data, notification code, data); code 1 asks to close, with data an
-// int preset to 1 (1 lets the panel close).
-using PanelCallback = void (*)(void* user, uint32_t code, void* data);
 using PanelListCallback = void (*)(void* user, int index);
 // A text field or choice was edited: (user data, whether the value changed).
 using PanelChangeCallback = void (*)(void* user, bool changed);
 using PanelButtonCallback = void (*)(void* user);
 
 constexpr uint32_t PANEL_FIELD_READ_ONLY = 1;
-
-class IToolPanel : public IRefCount {
-public:
-    virtual const wchar* GetTitle() const = 0;
-    virtual uint32_t GetWidth() const = 0;
-    virtual uint32_t GetHeight() const = 0;
-    virtual bool IsOpen() const = 0;
-    // Delivers a close request as the window would; closes when allowed.
-    virtual void RequestClose() = 0;
-    // The panel's rectangle on the screen.
-    virtual void GetRect(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height) const = 0;
-    virtual void SetRect(int32_t x, int32_t y, uint32_t width, uint32_t height) = 0;
-};
-
-IToolPanel* PanelCreate(const wchar* title, uint32_t width, uint32_t height, PanelCallback callback, void* user,
-                        uint32_t flags, IToolPanel* parent);
-// Takes one window message of the calling thread for the panel (none are
-// queued in this build); false when there was none.
-bool PanelProcessMessages(IToolPanel* panel, bool wait);
 
 struct PanelControl {
     enum EKind : uint32_t {
@@ -136,8 +110,8 @@ public:
     // Where the form's placement and control settings are kept.
     virtual void SetSettingsKey(const wchar* key) = 0;
     virtual const wchar* GetSettingsKey() const = 0;
-    // The panel window the form lives in, or null.
-    virtual IToolPanel* GetPanel() const = 0;
+    // The panel the form made for itself, or null.
+    virtual CRefObject* GetPanel() const = 0;
 
     // User actions on the occurrence-th control (from 0) of a label, for
     // forms that repeat labels row by row; false without such a control.
@@ -182,5 +156,5 @@ bool PnMessageBox(IPanelForm* form, const wchar* caption, const wchar* text, boo
 const wchar* PnOpenFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath);
 const wchar* PnSaveFileDialog(IPanelForm* form, const wchar* title, const wchar* filter, const wchar* defaultPath,
                               const wchar* defaultExtension);
-IPanelForm* PnFormCreateInPanel(IToolPanel* panel, const wchar* name, void* reserved, PanelCallback callback,
+IPanelForm* PnFormCreateInPanel(CRefObject* panel, const wchar* name, void* reserved, PanelCallback callback,
                                 void* user);

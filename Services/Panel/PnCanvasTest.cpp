@@ -1,4 +1,5 @@
 #include "Services/Panel/PnCanvas.h"
+#include "Services/Panel/PnPalette.h"
 
 #include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -44,18 +45,25 @@ public:
 
 // A panel of the given size with one canvas filling it.
 struct Fixture {
-    explicit Fixture(int32_t width = 40, int32_t height = 30) : panel(PanelCreate(u"Test", width, height)) {
+    explicit Fixture(int32_t width = 40, int32_t height = 30)
+        : panel(PanelCreate(u"Test", static_cast<uint32_t>(width), static_cast<uint32_t>(height), nullptr, nullptr,
+                            PANEL_FLAG_FRAMELESS, nullptr)) {
         owner.canvas = PanelAddCanvas(panel, "canvas", nullptr, &owner);
+        PanelSetControlPlacement(panel, "canvas", 0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+        root = static_cast<NPanel::CWindow*>(Control()->GetParent());
+        root->SetSize(Size{width, height});
+        root->Layout();
     }
     ~Fixture() {
         if (owner.canvas)
             owner.canvas->Release();
-        PanelClose(panel);
+        panel->Release();
     }
     Canvas::CCanvas* Control() const { return static_cast<Canvas::CCanvas*>(owner.canvas); }
-    void Paint(IPainter* painter) { PanelGetWindow(panel)->Paint(painter); }
+    void Paint(IPainter* painter) { root->Paint(painter); }
 
-    Panel* panel;
+    CRefObject* panel;
+    NPanel::CWindow* root = nullptr;
     COwner owner;
 };
 
@@ -168,7 +176,7 @@ TEST(PanelCanvasTest, ImagesSizeAndFlagsWorkOutsidePaint) {
 
 TEST(PanelCanvasTest, InputGoesToTheOwnerAndReleaseLeavesThePanel) {
     Fixture f;
-    NPanel::CWindow* root = PanelGetWindow(f.panel);
+    NPanel::CWindow* root = f.root;
     root->OnMouseMove(PANEL_MOUSE_SHIFT, Point{5, 6});
     root->OnMouseDown(PANEL_BUTTON_RIGHT, 0, Point{7, 1});
     EXPECT_TRUE(root->OnMouseWheel(120, 0, Point{1, 1}));
@@ -201,8 +209,11 @@ TEST(PanelCanvasTest, SmoothShapesBlendTheirEdgesAndZeroAlphaFillsStayInvisible)
     EXPECT_LT(above, 192u);
     EXPECT_GT(below, 64u);
     EXPECT_LT(below, 192u);
-    EXPECT_EQ(picture.At(15, 8), 0u);
-    EXPECT_EQ(picture.At(15, 19), 0u);           // no fill inside the ring
+    uint32_t background = 0;
+    PanelGetColor(&background, 8);
+    background &= 0xFFFFFF;
+    EXPECT_EQ(picture.At(15, 8), background);
+    EXPECT_EQ(picture.At(15, 19), background);  // no fill inside the ring
     EXPECT_GT(picture.At(5, 19) & 0xFF00, 0u);   // the ring's left edge
     EXPECT_EQ(picture.At(34, 14), 0x0000FFu);    // a filled box's inside
 }

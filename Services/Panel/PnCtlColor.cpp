@@ -44,12 +44,17 @@ void CColor::DropImage() {
 }
 
 void CColor::ReleasePopup() {
-    delete m_popup;
+    if (m_popup)
+        m_popup->Release();
     m_popup = nullptr;
 }
 
+CWindow* CColor::GetPopup() const {
+    return PanelPopupRoot(m_popup);
+}
+
 CControl* CColor::GetPicker() const {
-    return m_popup ? m_popup->GetRelative(CONTROL_FIRST_CHILD, nullptr) : nullptr;
+    return m_popup ? PanelFindControl(m_popup, "color") : nullptr;
 }
 
 CControl* CColor::OnMouseDown(int button, int modifiers, Point point) {
@@ -65,14 +70,11 @@ CControl* CColor::OnMouseDown(int button, int modifiers, Point point) {
     Point corner = GetRootOffset();
     corner.x += m_size.cx / 2;
     corner.y += m_size.cy;
-    m_popup = PanelOpenPopup(this, corner, Size{COLOR_PICK_WIDTH, COLOR_PICK_HEIGHT});
-    m_popup->SetCloseCallback(OnPopupClose, this);
-    CControl* picker = PanelColorPickCreate(m_color, m_alpha);
-    picker->SetName("color");
+    m_popup = PanelOpenPopup(this, corner, Size{COLOR_PICK_WIDTH, COLOR_PICK_HEIGHT}, OnPopupEvent, this);
+    CControl* picker = PanelAddColorPick(m_popup, "color", nullptr, m_color, m_alpha);
     picker->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
     picker->SetCallback(OnPicker, this);
-    m_popup->AddChild(picker);
-    m_popup->Layout();
+    GetPopup()->Layout();
     m_open = true;
     Invalidate();
     return this;
@@ -100,9 +102,10 @@ void CColor::OnPicker(void* user, const char* name, int argument) {
 
 // The pop-up object lives on until the next opening or the swatch's end: it
 // is still answering the close message that called this.
-void CColor::OnPopupClose(void* user) {
+void CColor::OnPopupEvent(void* user, uint32_t event, void* args) {
+    (void)args;
     CColor* swatch = static_cast<CColor*>(user);
-    if (!swatch->m_open)
+    if (event != PANEL_EVENT_CLOSE || !swatch->m_open)
         return;
     swatch->m_open = false;
     swatch->DropImage();

@@ -3,12 +3,10 @@
 // (blue, green, red, alpha) or four floats {red, green, blue, alpha}, over
 // a checkerboard when it has alpha, and edits it in a pop-up colour picker.
 
-#include "Services/Panel/PnControl.h"
+#include "Core/Basics/Ref.h"
+#include "Services/Panel/PnWindow.h"
 
 namespace NPanel {
-
-class CPanelPopup;
-
 namespace NColor {
 
 class CColor : public CControl {
@@ -22,14 +20,14 @@ public:
     void RefreshValue() override;
 
     bool IsOpen() const { return m_open; }
-    CPanelPopup* GetPopup() const { return m_popup; }
+    CWindow* GetPopup() const;
     // The picker in the pop-up, or null.
     CControl* GetPicker() const;
     const uint8_t* GetColor() const { return m_color; }
 
 private:
     static void OnPicker(void* user, const char* name, int argument);
-    static void OnPopupClose(void* user);
+    static void OnPopupEvent(void* user, uint32_t event, void* args);
     void DropImage();
     void ReleasePopup();
 
@@ -38,7 +36,7 @@ private:
     uint8_t* m_bytes;
     float* m_floats;
     PanelImage* m_image = nullptr;
-    CPanelPopup* m_popup = nullptr;
+    CRefObject* m_popup = nullptr;
     bool m_open = false;
 };
 

@@ -197,7 +197,7 @@ TEST_F(ColorPickTest, SwatchOpensAPickerThatEditsTheBoundFloats) {
     auto* color = static_cast<NColor::CColor*>(swatch);
     m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 20});
     ASSERT_TRUE(color->IsOpen());
-    NPanel::CPanelPopup* popup = color->GetPopup();
+    NPanel::CWindow* popup = color->GetPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetSize().cx, COLOR_PICK_WIDTH);
     ASSERT_NE(color->GetPicker(), nullptr);

@@ -26,8 +26,13 @@ CDropList::~CDropList() {
 }
 
 void CDropList::ReleasePopup() {
-    delete m_popup;
+    if (m_popup)
+        m_popup->Release();
     m_popup = nullptr;
+}
+
+CWindow* CDropList::GetPopup() const {
+    return PanelPopupRoot(m_popup);
 }
 
 void CDropList::Select(int index) {
@@ -56,8 +61,7 @@ CControl* CDropList::OnMouseDown(int button, int modifiers, Point point) {
     const Size size{m_size.cx, std::min(count * LIST_ROW_HEIGHT + 4, DROP_LIST_MAX_POPUP_HEIGHT)};
     Point corner = GetRootOffset();
     corner.y += m_size.cy;
-    CPanelPopup* popup = PanelOpenPopup(this, corner, size);
-    m_popup = popup;
+    m_popup = PanelOpenPopup(this, corner, size, nullptr, nullptr);
 
     std::vector<const wchar*> texts;
     texts.reserve(m_items.size());
@@ -65,11 +69,10 @@ CControl* CDropList::OnMouseDown(int button, int modifiers, Point point) {
         texts.push_back(item.c_str());
     CControl* list = PanelListCreate(static_cast<uint32_t>(count), texts.data(), &m_selected,
                                      m_style ? (LIST_HOT_TRACK | LIST_SORTED) : LIST_HOT_TRACK);
-    list->SetName("list");
+    PanelAddControl(m_popup, "list", nullptr, list);
     list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
     list->SetCallback(OnPopupNotify, this);
-    popup->AddChild(list);
-    popup->Layout();
+    GetPopup()->Layout();
     m_open = true;
     return this;
 }
@@ -84,8 +87,7 @@ void CDropList::OnPopupNotify(void* user, const char* name, int argument) {
         *ptr->m_bound = ptr->m_selected;
     ptr->PostNotify(1);
     ptr->m_open = false;
-    if (::CWindow* native = ptr->m_popup->GetNativeHandle())
-        native->PostMessage(WINDOW_MSG_CLOSE, 0, 0);
+    PanelClose(ptr->m_popup);
     SetFocusControl(ptr);
     ptr->Invalidate();
 }

@@ -2,6 +2,7 @@
 // The drop-down list of the tool panels: the selected text in one line with
 // an arrow button; a press opens every item in a pop-up list under it.
 
+#include "Core/Basics/Ref.h"
 #include "Services/Panel/PnWindow.h"
 
 #include <string>
@@ -28,7 +29,7 @@ public:
     int GetSelected() const { return m_selected; }
     bool IsOpen() const { return m_open; }
     // The last pop-up opened, or null.
-    CWindow* GetPopup() const { return m_popup; }
+    CWindow* GetPopup() const;
 
 private:
     static void OnPopupNotify(void* user, const char* name, int argument);
@@ -36,7 +37,7 @@ private:
     void ReleasePopup();
 
     std::vector<std::u16string> m_items;
-    CWindow* m_popup = nullptr;
+    CRefObject* m_popup = nullptr;
     bool m_open = false;
     int m_style;
     int m_selected;

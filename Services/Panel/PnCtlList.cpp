@@ -316,7 +316,4 @@ NPanel::CControl* PanelListCreateMulti(uint32_t count, const wchar* const* texts
     return list;
 }
 
-void PanelSetListActivate(NPanel::CControl* control, NPanel::ControlCallback callback, void* user) {
-    ASSERTMSG(control->GetType() == NPanel::CONTROL_TYPE_LIST, "control->GetType() == CONTROL_TYPE_LIST");
-    static_cast<CList*>(control)->SetActivateCallback(callback, user);
-}
+

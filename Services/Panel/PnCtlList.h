@@ -82,5 +82,3 @@ NPanel::CControl* PanelListCreate(uint32_t count, const wchar* const* texts, int
 NPanel::CControl* PanelListCreateSource(const PanelListSource* source, int* index, uint32_t style);
 NPanel::CControl* PanelListCreateMulti(uint32_t count, const wchar* const* texts, TFArray<int>* selection,
                                        uint32_t style);
-// Fatal for a control that is not a list.
-void PanelSetListActivate(NPanel::CControl* control, NPanel::ControlCallback callback, void* user);

@@ -169,12 +169,15 @@ TEST(PanelListTest, SourceReloadClampsTheBoundValues) {
 }
 
 TEST(PanelListTest, DoubleClickActivatesAndHotTrackingFramesTheHoverRow) {
-    CPanelTestRoot root;
+    CPanelTestPanel panel(100, 64);
+    NPanel::CWindow& root = panel.Root();
     const wchar* texts[] = {u"a", u"b", u"c"};
     int index = 0;
     Calls calls;
-    CList* list = Place(root, PanelListCreate(3, texts, &index, LIST_HOT_TRACK), 100, 64);
-    PanelSetListActivate(list, Calls::Record, &calls);
+    CList* list = static_cast<CList*>(PanelAddList(panel.Handle(), "list", nullptr, 3, texts, &index, LIST_HOT_TRACK));
+    list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.Layout();
+    PanelSetListActivate(panel.Handle(), "list", Calls::Record, &calls);
     EXPECT_EQ(list->GetHoverRow(), 0);
     root.OnMouseMove(0, Point{10, 2 + LIST_ROW_HEIGHT * 2 + 3});
     EXPECT_EQ(list->GetHoverRow(), 2);
@@ -209,8 +212,9 @@ TEST(PanelListTest, SelectedRowIsInvertedAndEmptyListPaintsOnlyItsBox) {
 TEST(PanelListDeathTest, ActivateOnAnotherControlFails) {
     EXPECT_DEATH(
         {
-            CControl other(CONTROL_TYPE_GENERIC);
-            PanelSetListActivate(&other, nullptr, nullptr);
+            CPanelTestPanel panel(10, 10);
+            PanelAddGap(panel.Handle(), "other", nullptr);
+            PanelSetListActivate(panel.Handle(), "other", nullptr, nullptr);
         },
         "CONTROL_TYPE_LIST");
 }

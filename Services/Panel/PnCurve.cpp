@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Services/Panel/Panel.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnPopup.h"
 #include "Services/Panel/PnTimer.h"
@@ -74,7 +75,55 @@ CCurve::CCurve(CurveNotifyFn notify, void* user, CurveEvalFn eval)
 CCurve::~CCurve() {
     if (m_timer)
         PanelTimerStop(m_timer);
+    LeaveTimeline();
     m_sorted.Free();
+}
+
+void CCurve::LeaveTimeline() {
+    if (m_timeline)
+        TimelineRemoveListener(m_timeline, OnTimeline, this);
+    m_timeline = nullptr;
+}
+
+void CCurve::OnSize(NPanel::Size size) {
+    CControl::OnSize(size);
+    if (m_timeline)
+        return;
+    for (NPanel::CControl* up = m_parent; up; up = up->GetParent()) {
+        if (up->GetType() == NPanel::CONTROL_TYPE_TIMELINE) {
+            m_timeline = &static_cast<NPanel::CTimelineHost*>(up)->timeline;
+            TimelineAddListener(m_timeline, OnTimeline, this);
+            return;
+        }
+    }
+}
+
+void CCurve::OnTimeline(void* owner, int code, const void* payload) {
+    CCurve* curve = static_cast<CCurve*>(owner);
+    switch (code) {
+        case NPanel::TIMELINE_CURSOR: {
+            const int32_t from = curve->PixelX(curve->m_cursor);
+            curve->m_cursor = *static_cast<const float*>(payload);
+            const int32_t to = curve->PixelX(curve->m_cursor);
+            const NPanel::Rect columns{std::min(from, to) - 4, 0, std::max(from, to) + 5, curve->m_size.cy};
+            curve->InvalidateRect(columns);
+            return;
+        }
+        case NPanel::TIMELINE_GONE:
+            curve->LeaveTimeline();
+            break;
+        case NPanel::TIMELINE_OFFSET:
+            curve->m_xOffset = *static_cast<const float*>(payload);
+            break;
+        case NPanel::TIMELINE_SCALE: {
+            const float scale = *static_cast<const float*>(payload);
+            curve->RescaleAround(static_cast<float>(curve->m_size.cy) / 2, scale);
+            curve->m_xScale = scale;
+            break;
+        }
+        default: return;
+    }
+    curve->Invalidate();
 }
 
 int CCurve::HasPublicHandle() {
@@ -255,8 +304,15 @@ CurvePos CCurve::Snap(CurvePos p) const {
 }
 
 void CCurve::OnDragTimer(void* owner, uint32_t id) {
-    (void)owner;
     (void)id;
+    CCurve* curve = static_cast<CCurve*>(owner);
+    // A drag past an edge scrolls a followed timeline.
+    if (!curve->m_timeline)
+        return;
+    if (curve->m_pointer.x >= curve->m_size.cx)
+        TimelineScrollForward(curve->m_timeline);
+    else if (curve->m_pointer.x < 0)
+        TimelineScrollBack(curve->m_timeline);
 }
 
 NPanel::CControl* CCurve::OnMouseDown(int button, int modifiers, Point point) {
@@ -351,7 +407,11 @@ void CCurve::OnMouseMove(int modifiers, Point point) {
             break;
         }
         case MODE_PAN: {
-            m_xOffset = m_panOffset + static_cast<float>(m_panAnchor.x - point.x) / m_xScale;
+            const float offset = m_panOffset + static_cast<float>(m_panAnchor.x - point.x) / m_xScale;
+            if (m_timeline)
+                TimelineSetOffset(m_timeline, offset);
+            else
+                m_xOffset = offset;
             const float span = m_top - m_bottom;
             const float c = static_cast<float>(std::max(m_size.cy - 1, 1));
             m_bottom = m_panBottom - static_cast<float>(m_panAnchor.y - point.y) / c * span;
@@ -449,8 +509,13 @@ bool CCurve::OnMouseWheel(int delta, int modifiers, Point point) {
         const float old = m_xScale;
         const float scale = std::clamp(d > 0 ? old * factor : old / factor, CURVE_SCALE_MIN, CURVE_SCALE_MAX);
         RescaleAround(static_cast<float>(point.y), scale);
-        m_xOffset = m_xOffset + static_cast<float>(point.x) / old - static_cast<float>(point.x) / scale;
-        m_xScale = scale;
+        const float offset = m_xOffset + static_cast<float>(point.x) / old - static_cast<float>(point.x) / scale;
+        if (m_timeline) {
+            TimelineSetView(m_timeline, scale, offset);
+        } else {
+            m_xOffset = offset;
+            m_xScale = scale;
+        }
     }
     Invalidate();
     return true;
@@ -609,12 +674,13 @@ void CCurvePreview::ReleasePopup() {
         m_editor->Release();
         m_editor = nullptr;
     }
-    delete m_popup;
+    if (m_popup)
+        m_popup->Release();
     m_popup = nullptr;
 }
 
-NPanel::CControl* CCurvePreview::GetPopup() const {
-    return m_popup;
+NPanel::CWindow* CCurvePreview::GetPopup() const {
+    return NPanel::PanelPopupRoot(m_popup);
 }
 
 void CCurvePreview::SetKeys(const TFArray<CurveKey>* keys) {
@@ -658,9 +724,10 @@ void CCurvePreview::NotifyThunk(void* user, int code, const void* payload) {
     preview->Invalidate();
 }
 
-void CCurvePreview::OnPopupClose(void* user) {
+void CCurvePreview::OnPopupEvent(void* user, uint32_t event, void* args) {
+    (void)args;
     CCurvePreview* preview = static_cast<CCurvePreview*>(user);
-    if (!preview->m_open)
+    if (event != PANEL_EVENT_CLOSE || !preview->m_open)
         return;
     preview->m_open = false;
     preview->Invalidate();
@@ -678,11 +745,9 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
     ReleasePopup();
     Point corner = GetRootOffset();
     corner.y += m_size.cy;
-    NPanel::CPanelPopup* popup =
-        NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT});
-    popup->SetCloseCallback(OnPopupClose, this);
-    m_popup = popup;
-    m_editor = PanelCurveCreate(popup, "CurvePopup", NotifyThunk, this, EvalThunk);
+    m_popup = NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT},
+                                     OnPopupEvent, this);
+    m_editor = PanelCurveCreate(m_popup, nullptr, "CurvePopup", NotifyThunk, this, EvalThunk);
     CurveRaiseKeyIds(m_keys);
     m_editor->SetKeys(m_keys);
     m_editor->SetXRange(0, 1);
@@ -690,7 +755,7 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
     m_editor->SetView(-0.2f, 1.2f, -0.2f, 300.0f, 0.0f);
     m_editor->LockView();
     m_editor->SetPlacement(4, 4, 423, 154);
-    popup->Layout();
+    GetPopup()->Layout();
     m_open = true;
     Invalidate();
     return this;
@@ -737,14 +802,11 @@ void CCurvePreview::Paint(NPanel::IPainter* painter) {
 using Curve::CCurve;
 using Curve::CCurvePreview;
 
-CCurve* PanelCurveCreate(NPanel::CControl* parent, const char* name, CurveNotifyFn notify, void* user,
-                         CurveEvalFn eval) {
+CCurve* PanelCurveCreate(CRefObject* panel, const char* parentName, const char* name, CurveNotifyFn notify,
+                         void* user, CurveEvalFn eval) {
     CCurve* curve = new CCurve(notify, user, eval);
-    curve->SetName(name ? name : "");
-    if (parent) {
-        parent->AddChild(curve);
-        parent->InvalidateLayout();
-    }
+    PanelAddControl(panel, name, parentName, curve);
+    curve->GetParent()->InvalidateLayout();
     curve->AddRef();
     return curve;
 }
@@ -856,14 +918,12 @@ void CurveApplyNotify(CCurve* curve, TFArray<CurveKey>* keys, uint32_t maximum, 
     std::sort(keys->begin(), keys->end(), [](const CurveKey& a, const CurveKey& b) { return a.x < b.x; });
 }
 
-CCurvePreview* PanelCurvePreviewCreate(NPanel::CControl* parent, const char* name, const wchar* title, uintptr_t data,
-                                       CurveEvalFn eval, CurveNotifyFn notify, void* user, TFArray<CurveKey>* keys) {
+CCurvePreview* PanelCurvePreviewCreate(CRefObject* panel, const char* parentName, const char* name,
+                                       const wchar* title, uintptr_t data, CurveEvalFn eval, CurveNotifyFn notify,
+                                       void* user, TFArray<CurveKey>* keys) {
     CCurvePreview* preview = new CCurvePreview(title, data, eval, notify, user, keys);
-    preview->SetName(name ? name : "");
-    if (parent) {
-        parent->AddChild(preview);
-        parent->InvalidateLayout();
-    }
+    PanelAddControl(panel, name, parentName, preview);
+    preview->GetParent()->InvalidateLayout();
     preview->AddRef();
     return preview;
 }

@@ -8,6 +8,8 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Collections/Array.h"
 #include "Services/Panel/PnControl.h"
+#include "Services/Panel/PnWindow.h"
+#include "Services/Panel/PnTimeline.h"
 
 #include <string>
 #include <unordered_map>
@@ -76,6 +78,8 @@ public:
     void OnMouseUp(int button, int modifiers, NPanel::Point point) override;
     bool OnMouseWheel(int delta, int modifiers, NPanel::Point point) override;
     void Paint(NPanel::IPainter* painter) override;
+    // Starts following the timeline of the nearest timeline container.
+    void OnSize(NPanel::Size size) override;
 
     void SetXRange(float start, float end);
     void SetValueRange(float minimum, float maximum);
@@ -100,6 +104,7 @@ public:
     float GetBottom() const { return m_bottom; }
     float GetTop() const { return m_top; }
     int GetMode() const { return m_mode; }
+    NPanel::CTimeline* GetTimeline() const { return m_timeline; }
     const std::vector<int32_t>& GetSelection() const { return m_selection; }
     int32_t GetHover() const { return m_hover; }
     // The keys sorted by x.
@@ -120,8 +125,11 @@ private:
     void ReportSelection();
     void RescaleAround(float row, float scale);
     static void OnDragTimer(void* owner, uint32_t id);
+    static void OnTimeline(void* owner, int code, const void* payload);
+    void LeaveTimeline();
 
     float m_verticalZoom = 64.0f;
+    NPanel::CTimeline* m_timeline = nullptr;
     CurveNotifyFn m_notify;
     CurveEvalFn m_eval;
     int m_mode = MODE_NONE;
@@ -167,13 +175,13 @@ public:
     void SetKeys(const TFArray<CurveKey>* keys);
     void ClearKeys();
     bool IsOpen() const { return m_open; }
-    NPanel::CControl* GetPopup() const;
+    NPanel::CWindow* GetPopup() const;
     CCurve* GetEditor() const { return m_editor; }
 
 private:
     static float EvalThunk(void* user, uint32_t count, float x, const CurveKey* keys);
     static void NotifyThunk(void* user, int code, const void* payload);
-    static void OnPopupClose(void* user);
+    static void OnPopupEvent(void* user, uint32_t event, void* args);
     void ReleasePopup();
 
     CurveEvalFn m_eval;
@@ -182,7 +190,7 @@ private:
     std::u16string m_title;
     uintptr_t m_data;
     CurveNotifyFn m_notify;
-    NPanel::CControl* m_popup = nullptr;
+    CRefObject* m_popup = nullptr;
     bool m_open = false;
     TFArray<CurveKey> m_copy;
     void* m_user;
@@ -191,10 +199,11 @@ private:
 
 }  // namespace Curve
 
-// The editor in parent under name, with one reference for the caller (the
-// handle); eval null for the linear evaluation.
-Curve::CCurve* PanelCurveCreate(NPanel::CControl* parent, const char* name, CurveNotifyFn notify, void* user,
-                                CurveEvalFn eval);
+// The editor added to panel under name (in the named parent, or the panel),
+// with one reference for the caller (the handle); eval null for the linear
+// evaluation.
+Curve::CCurve* PanelCurveCreate(CRefObject* panel, const char* parentName, const char* name, CurveNotifyFn notify,
+                                void* user, CurveEvalFn eval);
 void CurveSetXRange(Curve::CCurve* curve, CurvePos range);
 void CurveSetValueRange(Curve::CCurve* curve, CurvePos range);
 void CurveLockView(Curve::CCurve* curve);
@@ -212,8 +221,8 @@ void CurveApplyNotify(Curve::CCurve* curve, TFArray<CurveKey>* keys, uint32_t ma
 // Raises the process-wide key id counter above every id of keys.
 void CurveRaiseKeyIds(const TFArray<CurveKey>* keys);
 
-Curve::CCurvePreview* PanelCurvePreviewCreate(NPanel::CControl* parent, const char* name, const wchar* title,
-                                              uintptr_t data, CurveEvalFn eval, CurveNotifyFn notify, void* user,
-                                              TFArray<CurveKey>* keys);
+Curve::CCurvePreview* PanelCurvePreviewCreate(CRefObject* panel, const char* parentName, const char* name,
+                                              const wchar* title, uintptr_t data, CurveEvalFn eval,
+                                              CurveNotifyFn notify, void* user, TFArray<CurveKey>* keys);
 void CurvePreviewSetKeys(Curve::CCurvePreview* preview, const TFArray<CurveKey>* keys);
 void CurvePreviewClearKeys(Curve::CCurvePreview* preview);

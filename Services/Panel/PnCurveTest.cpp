@@ -56,8 +56,7 @@ TEST(PanelCurveTest, LinearEvaluationClampsToTheEndKeys) {
 class CurveEditorTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_root.SetSize(Size{200, 101});
-        m_curve = PanelCurveCreate(&m_root, "curve", Owner::Notify, &m_owner, nullptr);
+        m_curve = PanelCurveCreate(m_panel.Handle(), nullptr, "curve", Owner::Notify, &m_owner, nullptr);
         m_curve->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
         m_root.Layout();
         CurveSetXRange(m_curve, CurvePos{0, 1});
@@ -74,7 +73,8 @@ protected:
         m_root.OnMouseUp(button, modifiers, at);
     }
 
-    CPanelTestRoot m_root;
+    CPanelTestPanel m_panel{200, 101};
+    NPanel::CWindow& m_root = m_panel.Root();
     Owner m_owner;
     CCurve* m_curve = nullptr;
 };
@@ -167,9 +167,8 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
 }
 
 TEST(PanelCurveKeysTest, TheKeyHandlerClampsAddsDeletesAndSorts) {
-    CPanelTestRoot root;
-    root.SetSize(Size{100, 50});
-    CCurve* curve = PanelCurveCreate(&root, "curve", nullptr, nullptr, nullptr);
+    CPanelTestPanel panel(100, 50);
+    CCurve* curve = PanelCurveCreate(panel.Handle(), "", "curve", nullptr, nullptr, nullptr);
     TFArray<CurveKey> keys;
     keys.Add(CurveKey{40, 0.5f, 0.5f});
     CurveRaiseKeyIds(&keys);
@@ -201,11 +200,11 @@ TEST(PanelCurveKeysTest, TheKeyHandlerClampsAddsDeletesAndSorts) {
 }
 
 TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRow) {
-    CPanelTestRoot root;
-    root.SetSize(Size{20, 21});
+    CPanelTestPanel panel(20, 21);
+    NPanel::CWindow& root = panel.Root();
     TFArray<CurveKey> keys;
     Curve::CCurvePreview* preview =
-        PanelCurvePreviewCreate(&root, "preview", u"Fade", 0, nullptr, nullptr, nullptr, &keys);
+        PanelCurvePreviewCreate(panel.Handle(), nullptr, "preview", u"Fade", 0, nullptr, nullptr, nullptr, &keys);
     preview->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
     root.Layout();
     uint32_t line = 0;
@@ -248,3 +247,39 @@ TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRo
 }
 
 }  // namespace
+
+TEST(PanelCurveTimelineTest, EditorsInATimelineContainerShareItsView) {
+    CPanelTestPanel panel(200, 101);
+    auto* host = new NPanel::CTimelineHost;
+    PanelAddControl(panel.Handle(), "host", nullptr, host);
+    host->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    CCurve* upper = PanelCurveCreate(panel.Handle(), "host", "upper", nullptr, nullptr, nullptr);
+    CCurve* lower = PanelCurveCreate(panel.Handle(), "host", "lower", nullptr, nullptr, nullptr);
+    upper->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), 50);
+    lower->SetPlacement(0, 51, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    panel.Root().Layout();
+    host->Layout();  // the container's own pass, once it has its size
+    ASSERT_EQ(upper->GetTimeline(), &host->timeline);
+    ASSERT_EQ(lower->GetTimeline(), &host->timeline);
+
+    TimelineSetView(&host->timeline, 32.0f, 2.5f);
+    for (CCurve* c : {upper, lower}) {
+        EXPECT_FLOAT_NEAR(c->GetXScale(), 32.0f);
+        EXPECT_FLOAT_NEAR(c->GetXOffset(), 2.5f);
+    }
+    // Zooming one editor zooms the timeline and so the other, keeping the x
+    // under the pointer.
+    const float under = upper->XAt(60);
+    panel.Root().OnMouseWheel(120, 0, Point{60, 20});
+    EXPECT_FLOAT_NEAR(host->timeline.scale, 48.0f);
+    EXPECT_FLOAT_NEAR(lower->GetXScale(), 48.0f);
+    EXPECT_FLOAT_NEAR(upper->XAt(60), under);
+    EXPECT_FLOAT_NEAR(lower->GetXOffset(), upper->GetXOffset());
+
+    // The container goes first: the editors stop following it.
+    delete host;
+    EXPECT_EQ(upper->GetTimeline(), nullptr);
+    EXPECT_EQ(lower->GetTimeline(), nullptr);
+    upper->Release();
+    lower->Release();
+}

@@ -1,28 +1,17 @@
 #pragma once
-// Pop-up panels of the tool panels: borderless windows opened under a
+// Pop-up panels of the tool panels: borderless panels opened under a
 // control, closed when they lose the activation.
 
+#include "Services/Panel/Panel.h"
 #include "Services/Panel/PnWindow.h"
 
 namespace NPanel {
 
-class CPanelPopup : public CWindow {
-public:
-    // at: the top-left corner on the screen.
-    CPanelPopup(Point at, Size size);
-    int HasPublicHandle() override { return 1; }
-    bool OnClose() override;
-
-    // Heard when the pop-up is asked to close (it then closes).
-    void SetCloseCallback(void (*callback)(void* user), void* user);
-
-private:
-    void (*m_onClose)(void* user) = nullptr;
-    void* m_closeUser = nullptr;
-};
-
-// Opens a pop-up of size with its corner at a point of owner's root (moved
-// to fit the work area), on the root's window.
-CPanelPopup* PanelOpenPopup(CControl* owner, Point corner, Size size);
+// Opens a pop-up panel of size with its corner at a point of owner's root
+// (moved to fit the work area); callback hears its events (close among
+// them). The caller holds the handle's reference.
+CRefObject* PanelOpenPopup(CControl* owner, Point corner, Size size, PanelCallback callback, void* user);
+// The pop-up's control tree; null for null.
+CWindow* PanelPopupRoot(CRefObject* popup);
 
 }  // namespace NPanel

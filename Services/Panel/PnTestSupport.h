@@ -3,6 +3,7 @@
 // a bounded pump of the window layer.
 
 #include "Kits/Window/Window.h"
+#include "Services/Panel/Panel.h"
 #include "Services/Panel/PnWindow.h"
 
 #include <chrono>
@@ -14,6 +15,28 @@
 class CPanelTestRoot : public NPanel::CWindow {
 public:
     int HasPublicHandle() override { return 1; }
+};
+
+// A frameless tool panel of the given client size, for controls added to it
+// by name; Root() is its control tree.
+class CPanelTestPanel {
+public:
+    CPanelTestPanel(int32_t width, int32_t height)
+        : m_handle(PanelCreate(u"Test", static_cast<uint32_t>(width), static_cast<uint32_t>(height), nullptr,
+                               nullptr, PANEL_FLAG_FRAMELESS, nullptr)),
+          m_root(dynamic_cast<NPanel::CWindow*>(m_handle)) {
+        m_root->SetSize(NPanel::Size{width, height});
+    }
+    ~CPanelTestPanel() { m_handle->Release(); }
+    CPanelTestPanel(const CPanelTestPanel&) = delete;
+    CPanelTestPanel& operator=(const CPanelTestPanel&) = delete;
+
+    CRefObject* Handle() const { return m_handle; }
+    NPanel::CWindow& Root() const { return *m_root; }
+
+private:
+    CRefObject* m_handle;
+    NPanel::CWindow* m_root;
 };
 
 // Pumps the window layer until the condition holds or five seconds pass.

@@ -18,6 +18,10 @@ constexpr int TIMELINE_SCALE = 4;   // const float* scale
 
 constexpr int32_t TIMELINE_SCROLL_STEP = 20;
 
+// The control type of a container that holds a timeline for the curve
+// editors inside it.
+constexpr int CONTROL_TYPE_TIMELINE = 8;
+
 // (owner, code, payload).
 using TimelineFn = void (*)(void* owner, int code, const void* payload);
 
@@ -47,6 +51,14 @@ public:
     int scrollPosition = 0;
     CScrollBar* scrollBar = nullptr;
     TList<TimelineListener> listeners;
+};
+
+// A container of type CONTROL_TYPE_TIMELINE: curve editors placed in it
+// follow its timeline.
+class CTimelineHost : public CControl {
+public:
+    CTimelineHost() : CControl(CONTROL_TYPE_TIMELINE) {}
+    CTimeline timeline;
 };
 
 }  // namespace NPanel

@@ -15,7 +15,14 @@ public:
     CPanelNativeWindow(NPanel::CWindow* owner, const char* title, int32_t x, int32_t y, uint32_t width,
                        uint32_t height, uint32_t flags)
         : ::CWindow(title, x, y, width, height, flags), m_owner(owner) {}
-    bool OnMessage(const WindowMsg& msg) override { return m_owner->HandleMessage(msg); }
+    bool OnMessage(const WindowMsg& msg) override {
+        // The message may destroy this native window, and the hook the owner.
+        NPanel::CWindow* owner = m_owner;
+        owner->OnMessageBegin();
+        const bool answered = owner->HandleMessage(msg);
+        owner->OnMessageDone();
+        return answered;
+    }
 
 private:
     NPanel::CWindow* m_owner;
@@ -126,8 +133,9 @@ IPainter* CWindow::CreateNativeWindow(uint32_t flags, ::CWindow* parent) {
         int32_t screenWidth = 0;
         int32_t screenHeight = 0;
         WindowGetScreenSize(&screenWidth, &screenHeight);
-        x = static_cast<int32_t>(static_cast<uint32_t>(screenWidth - m_size.cx) / 2);
-        y = static_cast<int32_t>(static_cast<uint32_t>(screenHeight - m_size.cy) / 2);
+        // A window larger than the screen starts at its top-left corner.
+        x = screenWidth > m_size.cx ? (screenWidth - m_size.cx) / 2 : 0;
+        y = screenHeight > m_size.cy ? (screenHeight - m_size.cy) / 2 : 0;
     }
     m_native = new CPanelNativeWindow(this, m_title.Str(), x, y, static_cast<uint32_t>(m_size.cx),
                                       static_cast<uint32_t>(m_size.cy),

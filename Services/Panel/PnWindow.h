@@ -72,6 +72,10 @@ public:
     Point PlaceInWorkArea(Point point, Size size);
     // The message procedure: true when the message was answered.
     bool HandleMessage(const WindowMsg& msg);
+    // Around each message of the native window; the window may delete
+    // itself in OnMessageDone.
+    virtual void OnMessageBegin() {}
+    virtual void OnMessageDone() {}
     // The caret as controls set it (for tests and the edit controls).
     bool HasCaret() const { return m_caretShown; }
     Point GetCaretPos() const { return m_caretPos; }

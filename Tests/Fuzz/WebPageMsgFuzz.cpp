@@ -10,6 +10,7 @@
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -24,6 +25,22 @@ bool IsCall(const std::u16string& script) {
            script.back() == u')';
 }
 
+// The hosting widget: what the bridge hands it must be well formed.
+class CHost final : public WebBrowser::IWebBrowserMessageNotify {
+public:
+    void OnCharacterShown(const WebBrowser::WebRect& rect) override {
+        FUZZ_CHECK(std::isfinite(rect.left) && std::isfinite(rect.top));
+    }
+    void OnTabUrlSet(uint32_t tab, const wchar* url) override {
+        FUZZ_CHECK(tab < WebBrowser::WEB_TABS);
+        FUZZ_CHECK(url != nullptr);
+    }
+    void OnTextTooltipRequested(const wchar* text) override { FUZZ_CHECK(text && *text); }
+    void OnCurrencyNotifyRegistered(const wchar* coin, const wchar* gem, const wchar*) override {
+        FUZZ_CHECK(coin || gem);
+    }
+};
+
 }  // namespace
 
 void FuzzInit() {
@@ -36,7 +53,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     WebTest::CRecordingContext context;
     WebContextSet(&context);
     WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, u"https://post.example/tp");
-    WebBrowser::IWebBrowser* browser = WebBrowserCreate(u"https://post.example/tp/page", nullptr);
+    CHost host;
+    WebBrowser::IWebBrowser* browser = WebBrowserCreate(u"https://post.example/tp/page", &host);
     auto* page = static_cast<WebTest::CRecordingBrowser*>(browser);
     const std::string message(reinterpret_cast<const char*>(data), size);
     page->notify->OnPageMessage(page, message.c_str(), nullptr, nullptr);

@@ -39,6 +39,9 @@
 #include <SDL.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,18 +163,21 @@ protected:
             m_peers.reset();
         }
         ReportFailure(requests, authFailure);
-        const bool failed = HasFailure();
+        bool failed = HasFailure();
         m_dir.reset();
         StartupExit();
-#if !defined(VL_SYSTEM_MALLOC)
+#if defined(__SANITIZE_ADDRESS__)
+        // The leak check runs where the program leaves: the modules' own
+        // objects still hold what they own, which exit-time destructors
+        // would free only after the memory has shut down.
+        if (__lsan_do_recoverable_leak_check() != 0)
+            failed = true;
+#endif
         // As the program does: the program's memory is returned by now (the
         // test framework's with it), and exit-time destructors would walk it.
         // The parent process reads the result from the exit status.
         fflush(nullptr);
         _exit(failed ? 1 : 0);
-#else
-        (void)failed;
-#endif
     }
 
     // What the client logged and the peers got, for a road that failed.

@@ -23,7 +23,7 @@ bool ContextReady() {
 
 void PanelNotify(void* user, uint32_t code, void*) {
     ASSERTMSG(user != nullptr, "user != NULL");
-    if (code != PANEL_NOTIFY_CLOSE)
+    if (code != PANEL_EVENT_CLOSE)
         return;
     if (IContextCloseNotify* notify = static_cast<CDebugPanel*>(user)->CloseNotify())
         notify->OnPanelClose();
@@ -154,7 +154,7 @@ void CDebugPanel::Update(float seconds) {
         Refresh();
     }
     if (m_panel)
-        PanelProcessMessages(m_panel, false);
+        PanelPumpMessage(m_panel, false);
 }
 
 void CDebugPanel::Refresh() {

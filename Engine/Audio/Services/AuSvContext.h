@@ -8,7 +8,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 
-class IToolPanel;
+class CRefObject;
 class IPanelForm;
 
 namespace Audio::Services {
@@ -47,12 +47,12 @@ public:
     void Close();
     void SetCloseNotify(IContextCloseNotify* notify) { m_closeNotify = notify; }
     void Refresh();
-    IToolPanel* Panel() const { return m_panel; }
+    CRefObject* Panel() const { return m_panel; }
     IPanelForm* Form() const { return m_form; }
     IContextCloseNotify* CloseNotify() const { return m_closeNotify; }
 
 private:
-    IToolPanel* m_panel = nullptr;
+    CRefObject* m_panel = nullptr;
     IPanelForm* m_form = nullptr;
     float m_refreshTime = 0.0f;
     TextList m_music;

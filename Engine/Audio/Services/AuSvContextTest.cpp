@@ -15,6 +15,7 @@ TEST(AuSvContextTest, OneProcessWideContext) {
 }
 
 #include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnTestSupport.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ TEST(AuSvDebugPanel, OpensTheControlPanelAndRefreshesOnceASecond) {
     EXPECT_EQ(panel.Panel(), nullptr);
     panel.Open();
     ASSERT_NE(panel.Panel(), nullptr);
-    EXPECT_EQ(std::u16string(panel.Panel()->GetTitle()), u"Audio Control Panel");
-    EXPECT_EQ(panel.Panel()->GetWidth(), 700u);
-    EXPECT_EQ(panel.Panel()->GetHeight(), 400u);
+    auto* window = dynamic_cast<NPanel::CWindow*>(panel.Panel());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->GetTitle(), "Audio Control Panel");
+    EXPECT_EQ(window->GetSize().cx, 700);
+    EXPECT_EQ(window->GetSize().cy, 400);
     ASSERT_NE(panel.Form(), nullptr);
     EXPECT_EQ(std::u16string(panel.Form()->GetName()), u"PanelForm");
     using K = PanelControl;
@@ -59,14 +62,14 @@ TEST(AuSvDebugPanel, OpensTheControlPanelAndRefreshesOnceASecond) {
     EXPECT_EQ(panel.Form()->Controls().size(), 8u);
 
     // Opening again makes a new window; a close request reaches the observer.
-    IToolPanel* first = panel.Panel();
+    CRefObject* first = panel.Panel();
     first->AddRef();
     panel.Open();
     EXPECT_NE(panel.Panel(), nullptr);
     first->Release();
-    panel.Panel()->RequestClose();
+    PanelClose(panel.Panel());
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return PanelGetWindow(panel.Panel()) == nullptr; }));
     EXPECT_EQ(counter.closes, 1);
-    EXPECT_FALSE(panel.Panel()->IsOpen());
     panel.Close();
     EXPECT_EQ(panel.Panel(), nullptr);
 }

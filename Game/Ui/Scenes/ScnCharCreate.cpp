@@ -31,6 +31,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
@@ -244,7 +245,7 @@ void CNav::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     if (!ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO)) {
-        const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, NAV_CHILD_PERF_STATS, PerfStatsListProc, nullptr);
+        const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, NAV_CHILD_PERF_STATS, PerfStatsOverlayProc, nullptr);
         FrameSetZOrder(stats, NAV_PERF_STATS_ORDER);
     }
     const FrameId text =

@@ -17,6 +17,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
 namespace {
@@ -95,7 +96,7 @@ void CCinemaFrame::Create(const FrameParam* createParam) {
     }
     m_cinematic->AddListener(this);
     if (!ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO)) {
-        const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_PERF_STATS, PerfStatsListProc, nullptr);
+        const FrameId stats = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_PERF_STATS, PerfStatsOverlayProc, nullptr);
         FrameSetZOrder(stats, PERF_STATS_ORDER);
     }
     InstanceClient::IContext* instance = InstanceClientContext();

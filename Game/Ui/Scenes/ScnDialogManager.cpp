@@ -12,6 +12,9 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Contacts/CntDialog.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsDialog.h"
+#include "Game/Ui/Widgets/ArcaneForge/UiArcaneForge.h"
+#include "Game/Ui/Widgets/Commerce/CommerceDialog.h"
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Dialog/DlgBoss.h"
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
@@ -41,8 +44,10 @@
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/Tvt/TvtScore.h"
 #include "Game/Ui/Widgets/Tvt/TvtUpgrade.h"
+#include "Game/Ui/Widgets/TradingPostDialog/TpDialog.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/WebBrowser/UiWebView.h"
 #include "Game/View/View.h"
 
 #include <array>
@@ -94,6 +99,11 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[10] = Ui::EmblemDialog::EmblemDialogProc;
     procs[DIALOG_GUILD] = GuildDialogFrameProc;
     procs[DIALOG_GUILD_JOIN] = Ui::GuildJoin::GuildJoinDialogProc;
+    procs[2] = &Ui::CWebDialog::Proc;
+    procs[35] = &Ui::ArcaneForge::CArcaneForge::Proc;
+    procs[1] = &Ui::AccountStorageDialog::CAccountStorageDialogFrame::Proc;
+    procs[DIALOG_COMMERCE] = &Ui::Commerce::CCommerceDialogFrame::Proc;
+    procs[DIALOG_TRADING_POST] = &Ui::TradingPost::CTradingPostDialogFrame::Proc;
     return procs;
 }
 constexpr std::array<FrameProc, PAGES> PAGE_PROCS = PageProcs(std::make_index_sequence<PAGES>());
@@ -657,13 +667,18 @@ void CDialogManager::OpenVendor() {
     CentreMeasured(frame);
 }
 
-void CDialogManager::OpenWebDialog(uint32_t page) {
-    Centre(MakeOrToggle(2, 0xD04, &page));
+void CDialogManager::OpenWebDialog(void* browser) {
+    // The page's create record holds the browser the web dialog adopts. A
+    // window already open goes with its browser; toggling it shut would
+    // leave the new browser without an owner.
+    DestroyOld(2);
+    Centre(Make(2, 0xD04, &browser));
 }
 
 void CDialogManager::OpenWebDialogDefault() {
-    static const uint32_t DEFAULT_PAGE[2] = {1, 0};
-    Centre(MakeOrToggle(2, 0x904, DEFAULT_PAGE));
+    // No browser to adopt: the dialog's view makes a new one.
+    static void* const NO_BROWSER = nullptr;
+    Centre(MakeOrToggle(2, 0x904, &NO_BROWSER));
 }
 
 void CDialogManager::OpenTvtObjectiveUpgrade() {

@@ -16,6 +16,8 @@
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Services/Msg/MsgTestConn.h"
 
+#include "Game/WebBrowser/WebBrowserTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,6 +195,26 @@ TEST_F(ScnDialogManagerTest, TheKennelOpensForTheControlledCharacterBesideTheRig
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(&second, shown->GetCompanion());
     FrameDestroy(notice);
+}
+
+}  // namespace
+
+namespace {
+
+// A second window a page opens takes the place of the first, whose browser
+// goes with it; the new browser answers to the new window.
+TEST_F(ScnDialogManagerTest, ANewPageWindowReplacesTheOpenOne) {
+    WebTest::CRecordingBrowser first;
+    WebTest::CRecordingBrowser second;
+    m_dialogs->OpenWebDialog(&first);
+    ASSERT_NE(0u, Dialog(2));
+    EXPECT_NE(nullptr, first.notify);
+    m_dialogs->OpenWebDialog(&second);
+    ASSERT_NE(0u, Dialog(2));
+    EXPECT_EQ(nullptr, first.notify);
+    EXPECT_NE(nullptr, second.notify);
+    FrameDestroy(Dialog(2));
+    EXPECT_EQ(nullptr, second.notify);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #pragma once
-// Widgets not built yet: each is an empty frame or page until it is.
+// The dialog pages not built yet (each an empty page until it is), and the
+// reward window's create record.
 
 #include "Engine/Frame/Frame.h"
-
-// The performance statistics list. Until it is built it is an empty frame.
-int32_t PerfStatsListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The page of a dialog the scene dialog manager opens, by dialog id (the bug
 // report is 54). Until each widget is built its page is an empty page.
@@ -12,33 +10,6 @@ template <uint32_t DIALOG>
 int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
-
-// The gameplay scene's HUD widgets, by the scene's child code (the alert
-// trays, interact button, chat window, agent status floaters, hint tray,
-// minipet battle root, objective tracker, party frames, skill progress, target
-// frame). Until each widget is built it is an empty frame.
-template <int32_t CHILD>
-int32_t UiHudWidgetUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
-
-// The tooltip dock frame (its dock number as create parameter); control
-// messages 71 hide, 72 show and 73 update its content. Until it is built it
-// is an empty frame.
-int32_t ToolTipFixedFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-
-// The announcement text widget's create record.
-struct AnnouncementTextCreate {
-    uint32_t value;
-    const wchar* text;
-    uint32_t textFlags;
-    uint8_t colour[4];
-};
-// The announcement text widget. It keeps the announcement protocol: control
-// message 71 starts it, 72 finishes it early, and it notifies its parent with
-// 3 when done, after its 4 s run (0.5 s delay, 0.5 s fade in, 2 s hold, 1 s
-// fade out). Until it is built it draws nothing.
-int32_t AnnouncementTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 namespace CharClient {
 class CQuest;

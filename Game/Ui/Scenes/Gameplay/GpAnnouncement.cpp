@@ -3,7 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/Alert/AlText.h"
 
 #include <algorithm>
 
@@ -111,9 +111,9 @@ int32_t CAnnouncement::OnMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 LogPrintf(LOG_ERROR, "Ui: text announcement without a request");
                 return 1;
             }
-            AnnouncementTextCreate create{request->value, request->text, request->textFlags, {}};
+            AlertTextCreate create{request->value, request->text, request->textFlags, {}};
             std::copy(request->colour, request->colour + 4, create.colour);
-            Show(AnnouncementTextProc, &create, request->anchor, request->flags);
+            Show(AlertTextWidget, &create, request->anchor, request->flags);
             return 1;
         }
         case ANNOUNCEMENT_MSG_WIDGET: {

@@ -90,10 +90,6 @@ struct SceneChild {
     FrameProc proc;
     int32_t order;
 };
-template <int32_t CODE>
-constexpr SceneChild Hud(uint32_t styles, int32_t order) {
-    return {CODE, styles, UiHudWidgetUnbuilt<CODE>, order};
-}
 constexpr SceneChild SCENE_CHILDREN[] = {
     {CHILD_ALERT_ACHIEVEMENT, 0x10, &Ui::Alert::CTrayAchievementFrame::Proc, 800032},
     {CHILD_ALERT_BANNER, 0x10, &Ui::Alert::CAlertTrayBannerFrame::Proc, 800033},

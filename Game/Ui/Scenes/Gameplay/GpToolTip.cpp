@@ -3,7 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrInput.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
+#include "Game/Ui/Widgets/ToolTip/TtFixedDock.h"
 
 namespace Ui::Gameplay {
 
@@ -46,7 +46,7 @@ void CToolTip::Init(const ToolTipInit& init) {
     for (uint32_t dock = 0; dock < TOOL_TIP_DOCK_COUNT; ++dock) {
         uint32_t number = dock;
         const FrameId frame = FrameCreate(m_parentFrameId, 0x30, static_cast<int32_t>(m_childCodeFirst + dock),
-                                          ToolTipFixedFrameProc, &number);
+                                          &Ui::ToolTip::CToolTipFixedFrame::Proc, &number);
         if (!frame)
             continue;
         FrameSetZOrder(frame, static_cast<int32_t>(m_layerFirst + dock));

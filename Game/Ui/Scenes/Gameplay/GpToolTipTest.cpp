@@ -91,12 +91,13 @@ TEST_F(GpToolTipTest, LayoutPlacesEachDockAtItsSpotInsideItsMargins) {
     const RectF screen = {0.0f, 0.0f, 1000.0f, 800.0f};
     EXPECT_EQ(1, m_tips.Layout(screen));
     m_ui.Advance();
-    // Docks without content have no size: their corner is the spot.
+    // Each dock stands at its spot at its kind's size (295 x 480, 409 x 218
+    // for kinds 1 to 5, 256 x 64).
     const struct {
         uint32_t dock;
         float x, y;
     } rows[] = {
-        {0, 1000, 800}, {1, 0, 700}, {2, 0, 400}, {3, 1000, 400}, {4, 1000, 100}, {5, 1000, 50}, {6, 1000, 550},
+        {0, 705, 320}, {1, 0, 482}, {2, 0, 291}, {3, 591, 291}, {4, 591, 100}, {5, 591, 50}, {6, 744, 486},
     };
     for (const auto& row : rows) {
         const RectF r = FrameGetRect(Child(FIRST_CODE + row.dock));
@@ -107,7 +108,7 @@ TEST_F(GpToolTipTest, LayoutPlacesEachDockAtItsSpotInsideItsMargins) {
     m_tips.Layout({0.0f, 0.0f, 1000.0f, 40.0f});
     m_ui.Advance();
     EXPECT_FLOAT_NEAR(40.0f, FrameGetRect(Child(FIRST_CODE + 4)).y0);
-    EXPECT_FLOAT_NEAR(0.0f, FrameGetRect(Child(FIRST_CODE + 6)).y0);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetRect(Child(FIRST_CODE + 6)).y1);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ constexpr uint64_t DialogMask(T... ids) {
     X(void, OpenTradingPost, (), (), DialogMask(47, 50), FWD)                                          \
     X(void, OpenTransmutation, (const void* value), (value), DialogMask(48, 50), FWD)                  \
     X(void, OpenVendor, (), (), DialogMask(49, 50), FWD)                                               \
-    X(void, OpenWebDialog, (uint32_t page), (page), DialogMask(), FWD)                                 \
+    X(void, OpenWebDialog, (void* browser), (browser), DialogMask(), FWD)                              \
     X(void, OpenWebDialogDefault, (), (), DialogMask(), FWD)                                           \
     X(void, OpenTvtObjectiveUpgrade, (), (), DialogMask(), FWD)                                        \
     X(void, OpenTvtGameScore, (), (), DialogMask(), FWD)                                               \

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Alert/AlContents.h"
 #include "Game/Ui/Widgets/Alert/AlLinkFilter.h"
+#include "Game/Ui/Widgets/Alert/AlText.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 
 #include "Engine/Audio/AuScriptTestSupport.h"
@@ -375,3 +376,12 @@ TEST_F(AlertTrayTest, UnlockPromptsGoToTheQueueAndCloseThroughTheirAlert) {
 }
 
 }  // namespace
+
+TEST(AlertTextWidget, FadesInAfterHalfASecondHoldsTwoAndFadesOutOverOne) {
+    const struct {
+        float t;
+        float opacity;
+    } cases[] = {{0.0f, 0.0f}, {0.49f, 0.0f}, {0.75f, 0.5f}, {1.0f, 1.0f}, {2.9f, 1.0f}, {3.5f, 0.5f}, {4.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.opacity, AlertTextOpacity(c.t), 1e-4f) << c.t;
+}

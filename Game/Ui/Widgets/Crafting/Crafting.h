@@ -13,6 +13,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
 
 #include <unordered_map>
 #include <vector>
@@ -271,13 +272,7 @@ protected:
     ~IMaterialSlot() = default;
 };
 
-// The drag record of an ingredient: bit 0 of flags from a material slot,
-// bit 1 dropped on one.
-struct MouseOpDragIngredient {
-    uintptr_t flags;
-    ItemClient::IItem* item;
-    ItemClient::IItem* swapItem;
-};
+using Inventory::MouseOpDragIngredient;
 
 class CMaterialSlot final : public TFrame<CMaterialSlot, IMaterialSlot>,
                             public ItemClient::IItemNotify,

@@ -59,6 +59,15 @@ struct MouseOpGuildBankItem {
     uint32_t itemSlotIndex;
 };
 
+// The drag record of an ingredient: bit 0 of flags from a crafting material
+// slot, bit 1 set by a target that keeps a reference (a material or forge
+// slot), so that the source keeps its item; swapItem the target's item.
+struct MouseOpDragIngredient {
+    uintptr_t flags;
+    ItemClient::IItem* item;
+    ItemClient::IItem* swapItem;
+};
+
 struct MouseOpMini {
     const void* miniContentDef;
     ItemClient::IItem* sourceMiniDeck;

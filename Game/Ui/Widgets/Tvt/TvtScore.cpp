@@ -65,11 +65,6 @@ Vec2 NativeOf(FrameId parent, int32_t code) {
     return child ? FrameGetNativeSize(child) : Vec2{0.0f, 0.0f};
 }
 
-Vec2 MeasureOf(FrameId parent, int32_t code, Vec2 available) {
-    const FrameId child = FrameGetChild(parent, code);
-    return child ? FrameMeasureNativeSize(child, available) : Vec2{0.0f, 0.0f};
-}
-
 void SetText(FrameId parent, int32_t code, const wchar* coded) {
     if (const FrameId text = FrameGetChild(parent, code))
         CtlTextSetText(text, coded);

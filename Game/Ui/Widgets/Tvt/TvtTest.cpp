@@ -368,8 +368,9 @@ TEST_F(TvtWidgetTest, BonusRangesAreHalfOpenAndThePastKeepsTheLastMatch) {
     for (const auto& c : cases) {
         Tvt::TvtBonusRange range{};
         EXPECT_EQ(c.found, Tvt::TvtFindBonusRange(m_content.m_tvt, 1.0f, c.score, &range)) << c.score;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(c.index, range.index) << c.score;
+        }
     }
 
     m_tvt.OnTeamScore(2, 70);

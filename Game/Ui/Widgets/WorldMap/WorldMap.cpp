@@ -1,13 +1,22 @@
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
+#include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +39,21 @@ Vec2 PlayerWorldPosition() {
     return {position.x, position.y};
 }
 
+// Margins of the window's own widgets: top, right, bottom.
+constexpr float MARGIN_TOP = 10.0f;
+constexpr float MARGIN_RIGHT = 12.0f;
+constexpr float MARGIN_BOTTOM = 24.0f;
+// The floor changer stands this far up, above the close button.
+constexpr float FLOOR_CHANGER_BOTTOM = 53.0f;
+
 }  // namespace
+
+RectF WorldMapPictureRect(float scale) {
+    if (!(scale > 1.0f))
+        return {0.0f, 0.0f, 1.0f, 1.0f};
+    const float half = 0.5f / scale;
+    return {0.5f - half, 0.5f - half, 0.5f + half, 0.5f + half};
+}
 
 CWorldMapFrame::~CWorldMapFrame() {
     Teardown();
@@ -57,7 +80,157 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     m_transition.Init(m_rendererManager->GetRenderer(), WORLD_MAP_TRANSITION_SECONDS, this);
     m_transition.StartOpening();
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+    PreparePicture(render);
+    CreateChildren();
+    const Vec2 root = FrameGetRootSize();
+    m_cursor = {root.x * 0.5f, root.y * 0.5f};
+    BindCharacter();
+    if (m_defeated == 2)
+        m_defeated = 0;
+    m_shrines = std::make_unique<WorldMapManagers::CWorldMapResShrineManager>();
+    m_shrines->Init(m_rendererManager, WORLD_MAP_SHRINE_CHILD_FIRST, WORLD_MAP_SHRINE_CHILD_TERM,
+                    WORLD_MAP_SHRINE_LAYER_FIRST, WORLD_MAP_SHRINE_LAYER_TERM, &CWorldMapResShrineFrame::Proc,
+                    IsDefeated() ? SHRINE_MODE_RESPAWN : SHRINE_MODE_TRAVEL);
+    if (CharClient::CContext* chars = CharClientContext()) {
+        chars->AddNotify(static_cast<CharClient::IContextNotify*>(this));
+        m_contextBound = true;
+    }
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, 1, nullptr);
+}
+
+void CWorldMapFrame::BindCharacter() {
+    CharClient::CContext* chars = CharClientContext();
+    m_character = chars ? chars->GetControlledCharacter() : nullptr;
+    if (!m_character)
+        return;
+    m_character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_health = m_character->GetHealth();
+    if (m_health)
+        m_health->RegisterNotify(this);
+    SetDefeated(!m_character->IsAlive());
+}
+
+void CWorldMapFrame::UnbindCharacter() {
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    if (m_character)
+        m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
+    m_health = nullptr;
+    m_character = nullptr;
+}
+
+void CWorldMapFrame::SetDefeated(bool defeated) {
+    m_defeated = defeated ? 1 : 0;
+    if (m_shrines)
+        m_shrines->SetMode(defeated ? SHRINE_MODE_RESPAWN : SHRINE_MODE_TRAVEL);
+}
+
+void CWorldMapFrame::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
+    (void)record;
+    if (character && character == m_character)
+        SetDefeated(true);
+}
+
+void CWorldMapFrame::OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
+    OnDeath(character, record);
+}
+
+void CWorldMapFrame::OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) {
+    (void)previousLifeState, (void)value;
+    if (character && character == m_character)
+        SetDefeated(false);
+}
+
+void CWorldMapFrame::OnDestroy(CharClient::ICharacter* character) {
+    if (character && character == m_character)
+        UnbindCharacter();
+}
+
+void CWorldMapFrame::OnHealthDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_health)
+        m_health->UnregisterNotify(this);
+    m_health = nullptr;
+}
+
+void CWorldMapFrame::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
+    (void)previous;
+    UnbindCharacter();
+    BindCharacter();
+}
+
+void CWorldMapFrame::CreateChildren() {
+    const FrameId self = ThisFrame();
+    if (const FrameId border = FrameCreate(self, 0, WORLD_MAP_CHILD_BORDER, &CWmMapTrim::Proc, nullptr))
+        FrameSetZOrder(border, WORLD_MAP_Z_BORDER);
+    if (const FrameId cursor = FrameCreate(self, 0, WORLD_MAP_CHILD_CURSOR, &CWmGamepadCursor::Proc, nullptr)) {
+        FrameSetZOrder(cursor, WORLD_MAP_Z_CURSOR);
+        FrameMouseEnable(cursor, 0);
+        FrameShow(cursor, PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN) != 0);
+    }
+    if (const FrameId close = FrameCreate(self, 0, WORLD_MAP_CHILD_CLOSE_BUTTON, &CWmCloseButton::Proc, nullptr))
+        FrameSetZOrder(close, WORLD_MAP_Z_CLOSE_BUTTON);
+}
+
+void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
+    if (rec.childCode == WORLD_MAP_CHILD_CLOSE_BUTTON && rec.notifyId == WM_CLOSE_BUTTON_NOTIFY_CLOSE)
+        SetOpen(false);
+    else if (rec.childCode == WORLD_MAP_CHILD_SHRINE_DIALOG && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
+        SetOpen(false);
+    else if (static_cast<uint32_t>(rec.childCode) >= WORLD_MAP_SHRINE_CHILD_FIRST &&
+             static_cast<uint32_t>(rec.childCode) < WORLD_MAP_SHRINE_CHILD_TERM && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
+        SetOpen(false);
+}
+
+void CWorldMapFrame::PreparePicture(const ::WorldMap::ViewportSize& size) {
+    if (m_picture && size.width == m_pictureSize.width && size.height == m_pictureSize.height)
+        return;
+    ReleasePicture();
+    if (!size.width || !size.height || !GrGetActiveDevice())
+        return;
+    m_picture = GrTex2dCreateColorTarget({size.width, size.height}, true);
+    if (!m_picture)
+        return;
+    m_pictureMaterial = GrMaterialCreateTextured(m_picture, 1, 0, 0);
+    m_pictureSize = size;
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CWorldMapFrame::ReleasePicture() {
+    if (m_pictureMaterial)
+        RefCountPtrRelease(m_pictureMaterial);
+    if (m_picture)
+        m_picture->Release();
+    m_pictureMaterial = nullptr;
+    m_picture = nullptr;
+    m_pictureSize = {};
+}
+
+void CWorldMapFrame::RenderPicture() {
+    if (!m_picture || !m_rendererManager || !FrameIsShown(ThisFrame()))
+        return;
+    GrSetRenderTarget(m_picture, 1);
+    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, WORLD_MAP_CLEAR_COLOR);
+    m_rendererManager->Render();
+    GrSetRenderTarget(nullptr, 1);
+    // The transition's scale moves the shown part of the picture.
+    if (m_transition.GetScale() != m_shownScale) {
+        m_shownScale = m_transition.GetScale();
+        FrameInvalidateContent(ThisFrame());
+    }
+}
+
+void CWorldMapFrame::BuildContent(const FrameBuildContentRec& rec) {
+    if (!m_pictureMaterial)
+        return;
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(m_pictureMaterial,
+                        {static_cast<float>(m_pictureSize.width), static_cast<float>(m_pictureSize.height)});
+    content.SetModelRect(rec.content);
+    content.SetTextureRect(WorldMapPictureRect(m_transition.GetScale()));
+    FrameAddContent(ThisFrame(), content);
 }
 
 void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t current) {
@@ -67,6 +240,7 @@ void CWorldMapFrame::SetFloors(const std::vector<int32_t>& floors, int32_t curre
     CFloorChanger* changer = CFloorChanger::FromFrameId(frame);
     if (!changer)
         return;
+    FrameSetZOrder(frame, WORLD_MAP_Z_FLOOR_CHANGER);
     changer->SetOwner(this);
     const int32_t selected = std::find(floors.begin(), floors.end(), current) != floors.end() ? current : floors[0];
     changer->SetFloors(static_cast<uint32_t>(floors.size()), floors.data(), selected, selected);
@@ -99,6 +273,15 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 }
 
 void CWorldMapFrame::Teardown() {
+    ShowWorld(true);
+    ReleasePicture();
+    UnbindCharacter();
+    m_shrines.reset();
+    if (m_contextBound) {
+        if (CharClient::CContext* chars = CharClientContext())
+            chars->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
+        m_contextBound = false;
+    }
     if (!m_rendererManager)
         return;
     m_rendererManager->RemoveNotify(this);
@@ -108,10 +291,48 @@ void CWorldMapFrame::Teardown() {
 }
 
 void CWorldMapFrame::RegisterInput() {
-    for (uint32_t key : {WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
+    for (uint32_t key : {WORLD_MAP_KEY_DRAW, WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
                          WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
         FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
+    for (uint32_t button : {WORLD_MAP_PAD_CLOSE, WORLD_MAP_PAD_RECENTRE, WORLD_MAP_PAD_ZOOM_OUT, WORLD_MAP_PAD_ZOOM_IN,
+                            WORLD_MAP_PAD_CLOSE_ALT})
+        FrameGamepadRegister(ThisFrame(), button);
     FrameMouseEnable(ThisFrame(), WORLD_MAP_MOUSE_FLAGS);
+}
+
+void CWorldMapFrame::OnGamepad(uint32_t button) {
+    switch (button) {
+        case WORLD_MAP_PAD_CLOSE:
+        case WORLD_MAP_PAD_CLOSE_ALT:
+            if (FrameIsShown(ThisFrame()))
+                SetOpen(false);
+            break;
+        case WORLD_MAP_PAD_RECENTRE:
+            OnKey(WORLD_MAP_KEY_RECENTRE);
+            break;
+        case WORLD_MAP_PAD_ZOOM_IN:
+            OnKey(WORLD_MAP_KEY_ZOOM_IN);
+            break;
+        case WORLD_MAP_PAD_ZOOM_OUT:
+            OnKey(WORLD_MAP_KEY_ZOOM_OUT);
+            break;
+        default:
+            LogPrintf(LOG_ERROR, "WorldMap: an unknown gamepad button %u", button);
+            break;
+    }
+}
+
+void CWorldMapFrame::AdvanceGamepad(float dt) {
+    const FrameId cursor = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_CURSOR);
+    const Vec2 move = FrameGamepadGetStick(0);
+    if (cursor && FrameIsShown(cursor) && (move.x != 0.0f || move.y != 0.0f)) {
+        m_cursor.x += move.x * dt * WORLD_MAP_PAD_CURSOR_SPEED;
+        m_cursor.y += move.y * dt * WORLD_MAP_PAD_CURSOR_SPEED;
+        FrameSetPlacement(cursor, m_cursor, FrameGetSize(cursor));
+    }
+    const Vec2 pan = FrameGamepadGetStick(1);
+    if (m_rendererManager && (pan.x != 0.0f || pan.y != 0.0f))
+        m_rendererManager->PanByFramePixels({-pan.x * dt * WORLD_MAP_PAD_PAN_SPEED, -pan.y * dt * WORLD_MAP_PAD_PAN_SPEED});
 }
 
 void CWorldMapFrame::OnKey(uint32_t key) {
@@ -132,11 +353,11 @@ void CWorldMapFrame::OnKey(uint32_t key) {
             m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), false);
             break;
         case WORLD_MAP_KEY_ZOOM_IN:
-            if (level > 0)
+            if (level > 0 && !IsDefeated())
                 m_rendererManager->ZoomIn(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
             break;
         case WORLD_MAP_KEY_ZOOM_OUT:
-            if (level < WORLD_MAP_ZOOM_COUNT - 1)
+            if (level < WORLD_MAP_ZOOM_COUNT - 1 && !IsDefeated())
                 m_rendererManager->ZoomOut(m_rendererManager->ViewFractionToMap({0.5f, 0.5f}));
             break;
         default:
@@ -144,12 +365,39 @@ void CWorldMapFrame::OnKey(uint32_t key) {
     }
 }
 
+void CWorldMapFrame::OnDrawKey(bool down) {
+    if (down == ((m_flags & FLAG_DRAW_KEY) != 0))
+        return;
+    if (down) {
+        m_flags |= FLAG_DRAW_KEY;
+        if (m_flags & FLAG_LEFT_HELD) {
+            if (m_rendererManager)
+                m_rendererManager->BeginStroke(m_lastMouse);
+            m_flags &= ~FLAG_DRAGGING;
+            FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+        }
+    } else {
+        m_flags &= ~FLAG_DRAW_KEY;
+        if (m_flags & FLAG_LEFT_HELD) {
+            if (m_rendererManager)
+                m_rendererManager->EndStroke();
+            m_flags |= FLAG_DRAGGING;
+            FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+        }
+    }
+}
+
 void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
     if (!m_rendererManager)
         return;
     const Vec2 point{mouse.x, mouse.y};
+    const bool drawing = (m_flags & FLAG_DRAW_KEY) != 0;
+    const bool rightDown = (mouse.buttonState & FRAME_MOUSE_ENABLE_RIGHT) != 0;
     if (msgId == FRAME_MSG_MOUSE_WHEEL) {
-        if (!m_transition.IsInTransition())
+        // The drawing key turns the wheel into floor steps, even mid-transition.
+        if (drawing)
+            StepFloor(mouse.button < 0 ? -1 : +1);
+        else if (!m_transition.IsInTransition())
             m_rendererManager->WheelZoom(mouse.button, point, WORLD_MAP_WHEEL_MAX, WORLD_MAP_WHEEL_STEP);
         return;
     }
@@ -157,27 +405,46 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
         return;
     switch (msgId) {
         case FRAME_MSG_MOUSE_DOWN:
-            if (mouse.button == 0)
-                m_flags |= FLAG_LEFT_HELD;
-            else if (mouse.button == 2)
+            if (mouse.button == 0) {
+                if (!(m_flags & FLAG_LEFT_HELD)) {
+                    m_flags |= FLAG_LEFT_HELD;
+                    if (drawing && !rightDown)
+                        m_rendererManager->BeginStroke(point);
+                }
+                m_lastMouse = point;
+            } else if (mouse.button == 2) {
+                m_lastMouse = point;
                 m_flags |= FLAG_DRAGGING;
-            m_lastMouse = point;
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+            }
             break;
         case FRAME_MSG_MOUSE_MOVE:
             if (m_flags & FLAG_DRAGGING) {
                 m_rendererManager->PanByFramePixels({point.x - m_lastMouse.x, point.y - m_lastMouse.y});
                 m_lastMouse = point;
             } else if (m_flags & FLAG_LEFT_HELD) {
-                const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
-                if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ)
-                    m_flags |= FLAG_DRAGGING;
+                if (drawing) {
+                    m_rendererManager->MoveStroke(point);
+                    m_lastMouse = point;
+                } else {
+                    const float dx = point.x - m_lastMouse.x, dy = point.y - m_lastMouse.y;
+                    if (dx * dx + dy * dy > WORLD_MAP_DRAG_START_SQ) {
+                        m_flags |= FLAG_DRAGGING;
+                        FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_DRAG);
+                    }
+                }
             }
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (mouse.button == 0)
+            if (mouse.button == 0) {
                 m_flags &= ~FLAG_LEFT_HELD;
-            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT)))
+                if (drawing && !rightDown)
+                    m_rendererManager->ReleaseStroke(point);
+            }
+            if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT))) {
                 m_flags &= ~(FLAG_DRAGGING | FLAG_LEFT_HELD);
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+            }
             break;
         default:
             break;
@@ -185,14 +452,28 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
 }
 
 void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
-    if (!m_rendererManager || !(rec.width > 0.0f && rec.height > 0.0f))
-        return;
-    const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
-                                          static_cast<uint32_t>(std::lround(rec.height))};
-    m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
-    // Above the close button at the lower right.
-    if (const FrameId changer = FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_FLOOR_CHANGER))
-        FrameSetPlacement(changer, {rec.width - FLOOR_CHANGER_SIZE, 53.0f}, {FLOOR_CHANGER_SIZE, FLOOR_CHANGER_SIZE});
+    const FrameId self = ThisFrame();
+    if (const FrameId border = FrameGetChild(self, WORLD_MAP_CHILD_BORDER))
+        FrameSetPlacement(border, {0.0f, 0.0f}, {rec.width, rec.height});
+    if (m_rendererManager && rec.width > 0.0f && rec.height > 0.0f) {
+        const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(rec.width)),
+                                              static_cast<uint32_t>(std::lround(rec.height))};
+        m_rendererManager->SetParentRect(render, {0.0f, 0.0f, rec.width, rec.height}, 1.0f);
+        PreparePicture(render);
+    }
+    RectF margins = {0.0f, 0.0f, rec.width, rec.height};
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, MARGIN_TOP);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, MARGIN_RIGHT);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, MARGIN_BOTTOM);
+    if (const FrameId close = FrameGetChild(self, WORLD_MAP_CHILD_CLOSE_BUTTON))
+        FramePlaceInMargins(close, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &margins, nullptr);
+    if (const FrameId dialog = FrameGetChild(self, WORLD_MAP_CHILD_SHRINE_DIALOG))
+        FramePlaceInMargins(dialog, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
+    if (const FrameId changer = FrameGetChild(self, WORLD_MAP_CHILD_FLOOR_CHANGER)) {
+        RectF room = {0.0f, 0.0f, rec.width, rec.height};
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &room, FLOOR_CHANGER_BOTTOM);
+        FramePlaceInMargins(changer, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &room, nullptr);
+    }
 }
 
 void CWorldMapFrame::SetOpen(bool open) {
@@ -205,9 +486,10 @@ void CWorldMapFrame::SetOpen(bool open) {
         FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
         RegisterInput();
     } else {
-        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD);
+        m_flags &= ~(FLAG_OPEN | FLAG_DRAGGING | FLAG_LEFT_HELD | FLAG_DRAW_KEY);
         m_transition.StartClosing();
         FrameKeyUnregisterAll(ThisFrame());
+        FrameGamepadUnregisterAll(ThisFrame());
         FrameMouseEnable(ThisFrame(), 0);
     }
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
@@ -217,8 +499,27 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
     (void)p2;
     switch (msgId) {
         case FRAME_MSG_KEY_DOWN:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
-                OnKey(key->key);
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
+                if (key->key == WORLD_MAP_KEY_DRAW)
+                    OnDrawKey(true);
+                else
+                    OnKey(key->key);
+            }
+            break;
+        case FRAME_MSG_GAMEPAD_DOWN:
+            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>())
+                OnGamepad(pad->button);
+            break;
+        case FRAME_MSG_KEY_UP:
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_DRAW)
+                OnDrawKey(false);
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (p1.Value() == 0) {
+                FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
+                if (m_rendererManager)
+                    m_rendererManager->EndStroke();
+            }
             break;
         case FRAME_MSG_MOUSE_DOWN:
         case FRAME_MSG_MOUSE_MOVE:
@@ -231,17 +532,23 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
             break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                BuildContent(*rec);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
+                OnChildNotify(*rec);
+            break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {
+                AdvanceGamepad(times[0]);
                 if (m_rendererManager)
                     m_rendererManager->Advance(times[0]);
+                RenderPicture();
                 // Last: a finished close destroys this frame.
                 m_transition.Advance(times[0]);
             }
-            break;
-        case FRAME_MSG_VIEWPORT:
-            if (m_rendererManager)
-                m_rendererManager->Render();
             break;
         default:
             break;
@@ -251,6 +558,12 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     (void)p2;
     switch (hdr.msgId) {
+        case WORLD_MAP_MSG_SHRINE_DIALOG:
+            if (const auto* msg = p1.As<const WorldMapShrineDialogMsg>())
+                WorldMapShrineDialog(ThisFrame(), msg->open != 0, {msg->cost, msg->mode, msg->pointOfInterest});
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a shrine dialog request without its record");
+            break;
         case WORLD_MAP_MSG_GET_RENDERER:
             if (auto** out = p1.As<WorldMapManagers::IRendererManager*>())
                 *out = m_rendererManager;
@@ -263,13 +576,19 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
             else
                 LogPrintf(LOG_ERROR, "WorldMap: an open request without a value");
             break;
+        case WORLD_MAP_MSG_SHOW_CLOSE_BUTTON:
+            if (const uint32_t* show = p1.As<const uint32_t>())
+                FrameShow(FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_CLOSE_BUTTON), *show != 0);
+            else
+                LogPrintf(LOG_ERROR, "WorldMap: a close-button request without a value");
+            break;
         case WORLD_MAP_MSG_IS_OPEN:
             if (uint32_t* out = p1.As<uint32_t>())
                 *out = IsOpen() ? 1 : 0;
             break;
         case WORLD_MAP_MSG_ZOOM_IN_AT:
             if (const Vec2* point = p1.As<const Vec2>()) {
-                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0)
+                if (m_rendererManager && m_rendererManager->GetZoomLevel() > 0 && !IsDefeated())
                     m_rendererManager->ZoomIn(*point);
             } else {
                 LogPrintf(LOG_ERROR, "WorldMap: a zoom request without a point");
@@ -293,6 +612,34 @@ bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
 void CWorldMapFrame::OnOpacityChanged(float previous) {
     (void)previous;
     FrameSetOpacity(ThisFrame(), m_transition.GetOpacity());
+}
+
+// The world is not drawn while the map covers it fully.
+void CWorldMapFrame::ShowWorld(bool show) {
+    IWorldView* view = WorldViewFind();
+    if (show) {
+        if (!(m_flags & FLAG_WORLD_HIDDEN))
+            return;
+        m_flags &= ~FLAG_WORLD_HIDDEN;
+        if (view)
+            view->EnableWorldRender();
+    } else if (view && !(m_flags & FLAG_WORLD_HIDDEN)) {
+        m_flags |= FLAG_WORLD_HIDDEN;
+        view->DisableWorldRender();
+    }
+}
+
+void CWorldMapFrame::OnLatePhaseChanged(float previous) {
+    (void)previous;
+    if (m_shrines)
+        m_shrines->SetOpacity(m_transition.GetLatePhase());
+}
+
+void CWorldMapFrame::OnStateChanged(int32_t previous) {
+    if (previous == TRANSITION_OPEN && (m_flags & FLAG_WORLD_HIDDEN))
+        ShowWorld(true);
+    else if (m_transition.GetState() == TRANSITION_OPEN)
+        ShowWorld(false);
 }
 
 void CWorldMapFrame::OnClosed() {

@@ -7,17 +7,31 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharNotify.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
 
+#include <memory>
 #include <vector>
+
+namespace Content {
+struct CMapLayoutPointOfInterest;
+}
+class CIGrMaterial;
+class CIGrTexture;
+struct FrameBuildContentRec;
 
 namespace Ui::WorldMap {
 
 enum : uint32_t {
+    WORLD_MAP_MSG_SHRINE_DIALOG = 71,
     WORLD_MAP_MSG_GET_RENDERER = 73,
     WORLD_MAP_MSG_SET_OPEN = 74,
+    WORLD_MAP_MSG_SHOW_CLOSE_BUTTON = 75,
     WORLD_MAP_MSG_IS_OPEN = 76,
     WORLD_MAP_MSG_ZOOM_IN_AT = 78,
 };
@@ -25,20 +39,60 @@ enum : uint32_t {
 constexpr uint32_t WORLD_MAP_FRAME_STYLES = 0x10;
 constexpr int32_t WORLD_MAP_Z_ORDER = 500025;
 constexpr float WORLD_MAP_TRANSITION_SECONDS = 0.6f;
+// Held, it turns left drags into drawn strokes and the wheel into floor steps.
+constexpr uint32_t WORLD_MAP_KEY_DRAW = 2;
 constexpr uint32_t WORLD_MAP_KEY_CLOSE = 9;
 constexpr uint32_t WORLD_MAP_KEY_RECENTRE = 21;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_IN = 91;
 constexpr uint32_t WORLD_MAP_KEY_ZOOM_OUT = 106;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_DOWN = 26;
 constexpr uint32_t WORLD_MAP_KEY_FLOOR_UP = 27;
+// Gamepad buttons: close (two), recentre, zoom out, zoom in.
+constexpr uint32_t WORLD_MAP_PAD_CLOSE = 3;
+constexpr uint32_t WORLD_MAP_PAD_CLOSE_ALT = 136;
+constexpr uint32_t WORLD_MAP_PAD_RECENTRE = 2;
+constexpr uint32_t WORLD_MAP_PAD_ZOOM_OUT = 8;
+constexpr uint32_t WORLD_MAP_PAD_ZOOM_IN = 9;
+// Stick 0 moves the gamepad cursor by this many pixels a second; stick 1
+// pans the map.
+constexpr float WORLD_MAP_PAD_CURSOR_SPEED = 250.0f;
+constexpr float WORLD_MAP_PAD_PAN_SPEED = 10.0f;
+// The shrine icons' child codes and layers (first, term).
+constexpr uint32_t WORLD_MAP_SHRINE_CHILD_FIRST = 0x400000a;
+constexpr uint32_t WORLD_MAP_SHRINE_CHILD_TERM = 0x500000a;
+constexpr uint32_t WORLD_MAP_SHRINE_LAYER_FIRST = 0x13003f5;
+constexpr uint32_t WORLD_MAP_SHRINE_LAYER_TERM = 0x23003f5;
+constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
+constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
+constexpr int32_t WORLD_MAP_CHILD_BORDER = 4;
 constexpr int32_t WORLD_MAP_CHILD_FLOOR_CHANGER = 5;
+constexpr int32_t WORLD_MAP_Z_CLOSE_BUTTON = 0x23003f7;
+constexpr int32_t WORLD_MAP_Z_CURSOR = 0x23003f6;
+constexpr int32_t WORLD_MAP_Z_BORDER = 0x23003f9;
+constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
+// The map picture is cleared to this before the renderer draws.
+constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
+constexpr uint32_t WORLD_MAP_CURSOR_NORMAL = 0;
+constexpr uint32_t WORLD_MAP_CURSOR_DRAG = 2;
 constexpr float WORLD_MAP_WHEEL_MAX = 3.0f;
 constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
 // A left press moving further than this (squared pixels) drags the map.
 constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
 constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+
+// Message 71: open (or only close) the shrine travel dialog.
+struct WorldMapShrineDialogMsg {
+    uint32_t cost;
+    uint32_t open;
+    uint32_t mode;
+    const Content::CMapLayoutPointOfInterest* pointOfInterest;
+};
+
+// The part of the map picture shown while the transition enlarges it by
+// scale about its centre: the whole picture at scale 1 or less.
+RectF WorldMapPictureRect(float scale);
 
 class IWorldMapFrame {
 protected:
@@ -49,7 +103,10 @@ class CWorldMapFrame final : public TFrame<CWorldMapFrame, IWorldMapFrame>,
                              public WorldMapManagers::IRendererParentFrame,
                              public ITransitionHelperNotify,
                              public IFloorChangerNotify,
-                             public WorldMapManagers::IRendererManagerNotify {
+                             public WorldMapManagers::IRendererManagerNotify,
+                             public CharClient::ICharacterNotify,
+                             public CharClient::IContextNotify,
+                             public CharClient::IHealthNotify {
 public:
     CWorldMapFrame() = default;
     ~CWorldMapFrame();
@@ -72,6 +129,8 @@ public:
     // The transition.
     void OnOpacityChanged(float previous) override;
     void OnClosed() override;
+    void OnStateChanged(int32_t previous) override;
+    void OnLatePhaseChanged(float previous) override;
 
     // The floor changer and the renderer's floor.
     void FloorChosen(int32_t floor) override;
@@ -81,25 +140,69 @@ public:
     void SetFloors(const std::vector<int32_t>& floors, int32_t current);
     CFloorChanger* FloorChanger() const;
 
+    // The controlled character: its life, its health going away, and the
+    // context's change of character.
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+
+    // While defeated the map does not zoom by keys or requests.
+    void SetDefeated(bool defeated);
+    bool IsDefeated() const { return m_defeated == 1; }
+
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
+    Vec2 GetCursorPosition() const { return m_cursor; }
+    bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
+    // The render target the map is drawn into; null without a device.
+    CIGrTexture* Picture() const { return m_picture; }
 
 private:
+    static constexpr uint32_t FLAG_DRAW_KEY = 0x1;
     static constexpr uint32_t FLAG_DRAGGING = 0x2;
     static constexpr uint32_t FLAG_OPEN = 0x4;
     static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
+    static constexpr uint32_t FLAG_WORLD_HIDDEN = 0x40;
 
     void SetOpen(bool open);
     void RegisterInput();
     void OnKey(uint32_t key);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);
+    void OnDrawKey(bool down);
+    void OnGamepad(uint32_t button);
+    void AdvanceGamepad(float dt);
     void Layout(const FrameLayoutRec& rec);
     void StepFloor(int32_t delta);
+    void CreateChildren();
+    void OnChildNotify(const FrameNotifyRec& rec);
+    // Makes the picture's target for the render size (again when it changed).
+    void PreparePicture(const ::WorldMap::ViewportSize& size);
+    void ReleasePicture();
+    void RenderPicture();
+    void BuildContent(const FrameBuildContentRec& rec);
+    void BindCharacter();
+    void UnbindCharacter();
+    void ShowWorld(bool show);
 
     uint32_t m_flags = 0;
+    // The gamepad cursor's position in root coordinates.
+    Vec2 m_cursor{};
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CHealth* m_health = nullptr;
+    bool m_contextBound = false;
+    // 1 while the controlled character is not alive, 2 before the first test.
+    int32_t m_defeated = 2;
+    CIGrTexture* m_picture = nullptr;
+    CIGrMaterial* m_pictureMaterial = nullptr;
+    ::WorldMap::ViewportSize m_pictureSize{};
+    float m_shownScale = 0.0f;
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     CTransitionHelper m_transition;
+    std::unique_ptr<WorldMapManagers::CWorldMapResShrineManager> m_shrines;
 };
 
 // Opens the world map as the scene's child, or passes the request to the

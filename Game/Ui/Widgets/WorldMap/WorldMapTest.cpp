@@ -3,6 +3,13 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/WorldView/WvFakeView.h"
+#include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +25,8 @@ constexpr int32_t MAP_CHILD = 26;
 class WorldMapWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
         procs.On(0, FRAME_MSG_CHILD_NOTIFY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
                 notices.push_back(rec->value);
@@ -25,7 +34,11 @@ protected:
         });
         scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
     }
-    void TearDown() override { FrameDestroy(scene); }
+    void TearDown() override {
+        if (FrameIsValid(scene))
+            FrameDestroy(scene);
+        PrefResetForTest();
+    }
     FrameId Map() const { return FrameGetChild(scene, MAP_CHILD); }
     uint32_t IsOpen() const {
         uint32_t open = 7;
@@ -124,6 +137,225 @@ TEST_F(WorldMapWindowTest, FloorKeysStepTheRendererAndTheChangerTogether) {
     EXPECT_EQ(2, WorldMapGetRenderer(Map())->GetRenderer()->GetRequestedFloorId());
     // The renderer's floor notice moves the changer's selection.
     EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+}
+
+// The transition shows the middle of the picture enlarged by its scale.
+TEST(WorldMapPictureTest, TheShownPartShrinksAboutTheCentreWithTheScale) {
+    struct Case {
+        float scale;
+        RectF shown;
+    };
+    const Case cases[] = {
+        {20.0f, {0.475f, 0.475f, 0.525f, 0.525f}},
+        {2.0f, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        // Below 1 (and a scale not yet set) the whole picture, never more.
+        {0.5f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {0.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const RectF r = WorldMapPictureRect(c.scale);
+        SCOPED_TRACE(c.scale);
+        EXPECT_NEAR(c.shown.x0, r.x0, 1e-5f);
+        EXPECT_NEAR(c.shown.y0, r.y0, 1e-5f);
+        EXPECT_NEAR(c.shown.x1, r.x1, 1e-5f);
+        EXPECT_NEAR(c.shown.y1, r.y1, 1e-5f);
+    }
+}
+
+TEST(WorldMapTrimTest, EachStripOverlapsTheMapByTenPixels) {
+    const Vec2 across{1000.0f, 30.0f}, up{30.0f, 700.0f};
+    struct Case {
+        uint32_t edge;
+        Vec2 size;
+        RectF rect;
+    };
+    const Case cases[] = {
+        {0, across, {0.0f, -20.0f, 1000.0f, 10.0f}},
+        {1, up, {-20.0f, 0.0f, 10.0f, 700.0f}},
+        {2, up, {990.0f, 0.0f, 1020.0f, 700.0f}},
+        {3, across, {0.0f, 690.0f, 1000.0f, 720.0f}},
+    };
+    for (const Case& c : cases) {
+        const RectF r = WmTrimPieceRect(c.edge, 1000.0f, 700.0f, c.size);
+        SCOPED_TRACE(c.edge);
+        EXPECT_NEAR(c.rect.x0, r.x0, 1e-4f);
+        EXPECT_NEAR(c.rect.y0, r.y0, 1e-4f);
+        EXPECT_NEAR(c.rect.x1, r.x1, 1e-4f);
+        EXPECT_NEAR(c.rect.y1, r.y1, 1e-4f);
+    }
+}
+
+// With a device the map draws into a picture of its render size, which
+// goes with the window.
+class WorldMapPictureWindowTest : public WorldMapWindowTest {
+protected:
+    CGrTestDevice device;
+};
+
+TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const FrameId map = Map();
+    ASSERT_NE(0u, map);
+    FrameSetPlacement(map, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    ui.Frame(0.05f);
+    CWorldMapFrame* window = CWorldMapFrame::FromFrameId(map);
+    ASSERT_NE(nullptr, window);
+    EXPECT_NE(nullptr, window->Picture());
+
+    // The trim, the cursor and the close button; the close button at the
+    // lower right inside margins of 12 at the right and 24 at the bottom.
+    EXPECT_NE(0u, FrameGetChild(map, WORLD_MAP_CHILD_BORDER));
+    EXPECT_NE(0u, FrameGetChild(map, WORLD_MAP_CHILD_CURSOR));
+    const FrameId close = FrameGetChild(map, WORLD_MAP_CHILD_CLOSE_BUTTON);
+    ASSERT_NE(0u, close);
+    const RectF closeRect = FrameGetRect(close);
+    const RectF mapRect = FrameGetRect(map);
+    EXPECT_NEAR(mapRect.x1 - 12.0f, closeRect.x1, 0.5f);
+    EXPECT_NEAR(mapRect.y0 + 24.0f, closeRect.y0, 0.5f);
+    EXPECT_NEAR(WM_CLOSE_BUTTON_SIZE, closeRect.x1 - closeRect.x0, 0.5f);
+
+    // Hiding the close button and pressing it.
+    uint32_t show = 0;
+    FrameSendMsg(map, WORLD_MAP_MSG_SHOW_CLOSE_BUTTON, &show, nullptr);
+    EXPECT_FALSE(FrameIsShown(close));
+    show = 1;
+    FrameSendMsg(map, WORLD_MAP_MSG_SHOW_CLOSE_BUTTON, &show, nullptr);
+    EXPECT_TRUE(FrameIsShown(close));
+    ui.Advance(1.0f);
+    CWmCloseButton* button = CWmCloseButton::FromFrameId(close);
+    ASSERT_NE(nullptr, button);
+    const FrameMouseMsg press{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    // A release without a press does nothing.
+    button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
+    EXPECT_EQ(1u, IsOpen());
+    button->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(button->IsPressed());
+    button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
+    EXPECT_EQ(0u, IsOpen());
+    EXPECT_TRUE(AdvanceUntilGone(400));
+}
+
+// The drawing key turns a held left button into a canvas gesture and back
+// into a drag, and the wheel into floor steps while the map still opens.
+TEST_F(WorldMapWindowTest, TheDrawingKeySwitchesBetweenStrokeAndDragAndStepsFloorsByTheWheel) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    map->SetFloors({1, 2, 3}, 1);
+    ASSERT_TRUE(map->Transition().IsInTransition());
+    const FrameKeyMsg draw{WORLD_MAP_KEY_DRAW, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    FrameMouseMsg wheel{120, 0, 10.0f, 10.0f, 1, 0, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+    wheel.button = -120;
+    map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_EQ(1, map->FloorChanger()->GetSelectedFloor());
+    map->FrameMessage(FRAME_MSG_KEY_UP, &draw, nullptr);
+
+    ui.Advance(1.0f);
+    ASSERT_FALSE(map->Transition().IsInTransition());
+    auto* canvas = static_cast<Ui::WorldMapCanvas::CWorldMapCanvas*>(UiGetWorldMapCanvas());
+    const FrameMouseMsg press{0, 0, 100.0f, 100.0f, 1, FRAME_MOUSE_ENABLE_LEFT, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    // Pressing the key with the button held begins the gesture; letting go
+    // of it cancels the gesture and drags instead.
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_FALSE(map->IsDragging());
+    map->FrameMessage(FRAME_MSG_KEY_UP, &draw, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_TRUE(map->IsDragging());
+    const FrameMouseMsg release{0, 0, 100.0f, 100.0f, 1, 0, 0};
+    map->FrameMessage(FRAME_MSG_MOUSE_UP, &release, nullptr);
+    EXPECT_FALSE(map->IsDragging());
+
+    // A press with the key held draws from the start, and a release ends it.
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &draw, nullptr);
+    map->FrameMessage(FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    map->FrameMessage(FRAME_MSG_MOUSE_UP, &release, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    EXPECT_FALSE(map->IsDragging());
+    canvas->EndStroke();
+}
+
+// While defeated the keys and the zoom request leave the zoom alone; only
+// the bound character's life changes the state.
+TEST_F(WorldMapWindowTest, ADefeatedPlayerCannotZoomByKeysOrRequests) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ui.Advance(1.0f);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(Map());
+    constexpr uint32_t SIZE = 16384;
+    Ui::WorldMapManagers::DataFloor floor{};
+    floor.floorId = 1;
+    floor.width = floor.height = SIZE;
+    floor.clampedView = {0, 0, static_cast<float>(SIZE), static_cast<float>(SIZE)};
+    for (uint32_t l = 0; l < 4; ++l)
+        floor.levels[l] = {u"level", SIZE >> l, SIZE >> l, u"detail", SIZE >> (l + 1), SIZE >> (l + 1)};
+    floor.base = {u"base", SIZE >> 5, SIZE >> 5, u"baseDetail", SIZE >> 5, SIZE >> 5};
+    renderer->GetRenderer()->SetContinent(&floor, 1, 1);
+    renderer->SetZoomLevel(1, renderer->GetCenter(), true);
+    const float start = renderer->GetTargetZoom();
+
+    // No character is bound, so another's death changes nothing.
+    map->OnDeath(reinterpret_cast<CharClient::ICharacter*>(&floor), nullptr);
+    EXPECT_FALSE(map->IsDefeated());
+
+    map->SetDefeated(true);
+    const FrameKeyMsg in{WORLD_MAP_KEY_ZOOM_IN, 0, 0, 0}, out{WORLD_MAP_KEY_ZOOM_OUT, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &in, nullptr);
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &out, nullptr);
+    const Vec2 point = renderer->GetCenter();
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_NEAR(start, renderer->GetTargetZoom(), 1e-4f);
+
+    map->SetDefeated(false);
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &out, nullptr);
+    EXPECT_GT(renderer->GetTargetZoom(), start + 0.5f);
+    renderer->SetZoomLevel(1, point, true);
+    FrameSendMsg(Map(), WORLD_MAP_MSG_ZOOM_IN_AT, &point, nullptr);
+    EXPECT_LT(renderer->GetTargetZoom(), start - 0.5f);
+}
+
+TEST_F(WorldMapWindowTest, EitherGamepadCloseButtonClosesAndAnUnknownButtonIsIgnored) {
+    for (uint32_t button : {WORLD_MAP_PAD_CLOSE, WORLD_MAP_PAD_CLOSE_ALT}) {
+        SCOPED_TRACE(button);
+        WorldMapRequest(scene, MAP_CHILD, true);
+        CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+        const FrameGamepadMsg unknown{77, 0};
+        map->FrameMessage(FRAME_MSG_GAMEPAD_DOWN, &unknown, nullptr);
+        EXPECT_EQ(1u, IsOpen());
+        const FrameGamepadMsg pad{button, 0};
+        map->FrameMessage(FRAME_MSG_GAMEPAD_DOWN, &pad, nullptr);
+        EXPECT_EQ(0u, IsOpen());
+        EXPECT_TRUE(AdvanceUntilGone(400));
+    }
+}
+
+// The world is not drawn while the map is fully open, and is again as soon
+// as it starts to close or goes.
+TEST_F(WorldMapWindowTest, TheWorldIsHiddenOnlyWhileTheMapIsFullyOpen) {
+    WorldViewTest::CFakeWorldView view;
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        WorldMapRequest(scene, MAP_CHILD, true);
+        EXPECT_EQ(0, view.worldRenderOff);
+        ui.Advance(1.0f);
+        ASSERT_EQ(TRANSITION_OPEN, CWorldMapFrame::FromFrameId(Map())->Transition().GetState());
+        EXPECT_EQ(1, view.worldRenderOff);
+        if (destroy) {
+            FrameDestroy(Map());
+        } else {
+            WorldMapRequest(scene, MAP_CHILD, false);
+            ui.Advance(0.05f);
+            EXPECT_EQ(0, view.worldRenderOff);
+            EXPECT_TRUE(AdvanceUntilGone(400));
+        }
+        EXPECT_EQ(0, view.worldRenderOff);
+    }
 }
 
 }  // namespace

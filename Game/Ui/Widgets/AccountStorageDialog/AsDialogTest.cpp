@@ -1,0 +1,265 @@
+#include "Game/Ui/Widgets/AccountStorageDialog/AsDialog.h"
+
+#include "Game/Char/CharAccount.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsBank.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Engine/Frame/FrInput.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+using namespace Ui::AccountStorageDialog;
+using Ui::Bank::CBankPageFrame;
+using Ui::Collection::CCollectionPageFrame;
+
+// Collections found by data id.
+class CCollections final : public Content::IContext {
+public:
+    CCollections() { ContentContextSet(this); }
+    ~CCollections() override { ContentContextSet(nullptr); }
+    CCollections(const CCollections&) = delete;
+    CCollections& operator=(const CCollections&) = delete;
+    const Content::CCollectionDef* Add(uint32_t dataId, std::vector<const Content::CItemDef*> items,
+                                       uint32_t flags = 0) {
+        auto& entries = m_lists.emplace_back();
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            Content::CCollectible& entry = m_entries.emplace_back();
+            entry.m_Item.ptr = &items[i]->m_header;
+            entry.m_SlotIndex = static_cast<int32_t>(i);
+            entries.push_back(&entry);
+        }
+        Content::CCollectionDef& def = m_defs.emplace_back();
+        def.m_header.m_contentType = Content::CCollectionDef::TYPE;
+        def.m_DataId = dataId;
+        def.m_Flags = flags;
+        def.m_Collectible.data = entries.data();
+        def.m_Collectible.count = static_cast<uint32_t>(entries.size());
+        return &def;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (const Content::CCollectionDef& def : m_defs)
+            if (type == Content::CCollectionDef::TYPE && def.m_DataId == dataId)
+                return &def.m_header;
+        return nullptr;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CCollectionDef::TYPE || *iterator >= m_defs.size())
+            return nullptr;
+        return &m_defs[(*iterator)++].m_header;
+    }
+
+private:
+    std::deque<Content::CCollectible> m_entries;
+    std::deque<std::vector<const Content::CCollectible*>> m_lists;
+    std::deque<Content::CCollectionDef> m_defs;
+};
+
+class AccountStorageTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CInventoryFixture::SetUp();
+        GiveBags({20});
+        m_player = m_context->PlayerFind(2);
+    }
+    void TearDown() override {
+        CInventoryFixture::TearDown();
+        PrefResetForTest();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(parent, 0x904, 1, 0, &CAccountStorageDialogFrame::Proc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        m_storage = CAccountStorageDialogFrame::FromFrameId(m_page);
+        ASSERT_NE(nullptr, m_storage);
+    }
+    void Close() {
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+    FrameId Tab() const { return FrameGetChild(m_page, ACCOUNT_STORAGE_CHILD_PAGE); }
+
+    McTest::CRecordingMaterialCache m_cache;
+    CharClient::CPlayer* m_player = nullptr;
+    CAccountStorageDialogFrame* m_storage = nullptr;
+};
+
+TEST_F(AccountStorageTest, OpensOnTheTabKeptInThePreference) {
+    PrefSetValue(ACCOUNT_STORAGE_PREF_TAB, 1);
+    Open();
+    EXPECT_EQ(ACCOUNT_STORAGE_TAB_COLLECTIONS, m_storage->GetSelectedTab());
+    EXPECT_TRUE(FrameHasClass(Tab(), &CCollectionPageFrame::Proc));
+    CtlDialogSelectTab(m_dialog, ACCOUNT_STORAGE_TAB_BANK);
+    EXPECT_TRUE(FrameHasClass(Tab(), &CBankPageFrame::Proc));
+    // The preference switches the open window too.
+    PrefSetValue(ACCOUNT_STORAGE_PREF_TAB, 1);
+    EXPECT_EQ(ACCOUNT_STORAGE_TAB_COLLECTIONS, m_storage->GetSelectedTab());
+    Close();
+    EXPECT_EQ(1u, PrefGetValue(ACCOUNT_STORAGE_PREF_TAB));
+}
+
+TEST_F(AccountStorageTest, ATabThatDoesNotExistLeavesTheDefault) {
+    PrefSetValue(ACCOUNT_STORAGE_PREF_TAB, 5);
+    Open();
+    EXPECT_NE(ACCOUNT_STORAGE_TAB_COLLECTIONS, m_storage->GetSelectedTab());
+    EXPECT_FALSE(FrameHasClass(Tab(), &CCollectionPageFrame::Proc));
+}
+
+TEST_F(AccountStorageTest, SidebarShowsOwnedSectionsAndTheNextOne) {
+    Open();
+    CtlDialogSelectTab(m_dialog, ACCOUNT_STORAGE_TAB_BANK);
+    CBankPageFrame* bank = CBankPageFrame::FromFrameId(Tab());
+    ASSERT_NE(nullptr, bank);
+    struct Case {
+        uint32_t sections;
+        std::vector<int32_t> types;
+    };
+    for (const Case& c : {Case{3, {0, 0, 0, 1, 2, 2, 2, 2, 2, 2}}, Case{10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                          Case{0, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2}}}) {
+        m_player->GetAccountMgr()->SetBankTabCount(c.sections);
+        std::vector<int32_t> types;
+        for (uint32_t i = 0; i < Ui::Bank::BANK_SIDEBAR_ENTRIES; ++i)
+            types.push_back(bank->GetSidebar()->GetEntryType(i));
+        EXPECT_EQ(c.types, types) << c.sections;
+    }
+}
+
+TEST_F(AccountStorageTest, DepositsBeyondTheCharactersCoinsOrTheLimitSendNothing) {
+    Open();
+    CtlDialogSelectTab(m_dialog, ACCOUNT_STORAGE_TAB_BANK);
+    CBankPageFrame* bank = CBankPageFrame::FromFrameId(Tab());
+    ASSERT_NE(nullptr, bank);
+    m_inventory->SetCoins(500);
+    m_player->GetAccountMgr()->SetBankCoins(999'999'900);
+    m_host.sent.clear();
+    bank->Deposit(501);
+    bank->Deposit(101);
+    EXPECT_TRUE(m_host.sent.empty());
+    bank->Deposit(100);
+    bank->Withdraw(600);
+    EXPECT_EQ((std::vector<uint16_t>{18, 19}), SentIds());
+}
+
+class CollectionTest : public AccountStorageTest {
+protected:
+    void SetUp() override {
+        AccountStorageTest::SetUp();
+        m_material = m_defs.Material();
+        m_weapon = m_defs.Weapon(1);
+        m_collection = m_content.Add(7, {m_material, m_weapon, m_material});
+        m_content.Add(8, {m_weapon}, 1);
+        m_content.Add(9, {m_weapon, m_weapon});
+        // Entries 0 and 1 stored, entry 2 empty.
+        const uint32_t bits = 0x3;
+        const uint8_t stored[2] = {200, 2};
+        ASSERT_TRUE(m_player->GetCollectionMgr()->AddCollection(m_collection, &bits, 1, stored, 2));
+        m_player->GetCollectionMgr()->SetCurrentCollection(7);
+        PrefSetValue(ACCOUNT_STORAGE_PREF_TAB, 1);
+        Open();
+        CCollectionPageFrame* page = CCollectionPageFrame::FromFrameId(Tab());
+        ASSERT_NE(nullptr, page);
+        m_grid = page->GetEntries();
+        ASSERT_NE(nullptr, m_grid);
+        m_sidebar = page->GetSidebar();
+        ASSERT_NE(nullptr, m_sidebar);
+    }
+
+    CCollections m_content;
+    const Content::CItemDef* m_material = nullptr;
+    const Content::CItemDef* m_weapon = nullptr;
+    const Content::CCollectionDef* m_collection = nullptr;
+    Ui::Collection::CCollectionFrame* m_grid = nullptr;
+    Ui::Collection::CCollectionSidebar* m_sidebar = nullptr;
+};
+
+TEST_F(CollectionTest, SidebarListsShownCollectionsAndAClickShowsOne) {
+    ASSERT_NE(nullptr, m_sidebar->GetItem(7));
+    EXPECT_EQ(nullptr, m_sidebar->GetItem(8));
+    ASSERT_NE(nullptr, m_sidebar->GetItem(9));
+    EXPECT_TRUE(m_sidebar->GetItem(7)->IsHighlighted());
+    // Hovering the current collection keeps its highlight.
+    Send(m_sidebar->GetItem(7)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_TRUE(m_sidebar->GetItem(7)->IsHighlighted());
+    Mouse(m_sidebar->GetItem(9)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    EXPECT_EQ(9u, m_player->GetCollectionMgr()->GetCurrentCollection());
+    EXPECT_EQ(2u, m_grid->GetCollectionDef()->GetCollectibleCount());
+    EXPECT_FALSE(m_sidebar->GetItem(7)->IsHighlighted());
+}
+
+TEST_F(CollectionTest, ThreeEntriesLayOutFiveColumnsWide) {
+    EXPECT_EQ(5u, Ui::Collection::CollectionGridColumns(1000.0f, 54.0f, 3));
+    EXPECT_EQ(9u, Ui::Collection::CollectionGridColumns(600.0f, 54.0f, 40));
+    const Vec2 size = FrameMeasureNativeSize(m_grid->ThisFrame(), {1000.0f, 600.0f});
+    EXPECT_NEAR(40.0f + 4 * 10.0f + 5 * 54.0f, size.x, 0.01f);
+    EXPECT_NEAR(40.0f + 54.0f, size.y, 0.01f);
+}
+
+TEST_F(CollectionTest, DoubleClickWithdrawsTheStackOrOneItem) {
+    m_host.sent.clear();
+    FrameMouseMsg msg = {0, 1, 0, 0, 1, 1, 0};
+    Send(m_grid->GetSlot(0)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &msg);
+    Send(m_grid->GetSlot(1)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &msg);
+    // An entry that stores nothing withdraws nothing.
+    Send(m_grid->GetSlot(2)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &msg);
+    ASSERT_EQ(2u, m_host.sent.size());
+    EXPECT_EQ(200, m_host.sent[0].back());
+    EXPECT_EQ(1, m_host.sent[1].back());
+    EXPECT_EQ(0u, m_grid->GetSlot(2)->GetQuantity());
+}
+
+TEST_F(CollectionTest, ContextMenuWithdrawsAndAnEmptyEntryOffersNone) {
+    const FrameId cell = m_grid->GetSlot(0)->ThisFrame();
+    Mouse(cell, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10.0f, 10.0f);
+    const FrameId menu = FrameGetChild(cell, 3);
+    ASSERT_NE(0u, menu);
+    m_host.sent.clear();
+    FrameNotifyParent(menu, 3, 0, nullptr);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(200, m_host.sent[0].back());
+    const FrameId empty = m_grid->GetSlot(2)->ThisFrame();
+    Mouse(empty, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10.0f, 10.0f);
+    EXPECT_EQ(0u, FrameGetChild(empty, 3));
+}
+
+TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
+    CharTest::CFakeItem* stack = NewItem(40, m_material);
+    stack->stackable = true;
+    stack->quantity = 10;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(stack, 3, 0));
+    Ui::Inventory::MouseOpMoveItem op = {0, stack, 10};
+    FrameDragStateMsg running = {1, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_STATE, &running);
+    EXPECT_TRUE(m_grid->GetSlot(0)->IsHighlighted());
+    EXPECT_FALSE(m_grid->GetSlot(1)->IsHighlighted());
+    int32_t effect = 0;
+    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &query);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, effect);
+    m_host.sent.clear();
+    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, effect, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
+    EXPECT_EQ(1u, m_host.sent.size());
+    FrameDragStateMsg ended = {0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_STATE, &ended);
+    EXPECT_FALSE(m_grid->GetSlot(0)->IsHighlighted());
+    // An item no entry holds is refused.
+    CharTest::CFakeItem* other = NewItem(41, m_defs.Bag(4));
+    Ui::Inventory::MouseOpMoveItem stranger = {0, other, 1};
+    effect = 0;
+    FrameDragMsg refused = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &stranger, 0, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &refused);
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, effect);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "Game/Ui/Widgets/ToolTip/TtFixedDock.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ui::ToolTip;
+
+int32_t ContentProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class DockTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        const uint32_t kind = 3;
+        m_dock = FrameCreate(parent, 0x30, 0, &CToolTipFixedFrame::Proc, &kind);
+    }
+    void TearDown() override {
+        FrameDestroy(m_dock);
+        CFixture::TearDown();
+    }
+    void Show() {
+        const ToolTipDockShow request = {nullptr, ContentProc};
+        FrameSendMsg(m_dock, DOCK_MSG_SHOW, &request, nullptr);
+    }
+    void Release() { FrameSendMsg(m_dock, DOCK_MSG_RELEASE, nullptr, nullptr); }
+    uint32_t Serial() const {
+        uint32_t serial = 0xDEAD;
+        FrameSendMsg(m_dock, DOCK_MSG_GET_SERIAL, &serial, nullptr);
+        return serial;
+    }
+    FrameId Content() const { return FrameGetChild(m_dock, DOCK_CHILD_CONTENT); }
+    // Advances the frame system for the time, in steps.
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            ui.Frame(0.05f);
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+    FrameId m_dock = 0;
+};
+
+TEST_F(DockTest, ShowsWipesInAndFadesOutHalfASecondAfterRelease) {
+    EXPECT_FALSE(FrameIsShown(m_dock));
+    EXPECT_EQ(0u, Serial());
+    Show();
+    EXPECT_TRUE(FrameIsShown(m_dock));
+    EXPECT_EQ(1u, Serial());
+    Run(0.3f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(Content()), 0.001f);
+    Release();
+    Run(0.3f);
+    EXPECT_NE(0u, Content());
+    Run(1.0f);
+    EXPECT_EQ(0u, Content());
+    EXPECT_FALSE(FrameIsShown(m_dock));
+    EXPECT_EQ(0u, Serial());
+}
+
+TEST_F(DockTest, ShowSoonAfterReleaseReplacesTheContentWithoutFadingOut) {
+    Show();
+    Run(0.3f);
+    const FrameId first = Content();
+    Release();
+    Run(0.3f);
+    Show();
+    EXPECT_NE(first, Content());
+    Run(1.0f);
+    EXPECT_NE(0u, Content());
+    EXPECT_EQ(2u, Serial());
+}
+
+TEST_F(DockTest, SecondReleaseDoesNotRestartTheWait) {
+    Show();
+    Run(0.3f);
+    Release();
+    Run(0.3f);
+    Release();
+    // 0.55 s after the first release the wipe-out has begun; 0.4 s later it ends.
+    Run(0.7f);
+    EXPECT_EQ(0u, Content());
+}
+
+TEST(DockSerial, SkipsZeroWhenItWraps) {
+    EXPECT_EQ(1u, ToolTipDockNextSerial(0));
+    EXPECT_EQ(6u, ToolTipDockNextSerial(5));
+    EXPECT_EQ(1u, ToolTipDockNextSerial(0xFFFFFFFFu));
+}
+
+TEST(DockOpacity, ContentFollowsBothTweens) {
+    struct Case {
+        uint32_t state;
+        float in, out, opacity;
+    };
+    for (const Case& c : {Case{DOCK_STATE_SHOWN, 0.0f, 1.0f, 1.0f}, Case{DOCK_STATE_HIDDEN, 1.0f, 0.0f, 0.0f},
+                          Case{5, 1.0f, 0.0f, 0.0f}, Case{DOCK_STATE_APPEARING, 0.5f, 0.0f, 0.0f},
+                          Case{DOCK_STATE_APPEARING, 0.8f, 0.0f, 0.5f}, Case{DOCK_STATE_DISAPPEARING, 1.0f, 0.2f, 0.5f},
+                          Case{DOCK_STATE_RELEASED, 1.0f, 0.0f, 1.0f}}) {
+        EXPECT_NEAR(c.opacity, ToolTipDockContentOpacity(c.state, c.in, c.out), 0.001f) << c.state << " " << c.in;
+    }
+}
+
+}  // namespace

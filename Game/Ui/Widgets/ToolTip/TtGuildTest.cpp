@@ -1,0 +1,86 @@
+#include "Game/Ui/Widgets/ToolTip/TtGuild.h"
+#include "Game/Ui/Widgets/ToolTip/TtMarker.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Ui::ToolTip;
+
+std::u16string Str(const wchar* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+TEST(GuildTipInfluence, AmountsFromTwoToTheThirtyTwoAreAWholeBunch) {
+    struct Case {
+        int64_t amount;
+        bool many;
+        uint32_t shown;
+    };
+    for (const Case& c : {Case{0, false, 0}, Case{0xFFFFFFFF, false, 0xFFFFFFFF}, Case{int64_t{1} << 32, true, 0},
+                          Case{-1, false, 0xFFFFFFFF}}) {
+        const std::u16string got = Str(GuildTipInfluenceText(c.amount));
+        const std::u16string want =
+            c.many ? Str(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, GUILD_TIP_MANY)}))
+                   : Str(TextEncodeIdArgs(48855, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, c.shown)}));
+        EXPECT_EQ(want, got) << c.amount;
+    }
+}
+
+class CGuild final : public GuildClient::IGuild {
+public:
+    const wchar* GetName() const override { return u"Guild"; }
+    uint32_t GetMemberCount() const override { return 12; }
+};
+
+class GuildTipTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    }
+    void TearDown() override {
+        CtlDialogSetArtSourceForTest(nullptr);
+        CFixture::TearDown();
+    }
+    TestSupport::CLogLines m_log;
+};
+
+TEST_F(GuildTipTest, BuildsTheCrestNameAndFourFactsOrNothingWithoutAGuild) {
+    CGuild guild;
+    GuildClient::IGuild* word = &guild;
+    const FrameId tip = FrameCreate(parent, 0x30, 0, TtGuildProc, &word);
+    for (int32_t code = GUILD_TIP_CHILD_CREST; code <= GUILD_TIP_CHILD_NAME; ++code)
+        EXPECT_NE(0u, FrameGetChild(tip, code)) << code;
+    FrameSetPlacement(tip, {0, 0}, FrameGetNativeSize(tip));
+    Frame();
+    FrameDestroy(tip);
+    GuildClient::IGuild* none = nullptr;
+    const FrameId empty = FrameCreate(parent, 0x30, 0, TtGuildProc, &none);
+    EXPECT_EQ(0u, FrameGetChild(empty, GUILD_TIP_CHILD_NAME));
+    EXPECT_TRUE(m_log.Has("m_guild"));
+    FrameDestroy(empty);
+}
+
+TEST_F(GuildTipTest, MarkerTipShowsItsTextAndNothingWithoutOne) {
+    const Ui::ToolTip::TtMarkerParam param = {TextEncodeId(46814), nullptr};
+    const FrameId tip = FrameCreate(parent, 0x30, 0, Ui::ToolTip::TtMarkerProc, &param);
+    EXPECT_NE(0u, FrameGetChild(tip, 0));
+    EXPECT_EQ(0u, FrameGetChild(tip, 1));
+    FrameDestroy(tip);
+    const Ui::ToolTip::TtMarkerParam none = {nullptr, nullptr};
+    const FrameId empty = FrameCreate(parent, 0x30, 0, Ui::ToolTip::TtMarkerProc, &none);
+    EXPECT_EQ(0u, FrameGetChild(empty, 0));
+    EXPECT_TRUE(m_log.Has("createParams.codedText"));
+    FrameDestroy(empty);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "Game/Ui/Widgets/TradingPostDialog/TpDialog.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/TradingPostDialog/TpMail.h"
+#include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ui::TradingPost;
+
+// What the trading post holds for the player.
+class CPickup final : public MailClient::IContext {
+public:
+    CPickup() { MailClientContextSet(this); }
+    ~CPickup() override { MailClientContextSet(nullptr); }
+    void Changed() {
+        const std::vector<MailClient::IContextNotify*> copy = listeners;
+        for (MailClient::IContextNotify* l : copy)
+            l->TradingPostChanged();
+    }
+    MailClient::IParcel* GetParcelByIndex(uint32_t) override { return nullptr; }
+    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
+    uint32_t GetParcelCount() override { return 0; }
+    int32_t FindParcelIndex(uint32_t) override { return -1; }
+    bool CanSellItem(const ItemClient::IItem*) override { return false; }
+    const MailClient::MailItem* GetTradingPostItem(uint32_t index) override {
+        return index < items.size() ? &items[index] : nullptr;
+    }
+    uint32_t GetTradingPostCoins() override { return coins; }
+    uint32_t GetTradingPostItemCount() override { return static_cast<uint32_t>(items.size()); }
+    void RequestTradingPostPickup() override { ++pickups; }
+    void Shutdown() override {}
+    uint32_t DeleteParcel(uint32_t) override { return 0; }
+    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
+    bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t*) override { return false; }
+    void AddNotify(MailClient::IContextNotify* l) override { listeners.push_back(l); }
+    void RemoveNotify(MailClient::IContextNotify* l) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
+
+    std::vector<MailClient::MailItem> items;
+    uint32_t coins = 0;
+    int pickups = 0;
+    std::vector<MailClient::IContextNotify*> listeners;
+};
+
+class TradingPostTest : public UiWebTest::CWebFixture {
+protected:
+    void SetUp() override {
+        CWebFixture::SetUp();
+        m_dialog = CtlDialogCreate(parent, 0x904, 47, 0, &CTradingPostDialogFrame::Proc, nullptr);
+        m_page = CtlDialogGetPageFrame(m_dialog);
+        m_post = CTradingPostDialogFrame::FromFrameId(m_page);
+        ASSERT_NE(nullptr, m_post);
+        ASSERT_EQ(1u, m_web.browsers.size());
+        Ready(Browser());
+    }
+    const std::vector<std::string>& Loaded() const { return Browser()->loaded; }
+    FrameId Web() const { return FrameGetChild(m_page, TRADING_POST_CHILD_WEB); }
+    FrameId Pickup() const { return FrameGetChild(m_page, TRADING_POST_CHILD_PICKUP); }
+    FrameId List() const { return CMail::FromFrameId(Pickup())->GetList(); }
+    uint32_t Rows() const {
+        uint32_t rows = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            rows += CtlFrameListGetItemFrameId(List(), i) != 0;
+        return rows;
+    }
+
+    CPickup m_mail;
+    CTradingPostDialogFrame* m_post = nullptr;
+};
+
+TEST_F(TradingPostTest, OpensOnTheServiceAddressWithThePickupPageHidden) {
+    EXPECT_EQ(Utf8(POST), Loaded().back());
+    EXPECT_TRUE(FrameIsShown(Web()));
+    EXPECT_FALSE(FrameIsShown(Pickup()));
+    EXPECT_EQ(TRADING_POST_TAB_BROWSE, m_post->GetCurrentTab());
+}
+
+TEST_F(TradingPostTest, EachTabLoadsItsPathAndTheCurrentOneNothing) {
+    struct Case {
+        int32_t tab;
+        std::string url;
+        bool webShown;
+    };
+    const std::string base = Utf8(POST);
+    for (const Case& c : {Case{TRADING_POST_TAB_SELL, base + "/sell", true}, Case{TRADING_POST_TAB_MINE, base + "/me", true},
+                          Case{TRADING_POST_TAB_PICKUP, base, false}, Case{TRADING_POST_TAB_BROWSE, base, true}}) {
+        CtlDialogSelectTab(m_dialog, c.tab);
+        EXPECT_EQ(c.url, Loaded().back()) << c.tab;
+        EXPECT_EQ(c.webShown, FrameIsShown(Web())) << c.tab;
+        EXPECT_EQ(!c.webShown, FrameIsShown(Pickup())) << c.tab;
+    }
+    const size_t loads = Loaded().size();
+    const int32_t current = TRADING_POST_TAB_BROWSE;
+    FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_TAB_SELECTED, &current, nullptr);
+    EXPECT_EQ(loads, Loaded().size());
+}
+
+TEST_F(TradingPostTest, SellItemOpensTheItemsSellPageFromAnyTab) {
+    CtlDialogSelectTab(m_dialog, TRADING_POST_TAB_PICKUP);
+    CharTest::CFakeItem* item = NewItem(42, m_defs.Material());
+    const size_t loads = Loaded().size();
+    m_post->SellItem(item);
+    EXPECT_EQ(Utf8(POST) + "/item/sell?itemId=42", Loaded().back());
+    EXPECT_EQ(loads + 1, Loaded().size());
+    EXPECT_EQ(TRADING_POST_TAB_SELL, CtlDialogGetSelectedTab(m_dialog));
+    EXPECT_TRUE(FrameIsShown(Web()));
+    EXPECT_FALSE(FrameIsShown(Pickup()));
+}
+
+TEST_F(TradingPostTest, PickupPageListsWhatIsHeldAndTakesItAll) {
+    UiWebTest::CItemContent content;
+    content.Add(m_defs.Material(), 7);
+    content.Add(m_defs.Material(), 8);
+    EXPECT_EQ(0u, Rows());
+    m_mail.items = {{7, 3, 0}, {999, 1, 0}, {8, 1, 0}};
+    m_mail.coins = 250;
+    m_mail.Changed();
+    // The row of the item the content does not know is left out.
+    EXPECT_EQ(2u, Rows());
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(List(), 0));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(), 1));
+    EXPECT_TRUE(m_log.Has("pick-up item 999 is unknown"));
+    m_mail.items.clear();
+    m_mail.Changed();
+    EXPECT_EQ(0u, Rows());
+    FrameNotifyParent(FrameGetChild(Pickup(), MAIL_CHILD_TAKE), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(1, m_mail.pickups);
+}
+
+TEST_F(TradingPostTest, PickupPageLeavesTheMailModuleWithTheWindow) {
+    // The pick-up page and the web page's bridge.
+    ASSERT_EQ(2u, m_mail.listeners.size());
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    EXPECT_TRUE(m_mail.listeners.empty());
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "Game/Ui/Widgets/WebBrowser/UiWebView.h"
+
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WebTest::CRecordingBrowser;
+
+class WebViewTest : public UiWebTest::CWebFixture {
+protected:
+    void SetUp() override {
+        CWebFixture::SetUp();
+        m_view = FrameCreate(parent, 0x30, 0, &Ui::CWebView::Proc, &m_none);
+        FrameSetPlacement(m_view, {0.0f, 0.0f}, {300.0f, 200.0f});
+        Frame();
+        ASSERT_EQ(1u, m_web.browsers.size());
+        m_browser = Browser();
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_view))
+            FrameDestroy(m_view);
+        CWebFixture::TearDown();
+    }
+    void LoadUrl(const wchar* url) { FrameSendMsg(m_view, Ui::WEB_VIEW_MSG_LOAD_URL, url, nullptr); }
+    // The bridge's handler sits between browser and view.
+    WebBrowser::IWebBrowserNotify* Handler() const { return m_browser->notify; }
+    void Ready() { CWebFixture::Ready(m_browser); }
+    void Page(const std::string& name, const std::string& params) {
+        const std::string text = "<m><name>" + name + "</name><params>" + params + "</params></m>";
+        EXPECT_TRUE(Handler()->OnPageMessage(m_browser, text.c_str(), nullptr, nullptr));
+    }
+    // A service page that registered its coin function.
+    void ServicePageWithCoins() {
+        Ready();
+        LoadUrl(u"https://post.example/tp/list");
+        Page("RegisterCurrencyNotify", "<coinNotify>onCoins</coinNotify>");
+        m_browser->scripts.clear();
+    }
+
+    WebBrowser::IWebBrowser* m_none = nullptr;
+    FrameId m_view = 0;
+    CRecordingBrowser* m_browser = nullptr;
+};
+
+TEST_F(WebViewTest, AddressesBeforeTheFirstPageWaitAndOnlyTheNewestLoads) {
+    EXPECT_EQ((std::vector<std::string>{"about:blank"}), m_browser->loaded);
+    LoadUrl(u"https://post.example/tp/a");
+    LoadUrl(u"https://post.example/tp/b");
+    EXPECT_EQ(1u, m_browser->loaded.size());
+    Ready();
+    EXPECT_EQ((std::vector<std::string>{"about:blank", "https://post.example/tp/b"}), m_browser->loaded);
+    LoadUrl(u"https://post.example/tp/c");
+    EXPECT_EQ("https://post.example/tp/c", m_browser->loaded.back());
+}
+
+TEST_F(WebViewTest, RegisteredCoinFunctionHearsCoinsUntilThePageLoadsAgain) {
+    ServicePageWithCoins();
+    m_inventory->SetCoins(1234);
+    EXPECT_EQ((std::vector<std::u16string>{u"onCoins && onCoins(1234)"}), m_browser->scripts);
+    // Karma was not registered.
+    m_browser->scripts.clear();
+    m_character->GetCoreStats()->SetKarma(5);
+    EXPECT_TRUE(m_browser->scripts.empty());
+    Handler()->OnLoadingFinished();
+    m_inventory->SetCoins(7);
+    EXPECT_TRUE(m_browser->scripts.empty());
+}
+
+TEST_F(WebViewTest, InventoryFunctionHearsTheItemsAsJson) {
+    GiveBags({20});
+    Ready();
+    LoadUrl(u"https://post.example/tp/list");
+    Page("RegisterInventoryNotify", "<inventoryNotify>page.onInventory</inventoryNotify>");
+    m_browser->scripts.clear();
+    CharTest::CFakeItem* ore = NewItem(77, m_defs.Material());
+    ore->stackable = true;
+    ore->quantity = 12;
+    ASSERT_TRUE(m_inventory->AddInventoryItem(ore, 2, 0));
+    ASSERT_FALSE(m_browser->scripts.empty());
+    // The bag itself sits in a bag slot, not among the items.
+    EXPECT_EQ(u"page.onInventory && page.onInventory({\"inventoryItems\":["
+              u"{\"itemId\":77,\"dataId\":0,\"uses\":1,\"count\":12}]})",
+              m_browser->scripts.back());
+}
+
+TEST_F(WebViewTest, PageErrorTextIsReadAsUtf8) {
+    Handler()->OnShowText("renderer instance has crashed \xC3\xA9");
+    EXPECT_NE(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_ERROR));
+}
+
+TEST_F(WebViewTest, PageOutsideTheServicesRegistersNothing) {
+    Ready();
+    LoadUrl(u"https://post.example.evil/tp");
+    Page("RegisterCurrencyNotify", "<coinNotify>onCoins</coinNotify>");
+    m_browser->scripts.clear();
+    m_inventory->SetCoins(9);
+    EXPECT_TRUE(m_browser->scripts.empty());
+}
+
+TEST_F(WebViewTest, ScriptInAFunctionNameIsNeverRun) {
+    Ready();
+    LoadUrl(u"https://post.example/tp/list");
+    Page("RegisterCurrencyNotify", "<coinNotify>alert(1);x</coinNotify>");
+    m_browser->scripts.clear();
+    m_inventory->SetCoins(9);
+    EXPECT_TRUE(m_browser->scripts.empty());
+}
+
+TEST_F(WebViewTest, ShortLoadShowsNoIndicatorAndALongOneDoes) {
+    Handler()->OnLoadingStarted();
+    ui.Frame(0.2f);
+    Handler()->OnLoadingFinished();
+    ui.Frame(0.5f);
+    EXPECT_EQ(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_LOADING));
+    Handler()->OnLoadingStarted();
+    for (int i = 0; i < 10 && !FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_LOADING); ++i)
+        ui.Frame(0.1f);
+    EXPECT_NE(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_LOADING));
+    Handler()->OnLoadingFinished();
+    EXPECT_EQ(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_LOADING));
+}
+
+TEST_F(WebViewTest, PointerReachesThePageCountedFromItsTop) {
+    EXPECT_EQ(300, m_browser->size.width);
+    EXPECT_EQ(200, m_browser->size.height);
+    Mouse(m_view, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10.0f, 200.0f);
+    Mouse(m_view, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 20.0f, 150.0f);
+    Mouse(m_view, FRAME_MSG_MOUSE_UP, 0, true, 0, 20.0f, 0.0f);
+    using E = CRecordingBrowser::MouseEvent;
+    EXPECT_EQ((std::vector<E>{{'d', 10, 0}, {'m', 20, 50}, {'u', 20, 200}}), m_browser->mouse);
+}
+
+TEST_F(WebViewTest, TabAddressIsLoadedOnlyForTheServices) {
+    Ready();
+    LoadUrl(u"https://post.example/tp");
+    m_browser->loaded.clear();
+    Page("SetUrlForTab", "<tabId>1</tabId><url>https://elsewhere.example/</url>");
+    EXPECT_TRUE(m_browser->loaded.empty());
+    Page("SetUrlForTab", "<tabId>1</tabId><url>https://post.example/tp/sell</url>");
+    EXPECT_EQ((std::vector<std::string>{"https://post.example/tp/sell"}), m_browser->loaded);
+}
+
+TEST_F(WebViewTest, ItemTooltipOfAnUnknownItemIsLoggedAndShowsNothing) {
+    Ready();
+    Page("RequestItemTooltip", "<itemid>987654</itemid>");
+    EXPECT_EQ(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_TOOLTIP));
+    EXPECT_TRUE(m_log.Has("could not find itemDef with itemId 987654"));
+}
+
+// A window the page opened is adopted: the view answers it and sizes from it.
+TEST_F(WebViewTest, AdoptedBrowserAnswersToTheView) {
+    auto opened = std::make_unique<CRecordingBrowser>();
+    opened->size = {120, 80};
+    WebBrowser::IWebBrowser* word = opened.get();
+    const FrameId view = FrameCreate(parent, 0x30, 5, &Ui::CWebView::Proc, &word);
+    EXPECT_EQ(1, opened->windowFlag);
+    ASSERT_NE(nullptr, dynamic_cast<Ui::CWebView*>(opened->notify));
+    const Vec2 native = FrameGetNativeSize(view);
+    EXPECT_NEAR(120.0f, native.x, 0.01f);
+    EXPECT_NEAR(80.0f, native.y, 0.01f);
+    // Its page asks nothing of the game.
+    EXPECT_FALSE(opened->notify->OnPageMessage(opened.get(), "<m><name>GetStats</name></m>", nullptr, nullptr));
+    EXPECT_TRUE(opened->scripts.empty());
+    FrameDestroy(view);
+    EXPECT_EQ(nullptr, opened->notify);
+}
+
+class WebDialogTest : public UiWebTest::CWebFixture {};
+
+// A window a page opened: it adopts the browser, keeps its minimum size
+// and goes when the events are reset.
+TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWhenTheEventsReset) {
+    EventTest::CContext events;
+    auto opened = std::make_unique<CRecordingBrowser>();
+    WebBrowser::IWebBrowser* word = opened.get();
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, &Ui::CWebDialog::Proc, &word);
+    m_page = CtlDialogGetPageFrame(m_dialog);
+    EXPECT_NE(nullptr, dynamic_cast<Ui::CWebView*>(opened->notify));
+    float size[2] = {100.0f, 500.0f};
+    FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_SIZE_ADJUST, size, nullptr);
+    EXPECT_NEAR(400.0f, size[0], 0.01f);
+    EXPECT_NEAR(500.0f, size[1], 0.01f);
+    ASSERT_EQ(1u, events.listeners.size());
+    for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
+        listener->OnEventsReset();
+    // The dialog wipes itself out, then goes.
+    for (int i = 0; i < 200 && FrameIsValid(m_page); ++i)
+        Frame();
+    EXPECT_FALSE(FrameIsValid(m_page));
+    if (FrameIsValid(m_dialog))
+        FrameDestroy(m_dialog);
+    EXPECT_TRUE(events.listeners.empty());
+    EXPECT_EQ(nullptr, opened->notify);
+    m_dialog = 0;
+}
+
+TEST_F(WebDialogTest, PageHostKeepsItsSizeInsideItsLimits) {
+    const FrameId host = FrameCreate(parent, 0x30, 7, Ui::UiWebPageHostProc, nullptr);
+    struct Case {
+        float w, h, wantW, wantH;
+    };
+    for (const Case& c : {Case{100, 100, 200, 300}, Case{900, 900, 700, 600}, Case{500, 400, 500, 400}}) {
+        float out[2] = {0, 0};
+        FrameSizeQueryMsg query = {c.w, c.h, out};
+        Send(host, FRAME_MSG_SIZE_QUERY, &query);
+        EXPECT_NEAR(c.wantW, out[0], 0.01f) << c.w;
+        EXPECT_NEAR(c.wantH, out[1], 0.01f) << c.h;
+    }
+    FrameDestroy(host);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
+
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+
+#include <gtest/gtest.h>
+
+using namespace Ui::WorldMap;
+
+namespace {
+
+TEST(ShrineDialogViewTest, TitleCostWarningAndTravelFollowTheCostAndBothPurses) {
+    struct Case {
+        const char* what;
+        uint32_t cost, mode;
+        bool inventory;
+        uint32_t coins, account;
+        ShrineDialogView view;
+    };
+    const Case cases[] = {
+        {"free travel", 0, SHRINE_MODE_TRAVEL, true, 0, 0, {SHRINE_TEXT_TRAVEL_FREE, false, false, true}},
+        {"paid from the inventory", 100, SHRINE_MODE_TRAVEL, true, 100, 0, {SHRINE_TEXT_TRAVEL_COST, true, false, true}},
+        {"the account makes up the shortfall", 100, SHRINE_MODE_TRAVEL, true, 50, 50,
+         {SHRINE_TEXT_TRAVEL_COST, true, true, true}},
+        {"too few coins", 100, SHRINE_MODE_TRAVEL, true, 50, 49, {SHRINE_TEXT_TRAVEL_COST, true, true, false}},
+        {"respawn whatever the cost", 0, SHRINE_MODE_RESPAWN, true, 0, 0, {SHRINE_TEXT_RESPAWN, false, false, true}},
+        {"respawn with a cost", 30, SHRINE_MODE_RESPAWN, true, 0, 0, {SHRINE_TEXT_RESPAWN, true, true, false}},
+        {"no inventory", 0, SHRINE_MODE_TRAVEL, false, 0, 1000, {SHRINE_TEXT_TRAVEL_FREE, false, false, false}},
+        // Two purses near the cap do not wrap round to a small sum.
+        {"large purses", 0xFFFFFFFFu, SHRINE_MODE_TRAVEL, true, 0xFFFFFFF0u, 0x20,
+         {SHRINE_TEXT_TRAVEL_COST, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ShrineDialogView view = ShrineDialogViewOf(c.cost, c.mode, c.inventory, c.coins, c.account);
+        EXPECT_EQ(c.view.title, view.title);
+        EXPECT_EQ(c.view.showCost, view.showCost);
+        EXPECT_EQ(c.view.showWarning, view.showWarning);
+        EXPECT_EQ(c.view.travelEnabled, view.travelEnabled);
+    }
+}
+
+TEST(ShrineDialogViewTest, TheNoticeWarnsOnlyWhenLeavingAFlaggedMapForAnUnflaggedOne) {
+    Content::CMapDef flagged{}, plain{};
+    flagged.m_Flags = 0x1;
+    plain.m_Flags = 0x4;
+    EXPECT_EQ(SHRINE_TEXT_NOTICE_FLAGGED, ShrineDialogNotice(&flagged, &plain));
+    EXPECT_EQ(0u, ShrineDialogNotice(&flagged, &flagged));
+    EXPECT_EQ(0u, ShrineDialogNotice(&plain, &flagged));
+    EXPECT_EQ(0u, ShrineDialogNotice(&flagged, nullptr));
+    EXPECT_EQ(0u, ShrineDialogNotice(nullptr, &plain));
+}
+
+class ShrineDialogWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+        scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+        WorldMapRequest(scene, 26, true);
+        map = FrameGetChild(scene, 26);
+    }
+    void TearDown() override {
+        if (FrameIsValid(scene))
+            FrameDestroy(scene);
+        CtlDialogSetArtSourceForTest(nullptr);
+        PrefResetForTest();
+    }
+    FrameId Dialog() const { return FrameGetChild(map, WORLD_MAP_CHILD_SHRINE_DIALOG); }
+    FrameId Page() const { return FrameGetChild(Dialog(), CTL_DIALOG_CHILD_PAGE); }
+    void Request(uint32_t cost, uint32_t open, uint32_t mode) {
+        WorldMapShrineDialogMsg msg{cost, open, mode, &shrine};
+        FrameSendMsg(map, WORLD_MAP_MSG_SHRINE_DIALOG, &msg, nullptr);
+    }
+
+    WorldMapTest::CRecordingGraphics graphics;
+    FrTest::CHarness ui;
+    Content::CMapLayoutPointOfInterest shrine{};
+    FrameId scene = 0;
+    FrameId map = 0;
+};
+
+TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTheMap) {
+    ASSERT_NE(0u, map);
+    Request(25, 1, SHRINE_MODE_TRAVEL);
+    const FrameId first = Dialog();
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, Page());
+    CShrineDialogPage* page = CShrineDialogPage::FromFrameId(Page());
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(25u, page->GetCost());
+    // No controlled character: no inventory, so the travel button stays
+    // off and the warning shows.
+    EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TITLE));
+    EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
+    ASSERT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TRAVEL));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Page(), SHRINE_CHILD_TRAVEL)));
+
+    // The next request stands in the first's place; open 0 only closes it.
+    Request(0, 1, SHRINE_MODE_RESPAWN);
+    ASSERT_NE(0u, Dialog());
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
+    EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
+    Request(0, 0, SHRINE_MODE_TRAVEL);
+    EXPECT_EQ(0u, Dialog());
+
+    // A request without a shrine opens nothing.
+    WorldMapShrineDialogMsg empty{0, 1, SHRINE_MODE_TRAVEL, nullptr};
+    FrameSendMsg(map, WORLD_MAP_MSG_SHRINE_DIALOG, &empty, nullptr);
+    EXPECT_EQ(0u, Dialog());
+
+    Request(0, 1, SHRINE_MODE_TRAVEL);
+    ASSERT_NE(0u, Dialog());
+    uint32_t open = 0;
+    FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+    EXPECT_EQ(1u, open);
+    FrameNotifyParent(Dialog(), SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
+    FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+    EXPECT_EQ(0u, open);
+}
+
+// A shrine icon under the window: a single click opens the travel dialog
+// after its wait, a double click without the coins does nothing, and the
+// icon's travel notice closes the map.
+TEST_F(ShrineDialogWindowTest, AShrineIconOpensTheDialogAfterASingleClickOnly) {
+    ASSERT_NE(0u, map);
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(map);
+    Content::CPointOfInterestDef definition{};
+    definition.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    definition.m_Type = POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE;
+    definition.m_DataId = 7;
+    definition.m_Floor = renderer->GetFloorId();
+    shrine.m_Name.ptr = &definition.m_header;
+    Ui::WorldMapManagers::ResShrineCreateParam param{SHRINE_MODE_TRAVEL, &shrine, renderer};
+    const FrameId icon = FrameCreate(map, 0, static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST),
+                                     &CWorldMapResShrineFrame::Proc, &param);
+    ASSERT_NE(0u, icon);
+    CWorldMapResShrineFrame* frame = CWorldMapResShrineFrame::FromFrameId(icon);
+    ASSERT_NE(nullptr, frame);
+    uint32_t mode = SHRINE_MODE_RESPAWN;
+    FrameSendMsg(icon, SHRINE_ICON_MSG_SET_MODE, &mode, nullptr);
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, frame->GetMode());
+    mode = 5;
+    FrameSendMsg(icon, SHRINE_ICON_MSG_SET_MODE, &mode, nullptr);
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, frame->GetMode());
+
+    const FrameMouseMsg twice{0, 1, 5.0f, 5.0f, 1, 1, 0};
+    frame->FrameMessage(FRAME_MSG_MOUSE_DOWN, &twice, nullptr);
+    ui.Advance(0.3f);
+    EXPECT_EQ(0u, Dialog()) << "a double click opened the dialog";
+
+    const FrameMouseMsg once{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    frame->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+    ui.Advance(0.05f);
+    EXPECT_EQ(0u, Dialog()) << "the dialog did not wait";
+    for (int i = 0; i < 20 && !Dialog(); ++i)
+        ui.Advance(0.05f);
+    ASSERT_NE(0u, Dialog());
+    EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
+
+    FrameNotifyParent(icon, SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
+    uint32_t open = 1;
+    FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+    EXPECT_EQ(0u, open);
+}
+
+TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {
+    const Vec2 parent{800.0f, 600.0f};
+    struct Case {
+        RectF rect;
+        bool shown;
+    };
+    const Case cases[] = {
+        {{10.0f, 10.0f, 50.0f, 50.0f}, true},
+        {{-40.0f, 10.0f, 0.0f, 50.0f}, false},  // touching the left edge only
+        {{-40.0f, 10.0f, 1.0f, 50.0f}, true},
+        {{800.0f, 10.0f, 840.0f, 50.0f}, false},
+        {{10.0f, 599.0f, 50.0f, 640.0f}, true},
+        {{10.0f, 600.0f, 50.0f, 640.0f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, ShrineIconOverlaps(c.rect, parent)) << c.rect.x0 << "," << c.rect.y0;
+}
+
+}  // namespace
