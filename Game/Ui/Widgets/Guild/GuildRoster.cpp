@@ -1,12 +1,15 @@
 #include "Game/Ui/Widgets/Guild/GuildRoster.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalNotify.h"
 #include "Game/Pref/Pref.h"
@@ -16,11 +19,10 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Guild/GuildJoin.h"
-#include "Game/Ui/Widgets/Social/UsrGridCells.h"
-#include "Core/Basics/Str.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
+#include "Game/Ui/Widgets/Social/UsrGridCells.h"
 
 #include <algorithm>
 
@@ -51,6 +53,22 @@ constexpr uint32_t ROW_MENU_STYLES = 0x85;
 constexpr int32_t GUILD_ROSTER_ROW_CHILD_MENU = 0;
 
 }  // namespace
+
+void GuildRosterInviteCandidates(TFArray<wchar>* names) {
+    names->SetCount(0);
+    const CharClient::CContext* chars = CharClientContext();
+    if (!chars)
+        return;
+    const CharClient::CPlayer* self = chars->GetControlledPlayer();
+    uint32_t iterator = 0;
+    for (const CharClient::CPlayer* player = chars->PlayerEnum(&iterator); player;
+         player = chars->PlayerEnum(&iterator)) {
+        const wchar* name = player->GetName();
+        if (player == self || !name || !name[0])
+            continue;
+        names->AddArray(name, static_cast<uint32_t>(StrLen(name) + 1));
+    }
+}
 
 uint32_t GuildRosterColumnName(uint32_t column) {
     return column < GUILD_ROSTER_COLUMNS ? s_columnNames[column] : 0;
@@ -183,6 +201,9 @@ public:
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_TEXT_STYLE, EDIT_TEXT_STYLE, 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, TextEncodeId(TEXT_EDIT_HINT), 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, EDIT_MAX_CHARS, 0);
+        TFArray<wchar> names;
+        GuildRosterInviteCandidates(&names);
+        CtlEditAutoCompleteSetCandidates(edit, &names);
         const FrameId invite = GuildDialog::GuildCreateIconButton(self, GUILD_ROSTER_HEADER_CHILD_INVITE, ART_INVITE, 32.0f);
         FrameSendMsg(invite, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(TEXT_INVITE), 0);
         FrameEnable(invite, false);

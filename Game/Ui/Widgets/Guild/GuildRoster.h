@@ -4,6 +4,7 @@
 // members; the rules of the two preferences that keep the visible columns
 // and the sort.
 
+#include "Core/Collections/Array.h"
 #include "Engine/Frame/Frame.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ enum : int32_t {
     GUILD_ROSTER_HEADER_CHILD_EDIT = 3,
 };
 
+// The invite edit's completions: the names of the players the character
+// module knows, the controlled player left out, each zero-terminated.
+void GuildRosterInviteCandidates(TFArray<wchar>* names);
 // The name text of a column (0 for none).
 uint32_t GuildRosterColumnName(uint32_t column);
 // The visible-column bits as the filter keeps them: the name column always

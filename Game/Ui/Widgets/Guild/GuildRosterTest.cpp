@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
@@ -97,6 +98,22 @@ TEST_F(GuildRosterTest, AFailedInviteKeepsTheNameAndTheButtonOffUntilTheTextChan
     EXPECT_EQ(u"bob", Text(Edit()));
     TypeName(u"bobby");
     EXPECT_TRUE(FrameIsEnabled(Invite()));
+}
+
+TEST_F(GuildRosterTest, TheInviteEditCompletesTheNamesOfOtherKnownPlayers) {
+    chars->PlayerCreate(8, u"bob", GuildWidgetTest::Id(8));
+    chars->PlayerCreate(9, u"bea", GuildWidgetTest::Id(9));
+    TFArray<wchar> names;
+    GuildRosterInviteCandidates(&names);
+    // The controlled player ("self") is left out.
+    EXPECT_EQ(std::u16string(u"bob\0bea\0", 8), std::u16string(names.Ptr(), names.Count()));
+    FrameDestroy(m_header);
+    m_header = FrameCreate(parent, 0x30, 14, GuildRosterHeaderProc, nullptr);
+    FrameSetPlacement(Edit(), {0, 300}, {200, 20});
+    FrameSetFocus(Edit());
+    Type(Edit(), u"b");
+    Type(Edit(), u"o");
+    EXPECT_EQ(u"bob", Text(Edit()));
 }
 
 TEST_F(GuildRosterTest, TheFilterMenuKeepsTheRulesInThePreference) {
