@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 
+#include "Engine/Frame/FrInput.h"
+
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -19,6 +21,12 @@ constexpr const wchar* TEXT_WHOLE_BUNCH = u"A whole bunch (mkstr)";
 GuildClient::IGuild* GuildRepresented() {
     GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->GetPlayerGuild() : nullptr;
+}
+
+bool GuildPointerInside(FrameParam p1) {
+    if (p1.Value() <= 1)
+        return p1.Value() != 0;
+    return p1.As<const FrameMouseMsg>()->inside != 0;
 }
 
 GuildClient::IRole* GuildOwnRole() {

@@ -114,10 +114,9 @@ public:
             SetSelected(true);
             m_selection->OnSelected(this);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
-            if (!m_selection || m_selection->GetSelected() == this || !mouse)
+            if (!m_selection || m_selection->GetSelected() == this)
                 return;
-            GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), mouse->inside != 0);
+            GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), GuildDialog::GuildPointerInside(p1));
         } else if (msgId == FRAME_MSG_LAYOUT) {
             const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
             if (!rec)
