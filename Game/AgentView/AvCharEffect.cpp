@@ -60,7 +60,6 @@ constexpr uint32_t MEDIUM_WATER = 2;
 constexpr uint32_t MATERIAL_KIND_ACTIVE = 2;
 constexpr float MORPH_SPEED = 210.0f;
 constexpr float MORPH_STRENGTH = 0.1f;
-constexpr float GROUND_RAY_LENGTH = 36.0f;
 constexpr uint64_t SURFACE_WATER = 19095;
 constexpr uint32_t MACHINE_STATE_SHATTER = 38;
 constexpr uint32_t PROFESSION_BLUR = 5;
@@ -252,7 +251,7 @@ void CAvCharEffect::PlaceEffect(IEffect* effect, uint32_t kind, const Vec3& poin
         break;
     case AV_ATTACH_GROUND: {
         Vec3 hit, normal;
-        Vec3 end = {origin.x, origin.y, origin.z + GROUND_RAY_LENGTH};
+        Vec3 end = {origin.x, origin.y, origin.z + AV_GROUND_RAY_LENGTH};
         if (m_host->CastRay(origin, end, AV_GROUND_RAY_MASK, &hit, &normal)) {
             Vec3 forward = {0.0f, 0.0f, 0.0f};
             MathNormalizeMin(&forward, MathCross(facing, normal), 1e-6f);

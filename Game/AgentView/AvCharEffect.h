@@ -62,6 +62,8 @@ constexpr uint64_t AV_SCENE_UNDERWATER = 0x000000000102594Dull;
 constexpr uint64_t AV_SCENE_DEPTH = 9060516;
 constexpr uint32_t AV_WATER_EXIT_INTERVAL_MS = 1000;
 constexpr uint32_t AV_GROUND_RAY_MASK = 0x1E10;
+// The downward reach of the ground placement's ray.
+constexpr float AV_GROUND_RAY_LENGTH = 36.0f;
 
 // Animation events.
 constexpr uint64_t AV_EVENT_SHATTER = 0x000245A50289B189ull;

@@ -3,6 +3,7 @@
 #include "Core/Common/Startup.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -66,6 +67,43 @@ TEST(AvUtil, QuatFromForwardTurnsTheModelForwardOntoIt) {
     // Minus the Y column is the forward; the translation is the position.
     EXPECT_NEAR(-m.m[5], 1.0f, 1e-5f);
     EXPECT_FLOAT_NEAR(m.m[7], 2.0f);
+}
+
+TEST(AvUtil, TransformFromAnglesTurnsAboutTheVerticalFirstAndChecksItsColumns) {
+    Mat34 m{};
+    ASSERT_TRUE(TransformFromAngles(&m, Vec3{1.0f, 2.0f, 3.0f}, Vec3{0.0f, 0.0f, 1.5707964f}));
+    // A quarter turn about z takes x onto y.
+    EXPECT_NEAR(0.0f, m.m[0], 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(m.m[4]), 1e-5f);
+    EXPECT_FLOAT_NEAR(2.0f, m.m[7]);
+    EXPECT_FLOAT_NEAR(3.0f, m.m[11]);
+    const float nan = std::nanf("");
+    EXPECT_FALSE(TransformFromAngles(&m, Vec3{}, Vec3{nan, 0.0f, 0.0f}));
+}
+
+class ScreenHost final : public IAvHost {
+public:
+    bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
+        *x = point.x;
+        *y = point.y;
+        return point.z > 0.0f;  // depth
+    }
+};
+
+TEST(AvUtil, IsOnScreenTakesTheHalfOpenSquareInFrontOfTheCamera) {
+    ScreenHost host;
+    AvSetHost(&host);
+    const struct {
+        Vec3 point;
+        bool on;
+    } rows[] = {
+        {{0.0f, 0.0f, 1.0f}, true},   {{-1.0f, -1.0f, 1.0f}, true}, {{1.0f, 0.0f, 1.0f}, false},
+        {{0.0f, 1.0f, 1.0f}, false},  {{0.0f, 0.0f, -1.0f}, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.on, IsOnScreen(row.point)) << row.point.x << " " << row.point.y << " " << row.point.z;
+    AvSetHost(nullptr);
+    EXPECT_FALSE(IsOnScreen(Vec3{0.0f, 0.0f, 1.0f}));  // no camera
 }
 
 TEST(AvUtil, Flatten2DDropsTheVerticalPart) {

@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvGadget.h"
+#include "Game/AgentView/AvMissile.h"
 #include "Game/Char/CharCharacter.h"
 
 namespace AgentView {
@@ -142,7 +144,10 @@ void CContext::Advance(float dt) {
     Vec3 camera{0.0f, 0.0f, 0.0f};
     if (!AvHost()->GetCameraPosition(&camera))
         camera = Vec3{0.0f, 0.0f, 0.0f};
+    DeleteDroppedViews();
     m_avManager.Advance(dt, camera);
+    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
+        m_missiles[i]->Update(dt, camera);
 }
 
 void CContext::ProcessCommand(const wchar* command) {
@@ -160,6 +165,14 @@ void CContext::Connect() {
     characters->RegisterNotify(this);
     characters->SetSyncProvider(this);
     m_flags |= FLAG_CONNECTED;
+    if ((m_gadgets = GadgetClientContext()) != nullptr) {
+        m_gadgets->AddNotify(this);
+        uint32_t index = 0;
+        while (GadgetClient::IGadget* gadget = m_gadgets->GetNextGadget(index))
+            OnGadgetCreated(gadget);
+    }
+    if ((m_missileContext = MissileClientContext()) != nullptr)
+        m_missileContext->AddNotify(this);
 }
 
 void CContext::Disconnect() {
@@ -168,6 +181,16 @@ void CContext::Disconnect() {
     CharClient::CContext* characters = CharClientContext();
     characters->ClearSyncProvider(this);
     characters->UnregisterNotify(this);
+    // Only a context still in its slot is told; one that went took its
+    // observers along.
+    if (m_gadgets && m_gadgets == GadgetClientContext())
+        m_gadgets->RemoveNotify(this);
+    m_gadgets = nullptr;
+    if (m_missileContext && m_missileContext == MissileClientContext())
+        m_missileContext->RemoveNotify(this);
+    m_missileContext = nullptr;
+    DeleteMissileViews();
+    DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still
     // loading completes its load as it goes, so the counts reset after.
     m_controlledCharacter = nullptr;
@@ -252,6 +275,92 @@ bool CContext::IsSyncPointAhead(const CharClient::ICharacter* character, const C
     if (action.startTime != 0.0f)
         return true;
     return action.currentTime < action.eventTime;
+}
+
+void CContext::OnGadgetCreated(GadgetClient::IGadget* gadget) {
+    if (!gadget || !gadget->GetAgent())
+        return;
+    if (m_avManager.Get(gadget->GetAgent()->GetAgentId()))
+        return;  // already shown
+    CAvGadget* view = CAvGadget::Create(gadget);
+    if (!view)
+        return;
+    if (m_avManager.Get(view->GetAgentId()) != view) {
+        delete view;
+        return;
+    }
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetCreated, static_cast<IAvGadget*>(view));
+}
+
+void CContext::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
+    Agent::IAgent* agent = gadget ? gadget->GetAgent() : nullptr;
+    IAvBase* base = agent ? m_avManager.Get(agent->GetAgentId()) : nullptr;
+    if (!base || !base->AsGadget())
+        return;
+    CAvGadget* view = static_cast<CAvGadget*>(base);
+    if (view->GetGadget() != gadget)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetDestroyed, static_cast<IAvGadget*>(view));
+    delete view;
+}
+
+void CContext::OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* target) {
+    if (!target)
+        return;
+    auto* view = new CAvGadgetAttackTarget(target);
+    if (!view->IsRegistered()) {
+        delete view;
+        return;
+    }
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetAttackTargetCreated, static_cast<IAvGadgetAttackTarget*>(view));
+}
+
+void CContext::OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) {
+    Agent::IAgent* agent = target ? target->GetAgent() : nullptr;
+    IAvBase* base = agent ? m_avManager.Get(agent->GetAgentId()) : nullptr;
+    if (!base || !base->AsGadgetAttackTarget())
+        return;
+    auto* view = static_cast<CAvGadgetAttackTarget*>(base);
+    if (view->GetAttackTarget() != target)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetAttackTargetDestroyed, static_cast<IAvGadgetAttackTarget*>(view));
+    delete view;
+}
+
+void CContext::DropGadgetView(CAvGadget* view) {
+    m_notifyList.ForEach(&IAvContextNotify::OnAvGadgetDestroyed, static_cast<IAvGadget*>(view));
+    m_droppedViews.Add(view);
+}
+
+void CContext::DeleteDroppedViews() {
+    for (uint32_t i = 0; i < m_droppedViews.Count(); ++i)
+        delete m_droppedViews[i];
+    m_droppedViews.SetCount(0);
+}
+
+void CContext::OnMissileLaunched(MissileClient::IMissile* missile) {
+    if (!missile)
+        return;
+    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
+        if (m_missiles[i]->GetMissile() == missile)
+            return;
+    m_missiles.Add(new CAvMissile(missile));
+}
+
+void CContext::OnMissileRemoved(MissileClient::IMissile* missile) {
+    for (uint32_t i = 0; i < m_missiles.Count(); ++i) {
+        if (m_missiles[i]->GetMissile() != missile)
+            continue;
+        delete m_missiles[i];
+        m_missiles.RemoveAt(i);
+        return;
+    }
+}
+
+void CContext::DeleteMissileViews() {
+    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
+        delete m_missiles[i];
+    m_missiles.SetCount(0);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Services/TagList/TagList.h"
 
 namespace CharClient {
@@ -18,6 +20,8 @@ class ICharacter;
 namespace AgentView {
 
 class CAvCharacter;
+class CAvGadget;
+class CAvMissile;
 
 // The filter of CAvManager::Next that matches every agent type.
 constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
@@ -67,7 +71,11 @@ private:
     TFArray<CAvSync*> m_syncAgentArray;
 };
 
-class CContext final : public IAvContext, public CharClient::IContextNotify, public CharClient::ISyncProvider {
+class CContext final : public IAvContext,
+                       public CharClient::IContextNotify,
+                       public CharClient::ISyncProvider,
+                       public GadgetClient::IContextNotify,
+                       public MissileClient::IContextNotify {
 public:
     static constexpr uint32_t FLAG_CONNECTED = 1u << 0;
     static constexpr uint32_t FLAG_LOAD_PHASE_ENDED = 1u << 1;
@@ -122,13 +130,35 @@ public:
     bool IsSyncPointAhead(const CharClient::ICharacter* character, const Content::IContentDef* skill,
                           uint32_t syncKey) override;
 
+    // GadgetClient::IContextNotify
+    void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDeleted(GadgetClient::IGadget* gadget) override;
+    void OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* target) override;
+    void OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) override;
+
+    // MissileClient::IContextNotify
+    void OnMissileLaunched(MissileClient::IMissile* missile) override;
+    void OnMissileRemoved(MissileClient::IMissile* missile) override;
+
+    // A gadget view whose gadget went without the context's word; it is
+    // deleted at the next frame.
+    void DropGadgetView(CAvGadget* view);
+    uint32_t GetMissileViewCount() const { return m_missiles.Count(); }
+    void DeleteDroppedViews();
+
 private:
+    void DeleteMissileViews();
+
     CAvManager m_avManager;
     uint32_t m_loadRequestCount = 0;
     uint32_t m_loadCompleteCount = 0;
     uint32_t m_flags = 0;
     TTagList<IAvContextNotify> m_notifyList;
     CAvCharacter* m_controlledCharacter = nullptr;
+    TFArray<CAvMissile*> m_missiles;
+    TFArray<CAvGadget*> m_droppedViews;
+    GadgetClient::IContext* m_gadgets = nullptr;
+    MissileClient::IContext* m_missileContext = nullptr;
 };
 
 // The module's own context (AgentViewContext answers an installed one in

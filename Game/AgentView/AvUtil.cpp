@@ -1,5 +1,7 @@
 #include "Game/AgentView/AvUtil.h"
 
+#include "Game/AgentView/AgentViewContext.h"
+
 #include "Core/Platform/Common/Log.h"
 
 #include <cmath>
@@ -103,6 +105,27 @@ void TransformFromForward(Mat34* out, const Vec3& position, const Vec3& forward)
 
 void TransformFromUpSide(Mat34* out, const Vec3& position, const Vec3& up, const Vec3& side) {
     SetColumns(out, side, Negated(NormalisedOrZero(Cross(up, side))), Negated(up), position);
+}
+
+bool TransformFromAngles(Mat34* out, const Vec3& position, const Vec3& angles) {
+    MathMat34FromEuler(out, angles);
+    out->m[3] = position.x;
+    out->m[7] = position.y;
+    out->m[11] = position.z;
+    for (int column = 0; column < 3; ++column) {
+        const Vec3 axis{out->m[column], out->m[4 + column], out->m[8 + column]};
+        const float length = std::sqrt(MathDot(axis, axis));
+        if (!(std::fabs(length - 1.0f) <= 0.02f))
+            return false;
+    }
+    return true;
+}
+
+bool IsOnScreen(const Vec3& point) {
+    float x = 0.0f, y = 0.0f;
+    if (!AvHost()->ProjectToScreen(point, &x, &y))
+        return false;
+    return x >= -1.0f && x < 1.0f && y >= -1.0f && y < 1.0f;
 }
 
 Vec3 Flatten2D(const Vec3& v) {

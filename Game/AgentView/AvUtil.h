@@ -26,6 +26,11 @@ Vec3 ForwardFromQuat(const Quat& q);
 // Columns side, minus forward, minus up, position.
 void TransformFromForward(Mat34* out, const Vec3& position, const Vec3& forward);
 void TransformFromUpSide(Mat34* out, const Vec3& position, const Vec3& up, const Vec3& side);
+// Rotation from the three angles (applied third, first, second) and the
+// translation; false when a column is not of unit length within 0.02.
+bool TransformFromAngles(Mat34* out, const Vec3& position, const Vec3& angles);
+// The point projects in front of the camera inside [-1, 1) on both axes.
+bool IsOnScreen(const Vec3& point);
 // Zero when the horizontal part is (nearly) zero; otherwise the horizontal
 // part, normalised unless v is already level.
 Vec3 Flatten2D(const Vec3& v);

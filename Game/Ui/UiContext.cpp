@@ -22,6 +22,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/Screenshot/Screenshot.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"

@@ -22,6 +22,7 @@
 #include "Game/Ui/Services/CombatTracker/DamageLog.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/ItemText/IsMaterials.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"

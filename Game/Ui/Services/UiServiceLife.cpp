@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/CombatTracker/DamageLog.h"
 #include "Game/Ui/Services/ItemText/IsMaterials.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 
 namespace {
 

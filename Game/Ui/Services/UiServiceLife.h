@@ -1,18 +1,15 @@
 #pragma once
 // The UI services that the UI context starts, advances and stops: the
-// portrait manager, not built yet (the built-in one keeps no state and does
-// nothing), the combat tracker and damage log (built in CombatTracker), and
-// the interfaces of the collection and crafting material indexes (built in
-// ItemText). Each is reached through its
-// accessor, and tests install their own. (The dialog manager, the material
+// portrait manager (built in Portraits), the combat tracker and damage log
+// (built in CombatTracker), and the interfaces of the collection and
+// crafting material indexes (built in ItemText). Each is reached through
+// its accessor, and tests install their own. (The dialog manager, the material
 // cache, the anchor points, the animation controller and the dye manager
 // have their own folders.)
 
 #include "Core/Basics/Types.h"
 #include "Core/Platform/Common/Address.h"
 #include "Game/Ui/Services/Language/Language.h"
-
-class CIGrTexture;
 
 namespace Content {
 struct CCollectionDef;
@@ -38,21 +35,7 @@ public:
 };
 
 namespace Portraits {
-// Rendered head portraits of characters, named by handles (0: none).
-// Least form until the portrait manager is built: it makes no portraits.
-class CPortraitManager : public CTimedService {
-public:
-    virtual uint32_t CreatePortrait(const void* character, uint32_t width, uint32_t height, uint32_t a, uint32_t b) {
-        (void)character, (void)width, (void)height, (void)a, (void)b;
-        return 0;
-    }
-    // The portrait's texture (not referenced for the caller), or null.
-    virtual CIGrTexture* GetTexture(uint32_t handle) {
-        (void)handle;
-        return nullptr;
-    }
-    virtual void ReleasePortrait(uint32_t handle) { (void)handle; }
-};
+class CPortraitManager;
 }  // namespace Portraits
 
 class CCombatTracker;

@@ -14,9 +14,11 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/File3/FileArchive.h"
@@ -356,11 +358,10 @@ public:
             m_agentId = params->agentId;
     }
     void Teardown() {
-        if (m_portrait) {
+        if (m_portrait)
             if (Portraits::CPortraitManager* portraits = UiGetPortraitManager())
-                portraits->ReleasePortrait(m_portrait);
-        }
-        m_portrait = 0;
+                portraits->ReleasePortrait(&m_portrait);
+        m_portrait = nullptr;
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
@@ -387,10 +388,15 @@ private:
         uint32_t bytes = 0;
         uint32_t textureCount = 0;
         cache->GetShaderData(SHADER_PORTRAIT, &shader, &bytes, &textureCount);
-        if (!m_portrait)
-            m_portrait = portraits->CreatePortrait(character, static_cast<uint32_t>(PORTRAIT_SIZE),
-                                                   static_cast<uint32_t>(PORTRAIT_SIZE), 1, 0);
-        CIGrTexture* textures[2] = {portraits->GetTexture(m_portrait), nullptr};
+        if (!m_portrait) {
+            AgentView::IAvBase* view = AvGetFromAgent(character->GetAgent());
+            if (IAvCharacter* characterView = view ? view->AsCharacter() : nullptr)
+                portraits->GetCharacterPortrait(&m_portrait, characterView, static_cast<uint32_t>(PORTRAIT_SIZE),
+                                                static_cast<uint32_t>(PORTRAIT_SIZE), 1, 0);
+        }
+        Portraits::PortraitInfo info;
+        portraits->GetPortraitInfo(m_portrait, &info);
+        CIGrTexture* textures[2] = {info.texture, nullptr};
         wchar mask[FILE_ID_PATH_CHARS];
         if (FileMakeIdPath(ART_PORTRAIT_MASK, mask))
             textures[1] = cache->GetTexture(mask);
@@ -404,6 +410,7 @@ private:
             content.SetLayer(0);
             content.SetMaterialInt(material, static_cast<uint32_t>(PORTRAIT_SIZE), static_cast<uint32_t>(PORTRAIT_SIZE));
             content.SetModelRect(rec.content);
+            content.SetTextureRectAt(0, info.uv, {0.0f, 0.0f});
             FrameAddContent(ThisFrame(), content);
             RefCountPtrRelease(material);
         }
@@ -413,7 +420,7 @@ private:
     }
 
     uint32_t m_agentId = 0;
-    uint32_t m_portrait = 0;
+    Portraits::PortraitCacheData* m_portrait = nullptr;
 };
 
 }  // namespace Ui::GameTaskRegion

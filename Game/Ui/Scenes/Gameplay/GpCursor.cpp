@@ -8,6 +8,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Services/File3/FileArchive.h"
 
@@ -94,16 +95,20 @@ CursorChoice CharacterRules(Agent::IAgent* hover, bool interacting) {
     }
 }
 
-// The gadget module is not built: no gadget counts as attackable.
+// An attackable gadget is a living combatant of the gadget module.
 CursorChoice GadgetRules(Agent::IAgent* agent, bool interacting) {
     CharClient::CContext* chars = CharClientContext();
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
     LootClient::IContext* loot = LootClientContext();
     CharClient::CCharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
     if (!controlled)
         return Art(ART_NOTHING);
     const bool hasLoot = HasLoot(loot, agent);
     const CursorChoice lootCursor = LootArt(interacting && !LootBusy(loot) ? ART_LOOT : ART_LOOT_NOT_NOW);
-    switch (controlled->GetAttitudeTowardAgent(agent)) {
+    // The gadget carries the server's attitude toward the player.
+    const uint32_t attitude = gadget ? gadget->GetAttitude() : controlled->GetAttitudeTowardAgent(agent);
+    switch (attitude) {
         case ATTITUDE_FRIENDLY:
         case ATTITUDE_NEUTRAL:
             if (hasLoot)
@@ -111,6 +116,8 @@ CursorChoice GadgetRules(Agent::IAgent* agent, bool interacting) {
             return Art(interacting ? ART_USE : ART_USE_NOT_SELECTED);
         case ATTITUDE_HOSTILE:
         case ATTITUDE_INDIFFERENT:
+            if (gadget && gadget->IsAlive())
+                return Art(interacting ? ART_ATTACK_IN_REACH : ART_ATTACK_OUT_OF_REACH);
             return hasLoot ? lootCursor : Keep();
         default:
             return Keep();
@@ -139,8 +146,15 @@ CursorChoice CCursor::Choose(bool targetingActive, bool targetingValid) {
             return GadgetRules(hover, interacting);
         case AGENT_TYPE_ITEM:
             return Art(interacting ? ART_LOOT : ART_LOOT_NOT_NOW);
+        case AGENT_TYPE_GADGET_ATTACK_TARGET: {
+            // An attack target shows the cursor of the gadget it belongs to.
+            GadgetClient::IContext* gadgets = GadgetClientContext();
+            GadgetClient::IGadgetAttackTarget* target = gadgets ? gadgets->GetAttackTarget(hover->GetAgentId()) : nullptr;
+            GadgetClient::IGadget* owner = target ? target->GetOwner() : nullptr;
+            Agent::IAgent* ownerAgent = owner ? owner->GetAgent() : nullptr;
+            return ownerAgent ? GadgetRules(ownerAgent, interacting) : Keep();
+        }
         default:
-            // An attack target needs the gadget module's record of it.
             return Keep();
     }
 }

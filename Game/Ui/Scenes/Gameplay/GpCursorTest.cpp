@@ -2,6 +2,7 @@
 
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 
@@ -70,6 +71,82 @@ TEST_F(GpCursorTest, AFriendlyCharacterWithoutServiceOffersNothing) {
     m_foeCharacter->NotifyAttitude(0);
     m_selection.hover = &m_foe;
     EXPECT_EQ(Art(110953), CCursor::Choose(false, false));
+}
+
+// A gadget with a chosen attitude and life, and the attack target of a
+// second agent that belongs to it.
+class CCursorGadget final : public GadgetTest::CGadgetStub {
+public:
+    explicit CCursorGadget(Agent::IAgent* agent) : m_agent(agent) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint32_t GetAttitude() const override { return attitude; }
+    bool IsAlive() const override { return alive; }
+    uint32_t attitude = 3;
+    bool alive = false;
+
+private:
+    Agent::IAgent* m_agent;
+};
+
+class CCursorAttackTarget final : public GadgetClient::IGadgetAttackTarget {
+public:
+    Agent::IAgent* GetAgent() const override { return nullptr; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return owner; }
+    Vec3& GetPosition(Vec3& out) const override { return out = Vec3{}; }
+    bool IsActive() const override { return true; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    GadgetClient::IGadget* owner = nullptr;
+};
+
+class CCursorGadgets final : public GadgetTest::CContextStub {
+public:
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId agentId) override {
+        return agentId == targetId ? &target : nullptr;
+    }
+    AgentId targetId = 0;
+    CCursorAttackTarget target;
+};
+
+TEST_F(GpCursorTest, AGadgetShowsAttackOnlyWhileHostileAndAlive) {
+    CharTest::CFakeAgent agent(20, 0, AGENT_CATEGORY_STATIC);
+    agent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent part(21, 0, AGENT_CATEGORY_STATIC);
+    part.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CCursorGadget gadget(&agent);
+    CCursorGadgets gadgets;
+    gadgets.Set(20, &gadget);
+    gadgets.targetId = 21;
+    gadgets.target.owner = &gadget;
+    GadgetClientContextSet(&gadgets);
+    const struct {
+        uint32_t attitude;
+        bool alive;
+        bool interacting;
+        CursorChoice expected;
+    } rows[] = {
+        {1, true, true, Art(110954)},
+        {2, true, false, Art(110955)},
+        {1, false, false, {CursorChoice::KEEP, 0, 0, 0}},  // destroyed: no attack
+        {0, true, true, Art(110964)},                      // friendly: use, even alive
+        {3, false, false, Art(110965)},
+    };
+    for (Agent::IAgent* hovered : {static_cast<Agent::IAgent*>(&agent), static_cast<Agent::IAgent*>(&part)}) {
+        for (const auto& row : rows) {
+            gadget.attitude = row.attitude;
+            gadget.alive = row.alive;
+            m_selection.hover = hovered;
+            m_selection.interaction = row.interacting ? hovered : nullptr;
+            EXPECT_EQ(row.expected, CCursor::Choose(false, false))
+                << hovered->GetAgentId() << " attitude " << row.attitude << " alive " << row.alive;
+        }
+    }
+    // An attack target the gadget module does not know keeps the cursor.
+    gadgets.targetId = 0;
+    m_selection.hover = &part;
+    EXPECT_EQ(CursorChoice::KEEP, CCursor::Choose(false, false).kind);
+    GadgetClientContextSet(nullptr);
 }
 
 }  // namespace

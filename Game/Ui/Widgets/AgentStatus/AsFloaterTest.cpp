@@ -27,6 +27,7 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -947,10 +948,11 @@ TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarg
     const FrameId inner = FrameGetChild(target, 0);
     ASSERT_NE(0u, inner);
     EXPECT_EQ(1u, AnchorPointGetFlags(TARGET_ANCHOR));
-    for (int32_t code : {TARGET_CHILD_BUFFS, TARGET_CHILD_HEALTH, TARGET_CHILD_NAME, TARGET_CHILD_LEVEL,
-                         TARGET_CHILD_PROFESSION})
+    for (int32_t code : {TARGET_CHILD_PORTRAIT, TARGET_CHILD_BUFFS, TARGET_CHILD_HEALTH, TARGET_CHILD_NAME,
+                         TARGET_CHILD_LEVEL, TARGET_CHILD_PROFESSION})
         EXPECT_NE(0u, FrameGetChild(inner, code)) << code;
     EXPECT_EQ(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
+    EXPECT_EQ(&monsterAgent, AgentStatusPortraitAgent(FrameGetChild(inner, TARGET_CHILD_PORTRAIT)));
 
     // The same character by the locked path keeps the inner frame.
     selection.locked = &monsterAgent;

@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Services/File3/FileArchive.h"
 
@@ -135,8 +136,9 @@ void CTargetCharacterFrame::Create(const FrameParam* createParam) {
         return;
     m_agent.Set(agent);
     FrameMouseEnable(self, MOUSE_BUTTONS);
-    // The portrait (child 1) needs the portrait manager's render targets,
-    // which are not built.
+    const FrameId portrait = FrameCreate(self, 0x2A00, TARGET_CHILD_PORTRAIT, AgentStatusPortraitProc, nullptr);
+    FrameSetZOrder(portrait, 0);
+    FrameSendMsg(portrait, PORTRAIT_IMAGE_MSG_SET_AGENT, agent, nullptr);
     const FrameId buffs = FrameCreate(self, 0x30, TARGET_CHILD_BUFFS, &CBuffFrame::Proc, nullptr);
     FrameSetZOrder(buffs, 1);
     FrameSendMsg(buffs, BUFF_MSG_SET_AGENT, agent, nullptr);
@@ -182,6 +184,8 @@ void CTargetCharacterFrame::Layout() {
     const auto native = [](FrameId child, float available = 0.0f) {
         return FrameMeasureNativeSize(child, {available, 0.0f});
     };
+    if (const FrameId portrait = FrameGetChild(self, TARGET_CHILD_PORTRAIT))
+        FrameSetPlacement(portrait, {254.0f, 19.0f}, {60.0f, 60.0f});
     if (const FrameId buffs = FrameGetChild(self, TARGET_CHILD_BUFFS)) {
         const Vec2 size = native(buffs);
         FrameSetPlacement(buffs, {160.0f - size.x * 0.5f, -12.0f}, size);

@@ -8,11 +8,13 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/ServerText.h"
@@ -70,17 +72,22 @@ CharClient::CCharacter* CharacterOfAgent(uint32_t agentId) {
 }
 
 // Draws the portrait of an agent's character through the portrait manager,
-// making the portrait once (kept in handle).
-void DrawAgentPortrait(FrameId frame, uint32_t agentId, uint32_t kind, float side, uint32_t* handle,
-                       const RectF& rect) {
+// asking for the portrait once (the token kept in handle).
+void DrawAgentPortrait(FrameId frame, uint32_t agentId, uint32_t kind, float side,
+                       Ui::Portraits::PortraitCacheData** handle, const RectF& rect) {
     const CharClient::CCharacter* character = CharacterOfAgent(agentId);
     Ui::Portraits::CPortraitManager* portraits = UiGetPortraitManager();
     Ui::IMaterialCache* cache = UiGetMaterialCache();
     if (!character || !portraits || !cache)
         return;
-    if (!*handle)
-        *handle = portraits->CreatePortrait(character, uint32_t(side), uint32_t(side), kind, 0);
-    CIGrTexture* portrait = *handle ? portraits->GetTexture(*handle) : nullptr;
+    if (!*handle) {
+        AgentView::IAvBase* view = AvGetFromAgent(character->GetAgent());
+        if (IAvCharacter* characterView = view ? view->AsCharacter() : nullptr)
+            portraits->GetCharacterPortrait(handle, characterView, uint32_t(side), uint32_t(side), kind, 0);
+    }
+    Ui::Portraits::PortraitInfo info;
+    portraits->GetPortraitInfo(*handle, &info);
+    CIGrTexture* portrait = info.texture;
     if (!portrait)
         return;
     const uint32_t shader = kind == PORTRAIT_KIND_CONVERSATION ? SHADER_PORTRAIT : UI_SHADER_TEXTURED;
@@ -99,16 +106,27 @@ void DrawAgentPortrait(FrameId frame, uint32_t agentId, uint32_t kind, float sid
     CIGrMaterial* material = nullptr;
     if (data && textureCount == wanted && (wanted == 1 || textures[1]))
         material = GrMaterialCreate(bytes, data, wanted, textures, UI_MATERIAL_FLAGS, UI_MATERIAL_SORT_ORDER);
-    if (textures[1])
-        RefCountPtrRelease(textures[1]);
-    ConvAddMaterial(frame, material, {side, side}, rect, WHITE, 0);
+    for (CIGrTexture*& texture : textures)
+        if (texture)
+            RefCountPtrRelease(texture);
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(0);
+    item.SetMaterial(material, {side, side});
+    item.SetModelRect(rect);
+    item.SetColor(WHITE);
+    item.SetTextureRectAt(0, info.uv, {0.0f, 0.0f});
+    FrameAddContent(frame, item);
+    RefCountPtrRelease(material);
 }
 
-void ReleasePortrait(uint32_t* handle) {
+void ReleasePortrait(Ui::Portraits::PortraitCacheData** handle) {
     if (*handle)
         if (Ui::Portraits::CPortraitManager* portraits = UiGetPortraitManager())
-            portraits->ReleasePortrait(*handle);
-    *handle = 0;
+            portraits->ReleasePortrait(handle);
+    *handle = nullptr;
 }
 
 }  // namespace
@@ -173,7 +191,7 @@ private:
 
     uint32_t m_agentId = 0;
     std::u16string m_name;
-    uint32_t m_handle = 0;
+    Ui::Portraits::PortraitCacheData* m_handle = nullptr;
 };
 
 //============================================================================
@@ -392,7 +410,7 @@ public:
 
 private:
     uint32_t m_agentId = 0;
-    uint32_t m_handle = 0;
+    Ui::Portraits::PortraitCacheData* m_handle = nullptr;
 };
 
 //============================================================================

@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
@@ -22,13 +24,21 @@ protected:
         FrameSendMsg(m_bank, EQP_BANK_MSG_SETUP, &setup, nullptr);
         return m_bank;
     }
+    // The equipment page's dye favourites read preferences.
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        PrefResetForTest();
+        PrefInit();
+    }
     void TearDown() override {
         if (m_bank && FrameIsValid(m_bank))
             FrameDestroy(m_bank);
+        PrefResetForTest();
         CInventoryFixture::TearDown();
     }
     RectF SlotRect(int32_t i) const { return FrameGetRect(FrameGetChild(m_bank, i)); }
     FrameId m_bank = 0;
+    McTest::CRecordingMaterialCache m_cache;
 };
 
 TEST_F(EqpBankTest, SixSmallSlotsInAHundredFiftyMakeThreeColumnsFromTheTop) {

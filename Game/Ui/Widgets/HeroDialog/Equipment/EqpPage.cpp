@@ -14,8 +14,13 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Char/CharTransformation.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyePage.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpWeaponSets.h"
 
@@ -42,6 +47,9 @@ constexpr float OUTFIT_BUTTON_SIZE = 64.0f;
 constexpr float DYE_REVERT_SIZE = 32.0f;
 constexpr float LIST_COLUMN = 216.0f;
 constexpr float DOLL_LEFT = 265.0f;
+// The mode switch takes no frame notify; it needs nothing of the page.
+constexpr uint32_t MODE_STYLES = 0x410;
+constexpr float DYE_PAGE_WIDTH = 250.0f;
 constexpr float REVERT_LEFT = 50.0f;
 constexpr float REVERT_TOP = 20.0f;
 constexpr float WEAPON_COLUMN = 64.0f;
@@ -54,6 +62,7 @@ enum : int32_t {
     CHILD_SEPARATOR_B = 6,
     CHILD_SEPARATOR_C = 7,
     CHILD_DYE_PAGE = 8,
+    CHILD_DYE_MODE = 9,
     CHILD_EQUIPMENT_LIST = 27,
 };
 
@@ -230,6 +239,12 @@ public:
         for (const WeaponSetsDef& sets : WEAPON_SETS)
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
+        FrameCreate(self, 0x30, CHILD_ATTRIBUTES, EqpAttributeListProc, nullptr);
+        if (const FrameId dyePage = FrameCreate(self, 0x10, CHILD_DYE_PAGE, Ui::DyeUi::PageProc, nullptr))
+            FrameSetZOrder(dyePage, Z_DYE);
+        if (!HasVisualTransformation())
+            if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
+                FrameSetZOrder(mode, Z_DYE);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, Z_OUTFIT);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
@@ -463,6 +478,11 @@ public:
 
     void LayoutBanks(const FrameLayoutRec& rec) const {
         RectF m = {rec.width - RIGHT_COLUMN, 0.0f, rec.width, rec.height};
+        if (const FrameId list = FrameGetChild(ThisFrame(), CHILD_ATTRIBUTES)) {
+            const float h = FrameMeasureNativeSize(list, {m.x1 - m.x0, m.y1 - m.y0}).y;
+            FrameSetPlacement(list, {m.x0, m.y1 - h}, {m.x1 - m.x0, h});
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, h);
+        }
         const float centre = (m.x0 + m.x1) / 2.0f;
         m.x0 = centre - BANK_COLUMN / 2.0f;
         m.x1 = centre + BANK_COLUMN / 2.0f;
@@ -500,6 +520,12 @@ public:
         RectF r = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
+        if (const FrameId dyePage = FrameGetChild(self, CHILD_DYE_PAGE))
+            FrameSetPlacement(dyePage, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
+        if (const FrameId mode = FrameGetChild(self, CHILD_DYE_MODE)) {
+            const Vec2 size = FrameMeasureNativeSize(mode, {r.x1 - r.x0, r.y1 - r.y0});
+            FrameSetPlacement(mode, {r.x0, r.y1 - size.y}, size);
+        }
         RectF revert = r;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &revert, REVERT_LEFT);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &revert, REVERT_TOP);
@@ -518,6 +544,16 @@ public:
     }
 
 private:
+    // The controlled character wears a transformation with its own model.
+    static bool HasVisualTransformation() {
+        const CharClient::CContext* chars = CharClientContext();
+        const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+        const CharClient::CTransformationMgr* transformations = character ? character->GetTransformationMgr() : nullptr;
+        const Content::CTransformationDef* active =
+            transformations ? transformations->GetActiveTransformation(nullptr) : nullptr;
+        return active && active->m_Model;
+    }
+
     CharClient::CInventory* m_inventory = nullptr;
     CharClient::CPlayer* m_player = nullptr;
     uint32_t m_flags = 0;

@@ -6,6 +6,8 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -41,12 +43,15 @@ class EqpPageTest : public DlgTest::CInventoryFixture {
 protected:
     void SetUp() override {
         CInventoryFixture::SetUp();
+        PrefResetForTest();
+        PrefInit();
         UiSetDyeManager(&m_dyes);
     }
     void TearDown() override {
         if (m_page && FrameIsValid(m_page))
             FrameDestroy(m_page);
         UiSetDyeManager(nullptr);
+        PrefResetForTest();
         CInventoryFixture::TearDown();
     }
     void Open() {
@@ -63,6 +68,7 @@ protected:
 
     CDyeModes m_dyes;
     EqpTest::CMapScope m_map;
+    McTest::CRecordingMaterialCache m_cache;
 };
 
 TEST_F(EqpPageTest, AnOutfitSwitchFadesOverItsDurationAndBackFromWhereItIs) {
@@ -149,6 +155,26 @@ TEST_F(EqpPageTest, TheOutfitButtonsAskForTheirOutfit) {
     EXPECT_EQ(CharClient::CHAR_CMSG_SET_ACTIVE_OUTFIT, SentIds()[0]);
     EXPECT_EQ((std::vector<uint8_t>{1}), std::vector<uint8_t>(m_host.sent[0].begin() + 2, m_host.sent[0].end()));
     EXPECT_EQ((std::vector<uint8_t>{0}), std::vector<uint8_t>(m_host.sent[1].begin() + 2, m_host.sent[1].end()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EqpPageTest, ThePageHoldsTheAttributeListTheDyePageAndTheDyeModeSwitch) {
+    Open();
+    ASSERT_NE(0u, Child(0));
+    ASSERT_NE(0u, Child(8));
+    ASSERT_NE(0u, Child(9));
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    const RectF list = FrameGetRect(Child(0));
+    EXPECT_NEAR(700.0f, list.x0, 0.01f);  // the right column, 200 wide
+    EXPECT_NEAR(900.0f, list.x1, 0.01f);
+    const RectF mode = FrameGetRect(Child(9));
+    EXPECT_NEAR(265.0f, mode.x0, 0.01f);
+    EXPECT_NEAR(40.0f, mode.x1 - mode.x0, 0.01f);
+    EXPECT_NEAR(250.0f, FrameGetRect(Child(8)).x1, 0.01f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
@@ -44,6 +45,7 @@ protected:
     bool SwapEnabled(FrameId widget) const { return FrameIsEnabled(FrameGetChild(widget, EQP_WEAPONS_CHILD_SWAP)); }
 
     EqpTest::CMapScope m_map;
+    McTest::CRecordingMaterialCache m_cache;
     FrameId m_land = 0;
     FrameId m_aquatic = 0;
 };

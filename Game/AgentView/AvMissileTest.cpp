@@ -1,0 +1,271 @@
+#include "Engine/Map/MapModules.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/AgentView/AvMissile.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace AgentView;
+using AvEffectTest::Def;
+using AvEffectTest::FakeEffects;
+
+class FakeMissile final : public MissileClient::IMissile {
+public:
+    void GetDirection(Vec3* out) override { *out = direction; }
+    Point3f GetPosition() override { return previous; }
+    uint32_t GetKey() override { return 7; }
+    Point3f ComputePosition() override { return current; }
+    const Content::IContentDef* GetSkillDef() override { return skill; }
+    Agent::IAgent* GetSourceAgent() override { return source; }
+    Vec3 ComputeVelocity() override { return velocity; }
+    bool IsShown() override { return true; }
+    void SetPositionOverride(const Point3f& p) override {
+        overridden = true;
+        override = p;
+    }
+    void AddNotify(MissileClient::IMissileNotify* n) override { notifies.insert(n); }
+    void RemoveNotify(MissileClient::IMissileNotify* n) override { notifies.erase(n); }
+
+    Vec3 direction{1.0f, 0.0f, 0.0f};
+    Point3f previous{0.0f, 0.0f, 50.0f, 0};
+    Point3f current{10.0f, 0.0f, 50.0f, 0};
+    Vec3 velocity{3000.0f, 0.0f, 0.0f};
+    const Content::IContentDef* skill = reinterpret_cast<const Content::IContentDef*>(uintptr_t{0x6000});
+    Agent::IAgent* source = nullptr;
+    bool overridden = false;
+    Point3f override{};
+    std::set<MissileClient::IMissileNotify*> notifies;
+};
+
+class FakeMorpher final : public NMap::IMapMorpher {
+public:
+    void Set(const Vec3& s, const Vec3& e, float r, float k) override {
+        start = s, end = e, radius = r, strength = k;
+        ++sets;
+    }
+    void Clear() override {}
+    Vec3 start{}, end{};
+    float radius = 0.0f, strength = 0.0f;
+    int sets = 0;
+};
+
+class FakeMissileHost final : public IAvMissileHost {
+public:
+    FakeMissileHost() { AvSetMissileHost(this); }
+    ~FakeMissileHost() override { AvSetMissileHost(nullptr); }
+    const Content::CEffectDef* GetSkillEffect(const Content::IContentDef*, uint32_t list) override {
+        if (list == AV_MISSILE_EFFECT_LIST_PROJECTILE)
+            return projectile;
+        return list == AV_MISSILE_EFFECT_LIST_IMPACT ? impact : nullptr;
+    }
+    const wchar* GetSkillName(const Content::IContentDef*) override { return u"Fireball"; }
+    bool GetSkillLaunchPoint(const Content::IContentDef*, AvLaunchPoint* out) override {
+        *out = launch;
+        return hasLaunch;
+    }
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) override {
+        rays.push_back({from, to});
+        masks.push_back(mask);
+        *hit = rayHit;
+        *normal = Vec3{0.0f, 0.0f, 1.0f};
+        return rayHits;
+    }
+    NMap::IMapMorpher* CreateMorpher() override { return &morpher; }
+    void DestroyMorpher(NMap::IMapMorpher* m) override { destroyed = m; }
+
+    const Content::CEffectDef* projectile = Def(u"Projectile");
+    const Content::CEffectDef* impact = Def(u"Impact");
+    AvLaunchPoint launch;
+    bool hasLaunch = false;
+    bool rayHits = true;
+    Vec3 rayHit{12.0f, 0.0f, 50.0f};
+    std::vector<std::pair<Vec3, Vec3>> rays;
+    std::vector<uint32_t> masks;
+    FakeMorpher morpher;
+    NMap::IMapMorpher* destroyed = nullptr;
+};
+
+class AvMissileTest : public testing::Test {
+protected:
+    FakeEffects m_effects;
+    FakeMissileHost m_host;
+    FakeMissile m_missile;
+};
+
+TEST_F(AvMissileTest, TheProjectileAndLaterEffectsLastUntilTheViewGoes) {
+    auto* view = new CAvMissile(&m_missile);
+    EXPECT_EQ(1u, m_missile.notifies.count(view));
+    auto projectile = m_effects.Of(u"Projectile");
+    ASSERT_EQ(1u, projectile.size());
+    EXPECT_EQ(-1, projectile[0]->duration);
+    EXPECT_TRUE(projectile[0]->loop);
+
+    // A further effect the missile asks for joins the list; content of
+    // another kind does not.
+    Content::IContentDef trail{};
+    trail.m_contentType = Content::CEffectDef::TYPE;
+    Content::IContentDef skill{};
+    skill.m_contentType = Content::CEffectDef::TYPE + 1;
+    view->OnMissileEffect(&m_missile, &trail);
+    view->OnMissileEffect(&m_missile, &skill);
+    EXPECT_EQ(2u, view->GetEffectCount());
+
+    view->OnMissileDestroyed(&m_missile);
+    EXPECT_TRUE(m_missile.notifies.empty());
+    // The missile is going: the view no longer reads it.
+    view->Update(0.016f, Vec3{});
+    view->OnMissileEvent(&m_missile);
+    EXPECT_EQ(0, m_host.morpher.sets);
+    EXPECT_TRUE(m_host.rays.empty());
+    delete view;
+    for (auto& effect : m_effects.effects) {
+        EXPECT_TRUE(effect->stopped);
+        EXPECT_FALSE(effect->stoppedAtOnce);  // they finish on their own
+    }
+    EXPECT_EQ(&m_host.morpher, m_host.destroyed);
+
+    // Without a projectile effect the missile flies bare, with a line.
+    m_host.projectile = nullptr;
+    TestSupport::CLogLines log;
+    CAvMissile bare(&m_missile);
+    EXPECT_EQ(0u, bare.GetEffectCount());
+    EXPECT_TRUE(log.Has("Couldn't find projectile effect for skill 'Fireball'"));
+}
+
+TEST_F(AvMissileTest, EachFrameCarriesTheEffectsAndTheMorpherAlongThePath) {
+    CAvMissile view(&m_missile);
+    auto* projectile = m_effects.Of(u"Projectile")[0];
+    view.Update(0.016f, Vec3{});
+    EXPECT_EQ(1, projectile->transforms);
+    EXPECT_FLOAT_NEAR(10.0f, projectile->Position().x);
+    EXPECT_FLOAT_NEAR(50.0f, projectile->Position().z);
+    EXPECT_FLOAT_NEAR(AV_MISSILE_MORPH_RADIUS, m_host.morpher.radius);
+    EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.strength);  // 5 x 3000 / 1500
+    EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);
+    EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.end.x);
+
+    // A direction that is not a unit vector moves no effect that frame.
+    m_missile.direction = Vec3{0.5f, 0.0f, 0.0f};
+    view.Update(0.016f, Vec3{});
+    EXPECT_EQ(1, projectile->transforms);
+    EXPECT_EQ(2, m_host.morpher.sets);
+}
+
+TEST_F(AvMissileTest, TheImpactShowsWhereTheRayAcrossTheLastStepHits) {
+    CAvMissile view(&m_missile);
+    view.OnMissileEvent(&m_missile);
+    auto impact = m_effects.Of(u"Impact");
+    ASSERT_EQ(1u, impact.size());
+    EXPECT_FLOAT_NEAR(12.0f, impact[0]->Position().x);
+    ASSERT_EQ(1u, m_host.rays.size());
+    EXPECT_EQ(AV_MISSILE_RAY_FLAGS, m_host.masks[0]);
+    EXPECT_FLOAT_NEAR(10.0f - 1500.0f, m_host.rays[0].first.x);  // half the velocity back
+    EXPECT_FLOAT_NEAR(10.0f + 1500.0f, m_host.rays[0].second.x);
+
+    const struct {
+        bool hits;
+        bool hasImpact;
+        Vec3 direction;
+        size_t rays;
+    } rows[] = {
+        {false, true, {1.0f, 0.0f, 0.0f}, 1},  // no hit: nothing shown
+        {true, false, {1.0f, 0.0f, 0.0f}, 0},  // no impact entry
+        {true, true, {0.0f, 0.0f, 0.0f}, 0},   // no direction
+    };
+    for (const auto& row : rows) {
+        m_host.rays.clear();
+        m_host.rayHits = row.hits;
+        m_host.impact = row.hasImpact ? Def(u"Impact") : nullptr;
+        m_missile.direction = row.direction;
+        view.OnMissileEvent(&m_missile);
+        EXPECT_EQ(1u, m_effects.Of(u"Impact").size()) << row.hits << row.hasImpact;
+        EXPECT_EQ(row.rays, m_host.rays.size()) << row.hits << row.hasImpact;
+    }
+}
+
+class AvMissileLaunchTest : public AvMissileTest {
+protected:
+    ~AvMissileLaunchTest() override {
+        AvContextGet()->GetManager()->Clear();
+        AvContextGet()->DeleteDroppedViews();
+    }
+    AvGadgetTest::FakeHost m_gadgetHost;
+};
+
+TEST_F(AvMissileLaunchTest, AGadgetLaunchesFromItsLaunchBoneAndAPropBossOnlyFromTheSkillsPoint) {
+    AvGadgetTest::FakeGadget gadget(70, GadgetClient::GADGET_TYPE_LEVER);
+    m_gadgetHost.model.loaded = true;
+    m_gadgetHost.model.bones[AV_MISSILE_GADGET_LAUNCH_BONE] = Vec3{5.0f, 6.0f, 7.0f};
+    CAvGadget* view = CAvGadget::Create(&gadget);
+    view->Advance(0.016f, Vec3{});
+    m_missile.source = &gadget.agent;
+    {
+        CAvMissile missile(&m_missile);
+        ASSERT_TRUE(m_missile.overridden);
+        EXPECT_FLOAT_NEAR(6.0f, m_missile.override.y);
+        EXPECT_EQ(0u, m_missile.override.section);
+    }
+
+    // Off, the missile starts where the missile module put it.
+    m_missile.overridden = false;
+    AvMissileLaunchPointEnabled() = false;
+    { CAvMissile missile(&m_missile); }
+    AvMissileLaunchPointEnabled() = true;
+    EXPECT_FALSE(m_missile.overridden);
+
+    // A prop boss without a skill launch point: no launch point, no line.
+    gadget.type = GadgetClient::GADGET_TYPE_PROP_BOSS;
+    TestSupport::CLogLines log;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+    // With one the skill's bone is used; a missing bone is logged.
+    m_host.hasLaunch = true;
+    m_host.launch.bone = 0x42;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget"));
+    delete view;
+}
+
+// A missile context that only tells its observers.
+class FakeMissiles final : public MissileClient::IContext {
+public:
+    void Update(float) override {}
+    void Reset() override {}
+    void AddNotify(MissileClient::IContextNotify* n) override { notifies.insert(n); }
+    void RemoveNotify(MissileClient::IContextNotify* n) override { notifies.erase(n); }
+    std::set<MissileClient::IContextNotify*> notifies;
+};
+
+TEST_F(AvMissileTest, TheContextMakesAViewPerLaunchedMissileAndDropsItOnRemoval) {
+    FakeMissiles missiles;
+    MissileClientContextSet(&missiles);
+    CharTest::CHost charHost;
+    CharTest::CContextScope chars;
+    CContext* context = AvContextGet();
+    context->Connect();
+    ASSERT_EQ(1u, missiles.notifies.size());
+    context->OnMissileLaunched(&m_missile);
+    context->OnMissileLaunched(&m_missile);  // once per missile
+    EXPECT_EQ(1u, context->GetMissileViewCount());
+    context->Advance(0.016f);
+    EXPECT_EQ(1, m_host.morpher.sets);
+    context->OnMissileRemoved(&m_missile);
+    EXPECT_EQ(0u, context->GetMissileViewCount());
+    EXPECT_TRUE(m_missile.notifies.empty());
+
+    context->OnMissileLaunched(&m_missile);
+    context->Disconnect();
+    EXPECT_EQ(0u, context->GetMissileViewCount());
+    EXPECT_TRUE(missiles.notifies.empty());
+    MissileClientContextSet(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
+
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/Ui/Services/Portraits/PortraitTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Ui::Portraits;
+using PortraitTest::CFakeView;
+
+namespace {
+
+class PortraitManagerTest : public testing::Test {
+protected:
+    void SetUp() override { m_manager.Init(); }
+    void TearDown() override {
+        m_manager.Shutdown();
+        for (NModel::CModel* model : m_models) {
+            model->SetSharedRenderObject(nullptr);
+            model->Release();
+        }
+    }
+    PortraitCacheData* Get(CFakeView& view, uint32_t size, uint32_t kind = 0, uint32_t flags = 0) {
+        PortraitCacheData* token = nullptr;
+        m_manager.GetCharacterPortrait(&token, &view, size, size, kind, flags);
+        return token;
+    }
+    // A ready model written by the model file writer.
+    NModel::CModel* ReadyModel() {
+        m_assets.Put(u"portrait.mdl", ModelTest::QuadModelFile());
+        NModel::CModel* model = ModelCreate(u"portrait.mdl", NModel::MODEL_LOAD_NOW | NModel::MODEL_LOAD_NO_AUTO_PLAY, 0,
+                                            nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        CIGrScene* scene = GrSceneCreate();
+        model->SetSharedRenderObject(scene);
+        scene->Release();
+        m_models.push_back(model);
+        return model;
+    }
+
+    CGrTestDevice m_device;
+    ModelTest::CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    CPortraitManager m_manager;
+    std::vector<NModel::CModel*> m_models;
+};
+
+}  // namespace
+
+TEST_F(PortraitManagerTest, RequestsOfOneAgentKindAndSizeShareOneDataAndOneRectangle) {
+    CFakeView view(3);
+    PortraitCacheData* first = Get(view, 64);
+    PortraitCacheData* second = Get(view, 64);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetRefCount(), 3u) << "the cache and two widgets";
+    PortraitCacheData* other = Get(view, 32);
+    PortraitCacheData* framing = Get(view, 64, 1);
+    EXPECT_NE(other, first);
+    EXPECT_NE(framing, first);
+    EXPECT_EQ(m_manager.GetReservedCount(), 3u);
+    EXPECT_EQ(m_manager.GetEntryCount(), 1u);
+    for (PortraitCacheData* token : {first, second, other, framing})
+        m_manager.ReleasePortrait(&token);
+    EXPECT_EQ(m_manager.GetReservedCount(), 0u) << "the last release frees the rectangles";
+}
+
+TEST_F(PortraitManagerTest, SmallRequestsPackOnTheGridAndLargeOnesTakeTheWholeLargeTarget) {
+    struct Case {
+        uint32_t size;
+        RectF rect;
+        bool large;
+    };
+    const Case cases[] = {
+        {128, {0, 0, 128, 128}, false},   {128, {128, 0, 256, 128}, false}, {32, {0, 128, 32, 160}, false},
+        {64, {32, 128, 96, 192}, false},  {129, {0, 0, 256, 256}, true},    {100, {96, 128, 196, 228}, false},
+    };
+    std::vector<CFakeView*> views;
+    std::vector<PortraitCacheData*> tokens;
+    for (const Case& c : cases) {
+        views.push_back(new CFakeView(AgentId(10 + views.size())));
+        PortraitCacheData* token = Get(*views.back(), c.size);
+        ASSERT_NE(token, nullptr) << c.size;
+        EXPECT_EQ(token->large, c.large) << c.size;
+        EXPECT_FLOAT_NEAR(token->rect.x0, c.rect.x0) << c.size;
+        EXPECT_FLOAT_NEAR(token->rect.y0, c.rect.y0) << c.size;
+        EXPECT_FLOAT_NEAR(token->rect.x1, c.rect.x1) << c.size;
+        EXPECT_FLOAT_NEAR(token->rect.y1, c.rect.y1) << c.size;
+        PortraitInfo info;
+        m_manager.GetPortraitInfo(token, &info);
+        ASSERT_NE(info.texture, nullptr);
+        EXPECT_FLOAT_NEAR(info.uv.x0, c.rect.x0 / 256.0f);
+        EXPECT_FLOAT_NEAR(info.uv.y1, c.rect.y1 / 256.0f);
+        RefCountPtrRelease(info.texture);
+        tokens.push_back(token);
+    }
+    EXPECT_EQ(m_manager.GetReservedCount(), 5u) << "the large target reserves nothing";
+    // A second large picture while the first is held overwrites it: logged.
+    CFakeView second(99);
+    PortraitCacheData* large = Get(second, 200);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(m_log.Count("second large portrait", LOG_ERROR), 1u);
+    m_manager.ReleasePortrait(&large);
+    PortraitInfo none;
+    none.uv = {1, 1, 1, 1};
+    m_manager.GetPortraitInfo(nullptr, &none);
+    EXPECT_EQ(none.texture, nullptr);
+    EXPECT_FLOAT_NEAR(none.uv.x1, 0.0f);
+    for (PortraitCacheData*& token : tokens)
+        m_manager.ReleasePortrait(&token);
+    m_manager.Clear();
+    for (CFakeView* view : views)
+        delete view;
+}
+
+TEST_F(PortraitManagerTest, AFullSmallTargetAnswersNoTokenAndALineInsteadOfStopping) {
+    std::vector<CFakeView*> views;
+    std::vector<PortraitCacheData*> tokens;
+    for (AgentId id = 1; id <= 5; ++id) {
+        views.push_back(new CFakeView(id));
+        tokens.push_back(Get(*views.back(), 128));
+    }
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(tokens[i], nullptr) << i;
+    EXPECT_EQ(tokens[4], nullptr) << "four 128 x 128 portraits fill the target";
+    EXPECT_EQ(m_log.Count("Portraits: no room", LOG_ERROR), 1u);
+    EXPECT_EQ(m_manager.FindEntry(5), nullptr) << "no empty entry is left behind";
+    // A released one makes room again.
+    m_manager.ReleasePortrait(&tokens[1]);
+    EXPECT_EQ(tokens[1], nullptr);
+    tokens[4] = Get(*views[4], 128);
+    ASSERT_NE(tokens[4], nullptr);
+    EXPECT_FLOAT_NEAR(tokens[4]->rect.x0, 128.0f);
+    for (PortraitCacheData*& token : tokens)
+        if (token)
+            m_manager.ReleasePortrait(&token);
+    m_manager.Clear();
+    for (CFakeView* view : views)
+        delete view;
+}
+
+TEST_F(PortraitManagerTest, AnEntryNoWidgetHoldsGoesSixtySecondsAfterTheLastRelease) {
+    CFakeView view(7);
+    PortraitCacheData* token = Get(view, 64);
+    for (int i = 0; i < 100; ++i)
+        m_manager.Advance(1.0f);
+    EXPECT_NE(m_manager.FindEntry(7), nullptr) << "a held token keeps the entry";
+    m_manager.ReleasePortrait(&token);
+    EXPECT_EQ(token, nullptr);
+    for (int i = 0; i < 59; ++i)
+        m_manager.Advance(1.0f);
+    EXPECT_NE(m_manager.FindEntry(7), nullptr);
+    m_manager.Advance(1.5f);
+    EXPECT_EQ(m_manager.FindEntry(7), nullptr);
+    EXPECT_EQ(m_manager.GetEntryCount(), 0u);
+}
+
+TEST_F(PortraitManagerTest, APortraitWaitsForItsModelAndRendersOnTheFirstAdvanceAfter) {
+    CFakeView view(4);
+    PortraitCacheData* token = Get(view, 64);
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(m_manager.GetPendingCount(), 1u);
+    EXPECT_EQ(m_manager.GetRenderCount(), 0u);
+    m_manager.Advance(0.1f);
+    EXPECT_EQ(m_manager.GetRenderCount(), 0u) << "still no model";
+    view.model = ReadyModel();
+    rd9::RecordClearLog();
+    m_manager.Advance(0.1f);
+    GrFlushState();
+    EXPECT_FALSE(rd9::RecordLines("SetRenderTarget").empty());
+    EXPECT_FALSE(rd9::RecordLines("Clear").empty()) << "the picture's rectangle is cleared first";
+    EXPECT_EQ(m_manager.GetRenderCount(), 1u);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0u);
+    m_manager.Advance(0.1f);
+    EXPECT_EQ(m_manager.GetRenderCount(), 1u) << "rendered once";
+
+    // A second request renders only when asked to.
+    PortraitCacheData* again = Get(view, 64);
+    EXPECT_EQ(m_manager.GetRenderCount(), 1u);
+    PortraitCacheData* fresh = Get(view, 64, 0, PORTRAIT_FLAG_REFRESH);
+    EXPECT_EQ(m_manager.GetRenderCount(), 2u);
+
+    // Lost device contents render every ready picture again.
+    GrNoteDeviceReset();
+    m_manager.Advance(0.1f);
+    EXPECT_EQ(m_manager.GetRenderCount(), 3u);
+    for (PortraitCacheData* t : {token, again, fresh})
+        m_manager.ReleasePortrait(&t);
+}
+
+TEST_F(PortraitManagerTest, AViewLeavingDropsItsEntryWhileWidgetTokensStayValid) {
+    CFakeView view(9);
+    view.model = ReadyModel();
+    PortraitCacheData* token = Get(view, 64);
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(view.model->GetRefCount(), 2) << "the entry holds the model";
+    m_manager.OnAvCharacterDestroyed(&view);
+    EXPECT_EQ(m_manager.FindEntry(9), nullptr);
+    EXPECT_EQ(m_manager.GetReservedCount(), 0u);
+    EXPECT_EQ(view.model->GetRefCount(), 1);
+    EXPECT_EQ(token->GetRefCount(), 1u) << "only the widget's reference is left";
+    m_manager.ReleasePortrait(&token);
+    EXPECT_EQ(token, nullptr);
+}

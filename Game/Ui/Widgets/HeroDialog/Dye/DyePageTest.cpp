@@ -1,0 +1,104 @@
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyePage.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace Ui::DyeUi;
+
+// A dye manager that records the grouping requests and its listeners.
+class CSorts final : public Ui::CManager {
+public:
+    void SetSortType(uint32_t type) override { sorts.push_back(type); }
+    void AddNotify(Ui::IDyeManagerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(Ui::IDyeManagerNotify* notify) override { std::erase(listeners, notify); }
+    std::vector<uint32_t> sorts;
+    std::vector<Ui::IDyeManagerNotify*> listeners;
+};
+
+class DyePageTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        PrefResetForTest();
+        PrefInit();
+        UiSetDyeManager(&m_dyes);
+    }
+    void TearDown() override {
+        if (m_frame && FrameIsValid(m_frame))
+            FrameDestroy(m_frame);
+        UiSetDyeManager(nullptr);
+        PrefResetForTest();
+        CInventoryFixture::TearDown();
+    }
+    void Choose(FrameId header, int32_t child, uint32_t value) const {
+        FrameNotifyRec rec = {FrameGetChild(header, child), child, 3, value, nullptr};
+        Send(header, FRAME_MSG_CHILD_NOTIFY, &rec);
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+    CSorts m_dyes;
+    FrameId m_frame = 0;
+};
+
+TEST_F(DyePageTest, TheGroupingMenuSetsTheKindEvenWhenItIsAlreadySet) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    const FrameId header = FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER);
+    ASSERT_NE(0u, header);
+    EXPECT_NE(0u, FrameGetChild(m_frame, DYE_PAGE_CHILD_VIEW));
+    EXPECT_EQ(111555u, HeaderGetGroupingIcon(header));
+
+    Choose(header, DYE_HEADER_CHILD_GROUPING, 0);
+    const FrameId first = FrameGetChild(header, DYE_HEADER_CHILD_MENU);
+    ASSERT_NE(0u, first);
+    for (int32_t kind = 0; kind < 3; ++kind)
+        EXPECT_NE(0u, FrameGetChild(first, kind)) << kind;
+    Choose(header, DYE_HEADER_CHILD_GROUPING, 0);
+    const FrameId second = FrameGetChild(header, DYE_HEADER_CHILD_MENU);
+    ASSERT_NE(0u, second);
+    EXPECT_FALSE(FrameIsValid(first) && first != second);
+
+    Choose(header, DYE_HEADER_CHILD_MENU, 2);
+    Choose(header, DYE_HEADER_CHILD_MENU, 0);
+    EXPECT_EQ(111553u, HeaderGetGroupingIcon(header));
+    Choose(header, DYE_HEADER_CHILD_MENU, 0);
+    EXPECT_EQ((std::vector<uint32_t>{2, 0, 0}), m_dyes.sorts);
+
+    Choose(header, DYE_HEADER_CHILD_MENU, 3);
+    EXPECT_EQ(3u, m_dyes.sorts.size());
+    EXPECT_EQ(111553u, HeaderGetGroupingIcon(header));
+    EXPECT_TRUE(m_log.Has("no dye grouping 3"));
+}
+
+TEST_F(DyePageTest, HeaderAndBrushLeaveTheManagerWhenTheyGo) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    EXPECT_EQ(2u, m_dyes.listeners.size());  // the header and the brush preview
+    EXPECT_NEAR(200.0f, FrameMeasureNativeSize(m_frame, {500.0f, 900.0f}).x, 0.01f);
+    EXPECT_NEAR(600.0f, FrameMeasureNativeSize(m_frame, {500.0f, 900.0f}).y, 0.01f);
+    FrameDestroy(m_frame);
+    m_frame = 0;
+    EXPECT_TRUE(m_dyes.listeners.empty());
+}
+
+TEST(DyeGroupingTest, KindsHaveTheirTextsAndIcons) {
+    uint32_t text = 0, icon = 0;
+    const uint32_t expected[3][2] = {{48679, 111553}, {47273, 111557}, {49190, 111555}};
+    for (uint32_t kind = 0; kind < 3; ++kind) {
+        ASSERT_TRUE(GroupingKindArt(kind, &text, &icon));
+        EXPECT_EQ(expected[kind][0], text);
+        EXPECT_EQ(expected[kind][1], icon);
+    }
+    EXPECT_FALSE(GroupingKindArt(3, &text, &icon));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class EqpAttributesTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        m_stats = m_character->GetCoreStats();
+        m_stats->SetProfessionValue(1);
+        ASSERT_TRUE(m_stats->SetLevel(80));
+        ASSERT_TRUE(m_stats->SetEffectiveLevel(80));
+        for (uint32_t a = 1; a <= EQP_ATTRIBUTES_SHOWN; ++a) {
+            ASSERT_TRUE(m_stats->SetAttribute(a, 100));
+            ASSERT_TRUE(m_stats->SetEarnedAttribute(a, 20));
+            ASSERT_TRUE(m_stats->SetEffectiveAttribute(a, 120));
+        }
+    }
+    void TearDown() override {
+        if (m_widget && FrameIsValid(m_widget))
+            FrameDestroy(m_widget);
+        CInventoryFixture::TearDown();
+    }
+    FrameId Make(FrameProc proc, uint32_t attribute) {
+        EqpAttributeParam param = {attribute, m_stats};
+        m_widget = FrameCreate(parent, 0x30, 40, proc, &param);
+        return m_widget;
+    }
+    static std::u16string Coded(FrameId text) {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+    static std::u16string Number(uint32_t textId, uint32_t value) {
+        return TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)});
+    }
+    FrameId Child(int32_t code) const { return FrameGetChild(m_widget, code); }
+
+    McTest::CRecordingMaterialCache m_cache;
+    CharClient::CCoreStats* m_stats = nullptr;
+    FrameId m_widget = 0;
+};
+
+TEST_F(EqpAttributesTest, ARowShowsBasePlusEarnedAndTheGreenValueOnlyWhenItDiffers) {
+    Make(EqpAttributeRowProc, 3);
+    EXPECT_EQ(Number(49780, 120), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+
+    ASSERT_TRUE(m_stats->SetEffectiveAttribute(3, 90));
+    EXPECT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+    EXPECT_EQ(Number(49780, 90), Coded(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+
+    // Equal values at a different effective level still show the green value.
+    ASSERT_TRUE(m_stats->SetEffectiveAttribute(3, 120));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+    ASSERT_TRUE(m_stats->SetEffectiveLevel(40));
+    EXPECT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+
+    ASSERT_TRUE(m_stats->SetEarnedAttribute(3, 5));
+    EXPECT_EQ(Number(49780, 105), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+}
+
+TEST_F(EqpAttributesTest, TheSecondAttributesEffectUsesItsOwnTextAndTheLevelRule) {
+    Make(EqpAttributeEffectProc, 2);
+    EXPECT_EQ(Number(48610, ConstCharGetAttributeEffect(120, 80)), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+    ASSERT_TRUE(m_stats->SetEffectiveLevel(40));
+    ASSERT_TRUE(m_stats->SetEffectiveAttribute(2, 60));
+    EXPECT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+    EXPECT_EQ(Number(48610, ConstCharGetAttributeEffect(60, 40)), Coded(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+}
+
+TEST_F(EqpAttributesTest, EffectsWithoutARuleShowNoNumbers) {
+    uint32_t effect = 0;
+    for (uint32_t a : {1u, 3u, 4u, 0u, 8u})
+        EXPECT_FALSE(EqpAttributeEffect(a, 100, 80, &effect)) << a;
+    for (uint32_t a : {5u, 6u, 7u}) {
+        ASSERT_TRUE(EqpAttributeEffect(a, 123, 80, &effect));
+        EXPECT_EQ(123u, effect);
+    }
+    Make(EqpAttributeEffectProc, 1);
+    EXPECT_EQ(std::u16string(TextEncodeId(49132)), Coded(Child(EQP_ATTRIBUTE_CHILD_NAME)));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+}
+
+TEST_F(EqpAttributesTest, TheListNamesTheLevelAndShowsADifferentEffectiveLevel) {
+    m_widget = FrameCreate(parent, 0x30, 40, EqpAttributeListProc, nullptr);
+    const std::u16string level = TextEncodeIdArgs(
+        47325, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ConstCharProfessionGetText(1)),
+                TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 80)});
+    EXPECT_EQ(level, Coded(Child(EQP_ATTRIBUTES_CHILD_LEVEL)));
+    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL)));
+    const FrameId icon = Child(EQP_ATTRIBUTES_CHILD_PROFESSION_ICON);
+    EXPECT_NE(0u, icon);
+
+    ASSERT_TRUE(m_stats->SetEffectiveLevel(40));
+    EXPECT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL)));
+    EXPECT_EQ(Number(46693, 40), Coded(Child(EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL)));
+    for (int32_t code = 0; code < static_cast<int32_t>(EQP_ATTRIBUTES_SHOWN); ++code)
+        EXPECT_NE(0u, FrameGetChild(Child(EQP_ATTRIBUTES_CHILD_ROWS), code)) << code;
+
+    EXPECT_LE(FrameMeasureNativeSize(m_widget, {1000.0f, 1000.0f}).x, EQP_ATTRIBUTES_MAX_WIDTH);
+    EXPECT_GE(FrameMeasureNativeSize(m_widget, {1000.0f, 1000.0f}).y, 64.0f);
+}
+
+TEST_F(EqpAttributesTest, WidgetsOutliveTheCoreStatsAndKeepTheirLastValues) {
+    Make(EqpAttributeRowProc, 1);
+    const std::u16string shown = Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL));
+    m_character->DestroyCoreStats();
+    EXPECT_EQ(shown, Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    FrameDestroy(m_widget);  // leaves no list behind
+    m_widget = 0;
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
+
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Content/ConstTables.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Ui::Inventory;
+
+constexpr uint32_t MAIN_HAND_B = 31;  // weapon set 5, locked below the unlock level
+constexpr uint32_t MAIN_HAND_A = 29;  // weapon set 4, never locked
+
+class EqpSlotTest : public DlgTest::CInventoryFixture {
+protected:
+    void SetUp() override {
+        CInventoryFixture::SetUp();
+        m_character->GetCoreStats()->SetProfessionValue(1);
+        ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(80));
+    }
+    void TearDown() override {
+        FrameDragCancel();
+        if (m_slot && FrameIsValid(m_slot))
+            FrameDestroy(m_slot);
+        CInventoryFixture::TearDown();
+    }
+    FrameId MakeSlot(uint32_t equipSlot) {
+        m_slot = FrameCreate(parent, 0x30, 40, EqpSlotProc, nullptr);
+        const EqpSlotSetup setup = {m_inventory, equipSlot};
+        FrameSendMsg(m_slot, EQP_SLOT_MSG_SETUP, &setup, nullptr);
+        FrameSetPlacement(m_slot, {100.0f, 100.0f}, {64.0f, 64.0f});
+        ui.Frame();
+        return m_slot;
+    }
+    int32_t Query(uint32_t type, void* data) const {
+        int32_t effect = 0;
+        FrameDragMsg msg = {0, 0, type, data, 0, &effect, 0, 0};
+        Send(m_slot, FRAME_MSG_DRAG_QUERY, &msg);
+        return effect;
+    }
+    int32_t QueryMove(ItemClient::IItem* item) const {
+        MouseOpMoveItem op = {0, item, 0};
+        return Query(MOUSE_OP_CODE_MOVE_ITEM, &op);
+    }
+    void DropMove(ItemClient::IItem* item, int32_t effect) const {
+        MouseOpMoveItem op = {0, item, 0};
+        FrameDragMsg msg = {0, 0, MOUSE_OP_CODE_MOVE_ITEM, &op, effect, &effect, 0, 0};
+        Send(m_slot, FRAME_MSG_DROP, &msg);
+    }
+    static std::u16string Coded(FrameId text) {
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+    CharTest::CFakeItem* Weapon(uint32_t id) { return NewItem(id, m_defs.Weapon(1)); }
+    // A weapon in the bags, where a drag of it starts.
+    CharTest::CFakeItem* CarriedWeapon(uint32_t id, uint32_t bagSlot) {
+        if (!m_inventory->GetBagSlotCount() || !m_inventory->GetBag(0))
+            GiveBags({4});
+        CharTest::CFakeItem* item = Weapon(id);
+        EXPECT_TRUE(m_inventory->AddInventoryItem(item, bagSlot, 0));
+        return item;
+    }
+
+    McTest::CRecordingMaterialCache m_cache;
+    FrameId m_slot = 0;
+};
+
+TEST(EqpSlotTables, NamesAndArtFollowTheSlotTables) {
+    struct Case {
+        uint32_t slot, text, empty, filledActive, filledIdle;
+    };
+    const Case cases[] = {
+        {0, 47887, 157165, 54225, 54225},  {40, 47887, 157165, 54225, 54225},
+        {14, 48183, 54230, 54225, 54225},  {24, 46345, 111075, 111076, 111077},
+        {49, 46901, 111075, 111076, 111077}, {29, 48473, 54241, 54242, 54243},
+        {53, 47708, 54244, 54245, 54246},  {34, 47778, 111067, 54225, 54225},
+        {36, 47712, 111069, 54225, 54225}, {58, 47438, 54239, 54225, 54225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(c.text, EqpSlotNameText(c.slot));
+        EXPECT_EQ(c.empty, EqpSlotEmptyArt(c.slot));
+        EXPECT_EQ(c.filledActive, EqpSlotFilledArt(c.slot, true));
+        EXPECT_EQ(c.filledIdle, EqpSlotFilledArt(c.slot, false));
+    }
+}
+
+TEST(EqpSlotTables, SlotsWithoutAWidgetHaveNoNameOrArtAndAreLogged) {
+    TestSupport::CLogLines log;
+    for (uint32_t slot : {8u, 13u, 26u, 28u, 37u, 39u, 59u, 1000u}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(0u, EqpSlotNameText(slot));
+        EXPECT_EQ(0u, EqpSlotEmptyArt(slot));
+        EXPECT_EQ(nullptr, EqpSlotTooltipText(slot, 80));
+    }
+    EXPECT_TRUE(log.Has("has no slot widget"));
+}
+
+TEST(EqpSlotTables, OnlyTheBSetsLockBelowTheirUnlockLevel) {
+    for (uint32_t set : {1u, 5u, 8u, 10u})
+        EXPECT_EQ(EQP_SLOT_UNLOCK_LEVEL_DEFAULT, EqpSlotUnlockLevel(set)) << set;
+    for (uint32_t set : {0u, 2u, 3u, 4u, 6u, 7u, 9u})
+        EXPECT_EQ(0u, EqpSlotUnlockLevel(set)) << set;
+    struct Case {
+        uint32_t slot, level;
+        bool locked;
+    };
+    const Case cases[] = {{25, 6, true}, {31, 6, true}, {32, 6, true},  {49, 6, true}, {52, 6, true},
+                          {53, 6, true}, {31, 7, false}, {49, 7, false}, {29, 1, false}, {24, 1, false},
+                          {50, 1, false}, {0, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.locked, EqpSlotIsLocked(c.slot, c.level)) << c.slot << " at level " << c.level;
+}
+
+TEST_F(EqpSlotTest, ALockedSlotShowsTheLockArtNamesTheLevelAndRefusesWeapons) {
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(6));
+    MakeSlot(MAIN_HAND_B);
+    CharTest::CFakeItem* sword = CarriedWeapon(700, 0);
+    EXPECT_EQ(EQP_SLOT_ART_LOCKED, EqpSlotGetBackgroundArt(m_slot));
+    const std::u16string locked = EqpSlotTooltipText(MAIN_HAND_B, 6);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(EQP_SLOT_TEXT_LOCKED,
+                                              {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 7)})),
+              locked);
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, QueryMove(sword));
+    DropMove(sword, MOUSE_OP_EFFECT_MOVE);
+    EXPECT_TRUE(m_host.sent.empty());
+
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(7));
+    EXPECT_EQ(EqpSlotEmptyArt(MAIN_HAND_B), EqpSlotGetBackgroundArt(m_slot));
+    EXPECT_EQ(std::u16string(TextEncodeId(EqpSlotNameText(MAIN_HAND_B))),
+              std::u16string(EqpSlotTooltipText(MAIN_HAND_B, 7)));
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, QueryMove(sword));
+}
+
+TEST_F(EqpSlotTest, ADroppedWeaponIsEquippedAndItsOwnItemIsRefused) {
+    MakeSlot(MAIN_HAND_A);
+    CharTest::CFakeItem* sword = CarriedWeapon(700, 0);
+    CharTest::CFakeItem* worn = Weapon(701);
+    ASSERT_TRUE(m_inventory->EquipItem(worn, MAIN_HAND_A));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, QueryMove(worn));
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, QueryMove(sword));
+    CharTest::CFakeItem* coat = NewItem(702, m_defs.Armor(1, 1));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(coat, 1, 0));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, QueryMove(coat));
+
+    DropMove(sword, MOUSE_OP_EFFECT_NONE);
+    EXPECT_TRUE(m_host.sent.empty());
+    DropMove(sword, MOUSE_OP_EFFECT_MOVE);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_EQUIP_ITEM}), SentIds());
+}
+
+TEST_F(EqpSlotTest, TheSlotFollowsEquipsAndFillsItsArt) {
+    MakeSlot(MAIN_HAND_A);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_slot, EQP_SLOT_CHILD_IMAGE)));
+    EXPECT_EQ(EqpSlotEmptyArt(MAIN_HAND_A), EqpSlotGetBackgroundArt(m_slot));
+    CharTest::CFakeItem* sword = Weapon(700);
+    ASSERT_TRUE(m_inventory->EquipItem(sword, MAIN_HAND_A));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_slot, EQP_SLOT_CHILD_IMAGE)));
+    const bool active = m_inventory->IsEquipSlotInSelectedWeaponSet(MAIN_HAND_A);
+    EXPECT_EQ(EqpSlotFilledArt(MAIN_HAND_A, active), EqpSlotGetBackgroundArt(m_slot));
+    ASSERT_TRUE(m_inventory->UnequipItem(sword));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_slot, EQP_SLOT_CHILD_IMAGE)));
+    EXPECT_EQ(EqpSlotEmptyArt(MAIN_HAND_A), EqpSlotGetBackgroundArt(m_slot));
+}
+
+TEST_F(EqpSlotTest, TheCountdownWakesPerMinuteAboveTwoMinutesAndBlinksBelowOne) {
+    MakeSlot(MAIN_HAND_A);
+    CharTest::CFakeItem* sword = Weapon(700);
+    sword->timeRemaining = 125000;
+    ASSERT_TRUE(m_inventory->EquipItem(sword, MAIN_HAND_A));
+    const FrameId text = FrameGetChild(m_slot, EQP_SLOT_CHILD_LIFETIME);
+    EXPECT_TRUE(FrameIsShown(text));
+    EXPECT_EQ(std::u16string(ConstTimeFormatDuration(125)), Coded(text));
+    EXPECT_NEAR(5.0f, FrameTimerGetPending(m_slot, 0), 0.001f);
+    EXPECT_EQ(EQP_SLOT_COLOR_NORMAL, EqpSlotGetLifetimeColor(m_slot));
+
+    struct Step {
+        uint32_t ms, color;
+    };
+    sword->timeRemaining = 120000;
+    ui.Frame(5.0f);  // the minute timer
+    EXPECT_EQ(std::u16string(ConstTimeFormatDuration(120)), Coded(text));
+    for (const Step& s : {Step{119000, EQP_SLOT_COLOR_NORMAL}, Step{59999, EQP_SLOT_COLOR_NORMAL},
+                          Step{58000, EQP_SLOT_COLOR_ALERT}, Step{1500, EQP_SLOT_COLOR_NORMAL},
+                          Step{999, EQP_SLOT_COLOR_ALERT}}) {
+        SCOPED_TRACE(s.ms);
+        sword->timeRemaining = s.ms;
+        ui.Frame();  // at two minutes and below every frame reads the lifetime
+        EXPECT_EQ(s.color, EqpSlotGetLifetimeColor(m_slot));
+        EXPECT_EQ(std::u16string(ConstTimeFormatDuration(s.ms / 1000)), Coded(text));
+    }
+    sword->timeRemaining = 0;
+    ui.Frame();
+    EXPECT_FALSE(FrameIsShown(text));
+}
+
+TEST_F(EqpSlotTest, AMoveOfAtMostTheRootOfTenDoesNotStartADrag) {
+    MakeSlot(MAIN_HAND_A);
+    ASSERT_TRUE(m_inventory->EquipItem(Weapon(700), MAIN_HAND_A));
+    FrameMouseMsg press = {0, 0, 10, 10, 1, 1, 0};
+    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &press);
+    FrameMouseMsg near = {0, 0, 11, 13, 1, 1, 0};  // squared distance 10
+    Send(m_slot, FRAME_MSG_MOUSE_MOVE, &near);
+    EXPECT_FALSE(FrameIsDragSource(m_slot));
+    FrameMouseMsg far = {0, 0, 13.17f, 10, 1, 1, 0};
+    Send(m_slot, FRAME_MSG_MOUSE_MOVE, &far);
+    EXPECT_TRUE(FrameIsDragSource(m_slot));
+    EXPECT_EQ(static_cast<uint32_t>(MOUSE_OP_CODE_MOVE_ITEM), FrameDragGetType());
+}
+
+TEST_F(EqpSlotTest, TheBorderFollowsHoverAndAnEmptySlotNamesItselfInItsTooltip) {
+    MakeSlot(MAIN_HAND_A);
+    Send(m_slot, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(157298u, EqpSlotGetBorderArt(m_slot));
+    EXPECT_NE(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_TOOLTIP));
+    ASSERT_TRUE(m_inventory->EquipItem(Weapon(700), MAIN_HAND_A));
+    EXPECT_EQ(157299u, EqpSlotGetBorderArt(m_slot));
+    Send(m_slot, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0u, EqpSlotGetBorderArt(m_slot));
+    EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_TOOLTIP));
+}
+
+TEST_F(EqpSlotTest, TheMenuOffersFittingBagItemsAndUnequipOnlyWithRoom) {
+    GiveBags({2});
+    CharTest::CFakeItem* spare = Weapon(710);
+    ASSERT_TRUE(m_inventory->AddInventoryItem(spare, 0, 0));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(NewItem(711, m_defs.Armor(1, 1)), 1, 0));
+    MakeSlot(MAIN_HAND_A);
+    FrameMouseMsg right = {2, 0, 10, 10, 1, 0, 0};
+    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &right);
+    FrameId menu = FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    EXPECT_NE(0u, FrameGetChild(menu, EQP_SLOT_MENU_EQUIP_FIRST + 0));
+    EXPECT_EQ(0u, FrameGetChild(menu, EQP_SLOT_MENU_EQUIP_FIRST + 1));
+    EXPECT_EQ(0u, FrameGetChild(menu, EQP_SLOT_MENU_HIDE));
+
+    FrameNotifyRec chosen = {menu, EQP_SLOT_CHILD_MENU, 3, EQP_SLOT_MENU_EQUIP_FIRST + 0, nullptr};
+    Send(m_slot, FRAME_MSG_CHILD_NOTIFY, &chosen);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_EQUIP_ITEM}), SentIds());
+
+    // Full bags: a filled slot offers no unequip.
+    ASSERT_TRUE(m_inventory->EquipItem(Weapon(712), MAIN_HAND_A));
+    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &right);
+    menu = FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    ASSERT_EQ(0u, m_inventory->GetFreeInventorySlotCount());
+    EXPECT_EQ(0u, FrameGetChild(menu, EQP_SLOT_MENU_UNEQUIP));
+}
+
+}  // namespace
