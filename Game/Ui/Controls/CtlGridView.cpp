@@ -1,6 +1,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ CCtlGridView::~CCtlGridView() {
 
 uint32_t CCtlGridView::AddColumn(CtlGridViewCompare compare, uint32_t flags, FrameProc headerProc,
                                  FrameParam headerParam) {
-    const uint32_t index = m_columns.Add({compare, flags});
+    const uint32_t index = m_columns.Add({compare, flags, true});
     if (headerProc)
         FrameCreate(ThisFrame(), 0x30, CTL_GRID_VIEW_CHILD_HEADER_FIRST + static_cast<int32_t>(index), headerProc,
                     headerParam);
@@ -78,8 +79,11 @@ FrameId CCtlGridView::CreateCell(uint64_t key, uint32_t column, uint32_t styles,
     if (const FrameId old = FrameGetChild(row->frame, code))
         FrameDestroy(old);
     const FrameId cell = FrameCreate(row->frame, styles | 0x30, code, proc, nullptr);
-    if (cell)
+    if (cell) {
         FrameSetNotify(cell, static_cast<ICtlGridViewRow*>(row));
+        if (!m_columns[column].visible)
+            FrameShow(cell, false);
+    }
     FrameInvalidateLayout(ThisFrame());
     return cell;
 }
@@ -120,6 +124,56 @@ void CCtlGridView::SetRowVisible(uint64_t key, bool visible) {
     }
 }
 
+void CCtlGridView::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), 1);
+}
+
+void CCtlGridView::ShowColumnFrames(uint32_t column) const {
+    const bool visible = m_columns[column].visible;
+    if (const FrameId header = FrameGetChild(ThisFrame(), CTL_GRID_VIEW_CHILD_HEADER_FIRST + int32_t(column)))
+        FrameShow(header, visible);
+    for (uint32_t i = 0; i < m_rows.Count(); ++i)
+        if (const FrameId cell = FrameGetChild(m_rows[i]->frame, CellCode(column)))
+            FrameShow(cell, visible);
+}
+
+void CCtlGridView::SetColumnVisible(uint32_t column, bool visible) {
+    if (column >= m_columns.Count() || m_columns[column].visible == visible)
+        return;
+    m_columns[column].visible = visible;
+    ShowColumnFrames(column);
+    FrameInvalidateLayout(ThisFrame());
+}
+
+bool CCtlGridView::IsColumnVisible(uint32_t column) const {
+    return column < m_columns.Count() && m_columns[column].visible;
+}
+
+void CCtlGridView::RemoveAllRows() {
+    while (m_rows.Count())
+        RemoveRow(m_rows[m_rows.Count() - 1]->key);
+}
+
+void CCtlGridView::GetRowKeys(TFArray<uint64_t>* keys) const {
+    keys->SetCount(0);
+    for (uint32_t i = 0; i < m_rows.Count(); ++i)
+        keys->Add(m_rows[i]->key);
+}
+
+void CCtlGridView::HeaderClicked(float x, float y) {
+    for (uint32_t c = 0; c < m_columns.Count(); ++c) {
+        const FrameId header = FrameGetChild(ThisFrame(), CTL_GRID_VIEW_CHILD_HEADER_FIRST + int32_t(c));
+        if (!header || !m_columns[c].visible)
+            continue;
+        const RectF rect = FrameGetRect(header);
+        if (x >= rect.x0 && x < rect.x1 && y >= rect.y0 && y < rect.y1) {
+            SetSort(c, c == m_sortColumn ? !m_descending : false);
+            return;
+        }
+    }
+}
+
 bool CCtlGridView::IsRowVisible(uint64_t key) const {
     const Row* row = Find(key);
     return row && row->visible;
@@ -155,6 +209,11 @@ void CCtlGridView::GetShownKeys(TFArray<uint64_t>* keys) const {
 
 void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_MOUSE_DOWN) {
+        if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
+            HeaderClicked(mouse->x, mouse->y);
+        return;
+    }
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
@@ -166,6 +225,8 @@ void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     std::vector<float> widths(columns, 0.0f);
     float headerHeight = 0.0f;
     for (uint32_t c = 0; c < columns; ++c) {
+        if (!m_columns[c].visible)
+            continue;
         if (const FrameId header = FrameGetChild(ThisFrame(), CTL_GRID_VIEW_CHILD_HEADER_FIRST + int32_t(c))) {
             const Vec2 size = FrameGetNativeSize(header);
             widths[c] = size.x;
@@ -180,11 +241,11 @@ void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     uint32_t sharing = 0;
     for (uint32_t c = 0; c < columns; ++c) {
         used += widths[c];
-        sharing += (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_SHARE) != 0;
+        sharing += m_columns[c].visible && (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_SHARE) != 0;
     }
     if (sharing && total > used)
         for (uint32_t c = 0; c < columns; ++c)
-            if (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_SHARE)
+            if (m_columns[c].visible && (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_SHARE))
                 widths[c] += (total - used) / static_cast<float>(sharing);
     float top = rec->content.y1;
     float x = rec->content.x0;
@@ -197,12 +258,12 @@ void CCtlGridView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     for (uint32_t r = 0; r < rows.Count(); ++r) {
         float height = 0.0f;
         for (uint32_t c = 0; c < columns; ++c)
-            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c)))
+            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c)); cell && m_columns[c].visible)
                 height = std::max(height, FrameGetNativeSize(cell).y);
         FrameSetRect(rows[r]->frame, {rec->content.x0, top - height, rec->content.x1, top});
         float cx = 0.0f;
         for (uint32_t c = 0; c < columns; ++c) {
-            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c))) {
+            if (const FrameId cell = FrameGetChild(rows[r]->frame, CellCode(c)); cell && m_columns[c].visible) {
                 const float w = std::min(widths[c], FrameGetNativeSize(cell).x);
                 float x0 = cx;
                 if (m_columns[c].flags & CTL_GRID_VIEW_COLUMN_RIGHT)

@@ -5,8 +5,9 @@
 // value changed, and the grid sorts again.
 //
 // Least form: rows are stacked under the header row in sort order, each
-// column as wide as its widest cell (columns with flag 1 share what is
-// left); no scrolling, no header clicks, no selection.
+// shown column as wide as its widest cell (columns with flag 1 share what
+// is left); a click on a header sorts by its column, a second click turns
+// the direction; no scrolling, no selection.
 
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -64,6 +65,11 @@ public:
     virtual FrameId GetCell(uint64_t key, uint32_t column) const = 0;
     virtual void RemoveRow(uint64_t key) = 0;
     virtual void SetRowVisible(uint64_t key, bool visible) = 0;
+    // A hidden column takes no width; its header and cells are hidden.
+    virtual void SetColumnVisible(uint32_t column, bool visible) = 0;
+    virtual void RemoveAllRows() = 0;
+    // The keys of all rows, in the order they were added.
+    virtual void GetRowKeys(TFArray<uint64_t>* keys) const = 0;
 
 protected:
     ~ICtlGridView() = default;
@@ -85,7 +91,14 @@ public:
     FrameId GetCell(uint64_t key, uint32_t column) const override;
     void RemoveRow(uint64_t key) override;
     void SetRowVisible(uint64_t key, bool visible) override;
+    void SetColumnVisible(uint32_t column, bool visible) override;
+    void RemoveAllRows() override;
+    void GetRowKeys(TFArray<uint64_t>* keys) const override;
 
+    void Create(const FrameParam* createParam);
+    bool IsColumnVisible(uint32_t column) const;
+    uint32_t GetSortColumn() const { return m_sortColumn; }
+    bool IsSortDescending() const { return m_descending; }
     bool IsRowVisible(uint64_t key) const;
     uint32_t GetRowCount() const { return m_rows.Count(); }
     // The keys of the shown rows in their sorted order.
@@ -95,6 +108,7 @@ private:
     struct Column {
         CtlGridViewCompare compare;
         uint32_t flags;
+        bool visible;
     };
     struct Row final : public ICtlGridViewRow {
         void OnCellChanged() override;
@@ -106,6 +120,8 @@ private:
 
     Row* Find(uint64_t key) const;
     void Sorted(TFArray<Row*>* rows) const;
+    void ShowColumnFrames(uint32_t column) const;
+    void HeaderClicked(float x, float y);
 
     TFArray<Column> m_columns;
     TFArray<Row*> m_rows;

@@ -5,6 +5,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,64 @@ TEST_F(GridViewTest, RowsStackDownwardsAndTheSharingColumnTakesTheRest) {
     const RectF rest = FrameRectToClient(grid->GetRow(2), FrameGetRect(grid->GetCell(2, 1)));
     EXPECT_NEAR(40.0f, rest.x0, 1e-3f);
     EXPECT_NEAR(300.0f, rest.x1, 1e-3f);
+}
+
+TEST_F(GridViewTest, AHiddenColumnTakesNoWidthAndHidesItsCells) {
+    Add(1, 40);
+    grid->SetColumnVisible(0, false);
+    Add(2, 20);
+    Frame();
+    EXPECT_FALSE(grid->IsColumnVisible(0));
+    EXPECT_FALSE(FrameIsShown(grid->GetCell(1, 0)));
+    // Cells made while the column is hidden start hidden.
+    EXPECT_FALSE(FrameIsShown(grid->GetCell(2, 0)));
+    const RectF rest = FrameRectToClient(grid->GetRow(1), FrameGetRect(grid->GetCell(1, 1)));
+    EXPECT_NEAR(0.0f, rest.x0, 1e-3f);
+    grid->SetColumnVisible(0, true);
+    Frame();
+    EXPECT_TRUE(FrameIsShown(grid->GetCell(2, 0)));
+    const RectF back = FrameRectToClient(grid->GetRow(1), FrameGetRect(grid->GetCell(1, 1)));
+    EXPECT_NEAR(40.0f, back.x0, 1e-3f);
+}
+
+class INotify final : public Ui::ICtlGridViewNotify {
+public:
+    void OnSortChanged(uint32_t column, bool descending) override { heard.push_back({column, descending}); }
+    std::vector<std::pair<uint32_t, bool>> heard;
+};
+
+TEST_F(GridViewTest, AHeaderClickSortsByItsColumnAndASecondTurnsTheDirection) {
+    INotify notify;
+    FrameSetNotify(grid->ThisFrame(), static_cast<Ui::ICtlGridViewNotify*>(&notify));
+    const FrameId header = FrameCreate(grid->ThisFrame(), 0x30, Ui::CTL_GRID_VIEW_CHILD_HEADER_FIRST + 1,
+                                       &CNumberCell::Proc, nullptr);
+    CNumberCell::FromFrameId(header)->value = 50;
+    Add(1, 40);
+    Frame();
+    const RectF rect = FrameGetRect(header);
+    FrameMouseMsg mouse = {};
+    mouse.x = (rect.x0 + rect.x1) / 2;
+    mouse.y = (rect.y0 + rect.y1) / 2;
+    Send(grid->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &mouse);
+    Send(grid->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &mouse);
+    // A click beside every header changes nothing.
+    mouse.y = rect.y0 - 5;
+    Send(grid->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &mouse);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, bool>>{{1, false}, {1, true}}), notify.heard);
+    EXPECT_EQ(1u, grid->GetSortColumn());
+    EXPECT_TRUE(grid->IsSortDescending());
+}
+
+TEST_F(GridViewTest, RemoveAllRowsLeavesAnEmptyGrid) {
+    Add(5, 1);
+    Add(3, 2);
+    TFArray<uint64_t> keys;
+    grid->GetRowKeys(&keys);
+    EXPECT_EQ((std::vector<uint64_t>{5, 3}), std::vector<uint64_t>(keys.Ptr(), keys.Ptr() + keys.Count()));
+    const FrameId row = grid->GetRow(5);
+    grid->RemoveAllRows();
+    EXPECT_EQ(0u, grid->GetRowCount());
+    EXPECT_FALSE(FrameIsValid(row));
 }
 
 }  // namespace

@@ -313,8 +313,7 @@ public:
             FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 5.0f);
             GuildPlace(Child(GUILD_HISTORY_ENTRY_CHILD_TEXT), 0x86, &margins);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
-            if (mouse && mouse->inside)
+            if (GuildDialog::GuildPointerInside(p1))
                 ShowTooltip();
         }
     }

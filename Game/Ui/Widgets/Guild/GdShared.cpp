@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 
+#include "Engine/Frame/FrInput.h"
+
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -19,6 +21,10 @@ constexpr const wchar* TEXT_WHOLE_BUNCH = u"A whole bunch (mkstr)";
 GuildClient::IGuild* GuildRepresented() {
     GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->GetPlayerGuild() : nullptr;
+}
+
+bool GuildPointerInside(FrameParam p1) {
+    return FrameMouseOverRecord(p1)->inside != 0;
 }
 
 GuildClient::IRole* GuildOwnRole() {

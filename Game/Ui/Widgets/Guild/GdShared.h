@@ -49,6 +49,11 @@ inline uint64_t GuildMagnitude(int64_t amount) {
     return amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
 }
 
+// Whether the pointer is over the frame, from message 31's parameter: the
+// frame system passes 1 on entering and 0 on leaving; a mouse record (as
+// the tests send) gives its own flag.
+bool GuildPointerInside(FrameParam p1);
+
 // Places a shown child in the margins (a fixed size when w and h are above 0).
 void GuildPlace(FrameId child, uint32_t flags, RectF* margins, float w = 0.0f, float h = 0.0f);
 // A shown child's native size for the available size; 0 by 0 otherwise.

@@ -335,8 +335,7 @@ public:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
-            if (mouse && mouse->inside)
+            if (GuildPointerInside(p1))
                 ShowTooltip();
         }
     }

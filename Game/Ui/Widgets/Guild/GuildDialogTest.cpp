@@ -221,6 +221,15 @@ TEST_F(GuildInfluenceTest, HoveringTheAmountOpensItsTooltip) {
     EXPECT_NE(0u, FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_TOOLTIP));
 }
 
+TEST_F(GuildInfluenceTest, TheFrameSystemsEnterAndLeaveFlagsAreReadAsFlags) {
+    GuildSetInfluence(m_display, 5);
+    // The frame system passes 0 on leaving and 1 on entering, not a record.
+    Send(m_display, FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(0u, FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_TOOLTIP));
+    Send(m_display, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(m_display, GUILD_INFLUENCE_CHILD_TOOLTIP));
+}
+
 TEST_F(GuildInfluenceTest, AnUnchangedAmountIsNotShownAgain) {
     GuildSetInfluence(m_display, 77);
     Release();

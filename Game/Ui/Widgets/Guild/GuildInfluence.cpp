@@ -179,8 +179,7 @@ public:
                         notify->OnCategoryPressed(m_category);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1))
-                    MouseOver(mouse->inside != 0);
+                MouseOver(GuildDialog::GuildPointerInside(p1));
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {

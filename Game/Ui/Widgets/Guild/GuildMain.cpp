@@ -114,10 +114,9 @@ public:
             SetSelected(true);
             m_selection->OnSelected(this);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
-            if (!m_selection || m_selection->GetSelected() == this || !mouse)
+            if (!m_selection || m_selection->GetSelected() == this)
                 return;
-            GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), mouse->inside != 0);
+            GuildDialog::GuildHighlight(FrameGetChild(ThisFrame(), 0), GuildDialog::GuildPointerInside(p1));
         } else if (msgId == FRAME_MSG_LAYOUT) {
             const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
             if (!rec)
@@ -275,7 +274,7 @@ public:
                 FrameInvalidateContent(ThisFrame());
                 break;
             case FRAME_MSG_MOUSE_DOWN:
-                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->button == 0)
+                if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
                     OpenEditor({mouse->x, mouse->y});
                 break;
             case FRAME_MSG_LAYOUT:

@@ -150,8 +150,7 @@ public:
             if (rec && icon < RANK_ICON_COUNT)
                 DrawIcon(ThisFrame(), icon, rec->content);
         } else if (msgId == FRAME_MSG_MOUSE_OVER) {
-            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
-            if (mouse && mouse->inside && m_role && RoleName(m_role)[0])
+            if (GuildDialog::GuildPointerInside(p1) && m_role && RoleName(m_role)[0])
                 CtlTooltipCreateText(ThisFrame(), 0, nullptr,
                                      TextEncodeIdArgs(TEXT_ROLE_NAME, {TextParamString(7, RoleName(m_role))}), 0);
         }
@@ -249,14 +248,14 @@ public:
         (void)p2;
         const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
         switch (msgId) {
-            case FRAME_MSG_MOUSE_OVER:
-                if (!mouse)
-                    break;
+            case FRAME_MSG_MOUSE_OVER: {
+                const bool inside = GuildDialog::GuildPointerInside(p1);
                 if (!m_selected)
-                    GuildDialog::GuildHighlight(Child(GUILD_RANK_ENTRY_CHILD_HIGHLIGHT), mouse->inside != 0);
+                    GuildDialog::GuildHighlight(Child(GUILD_RANK_ENTRY_CHILD_HIGHLIGHT), inside);
                 if (IRankListEntryNotify* notify = Notify())
-                    notify->OnEntryHovered(mouse->inside ? this : nullptr);
+                    notify->OnEntryHovered(inside ? this : nullptr);
                 break;
+            }
             case FRAME_MSG_MOUSE_DOWN:
                 if (!mouse)
                     break;
@@ -1135,8 +1134,8 @@ public:
                     CheckNotify(rec->notifyId);
                 break;
             case FRAME_MSG_MOUSE_OVER:
-                if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && m_def) {
-                    if (mouse->inside) {
+                if (m_def) {
+                    if (GuildDialog::GuildPointerInside(p1)) {
                         uint32_t description = 0;
                         m_def->GetTextDescription(&description);
                         if (description)

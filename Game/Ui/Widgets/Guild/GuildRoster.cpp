@@ -1,21 +1,28 @@
 #include "Game/Ui/Widgets/Guild/GuildRoster.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalNotify.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Controls/CtlGridView.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+#include "Game/Ui/Widgets/Guild/GuildJoin.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
+#include "Game/Ui/Widgets/Social/UsrGridCells.h"
 
 #include <algorithm>
 
@@ -37,8 +44,31 @@ constexpr int32_t EDIT_TEXT_STYLE = 3;
 constexpr float EDIT_WIDTH = 200.0f;
 constexpr uint32_t ART_INVITE[4] = {110744, 110746, 110744, 110745};
 constexpr uint32_t ART_FILTER[4] = {111756, 111757, 111758, 111756};
+constexpr uint32_t ART_HEADER_CRAFT = 356287;
+constexpr uint32_t ART_HEADER_POINTS = 356286;
+constexpr float HEADER_ICON_SIZE = 28.0f;
+constexpr uint32_t CELL_STYLES = 0x80;
+constexpr uint32_t ROW_MOUSE_BITS = 4;
+constexpr uint32_t ROW_MENU_STYLES = 0x85;
+constexpr int32_t GUILD_ROSTER_ROW_CHILD_MENU = 0;
 
 }  // namespace
+
+void GuildRosterInviteCandidates(TFArray<wchar>* names) {
+    names->SetCount(0);
+    const CharClient::CContext* chars = CharClientContext();
+    if (!chars)
+        return;
+    const CharClient::CPlayer* self = chars->GetControlledPlayer();
+    uint32_t iterator = 0;
+    for (const CharClient::CPlayer* player = chars->PlayerEnum(&iterator); player;
+         player = chars->PlayerEnum(&iterator)) {
+        const wchar* name = player->GetName();
+        if (player == self || !name || !name[0])
+            continue;
+        names->AddArray(name, static_cast<uint32_t>(StrLen(name) + 1));
+    }
+}
 
 uint32_t GuildRosterColumnName(uint32_t column) {
     return column < GUILD_ROSTER_COLUMNS ? s_columnNames[column] : 0;
@@ -171,6 +201,9 @@ public:
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_TEXT_STYLE, EDIT_TEXT_STYLE, 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, TextEncodeId(TEXT_EDIT_HINT), 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, EDIT_MAX_CHARS, 0);
+        TFArray<wchar> names;
+        GuildRosterInviteCandidates(&names);
+        CtlEditAutoCompleteSetCandidates(edit, &names);
         const FrameId invite = GuildDialog::GuildCreateIconButton(self, GUILD_ROSTER_HEADER_CHILD_INVITE, ART_INVITE, 32.0f);
         FrameSendMsg(invite, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(TEXT_INVITE), 0);
         FrameEnable(invite, false);
@@ -285,28 +318,317 @@ private:
 
 // ----------------------------------------------------------------------------
 
+class IGuildRosterRow {
+public:
+    virtual PortalClient::IUser* GetUser() const = 0;
+    virtual void SetUser(PortalClient::IUser* user) = 0;
+
+protected:
+    ~IGuildRosterRow() = default;
+};
+
+class CGuildRosterRow final : public TFrame<CGuildRosterRow, IGuildRosterRow>, public IUserMenuNotify {
+public:
+    void Create(const FrameParam* createParam) {
+        (void)createParam;
+        FrameMouseEnable(ThisFrame(), ROW_MOUSE_BITS);
+    }
+    PortalClient::IUser* GetUser() const override { return m_user.Get(); }
+    void SetUser(PortalClient::IUser* user) override { m_user.Set(user); }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        if (msgId != FRAME_MSG_MOUSE_DOWN)
+            return;
+        const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+        PortalClient::IUser* user = m_user.Get();
+        ASSERTMSG(user, "m_user");
+        if (!mouse || !user)
+            return;
+        const FrameId self = ThisFrame();
+        const FrameId menu = FrameCreate(self, ROW_MENU_STYLES, GUILD_ROSTER_ROW_CHILD_MENU, UiUserMenuProc, nullptr);
+        if (!FrameIsValid(menu))
+            return;
+        FrameSetNotify(menu, static_cast<IUserMenuNotify*>(this));
+        if (auto* target = static_cast<IUserMenu*>(FrameGetObject(menu)))
+            target->SetTarget(user->GetUserId(), user->GetName());
+        if (FrameIsValid(menu))
+            ContextMenuPlaceChildAt(self, GUILD_ROSTER_ROW_CHILD_MENU, {mouse->x, mouse->y});
+    }
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (query && query->nativeSize)
+            *query->nativeSize = {query->availableWidth, 0.0f};
+        return 0;
+    }
+
+private:
+    TRef<PortalClient::IUser> m_user;
+};
+
+// ----------------------------------------------------------------------------
+
+class IGuildRosterMain {
+public:
+    virtual void FilterByName(const wchar* text) = 0;
+
+protected:
+    ~IGuildRosterMain() = default;
+};
+
+class CGuildRosterMain final : public TFrame<CGuildRosterMain, IGuildRosterMain>,
+                               public GuildDialog::CGuildFollower,
+                               public PortalClient::IGroupNotify,
+                               public ICtlGridViewNotify,
+                               public IPrefNotify {
+public:
+    CGuildRosterMain() {
+        if (GuildClient::IGuild* guild = GuildDialog::GuildRepresented()) {
+            Follow(guild);
+            if (PortalClient::IContext* portal = PortalModelContext())
+                portal->AddGroupNotify(this);
+        }
+        PrefRegisterNotify(this);
+    }
+    ~CGuildRosterMain() {
+        if (m_guild)
+            if (PortalClient::IContext* portal = PortalModelContext())
+                portal->RemoveGroupNotify(this);
+        PrefUnregisterNotify(this);
+    }
+
+    void Create(const FrameParam* createParam) {
+        (void)createParam;
+        Build();
+    }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        if (msgId == FRAME_MSG_LAYOUT)
+            WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());
+    }
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (query && query->nativeSize) {
+            const Vec2 size = GuildMeasure(FrameGetChild(ThisFrame(), 0), query->availableWidth, query->availableHeight);
+            *query->nativeSize = {std::max(size.x, 0.0f), size.y};
+        }
+        return 0;
+    }
+
+    // Matches the names the name cell shows (display and account name)
+    // rather than its decoded text, so a search typed before the texts
+    // resolve still finds its members.
+    void FilterByName(const wchar* text) override {
+        GridView::CCtlGridView* grid = Grid();
+        if (!grid)
+            return;
+        TFArray<uint64_t> keys;
+        grid->GetRowKeys(&keys);
+        for (uint32_t i = 0; i < keys.Count(); ++i) {
+            const CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->GetRow(keys[i]));
+            const PortalClient::IUser* user = row ? row->GetUser() : nullptr;
+            bool shown = !text || !text[0];
+            if (!shown && user)
+                for (const wchar* name : {user->GetDisplayName(), user->GetName()})
+                    shown = shown || (name && name[0] && StrStrI(name, text));
+            grid->SetRowVisible(keys[i], shown);
+        }
+    }
+
+    // IPrefNotify
+    void PrefValueChanged(uint32_t pref, uint32_t value) override {
+        if (pref != PREF_VALUE_GUILD_ROSTER_FILTER)
+            return;
+        if (GridView::CCtlGridView* grid = Grid())
+            for (uint32_t i = 0; i < User::USER_ROSTER_COLUMNS; ++i)
+                grid->SetColumnVisible(i, (value >> User::USER_ROSTER_COLUMN_TABLE[i].columnId) & 1);
+    }
+    // ICtlGridViewNotify
+    void OnSortChanged(uint32_t column, bool descending) override {
+        if (column < User::USER_ROSTER_COLUMNS)
+            PrefSetValue(PREF_VALUE_GUILD_ROSTER_SORT_COLUMN,
+                         GuildRosterSortToPref(User::USER_ROSTER_COLUMN_TABLE[column].columnId, descending));
+    }
+    // IGroupNotify
+    void OnGroupMemberAdd(PortalClient::IGroup* group, PortalClient::IUser* user) override {
+        ASSERTMSG(group, "group");
+        ASSERTMSG(user, "user");
+        if (!user || !IsOurGroup(group))
+            return;
+        if (GridView::CCtlGridView* grid = Grid())
+            grid->RemoveRow(KeyOf(user));
+        AddMember(user);
+    }
+    void OnGroupMemberRemove(PortalClient::IGroup* group, PortalClient::IUser* user, const wchar* oldRole,
+                             uint32_t oldChars) override {
+        MemberLeft(group, user, oldRole, oldChars);
+    }
+    void OnGroupMemberDemote(PortalClient::IGroup* group, PortalClient::IUser* user, const wchar* oldRole,
+                             uint32_t oldChars) override {
+        MemberLeft(group, user, oldRole, oldChars);
+    }
+    // IGuildNotify
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override {
+        if (!Ours(guild))
+            return;
+        if (GridView::CCtlGridView* grid = Grid())
+            grid->RemoveAllRows();
+        if (PortalClient::IContext* portal = PortalModelContext())
+            portal->RemoveGroupNotify(this);
+        Follow(nullptr);
+    }
+
+private:
+    static uint64_t KeyOf(const PortalClient::IUser* user) { return reinterpret_cast<uintptr_t>(user); }
+    GridView::CCtlGridView* Grid() const {
+        return GuildObject<GridView::CCtlGridView>(FrameGetChild(ThisFrame(), 0));
+    }
+    // The grid's index of a column: its place in the column table.
+    static uint32_t GridIndex(uint32_t columnId) {
+        for (uint32_t i = 0; i < User::USER_ROSTER_COLUMNS; ++i)
+            if (User::USER_ROSTER_COLUMN_TABLE[i].columnId == columnId)
+                return i;
+        return User::USER_ROSTER_COLUMNS;
+    }
+    PortalClient::IGroup* Group() const { return m_guild ? m_guild->GetGroup() : nullptr; }
+    bool IsOurGroup(const PortalClient::IGroup* group) const { return group && group == Group(); }
+
+    void Build() {
+        const FrameId self = ThisFrame();
+        FrameDestroyChildren(self);
+        if (!m_guild)
+            return;
+        const FrameId gridFrame =
+            FrameCreate(self, 0xB0, 0, &GridView::CCtlGridView::Proc, static_cast<ICtlGridViewNotify*>(this));
+        GridView::CCtlGridView* grid = Grid();
+        if (!gridFrame || !grid)
+            return;
+        for (const User::UserGridColumn& column : User::USER_ROSTER_COLUMN_TABLE) {
+            const uint32_t index = grid->AddColumn(column.compare, column.flags, nullptr, nullptr);
+            const int32_t code = CTL_GRID_VIEW_CHILD_HEADER_FIRST + static_cast<int32_t>(index);
+            if (column.textHeader)
+                GuildDialog::GuildCreateText(gridFrame, 0x30, code, TextEncodeId(GuildRosterColumnName(column.columnId)),
+                                             -1);
+            else if (column.headerIcon)
+                GuildDialog::GuildCreateImage(gridFrame, 0x30, code, HeaderArt(column.columnId), HEADER_ICON_SIZE);
+        }
+        PrefValueChanged(PREF_VALUE_GUILD_ROSTER_FILTER, PrefGetValue(PREF_VALUE_GUILD_ROSTER_FILTER));
+        uint32_t sortColumn = GUILD_ROSTER_COLUMN_NAME;
+        bool descending = false;
+        GuildRosterSortFromPref(PrefGetValue(PREF_VALUE_GUILD_ROSTER_SORT_COLUMN), &sortColumn, &descending);
+        grid->SetSort(GridIndex(sortColumn), descending);
+        PortalClient::IGroup* group = Group();
+        if (!group)
+            return;
+        bool shardsDiffer = false;
+        const PortalClient::IUser* previous = nullptr;
+        uint32_t cursor = 0;
+        for (PortalClient::IUser* user = group->EnumMembers(&cursor); user; user = group->EnumMembers(&cursor)) {
+            AddMember(user);
+            if (previous && previous->GetShard() != user->GetShard())
+                shardsDiffer = true;
+            previous = user;
+        }
+        if (!shardsDiffer)
+            grid->SetColumnVisible(GridIndex(GUILD_ROSTER_COLUMN_SHARD), false);
+    }
+
+    static uint32_t HeaderArt(uint32_t columnId) {
+        return columnId == GUILD_ROSTER_COLUMN_POINTS ? ART_HEADER_POINTS : ART_HEADER_CRAFT;
+    }
+
+    template <typename C>
+    C* Cell(uint64_t key, uint32_t columnId) {
+        GridView::CCtlGridView* grid = Grid();
+        const FrameId cell = grid ? grid->CreateCell(key, GridIndex(columnId), CELL_STYLES, &C::Proc) : 0;
+        return GuildObject<C>(cell);
+    }
+
+    void AddMember(PortalClient::IUser* user) {
+        ASSERTMSG(user, "user");
+        PortalClient::IGroup* group = Group();
+        GridView::CCtlGridView* grid = Grid();
+        if (!user || !group || !grid)
+            return;
+        if (!GuildJoin::GuildRoleIsMember(user->GetGroupRole(group, nullptr)))
+            return;
+        const uint64_t key = KeyOf(user);
+        CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->AddRow(key, &CGuildRosterRow::Proc, nullptr));
+        if (!row)
+            return;
+        row->SetUser(user);
+        if (auto* c = Cell<User::CNameGridCell>(key, 2))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CRankGridCell>(key, 1))
+            c->SetMember(user, group);
+        if (auto* c = Cell<CRosterProfession>(key, 5))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CLevelGridCell>(key, 6))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CStatusGridCell>(key, 0))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CCraftGridCell>(key, 7))
+            c->SetUser(user, 0);
+        if (auto* c = Cell<User::CCraftGridCell>(key, 8))
+            c->SetUser(user, 1);
+        if (auto* c = Cell<User::CLocationGridCell>(key, 3))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CAchPointsGridCell>(key, 9))
+            c->SetUser(user);
+        if (auto* c = Cell<User::CShardGridCell>(key, 4))
+            c->SetUser(user);
+    }
+
+    void MemberLeft(PortalClient::IGroup* group, PortalClient::IUser* user, const wchar* oldRole, uint32_t oldChars) {
+        (void)oldChars;
+        ASSERTMSG(group, "group");
+        ASSERTMSG(user, "user");
+        if (!user || !IsOurGroup(group) || !GuildJoin::GuildRoleIsMember(oldRole))
+            return;
+        if (GridView::CCtlGridView* grid = Grid())
+            grid->RemoveRow(KeyOf(user));
+    }
+};
+
+// ----------------------------------------------------------------------------
+
 class IGuildRoster {
 protected:
     ~IGuildRoster() = default;
 };
 
-// The page holds the header; the member grid needs the grid view and the
-// user grid cells, which are not built yet, so the page shows no members.
 class CGuildRoster final : public TFrame<CGuildRoster, IGuildRoster>, public IGuildRosterHeaderNotify {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         FrameCreate(ThisFrame(), 0xB0, GUILD_ROSTER_CHILD_HEADER, &CGuildRosterHeader::Proc,
                     static_cast<IGuildRosterHeaderNotify*>(this));
+        FrameCreate(ThisFrame(), 0xB0, GUILD_ROSTER_CHILD_GRID, &CGuildRosterMain::Proc, nullptr);
     }
-    void OnSearchChanged(FrameId header) override { (void)header; }
+    void OnSearchChanged(FrameId header) override {
+        const IGuildRosterHeader* h = GuildObject<CGuildRosterHeader>(header);
+        CGuildRosterMain* grid = GuildObject<CGuildRosterMain>(FrameGetChild(ThisFrame(), GUILD_ROSTER_CHILD_GRID));
+        if (!h || !grid)
+            return;
+        TFArray<wchar> text;
+        h->GetSearchText(&text);
+        grid->FilterByName(text.Count() ? text.Ptr() : nullptr);
+    }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
         if (msgId == FRAME_MSG_LAYOUT)
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                 RectF margins = rec->content;
                 GuildPlace(FrameGetChild(ThisFrame(), GUILD_ROSTER_CHILD_HEADER), 0x130, &margins);
+                GuildPlace(FrameGetChild(ThisFrame(), GUILD_ROSTER_CHILD_GRID), 0x60, &margins);
             }
+    }
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (query && query->nativeSize)
+            *query->nativeSize = GuildMeasure(FrameGetChild(ThisFrame(), GUILD_ROSTER_CHILD_GRID),
+                                              query->availableWidth, query->availableHeight);
+        return 0;
     }
 };
 
@@ -315,6 +637,9 @@ int32_t GuildRosterHeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam 
 }
 int32_t GuildRosterFilterMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return CFilterMenu::Proc(hdr, p1, p2);
+}
+FrameId GuildRosterGetGridView(FrameId page) {
+    return FrameGetChild(FrameGetChild(page, GUILD_ROSTER_CHILD_GRID), 0);
 }
 
 }  // namespace Ui::GuildRoster

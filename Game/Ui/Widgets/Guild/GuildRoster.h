@@ -1,8 +1,10 @@
 #pragma once
-// Tab 1 of the guild window: the roster's header with its search and
-// invite edit, the invite button and the column filter menu, and the rules
-// of the two preferences that keep the visible columns and the sort.
+// Tab 1 of the guild window: the header with its search and invite edit,
+// the invite button and the column filter menu; the grid of the guild's
+// members; the rules of the two preferences that keep the visible columns
+// and the sort.
 
+#include "Core/Collections/Array.h"
 #include "Engine/Frame/Frame.h"
 
 #include <cstdint>
@@ -11,6 +13,8 @@ namespace Ui::GuildRoster {
 
 constexpr uint32_t GUILD_ROSTER_COLUMNS = 10;
 constexpr uint32_t GUILD_ROSTER_COLUMN_NAME = 2;
+constexpr uint32_t GUILD_ROSTER_COLUMN_SHARD = 4;
+constexpr uint32_t GUILD_ROSTER_COLUMN_POINTS = 9;
 constexpr uint32_t GUILD_ROSTER_COLUMN_CRAFT_FIRST = 7;
 constexpr uint32_t GUILD_ROSTER_COLUMN_CRAFT_SECOND = 8;
 constexpr uint32_t GUILD_ROSTER_SORT_DESCENDING = 0x80000000u;
@@ -28,6 +32,9 @@ enum : int32_t {
     GUILD_ROSTER_HEADER_CHILD_EDIT = 3,
 };
 
+// The invite edit's completions: the names of the players the character
+// module knows, the controlled player left out, each zero-terminated.
+void GuildRosterInviteCandidates(TFArray<wchar>* names);
 // The name text of a column (0 for none).
 uint32_t GuildRosterColumnName(uint32_t column);
 // The visible-column bits as the filter keeps them: the name column always
@@ -42,5 +49,8 @@ uint32_t GuildRosterSortToPref(uint32_t column, bool descending);
 
 int32_t GuildRosterHeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t GuildRosterFilterMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The grid view of a roster page (its columns in the order of the user
+// grid's roster column table).
+FrameId GuildRosterGetGridView(FrameId page);
 
 }  // namespace Ui::GuildRoster

@@ -2,15 +2,24 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlEditAutoComplete.h"
+#include "Engine/Frame/FrInput.h"
+#include "Game/Ui/Controls/CtlGridView.h"
+#include "Game/Ui/Widgets/Guild/GuildPages.h"
+#include "Game/Ui/Widgets/Guild/GuildRanks.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Game/Ui/Widgets/Social/UsrGridCells.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 using namespace Ui::GuildRoster;
 
 constexpr uint32_t PREF_FILTER = 19;
+constexpr uint32_t PREF_SORT = 20;
 
 TEST(GuildRosterRulesTest, TheSortPreferenceFallsBackToTheNameAscending) {
     struct Case {
@@ -91,6 +100,22 @@ TEST_F(GuildRosterTest, AFailedInviteKeepsTheNameAndTheButtonOffUntilTheTextChan
     EXPECT_TRUE(FrameIsEnabled(Invite()));
 }
 
+TEST_F(GuildRosterTest, TheInviteEditCompletesTheNamesOfOtherKnownPlayers) {
+    chars->PlayerCreate(8, u"bob", GuildWidgetTest::Id(8));
+    chars->PlayerCreate(9, u"bea", GuildWidgetTest::Id(9));
+    TFArray<wchar> names;
+    GuildRosterInviteCandidates(&names);
+    // The controlled player ("self") is left out.
+    EXPECT_EQ(std::u16string(u"bob\0bea\0", 8), std::u16string(names.Ptr(), names.Count()));
+    FrameDestroy(m_header);
+    m_header = FrameCreate(parent, 0x30, 14, GuildRosterHeaderProc, nullptr);
+    FrameSetPlacement(Edit(), {0, 300}, {200, 20});
+    FrameSetFocus(Edit());
+    Type(Edit(), u"b");
+    Type(Edit(), u"o");
+    EXPECT_EQ(u"bob", Text(Edit()));
+}
+
 TEST_F(GuildRosterTest, TheFilterMenuKeepsTheRulesInThePreference) {
     PrefSetValue(PREF_FILTER, 0x80);
     FrameNotifyParent(FrameGetChild(m_header, GUILD_ROSTER_HEADER_CHILD_FILTER), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
@@ -104,6 +129,224 @@ TEST_F(GuildRosterTest, TheFilterMenuKeepsTheRulesInThePreference) {
     EXPECT_EQ(0x4u, PrefGetValue(PREF_FILTER));
     FrameNotifyParent(FrameGetChild(menu, 9), CTL_BTN_NOTIFY_CHECKED, 0, nullptr);
     EXPECT_EQ(0x204u, PrefGetValue(PREF_FILTER));
+}
+
+// The roster page over a guild whose members the test makes.
+class GuildRosterGridTest : public GuildWidgetTest::CFixture {
+protected:
+    using CCtlGridView = Ui::GridView::CCtlGridView;
+
+    void SetUp() override {
+        CFixture::SetUp();
+        m_group.id = guild.id;
+        guild.group = &m_group;
+        m_self.id = GuildWidgetTest::Id(1);
+        m_portal.client = &m_self;
+        for (const char16_t* name : {u"leader", u"member", u"applied", u"invited"}) {
+            m_roles.push_back(std::make_unique<GuildWidgetTest::CRole>(name, m_roles.size() + 1, &m_group));
+            m_group.roles.push_back(m_roles.back().get());
+            m_records.push_back(std::make_unique<GuildWidgetTest::CRecord>(m_roles.back().get(), &guild.calls));
+            guild.records.push_back(m_records.back().get());
+        }
+        PrefSetValue(PREF_FILTER, 0x3FF);
+        PrefSetValue(PREF_SORT, 10);
+    }
+    GuildWidgetTest::CUser* Member(const char16_t* name, const char16_t* role, uint32_t shard = 1,
+                                   uint32_t level = 0) {
+        m_users.push_back(std::make_unique<GuildWidgetTest::CUser>());
+        GuildWidgetTest::CUser* user = m_users.back().get();
+        user->id = GuildWidgetTest::Id(static_cast<uint8_t>(10 + m_users.size()));
+        user->name = name;
+        user->shard = shard;
+        user->level = level;
+        user->groups.push_back({&m_group, role});
+        for (const auto& r : m_roles)
+            if (r->name == role)
+                m_group.members.push_back({user, r.get()});
+        return user;
+    }
+    void Open() {
+        m_page = FrameCreate(parent, 0x30, 12, GuildRosterPageProc, nullptr);
+        Layout(m_page, 900.0f, 600.0f);
+    }
+    CCtlGridView* Grid() const { return CCtlGridView::FromFrameId(GuildRosterGetGridView(m_page)); }
+    // The grid's index of a column id.
+    static uint32_t Index(uint32_t columnId) {
+        for (uint32_t i = 0; i < Ui::User::USER_ROSTER_COLUMNS; ++i)
+            if (Ui::User::USER_ROSTER_COLUMN_TABLE[i].columnId == columnId)
+                return i;
+        return 99;
+    }
+    bool ColumnShown(uint32_t columnId) const { return Grid()->IsColumnVisible(Index(columnId)); }
+    static uint64_t Key(const PortalClient::IUser* user) { return reinterpret_cast<uintptr_t>(user); }
+    std::vector<std::u16string> Shown() {
+        Frame();
+        TFArray<uint64_t> keys;
+        Grid()->GetShownKeys(&keys);
+        std::vector<std::u16string> names;
+        for (uint32_t i = 0; i < keys.Count(); ++i)
+            names.push_back(reinterpret_cast<GuildWidgetTest::CUser*>(static_cast<uintptr_t>(keys[i]))->name);
+        return names;
+    }
+    void Search(const char16_t* text) {
+        const FrameId header = FrameGetChild(m_page, GUILD_ROSTER_CHILD_HEADER);
+        const FrameId edit = FrameGetChild(header, GUILD_ROSTER_HEADER_CHILD_EDIT);
+        CtlEditSetText(edit, text);
+        FrameNotifyParent(edit, CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    }
+    template <typename... A, typename... V>
+    void Tell(void (PortalClient::IGroupNotify::*slot)(A...), V... values) {
+        const std::vector<PortalClient::IGroupNotify*>& live = m_portal.groupObservers;
+        for (PortalClient::IGroupNotify* n : std::vector<PortalClient::IGroupNotify*>(live))
+            if (std::find(live.begin(), live.end(), n) != live.end())
+                (n->*slot)(values...);
+    }
+
+    GuildWidgetTest::CGroup m_group;
+    GuildWidgetTest::CUser m_self;
+    GuildWidgetTest::CPortal m_portal;
+    std::vector<std::unique_ptr<GuildWidgetTest::CRole>> m_roles;
+    std::vector<std::unique_ptr<GuildWidgetTest::CRecord>> m_records;
+    std::vector<std::unique_ptr<GuildWidgetTest::CUser>> m_users;
+    FrameId m_page = 0;
+};
+
+TEST_F(GuildRosterGridTest, OnlyMembersProperAreListedAndSortByNameWithoutASavedSort) {
+    Member(u"Zed", u"member");
+    Member(u"Abe", u"leader");
+    Member(u"Pat", u"applied");
+    Member(u"Ivy", u"invited");
+    Member(u"Nia", u"none");
+    Open();
+    ASSERT_NE(nullptr, Grid());
+    EXPECT_EQ(2u, Grid()->GetRowCount());
+    EXPECT_NE(0u, Grid()->GetRow(Key(m_users[0].get())));
+    EXPECT_NE(0u, Grid()->GetRow(Key(m_users[1].get())));
+    EXPECT_EQ(Index(GUILD_ROSTER_COLUMN_NAME), Grid()->GetSortColumn());
+    EXPECT_FALSE(Grid()->IsSortDescending());
+}
+
+TEST_F(GuildRosterGridTest, TheSavedSortAppliesAndASortChangeIsSaved) {
+    Member(u"Abe", u"member", 1, 30);
+    Member(u"Zed", u"member", 1, 80);
+    Member(u"Kim", u"member", 1, 50);
+    // The level comparison puts the higher level first; descending turns it.
+    PrefSetValue(PREF_SORT, 6 | 0x80000000u);
+    Open();
+    EXPECT_EQ((std::vector<std::u16string>{u"Abe", u"Kim", u"Zed"}), Shown());
+    Grid()->SetSort(Index(6), false);
+    EXPECT_EQ((std::vector<std::u16string>{u"Zed", u"Kim", u"Abe"}), Shown());
+    EXPECT_EQ(6u, PrefGetValue(PREF_SORT));
+    Grid()->SetSort(Index(6), true);
+    EXPECT_EQ(0x80000006u, PrefGetValue(PREF_SORT));
+    Grid()->SetSort(Index(4), false);
+    EXPECT_EQ(4u, PrefGetValue(PREF_SORT));
+}
+
+TEST_F(GuildRosterGridTest, TheShardColumnHidesWhenNoMemberIsElsewhereUntilTheFilterChanges) {
+    struct Case {
+        std::vector<uint32_t> shards;
+        bool shown;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{3}, false}, Case{{3, 3, 3}, false}, Case{{3, 3, 4}, true}}) {
+        SCOPED_TRACE(c.shards.size());
+        m_group.members.clear();
+        m_users.clear();
+        for (uint32_t shard : c.shards)
+            Member(u"Abe", u"member", shard);
+        Open();
+        EXPECT_EQ(c.shown, ColumnShown(GUILD_ROSTER_COLUMN_SHARD));
+        EXPECT_TRUE(ColumnShown(3));
+        // The next change of the filter sets it from the bits again.
+        PrefSetValue(PREF_FILTER, 0x3FE);
+        EXPECT_TRUE(ColumnShown(GUILD_ROSTER_COLUMN_SHARD));
+        EXPECT_FALSE(ColumnShown(0));
+        PrefSetValue(PREF_FILTER, 0x3FF);
+        FrameDestroy(m_page);
+    }
+}
+
+TEST_F(GuildRosterGridTest, HidingTheFirstCraftColumnInTheMenuHidesTheSecond) {
+    Member(u"Abe", u"member");
+    Open();
+    EXPECT_TRUE(ColumnShown(8));
+    const FrameId header = FrameGetChild(m_page, GUILD_ROSTER_CHILD_HEADER);
+    FrameNotifyParent(FrameGetChild(header, GUILD_ROSTER_HEADER_CHILD_FILTER), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    const FrameId menu = FrameGetChild(header, GUILD_ROSTER_HEADER_CHILD_MENU);
+    ASSERT_NE(0u, menu);
+    FrameNotifyParent(FrameGetChild(menu, 7), CTL_BTN_NOTIFY_UNCHECKED, 0, nullptr);
+    EXPECT_FALSE(ColumnShown(7));
+    EXPECT_FALSE(ColumnShown(8));
+    EXPECT_TRUE(ColumnShown(GUILD_ROSTER_COLUMN_NAME));
+    EXPECT_FALSE(FrameIsShown(Grid()->GetCell(Key(m_users[0].get()), Index(8))));
+}
+
+TEST_F(GuildRosterGridTest, TheSearchShowsNamesHoldingTheTextInAnyCase) {
+    for (const char16_t* name : {u"Abe", u"Cabot", u"Bob", u"bA"})
+        Member(name, u"member");
+    Open();
+    Search(u"ab");
+    EXPECT_EQ((std::vector<std::u16string>{u"Abe", u"Cabot"}), Shown());
+    Search(u"");
+    EXPECT_EQ(4u, Shown().size());
+}
+
+TEST_F(GuildRosterGridTest, GroupEventsOfTheGuildAddAndRemoveMembers) {
+    GuildWidgetTest::CUser* abe = Member(u"Abe", u"member");
+    Open();
+    GuildWidgetTest::CUser* zed = Member(u"Zed", u"member");
+    GuildWidgetTest::CGroup other;
+    // Another group's events change nothing.
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&other),
+         static_cast<PortalClient::IUser*>(zed));
+    EXPECT_EQ(1u, Grid()->GetRowCount());
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&m_group),
+         static_cast<PortalClient::IUser*>(zed));
+    EXPECT_EQ(2u, Shown().size());
+    // A second add replaces the row.
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&m_group),
+         static_cast<PortalClient::IUser*>(zed));
+    EXPECT_EQ(2u, Grid()->GetRowCount());
+    // Leaving an application behind keeps the member's row.
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberRemove, static_cast<PortalClient::IGroup*>(&m_group),
+         static_cast<PortalClient::IUser*>(zed), static_cast<const wchar*>(u"applied"), 8u);
+    EXPECT_EQ(2u, Grid()->GetRowCount());
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberDemote, static_cast<PortalClient::IGroup*>(&m_group),
+         static_cast<PortalClient::IUser*>(zed), static_cast<const wchar*>(u"member"), 7u);
+    EXPECT_EQ((std::vector<std::u16string>{u"Abe"}), Shown());
+    Tell(&PortalClient::IGroupNotify::OnGroupMemberRemove, static_cast<PortalClient::IGroup*>(&m_group),
+         static_cast<PortalClient::IUser*>(abe), static_cast<const wchar*>(u"leader"), 7u);
+    EXPECT_EQ(0u, Grid()->GetRowCount());
+}
+
+TEST_F(GuildRosterGridTest, AGuildGoingAwayEmptiesTheGridAndLetsGo) {
+    Member(u"Abe", u"member");
+    Open();
+    EXPECT_FALSE(m_portal.groupObservers.empty());
+    guild.Notify(&GuildClient::IGuildNotify::OnGuildDestroyed, static_cast<GuildClient::IGuild*>(&guild));
+    EXPECT_EQ(0u, Grid()->GetRowCount());
+    // The grid and the rows' rank cells have all left the group listeners.
+    EXPECT_TRUE(m_portal.groupObservers.empty());
+    // The grid has left the guild; the header and other pages never joined it.
+    EXPECT_TRUE(guild.observers.empty());
+    FrameDestroy(m_page);
+    EXPECT_TRUE(m_portal.groupObservers.empty());
+}
+
+TEST_F(GuildRosterGridTest, ARowClickOpensTheUserMenuAndTheRankCellShowsTheRankIcon) {
+    GuildWidgetTest::CUser* abe = Member(u"Abe", u"leader");
+    m_records[0]->icon = 5;
+    Open();
+    const FrameId row = Grid()->GetRow(Key(abe));
+    FrameMouseMsg mouse = {};
+    mouse.x = 3;
+    mouse.y = 4;
+    Send(row, FRAME_MSG_MOUSE_DOWN, &mouse);
+    const FrameId menu = FrameGetChild(row, 0);
+    ASSERT_NE(0u, menu);
+    EXPECT_TRUE(FrameIsValid(menu));
+    const FrameId rank = Grid()->GetCell(Key(abe), Index(1));
+    EXPECT_EQ(5u, Ui::GuildRanks::GuildRankIconShown(FrameGetChild(rank, 0)));
 }
 
 }  // namespace

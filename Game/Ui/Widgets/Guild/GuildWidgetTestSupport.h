@@ -445,7 +445,7 @@ public:
     uint32_t GetAchievementPoints() const override { return 0; }
     uint32_t GetCraftingDiscipline(uint32_t) const override { return 0; }
     uint32_t GetCraftingRating(uint32_t) const override { return 0; }
-    uint32_t GetLevel() const override { return 0; }
+    uint32_t GetLevel() const override { return level; }
     uint32_t GetMapId() const override { return 0; }
     const wchar* GetCharacterName() const override { return nullptr; }
     void GetPvpPair(uint32_t*, uint32_t*) const override {}
@@ -453,10 +453,12 @@ public:
     uint32_t GetSectorId() const override { return 0; }
     const wchar* GetDisplayName() const override { return name.c_str(); }
     uint32_t GetIe() const override { return 0; }
-    uint32_t GetShard() const override { return 0; }
+    uint32_t GetShard() const override { return shard; }
 
     Guid id{};
     std::u16string name = u"self";
+    uint32_t shard = 0;
+    uint32_t level = 0;
     CharClient::CPlayer* player = nullptr;
     std::vector<std::pair<PortalClient::IGroup*, std::u16string>> groups;
 };

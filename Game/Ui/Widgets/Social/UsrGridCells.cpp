@@ -16,6 +16,7 @@
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Contacts/CntText.h"
+#include "Game/Ui/Widgets/Guild/GuildRanks.h"
 #include "Game/Ui/Widgets/Social/UsrStatus.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ constexpr float LFG_SIZE = 16.0f;
 constexpr int32_t CRAFT_TOOLTIP_CHILD = 1;
 constexpr int32_t PROFESSION_TOOLTIP_CHILD = 0;
 constexpr int32_t RANK_MENU_CHILD = 1;
+constexpr int32_t RANK_ICON_CHILD = 0;
+constexpr uint32_t RANK_ICON_STYLES = 0xA8;
 // The role permission to change ranks.
 constexpr uint32_t ROLE_FLAG_CHANGE_RANKS = 1;
 
@@ -551,6 +554,7 @@ CRankGridCell::~CRankGridCell() {
 
 void CRankGridCell::Create(const FrameParam* createParam) {
     (void)createParam;
+    FrameCreate(ThisFrame(), RANK_ICON_STYLES, RANK_ICON_CHILD, GuildRanks::GuildRankIconProc, nullptr);
     FrameMouseEnable(ThisFrame(), RANK_MOUSE_BITS);
 }
 
@@ -571,6 +575,7 @@ void CRankGridCell::ShowRole() {
     if (role == m_role)
         return;
     m_role = role;
+    GuildRanks::GuildRankIconSetRole(FrameGetChild(ThisFrame(), RANK_ICON_CHILD), const_cast<PortalClient::IRole*>(role));
     FrameInvalidateContent(ThisFrame());
     UserCellTellRow(GetNotify());
 }
