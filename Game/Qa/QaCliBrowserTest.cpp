@@ -10,6 +10,8 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Services/Panel/PnCanvas.h"
+#include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +325,85 @@ TEST_F(QaBrowserTest, APageOutsideALocalToolFolderIsNotAnswered) {
     EXPECT_FALSE(Page(Message("SelectionCurrent", "cb", "")));
     EXPECT_TRUE(Web().scripts.empty() || Script().find(u"cb(") == std::u16string::npos);
     EXPECT_TRUE(log.Has("outside the tool folder", LOG_ERROR));
+}
+
+// A browser whose page is a texture wider than the page's window.
+class CTextureBrowser final : public WebBrowser::IWebBrowser {
+public:
+    CTextureBrowser() : texture(8, 4, 0) {}
+    void LoadUrl(const char*) override {}
+    void Reload() override {}
+    void Resize(int32_t width, int32_t height) override { size = {width, height}; }
+    WebBrowser::WebSize GetPageSize() override { return size; }
+    WebBrowser::WebSize GetWindowSize() override { return size; }
+    WebBrowser::CWebTexture* GetTexture() override { return withTexture ? &texture : nullptr; }
+    const WebBrowser::WebSize* GetTextureSize() override { return WebBrowser::WebDefaultTextureSize(); }
+    void MouseMove(int32_t, int32_t) override {}
+    void MouseDown(int32_t, int32_t) override {}
+    void MouseUp(int32_t, int32_t) override {}
+    void MouseWheel(int32_t) override {}
+    void KeyDown(const WebBrowser::WebKeyEvent&) override {}
+    void KeyUp(const WebBrowser::WebKeyEvent&) override {}
+    void KeyChar(const WebBrowser::WebKeyEvent&) override {}
+    void KeyDownRaw(const WebBrowser::WebKeyEvent&) override {}
+    void ExecuteScript(const wchar*) override {}
+    WebBrowser::IWebBrowserNotify* GetNotify() override { return nullptr; }
+    void SetNotify(WebBrowser::IWebBrowserNotify*) override {}
+    void Focus() override {}
+    void Unfocus() override {}
+    int32_t IsFake() override { return 1; }
+    void SetWindowFlag(int32_t) override {}
+    void SetLanguage(int32_t) override {}
+    void SendWindowSignal() override {}
+    void SendWindowStrings(const wchar*, const wchar*) override {}
+
+    WebBrowser::CWebTexture texture;
+    WebBrowser::WebSize size = {0, 0};
+    bool withTexture = true;
+};
+
+class CTextureContext final : public WebBrowserContext::IWebBrowserContext {
+public:
+    int32_t Initialise(const wchar*, const wchar*, const wchar*, const wchar*, const wchar*, int32_t,
+                       int32_t) override {
+        return 0;
+    }
+    void Update(float) override {}
+    void Shutdown() override {}
+    WebBrowser::IWebBrowser* CreateBrowser(WebBrowser::IWebBrowserNotify* notify) override {
+        notify->m_browser = &browser;
+        return &browser;
+    }
+    void DestroyBrowser(WebBrowser::IWebBrowser*) override {}
+    WebBrowser::IWebBrowser* EnumerateBrowsers(uint32_t* index) override {
+        *index = 0;
+        return nullptr;
+    }
+    CTextureBrowser browser;
+};
+
+TEST_F(QaBrowserTest, PaintDrawsThePagesPartOfTheTextureOnlyWhenThereIsOne) {
+    Context().CloseAllBrowsers();
+    CTextureContext web;
+    WebContextSet(&web);
+    Context().ToggleBrowser(2);
+    CBrowser* browser = Context().GetBrowser(2);
+    auto* canvas = dynamic_cast<Canvas::CCanvas*>(browser->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    const struct {
+        bool texture;
+        WebBrowser::WebSize size;
+        size_t images;
+    } cases[] = {{true, {5, 3}, 1}, {true, {0, 3}, 0}, {false, {5, 3}, 0}, {true, {64, 64}, 1}};
+    for (const auto& c : cases) {
+        web.browser.withTexture = c.texture;
+        web.browser.size = c.size;
+        CPanelRecordingPainter painter;
+        canvas->Paint(&painter);
+        EXPECT_EQ(painter.Count(CPanelRecordingPainter::Op::IMAGE, 0), c.images) << c.size.width;
+    }
+    Context().CloseAllBrowsers();
+    WebContextSet(&m_scope.web);
 }
 
 TEST(QaToolFolder, TheEnvironmentWinsOverTheSettingWhichHasItsDefault) {
