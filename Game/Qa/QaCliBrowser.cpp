@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 namespace QualityAssuranceClient {
@@ -109,6 +110,13 @@ std::u16string SkillName(uint32_t id) {
     return name;
 }
 
+// Panels that are alive; a panel window may outlive its browser for the
+// rest of the message it is handling.
+std::set<const CBrowser*>& LiveBrowsers() {
+    static std::set<const CBrowser*>* s_live = new std::set<const CBrowser*>();
+    return *s_live;
+}
+
 bool IsLocalPath(const std::u16string& path) {
     return path.find(u"://") == std::u16string::npos && path.rfind(u"//", 0) != 0 && path.rfind(u"\\\\", 0) != 0;
 }
@@ -143,6 +151,7 @@ std::u16string QaJsonEscape(const wchar* text) {
 }
 
 CBrowser::CBrowser(CContext* context, const wchar* pageName) : m_context(context), m_pageName(pageName) {
+    LiveBrowsers().insert(this);
     AgentSelectionContext()->RegisterNotify(this);
     // The game window is no panel window; the panel has no owner.
     m_displayPanelWindow = PanelCreate(u"QA Efficiency", 250, 350, PanelEvent, this, PANEL_FLAG_TOOL, nullptr);
@@ -175,6 +184,7 @@ CBrowser::CBrowser(CContext* context, const wchar* pageName) : m_context(context
 }
 
 CBrowser::~CBrowser() {
+    LiveBrowsers().erase(this);
     AgentSelectionContext()->UnregisterNotify(this);
     if (m_canvas)
         m_canvas->Release();
@@ -190,6 +200,8 @@ void CBrowser::PanelEvent(void* user, uint32_t event, void*) {
         return;
     }
     auto* browser = static_cast<CBrowser*>(user);
+    if (!LiveBrowsers().count(browser))
+        return;
     if (event == PANEL_EVENT_CLOSE && browser->m_context)
         browser->m_context->BrowserClosed(browser);
 }

@@ -175,7 +175,12 @@ TEST_F(QaContextTest, ClosingAPanelWindowClosesItsBrowser) {
     TestSupport::CLogLines log;
     CBrowser::PanelEvent(nullptr, PANEL_EVENT_CLOSE, &allow);
     EXPECT_TRUE(log.Has("user != NULL", LOG_ERROR));
-    EXPECT_NE(Context().GetBrowser(2), nullptr);
+    // A window event that comes after its browser went is not delivered.
+    CBrowser* gone = Context().GetBrowser(2);
+    Context().ToggleBrowser(0);
+    Context().ToggleBrowser(2);
+    CBrowser::PanelEvent(gone, PANEL_EVENT_CLOSE, &allow);
+    EXPECT_NE(Context().GetBrowser(0), nullptr);
 }
 
 TEST_F(QaContextTest, ABugReportWithoutItsTextsIsRefusedAndOneWithThemIsSent) {
