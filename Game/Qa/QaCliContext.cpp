@@ -70,7 +70,10 @@ void CContext::ToggleBrowser(uint32_t target) {
         ForgetRequests(browser);
         MemDelete(browser);
     } else {
-        m_browsers[target] = MEM_NEW(MEM_ARENA_DEFAULT, 128, CBrowser)(target);
+        std::u16string page;
+        for (const char* c = PAGE_FILES[target]; *c; ++c)
+            page.push_back(static_cast<char16_t>(*c));
+        m_browsers[target] = MEM_NEW(MEM_ARENA_DEFAULT, 128, CBrowser)(this, page.c_str());
     }
     SaveMask();
 }
@@ -90,10 +93,11 @@ void CContext::RestoreBrowsers() {
 }
 
 void CContext::CloseAllBrowsers() {
-    for (auto& entry : m_browsers)
-        MemDelete(entry.second);
-    m_browsers.clear();
+    std::map<uint32_t, CBrowser*> browsers;
+    browsers.swap(m_browsers);
     m_requestIdToBrowserTable.clear();
+    for (auto& entry : browsers)
+        MemDelete(entry.second);
 }
 
 uint32_t CContext::Request(uint16_t msgId, CBrowser* browser, uint32_t agentId) {
@@ -164,8 +168,6 @@ void CContext::SaveMask() const {
 
 namespace {
 
-IContext* s_override = nullptr;
-
 StartupExitFn Startup() {
     PropSetCreateFunc(PROP_SLOT_QUALITY_ASSURANCE_CLIENT, QualityAssuranceClientContextCreate);
     PropSetDestroyFunc(PROP_SLOT_QUALITY_ASSURANCE_CLIENT, QualityAssuranceClientContextDestroy);
@@ -186,17 +188,4 @@ void* QualityAssuranceClientContextCreate() {
 
 void QualityAssuranceClientContextDestroy(void* context) {
     MemDelete(static_cast<QualityAssuranceClient::CContext*>(static_cast<QualityAssuranceClient::IContext*>(context)));
-}
-
-QualityAssuranceClient::IContext* QualityAssuranceClientContext() {
-    static QualityAssuranceClient::CIdleContext s_idle;
-    if (QualityAssuranceClient::s_override)
-        return QualityAssuranceClient::s_override;
-    PropContext* prop = PropContextGet();
-    void* slot = prop ? prop->slot[PROP_SLOT_QUALITY_ASSURANCE_CLIENT] : nullptr;
-    return slot ? static_cast<QualityAssuranceClient::IContext*>(slot) : &s_idle;
-}
-
-void QualityAssuranceClientContextSet(QualityAssuranceClient::IContext* context) {
-    QualityAssuranceClient::s_override = context;
 }

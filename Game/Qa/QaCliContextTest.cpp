@@ -55,6 +55,7 @@ protected:
     uint32_t Mask() { return PrefGetValue(PREF_VALUE_QUALITY_ASSURANCE_BROWSERS); }
 
     MsgTest::CScope m_scope;
+    QaTest::CBrowserScope m_browsers;
     std::unique_ptr<MsgTest::CConn> m_conn;
 };
 
@@ -63,7 +64,7 @@ TEST_F(QaContextTest, TogglingOpensAndClosesATargetAndSavesTheOpenSet) {
     Context().ToggleBrowser(2);
     ASSERT_NE(Context().GetBrowser(0), nullptr);
     EXPECT_EQ(Context().GetBrowser(1), nullptr);
-    EXPECT_EQ(Context().GetBrowser(2)->GetTarget(), 2u);
+    EXPECT_EQ(std::u16string(Context().GetBrowser(2)->GetPageName()), u"macros.html");
     EXPECT_EQ(Mask(), 0b101u);
     Context().ToggleBrowser(0);
     EXPECT_EQ(Context().GetBrowser(0), nullptr);
@@ -156,9 +157,29 @@ TEST_F(QaContextTest, AnAnswerAfterItsBrowserClosedIsDropped) {
     EXPECT_EQ(Context().GetBrowser(0)->GetAnswerCount(), 0u);
 
     TestSupport::CLogLines log;
-    CBrowser stranger(1);
+    CBrowser stranger(&Context(), u"event.html");
     Context().BrowserClosed(&stranger);
     EXPECT_TRUE(log.Has("browserTarget != BROWSER_TARGETS", LOG_ERROR));
+    EXPECT_NE(Context().GetBrowser(0), nullptr);
+}
+
+TEST_F(QaContextTest, ClosingAPanelWindowClosesItsBrowser) {
+    Context().ToggleBrowser(1);
+    Context().ToggleBrowser(2);
+    int allow = 1;
+    CBrowser::PanelEvent(Context().GetBrowser(1), PANEL_EVENT_MOVED, nullptr);
+    EXPECT_NE(Context().GetBrowser(1), nullptr);
+    CBrowser::PanelEvent(Context().GetBrowser(1), PANEL_EVENT_CLOSE, &allow);
+    EXPECT_EQ(Context().GetBrowser(1), nullptr);
+    EXPECT_EQ(Mask(), 0b100u);
+    TestSupport::CLogLines log;
+    CBrowser::PanelEvent(nullptr, PANEL_EVENT_CLOSE, &allow);
+    EXPECT_TRUE(log.Has("user != NULL", LOG_ERROR));
+    // A window event that comes after its browser went is not delivered.
+    CBrowser* gone = Context().GetBrowser(2);
+    Context().ToggleBrowser(0);
+    Context().ToggleBrowser(2);
+    CBrowser::PanelEvent(gone, PANEL_EVENT_CLOSE, &allow);
     EXPECT_NE(Context().GetBrowser(0), nullptr);
 }
 

@@ -3,6 +3,11 @@
 // little-endian fields; a text is its 16-bit characters and a zero.
 
 #include "Core/Basics/Types.h"
+#include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Game/WebBrowser/WebBrowserTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <cstring>
 #include <string>
@@ -55,5 +60,29 @@ inline Wire Details(uint32_t requestId, uint32_t agentId) {
     wire.U32(requestId).U32(agentId).Text(u"Look").Text(u"Spawn").Text(u"Package").Text(u"Script").Text(u"Species");
     return wire;
 }
+
+// Browsers made while it lives record what they are asked; the tool folder
+// is a fresh folder of its own.
+class CBrowserScope {
+public:
+    CBrowserScope() {
+        char pattern[] = "/tmp/qa-browser-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = std::string(made ? made : "/tmp") + "/";
+        setenv("QABrowser", folder.c_str(), 1);
+        WebContextSet(&web);
+    }
+    ~CBrowserScope() {
+        WebContextSet(nullptr);
+        unsetenv("QABrowser");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    CBrowserScope(const CBrowserScope&) = delete;
+    CBrowserScope& operator=(const CBrowserScope&) = delete;
+
+    WebTest::CRecordingContext web;
+    std::string folder;
+};
 
 }  // namespace QaTest

@@ -4,6 +4,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
+#include "Core/Common/PropContext.h"
 
 namespace QualityAssuranceClient {
 
@@ -44,7 +45,21 @@ public:
 
 }  // namespace QualityAssuranceClient
 
+namespace QualityAssuranceClient {
+inline IContext* s_contextOverride = nullptr;
+}  // namespace QualityAssuranceClient
+
 // The context of the thread's module table; without one, the idle context.
-QualityAssuranceClient::IContext* QualityAssuranceClientContext();
+// Inline, so that modules below this one reach the slot without linking it.
+inline QualityAssuranceClient::IContext* QualityAssuranceClientContext() {
+    static QualityAssuranceClient::CIdleContext s_idle;
+    if (QualityAssuranceClient::s_contextOverride)
+        return QualityAssuranceClient::s_contextOverride;
+    PropContext* prop = PropContextGet();
+    void* slot = prop ? prop->slot[PROP_SLOT_QUALITY_ASSURANCE_CLIENT] : nullptr;
+    return slot ? static_cast<QualityAssuranceClient::IContext*>(slot) : &s_idle;
+}
 // Installs a context in place of the slot's (null: the slot's again).
-void QualityAssuranceClientContextSet(QualityAssuranceClient::IContext* context);
+inline void QualityAssuranceClientContextSet(QualityAssuranceClient::IContext* context) {
+    QualityAssuranceClient::s_contextOverride = context;
+}

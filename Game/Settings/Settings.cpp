@@ -15,6 +15,7 @@
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
+#include "Game/Qa/QaCliBrowser.h"
 #include "Game/Qa/QaCliBugSubmitter.h"
 #include "Game/Content/Const.h"
 #include "Game/View/View.h"
@@ -76,6 +77,7 @@ enum ESettingsKey : uint32_t {
     KEY_EXT_DEVICE_LISTEN,
     KEY_EXT_DEVICE_PEERS,
     KEY_QA_UPLOAD_HOST,
+    KEY_QA_TOOL_FOLDER,
     KEY_COUNT,
 };
 
@@ -117,6 +119,7 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.ExtDevice", "listenAddress"},
     {"Game.ExtDevice", "allowedPeers"},
     {"Game.Qa", "uploadHost"},
+    {"Game.Qa", "toolFolder"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -594,6 +597,12 @@ void ApplyQaUploadHost(CReader& reader) {
         LogBadValue(KEY_QA_UPLOAD_HOST, found, "not a host name or address");
 }
 
+// The folder of the quality-assurance pages; without it, the default.
+void ApplyQaToolFolder(CReader& reader) {
+    CFound found;
+    QualityAssuranceClient::QaSetToolFolder(reader.Find(KEY_QA_TOOL_FOLDER, &found) ? found.Value(0) : nullptr);
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -733,6 +742,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyBugTracker(reader);
     ApplyExtDevice(reader);
     ApplyQaUploadHost(reader);
+    ApplyQaToolFolder(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -15,6 +15,7 @@
 #include "Game/Content/Const.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/WebBrowser/WebBrowser.h"
+#include "Game/Qa/QaCliBrowser.h"
 #include "Game/Qa/QaCliBugSubmitter.h"
 #include "Services/Base64/Base64.h"
 #include "Services/CrashDialog/CrashDialog.h"
@@ -326,6 +327,21 @@ TEST_F(SettingsTest, TheBugReportUploadHostMustBeAHost) {
     SettingsLoadFiles(nullptr, Widen(path).c_str());
     EXPECT_EQ(std::u16string(QualityAssuranceClient::BugSubmitterGetUploadHost()), u"");
     EXPECT_EQ(LinesWith({"[Game.Qa] uploadHost: not a host name or address"}), 1u);
+}
+
+TEST_F(SettingsTest, TheQualityAssuranceToolFolderHasItsDefaultUntilSet) {
+    const std::string path = m_dir.File("Settings.ini");
+    const char* env = getenv("QABrowser");
+    const std::string saved = env ? env : "";
+    unsetenv("QABrowser");
+    Write(path, "[Game.Qa]\ntoolFolder = /srv/qa/\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_EQ(QualityAssuranceClient::QaGetToolFolder(), u"/srv/qa/");
+    Write(path, "[Game.Qa]\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_EQ(QualityAssuranceClient::QaGetToolFolder(), u"R:\\Tools\\QualityAssurance\\");
+    if (!saved.empty())
+        setenv("QABrowser", saved.c_str(), 1);
 }
 
 TEST_F(SettingsTest, KeyParametersAreBase64) {

@@ -30,6 +30,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
     MsgTest::CScope scope;
+    QaTest::CBrowserScope browsers;
     MsgTest::CConn conn(MSG_PROTOCOL_GAME);
     PropContextGet()->slot[PROP_SLOT_QUALITY_ASSURANCE_CLIENT] = QualityAssuranceClientContextCreate();
     auto* context = static_cast<CContext*>(QualityAssuranceClientContext());
