@@ -916,6 +916,12 @@ TEST_F(PvpGameBrowserTest, AsksForTheListAtOnceAndOnEveryTimerZero) {
     auto* browser = GameBrowser::CPvpGameBrowserDialogFrame::FromFrameId(page);
     ASSERT_NE(nullptr, browser);
     EXPECT_EQ(0u, browser->GetActiveTab());
+    const CtlDialogMargins margins = CtlDialogGetMargins(dialog);
+    EXPECT_FLOAT_NEAR(15.0f, margins.left);
+    EXPECT_FLOAT_NEAR(30.0f, margins.bottom);
+    const Vec2 size = FrameMeasureNativeSize(page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_NEAR(630.0f, size.x) << "660 less the side margins";
+    EXPECT_FLOAT_NEAR(555.0f, size.y) << "600 less the top and bottom margins";
     EXPECT_FLOAT_NEAR(5.0f, FrameTimerGetPending(page, 0));
 
     FrameTimerKill(page, 0);
