@@ -1043,4 +1043,44 @@ TEST_F(PvpGameBrowserTest, ReleaseInsideAPressedRowJoinsOnceAndDisablesIt) {
     EXPECT_EQ(0, memcmp(sent.data() + 2, &game, sizeof(Guid))) << "the row's own game is joined";
 }
 
+// Maps 901 and 902 with names of text 7001 and 7002.
+class CMapContent final : public Content::IContext {
+public:
+    CMapContent() {
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_maps[i].m_header.m_contentType = Content::CMapDef::TYPE;
+            m_maps[i].m_DataId = 901 + i;
+            m_maps[i].m_TextName = 7001 + i;
+        }
+        ContentContextSet(this);
+    }
+    ~CMapContent() override { ContentContextSet(nullptr); }
+    CMapContent(const CMapContent&) = delete;
+    CMapContent& operator=(const CMapContent&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CMapDef::TYPE && dataId >= 901 && dataId <= 902)
+            return &m_maps[dataId - 901].m_header;
+        return nullptr;
+    }
+
+private:
+    Content::CMapDef m_maps[2]{};
+};
+
+TEST_F(PvpGameBrowserTest, TheMapCellFollowsTheGamesMap) {
+    CMapContent maps;
+    Open();
+    ASSERT_NE(nullptr, list);
+    AddGame(1, u"Bravo", 3, 8);  // rotation entry on map 901
+    m_pvp.ListUtConfigs();
+    ASSERT_EQ(1u, list->Grid()->GetRowCount());
+    EXPECT_EQ(Str(TextEncodeId(7001)), CellText(0, 1));
+
+    m_pvp.UpdateGame(0, 902, 3, 8, Game(1), 0);
+    EXPECT_EQ(Str(TextEncodeId(7002)), CellText(0, 1));
+    m_pvp.UpdateGame(0, 999, 3, 8, Game(1), 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(0, 1));
+    EXPECT_FALSE(CServerMap::FromFrameId(Cell(0, 1))->IsDecodePending());
+}
+
 }  // namespace
