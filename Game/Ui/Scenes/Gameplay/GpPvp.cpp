@@ -10,11 +10,11 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Pvp/PvpCliAnnouncementMgr.h"
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
-#include "Game/Ui/Widgets/UiWidgets.h"
 
 namespace Ui::Gameplay {
 
@@ -35,8 +35,8 @@ struct WidgetRow {
     uint32_t layer;
     uint32_t placement;
     float topTaken;
+    uint32_t pageStyles = 0;
 };
-// The match widgets not built yet are empty frames until they are.
 const WidgetRow WIDGETS[] = {
     {CPvp::ANNOUNCEMENT, &Ui::PvpAnnouncement::CPvpAnnouncementBanner::Proc, false, 0x30, 4, 0x12, 0.0f},
     {CPvp::KILL_FEED, &Ui::Pvp::CPvpKillAnnouncementsFrame::Proc, false, 0x30, 1, 0x118, 400.0f},
@@ -46,7 +46,7 @@ const WidgetRow WIDGETS[] = {
     {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
     {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x30, 3, 0x12, 150.0f},
     {CPvp::RESPAWN_TIMER, &Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, false, 0x30, 11, 0x12, 0.0f},
-    {CPvp::GAME_BROWSER, UiDialogPageUnbuilt<600047>, true, 0x30, 8, 2, 0.0f},
+    {CPvp::GAME_BROWSER, &Ui::GameBrowser::CPvpGameBrowserDialogFrame::Proc, true, 0x900, 8, 2, 0.0f, 0x30},
 };
 
 const WidgetRow* Row(CPvp::EChild child) {
@@ -103,7 +103,7 @@ void CPvp::Show(EChild child) {
     if (!row || !m_sceneFrameId || Child(child) || (child != DEMO_BLACK_SCREEN && DemoBlackout()))
         return;
     const int32_t code = static_cast<int32_t>(m_controlCodeFirst + child);
-    const FrameId frame = row->dialog ? CtlDialogCreate(m_sceneFrameId, row->styles, code, 0, row->proc, nullptr)
+    const FrameId frame = row->dialog ? CtlDialogCreate(m_sceneFrameId, row->styles, code, row->pageStyles, row->proc, nullptr)
                                       : FrameCreate(m_sceneFrameId, row->styles, code, row->proc, nullptr);
     ASSERTMSG(frame, "frame");
     if (frame)

@@ -6,6 +6,10 @@
 
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Game/Pvp/PvpTestSupport.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
@@ -116,6 +120,26 @@ TEST_F(GpPvpTest, TheStatusBarKillFeedAndRespawnTimerAreTheMatchWidgets) {
     EXPECT_NE(0u, FrameGetChild(status, Ui::Pvp::PVP_STATUS_CHILD_CLOCK));
     EXPECT_NE(nullptr, Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::FromFrameId(m_part->Child(CPvp::RESPAWN_TIMER)));
     EXPECT_NE(nullptr, Ui::Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_part->Child(CPvp::KILL_FEED)));
+}
+
+TEST_F(GpPvpTest, AClearedGameListInAGameOpensTheBrowserThatAsksForTheList) {
+    PrefResetForTest();
+    PrefInit();
+    PvpTest::CHost host;
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    Start();
+    EXPECT_FALSE(Has(CPvp::GAME_BROWSER));
+    m_context.ClearGames();
+    const FrameId browser = m_part->Child(CPvp::GAME_BROWSER);
+    ASSERT_NE(0u, browser);
+    EXPECT_TRUE(FrameTestStyles(browser, CTL_DIALOG_STYLE_TITLE));
+    EXPECT_NE(nullptr, Ui::GameBrowser::CPvpGameBrowserDialogFrame::FromFrameId(CtlDialogGetPageFrame(browser)));
+    EXPECT_EQ(std::vector<uint16_t>{0x58}, host.Ids());
+    m_context.ClearGames();  // an open browser is kept
+    EXPECT_EQ(browser, m_part->Child(CPvp::GAME_BROWSER));
+    m_part.reset();
+    DestroyScene();
+    PrefResetForTest();
 }
 
 TEST_F(GpPvpTest, TheDemoLobbyIsABlackScreenAndNothingElse) {

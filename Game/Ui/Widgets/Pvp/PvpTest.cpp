@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
@@ -13,6 +14,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -840,6 +844,243 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
     ui.Frame(0.05f);
     EXPECT_GT(drawn(u"pvpinfo.png"), 0);
     EXPECT_EQ(0, drawn(u""));
+}
+
+//============================================================================
+// Game browser
+//============================================================================
+
+TEST(PvpServerNameCompare, FoldsOnlyAsciiLetters) {
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        int32_t sign;
+    } cases[] = {
+        {u"Arena", u"aRENA", 0},     {u"b", u"A", 1},           {u"A", u"b", -1},
+        {u"Z", u"_", 1},             {u"ab", u"ABC", -1},       {u"\u00C9", u"\u00E9", -1},
+        {u"", u"", 0},               {nullptr, u"", 0},
+    };
+    for (const auto& c : cases) {
+        const int32_t r = PvpServerNameCompare(c.a, c.b);
+        EXPECT_EQ(c.sign, (r > 0) - (r < 0)) << (c.a ? std::string(c.a, c.a + std::char_traits<char16_t>::length(c.a)) : "null");
+    }
+}
+
+class PvpGameBrowserTest : public PvpWidgetTest {
+protected:
+    static Guid Game(uint32_t n) {
+        Guid g{};
+        g.data1 = n;
+        g.data4[7] = static_cast<uint8_t>(n);
+        return g;
+    }
+    void AddGame(uint32_t n, const wchar* name, uint32_t count, uint32_t maximum, bool rotation = true) {
+        m_pvp.AddUtConfig(Game(n), 0, name, 0);
+        if (rotation)
+            m_pvp.AddUtMapRotation(Game(n), 0, 900 + n, maximum, 0);
+        m_pvp.UpdateGame(0, 900 + n, count, maximum, Game(n), 0);
+    }
+    FrameId Open() {
+        dialog = CtlDialogCreate(parent, 0x900, 9, 0x30, &GameBrowser::CPvpGameBrowserDialogFrame::Proc, nullptr);
+        FrameSetPlacement(dialog, {0, 0}, {660, 600});
+        page = CtlDialogGetPageFrame(dialog);
+        const FrameId serverPage = page ? FrameGetChild(page, 0) : 0;
+        list = PvpServerList::CPvpServerListListFrame::FromFrameId(serverPage ? FrameGetChild(serverPage, 0) : 0);
+        return dialog;
+    }
+    size_t Requests() const {
+        size_t n = 0;
+        for (uint16_t id : m_host.Ids())
+            n += id == 0x58;
+        return n;
+    }
+    size_t Joins() const {
+        size_t n = 0;
+        for (uint16_t id : m_host.Ids())
+            n += id == 0x5A;
+        return n;
+    }
+    FrameId Cell(uint64_t row, uint32_t column) const { return list->Grid()->GetCell(row, column); }
+    std::u16string CellText(uint64_t row, uint32_t column) const { return Coded(FrameGetChild(Cell(row, column), 0)); }
+    static void Click(FrameId frame, uint32_t msg, bool inside) { Mouse(frame, msg, 0, inside); }
+
+    FrameId dialog = 0;
+    FrameId page = 0;
+    PvpServerList::CPvpServerListListFrame* list = nullptr;
+};
+
+TEST_F(PvpGameBrowserTest, AsksForTheListAtOnceAndOnEveryTimerZero) {
+    Open();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(1u, Requests());
+    auto* browser = GameBrowser::CPvpGameBrowserDialogFrame::FromFrameId(page);
+    ASSERT_NE(nullptr, browser);
+    EXPECT_EQ(0u, browser->GetActiveTab());
+    const CtlDialogMargins margins = CtlDialogGetMargins(dialog);
+    EXPECT_FLOAT_NEAR(15.0f, margins.left);
+    EXPECT_FLOAT_NEAR(30.0f, margins.bottom);
+    const Vec2 size = FrameMeasureNativeSize(page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_NEAR(630.0f, size.x) << "660 less the side margins";
+    EXPECT_FLOAT_NEAR(555.0f, size.y) << "600 less the top and bottom margins";
+    EXPECT_FLOAT_NEAR(5.0f, FrameTimerGetPending(page, 0));
+
+    FrameTimerKill(page, 0);
+    const FrameTimerMsg other = {1, 5.0f};
+    Send(page, FRAME_MSG_TIMER, &other);
+    EXPECT_EQ(1u, Requests());
+    EXPECT_FLOAT_NEAR(-1.0f, FrameTimerGetPending(page, 0)) << "another timer id re-arms nothing";
+
+    const FrameTimerMsg zero = {0, 5.0f};
+    Send(page, FRAME_MSG_TIMER, &zero);
+    EXPECT_EQ(2u, Requests());
+    EXPECT_FLOAT_NEAR(5.0f, FrameTimerGetPending(page, 0));
+    Run(5.1f);
+    EXPECT_EQ(3u, Requests());
+}
+
+TEST_F(PvpGameBrowserTest, ListedGamesBecomeRowsAndClearingStartsTheIdsAgain) {
+    Open();
+    ASSERT_NE(nullptr, list);
+    AddGame(1, u"Bravo", 3, 8);
+    AddGame(2, u"alpha", 5, 10);
+    AddGame(3, u"Charlie", 0, 6, false);  // a configuration without its rotation entry
+    m_pvp.ListUtConfigs();
+    ASSERT_EQ(3u, list->Grid()->GetRowCount());
+    EXPECT_EQ(3u, list->GetNextRowId());
+
+    std::map<std::u16string, uint64_t> rowOf;
+    for (uint64_t row = 0; row < 3; ++row) {
+        const auto* name = CServerName::FromFrameId(Cell(row, 0));
+        ASSERT_NE(nullptr, name);
+        rowOf[name->GetSortKey()] = row;
+        EXPECT_EQ(Str(TextEncodeIdArgs(PVP_SERVER_TEXT_NAME, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name->GetSortKey())})),
+                  CellText(row, 0));
+    }
+    const auto players = [](uint32_t count, uint32_t maximum) {
+        return Str(TextEncodeIdArgs(PVP_SERVER_TEXT_PLAYERS, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count),
+                                                              TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 1, maximum)}));
+    };
+    EXPECT_EQ(players(3, 8), CellText(rowOf[u"Bravo"], 2));
+    EXPECT_EQ(players(5, 10), CellText(rowOf[u"alpha"], 2));
+    EXPECT_EQ(players(0, 0), CellText(rowOf[u"Charlie"], 2));
+    EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(rowOf[u"Charlie"], 1));
+
+    // Name order ignores case; the player column orders by count.
+    TFArray<uint64_t> keys;
+    list->Grid()->SetSort(0, false);
+    list->Grid()->GetShownKeys(&keys);
+    ASSERT_EQ(3u, keys.Count());
+    const bool ascending = keys[0] == rowOf[u"alpha"];
+    EXPECT_EQ(ascending ? rowOf[u"Charlie"] : rowOf[u"alpha"], keys[2]);
+    EXPECT_EQ(rowOf[u"Bravo"], keys[1]);
+    list->Grid()->SetSort(2, false);
+    list->Grid()->GetShownKeys(&keys);
+    EXPECT_EQ(rowOf[u"Bravo"], keys[1]);
+    for (uint32_t column = 0; column < 3; ++column) {
+        const CtlGridViewCompare compare = column == 0   ? &CServerName::Compare
+                                           : column == 1 ? &CServerMap::Compare
+                                                         : &CServerPlayers::Compare;
+        const FrameId cell = Cell(0, column);
+        EXPECT_TRUE(compare(0, cell)) << "a missing cell sorts after a present one, column " << column;
+        EXPECT_FALSE(compare(cell, 0)) << column;
+        EXPECT_FALSE(compare(0, 0)) << column;
+    }
+
+    // Updates change the listed game in place; an unlisted game changes nothing.
+    m_pvp.UpdateGame(0, 901, 7, 8, Game(1), 0);
+    m_pvp.UpdateGame(0, 977, 9, 9, Game(77), 0);
+    EXPECT_EQ(players(7, 8), CellText(rowOf[u"Bravo"], 2));
+    EXPECT_EQ(players(5, 10), CellText(rowOf[u"alpha"], 2));
+    EXPECT_EQ(players(0, 0), CellText(rowOf[u"Charlie"], 2));
+    EXPECT_EQ(7u, CServerPlayers::FromFrameId(Cell(rowOf[u"Bravo"], 2))->GetPlayerCount());
+
+    m_pvp.ClearGames();
+    EXPECT_EQ(0u, list->Grid()->GetRowCount());
+    EXPECT_EQ(0u, list->GetNextRowId());
+    m_pvp.ListUtConfigs();
+    EXPECT_EQ(3u, list->Grid()->GetRowCount());
+    EXPECT_NE(0u, list->Grid()->GetRow(0));
+}
+
+TEST_F(PvpGameBrowserTest, ReleaseInsideAPressedRowJoinsOnceAndDisablesIt) {
+    Open();
+    ASSERT_NE(nullptr, list);
+    AddGame(4, u"Delta", 1, 4);
+    AddGame(5, u"Echo", 1, 4);
+    m_pvp.ListUtConfigs();
+    ASSERT_EQ(2u, list->Grid()->GetRowCount());
+
+    for (uint64_t key = 0; key < 2; ++key) {
+        const FrameId row = list->Grid()->GetRow(key);
+        auto* fill = CServerFill::FromFrameId(row);
+        ASSERT_NE(nullptr, fill);
+        EXPECT_EQ(17u, FrameMouseGetEnable(row));
+        Click(row, FRAME_MSG_MOUSE_UP, true);
+        EXPECT_EQ(0u, Joins()) << "a release without a press does nothing";
+
+        Send(row, FRAME_MSG_MOUSE_OVER, 1);
+        EXPECT_EQ(PVP_SERVER_FILL_HOVERED, fill->FillColour());
+        Click(row, FRAME_MSG_MOUSE_DOWN, true);
+        EXPECT_EQ(PVP_SERVER_FILL_PRESSED, fill->FillColour());
+        Click(row, FRAME_MSG_MOUSE_UP, false);
+        EXPECT_FALSE(fill->IsPressed());
+        EXPECT_FALSE(fill->IsHovered());
+        EXPECT_EQ(0u, fill->FillColour());
+        EXPECT_EQ(0u, Joins()) << "released outside";
+        EXPECT_EQ(17u, FrameMouseGetEnable(row));
+    }
+
+    const FrameId row = list->Grid()->GetRow(1);
+    const Guid game = Game(std::u16string(CServerName::FromFrameId(Cell(1, 0))->GetSortKey()) == u"Echo" ? 5 : 4);
+    Click(row, FRAME_MSG_MOUSE_DOWN, true);
+    Click(row, FRAME_MSG_MOUSE_UP, true);
+    Click(row, FRAME_MSG_MOUSE_UP, true);
+    ASSERT_EQ(1u, Joins());
+    EXPECT_EQ(0u, FrameMouseGetEnable(row));
+    EXPECT_TRUE(CServerFill::FromFrameId(row)->IsHovered());
+    const auto& sent = m_host.sent.back();
+    ASSERT_EQ(2u + sizeof(Guid), sent.size());
+    EXPECT_EQ(0, memcmp(sent.data() + 2, &game, sizeof(Guid))) << "the row's own game is joined";
+}
+
+// Maps 901 and 902 with names of text 7001 and 7002.
+class CMapContent final : public Content::IContext {
+public:
+    CMapContent() {
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_maps[i].m_header.m_contentType = Content::CMapDef::TYPE;
+            m_maps[i].m_DataId = 901 + i;
+            m_maps[i].m_TextName = 7001 + i;
+        }
+        ContentContextSet(this);
+    }
+    ~CMapContent() override { ContentContextSet(nullptr); }
+    CMapContent(const CMapContent&) = delete;
+    CMapContent& operator=(const CMapContent&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CMapDef::TYPE && dataId >= 901 && dataId <= 902)
+            return &m_maps[dataId - 901].m_header;
+        return nullptr;
+    }
+
+private:
+    Content::CMapDef m_maps[2]{};
+};
+
+TEST_F(PvpGameBrowserTest, TheMapCellFollowsTheGamesMap) {
+    CMapContent maps;
+    Open();
+    ASSERT_NE(nullptr, list);
+    AddGame(1, u"Bravo", 3, 8);  // rotation entry on map 901
+    m_pvp.ListUtConfigs();
+    ASSERT_EQ(1u, list->Grid()->GetRowCount());
+    EXPECT_EQ(Str(TextEncodeId(7001)), CellText(0, 1));
+
+    m_pvp.UpdateGame(0, 902, 3, 8, Game(1), 0);
+    EXPECT_EQ(Str(TextEncodeId(7002)), CellText(0, 1));
+    m_pvp.UpdateGame(0, 999, 3, 8, Game(1), 0);
+    EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(0, 1));
+    EXPECT_FALSE(CServerMap::FromFrameId(Cell(0, 1))->IsDecodePending());
 }
 
 }  // namespace
