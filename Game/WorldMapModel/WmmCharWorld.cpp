@@ -1,5 +1,8 @@
 #include "Game/WorldMapModel/WmmCharWorld.h"
 
+#include "Game/Content/ContentDefs.h"
+#include "Services/File3/FileArchive.h"
+
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/WorldMapModel/WmmContext.h"
@@ -28,9 +31,14 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
         Watch(character);
     FollowCrafting();
+    m_markers = MarkerClientContext();
+    if (m_markers)
+        m_markers->AddNotify(this);
 }
 
 CCharWorld::~CCharWorld() {
+    if (m_markers)
+        m_markers->RemoveNotify(this);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -224,3 +232,102 @@ void WmmCharWorldDestroy() {
     delete s_charWorld;
     s_charWorld = nullptr;
 }
+
+namespace WorldMapModel {
+
+uint32_t CCharWorld::MarkerId(MarkerClient::IMarker* marker, bool add) {
+    for (const auto& [known, id] : m_markerIds)
+        if (known == marker)
+            return id;
+    if (!add || !marker)
+        return 0;
+    m_markerIds.emplace_back(marker, m_nextMarkerId);
+    return m_nextMarkerId++;
+}
+
+MarkerClient::IMarker* CCharWorld::FindMarker(uint32_t markerId) const {
+    for (const auto& [marker, id] : m_markerIds)
+        if (id == markerId)
+            return marker;
+    return nullptr;
+}
+
+void CCharWorld::EnumMarkers(std::vector<uint32_t>* markerIds) {
+    markerIds->clear();
+    if (!m_markers)
+        return;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = m_markers->NextMarker(iterator))
+        markerIds->push_back(MarkerId(marker, true));
+}
+
+MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
+    MarkerFacts facts;
+    const MarkerClient::IMarker* marker = FindMarker(markerId);
+    if (!marker)
+        return facts;
+    facts.exists = true;
+    facts.kind = marker->GetMarkerType();
+    facts.ownerId = marker->GetAgentId();
+    facts.coordType = marker->GetCoordType();
+    float position[3];
+    marker->GetPosition(position);
+    facts.position = {position[0], position[1], position[2]};
+    facts.rotationDegrees = marker->GetRotation();
+    facts.floor = static_cast<uint32_t>(marker->GetFloor());
+    facts.flags = marker->GetFlags();
+    facts.hidden = marker->IsHidden();
+    facts.eventId = marker->GetEventId();
+    if (const Content::CMarkerDef* def = marker->GetMarkerDef()) {
+        // The definition names its icon by a file-id path.
+        const Content::NameKey icon = def->GetFileIcon();
+        facts.iconFileId = icon.str ? FileConvertPathToId(icon.str, nullptr) : 0;
+        facts.defFlags = def->GetFlags();
+        const int32_t* dims = def->GetDimsTexture();
+        if (dims[0] > 0 && dims[1] > 0)
+            facts.iconSize[0] = static_cast<uint32_t>(dims[0]), facts.iconSize[1] = static_cast<uint32_t>(dims[1]);
+    }
+    return facts;
+}
+
+void CCharWorld::OnMarkerContextDestroyed() {
+    for (const auto& entry : m_markerIds)
+        if (m_model)
+            m_model->OnMarkerRemoved(entry.second);
+    m_markerIds.clear();
+    m_markers = nullptr;
+}
+
+void CCharWorld::OnMarkerAdded(MarkerClient::IMarker* marker) {
+    const uint32_t id = MarkerId(marker, true);
+    if (m_model)
+        m_model->OnMarkerAdded(id);
+}
+
+void CCharWorld::OnMarkerRemoved(MarkerClient::IMarker* marker) {
+    const uint32_t id = MarkerId(marker, false);
+    if (!id)
+        return;
+    if (m_model)
+        m_model->OnMarkerRemoved(id);
+    std::erase_if(m_markerIds, [marker](const auto& entry) { return entry.first == marker; });
+}
+
+void CCharWorld::OnMarkerFloorChanged(MarkerClient::IMarker* marker, int32_t previousFloor) {
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerFloorChanged(id, static_cast<uint32_t>(previousFloor));
+}
+
+void CCharWorld::OnMarkerFlagsChanged(MarkerClient::IMarker* marker, uint32_t previousFlags) {
+    (void)previousFlags;
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerFlagsChanged(id);
+}
+
+void CCharWorld::OnMarkerColorChanged(MarkerClient::IMarker* marker, const MarkerClient::MarkerColor& color) {
+    (void)color;
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerColorChanged(id);
+}
+
+}  // namespace WorldMapModel

@@ -9,6 +9,7 @@
 
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCrafting.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
 
@@ -21,7 +22,8 @@ class CContext;
 class CCharWorld final : public CNoWorld,
                          public CharClient::IContextNotify,
                          public CharClient::ICharacterNotify,
-                         public CharClient::ICraftingMgrNotify {
+                         public CharClient::ICraftingMgrNotify,
+                         public MarkerClient::IMarkerNotify {
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
@@ -42,6 +44,17 @@ public:
     uint32_t GetActiveDisciplines() override;
     bool EnumPartyMembers(std::vector<PartyMemberId>* members) override { return m_party.EnumMembers(members); }
     PartyMemberFacts GetPartyMember(const PartyMemberId& member) override { return m_party.GetMember(member); }
+    // The marker context's shown markers, by ids the adaptor hands out.
+    void EnumMarkers(std::vector<uint32_t>* markerIds) override;
+    MarkerFacts GetMarker(uint32_t markerId) override;
+
+    // MarkerClient::IMarkerNotify
+    void OnMarkerContextDestroyed() override;
+    void OnMarkerAdded(MarkerClient::IMarker* marker) override;
+    void OnMarkerRemoved(MarkerClient::IMarker* marker) override;
+    void OnMarkerFloorChanged(MarkerClient::IMarker* marker, int32_t previousFloor) override;
+    void OnMarkerFlagsChanged(MarkerClient::IMarker* marker, uint32_t previousFlags) override;
+    void OnMarkerColorChanged(MarkerClient::IMarker* marker, const MarkerClient::MarkerColor& color) override;
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
@@ -69,7 +82,14 @@ private:
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
 
+    // The id of a marker, handed out on first sight; 0 for none.
+    uint32_t MarkerId(MarkerClient::IMarker* marker, bool add);
+    MarkerClient::IMarker* FindMarker(uint32_t markerId) const;
+
     CharClient::CContext* m_characters;
+    MarkerClient::IContext* m_markers = nullptr;
+    std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> m_markerIds;
+    uint32_t m_nextMarkerId = 1;
     CContext* m_model;
     std::vector<CharClient::ICharacter*> m_watched;
     CharClient::CCraftingMgr* m_crafting = nullptr;

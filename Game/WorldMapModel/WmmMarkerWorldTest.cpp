@@ -1,0 +1,82 @@
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Marker/MarkerTestSupport.h"
+#include "Game/WorldMapModel/WmmCharWorld.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace WmmTest;
+
+// The character world over the thread's marker context.
+class MarkerWorldTest : public ::testing::Test {
+protected:
+    MarkerWorldTest() { WmmWorldSet(&world); }
+    ~MarkerWorldTest() override {
+        context->Close();
+        context->CancelAll();
+        WmmWorldSet(nullptr);
+    }
+    Content::CMarkerDef& Def(const wchar* icon) {
+        Content::CMarkerDef& def = content.Add(11);
+        def.m_FileIcon = {icon, 0};
+        def.m_DimsTexture[0] = 48;
+        def.m_DimsTexture[1] = 24;
+        return def;
+    }
+
+    AgentTest::CWorldScope agents;
+    CGraphics graphics;
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    MarkerTest::CContent content;
+    MarkerTest::CScope markers;
+    CContext* context = WmmContext();
+    CCharWorld world{characters.Get(), context};
+};
+
+TEST_F(MarkerWorldTest, MarkersReachTheModelWithTheirIconFileAndLeaveIt) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, path));
+    const Content::CMarkerDef& def = Def(path);
+    context->Open();
+    const float position[3] = {100.0f, 200.0f, 5.0f};
+    MarkerClient::IMarker* marker = markers.Context()->AddClientMarker(position, &def, 1, 3);
+    ASSERT_NE(nullptr, marker);
+
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    const WorldMapModel::MarkerFacts facts = world.GetMarker(ids[0]);
+    EXPECT_TRUE(facts.exists);
+    EXPECT_EQ(0x12345u, facts.iconFileId);
+    EXPECT_EQ(48u, facts.iconSize[0]);
+    EXPECT_EQ(24u, facts.iconSize[1]);
+    EXPECT_EQ(marker->GetMarkerType(), facts.kind);
+    EXPECT_FLOAT_NEAR(100.0f, facts.position.x);
+    EXPECT_FLOAT_NEAR(200.0f, facts.position.y);
+    EXPECT_TRUE(context->HasMarker(ids[0]));
+
+    markers.Context()->RemoveClientMarker(marker);
+    EXPECT_FALSE(context->HasMarker(ids[0]));
+    EXPECT_FALSE(world.GetMarker(ids[0]).exists);
+    world.EnumMarkers(&ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
+    const Content::CMarkerDef& def = Def(u"icon.png");
+    context->Open();
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(0u, world.GetMarker(ids[0]).iconFileId);
+    EXPECT_FALSE(context->HasMarker(ids[0]));
+}
+
+}  // namespace
