@@ -34,11 +34,16 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     m_markers = MarkerClientContext();
     if (m_markers)
         m_markers->AddNotify(this);
+    m_events = EventClientContext();
+    if (m_events)
+        m_events->AddNotify(this);
 }
 
 CCharWorld::~CCharWorld() {
     if (m_markers)
         m_markers->RemoveNotify(this);
+    if (m_events)
+        m_events->RemoveNotify(this);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -288,6 +293,35 @@ MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
             facts.iconSize[0] = static_cast<uint32_t>(dims[0]), facts.iconSize[1] = static_cast<uint32_t>(dims[1]);
     }
     return facts;
+}
+
+bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {
+    EventClient::IEvent* event = m_events ? m_events->GetEvent(eventId) : nullptr;
+    if (!event)
+        return false;
+    *state = event->GetState();
+    return true;
+}
+
+bool CCharWorld::IsEventActive(uint32_t eventId) {
+    uint32_t state = 0;
+    return GetEventState(eventId, &state) && state == EventClient::EVENT_STATE_ACTIVE;
+}
+
+void CCharWorld::EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) {
+    markerIds->clear();
+    if (!m_markers)
+        return;
+    std::vector<MarkerClient::IMarker*> markers;
+    m_markers->GetEventMarkers(eventId, &markers);
+    for (MarkerClient::IMarker* marker : markers)
+        markerIds->push_back(MarkerId(marker, true));
+}
+
+void CCharWorld::OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) {
+    (void)oldState, (void)newState;
+    if (event && m_model)
+        m_model->OnEventChanged(event->GetEventKey());
 }
 
 void CCharWorld::OnMarkerContextDestroyed() {

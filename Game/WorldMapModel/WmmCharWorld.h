@@ -9,6 +9,7 @@
 
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCrafting.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
@@ -23,7 +24,8 @@ class CCharWorld final : public CNoWorld,
                          public CharClient::IContextNotify,
                          public CharClient::ICharacterNotify,
                          public CharClient::ICraftingMgrNotify,
-                         public MarkerClient::IMarkerNotify {
+                         public MarkerClient::IMarkerNotify,
+                         public EventClient::IEventBroadcastNotify {
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
@@ -47,6 +49,14 @@ public:
     // The marker context's shown markers, by ids the adaptor hands out.
     void EnumMarkers(std::vector<uint32_t>* markerIds) override;
     MarkerFacts GetMarker(uint32_t markerId) override;
+
+    // The event context's states; an event is active in state 2.
+    bool IsEventActive(uint32_t eventId) override;
+    bool GetEventState(uint32_t eventId, uint32_t* state) override;
+    void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+
+    // EventClient::IEventBroadcastNotify
+    void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
 
     // MarkerClient::IMarkerNotify
     void OnMarkerContextDestroyed() override;
@@ -88,6 +98,7 @@ private:
 
     CharClient::CContext* m_characters;
     MarkerClient::IContext* m_markers = nullptr;
+    EventClient::IContext* m_events = nullptr;
     std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> m_markerIds;
     uint32_t m_nextMarkerId = 1;
     CContext* m_model;

@@ -1,4 +1,5 @@
 #include "Game/Char/CharTestSupport.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
@@ -77,6 +78,30 @@ TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
     ASSERT_EQ(1u, ids.size());
     EXPECT_EQ(0u, world.GetMarker(ids[0]).iconFileId);
     EXPECT_FALSE(context->HasMarker(ids[0]));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MarkerWorldTest, EventStatesComeFromTheEventContext) {
+    EventTest::CContext events;
+    WorldMapModel::CCharWorld eventWorld{characters.Get(), nullptr};
+    events.Add(7).state = EventClient::EVENT_STATE_ACTIVE;
+    events.Add(8).state = 1;
+    const struct {
+        uint32_t id;
+        bool known, active;
+        uint32_t state;
+    } cases[] = {{7, true, true, EventClient::EVENT_STATE_ACTIVE}, {8, true, false, 1}, {9, false, false, 0}};
+    for (const auto& c : cases) {
+        uint32_t state = 0;
+        EXPECT_EQ(c.known, eventWorld.GetEventState(c.id, &state)) << c.id;
+        EXPECT_EQ(c.state, state) << c.id;
+        EXPECT_EQ(c.active, eventWorld.IsEventActive(c.id)) << c.id;
+    }
+    EXPECT_EQ(1u, std::count(events.listeners.begin(), events.listeners.end(),
+                             static_cast<EventClient::IEventBroadcastNotify*>(&eventWorld)));
 }
 
 }  // namespace
