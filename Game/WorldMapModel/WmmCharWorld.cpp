@@ -37,6 +37,9 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     m_events = EventClientContext();
     if (m_events)
         m_events->AddNotify(this);
+    m_gadgets = GadgetClientContext();
+    if (m_gadgets)
+        m_gadgets->AddNotify(this);
 }
 
 CCharWorld::~CCharWorld() {
@@ -44,6 +47,8 @@ CCharWorld::~CCharWorld() {
         m_markers->RemoveNotify(this);
     if (m_events)
         m_events->RemoveNotify(this);
+    if (m_gadgets)
+        m_gadgets->RemoveNotify(this);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -293,6 +298,49 @@ MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
             facts.iconSize[0] = static_cast<uint32_t>(dims[0]), facts.iconSize[1] = static_cast<uint32_t>(dims[1]);
     }
     return facts;
+}
+
+namespace {
+
+uint32_t GadgetAgentId(GadgetClient::IGadget* gadget) {
+    Agent::IAgent* agent = gadget ? gadget->GetAgent() : nullptr;
+    return agent ? agent->GetAgentId() : 0;
+}
+
+}  // namespace
+
+void CCharWorld::EnumGadgets(std::vector<uint32_t>* agentIds) {
+    agentIds->clear();
+    if (!m_gadgets)
+        return;
+    uint32_t index = 0;
+    while (GadgetClient::IGadget* gadget = m_gadgets->GetNextGadget(index))
+        if (const uint32_t id = GadgetAgentId(gadget))
+            agentIds->push_back(id);
+}
+
+GadgetFacts CCharWorld::GetGadget(uint32_t agentId) {
+    GadgetFacts facts;
+    GadgetClient::IGadget* gadget = m_gadgets && agentId ? m_gadgets->GetGadget(agentId) : nullptr;
+    if (!gadget)
+        return facts;
+    facts.exists = true;
+    facts.type = gadget->GetType();
+    if (GadgetClient::IGadgetResourceNode* node = gadget->AsResourceNode())
+        facts.gatherType = node->GetGatherType();
+    facts.active = gadget->CanInteract();
+    gadget->GetPosition(facts.position);
+    return facts;
+}
+
+void CCharWorld::OnGadgetCreated(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetAdded(id);
+}
+
+void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetRemoved(id);
 }
 
 bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {

@@ -10,6 +10,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCrafting.h"
 #include "Game/DynEvent/EventClient.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
@@ -25,7 +26,8 @@ class CCharWorld final : public CNoWorld,
                          public CharClient::ICharacterNotify,
                          public CharClient::ICraftingMgrNotify,
                          public MarkerClient::IMarkerNotify,
-                         public EventClient::IEventBroadcastNotify {
+                         public EventClient::IEventBroadcastNotify,
+                         public GadgetClient::IContextNotify {
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
@@ -54,6 +56,15 @@ public:
     bool IsEventActive(uint32_t eventId) override;
     bool GetEventState(uint32_t eventId, uint32_t* state) override;
     void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+
+    // The gadget context's gadgets by agent id; a gadget is active while it
+    // can be interacted with.
+    void EnumGadgets(std::vector<uint32_t>* agentIds) override;
+    GadgetFacts GetGadget(uint32_t agentId) override;
+
+    // GadgetClient::IContextNotify
+    void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDeleted(GadgetClient::IGadget* gadget) override;
 
     // EventClient::IEventBroadcastNotify
     void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
@@ -99,6 +110,7 @@ private:
     CharClient::CContext* m_characters;
     MarkerClient::IContext* m_markers = nullptr;
     EventClient::IContext* m_events = nullptr;
+    GadgetClient::IContext* m_gadgets = nullptr;
     std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> m_markerIds;
     uint32_t m_nextMarkerId = 1;
     CContext* m_model;

@@ -1,5 +1,6 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
@@ -102,6 +103,47 @@ TEST_F(MarkerWorldTest, EventStatesComeFromTheEventContext) {
     }
     EXPECT_EQ(1u, std::count(events.listeners.begin(), events.listeners.end(),
                              static_cast<EventClient::IEventBroadcastNotify*>(&eventWorld)));
+}
+
+}  // namespace
+
+namespace {
+
+class CNode final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetResourceNode {
+public:
+    bool CanInteract() override { return interactive; }
+    uint32_t GetType() const override { return WorldMapModel::WMM_GADGET_TYPE_RESOURCE_NODE; }
+    Vec3& GetPosition(Vec3& out) const override {
+        out = {3.0f, 4.0f, 5.0f};
+        return out;
+    }
+    GadgetClient::IGadgetResourceNode* AsResourceNode() override { return this; }
+    uint32_t GetGatherType() const override { return 2; }
+    bool IsNodeFlag3Set() const override { return false; }
+    void SetNodeFlag1(bool) override {}
+
+    bool interactive = true;
+};
+
+TEST_F(MarkerWorldTest, GadgetFactsComeFromTheGadgetContext) {
+    GadgetTest::CContextStub gadgets;
+    CNode node;
+    gadgets.Set(40, &node);
+    GadgetClientContextSet(&gadgets);
+    {
+        WorldMapModel::CCharWorld gadgetWorld{characters.Get(), nullptr};
+        WorldMapModel::GadgetFacts facts = gadgetWorld.GetGadget(40);
+        EXPECT_TRUE(facts.exists);
+        EXPECT_EQ(WorldMapModel::WMM_GADGET_TYPE_RESOURCE_NODE, facts.type);
+        EXPECT_EQ(2u, facts.gatherType);
+        EXPECT_TRUE(facts.active);
+        EXPECT_FLOAT_NEAR(4.0f, facts.position.y);
+        node.interactive = false;
+        EXPECT_FALSE(gadgetWorld.GetGadget(40).active);
+        EXPECT_FALSE(gadgetWorld.GetGadget(41).exists);
+        EXPECT_FALSE(gadgetWorld.GetGadget(0).exists);
+    }
+    GadgetClientContextSet(nullptr);
 }
 
 }  // namespace
