@@ -43,11 +43,12 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
 }
 
 CCharWorld::~CCharWorld() {
-    if (m_markers)
+    // A context destroyed before the adaptor has left its slot.
+    if (m_markers && MarkerClientContext() == m_markers)
         m_markers->RemoveNotify(this);
-    if (m_events)
+    if (m_events && EventClientContext() == m_events)
         m_events->RemoveNotify(this);
-    if (m_gadgets)
+    if (m_gadgets && GadgetClientContext() == m_gadgets)
         m_gadgets->RemoveNotify(this);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
@@ -264,10 +265,11 @@ MarkerClient::IMarker* CCharWorld::FindMarker(uint32_t markerId) const {
 
 void CCharWorld::EnumMarkers(std::vector<uint32_t>* markerIds) {
     markerIds->clear();
-    if (!m_markers)
+    MarkerClient::IContext* context = MarkerClientContext();
+    if (!context)
         return;
     uint32_t iterator = 0;
-    while (MarkerClient::IMarker* marker = m_markers->NextMarker(iterator))
+    while (MarkerClient::IMarker* marker = context->NextMarker(iterator))
         markerIds->push_back(MarkerId(marker, true));
 }
 
@@ -311,17 +313,19 @@ uint32_t GadgetAgentId(GadgetClient::IGadget* gadget) {
 
 void CCharWorld::EnumGadgets(std::vector<uint32_t>* agentIds) {
     agentIds->clear();
-    if (!m_gadgets)
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    if (!gadgets)
         return;
     uint32_t index = 0;
-    while (GadgetClient::IGadget* gadget = m_gadgets->GetNextGadget(index))
+    while (GadgetClient::IGadget* gadget = gadgets->GetNextGadget(index))
         if (const uint32_t id = GadgetAgentId(gadget))
             agentIds->push_back(id);
 }
 
 GadgetFacts CCharWorld::GetGadget(uint32_t agentId) {
     GadgetFacts facts;
-    GadgetClient::IGadget* gadget = m_gadgets && agentId ? m_gadgets->GetGadget(agentId) : nullptr;
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets && agentId ? gadgets->GetGadget(agentId) : nullptr;
     if (!gadget)
         return facts;
     facts.exists = true;
@@ -344,7 +348,8 @@ void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
 }
 
 bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {
-    EventClient::IEvent* event = m_events ? m_events->GetEvent(eventId) : nullptr;
+    EventClient::IContext* events = EventClientContext();
+    EventClient::IEvent* event = events ? events->GetEvent(eventId) : nullptr;
     if (!event)
         return false;
     *state = event->GetState();
@@ -358,10 +363,11 @@ bool CCharWorld::IsEventActive(uint32_t eventId) {
 
 void CCharWorld::EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) {
     markerIds->clear();
-    if (!m_markers)
+    MarkerClient::IContext* context = MarkerClientContext();
+    if (!context)
         return;
     std::vector<MarkerClient::IMarker*> markers;
-    m_markers->GetEventMarkers(eventId, &markers);
+    context->GetEventMarkers(eventId, &markers);
     for (MarkerClient::IMarker* marker : markers)
         markerIds->push_back(MarkerId(marker, true));
 }

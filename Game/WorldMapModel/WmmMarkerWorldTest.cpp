@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace WmmTest;
@@ -144,6 +146,25 @@ TEST_F(MarkerWorldTest, GadgetFactsComeFromTheGadgetContext) {
         EXPECT_FALSE(gadgetWorld.GetGadget(0).exists);
     }
     GadgetClientContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The gadget context goes before the adaptor: the adaptor neither asks nor
+// leaves it afterwards.
+TEST_F(MarkerWorldTest, AContextGoneBeforeTheAdaptorIsNotCalled) {
+    void* made = GadgetClientContextCreate();
+    void*& slot = PropContextGet()->slot[PROP_SLOT_GADGET_CLIENT];
+    void* previous = slot;
+    slot = made;
+    auto gadgetWorld = std::make_unique<WorldMapModel::CCharWorld>(characters.Get(), nullptr);
+    GadgetClientContextDestroy(made);
+    EXPECT_EQ(nullptr, GadgetClientContext());
+    EXPECT_FALSE(gadgetWorld->GetGadget(40).exists);
+    gadgetWorld.reset();  // no call into the destroyed context
+    slot = previous;
 }
 
 }  // namespace
