@@ -34,9 +34,7 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     m_markers = MarkerClientContext();
     if (m_markers)
         m_markers->AddNotify(this);
-    m_events = EventClientContext();
-    if (m_events)
-        m_events->AddNotify(this);
+    FollowEvents();
     m_gadgets = GadgetClientContext();
     if (m_gadgets)
         m_gadgets->AddNotify(this);
@@ -257,9 +255,19 @@ uint32_t CCharWorld::MarkerId(MarkerClient::IMarker* marker, bool add) {
 }
 
 MarkerClient::IMarker* CCharWorld::FindMarker(uint32_t markerId) const {
+    MarkerClient::IMarker* found = nullptr;
     for (const auto& [marker, id] : m_markerIds)
         if (id == markerId)
-            return marker;
+            found = marker;
+    // The context's reset frees its markers without a word: only a marker it
+    // still lists is read.
+    MarkerClient::IContext* context = found ? MarkerClientContext() : nullptr;
+    if (!context)
+        return nullptr;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = context->NextMarker(iterator))
+        if (marker == found)
+            return found;
     return nullptr;
 }
 
@@ -268,9 +276,14 @@ void CCharWorld::EnumMarkers(std::vector<uint32_t>* markerIds) {
     MarkerClient::IContext* context = MarkerClientContext();
     if (!context)
         return;
+    std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> listed;
     uint32_t iterator = 0;
-    while (MarkerClient::IMarker* marker = context->NextMarker(iterator))
+    while (MarkerClient::IMarker* marker = context->NextMarker(iterator)) {
         markerIds->push_back(MarkerId(marker, true));
+        listed.emplace_back(marker, markerIds->back());
+    }
+    // Ids of markers the context no longer lists are forgotten.
+    m_markerIds = std::move(listed);
 }
 
 MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
@@ -347,7 +360,16 @@ void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
         m_model->OnGadgetRemoved(id);
 }
 
+void CCharWorld::FollowEvents() {
+    if (m_events)
+        return;
+    m_events = EventClientContext();
+    if (m_events)
+        m_events->AddNotify(this);
+}
+
 bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {
+    FollowEvents();
     EventClient::IContext* events = EventClientContext();
     EventClient::IEvent* event = events ? events->GetEvent(eventId) : nullptr;
     if (!event)

@@ -68,6 +68,9 @@ public:
 
     // EventClient::IEventBroadcastNotify
     void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
+    // The context forgets its observers after a reset: it is followed
+    // again from the next question.
+    void OnEventsReset() override { m_events = nullptr; }
 
     // MarkerClient::IMarkerNotify
     void OnMarkerContextDestroyed() override;
@@ -100,6 +103,8 @@ private:
     // Gives a shown character its object and takes it from one that is no
     // longer shown.
     void Refresh(uint32_t agentId);
+    // Registers with the thread's event context when not following it.
+    void FollowEvents();
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
 

@@ -168,3 +168,23 @@ TEST_F(MarkerWorldTest, AContextGoneBeforeTheAdaptorIsNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marker context's reset frees its markers without telling anyone.
+TEST_F(MarkerWorldTest, MarkersFreedByAResetAreNoLongerRead) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, path));
+    const Content::CMarkerDef& def = Def(path);
+    const float position[3] = {1.0f, 2.0f, 3.0f};
+    ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    markers.Context()->Reset();
+    EXPECT_FALSE(world.GetMarker(ids[0]).exists);
+    world.EnumMarkers(&ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+}  // namespace
