@@ -130,6 +130,10 @@ public:
     // Whether every task of the flagged maps of the current continent is
     // complete; out arguments may be null.
     bool GetContinentCompletion(uint32_t* done, uint32_t* total) const;
+    // Tasks done and present in the current map and in the whole world.
+    // The server's per-map task counts are not kept yet: both answer none.
+    void GetMapTaskCounts(uint32_t* done, uint32_t* total) const { *done = 0, *total = 0; }
+    void GetWorldTaskCounts(uint32_t* done, uint32_t* total) const { *done = 0, *total = 0; }
     void SendTaskRequest();
     void RegisterNotify(ITaskMgrNotify* notify);
     void UnregisterNotify(ITaskMgrNotify* notify);

@@ -266,5 +266,8 @@ void* GadgetClientContextCreate() {
 }
 
 void GadgetClientContextDestroy(void* context) {
+    // Modules destroyed after this one find no context.
+    if (PropContext* prop = PropContextGet(); prop && prop->slot[PROP_SLOT_GADGET_CLIENT] == context)
+        prop->slot[PROP_SLOT_GADGET_CLIENT] = nullptr;
     MemDelete(static_cast<GadgetClient::CContext*>(static_cast<GadgetClient::IContext*>(context)));
 }

@@ -1,5 +1,8 @@
 #include "Game/WorldMapModel/WmmCharWorld.h"
 
+#include "Game/Content/ContentDefs.h"
+#include "Services/File3/FileArchive.h"
+
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/WorldMapModel/WmmContext.h"
@@ -28,9 +31,23 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     while (CharClient::CCharacter* character = m_characters->CharacterEnum(&iterator))
         Watch(character);
     FollowCrafting();
+    m_markers = MarkerClientContext();
+    if (m_markers)
+        m_markers->AddNotify(this);
+    FollowEvents();
+    m_gadgets = GadgetClientContext();
+    if (m_gadgets)
+        m_gadgets->AddNotify(this);
 }
 
 CCharWorld::~CCharWorld() {
+    // A context destroyed before the adaptor has left its slot.
+    if (m_markers && MarkerClientContext() == m_markers)
+        m_markers->RemoveNotify(this);
+    if (m_events && EventClientContext() == m_events)
+        m_events->RemoveNotify(this);
+    if (m_gadgets && GadgetClientContext() == m_gadgets)
+        m_gadgets->RemoveNotify(this);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -224,3 +241,203 @@ void WmmCharWorldDestroy() {
     delete s_charWorld;
     s_charWorld = nullptr;
 }
+
+namespace WorldMapModel {
+
+uint32_t CCharWorld::MarkerId(MarkerClient::IMarker* marker, bool add) {
+    for (const auto& [known, id] : m_markerIds)
+        if (known == marker)
+            return id;
+    if (!add || !marker)
+        return 0;
+    m_markerIds.emplace_back(marker, m_nextMarkerId);
+    return m_nextMarkerId++;
+}
+
+MarkerClient::IMarker* CCharWorld::FindMarker(uint32_t markerId) const {
+    MarkerClient::IMarker* found = nullptr;
+    for (const auto& [marker, id] : m_markerIds)
+        if (id == markerId)
+            found = marker;
+    // The context's reset frees its markers without a word: only a marker it
+    // still lists is read.
+    MarkerClient::IContext* context = found ? MarkerClientContext() : nullptr;
+    if (!context)
+        return nullptr;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = context->NextMarker(iterator))
+        if (marker == found)
+            return found;
+    return nullptr;
+}
+
+void CCharWorld::EnumMarkers(std::vector<uint32_t>* markerIds) {
+    markerIds->clear();
+    MarkerClient::IContext* context = MarkerClientContext();
+    if (!context)
+        return;
+    std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> listed;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = context->NextMarker(iterator)) {
+        markerIds->push_back(MarkerId(marker, true));
+        listed.emplace_back(marker, markerIds->back());
+    }
+    // Ids of markers the context no longer lists are forgotten.
+    m_markerIds = std::move(listed);
+}
+
+MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
+    MarkerFacts facts;
+    const MarkerClient::IMarker* marker = FindMarker(markerId);
+    if (!marker)
+        return facts;
+    facts.exists = true;
+    facts.kind = marker->GetMarkerType();
+    facts.ownerId = marker->GetAgentId();
+    facts.coordType = marker->GetCoordType();
+    float position[3];
+    marker->GetPosition(position);
+    facts.position = {position[0], position[1], position[2]};
+    facts.rotationDegrees = marker->GetRotation();
+    facts.floor = static_cast<uint32_t>(marker->GetFloor());
+    facts.flags = marker->GetFlags();
+    facts.hidden = marker->IsHidden();
+    facts.eventId = marker->GetEventId();
+    if (const Content::CMarkerDef* def = marker->GetMarkerDef()) {
+        // The definition names its icon by a file-id path.
+        const Content::NameKey icon = def->GetFileIcon();
+        facts.iconFileId = icon.str ? FileConvertPathToId(icon.str, nullptr) : 0;
+        facts.defFlags = def->GetFlags();
+        const int32_t* dims = def->GetDimsTexture();
+        if (dims[0] > 0 && dims[1] > 0)
+            facts.iconSize[0] = static_cast<uint32_t>(dims[0]), facts.iconSize[1] = static_cast<uint32_t>(dims[1]);
+    }
+    return facts;
+}
+
+namespace {
+
+uint32_t GadgetAgentId(GadgetClient::IGadget* gadget) {
+    Agent::IAgent* agent = gadget ? gadget->GetAgent() : nullptr;
+    return agent ? agent->GetAgentId() : 0;
+}
+
+}  // namespace
+
+void CCharWorld::EnumGadgets(std::vector<uint32_t>* agentIds) {
+    agentIds->clear();
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    if (!gadgets)
+        return;
+    uint32_t index = 0;
+    while (GadgetClient::IGadget* gadget = gadgets->GetNextGadget(index))
+        if (const uint32_t id = GadgetAgentId(gadget))
+            agentIds->push_back(id);
+}
+
+GadgetFacts CCharWorld::GetGadget(uint32_t agentId) {
+    GadgetFacts facts;
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets && agentId ? gadgets->GetGadget(agentId) : nullptr;
+    if (!gadget)
+        return facts;
+    facts.exists = true;
+    facts.type = gadget->GetType();
+    if (GadgetClient::IGadgetResourceNode* node = gadget->AsResourceNode())
+        facts.gatherType = node->GetGatherType();
+    facts.active = gadget->CanInteract();
+    gadget->GetPosition(facts.position);
+    return facts;
+}
+
+void CCharWorld::OnGadgetCreated(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetAdded(id);
+}
+
+void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetRemoved(id);
+}
+
+void CCharWorld::FollowEvents() {
+    if (m_events)
+        return;
+    m_events = EventClientContext();
+    if (m_events)
+        m_events->AddNotify(this);
+}
+
+bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {
+    FollowEvents();
+    EventClient::IContext* events = EventClientContext();
+    EventClient::IEvent* event = events ? events->GetEvent(eventId) : nullptr;
+    if (!event)
+        return false;
+    *state = event->GetState();
+    return true;
+}
+
+bool CCharWorld::IsEventActive(uint32_t eventId) {
+    uint32_t state = 0;
+    return GetEventState(eventId, &state) && state == EventClient::EVENT_STATE_ACTIVE;
+}
+
+void CCharWorld::EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) {
+    markerIds->clear();
+    MarkerClient::IContext* context = MarkerClientContext();
+    if (!context)
+        return;
+    std::vector<MarkerClient::IMarker*> markers;
+    context->GetEventMarkers(eventId, &markers);
+    for (MarkerClient::IMarker* marker : markers)
+        markerIds->push_back(MarkerId(marker, true));
+}
+
+void CCharWorld::OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) {
+    (void)oldState, (void)newState;
+    if (event && m_model)
+        m_model->OnEventChanged(event->GetEventKey());
+}
+
+void CCharWorld::OnMarkerContextDestroyed() {
+    for (const auto& entry : m_markerIds)
+        if (m_model)
+            m_model->OnMarkerRemoved(entry.second);
+    m_markerIds.clear();
+    m_markers = nullptr;
+}
+
+void CCharWorld::OnMarkerAdded(MarkerClient::IMarker* marker) {
+    const uint32_t id = MarkerId(marker, true);
+    if (m_model)
+        m_model->OnMarkerAdded(id);
+}
+
+void CCharWorld::OnMarkerRemoved(MarkerClient::IMarker* marker) {
+    const uint32_t id = MarkerId(marker, false);
+    if (!id)
+        return;
+    if (m_model)
+        m_model->OnMarkerRemoved(id);
+    std::erase_if(m_markerIds, [marker](const auto& entry) { return entry.first == marker; });
+}
+
+void CCharWorld::OnMarkerFloorChanged(MarkerClient::IMarker* marker, int32_t previousFloor) {
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerFloorChanged(id, static_cast<uint32_t>(previousFloor));
+}
+
+void CCharWorld::OnMarkerFlagsChanged(MarkerClient::IMarker* marker, uint32_t previousFlags) {
+    (void)previousFlags;
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerFlagsChanged(id);
+}
+
+void CCharWorld::OnMarkerColorChanged(MarkerClient::IMarker* marker, const MarkerClient::MarkerColor& color) {
+    (void)color;
+    if (const uint32_t id = MarkerId(marker, false); id && m_model)
+        m_model->OnMarkerColorChanged(id);
+}
+
+}  // namespace WorldMapModel

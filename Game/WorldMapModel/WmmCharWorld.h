@@ -9,6 +9,9 @@
 
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCrafting.h"
+#include "Game/DynEvent/EventClient.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
 
@@ -21,7 +24,10 @@ class CContext;
 class CCharWorld final : public CNoWorld,
                          public CharClient::IContextNotify,
                          public CharClient::ICharacterNotify,
-                         public CharClient::ICraftingMgrNotify {
+                         public CharClient::ICraftingMgrNotify,
+                         public MarkerClient::IMarkerNotify,
+                         public EventClient::IEventBroadcastNotify,
+                         public GadgetClient::IContextNotify {
 public:
     // Registers with the character context and with every character it
     // already holds; reports go to the model context.
@@ -42,6 +48,37 @@ public:
     uint32_t GetActiveDisciplines() override;
     bool EnumPartyMembers(std::vector<PartyMemberId>* members) override { return m_party.EnumMembers(members); }
     PartyMemberFacts GetPartyMember(const PartyMemberId& member) override { return m_party.GetMember(member); }
+    // The marker context's shown markers, by ids the adaptor hands out.
+    void EnumMarkers(std::vector<uint32_t>* markerIds) override;
+    MarkerFacts GetMarker(uint32_t markerId) override;
+
+    // The event context's states; an event is active in state 2.
+    bool IsEventActive(uint32_t eventId) override;
+    bool GetEventState(uint32_t eventId, uint32_t* state) override;
+    void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+
+    // The gadget context's gadgets by agent id; a gadget is active while it
+    // can be interacted with.
+    void EnumGadgets(std::vector<uint32_t>* agentIds) override;
+    GadgetFacts GetGadget(uint32_t agentId) override;
+
+    // GadgetClient::IContextNotify
+    void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDeleted(GadgetClient::IGadget* gadget) override;
+
+    // EventClient::IEventBroadcastNotify
+    void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
+    // The context forgets its observers after a reset: it is followed
+    // again from the next question.
+    void OnEventsReset() override { m_events = nullptr; }
+
+    // MarkerClient::IMarkerNotify
+    void OnMarkerContextDestroyed() override;
+    void OnMarkerAdded(MarkerClient::IMarker* marker) override;
+    void OnMarkerRemoved(MarkerClient::IMarker* marker) override;
+    void OnMarkerFloorChanged(MarkerClient::IMarker* marker, int32_t previousFloor) override;
+    void OnMarkerFlagsChanged(MarkerClient::IMarker* marker, uint32_t previousFlags) override;
+    void OnMarkerColorChanged(MarkerClient::IMarker* marker, const MarkerClient::MarkerColor& color) override;
 
     // CharClient::IContextNotify
     void OnCharacterCreated(CharClient::CCharacter* character) override;
@@ -66,10 +103,21 @@ private:
     // Gives a shown character its object and takes it from one that is no
     // longer shown.
     void Refresh(uint32_t agentId);
+    // Registers with the thread's event context when not following it.
+    void FollowEvents();
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
 
+    // The id of a marker, handed out on first sight; 0 for none.
+    uint32_t MarkerId(MarkerClient::IMarker* marker, bool add);
+    MarkerClient::IMarker* FindMarker(uint32_t markerId) const;
+
     CharClient::CContext* m_characters;
+    MarkerClient::IContext* m_markers = nullptr;
+    EventClient::IContext* m_events = nullptr;
+    GadgetClient::IContext* m_gadgets = nullptr;
+    std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> m_markerIds;
+    uint32_t m_nextMarkerId = 1;
     CContext* m_model;
     std::vector<CharClient::ICharacter*> m_watched;
     CharClient::CCraftingMgr* m_crafting = nullptr;

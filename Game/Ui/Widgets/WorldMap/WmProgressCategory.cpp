@@ -3,7 +3,10 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
 
@@ -11,11 +14,36 @@ namespace Ui {
 namespace {
 
 constexpr uint32_t TOOLTIP_PAGE_STYLES = 0x30;
+constexpr uint32_t TEXT_STYLES = 0x30;
+constexpr uint32_t ICON_STYLES = 0xb0;
+constexpr uint32_t MOUSE_BUTTONS = 16;
 constexpr uint32_t PLACE_ICON =
     FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH;
 constexpr uint32_t PLACE_TEXT = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER;
 
 }  // namespace
+
+void CMapProgressCategoryFrame::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), MOUSE_BUTTONS);
+}
+
+void CMapProgressCategoryFrame::SetCategory(uint32_t iconFileId, uint32_t nameTextId, uint32_t done, uint32_t total) {
+    const FrameId self = ThisFrame();
+    FrameId icon = FrameGetChild(self, MAP_PROGRESS_CATEGORY_CHILD_ICON);
+    if (!icon)
+        icon = FrameCreate(self, ICON_STYLES, MAP_PROGRESS_CATEGORY_CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc,
+                           nullptr);
+    FrameId text = FrameGetChild(self, MAP_PROGRESS_CATEGORY_CHILD_TEXT);
+    if (!text)
+        text = FrameCreate(self, TEXT_STYLES, MAP_PROGRESS_CATEGORY_CHILD_TEXT, CtlTextProc, nullptr);
+    wchar path[FILE_ID_PATH_CHARS];
+    if (auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon); image && FileMakeIdPath(iconFileId, path))
+        image->SetImage(path, {MAP_PROGRESS_CATEGORY_ICON_SIZE, MAP_PROGRESS_CATEGORY_ICON_SIZE});
+    CtlTextSetText(text, TextEncodeIdArgs(MAP_PROGRESS_CATEGORY_TEXT_COUNT,
+                                          {TextParamNumber(1, done), TextParamNumber(2, total)}));
+    m_tooltipTextId = nameTextId;
+}
 
 void CMapProgressCategoryFrame::MouseOverChanged(bool over) {
     if (over)

@@ -14,7 +14,9 @@
 #include "Engine/Gr/GrTex.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/Ui/Widgets/WorldMap/WmProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -170,6 +172,25 @@ void CWorldMapFrame::CreateChildren() {
     }
     if (const FrameId close = FrameCreate(self, 0, WORLD_MAP_CHILD_CLOSE_BUTTON, &CWmCloseButton::Proc, nullptr))
         FrameSetZOrder(close, WORLD_MAP_Z_CLOSE_BUTTON);
+    CreateProgress(WORLD_MAP_CHILD_PROGRESS_MAP, MissionGetMapDef());
+    CreateProgress(WORLD_MAP_CHILD_PROGRESS_WORLD, nullptr);
+}
+
+void CWorldMapFrame::CreateProgress(int32_t childCode, const Content::IContentDef* mapDef) {
+    constexpr uint32_t DIALOG_STYLES = 0x30, PAGE_STYLES = 0x30, BORDER_NONE = 0;
+    const FrameId dialog =
+        CtlDialogCreate(ThisFrame(), DIALOG_STYLES, childCode, PAGE_STYLES, &CWorldMapProgressFrame::Proc, nullptr);
+    if (!dialog)
+        return;
+    CtlDialogSetBorder(dialog, BORDER_NONE);
+    FrameSetZOrder(dialog, WORLD_MAP_Z_PROGRESS);
+    CWorldMapProgressFrame* page = CWorldMapProgressFrame::FromFrameId(CtlDialogGetPageFrame(dialog));
+    if (!page)
+        return;
+    page->SetMap(mapDef);
+    // The world's panel always shows; a map's only with something to count.
+    if (childCode == WORLD_MAP_CHILD_PROGRESS_MAP)
+        FrameShow(dialog, page->HasContent());
 }
 
 void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
@@ -469,6 +490,13 @@ void CWorldMapFrame::Layout(const FrameLayoutRec& rec) {
         FramePlaceInMargins(close, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &margins, nullptr);
     if (const FrameId dialog = FrameGetChild(self, WORLD_MAP_CHILD_SHRINE_DIALOG))
         FramePlaceInMargins(dialog, FRAME_MARGINS_PLACE_CENTER, &margins, nullptr);
+    constexpr uint32_t PLACE_PROGRESS =
+        FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_HEIGHT;
+    if (const FrameId world = FrameGetChild(self, WORLD_MAP_CHILD_PROGRESS_WORLD))
+        FramePlaceInMargins(world, PLACE_PROGRESS, &margins, nullptr);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, WORLD_MAP_PROGRESS_SPACING);
+    if (const FrameId map = FrameGetChild(self, WORLD_MAP_CHILD_PROGRESS_MAP))
+        FramePlaceInMargins(map, PLACE_PROGRESS, &margins, nullptr);
     if (const FrameId changer = FrameGetChild(self, WORLD_MAP_CHILD_FLOOR_CHANGER)) {
         RectF room = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &room, FLOOR_CHANGER_BOTTOM);

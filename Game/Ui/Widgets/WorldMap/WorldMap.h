@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace Content {
+class IContentDef;
 struct CMapLayoutPointOfInterest;
 }
 class CIGrMaterial;
@@ -64,12 +65,17 @@ constexpr uint32_t WORLD_MAP_SHRINE_LAYER_FIRST = 0x13003f5;
 constexpr uint32_t WORLD_MAP_SHRINE_LAYER_TERM = 0x23003f5;
 constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
 constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
+constexpr int32_t WORLD_MAP_CHILD_PROGRESS_MAP = 2;
+constexpr int32_t WORLD_MAP_CHILD_PROGRESS_WORLD = 3;
 constexpr int32_t WORLD_MAP_CHILD_BORDER = 4;
 constexpr int32_t WORLD_MAP_CHILD_FLOOR_CHANGER = 5;
 constexpr int32_t WORLD_MAP_Z_CLOSE_BUTTON = 0x23003f7;
 constexpr int32_t WORLD_MAP_Z_CURSOR = 0x23003f6;
 constexpr int32_t WORLD_MAP_Z_BORDER = 0x23003f9;
 constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
+constexpr int32_t WORLD_MAP_Z_PROGRESS = 0x23003f8;
+// Consumed above the map's progress panel, below the world's.
+constexpr float WORLD_MAP_PROGRESS_SPACING = 50.0f;
 // The map picture is cleared to this before the renderer draws.
 constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
@@ -177,6 +183,8 @@ private:
     void Layout(const FrameLayoutRec& rec);
     void StepFloor(int32_t delta);
     void CreateChildren();
+    // A progress panel dialog for a map, or for the whole world (null).
+    void CreateProgress(int32_t childCode, const Content::IContentDef* mapDef);
     void OnChildNotify(const FrameNotifyRec& rec);
     // Makes the picture's target for the render size (again when it changed).
     void PreparePicture(const ::WorldMap::ViewportSize& size);

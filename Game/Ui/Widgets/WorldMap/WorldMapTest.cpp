@@ -359,3 +359,23 @@ TEST_F(WorldMapWindowTest, TheWorldIsHiddenOnlyWhileTheMapIsFullyOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldMapWindowTest, TheWorldProgressPanelShowsAndAnEmptyMapPanelStaysHidden) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const FrameId world = FrameGetChild(Map(), WORLD_MAP_CHILD_PROGRESS_WORLD);
+    const FrameId map = FrameGetChild(Map(), WORLD_MAP_CHILD_PROGRESS_MAP);
+    ASSERT_NE(0u, world);
+    ASSERT_NE(0u, map);
+    EXPECT_TRUE(FrameIsShown(world));
+    EXPECT_FALSE(FrameIsShown(map));
+    FrameSetPlacement(Map(), {0.0f, 0.0f}, {800.0f, 600.0f});
+    ui.Frame();
+    // The world's panel stands in the top-left margin, 10 below the top.
+    const RectF rect = FrameGetRect(world), window = FrameGetRect(Map());
+    EXPECT_FLOAT_NEAR(window.y1 - 10.0f, rect.y1);
+    EXPECT_FLOAT_NEAR(window.x0, rect.x0);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "Game/Ui/Widgets/WorldMap/WmProgress.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Poi/PoiCliContext.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/WorldMap/WmProgressCategory.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+using namespace Ui;
+
+struct Counts {
+    uint32_t done = 0, total = 0;
+};
+
+// Reveal counts by kind and map that a test sets; the calls are counted.
+class CCountingPois final : public PointOfInterestClient::IContext {
+public:
+    CCountingPois() { PointOfInterestClientContextSet(this); }
+    ~CCountingPois() override { PointOfInterestClientContextSet(nullptr); }
+    CCountingPois(const CCountingPois&) = delete;
+    CCountingPois& operator=(const CCountingPois&) = delete;
+
+    void RemoveAll() override {}
+    uint32_t GetTravelCost(uint32_t, bool) override { return 0; }
+    PointOfInterestClient::IPointOfInterest* GetPointOfInterest(uint32_t) override { return nullptr; }
+    PointOfInterestClient::IPointOfInterest* GetNext(uint32_t*) override { return nullptr; }
+    bool GetRevealCounts(uint32_t type, const Content::IContentDef* mapDef, uint32_t* revealed,
+                         uint32_t* total) override {
+        ++calls;
+        const Counts c = counts[{type, mapDef}];
+        *revealed += c.done;
+        *total += c.total;
+        return c.done == c.total;
+    }
+    bool IsRevealed(uint32_t) const override { return false; }
+    bool IsDefRevealed(const Content::CPointOfInterestDef*) const override { return false; }
+    bool HasTeamUsableShrine() const override { return false; }
+    void AddNotify(PointOfInterestClient::IPointOfInterestNotify*) override {}
+    void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify*) override {}
+
+    std::map<std::pair<uint32_t, const Content::IContentDef*>, Counts> counts;
+    int calls = 0;
+};
+
+class WmProgressTest : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        mapDef.m_header.m_contentType = Content::CMapDef::TYPE;
+        otherMap.m_header.m_contentType = Content::CMapDef::TYPE;
+        panelId = FrameCreate(parent, 0x30, 3, &CWorldMapProgressFrame::Proc, nullptr);
+        panel = CWorldMapProgressFrame::FromFrameId(panelId);
+        ASSERT_NE(nullptr, panel);
+    }
+    const Content::IContentDef* Map() const { return reinterpret_cast<const Content::IContentDef*>(&mapDef); }
+    const Content::IContentDef* Other() const { return reinterpret_cast<const Content::IContentDef*>(&otherMap); }
+    FrameId Child(int32_t code) const { return FrameGetChild(panelId, code); }
+
+    CCountingPois pois;
+    Content::CMapDef mapDef = {};
+    Content::CMapDef otherMap = {};
+    FrameId panelId = 0;
+    CWorldMapProgressFrame* panel = nullptr;
+};
+
+TEST_F(WmProgressTest, RowsForKindsWithContentAndTheWorldBarSumsThem) {
+    const struct {
+        Counts kind0, kind1;
+        bool world;
+        bool row0, row1;
+        float ratio;  // of the world's bar
+    } cases[] = {
+        {{2, 4}, {1, 4}, true, true, true, 3.0f / 8.0f},
+        {{0, 0}, {3, 6}, true, false, true, 0.5f},
+        {{2, 4}, {0, 0}, false, true, false, 0.0f},
+        {{0, 0}, {0, 0}, false, false, false, 0.0f},
+        {{0, 0}, {0, 0}, true, false, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const Content::IContentDef* map = c.world ? nullptr : Map();
+        pois.counts = {{{0, map}, c.kind0}, {{1, map}, c.kind1}};
+        FrameDestroy(panelId);
+        panelId = FrameCreate(parent, 0x30, 3, &CWorldMapProgressFrame::Proc, nullptr);
+        panel = CWorldMapProgressFrame::FromFrameId(panelId);
+        panel->SetMap(map);
+        SCOPED_TRACE(testing::Message() << c.kind0.total << "/" << c.kind1.total << " world " << c.world);
+        EXPECT_EQ(c.row0, Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0) != 0);
+        EXPECT_EQ(c.row1, Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND1) != 0);
+        EXPECT_EQ(c.row0 || c.row1, panel->HasContent());
+        EXPECT_NE(0u, Child(WORLD_MAP_PROGRESS_CHILD_TITLE));
+        // No controlled player: no task or skill rows.
+        EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_TASKS));
+        EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_SKILLS));
+        const FrameId bar = Child(WORLD_MAP_PROGRESS_CHILD_BAR);
+        EXPECT_EQ(c.world, bar != 0);
+        if (bar)
+            EXPECT_FLOAT_NEAR(c.ratio, CtlProgressGetRatio(bar));
+    }
+}
+
+TEST_F(WmProgressTest, RowsCarryTheirNameForTheTooltip) {
+    pois.counts = {{{0, Map()}, {1, 2}}, {{1, Map()}, {2, 2}}};
+    panel->SetMap(Map());
+    const struct {
+        int32_t child;
+        uint32_t name;
+    } rows[] = {{WORLD_MAP_PROGRESS_CHILD_POI_KIND0, 72779}, {WORLD_MAP_PROGRESS_CHILD_POI_KIND1, 72782}};
+    for (const auto& r : rows) {
+        const CMapProgressCategoryFrame* row = CMapProgressCategoryFrame::FromFrameId(Child(r.child));
+        ASSERT_NE(nullptr, row) << r.child;
+        EXPECT_EQ(r.name, row->GetTooltipTextId());
+        EXPECT_NE(0u, FrameGetChild(Child(r.child), MAP_PROGRESS_CATEGORY_CHILD_ICON));
+        EXPECT_NE(0u, FrameGetChild(Child(r.child), MAP_PROGRESS_CATEGORY_CHILD_TEXT));
+    }
+}
+
+TEST_F(WmProgressTest, TheSameMapKeepsTheRowsAnotherRebuildsThem) {
+    pois.counts = {{{0, Map()}, {1, 2}}, {{0, Other()}, {0, 0}}, {{1, Other()}, {1, 5}}};
+    panel->SetMap(Map());
+    const FrameId row = Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0);
+    ASSERT_NE(0u, row);
+    const int calls = pois.calls;
+    panel->SetMap(Map());
+    EXPECT_EQ(calls, pois.calls);
+    EXPECT_EQ(row, Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0));
+
+    panel->SetMap(Other());
+    EXPECT_GT(pois.calls, calls);
+    EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0));
+    EXPECT_NE(0u, Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND1));
+
+    // The world (null) is a map of its own the first time too.
+    FrameDestroy(panelId);
+    panelId = FrameCreate(parent, 0x30, 3, &CWorldMapProgressFrame::Proc, nullptr);
+    CWorldMapProgressFrame::FromFrameId(panelId)->SetMap(nullptr);
+    EXPECT_NE(0u, Child(WORLD_MAP_PROGRESS_CHILD_BAR));
+}
+
+TEST_F(WmProgressTest, FaintUntilTheMouseHasBeenOverIt) {
+    for (int i = 0; i < 60; ++i)
+        ui.Advance(0.05f);
+    EXPECT_FLOAT_NEAR(0.0f, panel->GetOpacity().m_value);
+    panel->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    for (int i = 0; i < 200; ++i)
+        ui.Advance(0.05f);
+    EXPECT_NEAR(1.0f, panel->GetOpacity().m_value, 0.01f);
+    panel->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
+    ui.Advance(0.05f);
+    EXPECT_GT(panel->GetOpacity().m_value, 0.9f);  // eased, not snapped
+    for (int i = 0; i < 200; ++i)
+        ui.Advance(0.05f);
+    EXPECT_NEAR(0.3f, panel->GetOpacity().m_value, 0.01f);
+}
+
+TEST_F(WmProgressTest, TitleBarThenKindOneAboveKindZero) {
+    pois.counts = {{{0, nullptr}, {1, 2}}, {{1, nullptr}, {1, 2}}};
+    panel->SetMap(nullptr);
+    FrameSetPlacement(panelId, {0.0f, 0.0f}, {400.0f, 400.0f});
+    ui.Frame();
+    const RectF title = FrameGetRect(Child(WORLD_MAP_PROGRESS_CHILD_TITLE));
+    const RectF bar = FrameGetRect(Child(WORLD_MAP_PROGRESS_CHILD_BAR));
+    const RectF kind1 = FrameGetRect(Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND1));
+    const RectF kind0 = FrameGetRect(Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0));
+    EXPECT_FLOAT_NEAR(400.0f, title.y1);
+    EXPECT_FLOAT_NEAR(title.y0, bar.y1);
+    EXPECT_FLOAT_NEAR(150.0f, bar.x1 - bar.x0);
+    EXPECT_FLOAT_NEAR(25.0f, bar.y1 - bar.y0);
+    EXPECT_FLOAT_NEAR(bar.y0 - 4.0f, kind1.y1);
+    EXPECT_FLOAT_NEAR(kind1.y0, kind0.y1);
+    const Vec2 native = FrameMeasureNativeSize(panelId, {400.0f, 400.0f});
+    EXPECT_FLOAT_NEAR(title.y1 - kind0.y0, native.y);
+}
+
+}  // namespace

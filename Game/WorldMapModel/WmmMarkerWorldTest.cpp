@@ -1,0 +1,190 @@
+#include "Game/Char/CharTestSupport.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
+#include "Game/Marker/MarkerTestSupport.h"
+#include "Game/WorldMapModel/WmmCharWorld.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace WmmTest;
+
+// The character world over the thread's marker context.
+class MarkerWorldTest : public ::testing::Test {
+protected:
+    MarkerWorldTest() { WmmWorldSet(&world); }
+    ~MarkerWorldTest() override {
+        context->Close();
+        context->CancelAll();
+        WmmWorldSet(nullptr);
+    }
+    Content::CMarkerDef& Def(const wchar* icon) {
+        Content::CMarkerDef& def = content.Add(11);
+        def.m_FileIcon = {icon, 0};
+        def.m_DimsTexture[0] = 48;
+        def.m_DimsTexture[1] = 24;
+        return def;
+    }
+
+    AgentTest::CWorldScope agents;
+    CGraphics graphics;
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    MarkerTest::CContent content;
+    MarkerTest::CScope markers;
+    CContext* context = WmmContext();
+    CCharWorld world{characters.Get(), context};
+};
+
+TEST_F(MarkerWorldTest, MarkersReachTheModelWithTheirIconFileAndLeaveIt) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, path));
+    const Content::CMarkerDef& def = Def(path);
+    context->Open();
+    const float position[3] = {100.0f, 200.0f, 5.0f};
+    MarkerClient::IMarker* marker = markers.Context()->AddClientMarker(position, &def, 1, 3);
+    ASSERT_NE(nullptr, marker);
+
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    const WorldMapModel::MarkerFacts facts = world.GetMarker(ids[0]);
+    EXPECT_TRUE(facts.exists);
+    EXPECT_EQ(0x12345u, facts.iconFileId);
+    EXPECT_EQ(48u, facts.iconSize[0]);
+    EXPECT_EQ(24u, facts.iconSize[1]);
+    EXPECT_EQ(marker->GetMarkerType(), facts.kind);
+    EXPECT_FLOAT_NEAR(100.0f, facts.position.x);
+    EXPECT_FLOAT_NEAR(200.0f, facts.position.y);
+    EXPECT_TRUE(context->HasMarker(ids[0]));
+
+    markers.Context()->RemoveClientMarker(marker);
+    EXPECT_FALSE(context->HasMarker(ids[0]));
+    EXPECT_FALSE(world.GetMarker(ids[0]).exists);
+    world.EnumMarkers(&ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
+    const Content::CMarkerDef& def = Def(u"icon.png");
+    context->Open();
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(0u, world.GetMarker(ids[0]).iconFileId);
+    EXPECT_FALSE(context->HasMarker(ids[0]));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MarkerWorldTest, EventStatesComeFromTheEventContext) {
+    EventTest::CContext events;
+    WorldMapModel::CCharWorld eventWorld{characters.Get(), nullptr};
+    events.Add(7).state = EventClient::EVENT_STATE_ACTIVE;
+    events.Add(8).state = 1;
+    const struct {
+        uint32_t id;
+        bool known, active;
+        uint32_t state;
+    } cases[] = {{7, true, true, EventClient::EVENT_STATE_ACTIVE}, {8, true, false, 1}, {9, false, false, 0}};
+    for (const auto& c : cases) {
+        uint32_t state = 0;
+        EXPECT_EQ(c.known, eventWorld.GetEventState(c.id, &state)) << c.id;
+        EXPECT_EQ(c.state, state) << c.id;
+        EXPECT_EQ(c.active, eventWorld.IsEventActive(c.id)) << c.id;
+    }
+    EXPECT_EQ(1u, std::count(events.listeners.begin(), events.listeners.end(),
+                             static_cast<EventClient::IEventBroadcastNotify*>(&eventWorld)));
+}
+
+}  // namespace
+
+namespace {
+
+class CNode final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetResourceNode {
+public:
+    bool CanInteract() override { return interactive; }
+    uint32_t GetType() const override { return WorldMapModel::WMM_GADGET_TYPE_RESOURCE_NODE; }
+    Vec3& GetPosition(Vec3& out) const override {
+        out = {3.0f, 4.0f, 5.0f};
+        return out;
+    }
+    GadgetClient::IGadgetResourceNode* AsResourceNode() override { return this; }
+    uint32_t GetGatherType() const override { return 2; }
+    bool IsNodeFlag3Set() const override { return false; }
+    void SetNodeFlag1(bool) override {}
+
+    bool interactive = true;
+};
+
+TEST_F(MarkerWorldTest, GadgetFactsComeFromTheGadgetContext) {
+    GadgetTest::CContextStub gadgets;
+    CNode node;
+    gadgets.Set(40, &node);
+    GadgetClientContextSet(&gadgets);
+    {
+        WorldMapModel::CCharWorld gadgetWorld{characters.Get(), nullptr};
+        WorldMapModel::GadgetFacts facts = gadgetWorld.GetGadget(40);
+        EXPECT_TRUE(facts.exists);
+        EXPECT_EQ(WorldMapModel::WMM_GADGET_TYPE_RESOURCE_NODE, facts.type);
+        EXPECT_EQ(2u, facts.gatherType);
+        EXPECT_TRUE(facts.active);
+        EXPECT_FLOAT_NEAR(4.0f, facts.position.y);
+        node.interactive = false;
+        EXPECT_FALSE(gadgetWorld.GetGadget(40).active);
+        EXPECT_FALSE(gadgetWorld.GetGadget(41).exists);
+        EXPECT_FALSE(gadgetWorld.GetGadget(0).exists);
+    }
+    GadgetClientContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The gadget context goes before the adaptor: the adaptor neither asks nor
+// leaves it afterwards.
+TEST_F(MarkerWorldTest, AContextGoneBeforeTheAdaptorIsNotCalled) {
+    void* made = GadgetClientContextCreate();
+    void*& slot = PropContextGet()->slot[PROP_SLOT_GADGET_CLIENT];
+    void* previous = slot;
+    slot = made;
+    auto gadgetWorld = std::make_unique<WorldMapModel::CCharWorld>(characters.Get(), nullptr);
+    GadgetClientContextDestroy(made);
+    EXPECT_EQ(nullptr, GadgetClientContext());
+    EXPECT_FALSE(gadgetWorld->GetGadget(40).exists);
+    gadgetWorld.reset();  // no call into the destroyed context
+    slot = previous;
+}
+
+}  // namespace
+
+namespace {
+
+// The marker context's reset frees its markers without telling anyone.
+TEST_F(MarkerWorldTest, MarkersFreedByAResetAreNoLongerRead) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, path));
+    const Content::CMarkerDef& def = Def(path);
+    const float position[3] = {1.0f, 2.0f, 3.0f};
+    ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    markers.Context()->Reset();
+    EXPECT_FALSE(world.GetMarker(ids[0]).exists);
+    world.EnumMarkers(&ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+}  // namespace
