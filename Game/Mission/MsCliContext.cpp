@@ -184,9 +184,9 @@ void IMissionHost::CancelTransactions(uint32_t kind) {
     GcApiCancelKind(kind);
 }
 
-void IMissionHost::SetServerData(const uint8_t*, const uint8_t*, uint32_t, uint32_t bytes, const void*) {
-    // The game connection takes no such data yet.
-    LogPrintf(LOG_ERROR, "Mission: the server data (%u bytes) were not handed to the game connection", bytes);
+void IMissionHost::SetServerData(const uint8_t* blockA, const uint8_t* blockB, uint32_t value, uint32_t bytes,
+                                 const void* data) {
+    GcApiSetServerData(blockA, blockB, value, bytes, data);
 }
 
 void IMissionHost::SendGameMessage(const void* message, uint32_t bytes) {

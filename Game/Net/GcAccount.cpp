@@ -73,6 +73,8 @@ uint16_t s_configDataError = CLIENT_ERR_SUCCESS;
 GcConfigDataSendHook s_configHook;
 TFArray<GcCharacterRecord> s_characters;
 TFArray<GcCharacterRecord> s_secondList;
+GcServerData s_serverData;
+bool s_hasServerData = false;
 
 // Local records.
 bool s_datacenterRead;
@@ -578,6 +580,8 @@ void GcAccountReset() {
     s_features.Free();
     s_characters.Free();
     s_secondList.Free();
+    MemWipe(&s_serverData, sizeof(s_serverData));
+    s_hasServerData = false;
     MemWipe(s_configData, sizeof(s_configData));
     s_configDataBytes = 0;
     // Nothing is stored until the next login has delivered the account's data.
@@ -706,6 +710,24 @@ void GcApiGetCharacterByName(const wchar* name, GcCharacterRecord* out) {
     memset(out, 0, sizeof(*out));
     if (const GcCharacterRecord* found = FindCharacter(s_characters, name ? name : s_lastCharacterName))
         *out = *found;
+}
+
+void GcApiSetServerData(const uint8_t blockA[16], const uint8_t blockB[16], uint32_t value, uint32_t bytes,
+                        const void* data) {
+    memcpy(s_serverData.blockA, blockA, sizeof(s_serverData.blockA));
+    memcpy(s_serverData.blockB, blockB, sizeof(s_serverData.blockB));
+    s_serverData.value = value;
+    s_serverData.bytes = bytes <= GC_SERVER_DATA_BYTES ? bytes : GC_SERVER_DATA_BYTES;
+    if (s_serverData.bytes)
+        memcpy(s_serverData.data, data, s_serverData.bytes);
+    s_hasServerData = true;
+}
+
+bool GcApiGetServerData(GcServerData* out) {
+    if (!s_hasServerData)
+        return false;
+    *out = s_serverData;
+    return true;
 }
 
 void GcApiSetCharacterInfo(const wchar* name, const uint8_t id[16], uint32_t bytes, const void* data) {

@@ -186,6 +186,21 @@ int GcApiGetCharacterInfo(uint32_t index, GcCharacterRecord* out);
 // Zeros, then the record of name (null: the last character name) if any.
 void GcApiGetCharacterByName(const wchar* name, GcCharacterRecord* out);
 void GcApiSetCharacterInfo(const wchar* name, const uint8_t id[16], uint32_t bytes, const void* data);
+// The game server's data for the connection (message 0x179 of the mission
+// module): two blocks, a 16-bit value and up to GC_SERVER_DATA_BYTES bytes
+// (more are cut); kept until the account is reset.
+constexpr uint32_t GC_SERVER_DATA_BYTES = 1024;
+struct GcServerData {
+    uint8_t blockA[16];
+    uint8_t blockB[16];
+    uint32_t value;
+    uint32_t bytes;
+    uint8_t data[GC_SERVER_DATA_BYTES];
+};
+void GcApiSetServerData(const uint8_t blockA[16], const uint8_t blockB[16], uint32_t value, uint32_t bytes,
+                        const void* data);
+// False while none was given.
+bool GcApiGetServerData(GcServerData* out);
 void GcApiGetCurrentCharacterId(uint8_t out[16]);
 void GcApiGetAccountAlias(wchar* dst, uint32_t chars);
 uint32_t GcApiGetAccountFeature(uint32_t key);

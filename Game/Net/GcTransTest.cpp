@@ -1,11 +1,13 @@
 #include "Game/Net/GcTrans.h"
 
+#include "Game/Net/GcApi.h"
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcMsgs.h"
 #include "Game/Net/GcTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -241,3 +243,26 @@ TEST(GcAccountState, PendingConfigurationDataAreNotReadNorOverwritten) {
 }
 
 }  // namespace
+
+// The game server's data are kept whole up to their bound, cut beyond it,
+// and gone with the account.
+TEST(GcAccountState, ServerDataAreKeptUntilTheAccountIsReset) {
+    GcAccountReset();
+    GcServerData data;
+    EXPECT_FALSE(GcApiGetServerData(&data));
+    uint8_t a[16], b[16];
+    std::vector<uint8_t> bytes(GC_SERVER_DATA_BYTES + 10);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    memset(a, 0xA1, sizeof(a));
+    memset(b, 0xB2, sizeof(b));
+    GcApiSetServerData(a, b, 0x1234, static_cast<uint32_t>(bytes.size()), bytes.data());
+    ASSERT_TRUE(GcApiGetServerData(&data));
+    EXPECT_EQ(0, memcmp(data.blockA, a, 16));
+    EXPECT_EQ(0, memcmp(data.blockB, b, 16));
+    EXPECT_EQ(0x1234u, data.value);
+    EXPECT_EQ(GC_SERVER_DATA_BYTES, data.bytes);
+    EXPECT_EQ(0, memcmp(data.data, bytes.data(), GC_SERVER_DATA_BYTES));
+    GcAccountReset();
+    EXPECT_FALSE(GcApiGetServerData(&data));
+}

@@ -500,9 +500,11 @@ void CContext::SelectCreatedCharacter() {
     SelectCharacter(CharCreateContext()->GetCharacterName());
 }
 
+// Character creation is a game of its own: the mission module keeps the
+// redirect under way and forgets the last map's request.
 void CContext::RedirectGame() {
     GcClient()->CancelTransactionsByClass(GC_TRANS_CLASS_GAME);
-    GcClient()->GameRedirect();
+    MissionRedirectToCharCreate();
 }
 
 void CContext::LeaveMission() {

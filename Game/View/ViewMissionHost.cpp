@@ -14,7 +14,12 @@ void CMissionHost::ReturnToEarlierState() {
 }
 
 void CMissionHost::OnGameJoin(uint32_t result, const uint32_t* data) {
-    ViewGetContext()->OnGameJoin(result, data);
+    View::IContext* view = ViewGetContext();
+    // Only the creation game is joined from the plain loading view.
+    const bool creation = view->GetView() == VIEW_LOADING;
+    view->OnGameJoin(result, data);
+    if (result == 0 && creation)
+        view->SetReadySecondHalf();
 }
 
 void CMissionHost::OnGameLeft(const ClientErrInfo& reason, uint32_t code, const wchar* text) {
@@ -41,6 +46,16 @@ bool CMissionHost::EnterWorld() {
         return false;
     ViewGetContext()->EnterWorld();
     return true;
+}
+
+// The created character's record came back: it is played.
+void CMissionHost::OnServerData() {
+    ViewGetContext()->SelectCreatedCharacter();
+}
+
+// The creation game took the client's ready word.
+void CMissionHost::OnServerAcknowledged() {
+    ViewGetContext()->SetReadyFirstHalf();
 }
 
 bool CTodHost::IsGameplayView() {

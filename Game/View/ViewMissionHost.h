@@ -19,6 +19,8 @@ public:
                  float facing, MissionMapLoadCallback callback) override;
     void StartConnectTimer() override;
     bool EnterWorld() override;
+    void OnServerData() override;
+    void OnServerAcknowledged() override;
 };
 
 class CTodHost final : public TimeOfDayClient::ITodHost {

@@ -16,7 +16,7 @@ using namespace ViewTest;
 namespace {
 
 constexpr uint32_t BROADCASTS[] = {VIEW_MSG_VIEW_CHANGED, VIEW_MSG_JOIN_FAILED, VIEW_MSG_JOIN_DONE,
-                                   VIEW_MSG_DISCONNECT, VIEW_MSG_NAME_ERROR};
+                                   VIEW_MSG_DISCONNECT, VIEW_MSG_NAME_ERROR, VIEW_MSG_CHARACTER_SELECT};
 
 class CObserver final : public View::IViewContextNotify {
 public:
@@ -367,6 +367,37 @@ TEST_F(ViewStateTest, TheMissionsResultsReachTheViewThroughItsHost) {
     redirect.errInfo.error = 9;
     mission.OnRedirectResult(redirect);
     EXPECT_NE(IndexOf("Broadcast 0x1000003A"), -1);
+    MissionClient::MissionSetHost(nullptr);
+}
+
+// Create asks the mission for the creation game, which keeps its load screen
+// up; the creation screen (view 1) shows once the game is joined from the
+// loading view and the server took the ready word, in either order; the
+// created character's record plays it.
+TEST_F(ViewStateTest, CharacterCreationIsAGameOfItsOwn) {
+    MissionClient::MissionSetHost(ViewMissionHost());
+    MissionClient::IMissionHost* host = ViewMissionHost();
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    m_context->RedirectGame();
+    EXPECT_TRUE(MissionIsLoadScreen());
+
+    m_context->SetView(VIEW_LOADING);
+    host->OnGameJoin(0, nullptr);
+    EXPECT_EQ(m_context->GetView(), VIEW_LOADING);
+    host->OnServerAcknowledged();
+    EXPECT_EQ(m_context->GetView(), VIEW_FRONT_END_READY);
+
+    // A join of a map's game is no creation: its half stays unset.
+    m_context->m_flags &= ~(View::FLAG_READY_FIRST | View::FLAG_READY_SECOND | View::FLAG_CONNECTED);
+    m_context->SetView(VIEW_GAME_LOAD);
+    host->OnGameJoin(0, nullptr);
+    host->OnServerAcknowledged();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAME_LOAD);
+
+    Log().clear();
+    m_context->SetView(VIEW_FRONT_END_READY);
+    host->OnServerData();
+    EXPECT_NE(IndexOf("Broadcast 0x10000034"), -1);
     MissionClient::MissionSetHost(nullptr);
 }
 

@@ -47,6 +47,16 @@ constexpr uint32_t MSG_TRAVEL = 0x183;
 constexpr uint32_t MSG_MAP_LOADED = 0x70;
 constexpr uint32_t MSG_MAP_FAILED = 0x71;
 constexpr uint32_t MSG_CONNECT_TIMER = 0x184;
+// The creation game.
+constexpr uint32_t MSG_READY = 0x6B;
+constexpr uint32_t MSG_ACKNOWLEDGED = 0x6C;
+constexpr uint32_t MSG_CREATE_CHARACTER = 0x6E;
+constexpr uint32_t MSG_CHARACTER_CREATED = 0x179;
+constexpr uint32_t MSG_CREATION_READY = 0x17A;
+constexpr uint32_t MSG_CREATION_ACKNOWLEDGE = 0x17B;
+constexpr uint32_t MSG_CREATION_FAILED = 0x17C;
+// The error code of a name in use.
+constexpr uint32_t NAME_TAKEN = 25;
 
 const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
                                 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
@@ -377,7 +387,42 @@ std::string CPeers::LaunchLine(int32_t portalPort) const {
 }
 
 void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
-    m_auth.Run([this, waitMs, play](Peers::CGcServer& s) {
+    m_auth.Run([this, waitMs, play](Peers::CGcServer& s) { return LogIn(s, waitMs) && (!play || Play(s, waitMs)); });
+}
+
+void CPeers::AcceptCreation(uint32_t waitMs, bool nameTaken, EGame until) {
+    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+        if (!LogIn(s, waitMs))
+            return false;
+        // The redirect to character creation names the game server.
+        Peers::GcWireMsg redirect;
+        if (!ReadSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping)) {
+            s.Fail("creation redirect");
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_creationRedirect = redirect;
+        }
+        const NetAddress game = GameServerAddress(GameAddress());
+        if (!s.Send(Peers::CGcMsgBuilder(REPLY_REDIRECT)
+                        .U32(redirect.U32(0))
+                        .U32(JOIN_VALUE)
+                        .U32(0)
+                        .U32(JOIN_THIRD)
+                        .Block(&game, sizeof(game))
+                        .U32(0)))
+            return false;
+        return Play(s, waitMs);
+    });
+    m_game->Run([this, waitMs, nameTaken, until](Peers::CGcServer& s) {
+        return ServeCreation(s, waitMs, nameTaken) && ServeGame(s, waitMs, until);
+    });
+}
+
+// The account's log-in on the authentication server: its connection, the
+// handshake, the login request and the replies with the character list.
+bool CPeers::LogIn(Peers::CGcServer& s, uint32_t waitMs) {
         // Waited for in slices, so that Stop ends the wait.
         std::vector<uint8_t> opening;
         bool accepted = false;
@@ -402,8 +447,7 @@ void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
         }
         if (!s.SendAll(LoginReplies(login.U32(0))))
             return false;
-        return !play || Play(s, waitMs);
-    });
+        return true;
 }
 
 bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
@@ -441,88 +485,147 @@ bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
 }
 
 void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {
-    m_game->Run([this, waitMs, until](Peers::CGcServer& s) {
-        std::vector<uint8_t> opening;
-        bool accepted = false;
-        for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
-            accepted = s.Accept(GAME_OPENING_BYTES, &opening, ACCEPT_SLICE_MS);
-        if (!accepted) {
-            s.Fail("no game connection");
+    m_game->Run([this, waitMs, until](Peers::CGcServer& s) { return ServeGame(s, waitMs, until); });
+}
+
+// The creation game: the client's join, the map information that makes it
+// ready, its ready word and the server's answer; then creation requests
+// until one is taken, answered with the created character's record.
+bool CPeers::ServeCreation(Peers::CGcServer& s, uint32_t waitMs, bool nameTaken) {
+    bool accepted = false;
+    for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
+        accepted = s.Accept(GAME_OPENING_BYTES, nullptr, ACCEPT_SLICE_MS);
+    if (!accepted) {
+        s.Fail("no creation game connection");
+        return false;
+    }
+    if (!s.Handshake()) {
+        s.Fail("creation game handshake");
+        return false;
+    }
+    s.SetSchemaResolver(ClientGameSchema);
+    Peers::GcWireMsg msg;
+    if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_READY)) ||
+        !ReadSliced(s, MSG_READY, &msg, waitMs, m_stopping)) {
+        s.Fail("creation game ready word");
+        return false;
+    }
+    if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_ACKNOWLEDGE)) ||
+        !ReadSliced(s, MSG_ACKNOWLEDGED, &msg, waitMs, m_stopping)) {
+        s.Fail("creation game acknowledgement");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_creationEntered = true;
+    }
+    for (bool refuse = nameTaken;; refuse = false) {
+        Peers::GcWireMsg request;
+        if (!ReadSliced(s, MSG_CREATE_CHARACTER, &request, waitMs, m_stopping)) {
+            s.Fail("creation request");
             return false;
         }
+        const std::u16string name = request.Text(0);
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            m_opening = opening;
+            m_created.push_back(name);
         }
-        // The encrypt packet's success admits the client.
-        if (!s.Handshake()) {
-            s.Fail("game handshake");
-            return false;
-        }
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_joined = true;
-        }
-        if (until == EGame::JOIN)
-            return true;
-        // The map's join values, then the travel to the start position; the
-        // client loads the map and says so.
-        const float position[2] = {ROAD_START[0], ROAD_START[1]};
-        const float arrival[4] = {};
-        if (!s.SendAll({Peers::CGcMsgBuilder(MSG_MAP_JOIN).U32(JOIN_VALUE).U16(ROAD_MAP_ID).U32(0).U8(0).U32(0).U32(0).Bytes(),
-                        Peers::CGcMsgBuilder(MSG_TRAVEL)
-                            .Block(position, sizeof(position))
-                            .Block(arrival, sizeof(arrival))
-                            .U16(0)
-                            .U8(0)
-                            .Bytes()}))
-            return false;
-        const uint32_t answer = ReadEither(s, MSG_MAP_LOADED, MSG_MAP_FAILED, waitMs, m_stopping);
-        if (!answer) {
-            s.Fail("map loaded or failed");
-            return false;
-        }
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_mapLoaded = answer == MSG_MAP_LOADED;
-            m_mapAnswered = true;
-        }
-        if (until != EGame::ENTER || answer != MSG_MAP_LOADED)
-            return true;
-        const std::vector<std::vector<uint8_t>> entry = WorldEntry();
-        for (const std::vector<uint8_t>& message : entry) {
-            if (message.empty()) {
-                s.Fail("a world entry message the client does not know");
+        if (refuse) {
+            if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_FAILED).U32(NAME_TAKEN).U32(0).U32(0).U32(0)))
                 return false;
-            }
+            continue;
         }
-        if (!s.SendAll(entry))
-            return false;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_worldEntered = true;
-        }
-        // In the world: each line the client says comes back, as the server
-        // tells it to everyone near.
-        s.SetSchemaResolver(ClientGameSchema);
-        Peers::GcWireMsg said;
-        while (!m_stopping && !m_dropGame) {
-            if (!s.ReadUntil(MSG_CHAT_CHANNEL_TEXT, &said, nullptr, ACCEPT_SLICE_MS)) {
-                if (!s.Failure().empty())
-                    return false;
-                continue;
-            }
-            const std::u16string text = said.Text(0);
-            const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
-            if (!s.SendAll(ChatEcho(text, channel)))
-                return false;
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_said.push_back(text);
-        }
-        if (m_dropGame)
-            s.Close();
+        const uint8_t data[4] = {1, 2, 3, 4};
+        return s.Send(Peers::CGcMsgBuilder(MSG_CHARACTER_CREATED)
+                          .Block(CHARACTER_ID, sizeof(CHARACTER_ID))
+                          .Zeros(16)
+                          .Text(name)
+                          .U16(ROAD_MAP_ID)
+                          .Buffer(data, sizeof(data)));
+    }
+}
+
+bool CPeers::ServeGame(Peers::CGcServer& s, uint32_t waitMs, EGame until) {
+    std::vector<uint8_t> opening;
+    bool accepted = false;
+    for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
+        accepted = s.Accept(GAME_OPENING_BYTES, &opening, ACCEPT_SLICE_MS);
+    if (!accepted) {
+        s.Fail("no game connection");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_opening = opening;
+    }
+    // The encrypt packet's success admits the client.
+    if (!s.Handshake()) {
+        s.Fail("game handshake");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_joined = true;
+    }
+    if (until == EGame::JOIN)
         return true;
-    });
+    // The map's join values, then the travel to the start position; the
+    // client loads the map and says so.
+    const float position[2] = {ROAD_START[0], ROAD_START[1]};
+    const float arrival[4] = {};
+    if (!s.SendAll({Peers::CGcMsgBuilder(MSG_MAP_JOIN).U32(JOIN_VALUE).U16(ROAD_MAP_ID).U32(0).U8(0).U32(0).U32(0).Bytes(),
+                    Peers::CGcMsgBuilder(MSG_TRAVEL)
+                        .Block(position, sizeof(position))
+                        .Block(arrival, sizeof(arrival))
+                        .U16(0)
+                        .U8(0)
+                        .Bytes()}))
+        return false;
+    const uint32_t answer = ReadEither(s, MSG_MAP_LOADED, MSG_MAP_FAILED, waitMs, m_stopping);
+    if (!answer) {
+        s.Fail("map loaded or failed");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_mapLoaded = answer == MSG_MAP_LOADED;
+        m_mapAnswered = true;
+    }
+    if (until != EGame::ENTER || answer != MSG_MAP_LOADED)
+        return true;
+    const std::vector<std::vector<uint8_t>> entry = WorldEntry();
+    for (const std::vector<uint8_t>& message : entry) {
+        if (message.empty()) {
+            s.Fail("a world entry message the client does not know");
+            return false;
+        }
+    }
+    if (!s.SendAll(entry))
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_worldEntered = true;
+    }
+    // In the world: each line the client says comes back, as the server
+    // tells it to everyone near.
+    s.SetSchemaResolver(ClientGameSchema);
+    Peers::GcWireMsg said;
+    while (!m_stopping && !m_dropGame) {
+        if (!s.ReadUntil(MSG_CHAT_CHANNEL_TEXT, &said, nullptr, ACCEPT_SLICE_MS)) {
+            if (!s.Failure().empty())
+                return false;
+            continue;
+        }
+        const std::u16string text = said.Text(0);
+        const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
+        if (!s.SendAll(ChatEcho(text, channel)))
+            return false;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_said.push_back(text);
+    }
+    if (m_dropGame)
+        s.Close();
+    return true;
 }
 
 bool CPeers::SetMonsters(uint32_t count) {
@@ -547,6 +650,20 @@ bool CPeers::SetMonsters(uint32_t count) {
         return false;
     m_monsters = count;
     return true;
+}
+
+bool CPeers::CreationEntered(uint32_t waitMs) {
+    return WaitForGame(m_creationEntered, waitMs);
+}
+
+Peers::GcWireMsg CPeers::CreationRedirect() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_creationRedirect;
+}
+
+std::vector<std::u16string> CPeers::Created() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_created;
 }
 
 std::vector<std::u16string> CPeers::Said() {

@@ -51,6 +51,19 @@ public:
     // The game server takes one client that far and keeps the connection
     // until Stop.
     void AcceptGameJoin(uint32_t waitMs, EGame until = EGame::JOIN);
+    // Character creation: the authentication server takes the log-in, the
+    // redirect to the creation game and, once the client plays the created
+    // character, its select and its redirect to the start map. The game
+    // server takes the creation game (its ready words, the creation request,
+    // refused once as a taken name when nameTaken, the created character's
+    // record), then the play of it as far as until goes.
+    void AcceptCreation(uint32_t waitMs, bool nameTaken, EGame until);
+    // Whether the creation game took the client's ready words (waits).
+    bool CreationEntered(uint32_t waitMs);
+    // The redirect the client asked character creation with.
+    Peers::GcWireMsg CreationRedirect();
+    // The names the client asked to create, in order.
+    std::vector<std::u16string> Created();
     // Whether the game server was admitted the client (waits for it).
     bool GameJoined(uint32_t waitMs);
     // Whether the client said that it loaded the travel's map, or that it
@@ -90,6 +103,9 @@ public:
 
 private:
     bool Play(Peers::CGcServer& s, uint32_t waitMs);
+    bool LogIn(Peers::CGcServer& s, uint32_t waitMs);
+    bool ServeGame(Peers::CGcServer& s, uint32_t waitMs, EGame until);
+    bool ServeCreation(Peers::CGcServer& s, uint32_t waitMs, bool nameTaken);
     // Waits until the game server's script sets the flag (under m_lock).
     bool WaitForGame(const bool& flag, uint32_t waitMs);
 
@@ -101,6 +117,9 @@ private:
     Peers::GcWireMsg m_login;
     std::u16string m_selected;
     Peers::GcWireMsg m_redirect;
+    Peers::GcWireMsg m_creationRedirect;
+    std::vector<std::u16string> m_created;
+    bool m_creationEntered = false;
     std::vector<uint8_t> m_opening;
     bool m_joined = false;
     bool m_mapLoaded = false;

@@ -66,6 +66,15 @@ constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
+constexpr int32_t CHAR_SELECT_CHILD_CREATE = 1;
+// The creation screen's pages are its children 0 to 9; the name page's
+// field is the name of its entry.
+constexpr int32_t CHAR_CREATE_CHILD_NAME_PAGE = 9;
+constexpr int32_t CHAR_CREATE_CHILD_NEXT = 14;
+constexpr int32_t CHAR_CREATE_CHILD_SKIP = 15;
+constexpr int32_t CHAR_CREATE_CHILD_ERROR = 16;
+constexpr int32_t NAME_PAGE_CHILD_ENTRY = 0;
+constexpr int32_t NAME_ENTRY_CHILD_FIELD = 1;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
 constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
 // The scene's dialogs follow their first child code; the game menu is dialog 0.
@@ -508,6 +517,62 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The game's renderer went with the game: nothing draws the world
     // without its map.
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
+}
+
+// Create on the character list: the client asks for the creation game, joins
+// it and shows the creation screen; Skip goes to the name, and the name
+// typed is asked for. The first name is taken: the screen tells it and
+// takes input again. The second is created, and the client plays the new
+// character into the world.
+TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
+    if (m_parent)
+        return;
+    m_peers->AcceptCreation(AUTH_WAIT_MS, true, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+
+    ASSERT_TRUE(m_peers->CreationEntered(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    // Character creation is a redirect without a map.
+    EXPECT_EQ(0u, m_peers->CreationRedirect().U32(3));
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    Screen("creation");
+
+    auto nameField = [] {
+        const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
+        return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_ENTRY), NAME_ENTRY_CHILD_FIELD);
+    };
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
+    auto askFor = [&](const char* name) {
+        if (!ClickOn(nameField))
+            return false;
+        // What the last try left is taken back key by key.
+        for (int i = 0; i < 24; ++i)
+            m_client.Press(SDLK_BACKSPACE);
+        m_client.Type(name);
+        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
+    };
+    ASSERT_TRUE(askFor("Taken Name")) << "the name could not be asked for";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR) != 0; }))
+        << "the taken name was not told";
+    Screen("creation-name-taken");
+    ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(Road::SceneFrame()); })) << "the screen stayed disabled";
+    // Its OK closes the error.
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId box = FrameGetChild(FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR), 0);
+        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+    })) << "no OK on the error";
+    ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR) == 0; }))
+        << "OK did not close the error";
+
+    ASSERT_TRUE(askFor("Newcomer")) << "the second name could not be asked for";
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    EXPECT_EQ((std::vector<std::u16string>{u"Taken Name", u"Newcomer"}), m_peers->Created());
+    EXPECT_EQ(u"Newcomer", m_peers->SelectedName());
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
+    Screen("created-in-the-world");
 }
 
 // A map whose file is missing: the client tells the game server that the
