@@ -33,6 +33,8 @@ constexpr uint32_t GAME_OPENING_BYTES = 84;
 // The auth messages of the road.
 constexpr uint32_t MSG_LOGIN = 5;
 constexpr uint32_t MSG_CHARACTER_SELECT = 10;
+constexpr uint32_t MSG_CHARACTER_DELETE = 7;
+constexpr uint32_t REPLY_FINISH = 27;
 constexpr uint32_t MSG_REDIRECT = 41;
 constexpr uint32_t REPLY_ADDRESS = 8;
 constexpr uint32_t REPLY_REDIRECT = 9;
@@ -83,7 +85,7 @@ std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId) {
         LoginReply(transId, ROAD_CONTENT_KEY).Bytes(),
         Peers::CGcMsgBuilder(7).U32(transId).Block(CHARACTER_ID, 16).U32(77).Text(u"Hero").Buffer(data.data(), data.size()).Bytes(),
         Peers::CGcMsgBuilder(22).U32(transId).Buffer(nullptr, 0).Bytes(),
-        Peers::CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
+        Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
     };
 }
 
@@ -388,6 +390,35 @@ std::string CPeers::LaunchLine(int32_t portalPort) const {
 
 void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
     m_auth.Run([this, waitMs, play](Peers::CGcServer& s) { return LogIn(s, waitMs) && (!play || Play(s, waitMs)); });
+}
+
+void CPeers::AcceptDelete(uint32_t waitMs) {
+    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+        if (!LogIn(s, waitMs))
+            return false;
+        Peers::GcWireMsg request;
+        if (!ReadSliced(s, MSG_CHARACTER_DELETE, &request, waitMs, m_stopping)) {
+            s.Fail("character delete");
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_deleted = request.Text(1);
+            m_deleteAsked = true;
+        }
+        return s.Send(Peers::CGcMsgBuilder(REPLY_FINISH).U32(request.U32(0)).U32(0).U32(0).Err(0, 0, 0, 0));
+    });
+}
+
+std::u16string CPeers::Deleted(uint32_t waitMs) {
+    TestSupport::WaitUntil(
+        [this] {
+            std::lock_guard<std::mutex> hold(m_lock);
+            return m_deleteAsked || m_auth.Ended();
+        },
+        std::chrono::milliseconds(waitMs));
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_deleted;
 }
 
 void CPeers::AcceptCreation(uint32_t waitMs, bool nameTaken, EGame until) {

@@ -51,6 +51,11 @@ public:
     // The game server takes one client that far and keeps the connection
     // until Stop.
     void AcceptGameJoin(uint32_t waitMs, EGame until = EGame::JOIN);
+    // The authentication server takes the log-in, then one character delete,
+    // which it grants.
+    void AcceptDelete(uint32_t waitMs);
+    // The name the client asked to delete (waits for the request).
+    std::u16string Deleted(uint32_t waitMs);
     // Character creation: the authentication server takes the log-in, the
     // redirect to the creation game and, once the client plays the created
     // character, its select and its redirect to the start map. The game
@@ -120,6 +125,8 @@ private:
     Peers::GcWireMsg m_creationRedirect;
     std::vector<std::u16string> m_created;
     bool m_creationEntered = false;
+    std::u16string m_deleted;
+    bool m_deleteAsked = false;
     std::vector<uint8_t> m_opening;
     bool m_joined = false;
     bool m_mapLoaded = false;

@@ -67,6 +67,10 @@ constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
 constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t CHAR_SELECT_CHILD_CREATE = 1;
+constexpr int32_t CHAR_SELECT_CHILD_DELETE = 2;
+constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
+constexpr int32_t DELETE_PROMPT_CHILD_NAME = 1;
+constexpr int32_t DELETE_PROMPT_CHILD_DELETE = 2;
 // The creation screen's pages are its children 0 to 9; the name page's
 // field is the name of its entry.
 constexpr int32_t CHAR_CREATE_CHILD_NAME_PAGE = 9;
@@ -517,6 +521,36 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The game's renderer went with the game: nothing draws the world
     // without its map.
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
+}
+
+// Delete on the character list asks for the character's name; Delete is
+// enabled once it is typed, and the character granted deleted leaves the
+// list, which then offers Create and no Play.
+TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
+    if (m_parent)
+        return;
+    m_peers->AcceptDelete(AUTH_WAIT_MS);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
+    auto prompt = [](int32_t child) {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+        return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
+    };
+    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
+    bool enabled = true;
+    ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(prompt(DELETE_PROMPT_CHILD_DELETE)); }));
+    EXPECT_FALSE(enabled) << "Delete is enabled before the name is typed";
+    m_client.Type("Hero");
+    Screen("delete-prompt");
+    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
+    EXPECT_EQ(u"Hero", m_peers->Deleted(AUTH_WAIT_MS));
+    ASSERT_TRUE(m_client.Until([] {
+        return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE)) &&
+               !FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)) &&
+               !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+    })) << "the deleted character stayed on the list";
+    Screen("character-deleted");
 }
 
 // Create on the character list: the client asks for the creation game, joins
