@@ -67,8 +67,11 @@ void GrBoundSetPoints(GrBound* bound, uint32_t count, const void* first, uint32_
         radiusSq = std::fmax(radiusSq, MathMagnitudeSq({p.x - c.x, p.y - c.y, p.z - c.z}));
     }
     bound->m_center = c;
-    bound->m_boxExtent = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f};
-    bound->m_sphereRadius = std::sqrt(radiusSq);
+    const Vec3 e = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f};
+    bound->m_boxExtent = e;
+    // The point farthest along the widest axis is at least its extent away;
+    // far from the origin rounding can lose that, so the radius keeps it.
+    bound->m_sphereRadius = std::fmax(std::sqrt(radiusSq), std::fmax(e.x, std::fmax(e.y, e.z)));
     CheckConsistency(bound);
 }
 

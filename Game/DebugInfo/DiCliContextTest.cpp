@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,15 @@ TEST_F(DebugInfoTest, SectorsAndCylindersBecomeShapes) {
     ASSERT_EQ(3u, Context().GetShapesById().Count());
     EXPECT_NE(nullptr, Context().GetShapesById()[1]);
     EXPECT_NE(nullptr, Context().GetShapesById()[2]);
+
+    // A number that is not finite makes no shape, and the line says why.
+    TestSupport::CLogLines log;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Feed(std::move(Wire(0x10c).U32(3).U32(0x00FF00FFu).U32(0).F32(0).F32(0).F32(0).F32(1).F32(0).F32(2).F32(5).F32(inf)));
+    Feed(std::move(Wire(0x10d).U32(4).U32(0x00FF00FFu).U32(0).F32(nan).F32(0).F32(0).F32(3).F32(1)));
+    EXPECT_EQ(2u, log.Count("numbers that are not finite"));
+    for (uint32_t id : {3u, 4u})
+        EXPECT_TRUE(id >= Context().GetShapesById().Count() || !Context().GetShapesById()[id]) << id;
 }
 
 struct Owner {

@@ -50,6 +50,19 @@ CIGrModel* PrismModel(const Vec2* points, uint32_t count, float bottom, float to
     return model;
 }
 
+// A server's shape with a number that is not finite makes no model.
+bool Finite(std::initializer_list<float> values) {
+    for (float value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+CShape* Refused(const char* kind) {
+    LogPrintf(LOG_ERROR, "DebugInfo: the %s shape has numbers that are not finite", kind);
+    return nullptr;
+}
+
 CShape* Made(CIGrModel* model, const char* kind) {
     if (!model) {
         LogPrintf(LOG_ERROR, "DebugInfo: the %s shape's model could not be made (m_model)", kind);
@@ -114,6 +127,9 @@ CShape::~CShape() {
 }
 
 CShape* CShape::Sector(const SectorShape& shape) {
+    if (!Finite({shape.position[0], shape.position[1], shape.position[2], shape.direction[0], shape.direction[1],
+                 shape.height, shape.radius, shape.angle}))
+        return Refused("sector");
     std::vector<Vec2> points;
     SectorOutline(shape, &points);
     const float z = shape.position[2], h = shape.height / 2.0f;
@@ -121,6 +137,8 @@ CShape* CShape::Sector(const SectorShape& shape) {
 }
 
 CShape* CShape::Cylinder(const CylinderShape& shape) {
+    if (!Finite({shape.position[0], shape.position[1], shape.bottom, shape.top, shape.radius}))
+        return Refused("cylinder");
     CIGrMaterial* material = ServerMaterial(shape.colour);
     CIGrModel* model = material ? GrBuildCylinderModel(shape.position[0], shape.position[1], shape.bottom, shape.top,
                                                        shape.radius, SHAPE_SEGMENTS, material)
@@ -130,10 +148,17 @@ CShape* CShape::Cylinder(const CylinderShape& shape) {
 }
 
 CShape* CShape::Outline(const OutlineShape& shape, const Vec2* points) {
+    if (!Finite({shape.bottom, shape.top}))
+        return Refused("outline");
+    for (uint32_t k = 0; k < shape.pointCount; ++k)
+        if (!Finite({points[k].x, points[k].y}))
+            return Refused("outline");
     return Made(PrismModel(points, shape.pointCount, shape.bottom, shape.top, shape.colour), "outline");
 }
 
 CShape* CShape::Sphere(const SphereShape& shape) {
+    if (!Finite({shape.centre[0], shape.centre[1], shape.centre[2], shape.radius}))
+        return Refused("sphere");
     CIGrMaterial* material = ServerMaterial(shape.colour);
     const Vec3 centre{shape.centre[0], shape.centre[1], shape.centre[2]};
     CIGrModel* model =

@@ -159,6 +159,10 @@ bool SkillTiming::Init(const Content::CSkillDef* skillDef, const CharCommon::Abi
         m_executeTime1 += stretch;
     if (m_executeTime2 != INFINITE_TIME && m_executeTime2 >= m_preLoopTime)
         m_executeTime2 += stretch;
+    // An order that loops less than one pass moves the last execute back,
+    // possibly before the first: the bar's segments never run backwards.
+    if (m_executeTime2 < m_executeTime1)
+        m_executeTime2 = m_executeTime1;
     return valid;
 }
 

@@ -78,6 +78,13 @@ TEST_F(SkillTimingTest, LoopCountsStretchTheTimes) {
     ASSERT_TRUE(timing.Init(&m_skill, &animation.record, 0, 2000000000));
     EXPECT_NEAR(5.0e8f, timing.m_fullLoopTime, 1.0e3f);
     EXPECT_FLOAT_NEAR(0.0f, timing.m_minLoopTime);
+
+    // No loop at all moves the last execute back by a pass, not before the
+    // first one.
+    CAnimation late({{0, 0, 100}, {0, FIRST, 200}, {1, LAST, 300}, {0, 0, 400}}, {{3, 500}, {3, 550}});
+    ASSERT_TRUE(timing.Init(&m_skill, &late.record, 0, 0));
+    EXPECT_FLOAT_NEAR(0.5f, timing.GetExecuteTime1());
+    EXPECT_FLOAT_NEAR(0.5f, timing.GetExecuteTime2());
 }
 
 TEST_F(SkillTimingTest, ChargeBarNeedsALongerFullLoopAndStages) {
