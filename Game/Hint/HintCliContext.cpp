@@ -60,11 +60,14 @@ CContext::~CContext() {
     Free(m_movement);
     Free(m_death);
     Free(m_downed);
+    Free(m_event);
     Free(m_heal);
     Free(m_pvpCatapult);
     Free(m_skills);
     Free(m_traitPoints);
     Free(m_tvtScore);
+    Free(m_tvtSupply);
+    Free(m_weaponSwap);
     Free(m_loot);
     Free(m_mapTravel);
     m_state = HINT_STATE_NOT_STARTED;
@@ -153,6 +156,11 @@ void CContext::OnTvtScoreOpened() {
         m_tvtScore->OnTvtScoreOpened();
 }
 
+void CContext::OnTvtSupplyShown() {
+    if (m_tvtSupply)
+        m_tvtSupply->OnTvtSupplyShown();
+}
+
 void CContext::Advance(float seconds) {
     if (m_attunement)
         m_attunement->Advance(seconds);
@@ -168,6 +176,7 @@ void CContext::RefreshHints() {
     Make(m_attunement, this);
     Make(m_death, this);
     Make(m_downed, this);
+    Make(m_event, this);
     Make(m_heal, this);
     Make(m_levelUp, this);
     Make(m_lifeForce, this);
@@ -178,6 +187,8 @@ void CContext::RefreshHints() {
     Make(m_skills, this);
     Make(m_traitPoints, this);
     Make(m_tvtScore, this);
+    Make(m_tvtSupply, this);
+    Make(m_weaponSwap, this);
     if (m_state == HINT_STATE_NOT_STARTED)
         m_state = HINT_STATE_RUNNING;
 }
