@@ -64,6 +64,7 @@ CContext::~CContext() {
     Free(m_heal);
     Free(m_pvpCatapult);
     Free(m_skills);
+    Free(m_skillUnlocking);
     Free(m_traitPoints);
     Free(m_tvtScore);
     Free(m_tvtSupply);
@@ -185,6 +186,7 @@ void CContext::RefreshHints() {
     Make(m_movement, this);
     Make(m_pvpCatapult, this);
     Make(m_skills, this);
+    Make(m_skillUnlocking, this);
     Make(m_traitPoints, this);
     Make(m_tvtScore, this);
     Make(m_tvtSupply, this);

@@ -18,6 +18,7 @@ class CHintEvent;
 class CHintHeal;
 class CHintPvpCatapult;
 class CHintSkills;
+class CHintSkillUnlocking;
 class CHintTraitPoints;
 class CHintTvtScore;
 class CHintTvtSupply;
@@ -70,6 +71,7 @@ public:
     CHintHeal* GetHeal() const { return m_heal; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
+    CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
     CHintTvtSupply* GetTvtSupply() const { return m_tvtSupply; }
     CHintWeaponSwap* GetWeaponSwap() const { return m_weaponSwap; }
 
@@ -88,6 +90,7 @@ private:
     CHintHeal* m_heal = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
     CHintSkills* m_skills = nullptr;
+    CHintSkillUnlocking* m_skillUnlocking = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;
     CHintTvtSupply* m_tvtSupply = nullptr;

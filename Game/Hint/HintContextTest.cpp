@@ -2,6 +2,7 @@
 
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
@@ -643,6 +644,45 @@ TEST_F(HintTest, WeaponSwapShowsOnTheSecondStanceExitWithASecondSetAndASwapCompl
     ASSERT_TRUE(character->GetInventory()->SetActiveWeaponSet(1));
     EXPECT_EQ((std::vector<std::string>{"show 91", "show 91", "close 91"}), heard);
     EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, SkillUnlockingShowsASecondAfterAnUnlockAndPuttingTheSkillOnTheBarCompletes) {
+    m_content.Add(92, u"Vlm.Common.Hint.Skill Unlocking");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* granted = skills.Ability(500);
+    const Content::CSkillDef* unlocked = skills.Ability(501);
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillUnlocking* kind = started.context.GetSkillUnlocking();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+
+    // A skill granted without having been in progress is no unlock.
+    mgr->AddSkill(granted, 0);
+    EXPECT_EQ(nullptr, kind->GetUnlockedSkill());
+    mgr->SetSkillProgress(unlocked, 1);
+    mgr->AddSkill(unlocked, 0);
+    EXPECT_EQ(unlocked, kind->GetUnlockedSkill());
+    // Paused at the second: polled every five seconds until it can show.
+    started.context.PauseHints();
+    Step(1040);
+    EXPECT_TRUE(heard.empty());
+    started.context.ResumeHints();
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 92"}), heard);
+    Step(10040);
+    EXPECT_EQ(1u, heard.size());
+
+    character->GetSkillbar()->SetSlot10Skill(unlocked, nullptr);
+    ASSERT_EQ(unlocked, character->GetSkillbar()->GetSlotSkillDef(10));
+    EXPECT_EQ((std::vector<std::string>{"show 92", "close 92"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    EXPECT_EQ(nullptr, kind->GetUnlockedSkill());
 }
 
 }  // namespace

@@ -97,6 +97,20 @@ void CHintBase::Hide() {
         m_context->CloseHint(m_def->GetDataId(), true);
 }
 
+constexpr uint32_t HINT_RETRY_SHOW_MS = 5000;
+
+void CHintBase::RetryShow(Agent::CAgentTimerQueue* queue) {
+    HintSchedule(queue, 0, HINT_RETRY_SHOW_MS);
+    if (m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    queue->CancelAll();
+}
+
 //============================================================================
 // Map Travel
 //============================================================================
@@ -1175,6 +1189,73 @@ void CHintWeaponSwap::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) 
         return;
     if (++m_count > 1)
         Show();
+}
+
+//============================================================================
+// Skill Unlocking
+//============================================================================
+
+CHintSkillUnlocking::CHintSkillUnlocking(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Skill Unlocking") {
+    Activate();
+}
+
+CHintSkillUnlocking::~CHintSkillUnlocking() {
+    Deactivate();
+}
+
+void CHintSkillUnlocking::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CPlayer* player = ControlledPlayer();
+    if (!player)
+        return;
+    m_skillMgr = player->GetSkillMgr();
+    m_skillMgr->AddNotify(this);
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr) {
+        skillbar->RegisterNotify(this);
+        m_skillbar = skillbar;
+        m_skillbarOwner = character;
+    }
+}
+
+void CHintSkillUnlocking::Deactivate() {
+    CancelAll();
+    if (m_skillMgr)
+        m_skillMgr->RemoveNotify(this);
+    m_skillMgr = nullptr;
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+    m_unlockedSkill = nullptr;
+}
+
+void CHintSkillUnlocking::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                                       uint32_t) {
+    if (mgr != m_skillMgr || !skill || !wasInProgress)
+        return;
+    HintSchedule(this, 0, HINT_SKILL_UNLOCKING_DELAY_MS);
+    m_unlockedSkill = skill;
+}
+
+void CHintSkillUnlocking::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                             const Content::CSkillDef*) {
+    if (character != m_skillbarOwner || !m_skillbar || !m_unlockedSkill)
+        return;
+    if (m_skillbar->GetSlotSkillDef(slot) == m_unlockedSkill)
+        Complete();
+}
+
+void CHintSkillUnlocking::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (mgr == m_skillMgr)
+        Deactivate();
+}
+
+void CHintSkillUnlocking::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    if (character == m_skillbarOwner)
+        Deactivate();
 }
 
 }  // namespace HintClient

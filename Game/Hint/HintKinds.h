@@ -10,6 +10,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTraitMgr.h"
 #include "Game/DynEvent/EventClient.h"
@@ -52,6 +53,9 @@ protected:
     void Show();
     void Complete();
     void Hide();
+    // The timer of a retrying show: polled again in 5 s until the tip can be
+    // raised, then shown once with every timer cancelled.
+    void RetryShow(Agent::CAgentTimerQueue* queue);
 
     CContext* m_context;
     const wchar* m_key;
@@ -452,6 +456,39 @@ public:
 private:
     bool m_hasSecondSet = false;
     uint32_t m_count = 0;
+};
+
+constexpr uint32_t HINT_SKILL_UNLOCKING_DELAY_MS = 1000;
+
+// Skill unlocking: the tip a second after a skill is unlocked; putting that
+// skill on the skill bar completes it.
+class CHintSkillUnlocking final : public CHintBase,
+                                  public CharClient::ISkillMgrNotify,
+                                  public CharClient::ISkillbarNotify,
+                                  public Agent::CAgentTimerQueue {
+public:
+    explicit CHintSkillUnlocking(CContext* context);
+    ~CHintSkillUnlocking() override;
+    void Activate() override;
+    void Deactivate() override;
+    const Content::CSkillDef* GetUnlockedSkill() const { return m_unlockedSkill; }
+
+    // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+
+private:
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    CharClient::ICharacter* m_skillbarOwner = nullptr;
+    const Content::CSkillDef* m_unlockedSkill = nullptr;
 };
 
 }  // namespace HintClient
