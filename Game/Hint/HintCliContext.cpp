@@ -63,6 +63,7 @@ CContext::~CContext() {
     Free(m_event);
     Free(m_heal);
     Free(m_pvpCatapult);
+    Free(m_pvpFinisher);
     Free(m_skills);
     Free(m_skillUnlocking);
     Free(m_traitPoints);
@@ -185,6 +186,7 @@ void CContext::RefreshHints() {
     Make(m_mapTravel, this);
     Make(m_movement, this);
     Make(m_pvpCatapult, this);
+    Make(m_pvpFinisher, this);
     Make(m_skills, this);
     Make(m_skillUnlocking, this);
     Make(m_traitPoints, this);

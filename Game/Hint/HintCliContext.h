@@ -17,6 +17,7 @@ class CHintDowned;
 class CHintEvent;
 class CHintHeal;
 class CHintPvpCatapult;
+class CHintPvpFinisher;
 class CHintSkills;
 class CHintSkillUnlocking;
 class CHintTraitPoints;
@@ -89,6 +90,7 @@ private:
     CHintEvent* m_event = nullptr;
     CHintHeal* m_heal = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintPvpFinisher* m_pvpFinisher = nullptr;
     CHintSkills* m_skills = nullptr;
     CHintSkillUnlocking* m_skillUnlocking = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;

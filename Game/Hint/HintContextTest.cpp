@@ -473,6 +473,7 @@ namespace {
 class CSelection final : public AgentSelection::IAgentSelection {
 public:
     Agent::IAgent* GetTargetSelection() override { return target; }
+    Agent::IAgent* GetHostileTargetSelection() override { return hostile; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { listeners.push_back(n); }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify* n) override { std::erase(listeners, n); }
     void Target(Agent::IAgent* agent) {
@@ -480,7 +481,13 @@ public:
         for (auto* n : std::vector(listeners))
             n->OnTargetSelectionChanged(nullptr);
     }
+    void Hostile(Agent::IAgent* agent) {
+        hostile = agent;
+        for (auto* n : std::vector(listeners))
+            n->OnHostileTargetSelectionChanged(nullptr);
+    }
     Agent::IAgent* target = nullptr;
+    Agent::IAgent* hostile = nullptr;
     std::vector<AgentSelection::IAgentSelectionNotify*> listeners;
 };
 
@@ -683,6 +690,50 @@ TEST_F(HintTimerTest, SkillUnlockingShowsASecondAfterAnUnlockAndPuttingTheSkillO
     EXPECT_EQ((std::vector<std::string>{"show 92", "close 92"}), heard);
     EXPECT_EQ(1u, m_charHost.sent.size());
     EXPECT_EQ(nullptr, kind->GetUnlockedSkill());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, PvpFinisherShowsASecondAfterTargetingADownedEnemyAndNeverCompletes) {
+    m_content.Add(93, u"Vlm.Common.Hint.Pvp Finisher");
+    Controlled();
+    CharTest::CFakeAgent enemyAgent(20, CharTest::MonsterWord(3));
+    CharClient::CCharacter* enemy = m_characters->CharacterCreate(&enemyAgent);
+    enemy->Finalize();
+    enemy->NotifyAttitude(HINT_ATTITUDE_INDIFFERENT);
+    CharTest::CFakeAgent friendAgent(21, CharTest::MonsterWord(3));
+    CharClient::CCharacter* companion = m_characters->CharacterCreate(&friendAgent);
+    companion->Finalize();
+    companion->NotifyAttitude(0);
+    companion->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CStarted started;
+        const std::vector<std::string>& heard = started.heard.events;
+        ASSERT_EQ(1u, selection.listeners.size());
+        // Standing enemies and downed friends are no finisher targets.
+        selection.Hostile(&enemyAgent);
+        selection.Hostile(&friendAgent);
+        Step(2000);
+        EXPECT_TRUE(heard.empty());
+        enemy->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+        selection.Hostile(&enemyAgent);
+        // Paused: polled every five seconds.
+        started.context.PauseHints();
+        Step(1040);
+        started.context.ResumeHints();
+        EXPECT_TRUE(heard.empty());
+        Step(5040);
+        EXPECT_EQ((std::vector<std::string>{"show 93"}), heard);
+        Step(10040);
+        EXPECT_EQ(1u, heard.size());
+        EXPECT_TRUE(m_charHost.sent.empty());
+        EXPECT_EQ(1u, selection.listeners.size());
+    }
+    AgentSelectionContextSet(nullptr);
 }
 
 }  // namespace

@@ -1258,4 +1258,43 @@ void CHintSkillUnlocking::OnSkillbarDestroyed(CharClient::ICharacter* character)
         Deactivate();
 }
 
+//============================================================================
+// Pvp Finisher
+//============================================================================
+
+CHintPvpFinisher::CHintPvpFinisher(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Pvp Finisher") {
+    Activate();
+}
+
+CHintPvpFinisher::~CHintPvpFinisher() {
+    Deactivate();
+}
+
+void CHintPvpFinisher::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if ((m_selection = AgentSelectionContext()) != nullptr)
+        m_selection->RegisterNotify(this);
+}
+
+void CHintPvpFinisher::Deactivate() {
+    CancelAll();
+    if (m_selection)
+        m_selection->UnregisterNotify(this);
+    m_selection = nullptr;
+}
+
+void CHintPvpFinisher::OnHostileTargetSelectionChanged(Agent::IAgent*) {
+    Agent::IAgent* target = m_selection ? m_selection->GetHostileTargetSelection() : nullptr;
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* targetCharacter = target && characters ? characters->CharacterFindByAgent(target) : nullptr;
+    CharClient::CCharacter* controlled = ControlledCharacter();
+    if (!targetCharacter || !controlled || !targetCharacter->IsDowned())
+        return;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(target);
+    if (attitude == HINT_ATTITUDE_HOSTILE || attitude == HINT_ATTITUDE_INDIFFERENT)
+        HintSchedule(this, 0, HINT_PVP_FINISHER_DELAY_MS);
+}
+
 }  // namespace HintClient

@@ -491,4 +491,25 @@ private:
     const Content::CSkillDef* m_unlockedSkill = nullptr;
 };
 
+constexpr uint32_t HINT_PVP_FINISHER_DELAY_MS = 1000;
+constexpr uint32_t HINT_ATTITUDE_INDIFFERENT = 2;
+
+// PvP finisher: the tip a second after the hostile target became a downed
+// enemy character. The kind never completes the hint itself.
+class CHintPvpFinisher final : public CHintBase,
+                               public AgentSelection::IAgentSelectionNotify,
+                               public Agent::CAgentTimerQueue {
+public:
+    explicit CHintPvpFinisher(CContext* context);
+    ~CHintPvpFinisher() override;
+    void Activate() override;
+    void Deactivate() override;
+
+    void OnHostileTargetSelectionChanged(Agent::IAgent* previous) override;
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+
+private:
+    AgentSelection::IAgentSelection* m_selection = nullptr;
+};
+
 }  // namespace HintClient
