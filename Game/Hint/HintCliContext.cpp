@@ -60,11 +60,16 @@ CContext::~CContext() {
     Free(m_movement);
     Free(m_death);
     Free(m_downed);
+    Free(m_event);
     Free(m_heal);
     Free(m_pvpCatapult);
+    Free(m_pvpFinisher);
     Free(m_skills);
+    Free(m_skillUnlocking);
     Free(m_traitPoints);
     Free(m_tvtScore);
+    Free(m_tvtSupply);
+    Free(m_weaponSwap);
     Free(m_loot);
     Free(m_mapTravel);
     m_state = HINT_STATE_NOT_STARTED;
@@ -153,6 +158,11 @@ void CContext::OnTvtScoreOpened() {
         m_tvtScore->OnTvtScoreOpened();
 }
 
+void CContext::OnTvtSupplyShown() {
+    if (m_tvtSupply)
+        m_tvtSupply->OnTvtSupplyShown();
+}
+
 void CContext::Advance(float seconds) {
     if (m_attunement)
         m_attunement->Advance(seconds);
@@ -168,6 +178,7 @@ void CContext::RefreshHints() {
     Make(m_attunement, this);
     Make(m_death, this);
     Make(m_downed, this);
+    Make(m_event, this);
     Make(m_heal, this);
     Make(m_levelUp, this);
     Make(m_lifeForce, this);
@@ -175,9 +186,13 @@ void CContext::RefreshHints() {
     Make(m_mapTravel, this);
     Make(m_movement, this);
     Make(m_pvpCatapult, this);
+    Make(m_pvpFinisher, this);
     Make(m_skills, this);
+    Make(m_skillUnlocking, this);
     Make(m_traitPoints, this);
     Make(m_tvtScore, this);
+    Make(m_tvtSupply, this);
+    Make(m_weaponSwap, this);
     if (m_state == HINT_STATE_NOT_STARTED)
         m_state = HINT_STATE_RUNNING;
 }

@@ -14,11 +14,16 @@ class CHintLifeForce;
 class CHintMovement;
 class CHintDeath;
 class CHintDowned;
+class CHintEvent;
 class CHintHeal;
 class CHintPvpCatapult;
+class CHintPvpFinisher;
 class CHintSkills;
+class CHintSkillUnlocking;
 class CHintTraitPoints;
 class CHintTvtScore;
+class CHintTvtSupply;
+class CHintWeaponSwap;
 class CHintLoot;
 class CHintMapTravel;
 
@@ -50,7 +55,7 @@ public:
     void OnAgentTargeted() override {}
     void OnTvtScoreTimerUrgent(bool urgent) override;
     void OnTvtScoreOpened() override;
-    void OnTvtSupplyShown() override {}
+    void OnTvtSupplyShown() override;
     void OnWeaponSetsShown() override {}
     void Advance(float seconds) override;
 
@@ -63,9 +68,13 @@ public:
     CHintAttunement* GetAttunement() const { return m_attunement; }
     CHintDeath* GetDeath() const { return m_death; }
     CHintDowned* GetDowned() const { return m_downed; }
+    CHintEvent* GetEvent() const { return m_event; }
     CHintHeal* GetHeal() const { return m_heal; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
+    CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
+    CHintTvtSupply* GetTvtSupply() const { return m_tvtSupply; }
+    CHintWeaponSwap* GetWeaponSwap() const { return m_weaponSwap; }
 
 private:
     uint32_t m_state = HINT_STATE_NOT_STARTED;
@@ -78,11 +87,16 @@ private:
     CHintMovement* m_movement = nullptr;
     CHintDeath* m_death = nullptr;
     CHintDowned* m_downed = nullptr;
+    CHintEvent* m_event = nullptr;
     CHintHeal* m_heal = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
+    CHintPvpFinisher* m_pvpFinisher = nullptr;
     CHintSkills* m_skills = nullptr;
+    CHintSkillUnlocking* m_skillUnlocking = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;
+    CHintTvtSupply* m_tvtSupply = nullptr;
+    CHintWeaponSwap* m_weaponSwap = nullptr;
     CHintLoot* m_loot = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;
 };

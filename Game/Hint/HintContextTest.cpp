@@ -2,7 +2,10 @@
 
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Hint/HintKinds.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Engine/Agent/AgentTestSupport.h"
@@ -470,6 +473,7 @@ namespace {
 class CSelection final : public AgentSelection::IAgentSelection {
 public:
     Agent::IAgent* GetTargetSelection() override { return target; }
+    Agent::IAgent* GetHostileTargetSelection() override { return hostile; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* n) override { listeners.push_back(n); }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify* n) override { std::erase(listeners, n); }
     void Target(Agent::IAgent* agent) {
@@ -477,7 +481,13 @@ public:
         for (auto* n : std::vector(listeners))
             n->OnTargetSelectionChanged(nullptr);
     }
+    void Hostile(Agent::IAgent* agent) {
+        hostile = agent;
+        for (auto* n : std::vector(listeners))
+            n->OnHostileTargetSelectionChanged(nullptr);
+    }
     Agent::IAgent* target = nullptr;
+    Agent::IAgent* hostile = nullptr;
     std::vector<AgentSelection::IAgentSelectionNotify*> listeners;
 };
 
@@ -511,6 +521,217 @@ TEST_F(HintTimerTest, SkillsShowTenSecondsAfterTargetingAHostileWithASkillInSlot
         EXPECT_TRUE(selection.listeners.empty());
         EXPECT_EQ((std::vector<std::string>{"close 90"}), heard.events);
         EXPECT_EQ(1u, m_charHost.sent.size());
+    }
+    AgentSelectionContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A context that tells a recorder what it shows and closes, refreshed once.
+struct CStarted {
+    CStarted() {
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+    }
+    CRecorder heard;
+    CContext context;
+};
+
+TEST_F(HintTimerTest, EventsShowAMinuteIntoAnActiveEventThenTheObjectivesTipCompletesItself) {
+    m_content.Add(80, u"Vlm.Common.Hint.Events");
+    m_content.Add(81, u"Vlm.Common.Hint.Event Objectives");
+    Controlled();
+    EventTest::CContext events;
+    EventTest::CEvent& brief = events.Add(5);
+    // An event key that the kind's own timer keys would meet.
+    EventTest::CEvent& active = events.Add(CHintEvent::KEY_OBJECTIVES);
+    CStarted started;
+    CContext& context = started.context;
+    const std::vector<std::string>& heard = started.heard.events;
+    ASSERT_EQ(1u, events.listeners.size());
+    CHintEvent* kind = context.GetEvent();
+
+    // An event that leaves the active state within the minute raises nothing.
+    kind->OnEventStateChanged(&brief, 1, EventClient::EVENT_STATE_ACTIVE);
+    Step(30000);
+    kind->OnEventStateChanged(&brief, EventClient::EVENT_STATE_ACTIVE, 3);
+    EXPECT_FALSE(kind->HasEventTimer(5));
+    kind->OnEventStateChanged(&active, 1, EventClient::EVENT_STATE_ACTIVE);
+    EXPECT_TRUE(kind->HasEventTimer(CHintEvent::KEY_OBJECTIVES));
+    EXPECT_FALSE(kind->HasKey(CHintEvent::KEY_OBJECTIVES));
+    Step(59960);
+    EXPECT_TRUE(heard.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 80"}), heard);
+
+    // A second later the objectives tip (waiting out a pause), then the kind
+    // lets the events go; a minute later the objectives tip completes.
+    context.PauseHints();
+    Step(2000);
+    EXPECT_EQ(1u, heard.size());
+    context.ResumeHints();
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"show 80", "show 81"}), heard);
+    EXPECT_TRUE(events.listeners.empty());
+    EXPECT_TRUE(m_charHost.sent.empty());
+    Step(60040);
+    EXPECT_EQ((std::vector<std::string>{"show 80", "show 81", "close 81"}), heard);
+    ASSERT_EQ(1u, m_charHost.sent.size());
+    EXPECT_EQ(81u, m_charHost.sent[0][2]);
+}
+
+TEST_F(HintTest, TheSecondActiveEventNoticeCompletesTheEventsHint) {
+    m_content.Add(80, u"Vlm.Common.Hint.Events");
+    Controlled();
+    EventTest::CContext events;
+    CStarted started;
+    CContext& context = started.context;
+    const std::vector<std::string>& heard = started.heard.events;
+    events.Tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventNotice2(7); });
+    EXPECT_TRUE(heard.empty());
+    events.Tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventNotice2(8); });
+    EXPECT_EQ((std::vector<std::string>{"close 80"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    EXPECT_TRUE(events.listeners.empty());
+
+    // The event module's reset lets the kind go as well.
+    context.RefreshHints();
+    ASSERT_EQ(1u, events.listeners.size());
+    events.Tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventsReset(); });
+    EXPECT_TRUE(events.listeners.empty());
+}
+
+TEST_F(HintTest, TvtSupplyShowsWhenTheCounterFadesInAndASetSupplyFlagCompletes) {
+    m_content.Add(90, u"Vlm.Common.Hint.TvT Supply");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    CStarted started;
+    CContext& context = started.context;
+    const std::vector<std::string>& heard = started.heard.events;
+    context.OnTvtSupplyShown();
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_EQ((std::vector<std::string>{"show 90", "close 90"}), heard);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->GetInventory()->SetTvtSupply(0);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->GetInventory()->SetTvtSupply(1);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    // Completed, it stays registered until it notices.
+    SetComplete(90);
+    context.OnTvtSupplyShown();
+    context.OnTvtSupplyShown();
+    EXPECT_EQ(3u, heard.size());
+}
+
+TEST_F(HintTest, WeaponSwapShowsOnTheSecondStanceExitWithASecondSetAndASwapCompletes) {
+    m_content.Add(91, u"Vlm.Common.Hint.Weapon Swap");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    CStarted started;
+    CContext& context = started.context;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintWeaponSwap* kind = context.GetWeaponSwap();
+    // Without a second set the exits do not count.
+    character->Notify(&CharClient::ICharacterNotify::OnLeaveCombatStanceEnd);
+    character->Notify(&CharClient::ICharacterNotify::OnLeaveCombatStanceEnd);
+    EXPECT_EQ(0u, kind->GetCount());
+    kind->OnItemEquipped(character, 24);
+    EXPECT_FALSE(kind->HasSecondSet());
+    kind->OnItemEquipped(character, 31);
+    EXPECT_TRUE(kind->HasSecondSet());
+    character->Notify(&CharClient::ICharacterNotify::OnLeaveCombatStanceEnd);
+    EXPECT_TRUE(heard.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnLeaveCombatStanceEnd);
+    character->Notify(&CharClient::ICharacterNotify::OnLeaveCombatStanceEnd);
+    EXPECT_EQ((std::vector<std::string>{"show 91", "show 91"}), heard);
+    ASSERT_TRUE(character->GetInventory()->SetActiveWeaponSet(1));
+    EXPECT_EQ((std::vector<std::string>{"show 91", "show 91", "close 91"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, SkillUnlockingShowsASecondAfterAnUnlockAndPuttingTheSkillOnTheBarCompletes) {
+    m_content.Add(92, u"Vlm.Common.Hint.Skill Unlocking");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* granted = skills.Ability(500);
+    const Content::CSkillDef* unlocked = skills.Ability(501);
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillUnlocking* kind = started.context.GetSkillUnlocking();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+
+    // A skill granted without having been in progress is no unlock.
+    mgr->AddSkill(granted, 0);
+    EXPECT_EQ(nullptr, kind->GetUnlockedSkill());
+    mgr->SetSkillProgress(unlocked, 1);
+    mgr->AddSkill(unlocked, 0);
+    EXPECT_EQ(unlocked, kind->GetUnlockedSkill());
+    // Paused at the second: polled every five seconds until it can show.
+    started.context.PauseHints();
+    Step(1040);
+    EXPECT_TRUE(heard.empty());
+    started.context.ResumeHints();
+    Step(5040);
+    EXPECT_EQ((std::vector<std::string>{"show 92"}), heard);
+    Step(10040);
+    EXPECT_EQ(1u, heard.size());
+
+    character->GetSkillbar()->SetSlot10Skill(unlocked, nullptr);
+    ASSERT_EQ(unlocked, character->GetSkillbar()->GetSlotSkillDef(10));
+    EXPECT_EQ((std::vector<std::string>{"show 92", "close 92"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    EXPECT_EQ(nullptr, kind->GetUnlockedSkill());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, PvpFinisherShowsASecondAfterTargetingADownedEnemyAndNeverCompletes) {
+    m_content.Add(93, u"Vlm.Common.Hint.Pvp Finisher");
+    Controlled();
+    CharTest::CFakeAgent enemyAgent(20, CharTest::MonsterWord(3));
+    CharClient::CCharacter* enemy = m_characters->CharacterCreate(&enemyAgent);
+    enemy->Finalize();
+    enemy->NotifyAttitude(HINT_ATTITUDE_INDIFFERENT);
+    CharTest::CFakeAgent friendAgent(21, CharTest::MonsterWord(3));
+    CharClient::CCharacter* companion = m_characters->CharacterCreate(&friendAgent);
+    companion->Finalize();
+    companion->NotifyAttitude(0);
+    companion->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CStarted started;
+        const std::vector<std::string>& heard = started.heard.events;
+        ASSERT_EQ(1u, selection.listeners.size());
+        // Standing enemies and downed friends are no finisher targets.
+        selection.Hostile(&enemyAgent);
+        selection.Hostile(&friendAgent);
+        Step(2000);
+        EXPECT_TRUE(heard.empty());
+        enemy->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+        selection.Hostile(&enemyAgent);
+        // Paused: polled every five seconds.
+        started.context.PauseHints();
+        Step(1040);
+        started.context.ResumeHints();
+        EXPECT_TRUE(heard.empty());
+        Step(5040);
+        EXPECT_EQ((std::vector<std::string>{"show 93"}), heard);
+        Step(10040);
+        EXPECT_EQ(1u, heard.size());
+        EXPECT_TRUE(m_charHost.sent.empty());
+        EXPECT_EQ(1u, selection.listeners.size());
     }
     AgentSelectionContextSet(nullptr);
 }

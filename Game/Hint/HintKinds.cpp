@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -26,6 +27,16 @@ CharClient::CCharacter* ControlledCharacter() {
 CharClient::CPlayer* ControlledPlayer() {
     CharClient::CContext* characters = CharClientContext();
     return characters ? characters->GetControlledPlayer() : nullptr;
+}
+
+constexpr const wchar* HINT_EVENT_OBJECTIVES_KEY = u"Vlm.Common.Hint.Event Objectives";
+
+const Content::CHintDef* FindHintDef(const wchar* key) {
+    Content::IContext* content = ContentContext();
+    if (!content)
+        return nullptr;
+    const Content::NameKey name = {key, ContentHashName(key)};
+    return Content::ContentDefCast<Content::CHintDef>(content->FindByName(Content::CHintDef::TYPE, name));
 }
 
 bool ControlledAgentPosition(Point3f* out) {
@@ -56,13 +67,8 @@ uint32_t CHintBase::HintId() const {
 }
 
 bool CHintBase::FindDef() {
-    if (m_def)
-        return true;
-    Content::IContext* content = ContentContext();
-    if (!content)
-        return false;
-    const Content::NameKey name = {m_key, ContentHashName(m_key)};
-    m_def = Content::ContentDefCast<Content::CHintDef>(content->FindByName(Content::CHintDef::TYPE, name));
+    if (!m_def)
+        m_def = FindHintDef(m_key);
     return m_def != nullptr;
 }
 
@@ -89,6 +95,20 @@ void CHintBase::Complete() {
 void CHintBase::Hide() {
     if (m_def)
         m_context->CloseHint(m_def->GetDataId(), true);
+}
+
+constexpr uint32_t HINT_RETRY_SHOW_MS = 5000;
+
+void CHintBase::RetryShow(Agent::CAgentTimerQueue* queue) {
+    HintSchedule(queue, 0, HINT_RETRY_SHOW_MS);
+    if (m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    queue->CancelAll();
 }
 
 //============================================================================
@@ -978,6 +998,303 @@ void CHintLoot::OnLootTakeAll(LootClient::ILootable*) {
 void CHintLoot::OnHintClose(uint32_t hintId) {
     if (m_def && hintId == m_def->GetDataId() && !IsComplete())
         m_count = 0;
+}
+
+//============================================================================
+// Events and Event Objectives
+//============================================================================
+
+CHintEvent::CHintEvent(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Events") {
+    Activate();
+}
+
+CHintEvent::~CHintEvent() {
+    Deactivate();
+}
+
+void CHintEvent::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if ((m_events = EventClientContext()) != nullptr)
+        m_events->AddNotify(this);
+}
+
+void CHintEvent::CancelTimers() {
+    CancelAll();
+    m_eventTimers.CancelAll();
+}
+
+void CHintEvent::Deactivate() {
+    CancelTimers();
+    if (m_events)
+        m_events->RemoveNotify(this);
+    m_events = nullptr;
+}
+
+void CHintEvent::OnEventStateChanged(EventClient::IEvent* event, uint32_t, uint32_t newState) {
+    if (!event || !CanShow() || IsComplete())
+        return;
+    const uint32_t eventKey = event->GetEventKey();
+    if (newState == EventClient::EVENT_STATE_ACTIVE)
+        HintSchedule(&m_eventTimers, eventKey, HINT_EVENT_DELAY_MS);
+    else
+        m_eventTimers.Cancel(eventKey);
+}
+
+void CHintEvent::OnEventNotice2(uint32_t) {
+    if (++m_count >= 2)
+        Complete();
+}
+
+void CHintEvent::EventsDue() {
+    CancelTimers();
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, KEY_EVENTS, HINT_EVENT_PAUSE_RETRY_MS);
+        return;
+    }
+    Show();
+    HintSchedule(this, KEY_OBJECTIVES, HINT_EVENT_OBJECTIVES_POLL_MS);
+}
+
+void CHintEvent::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key == KEY_OBJECTIVES) {
+        const Content::CHintDef* objectives = FindHintDef(HINT_EVENT_OBJECTIVES_KEY);
+        if (!objectives)
+            return;
+        const uint32_t id = objectives->GetDataId();
+        if (!m_context->IsHintPaused() && m_context->CanShowHint(id)) {
+            m_context->ShowHint(id);
+            Deactivate();
+            HintSchedule(this, KEY_OBJECTIVES_DONE, HINT_EVENT_OBJECTIVES_DONE_MS);
+        } else {
+            HintSchedule(this, KEY_OBJECTIVES, HINT_EVENT_OBJECTIVES_POLL_MS);
+        }
+        return;
+    }
+    if (key == KEY_OBJECTIVES_DONE) {
+        Deactivate();
+        if (const Content::CHintDef* objectives = FindHintDef(HINT_EVENT_OBJECTIVES_KEY))
+            m_context->CompleteHint(objectives->GetDataId());
+        return;
+    }
+    EventsDue();
+}
+
+//============================================================================
+// Kinds of the inventory
+//============================================================================
+
+void CHintInventoryBase::Activate() {
+    CHintCharacterBase::Activate();
+    CharClient::CCharacter* character = static_cast<CharClient::CCharacter*>(m_character);
+    if (CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr) {
+        inventory->RegisterNotify(this, m_notifyName);
+        m_inventory = inventory;
+    }
+}
+
+void CHintInventoryBase::Deactivate() {
+    if (m_inventory)
+        m_inventory->UnregisterNotify(this, m_notifyName);
+    m_inventory = nullptr;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintInventoryBase::OnInventoryDestroyed(CharClient::ICharacter* character) {
+    if (character == m_character)
+        Deactivate();
+}
+
+//============================================================================
+// TvT Supply
+//============================================================================
+
+CHintTvtSupply::CHintTvtSupply(CContext* context)
+    : CHintInventoryBase(context, u"Vlm.Common.Hint.TvT Supply", u"HintTvtSupply") {
+    Activate();
+}
+
+CHintTvtSupply::~CHintTvtSupply() {
+    Deactivate();
+}
+
+void CHintTvtSupply::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character == m_character && value == 0)
+        Hide();
+}
+
+void CHintTvtSupply::OnTvtSupplyChanged(CharClient::ICharacter* character, uint32_t supply) {
+    if (character == m_character && supply != 0 && m_def)
+        m_context->CompleteHint(HintId());
+}
+
+void CHintTvtSupply::OnTvtSupplyShown() {
+    if (!CanShow())
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Show();
+}
+
+//============================================================================
+// Weapon Swap
+//============================================================================
+
+namespace {
+
+// The equipment slots of the second weapon set.
+constexpr uint32_t HINT_SECOND_SET_SLOTS[] = {25, 31, 32};
+
+bool IsSecondSetSlot(uint32_t equipSlot) {
+    for (uint32_t slot : HINT_SECOND_SET_SLOTS)
+        if (slot == equipSlot)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CHintWeaponSwap::CHintWeaponSwap(CContext* context)
+    : CHintInventoryBase(context, u"Vlm.Common.Hint.Weapon Swap", u"HintWeaponSwap") {
+    Activate();
+}
+
+CHintWeaponSwap::~CHintWeaponSwap() {
+    Deactivate();
+}
+
+void CHintWeaponSwap::Activate() {
+    CHintInventoryBase::Activate();
+    if (!m_inventory)
+        return;
+    for (uint32_t slot : HINT_SECOND_SET_SLOTS)
+        if (m_inventory->GetEquipmentSlotItem(slot))
+            m_hasSecondSet = true;
+}
+
+void CHintWeaponSwap::OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) {
+    if (character == m_character && IsSecondSetSlot(equipSlot))
+        m_hasSecondSet = true;
+}
+
+void CHintWeaponSwap::OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t, uint32_t) {
+    if (character == m_character)
+        Complete();
+}
+
+void CHintWeaponSwap::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) {
+    if (character != m_character || !m_hasSecondSet || !CanShow())
+        return;
+    if (++m_count > 1)
+        Show();
+}
+
+//============================================================================
+// Skill Unlocking
+//============================================================================
+
+CHintSkillUnlocking::CHintSkillUnlocking(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Skill Unlocking") {
+    Activate();
+}
+
+CHintSkillUnlocking::~CHintSkillUnlocking() {
+    Deactivate();
+}
+
+void CHintSkillUnlocking::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    CharClient::CPlayer* player = ControlledPlayer();
+    if (!player)
+        return;
+    m_skillMgr = player->GetSkillMgr();
+    m_skillMgr->AddNotify(this);
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr) {
+        skillbar->RegisterNotify(this);
+        m_skillbar = skillbar;
+        m_skillbarOwner = character;
+    }
+}
+
+void CHintSkillUnlocking::Deactivate() {
+    CancelAll();
+    if (m_skillMgr)
+        m_skillMgr->RemoveNotify(this);
+    m_skillMgr = nullptr;
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+    m_unlockedSkill = nullptr;
+}
+
+void CHintSkillUnlocking::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                                       uint32_t) {
+    if (mgr != m_skillMgr || !skill || !wasInProgress)
+        return;
+    HintSchedule(this, 0, HINT_SKILL_UNLOCKING_DELAY_MS);
+    m_unlockedSkill = skill;
+}
+
+void CHintSkillUnlocking::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                             const Content::CSkillDef*) {
+    if (character != m_skillbarOwner || !m_skillbar || !m_unlockedSkill)
+        return;
+    if (m_skillbar->GetSlotSkillDef(slot) == m_unlockedSkill)
+        Complete();
+}
+
+void CHintSkillUnlocking::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (mgr == m_skillMgr)
+        Deactivate();
+}
+
+void CHintSkillUnlocking::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    if (character == m_skillbarOwner)
+        Deactivate();
+}
+
+//============================================================================
+// Pvp Finisher
+//============================================================================
+
+CHintPvpFinisher::CHintPvpFinisher(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Pvp Finisher") {
+    Activate();
+}
+
+CHintPvpFinisher::~CHintPvpFinisher() {
+    Deactivate();
+}
+
+void CHintPvpFinisher::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if ((m_selection = AgentSelectionContext()) != nullptr)
+        m_selection->RegisterNotify(this);
+}
+
+void CHintPvpFinisher::Deactivate() {
+    CancelAll();
+    if (m_selection)
+        m_selection->UnregisterNotify(this);
+    m_selection = nullptr;
+}
+
+void CHintPvpFinisher::OnHostileTargetSelectionChanged(Agent::IAgent*) {
+    Agent::IAgent* target = m_selection ? m_selection->GetHostileTargetSelection() : nullptr;
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* targetCharacter = target && characters ? characters->CharacterFindByAgent(target) : nullptr;
+    CharClient::CCharacter* controlled = ControlledCharacter();
+    if (!targetCharacter || !controlled || !targetCharacter->IsDowned())
+        return;
+    const uint32_t attitude = controlled->GetAttitudeTowardAgent(target);
+    if (attitude == HINT_ATTITUDE_HOSTILE || attitude == HINT_ATTITUDE_INDIFFERENT)
+        HintSchedule(this, 0, HINT_PVP_FINISHER_DELAY_MS);
 }
 
 }  // namespace HintClient

@@ -7,10 +7,13 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTraitMgr.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Movement/MovementContext.h"
@@ -50,6 +53,9 @@ protected:
     void Show();
     void Complete();
     void Hide();
+    // The timer of a retrying show: polled again in 5 s until the tip can be
+    // raised, then shown once with every timer cancelled.
+    void RetryShow(Agent::CAgentTimerQueue* queue);
 
     CContext* m_context;
     const wchar* m_key;
@@ -355,6 +361,155 @@ private:
     LootClient::IContext* m_loot = nullptr;
     bool m_observingContext = false;
     uint32_t m_count = 0;
+};
+
+constexpr uint32_t HINT_EVENT_DELAY_MS = 60000;
+constexpr uint32_t HINT_EVENT_PAUSE_RETRY_MS = 10000;
+constexpr uint32_t HINT_EVENT_OBJECTIVES_POLL_MS = 1000;
+constexpr uint32_t HINT_EVENT_OBJECTIVES_DONE_MS = 60000;
+
+// Events: an event that stays active for a minute raises the Events tip, and
+// a second later the Event Objectives tip, which completes itself a minute
+// after it was shown. The second active-event notice completes Events.
+class CHintEvent final : public CHintBase, public EventClient::IEventBroadcastNotify, public Agent::CAgentTimerQueue {
+public:
+    static constexpr uint32_t KEY_EVENTS = 0;
+    static constexpr uint32_t KEY_OBJECTIVES = 1;
+    static constexpr uint32_t KEY_OBJECTIVES_DONE = 2;
+
+    explicit CHintEvent(CContext* context);
+    ~CHintEvent() override;
+    void Activate() override;
+    void Deactivate() override;
+    uint32_t GetCount() const { return m_count; }
+    bool HasEventTimer(uint32_t eventKey) const { return m_eventTimers.HasKey(eventKey); }
+
+    // EventClient::IEventBroadcastNotify
+    void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
+    void OnEventNotice2(uint32_t eventKey) override;
+    void OnEventsReset() override { Deactivate(); }
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    // The timers of single events, keyed by the event key: a key space of
+    // their own, so no event key meets the kind's keys.
+    class CEventTimers final : public Agent::CAgentTimerQueue {
+    public:
+        explicit CEventTimers(CHintEvent* owner) : m_owner(owner) {}
+        void OnQueuedTimer(uint32_t, IParam*) override { m_owner->EventsDue(); }
+
+    private:
+        CHintEvent* m_owner;
+    };
+
+    void EventsDue();
+    void CancelTimers();
+
+    EventClient::IContext* m_events = nullptr;
+    CEventTimers m_eventTimers{this};
+    uint32_t m_count = 0;
+};
+
+// The kinds that follow the controlled character and its inventory, whose
+// observer list knows them by name.
+class CHintInventoryBase : public CHintCharacterBase, public CharClient::IInventoryNotify {
+public:
+    CHintInventoryBase(CContext* context, const wchar* key, const wchar* notifyName)
+        : CHintCharacterBase(context, key), m_notifyName(notifyName) {}
+    void Activate() override;
+    void Deactivate() override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+
+protected:
+    const wchar* m_notifyName;
+    CharClient::CInventory* m_inventory = nullptr;
+};
+
+// TvT supply: the tip when the supply counter has faded in; a supply change
+// with its flag set completes it.
+class CHintTvtSupply final : public CHintInventoryBase {
+public:
+    explicit CHintTvtSupply(CContext* context);
+    ~CHintTvtSupply() override;
+    void OnTvtSupplyShown();
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnTvtSupplyChanged(CharClient::ICharacter* character, uint32_t supply) override;
+};
+
+// Weapon swap: the second time the character leaves combat stance with a
+// second weapon set, the tip; swapping the weapon set completes it.
+class CHintWeaponSwap final : public CHintInventoryBase {
+public:
+    explicit CHintWeaponSwap(CContext* context);
+    ~CHintWeaponSwap() override;
+    void Activate() override;
+    bool HasSecondSet() const { return m_hasSecondSet; }
+    uint32_t GetCount() const { return m_count; }
+
+    void OnLeaveCombatStanceEnd(CharClient::ICharacter* character) override;
+    void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
+    void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
+                                  uint32_t oldOffHandSlot) override;
+
+private:
+    bool m_hasSecondSet = false;
+    uint32_t m_count = 0;
+};
+
+constexpr uint32_t HINT_SKILL_UNLOCKING_DELAY_MS = 1000;
+
+// Skill unlocking: the tip a second after a skill is unlocked; putting that
+// skill on the skill bar completes it.
+class CHintSkillUnlocking final : public CHintBase,
+                                  public CharClient::ISkillMgrNotify,
+                                  public CharClient::ISkillbarNotify,
+                                  public Agent::CAgentTimerQueue {
+public:
+    explicit CHintSkillUnlocking(CContext* context);
+    ~CHintSkillUnlocking() override;
+    void Activate() override;
+    void Deactivate() override;
+    const Content::CSkillDef* GetUnlockedSkill() const { return m_unlockedSkill; }
+
+    // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+
+private:
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    CharClient::ICharacter* m_skillbarOwner = nullptr;
+    const Content::CSkillDef* m_unlockedSkill = nullptr;
+};
+
+constexpr uint32_t HINT_PVP_FINISHER_DELAY_MS = 1000;
+constexpr uint32_t HINT_ATTITUDE_INDIFFERENT = 2;
+
+// PvP finisher: the tip a second after the hostile target became a downed
+// enemy character. The kind never completes the hint itself.
+class CHintPvpFinisher final : public CHintBase,
+                               public AgentSelection::IAgentSelectionNotify,
+                               public Agent::CAgentTimerQueue {
+public:
+    explicit CHintPvpFinisher(CContext* context);
+    ~CHintPvpFinisher() override;
+    void Activate() override;
+    void Deactivate() override;
+
+    void OnHostileTargetSelectionChanged(Agent::IAgent* previous) override;
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+
+private:
+    AgentSelection::IAgentSelection* m_selection = nullptr;
 };
 
 }  // namespace HintClient

@@ -16,7 +16,6 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrObjects.h"
-#include "Engine/Map/MapPortalContext.h"
 #include "Engine/Map/MapWorld.h"
 #include "Engine/Model/ModelRuntime.h"
 #include "Engine/PostProc/PostProcContext.h"
@@ -40,6 +39,7 @@
 #include "Game/Instance/InsCliContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
+#include "Game/MapPortalLoader/MpLoader.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
@@ -192,7 +192,7 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
         }
         {
             CZone zone("ViewAdvanceMapPortalLoader");
-            MapPortalContext()->Advance(real, real);
+            MapPortalLoaderGet()->Update(real);
         }
         {
             CZone zone("ViewAdvanceCinema");
@@ -422,7 +422,7 @@ void CContext::MapLoadPump() {
         if (TimeOfDayClient::IContext* timeOfDay = TimeOfDayClientContext())
             timeOfDay->OnMapLoaded(m_mapLoad.mapId);
         AuContext()->PlayCue(Au::AU_CUE_MAP_LOADED);
-        MapPortalContext()->SetMapId(m_mapLoad.mapId);
+        MapPortalLoaderGet()->Refresh(m_mapLoad.mapId);
     } else {
         LogPrintf(LOG_ERROR, u"View: the map %s could not be loaded", m_mapLoad.fileName);
     }

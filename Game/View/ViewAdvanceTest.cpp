@@ -42,7 +42,7 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
         "+ViewAdvanceAlert", "Alert.Advance", "-",
         "+ViewAdvanceSequence", "Sequence.Update", "-",
         "+ViewAdvanceAudio", "Audio.Update", "Au.Update", "-",
-        "+ViewAdvanceMapPortalLoader", "MapPortal.Advance", "-",
+        "+ViewAdvanceMapPortalLoader", "MapPortal.Update", "-",
         "+ViewAdvanceCinema", "Cinema.Update", "CinematicClient.Update", "-",
         "+ViewAdvanceModel", "Model.Advance", "Gr.ModelCacheAdvance", "-",
         "+ViewAdvanceEmblem", "Emblem.Update", "-",
@@ -109,6 +109,7 @@ TEST_F(ViewAdvanceTest, TimeScaleHalvesTheScaledStepsOnly) {
     // 600 ms scaled to 0.3 s is a long frame: the smoother passes it whole.
     ViewAdvanceFrame(600);
     EXPECT_FLOAT_NEAR(m_world.composite.m_last.seconds, 0.6f);  // real
+    EXPECT_FLOAT_NEAR(m_world.mapPortal.m_last.seconds, 0.6f);  // real
     EXPECT_FLOAT_NEAR(m_world.alert.m_last.seconds, 0.3f);      // scaled
     EXPECT_FLOAT_NEAR(m_world.hint.m_last.seconds, 0.3f);       // scaled
     EXPECT_EQ(m_world.tvt.m_last.ms, 300u);                   // scaled milliseconds

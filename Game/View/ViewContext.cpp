@@ -19,7 +19,6 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrObjects.h"
-#include "Engine/Map/MapPortalContext.h"
 #include "Engine/Map/MapWorld.h"
 #include "Engine/Model/ModelRuntime.h"
 #include "Engine/PostProc/PostProcContext.h"
@@ -55,6 +54,7 @@
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/MapLayout/MlCliContext.h"
+#include "Game/MapPortalLoader/MpLoader.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
@@ -213,6 +213,7 @@ CContext::~CContext() {
         // Destroyed without a shutdown: leave nothing registered on us.
         Movement::MovementBuiltInContext()->SetHost(nullptr);
         WmmCharWorldDestroy();
+        MapPortalLoaderDestroy();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
@@ -347,7 +348,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     const wchar* fontPath = FileTableResolvePath(VIEW_FONT_FILE);
     GrObjects()->FontMgrSetPath(fontPath ? fontPath : VIEW_FONT_FILE);
     WorldViewContext()->Start();
-    MapPortalContext()->Start();
+    MapPortalLoaderCreate();
     CinemaContext()->Init();
     Alert::AlertSetHost(ViewAlertHost());
     AlertContext()->Start();
@@ -417,7 +418,7 @@ void CContext::Shutdown() {
     Alert::AlertSetHost(nullptr);
     ViewUnregisterEvents();
     FileTableUnload();
-    MapPortalContext()->Stop();
+    MapPortalLoaderDestroy();
     if (MapWorld()->IsMapCreated())
         DestroyMap();
     PrefContext()->Shutdown();

@@ -99,7 +99,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     const std::vector<std::string> starts = Filter("");
     const char* order[] = {"Char.Start",      "Chat.Initialize", "Ui.Init",      "Composite.Start",
                            "Animation.Load",  "AgentView.Initialize", "Emote.Load",   "Au.Init",     "WorldView.Start",
-                           "MapPortal.Start", "Cinema.Init",  "Alert.Start",  "Qa.RestoreBrowsers"};
+                           "Cinema.Init",  "Alert.Start",  "Qa.RestoreBrowsers"};
     int last = -1;
     for (const char* name : order) {
         const int at = IndexOf(name);
@@ -107,6 +107,10 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
         last = at;
     }
     EXPECT_EQ(IndexOf("ExtDevice.Start"), -1);
+    // The map portal loader was made (the fake stands in for it only in Get).
+    MapPortalLoaderSetForTest(nullptr);
+    EXPECT_NE(dynamic_cast<MapPortalLoader::CLoader*>(MapPortalLoaderGet()), nullptr);
+    MapPortalLoaderSetForTest(&m_world.mapPortal);
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
     EXPECT_TRUE(m_context->m_flags & View::FLAG_INITIALIZED);
     EXPECT_TRUE(CharClientContext()->IsRegistered(m_context));
@@ -144,7 +148,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     // The guild module shuts down first with the game connection.
     const char* order[] = {"Char.Stop",       "Qa.CloseAllBrowsers",     "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
                            "Guild.Shutdown",  "Emblem.Shutdown", "Chat.Shutdown", "Cinema.Shutdown",
-                           "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",     "MapPortal.Stop",
+                           "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",
                            "Agent.StopMap",   "Map.Destroy"};
     int last = -1;
     for (const char* name : order) {
@@ -153,6 +157,9 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
         last = at;
     }
     EXPECT_FALSE(m_context->m_flags & (View::FLAG_INITIALIZED | View::FLAG_CONNECTED));
+    // The map portal loader is gone: a new one can be made.
+    MapPortalLoaderCreate();
+    MapPortalLoaderDestroy();
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());

@@ -219,6 +219,9 @@ TEST_F(ViewLoadTest, AMapLoadIsPumpedUntilCreatedThenAttachedAndReported) {
     EXPECT_FALSE(s_loaded[0]);
     EXPECT_EQ(Log().front(), "Map.MakeCurrent");
     EXPECT_NE(IndexOf("Map.LoadRelease"), -1);
+    // The map portal loader starts over on the new map.
+    EXPECT_GT(IndexOf("MapPortal.Refresh"), IndexOf("Map.MakeCurrent"));
+    EXPECT_EQ(m_world.mapPortal.m_mapId, 33u);
     EXPECT_FALSE(m_context->m_mapLoadPending);
     const uint32_t phases = (1u << View::LOAD_STAMP_PHASE1) | (1u << View::LOAD_STAMP_PHASE2) |
                             (1u << View::LOAD_STAMP_PHASE3) | (1u << View::LOAD_STAMP_ATTACH);

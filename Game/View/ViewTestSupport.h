@@ -15,7 +15,6 @@
 #include "Engine/Frame/FrameSystem.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrObjects.h"
-#include "Engine/Map/MapPortalContext.h"
 #include "Engine/Map/MapWorld.h"
 #include "Engine/Model/ModelRuntime.h"
 #include "Engine/PostProc/PostProcContext.h"
@@ -50,6 +49,7 @@
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Marker/MkrCliContext.h"
+#include "Game/MapPortalLoader/MpLoader.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Game/Mission/MissionTestSupport.h"
@@ -111,6 +111,22 @@ public:
 
     std::string m_name;
     LastAdvance m_last;
+};
+
+// A recording fake of the map portal loader's frame and map changes.
+class CFakeMapPortal final : public MapPortalLoader::IMapPortalContext {
+public:
+    void Update(float seconds) override {
+        Rec("MapPortal", "Update");
+        m_last.seconds = seconds;
+    }
+    void Refresh(uint32_t mapId) override {
+        Rec("MapPortal", "Refresh");
+        m_mapId = mapId;
+    }
+
+    LastAdvance m_last;
+    uint32_t m_mapId = 0;
 };
 
 // A recording fake of quality assurance: its advance and browsers.
@@ -944,7 +960,7 @@ struct CFakeWorld {
     CFakeCinematicClient cinematicClient;
     CFakeAu au;
     TFake<Composite::IContext> composite{"Composite"};
-    TFake<MapPortal::IContext> mapPortal{"MapPortal"};
+    CFakeMapPortal mapPortal;
     CFakeMissile missile;
     CFakeEmblem emblem;
     CFakeEvents events;
@@ -1013,7 +1029,7 @@ struct CFakeWorld {
         CinematicClientContextSet(On(on, &cinematicClient));
         AuContextSet(On(on, &au));
         CompositeContextSet(On(on, &composite));
-        MapPortalContextSet(On(on, &mapPortal));
+        MapPortalLoaderSetForTest(On(on, &mapPortal));
         MissileClientContextSet(On(on, &missile));
         EmblemContextSet(On(on, &emblem));
         EventClientContextSet(On(on, static_cast<EventClient::IContext*>(&events)));

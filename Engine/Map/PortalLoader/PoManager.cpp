@@ -96,9 +96,9 @@ void CPortalManager::ReadManifest() {
             for (uint32_t j = 0; j < group.portals.count; ++j) {
                 const PortalManifestEntry& entry = group.portals.data[j];
                 const uint32_t fileIndex = entry.fileIndex;
-                const wchar* fileName = m_query->GetFileName(fileIndex);
+                const wchar* fileName = m_query->GetPortalManifest(fileIndex);
                 if (!fileName) {
-                    LogPrintf(LOG_ERROR, "PortalLoader: no file name for portal file %u", fileIndex);
+                    LogPrintf(LOG_ERROR, "PortalLoader: no portal manifest for map %u", fileIndex);
                     continue;
                 }
                 const uint32_t hash = StrHashI(fileName);
@@ -129,9 +129,9 @@ void CPortalManager::ReadManifest() {
 
 void CPortalManager::Update(const Vec3& position, float seconds) {
     if (!m_manifest && m_open) {
-        uint32_t fileIndex = 0;
-        if (m_query->HasManifest(&fileIndex)) {
-            if (const wchar* fileName = m_query->GetFileName(fileIndex))
+        uint32_t mapId = 0;
+        if (m_query->GetCurrentMapId(&mapId)) {
+            if (const wchar* fileName = m_query->GetPortalManifest(mapId))
                 m_manifest = PackFileLoadAsync(fileName, 0, MEM_ARENA_DEFAULT, PORTAL_MEM_CATEGORY_MODELS, nullptr);
         }
         m_open = 0;

@@ -29,7 +29,7 @@ constexpr uint32_t PORTAL_CHUNK_MANIFEST = PackChunkId("mfst");
 
 // Chunk "mfst" of a map's manifest packfile, as it lies in a locked chunk.
 struct __attribute__((packed)) PortalManifestEntry {
-    uint32_t fileIndex;  // of the portal's packfile
+    uint32_t fileIndex;  // the map behind the portal, whose manifest the query names
     uint32_t portalKey;
     float centre[3];
     float radius;
@@ -41,7 +41,7 @@ struct __attribute__((packed)) PortalManifest {
     PackArray<PortalManifestGroup> groups;
 };
 
-// Chunk "mfst" of a portal's packfile.
+// Chunk "mfst" as a portal reads it from the manifest of the map behind it.
 struct __attribute__((packed)) PortalModelRef {
     const wchar* fileName;
     uint32_t flags;
@@ -61,14 +61,14 @@ struct __attribute__((packed)) PortalFileManifest {
 // The filter row of the manifest's chunk.
 extern const PackFilterRow PORTAL_MANIFEST_FILTER;
 
-// Supplied by the map world.
+// Supplied by the game.
 class IPortalQuery {
 public:
     virtual ~IPortalQuery() = default;
-    // True when the current map has a portal manifest, and its file index.
-    virtual bool HasManifest(uint32_t* fileIndex) = 0;
-    // The file name of a file index, or null.
-    virtual const wchar* GetFileName(uint32_t fileIndex) = 0;
+    // True when a map is current, and its id (0 when none).
+    virtual bool GetCurrentMapId(uint32_t* mapId) = 0;
+    // The file name of a map's portal manifest, or null when it has none.
+    virtual const wchar* GetPortalManifest(uint32_t mapId) = 0;
 };
 
 class IPortalLoader {

@@ -2,7 +2,6 @@
 
 #include "Core/Basics/Str.h"
 #include "Engine/Map/FileTable.h"
-#include "Engine/Map/MapPortalLoader.h"
 #include "Engine/Model/ModelFile.h"
 
 #include <gtest/gtest.h>
@@ -132,12 +131,12 @@ NPackFile::CPackFile* LoadHook(const wchar* path, uint32_t flags, uint32_t memAr
 
 class CFakeQuery : public IPortalQuery {
 public:
-    bool HasManifest(uint32_t* fileIndex) override {
+    bool GetCurrentMapId(uint32_t* mapId) override {
         ++asked;
-        *fileIndex = manifestIndex;
+        *mapId = manifestIndex;
         return hasManifest;
     }
-    const wchar* GetFileName(uint32_t fileIndex) override {
+    const wchar* GetPortalManifest(uint32_t fileIndex) override {
         auto found = names.find(fileIndex);
         return found == names.end() ? nullptr : found->second.c_str();
     }
@@ -460,18 +459,3 @@ TEST_F(PortalLoaderTest, ReleasingWithNothingHeldAsserts) {
     CPortalManager manager(&m_query);
     EXPECT_DEATH(manager.ReleaseModel(u"m"), "m_modelCache > 0");
 }
-
-// The map world's loader has no map yet: it opens no packfile, before or
-// after a map change.
-TEST_F(PortalLoaderTest, WithoutAMapNothingLoads) {
-    MapPortalLoader::CQuery query;
-    uint32_t fileIndex = 7;
-    EXPECT_FALSE(query.HasManifest(&fileIndex));
-    EXPECT_EQ(fileIndex, 0u);
-    MapPortalLoader::CLoader loader;
-    loader.Update({0, 0, 0}, 0.1f);
-    loader.OnMapChange();
-    loader.Update({0, 0, 0}, 0.1f);
-    EXPECT_TRUE(s_opened.empty());
-}
-
