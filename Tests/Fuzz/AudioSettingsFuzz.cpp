@@ -4,6 +4,7 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
@@ -70,6 +71,9 @@ void ReadAsScript(const uint8_t* data, size_t size) {
         }
     }
     script->Release();
+    // The sounds' sources stay in the audio cache, as in the engine until
+    // its shutdown flushes it.
+    CacheFlush();
 }
 
 }  // namespace
