@@ -328,10 +328,13 @@ void CCollideScene::CreateInstances(const PackMapCollideV14* chunk, uint32_t fir
         CGeometry* geometry = geometryAt(entry.geometryIndex);
         if (!geometry->InRegion(translate, m_activeRegion))
             continue;
-        // A second prop under an id already placed keeps the first.
-        if (FindProp(entry.token))
+        // A second prop under an id already placed keeps the first. The
+        // packed record's fields are read into values of their own.
+        const uint64_t token = entry.token;
+        const auto sequence = entry.sequence;
+        if (FindProp(token))
             continue;
-        AddProp(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelProp)(geometry, entry.token, entry.sequence,
+        AddProp(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelProp)(geometry, token, sequence,
                                                              CollideToKit(translate), AnglesToRotation(rotate),
                                                              entry.scale));
     }
