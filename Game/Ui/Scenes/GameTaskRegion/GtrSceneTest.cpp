@@ -1,6 +1,9 @@
 #include "Game/Ui/Scenes/GameTaskRegion/GtrScene.h"
 
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -248,12 +251,65 @@ public:
     FrameId scene = 0;
 };
 
+// A voice-over that plays until the test ends it.
+class CFakeVoice final : public Audio::IScript {
+public:
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
+    void CopyPropertyToGlobal(uint64_t) override {}
+    void CopyPropertyToScript(uint64_t, IScript*) override {}
+    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
+    Audio::IEmitter* GetEmitter() override { return nullptr; }
+    float GetScriptParameter() override { return 0.0f; }
+    float GetElapsedTime() override { return 0.0f; }
+    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
+    int GetPropertyFloat(uint64_t, float*) override { return 0; }
+    float GetVoiceLength() override { return 0.0f; }
+    int IsPlaying() override { return playing; }
+    int IsLoaded() override { return 1; }
+    int IsStopped() override { return !playing; }
+    int IsStarted() override { return 1; }
+    void Stop() override { playing = 0; }
+    void Start() override { playing = 1; }
+    void Resume() override {}
+    void TriggerCue(uint64_t, float) override {}
+    void SetEmitter(Audio::IEmitter*) override {}
+    void SetScriptParameter(float) override {}
+    void SetPropertyToken(uint64_t, uint64_t) override {}
+    void SetPropertyFloat(uint64_t, float) override {}
+    void SetVolume(float, float) override {}
+    void StopAll() override {}
+    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
+    int GetCueCount() override { return 0; }
+    uint64_t GetCueName(unsigned) override { return 0; }
+    int GetPropertyCount() override { return 0; }
+    uint64_t GetPropertyName(int) override { return 0; }
+    void RunHandler(uint64_t) override {}
+    void PlayMetaSound(uint64_t) override {}
+
+    int playing = 0;
+    int refs = 1;
+};
+
+class CFakeAudio final : public Audio::IContext {
+public:
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter*, uint64_t) override {
+        voices.push_back(voiceId);
+        voice.AddRef();
+        return &voice;
+    }
+    CFakeVoice voice;
+    std::vector<int> voices;
+};
+
 struct Region {
     uint32_t id = REGION;
     const uint32_t* sectors = nullptr;
     uint32_t sectorCount = 0;
     const Content::CPointOfInterestDef* poi = nullptr;
     const wchar* poiText = nullptr;
+    uint32_t voiceFile = 0;
 };
 
 class GtrSceneTest : public testing::Test {
@@ -301,7 +357,8 @@ protected:
     void Start(const Region& region = {}) {
         m_view.scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 8, UiSceneTaskRegionProc, nullptr);
         ASSERT_NE(nullptr, m_view.listener);
-        m_view.listener->OnTaskRegion(region.id, u"region text", SPEAKER, 0, region.sectors, region.sectorCount,
+        m_view.listener->OnTaskRegion(region.id, u"region text", SPEAKER, region.voiceFile, region.sectors,
+                                      region.sectorCount,
                                       region.poi, 0, region.poiText);
     }
     FrameId Scene() const { return FrameIsValid(m_view.scene) ? m_view.scene : 0; }
@@ -504,6 +561,50 @@ TEST_F(GtrSceneTest, RegionDataItCannotShowEndsThePresentationWithAnError) {
         if (m_model.markers.size() > 2)
             m_model.markers.pop_back();
     }
+}
+
+TEST_F(GtrSceneTest, AfterTheLastMarkerTheSceneWaitsForTheSpeakersVoiceOver) {
+    CFakeAudio audio;
+    AudioContextSet(&audio);
+    Region region;
+    region.voiceFile = 812;
+    Start(region);
+    ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MAP_OPENED; }));
+    EXPECT_EQ(std::vector<int>{812}, audio.voices);
+    ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MARKERS_DONE; }));
+    for (int i = 0; i < 50; ++i)
+        m_ui.Advance(0.1f);
+    EXPECT_EQ(GTR_STATE_MARKERS_DONE, State());
+    // The speech ends: no point of interest, so straight to the closing.
+    audio.voice.playing = 0;
+    ASSERT_TRUE(RunUntil([&] { return !m_view.views.empty(); }));
+    EXPECT_EQ(GTR_STATE_CLOSING, m_states.back());
+    EXPECT_EQ(GTR_STATE_MARKERS_DONE, m_states[m_states.size() - 2]);
+    AudioContextSet(nullptr);
+    EXPECT_EQ(1, audio.voice.refs);
+}
+
+// The speaker stands 30 in from the top right, the key hint 50 up and 100
+// in from the bottom right, and a label hangs from 100 right of the middle
+// of the room the speaker leaves.
+TEST_F(GtrSceneTest, TheDialogsStandWhereTheLayoutPutsThem) {
+    m_sectors.revealed = {SECTOR};
+    const uint32_t sectors[] = {SECTOR};
+    Start({REGION, sectors, 1});
+    ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_FITTING; }));
+    m_ui.Frame();
+    const RectF scene = FrameGetRect(Scene());
+    const RectF speaker = FrameGetRect(Child(GTR_CHILD_SPEAKER));
+    const RectF hint = FrameGetRect(Child(GTR_CHILD_KEY_HINT));
+    const RectF label = FrameGetRect(Child(GTR_CHILD_LABEL_A));
+    EXPECT_NEAR(scene.x1 - 30.0f, speaker.x1, 0.5f);
+    EXPECT_NEAR(scene.y1 - 30.0f, speaker.y1, 0.5f);
+    EXPECT_NEAR(scene.x1 - 100.0f, hint.x1, 0.5f);
+    EXPECT_NEAR(scene.y0 + 50.0f, hint.y0, 0.5f);
+    const float middleX = (scene.x0 + scene.x1 - 30.0f) / 2.0f;
+    const float middleY = (scene.y0 + speaker.y0) / 2.0f;
+    EXPECT_NEAR(middleX + 100.0f, label.x0, 0.5f);
+    EXPECT_NEAR(middleY, label.y1, 0.5f);
 }
 
 }  // namespace
