@@ -1,7 +1,7 @@
 #include "Game/Ui/Scenes/GameTaskRegion/GtrScene.h"
 
 #include "Engine/Audio/AudioDevice.h"
-#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrInternal.h"
@@ -252,44 +252,12 @@ public:
 };
 
 // A voice-over that plays until the test ends it.
-class CFakeVoice final : public Audio::IScript {
-public:
+struct CFakeVoice final : AuTest::ScriptStub {
     void Release() override { --refs; }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
-    void CopyPropertyToGlobal(uint64_t) override {}
-    void CopyPropertyToScript(uint64_t, IScript*) override {}
-    int GetVoiceData(const TFArray<uint8_t>**) override { return 0; }
-    Audio::IEmitter* GetEmitter() override { return nullptr; }
-    float GetScriptParameter() override { return 0.0f; }
-    float GetElapsedTime() override { return 0.0f; }
-    int GetPropertyToken(uint64_t, uint64_t*) override { return 0; }
-    int GetPropertyFloat(uint64_t, float*) override { return 0; }
-    float GetVoiceLength() override { return 0.0f; }
     int IsPlaying() override { return playing; }
-    int IsLoaded() override { return 1; }
-    int IsStopped() override { return !playing; }
-    int IsStarted() override { return 1; }
     void Stop() override { playing = 0; }
     void Start() override { playing = 1; }
-    void Resume() override {}
-    void TriggerCue(uint64_t, float) override {}
-    void SetEmitter(Audio::IEmitter*) override {}
-    void SetScriptParameter(float) override {}
-    void SetPropertyToken(uint64_t, uint64_t) override {}
-    void SetPropertyFloat(uint64_t, float) override {}
-    void SetVolume(float, float) override {}
-    void StopAll() override {}
-    void SetTriggerStates(unsigned, const uint64_t*, const float*, const float*) override {}
-    int GetCueCount() override { return 0; }
-    uint64_t GetCueName(unsigned) override { return 0; }
-    int GetPropertyCount() override { return 0; }
-    uint64_t GetPropertyName(int) override { return 0; }
-    void RunHandler(uint64_t) override {}
-    void PlayMetaSound(uint64_t) override {}
-
     int playing = 0;
-    int refs = 1;
 };
 
 class CFakeAudio final : public Audio::IContext {
@@ -581,7 +549,7 @@ TEST_F(GtrSceneTest, AfterTheLastMarkerTheSceneWaitsForTheSpeakersVoiceOver) {
     EXPECT_EQ(GTR_STATE_CLOSING, m_states.back());
     EXPECT_EQ(GTR_STATE_MARKERS_DONE, m_states[m_states.size() - 2]);
     AudioContextSet(nullptr);
-    EXPECT_EQ(1, audio.voice.refs);
+    EXPECT_EQ(1u, audio.voice.refs);
 }
 
 // The speaker stands 30 in from the top right, the key hint 50 up and 100
