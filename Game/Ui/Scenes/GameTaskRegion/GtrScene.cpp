@@ -148,7 +148,6 @@ private:
     // The marker's position in the renderer's map space.
     bool MarkerPosition(const MarkerClient::IMarker* marker, Vec2* position) const;
     Vec2 PoiPosition(const Content::CMapLayoutPointOfInterest* poi) const;
-    Vec2 MapToScene(Vec2 mapPosition) const;
     bool BelongsHere(const MarkerClient::IMarker* marker) const;
     void AddTaskMarker(WorldMapModel::IWorldMapMarker* wmMarker);
 
@@ -348,10 +347,6 @@ bool CGameTaskRegionFrame::MarkerPosition(const MarkerClient::IMarker* marker, V
 Vec2 CGameTaskRegionFrame::PoiPosition(const Content::CMapLayoutPointOfInterest* poi) const {
     const float* world = poi->GetWorldPosition();
     return m_rendererManager->WorldToMap({world[0], world[1]});
-}
-
-Vec2 CGameTaskRegionFrame::MapToScene(Vec2 mapPosition) const {
-    return m_rendererManager->ViewFractionToFrame(m_rendererManager->MapToViewFraction(mapPosition));
 }
 
 // The markers in their sub-regions' order; the bounds hold every marker
@@ -659,23 +654,12 @@ void CGameTaskRegionFrame::FocusPointOfInterest(int32_t index) {
     m_current = index;
 }
 
-// The map zooms fully in with the position halfway between the scene's
-// bottom and the speaker dialog.
 void CGameTaskRegionFrame::PanTo(Vec2 position) {
     if (!m_rendererManager || !Child(GTR_CHILD_SPEAKER)) {
         LogPrintf(LOG_ERROR, "Ui: the task region scene pans without its dialog (frameId)");
         return;
     }
-    WorldMapManagers::IRendererManager* rm = m_rendererManager;
-    const Vec2 offset = {0.0f, m_dialogBottom / 2.0f - m_size.y / 2.0f};
-    const float zoom = rm->GetCurrentZoom();
-    const Vec2 centre = rm->GetCenter();
-    rm->SetZoom(0.0f, centre, true);
-    const Vec2 delta = Sub(rm->FrameToMap(offset), rm->FrameToMap({0.0f, 0.0f}));
-    const Vec2 target = Sub(position, delta);
-    rm->SetZoom(zoom, centre, true);
-    rm->SetZoom(0.0f, target, false);
-    rm->SetCenter(target, false);
+    GtrPanTo(m_rendererManager, position, m_size, m_dialogBottom);
 }
 
 void CGameTaskRegionFrame::PanToFitted() {
@@ -685,8 +669,6 @@ void CGameTaskRegionFrame::PanToFitted() {
     m_rendererManager->SetCenter(m_fittedCentre, false);
 }
 
-// The least zoom that shows the bounds in the part of the scene below the
-// speaker dialog, with their centre halfway up that part.
 void CGameTaskRegionFrame::FitView(float width, float height) {
     if (!m_rendererManager || !Child(GTR_CHILD_SPEAKER))
         return;
@@ -695,29 +677,14 @@ void CGameTaskRegionFrame::FitView(float width, float height) {
         rect.y1 == m_fittedRect.y1)
         return;
     m_fittedRect = rect;
-    WorldMapManagers::IRendererManager* rm = m_rendererManager;
-    const Vec2 centre = rm->GetCenter();
-    const float zoom = rm->GetCurrentZoom();
-    m_fittedCentre = centre;
-    m_fittedZoom = zoom;
-    if (m_boundsMin.x > m_boundsMax.x || m_boundsMin.y > m_boundsMax.y)
+    if (m_boundsMin.x > m_boundsMax.x || m_boundsMin.y > m_boundsMax.y) {
+        m_fittedZoom = m_rendererManager->GetCurrentZoom();
+        m_fittedCentre = m_rendererManager->GetCenter();
         return;
-    const Vec2 middle = {(m_boundsMin.x + m_boundsMax.x) / 2.0f, (m_boundsMin.y + m_boundsMax.y) / 2.0f};
-    const Vec2 offset = {0.0f, m_dialogBottom / 2.0f - height / 2.0f};
-    for (int32_t step = 0; step * FIT_ZOOM_STEP < FIT_ZOOM_LIMIT; ++step) {
-        const float z = static_cast<float>(step) * FIT_ZOOM_STEP;
-        rm->SetZoom(z, {0.0f, 0.0f}, true);
-        const Vec2 u = Sub(rm->FrameToMap(offset), rm->FrameToMap({0.0f, 0.0f}));
-        const Vec2 fitted = Sub(middle, u);
-        rm->SetCenter(fitted, true);
-        m_fittedZoom = z;
-        m_fittedCentre = fitted;
-        const Vec2 corner = MapToScene(m_boundsMin);
-        if (corner.x >= 0.0f && corner.y >= 0.0f)
-            break;
     }
-    rm->SetCenter(centre, true);
-    rm->SetZoom(zoom, centre, true);
+    const GtrFittedView fitted = GtrFitView(m_rendererManager, m_boundsMin, m_boundsMax, {width, height}, m_dialogBottom);
+    m_fittedZoom = fitted.zoom;
+    m_fittedCentre = fitted.centre;
 }
 
 void CGameTaskRegionFrame::Layout(const FrameLayoutRec& rec) {
@@ -821,6 +788,51 @@ void CGameTaskRegionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
 }
 
 }  // namespace Ui::GameTaskRegion
+
+namespace {
+
+// The focus point less the scene's middle.
+Vec2 FocusOffset(Vec2 sceneSize, float dialogBottom) {
+    return {0.0f, dialogBottom / 2.0f - sceneSize.y / 2.0f};
+}
+
+// The map distance that the scene distance offset spans.
+Vec2 MapSpan(Ui::WorldMapManagers::IRendererManager* rm, Vec2 offset) {
+    return Sub(rm->FrameToMap(offset), rm->FrameToMap({0.0f, 0.0f}));
+}
+
+}  // namespace
+
+void GtrPanTo(Ui::WorldMapManagers::IRendererManager* rm, Vec2 position, Vec2 sceneSize, float dialogBottom) {
+    const float zoom = rm->GetCurrentZoom();
+    const Vec2 centre = rm->GetCenter();
+    rm->SetZoom(0.0f, centre, true);
+    const Vec2 target = Sub(position, MapSpan(rm, FocusOffset(sceneSize, dialogBottom)));
+    rm->SetZoom(zoom, centre, true);
+    rm->SetZoom(0.0f, target, false);
+    rm->SetCenter(target, false);
+}
+
+GtrFittedView GtrFitView(Ui::WorldMapManagers::IRendererManager* rm, Vec2 boundsMin, Vec2 boundsMax, Vec2 sceneSize,
+                         float dialogBottom) {
+    const Vec2 centre = rm->GetCenter();
+    const float zoom = rm->GetCurrentZoom();
+    const Vec2 middle = {(boundsMin.x + boundsMax.x) / 2.0f, (boundsMin.y + boundsMax.y) / 2.0f};
+    const Vec2 offset = FocusOffset(sceneSize, dialogBottom);
+    GtrFittedView fitted = {zoom, centre};
+    for (int32_t step = 0; static_cast<float>(step) * FIT_ZOOM_STEP < FIT_ZOOM_LIMIT; ++step) {
+        fitted.zoom = static_cast<float>(step) * FIT_ZOOM_STEP;
+        rm->SetZoom(fitted.zoom, {0.0f, 0.0f}, true);
+        fitted.centre = Sub(middle, MapSpan(rm, offset));
+        rm->SetCenter(fitted.centre, true);
+        const Vec2 corner = rm->ViewFractionToFrame(rm->MapToViewFraction(boundsMin));
+        if (corner.x >= 0.0f && corner.y >= 0.0f)
+            break;
+    }
+    rm->SetCenter(centre, true);
+    rm->SetZoom(zoom, centre, true);
+    return fitted;
+}
 
 int32_t UiSceneTaskRegionProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Ui::GameTaskRegion::CGameTaskRegionFrame::Proc(hdr, p1, p2);

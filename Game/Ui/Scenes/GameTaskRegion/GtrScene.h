@@ -6,7 +6,12 @@
 // gameplay. The skip key ends it at any time. The frame proc is
 // UiSceneTaskRegionProc (UiScenes.h).
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
+
+namespace Ui::WorldMapManagers {
+class IRendererManager;
+}
 
 // The presentation's steps.
 enum EGtrState : uint32_t {
@@ -36,3 +41,22 @@ constexpr uint32_t GTR_KEY_SKIP = 164;
 
 // The scene's step, GTR_STATES for another frame (for tests).
 uint32_t GtrSceneGetState(FrameId scene);
+
+// The map's view as the scene moves it; positions are in the renderer's
+// map space. The focus point lies halfway up the part of the scene below
+// the speaker dialog, centred: (width / 2, dialogBottom / 2).
+//
+// Zooms fully in (zoom 0) with the position under the focus point; the
+// moves are animated.
+void GtrPanTo(Ui::WorldMapManagers::IRendererManager* renderer, Vec2 position, Vec2 sceneSize,
+              float dialogBottom);
+struct GtrFittedView {
+    float zoom;
+    Vec2 centre;
+};
+// The first zoom of 0, 0.2, 0.4, ... below 3 at which, with the bounds'
+// middle under the focus point, their lower corner lies on the scene
+// (both coordinates at least 0); the last one tried otherwise. The view is
+// left as it was.
+GtrFittedView GtrFitView(Ui::WorldMapManagers::IRendererManager* renderer, Vec2 boundsMin, Vec2 boundsMax,
+                         Vec2 sceneSize, float dialogBottom);

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <set>
@@ -398,6 +399,10 @@ TEST_F(GtrSceneTest, ARegionWithoutAPointOfInterestToursItsMarkersInOrderThenSho
     EXPECT_EQ((std::vector<uint32_t>{902, 901}), m_named);
     EXPECT_NE(0u, Child(GTR_CHILD_LABEL_B));
     EXPECT_NE(0u, Child(GTR_CHILD_FIRST_CIRCLE + 1));
+    // The circles draw over the map.
+    m_materials.requests.clear();
+    m_ui.Frame();
+    EXPECT_LT(0u, m_materials.Count(55046, 39));
 
     // The voice-over file 0 finished the dialog at once: after the last
     // marker the map pans back and closes, and gameplay follows.
@@ -573,6 +578,69 @@ TEST_F(GtrSceneTest, TheDialogsStandWhereTheLayoutPutsThem) {
     const float middleY = (scene.y0 + speaker.y0) / 2.0f;
     EXPECT_NEAR(middleX + 100.0f, label.x0, 0.5f);
     EXPECT_NEAR(middleY, label.y1, 0.5f);
+}
+
+// A map view of 1024 x 768 frame units: a frame point is the frame's
+// middle plus (map - centre) times 2^-zoom; zooming keeps the given map
+// point where it stands. Every move is at once.
+class CProjection final : public MmTest::CStubRendererManager {
+public:
+    float Scale() const { return std::exp2(-zoom); }
+    void SetZoom(float z, Vec2 about, bool) override {
+        const float ratio = Scale() / std::exp2(-z);
+        centre = {about.x + (centre.x - about.x) * ratio, about.y + (centre.y - about.y) * ratio};
+        zoom = z;
+    }
+    void SetCenter(Vec2 point, bool) override { centre = point; }
+    Vec2 GetCenter() override { return centre; }
+    float GetCurrentZoom() override { return zoom; }
+    Vec2 FrameToMap(Vec2 p) override {
+        return {centre.x + (p.x - 512.0f) / Scale(), centre.y + (p.y - 384.0f) / Scale()};
+    }
+    Vec2 MapToViewFraction(Vec2 p) override {
+        return {(512.0f + (p.x - centre.x) * Scale()) / 1024.0f, (384.0f + (p.y - centre.y) * Scale()) / 768.0f};
+    }
+    Vec2 ViewFractionToFrame(Vec2 f) override { return {f.x * 1024.0f, f.y * 768.0f}; }
+    Vec2 Frame(Vec2 p) { return ViewFractionToFrame(MapToViewFraction(p)); }
+
+    float zoom = 2.0f;
+    Vec2 centre{1000.0f, 1000.0f};
+};
+
+TEST(GtrSceneViewTest, APanZoomsFullyInWithThePositionHalfwayUpBelowTheDialog) {
+    CProjection map;
+    GtrPanTo(&map, {300.0f, 250.0f}, {1024.0f, 768.0f}, 400.0f);
+    EXPECT_NEAR(0.0f, map.zoom, 1e-6f);
+    const Vec2 at = map.Frame({300.0f, 250.0f});
+    EXPECT_NEAR(512.0f, at.x, 0.01f);
+    EXPECT_NEAR(200.0f, at.y, 0.01f);
+}
+
+TEST(GtrSceneViewTest, TheFittedViewIsTheFirstZoomStepShowingTheBoundsAndLeavesTheViewAlone) {
+    struct Case {
+        Vec2 boundsMax;
+        float zoom;
+    } CASES[] = {
+        // Half the width must fit in 512 and half the height in 200.
+        {{2000.0f, 1000.0f}, 1.4f},
+        {{100.0f, 100.0f}, 0.0f},
+        // Too large for every step: the last one stands.
+        {{1e7f, 1e7f}, 2.8f},
+    };
+    for (const Case& c : CASES) {
+        CProjection map;
+        const GtrFittedView fitted = GtrFitView(&map, {0.0f, 0.0f}, c.boundsMax, {1024.0f, 768.0f}, 400.0f);
+        EXPECT_NEAR(c.zoom, fitted.zoom, 1e-4f) << c.boundsMax.x;
+        EXPECT_NEAR(2.0f, map.zoom, 1e-5f);
+        EXPECT_NEAR(1000.0f, map.centre.x, 1e-2f);
+        EXPECT_NEAR(1000.0f, map.centre.y, 1e-2f);
+        // Seen from the fitted view the bounds' middle is the focus point.
+        map.zoom = fitted.zoom;
+        map.centre = fitted.centre;
+        const Vec2 middle = map.Frame({c.boundsMax.x / 2.0f, c.boundsMax.y / 2.0f});
+        EXPECT_NEAR(512.0f, middle.x, 0.05f);
+        EXPECT_NEAR(200.0f, middle.y, 0.05f);
+    }
 }
 
 }  // namespace
