@@ -9,6 +9,9 @@
 #include "Game/Net/GcApi.h"
 
 struct NetErrInfo;
+namespace Content {
+struct CPointOfInterestDef;
+}
 
 // Views.
 constexpr uint32_t VIEW_FRONT_END = 0;
@@ -122,8 +125,12 @@ class IViewContextNotify {
 public:
     virtual void OnViewChanged(uint32_t oldView, uint32_t newView) = 0;
     virtual void OnMapTravelled() = 0;
-    virtual void OnCharacterNotify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
-                                   uint32_t g, uint32_t h, uint32_t i) = 0;
+    // A task region to present, right after view 13 was set: without a
+    // point of interest poiDef and poiCodedText are null and poiVoiceFile 0.
+    virtual void OnTaskRegion(uint32_t taskRegionId, const wchar* regionCodedText, uint32_t speakerAgentId,
+                              uint32_t regionVoiceFile, const uint32_t* sectorIds, uint32_t sectorCount,
+                              const Content::CPointOfInterestDef* poiDef, uint32_t poiVoiceFile,
+                              const wchar* poiCodedText) = 0;
 
 protected:
     ~IViewContextNotify() = default;

@@ -550,6 +550,36 @@ void CContext::RemoveNotify(IViewContextNotify* handler) {
     ASSERTMSG(found, "found");
 }
 
+void CContext::OnPointOfInterest(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
+                                 const wchar* poiCodedText) {
+    // The message reader hands an empty text for a missing one.
+    if (poiCodedText && !*poiCodedText)
+        poiCodedText = nullptr;
+    if ((poiDataId == 0) != (poiCodedText == nullptr)) {
+        LogPrintf(LOG_ERROR, "View: task region %u dropped: (poiDataId == 0) == (poiCodedText == NULL) fails",
+                  notice.first);
+        return;
+    }
+    const Content::CPointOfInterestDef* poiDef = nullptr;
+    if (poiDataId) {
+        Content::IContext* content = ContentContext();
+        poiDef = Content::ContentDefCast<Content::CPointOfInterestDef>(
+            content ? content->GetPointOfInterestDef(poiDataId) : nullptr);
+        if (!poiDef) {
+            LogPrintf(LOG_ERROR, "View: task region %u dropped: point of interest %u has no definition",
+                      notice.first, poiDataId);
+            return;
+        }
+    }
+    SetView(VIEW_POINT_OF_INTEREST);
+    m_notify.ForEach(&IViewContextNotify::OnTaskRegion, notice.first, notice.text, notice.third, notice.second,
+                     notice.words, notice.wordCount, poiDef, poiDef ? poiVoiceFile : 0u, poiCodedText);
+}
+
+void CContext::OnPointOfInterestShort(const CharClient::CharNotice& notice) {
+    OnPointOfInterest(notice, 0, 0, nullptr);
+}
+
 void CContext::SetRenderCallback(ViewRenderCallback onRendered, uint32_t flags) {
     m_renderer.m_onRendered = onRendered;
     m_renderer.m_flags &= ~(RENDER_FLAG_SWITCH | RENDER_FLAG_STEREO | RENDER_FLAG_TILED);

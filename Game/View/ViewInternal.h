@@ -196,6 +196,12 @@ public:
     void ReturnToGameplay() override;
     void SetTimeScale(float scale) override { m_timeScale = scale; }
 
+    // The character client's task-region notices: view 13, then the
+    // region's data to every view observer.
+    void OnPointOfInterest(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
+                           const wchar* poiCodedText) override;
+    void OnPointOfInterestShort(const CharClient::CharNotice& notice) override;
+
     // Per-frame work (ViewAdvance.cpp).
     void AdvanceFrame(uint32_t elapsedMs);
     void AdvanceLoad();

@@ -10,6 +10,7 @@
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 using namespace ViewTest;
 
@@ -22,9 +23,38 @@ class CObserver final : public View::IViewContextNotify {
 public:
     void OnViewChanged(uint32_t oldView, uint32_t newView) override { changes.push_back({oldView, newView}); }
     void OnMapTravelled() override {}
-    void OnCharacterNotify(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                           uint32_t) override {}
+    void OnTaskRegion(uint32_t, const wchar*, uint32_t, uint32_t, const uint32_t*, uint32_t,
+                      const Content::CPointOfInterestDef*, uint32_t, const wchar*) override {}
     std::vector<std::pair<uint32_t, uint32_t>> changes;
+};
+
+// What the task-region observers hear, and the view at that moment.
+class CRegionObserver final : public View::IViewContextNotify {
+public:
+    void OnViewChanged(uint32_t, uint32_t) override {}
+    void OnMapTravelled() override {}
+    void OnTaskRegion(uint32_t taskRegionId, const wchar* regionCodedText, uint32_t speakerAgentId,
+                      uint32_t regionVoiceFile, const uint32_t* sectorIds, uint32_t sectorCount,
+                      const Content::CPointOfInterestDef* poiDef, uint32_t poiVoiceFile,
+                      const wchar* poiCodedText) override {
+        ++calls;
+        viewAtCall = context->GetView();
+        region = taskRegionId;
+        text = regionCodedText;
+        speaker = speakerAgentId;
+        voice = regionVoiceFile;
+        sectors.assign(sectorIds, sectorIds + sectorCount);
+        poi = poiDef;
+        poiVoice = poiVoiceFile;
+        poiText = poiCodedText;
+    }
+    View::CContext* context = nullptr;
+    int calls = 0;
+    uint32_t viewAtCall = 0, region = 0, speaker = 0, voice = 0, poiVoice = 0;
+    std::u16string text;
+    std::vector<uint32_t> sectors;
+    const Content::CPointOfInterestDef* poi = nullptr;
+    const wchar* poiText = u"unset";
 };
 
 uint32_t s_now;
@@ -399,6 +429,40 @@ TEST_F(ViewStateTest, CharacterCreationIsAGameOfItsOwn) {
     host->OnServerData();
     EXPECT_NE(IndexOf("Broadcast 0x10000034"), -1);
     MissionClient::MissionSetHost(nullptr);
+}
+
+TEST_F(ViewStateTest, ATaskRegionNoticeShowsView13AndHandsTheRegionOn) {
+    CRegionObserver observer;
+    observer.context = m_context;
+    m_context->AddNotify(&observer);
+    const uint32_t sectors[] = {4, 9};
+    // Region 50, voice-over 7000, speaker 77; the short form has no point
+    // of interest, and an empty second text means none.
+    const CharClient::CharNotice notice = {50, 7000, 77, u"region", sectors, 2};
+    m_context->OnPointOfInterestShort(notice);
+    ASSERT_EQ(1, observer.calls);
+    EXPECT_EQ(VIEW_POINT_OF_INTEREST, observer.viewAtCall);
+    EXPECT_EQ(50u, observer.region);
+    EXPECT_EQ(std::u16string(u"region"), observer.text);
+    EXPECT_EQ(77u, observer.speaker);
+    EXPECT_EQ(7000u, observer.voice);
+    EXPECT_EQ((std::vector<uint32_t>{4, 9}), observer.sectors);
+    EXPECT_EQ(nullptr, observer.poi);
+    EXPECT_EQ(0u, observer.poiVoice);
+    EXPECT_EQ(nullptr, observer.poiText);
+
+    // A point of interest without its text, a text without a point, or a
+    // point the content does not know: dropped with an error, view kept.
+    m_context->SetView(VIEW_GAMEPLAY);
+    TestSupport::CLogLines log;
+    m_context->OnPointOfInterest(notice, 12, 5, u"");
+    m_context->OnPointOfInterest(notice, 0, 5, u"poi");
+    m_context->OnPointOfInterest(notice, 12, 5, u"poi");
+    EXPECT_EQ(1, observer.calls);
+    EXPECT_EQ(VIEW_GAMEPLAY, m_context->GetView());
+    EXPECT_TRUE(log.Has("(poiDataId == 0) == (poiCodedText == NULL)", LOG_ERROR));
+    EXPECT_TRUE(log.Has("point of interest 12 has no definition", LOG_ERROR));
+    m_context->RemoveNotify(&observer);
 }
 
 }  // namespace

@@ -288,12 +288,14 @@ void CCharWorld::EnumMarkers(std::vector<uint32_t>* markerIds) {
 
 MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
     MarkerFacts facts;
-    const MarkerClient::IMarker* marker = FindMarker(markerId);
+    MarkerClient::IMarker* marker = FindMarker(markerId);
     if (!marker)
         return facts;
     facts.exists = true;
+    facts.marker = marker;
     facts.kind = marker->GetMarkerType();
-    facts.ownerId = marker->GetAgentId();
+    // A task region's markers belong to the region.
+    facts.ownerId = marker->IsTaskRegionMarker() ? marker->GetTaskRegionId() : marker->GetAgentId();
     facts.coordType = marker->GetCoordType();
     float position[3];
     marker->GetPosition(position);

@@ -38,6 +38,8 @@ protected:
 class IWorldMapMarker : public IWorldMapModelBase {
 public:
     virtual uint32_t GetMarkerId() const = 0;
+    // The marker module's marker it shows; null once that is gone.
+    virtual MarkerClient::IMarker* GetClientMarker() const = 0;
     virtual bool IsHighlighted() const = 0;
     virtual void SetHighlighted(bool highlighted) = 0;
     virtual void AddNotify(IWorldMapMarkerNotify* notify) = 0;
@@ -111,6 +113,7 @@ public:
 
     // IWorldMapMarker
     uint32_t GetMarkerId() const override { return m_markerId; }
+    MarkerClient::IMarker* GetClientMarker() const override { return Facts().marker; }
     bool IsHighlighted() const override { return m_highlighted; }
     void SetHighlighted(bool highlighted) override;
     void AddNotify(IWorldMapMarkerNotify* notify) override;

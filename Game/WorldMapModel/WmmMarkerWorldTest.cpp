@@ -71,6 +71,29 @@ TEST_F(MarkerWorldTest, MarkersReachTheModelWithTheirIconFileAndLeaveIt) {
     EXPECT_TRUE(ids.empty());
 }
 
+// A task region's marker belongs to the region, and its object leads back
+// to the marker module's marker.
+TEST_F(MarkerWorldTest, ATaskRegionsMarkersAreOwnedByTheRegion) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, path));
+    content.Add(100).m_FileIcon = {path, 0};
+    context->Open();
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    ASSERT_TRUE(conn.Feed(MarkerTest::PositionMarkerAdd(11, 100, MarkerCommon::MARKER_TYPE_TASK_REGION, 5.0f, 55, 9)
+                              .bytes)
+                    .IsSuccess());
+    std::vector<WorldMapModel::IWorldMapMarker*> owned;
+    context->GetMarkersByOwner(55, &owned);
+    ASSERT_EQ(1u, owned.size());
+    MarkerClient::IMarker* marker = owned[0]->GetClientMarker();
+    ASSERT_NE(nullptr, marker);
+    EXPECT_EQ(55u, marker->GetTaskRegionId());
+    EXPECT_EQ(9u, marker->GetSubRegionId());
+    owned.clear();
+    context->GetMarkersByOwner(0, &owned);
+    EXPECT_TRUE(owned.empty());
+}
+
 TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
     const Content::CMarkerDef& def = Def(u"icon.png");
     context->Open();

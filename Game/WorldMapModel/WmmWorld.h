@@ -9,6 +9,10 @@
 
 #include <vector>
 
+namespace MarkerClient {
+class IMarker;
+}
+
 namespace WorldMapModel {
 
 struct WmmContinentLayout;
@@ -46,6 +50,8 @@ struct MarkerFacts {
     uint32_t iconFileId = 0;
     uint32_t defFlags = 0;
     uint32_t iconSize[2] = {32, 32};
+    // The marker module's marker; null when the world reads none.
+    MarkerClient::IMarker* marker = nullptr;
 };
 
 // What the resource node objects read of one gadget.

@@ -1,31 +1,12 @@
 #pragma once
 // The frame procs of the scenes, one per kind of screen, and of the
-// persistent layer that stands beside them. A scene whose screen is not
-// built yet is an empty frame over the whole root, one proc per kind so
-// that each screen is told apart.
+// persistent layer that stands beside them.
 
 #include "Engine/Frame/Frame.h"
 
-enum EUiSceneKind : uint32_t {
-    UI_SCENE_PASSWORD_CHANGE,
-    UI_SCENE_CHAR_CREATE,
-    UI_SCENE_CINEMA,
-    UI_SCENE_EMPTY,
-    UI_SCENE_CHAR_CREATE_CINEMA,
-    UI_SCENE_CHAR_SELECT,
-    UI_SCENE_GAME_LOAD,
-    UI_SCENE_TASK_REGION,
-    UI_SCENE_GAMEPLAY,
-    UI_SCENE_LOGIN,
-    UI_SCENE_PERSISTENT_LAYER,
-};
-
-template <uint32_t KIND>
-int32_t UiSceneUnbuiltProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
-
-inline constexpr FrameProc UiSceneTaskRegionProc = UiSceneUnbuiltProc<UI_SCENE_TASK_REGION>;
+// The task region screen (view 13): the presentation of a task region over
+// the world map (GameTaskRegion/GtrScene.h).
+int32_t UiSceneTaskRegionProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 // The login screen (view 16): the account login or demo start dialog over
 // the login cinematic.

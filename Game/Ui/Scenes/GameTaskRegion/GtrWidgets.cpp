@@ -123,7 +123,8 @@ private:
         if (!m_rendererManager || !cache)
             return;
         const RectF area = DrawArea(rec.content);
-        const Vec2 scene = m_rendererManager->WorldToMap({m_mapX, m_mapY});
+        const Vec2 scene =
+            m_rendererManager->ViewFractionToFrame(m_rendererManager->MapToViewFraction({m_mapX, m_mapY}));
         const float x = scene.x + area.x0;
         const float y = scene.y + area.y0;
         if (x < area.x0 || x >= area.x1 || y < area.y0 || y >= area.y1)

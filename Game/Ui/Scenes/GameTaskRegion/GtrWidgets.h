@@ -10,7 +10,7 @@ namespace Ui::WorldMapManagers {
 class IRendererManager;
 }
 
-// Create parameters.
+// Create parameters. The circle's position is in the renderer's map space.
 struct GtrCircleParams {
     float mapX;
     float mapY;

@@ -335,11 +335,6 @@ void CDialogMgr::OnMapTravelled() {
     m_flags &= ~DIALOG_MGR_FLAG_INVITES_EXAMINED;
 }
 
-void CDialogMgr::OnCharacterNotify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f, uint32_t g,
-                                   uint32_t h, uint32_t i) {
-    (void)a, (void)b, (void)c, (void)d, (void)e, (void)f, (void)g, (void)h, (void)i;
-}
-
 void CDialogMgr::OnUpgradeOfferClosed() {
     CloseDialog(DIALOG_TVT_OBJECTIVE_UPGRADE);
 }

@@ -272,8 +272,8 @@ public:
     void OnPromptStarted() override;
     void OnViewChanged(uint32_t oldView, uint32_t newView) override;
     void OnMapTravelled() override;
-    void OnCharacterNotify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f, uint32_t g,
-                           uint32_t h, uint32_t i) override;
+    void OnTaskRegion(uint32_t, const wchar*, uint32_t, uint32_t, const uint32_t*, uint32_t,
+                      const Content::CPointOfInterestDef*, uint32_t, const wchar*) override {}
     void OnUpgradeOfferClosed() override;
     void OnUpgradeOfferReceived() override;
 

@@ -242,6 +242,7 @@ void CWorldMapDataManager::CopyRevealed() {
 }
 
 void CWorldMapDataManager::RefreshRevealed() {
+    KeepCurrent();
     ASSERTMSG(m_sectorContext != nullptr, "m_sectorContext != NULL");
     CopyRevealed();
     NotifyRevealed();
