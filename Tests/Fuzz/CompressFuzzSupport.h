@@ -61,6 +61,20 @@ inline Decoded DecodeStream(const uint8_t* stream, size_t size, uint32_t total, 
         }
         if (CmpDict2IsDone(state.get())) {
             FUZZ_CHECK(result.output.size() == total);
+            // Input the pieces have not given yet is what a whole call
+            // finds left over: the stream is corrupt then, as fed whole.
+            if (fed < size || !pending.empty()) {
+                pending.insert(pending.end(), stream + fed, stream + size);
+                fed = size;
+                state->input = pending.data();
+                state->inputBytes = static_cast<uint32_t>(pending.size());
+                state->output = out.get();
+                state->outputBytes = 0;
+                if (!CmpDict2Decode(state.get(), 1)) {
+                    result.corrupt = true;
+                    return result;
+                }
+            }
             result.done = true;
             return result;
         }
