@@ -173,7 +173,7 @@ void CMapPerfTool::Pressed(void* user, const char*, int) {
 }
 
 void CMapPerfTool::BuildPanel() {
-    m_form = NPanelForm::CPanelForm::Create(u"MapPerfTool", nullptr, OnPanelNotify, this);
+    m_form = PnFormCreate(u"MapPerfTool", nullptr, OnPanelNotify, this);
     NPanelForm::CPanelForm* f = m_form;
     // Before the controls, so that the window keeps its place and fits
     // its size to them.

@@ -20,7 +20,7 @@ void CTweaker::Toggle() {
         return;
     }
     // The window layer knows no graphics window as an owner: a window of its own.
-    m_form = NPanelForm::CPanelForm::Create(u"Movement Tweaker", nullptr, nullptr, nullptr);
+    m_form = PnFormCreate(u"Movement Tweaker", nullptr, nullptr, nullptr);
     const Tunables& t = *MovementTunables();
     m_stopDistance = t.stopDistance;
     m_stopAngle = std::acos(t.stopAngleCos) / DEGREES_TO_RADIANS;

@@ -246,7 +246,7 @@ void WmmBugOpen() {
         PanelSetPlacement(s_bug.panel, s_bug.rect[0], s_bug.rect[1], s_bug.rect[2], s_bug.rect[3], false);
     }
     NPanelForm::CPanelForm* form =
-        NPanelForm::CPanelForm::CreateInPanel(s_bug.panel, "FogBugz", nullptr, nullptr, nullptr);
+        PnFormCreateInPanel(s_bug.panel, "FogBugz", nullptr, nullptr, nullptr);
     s_bug.form = form;
     // The form fills the window.
     PanelSetControlPlacement(s_bug.panel, "FogBugz", 0, 0, NPanel::PLACE(NPanel::PLACE_FAR, 0),

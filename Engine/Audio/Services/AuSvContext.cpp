@@ -135,7 +135,7 @@ CDebugPanel::~CDebugPanel() {
 void CDebugPanel::Open() {
     Close();
     m_panel = PanelCreate(u"Audio Control Panel", 700, 400, PanelNotify, this, 0, nullptr);
-    m_form = NPanelForm::CPanelForm::CreateInPanel(m_panel, "PanelForm", nullptr, PanelNotify, this);
+    m_form = PnFormCreateInPanel(m_panel, "PanelForm", nullptr, PanelNotify, this);
     // The form fills the window.
     PanelSetControlPlacement(m_panel, "PanelForm", 0, 0, NPanel::PLACE(NPanel::PLACE_FAR, 0),
                              NPanel::PLACE(NPanel::PLACE_FAR, 0));

@@ -212,7 +212,7 @@ void CEnvLight::OpenToolPanel() {
     if (m_panel)
         return;
     // The window layer knows no graphics window as an owner: a window of its own.
-    m_panel = NPanelForm::CPanelForm::Create(u"Character lighting", nullptr, nullptr, nullptr);
+    m_panel = PnFormCreate(u"Character lighting", nullptr, nullptr, nullptr);
     m_panel->AddLabel(u"Curves");
     m_panel->AddSlider(u"A", 0, 1, &m_balance[0], PanelChanged, this);
     m_panel->AddSlider(u"B", 0, 1, &m_balance[1], PanelChanged, this);
