@@ -36,9 +36,10 @@ struct DialogState {
     bool accepted = false;
 };
 
+// Closing the window or Escape cancels.
 void OnDialogEvent(void* user, uint32_t event, void* args) {
-    (void)args;
-    if (event == PANEL_EVENT_CLOSE)
+    const bool escape = event == PANEL_EVENT_KEY_DOWN && static_cast<const int*>(args)[0] == PANEL_KEY_ESCAPE;
+    if (event == PANEL_EVENT_CLOSE || escape)
         static_cast<DialogState*>(user)->done = true;
 }
 

@@ -95,7 +95,12 @@ TEST_F(PanelDialogTest, MessageBoxAnswersByItsButtons) {
         EXPECT_TRUE(Press(dialog, "no"));
     };
     EXPECT_FALSE(PanelMessageBox(nullptr, u"Q", u"Sure?\nReally", true));
-    // Left unanswered (closed): No for a question, true for a note.
+    // Escape, or left unanswered: No for a question, true for a note.
+    act = [](CRefObject* dialog) {
+        dynamic_cast<CControl*>(dialog)->OnKeyDown(PANEL_KEY_ESCAPE, 0, 0);
+        Press(dialog, "yes");  // too late: it was answered
+    };
+    EXPECT_FALSE(PanelMessageBox(nullptr, u"Q", u"Sure?", true));
     act = nullptr;
     EXPECT_FALSE(PanelMessageBox(nullptr, u"Q", u"Sure?", true));
     act = [](CRefObject* dialog) {
