@@ -8,7 +8,8 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/Panel.h"
+#include "Services/Panel/PnForm.h"
 #include "Services/Xml/XmlDoc.h"
 
 #include <algorithm>
@@ -128,24 +129,26 @@ const char* ModeWord(uint32_t mode) {
     }
 }
 
-uint32_t Argb(const uint8_t rgba[4]) {
-    return (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
+uint32_t Argb(const uint8_t bgra[4]) {
+    return (uint32_t(bgra[3]) << 24) | (uint32_t(bgra[2]) << 16) | (uint32_t(bgra[1]) << 8) | bgra[0];
 }
 
 }  // namespace
 
 CMapPerfTool::CMapPerfTool() : m_source(GrCounter) {
     const PerfGraphRow rows[PERF_GRAPH_ROWS] = {
-        {true, {255, 64, 64, 255}, {128, 32, 32, 255}, 3},
-        {false, {64, 255, 64, 255}, {32, 128, 32, 255}, 11},
-        {false, {64, 128, 255, 255}, {32, 64, 128, 255}, 6},
-        {false, {255, 255, 64, 255}, {128, 128, 32, 255}, 13},
+        {1, {64, 64, 255, 255}, {32, 32, 128, 255}, 3},
+        {0, {64, 255, 64, 255}, {32, 128, 32, 255}, 11},
+        {0, {255, 128, 64, 255}, {128, 64, 32, 255}, 6},
+        {0, {64, 255, 255, 255}, {32, 128, 128, 255}, 13},
     };
     std::copy(rows, rows + PERF_GRAPH_ROWS, m_rows);
     UpdateMask();
 }
 
 CMapPerfTool::~CMapPerfTool() {
+    if (m_canvas)
+        m_canvas->Release();
     if (m_form)
         m_form->Release();
 }
@@ -163,38 +166,41 @@ void CMapPerfTool::OnPanelNotify(void* user, uint32_t code, void*) {
 }
 
 template <void (CMapPerfTool::*Button)()>
-void CMapPerfTool::Pressed(void* user) {
+void CMapPerfTool::Pressed(void* user, const char*, int) {
     auto* tool = static_cast<CMapPerfTool*>(user);
     (tool->*Button)();
     tool->Redraw();
 }
 
 void CMapPerfTool::BuildPanel() {
-    m_form = PnFormCreateNotify(u"MapPerfTool", 0, OnPanelNotify, this);
-    IPanelForm* f = m_form;
-    const auto changed = [](void* user, bool) {
+    m_form = PnFormCreate(u"MapPerfTool", nullptr, OnPanelNotify, this);
+    NPanelForm::CPanelForm* f = m_form;
+    // Before the controls, so that the window keeps its place and fits
+    // its size to them.
+    PanelLoadPrefs(f->GetPanel(), u"mapPerfTool");
+    const auto changed = [](void* user, const char*, int) {
         auto* tool = static_cast<CMapPerfTool*>(user);
         tool->UpdateMask();
         tool->Redraw();
     };
-    f->AddCheckbox(u"High Setting", &m_highSettingShown, [](void* user, bool) {
+    f->AddCheckBox(u"High Setting", 0, &m_highSettingShown, [](void* user, const char*, int) {
         auto* tool = static_cast<CMapPerfTool*>(user);
-        tool->SetHighSetting(tool->m_highSettingShown);
+        tool->SetHighSetting(tool->m_highSettingShown != 0);
     }, this);
-    f->AddButton(u"Play Fullscreen", [](void* user) { Pressed<&CMapPerfTool::PlayFullscreen>(user); }, this);
-    m_canvas = f->AddCanvas(PERF_GRAPH_HEIGHT, this);
+    f->AddButton(u"Play Fullscreen", Pressed<&CMapPerfTool::PlayFullscreen>, this);
+    m_canvas = f->AddCanvas(this, PERF_GRAPH_HEIGHT);
     f->BeginRow();
-    f->AddButton(u"(Rec)", [](void* user) { Pressed<&CMapPerfTool::Record>(user); }, this);
-    f->AddButton(u"(RecControl)", [](void* user) { Pressed<&CMapPerfTool::RecordControl>(user); }, this);
-    f->AddButton(u"[Stop]", [](void* user) { Pressed<&CMapPerfTool::Stop>(user); }, this);
-    f->AddButton(u"<Play>", [](void* user) { Pressed<&CMapPerfTool::Play>(user); }, this);
-    f->AddButton(u"=Pause=", [](void* user) { Pressed<&CMapPerfTool::Pause>(user); }, this);
+    f->AddButton(u"(Rec)", Pressed<&CMapPerfTool::Record>, this);
+    f->AddButton(u"(RecControl)", Pressed<&CMapPerfTool::RecordControl>, this);
+    f->AddButton(u"[Stop]", Pressed<&CMapPerfTool::Stop>, this);
+    f->AddButton(u"<Play>", Pressed<&CMapPerfTool::Play>, this);
+    f->AddButton(u"=Pause=", Pressed<&CMapPerfTool::Pause>, this);
     f->End();
     f->BeginRow();
-    f->AddButton(u"^Make Control^", [](void* user) { Pressed<&CMapPerfTool::MakeControl>(user); }, this);
-    f->AddButton(u"Clear Control", [](void* user) { Pressed<&CMapPerfTool::ClearControl>(user); }, this);
-    f->AddButton(u"Load Test...", [](void* user) { Pressed<&CMapPerfTool::LoadTest>(user); }, this);
-    f->AddButton(u"Save Test...", [](void* user) { Pressed<&CMapPerfTool::SaveTest>(user); }, this);
+    f->AddButton(u"^Make Control^", Pressed<&CMapPerfTool::MakeControl>, this);
+    f->AddButton(u"Clear Control", Pressed<&CMapPerfTool::ClearControl>, this);
+    f->AddButton(u"Load Test...", Pressed<&CMapPerfTool::LoadTest>, this);
+    f->AddButton(u"Save Test...", Pressed<&CMapPerfTool::SaveTest>, this);
     f->End();
     std::vector<std::u16string> names;
     for (const PerfCounterInfo& counter : COUNTERS)
@@ -203,16 +209,14 @@ void CMapPerfTool::BuildPanel() {
     for (const std::u16string& name : names)
         entries.push_back(name.c_str());
     for (PerfGraphRow& row : m_rows) {
-        f->AddSeparator(4);
+        f->AddGap(4);
         f->BeginRow();
-        f->AddCheckbox(u"Visible", &row.visible, changed, this);
-        f->AddColor(u"Current", row.current, changed, this);
-        f->AddColor(u"Control", row.control, changed, this);
-        f->AddChoice(u"Metric", PERF_COUNTERS, entries.data(), &row.counter, changed, this);
+        f->AddCheckBox(u"Visible", 0, &row.visible, changed, this);
+        f->AddColorAlpha(u"Current", row.current, true, changed, this);
+        f->AddColorAlpha(u"Control", row.control, true, changed, this);
+        f->AddDropList(u"Metric", PERF_COUNTERS, entries.data(), &row.counter, 0, changed, this);
         f->End();
     }
-    f->SetSettingsKey(u"mapPerfTool");
-    f->Show();
 }
 
 void CMapPerfTool::Reset() {
@@ -238,19 +242,22 @@ void CMapPerfTool::Close() {
     m_open = false;
     if (m_highSetting)
         SetHighSetting(false);
-    m_highSettingShown = false;
+    m_highSettingShown = 0;
     Reset();
     m_pendingSave.clear();
     m_draggingTime = m_panning = m_fullscreen = false;
+    // The canvas goes before the form that holds it.
+    if (m_canvas)
+        m_canvas->Release();
     m_canvas = nullptr;
-    IPanelForm* form = m_form;
+    NPanelForm::CPanelForm* form = m_form;
     m_form = nullptr;
     if (form)
         form->Release();
 }
 
 void CMapPerfTool::SetHighSetting(bool on) {
-    m_highSettingShown = on;
+    m_highSettingShown = on ? 1 : 0;
     if (on == m_highSetting)
         return;
     m_highSetting = on;
@@ -279,7 +286,7 @@ void CMapPerfTool::SetHighSetting(bool on) {
 }
 
 void CMapPerfTool::LoadTest() {
-    if (const wchar* path = PnOpenFileDialog(m_form, u"Load Perf", FILE_FILTER, u"perfSamples.xml")) {
+    if (const wchar* path = PanelOpenFileDialog(m_form ? m_form->GetPanel() : nullptr, u"Load Perf", FILE_FILTER, u"perfSamples.xml")) {
         const std::u16string chosen(path);
         if (!Load(chosen.c_str()))
             LogPrintf(LOG_ERROR, u"MapPerf: %s holds no run.", chosen.c_str());
@@ -290,7 +297,7 @@ void CMapPerfTool::LoadTest() {
 void CMapPerfTool::SaveTest() {
     if (m_run.samples.size() < 2)
         return;
-    if (const wchar* path = PnSaveFileDialog(m_form, u"Save Perf As", FILE_FILTER, u"", u".xml")) {
+    if (const wchar* path = PanelSaveFileDialog(m_form ? m_form->GetPanel() : nullptr, u"Save Perf As", FILE_FILTER, u"", u".xml")) {
         const std::u16string chosen(path);
         if (!Save(chosen.c_str()))
             LogPrintf(LOG_ERROR, u"MapPerf: %s could not be written.", chosen.c_str());
@@ -482,7 +489,8 @@ void CMapPerfTool::PlayFullscreen() {
     StartPlay(-PERF_LEAD_IN);
     if (restarts) {
         m_fullscreen = true;
-        PnFormHide(m_form);
+        if (m_form)
+            PanelMinimize(m_form->GetPanel());
         // The display goes to mode 0 until the playback ends.
         m_hasSavedMode = GrGetActiveDevice() && GrGetModeIfValid(&m_savedMode);
         if (m_hasSavedMode)
@@ -560,14 +568,15 @@ void CMapPerfTool::EndPlayback(bool summary) {
         if (m_hasSavedMode && GrGetActiveDevice())
             GrSetMode(m_savedMode);
         m_hasSavedMode = false;
-        PnFormShow(m_form);
+        if (m_form)
+            PanelRestore(m_form->GetPanel());
     } else if (summary && m_fpsElapsed != 0) {
         char text[128];
         snprintf(text, sizeof(text), "Avg: %f, Min: %f, Max: %f", m_fpsCount / m_fpsElapsed, m_fpsMin, m_fpsMax);
         m_summary = text;
         LogPrintf(LOG_REPORT, "Fps Summary: %s", text);
         const std::u16string wide(m_summary.begin(), m_summary.end());
-        PnMessageBox(m_form, u"Fps Summary", wide.c_str(), false);
+        PanelMessageBox(m_form ? m_form->GetPanel() : nullptr, u"Fps Summary", wide.c_str(), false);
     }
     if (!m_pendingSave.empty()) {
         Save(m_pendingSave.c_str());

@@ -16,7 +16,9 @@
 namespace Xml {
 class CXmlNode;
 }
-class IPanelForm;
+namespace NPanelForm {
+class CPanelForm;
+}
 
 namespace MapPerf {
 
@@ -70,10 +72,10 @@ struct PerfRun {
 // Reads one graphics counter for a period.
 using PerfCounterSource = float (*)(uint32_t grCounter, uint32_t period);
 
-// A graph row: whether it shows, the colours of the current and the
-// control run (red, green, blue, alpha) and its counter.
+// A graph row: whether it shows (0 or 1), the colours of the current and
+// the control run (blue, green, red, alpha) and its counter.
 struct PerfGraphRow {
-    bool visible;
+    int visible;
     uint8_t current[4];
     uint8_t control[4];
     int counter;
@@ -110,7 +112,7 @@ public:
     void SaveTest();
 
     // The panel, while open: its form and graph canvas.
-    IPanelForm* GetForm() const { return m_form; }
+    NPanelForm::CPanelForm* GetForm() const { return m_form; }
     IPanelCanvas* GetCanvas() const { return m_canvas; }
     const PerfGraphRow& GetRow(uint32_t row) const { return m_rows[row]; }
     uint32_t GetVisibleMask() const { return m_visibleMask; }
@@ -159,7 +161,7 @@ private:
     void Redraw();
     static void OnPanelNotify(void* user, uint32_t code, void* data);
     template <void (CMapPerfTool::*Button)()>
-    static void Pressed(void* user);
+    static void Pressed(void* user, const char* name, int argument);
 
     bool m_open = false;
     uint32_t m_mode = PERF_MODE_IDLE;
@@ -180,7 +182,7 @@ private:
     std::string m_summary;
     PerfCounterSource m_source;
 
-    IPanelForm* m_form = nullptr;
+    NPanelForm::CPanelForm* m_form = nullptr;
     IPanelCanvas* m_canvas = nullptr;
     PerfGraphRow m_rows[PERF_GRAPH_ROWS];
     float m_scroll = 0;
@@ -193,7 +195,7 @@ private:
     bool m_hasSavedMode = false;
     uint32_t m_savedMode = 0;
     bool m_highSetting = false;
-    bool m_highSettingShown = false;
+    int m_highSettingShown = 0;
     uint32_t m_savedPostProcLevel = 0;
     uint32_t m_savedPrefs[6] = {};
     bool m_hasSavedDisplay = false;

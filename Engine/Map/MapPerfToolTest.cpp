@@ -1,10 +1,13 @@
 #include "Engine/Map/MapPerfTool.h"
 
+#include "Core/Platform/Common/FileSys.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/PostProc/PostProcManager.h"
-#include "Services/Panel/PanelForm.h"
 #include "Services/Panel/PnCanvas.h"
+#include "Services/Panel/PnCtlCheckBox.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
@@ -28,12 +31,56 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// What the tool's dialogs showed.
+struct DialogSeen {
+    uint32_t kind;
+    std::u16string caption;
+    std::u16string text;
+    std::u16string extension;
+};
+
 class MapPerfToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The panel's preferences go to the test's folder.
+        const char* runtime = getenv("XDG_RUNTIME_DIR");
+        hadRuntime = runtime != nullptr;
+        if (runtime)
+            oldRuntime = runtime;
+        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+        PanelSetDialogHook(Hook, this);
         tool.SetCounterSource(FakeCounter);
         tool.Open();
         s_counterBase = 0;
+    }
+    void TearDown() override {
+        tool.Close();
+        PanelSetDialogHook(nullptr, nullptr);
+        if (hadRuntime)
+            setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    // Answers a file dialog with the path in answer (then forgets it), or
+    // cancels it; a message box is left to close.
+    static void Hook(void* user, const PanelDialogInfo* info) {
+        auto* test = static_cast<MapPerfToolTest*>(user);
+        test->dialogs.push_back({info->kind, info->caption ? info->caption : u"", info->text ? info->text : u"",
+                                 info->extension ? info->extension : u""});
+        if (info->kind == PANEL_DIALOG_MESSAGE)
+            return;
+        if (test->answer.empty()) {
+            PnFormTest::Press(PanelFindControl(info->dialog, "cancel"));
+            return;
+        }
+        PnFormTest::Type(PanelFindControl(info->dialog, "name"), test->answer.c_str());
+        PnFormTest::Press(PanelFindControl(info->dialog, "ok"));
+        test->answer.clear();
+    }
+    CRefObject* Form() const { return tool.GetForm()->GetPanel(); }
+    bool Press(const wchar* label) { return PnFormTest::Press(PnFormTest::Find(Form(), label, "btn")); }
+    bool Toggle(const wchar* label, uint32_t occurrence = 0) {
+        return PnFormTest::Press(PnFormTest::Find(Form(), label, "chk", occurrence));
     }
     // Records a straight flight along x for the given frames of 1/30 s.
     void Fly(uint32_t frames) {
@@ -44,8 +91,12 @@ protected:
         }
         tool.Record();  // stops
     }
-    CMapPerfTool tool;
     TestSupport::CTempDir dir;
+    bool hadRuntime = false;
+    std::string oldRuntime;
+    std::vector<DialogSeen> dialogs;
+    std::u16string answer;
+    CMapPerfTool tool;
 };
 
 TEST_F(MapPerfToolTest, RecordingSamplesAtOnceThenEveryTenthOfASecond) {
@@ -163,66 +214,70 @@ TEST_F(MapPerfToolTest, ARunTestReRecordsTheControlAndSavesBesideIt) {
 // The panel: its controls in order, and its window's close request closes
 // the tool.
 TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
-    IPanelForm* form = tool.GetForm();
+    NPanelForm::CPanelForm* form = tool.GetForm();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(std::u16string(form->GetName()), u"MapPerfTool");
-    EXPECT_EQ(std::u16string(form->GetSettingsKey()), u"mapPerfTool");
-    EXPECT_TRUE(form->IsShown());
-    std::vector<std::u16string> labels;
-    for (const PanelControl& c : form->Controls()) {
-        if (c.kind == PanelControl::CANVAS)
-            labels.push_back(u"canvas " + Wide(std::to_string(c.height)));
-        else if (c.kind == PanelControl::CHOICE)
-            labels.push_back(c.text + u" " + Wide(std::to_string(c.items.size())) + u" " + c.items[15]);
-        else if (c.kind != PanelControl::BEGIN_ROW && c.kind != PanelControl::END && c.kind != PanelControl::SEPARATOR)
-            labels.push_back(c.text);
+    auto* window = dynamic_cast<NPanel::CWindow*>(form->GetPanel());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->GetTitle(), "MapPerfTool");
+    std::vector<std::string> expected = {"High Setting_lbl_0", "High Setting_chk_1", "Play Fullscreen_btn_2",
+                                         "_canvas_3", "_row_4", "(Rec)_btn_5", "(RecControl)_btn_6",
+                                         "[Stop]_btn_7", "<Play>_btn_8", "=Pause=_btn_9", "_row_10",
+                                         "^Make Control^_btn_11", "Clear Control_btn_12", "Load Test..._btn_13",
+                                         "Save Test..._btn_14"};
+    int n = 15;
+    for (int row = 0; row < 4; ++row) {
+        for (const char* name : {"_gap_", "_row_", "Visible_lbl_", "Visible_chk_", "Current_lbl_", "Current_clr_",
+                                 "Control_lbl_", "Control_clr_", "Metric_lbl_", "Metric_drp_"})
+            expected.push_back(name + std::to_string(n++));
     }
-    std::vector<std::u16string> expected = {u"High Setting", u"Play Fullscreen", u"canvas 400", u"(Rec)",
-                                            u"(RecControl)", u"[Stop]", u"<Play>", u"=Pause=", u"^Make Control^",
-                                            u"Clear Control", u"Load Test...", u"Save Test..."};
-    for (int row = 0; row < 4; ++row)
-        expected.insert(expected.end(), {u"Visible", u"Current", u"Control", u"Metric 17 Software Transformed Verts"});
-    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(PnFormTest::Names(Form()), expected);
+    auto* metric = static_cast<NPanel::IDropList::CDropList*>(PnFormTest::Find(Form(), u"Metric", "drp"));
+    EXPECT_EQ(metric->GetSelected(), 3);
+    EXPECT_TRUE(PnFormTest::Choose(metric, 16));
+    EXPECT_FALSE(PnFormTest::Choose(metric, 17));  // 17 metrics
     ASSERT_NE(tool.GetCanvas(), nullptr);
+    EXPECT_EQ(PnFormTest::Find(Form(), nullptr, "canvas")->GetPlacement().y1, 400u);
 
     Fly(10);
     PanelClose(form->GetPanel());
     ASSERT_TRUE(PanelTestPumpUntil([&] { return !tool.IsOpen(); }));
     EXPECT_EQ(tool.GetForm(), nullptr);
     EXPECT_TRUE(tool.GetRun().samples.empty());
+    // The window's place is kept under "mapPerfTool".
+    wchar prefs[PANEL_PATH_CHARS];
+    PanelGetPrefsPath(prefs, PANEL_PATH_CHARS, u"mapPerfTool");
+    EXPECT_TRUE(PathFileExists(prefs));
     tool.Open();  // a new panel
     ASSERT_NE(tool.GetForm(), nullptr);
-    EXPECT_TRUE(tool.GetForm()->Controls().size() > 12);
+    EXPECT_GT(PnFormTest::Names(Form()).size(), 12u);
 }
 
 // The buttons run the tool; a played run ends with its summary in a message
-// box, a full-screen one hides the panel, starts early and shows none.
+// box, a full-screen one starts early and shows none.
 TEST_F(MapPerfToolTest, ButtonsPlayAndTheSummaryShowsInAMessageBox) {
-    IPanelForm* form = tool.GetForm();
-    ASSERT_TRUE(form->Press(u"<Play>"));  // no run yet: nothing
+    ASSERT_TRUE(Press(u"<Play>"));  // no run yet: nothing
     EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
-    form->Press(u"(Rec)");
+    Press(u"(Rec)");
     EXPECT_EQ(tool.GetMode(), PERF_MODE_RECORD);
     for (int i = 0; i < 10; ++i)
         tool.Update({float(i), 0, 0}, {1, 0, 0}, 0.1f);
-    form->Press(u"(Rec)");
+    Press(u"(Rec)");
     ASSERT_EQ(tool.GetRun().samples.size(), 10u);
 
-    form->Press(u"<Play>");
-    form->Press(u"=Pause=");
+    Press(u"<Play>");
+    Press(u"=Pause=");
     EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
-    form->Press(u"[Stop]");  // from pause: no summary
-    EXPECT_TRUE(form->Dialogs().empty());
-    form->Press(u"<Play>");
+    Press(u"[Stop]");  // from pause: no summary
+    EXPECT_TRUE(dialogs.empty());
+    Press(u"<Play>");
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
-    ASSERT_EQ(form->Dialogs().size(), 1u);
-    EXPECT_EQ(form->Dialogs()[0].kind, IPanelForm::DialogRecord::MESSAGE);
-    EXPECT_EQ(form->Dialogs()[0].caption, u"Fps Summary");
-    EXPECT_EQ(form->Dialogs()[0].text, u"Avg: 4.000000, Min: 4.000000, Max: 4.000000");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, PANEL_DIALOG_MESSAGE);
+    EXPECT_EQ(dialogs[0].caption, u"Fps Summary");
+    EXPECT_EQ(dialogs[0].text, u"Avg: 4.000000, Min: 4.000000, Max: 4.000000");
 
-    form->Press(u"Play Fullscreen");
-    EXPECT_FALSE(form->IsShown());
+    Press(u"Play Fullscreen");
     EXPECT_FLOAT_NEAR(tool.GetTime(), -PERF_LEAD_IN);
     Vec3 p, target, up;
     float fov;
@@ -231,49 +286,47 @@ TEST_F(MapPerfToolTest, ButtonsPlayAndTheSummaryShowsInAMessageBox) {
     EXPECT_FLOAT_NEAR(p.x, 0.0f);  // the lead-in holds the first sample
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
-    EXPECT_TRUE(form->IsShown());
-    EXPECT_EQ(form->Dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.size(), 1u);
 }
 
 // The file buttons save and load through the path their dialog gives; a
 // cancelled dialog does nothing, and a run too short to save asks nothing.
 TEST_F(MapPerfToolTest, FileButtonsUseThePathTheirDialogGives) {
-    IPanelForm* form = tool.GetForm();
-    form->Press(u"Save Test...");
-    EXPECT_TRUE(form->Dialogs().empty());
+    Press(u"Save Test...");
+    EXPECT_TRUE(dialogs.empty());
     Fly(31);
     const size_t samples = tool.GetRun().samples.size();
-    const std::u16string path = Wide(dir.File("chosen.xml"));
-    form->Press(u"Save Test...");  // cancelled
-    ASSERT_EQ(form->Dialogs().size(), 1u);
-    EXPECT_EQ(form->Dialogs()[0].kind, IPanelForm::DialogRecord::SAVE_FILE);
-    EXPECT_EQ(form->Dialogs()[0].caption, u"Save Perf As");
-    EXPECT_EQ(form->Dialogs()[0].text, u"XML files (*.xml)");
-    EXPECT_EQ(form->Dialogs()[0].defaultExtension, u".xml");
+    const std::u16string path = Wide(dir.File("chosen"));
+    Press(u"Save Test...");  // cancelled
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, PANEL_DIALOG_SAVE_FILE);
+    EXPECT_EQ(dialogs[0].caption, u"Save Perf As");
+    EXPECT_EQ(dialogs[0].text, u"XML files (*.xml)");
+    EXPECT_EQ(dialogs[0].extension, u".xml");
     CMapPerfTool probe;
     probe.Open();
-    EXPECT_FALSE(probe.Load(path.c_str()));
+    EXPECT_FALSE(probe.Load((path + u".xml").c_str()));
 
-    form->SetFileDialogAnswer(path.c_str());
-    form->Press(u"Save Test...");
-    form->Press(u"^Make Control^");
+    answer = path;  // the extension is added
+    Press(u"Save Test...");
+    Press(u"^Make Control^");
     EXPECT_TRUE(tool.GetRun().samples.empty());
     EXPECT_EQ(tool.GetControl().samples.size(), samples);
-    form->Press(u"Clear Control");
+    Press(u"Clear Control");
     EXPECT_TRUE(tool.GetControl().samples.empty());
 
-    form->Press(u"Load Test...");  // cancelled: the answer was used once
+    Press(u"Load Test...");  // cancelled
     EXPECT_TRUE(tool.GetRun().samples.empty());
-    form->SetFileDialogAnswer(path.c_str());
-    form->Press(u"Load Test...");
-    ASSERT_EQ(form->Dialogs().size(), 4u);
-    EXPECT_EQ(form->Dialogs()[3].kind, IPanelForm::DialogRecord::OPEN_FILE);
-    EXPECT_EQ(form->Dialogs()[3].caption, u"Load Perf");
+    answer = path + u".xml";
+    Press(u"Load Test...");
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(dialogs[3].kind, PANEL_DIALOG_OPEN_FILE);
+    EXPECT_EQ(dialogs[3].caption, u"Load Perf");
     EXPECT_EQ(tool.GetRun().samples.size(), samples);
 }
 
 uint32_t Argb(const uint8_t c[4]) {
-    return (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+    return (uint32_t(c[3]) << 24) | (uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0];
 }
 Canvas::CCanvas* Control(IPanelCanvas* canvas) {
     return static_cast<Canvas::CCanvas*>(canvas);
@@ -295,7 +348,6 @@ bool HasText(const CPanelRecordingPainter& painter, const std::string& text) {
 // the rows that show the frame rate.
 TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
     Fly(31);
-    IPanelForm* form = tool.GetForm();
     IPanelCanvas* canvas = tool.GetCanvas();
     canvas->Invalidate();
     const size_t segments = tool.GetRun().samples.size() - 1;
@@ -305,18 +357,18 @@ TEST_F(MapPerfToolTest, GraphRowsFollowTheirControls) {
     snprintf(label, sizeof(label), "fps: %.0f", double(tool.GetRun().samples.back().counters[PERF_COUNTER_FPS]));
     EXPECT_TRUE(HasText(Painted(canvas), label));  // the cursor at the end of the run
 
-    const uint8_t blue[4] = {1, 2, 3, 255};
-    ASSERT_TRUE(form->Toggle(u"Visible", 1));
-    ASSERT_TRUE(form->ChooseAt(u"Metric", 1, 0));
-    ASSERT_TRUE(form->PickColor(u"Current", 1, blue));
-    EXPECT_FALSE(form->Toggle(u"Visible", 4));
+    const uint8_t blue[4] = {3, 2, 1, 255};
+    ASSERT_TRUE(Toggle(u"Visible", 1));
+    ASSERT_TRUE(PnFormTest::Choose(PnFormTest::Find(Form(), u"Metric", "drp", 1), 0));
+    ASSERT_TRUE(PnFormTest::SetColor(PnFormTest::Find(Form(), u"Current", "clr", 1), blue));
+    EXPECT_FALSE(Toggle(u"Visible", 4));
     EXPECT_EQ(tool.GetVisibleMask(), (1u << 0) | (1u << PERF_COUNTER_FPS));
     EXPECT_EQ(LinesIn(Painted(canvas), 0xFF010203), segments);
     snprintf(label, sizeof(label), "bc: %.0f", double(tool.GetRun().samples.back().counters[0]));
     EXPECT_TRUE(HasText(Painted(canvas), label));
 
-    ASSERT_TRUE(form->ChooseAt(u"Metric", 2, int(PERF_COUNTER_FPS)));
-    form->Press(u"(Rec)");
+    ASSERT_TRUE(PnFormTest::Choose(PnFormTest::Find(Form(), u"Metric", "drp", 2), int(PERF_COUNTER_FPS)));
+    Press(u"(Rec)");
     EXPECT_TRUE(tool.GetRow(0).visible);
     EXPECT_FALSE(tool.GetRow(1).visible);
     EXPECT_TRUE(tool.GetRow(2).visible);
@@ -372,18 +424,17 @@ TEST_F(MapPerfToolTest, HighSettingRestoresWhatItChanged) {
     }
     const uint32_t originalLevel = PostProcGetLevel();
     PostProcSetLevel(0);
-    IPanelForm* form = tool.GetForm();
-    ASSERT_TRUE(form->Toggle(u"High Setting"));
+    ASSERT_TRUE(Toggle(u"High Setting"));
     const uint32_t high[6] = {2, 3, 1, 1, 1, 1};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(MapGetPref(prefs[i]), high[i]) << prefs[i];
     // Without a device no post-processing level is supported; only its
     // restoring shows here.
-    form->Toggle(u"High Setting");
+    Toggle(u"High Setting");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(MapGetPref(prefs[i]), before[i]) << prefs[i];
     EXPECT_EQ(PostProcGetLevel(), 0u);
-    tool.GetForm()->Toggle(u"High Setting");
+    Toggle(u"High Setting");
     tool.Close();
     EXPECT_EQ(MapGetPref(2), 1u);
     EXPECT_EQ(PostProcGetLevel(), 0u);
@@ -398,7 +449,7 @@ TEST_F(MapPerfToolTest, PlayFullscreenSwitchesTheDisplayUntilThePlaybackEnds) {
     CGrTestDevice device;
     ASSERT_EQ(GrGetMode(), GR_MODE_WINDOWED);
     Fly(10);
-    tool.GetForm()->Press(u"Play Fullscreen");
+    Press(u"Play Fullscreen");
     EXPECT_EQ(GrGetMode(), 0u);
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
@@ -411,10 +462,10 @@ TEST_F(MapPerfToolTest, HighSettingSetsAndRestoresTheTwoDisplaySettings) {
     CGrTestDevice device;
     GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 1);
     GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL, 2);
-    tool.GetForm()->Toggle(u"High Setting");
+    Toggle(u"High Setting");
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 3u);
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL), 0u);
-    tool.GetForm()->Toggle(u"High Setting");
+    Toggle(u"High Setting");
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 1u);
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL), 2u);
 }

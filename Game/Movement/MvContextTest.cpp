@@ -1,6 +1,7 @@
 #include "Game/Movement/MvFakeHost.h"
 
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -154,14 +155,21 @@ namespace {
 TEST_F(ContextFixture, TheTweakerEditsTheTunablesInItsOwnUnitsAndClosesWithTheContext) {
     const Tunables saved = *MovementTunables();
     context.ToggleTweaker();
-    IPanelForm* form = context.Tweaker().Form();
+    NPanelForm::CPanelForm* form = context.Tweaker().Form();
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->DragValue(u"Stop angle", 60.0f));
-    ASSERT_TRUE(form->DragValue(u"Degrees/sec", 180.0f));
-    ASSERT_TRUE(form->DragValue(u"Time (ms)", 250.0f));
+    CRefObject* panel = form->GetPanel();
+    ASSERT_TRUE(PnFormTest::Type(PnFormTest::Find(panel, u"Stop angle", "sld"), u"60"));
+    ASSERT_TRUE(PnFormTest::Type(PnFormTest::Find(panel, u"Degrees/sec", "sld"), u"180"));
+    ASSERT_TRUE(PnFormTest::Type(PnFormTest::Find(panel, u"Time (ms)", "sld"), u"250"));
     EXPECT_FLOAT_NEAR(MovementTunables()->stopAngleCos, 0.5f);
     EXPECT_FLOAT_NEAR(MovementTunables()->maxRotationRate, 3.1415927f);
     EXPECT_EQ(MovementTunables()->throttlingMs, 250u);
+    const bool throttling = MovementTunables()->throttling;
+    ASSERT_TRUE(PnFormTest::Press(PnFormTest::Find(panel, u"Enabled", "chk")));
+    EXPECT_EQ(MovementTunables()->throttling, !throttling);
+    // Dragging past the end stops at the slider's maximum.
+    EXPECT_FLOAT_NEAR(PnFormTest::Drag(PnFormTest::Find(panel, u"DeadZone", "sld"), 5.0f, 0.0f, 0.9f), 0.9f);
+    EXPECT_FLOAT_NEAR(MovementTunables()->gamepadDeadZone, 0.9f);
     EXPECT_FLOAT_NEAR(MovementTunables()->stopDistance, 50.0f);  // untouched
     context.ToggleTweaker();
     EXPECT_FALSE(context.Tweaker().IsOpen());

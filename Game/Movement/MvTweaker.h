@@ -2,7 +2,9 @@
 // The "Movement Tweaker" panel: sliders and a check box over the movement
 // module's tunables, shown on the graphics window.
 
-class IPanelForm;
+namespace NPanelForm {
+class CPanelForm;
+}
 
 namespace Movement {
 
@@ -14,18 +16,18 @@ public:
     void Toggle();
     void Close();
     bool IsOpen() const { return m_form != nullptr; }
-    IPanelForm* Form() const { return m_form; }
+    NPanelForm::CPanelForm* Form() const { return m_form; }
 
 private:
-    static void OnChange(void* user, bool changed);
+    static void OnChange(void* user, const char* name, int argument);
     void Apply();
 
-    IPanelForm* m_form = nullptr;
+    NPanelForm::CPanelForm* m_form = nullptr;
     // The panel's values in its own units: degrees, degrees per second, ms.
     float m_stopDistance = 0;
     float m_stopAngle = 0;
     float m_rotationRate = 0;
-    bool m_throttling = true;
+    int m_throttling = 1;
     float m_throttlingMs = 0;
     float m_deadZone = 0;
 };

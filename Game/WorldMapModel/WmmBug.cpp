@@ -7,7 +7,9 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/WorldMapModel/WorldMapDefaults.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/Panel.h"
+#include "Services/Panel/PnCtlEdit.h"
+#include "Services/Panel/PnForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr uint32_t PANEL_FLAGS = 4;
 constexpr uint32_t SEPARATOR_HEIGHT = 5;
+constexpr uint32_t SUBAREA_CHARS = 256;
+constexpr uint32_t MAP_ID_CHARS = 128;
 constexpr uint32_t MAP_ID_LINE_CHARS = 32;
 
 const wchar* const AREAS[WMM_BUG_AREAS] = {
@@ -66,7 +70,7 @@ void DefaultRect(int32_t rect[4]) {
 
 struct BugState {
     CRefObject* panel = nullptr;
-    IPanelForm* form = nullptr;
+    NPanelForm::CPanelForm* form = nullptr;
     int32_t rect[4] = {};
     uint32_t selected[2] = {WMM_BUG_NONE, WMM_BUG_NONE};
     BugRecord bug = {};
@@ -75,6 +79,12 @@ struct BugState {
     // The choices bind these; the filter keeps what they mean.
     int priorityChoice = 0;
     int areaChoice = 0;
+    // What the bug list last got, so that an edit that changes nothing
+    // sends nothing.
+    int appliedPriority = 0;
+    int appliedArea = 0;
+    wchar appliedSubarea[SUBAREA_CHARS] = {};
+    wchar appliedMapId[MAP_ID_CHARS] = {};
     bool open = false;
     char tracker[WMM_BUG_URL_CHARS] = {};
     IBugList* list = nullptr;
@@ -89,6 +99,10 @@ void ResetFilter() {
     s_bug.filter.priority = -1;
     s_bug.priorityChoice = 0;
     s_bug.areaChoice = 0;
+    s_bug.appliedPriority = 0;
+    s_bug.appliedArea = 0;
+    s_bug.appliedSubarea[0] = 0;
+    s_bug.appliedMapId[0] = 0;
 }
 
 struct StateInit {
@@ -126,11 +140,19 @@ int32_t ParseMapId(const wchar* text) {
     return static_cast<int32_t>(value);
 }
 
-void OnFilterChanged(void* user, bool changed) {
-    (void)user;
-    if (!changed)
-        return;
+// Edits notify 0 while typed in and 1 when committed; choices 1.
+void OnFilterChanged(void* user, const char* name, int argument) {
+    (void)user, (void)name;
     BugFilter& filter = s_bug.filter;
+    const bool changed = s_bug.appliedPriority != s_bug.priorityChoice || s_bug.appliedArea != s_bug.areaChoice ||
+                         StrCmp(s_bug.appliedSubarea, filter.subarea) != 0 ||
+                         StrCmp(s_bug.appliedMapId, filter.mapIdText) != 0;
+    if (argument != 1 || !changed)
+        return;
+    s_bug.appliedPriority = s_bug.priorityChoice;
+    s_bug.appliedArea = s_bug.areaChoice;
+    StrCopy(s_bug.appliedSubarea, filter.subarea, SUBAREA_CHARS);
+    StrCopy(s_bug.appliedMapId, filter.mapIdText, MAP_ID_CHARS);
     filter.mapId = ParseMapId(filter.mapIdText);
     filter.areaIndex = s_bug.areaChoice;
     const uint32_t area = static_cast<uint32_t>(s_bug.areaChoice);
@@ -142,8 +164,8 @@ void OnFilterChanged(void* user, bool changed) {
     RefreshBugs();
 }
 
-void OnView(void* user) {
-    (void)user;
+void OnView(void* user, const char* name, int argument) {
+    (void)user, (void)name, (void)argument;
     if (!s_bug.tracker[0]) {
         LogPrintf(LOG_ERROR, "WorldMapModel: the bug tracker address is not configured ([Game.WorldMapModel] bugTracker)");
         return;
@@ -157,8 +179,8 @@ void OnView(void* user) {
     UiOpenUrl(url);
 }
 
-void OnTeleport(void* user) {
-    (void)user;
+void OnTeleport(void* user, const char* name, int argument) {
+    (void)user, (void)name, (void)argument;
 #if !WMM_BUG_TELEPORT
     LogPrintf(LOG_ERROR, "WorldMapModel: teleporting to a bug is a developer build's tool");
 #else
@@ -223,15 +245,20 @@ void WmmBugOpen() {
         s_bug.panel = PanelCreate(u"FogBugz", 50, 50, OnPanelMessage, nullptr, PANEL_FLAGS, nullptr);
         PanelSetPlacement(s_bug.panel, s_bug.rect[0], s_bug.rect[1], s_bug.rect[2], s_bug.rect[3], false);
     }
-    IPanelForm* form = PnFormCreateInPanel(s_bug.panel, u"FogBugz", nullptr, nullptr, nullptr);
+    NPanelForm::CPanelForm* form =
+        PnFormCreateInPanel(s_bug.panel, "FogBugz", nullptr, nullptr, nullptr);
     s_bug.form = form;
+    // The form fills the window.
+    PanelSetControlPlacement(s_bug.panel, "FogBugz", 0, 0, NPanel::PLACE(NPanel::PLACE_FAR, 0),
+                             NPanel::PLACE(NPanel::PLACE_FAR, 0));
+    constexpr uint32_t READ_ONLY = NPanel::PANEL_EDIT_READ_ONLY;
     if (haveBug) {
         BugRecord& bug = s_bug.bug;
-        form->AddTextField(u"Title", WMM_BUG_TITLE_CHARS, bug.title, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
-        form->AddTextField(u"Project", WMM_BUG_TEXT_CHARS, bug.project, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
-        form->AddTextField(u"Area", WMM_BUG_TEXT_CHARS, bug.area, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
-        form->AddTextField(u"SubArea", WMM_BUG_TEXT_CHARS, bug.subarea, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
-        form->AddTextField(u"Priority", WMM_BUG_TEXT_CHARS, bug.priority, PANEL_FIELD_READ_ONLY, nullptr, nullptr);
+        form->AddEdit(u"Title", WMM_BUG_TITLE_CHARS, bug.title, READ_ONLY, nullptr, nullptr);
+        form->AddEdit(u"Project", WMM_BUG_TEXT_CHARS, bug.project, READ_ONLY, nullptr, nullptr);
+        form->AddEdit(u"Area", WMM_BUG_TEXT_CHARS, bug.area, READ_ONLY, nullptr, nullptr);
+        form->AddEdit(u"SubArea", WMM_BUG_TEXT_CHARS, bug.subarea, READ_ONLY, nullptr, nullptr);
+        form->AddEdit(u"Priority", WMM_BUG_TEXT_CHARS, bug.priority, READ_ONLY, nullptr, nullptr);
         s_bug.mapIdLines.clear();
         for (uint32_t mapId : bug.mapIds) {
             char line[MAP_ID_LINE_CHARS];
@@ -240,16 +267,16 @@ void WmmBugOpen() {
         }
         for (const std::u16string& line : s_bug.mapIdLines)
             form->AddLabel(line.c_str());
-        form->AddSeparator(SEPARATOR_HEIGHT);
+        form->AddGap(SEPARATOR_HEIGHT);
         form->AddButton(u"View In FogBugz", OnView, nullptr);
         form->AddButton(u"Teleport To Bug", OnTeleport, nullptr);
-        form->AddSeparator(SEPARATOR_HEIGHT);
+        form->AddGap(SEPARATOR_HEIGHT);
     }
-    form->AddChoice(u"Priority", WMM_BUG_PRIORITIES, Priorities(), &s_bug.priorityChoice, OnFilterChanged, nullptr);
-    form->AddChoice(u"Area", WMM_BUG_AREAS, AREAS, &s_bug.areaChoice, OnFilterChanged, nullptr);
-    form->AddTextField(u"Subarea", 256, s_bug.filter.subarea, 0, OnFilterChanged, nullptr);
-    form->AddTextField(u"MapId", 128, s_bug.filter.mapIdText, 0, OnFilterChanged, nullptr);
-    form->Show();
+    form->AddDropList(u"Priority", WMM_BUG_PRIORITIES, Priorities(), &s_bug.priorityChoice, 0, OnFilterChanged,
+                      nullptr);
+    form->AddDropList(u"Area", WMM_BUG_AREAS, AREAS, &s_bug.areaChoice, 0, OnFilterChanged, nullptr);
+    form->AddEdit(u"Subarea", SUBAREA_CHARS, s_bug.filter.subarea, 0, OnFilterChanged, nullptr);
+    form->AddEdit(u"MapId", MAP_ID_CHARS, s_bug.filter.mapIdText, 0, OnFilterChanged, nullptr);
 }
 
 void WmmBugClose() {
@@ -289,7 +316,7 @@ bool WmmBugIsOpen() {
     return s_bug.open;
 }
 
-IPanelForm* WmmBugGetForm() {
+NPanelForm::CPanelForm* WmmBugGetForm() {
     return s_bug.form;
 }
 

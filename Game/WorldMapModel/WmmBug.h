@@ -9,7 +9,9 @@
 #include <vector>
 
 class CRefObject;
-class IPanelForm;
+namespace NPanelForm {
+class CPanelForm;
+}
 
 namespace WorldMapModel {
 
@@ -75,7 +77,7 @@ void WmmBugSetTeleport(WorldMapModel::WmmTeleportFn teleport);
 
 // State for tools and tests.
 bool WmmBugIsOpen();
-IPanelForm* WmmBugGetForm();
+NPanelForm::CPanelForm* WmmBugGetForm();
 CRefObject* WmmBugGetPanel();
 const WorldMapModel::BugFilter& WmmBugGetFilter();
 void WmmBugGetRect(int32_t rect[4]);

@@ -3,7 +3,9 @@
 #include "Core/Basics/Str.h"
 #include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnCtlDropList.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -62,11 +64,11 @@ protected:
         WmmBugReset();
         UiSetOpenUrlHandler(nullptr);
     }
-    std::vector<std::u16string> Labels() {
-        std::vector<std::u16string> labels;
-        for (const PanelControl& c : WmmBugGetForm()->Controls())
-            labels.push_back(c.text);
-        return labels;
+    static CRefObject* Form() { return WmmBugGetForm()->GetPanel(); }
+    // The names the form gave its controls, in order.
+    static std::vector<std::string> Names() { return PnFormTest::Names(Form()); }
+    static NPanel::CControl* Control(const wchar* label, const char* kind) {
+        return PnFormTest::Find(Form(), label, kind);
     }
     CBugList list;
 };
@@ -75,11 +77,14 @@ TEST_F(BugPanelTest, ToggleOpensTheFilterAndReopensWhereItWas) {
     WmmBugToggle();
     ASSERT_TRUE(WmmBugIsOpen());
     ASSERT_NE(nullptr, WmmBugGetForm());
-    EXPECT_TRUE(WmmBugGetForm()->IsShown());
     EXPECT_EQ(1u, list.refreshes);
-    EXPECT_EQ((std::vector<std::u16string>{u"Priority", u"Area", u"Subarea", u"MapId"}), Labels());
-    EXPECT_EQ(29u, WmmBugGetForm()->Controls()[1].items.size());
-    EXPECT_EQ(u"TvT", WmmBugGetForm()->Controls()[1].items.back());
+    EXPECT_EQ((std::vector<std::string>{"Priority_lbl_0", "Priority_drp_1", "Area_lbl_2", "Area_drp_3",
+                                        "Subarea_lbl_4", "Subarea_edt_5", "MapId_lbl_6", "MapId_edt_7"}),
+              Names());
+    // The last of the 29 areas can be chosen, and no further one.
+    EXPECT_TRUE(PnFormTest::Choose(Control(u"Area", "drp"), 28));
+    EXPECT_EQ(0, StrCmp(u"TvT", list.filter.area));
+    EXPECT_FALSE(PnFormTest::Choose(Control(u"Area", "drp"), 29));
     int32_t x, y, w, h;
     bool maximized = true;
     PanelGetPlacement(WmmBugGetPanel(), &x, &y, &w, &h, &maximized);
@@ -102,47 +107,54 @@ TEST_F(BugPanelTest, ToggleOpensTheFilterAndReopensWhereItWas) {
 
 TEST_F(BugPanelTest, FilterEditsReachTheBugList) {
     WmmBugToggle();
-    IPanelForm* form = WmmBugGetForm();
-    ASSERT_TRUE(form->Choose(u"Area", 28));
+    NPanel::CControl* area = Control(u"Area", "drp");
+    NPanel::CControl* priority = Control(u"Priority", "drp");
+    NPanel::CControl* mapId = Control(u"MapId", "edt");
+    ASSERT_TRUE(PnFormTest::Choose(area, 28));
     EXPECT_EQ(0, StrCmp(u"TvT", list.filter.area));
     EXPECT_EQ(28, list.filter.areaIndex);
-    ASSERT_TRUE(form->Choose(u"Priority", 3));
+    ASSERT_TRUE(PnFormTest::Choose(priority, 3));
     EXPECT_EQ(2, list.filter.priority);
-    ASSERT_TRUE(form->Choose(u"Priority", 0));
+    ASSERT_TRUE(PnFormTest::Choose(priority, 0));
     EXPECT_EQ(-1, list.filter.priority);
-    ASSERT_TRUE(form->EditText(u"MapId", u"1234"));
+    ASSERT_TRUE(PnFormTest::Type(mapId, u"1234"));
     EXPECT_EQ(1234, list.filter.mapId);
     const uint32_t before = list.filters;
-    ASSERT_TRUE(form->EditText(u"MapId", u"1234"));  // unchanged: nothing sent
+    ASSERT_TRUE(PnFormTest::Type(mapId, u"1234"));  // unchanged: nothing sent
     EXPECT_EQ(before, list.filters);
+    ASSERT_TRUE(PnFormTest::Type(Control(u"Subarea", "edt"), u"Doors"));
+    EXPECT_EQ(0, StrCmp(u"Doors", list.filter.subarea));
+    EXPECT_EQ(before + 1, list.filters);
     // Not a number, or too large: every map, never a wrapped or partial id.
     for (const char16_t* bad : {u"12x", u"-5", u"99999999999", u"2147483648"}) {
-        ASSERT_TRUE(form->EditText(u"MapId", bad));
+        ASSERT_TRUE(PnFormTest::Type(mapId, bad));
         EXPECT_EQ(-1, list.filter.mapId);
     }
-    ASSERT_TRUE(form->EditText(u"MapId", u"2147483647"));
+    ASSERT_TRUE(PnFormTest::Type(mapId, u"2147483647"));
     EXPECT_EQ(2147483647, list.filter.mapId);
-    ASSERT_TRUE(form->EditText(u"MapId", u""));
+    ASSERT_TRUE(PnFormTest::Type(mapId, u""));
     EXPECT_EQ(-1, list.filter.mapId);
-    ASSERT_TRUE(form->Choose(u"Area", 0));
+    ASSERT_TRUE(PnFormTest::Choose(area, 0));
     EXPECT_EQ(0, StrCmp(u"", list.filter.area));
-    EXPECT_FALSE(form->Choose(u"Area", 29));
 }
 
 TEST_F(BugPanelTest, SelectedBugShowsItsTextsAndOpensItsPage) {
     WmmBugSetTrackerAddress("https://tracker.example/default.asp");
     const uint32_t id[2] = {42, 0};
     WmmBugSelect(id);
-    const std::vector<std::u16string> labels = Labels();
-    ASSERT_GE(labels.size(), 9u);
-    EXPECT_EQ(u"Title", labels[0]);
-    EXPECT_EQ(u"MapId 7", labels[5]);
-    EXPECT_EQ(u"MapId 9", labels[6]);
-    IPanelForm* form = WmmBugGetForm();
-    EXPECT_FALSE(form->EditText(u"Title", u"changed"));  // read-only
-    ASSERT_TRUE(form->Press(u"View In FogBugz"));
+    const std::vector<std::string> names = Names();
+    ASSERT_GE(names.size(), 13u);
+    EXPECT_EQ("Title_lbl_0", names[0]);
+    EXPECT_EQ("Title_edt_1", names[1]);
+    EXPECT_EQ("MapId 7_lbl_10", names[10]);
+    EXPECT_EQ("MapId 9_lbl_11", names[11]);
+    EXPECT_EQ("_gap_12", names[12]);
+    auto* title = static_cast<NPanel::IEdit::CEdit*>(Control(u"Title", "edt"));
+    EXPECT_EQ(std::u16string(u"Door floats"), title->GetText());
+    EXPECT_FALSE(PnFormTest::Type(title, u"changed"));  // read-only
+    ASSERT_TRUE(PnFormTest::Press(Control(u"View In FogBugz", "btn")));
     EXPECT_EQ((std::vector<std::string>{"https://tracker.example/default.asp?42"}), s_opened);
-    ASSERT_TRUE(form->Press(u"Teleport To Bug"));
+    ASSERT_TRUE(PnFormTest::Press(Control(u"Teleport To Bug", "btn")));
     if (WMM_BUG_TELEPORT)
         EXPECT_FLOAT_NEAR((std::vector<float>{1, 2, 3}), s_teleported);
     else
@@ -152,21 +164,21 @@ TEST_F(BugPanelTest, SelectedBugShowsItsTextsAndOpensItsPage) {
 TEST_F(BugPanelTest, TrackerAddressMustBeConfiguredAndWeb) {
     const uint32_t id[2] = {42, 0};
     WmmBugSelect(id);
-    WmmBugGetForm()->Press(u"View In FogBugz");
+    PnFormTest::Press(Control(u"View In FogBugz", "btn"));
     WmmBugSetTrackerAddress("file:///etc/passwd");
-    WmmBugGetForm()->Press(u"View In FogBugz");
+    PnFormTest::Press(Control(u"View In FogBugz", "btn"));
     EXPECT_TRUE(s_opened.empty());
     // A page address that does not fit is not cut short.
     WmmBugSetTrackerAddress(("https://t.example/" + std::string(236, 'a')).c_str());
-    WmmBugGetForm()->Press(u"View In FogBugz");
+    PnFormTest::Press(Control(u"View In FogBugz", "btn"));
     EXPECT_TRUE(s_opened.empty());
 }
 
 TEST_F(BugPanelTest, UnknownSelectionShowsOnlyTheFilter) {
     const uint32_t id[2] = {5, 0};
     WmmBugSelect(id);
-    EXPECT_EQ((std::vector<std::u16string>{u"Priority", u"Area", u"Subarea", u"MapId"}), Labels());
-    EXPECT_FALSE(WmmBugGetForm()->Press(u"Teleport To Bug"));
+    EXPECT_EQ(8u, Names().size());
+    EXPECT_EQ(nullptr, Control(u"Teleport To Bug", "btn"));
 }
 
 }  // namespace

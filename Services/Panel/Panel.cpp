@@ -27,6 +27,7 @@
 #include "Services/Panel/PnCtlScrollView.h"
 #include "Services/Panel/PnCtlSliderGroup.h"
 #include "Services/Panel/PnCtlVisuals.h"
+#include "Services/Panel/PnDialog.h"
 #include "Services/Panel/PnPalette.h"
 #include "Services/Panel/PnWindow.h"
 #include "Services/Xml/XmlDoc.h"
@@ -219,23 +220,6 @@ wchar s_openField[PANEL_PATH_CHARS];
 wchar s_openFolder[PANEL_PATH_CHARS];
 wchar s_openAnswer[PANEL_PATH_CHARS];
 wchar s_saveAnswer[PANEL_PATH_CHARS];
-wchar s_lastField[PANEL_PATH_CHARS];
-wchar s_presetPath[PANEL_PATH_CHARS];
-bool s_presetPathSet = false;
-bool s_messageAnswer = false;
-
-// The answer the chooser gives; false when cancelled.
-bool TakeFileAnswer(wchar* out) {
-    if (!s_presetPathSet) {
-        LogPrintf(LOG_DEBUG, "panel: no file chooser answer; the dialog is cancelled");
-        return false;
-    }
-    s_presetPathSet = false;
-    if (!s_presetPath[0])
-        return false;
-    StrCopy(out, s_presetPath, PANEL_PATH_CHARS);
-    return true;
-}
 
 }  // namespace
 
@@ -626,13 +610,11 @@ int PanelPumpMessage(CRefObject* panel, bool wait) {
 }
 
 bool PanelMessageBox(CRefObject* panel, const wchar* caption, const wchar* text, bool ask) {
-    (void)panel, (void)caption, (void)text;
-    return ask ? NPanel::s_messageAnswer : true;
+    return NPanel::DialogMessageBox(panel, caption, text, ask);
 }
 
 const wchar* PanelOpenFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
                                  const wchar* initialPath) {
-    (void)panel, (void)title, (void)filter;
     using namespace NPanel;
     if (initialPath) {
         if (PathFileExists(initialPath))
@@ -641,20 +623,26 @@ const wchar* PanelOpenFileDialog(CRefObject* panel, const wchar* title, const wc
             StrCopy(s_openField, u" ", PANEL_PATH_CHARS);
         PathGetDirectory(s_openFolder, initialPath, PANEL_PATH_CHARS);
     }
-    StrCopy(s_lastField, s_openField, PANEL_PATH_CHARS);
-    if (!TakeFileAnswer(s_openAnswer))
+    if (!DialogChooseFile(panel, PANEL_DIALOG_OPEN_FILE, title, filter, s_openFolder, s_openField, nullptr,
+                          s_openAnswer))
         return nullptr;
+    // The next dialog starts where this one ended.
+    PathGetFileName(s_openField, s_openAnswer, PANEL_PATH_CHARS);
+    PathGetDirectory(s_openFolder, s_openAnswer, PANEL_PATH_CHARS);
     return s_openAnswer;
 }
 
 const wchar* PanelSaveFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
                                  const wchar* initialFile, const wchar* defaultExtension) {
-    (void)panel, (void)title, (void)filter;
     using namespace NPanel;
     if (initialFile)
         StrCopy(s_saveAnswer, initialFile, PANEL_PATH_CHARS);
-    StrCopy(s_lastField, s_saveAnswer, PANEL_PATH_CHARS);
-    if (!TakeFileAnswer(s_saveAnswer))
+    wchar folder[PANEL_PATH_CHARS];
+    wchar field[PANEL_PATH_CHARS];
+    PathGetDirectory(folder, s_saveAnswer, PANEL_PATH_CHARS);
+    PathGetFileName(field, s_saveAnswer, PANEL_PATH_CHARS);
+    if (!DialogChooseFile(panel, PANEL_DIALOG_SAVE_FILE, title, filter, folder, field, defaultExtension,
+                          s_saveAnswer))
         return nullptr;
     if (defaultExtension) {
         const wchar* extension = PathFindExtension(s_saveAnswer);
@@ -662,19 +650,6 @@ const wchar* PanelSaveFileDialog(CRefObject* panel, const wchar* title, const wc
             StrAppend(s_saveAnswer, defaultExtension, PANEL_PATH_CHARS);
     }
     return s_saveAnswer;
-}
-
-void PanelSetFileDialogAnswer(const wchar* path) {
-    StrCopy(NPanel::s_presetPath, path ? path : u"", PANEL_PATH_CHARS);
-    NPanel::s_presetPathSet = true;
-}
-
-void PanelSetMessageBoxAnswer(bool yes) {
-    NPanel::s_messageAnswer = yes;
-}
-
-const wchar* PanelGetFileDialogField() {
-    return NPanel::s_lastField;
 }
 
 void PanelLoadPrefs(CRefObject* panel, const wchar* name) {

@@ -226,20 +226,36 @@ void PanelSetPlacement(CRefObject* panel, int32_t x, int32_t y, int32_t width, i
 // answers 0 at once when none is waiting, else 1.
 int PanelPumpMessage(CRefObject* panel, bool wait);
 
-// Dialogs; panel may be null. A message box with ask answers true for Yes,
-// without it true. The file dialogs answer a process-wide buffer with the
-// chosen path, or null when cancelled.
+// Dialogs, modal windows of panel controls (PnDialog.h); panel may be
+// null. A message box with ask answers true for Yes, without it true. The
+// file dialogs answer a process-wide buffer with the chosen path, or null
+// when cancelled.
 bool PanelMessageBox(CRefObject* panel, const wchar* caption, const wchar* text, bool ask);
 const wchar* PanelOpenFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
                                  const wchar* initialPath);
 const wchar* PanelSaveFileDialog(CRefObject* panel, const wchar* title, const wchar* filter,
                                  const wchar* initialFile, const wchar* defaultExtension);
-// The answers the next dialogs give: a file dialog takes the path once
-// (null cancels); a message box takes yes or no until changed.
-void PanelSetFileDialogAnswer(const wchar* path);
-void PanelSetMessageBoxAnswer(bool yes);
-// The file field a file dialog last started with.
-const wchar* PanelGetFileDialogField();
+
+constexpr uint32_t PANEL_DIALOG_MESSAGE = 0;
+constexpr uint32_t PANEL_DIALOG_OPEN_FILE = 1;
+constexpr uint32_t PANEL_DIALOG_SAVE_FILE = 2;
+
+// A dialog as the test hook sees it.
+struct PanelDialogInfo {
+    uint32_t kind;
+    const wchar* caption;
+    const wchar* text;       // a message box's text, a file dialog's filter
+    const wchar* folder;     // the folder a file dialog starts in
+    const wchar* field;      // the file name it starts with
+    const wchar* extension;  // a save dialog's default extension, or null
+    bool ask;
+    CRefObject* dialog;      // the dialog's panel, to act on its controls
+};
+// Test seam: with a hook set, each dialog is handed to it once built in
+// place of waiting for the user; the hook answers through the dialog's
+// controls, and a dialog it leaves open counts as cancelled.
+using PanelDialogHook = void (*)(void* user, const PanelDialogInfo* info);
+void PanelSetDialogHook(PanelDialogHook hook, void* user);
 
 // Restores the window's placement and palette from the preferences of
 // name and saves them there when the panel goes.

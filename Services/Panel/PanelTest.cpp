@@ -28,12 +28,6 @@ std::string Narrow(const wchar* text) {
     return out;
 }
 
-std::u16string Wide(const std::string& text) {
-    wchar out[1024];
-    StrUtf8ToUtf16(out, text.c_str(), 1024);
-    return out;
-}
-
 // Preference files go under a temporary runtime folder for the test.
 class PanelTest : public testing::Test {
 protected:
@@ -336,43 +330,6 @@ TEST_F(PanelTest, InnerPanelTakesItsPreferredHeight) {
     EXPECT_EQ(h, 25);
     inner->Release();
     panel->Release();
-}
-
-TEST_F(PanelTest, FileDialogsStartFromTheGivenPathAndAppendTheExtension) {
-    const std::string existing = m_dir.File("scene.map");
-    TestSupport::WriteFileText(existing, "x");
-    PanelSetFileDialogAnswer(u"/data/picked.map");
-    EXPECT_EQ(Narrow(PanelOpenFileDialog(nullptr, u"Open", u"*.map", Wide(existing).c_str())), "/data/picked.map");
-    EXPECT_EQ(Narrow(PanelGetFileDialogField()), "scene.map");
-    PanelSetFileDialogAnswer(u"/data/other.map");
-    PanelOpenFileDialog(nullptr, u"Open", u"*.map", Wide(m_dir.File("gone.map")).c_str());
-    EXPECT_EQ(Narrow(PanelGetFileDialogField()), " ");
-    // Without an answer the dialog is cancelled.
-    EXPECT_EQ(PanelOpenFileDialog(nullptr, u"Open", u"*.map", nullptr), nullptr);
-
-    const struct {
-        const wchar* answer;
-        const wchar* extension;
-        const char* result;
-    } saves[] = {
-        {u"/d/out", u".xml", "/d/out.xml"},
-        {u"/d/out.txt", u".xml", "/d/out.txt"},
-        {u"/d.dir/out", u"xml", "/d.dir/outxml"},  // the text unchanged
-        {u"/d/out", nullptr, "/d/out"},
-    };
-    for (const auto& s : saves) {
-        PanelSetFileDialogAnswer(s.answer);
-        EXPECT_EQ(Narrow(PanelSaveFileDialog(nullptr, u"Save", u"*", nullptr, s.extension)), s.result);
-    }
-    PanelSetFileDialogAnswer(nullptr);
-    EXPECT_EQ(PanelSaveFileDialog(nullptr, u"Save", u"*", u"start", u".x"), nullptr);
-    EXPECT_EQ(Narrow(PanelGetFileDialogField()), "start");
-
-    PanelSetMessageBoxAnswer(false);
-    EXPECT_FALSE(PanelMessageBox(nullptr, u"Q", u"Sure?", true));
-    EXPECT_TRUE(PanelMessageBox(nullptr, u"Note", u"Done", false));
-    PanelSetMessageBoxAnswer(true);
-    EXPECT_TRUE(PanelMessageBox(nullptr, u"Q", u"Sure?", true));
 }
 
 }  // namespace

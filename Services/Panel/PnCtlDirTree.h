@@ -41,6 +41,7 @@ public:
     const TFArray<uintptr_t>& GetRows() const { return m_rows; }
     int GetPicked() const { return m_picked; }
     CControl* GetScrollBar() const { return m_scrollBar; }
+    IPanelDirSource* GetSource() const { return m_source; }
 
 private:
     static void OnScroll(void* user, const char* name, int argument);

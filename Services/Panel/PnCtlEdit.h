@@ -43,6 +43,7 @@ public:
     uint32_t GetAnchor() const { return m_anchor; }
     uint32_t GetFirstVisible() const { return m_firstVisible; }
     uint32_t GetStyle() const { return m_style; }
+    const wchar* GetText() const { return m_buffer; }
 
 private:
     uint32_t Length() const;

@@ -110,6 +110,7 @@ public:
     // The keys sorted by x.
     const TFArray<CurveKey>& GetSortedKeys();
     void SetCursor(float x) { m_cursor = x; }
+    float GetCursor() const { return m_cursor; }
 
 private:
     struct Hit {

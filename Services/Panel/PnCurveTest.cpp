@@ -283,3 +283,50 @@ TEST(PanelCurveTimelineTest, EditorsInATimelineContainerShareItsView) {
     upper->Release();
     lower->Release();
 }
+
+namespace {
+
+// Panning one editor moves the timeline and so its neighbour; the cursor
+// reaches every editor; a key dragged past the right edge scrolls the
+// timeline forward while the drag timer runs.
+TEST(PanelCurveTimelineTest, PanCursorAndDragPastTheEdgeGoThroughTheTimeline) {
+    CPanelTestPanel panel(200, 101);
+    auto* host = new NPanel::CTimelineHost;
+    PanelAddControl(panel.Handle(), "host", nullptr, host);
+    host->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    CCurve* upper = PanelCurveCreate(panel.Handle(), "host", "upper", nullptr, nullptr, nullptr);
+    CCurve* lower = PanelCurveCreate(panel.Handle(), "host", "lower", nullptr, nullptr, nullptr);
+    upper->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), 50);
+    lower->SetPlacement(0, 51, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    panel.Root().Layout();
+    host->Layout();
+    ASSERT_EQ(upper->GetTimeline(), &host->timeline);
+    TimelineSetView(&host->timeline, 10.0f, 0.0f);
+
+    // The middle button pans by the pointer's travel over the scale.
+    upper->OnMouseDown(PANEL_BUTTON_MIDDLE, 0, Point{100, 20});
+    upper->OnMouseMove(0, Point{60, 20});
+    upper->OnMouseUp(PANEL_BUTTON_MIDDLE, 0, Point{60, 20});
+    EXPECT_FLOAT_NEAR(host->timeline.offset, 4.0f);
+    EXPECT_FLOAT_NEAR(lower->GetXOffset(), 4.0f);
+
+    const float cursor = 7.5f;
+    host->timeline.cursor = cursor;
+    host->timeline.Notify(NPanel::TIMELINE_CURSOR, &host->timeline.cursor, true);
+    EXPECT_FLOAT_NEAR(upper->GetCursor(), cursor);
+    EXPECT_FLOAT_NEAR(lower->GetCursor(), cursor);
+
+    CurveAddKey(upper, 1, CurvePos{10.0f, 0.5f});
+    const Point key{upper->PixelX(10.0f), upper->PixelY(0.5f)};
+    upper->OnMouseDown(PANEL_BUTTON_LEFT, 0, key);
+    upper->OnMouseMove(0, Point{upper->GetSize().cx + 10, key.y});
+    EXPECT_TRUE(PanelTestPumpUntil([&] { return host->timeline.offset >= 4.0f + 2 * 2.0f; }));
+    upper->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{upper->GetSize().cx + 10, key.y});
+    EXPECT_FLOAT_NEAR(lower->GetXOffset(), host->timeline.offset);
+
+    delete host;
+    upper->Release();
+    lower->Release();
+}
+
+}  // namespace

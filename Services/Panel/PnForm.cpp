@@ -36,20 +36,6 @@ CPanelForm::~CPanelForm() {
         m_panel->Release();
 }
 
-CPanelForm* CPanelForm::Create(const wchar* title, ::CWindow* owner, PanelCallback callback, void* user) {
-    CPanelForm* form = new CPanelForm(callback, user, FLAG_AUTO_FIT);
-    form->m_panel = PanelCreate(title, 256, 0, PanelHandler, form, PANEL_FLAG_TOOL, owner);
-    return form;
-}
-
-CPanelForm* CPanelForm::CreateInPanel(CRefObject* panel, const char* name, const char* parentName,
-                                      PanelCallback callback, void* user) {
-    ASSERTMSG(panel, "panel");
-    CPanelForm* form = new CPanelForm(callback, user, 0);
-    form->m_panel = PanelAddPanel(panel, PanelHandler, form, name, parentName);
-    return form;
-}
-
 void CPanelForm::Release() {
     ASSERTMSG(m_refCount, "m_refCount.count");
     if (!--m_refCount)
@@ -327,7 +313,7 @@ const char* CPanelForm::AddSliderRange(const wchar* label, float minimum, float 
 CPanelForm* CPanelForm::AddForm(PanelCallback callback, void* user) {
     char name[FORM_NAME_CHARS];
     StrCopy(name, MakeName(nullptr, "form"), sizeof(name));
-    CPanelForm* form = CreateInPanel(m_panel, name, m_parent, callback, user);
+    CPanelForm* form = ::PnFormCreateInPanel(m_panel, name, m_parent, callback, user);
     Place(name, 0, 0, Far(0), 0);
     return form;
 }
@@ -541,3 +527,19 @@ void CPanelForm::Clear() {
 }
 
 }  // namespace NPanelForm
+
+NPanelForm::CPanelForm* PnFormCreate(const wchar* title, ::CWindow* owner, PanelCallback callback, void* user) {
+    using NPanelForm::CPanelForm;
+    CPanelForm* form = new CPanelForm(callback, user, CPanelForm::FLAG_AUTO_FIT);
+    form->m_panel = PanelCreate(title, 256, 0, CPanelForm::PanelHandler, form, PANEL_FLAG_TOOL, owner);
+    return form;
+}
+
+NPanelForm::CPanelForm* PnFormCreateInPanel(CRefObject* panel, const char* name, const char* parentName,
+                                            PanelCallback callback, void* user) {
+    using NPanelForm::CPanelForm;
+    ASSERTMSG(panel, "panel");
+    CPanelForm* form = new CPanelForm(callback, user, 0);
+    form->m_panel = PanelAddPanel(panel, CPanelForm::PanelHandler, form, name, parentName);
+    return form;
+}

@@ -13,6 +13,17 @@
 #include <vector>
 
 namespace NPanelForm {
+class CPanelForm;
+}
+
+// A form in a tool window of its own, with one reference; auto-fit on.
+NPanelForm::CPanelForm* PnFormCreate(const wchar* title, ::CWindow* owner, PanelCallback callback, void* user);
+// A form in an inner panel named name under parentName of panel (fatal for
+// a null panel), with one reference; auto-fit off.
+NPanelForm::CPanelForm* PnFormCreateInPanel(CRefObject* panel, const char* name, const char* parentName,
+                                            PanelCallback callback, void* user);
+
+namespace NPanelForm {
 
 constexpr uint32_t MAX_LAYOUT_STACK_DEPTH = 16;
 constexpr uint32_t FORM_LABEL_WIDTH = 70;
@@ -24,13 +35,6 @@ constexpr int32_t FORM_FIT_MARGIN = 4;
 
 class CPanelForm {
 public:
-    // A form in a tool window of its own; auto-fit on.
-    static CPanelForm* Create(const wchar* title, ::CWindow* owner, PanelCallback callback, void* user);
-    // A form in an inner panel named name under parentName of panel
-    // (fatal for a null panel); auto-fit off.
-    static CPanelForm* CreateInPanel(CRefObject* panel, const char* name, const char* parentName,
-                                     PanelCallback callback, void* user);
-
     void AddRef() { ++m_refCount; }
     void Release();
     int GetRefCount() const { return m_refCount; }
@@ -126,6 +130,8 @@ private:
     static constexpr uint32_t FLAG_CLOSE = 1;
     static constexpr uint32_t FLAG_AUTO_FIT = 2;
 
+    friend CPanelForm* ::PnFormCreate(const wchar*, ::CWindow*, PanelCallback, void*);
+    friend CPanelForm* ::PnFormCreateInPanel(CRefObject*, const char*, const char*, PanelCallback, void*);
     CPanelForm(PanelCallback callback, void* user, uint32_t flags);
     ~CPanelForm();
     static void PanelHandler(void* user, uint32_t event, void* args);

@@ -35,7 +35,7 @@ protected:
     }
 
     CPanelTestPanel m_panel{500, 400};
-    CPanelForm* m_form = CPanelForm::CreateInPanel(m_panel.Handle(), "form", nullptr, nullptr, nullptr);
+    CPanelForm* m_form = PnFormCreateInPanel(m_panel.Handle(), "form", nullptr, nullptr, nullptr);
 };
 
 TEST_F(PanelFormTest, NamesShareOneCounterAndLongLabelsKeepTheirSuffix) {
@@ -137,7 +137,7 @@ TEST_F(PanelFormTest, NestingTooDeepAndUnbalancedEndsAreFatal) {
     for (uint32_t i = 0; i + 1 < NPanelForm::MAX_LAYOUT_STACK_DEPTH; ++i)
         m_form->BeginColumn();
     EXPECT_DEATH(m_form->BeginRow(), "m_parentStackIndex \\+ 1 < MAX_LAYOUT_STACK_DEPTH");
-    EXPECT_DEATH(CPanelForm::CreateInPanel(nullptr, "x", nullptr, nullptr, nullptr), "panel");
+    EXPECT_DEATH(PnFormCreateInPanel(nullptr, "x", nullptr, nullptr, nullptr), "panel");
 }
 
 struct Calls {
@@ -282,7 +282,7 @@ TEST_F(PanelFormWindowTest, AutoFitSizesTheWindowToTheContentAndCloseIsASignal) 
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";
     CloseSeen seen;
-    CPanelForm* form = CPanelForm::Create(u"Tool", nullptr, CloseSeen::Callback, &seen);
+    CPanelForm* form = PnFormCreate(u"Tool", nullptr, CloseSeen::Callback, &seen);
     ASSERT_NE(PanelGetWindow(form->GetPanel()), nullptr);
     form->AddGap(50);
     int32_t width = 0;

@@ -4,6 +4,7 @@
 #include "Tests/Fuzz/FuzzTarget.h"
 
 #include "Engine/Map/MapPerfTool.h"
+#include "Services/Panel/Panel.h"
 
 #include <string>
 
@@ -12,6 +13,10 @@ namespace {
 float ZeroCounter(uint32_t, uint32_t) {
     return 0;
 }
+
+// A played run ends in a summary box; nobody answers it here.
+void NoAnswer(void*, const PanelDialogInfo*) {}
+[[maybe_unused]] const bool s_noDialogs = (PanelSetDialogHook(NoAnswer, nullptr), true);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/GrPerfGraph.h"
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/Panel.h"
+#include "Services/Panel/PnForm.h"
 
 #include <iterator>
 
@@ -29,7 +30,7 @@ void PanelNotify(void* user, uint32_t code, void*) {
         notify->OnPanelClose();
 }
 
-void ListNotify(void* user, int) {
+void ListNotify(void* user, const char*, int) {
     ASSERTMSG(user != nullptr, "user != NULL");
 }
 
@@ -134,7 +135,10 @@ CDebugPanel::~CDebugPanel() {
 void CDebugPanel::Open() {
     Close();
     m_panel = PanelCreate(u"Audio Control Panel", 700, 400, PanelNotify, this, 0, nullptr);
-    m_form = PnFormCreateInPanel(m_panel, u"PanelForm", nullptr, PanelNotify, this);
+    m_form = PnFormCreateInPanel(m_panel, "PanelForm", nullptr, PanelNotify, this);
+    // The form fills the window.
+    PanelSetControlPlacement(m_panel, "PanelForm", 0, 0, NPanel::PLACE(NPanel::PLACE_FAR, 0),
+                             NPanel::PLACE(NPanel::PLACE_FAR, 0));
     Refresh();
 }
 
@@ -160,19 +164,20 @@ void CDebugPanel::Update(float seconds) {
 void CDebugPanel::Refresh() {
     if (!m_panel || !m_form)
         return;
-    m_form->RemoveAllControls();
+    m_form->Clear();
     m_form->SetLabelWidth(REFRESH_LABEL_WIDTH);
-    m_form->RemoveAllControls();
-    m_form->BeginScrollView();
+    m_form->Clear();
+    m_form->BeginScroll();
     m_form->BeginColumn();
     AudioContext()->GetMusicStackText(&m_music.text);
     m_music.Reindex();
     m_form->AddLabel(u"Music Stack");
-    m_form->AddList(m_music.index.Count(), m_music.index.Ptr(), nullptr, LIST_HEIGHT, 0, ListNotify, nullptr, this);
+    m_form->AddList(m_music.index.Count(), m_music.index.Ptr(), nullptr, LIST_HEIGHT, false, ListNotify, nullptr,
+                    this);
     AudioContext()->GetCategoryNames(&m_categories.text);
     m_categories.Reindex();
     m_form->AddLabel(u"Category Names");
-    m_form->AddList(m_categories.index.Count(), m_categories.index.Ptr(), nullptr, LIST_HEIGHT, 0, ListNotify,
+    m_form->AddList(m_categories.index.Count(), m_categories.index.Ptr(), nullptr, LIST_HEIGHT, false, ListNotify,
                     nullptr, this);
     m_form->End();
     m_form->End();

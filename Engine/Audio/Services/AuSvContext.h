@@ -9,7 +9,9 @@
 #include "Core/Collections/Array.h"
 
 class CRefObject;
-class IPanelForm;
+namespace NPanelForm {
+class CPanelForm;
+}
 
 namespace Audio::Services {
 
@@ -48,12 +50,12 @@ public:
     void SetCloseNotify(IContextCloseNotify* notify) { m_closeNotify = notify; }
     void Refresh();
     CRefObject* Panel() const { return m_panel; }
-    IPanelForm* Form() const { return m_form; }
+    NPanelForm::CPanelForm* Form() const { return m_form; }
     IContextCloseNotify* CloseNotify() const { return m_closeNotify; }
 
 private:
     CRefObject* m_panel = nullptr;
-    IPanelForm* m_form = nullptr;
+    NPanelForm::CPanelForm* m_form = nullptr;
     float m_refreshTime = 0.0f;
     TextList m_music;
     TextList m_categories;

@@ -14,7 +14,9 @@ TEST(AuSvContextTest, OneProcessWideContext) {
     context->Shutdown();
 }
 
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnCtlList.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 
 namespace {
@@ -40,26 +42,26 @@ TEST(AuSvDebugPanel, OpensTheControlPanelAndRefreshesOnceASecond) {
     EXPECT_EQ(window->GetSize().cx, 700);
     EXPECT_EQ(window->GetSize().cy, 400);
     ASSERT_NE(panel.Form(), nullptr);
-    EXPECT_EQ(std::u16string(panel.Form()->GetName()), u"PanelForm");
-    using K = PanelControl;
-    const std::vector<PanelControl>& controls = panel.Form()->Controls();
-    ASSERT_EQ(controls.size(), 8u);
-    const K::EKind kinds[8] = {K::BEGIN_SCROLL, K::BEGIN_COLUMN, K::LABEL, K::LIST, K::LABEL, K::LIST, K::END, K::END};
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(controls[i].kind, kinds[i]) << i;
-    EXPECT_EQ(controls[2].text, u"Music Stack");
-    EXPECT_EQ(controls[4].text, u"Category Names");
-    EXPECT_EQ(controls[2].labelWidth, 120u);
-    EXPECT_EQ(controls[3].height, 100u);
-    EXPECT_TRUE(controls[3].items.empty());  // the music stack text is empty
+    EXPECT_EQ(PanelFindControl(panel.Panel(), "PanelForm"), dynamic_cast<NPanel::CControl*>(panel.Form()->GetPanel()));
+    CRefObject* form = panel.Form()->GetPanel();
+    EXPECT_EQ(PnFormTest::Names(form), (std::vector<std::string>{"_scroll_0", "_col_1", "Music Stack_lbl_2", "_lst_3",
+                                                                  "Category Names_lbl_4", "_lst_5"}));
+    // Both lists sit in the column inside the scroll view, 100 high.
+    for (NPanel::CControl* list : PnFormTest::FindAll(form, nullptr, "lst")) {
+        EXPECT_EQ(list->GetParent(), PanelFindControl(form, "_col_1"));
+        EXPECT_EQ(list->GetPlacement().y1, 100u);
+    }
+    // The music stack text is empty.
+    EXPECT_EQ(static_cast<NPanel::IList::CList*>(PanelFindControl(form, "_lst_3"))->GetCount(), 0u);
 
     // Exactly one second does not refresh; the next update past it does.
-    panel.Form()->RemoveAllControls();
+    panel.Form()->Clear();
     panel.Update(0.5f);
     panel.Update(0.5f);
-    EXPECT_TRUE(panel.Form()->Controls().empty());
+    EXPECT_TRUE(PnFormTest::Names(form).empty());
     panel.Update(0.01f);
-    EXPECT_EQ(panel.Form()->Controls().size(), 8u);
+    EXPECT_EQ(PnFormTest::Names(form).size(), 6u);
+    EXPECT_NE(PnFormTest::Find(form, u"Music Stack", "lbl"), nullptr);
 
     // Opening again makes a new window; a close request reaches the observer.
     CRefObject* first = panel.Panel();

@@ -3,8 +3,9 @@
 #include "Engine/Map/Environment/EnvDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Map/Environment/Environment.h"
-#include "Engine/Gr/GrDevice.h"
-#include "Services/Panel/PanelForm.h"
+#include "Core/Basics/Str.h"
+#include "Services/Panel/PnCtlEdit.h"
+#include "Services/Panel/PnForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -199,8 +200,10 @@ namespace {
 
 const wchar ENV_PANEL_TEXTS[] = u"charLighting";
 
-void PanelChanged(void* user, bool changed) {
-    static_cast<CEnvLight*>(user)->OnPanelChange(changed);
+void PanelChanged(void* user, const char* name, int argument) {
+    (void)name;
+    // 0 while a slider is dragged, 1 when it is let go or a value typed.
+    static_cast<CEnvLight*>(user)->OnPanelChange(argument != 0);
 }
 
 }  // namespace
@@ -208,15 +211,14 @@ void PanelChanged(void* user, bool changed) {
 void CEnvLight::OpenToolPanel() {
     if (m_panel)
         return;
-    m_panel = PnFormCreate(u"Character lighting", GrGetActiveDevice() ? GrGetWindow() : 0);
-    if (!m_panel)
-        return;
-    m_panel->AddSection(u"Curves");
-    m_panel->AddValue(u"A", 0, 1, &m_balance[0], PanelChanged, this);
-    m_panel->AddValue(u"B", 0, 1, &m_balance[1], PanelChanged, this);
-    m_panel->AddValue(u"C", 0, 1, &m_balance[2], PanelChanged, this);
-    m_panel->AddText(ENV_PANEL_TEXTS, 4);
-    m_panel->Show();
+    // The window layer knows no graphics window as an owner: a window of its own.
+    m_panel = PnFormCreate(u"Character lighting", nullptr, nullptr, nullptr);
+    m_panel->AddLabel(u"Curves");
+    m_panel->AddSlider(u"A", 0, 1, &m_balance[0], PanelChanged, this);
+    m_panel->AddSlider(u"B", 0, 1, &m_balance[1], PanelChanged, this);
+    m_panel->AddSlider(u"C", 0, 1, &m_balance[2], PanelChanged, this);
+    for (wchar* text : m_panelTexts)
+        m_panel->AddEdit(ENV_PANEL_TEXTS, PANEL_TEXT_CHARS, text, NPanel::PANEL_EDIT_READ_ONLY, nullptr, nullptr);
     RefreshPanel(0, true);
 }
 
@@ -238,18 +240,20 @@ void CEnvLight::OnPanelChange(bool store) {
 void CEnvLight::RefreshPanel(float glow, bool force) {
     if (!m_panel)
         return;
-    char numbers[3][64];
+    char numbers[4][PANEL_TEXT_CHARS];
     snprintf(numbers[0], sizeof(numbers[0]), "%f", glow);
     snprintf(numbers[1], sizeof(numbers[1]), "%f", m_light ? m_light->GetIntensity(0) : 0.0f);
     snprintf(numbers[2], sizeof(numbers[2]), "%f", m_light ? m_light->GetIntensity(1) : 0.0f);
+    snprintf(numbers[3], sizeof(numbers[3]), "%s", Status());
     bool changed = false;
-    for (uint32_t i = 0; i < 3; ++i) {
-        const std::u16string text(numbers[i], numbers[i] + strlen(numbers[i]));
-        changed = m_panel->SetText(ENV_PANEL_TEXTS, i, text.c_str()) || changed;
+    for (uint32_t i = 0; i < 4; ++i) {
+        wchar text[PANEL_TEXT_CHARS];
+        StrCopyFromAscii(text, numbers[i], PANEL_TEXT_CHARS);
+        if (StrCmp(text, m_panelTexts[i]) != 0) {
+            StrCopy(m_panelTexts[i], text, PANEL_TEXT_CHARS);
+            changed = true;
+        }
     }
-    const char* status = Status();
-    const std::u16string text(status, status + strlen(status));
-    changed = m_panel->SetText(ENV_PANEL_TEXTS, 3, text.c_str()) || changed;
     if (changed || force)
         m_panel->Refresh();
 }

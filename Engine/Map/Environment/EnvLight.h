@@ -13,7 +13,9 @@
 
 class IGrLightSh;
 class CIGrScene;
-class IPanelForm;
+namespace NPanelForm {
+class CPanelForm;
+}
 
 namespace NMap::IEnv {
 
@@ -59,7 +61,7 @@ public:
 
     // The "Character lighting" tool panel, made once on the first request.
     void OpenToolPanel();
-    IPanelForm* ToolPanel() const { return m_panel; }
+    NPanelForm::CPanelForm* ToolPanel() const { return m_panel; }
     // The panel's texts from this frame (the glow measure, the light's two
     // magnitudes and the override status); redrawn only when one changed
     // or when forced.
@@ -95,7 +97,9 @@ private:
     MapEnvLightingChar m_defaultNight{};
     MapEnvLightingChar m_defaultDay{};
     uint32_t m_lightingValue = 0;
-    IPanelForm* m_panel = nullptr;
+    NPanelForm::CPanelForm* m_panel = nullptr;
+    static constexpr uint32_t PANEL_TEXT_CHARS = 64;
+    wchar m_panelTexts[4][PANEL_TEXT_CHARS] = {};
 };
 
 }  // namespace NMap::IEnv

@@ -4,7 +4,8 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
-#include "Services/Panel/PanelForm.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -196,34 +197,37 @@ TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders)
     a.Attach(5, nullptr);
     b.Attach(6, nullptr);
     m_light.OpenToolPanel();
-    IPanelForm* panel = m_light.ToolPanel();
-    ASSERT_NE(panel, nullptr);
+    NPanelForm::CPanelForm* form = m_light.ToolPanel();
+    ASSERT_NE(form, nullptr);
     m_light.OpenToolPanel();
-    EXPECT_EQ(m_light.ToolPanel(), panel);
-    const std::vector<PanelControl>& controls = panel->Controls();
-    ASSERT_EQ(controls.size(), 5u);
-    EXPECT_EQ(controls[0].kind, PanelControl::SECTION);
-    EXPECT_EQ(controls[0].text, u"Curves");
-    EXPECT_EQ(controls[3].text, u"C");
-    EXPECT_EQ(controls[4].kind, PanelControl::TEXT);
-    EXPECT_EQ(controls[4].text, u"charLighting");
+    EXPECT_EQ(m_light.ToolPanel(), form);
+    CRefObject* panel = form->GetPanel();
+    EXPECT_EQ(PnFormTest::Names(panel),
+              (std::vector<std::string>{"Curves_lbl_0", "A_sld_1", "B_sld_2", "C_sld_3", "charLighting_lbl_4",
+                                        "charLighting_edt_5", "charLighting_lbl_6", "charLighting_edt_7",
+                                        "charLighting_lbl_8", "charLighting_edt_9", "charLighting_lbl_10",
+                                        "charLighting_edt_11"}));
+    const std::vector<NPanel::CControl*> texts = PnFormTest::FindAll(panel, u"charLighting", "edt");
+    ASSERT_EQ(texts.size(), 4u);
+    const auto shown = [&](uint32_t line) {
+        const wchar* text = static_cast<NPanel::IEdit::CEdit*>(texts[line])->GetText();
+        return std::u16string(text);
+    };
 
     Frame(1, false, &a, 1);
-    const uint32_t drawn = panel->RefreshCount();
     m_light.RefreshPanel(0.5f, false);
-    EXPECT_EQ(controls[4].items[0], u"0.500000");
-    EXPECT_EQ(controls[4].items[3], u"Disabled (drag sliders to enable zone override)");
-    EXPECT_EQ(panel->RefreshCount(), drawn + 1);
-    m_light.RefreshPanel(0.5f, false);
-    EXPECT_EQ(panel->RefreshCount(), drawn + 1);
+    EXPECT_EQ(shown(0), u"0.500000");
+    EXPECT_EQ(shown(3), u"Disabled (drag sliders to enable zone override)");
+    // The status is for reading only.
+    EXPECT_FALSE(PnFormTest::Type(texts[3], u"Enabled"));
 
-    // A slider past its range stops at 1; the constant goes out at once and
-    // the zone gets the override.
-    ASSERT_TRUE(panel->DragValue(u"A", 2));
+    // A slider dragged past its range stops at 1; the constant goes out at
+    // once and the zone gets the override when the slider is let go.
+    EXPECT_FLOAT_NEAR(PnFormTest::Drag(PnFormTest::Find(panel, u"A", "sld"), 2, 0, 1), 1);
     EXPECT_FLOAT_NEAR(m_light.ColorBalance()[0], 1);
     EXPECT_FLOAT_NEAR(m_device.constants[ENV_COLOR_BALANCE_HASH], (std::vector<float>{1, 0.65f, 1, 0}));
     ASSERT_NE(m_light.GetOverride(5, true), nullptr);
-    EXPECT_EQ(controls[4].items[3], u"Enabled");
+    EXPECT_EQ(shown(3), u"Enabled");
     // A triple set in the panel is no preset: the sun does not move it.
     Frame(1, false, &a, 1);
     EXPECT_FLOAT_NEAR(m_light.ColorBalance()[0], 1);
@@ -234,7 +238,8 @@ TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders)
     m_light.AccumulateEnvironment(m_global, b, 0.5f, -10, 1, 6);
     m_light.Apply(m_global, false, 1);
     EXPECT_EQ(m_light.GetOverride(0, true), nullptr);
-    ASSERT_TRUE(panel->DragValue(u"B", 0.25f));
+    ASSERT_TRUE(PnFormTest::Type(PnFormTest::Find(panel, u"B", "sld"), u"0.25"));
+    EXPECT_FLOAT_NEAR(m_light.ColorBalance()[1], 0.25f);
     EXPECT_NE(m_light.GetOverride(0, true), nullptr);
     EXPECT_EQ(m_light.GetOverride(6, true), nullptr);
 }
