@@ -15,6 +15,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/WorldMap/WmProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
@@ -629,12 +630,37 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
 
 FrameProc CWorldMapFrame::GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
                                               uint32_t* childCodeTerm, uint32_t* mouseFlags) {
-    (void)model, (void)childCodeFirst, (void)childCodeTerm, (void)mouseFlags;
-    return nullptr;
+    using namespace WorldMapModel;
+    if (!model)
+        return nullptr;
+    switch (model->GetType()) {
+        case WORLD_MAP_MODEL_TYPE_MARKER: {
+            const MarkerFacts marker = Compass::CpMarkerFactsOf(model);
+            if (marker.defFlags & Compass::CP_MARKER_DEF_OWN_ICON)
+                return nullptr;
+            *childCodeFirst = WORLD_MAP_MARKER_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_MARKER_CHILD_TERM;
+            *mouseFlags = marker.kind == 0 ? WORLD_MAP_MARKER_MOUSE_TYPE_0 : WORLD_MAP_MARKER_MOUSE;
+            return &Compass::CMarkerFrame::Proc;
+        }
+        case WORLD_MAP_MODEL_TYPE_PARTY:
+            *childCodeFirst = WORLD_MAP_PARTY_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_PARTY_CHILD_TERM;
+            *mouseFlags = WORLD_MAP_MARKER_MOUSE;
+            return &Compass::CPartyMemberFrame::Proc;
+        default:
+            // Fog bugs and points of interest get no frame: their icons are
+            // not built.
+            return nullptr;
+    }
 }
 
 bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
-    return model && model->GetType() != WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE;
+    if (!model || model->GetType() == WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE)
+        return false;
+    if (model->GetType() == WorldMapModel::WORLD_MAP_MODEL_TYPE_MARKER)
+        return !Compass::CpMarkerFactsOf(model).hiddenOnMap;
+    return true;
 }
 
 void CWorldMapFrame::OnOpacityChanged(float previous) {

@@ -63,6 +63,14 @@ constexpr uint32_t WORLD_MAP_SHRINE_CHILD_FIRST = 0x400000a;
 constexpr uint32_t WORLD_MAP_SHRINE_CHILD_TERM = 0x500000a;
 constexpr uint32_t WORLD_MAP_SHRINE_LAYER_FIRST = 0x13003f5;
 constexpr uint32_t WORLD_MAP_SHRINE_LAYER_TERM = 0x23003f5;
+// The icon frames of markers and party members (first, term) and their
+// mouse flags.
+constexpr uint32_t WORLD_MAP_MARKER_CHILD_FIRST = 6;
+constexpr uint32_t WORLD_MAP_MARKER_CHILD_TERM = 0x1000006;
+constexpr uint32_t WORLD_MAP_PARTY_CHILD_FIRST = 0x1000007;
+constexpr uint32_t WORLD_MAP_PARTY_CHILD_TERM = 0x2000007;
+constexpr uint32_t WORLD_MAP_MARKER_MOUSE = 16;
+constexpr uint32_t WORLD_MAP_MARKER_MOUSE_TYPE_0 = 23;
 constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
 constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
 constexpr int32_t WORLD_MAP_CHILD_PROGRESS_MAP = 2;
