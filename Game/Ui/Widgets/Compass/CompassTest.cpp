@@ -1,0 +1,257 @@
+#include "Game/Ui/Widgets/Compass/Compass.h"
+
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/AgentView/AuContext.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+using namespace Ui::Compass;
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+TEST(CompassZoomTest, LevelsMapToFourZoomsAndTheAreaZoomOnlyAtLevelZero) {
+    const float want[COMPASS_ZOOM_LEVELS] = {0.0f, 0.375f, 0.75f, 1.125f};
+    for (int32_t level = 0; level < COMPASS_ZOOM_LEVELS; ++level)
+        EXPECT_FLOAT_NEAR(want[level], CompassZoomValue(level, false)) << level;
+    EXPECT_FLOAT_NEAR(-0.25f, CompassZoomValue(0, true));
+    EXPECT_FLOAT_NEAR(0.375f, CompassZoomValue(1, true));
+    EXPECT_FLOAT_NEAR(1.125f, CompassZoomValue(7, false));
+
+    // A wheel turn away (positive) zooms in, toward (negative) out.
+    EXPECT_EQ(0, CompassWheelLevel(0, 120));
+    EXPECT_EQ(1, CompassWheelLevel(2, 120));
+    EXPECT_EQ(3, CompassWheelLevel(2, -120));
+    EXPECT_EQ(3, CompassWheelLevel(3, -120));
+}
+
+TEST(CompassGeometryTest, RotationContentAndTarget) {
+    EXPECT_FLOAT_NEAR(-PI * 0.5f, CompassRotation({1.0f, 0.0f}));
+    EXPECT_FLOAT_NEAR(0.0f, CompassRotation({0.0f, 3.0f}));
+    const RectF native = CompassContentRect(190.0f, 190.0f);
+    EXPECT_FLOAT_NEAR(-161.0f, native.x0);
+    EXPECT_FLOAT_NEAR(351.0f, native.y1);
+    // Twice the size: the viewport still fills the frame.
+    const RectF twice = CompassContentRect(380.0f, 381.0f);
+    EXPECT_FLOAT_NEAR(-322.0f, twice.y0);
+    EXPECT_FLOAT_NEAR(702.0f, twice.x1);
+    // A small screen keeps the whole target, which the viewport needs.
+    const Vec2 small = CompassRenderTargetSize({300.0f, 200.0f});
+    EXPECT_FLOAT_NEAR(512.0f, small.x);
+    EXPECT_FLOAT_NEAR(512.0f, small.y);
+    EXPECT_FLOAT_NEAR(2.0f, CompassScale(380.0f));
+    EXPECT_FLOAT_NEAR(1.0f, CompassScale(0.0f));
+}
+
+TEST(CompassZoomControlTest, PartsStandOnTheRimBetweenTheirAngles) {
+    struct Case {
+        int32_t child;
+        float angle, half;
+    };
+    const Case cases[] = {
+        {ZOOM_CHILD_OUT, 0.648968f, 16.0f}, {ZOOM_CHILD_TICK_FIRST, 0.848968f, 8.0f},
+        {ZOOM_CHILD_TICK_FIRST + 3, 0.848968f + 0.36f, 8.0f}, {ZOOM_CHILD_IN, 1.408968f, 16.0f}};
+    for (const Case& c : cases) {
+        const Vec2 origin = CompassZoomChildOrigin(c.child);
+        EXPECT_NEAR(113.0f * std::cos(c.angle) - c.half, origin.x, 1e-3f) << c.child;
+        EXPECT_NEAR(113.0f * std::sin(c.angle) - c.half, origin.y, 1e-3f) << c.child;
+    }
+    EXPECT_EQ(3u, CompassZoomTickLevel(ZOOM_CHILD_TICK_FIRST));
+    EXPECT_EQ(0u, CompassZoomTickLevel(ZOOM_CHILD_TICK_FIRST + 3));
+    EXPECT_NEAR(0.848968f, CompassZoomTickAngle(3), 1e-5f);
+    EXPECT_NEAR(0.848968f + 0.36f, CompassZoomTickAngle(0), 1e-5f);
+}
+
+class CChosen final : public ICompassZoomControlNotify {
+public:
+    void ZoomLevelChosen(uint32_t level) override { levels.push_back(level); }
+    std::vector<uint32_t> levels;
+};
+
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
+class CompassFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        AuContextSet(&au);
+        parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    }
+    void TearDown() override {
+        FrameDestroy(parent);
+        AuContextSet(nullptr);
+        PrefResetForTest();
+    }
+    FrameId MakeControl() {
+        return FrameCreate(parent, 144, 1, &CCompassZoomControl::Proc,
+                           FrameParam(static_cast<ICompassZoomControlNotify*>(&chosen)));
+    }
+    CCompassFrame* MakeCompass() {
+        compass = FrameCreate(parent, 0x30, 2, &CCompassFrame::Proc, nullptr);
+        FrameSetPlacement(compass, {10.0f, 10.0f}, {190.0f, 190.0f});
+        ui.Advance(0.0f);
+        return CCompassFrame::FromFrameId(compass);
+    }
+    void Mouse(uint32_t msg, int32_t button, Vec2 at, uint32_t held) {
+        const FrameMouseMsg mouse{button, 0, at.x, at.y, 1, held, 0};
+        CCompassFrame::FromFrameId(compass)->FrameMessage(msg, &mouse, nullptr);
+    }
+
+    WorldMapTest::CRecordingGraphics graphics;
+    FrTest::CHarness ui;
+    CRecordingAu au;
+    CChosen chosen;
+    FrameId parent = 0;
+    FrameId compass = 0;
+};
+
+TEST_F(CompassFrameTest, ZoomControlNotifiesOnlyChangesAndAPressOnce) {
+    const FrameId control = MakeControl();
+    CCompassZoomControl* zoom = CCompassZoomControl::FromFrameId(control);
+    ASSERT_NE(nullptr, zoom);
+    auto* in = CCompassZoomButton::FromFrameId(FrameGetChild(control, ZOOM_CHILD_IN));
+    auto* out = CCompassZoomButton::FromFrameId(FrameGetChild(control, ZOOM_CHILD_OUT));
+    ASSERT_NE(nullptr, in);
+    ASSERT_NE(nullptr, out);
+    EXPECT_FALSE(in->IsEnabled());
+    EXPECT_TRUE(out->IsEnabled());
+    auto tick = [&](uint32_t level) {
+        return CCompassZoomTick::FromFrameId(FrameGetChild(control, ZOOM_CHILD_TICK_FIRST + 3 - int32_t(level)));
+    };
+    EXPECT_TRUE(tick(0)->IsActive());
+
+    // Zooming in at level 0 and clicking the active tick change nothing.
+    zoom->ZoomButtonClicked(-1);
+    zoom->ZoomTickClicked(0);
+    EXPECT_TRUE(chosen.levels.empty());
+
+    // A press notifies once until it is released.
+    const FrameMouseMsg left{0, 0, 16.0f, 16.0f, 1, 1, 0};
+    out->FrameMessage(FRAME_MSG_MOUSE_DOWN, &left, nullptr);
+    out->FrameMessage(FRAME_MSG_MOUSE_DOWN, &left, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{1}, chosen.levels);
+    out->FrameMessage(FRAME_MSG_MOUSE_UP, &left, nullptr);
+    out->FrameMessage(FRAME_MSG_MOUSE_DOWN, &left, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), chosen.levels);
+    EXPECT_TRUE(tick(2)->IsActive());
+    EXPECT_FALSE(tick(1)->IsActive());
+    EXPECT_TRUE(in->IsEnabled());
+
+    zoom->ZoomTickClicked(3);
+    EXPECT_FALSE(out->IsEnabled());
+    zoom->ZoomButtonClicked(+1);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), chosen.levels);
+
+    // The hit areas are round: radius 13 for buttons, 7 for ticks.
+    int32_t hit = 0;
+    FrameHitTestRec corner{1.0f, 1.0f, 32.0f, 32.0f, &hit};
+    out->FrameMessage(FRAME_MSG_HIT_TEST, &corner, nullptr);
+    EXPECT_EQ(0, hit);
+    FrameHitTestRec inner{16.0f, 28.0f, 32.0f, 32.0f, &hit};
+    out->FrameMessage(FRAME_MSG_HIT_TEST, &inner, nullptr);
+    EXPECT_EQ(1, hit);
+    FrameHitTestRec tickEdge{8.0f, 15.0f, 16.0f, 16.0f, &hit};
+    tick(0)->FrameMessage(FRAME_MSG_HIT_TEST, &tickEdge, nullptr);
+    EXPECT_EQ(0, hit);
+}
+
+TEST_F(CompassFrameTest, WheelAndAreasApplyTheLevelWithItsSoundEachTime) {
+    CCompassFrame* frame = MakeCompass();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, frame->RendererManager());
+    EXPECT_NE(0u, FrameGetChild(compass, COMPASS_CHILD_BEZEL));
+    EXPECT_NE(0u, FrameGetChild(compass, COMPASS_CHILD_ZOOM));
+    EXPECT_EQ(std::vector<uint32_t>{COMPASS_SOUND_ZOOM}, au.cues);
+
+    Mouse(FRAME_MSG_MOUSE_WHEEL, -120, {95.0f, 95.0f}, 0);
+    Mouse(FRAME_MSG_MOUSE_WHEEL, -120, {95.0f, 95.0f}, 0);
+    EXPECT_EQ(2, frame->GetZoomLevel());
+    EXPECT_EQ(2u, PrefGetValue(8u));
+    EXPECT_FLOAT_NEAR(0.75f, frame->GetZoomValue());
+    auto* control = CCompassZoomControl::FromFrameId(FrameGetChild(compass, COMPASS_CHILD_ZOOM));
+    EXPECT_EQ(2u, control->GetZoomLevel());
+    for (int i = 0; i < 3; ++i)
+        Mouse(FRAME_MSG_MOUSE_WHEEL, 120, {95.0f, 95.0f}, 0);
+    EXPECT_EQ(0, frame->GetZoomLevel());
+    // Creation, two out, three in (the last at level 0 still plays).
+    EXPECT_EQ(6u, au.cues.size());
+
+    // At level 0 in a flagged area the compass zooms past its closest
+    // level, and a right drag does not pan it.
+    frame->OnInteriorEntered(COMPASS_AREA_FLAG);
+    EXPECT_TRUE(frame->InArea());
+    EXPECT_FLOAT_NEAR(-0.25f, frame->GetZoomValue());
+    Mouse(FRAME_MSG_MOUSE_DOWN, 2, {95.0f, 95.0f}, FRAME_MOUSE_ENABLE_RIGHT);
+    EXPECT_FALSE(frame->IsDragging());
+    frame->ZoomLevelChosen(1);
+    EXPECT_FLOAT_NEAR(0.375f, frame->GetZoomValue());
+    frame->OnInteriorLeft();
+    EXPECT_FALSE(frame->InArea());
+    EXPECT_EQ(9u, au.cues.size());
+}
+
+TEST_F(CompassFrameTest, ADragPansAndTheSpringBringsTheViewBackOnceThePlayerMoves) {
+    CCompassFrame* frame = MakeCompass();
+    ASSERT_NE(nullptr, frame);
+    Vec3 player{0.0f, 0.0f, 0.0f};
+    frame->Step(0.016f, &player, nullptr);
+    EXPECT_FALSE(frame->IsPanned());
+
+    Mouse(FRAME_MSG_MOUSE_DOWN, 2, {95.0f, 95.0f}, FRAME_MOUSE_ENABLE_RIGHT);
+    EXPECT_TRUE(frame->IsDragging());
+    Mouse(FRAME_MSG_MOUSE_MOVE, 2, {140.0f, 60.0f}, FRAME_MOUSE_ENABLE_RIGHT);
+    Mouse(FRAME_MSG_MOUSE_UP, 2, {140.0f, 60.0f}, 0);
+    EXPECT_FALSE(frame->IsDragging());
+    EXPECT_TRUE(frame->IsPanned());
+
+    // Standing still keeps the view where it was dragged.
+    for (int i = 0; i < 10; ++i)
+        frame->Step(0.016f, &player, nullptr);
+    EXPECT_TRUE(frame->IsPanned());
+    EXPECT_FALSE(frame->IsReturning());
+
+    // Starting to move starts the return, which ends near the player.
+    player = {5.0f, 0.0f, 0.0f};
+    frame->Step(0.016f, &player, nullptr);
+    for (int i = 0; i < 600 && frame->IsReturning(); ++i)
+        frame->Step(0.016f, &player, nullptr);
+    EXPECT_FALSE(frame->IsReturning());
+    EXPECT_FALSE(frame->IsPanned());
+}
+
+TEST_F(CompassFrameTest, IsRoundAndANorthUpChoiceStopsTheTurn) {
+    CCompassFrame* frame = MakeCompass();
+    ASSERT_NE(nullptr, frame);
+    int32_t hit = 0;
+    FrameHitTestRec corner{5.0f, 5.0f, 190.0f, 190.0f, &hit};
+    frame->FrameMessage(FRAME_MSG_HIT_TEST, &corner, nullptr);
+    EXPECT_EQ(0, hit);
+    FrameHitTestRec rim{95.0f, 185.0f, 190.0f, 190.0f, &hit};
+    frame->FrameMessage(FRAME_MSG_HIT_TEST, &rim, nullptr);
+    EXPECT_EQ(1, hit);
+
+    PrefSetFlag(12u, 0);
+    const Vec2 look{0.0f, -1.0f};
+    frame->Step(0.016f, nullptr, &look);
+    EXPECT_FLOAT_NEAR(-PI, frame->RendererManager()->GetRotation());
+    PrefSetFlag(12u, 1);
+    EXPECT_FLOAT_NEAR(0.0f, frame->RendererManager()->GetRotation());
+    frame->Step(0.016f, nullptr, &look);
+    EXPECT_FLOAT_NEAR(0.0f, frame->RendererManager()->GetRotation());
+}
+
+}  // namespace
