@@ -434,7 +434,7 @@ void CCompassFrame::Teardown() {
             dialogs->RemoveNotify(this);
         m_dialogsBound = false;
     }
-    ReleaseTarget();
+    m_picture.Release();
     UnbindCharacter();
     if (m_rendererManager) {
         RendererManagerDestroy(m_rendererManager);
@@ -596,55 +596,27 @@ void CCompassFrame::Step(float dt, const Vec3* player, const Vec2* look) {
     if (look && !PrefGetFlag(PREF_FLAG_COMPASS_ROTATION))
         m_rendererManager->SetRotation(CompassRotation(*look));
     m_rendererManager->Advance(dt);
-    Render();
+    m_picture.Render(m_rendererManager);
     FrameInvalidateContent(ThisFrame());
     FrameInvalidateContent(FrameGetChild(ThisFrame(), COMPASS_CHILD_BEZEL));
 }
 
-void CCompassFrame::Render() {
-    if (!m_renderTarget)
-        return;
-    GrSetRenderTarget(m_renderTarget, 1);
-    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0xFFFFFFFFu);
-    m_rendererManager->Render();
-    GrSetRenderTarget(nullptr, 1);
-}
-
 void CCompassFrame::PrepareTarget() {
     const Vec2 size = CompassRenderTargetSize(FrameGetRootSize());
-    const ::WorldMap::ViewportSize want{static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)};
-    if (m_renderTarget && want.width == m_targetSize.width && want.height == m_targetSize.height)
-        return;
-    ReleaseTarget();
-    if (!GrGetActiveDevice())
-        return;
-    m_renderTarget = GrTex2dCreateColorTarget({want.width, want.height}, true);
-    if (!m_renderTarget)
-        return;
     // No mask art is shipped: the target is shown plain, the frame's hit
     // test keeps the compass round.
-    m_material = GrMaterialCreateTextured(m_renderTarget, 1, 0, 0);
-    m_targetSize = want;
-    FrameInvalidateContent(ThisFrame());
-}
-
-void CCompassFrame::ReleaseTarget() {
-    if (m_material)
-        RefCountPtrRelease(m_material);
-    if (m_renderTarget)
-        m_renderTarget->Release();
-    m_material = nullptr;
-    m_renderTarget = nullptr;
-    m_targetSize = {};
+    if (m_picture.Prepare({static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)}))
+        FrameInvalidateContent(ThisFrame());
 }
 
 void CCompassFrame::BuildContent(const FrameBuildContentRec& rec) {
-    if (!m_material || !m_rendererManager)
+    if (!m_picture.Material() || !m_rendererManager)
         return;
     FrameContentParams content;
     content.Init();
     content.SetLayer(1);
-    content.SetMaterial(m_material, {static_cast<float>(m_targetSize.width), static_cast<float>(m_targetSize.height)});
+    content.SetMaterial(m_picture.Material(), {static_cast<float>(m_picture.Size().width),
+                                               static_cast<float>(m_picture.Size().height)});
     content.SetModelRect(CompassContentRect(rec.width, rec.height));
     float matrix[12];
     content.SetTextureMatrix(UiUvRotateAngle(matrix, m_rendererManager->GetRotation()));

@@ -14,6 +14,7 @@
 #include "Game/Char/CharNotify.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmPicture.h"
 
 class CIGrMaterial;
 class CIGrTexture;
@@ -249,7 +250,7 @@ public:
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     bool InArea() const { return (m_flags & FLAG_AREA) != 0; }
     WorldMapManagers::CRendererManager* RendererManager() const { return m_rendererManager; }
-    CIGrTexture* RenderTarget() const { return m_renderTarget; }
+    CIGrTexture* RenderTarget() const { return m_picture.Texture(); }
 
     // One frame's step (broadcast 61) with the player's position, when there
     // is one, and the camera's look vector.
@@ -269,23 +270,19 @@ private:
     void Moved(const FrameRectChangedRec& rec);
     void Layout(const FrameLayoutRec& rec);
     void PrepareTarget();
-    void ReleaseTarget();
-    void Render();
     void BuildContent(const FrameBuildContentRec& rec);
     void BindCharacter();
     void UnbindCharacter();
     float Scale() const;
     void Resize();
 
-    ::WorldMap::ViewportSize m_targetSize{};
     CharClient::ICharacter* m_character = nullptr;
     Vec3 m_lastPlayer{};
     bool m_moved = false;
     uint32_t m_flags = 0;
-    CIGrMaterial* m_material = nullptr;
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
-    CIGrTexture* m_renderTarget = nullptr;
+    WorldMap::CMapPicture m_picture;
     CSpringDamper2 m_spring;
     int32_t m_zoomLevel = 0;
     float m_zoomValue = 0.0f;

@@ -205,36 +205,14 @@ void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
 }
 
 void CWorldMapFrame::PreparePicture(const ::WorldMap::ViewportSize& size) {
-    if (m_picture && size.width == m_pictureSize.width && size.height == m_pictureSize.height)
-        return;
-    ReleasePicture();
-    if (!size.width || !size.height || !GrGetActiveDevice())
-        return;
-    m_picture = GrTex2dCreateColorTarget({size.width, size.height}, true);
-    if (!m_picture)
-        return;
-    m_pictureMaterial = GrMaterialCreateTextured(m_picture, 1, 0, 0);
-    m_pictureSize = size;
-    FrameInvalidateContent(ThisFrame());
-}
-
-void CWorldMapFrame::ReleasePicture() {
-    if (m_pictureMaterial)
-        RefCountPtrRelease(m_pictureMaterial);
-    if (m_picture)
-        m_picture->Release();
-    m_pictureMaterial = nullptr;
-    m_picture = nullptr;
-    m_pictureSize = {};
+    if (m_picture.Prepare(size))
+        FrameInvalidateContent(ThisFrame());
 }
 
 void CWorldMapFrame::RenderPicture() {
-    if (!m_picture || !m_rendererManager || !FrameIsShown(ThisFrame()))
+    if (!m_picture.Texture() || !m_rendererManager || !FrameIsShown(ThisFrame()))
         return;
-    GrSetRenderTarget(m_picture, 1);
-    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, WORLD_MAP_CLEAR_COLOR);
-    m_rendererManager->Render();
-    GrSetRenderTarget(nullptr, 1);
+    m_picture.Render(m_rendererManager);
     // The transition's scale moves the shown part of the picture.
     if (m_transition.GetScale() != m_shownScale) {
         m_shownScale = m_transition.GetScale();
@@ -243,13 +221,13 @@ void CWorldMapFrame::RenderPicture() {
 }
 
 void CWorldMapFrame::BuildContent(const FrameBuildContentRec& rec) {
-    if (!m_pictureMaterial)
+    if (!m_picture.Material())
         return;
     FrameContentParams content;
     content.Init();
     content.SetLayer(0);
-    content.SetMaterial(m_pictureMaterial,
-                        {static_cast<float>(m_pictureSize.width), static_cast<float>(m_pictureSize.height)});
+    content.SetMaterial(m_picture.Material(), {static_cast<float>(m_picture.Size().width),
+                                               static_cast<float>(m_picture.Size().height)});
     content.SetModelRect(rec.content);
     content.SetTextureRect(WorldMapPictureRect(m_transition.GetScale()));
     FrameAddContent(ThisFrame(), content);
@@ -296,7 +274,7 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 
 void CWorldMapFrame::Teardown() {
     ShowWorld(true);
-    ReleasePicture();
+    m_picture.Release();
     UnbindCharacter();
     m_shrines.reset();
     if (m_contextBound) {

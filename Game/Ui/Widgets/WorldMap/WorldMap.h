@@ -13,6 +13,7 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
 #include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
+#include "Game/Ui/Widgets/WorldMap/WmPicture.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
 
 #include <memory>
@@ -84,8 +85,6 @@ constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
 constexpr int32_t WORLD_MAP_Z_PROGRESS = 0x23003f8;
 // Consumed above the map's progress panel, below the world's.
 constexpr float WORLD_MAP_PROGRESS_SPACING = 50.0f;
-// The map picture is cleared to this before the renderer draws.
-constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
 constexpr uint32_t WORLD_MAP_CURSOR_NORMAL = 0;
@@ -172,7 +171,7 @@ public:
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     const CTransitionHelper& Transition() const { return m_transition; }
     // The render target the map is drawn into; null without a device.
-    CIGrTexture* Picture() const { return m_picture; }
+    CIGrTexture* Picture() const { return m_picture.Texture(); }
 
 private:
     static constexpr uint32_t FLAG_DRAW_KEY = 0x1;
@@ -196,7 +195,6 @@ private:
     void OnChildNotify(const FrameNotifyRec& rec);
     // Makes the picture's target for the render size (again when it changed).
     void PreparePicture(const ::WorldMap::ViewportSize& size);
-    void ReleasePicture();
     void RenderPicture();
     void BuildContent(const FrameBuildContentRec& rec);
     void BindCharacter();
@@ -211,9 +209,7 @@ private:
     bool m_contextBound = false;
     // 1 while the controlled character is not alive, 2 before the first test.
     int32_t m_defeated = 2;
-    CIGrTexture* m_picture = nullptr;
-    CIGrMaterial* m_pictureMaterial = nullptr;
-    ::WorldMap::ViewportSize m_pictureSize{};
+    CMapPicture m_picture;
     float m_shownScale = 0.0f;
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
