@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Ui/Widgets/ToolTip/TtWaypoint.h"
 
 #include <algorithm>
 
@@ -246,17 +247,49 @@ void CWorldMapResShrineFrame::Teardown() {
     m_rendererManager = nullptr;
 }
 
+bool ShrineIconAvailable(bool hasRecord, bool recordUsable, bool onCurrentMap) {
+    return hasRecord ? recordUsable : !onCurrentMap;
+}
+
+Vec2 ShrineIconSize(float iconScale) {
+    const float scale = iconScale > 0.0f ? iconScale : 1.0f;
+    return {SHRINE_ICON_WIDTH / scale, SHRINE_ICON_HEIGHT / scale};
+}
+
+bool CWorldMapResShrineFrame::Available() const {
+    if (!m_definition)
+        return true;
+    PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    const PointOfInterestClient::IPointOfInterest* record =
+        points ? points->GetPointOfInterest(m_definition->GetDataId()) : nullptr;
+    const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
+        record ? record->GetResurrectionShrine() : nullptr;
+    const Content::IContentDef* current = MissionGetMapDef();
+    const bool onCurrentMap = current && m_definition->GetMap() == current;
+    return ShrineIconAvailable(record != nullptr, shrine && shrine->IsUsable(), onCurrentMap);
+}
+
+void CWorldMapResShrineFrame::ShowTooltip() {
+    if (!m_definition || FrameGetChild(ThisFrame(), SHRINE_ICON_CHILD_TOOLTIP))
+        return;
+    const FrameId dialog = CtlDialogCreateDefault(ThisFrame(), SHRINE_ICON_CHILD_TOOLTIP, SHRINE_ICON_TOOLTIP_STYLES,
+                                                  &ToolTip::CWaypoint::Proc, nullptr);
+    if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlDialogGetPageFrame(dialog)))
+        page->SetPointOfInterest(m_definition);
+}
+
 void CWorldMapResShrineFrame::Place() {
     if (!m_rendererManager)
         return;
-    const Vec2 size{SHRINE_ICON_WIDTH, SHRINE_ICON_HEIGHT};
+    const Vec2 size = ShrineIconSize(m_rendererManager->GetScale());
     const Vec2 centre = m_rendererManager->ViewFractionToFrame(m_rendererManager->MapToViewFraction(m_mapPosition));
     const RectF rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f,
                         centre.y + size.y * 0.5f};
     FrameSetPlacement(ThisFrame(), {rect.x0, rect.y0}, size);
     const FrameId parent = FrameGetParent(ThisFrame());
     const bool onFloor = !m_definition || m_definition->GetFloor() == m_rendererManager->GetFloorId();
-    FrameShow(ThisFrame(), onFloor && ShrineIconOverlaps(rect, parent ? FrameGetSize(parent) : Vec2{0.0f, 0.0f}));
+    FrameShow(ThisFrame(),
+              onFloor && ShrineIconOverlaps(rect, parent ? FrameGetSize(parent) : Vec2{0.0f, 0.0f}) && Available());
 }
 
 void CWorldMapResShrineFrame::OnViewMoved(WorldMapManagers::IRendererManager* manager, Vec2 centre) {
@@ -319,6 +352,8 @@ void CWorldMapResShrineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameP
             break;
         case FRAME_MSG_MOUSE_OVER:
             m_over = p1.Value() != 0;
+            if (m_over)
+                ShowTooltip();
             FrameInvalidateContent(ThisFrame());
             break;
         case FRAME_MSG_SHOWN:

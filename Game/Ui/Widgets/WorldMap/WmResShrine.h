@@ -102,6 +102,15 @@ constexpr uint32_t POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE = 1;
 // Whether an icon rect (frame coordinates) strictly overlaps the parent of
 // that size.
 bool ShrineIconOverlaps(const RectF& rect, Vec2 parentSize);
+// Whether a shrine may be shown: its point-of-interest record, when the
+// module holds one, says whether it is usable; without one, only shrines of
+// other maps show.
+bool ShrineIconAvailable(bool hasRecord, bool recordUsable, bool onCurrentMap);
+// The icon's size at the renderer's icon scale (1 when the scale is not
+// positive).
+Vec2 ShrineIconSize(float iconScale);
+constexpr int32_t SHRINE_ICON_CHILD_TOOLTIP = 0;
+constexpr uint32_t SHRINE_ICON_TOOLTIP_STYLES = 256;
 
 class IWorldMapResShrineFrame {
 protected:
@@ -126,6 +135,8 @@ public:
 
 private:
     void Place();
+    bool Available() const;
+    void ShowTooltip();
     void OnClick(const FrameMouseMsg& mouse);
     uint32_t Cost() const;
 

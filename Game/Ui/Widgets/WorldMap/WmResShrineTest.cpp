@@ -170,6 +170,17 @@ TEST_F(ShrineDialogWindowTest, AShrineIconOpensTheDialogAfterASingleClickOnly) {
     EXPECT_EQ(0u, open);
 }
 
+TEST(ShrineIconTest, AvailabilityFollowsTheRecordElseOnlyOtherMapsShow) {
+    EXPECT_TRUE(ShrineIconAvailable(true, true, true));
+    EXPECT_FALSE(ShrineIconAvailable(true, false, false));
+    EXPECT_TRUE(ShrineIconAvailable(false, false, false));
+    EXPECT_FALSE(ShrineIconAvailable(false, false, true));
+    // The icon shrinks as the renderer's icon scale grows.
+    EXPECT_NEAR(47.6f, ShrineIconSize(1.0f).x, 1e-4f);
+    EXPECT_NEAR(22.1f, ShrineIconSize(2.0f).y, 1e-4f);
+    EXPECT_NEAR(44.2f, ShrineIconSize(0.0f).y, 1e-4f);
+}
+
 TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {
     const Vec2 parent{800.0f, 600.0f};
     struct Case {
