@@ -17,7 +17,11 @@
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Ui/Controls/CtlChatLink.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
@@ -30,6 +34,7 @@ namespace Ui::WorldMap {
 namespace {
 
 constexpr uint32_t CHILD_STYLES = 48;
+constexpr uint32_t COST_STYLES = 304;
 constexpr float WARNING_SIZE = 32.0f;
 constexpr uint32_t WARNING_ART = 0xFFE0A000;
 constexpr float ROW_GAP = 5.0f;
@@ -114,6 +119,9 @@ void CShrineDialogPage::Create(const FrameParam* createParam) {
     const wchar* title = nameId ? TextEncodeIdArgs(view.title, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(nameId))})
                                 : TextEncodeId(view.title);
     FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_TITLE, CtlTextProc, title);
+    if (view.showCost)
+        if (const FrameId cost = FrameCreate(self, COST_STYLES, SHRINE_CHILD_COST, &MoneyMeter::Proc, nullptr))
+            FrameSendMsg(cost, METER_MSG_SET_VALUE, m_cost, nullptr);
     if (view.showWarning)
         FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_WARNING, &CShrineWarning::Proc, nullptr);
     FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_CANCEL, CtlBtnStandardProc, TextEncodeId(SHRINE_TEXT_CANCEL));
@@ -139,6 +147,10 @@ void CShrineDialogPage::Travel() {
     if (!chars || !chars->GetControlledCharacter())
         return;
     CharClient::CharSendPointOfInterest(m_definition->GetDataId());
+    const CharClient::CCharacter* character = chars->GetControlledCharacter();
+    if (!character->IsDead() && !character->IsDowned())
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnMapTravelUsed();
     // The dialog's parent is the window.
     const FrameId dialog = FrameGetParent(ThisFrame());
     FrameNotifyParent(dialog, SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
@@ -149,12 +161,13 @@ Vec2 CShrineDialogPage::Measure() const {
     const FrameId self = ThisFrame();
     const Vec2 any{10000.0f, 10000.0f};
     const Vec2 title = NativeOf(FrameGetChild(self, SHRINE_CHILD_TITLE), any);
+    const Vec2 cost = NativeOf(FrameGetChild(self, SHRINE_CHILD_COST), any);
     const Vec2 warning = NativeOf(FrameGetChild(self, SHRINE_CHILD_WARNING), any);
     const Vec2 notice = NativeOf(FrameGetChild(self, SHRINE_CHILD_NOTICE), any);
     const Vec2 cancel = NativeOf(FrameGetChild(self, SHRINE_CHILD_CANCEL), any);
     const Vec2 travel = NativeOf(FrameGetChild(self, SHRINE_CHILD_TRAVEL), any);
-    const float rowWidth = title.x + (warning.x > 0.0f ? ROW_GAP + warning.x : 0.0f);
-    const float rowHeight = std::max(title.y, warning.y);
+    const float rowWidth = title.x + (cost.x > 0.0f ? ROW_GAP + cost.x : 0.0f) + warning.x;
+    const float rowHeight = std::max({title.y, cost.y, warning.y});
     const float buttons = std::max(cancel.y, travel.y);
     return {std::max({rowWidth, notice.x, cancel.x + travel.x}), rowHeight + notice.y + buttons};
 }
@@ -163,14 +176,18 @@ void CShrineDialogPage::Layout(float width, float height) {
     const FrameId self = ThisFrame();
     const Vec2 any{width, height};
     const FrameId title = FrameGetChild(self, SHRINE_CHILD_TITLE);
+    const FrameId cost = FrameGetChild(self, SHRINE_CHILD_COST);
     const FrameId warning = FrameGetChild(self, SHRINE_CHILD_WARNING);
-    const Vec2 titleSize = NativeOf(title, any), warningSize = NativeOf(warning, any);
-    const float row = std::max(titleSize.y, warningSize.y);
+    const Vec2 titleSize = NativeOf(title, any), costSize = NativeOf(cost, any), warningSize = NativeOf(warning, any);
+    const float row = std::max({titleSize.y, costSize.y, warningSize.y});
     RectF strip = {0.0f, height - row, width, height};
     if (title)
         FramePlaceInMargins(title, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
                             &strip, nullptr);
     FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &strip, ROW_GAP);
+    if (cost)
+        FramePlaceInMargins(cost, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
+                            &strip, nullptr);
     if (warning)
         FramePlaceInMargins(warning, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
                             &strip, nullptr);
@@ -324,6 +341,15 @@ uint32_t CWorldMapResShrineFrame::Cost() const {
 void CWorldMapResShrineFrame::OnClick(const FrameMouseMsg& mouse) {
     if (mouse.button != 0 || !m_definition)
         return;
+    if (mouse.modifiers == SHRINE_ICON_MODIFIER_INSERT_LINK || mouse.modifiers == SHRINE_ICON_MODIFIER_SEND_LINK) {
+        if (mouse.modifiers == SHRINE_ICON_MODIFIER_INSERT_LINK)
+            ChatInsertPoiLink(m_definition->GetDataId());
+        else
+            ChatSendPoiLink(m_definition->GetDataId());
+        uint32_t close = 0;
+        FrameBroadcastMsg(UI_MSG_WORLD_MAP, &close, nullptr);
+        return;
+    }
     if (!(mouse.doubleClick & 1)) {
         FrameTimerSet(ThisFrame(), SHRINE_ICON_TIMER_CLICK, SHRINE_ICON_CLICK_SECONDS);
         return;

@@ -98,6 +98,7 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     // No controlled character: no inventory, so the travel button stays
     // off and the warning shows.
     EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TITLE));
+    EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_COST));
     EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
     ASSERT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TRAVEL));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Page(), SHRINE_CHILD_TRAVEL)));
@@ -107,6 +108,7 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     ASSERT_NE(0u, Dialog());
     EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
     EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
+    EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_COST));
     Request(0, 0, SHRINE_MODE_TRAVEL);
     EXPECT_EQ(0u, Dialog());
 
