@@ -16,11 +16,10 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
-#include "Game/Ui/Controls/CtlChatLink.h"
-#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -341,15 +340,8 @@ uint32_t CWorldMapResShrineFrame::Cost() const {
 void CWorldMapResShrineFrame::OnClick(const FrameMouseMsg& mouse) {
     if (mouse.button != 0 || !m_definition)
         return;
-    if (mouse.modifiers == SHRINE_ICON_MODIFIER_INSERT_LINK || mouse.modifiers == SHRINE_ICON_MODIFIER_SEND_LINK) {
-        if (mouse.modifiers == SHRINE_ICON_MODIFIER_INSERT_LINK)
-            ChatInsertPoiLink(m_definition->GetDataId());
-        else
-            ChatSendPoiLink(m_definition->GetDataId());
-        uint32_t close = 0;
-        FrameBroadcastMsg(UI_MSG_WORLD_MAP, &close, nullptr);
+    if (WorldMapPoiLinkClick(mouse.modifiers, m_definition->GetDataId()))
         return;
-    }
     if (!(mouse.doubleClick & 1)) {
         FrameTimerSet(ThisFrame(), SHRINE_ICON_TIMER_CLICK, SHRINE_ICON_CLICK_SECONDS);
         return;

@@ -98,10 +98,7 @@ constexpr float SHRINE_ICON_WIDTH = 0.85f * 56.0f;
 constexpr float SHRINE_ICON_HEIGHT = 0.85f * 52.0f;
 constexpr float SHRINE_ICON_CLICK_SECONDS = 0.2f;
 constexpr uint32_t SHRINE_ICON_TIMER_CLICK = 0;
-// Modifier values of a click that put the shrine's chat link into the chat
-// input, or send it.
-constexpr uint32_t SHRINE_ICON_MODIFIER_INSERT_LINK = 2;
-constexpr uint32_t SHRINE_ICON_MODIFIER_SEND_LINK = 4;
+
 constexpr uint32_t POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE = 1;
 
 // Whether an icon rect (frame coordinates) strictly overlaps the parent of

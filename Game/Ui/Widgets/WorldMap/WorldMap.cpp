@@ -21,7 +21,9 @@
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/WorldMap/WmProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
 #include "Game/Ui/Widgets/WorldMap/WmWaypointSelect.h"
+#include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -716,9 +718,17 @@ FrameProc CWorldMapFrame::GetObjectFrameSetup(WorldMapModel::IWorldMapModel* mod
             *childCodeTerm = WORLD_MAP_PARTY_CHILD_TERM;
             *mouseFlags = WORLD_MAP_MARKER_MOUSE;
             return &Compass::CPartyMemberFrame::Proc;
+        case WORLD_MAP_MODEL_TYPE_LABEL: {
+            IWorldMapLabel* label = model->GetLabel();
+            if (!label || label->GetLabelType() != WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST)
+                return nullptr;
+            *childCodeFirst = WORLD_MAP_POI_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_POI_CHILD_TERM;
+            *mouseFlags = WORLD_MAP_POI_MOUSE;
+            return &CPointOfInterestFrame::Proc;
+        }
         default:
-            // Fog bugs and points of interest get no frame: their icons are
-            // not built.
+            // Fog bugs get no frame: the model holds no bug objects.
             return nullptr;
     }
 }
