@@ -6,6 +6,10 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Game/WorldMapModel/WmmKinds.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +256,49 @@ TEST_F(CompassFrameTest, IsRoundAndANorthUpChoiceStopsTheTurn) {
     EXPECT_FLOAT_NEAR(0.0f, frame->RendererManager()->GetRotation());
     frame->Step(0.016f, nullptr, &look);
     EXPECT_FLOAT_NEAR(0.0f, frame->RendererManager()->GetRotation());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompassFrameTest, TheIconTableGivesFramesByKindAndMapFlags) {
+    using namespace WorldMapModel;
+    WmmTest::CWorld world;
+    HudWidgetTest::CMap current;
+    CCompassFrame* frame = MakeCompass();
+    ASSERT_NE(nullptr, frame);
+    auto setup = [&](IWorldMapModel* model, uint32_t* mouse) {
+        uint32_t first = 0, term = 0;
+        *mouse = 99;
+        return frame->GetObjectFrameSetup(model, &first, &term, mouse);
+    };
+    world.AddMarker(1).kind = 2;
+    world.AddMarker(2).kind = 0;
+    MarkerFacts& ownQuest = world.AddMarker(3);
+    ownQuest.kind = 1;
+    ownQuest.defFlags = CP_MARKER_DEF_OWN_ICON;
+    MarkerFacts& ownOther = world.AddMarker(4);
+    ownOther.kind = 2;
+    ownOther.defFlags = CP_MARKER_DEF_OWN_ICON;
+    world.AddMarker(5).hiddenOnCompass = true;
+    CWorldMapMarker plain(1), typeZero(2), quest(3), other(4), hidden(5);
+    uint32_t mouse = 0;
+    EXPECT_EQ(&CMarkerFrame::Proc, setup(&plain, &mouse));
+    EXPECT_EQ(CP_MOUSE_FLAGS_CLICK, mouse);
+    EXPECT_EQ(&CMarkerFrame::Proc, setup(&typeZero, &mouse));
+    EXPECT_EQ(23u, mouse);
+    EXPECT_EQ(&CMarkerFrame::Proc, setup(&quest, &mouse));
+    EXPECT_EQ(0u, mouse);
+    EXPECT_EQ(nullptr, setup(&other, &mouse));
+    EXPECT_TRUE(frame->AcceptModel(&plain));
+    EXPECT_FALSE(frame->AcceptModel(&hidden));
+    // A map with flag 0 keeps quest markers off the compass.
+    current.map.m_Flags = 1;
+    EXPECT_EQ(nullptr, setup(&quest, &mouse));
+
+    CWorldMapPath path({0.0f, 0.0f}, 0);
+    EXPECT_EQ(nullptr, setup(&path, &mouse));
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
 #include "Game/Ui/Widgets/WorldMap/WmWaypointSelect.h"
+#include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
@@ -502,6 +506,45 @@ TEST_F(WorldMapWindowTest, TheWaypointPopupReportsTheChosenKindAtItsPoint) {
     const FrameId second = FrameGetChild(Map(), WORLD_MAP_CHILD_WAYPOINT_POPUP);
     ASSERT_NE(0u, second);
     EXPECT_FLOAT_NEAR(1.0f, CWaypointSelectPage::FromFrameId(CtlDialogGetPageFrame(second))->GetMapPoint().x);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldMapWindowTest, TheIconTableGivesMarkersPartiesAndPointsTheirFrames) {
+    using namespace WorldMapModel;
+    WmmTest::CWorld world;
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_NE(nullptr, map);
+    world.AddMarker(1).kind = 2;
+    world.AddMarker(2).kind = 0;
+    world.AddMarker(3).defFlags = Ui::Compass::CP_MARKER_DEF_OWN_ICON;
+    world.AddMarker(4).hiddenOnMap = true;
+    CWorldMapMarker plain(1), typeZero(2), own(3), hidden(4);
+    uint32_t first = 0, term = 0, mouse = 0;
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&plain, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_MARKER_CHILD_FIRST, first);
+    EXPECT_EQ(WORLD_MAP_MARKER_MOUSE, mouse);
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&typeZero, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_MARKER_MOUSE_TYPE_0, mouse);
+    EXPECT_EQ(nullptr, map->GetObjectFrameSetup(&own, &first, &term, &mouse));
+    EXPECT_TRUE(map->AcceptModel(&plain));
+    EXPECT_FALSE(map->AcceptModel(&hidden));
+
+    WmmPoiLayout poi;
+    poi.poiId = 3;
+    WmmSectorLayout sector;
+    WmmMapDef mapDef;
+    CWorldMapLabel point(&mapDef, &poi), name(&mapDef, &sector);
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&point, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_POI_CHILD_FIRST, first);
+    EXPECT_EQ(WORLD_MAP_POI_MOUSE, mouse);
+    EXPECT_EQ(nullptr, map->GetObjectFrameSetup(&name, &first, &term, &mouse));
+    world.AddGadget(7);
+    CWorldMapResourceNode node(7);
+    EXPECT_FALSE(map->AcceptModel(&node));
 }
 
 }  // namespace
