@@ -691,7 +691,7 @@ void CCompassFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
             m_lastMouse = point;
             break;
         case FRAME_MSG_MOUSE_UP:
-            if ((m_flags & FLAG_LEFT_HELD) && !(mouse.buttonState & FRAME_MOUSE_ENABLE_LEFT)) {
+            if ((m_flags & FLAG_LEFT_HELD) && mouse.button == 0) {
                 m_flags &= ~FLAG_LEFT_HELD;
                 m_rendererManager->ReleaseStroke(point);
                 if (FrameIsKeyDown(COMPASS_KEY_WAYPOINT)) {

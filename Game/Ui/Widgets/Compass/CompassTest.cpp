@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
@@ -299,6 +300,29 @@ TEST_F(CompassFrameTest, TheIconTableGivesFramesByKindAndMapFlags) {
 
     CWorldMapPath path({0.0f, 0.0f}, 0);
     EXPECT_EQ(nullptr, setup(&path, &mouse));
+}
+
+}  // namespace
+
+namespace {
+
+// A left press on the compass starts a canvas gesture, which ends on
+// release or when the pointer leaves.
+TEST_F(CompassFrameTest, ALeftPressDrawsOnTheCanvasUntilReleaseOrLeaving) {
+    CCompassFrame* frame = MakeCompass();
+    ASSERT_NE(nullptr, frame);
+    auto* canvas = static_cast<Ui::WorldMapCanvas::CWorldMapCanvas*>(UiGetWorldMapCanvas());
+    ASSERT_NE(nullptr, canvas);
+    Mouse(FRAME_MSG_MOUSE_DOWN, 0, {95.0f, 95.0f}, FRAME_MOUSE_ENABLE_LEFT);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    Mouse(FRAME_MSG_MOUSE_UP, 0, {95.0f, 95.0f}, 0);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+
+    Mouse(FRAME_MSG_MOUSE_DOWN, 0, {95.0f, 95.0f}, FRAME_MOUSE_ENABLE_LEFT);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    frame->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    canvas->EndStroke();
 }
 
 }  // namespace
