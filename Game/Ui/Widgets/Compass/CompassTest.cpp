@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -323,6 +325,25 @@ TEST_F(CompassFrameTest, ALeftPressDrawsOnTheCanvasUntilReleaseOrLeaving) {
     frame->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
     EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
     canvas->EndStroke();
+}
+
+}  // namespace
+
+namespace {
+
+// The compass publishes its upper-left corner and the rim point at 135
+// degrees, less half an icon, for the widgets that hang from it.
+TEST_F(CompassFrameTest, PublishesItsCornerAndRimAnchors) {
+    ASSERT_NE(nullptr, MakeCompass());
+    Vec2 corner{}, rim{};
+    AnchorPointGet(&corner, COMPASS_ANCHOR_CORNER);
+    AnchorPointGet(&rim, COMPASS_ANCHOR_RIM);
+    const float r = 113.0f * std::sqrt(0.5f);
+    EXPECT_NEAR(10.0f, corner.x, 0.01f);
+    EXPECT_NEAR(200.0f, corner.y, 0.01f);
+    EXPECT_NEAR(10.0f + 95.0f - r - 16.0f, rim.x, 0.01f);
+    EXPECT_NEAR(10.0f + 95.0f + r - 16.0f, rim.y, 0.01f);
+    EXPECT_NE(0u, AnchorPointGetFlags(COMPASS_ANCHOR_CORNER) & ANCHOR_POINT_FLAG_SHOWN);
 }
 
 }  // namespace
