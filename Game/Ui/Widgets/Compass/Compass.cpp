@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Compass/CpArt.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -694,6 +695,8 @@ void CCompassFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
             if ((m_flags & FLAG_LEFT_HELD) && mouse.button == 0) {
                 m_flags &= ~FLAG_LEFT_HELD;
                 m_rendererManager->ReleaseStroke(point);
+                if (FrameIsKeyDown(COMPASS_KEY_TELEPORT))
+                    WorldMap::WorldMapTeleport(m_rendererManager->FrameToWorld(point));
                 if (FrameIsKeyDown(COMPASS_KEY_WAYPOINT)) {
                     CharClient::CContext* chars = CharClientContext();
                     if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr) {

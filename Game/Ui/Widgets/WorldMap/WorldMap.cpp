@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Comm/CommCli.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -515,6 +516,8 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
                 m_flags &= ~FLAG_LEFT_HELD;
                 if (drawing && !rightDown)
                     m_rendererManager->ReleaseStroke(point);
+                if (m_flags & FLAG_TELEPORT_KEY)
+                    WorldMapTeleport(m_rendererManager->FrameToWorld(point));
                 if (FrameIsKeyDown(WORLD_MAP_KEY_WAYPOINT))
                     WaypointClick(point);
             }
@@ -776,6 +779,21 @@ void CWorldMapFrame::OnStateChanged(int32_t previous) {
 
 void CWorldMapFrame::OnClosed() {
     FrameDestroy(ThisFrame());
+}
+
+bool WorldMapTeleportPoint(Vec2 world, int32_t* x, int32_t* y) {
+    if (!std::isfinite(world.x) || !std::isfinite(world.y))
+        return false;
+    constexpr double LIMIT = 2147483647.0;
+    *x = static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(world.x), -LIMIT, LIMIT)));
+    *y = static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(world.y), -LIMIT, LIMIT)));
+    return true;
+}
+
+void WorldMapTeleport(Vec2 world) {
+    int32_t x = 0, y = 0;
+    if (WorldMapTeleportPoint(world, &x, &y))
+        CommProcessFormat(u"/.t %i, %i", x, y);
 }
 
 void WorldMapRequest(FrameId scene, int32_t childCode, bool open) {

@@ -241,6 +241,13 @@ private:
     std::unique_ptr<WorldMapManagers::CWorldMapResShrineManager> m_shrines;
 };
 
+// The developer teleport of a keyed map click: the world point rounded to
+// whole units, false for a point that is not finite.
+bool WorldMapTeleportPoint(Vec2 world, int32_t* x, int32_t* y);
+// Runs the chat command "/.t x, y" for the world point; the server decides
+// whether the player may use it.
+void WorldMapTeleport(Vec2 world);
+
 // Opens the world map as the scene's child, or passes the request to the
 // window that stands.
 void WorldMapRequest(FrameId scene, int32_t childCode, bool open);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Ui::WorldMap;
@@ -511,6 +512,18 @@ TEST_F(WorldMapWindowTest, TheWaypointPopupReportsTheChosenKindAtItsPoint) {
 }  // namespace
 
 namespace {
+
+TEST(WorldMapTeleportTest, TheClickedPointIsRoundedAndAnUnusablePointRefused) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(WorldMapTeleportPoint({12.5f, -3.4f}, &x, &y));
+    EXPECT_EQ(13, x);
+    EXPECT_EQ(-3, y);
+    ASSERT_TRUE(WorldMapTeleportPoint({1e20f, -1e20f}, &x, &y));
+    EXPECT_EQ(2147483647, x);
+    EXPECT_EQ(-2147483647, y);
+    EXPECT_FALSE(WorldMapTeleportPoint({std::nanf(""), 0.0f}, &x, &y));
+    EXPECT_FALSE(WorldMapTeleportPoint({0.0f, INFINITY}, &x, &y));
+}
 
 TEST_F(WorldMapWindowTest, TheIconTableGivesMarkersPartiesAndPointsTheirFrames) {
     using namespace WorldMapModel;
