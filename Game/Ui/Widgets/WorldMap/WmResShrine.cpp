@@ -253,6 +253,10 @@ void CWorldMapResShrineFrame::Create(const FrameParam* createParam) {
     const float* world = m_pointOfInterest->GetWorldPosition();
     m_mapPosition = m_rendererManager->WorldToMap({world[0], world[1]});
     m_rendererManager->AddNotify(this);
+    if ((m_pvp = PvpClientContext()) != nullptr) {
+        m_pvp->AddNotify(this);
+        FollowSpawnPoint();
+    }
     FrameMouseEnable(ThisFrame(), SHRINE_ICON_MOUSE_FLAGS);
     Place();
 }
@@ -261,6 +265,22 @@ void CWorldMapResShrineFrame::Teardown() {
     if (m_rendererManager)
         m_rendererManager->RemoveNotify(this);
     m_rendererManager = nullptr;
+    if (m_pvp && m_pvp == PvpClientContext())
+        m_pvp->RemoveNotify(this);
+    m_pvp = nullptr;
+}
+
+void CWorldMapResShrineFrame::FollowSpawnPoint() {
+    const bool spawn = m_pvp && m_definition && m_pvp->GetPendingRespawn() == m_definition->GetDataId();
+    if (spawn == IsSpawnPoint())
+        return;
+    m_flags = spawn ? (m_flags | FLAG_SPAWN_POINT) : (m_flags & ~FLAG_SPAWN_POINT);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CWorldMapResShrineFrame::OnPendingRespawnChanged(uint32_t previous) {
+    (void)previous;
+    FollowSpawnPoint();
 }
 
 bool ShrineIconAvailable(bool hasRecord, bool recordUsable, bool onCurrentMap) {
@@ -342,6 +362,11 @@ void CWorldMapResShrineFrame::OnClick(const FrameMouseMsg& mouse) {
         return;
     if (WorldMapPoiLinkClick(mouse.modifiers, m_definition->GetDataId()))
         return;
+    // On a PvP map the click chooses where to respawn.
+    if (MissionIsPvpMap() && !MissionIsPvpLobbyMap() && m_pvp && m_pvp == PvpClientContext()) {
+        m_pvp->SetPendingRespawn(m_definition->GetDataId());
+        return;
+    }
     if (!(mouse.doubleClick & 1)) {
         FrameTimerSet(ThisFrame(), SHRINE_ICON_TIMER_CLICK, SHRINE_ICON_CLICK_SECONDS);
         return;
@@ -362,7 +387,8 @@ void CWorldMapResShrineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameP
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                WidgetDrawSolid(ThisFrame(), m_over ? 0xFFFFE9A0u : 0xFFE8C060u, rec->content, 1);
+                WidgetDrawSolid(ThisFrame(), IsSpawnPoint() ? 0xFF80E080u : m_over ? 0xFFFFE9A0u : 0xFFE8C060u,
+                                rec->content, 1);
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())

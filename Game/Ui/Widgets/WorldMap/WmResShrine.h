@@ -6,6 +6,7 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/UiServices.h"
 
 namespace Content {
@@ -120,6 +121,7 @@ protected:
 };
 
 class CWorldMapResShrineFrame final : public TFrame<CWorldMapResShrineFrame, IWorldMapResShrineFrame>,
+                                      public PvpClient::IPvpContextNotify,
                                       public WorldMapManagers::IRendererManagerNotify {
 public:
     void Create(const FrameParam* createParam);
@@ -132,8 +134,11 @@ public:
     void OnZoomChanged(WorldMapManagers::IRendererManager* manager, float previousZoom) override;
     void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
     void OnManagerDestroyed(WorldMapManagers::IRendererManager* manager) override;
+    // The PvP spawn point changed: the icon marks whether it is this shrine.
+    void OnPendingRespawnChanged(uint32_t previous) override;
 
     uint32_t GetMode() const { return m_mode; }
+    bool IsSpawnPoint() const { return (m_flags & FLAG_SPAWN_POINT) != 0; }
 
 private:
     void Place();
@@ -142,6 +147,11 @@ private:
     void OnClick(const FrameMouseMsg& mouse);
     uint32_t Cost() const;
 
+    static constexpr uint32_t FLAG_SPAWN_POINT = 0x1;
+    void FollowSpawnPoint();
+
+    uint32_t m_flags = 0;
+    PvpClient::IContext* m_pvp = nullptr;
     const Content::CMapLayoutPointOfInterest* m_pointOfInterest = nullptr;
     const Content::CPointOfInterestDef* m_definition = nullptr;
     Vec2 m_mapPosition{};
