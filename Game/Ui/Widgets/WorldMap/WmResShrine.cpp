@@ -257,6 +257,11 @@ void CWorldMapResShrineFrame::Create(const FrameParam* createParam) {
         m_pvp->AddNotify(this);
         FollowSpawnPoint();
     }
+    // Shrines of the current map, and flagged ones, follow their records.
+    const Content::IContentDef* current = MissionGetMapDef();
+    if (m_definition && ((current && m_definition->GetMap() == current) || (m_definition->GetFlags() & 0x1)))
+        if ((m_points = PointOfInterestClientContext()) != nullptr)
+            m_points->AddNotify(this);
     FrameMouseEnable(ThisFrame(), SHRINE_ICON_MOUSE_FLAGS);
     Place();
 }
@@ -268,6 +273,20 @@ void CWorldMapResShrineFrame::Teardown() {
     if (m_pvp && m_pvp == PvpClientContext())
         m_pvp->RemoveNotify(this);
     m_pvp = nullptr;
+    if (m_points && m_points == PointOfInterestClientContext())
+        m_points->RemoveNotify(this);
+    m_points = nullptr;
+}
+
+void CWorldMapResShrineFrame::OnShrineTeamChanged(PointOfInterestClient::IPointOfInterest* point,
+                                                  const Content::CTeamDef* previousTeam) {
+    (void)previousTeam;
+    OnShrineEnabledChanged(point);
+}
+
+void CWorldMapResShrineFrame::OnShrineEnabledChanged(PointOfInterestClient::IPointOfInterest* point) {
+    if (point && m_definition && point->GetDef() == m_definition)
+        Place();
 }
 
 void CWorldMapResShrineFrame::FollowSpawnPoint() {

@@ -6,6 +6,7 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/UiServices.h"
 
@@ -121,6 +122,7 @@ protected:
 };
 
 class CWorldMapResShrineFrame final : public TFrame<CWorldMapResShrineFrame, IWorldMapResShrineFrame>,
+                                      public PointOfInterestClient::IPointOfInterestNotify,
                                       public PvpClient::IPvpContextNotify,
                                       public WorldMapManagers::IRendererManagerNotify {
 public:
@@ -134,6 +136,10 @@ public:
     void OnZoomChanged(WorldMapManagers::IRendererManager* manager, float previousZoom) override;
     void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
     void OnManagerDestroyed(WorldMapManagers::IRendererManager* manager) override;
+    // A change of the shrine's point of interest tests the icon again.
+    void OnShrineTeamChanged(PointOfInterestClient::IPointOfInterest* point,
+                             const Content::CTeamDef* previousTeam) override;
+    void OnShrineEnabledChanged(PointOfInterestClient::IPointOfInterest* point) override;
     // The PvP spawn point changed: the icon marks whether it is this shrine.
     void OnPendingRespawnChanged(uint32_t previous) override;
 
@@ -152,6 +158,7 @@ private:
 
     uint32_t m_flags = 0;
     PvpClient::IContext* m_pvp = nullptr;
+    PointOfInterestClient::IContext* m_points = nullptr;
     const Content::CMapLayoutPointOfInterest* m_pointOfInterest = nullptr;
     const Content::CPointOfInterestDef* m_definition = nullptr;
     Vec2 m_mapPosition{};
