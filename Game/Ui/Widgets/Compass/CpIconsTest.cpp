@@ -148,6 +148,7 @@ TEST_F(CompassMarkerIconTest, AnIconOutlivesItsMarkerAndRefusesAWrongModel) {
     OnEdge(icon, 1);
     const FrameMouseMsg click{0, 0, 1.0f, 1.0f, 1, 1, 0};
     CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_DOWN, &click, nullptr);
+    CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
     FrameDestroy(icon);
 
     CWorldMapPath path({0.0f, 0.0f}, 0);

@@ -139,7 +139,9 @@ void CMarkerFrame::OnMarkerDestroyed(IWorldMapMarker* marker) {
         return;
     }
     m_marker->RemoveNotify(this);
+    // The marker is the model: neither is read again.
     m_marker = nullptr;
+    m_model = nullptr;
 }
 
 void CMarkerFrame::ShowAttention(bool on) {
