@@ -163,3 +163,37 @@ TEST_F(CompassMarkerIconTest, AnIconOutlivesItsMarkerAndRefusesAWrongModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompassMarkerIconTest, PingAndPartyIconsFollowTheirEdgeState) {
+    CWorldMapPing ping({0.0f, 0.0f}, WORLD_MAP_COORD_MAP, 0);
+    Ui::WorldMapManagers::RendererObjectParam pingParam{&ping, &manager};
+    const FrameId pingIcon = FrameCreate(parent, 0, 0x3000005, &CPingFrame::Proc, &pingParam);
+    ASSERT_NE(nullptr, CPingFrame::FromFrameId(pingIcon));
+    OnEdge(pingIcon, 1);
+    EXPECT_TRUE(CPingFrame::FromFrameId(pingIcon)->IsOnEdge());
+    ui.Advance(0.05f);
+    OnEdge(pingIcon, 0);
+    EXPECT_FALSE(CPingFrame::FromFrameId(pingIcon)->IsOnEdge());
+
+    PartyMemberId member{};
+    member.bytes[0] = 1;
+    CWorldMapParty party(member);
+    Ui::WorldMapManagers::RendererObjectParam partyParam{&party, &manager};
+    const FrameId partyIcon = FrameCreate(parent, 0, 0x1000003, &CPartyMemberFrame::Proc, &partyParam);
+    ASSERT_NE(nullptr, CPartyMemberFrame::FromFrameId(partyIcon));
+    OnEdge(partyIcon, 1);
+    EXPECT_TRUE(CPartyMemberFrame::FromFrameId(partyIcon)->IsOnEdge());
+    // Its tooltip names the member.
+    CPartyMemberFrame::FromFrameId(partyIcon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    EXPECT_NE(0u, FrameGetChild(partyIcon, 0));
+    // A ping icon refuses a party model.
+    const FrameId wrong = FrameCreate(parent, 0, 0x3000006, &CPingFrame::Proc, &partyParam);
+    OnEdge(wrong, 1);
+    FrameDestroy(wrong);
+    FrameDestroy(pingIcon);
+    FrameDestroy(partyIcon);
+}
+
+}  // namespace
