@@ -76,6 +76,15 @@ bool CameraLook(Vec2* out) {
     return true;
 }
 
+// Answers a hit test: inside when the point is nearer the centre than the
+// radius (squared).
+void AnswerRoundHit(FrameParam p1, Vec2 centre, float radiusSq) {
+    if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
+        const float dx = rec->x - centre.x, dy = rec->y - centre.y;
+        *rec->result = dx * dx + dy * dy < radiusSq ? 1 : 0;
+    }
+}
+
 void PlayZoomSound() {
     if (Au::IAuContext* audio = AuContext())
         audio->PlayCue(COMPASS_SOUND_ZOOM);
@@ -252,10 +261,7 @@ void CCompassZoomButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
             }
             break;
         case FRAME_MSG_HIT_TEST:
-            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
-                const float dx = rec->x - ZOOM_BUTTON_SIZE * 0.5f, dy = rec->y - ZOOM_BUTTON_SIZE * 0.5f;
-                *rec->result = dx * dx + dy * dy < 169.0f ? 1 : 0;
-            }
+            AnswerRoundHit(p1, {ZOOM_BUTTON_SIZE * 0.5f, ZOOM_BUTTON_SIZE * 0.5f}, 169.0f);
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0 && !m_pressed) {
@@ -318,10 +324,7 @@ void CCompassZoomTick::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
             }
             break;
         case FRAME_MSG_HIT_TEST:
-            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
-                const float dx = rec->x - ZOOM_TICK_SIZE * 0.5f, dy = rec->y - ZOOM_TICK_SIZE * 0.5f;
-                *rec->result = dx * dx + dy * dy < 49.0f ? 1 : 0;
-            }
+            AnswerRoundHit(p1, {ZOOM_TICK_SIZE * 0.5f, ZOOM_TICK_SIZE * 0.5f}, 49.0f);
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
@@ -738,10 +741,8 @@ void CCompassFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 BuildContent(*rec);
             break;
         case FRAME_MSG_HIT_TEST:
-            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result) {
-                const float dx = rec->x - rec->width * 0.5f, dy = rec->y - rec->height * 0.5f;
-                *rec->result = std::sqrt(dx * dx + dy * dy) < rec->width * 0.5f ? 1 : 0;
-            }
+            if (const FrameHitTestRec* rec = p1.As<const FrameHitTestRec>())
+                AnswerRoundHit(p1, {rec->width * 0.5f, rec->height * 0.5f}, rec->width * rec->width * 0.25f);
             break;
         case FRAME_MSG_MOUSE_DOWN:
         case FRAME_MSG_MOUSE_MOVE:
