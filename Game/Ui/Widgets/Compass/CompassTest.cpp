@@ -324,6 +324,13 @@ TEST_F(CompassFrameTest, ALeftPressDrawsOnTheCanvasUntilReleaseOrLeaving) {
     EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
     frame->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
     EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+
+    // The world map opening cancels the compass's gesture.
+    Mouse(FRAME_MSG_MOUSE_DOWN, 0, {95.0f, 95.0f}, FRAME_MOUSE_ENABLE_LEFT);
+    EXPECT_TRUE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    UiGetDialogMgr()->DialogOpened(DIALOG_WORLD_MAP);
+    EXPECT_FALSE(canvas->GetFlag(Ui::WorldMapCanvas::CANVAS_FLAG_PRESSED));
+    UiGetDialogMgr()->DialogClosed(DIALOG_WORLD_MAP);
     canvas->EndStroke();
 }
 

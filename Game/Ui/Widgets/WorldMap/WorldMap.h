@@ -224,6 +224,8 @@ private:
     void UnbindCharacter();
     void ShowWorld(bool show);
 
+    // While the window lives the dialog manager counts the map open.
+    CDialogBase m_dialog{DIALOG_WORLD_MAP};
     uint32_t m_flags = 0;
     // The gamepad cursor's position in root coordinates.
     Vec2 m_cursor{};

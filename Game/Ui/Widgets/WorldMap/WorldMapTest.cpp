@@ -72,6 +72,7 @@ TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
     const FrameId map = Map();
     ASSERT_NE(0u, map);
     EXPECT_EQ(1u, IsOpen());
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_WORLD_MAP));
     EXPECT_NE(nullptr, WorldMapGetRenderer(map));
     WorldMapRequest(scene, MAP_CHILD, true);
     EXPECT_EQ(map, Map());
@@ -82,6 +83,7 @@ TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
     EXPECT_EQ((std::vector<uint32_t>{1, 0}), notices);
     EXPECT_TRUE(AdvanceUntilGone(400));
     EXPECT_EQ(0, graphics.LiveTextures());
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_WORLD_MAP));
 }
 
 TEST_F(WorldMapWindowTest, TheCloseKeyClosesAndReopeningStopsTheFade) {
