@@ -304,7 +304,14 @@ MarkerFacts CCharWorld::GetMarker(uint32_t markerId) {
     facts.floor = static_cast<uint32_t>(marker->GetFloor());
     facts.flags = marker->GetFlags();
     facts.hidden = marker->IsHidden();
+    facts.hiddenOnMap = marker->IsHiddenOrFlag2();
+    facts.hiddenOnCompass = marker->IsHiddenOrFlag4();
     facts.eventId = marker->GetEventId();
+    facts.clientType = marker->GetClientMarkerType();
+    const wchar* name = marker->GetName();
+    facts.hasText = name && *name;
+    facts.escortLocation = marker->IsEventEscortLocation();
+    facts.offersDirection = marker->IsMarkerType0Or1Or10();
     if (const Content::CMarkerDef* def = marker->GetMarkerDef()) {
         // The definition names its icon by a file-id path.
         const Content::NameKey icon = def->GetFileIcon();

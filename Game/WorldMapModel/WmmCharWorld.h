@@ -51,6 +51,7 @@ public:
     // The marker context's shown markers, by ids the adaptor hands out.
     void EnumMarkers(std::vector<uint32_t>* markerIds) override;
     MarkerFacts GetMarker(uint32_t markerId) override;
+    MarkerClient::IMarker* GetMarkerObject(uint32_t markerId) override { return FindMarker(markerId); }
 
     // The event context's states; an event is active in state 2.
     bool IsEventActive(uint32_t eventId) override;

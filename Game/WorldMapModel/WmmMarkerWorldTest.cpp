@@ -63,10 +63,25 @@ TEST_F(MarkerWorldTest, MarkersReachTheModelWithTheirIconFileAndLeaveIt) {
     EXPECT_FLOAT_NEAR(100.0f, facts.position.x);
     EXPECT_FLOAT_NEAR(200.0f, facts.position.y);
     EXPECT_TRUE(context->HasMarker(ids[0]));
+    // What the icons read: the marker object behind the id, its client
+    // kind, text, direction arrow and where it is hidden.
+    EXPECT_EQ(marker, world.GetMarkerObject(ids[0]));
+    EXPECT_EQ(marker->GetClientMarkerType(), facts.clientType);
+    EXPECT_FALSE(facts.hasText);
+    EXPECT_EQ(marker->IsMarkerType0Or1Or10(), facts.offersDirection);
+    EXPECT_FALSE(facts.hiddenOnMap);
+    EXPECT_FALSE(facts.hiddenOnCompass);
+    marker->SetFlags(MarkerClient::MARKER_FLAG_HIDE_B);
+    marker->SetName(u"Camp");
+    const WorldMapModel::MarkerFacts hidden = world.GetMarker(ids[0]);
+    EXPECT_FALSE(hidden.hiddenOnMap);
+    EXPECT_TRUE(hidden.hiddenOnCompass);
+    EXPECT_TRUE(hidden.hasText);
 
     markers.Context()->RemoveClientMarker(marker);
     EXPECT_FALSE(context->HasMarker(ids[0]));
     EXPECT_FALSE(world.GetMarker(ids[0]).exists);
+    EXPECT_EQ(nullptr, world.GetMarkerObject(ids[0]));
     world.EnumMarkers(&ids);
     EXPECT_TRUE(ids.empty());
 }

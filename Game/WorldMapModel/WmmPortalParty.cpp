@@ -60,6 +60,8 @@ PartyMemberFacts CPortalParty::Facts(const PortalClient::IUser* user, bool chara
     facts.isLocalUser = user->IsClient();
     facts.joinedClient = user->IsInClientParty();
     facts.mapId = user->GetMapId();
+    if (const wchar* name = user->GetName())
+        facts.name = name;
     facts.noReportedPosition = true;
     CharClient::CPlayer* player = characterGone ? nullptr : user->GetPlayer();
     CharClient::ICharacter* character = player ? player->GetOwnedCharacter() : nullptr;

@@ -7,6 +7,7 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+#include <string>
 #include <vector>
 
 namespace MarkerClient {
@@ -44,8 +45,21 @@ struct MarkerFacts {
     uint32_t flags = 0;  // 0x8, 0x10
     // The marker reports itself hidden.
     bool hidden = false;
+    // Hidden from the world map, from the compass (its own flag, or hidden
+    // everywhere).
+    bool hiddenOnMap = false;
+    bool hiddenOnCompass = false;
     // The dynamic event it belongs to; 0 for none.
     uint32_t eventId = 0;
+    // The client's own kind (5 to 8: the player's waypoints); 18 for a
+    // server marker.
+    uint32_t clientType = 18;
+    // It carries a text of its own.
+    bool hasText = false;
+    // Its definition is the event escort location's.
+    bool escortLocation = false;
+    // Its type (0, 1 or 10) draws a direction arrow on the compass rim.
+    bool offersDirection = false;
     // The definition: icon texture file id (0 for none), flags, icon size.
     uint32_t iconFileId = 0;
     uint32_t defFlags = 0;
@@ -84,6 +98,8 @@ struct PartyMemberFacts {
     uint32_t agentId = 0;
     uint32_t mapId = 0;
     int32_t reported[2] = {0, 0};
+    // The member's display name.
+    std::u16string name;
     // The portal gave no position for the member: without a character in
     // the current map it has nowhere to be drawn.
     bool noReportedPosition = false;
@@ -118,6 +134,12 @@ public:
 
     virtual void EnumMarkers(std::vector<uint32_t>* markerIds) = 0;
     virtual MarkerFacts GetMarker(uint32_t markerId) = 0;
+    // The marker module's marker behind an id (tooltips read it); null
+    // when there is none.
+    virtual MarkerClient::IMarker* GetMarkerObject(uint32_t markerId) {
+        (void)markerId;
+        return nullptr;
+    }
     // The gadgets by agent id.
     virtual void EnumGadgets(std::vector<uint32_t>* agentIds) = 0;
     virtual GadgetFacts GetGadget(uint32_t agentId) = 0;

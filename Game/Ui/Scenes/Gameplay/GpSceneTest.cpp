@@ -29,9 +29,10 @@ constexpr uint32_t PREF_WINDOW_CHAT = 0;
 constexpr int32_t CHILD_CHAT = 8;
 constexpr int32_t CHILD_PARTY = 19;
 
-// The scene at the harness's 1024 x 768; the HUD's top is at 200 (the
-// evade button's 64 over the orb's 101, the gap of 3 and one buff row of
-// 32); the profession panel's anchor lies at the weapon-swap button, left
+// The scene at the harness's 1024 x 768; the HUD's top is at 217 (its
+// right panel: the compass's 190 over an inset of 27; the centre column,
+// the evade button's 64 over the orb's 101, the gap of 3 and one buff row
+// of 32, is 200); the profession panel's anchor lies at the weapon-swap button, left
 // of a 400-wide chat, at the panel's top 148 up (the main skill bar's 74,
 // 10 and the panel's 64); the remote HUD hangs from the top at 768: the
 // chat's limits are 748 (upper) and 148 (lower), or 25 above the HUD's
@@ -73,7 +74,7 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         float partyY;
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
-        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 200.0f},
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 217.0f},
         // Nearer the bottom: at the bottom; the party (32 high while empty)
         // goes to the top left.
         {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 736.0f},

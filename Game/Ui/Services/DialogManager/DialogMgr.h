@@ -50,6 +50,31 @@ constexpr uint32_t UI_MSG_WORLD_MAP = 0x1000005C;
 constexpr uint32_t UI_MSG_OPTIONS_CLOSE = 0x10000054;
 constexpr uint32_t UI_MSG_OPTIONS_OPEN = 0x10000055;
 constexpr uint32_t UI_MSG_OPTIONS_TOGGLE = 0x10000056;
+// Broadcasts of the world map: centre the open map on a point (a
+// UiWorldMapFocusRec), and a text alert on the screen (a UiScreenAlertRec).
+constexpr uint32_t UI_MSG_WORLD_MAP_FOCUS = 0x10000067;
+constexpr uint32_t UI_MSG_SCREEN_ALERT = 0x10000068;
+
+namespace Content {
+struct CMapDef;
+}
+struct UiWorldMapFocusRec {
+    // 0 continent pixels, 1 world; below 2.
+    uint32_t coordMode;
+    // In mode 1, the map the point lies on (null: the current one).
+    const Content::CMapDef* map;
+    float x, y;
+    // Nonzero: at once, else animated.
+    uint32_t extra;
+    // Below 4; checked only.
+    uint32_t zoom;
+};
+struct UiScreenAlertRec {
+    uint32_t kind;
+    uint32_t textId;
+    uint32_t param0, param1, param2;
+    uint32_t color;  // 0xAARRGGBB
+};
 
 // Flag bits of the manager.
 constexpr uint32_t DIALOG_MGR_FLAG_INVENTORY_OBSERVED = 1u << 0;

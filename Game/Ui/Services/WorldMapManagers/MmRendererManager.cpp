@@ -705,7 +705,7 @@ void CRendererManager::UpdateObjects() {
         if (!frame)
             continue;
         if (model->IsShownOnEdge())
-            FrameSendMsg(frame, FRAME_MSG_EX, onEdge ? 1u : 0u, 0u);
+            FrameSendMsg(frame, RENDERER_OBJECT_MSG_ON_EDGE, onEdge ? 1u : 0u, 0u);
         FrameSetPlacement(frame, Sub(position, Mul(size, 0.5f)), size);
     }
 }
@@ -723,8 +723,8 @@ void CRendererManager::CreateObjectFrame(MapObject* object) {
     if (m_childCodeCursor[type] == RENDERER_MANAGER_NO_CHILD || code < first || code >= term)
         code = first;
     m_childCodeCursor[type] = code;
-    const FrameId frame =
-        FrameCreate(GetParentFrameId(), 0, static_cast<int32_t>(code), proc, FrameParam(object->model));
+    RendererObjectParam param{object->model, this};
+    const FrameId frame = FrameCreate(GetParentFrameId(), 0, static_cast<int32_t>(code), proc, FrameParam(&param));
     if (!frame)
         return;
     FrameSetZOrder(frame, static_cast<int32_t>(object->model->GetLayer(this)));

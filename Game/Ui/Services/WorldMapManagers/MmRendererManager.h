@@ -39,6 +39,15 @@ protected:
     ~IRendererParentFrame() = default;
 };
 
+// The create parameter of an object's UI frame.
+struct RendererObjectParam {
+    WorldMapModel::IWorldMapModel* model;
+    IRendererManager* manager;
+};
+// The message that tells an object's frame whether it is drawn on the edge
+// (the value, 1 or 0).
+constexpr uint32_t RENDERER_OBJECT_MSG_ON_EDGE = FRAME_MSG_EX;
+
 enum : uint32_t { RENDER_EDGE_TYPE_CIRCLE = 0, RENDER_EDGE_TYPE_NONE = 1, RENDER_EDGE_TYPE_RECTANGLE = 2 };
 
 constexpr uint32_t OBJECT_BIT_HAS_INITIALIZED = 0x1;

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Ui/Controls/CtlTestPref.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,8 +75,15 @@ class HudTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
+        // The compass keeps its zoom in the preferences.
+        PrefResetForTest();
+        PrefInit();
         ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
         controlled.Control();
+    }
+    void TearDown() override {
+        CFixture::TearDown();
+        PrefResetForTest();
     }
     FrameId CreateHud() { return FrameCreate(parent, 0x10, 15, UiHudFrameProc, nullptr); }
     void MoveInto(uint32_t state) {
@@ -137,11 +146,12 @@ TEST_F(HudTest, NativeWidthStopsAt1024) {
     const FrameId hud = CreateHud();
     EXPECT_FLOAT_NEAR(1024.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).x);
     EXPECT_FLOAT_NEAR(800.0f, FrameMeasureNativeSize(hud, {800.0f, 900.0f}).x);
-    // The tallest column: the evade button's 64, the orb's 101, the gap of
+    // The centre column: the evade button's 64, the orb's 101, the gap of
     // 3 and a buff row of one cell (32), over the left panel's 90 and the
-    // evade button and second skill bar's 64 + 74.
+    // evade button and second skill bar's 64 + 74; the tallest is the right
+    // panel: the compass's 190 over its inset of 27.
     EXPECT_FLOAT_NEAR(64.0f, FrameGetNativeSize(FrameGetChild(hud, HUD_CHILD_EVADE)).y);
-    EXPECT_FLOAT_NEAR(200.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
+    EXPECT_FLOAT_NEAR(217.0f, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
     FrameDestroy(hud);
 }
 

@@ -16,11 +16,15 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Ui/Widgets/ToolTip/TtWaypoint.h"
 
 #include <algorithm>
 
@@ -29,6 +33,7 @@ namespace Ui::WorldMap {
 namespace {
 
 constexpr uint32_t CHILD_STYLES = 48;
+constexpr uint32_t COST_STYLES = 304;
 constexpr float WARNING_SIZE = 32.0f;
 constexpr uint32_t WARNING_ART = 0xFFE0A000;
 constexpr float ROW_GAP = 5.0f;
@@ -113,6 +118,9 @@ void CShrineDialogPage::Create(const FrameParam* createParam) {
     const wchar* title = nameId ? TextEncodeIdArgs(view.title, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(nameId))})
                                 : TextEncodeId(view.title);
     FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_TITLE, CtlTextProc, title);
+    if (view.showCost)
+        if (const FrameId cost = FrameCreate(self, COST_STYLES, SHRINE_CHILD_COST, &MoneyMeter::Proc, nullptr))
+            FrameSendMsg(cost, METER_MSG_SET_VALUE, m_cost, nullptr);
     if (view.showWarning)
         FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_WARNING, &CShrineWarning::Proc, nullptr);
     FrameCreate(self, CHILD_STYLES, SHRINE_CHILD_CANCEL, CtlBtnStandardProc, TextEncodeId(SHRINE_TEXT_CANCEL));
@@ -138,6 +146,10 @@ void CShrineDialogPage::Travel() {
     if (!chars || !chars->GetControlledCharacter())
         return;
     CharClient::CharSendPointOfInterest(m_definition->GetDataId());
+    const CharClient::CCharacter* character = chars->GetControlledCharacter();
+    if (!character->IsDead() && !character->IsDowned())
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnMapTravelUsed();
     // The dialog's parent is the window.
     const FrameId dialog = FrameGetParent(ThisFrame());
     FrameNotifyParent(dialog, SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
@@ -148,12 +160,13 @@ Vec2 CShrineDialogPage::Measure() const {
     const FrameId self = ThisFrame();
     const Vec2 any{10000.0f, 10000.0f};
     const Vec2 title = NativeOf(FrameGetChild(self, SHRINE_CHILD_TITLE), any);
+    const Vec2 cost = NativeOf(FrameGetChild(self, SHRINE_CHILD_COST), any);
     const Vec2 warning = NativeOf(FrameGetChild(self, SHRINE_CHILD_WARNING), any);
     const Vec2 notice = NativeOf(FrameGetChild(self, SHRINE_CHILD_NOTICE), any);
     const Vec2 cancel = NativeOf(FrameGetChild(self, SHRINE_CHILD_CANCEL), any);
     const Vec2 travel = NativeOf(FrameGetChild(self, SHRINE_CHILD_TRAVEL), any);
-    const float rowWidth = title.x + (warning.x > 0.0f ? ROW_GAP + warning.x : 0.0f);
-    const float rowHeight = std::max(title.y, warning.y);
+    const float rowWidth = title.x + (cost.x > 0.0f ? ROW_GAP + cost.x : 0.0f) + warning.x;
+    const float rowHeight = std::max({title.y, cost.y, warning.y});
     const float buttons = std::max(cancel.y, travel.y);
     return {std::max({rowWidth, notice.x, cancel.x + travel.x}), rowHeight + notice.y + buttons};
 }
@@ -162,14 +175,18 @@ void CShrineDialogPage::Layout(float width, float height) {
     const FrameId self = ThisFrame();
     const Vec2 any{width, height};
     const FrameId title = FrameGetChild(self, SHRINE_CHILD_TITLE);
+    const FrameId cost = FrameGetChild(self, SHRINE_CHILD_COST);
     const FrameId warning = FrameGetChild(self, SHRINE_CHILD_WARNING);
-    const Vec2 titleSize = NativeOf(title, any), warningSize = NativeOf(warning, any);
-    const float row = std::max(titleSize.y, warningSize.y);
+    const Vec2 titleSize = NativeOf(title, any), costSize = NativeOf(cost, any), warningSize = NativeOf(warning, any);
+    const float row = std::max({titleSize.y, costSize.y, warningSize.y});
     RectF strip = {0.0f, height - row, width, height};
     if (title)
         FramePlaceInMargins(title, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
                             &strip, nullptr);
     FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &strip, ROW_GAP);
+    if (cost)
+        FramePlaceInMargins(cost, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
+                            &strip, nullptr);
     if (warning)
         FramePlaceInMargins(warning, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_WIDTH,
                             &strip, nullptr);
@@ -236,6 +253,15 @@ void CWorldMapResShrineFrame::Create(const FrameParam* createParam) {
     const float* world = m_pointOfInterest->GetWorldPosition();
     m_mapPosition = m_rendererManager->WorldToMap({world[0], world[1]});
     m_rendererManager->AddNotify(this);
+    if ((m_pvp = PvpClientContext()) != nullptr) {
+        m_pvp->AddNotify(this);
+        FollowSpawnPoint();
+    }
+    // Shrines of the current map, and flagged ones, follow their records.
+    const Content::IContentDef* current = MissionGetMapDef();
+    if (m_definition && ((current && m_definition->GetMap() == current) || (m_definition->GetFlags() & 0x1)))
+        if ((m_points = PointOfInterestClientContext()) != nullptr)
+            m_points->AddNotify(this);
     FrameMouseEnable(ThisFrame(), SHRINE_ICON_MOUSE_FLAGS);
     Place();
 }
@@ -244,19 +270,81 @@ void CWorldMapResShrineFrame::Teardown() {
     if (m_rendererManager)
         m_rendererManager->RemoveNotify(this);
     m_rendererManager = nullptr;
+    if (m_pvp && m_pvp == PvpClientContext())
+        m_pvp->RemoveNotify(this);
+    m_pvp = nullptr;
+    if (m_points && m_points == PointOfInterestClientContext())
+        m_points->RemoveNotify(this);
+    m_points = nullptr;
+}
+
+void CWorldMapResShrineFrame::OnShrineTeamChanged(PointOfInterestClient::IPointOfInterest* point,
+                                                  const Content::CTeamDef* previousTeam) {
+    (void)previousTeam;
+    OnShrineEnabledChanged(point);
+}
+
+void CWorldMapResShrineFrame::OnShrineEnabledChanged(PointOfInterestClient::IPointOfInterest* point) {
+    if (point && m_definition && point->GetDef() == m_definition)
+        Place();
+}
+
+void CWorldMapResShrineFrame::FollowSpawnPoint() {
+    const bool spawn = m_pvp && m_definition && m_pvp->GetPendingRespawn() == m_definition->GetDataId();
+    if (spawn == IsSpawnPoint())
+        return;
+    m_flags = spawn ? (m_flags | FLAG_SPAWN_POINT) : (m_flags & ~FLAG_SPAWN_POINT);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CWorldMapResShrineFrame::OnPendingRespawnChanged(uint32_t previous) {
+    (void)previous;
+    FollowSpawnPoint();
+}
+
+bool ShrineIconAvailable(bool hasRecord, bool recordUsable, bool onCurrentMap) {
+    return hasRecord ? recordUsable : !onCurrentMap;
+}
+
+Vec2 ShrineIconSize(float iconScale) {
+    const float scale = iconScale > 0.0f ? iconScale : 1.0f;
+    return {SHRINE_ICON_WIDTH / scale, SHRINE_ICON_HEIGHT / scale};
+}
+
+bool CWorldMapResShrineFrame::Available() const {
+    if (!m_definition)
+        return true;
+    PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    const PointOfInterestClient::IPointOfInterest* record =
+        points ? points->GetPointOfInterest(m_definition->GetDataId()) : nullptr;
+    const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
+        record ? record->GetResurrectionShrine() : nullptr;
+    const Content::IContentDef* current = MissionGetMapDef();
+    const bool onCurrentMap = current && m_definition->GetMap() == current;
+    return ShrineIconAvailable(record != nullptr, shrine && shrine->IsUsable(), onCurrentMap);
+}
+
+void CWorldMapResShrineFrame::ShowTooltip() {
+    if (!m_definition || FrameGetChild(ThisFrame(), SHRINE_ICON_CHILD_TOOLTIP))
+        return;
+    const FrameId dialog = CtlDialogCreateDefault(ThisFrame(), SHRINE_ICON_CHILD_TOOLTIP, SHRINE_ICON_TOOLTIP_STYLES,
+                                                  &ToolTip::CWaypoint::Proc, nullptr);
+    if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlDialogGetPageFrame(dialog)))
+        page->SetPointOfInterest(m_definition);
 }
 
 void CWorldMapResShrineFrame::Place() {
     if (!m_rendererManager)
         return;
-    const Vec2 size{SHRINE_ICON_WIDTH, SHRINE_ICON_HEIGHT};
+    const Vec2 size = ShrineIconSize(m_rendererManager->GetScale());
     const Vec2 centre = m_rendererManager->ViewFractionToFrame(m_rendererManager->MapToViewFraction(m_mapPosition));
     const RectF rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f,
                         centre.y + size.y * 0.5f};
     FrameSetPlacement(ThisFrame(), {rect.x0, rect.y0}, size);
     const FrameId parent = FrameGetParent(ThisFrame());
     const bool onFloor = !m_definition || m_definition->GetFloor() == m_rendererManager->GetFloorId();
-    FrameShow(ThisFrame(), onFloor && ShrineIconOverlaps(rect, parent ? FrameGetSize(parent) : Vec2{0.0f, 0.0f}));
+    FrameShow(ThisFrame(),
+              onFloor && ShrineIconOverlaps(rect, parent ? FrameGetSize(parent) : Vec2{0.0f, 0.0f}) && Available());
 }
 
 void CWorldMapResShrineFrame::OnViewMoved(WorldMapManagers::IRendererManager* manager, Vec2 centre) {
@@ -291,6 +379,13 @@ uint32_t CWorldMapResShrineFrame::Cost() const {
 void CWorldMapResShrineFrame::OnClick(const FrameMouseMsg& mouse) {
     if (mouse.button != 0 || !m_definition)
         return;
+    if (WorldMapPoiLinkClick(mouse.modifiers, m_definition->GetDataId()))
+        return;
+    // On a PvP map the click chooses where to respawn.
+    if (MissionIsPvpMap() && !MissionIsPvpLobbyMap() && m_pvp && m_pvp == PvpClientContext()) {
+        m_pvp->SetPendingRespawn(m_definition->GetDataId());
+        return;
+    }
     if (!(mouse.doubleClick & 1)) {
         FrameTimerSet(ThisFrame(), SHRINE_ICON_TIMER_CLICK, SHRINE_ICON_CLICK_SECONDS);
         return;
@@ -311,7 +406,8 @@ void CWorldMapResShrineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameP
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                WidgetDrawSolid(ThisFrame(), m_over ? 0xFFFFE9A0u : 0xFFE8C060u, rec->content, 1);
+                WidgetDrawSolid(ThisFrame(), IsSpawnPoint() ? 0xFF80E080u : m_over ? 0xFFFFE9A0u : 0xFFE8C060u,
+                                rec->content, 1);
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
@@ -319,6 +415,8 @@ void CWorldMapResShrineFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameP
             break;
         case FRAME_MSG_MOUSE_OVER:
             m_over = p1.Value() != 0;
+            if (m_over)
+                ShowTooltip();
             FrameInvalidateContent(ThisFrame());
             break;
         case FRAME_MSG_SHOWN:

@@ -6,6 +6,8 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrInput.h"
+#include "Game/Poi/PoiCliContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/UiServices.h"
 
 namespace Content {
@@ -26,6 +28,7 @@ enum : int32_t {
     SHRINE_CHILD_CANCEL = 1,
     SHRINE_CHILD_TRAVEL = 2,
     SHRINE_CHILD_TITLE = 3,
+    SHRINE_CHILD_COST = 4,
     SHRINE_CHILD_NOTICE = 5,
 };
 
@@ -97,11 +100,21 @@ constexpr float SHRINE_ICON_WIDTH = 0.85f * 56.0f;
 constexpr float SHRINE_ICON_HEIGHT = 0.85f * 52.0f;
 constexpr float SHRINE_ICON_CLICK_SECONDS = 0.2f;
 constexpr uint32_t SHRINE_ICON_TIMER_CLICK = 0;
+
 constexpr uint32_t POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE = 1;
 
 // Whether an icon rect (frame coordinates) strictly overlaps the parent of
 // that size.
 bool ShrineIconOverlaps(const RectF& rect, Vec2 parentSize);
+// Whether a shrine may be shown: its point-of-interest record, when the
+// module holds one, says whether it is usable; without one, only shrines of
+// other maps show.
+bool ShrineIconAvailable(bool hasRecord, bool recordUsable, bool onCurrentMap);
+// The icon's size at the renderer's icon scale (1 when the scale is not
+// positive).
+Vec2 ShrineIconSize(float iconScale);
+constexpr int32_t SHRINE_ICON_CHILD_TOOLTIP = 0;
+constexpr uint32_t SHRINE_ICON_TOOLTIP_STYLES = 256;
 
 class IWorldMapResShrineFrame {
 protected:
@@ -109,6 +122,8 @@ protected:
 };
 
 class CWorldMapResShrineFrame final : public TFrame<CWorldMapResShrineFrame, IWorldMapResShrineFrame>,
+                                      public PointOfInterestClient::IPointOfInterestNotify,
+                                      public PvpClient::IPvpContextNotify,
                                       public WorldMapManagers::IRendererManagerNotify {
 public:
     void Create(const FrameParam* createParam);
@@ -121,14 +136,29 @@ public:
     void OnZoomChanged(WorldMapManagers::IRendererManager* manager, float previousZoom) override;
     void OnFloorChanged(WorldMapManagers::IRendererManager* manager, int32_t previousFloor, int32_t floor) override;
     void OnManagerDestroyed(WorldMapManagers::IRendererManager* manager) override;
+    // A change of the shrine's point of interest tests the icon again.
+    void OnShrineTeamChanged(PointOfInterestClient::IPointOfInterest* point,
+                             const Content::CTeamDef* previousTeam) override;
+    void OnShrineEnabledChanged(PointOfInterestClient::IPointOfInterest* point) override;
+    // The PvP spawn point changed: the icon marks whether it is this shrine.
+    void OnPendingRespawnChanged(uint32_t previous) override;
 
     uint32_t GetMode() const { return m_mode; }
+    bool IsSpawnPoint() const { return (m_flags & FLAG_SPAWN_POINT) != 0; }
 
 private:
     void Place();
+    bool Available() const;
+    void ShowTooltip();
     void OnClick(const FrameMouseMsg& mouse);
     uint32_t Cost() const;
 
+    static constexpr uint32_t FLAG_SPAWN_POINT = 0x1;
+    void FollowSpawnPoint();
+
+    uint32_t m_flags = 0;
+    PvpClient::IContext* m_pvp = nullptr;
+    PointOfInterestClient::IContext* m_points = nullptr;
     const Content::CMapLayoutPointOfInterest* m_pointOfInterest = nullptr;
     const Content::CPointOfInterestDef* m_definition = nullptr;
     Vec2 m_mapPosition{};

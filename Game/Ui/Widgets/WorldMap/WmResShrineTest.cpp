@@ -7,6 +7,8 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,7 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     // No controlled character: no inventory, so the travel button stays
     // off and the warning shows.
     EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TITLE));
+    EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_COST));
     EXPECT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
     ASSERT_NE(0u, FrameGetChild(Page(), SHRINE_CHILD_TRAVEL));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Page(), SHRINE_CHILD_TRAVEL)));
@@ -107,6 +110,7 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     ASSERT_NE(0u, Dialog());
     EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
     EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
+    EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_COST));
     Request(0, 0, SHRINE_MODE_TRAVEL);
     EXPECT_EQ(0u, Dialog());
 
@@ -168,6 +172,67 @@ TEST_F(ShrineDialogWindowTest, AShrineIconOpensTheDialogAfterASingleClickOnly) {
     uint32_t open = 1;
     FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
     EXPECT_EQ(0u, open);
+}
+
+// The PvP context with the respawn choice kept and told.
+class CFakePvp final : public PvpClient::CContext {
+public:
+    void AddNotify(PvpClient::IPvpContextNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(PvpClient::IPvpContextNotify* notify) override { std::erase(listeners, notify); }
+    uint32_t GetPendingRespawn() const override { return pending; }
+    void SetPendingRespawn(uint32_t pointId) override {
+        const uint32_t previous = pending;
+        pending = pointId;
+        for (PvpClient::IPvpContextNotify* listener : listeners)
+            listener->OnPendingRespawnChanged(previous);
+    }
+    std::vector<PvpClient::IPvpContextNotify*> listeners;
+    uint32_t pending = 0;
+};
+
+// On a PvP map a click on a shrine chooses it as the spawn point, which
+// the icon then marks.
+TEST_F(ShrineDialogWindowTest, OnAPvpMapAClickChoosesTheSpawnPoint) {
+    ASSERT_NE(0u, map);
+    CFakePvp pvp;
+    PvpClientContextSet(&pvp);
+    HudWidgetTest::CMap current;
+    current.map.m_PvpGameType = 1;
+    Content::CPointOfInterestDef definition{};
+    definition.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    definition.m_Type = POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE;
+    definition.m_DataId = 7;
+    shrine.m_Name.ptr = &definition.m_header;
+    Ui::WorldMapManagers::ResShrineCreateParam param{SHRINE_MODE_RESPAWN, &shrine, WorldMapGetRenderer(map)};
+    const FrameId icon = FrameCreate(map, 0, static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST),
+                                     &CWorldMapResShrineFrame::Proc, &param);
+    CWorldMapResShrineFrame* frame = CWorldMapResShrineFrame::FromFrameId(icon);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_FALSE(frame->IsSpawnPoint());
+    const FrameMouseMsg once{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    frame->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+    EXPECT_EQ(7u, pvp.pending);
+    EXPECT_TRUE(frame->IsSpawnPoint());
+    pvp.SetPendingRespawn(9);
+    EXPECT_FALSE(frame->IsSpawnPoint());
+    // No travel dialog on a PvP map.
+    for (int i = 0; i < 8; ++i)
+        ui.Advance(0.05f);
+    EXPECT_EQ(0u, Dialog());
+    FrameDestroy(icon);
+    EXPECT_TRUE(pvp.listeners.empty());
+    PvpClientContextSet(nullptr);
+}
+
+TEST(ShrineIconTest, AvailabilityFollowsTheRecordElseOnlyOtherMapsShow) {
+    EXPECT_TRUE(ShrineIconAvailable(true, true, true));
+    EXPECT_FALSE(ShrineIconAvailable(true, false, false));
+    EXPECT_TRUE(ShrineIconAvailable(false, false, false));
+    EXPECT_FALSE(ShrineIconAvailable(false, false, true));
+    // The icon shrinks as the renderer's icon scale grows.
+    EXPECT_NEAR(47.6f, ShrineIconSize(1.0f).x, 1e-4f);
+    EXPECT_NEAR(22.1f, ShrineIconSize(2.0f).y, 1e-4f);
+    EXPECT_NEAR(44.2f, ShrineIconSize(0.0f).y, 1e-4f);
 }
 
 TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {

@@ -8,16 +8,23 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Comm/CommCli.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/WorldMap/WmProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
+#include "Game/Ui/Widgets/WorldMap/WmWaypointSelect.h"
+#include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -72,7 +79,10 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     const ::WorldMap::ViewportSize render{static_cast<uint32_t>(std::lround(size.x)),
                                           static_cast<uint32_t>(std::lround(size.y))};
     m_rendererManager = RendererManagerCreate(this, render);
-    m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, size.y, 1.0f);
+    m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, WORLD_MAP_TILING_SIZE, 1.0f);
+    m_rendererManager->EnableSectorOutlines(PrefGetFlag(PREF_FLAG_MAP_SECTOR_OUTLINES_ARE_SHOWN) != 0);
+    FrameRegisterMsg(ThisFrame(), UI_MSG_WORLD_MAP_FOCUS);
+    FrameRegisterMsg(ThisFrame(), PREF_MSG_FLAG_CHANGED);
     if (const auto* mapDef = ContentDefCast<Content::CMapDef>(MissionGetMapDef())) {
         std::vector<int32_t> floors;
         for (uint32_t i = 0; i < mapDef->GetWorldMapFloorGroupCount(); ++i)
@@ -110,6 +120,70 @@ void CWorldMapFrame::BindCharacter() {
     if (m_health)
         m_health->RegisterNotify(this);
     SetDefeated(!m_character->IsAlive());
+    if (m_rendererManager)
+        m_rendererManager->SetBlendTarget(m_character->IsInWater());
+}
+
+void CWorldMapFrame::OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t kind,
+                                   const Content::CSkillDef* skill, Agent::IAgent* source, uint32_t detail) {
+    (void)kind, (void)skill, (void)detail;
+    if (!character || character != m_character) {
+        LogPrintf(LOG_ERROR, "WorldMap: a health notice of another character (character == m_character)");
+        return;
+    }
+    // Damage lowers the health.
+    const float amount = -delta;
+    if (!(m_sinceAlert > WORLD_MAP_ALERT_SECONDS) || !(amount > 0.0f) || !IsDefeated() || !IsOpen())
+        return;
+    if (source && source == character->GetAgent())
+        return;
+    UiScreenAlertRec alert{0, WORLD_MAP_ALERT_TEXT, 55, 55, 0, WORLD_MAP_ALERT_COLOR};
+    FrameBroadcastMsg(UI_MSG_SCREEN_ALERT, &alert, nullptr);
+    m_sinceAlert = 0.0f;
+}
+
+void CWorldMapFrame::OnFocus(const UiWorldMapFocusRec& rec) {
+    if (rec.coordMode >= WORLD_MAP_COORD_COUNT || rec.zoom >= static_cast<uint32_t>(WORLD_MAP_ZOOM_COUNT)) {
+        LogPrintf(LOG_ERROR, "WorldMap: a focus request out of range (coordMode < WORLD_MAP_COORD_COUNT, %u, %u)",
+                  rec.coordMode, rec.zoom);
+        return;
+    }
+    if (!m_rendererManager)
+        return;
+    const Vec2 point{rec.x, rec.y};
+    const bool immediate = rec.extra != 0;
+    if (rec.coordMode == 0)
+        m_rendererManager->CenterOnContinentPoint(point, immediate);
+    else if (rec.map)
+        m_rendererManager->CenterOnMapWorldPoint(point, rec.map->m_DataId, immediate);
+    else
+        m_rendererManager->CenterOnWorldPoint(point, immediate);
+}
+
+void CWorldMapFrame::OnPrefFlag(uint32_t pref, uint32_t value) {
+    if (pref == PREF_FLAG_GAMEPAD_UI_SHOWN)
+        FrameShow(FrameGetChild(ThisFrame(), WORLD_MAP_CHILD_CURSOR), value != 0);
+    else if (pref == PREF_FLAG_MAP_SECTOR_OUTLINES_ARE_SHOWN && m_rendererManager)
+        m_rendererManager->EnableSectorOutlines(value != 0);
+}
+
+void CWorldMapFrame::SetWaypoint(uint32_t type, Vec2 mapPoint) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    if (!player || type >= CharClient::PLAYER_WAYPOINT_TYPES)
+        return;
+    const float at[2] = {mapPoint.x, mapPoint.y};
+    player->SetWaypoint(at, type);
+}
+
+void CWorldMapFrame::WaypointClick(Vec2 point) {
+    const Vec2 map = m_rendererManager->FrameToMap(point);
+    PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IUser* user = portal ? portal->GetClientUser() : nullptr;
+    if (user && user->IsSquadAdmin())
+        WorldMapWaypointPopup(ThisFrame(), point, map);
+    else
+        SetWaypoint(0, map);
 }
 
 void CWorldMapFrame::UnbindCharacter() {
@@ -201,39 +275,20 @@ void CWorldMapFrame::OnChildNotify(const FrameNotifyRec& rec) {
     else if (static_cast<uint32_t>(rec.childCode) >= WORLD_MAP_SHRINE_CHILD_FIRST &&
              static_cast<uint32_t>(rec.childCode) < WORLD_MAP_SHRINE_CHILD_TERM && rec.notifyId == SHRINE_NOTIFY_TRAVELLED)
         SetOpen(false);
+    else if (rec.childCode == WORLD_MAP_CHILD_WAYPOINT_POPUP && rec.notifyId == WAYPOINT_POPUP_NOTIFY_CHOSEN)
+        if (const auto* choice = static_cast<const WaypointChoice*>(rec.data))
+            SetWaypoint(choice->type, {choice->x, choice->y});
 }
 
 void CWorldMapFrame::PreparePicture(const ::WorldMap::ViewportSize& size) {
-    if (m_picture && size.width == m_pictureSize.width && size.height == m_pictureSize.height)
-        return;
-    ReleasePicture();
-    if (!size.width || !size.height || !GrGetActiveDevice())
-        return;
-    m_picture = GrTex2dCreateColorTarget({size.width, size.height}, true);
-    if (!m_picture)
-        return;
-    m_pictureMaterial = GrMaterialCreateTextured(m_picture, 1, 0, 0);
-    m_pictureSize = size;
-    FrameInvalidateContent(ThisFrame());
-}
-
-void CWorldMapFrame::ReleasePicture() {
-    if (m_pictureMaterial)
-        RefCountPtrRelease(m_pictureMaterial);
-    if (m_picture)
-        m_picture->Release();
-    m_pictureMaterial = nullptr;
-    m_picture = nullptr;
-    m_pictureSize = {};
+    if (m_picture.Prepare(size))
+        FrameInvalidateContent(ThisFrame());
 }
 
 void CWorldMapFrame::RenderPicture() {
-    if (!m_picture || !m_rendererManager || !FrameIsShown(ThisFrame()))
+    if (!m_picture.Texture() || !m_rendererManager || !FrameIsShown(ThisFrame()))
         return;
-    GrSetRenderTarget(m_picture, 1);
-    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, WORLD_MAP_CLEAR_COLOR);
-    m_rendererManager->Render();
-    GrSetRenderTarget(nullptr, 1);
+    m_picture.Render(m_rendererManager);
     // The transition's scale moves the shown part of the picture.
     if (m_transition.GetScale() != m_shownScale) {
         m_shownScale = m_transition.GetScale();
@@ -242,13 +297,13 @@ void CWorldMapFrame::RenderPicture() {
 }
 
 void CWorldMapFrame::BuildContent(const FrameBuildContentRec& rec) {
-    if (!m_pictureMaterial)
+    if (!m_picture.Material())
         return;
     FrameContentParams content;
     content.Init();
     content.SetLayer(0);
-    content.SetMaterial(m_pictureMaterial,
-                        {static_cast<float>(m_pictureSize.width), static_cast<float>(m_pictureSize.height)});
+    content.SetMaterial(m_picture.Material(), {static_cast<float>(m_picture.Size().width),
+                                               static_cast<float>(m_picture.Size().height)});
     content.SetModelRect(rec.content);
     content.SetTextureRect(WorldMapPictureRect(m_transition.GetScale()));
     FrameAddContent(ThisFrame(), content);
@@ -295,7 +350,7 @@ void CWorldMapFrame::StepFloor(int32_t delta) {
 
 void CWorldMapFrame::Teardown() {
     ShowWorld(true);
-    ReleasePicture();
+    m_picture.Release();
     UnbindCharacter();
     m_shrines.reset();
     if (m_contextBound) {
@@ -312,7 +367,7 @@ void CWorldMapFrame::Teardown() {
 }
 
 void CWorldMapFrame::RegisterInput() {
-    for (uint32_t key : {WORLD_MAP_KEY_DRAW, WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
+    for (uint32_t key : {WORLD_MAP_KEY_TELEPORT, WORLD_MAP_KEY_DRAW, WORLD_MAP_KEY_CLOSE, WORLD_MAP_KEY_RECENTRE, WORLD_MAP_KEY_ZOOM_IN, WORLD_MAP_KEY_ZOOM_OUT,
                          WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP})
         FrameKeyRegister(ThisFrame(), key, KEY_FLAGS);
     for (uint32_t button : {WORLD_MAP_PAD_CLOSE, WORLD_MAP_PAD_RECENTRE, WORLD_MAP_PAD_ZOOM_OUT, WORLD_MAP_PAD_ZOOM_IN,
@@ -461,6 +516,10 @@ void CWorldMapFrame::OnMouse(uint32_t msgId, const FrameMouseMsg& mouse) {
                 m_flags &= ~FLAG_LEFT_HELD;
                 if (drawing && !rightDown)
                     m_rendererManager->ReleaseStroke(point);
+                if (m_flags & FLAG_TELEPORT_KEY)
+                    WorldMapTeleport(m_rendererManager->FrameToWorld(point));
+                if (FrameIsKeyDown(WORLD_MAP_KEY_WAYPOINT))
+                    WaypointClick(point);
             }
             if (!(mouse.buttonState & (FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT))) {
                 m_flags &= ~(FLAG_DRAGGING | FLAG_LEFT_HELD);
@@ -530,6 +589,8 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
                 if (key->key == WORLD_MAP_KEY_DRAW)
                     OnDrawKey(true);
+                else if (key->key == WORLD_MAP_KEY_TELEPORT)
+                    m_flags |= FLAG_TELEPORT_KEY;
                 else
                     OnKey(key->key);
             }
@@ -541,6 +602,8 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         case FRAME_MSG_KEY_UP:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == WORLD_MAP_KEY_DRAW)
                 OnDrawKey(false);
+            else if (key && key->key == WORLD_MAP_KEY_TELEPORT)
+                m_flags &= ~FLAG_TELEPORT_KEY;
             break;
         case FRAME_MSG_MOUSE_OVER:
             if (p1.Value() == 0) {
@@ -571,6 +634,7 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {
                 AdvanceGamepad(times[0]);
+                m_sinceAlert += times[0];
                 if (m_rendererManager)
                     m_rendererManager->Advance(times[0]);
                 RenderPicture();
@@ -585,6 +649,16 @@ void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 
 void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (hdr.msgId == UI_MSG_WORLD_MAP_FOCUS) {
+        if (const auto* rec = p1.As<const UiWorldMapFocusRec>())
+            OnFocus(*rec);
+        return;
+    }
+    if (hdr.msgId == PREF_MSG_FLAG_CHANGED) {
+        if (const auto* change = p1.As<const PrefMsgValue>())
+            OnPrefFlag(change->pref, change->value);
+        return;
+    }
     switch (hdr.msgId) {
         case WORLD_MAP_MSG_SHRINE_DIALOG:
             if (const auto* msg = p1.As<const WorldMapShrineDialogMsg>())
@@ -629,12 +703,45 @@ void CWorldMapFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
 
 FrameProc CWorldMapFrame::GetObjectFrameSetup(WorldMapModel::IWorldMapModel* model, uint32_t* childCodeFirst,
                                               uint32_t* childCodeTerm, uint32_t* mouseFlags) {
-    (void)model, (void)childCodeFirst, (void)childCodeTerm, (void)mouseFlags;
-    return nullptr;
+    using namespace WorldMapModel;
+    if (!model)
+        return nullptr;
+    switch (model->GetType()) {
+        case WORLD_MAP_MODEL_TYPE_MARKER: {
+            const MarkerFacts marker = Compass::CpMarkerFactsOf(model);
+            if (marker.defFlags & Compass::CP_MARKER_DEF_OWN_ICON)
+                return nullptr;
+            *childCodeFirst = WORLD_MAP_MARKER_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_MARKER_CHILD_TERM;
+            *mouseFlags = marker.kind == 0 ? WORLD_MAP_MARKER_MOUSE_TYPE_0 : WORLD_MAP_MARKER_MOUSE;
+            return &Compass::CMarkerFrame::Proc;
+        }
+        case WORLD_MAP_MODEL_TYPE_PARTY:
+            *childCodeFirst = WORLD_MAP_PARTY_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_PARTY_CHILD_TERM;
+            *mouseFlags = WORLD_MAP_MARKER_MOUSE;
+            return &Compass::CPartyMemberFrame::Proc;
+        case WORLD_MAP_MODEL_TYPE_LABEL: {
+            IWorldMapLabel* label = model->GetLabel();
+            if (!label || label->GetLabelType() != WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST)
+                return nullptr;
+            *childCodeFirst = WORLD_MAP_POI_CHILD_FIRST;
+            *childCodeTerm = WORLD_MAP_POI_CHILD_TERM;
+            *mouseFlags = WORLD_MAP_POI_MOUSE;
+            return &CPointOfInterestFrame::Proc;
+        }
+        default:
+            // Fog bugs get no frame: the model holds no bug objects.
+            return nullptr;
+    }
 }
 
 bool CWorldMapFrame::AcceptModel(WorldMapModel::IWorldMapModel* model) {
-    return model && model->GetType() != WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE;
+    if (!model || model->GetType() == WorldMapModel::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE)
+        return false;
+    if (model->GetType() == WorldMapModel::WORLD_MAP_MODEL_TYPE_MARKER)
+        return !Compass::CpMarkerFactsOf(model).hiddenOnMap;
+    return true;
 }
 
 void CWorldMapFrame::OnOpacityChanged(float previous) {
@@ -672,6 +779,21 @@ void CWorldMapFrame::OnStateChanged(int32_t previous) {
 
 void CWorldMapFrame::OnClosed() {
     FrameDestroy(ThisFrame());
+}
+
+bool WorldMapTeleportPoint(Vec2 world, int32_t* x, int32_t* y) {
+    if (!std::isfinite(world.x) || !std::isfinite(world.y))
+        return false;
+    constexpr double LIMIT = 2147483647.0;
+    *x = static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(world.x), -LIMIT, LIMIT)));
+    *y = static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(world.y), -LIMIT, LIMIT)));
+    return true;
+}
+
+void WorldMapTeleport(Vec2 world) {
+    int32_t x = 0, y = 0;
+    if (WorldMapTeleportPoint(world, &x, &y))
+        CommProcessFormat(u"/.t %i, %i", x, y);
 }
 
 void WorldMapRequest(FrameId scene, int32_t childCode, bool open) {

@@ -10,11 +10,14 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
 #include "Game/Ui/Services/WorldMapManagers/MmResShrineManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
+#include "Game/Ui/Widgets/WorldMap/WmPicture.h"
 #include "Game/Ui/Widgets/WorldMap/WmTransitionHelper.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,6 +66,14 @@ constexpr uint32_t WORLD_MAP_SHRINE_CHILD_FIRST = 0x400000a;
 constexpr uint32_t WORLD_MAP_SHRINE_CHILD_TERM = 0x500000a;
 constexpr uint32_t WORLD_MAP_SHRINE_LAYER_FIRST = 0x13003f5;
 constexpr uint32_t WORLD_MAP_SHRINE_LAYER_TERM = 0x23003f5;
+// The icon frames of markers and party members (first, term) and their
+// mouse flags.
+constexpr uint32_t WORLD_MAP_MARKER_CHILD_FIRST = 6;
+constexpr uint32_t WORLD_MAP_MARKER_CHILD_TERM = 0x1000006;
+constexpr uint32_t WORLD_MAP_PARTY_CHILD_FIRST = 0x1000007;
+constexpr uint32_t WORLD_MAP_PARTY_CHILD_TERM = 0x2000007;
+constexpr uint32_t WORLD_MAP_MARKER_MOUSE = 16;
+constexpr uint32_t WORLD_MAP_MARKER_MOUSE_TYPE_0 = 23;
 constexpr int32_t WORLD_MAP_CHILD_CLOSE_BUTTON = 0;
 constexpr int32_t WORLD_MAP_CHILD_CURSOR = 1;
 constexpr int32_t WORLD_MAP_CHILD_PROGRESS_MAP = 2;
@@ -76,8 +87,6 @@ constexpr int32_t WORLD_MAP_Z_FLOOR_CHANGER = 0x23003fa;
 constexpr int32_t WORLD_MAP_Z_PROGRESS = 0x23003f8;
 // Consumed above the map's progress panel, below the world's.
 constexpr float WORLD_MAP_PROGRESS_SPACING = 50.0f;
-// The map picture is cleared to this before the renderer draws.
-constexpr uint32_t WORLD_MAP_CLEAR_COLOR = 0xFFFFFFFF;
 constexpr uint32_t WORLD_MAP_MOUSE_FLAGS = 55;
 constexpr int32_t WORLD_MAP_ZOOM_COUNT = 4;
 constexpr uint32_t WORLD_MAP_CURSOR_NORMAL = 0;
@@ -87,6 +96,16 @@ constexpr float WORLD_MAP_WHEEL_STEP = 0.375f;
 // A left press moving further than this (squared pixels) drags the map.
 constexpr float WORLD_MAP_DRAG_START_SQ = 16.0f;
 constexpr uint32_t WORLD_MAP_NOTIFY_OPEN = 3;
+// The renderer's tiling size of the map picture.
+constexpr float WORLD_MAP_TILING_SIZE = 400.0f;
+// Held, a click teleports there (developer builds) or sets a waypoint.
+constexpr uint32_t WORLD_MAP_KEY_TELEPORT = 84;
+constexpr uint32_t WORLD_MAP_KEY_WAYPOINT = 0;
+// The under-attack alert while defeated, at most once in this many seconds.
+constexpr float WORLD_MAP_ALERT_SECONDS = 3.0f;
+constexpr uint32_t WORLD_MAP_ALERT_TEXT = 49000;
+constexpr uint32_t WORLD_MAP_ALERT_COLOR = 0xfff8c56e;
+constexpr uint32_t WORLD_MAP_COORD_COUNT = 2;
 
 // Message 71: open (or only close) the shrine travel dialog.
 struct WorldMapShrineDialogMsg {
@@ -153,6 +172,9 @@ public:
     void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    // Damage while defeated raises the under-attack alert.
+    void OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t kind, const Content::CSkillDef* skill,
+                       Agent::IAgent* source, uint32_t detail) override;
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
 
     // While defeated the map does not zoom by keys or requests.
@@ -162,15 +184,18 @@ public:
     bool IsOpen() const { return (m_flags & FLAG_OPEN) != 0; }
     Vec2 GetCursorPosition() const { return m_cursor; }
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
+    bool IsTeleportKeyHeld() const { return (m_flags & FLAG_TELEPORT_KEY) != 0; }
+    float SecondsSinceAlert() const { return m_sinceAlert; }
     const CTransitionHelper& Transition() const { return m_transition; }
     // The render target the map is drawn into; null without a device.
-    CIGrTexture* Picture() const { return m_picture; }
+    CIGrTexture* Picture() const { return m_picture.Texture(); }
 
 private:
     static constexpr uint32_t FLAG_DRAW_KEY = 0x1;
     static constexpr uint32_t FLAG_DRAGGING = 0x2;
     static constexpr uint32_t FLAG_OPEN = 0x4;
     static constexpr uint32_t FLAG_LEFT_HELD = 0x8;
+    static constexpr uint32_t FLAG_TELEPORT_KEY = 0x20;
     static constexpr uint32_t FLAG_WORLD_HIDDEN = 0x40;
 
     void SetOpen(bool open);
@@ -186,15 +211,21 @@ private:
     // A progress panel dialog for a map, or for the whole world (null).
     void CreateProgress(int32_t childCode, const Content::IContentDef* mapDef);
     void OnChildNotify(const FrameNotifyRec& rec);
+    void OnFocus(const UiWorldMapFocusRec& rec);
+    void OnPrefFlag(uint32_t pref, uint32_t value);
+    // A click at a frame point with the waypoint key held.
+    void WaypointClick(Vec2 point);
+    void SetWaypoint(uint32_t type, Vec2 mapPoint);
     // Makes the picture's target for the render size (again when it changed).
     void PreparePicture(const ::WorldMap::ViewportSize& size);
-    void ReleasePicture();
     void RenderPicture();
     void BuildContent(const FrameBuildContentRec& rec);
     void BindCharacter();
     void UnbindCharacter();
     void ShowWorld(bool show);
 
+    // While the window lives the dialog manager counts the map open.
+    CDialogBase m_dialog{DIALOG_WORLD_MAP};
     uint32_t m_flags = 0;
     // The gamepad cursor's position in root coordinates.
     Vec2 m_cursor{};
@@ -203,15 +234,21 @@ private:
     bool m_contextBound = false;
     // 1 while the controlled character is not alive, 2 before the first test.
     int32_t m_defeated = 2;
-    CIGrTexture* m_picture = nullptr;
-    CIGrMaterial* m_pictureMaterial = nullptr;
-    ::WorldMap::ViewportSize m_pictureSize{};
+    float m_sinceAlert = std::numeric_limits<float>::infinity();
+    CMapPicture m_picture;
     float m_shownScale = 0.0f;
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     CTransitionHelper m_transition;
     std::unique_ptr<WorldMapManagers::CWorldMapResShrineManager> m_shrines;
 };
+
+// The developer teleport of a keyed map click: the world point rounded to
+// whole units, false for a point that is not finite.
+bool WorldMapTeleportPoint(Vec2 world, int32_t* x, int32_t* y);
+// Runs the chat command "/.t x, y" for the world point; the server decides
+// whether the player may use it.
+void WorldMapTeleport(Vec2 world);
 
 // Opens the world map as the scene's child, or passes the request to the
 // window that stands.

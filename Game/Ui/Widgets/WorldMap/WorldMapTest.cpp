@@ -7,13 +7,21 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
+#include "Game/Ui/Widgets/WorldMap/WmWaypointSelect.h"
+#include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Ui::WorldMap;
@@ -64,6 +72,7 @@ TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
     const FrameId map = Map();
     ASSERT_NE(0u, map);
     EXPECT_EQ(1u, IsOpen());
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_WORLD_MAP));
     EXPECT_NE(nullptr, WorldMapGetRenderer(map));
     WorldMapRequest(scene, MAP_CHILD, true);
     EXPECT_EQ(map, Map());
@@ -74,6 +83,7 @@ TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
     EXPECT_EQ((std::vector<uint32_t>{1, 0}), notices);
     EXPECT_TRUE(AdvanceUntilGone(400));
     EXPECT_EQ(0, graphics.LiveTextures());
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_WORLD_MAP));
 }
 
 TEST_F(WorldMapWindowTest, TheCloseKeyClosesAndReopeningStopsTheFade) {
@@ -193,6 +203,24 @@ protected:
     CGrTestDevice device;
 };
 
+// The picture is made on the device the frame system draws through, once
+// per size.
+TEST(WorldMapPictureTargetTest, IsMadeOncePerSizeOnTheFrameSystemsDevice) {
+    CGrTestDevice device;
+    CMapPicture picture;
+    EXPECT_FALSE(picture.Prepare({0, 300}));
+    ASSERT_TRUE(picture.Prepare({400, 300}));
+    EXPECT_NE(nullptr, picture.Texture());
+    EXPECT_NE(nullptr, picture.Material());
+    EXPECT_FALSE(picture.Prepare({400, 300}));
+    EXPECT_TRUE(picture.Prepare({512, 512}));
+    EXPECT_EQ(512u, picture.Size().width);
+    picture.Release();
+    EXPECT_EQ(nullptr, picture.Texture());
+    FrTest::CHarness ui;
+    EXPECT_FALSE(picture.Prepare({400, 300}));
+}
+
 TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
     WorldMapRequest(scene, MAP_CHILD, true);
     const FrameId map = Map();
@@ -201,7 +229,9 @@ TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTh
     ui.Frame(0.05f);
     CWorldMapFrame* window = CWorldMapFrame::FromFrameId(map);
     ASSERT_NE(nullptr, window);
-    EXPECT_NE(nullptr, window->Picture());
+    // The harness's frame system draws through a device of its own, which
+    // could not use the recording device's target: no picture is made.
+    EXPECT_EQ(nullptr, window->Picture());
 
     // The trim, the cursor and the close button; the close button at the
     // lower right inside margins of 12 at the right and 24 at the bottom.
@@ -376,6 +406,160 @@ TEST_F(WorldMapWindowTest, TheWorldProgressPanelShowsAndAnEmptyMapPanelStaysHidd
     const RectF rect = FrameGetRect(world), window = FrameGetRect(Map());
     EXPECT_FLOAT_NEAR(window.y1 - 10.0f, rect.y1);
     EXPECT_FLOAT_NEAR(window.x0, rect.x0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window with a controlled character whose health it hears.
+class WorldMapCharacterTest : public WorldMapWindowTest {
+protected:
+    void SetUp() override {
+        WorldMapWindowTest::SetUp();
+        ASSERT_TRUE(controlled.character->CreateHealth(100.0f, 100.0f, 0.0f));
+        controlled.Control();
+        procs.On(3, UI_MSG_SCREEN_ALERT, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            if (const auto* alert = p1.As<const UiScreenAlertRec>())
+                alerts.push_back(*alert);
+            return 0;
+        });
+        listener = FrameCreate(scene, 0, 9, FrTest::CProcs::Proc(3), nullptr);
+        FrameRegisterMsg(listener, UI_MSG_SCREEN_ALERT);
+        WorldMapRequest(scene, MAP_CHILD, true);
+        map = CWorldMapFrame::FromFrameId(Map());
+    }
+    void Hit(float delta, Agent::IAgent* source = nullptr) {
+        map->OnHealthDelta(controlled.character, delta, 0, nullptr, source, 0);
+    }
+
+    HudWidgetTest::CControlled controlled;
+    FrameId listener = 0;
+    CWorldMapFrame* map = nullptr;
+    std::vector<UiScreenAlertRec> alerts;
+};
+
+TEST_F(WorldMapCharacterTest, DamageWhileDefeatedRaisesTheAlertAtMostEveryThreeSeconds) {
+    ASSERT_NE(nullptr, map);
+    Hit(-10.0f);
+    EXPECT_TRUE(alerts.empty()) << "an alert while alive";
+    map->SetDefeated(true);
+    Hit(5.0f);
+    Hit(-10.0f, controlled.character->GetAgent());
+    EXPECT_TRUE(alerts.empty()) << "healing or own damage raised the alert";
+    // The first damage raises it at once; the next within 3 s does not.
+    Hit(-10.0f);
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(0u, alerts[0].kind);
+    EXPECT_EQ(WORLD_MAP_ALERT_TEXT, alerts[0].textId);
+    EXPECT_EQ(55u, alerts[0].param0);
+    EXPECT_EQ(55u, alerts[0].param1);
+    EXPECT_EQ(0xfff8c56eu, alerts[0].color);
+    ui.Advance(1.0f);
+    Hit(-10.0f);
+    EXPECT_EQ(1u, alerts.size());
+    for (int i = 0; i < 40 && !(map->SecondsSinceAlert() > WORLD_MAP_ALERT_SECONDS); ++i)
+        ui.Advance(0.1f);
+    Hit(-10.0f);
+    EXPECT_EQ(2u, alerts.size());
+    // A closing map raises none.
+    ui.Advance(3.5f);
+    WorldMapRequest(scene, MAP_CHILD, false);
+    Hit(-10.0f);
+    EXPECT_EQ(2u, alerts.size());
+}
+
+TEST_F(WorldMapWindowTest, FocusPreferenceAndTeleportKeyBroadcastsReachTheWindow) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_NE(nullptr, map);
+    const FrameId cursor = FrameGetChild(Map(), WORLD_MAP_CHILD_CURSOR);
+    ASSERT_NE(0u, cursor);
+    PrefSetFlag(19, 1);
+    EXPECT_TRUE(FrameIsShown(cursor));
+    PrefSetFlag(19, 0);
+    EXPECT_FALSE(FrameIsShown(cursor));
+
+    // Out-of-range records are refused; good ones move the view.
+    UiWorldMapFocusRec bad{2, nullptr, 1.0f, 2.0f, 1, 1};
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &bad, nullptr);
+    UiWorldMapFocusRec badZoom{0, nullptr, 1.0f, 2.0f, 1, 4};
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &badZoom, nullptr);
+    UiWorldMapFocusRec good{1, nullptr, 100.0f, 200.0f, 1, 1};
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &good, nullptr);
+
+    const FrameKeyMsg teleport{WORLD_MAP_KEY_TELEPORT, 0, 0, 0};
+    map->FrameMessage(FRAME_MSG_KEY_DOWN, &teleport, nullptr);
+    EXPECT_TRUE(map->IsTeleportKeyHeld());
+    map->FrameMessage(FRAME_MSG_KEY_UP, &teleport, nullptr);
+    EXPECT_FALSE(map->IsTeleportKeyHeld());
+}
+
+TEST_F(WorldMapWindowTest, TheWaypointPopupReportsTheChosenKindAtItsPoint) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ASSERT_NE(0u, Map());
+    WorldMapWaypointPopup(Map(), {300.0f, 200.0f}, {12.0f, 34.0f});
+    const FrameId dialog = FrameGetChild(Map(), WORLD_MAP_CHILD_WAYPOINT_POPUP);
+    ASSERT_NE(0u, dialog);
+    auto* page = CWaypointSelectPage::FromFrameId(CtlDialogGetPageFrame(dialog));
+    ASSERT_NE(nullptr, page);
+    EXPECT_FLOAT_NEAR(12.0f, page->GetMapPoint().x);
+    // A second click replaces the popup.
+    WorldMapWaypointPopup(Map(), {10.0f, 20.0f}, {1.0f, 2.0f});
+    const FrameId second = FrameGetChild(Map(), WORLD_MAP_CHILD_WAYPOINT_POPUP);
+    ASSERT_NE(0u, second);
+    EXPECT_FLOAT_NEAR(1.0f, CWaypointSelectPage::FromFrameId(CtlDialogGetPageFrame(second))->GetMapPoint().x);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldMapTeleportTest, TheClickedPointIsRoundedAndAnUnusablePointRefused) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(WorldMapTeleportPoint({12.5f, -3.4f}, &x, &y));
+    EXPECT_EQ(13, x);
+    EXPECT_EQ(-3, y);
+    ASSERT_TRUE(WorldMapTeleportPoint({1e20f, -1e20f}, &x, &y));
+    EXPECT_EQ(2147483647, x);
+    EXPECT_EQ(-2147483647, y);
+    EXPECT_FALSE(WorldMapTeleportPoint({std::nanf(""), 0.0f}, &x, &y));
+    EXPECT_FALSE(WorldMapTeleportPoint({0.0f, INFINITY}, &x, &y));
+}
+
+TEST_F(WorldMapWindowTest, TheIconTableGivesMarkersPartiesAndPointsTheirFrames) {
+    using namespace WorldMapModel;
+    WmmTest::CWorld world;
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_NE(nullptr, map);
+    world.AddMarker(1).kind = 2;
+    world.AddMarker(2).kind = 0;
+    world.AddMarker(3).defFlags = Ui::Compass::CP_MARKER_DEF_OWN_ICON;
+    world.AddMarker(4).hiddenOnMap = true;
+    CWorldMapMarker plain(1), typeZero(2), own(3), hidden(4);
+    uint32_t first = 0, term = 0, mouse = 0;
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&plain, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_MARKER_CHILD_FIRST, first);
+    EXPECT_EQ(WORLD_MAP_MARKER_MOUSE, mouse);
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&typeZero, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_MARKER_MOUSE_TYPE_0, mouse);
+    EXPECT_EQ(nullptr, map->GetObjectFrameSetup(&own, &first, &term, &mouse));
+    EXPECT_TRUE(map->AcceptModel(&plain));
+    EXPECT_FALSE(map->AcceptModel(&hidden));
+
+    WmmPoiLayout poi;
+    poi.poiId = 3;
+    WmmSectorLayout sector;
+    WmmMapDef mapDef;
+    CWorldMapLabel point(&mapDef, &poi), name(&mapDef, &sector);
+    EXPECT_NE(nullptr, map->GetObjectFrameSetup(&point, &first, &term, &mouse));
+    EXPECT_EQ(WORLD_MAP_POI_CHILD_FIRST, first);
+    EXPECT_EQ(WORLD_MAP_POI_MOUSE, mouse);
+    EXPECT_EQ(nullptr, map->GetObjectFrameSetup(&name, &first, &term, &mouse));
+    world.AddGadget(7);
+    CWorldMapResourceNode node(7);
+    EXPECT_FALSE(map->AcceptModel(&node));
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+#include "Game/Ui/Widgets/Compass/CpIcons.h"
+
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
+#include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace Ui::Compass;
+using namespace WorldMapModel;
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+TEST(CompassIconTest, MarkerRimArtFollowsDistanceDirectionAndTint) {
+    MarkerFacts icon;
+    icon.kind = 2;
+    icon.iconFileId = 0x1234;
+    icon.color = 0x80112233;
+    MarkerFacts far = icon;
+    far.kind = CP_MARKER_TYPE_FAR;
+    far.position = {10000.0f, 0.0f, 0.0f};
+    MarkerFacts near = far;
+    near.position = {9999.0f, 0.0f, 0.0f};
+    MarkerFacts tinted = icon;
+    tinted.defFlags = CP_MARKER_DEF_TINTED;
+    MarkerFacts arrow = icon;
+    arrow.iconFileId = 0;
+    arrow.offersDirection = true;
+    MarkerFacts bare = icon;
+    bare.iconFileId = 0;
+    struct Case {
+        const char* what;
+        MarkerFacts marker;
+        bool hasPlayer;
+        bool draw, direction;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {"plain icon", icon, true, true, false, 0xFFFFFFFFu},
+        {"a type-16 marker 10000 away", far, true, false, false, 0},
+        {"a type-16 marker just nearer", near, true, true, false, 0xFFFFFFFFu},
+        {"a type-16 marker without a player", far, false, true, false, 0xFFFFFFFFu},
+        {"tinted by its definition", tinted, true, true, false, 0x80112233},
+        {"a direction arrow needs no icon", arrow, true, true, true, 0xFFFFFFFFu},
+        {"no icon and no arrow", bare, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MarkerRimArt art = CpMarkerRimArt(c.marker, c.hasPlayer, {0.0f, 0.0f}, {95.0f, 190.0f}, {95.0f, 95.0f});
+        EXPECT_EQ(c.draw, art.draw);
+        if (!c.draw)
+            continue;
+        EXPECT_EQ(c.direction, art.direction);
+        EXPECT_EQ(c.color, art.color);
+    }
+    // The arrow points from the rim's centre toward the icon: straight up
+    // is no turn, the right side a quarter turn clockwise.
+    EXPECT_NEAR(0.0f, CpMarkerRimArt(arrow, false, {}, {95.0f, 190.0f}, {95.0f, 95.0f}).rotation, 1e-5f);
+    EXPECT_NEAR(-PI * 0.5f, CpMarkerRimArt(arrow, false, {}, {190.0f, 95.0f}, {95.0f, 95.0f}).rotation, 1e-5f);
+}
+
+TEST(CompassIconTest, PingIsRedFadingWithItsFadeValue) {
+    EXPECT_EQ(0xFFFF0000u, CpPingColor(1.0f));
+    EXPECT_EQ(0x80FF0000u, CpPingColor(0.5f));
+    EXPECT_EQ(0x00FF0000u, CpPingColor(0.0f));
+    EXPECT_EQ(0xFFFF0000u, CpPingColor(3.0f));
+}
+
+TEST(CompassIconTest, ViewConeStandsAlongTheLookDirection) {
+    EXPECT_NEAR(171.12f, CpPlayerConeDistance(), 0.01f);
+    const PlayerCone east = CpPlayerCone({2.0f, 0.0f});
+    EXPECT_NEAR(171.12f, east.offset.x, 0.01f);
+    EXPECT_NEAR(0.0f, east.offset.y, 1e-4f);
+    EXPECT_NEAR(PI * 0.25f, east.rotation, 1e-5f);
+    const PlayerCone north = CpPlayerCone({0.0f, 5.0f});
+    EXPECT_NEAR(171.12f, north.offset.y, 0.01f);
+    EXPECT_NEAR(PI * 0.75f, north.rotation, 1e-5f);
+    const PlayerCone none = CpPlayerCone({0.0f, 0.0f});
+    EXPECT_NEAR(0.0f, none.offset.x, 1e-6f);
+    EXPECT_NEAR(0.0f, none.offset.y, 1e-6f);
+}
+
+TEST(CompassIconTest, OnlyThePlayersWaypointMarkersAreClearedByAClick) {
+    EXPECT_EQ(-1, CpMarkerWaypointType(4));
+    EXPECT_EQ(0, CpMarkerWaypointType(5));
+    EXPECT_EQ(1, CpMarkerWaypointType(6));
+    EXPECT_EQ(3, CpMarkerWaypointType(8));
+    EXPECT_EQ(-1, CpMarkerWaypointType(9));
+    EXPECT_EQ(-1, CpMarkerWaypointType(18));
+}
+
+// Marker icons under a plain parent, made as a renderer manager makes them.
+class CompassMarkerIconTest : public testing::Test {
+protected:
+    void SetUp() override {
+        parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+        world.AddMarker(7).iconFileId = 0x1234;
+    }
+    void TearDown() override { FrameDestroy(parent); }
+    FrameId Make(IWorldMapModel* model) {
+        Ui::WorldMapManagers::RendererObjectParam param{model, &manager};
+        return FrameCreate(parent, 0, 6, &CMarkerFrame::Proc, &param);
+    }
+    void OnEdge(FrameId icon, uint32_t value) {
+        FrameSendMsg(icon, Ui::WorldMapManagers::RENDERER_OBJECT_MSG_ON_EDGE, value, 0u);
+    }
+
+    FrTest::CHarness ui;
+    WmmTest::CScope scope;
+    WmmTest::CWorld& world = scope.world;
+    WmmTest::CRenderer manager;
+    FrameId parent = 0;
+};
+
+TEST_F(CompassMarkerIconTest, EdgeStateSetsTheClickOfOwnIconMarkersAndAttentionAddsTheRing) {
+    world.markers[7].defFlags = CP_MARKER_DEF_OWN_ICON;
+    CWorldMapMarker marker(7);
+    const FrameId icon = Make(&marker);
+    CMarkerFrame* frame = CMarkerFrame::FromFrameId(icon);
+    ASSERT_NE(nullptr, frame);
+    FrameMouseEnable(icon, 0);
+    OnEdge(icon, 1);
+    EXPECT_TRUE(frame->IsOnEdge());
+    EXPECT_EQ(CP_MOUSE_FLAGS_CLICK, FrameMouseGetEnable(icon));
+    OnEdge(icon, 0);
+    EXPECT_FALSE(frame->IsOnEdge());
+    EXPECT_EQ(0u, FrameMouseGetEnable(icon));
+
+    marker.SetHighlighted(true);
+    EXPECT_NE(0u, FrameGetChild(icon, CP_MARKER_CHILD_ATTENTION));
+    marker.SetHighlighted(false);
+    EXPECT_EQ(0u, FrameGetChild(icon, CP_MARKER_CHILD_ATTENTION));
+    FrameDestroy(icon);
+}
+
+TEST_F(CompassMarkerIconTest, AnIconOutlivesItsMarkerAndRefusesAWrongModel) {
+    auto* marker = new CWorldMapMarker(7);
+    const FrameId icon = Make(marker);
+    ASSERT_NE(nullptr, CMarkerFrame::FromFrameId(icon));
+    delete marker;
+    // Gone markers are no longer read: edge changes and clicks do nothing.
+    OnEdge(icon, 1);
+    const FrameMouseMsg click{0, 0, 1.0f, 1.0f, 1, 1, 0};
+    CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_DOWN, &click, nullptr);
+    CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    FrameDestroy(icon);
+
+    CWorldMapPath path({0.0f, 0.0f}, 0);
+    const FrameId wrong = Make(&path);
+    ASSERT_NE(0u, wrong);
+    OnEdge(wrong, 1);
+    FrameDestroy(wrong);
+    // Without a parameter the icon stands empty.
+    const FrameId empty = FrameCreate(parent, 0, 7, &CMarkerFrame::Proc, nullptr);
+    OnEdge(empty, 1);
+    FrameDestroy(empty);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompassMarkerIconTest, PingAndPartyIconsFollowTheirEdgeState) {
+    CWorldMapPing ping({0.0f, 0.0f}, WORLD_MAP_COORD_MAP, 0);
+    Ui::WorldMapManagers::RendererObjectParam pingParam{&ping, &manager};
+    const FrameId pingIcon = FrameCreate(parent, 0, 0x3000005, &CPingFrame::Proc, &pingParam);
+    ASSERT_NE(nullptr, CPingFrame::FromFrameId(pingIcon));
+    OnEdge(pingIcon, 1);
+    EXPECT_TRUE(CPingFrame::FromFrameId(pingIcon)->IsOnEdge());
+    ui.Advance(0.05f);
+    OnEdge(pingIcon, 0);
+    EXPECT_FALSE(CPingFrame::FromFrameId(pingIcon)->IsOnEdge());
+
+    PartyMemberId member{};
+    member.bytes[0] = 1;
+    CWorldMapParty party(member);
+    Ui::WorldMapManagers::RendererObjectParam partyParam{&party, &manager};
+    const FrameId partyIcon = FrameCreate(parent, 0, 0x1000003, &CPartyMemberFrame::Proc, &partyParam);
+    ASSERT_NE(nullptr, CPartyMemberFrame::FromFrameId(partyIcon));
+    OnEdge(partyIcon, 1);
+    EXPECT_TRUE(CPartyMemberFrame::FromFrameId(partyIcon)->IsOnEdge());
+    // Its tooltip names the member.
+    CPartyMemberFrame::FromFrameId(partyIcon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    EXPECT_NE(0u, FrameGetChild(partyIcon, 0));
+    // A ping icon refuses a party model.
+    const FrameId wrong = FrameCreate(parent, 0, 0x3000006, &CPingFrame::Proc, &partyParam);
+    OnEdge(wrong, 1);
+    FrameDestroy(wrong);
+    FrameDestroy(pingIcon);
+    FrameDestroy(partyIcon);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The picture a map frame draws its renderer into: a colour render target
+// and a plain textured material over it.
+
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
+
+class CIGrMaterial;
+class CIGrTexture;
+
+namespace Ui::WorldMapManagers {
+class IRendererManager;
+}
+
+namespace Ui::WorldMap {
+
+class CMapPicture {
+public:
+    CMapPicture() = default;
+    ~CMapPicture() { Release(); }
+    CMapPicture(const CMapPicture&) = delete;
+    CMapPicture& operator=(const CMapPicture&) = delete;
+
+    // Makes the target for the size, again when the size changed; true
+    // when a new one was made. Nothing without a device, or when the frame
+    // system draws through another one.
+    bool Prepare(const ::WorldMap::ViewportSize& size);
+    void Release();
+    // Clears the target to white and lets the renderer draw into it.
+    void Render(WorldMapManagers::IRendererManager* manager);
+
+    CIGrTexture* Texture() const { return m_texture; }
+    CIGrMaterial* Material() const { return m_material; }
+    const ::WorldMap::ViewportSize& Size() const { return m_size; }
+
+private:
+    CIGrTexture* m_texture = nullptr;
+    CIGrMaterial* m_material = nullptr;
+    ::WorldMap::ViewportSize m_size{};
+};
+
+}  // namespace Ui::WorldMap
