@@ -2,6 +2,7 @@
 // shakes, spring pushes and post-processing, as their outputs see them.
 
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfModelTestSupport.h"
 #include "Game/Effect/EfRenderTarget.h"
 #include "Game/Effect/EfTestSupport.h"
 
@@ -72,19 +73,7 @@ public:
     uint32_t enabled = 0;
 };
 
-// An effect definition of a kind with its member.
-template <typename Part>
-struct CDef {
-    CDef(uint32_t type, const wchar* name) {
-        record.name = name;
-        part.m_record = &record;
-        def.m_Type = type;
-        def.m_TypePart = &part;
-    }
-    Content::TypeRecord record{};
-    Part part{};
-    Content::CEffectDef def{};
-};
+using EffectTest::CDef;
 
 class EffectKinds : public testing::Test {
 protected:
@@ -92,6 +81,8 @@ protected:
     ~EffectKinds() override { context.DestroyAll(); }
     void Frame(float seconds = 0.05f) { context.Update(seconds); }
 
+    EffectTest::CModelLayer layer;
+    EffectTest::CAtlasDevice device;
     COutputs outputs;
     CContext context;
 };
@@ -507,10 +498,9 @@ public:
     std::vector<IEffect*> materials;
 };
 
-// Any non-null model pointer: the outputs only pass it on.
 NModel::IModel* SomeModel() {
-    static int s_model;
-    return reinterpret_cast<NModel::IModel*>(&s_model);
+    static EffectTest::FakeModel s_model;
+    return s_model.Get();
 }
 
 TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
@@ -564,8 +554,8 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
     ASSERT_FALSE(outputs.constants.empty());
     EXPECT_EQ(outputs.constants.back().first, 0x471582u);
     // A new model of the host takes the material; the old one is left alone.
-    static int s_newModel;
-    auto* newModel = reinterpret_cast<NModel::IModel*>(&s_newModel);
+    static EffectTest::FakeModel s_newModel;
+    auto* newModel = s_newModel.Get();
     context.RetargetEffectsOfHost(&host, newModel);
     EXPECT_EQ(host.materials, std::vector<IEffect*>{a});
     EXPECT_EQ(outputs.lastModel, newModel);

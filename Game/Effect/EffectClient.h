@@ -110,6 +110,9 @@ public:
     // Whether the agent's character is on another team than the controlled
     // character.
     virtual bool IsEnemy(Agent::IAgent* agent) = 0;
+    // A model effect's sound source goes to the view of the agent that
+    // caused it.
+    virtual void GiveSoundSource(Agent::IAgent* agent, NModel::IModel* model) { (void)agent, (void)model; }
 
 protected:
     ~IOutputs() = default;
