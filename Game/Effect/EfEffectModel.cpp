@@ -18,7 +18,9 @@ IModelLayer* Layer() {
     return EffectModelLayer();
 }
 
-Content::NameKey FileOf(const Content::CEffectDef* definition, uint64_t* sequence) {
+}  // namespace
+
+Content::NameKey EffectModelFile(const Content::CEffectDef* definition, uint64_t* sequence) {
     switch (definition->GetType()) {
         case EFFECT_TYPE_FLUX:
             if (const Content::CEffectFlux* flux = definition->GetEffectFlux()) {
@@ -45,6 +47,8 @@ Content::NameKey FileOf(const Content::CEffectDef* definition, uint64_t* sequenc
     return Content::NameKey{nullptr, 0};
 }
 
+namespace {
+
 Mat34 UniformScale(float s) {
     Mat34 m;
     MathMat34FromScale(&m, Vec3{s, s, s});
@@ -64,7 +68,7 @@ float ColumnXScale(const Mat34& m) {
 CEffectModel* CEffectModel::Create(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
                                    bool animOption) {
     uint64_t sequence = 0;
-    const Content::NameKey file = FileOf(definition, &sequence);
+    const Content::NameKey file = EffectModelFile(definition, &sequence);
     if (!file.str || !*file.str) {
         LogPrintf(LOG_ERROR, u"Effect: definition %u has no model file; no effect is made.",
                   definition->m_header.GetUid());
@@ -85,7 +89,7 @@ CEffectModel::CEffectModel(CContext* context, const Content::CEffectDef* definit
     // DestroyAll.
     m_context->Preload(definition);
     uint64_t sequence = 0;
-    FileOf(definition, &sequence);
+    EffectModelFile(definition, &sequence);
     // A lifetime of 0 follows the animation's own length.
     const float duration = timeToLiveMs != EFFECT_LIFETIME_UNLIMITED && timeToLiveMs != 0
                                ? static_cast<float>(timeToLiveMs) / 1000.0f

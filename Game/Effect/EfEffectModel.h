@@ -6,6 +6,7 @@
 // or its lifetime; with UseRenderTarget it shows a picture of its target.
 
 #include "Engine/Model/Model.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Effect/EfEffect.h"
 
 namespace EffectClient {
@@ -39,6 +40,10 @@ constexpr float EFFECT_MODEL_SCALE_MIN = 0.001f;
 constexpr float EFFECT_MODEL_SCALE_MAX = 100.0f;
 // The sequence request plays once, no looping.
 constexpr uint32_t EFFECT_MODEL_REQUEST_ANIM_OPTION = 0x4;
+
+// The model file and sequence of a Flux, Model or Streak definition; an
+// empty name for any other.
+Content::NameKey EffectModelFile(const Content::CEffectDef* definition, uint64_t* sequence);
 
 class CEffectModel final : public CEffect, public NModel::IModelNotify {
 public:

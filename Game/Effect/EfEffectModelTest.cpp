@@ -38,6 +38,7 @@ public:
     void CameraSpring(float, const float*, float, float) override {}
     void SetBloom(float) override {}
     void SetDistortion(float) override {}
+    void SetMotionBlur(float, float) override {}
     void SetFadeColors(const EffectColor&, const EffectColor&, float, float, float) override {}
     void FadeIn(float) override {}
     void FadeOut(float) override {}
@@ -721,6 +722,56 @@ TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
     EXPECT_EQ(sourced.refs, 1);
     EXPECT_EQ(target.refs, 2);  // the child's
     context.DestroyAll();  // before the test's definitions and models go
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelEffects, DefinitionsOfOneModelFileShareAPreloadThatGoesWithTheLastCount) {
+    CModelDef a, b;
+    context.Preload(&a.def);
+    context.Preload(&b.def);
+    EXPECT_EQ(layer.Calls("preload"), std::vector<std::string>{"preload spark.mdl"});
+    EXPECT_EQ(context.PreloadCount(&b.def), 2u);
+    context.Unpreload(&a.def);
+    EXPECT_TRUE(layer.Calls("unpreload").empty());
+    context.Unpreload(&b.def);
+    EXPECT_EQ(layer.Calls("unpreload").size(), 1u);
+    context.Unpreload(&b.def);  // nothing left to release
+    EXPECT_EQ(layer.preloaded, 0);
+    // A model effect holds two counts and gives back one: its file stays
+    // loaded until everything is cleared.
+    CEffectModel* effect = Make(&a.def, -1);
+    EXPECT_EQ(context.PreloadCount(&a.def), 2u);
+    context.DestroyEffect(effect, true);
+    EXPECT_EQ(context.PreloadCount(&a.def), 1u);
+    EXPECT_EQ(layer.preloaded, 1);
+    context.DestroyAll();
+    EXPECT_EQ(layer.preloaded, 0);
+    EXPECT_EQ(context.PreloadCount(&a.def), 0u);
+}
+
+TEST_F(ModelEffects, CompoundsPreloadTheirChildrenAndContentThatNestsItselfEnds) {
+    CModelDef child;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &child.def;
+    compound.part.m_Effect.count = 1;
+    compound.part.m_Effect.data = refs;
+    context.Preload(&compound.def);
+    EXPECT_EQ(context.PreloadCount(&child.def), 1u);
+    // A compound that lists itself.
+    refs[1].ptr = &compound.def;
+    compound.part.m_Effect.data = refs + 1;
+    TestSupport::CLogLines log;
+    IEffect* effect = context.CreateEffect(&compound.def, -1, false, true, nullptr);
+    EXPECT_NE(effect, nullptr);
+    EXPECT_EQ(context.EffectCount(), EFFECT_NESTING_MAX);
+    EXPECT_GE(log.Count(LOG_ERROR), 1u);
+    CDef<Content::CEffectShake> unknown(12, u"Shake");
+    context.Preload(&unknown.def);
+    context.DestroyAll();
 }
 
 }  // namespace

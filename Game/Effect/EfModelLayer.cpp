@@ -4,6 +4,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Gr/GrModel.h"
@@ -38,8 +39,10 @@ public:
         CIGrScene* scene = map ? map->GetScene() : nullptr;
         if (!scene || !path)
             return nullptr;
+        ModelFileTracePush(__FILE__, __LINE__);
         NModel::CModel* model =
             ModelCreate(path, NModel::MODEL_LOAD_IMMEDIATE, 0, nullptr, EFFECT_MODEL_CATEGORY, MEM_ARENA_DEFAULT);
+        ModelFileTracePop();
         if (!model)
             return nullptr;
         model->SetSharedRenderObject(scene);
@@ -55,6 +58,18 @@ public:
             model->Release();
     }
     bool IsLoaded(NModel::IModel* model) override { return model && model->IsReady(); }
+    void* PreloadFile(const wchar* path) override {
+        if (!path || !*path)
+            return nullptr;
+        ModelFileTracePush(__FILE__, __LINE__);
+        void* handle = ModelFilePreload(path, EFFECT_MODEL_CATEGORY);
+        ModelFileTracePop();
+        return handle;
+    }
+    void ReleasePreload(void* handle, const wchar* path) override {
+        if (handle && path)
+            ModelFilePreloadRelease(path);
+    }
     void AddNotify(NModel::IModel* model, NModel::IModelNotify* notify) override {
         if (model)
             model->RegisterNotifier(notify);
@@ -78,11 +93,11 @@ public:
         NModel::CModelAnimControl* c = ControlOf(model, control);
         if (!c)
             return false;
-        const float length = c->GetDuration();
-        const float time = c->GetTime();
-        state->ended = c->IsReleased() || (!c->IsDeferred() && length > 0.0f && time >= length);
+        // The play's length is known once the control is bound to its animation.
+        const float length = c->IsDeferred() ? 0.0f : c->GetDuration();
+        state->ended = c->IsReleased();
         state->playing = !state->ended && !c->IsStopping();
-        state->time = time;
+        state->time = length;
         state->length = length;
         return true;
     }
@@ -146,7 +161,11 @@ public:
         (void)token;
         Of(model)->SetAudioValue(static_cast<uint32_t>(value));
     }
-    void BeginRelease(NModel::IModel* model) override { Of(model)->StopEffects(); }
+    void BeginRelease(NModel::IModel* model) override {
+        // Particles run out by themselves; the sequence eases out.
+        Of(model)->StopEffects();
+        Of(model)->EaseOutAll(0.0f, 0);
+    }
     float FadeOutTime(NModel::IModel* model) override { return Of(model)->GetEffectTimeLeft(); }
 
     bool MeshBounds(NModel::IModel* model, Vec3* min, Vec3* max) override {

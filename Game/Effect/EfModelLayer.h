@@ -19,10 +19,10 @@ namespace EffectClient {
 
 // What an animation control reports.
 struct EffectAnimState {
-    bool playing;   // still playing and not yet ended
-    bool ended;     // has ended
-    float time;     // seconds played
-    float length;   // seconds
+    bool playing;  // still playing and not yet ended
+    bool ended;    // has ended
+    float time;    // the play's time in seconds (0 while not known)
+    float length;  // the animation's length in seconds
 };
 
 class IModelLayer {
@@ -34,6 +34,10 @@ public:
     virtual void AddRef(NModel::IModel* model) = 0;
     virtual void Release(NModel::IModel* model) = 0;
     virtual bool IsLoaded(NModel::IModel* model) = 0;
+    // Keeps a model file loaded until released (null when nothing was
+    // asked for).
+    virtual void* PreloadFile(const wchar* path) = 0;
+    virtual void ReleasePreload(void* handle, const wchar* path) = 0;
     virtual void AddNotify(NModel::IModel* model, NModel::IModelNotify* notify) = 0;
     virtual void RemoveNotify(NModel::IModel* model, NModel::IModelNotify* notify) = 0;
 

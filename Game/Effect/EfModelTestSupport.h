@@ -94,6 +94,19 @@ public:
             --Of(model).refs;
     }
     bool IsLoaded(NModel::IModel* model) override { return model && Of(model).loaded; }
+    void* PreloadFile(const wchar* path) override {
+        std::string name;
+        for (const wchar* c = path; c && *c; ++c)
+            name += static_cast<char>(*c);
+        Log("preload " + name);
+        ++preloaded;
+        return this;
+    }
+    void ReleasePreload(void*, const wchar*) override {
+        Log("unpreload");
+        --preloaded;
+    }
+    int preloaded = 0;
     void AddNotify(NModel::IModel* model, NModel::IModelNotify* notify) override {
         Of(model).notifies.push_back(notify);
     }

@@ -64,6 +64,11 @@ void CEffectHost::SetDistortion(float amplitude) {
     PostProcSetFadeDistortion(amplitude);
 }
 
+void CEffectHost::SetMotionBlur(float amount, float scale) {
+    const float scales[2] = {scale, scale};
+    PostProcSetFadeScaledBlend(amount, scales);
+}
+
 void CEffectHost::SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,
                                 float saturation) {
     const uint8_t tint[3] = {color.b, color.g, color.r};

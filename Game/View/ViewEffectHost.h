@@ -15,6 +15,8 @@ public:
     void CameraSpring(float velocity, const float direction[2], float stiffness, float damping) override;
     void SetBloom(float amount) override;
     void SetDistortion(float amplitude) override;
+    // The screen's scaled blend of the last frame.
+    void SetMotionBlur(float amount, float scale) override;
     void SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,
                        float saturation) override;
     void FadeIn(float seconds) override;
