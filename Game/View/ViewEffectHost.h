@@ -28,6 +28,8 @@ public:
     void SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) override;
     bool PrefFlag(uint32_t flag) override;
     bool IsEnemy(Agent::IAgent* agent) override;
+    // A character's view sets its sound parameters on the effect's sound.
+    void GiveSoundSource(Agent::IAgent* agent, NModel::IModel* model) override;
 };
 
 }  // namespace View
