@@ -531,6 +531,18 @@ void CEffectCompound::SetHost(IEffectHost* host, NModel::IModel* model, NModel::
     }
 }
 
+void CEffectCompound::OnRelease() {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            effect->Release();
+}
+
+void CEffectCompound::OnDetach() {
+    for (auto& child : m_children)
+        if (auto* effect = static_cast<CEffect*>(child->Get()))
+            effect->Detach();
+}
+
 void CEffectCompound::SetTransform(const Mat34& transform) {
     for (auto& child : m_children)
         if (IEffect* effect = child->Get())

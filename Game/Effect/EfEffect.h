@@ -201,6 +201,8 @@ private:
     void OnUpdate(float dt, const Vec3& cameraPosition) override;
     bool OnUpdateStopping(float, const Vec3&) override { return true; }
     void OnStop() override { EndChildren(); }
+    void OnRelease() override;
+    void OnDetach() override;
     void EndChildren();
     void AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption, Agent::IAgent* source);
 

@@ -775,3 +775,25 @@ TEST_F(ModelEffects, CompoundsPreloadTheirChildrenAndContentThatNestsItselfEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelEffects, ACompoundHostsReleasesAndDetachesItsModelChildren) {
+    CModelDef child;
+    Content::ContentRef refs[2] = {};
+    refs[0].ptr = &child.def;
+    refs[1].ptr = &child.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 2};
+    auto* effect = static_cast<CEffect*>(context.CreateEffect(&compound.def, -1, false, true, nullptr));
+    effect->SetHost(&host, target.Get(), nullptr, 0, false, false);
+    EXPECT_EQ(layer.Calls("attach").size(), 2u);
+    effect->Release();
+    EXPECT_EQ(layer.Calls("release").size(), 2u);
+    effect->Detach();
+    EXPECT_EQ(layer.Calls("detach").size(), 2u);
+    EXPECT_EQ(target.refs, 1);
+    context.DestroyAll();
+}
+
+}  // namespace
