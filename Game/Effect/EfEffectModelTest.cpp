@@ -502,6 +502,9 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
     // The texture mapping of that slot, at (0.75, 0.875) from the top.
     EXPECT_FLOAT_NEAR((std::vector<float>(layer.textureMapping.m, layer.textureMapping.m + 12)),
                       (std::vector<float>{0.125f, 0, 0, 0.75f, 0, 0.125f, 0, 0, 0, 0, 1, 0}));
+    // The manager goes with its texture and camera; the effects keep no slot of it.
+    context.DestroyRenderTargets();
+    EXPECT_EQ(device.released, 1);
     context.DestroyAll();  // before the test's definitions and models go
 }
 

@@ -49,7 +49,7 @@ public:
     }
     void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& pixels,
                   NModel::IModel* model) override {
-        if (!GrDeviceIsAvailable())
+        if (!GrDeviceIsAvailable() || !camera)
             return;
         GrTransPush(GR_TRANSFORM_PROJECTION);
         GrTransIdentity(GR_TRANSFORM_PROJECTION);
