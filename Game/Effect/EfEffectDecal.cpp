@@ -6,6 +6,7 @@
 #include "Engine/Model/Model.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EfModelLayer.h"
+#include "Services/FileUtil/FileTable.h"
 
 #include <cmath>
 #include <vector>
@@ -71,7 +72,8 @@ void EffectDecalBuild(const Content::CEffectDef* definition, const Mat34& placem
     std::vector<const wchar*> textures;
     for (uint32_t i = 0; i < decal.GetEffectTextureCount(); ++i) {
         const Content::EffectTextureRecord* texture = decal.GetEffectTexture(i);
-        textures.push_back(texture ? texture->GetFileName().str : nullptr);
+        const wchar* name = texture ? texture->GetFileName().str : nullptr;
+        textures.push_back(name ? FileTableResolvePath(name) : nullptr);
     }
     const uint32_t token = EFFECT_DECAL_CONSTANT;
     const NMap::MaterialValue value{{decal.GetShaderConstant()[0], decal.GetShaderConstant()[1],
