@@ -571,9 +571,11 @@ namespace {
 
 uint32_t s_emitterSerial = 0;
 
+// The difference is taken in 64 bits: content ranges may span more than
+// 32 bits allow.
 float Draw(const int32_t range[2]) {
     const float r = RandomUnitFloat();
-    return static_cast<float>(range[0]) + r * static_cast<float>(range[1] - range[0]);
+    return static_cast<float>(range[0]) + r * static_cast<float>(int64_t{range[1]} - int64_t{range[0]});
 }
 
 }  // namespace

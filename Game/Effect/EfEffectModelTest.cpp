@@ -800,3 +800,26 @@ TEST_F(ModelEffects, ACompoundHostsReleasesAndDetachesItsModelChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelEffects, AnEmitterDrawsWithinRangesOfTheWholeIntegerSpan) {
+    MsgTest::CScope randomness;
+    CModelDef child;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 10;
+    emitter.part.m_Effect.ptr = &child.def;
+    emitter.part.m_OffsetX[0] = INT32_MIN;
+    emitter.part.m_OffsetX[1] = INT32_MAX;
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.01f);
+    ASSERT_EQ(layer.created.size(), 5u);
+    for (FakeModel* model : layer.created) {
+        EXPECT_GE(model->transform.m[3], static_cast<float>(INT32_MIN));
+        EXPECT_LE(model->transform.m[3], static_cast<float>(INT32_MAX));
+    }
+    context.DestroyAll();
+}
+
+}  // namespace
