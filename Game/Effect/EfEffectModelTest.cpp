@@ -8,7 +8,12 @@
 #include "Game/Effect/EfTestSupport.h"
 
 #include "Core/Common/PropContext.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Map/Map.h"
+#include "Kits/Gfx/Rd9Record.h"
 #include "Engine/Map/MapModules.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
@@ -18,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -820,6 +826,91 @@ TEST_F(ModelEffects, AnEmitterDrawsWithinRangesOfTheWholeIntegerSpan) {
         EXPECT_LE(model->transform.m[3], static_cast<float>(INT32_MAX));
     }
     context.DestroyAll();
+}
+
+}  // namespace
+
+namespace {
+
+// The manager over the graphics device (its recording back end) and a map
+// with a scene.
+class AtlasOnDevice : public testing::Test {
+protected:
+    AtlasOnDevice() : m_props(PropContextCreate(PROP_CONTEXT_BARE)), m_previous(PropContextGet()) {
+        PropContextSet(m_props);
+        // Textures made through the device, as in the program.
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        GrTransAddRef();
+        GrTransResetForTest();
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"atlas.map", NMap::MAP_TYPE_CLIENT, 1);
+        CIGrScene* scene = GrSceneCreate();
+        m_map->SetScene(scene);
+        scene->Release();
+        MapThunkSetMap(m_map);
+        context.SetOutputs(&outputs);
+    }
+    ~AtlasOnDevice() override {
+        context.DestroyAll();
+        context.DestroyRenderTargets();
+        GrTexSetDevice(m_texDevice);
+        MapThunkDestroyMap();
+        GrTransRelease();
+        PropContextSet(m_previous);
+        PropContextDestroy(m_props);
+    }
+
+    CGrTestDevice device;
+    EffectTest::CModelLayer layer;
+    COutputs outputs;
+    CHost host;
+    FakeModel target;
+    CModelDef def;
+    CContext context;
+
+private:
+    PropContext* m_props;
+    PropContext* m_previous;
+    IGrTexDevice* m_texDevice = nullptr;
+    NMap::CMap* m_map = nullptr;
+};
+
+TEST_F(AtlasOnDevice, AFrameDrawsIntoTheSlotOfTheAtlasAndReturnsToTheBackBuffer) {
+    ASSERT_TRUE(GrDeviceIsAvailable());
+    context.CreateRenderTargets();
+    ASSERT_NE(context.GetRenderTargets()->GetAtlas(), nullptr);
+    def.def.m_Flags = EFFECT_DEF_USE_RENDER_TARGET;
+    // Away from the map camera, which stays at the origin.
+    target.boxMin = Vec3{40, -1, -1};
+    target.boxMax = Vec3{42, 1, 1};
+    auto* effect = static_cast<CEffectModel*>(context.CreateEffect(&def.def, -1, false, true, nullptr));
+    ASSERT_NE(effect, nullptr);
+    effect->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    const GrMatrix viewBefore = *GrTransGetMatrix(GR_TRANSFORM_VIEW);
+    rd9::RecordClearLog();
+    context.Update(0.05f);
+    EXPECT_EQ(layer.Calls("draw"), std::vector<std::string>{"draw 96"});
+    const std::vector<std::string> targets = rd9::RecordLines("SetRenderTarget");
+    ASSERT_GE(targets.size(), 2u);
+    EXPECT_EQ(targets.front(), "SetRenderTarget(0, texture)");
+    EXPECT_EQ(targets.back(), "SetRenderTarget(0, surface)");
+    // The slot's viewport within the 512-pixel atlas, cleared to colour 0.
+    const uint32_t slot = effect->GetSlot();
+    ASSERT_LT(slot, 9u);
+    const Mat34 mapping = context.GetRenderTargets()->TextureMapping(slot);
+    const auto pixels = [](float v) { return std::to_string(static_cast<uint32_t>(std::lround(v * 512.0f))); };
+    // The device counts the slot's rows from the bottom, as its texture
+    // mapping does.
+    const std::string expected = "SetViewport(" + pixels(mapping.m[3]) + ", " + pixels(mapping.m[7]) + ", " +
+                                 pixels(mapping.m[0]) + ", " + pixels(mapping.m[5]) + ")";
+    const std::vector<std::string> viewports = rd9::RecordLines("SetViewport");
+    EXPECT_NE(std::find(viewports.begin(), viewports.end(), expected), viewports.end())
+        << expected << " among " << viewports.size() << ", last " << (viewports.empty() ? "" : viewports.back());
+    EXPECT_FALSE(rd9::RecordLines("Clear(1, 0x00000000").empty());
+    // The transforms are as they were.
+    const GrMatrix viewAfter = *GrTransGetMatrix(GR_TRANSFORM_VIEW);
+    EXPECT_FLOAT_NEAR((std::vector<float>(&viewAfter.m[0][0], &viewAfter.m[0][0] + 12)),
+                      (std::vector<float>(&viewBefore.m[0][0], &viewBefore.m[0][0] + 12)));
 }
 
 }  // namespace

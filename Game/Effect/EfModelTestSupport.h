@@ -260,10 +260,10 @@ public:
     void Release(CIGrTexture*, CIGrCamera*) override { ++released; }
     void SetCameraScene(CIGrCamera*, CIGrScene*) override {}
     void SetTarget(CIGrTexture* texture) override { targets.push_back(texture != nullptr); }
-    void DrawView(CIGrCamera*, const EffectClient::EffectRenderView& view, const RectF& p,
+    void DrawView(CIGrCamera*, const EffectClient::EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {
         views.push_back(view);
-        pixels.push_back(p);
+        slots.push_back(slot);
         EffectClient::EffectModelLayer()->DrawMeshParts(model, nullptr, EffectClient::EFFECT_ATLAS_DRAW_FLAGS);
     }
 
@@ -276,7 +276,7 @@ public:
     int released = 0;
     std::vector<bool> targets;  // true: the atlas, false: the back buffer
     std::vector<EffectClient::EffectRenderView> views;
-    std::vector<RectF> pixels;
+    std::vector<RectF> slots;
 };
 
 }  // namespace EffectTest

@@ -47,7 +47,7 @@ public:
         if (GrDeviceIsAvailable())
             GrSetRenderTarget(texture, 1);
     }
-    void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& pixels,
+    void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {
         if (!GrDeviceIsAvailable() || !camera)
             return;
@@ -58,7 +58,7 @@ public:
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, view.eye, view.centre, Vec3{0.0f, 0.0f, -1.0f});
         GrCameraSetCurrentFrustum(camera);
-        GrSetViewport(GrRect{pixels.x0, pixels.y0, pixels.x1, pixels.y1});
+        GrSetViewport(GrRect{slot.x0, slot.y0, slot.x1, slot.y1});
         GrClear(GR_CLEAR_COLOR, 0);
         EffectModelLayer()->DrawMeshParts(model, camera, EFFECT_ATLAS_DRAW_FLAGS);
         GrTransPop(GR_TRANSFORM_VIEW, 1);
@@ -259,9 +259,7 @@ bool CRenderTargets::DrawModel(NModel::IModel* model, EffectRenderView* view, ui
     EffectAtlasRect rect;
     if (!Allocate(view->pixelWidth, view->pixelHeight, &rect, slot))
         return false;
-    const RectF pixels{rect.u0 * m_atlasWidth, rect.v0 * m_atlasHeight, rect.u1 * m_atlasWidth,
-                       rect.v1 * m_atlasHeight};
-    device->DrawView(m_camera, *view, pixels, model);
+    device->DrawView(m_camera, *view, RectF{rect.u0, rect.v0, rect.u1, rect.v1}, model);
     return true;
 }
 

@@ -68,9 +68,10 @@ public:
     virtual void SetCameraScene(CIGrCamera* camera, CIGrScene* scene) = 0;
     // Null: the back buffer (with depth either way).
     virtual void SetTarget(CIGrTexture* texture) = 0;
-    // Clears the pixel rectangle of the atlas and draws the model's mesh
-    // parts there through the view's orthographic projection.
-    virtual void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& pixels,
+    // Clears the slot's rectangle of the atlas (0..1 texture units) and
+    // draws the model's mesh parts there through the view's orthographic
+    // projection.
+    virtual void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& slot,
                           NModel::IModel* model) = 0;
 
 protected:
@@ -115,8 +116,6 @@ private:
     std::vector<Vec2> m_sizes;
     std::vector<bool> m_used;
     CIGrTexture* m_atlas;
-    float m_atlasWidth = EFFECT_ATLAS_PIXELS;
-    float m_atlasHeight = EFFECT_ATLAS_PIXELS;
     bool m_savedPostProc = false;
 };
 
