@@ -4,6 +4,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelLink.h"
@@ -189,9 +190,20 @@ public:
         }
     }
     void BindTexture(NModel::IModel* model, uint64_t token, CIGrTexture* texture, const Mat34& mapping) override {
+        // The texture takes the model's blit entry of the token, and every
+        // material texture read under it takes the mapping.
+        NModel::CModel* m = Of(model);
         CIGrTexture* textures[] = {texture};
-        Of(model)->SetTextureOverride(nullptr, token, 1, textures, 0, 0, 0);
-        Of(model)->SetMaterialTextureTransform(token, 0, mapping);
+        m->ReplaceBlitTextures(1, &token, textures, false);
+        for (uint32_t s = 0; s < m->m_submodelData.Count(); ++s) {
+            const NModel::ModelMaterialData* material = m->m_submodelData[s].material;
+            for (uint32_t j = 0; material && j < material->textures.count; ++j) {
+                NModel::ModelTextureData record;
+                memcpy(&record, &material->textures.data[j], sizeof(record));
+                if (record.blitId == token)
+                    m->SetTextureTransform(s, j, mapping);
+            }
+        }
     }
 
     CIGrTexture* GetTexture(NModel::IModel* model, uint64_t token) override { return Of(model)->FindBlitTexture(token); }
