@@ -74,8 +74,12 @@ CEffectModel* CEffectModel::Create(CContext* context, const Content::CEffectDef*
                   definition->m_header.GetUid());
         return nullptr;
     }
-    // Model effects are made only while a map exists.
-    NModel::IModel* model = Layer()->CreateInScene(file.str);
+    // Model effects are made only while a map exists; one that shows a
+    // picture of its target reads the atlas under its texture token.
+    CIGrTexture* atlas = nullptr;
+    if ((definition->GetFlags() & EFFECT_DEF_USE_RENDER_TARGET) && context->GetRenderTargets())
+        atlas = context->GetRenderTargets()->GetAtlas();
+    NModel::IModel* model = Layer()->CreateInScene(file.str, EFFECT_MODEL_TEXTURE_TOKEN, atlas);
     if (!model)
         return nullptr;
     return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectModel)(context, definition, timeToLiveMs,

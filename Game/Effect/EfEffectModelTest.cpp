@@ -480,6 +480,7 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
         effects.push_back(Make(&def.def, -1));
         effects.back()->SetHost(&host, target.Get(), nullptr, 0, true, true);
     }
+    EXPECT_EQ(layer.Calls("create").back(), "create with texture 2cc22");  // the atlas, read from the start
     EXPECT_TRUE(layer.Calls("draw").empty());  // drawn only inside the frame
     Frame();
     EXPECT_EQ(layer.Calls("draw"), std::vector<std::string>(9, "draw 96"));

@@ -35,14 +35,18 @@ NModel::CModelAnimControl* ControlOf(NModel::IModel* model, uint32_t control) {
 // The model runtime behind the effects.
 class CModelLayer final : public IModelLayer {
 public:
-    NModel::IModel* CreateInScene(const wchar* path) override {
+    NModel::IModel* CreateInScene(const wchar* path, uint64_t textureToken, CIGrTexture* texture) override {
         NMap::CMap* map = MapThunkGetMap();
         CIGrScene* scene = map ? map->GetScene() : nullptr;
         if (!scene || !path)
             return nullptr;
         ModelFileTracePush(__FILE__, __LINE__);
+        CIGrTexture* textures[] = {texture};
         NModel::CModel* model =
-            ModelCreate(path, NModel::MODEL_LOAD_IMMEDIATE, 0, nullptr, EFFECT_MODEL_CATEGORY, MEM_ARENA_DEFAULT);
+            texture ? ModelCreate(path, NModel::MODEL_LOAD_IMMEDIATE, 0, nullptr, 1, &textureToken, textures,
+                                  EFFECT_MODEL_CATEGORY, MEM_ARENA_DEFAULT)
+                    : ModelCreate(path, NModel::MODEL_LOAD_IMMEDIATE, 0, nullptr, EFFECT_MODEL_CATEGORY,
+                                  MEM_ARENA_DEFAULT);
         ModelFileTracePop();
         if (!model)
             return nullptr;

@@ -29,8 +29,9 @@ class IModelLayer {
 public:
     // A new model of the file (load flags 0x100) in the current map's scene,
     // with render flag 0x1 on its own submodels; the caller holds one
-    // reference. Null without a current map with a scene.
-    virtual NModel::IModel* CreateInScene(const wchar* path) = 0;
+    // reference. Null without a current map with a scene. With a texture
+    // the model's materials read it under the token from the start.
+    virtual NModel::IModel* CreateInScene(const wchar* path, uint64_t textureToken, CIGrTexture* texture) = 0;
     virtual void AddRef(NModel::IModel* model) = 0;
     virtual void Release(NModel::IModel* model) = 0;
     virtual bool IsLoaded(NModel::IModel* model) = 0;

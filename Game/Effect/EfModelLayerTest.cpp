@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(EffectModelLayer, WithoutAMapNoEffectModelIsMade) {
-    EXPECT_EQ(layer->CreateInScene(u"effect.mdl"), nullptr);
+    EXPECT_EQ(layer->CreateInScene(u"effect.mdl", 0, nullptr), nullptr);
 }
 
 TEST_F(EffectModelLayer, AttachingLinksTheModelAtTheSocketAndDetachingUnlinksIt) {

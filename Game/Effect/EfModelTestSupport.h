@@ -77,12 +77,12 @@ public:
         return out;
     }
 
-    NModel::IModel* CreateInScene(const wchar* path) override {
+    NModel::IModel* CreateInScene(const wchar* path, uint64_t textureToken, CIGrTexture* texture) override {
         if (!map || !path)
             return nullptr;
         auto* model = new FakeModel(next);
         created.push_back(model);
-        Log("create");
+        Log(texture ? "create with texture " + Hex(textureToken) : "create");
         return model->Get();
     }
     void AddRef(NModel::IModel* model) override {
