@@ -38,7 +38,7 @@ constexpr float EFFECT_MODEL_VISIBLE_DISTANCE = 833.33f;
 constexpr float EFFECT_MODEL_VISIBLE_DISTANCE_SQ = 694444.4375f;
 constexpr float EFFECT_MODEL_SCALE_MIN = 0.001f;
 constexpr float EFFECT_MODEL_SCALE_MAX = 100.0f;
-// The sequence request plays once, no looping.
+// The request flag a non-zero animation option sets.
 constexpr uint32_t EFFECT_MODEL_REQUEST_ANIM_OPTION = 0x4;
 
 // The model file and sequence of a Flux, Model or Streak definition; an
