@@ -4,6 +4,7 @@
 // empty default. The map fetches a module by id and calls it through these.
 
 #include "Engine/Map/MapTypes.h"
+#include "Engine/Map/MaterialData.h"
 
 class CIGrCamera;
 
@@ -105,8 +106,29 @@ public:
     }
 };
 
+// A decal the client adds at run time: placed at a position, turned about
+// z, with its material, its texture scale and offset pairs of both
+// coordinate sets, a lifetime (seconds, <= 0 none) and engine flags.
+struct MapDecalRecord {
+    Vec3 position{};
+    Vec3 extents{};
+    float rotationZ = 0.0f;
+    CMaterialData material;
+    Vec2 uvScale0{1, 1};
+    Vec2 uvOffset0{0, 0};
+    Vec2 uvScale1{1, 1};
+    Vec2 uvOffset1{0, 0};
+    float lifetime = 0.0f;
+    uint32_t flags = 0;
+};
+
 class IMapDecal : public IMapModule {
 public:
+    // Adds a decal under its owner's key; false when it was refused.
+    virtual bool CreateDecal(const MapDecalRecord& record, uint64_t ownerKey) {
+        (void)record, (void)ownerKey;
+        return false;
+    }
     // The engine decal manager.
     virtual void* GetDecalManager() { return nullptr; }
     virtual void Advance(float frameTime, const Vec3& position, float range) {

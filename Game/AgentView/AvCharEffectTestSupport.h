@@ -63,6 +63,8 @@ public:
         return true;
     }
     uint64_t GetAttachBone() override { return attachBone; }
+    void SetSourceAgent(Agent::IAgent* agent) override { sourceAgent = agent; }
+    Agent::IAgent* sourceAgent = nullptr;
     Vec3 Position() const { return {transform.m[3], transform.m[7], transform.m[11]}; }
     Vec3 Forward() const { return {transform.m[0], transform.m[4], transform.m[8]}; }
     Vec3 Up() const { return {transform.m[2], transform.m[6], transform.m[10]}; }

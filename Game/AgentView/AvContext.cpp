@@ -173,6 +173,13 @@ void CContext::Connect() {
     }
     if ((m_missileContext = MissileClientContext()) != nullptr)
         m_missileContext->AddNotify(this);
+    if ((m_effects = EffectClientContext()) != nullptr)
+        m_effects->AddNotify(this);
+}
+
+void CContext::OnEffectCreated(EffectClient::IEffect* effect, Agent::IAgent* tag) {
+    if (effect)
+        effect->SetSourceAgent(tag);
 }
 
 void CContext::Disconnect() {
@@ -189,6 +196,9 @@ void CContext::Disconnect() {
     if (m_missileContext && m_missileContext == MissileClientContext())
         m_missileContext->RemoveNotify(this);
     m_missileContext = nullptr;
+    if (m_effects && m_effects == EffectClientContext())
+        m_effects->RemoveNotify(this);
+    m_effects = nullptr;
     DeleteMissileViews();
     DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Services/TagList/TagList.h"
@@ -75,7 +76,8 @@ class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::ISyncProvider,
                        public GadgetClient::IContextNotify,
-                       public MissileClient::IContextNotify {
+                       public MissileClient::IContextNotify,
+                       public EffectClient::IEffectContextNotify {
 public:
     static constexpr uint32_t FLAG_CONNECTED = 1u << 0;
     static constexpr uint32_t FLAG_LOAD_PHASE_ENDED = 1u << 1;
@@ -140,6 +142,10 @@ public:
     void OnMissileLaunched(MissileClient::IMissile* missile) override;
     void OnMissileRemoved(MissileClient::IMissile* missile) override;
 
+    // EffectClient::IEffectContextNotify: an effect learns the agent that
+    // caused it.
+    void OnEffectCreated(EffectClient::IEffect* effect, Agent::IAgent* tag) override;
+
     // A gadget view whose gadget went without the context's word; it is
     // deleted at the next frame.
     void DropGadgetView(CAvGadget* view);
@@ -159,6 +165,7 @@ private:
     TFArray<CAvGadget*> m_droppedViews;
     GadgetClient::IContext* m_gadgets = nullptr;
     MissileClient::IContext* m_missileContext = nullptr;
+    EffectClient::IContext* m_effects = nullptr;
 };
 
 // The module's own context (AgentViewContext answers an installed one in

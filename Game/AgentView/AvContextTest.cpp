@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvContext.h"
 
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharEffectTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -227,6 +228,20 @@ TEST(AvContextLifecycle, DisconnectWithoutConnectDoesNothingAndConnectingTwiceIs
     av->Disconnect();
     EXPECT_EQ(nullptr, characters->GetSyncProvider());
     EXPECT_EQ(AgentViewContext(), static_cast<IAvContext*>(av));
+}
+
+TEST(AvContextLifecycle, WhileConnectedTheContextGivesNewEffectsTheirSourceAgent) {
+    CharTest::CContextScope characters;
+    AvEffectTest::FakeEffects effects;
+    CContext* av = AvContextGet();
+    av->Connect();
+    ASSERT_EQ(effects.notifies.count(av), 1u);
+    AvEffectTest::FakeEffect effect;
+    CFakeAgent agent(7, 0);
+    (*effects.notifies.begin())->OnEffectCreated(&effect, &agent);
+    EXPECT_EQ(effect.sourceAgent, &agent);
+    av->Disconnect();
+    EXPECT_TRUE(effects.notifies.empty());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EfEffectDecal.h"
+#include "Game/Effect/EfEffectModel.h"
+#include "Game/Effect/EfModelLayer.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,7 +18,7 @@ namespace EffectClient {
 namespace {
 
 uint32_t Ms(float dt) {
-    return dt > 0.0f ? static_cast<uint32_t>(std::lround(dt * 1000.0f)) : 0u;
+    return EffectMs(dt);
 }
 
 float DistanceSq(const Vec3& a, const Vec3& b) {
@@ -36,6 +39,10 @@ EffectColor Scaled(const uint8_t argb[4], float w) {
 }
 
 }  // namespace
+
+uint32_t EffectMs(float dt) {
+    return dt > 0.0f ? static_cast<uint32_t>(std::lround(dt * 1000.0f)) : 0u;
+}
 
 //============================================================================
 // The base
@@ -83,6 +90,13 @@ bool CEffect::GetMaterial(uint32_t* kind, int32_t* priority) {
     return false;
 }
 
+void CEffect::Release() {
+    if (m_flags & EFFECT_FLAG_RELEASED)
+        return;
+    m_flags |= EFFECT_FLAG_RELEASED;
+    OnRelease();
+}
+
 void CEffect::Stop() {
     if (m_flags & EFFECT_FLAG_STOPPED)
         return;
@@ -103,8 +117,12 @@ void CEffect::OnAgentCreated() {
     if (!m_agent)
         return;
     Point3f position{};
+    Vec3 rotation{};
     m_agent->GetPosition(&position);
-    OnPlace(Vec3{position.x, position.y, position.z});
+    m_agent->GetRotation(&rotation);
+    Mat34 placed;
+    MathMat34FromEulerScale(&placed, Vec3{position.x, position.y, position.z}, 1.0f, rotation);
+    SetTransform(placed);
 }
 
 void CEffect::OnAgentDestroy() {
@@ -280,6 +298,9 @@ enum EMaterialOperation : uint32_t {
 };
 constexpr uint32_t MATERIAL_APPLY_TO_LINKED = 0x1;
 constexpr uint64_t MATERIAL_CONSTANT_CLEAR = 0x2CC22;
+// The model's textures a material file is given.
+constexpr uint64_t MATERIAL_TEXTURE_FIRST = 0x000000000002CC22ull;
+constexpr uint64_t MATERIAL_TEXTURE_SECOND = 0x0000100B5816C9EEull;
 
 float SmoothTime(uint64_t ms) {
     return std::max(static_cast<float>(ms) / 1000.0f, 0.01f);
@@ -306,25 +327,63 @@ bool CEffectMaterial::GetMaterial(uint32_t* kind, int32_t* priority) {
 void CEffectMaterial::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
                             uint64_t attachToken, bool flag1, bool flag2) {
     CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
-    if (GetHost() != host)
+    if (!host || GetHost() != host)
         return;
     host->AddMaterial(this);
-    m_model = model;
+    Keep(model);
+    Refresh();
     OnUpdate(0.0f, Vec3{0, 0, 0});
+}
+
+void CEffectMaterial::Keep(NModel::IModel* model) {
+    if (model)
+        EffectModelLayer()->AddRef(model);
+    if (m_model)
+        EffectModelLayer()->Release(m_model);
+    m_model = model;
 }
 
 void CEffectMaterial::Retarget(NModel::IModel* target) {
-    // The old model may be gone already: it is not touched again.
     IEffectHost* host = GetHost();
     if (!host)
         return;
-    host->RemoveMaterial(this);
+    OnDetach();
     host->AddMaterial(this);
-    m_model = target;
+    Keep(target);
+    Refresh();
     OnUpdate(0.0f, Vec3{0, 0, 0});
 }
 
+void CEffectMaterial::Refresh() {
+    if (m_material->GetOperation() != MATERIAL_FILE)
+        return;
+    m_filePending = true;
+    IEffectHost* host = GetHost();
+    IModelLayer* layer = EffectModelLayer();
+    if (!host || !m_model || !layer->IsLoaded(m_model) || !host->IsActiveMaterial(this))
+        return;  // tried again in the next update
+    CIGrTexture* first = layer->GetTexture(m_model, MATERIAL_TEXTURE_FIRST);
+    CIGrTexture* second = layer->GetTexture(m_model, MATERIAL_TEXTURE_SECOND);
+    const bool linked = (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0;
+    if (m_material->GetSubTokenCount() == 0) {
+        layer->ApplyMaterialFile(m_model, 0, m_material->GetFileMaterial().str, first, second,
+                                 m_material->GetColor(), linked);
+    } else {
+        for (uint32_t i = 0; i < m_material->GetSubTokenCount(); ++i) {
+            const Content::CEffectMaterialSubToken* sub = m_material->GetSubToken(i);
+            if (sub)
+                layer->ApplyMaterialFile(m_model, sub->GetToken(), sub->GetFileMaterial().str, first, second,
+                                         sub->GetColor(), linked);
+        }
+    }
+    layer->ReleaseTexture(first);
+    layer->ReleaseTexture(second);
+    m_filePending = false;
+}
+
 void CEffectMaterial::OnUpdate(float dt, const Vec3&) {
+    if (m_filePending)
+        Refresh();
     m_elapsed += Ms(dt);
     if (m_elapsed < m_material->GetDelay())
         return;
@@ -339,6 +398,8 @@ void CEffectMaterial::OnStop() {
 }
 
 bool CEffectMaterial::OnUpdateStopping(float dt, const Vec3&) {
+    if (m_filePending)
+        Refresh();
     Apply(dt);
     m_elapsed += Ms(dt);
     return m_elapsed >= m_material->GetBlendOut();
@@ -388,13 +449,16 @@ void CEffectMaterial::OnDetach() {
     if (!host)
         return;
     const uint32_t operation = m_material->GetOperation();
-    if (m_model && operation != MATERIAL_FILE && host->IsTopMaterial(this)) {
+    const bool linked = (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0;
+    if (m_model && operation == MATERIAL_FILE) {
+        if (!m_filePending && host->IsActiveMaterial(this))
+            EffectModelLayer()->RemoveMaterialOverrides(m_model, linked);
+    } else if (m_model && host->IsTopMaterial(this)) {
         const float zero[4] = {0, 0, 0, 0};
-        m_context->Outputs()->SetModelConstant(m_model, MATERIAL_CONSTANT_CLEAR, zero,
-                                               (m_material->GetFlags() & MATERIAL_APPLY_TO_LINKED) != 0);
+        m_context->Outputs()->SetModelConstant(m_model, MATERIAL_CONSTANT_CLEAR, zero, linked);
     }
     host->RemoveMaterial(this);
-    m_model = nullptr;
+    Keep(nullptr);
 }
 
 //============================================================================
@@ -467,6 +531,18 @@ void CEffectCompound::SetHost(IEffectHost* host, NModel::IModel* model, NModel::
     }
 }
 
+void CEffectCompound::OnRelease() {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            effect->Release();
+}
+
+void CEffectCompound::OnDetach() {
+    for (auto& child : m_children)
+        if (auto* effect = static_cast<CEffect*>(child->Get()))
+            effect->Detach();
+}
+
 void CEffectCompound::SetTransform(const Mat34& transform) {
     for (auto& child : m_children)
         if (IEffect* effect = child->Get())
@@ -495,28 +571,49 @@ namespace {
 
 uint32_t s_emitterSerial = 0;
 
+// The difference is taken in 64 bits: content ranges may span more than
+// 32 bits allow.
 float Draw(const int32_t range[2]) {
     const float r = RandomUnitFloat();
-    return static_cast<float>(range[0]) + r * static_cast<float>(range[1] - range[0]);
+    return static_cast<float>(range[0]) + r * static_cast<float>(int64_t{range[1]} - int64_t{range[0]});
 }
 
 }  // namespace
 
 CEffectEmitter::CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs,
                                bool isLocal)
-    : CEffect(context, definition, timeToLiveMs), m_serial(s_emitterSerial++), m_local(isLocal) {}
+    : CEffect(context, definition, timeToLiveMs), m_serial(s_emitterSerial++), m_local(isLocal) {
+    MathMat34Identity(&m_transform);
+}
+
+CEffectEmitter::~CEffectEmitter() {
+    DropModels();
+}
 
 void CEffectEmitter::SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel,
                            uint64_t attachToken, bool flag1, bool flag2) {
     CEffect::SetHost(host, model, targetModel, attachToken, flag1, flag2);
+    if (!host || GetHost() != host)
+        return;
+    DropModels();
     m_target = model;
     m_sourced = targetModel;
+    EffectModelLayer()->AddRef(m_target);
+    EffectModelLayer()->AddRef(m_sourced);
     m_boneToken = attachToken;
     m_option1 = flag1;
     m_option2 = flag2;
 }
 
-void CEffectEmitter::Release() {
+void CEffectEmitter::Retarget(NModel::IModel* target) {
+    EffectModelLayer()->AddRef(target);
+    EffectModelLayer()->Release(m_target);
+    m_target = target;
+}
+
+void CEffectEmitter::DropModels() {
+    EffectModelLayer()->Release(m_target);
+    EffectModelLayer()->Release(m_sourced);
     m_target = nullptr;
     m_sourced = nullptr;
 }
@@ -533,16 +630,21 @@ void CEffectEmitter::OnUpdate(float dt, const Vec3&) {
     IEffect* child = childDef ? m_context->CreateEffect(childDef, 0, false, m_local, nullptr) : nullptr;
     if (!child)
         return;
-    if (m_target)
-        m_position = TranslationOf(m_target);
-    // A turn about (0, 0, -1) and an offset, placed at the stored position.
+    child->SetVariant(m_serial);
+    if (m_target) {
+        const Mat34 at = EffectModelLayer()->GetTransform(m_target);
+        m_transform.m[3] = at.m[3], m_transform.m[7] = at.m[7], m_transform.m[11] = at.m[11];
+    }
+    // A turn about (0, 0, -1) and an offset, within the stored transform.
     const float angle = Draw(emitter->m_RotationZ) * 0.017453292f;
     const float c = std::cos(angle), s = std::sin(angle);
     const Vec3 offset{Draw(emitter->GetOffsetX()), Draw(emitter->GetOffsetY()), Draw(emitter->m_OffsetZ)};
-    Mat34 placed{};
-    placed.m[0] = c, placed.m[1] = s, placed.m[2] = 0, placed.m[3] = m_position.x + offset.x;
-    placed.m[4] = -s, placed.m[5] = c, placed.m[6] = 0, placed.m[7] = m_position.y + offset.y;
-    placed.m[8] = 0, placed.m[9] = 0, placed.m[10] = 1, placed.m[11] = m_position.z + offset.z;
+    Mat34 local{};
+    local.m[0] = c, local.m[1] = s, local.m[2] = 0, local.m[3] = offset.x;
+    local.m[4] = -s, local.m[5] = c, local.m[6] = 0, local.m[7] = offset.y;
+    local.m[8] = 0, local.m[9] = 0, local.m[10] = 1, local.m[11] = offset.z;
+    Mat34 placed;
+    MathMat34Multiply(&placed, local, m_transform);
     child->SetTransform(placed);
     if (m_target && GetHost())
         child->SetHost(GetHost(), m_target, m_sourced, m_boneToken, m_option1, m_option2);
@@ -586,11 +688,21 @@ CEffect* EffectCreateKind(CContext* context, const Content::CEffectDef* definiti
             return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectMaterial)(context, definition,
                                                                                           timeToLiveMs);
         case EFFECT_TYPE_DECAL:
+            if (!definition->GetEffectDecal())
+                break;
+            return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CEffectDecal)(context, definition);
         case EFFECT_TYPE_FLUX:
+            if (!definition->GetEffectFlux())
+                break;
+            return CEffectModel::Create(context, definition, timeToLiveMs, animOption);
         case EFFECT_TYPE_MODEL:
+            if (!definition->GetEffectModel())
+                break;
+            return CEffectModel::Create(context, definition, timeToLiveMs, animOption);
         case EFFECT_TYPE_STREAK:
-            // These kinds are not built yet: they make no effect.
-            return nullptr;
+            if (!definition->GetEffectStreak())
+                break;
+            return CEffectModel::Create(context, definition, timeToLiveMs, animOption);
         default:
             LogPrintf(LOG_ERROR, u"Effect: No valid case for switch variable 'effectType' (%u).", type);
             return nullptr;

@@ -24,6 +24,9 @@ constexpr uint32_t EFFECT_FLAG_RELEASED = 0x2;
 constexpr uint32_t EFFECT_FLAG_UNLIMITED = 0x4;
 constexpr uint32_t EFFECT_LIFETIME_UNLIMITED = 0xFFFFFFFFu;
 
+// Whole milliseconds of a frame time (0 for none or a negative one).
+uint32_t EffectMs(float dt);
+
 class CEffect : public IEffect, public Agent::IAgentStaticNotify {
 public:
     CEffect(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs);
@@ -44,6 +47,7 @@ public:
     uint32_t GetType() override;
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     uint64_t GetAttachBone() override { return 0; }
+    void Release() override;
 
     // The host's model changed: the effect plays on the new one.
     virtual void Retarget(NModel::IModel* target) { (void)target; }
@@ -63,6 +67,7 @@ protected:
     virtual void OnUpdate(float dt, const Vec3& cameraPosition) = 0;
     virtual bool OnUpdateStopping(float dt, const Vec3& cameraPosition) = 0;
     virtual void OnStop() {}
+    virtual void OnRelease() {}
     virtual void OnSetHost(NModel::IModel* model, NModel::IModel* targetModel) { (void)model, (void)targetModel; }
     virtual void OnDetach() {}
     // The placement the transform gives.
@@ -145,6 +150,7 @@ public:
     bool GetMaterial(uint32_t* kind, int32_t* priority) override;
     void Reapply() override { Apply(0.0f); }
     void Retarget(NModel::IModel* target) override;
+    bool IsFilePending() const { return m_filePending; }
     // The fade: 1 shows nothing, 0 the full effect.
     float GetFade() const { return m_fade.m_value; }
 
@@ -154,11 +160,16 @@ private:
     void OnStop() override;
     void OnDetach() override;
     void Apply(float dt);
+    // A File material puts its material file on the model once it can.
+    void Refresh();
+    // Holds a reference on the model (null: none).
+    void Keep(NModel::IModel* model);
 
     const Content::CEffectMaterial* m_material;
     uint32_t m_elapsed = 0;
     CSpringDamper m_fade;
     NModel::IModel* m_model = nullptr;
+    bool m_filePending = false;
 };
 
 // Has its host play a sound once, in its first update.
@@ -190,6 +201,8 @@ private:
     void OnUpdate(float dt, const Vec3& cameraPosition) override;
     bool OnUpdateStopping(float, const Vec3&) override { return true; }
     void OnStop() override { EndChildren(); }
+    void OnRelease() override;
+    void OnDetach() override;
     void EndChildren();
     void AddChildren(const void* list, uint32_t count, uint32_t timeToLiveMs, bool animOption, Agent::IAgent* source);
 
@@ -202,17 +215,20 @@ private:
 class CEffectEmitter final : public CEffect {
 public:
     CEffectEmitter(CContext* context, const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool isLocal);
+    ~CEffectEmitter() override;
     void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
                  bool flag1, bool flag2) override;
-    void Retarget(NModel::IModel* target) override { m_target = target; }
+    void SetTransform(const Mat34& transform) override { m_transform = transform; }
+    void Retarget(NModel::IModel* target) override;
+    uint32_t GetSerial() const { return m_serial; }
 
 private:
     void OnUpdate(float dt, const Vec3& cameraPosition) override;
     bool OnUpdateStopping(float, const Vec3&) override { return true; }
-    void OnStop() override { Release(); }
-    void OnDetach() override { Release(); }
-    void OnPlace(const Vec3& position) override { m_position = position; }
-    void Release();
+    void OnStop() override { DropModels(); }
+    void OnDetach() override { DropModels(); }
+    // Drops the target and the sourced model.
+    void DropModels();
 
     uint32_t m_serial;
     uint32_t m_elapsed = 0;
@@ -222,7 +238,7 @@ private:
     uint64_t m_boneToken = 0;
     bool m_option1 = false;
     bool m_option2 = false;
-    Vec3 m_position{0, 0, 0};
+    Mat34 m_transform;
 };
 
 // The effect of a definition's kind; null (logged) for a kind that makes none.

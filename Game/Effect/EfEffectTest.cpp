@@ -2,6 +2,7 @@
 // shakes, spring pushes and post-processing, as their outputs see them.
 
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfModelTestSupport.h"
 #include "Game/Effect/EfRenderTarget.h"
 #include "Game/Effect/EfTestSupport.h"
 
@@ -41,6 +42,8 @@ public:
     }
     void SetBloom(float amount) override { bloom.push_back(amount); }
     void SetDistortion(float amplitude) override { distortion.push_back(amplitude); }
+    void SetMotionBlur(float amount, float scale) override { motionBlur.push_back({amount, scale}); }
+    std::vector<std::pair<float, float>> motionBlur;
     void SetFadeColors(const EffectColor& c, const EffectColor&, float amount, float, float) override {
         tint.push_back(amount);
         tintColor = c;
@@ -72,19 +75,7 @@ public:
     uint32_t enabled = 0;
 };
 
-// An effect definition of a kind with its member.
-template <typename Part>
-struct CDef {
-    CDef(uint32_t type, const wchar* name) {
-        record.name = name;
-        part.m_record = &record;
-        def.m_Type = type;
-        def.m_TypePart = &part;
-    }
-    Content::TypeRecord record{};
-    Part part{};
-    Content::CEffectDef def{};
-};
+using EffectTest::CDef;
 
 class EffectKinds : public testing::Test {
 protected:
@@ -92,6 +83,8 @@ protected:
     ~EffectKinds() override { context.DestroyAll(); }
     void Frame(float seconds = 0.05f) { context.Update(seconds); }
 
+    EffectTest::CModelLayer layer;
+    EffectTest::CAtlasDevice device;
     COutputs outputs;
     CContext context;
 };
@@ -103,6 +96,8 @@ TEST_F(EffectKinds, APostProcessEffectRisesHoldsFallsAndStopsAtItsEnd) {
     pp.part.m_RevertTime = 100;
     pp.part.m_BloomAmount = 2.0f;
     pp.part.m_TintAmount = 1.0f;
+    pp.part.m_MotionBlurAmount = 4.0f;
+    pp.part.m_MotionBlurScale = 0.5f;
     const uint8_t argb[4] = {200, 100, 50, 255};
     memcpy(pp.part.m_TintColor, argb, 4);
     ASSERT_NE(context.CreateEffect(&pp.def, 0, false, true, nullptr), nullptr);
@@ -111,10 +106,16 @@ TEST_F(EffectKinds, APostProcessEffectRisesHoldsFallsAndStopsAtItsEnd) {
     // Weights at 50 ms steps: 0.5, 1, 1, 1, 1, 1, 0.5, then the end at 400 ms.
     const std::vector<float> expected = {1.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 1.0f, 0.0f, 0.0f};
     EXPECT_FLOAT_NEAR(outputs.bloom, expected);
+    // Motion blur is written only in the frames that add some.
+    ASSERT_EQ(outputs.motionBlur.size(), 7u);
+    EXPECT_FLOAT_NEAR((std::vector<float>{outputs.motionBlur[0].first, outputs.motionBlur[0].second,
+                                          outputs.motionBlur[3].first, outputs.motionBlur[6].second}),
+                      (std::vector<float>{2.0f, 0.25f, 4.0f, 0.25f}));
     EXPECT_EQ(context.EffectCount(), 0u);
     // The screen effect came in once and went once the tint was gone.
     EXPECT_EQ(outputs.calls, (std::vector<std::string>{"in 0.000000", "out 0.250000"}));
     EXPECT_EQ(outputs.enabled, EFFECT_POSTPROC_FRAME_FLAG);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, APostProcessEffectForAnotherPlayerStopsAtOnceAndAddsNothing) {
@@ -127,6 +128,7 @@ TEST_F(EffectKinds, APostProcessEffectForAnotherPlayerStopsAtOnceAndAddsNothing)
     EXPECT_TRUE(outputs.bloom.empty());
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, AShakeWithoutRampsReachesItsSustainInTheFirstFrameWithinItsRadiusOnly) {
@@ -146,6 +148,7 @@ TEST_F(EffectKinds, AShakeWithoutRampsReachesItsSustainInTheFirstFrameWithinItsR
     outputs.listener = Vec3{100, 0, 0};
     Frame();
     EXPECT_FLOAT_NEAR(outputs.shakes[1], 0.0f);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, AnUnlimitedShakeSustainsUntilStoppedAndThenReleases) {
@@ -165,6 +168,7 @@ TEST_F(EffectKinds, AnUnlimitedShakeSustainsUntilStoppedAndThenReleases) {
     EXPECT_EQ(context.EffectCount(), 1u);  // fading out
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, ANonLocalShakeWithoutGlobalFlagAddsNothingAndEndsAtOnce) {
@@ -178,6 +182,7 @@ TEST_F(EffectKinds, ANonLocalShakeWithoutGlobalFlagAddsNothingAndEndsAtOnce) {
     context.DestroyEffect(effect, false);
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, ASpringPushesAListenerInRangeOnceAndOneNeverPlacedNotAtAll) {
@@ -197,6 +202,7 @@ TEST_F(EffectKinds, ASpringPushesAListenerInRangeOnceAndOneNeverPlacedNotAtAll) 
     EXPECT_FLOAT_NEAR(outputs.springs, std::vector<float>{6.0f});  // 8 x (1 - 2500 / 10000)
     EXPECT_FLOAT_NEAR(outputs.springDirection.x, 0.6f);
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, BloomOnceWrittenIsWrittenEveryFrame) {
@@ -212,6 +218,7 @@ TEST_F(EffectKinds, BloomOnceWrittenIsWrittenEveryFrame) {
     // Every post-process effect adds all its parts: the screen effect comes
     // in with it and goes when it has gone.
     EXPECT_EQ(outputs.calls, (std::vector<std::string>{"in 0.000000", "out 0.250000"}));
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, RumbleNeedsBothGamepadPreferencesAndDecays) {
@@ -225,6 +232,7 @@ TEST_F(EffectKinds, RumbleNeedsBothGamepadPreferencesAndDecays) {
     EXPECT_FLOAT_NEAR(outputs.vibrations[0], 1.0f);
     EXPECT_LT(outputs.vibrations[2], outputs.vibrations[1]);
     EXPECT_LT(outputs.vibrations[1], 1.0f);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, ContentThatNamesNoKindMakesNoEffect) {
@@ -236,6 +244,7 @@ TEST_F(EffectKinds, ContentThatNamesNoKindMakesNoEffect) {
     EXPECT_EQ(context.CreateEffect(nullptr, 0, false, true, nullptr), nullptr);
     EXPECT_EQ(log.Count(LOG_ERROR), 3u);
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace
@@ -294,6 +303,7 @@ TEST_F(EffectKinds, AnEffectAgentPlaysAtItsAgentAndEndsOnlyOnceTheAgentHasGone) 
     notify->OnAgentDestroy();
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
@@ -310,6 +320,7 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
     }
     EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace
@@ -346,6 +357,7 @@ TEST_F(EffectKinds, AnAudioEffectHasItsHostPlayTheSoundOnceAndEnds) {
     Frame();
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
@@ -375,6 +387,7 @@ TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
     IEffect* lonely = context.CreateEffect(&empty.def, 0, false, true, nullptr);
     Frame();
     EXPECT_TRUE(lonely->IsStopped());
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
@@ -399,6 +412,7 @@ TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
     }
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, AnEmitterEmitsOnceAStepAndKeepsTheRest) {
@@ -419,6 +433,7 @@ TEST_F(EffectKinds, AnEmitterEmitsOnceAStepAndKeepsTheRest) {
     EXPECT_EQ(context.EffectCount(), 4u);
     Frame(0.0f);
     EXPECT_EQ(context.EffectCount(), 4u);  // 50 ms left
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace
@@ -458,6 +473,7 @@ TEST_F(EffectKinds, TheAtlasGivesTheSmallestFreeSlotThatFitsAndNineAtMost) {
     const Mat34 m = targets->TextureMapping(4);
     EXPECT_FLOAT_NEAR((std::vector<float>(m.m, m.m + 12)),
                       (std::vector<float>{0.25f, 0, 0, 0.75f, 0, 0.25f, 0, 0.25f, 0, 0, 1, 0}));
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWasOn) {
@@ -468,6 +484,7 @@ TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWa
         EXPECT_EQ((outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG) != 0, on);
         EXPECT_FALSE(context.GetRenderTargets()->IsActive());
     }
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace
@@ -507,10 +524,9 @@ public:
     std::vector<IEffect*> materials;
 };
 
-// Any non-null model pointer: the outputs only pass it on.
 NModel::IModel* SomeModel() {
-    static int s_model;
-    return reinterpret_cast<NModel::IModel*>(&s_model);
+    static EffectTest::FakeModel s_model;
+    return s_model.Get();
 }
 
 TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
@@ -540,6 +556,7 @@ TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
         Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_TRUE(host.materials.empty());
+    context.DestroyAll();  // before the test's definitions go
 }
 
 TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
@@ -564,14 +581,15 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
     ASSERT_FALSE(outputs.constants.empty());
     EXPECT_EQ(outputs.constants.back().first, 0x471582u);
     // A new model of the host takes the material; the old one is left alone.
-    static int s_newModel;
-    auto* newModel = reinterpret_cast<NModel::IModel*>(&s_newModel);
+    static EffectTest::FakeModel s_newModel;
+    auto* newModel = s_newModel.Get();
     context.RetargetEffectsOfHost(&host, newModel);
     EXPECT_EQ(host.materials, std::vector<IEffect*>{a});
     EXPECT_EQ(outputs.lastModel, newModel);
     // A host that goes takes its effects with it.
     context.DestroyEffectsOfHost(&host);
     EXPECT_TRUE(host.materials.empty());
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace
@@ -592,6 +610,7 @@ TEST_F(EffectKinds, ClearingKeepsAnEffectAgentsEffectUntilItsAgentGoes) {
     notify->OnAgentDestroy();
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
 }
 
 }  // namespace

@@ -8,6 +8,13 @@
 
 #include <vector>
 
+class CIGrCamera;
+class CIGrScene;
+class CIGrTexture;
+namespace NModel {
+class IModel;
+}
+
 namespace EffectClient {
 
 class CContext;
@@ -19,13 +26,68 @@ constexpr uint32_t EFFECT_ATLAS_POSTPROC_FLAG = 0x800;
 // The model constant that maps a material's texture coordinates to a slot.
 constexpr uint64_t EFFECT_ATLAS_TEXTURE_MAPPING_TOKEN = 0x0A14F20D283298C5ull;
 
+// Models are drawn into the atlas with these draw flags.
+constexpr uint32_t EFFECT_ATLAS_DRAW_FLAGS = 0x60;
+
 struct EffectAtlasRect {
     float u0, v0, u1, v1;
 };
 
+// How a model is seen in its slot: the box centre, the eye, the
+// orthographic rectangle and depth range, the picture's size in pixels on
+// the display, and the placement (columns right, forward and up, at the
+// centre with the box's largest z).
+struct EffectRenderView {
+    Vec3 centre;
+    Vec3 eye;
+    RectF rect;
+    float nearZ;
+    float farZ;
+    float pixelWidth;
+    float pixelHeight;
+    Mat34 transform;
+};
+
+// The view of a model's box from the map camera's side: with option bit 0
+// from the horizontal direction to the camera, else along the model's own
+// axes (its transform rows). False when the camera sits at the box centre.
+bool EffectRenderViewBuild(const Vec3& boxMin, const Vec3& boxMax, const Mat34& modelTransform, uint32_t option,
+                           const Vec3& cameraEye, const Vec3& cameraUp, float farDistance, float displayWidth,
+                           float displayHeight, EffectRenderView* view);
+
+// The graphics the manager draws with: the current map's scene and camera,
+// the atlas texture, the camera and the render target.
+class IAtlasDevice {
+public:
+    // False without a current map with a scene.
+    virtual bool MapView(CIGrScene** scene, Vec3* eye, Vec3* up, float* farDistance) = 0;
+    virtual void DisplaySize(float* width, float* height) = 0;
+    virtual CIGrTexture* CreateAtlas(uint32_t pixels) = 0;
+    virtual CIGrCamera* CreateCamera() = 0;
+    virtual void Release(CIGrTexture* atlas, CIGrCamera* camera) = 0;
+    virtual void SetCameraScene(CIGrCamera* camera, CIGrScene* scene) = 0;
+    // Null: the back buffer (with depth either way).
+    virtual void SetTarget(CIGrTexture* texture) = 0;
+    // Clears the slot's rectangle of the atlas (0..1 texture units) and
+    // draws the model's mesh parts there through the view's orthographic
+    // projection.
+    virtual void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& slot,
+                          NModel::IModel* model) = 0;
+
+protected:
+    ~IAtlasDevice() = default;
+};
+
+// The graphics device's (null: that one again).
+IAtlasDevice* EffectAtlasDevice();
+void EffectAtlasDeviceSet(IAtlasDevice* device);
+
 class CRenderTargets {
 public:
     explicit CRenderTargets(CContext* context);
+    ~CRenderTargets();
+    CRenderTargets(const CRenderTargets&) = delete;
+    CRenderTargets& operator=(const CRenderTargets&) = delete;
 
     void BeginFrame();
     void EndFrame();
@@ -35,6 +97,12 @@ public:
     // free one; false when every slot is taken.
     bool Allocate(float pixelWidth, float pixelHeight, EffectAtlasRect* rect, uint32_t* slot);
     void Free(uint32_t slot);
+    // Draws the model into a free slot while the frame is open; false
+    // (nothing drawn) when none is free or the model has no mesh parts.
+    bool DrawModel(NModel::IModel* model, EffectRenderView* view, uint32_t* slot, uint32_t option);
+    // The model's material shows the slot under the texture token.
+    void SetModelTexture(uint32_t slot, NModel::IModel* model, uint64_t textureToken);
+    CIGrTexture* GetAtlas() const { return m_atlas; }
     uint32_t SlotCount() const { return static_cast<uint32_t>(m_offsets.size()); }
     // The 3 x 4 transform of a slot's texture coordinates: rows (w, 0, 0, u),
     // (0, h, 0, 1 - (v + h)), (0, 0, 1, 0).
@@ -42,10 +110,12 @@ public:
 
 private:
     CContext* m_context;
+    CIGrCamera* m_camera;
     bool m_active = false;
     std::vector<Vec2> m_offsets;
     std::vector<Vec2> m_sizes;
     std::vector<bool> m_used;
+    CIGrTexture* m_atlas;
     bool m_savedPostProc = false;
 };
 

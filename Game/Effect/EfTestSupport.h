@@ -1,12 +1,28 @@
 #pragma once
-// Test helper: an effect agent as the agent world makes it, static and at a
-// position, for the effect tests and the fuzz target of its creation data.
+// Test helpers: an effect definition with its kind member, and an effect
+// agent as the agent world makes it, static and at a position, for the
+// effect tests and the fuzz target of its creation data.
 
 #include "Core/Common/Point3f.h"
 #include "Engine/Agent/AgentObjects.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EffectClient.h"
 
 namespace EffectTest {
+
+// An effect definition of a kind with its member.
+template <typename Part>
+struct CDef {
+    CDef(uint32_t type, const wchar* name) {
+        record.name = name;
+        part.m_record = &record;
+        def.m_Type = type;
+        def.m_TypePart = &part;
+    }
+    Content::TypeRecord record{};
+    Part part{};
+    Content::CEffectDef def{};
+};
 
 class CStaticAgent final : public Agent::IAgentStatic {
 public:

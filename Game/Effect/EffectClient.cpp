@@ -9,6 +9,8 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Effect/EfEffect.h"
+#include "Game/Effect/EfEffectModel.h"
+#include "Game/Effect/EfModelLayer.h"
 #include "Game/Effect/EfRenderTarget.h"
 #include "Services/Msg/MsgSchema.h"
 
@@ -44,6 +46,7 @@ public:
     void CameraSpring(float, const float*, float, float) override {}
     void SetBloom(float) override {}
     void SetDistortion(float) override {}
+    void SetMotionBlur(float, float) override {}
     void SetFadeColors(const EffectColor&, const EffectColor&, float, float, float) override {}
     void FadeIn(float) override {}
     void FadeOut(float) override {}
@@ -84,6 +87,7 @@ CContext::~CContext() {
         if (effect)
             MemDelete(effect);
     m_effects.clear();
+    ReleasePreloads();
     while (!m_notify.IsEmpty())
         m_notify.Erase(m_notify.Head());
     m_notify.Destroy();
@@ -132,7 +136,14 @@ IEffect* CContext::CreateEffectInternal(const Content::CEffectDef* definition, u
         LogPrintf(LOG_ERROR, u"Effect: an effect is asked for without a definition (effectDef)");
         return nullptr;
     }
+    if (m_creating >= EFFECT_NESTING_MAX) {
+        LogPrintf(LOG_ERROR, u"Effect: definition %u nests deeper than %u; no effect is made.",
+                  definition->m_header.GetUid(), EFFECT_NESTING_MAX);
+        return nullptr;
+    }
+    ++m_creating;
     CEffect* effect = EffectCreateKind(this, definition, timeToLiveMs, animOption, isLocal, source);
+    --m_creating;
     if (!effect)
         return nullptr;
     effect->SetAgent(agent);
@@ -219,6 +230,7 @@ void CContext::DestroyAll() {
             MemDelete(effect);
         }
     }
+    ReleasePreloads();
 }
 
 void CContext::DestroyEffectsOfHost(IEffectHost* host) {
@@ -240,11 +252,106 @@ void CContext::RetargetEffectsOfHost(IEffectHost* host, NModel::IModel* target) 
 }
 
 void CContext::Preload(const Content::CEffectDef* definition) {
-    (void)definition;  // the kinds built so far load no model file
+    PreloadNested(definition, 0);
+}
+
+void CContext::PreloadNested(const Content::CEffectDef* definition, uint32_t depth) {
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: a preload without a definition (effectDef)");
+        return;
+    }
+    if (depth > EFFECT_NESTING_MAX) {
+        LogPrintf(LOG_ERROR, u"Effect: definition %u nests deeper than %u; its children are not preloaded.",
+                  definition->m_header.GetUid(), EFFECT_NESTING_MAX);
+        return;
+    }
+    auto children = [&](const Content::TContentArray<Content::ContentRef>& list) {
+        for (uint32_t i = 0; i < list.count; ++i)
+            if (const auto* child = static_cast<const Content::CEffectDef*>(list.Get(i).ptr))
+                PreloadNested(child, depth + 1);
+    };
+    switch (definition->GetType()) {
+        case EFFECT_TYPE_AUDIO:
+        case EFFECT_TYPE_DECAL:
+        case EFFECT_TYPE_MATERIAL:
+        case EFFECT_TYPE_POSTPROC:
+        case EFFECT_TYPE_SHAKE:
+        case EFFECT_TYPE_SHAKE_SPRING:
+            return;
+        case EFFECT_TYPE_COMPOUND:
+            if (const Content::CEffectCompound* compound = definition->GetEffectCompound())
+                children(compound->m_Effect);
+            return;
+        case EFFECT_TYPE_TEAM:
+            if (const Content::CEffectTeam* team = definition->GetEffectTeam()) {
+                children(team->m_EffectAlly);
+                children(team->m_EffectEnemy);
+            }
+            return;
+        case EFFECT_TYPE_EMITTER:
+            if (const Content::CEffectEmitter* emitter = definition->GetEffectEmitter())
+                if (const auto* child = reinterpret_cast<const Content::CEffectDef*>(emitter->GetEffect()))
+                    PreloadNested(child, depth + 1);
+            return;
+        case EFFECT_TYPE_FLUX:
+        case EFFECT_TYPE_MODEL:
+        case EFFECT_TYPE_STREAK:
+            break;
+        default:
+            LogPrintf(LOG_ERROR,
+                      u"Effect: No valid case for switch variable 'effectDef->GetEffectType()' (%u); nothing is "
+                      u"preloaded.",
+                      definition->GetType());
+            return;
+    }
+    uint64_t sequence = 0;
+    const Content::NameKey file = EffectModelFile(definition, &sequence);
+    if (!file.str || !*file.str)
+        return;
+    PreloadEntry& entry = m_preloads[file.hash];
+    if (!entry.definition)
+        entry.definition = definition;
+    if (!entry.model) {
+        if (entry.refCount) {
+            LogPrintf(LOG_ERROR, u"Effect: a preload entry without its model is still counted (!preloadModel->refCount)");
+            entry.refCount = 0;
+        }
+        entry.path = file.str;
+        entry.model = EffectModelLayer()->PreloadFile(file.str);
+    }
+    ++entry.refCount;
 }
 
 void CContext::Unpreload(const Content::CEffectDef* definition) {
-    (void)definition;
+    if (!definition) {
+        LogPrintf(LOG_ERROR, u"Effect: an unpreload without a definition (effectDef)");
+        return;
+    }
+    uint64_t sequence = 0;
+    const Content::NameKey file = EffectModelFile(definition, &sequence);
+    if (!file.str || !*file.str)
+        return;
+    auto it = m_preloads.find(file.hash);
+    if (it == m_preloads.end() || it->second.refCount == 0)
+        return;  // released with every other preload already
+    if (--it->second.refCount == 0) {
+        EffectModelLayer()->ReleasePreload(it->second.model, it->second.path);
+        it->second.model = nullptr;
+    }
+}
+
+void CContext::ReleasePreloads() {
+    for (auto& entry : m_preloads)
+        if (entry.second.model)
+            EffectModelLayer()->ReleasePreload(entry.second.model, entry.second.path);
+    m_preloads.clear();
+}
+
+size_t CContext::PreloadCount(const Content::CEffectDef* definition) const {
+    uint64_t sequence = 0;
+    const Content::NameKey file = EffectModelFile(definition, &sequence);
+    auto it = file.str ? m_preloads.find(file.hash) : m_preloads.end();
+    return it == m_preloads.end() ? 0 : it->second.refCount;
 }
 
 void CContext::Rumble(float amount, float smoothTime) {
@@ -312,6 +419,8 @@ void CContext::ApplyPostProc() {
         m_outputs->SetBloom(m_postProc.bloomSum);
     if (flags & EFFECT_POSTPROC_DISTORTION)
         m_outputs->SetDistortion(m_postProc.distortionSum);
+    if (flags & EFFECT_POSTPROC_MOTION_BLUR)
+        m_outputs->SetMotionBlur(m_postProc.motionBlurAmountSum, m_postProc.motionBlurScaleSum);
     if (flags & EFFECT_POSTPROC_TINT)
         m_outputs->SetFadeColors(m_postProc.tintColor, m_postProc.tintTargetColor, m_postProc.tintAmountSum,
                                  m_postProc.tintFocusSum, m_postProc.tintSaturationSum);
@@ -447,21 +556,7 @@ void EffectClientRegisterMsgs() {
 }
 
 uint32_t PreloadModelKey(const EffectPreloadRecord* record) {
-    const Content::CEffectDef* definition = record->definition;
-    switch (definition->GetType()) {
-        case EffectClient::EFFECT_TYPE_FLUX:
-            if (const Content::CEffectFlux* flux = definition->GetEffectFlux())
-                return flux->GetFileModel().hash;
-            return 0;
-        case EffectClient::EFFECT_TYPE_MODEL:
-            if (const Content::CEffectModel* model = definition->GetEffectModel())
-                return model->GetFileModel().hash;
-            return 0;
-        case EffectClient::EFFECT_TYPE_STREAK:
-            if (const Content::CEffectStreak* streak = definition->GetEffectStreak())
-                return streak->GetFileModel().hash;
-            return 0;
-        default:
-            return 0;
-    }
+    uint64_t sequence = 0;
+    const Content::NameKey file = EffectClient::EffectModelFile(record->definition, &sequence);
+    return file.str ? file.hash : 0;
 }

@@ -8,6 +8,7 @@
 #include "Services/TagList/TagList.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace Content {
@@ -80,6 +81,9 @@ constexpr uint32_t EFFECT_PREF_GAMEPAD_UI_SHOWN = 19;
 
 namespace EffectClient {
 
+// Compounds, teams and emitters nest their definitions at most this deep.
+constexpr uint32_t EFFECT_NESTING_MAX = 16;
+
 class CEffect;
 class CRenderTargets;
 
@@ -96,6 +100,7 @@ public:
     virtual void CameraSpring(float velocity, const float direction[2], float stiffness, float damping) = 0;
     virtual void SetBloom(float amount) = 0;
     virtual void SetDistortion(float amplitude) = 0;
+    virtual void SetMotionBlur(float amount, float scale) = 0;
     virtual void SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,
                                float saturation) = 0;
     virtual void FadeIn(float seconds) = 0;
@@ -110,6 +115,9 @@ public:
     // Whether the agent's character is on another team than the controlled
     // character.
     virtual bool IsEnemy(Agent::IAgent* agent) = 0;
+    // A model effect's sound source goes to the view of the agent that
+    // caused it.
+    virtual void GiveSoundSource(Agent::IAgent* agent, NModel::IModel* model) { (void)agent, (void)model; }
 
 protected:
     ~IOutputs() = default;
@@ -167,8 +175,19 @@ public:
     // thread's agent world.
     void SetOutputs(IOutputs* outputs);
     size_t EffectCount() const;
+    // The preload count of a definition's model file.
+    size_t PreloadCount(const Content::CEffectDef* definition) const;
 
 private:
+    struct PreloadEntry {
+        const Content::CEffectDef* definition = nullptr;
+        void* model = nullptr;
+        const wchar* path = nullptr;
+        uint32_t refCount = 0;
+    };
+    void PreloadNested(const Content::CEffectDef* definition, uint32_t depth);
+    void ReleasePreloads();
+
     IEffect* CreateEffectInternal(const Content::CEffectDef* definition, uint32_t timeToLiveMs, bool animOption,
                                   Agent::IAgentStatic* agent, bool isLocal, Agent::IAgent* source);
     void ApplyPostProc();
@@ -184,6 +203,9 @@ private:
     class CAgentFactory;
     CAgentFactory* m_factory = nullptr;
     CRenderTargets* m_renderTargets = nullptr;
+    // By the hash of the model file's name.
+    std::unordered_map<uint32_t, PreloadEntry> m_preloads;
+    uint32_t m_creating = 0;
 };
 
 }  // namespace EffectClient

@@ -56,6 +56,14 @@ public:
     virtual bool GetMaterial(uint32_t* kind, int32_t* priority) = 0;
     // The definition's attach-bone token (0: the origin).
     virtual uint64_t GetAttachBone() = 0;
+    // Once only: the effect lets its own content run out.
+    virtual void Release() {}
+    // The agent that caused the effect (a model effect hands its sound to
+    // that agent's view).
+    virtual void SetSourceAgent(Agent::IAgent* agent) { (void)agent; }
+    // A value the effect's model shows by (the emitter's serial number).
+    virtual void SetVariant(uint32_t value) { (void)value; }
+    virtual void SetDebugVisible(bool value) { (void)value; }
 
 protected:
     ~IEffect() = default;

@@ -5,6 +5,7 @@
 #include "Engine/Input/InputJoy.h"
 #include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
@@ -62,6 +63,18 @@ void CEffectHost::SetBloom(float amount) {
 
 void CEffectHost::SetDistortion(float amplitude) {
     PostProcSetFadeDistortion(amplitude);
+}
+
+void CEffectHost::GiveSoundSource(Agent::IAgent* agent, NModel::IModel* model) {
+    AgentView::IAvBase* view = agent && model ? AvGetFromAgent(agent) : nullptr;
+    IAvCharacter* character = view ? view->AsCharacter() : nullptr;
+    if (Audio::IScript* script = character ? static_cast<NModel::CModel*>(model)->GetAudioScript() : nullptr)
+        character->ApplySoundParameters(script);
+}
+
+void CEffectHost::SetMotionBlur(float amount, float scale) {
+    const float scales[2] = {scale, scale};
+    PostProcSetFadeScaledBlend(amount, scales);
 }
 
 void CEffectHost::SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,

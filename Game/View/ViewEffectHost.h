@@ -15,6 +15,8 @@ public:
     void CameraSpring(float velocity, const float direction[2], float stiffness, float damping) override;
     void SetBloom(float amount) override;
     void SetDistortion(float amplitude) override;
+    // The screen's scaled blend of the last frame.
+    void SetMotionBlur(float amount, float scale) override;
     void SetFadeColors(const EffectColor& color, const EffectColor& target, float amount, float focus,
                        float saturation) override;
     void FadeIn(float seconds) override;
@@ -26,6 +28,8 @@ public:
     void SetModelConstant(NModel::IModel* model, uint64_t token, const float value[4], bool linked) override;
     bool PrefFlag(uint32_t flag) override;
     bool IsEnemy(Agent::IAgent* agent) override;
+    // A character's view sets its sound parameters on the effect's sound.
+    void GiveSoundSource(Agent::IAgent* agent, NModel::IModel* model) override;
 };
 
 }  // namespace View

@@ -230,6 +230,37 @@ void CMapDecalManager::AddDecal(const MapDecalData& record) {
     desc->engineId = m_engine->CreateDecal(args, desc->id);
 }
 
+bool CMapDecalManager::CreateDecal(const MapDecalRecord& record, uint64_t ownerKey) {
+    Mat34 rotation;
+    MathMat34FromEuler(&rotation, Vec3{0.0f, 0.0f, record.rotationZ});
+    const CMaterialData& material = record.material;
+    std::vector<float[4]> values(material.GetValues().Count());
+    for (uint32_t i = 0; i < material.GetValues().Count(); ++i)
+        memcpy(values[i], material.GetValues()[i].v, sizeof(values[i]));
+    DecalCreateArgs args{};
+    args.position = record.position;
+    args.halfExtents = record.extents;
+    args.axisX = Vec3{-rotation.m[0], -rotation.m[4], -rotation.m[8]};
+    args.axisY = Vec3{rotation.m[1], rotation.m[5], rotation.m[9]};
+    args.materialId = static_cast<int32_t>(MaterialKey(material, record.flags));
+    args.uvScale0 = record.uvScale0;
+    args.uvOffset0 = record.uvOffset0;
+    args.uvScale1 = record.uvScale1;
+    args.uvOffset1 = record.uvOffset1;
+    args.shaderConstantIds = material.GetTokens().Ptr();
+    args.shaderConstantValues = values.empty() ? nullptr : values.data();
+    args.shaderConstantCount = material.GetTokens().Count();
+    args.lifetime = record.lifetime;
+    args.flags = record.flags;
+    args.type = DECAL_TYPE_DYNAMIC;
+    args.user[0] = static_cast<uint32_t>(ownerKey);
+    args.user[1] = static_cast<uint32_t>(ownerKey >> 32);
+    args.materialFileName = material.GetMaterialFile();
+    args.textureFileNames = material.GetTextureFiles();
+    args.textureCount = material.GetTextureCount();
+    return m_engine->CreateDecal(args, DECAL_ID_INVALID) != DECAL_ID_INVALID;
+}
+
 void CMapDecalManager::RemoveDecal(uint64_t id) {
     for (uint32_t i = 0; i < m_decals.Count(); ++i) {
         if (m_decals[i]->id == id) {

@@ -62,6 +62,8 @@ public:
     void Load(NPackFile::CPackFile* packfile);
     void AddDecal(const MapDecalData& record);
     void RemoveDecal(uint64_t id);
+    // A dynamic decal of the engine; the owner key rides in its user words.
+    bool CreateDecal(const MapDecalRecord& record, uint64_t ownerKey) override;
     // Shows or hides a placed decal (the stored value stays as it was).
     void SetStaticDecal(uint64_t id, int32_t value) override;
     // Placed decals and the engine's own ones alike.

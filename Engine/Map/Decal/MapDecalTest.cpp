@@ -382,3 +382,25 @@ TEST_F(MapDecalTest, ADecalWaitingOnAPropProjectsOnceThePropsModelLoads) {
     EXPECT_EQ(model->loadNotify, nullptr);
     map.SetModule(MAP_MODULE_DECAL, nullptr);
 }
+
+TEST_F(MapDecalTest, AClientDecalBecomesADynamicDecalOfTheEngineAndOneWithoutMaterialIsRefused) {
+    CMapDecalManager decals(nullptr, nullptr);
+    MapSetPref(MAP_PREF_DECALS, 1);
+    MapDecalRecord record;
+    record.position = {40, 0, 0};
+    record.extents = {5, 5, 5};
+    record.rotationZ = 0.5f;
+    record.lifetime = 2.0f;
+    record.flags = DECAL_ENGINE_ALWAYS;
+    const uint32_t token = 0x3046D1C2;
+    const MaterialValue value{{0.25f, 0.5f, 0.75f, 0}};
+    const wchar* textures[] = {u"Art/Scorch.dds"};
+    record.material = CMaterialData(u"Art/Scorch.amat", textures, 1, &token, &value, 1);
+    EXPECT_TRUE(decals.CreateDecal(record, ~0ull));
+    EXPECT_EQ(decals.GetDecalCount(), 0u);  // not one of the map's placed decals
+    // A dynamic batch over the decal's material file.
+    EXPECT_EQ(m_graphics.Live("dynaset"), 1);
+    EXPECT_EQ(m_graphics.Live("material"), 1);
+    record.material = CMaterialData();
+    EXPECT_FALSE(decals.CreateDecal(record, ~0ull));
+}
