@@ -5,6 +5,7 @@
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/AgentView/AvCharOrientation.h"
+#include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
@@ -51,6 +52,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_model = std::make_unique<CAvCharModel>(m_host.get());
     m_orientation = std::make_unique<CAvCharOrientation>(m_host.get());
     m_sound = std::make_unique<CAvCharSound>(m_host.get());
+    m_shadow = std::make_unique<CAvCharShadow>(m_agent, m_context->GetShadowManager());
 
     m_context->GetManager()->Register(this);
     m_character->AddNotify(this);
@@ -242,6 +244,7 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_channels->StartRequests();
     m_equipment->Advance();
     m_effect->Update(dt);
+    m_shadow->Place();
 }
 
 void CAvCharacter::UpdateSurface() {

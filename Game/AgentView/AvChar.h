@@ -33,6 +33,7 @@ class CAvCharAnimChannels;
 class CAvCharEffect;
 class CAvCharMachine;
 class CAvCharModel;
+class CAvCharShadow;
 class CAvCharSound;
 class CAvCharEquipment;
 class CAvCharOrientation;
@@ -118,6 +119,7 @@ public:
     CAvCharEffect* GetEffects() const { return m_effect.get(); }
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
+    CAvCharShadow* GetShadow() const { return m_shadow.get(); }
     CAvCharSound* GetSound() const { return m_sound.get(); }
     CAvCharEquipment* GetEquipment() const { return m_equipment.get(); }
 
@@ -320,6 +322,7 @@ private:
     std::unique_ptr<CAvCharModel> m_model;
     std::unique_ptr<CAvCharOrientation> m_orientation;
     std::unique_ptr<CAvCharSound> m_sound;
+    std::unique_ptr<CAvCharShadow> m_shadow;
     TRef<IAvAgent> m_lookAt;
     CharClient::CCharacter* m_character;
     Agent::IAgent* m_agent;

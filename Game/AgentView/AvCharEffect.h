@@ -10,6 +10,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Effect/EffectClientHost.h"
 
 #include <initializer_list>
@@ -381,6 +382,7 @@ protected:
     void UpdateWaterScenes();
     void UpdateWater();
     void UpdatePlaced();
+    void UpdateSelection();
     void ClearSlot(PlaceRecord& slot);
     void HandSplash(uint32_t hand);
     void Footprint(uint32_t foot);
@@ -420,6 +422,7 @@ protected:
     PlaceRecord m_wake;
     Vec3 m_lastFootprintPos[2] = {};
     uint32_t m_flags = 0;
+    AvSelectionEffect m_selection;
 };
 
 // A transform at a position with its x axis along forward and z along up.

@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
@@ -384,6 +385,49 @@ TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
     EXPECT_FLOAT_NEAR(plain, view->GetSize());
     EXPECT_EQ(4, builder.builds[view]);
     EXPECT_EQ(-1, view->GetTransformModelVariant());
+}
+
+}  // namespace
+
+namespace {
+
+class CBlob final : public IAvShadowModel {
+public:
+    void Release() override {}
+    void SetVisible(bool) override {}
+    void SetOpacity(uint8_t) override {}
+    void SetPlacement(const Vec3& p, float s) override { position = p, scale = s; }
+    Vec3 position{};
+    float scale = 0.0f;
+};
+
+class CShadowHost final : public IAvShadowHost {
+public:
+    CShadowHost() { AvSetShadowHost(this); }
+    ~CShadowHost() override { AvSetShadowHost(nullptr); }
+    IAvShadowModel* CreateBlobModel() override { return &blob; }
+    uint32_t GetShadowPref(uint32_t) override { return 1; }
+    CBlob blob;
+};
+
+TEST_F(AvCharTest, TheViewHoldsAShadowEntryAndPlacesItsBlobUnderTheAgent) {
+    CShadowHost shadows;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    a.radius = 30.0f;
+    a.position = Point3f{100.0f, 200.0f, 3.0f, 0};
+    CAvCharacter* view = Make(a);
+    EXPECT_EQ(1u, av->GetShadowManager()->GetEntryCount());
+    av->Advance(0.016f);  // the manager hands the blob out
+    av->Advance(0.016f);  // the view places it
+    EXPECT_EQ(&shadows.blob, view->GetShadow()->GetShadowModel());
+    EXPECT_FLOAT_NEAR(100.0f, shadows.blob.position.x);
+    EXPECT_FLOAT_NEAR(60.0f, shadows.blob.scale);  // twice the radius
+
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_EQ(0u, av->GetShadowManager()->GetEntryCount());
+    EXPECT_EQ(AV_SHADOW_BLOB_COUNT, av->GetShadowManager()->GetModelsFree());
+    av->GetShadowManager()->Clear();  // the pool's models go with this host
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Char/CharCharacter.h"
 
 namespace AgentView {
@@ -146,8 +147,9 @@ void CContext::Advance(float dt) {
         camera = Vec3{0.0f, 0.0f, 0.0f};
     DeleteDroppedViews();
     m_avManager.Advance(dt, camera);
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        m_missiles[i]->Update(dt, camera);
+    m_missileManager.Advance(dt, camera);
+    m_shadowManager.Advance(dt);
+    AvSelectionEffect::AdvanceClock(dt);
 }
 
 void CContext::ProcessCommand(const wchar* command) {
@@ -189,12 +191,13 @@ void CContext::Disconnect() {
     if (m_missileContext && m_missileContext == MissileClientContext())
         m_missileContext->RemoveNotify(this);
     m_missileContext = nullptr;
-    DeleteMissileViews();
+    m_missileManager.Clear();
     DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still
     // loading completes its load as it goes, so the counts reset after.
     m_controlledCharacter = nullptr;
     m_avManager.Clear();
+    m_shadowManager.Clear();
     ResetLoadProgress();
     m_flags &= ~(FLAG_CONNECTED | FLAG_LOAD_PHASE_ENDED);
 }
@@ -339,28 +342,21 @@ void CContext::DeleteDroppedViews() {
 }
 
 void CContext::OnMissileLaunched(MissileClient::IMissile* missile) {
-    if (!missile)
+    if (!missile || m_missileManager.Find(missile))
         return;
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        if (m_missiles[i]->GetMissile() == missile)
-            return;
-    m_missiles.Add(new CAvMissile(missile));
+    CAvMissile* view = new CAvMissile(missile, &m_missileManager);
+    if (m_missileManager.Find(missile) != view)
+        delete view;
 }
 
 void CContext::OnMissileRemoved(MissileClient::IMissile* missile) {
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i) {
-        if (m_missiles[i]->GetMissile() != missile)
-            continue;
-        delete m_missiles[i];
-        m_missiles.RemoveAt(i);
-        return;
-    }
+    CAvMissile* view = m_missileManager.Find(missile);
+    if (view && view->GetMissile() == missile)
+        delete view;
 }
 
-void CContext::DeleteMissileViews() {
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        delete m_missiles[i];
-    m_missiles.SetCount(0);
+CAvShadowManager* AvShadowManager() {
+    return AvContextGet()->GetShadowManager();
 }
 
 namespace {

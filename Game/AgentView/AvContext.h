@@ -7,6 +7,8 @@
 #include "Core/Collections/Array.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvMissileManager.h"
+#include "Game/AgentView/AvShadowManager.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Missile/MslCliContext.h"
@@ -86,6 +88,8 @@ public:
     CContext& operator=(const CContext&) = delete;
 
     CAvManager* GetManager() { return &m_avManager; }
+    CAvMissileManager* GetMissileManager() { return &m_missileManager; }
+    CAvShadowManager* GetShadowManager() { return &m_shadowManager; }
     uint32_t GetFlags() const { return m_flags; }
     // A view that starts loading its model during the load phase announces
     // it, and reports it done when the model is ready or the view goes.
@@ -143,19 +147,18 @@ public:
     // A gadget view whose gadget went without the context's word; it is
     // deleted at the next frame.
     void DropGadgetView(CAvGadget* view);
-    uint32_t GetMissileViewCount() const { return m_missiles.Count(); }
+    uint32_t GetMissileViewCount() const { return m_missileManager.Count(); }
     void DeleteDroppedViews();
 
 private:
-    void DeleteMissileViews();
-
     CAvManager m_avManager;
+    CAvMissileManager m_missileManager;
+    CAvShadowManager m_shadowManager;
     uint32_t m_loadRequestCount = 0;
     uint32_t m_loadCompleteCount = 0;
     uint32_t m_flags = 0;
     TTagList<IAvContextNotify> m_notifyList;
     CAvCharacter* m_controlledCharacter = nullptr;
-    TFArray<CAvMissile*> m_missiles;
     TFArray<CAvGadget*> m_droppedViews;
     GadgetClient::IContext* m_gadgets = nullptr;
     MissileClient::IContext* m_missileContext = nullptr;

@@ -74,9 +74,13 @@ void AvSetMissileHost(IAvMissileHost* host);
 // Launch points are looked up only while this switch is on (on at start).
 bool& AvMissileLaunchPointEnabled();
 
+class CAvMissileManager;
+
 class CAvMissile final : public MissileClient::IMissileNotify {
 public:
-    explicit CAvMissile(MissileClient::IMissile* missile);
+    // The view enters the manager's table (when given) and leaves it when
+    // destroyed.
+    explicit CAvMissile(MissileClient::IMissile* missile, CAvMissileManager* manager = nullptr);
     ~CAvMissile();
     CAvMissile(const CAvMissile&) = delete;
     CAvMissile& operator=(const CAvMissile&) = delete;
@@ -96,6 +100,7 @@ private:
     void FindLaunchPoint();
 
     MissileClient::IMissile* m_missile;
+    CAvMissileManager* m_manager = nullptr;
     TFArray<EffectClient::IEffect*> m_effects;
     NMap::IMapMorpher* m_morpher = nullptr;
     bool m_observing = false;
