@@ -117,6 +117,10 @@ public:
 
     CAvCharAnimChannels* GetChannels() const { return m_channels.get(); }
     CAvCharEffect* GetEffects() const { return m_effect.get(); }
+    // The model change of a transformation or a species override: taken
+    // back, or a species shown in place of the character's own.
+    void ClearTransformation();
+    void SetTransformSpecies(const Content::CSpeciesDef* species);
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
     CAvCharShadow* GetShadow() const { return m_shadow.get(); }
@@ -302,8 +306,6 @@ private:
     void CheckCharacter(const CharClient::ICharacter* character) const;
     void FinishConstruction();
     void AttachTransformationMgr();
-    void ClearTransformation();
-    void SetTransformSpecies(const Content::CSpeciesDef* species);
     void ReloadModel();
     void SetFlag(uint32_t bit, bool on);
     bool IsModelReady();

@@ -91,6 +91,9 @@ struct AvEffectTweaks {
     float rumbleCritScale = 0.5f;
     float rumbleHitScale = 0.2f;
     float rumbleTime = 0.25f;
+    // The missile morpher's radius and strength factor.
+    float missileCollision = 20.0f;
+    float missileTimeScale = 5.0f;
 };
 AvEffectTweaks& AvEffectGetTweaks();
 

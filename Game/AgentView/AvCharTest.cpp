@@ -1,11 +1,13 @@
 #include "Game/AgentView/AvChar.h"
 
 #include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvTest.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
@@ -428,6 +430,140 @@ TEST_F(AvCharTest, TheViewHoldsAShadowEntryAndPlacesItsBlobUnderTheAgent) {
     EXPECT_EQ(0u, av->GetShadowManager()->GetEntryCount());
     EXPECT_EQ(AV_SHADOW_BLOB_COUNT, av->GetShadowManager()->GetModelsFree());
     av->GetShadowManager()->Clear();  // the pool's models go with this host
+}
+
+}  // namespace
+
+namespace {
+
+// Records the printed lines and the model requests; the files are the
+// test's.
+class CTestHost final : public IAvTestHost {
+public:
+    CTestHost() { AvSetTestHost(this); }
+    ~CTestHost() override { AvSetTestHost(nullptr); }
+    void PrintText(const wchar* text) override { lines.emplace_back(text); }
+    void FindFiles(const wchar* pattern, TFileFindArray* out) override {
+        patterns.emplace_back(pattern);
+        for (const std::u16string& file : files) {
+            FileFindEntry entry{};
+            for (size_t i = 0; i < file.size(); ++i)
+                entry.path[i] = file[i];
+            out->Add(entry);
+        }
+    }
+    const wchar* GetSpeciesCategory(uint32_t index) override { return index == 3 ? u"Monster" : nullptr; }
+    const Content::CSpeciesDef* FindSpecies(const wchar* name) override {
+        keys.emplace_back(name);
+        return std::u16string(name) == u"Vlm.Common.Monster.Wolf" ? &wolf : nullptr;
+    }
+    bool ReplaceModel(CAvCharacter* view, const wchar* path) override {
+        replaced.emplace_back(view, path);
+        return true;
+    }
+    bool Printed(const std::u16string& part) const {
+        for (const std::u16string& line : lines)
+            if (line.find(part) != std::u16string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::u16string> lines;
+    std::vector<std::u16string> patterns;
+    std::vector<std::u16string> files = {u"/art/Effect/Test/spark.amdl2", u"/art/Effect/Test/sub/flash.amdl2"};
+    std::vector<std::u16string> keys;
+    std::vector<std::pair<CAvCharacter*, std::u16string>> replaced;
+    Content::CSpeciesDef wolf{};
+};
+
+class AvTestCommandTest : public AvCharTest {
+protected:
+    AvTestCommandTest() {
+        av->EndLoadPhase();
+        builder.loadedAtOnce = true;
+        self = Make(a);
+        other = Make(b);
+        characters->SetControlledCharacter(self->GetClientCharacter());
+    }
+    void Run(const wchar* command) {
+        host.lines.clear();
+        av->ProcessCommand(command);
+    }
+
+    CTestHost host;
+    CFakeAgent a{1, CharTest::MonsterWord(1)};
+    CFakeAgent b{2, CharTest::MonsterWord(1)};
+    CAvCharacter* self = nullptr;
+    CAvCharacter* other = nullptr;
+};
+
+TEST_F(AvTestCommandTest, WithoutAKnownSubcommandTheGeneralHelpIsPrinted) {
+    for (const wchar* command : {u"", u"   ", u"dance", u"effects"}) {
+        Run(command);
+        ASSERT_EQ(1u, host.lines.size()) << std::string(command, command + StrLen(command));
+        EXPECT_EQ(0u, host.lines[0].find(u"AgentView commands:\n/.av effect "));
+    }
+    // Words match in any letter case.
+    Run(u"  EFFECT   Refresh");
+    ASSERT_EQ(1u, host.lines.size());
+    EXPECT_EQ(u"Effect list:\n  1 - spark.amdl2\n  2 - flash.amdl2", host.lines[0]);
+    EXPECT_EQ(u"Effect/Test/**.amdl2", host.patterns.back());
+}
+
+TEST_F(AvTestCommandTest, AnEffectNumberInTheListShowsItsModelAndAnyOtherPrintsTheHelp) {
+    for (const wchar* command : {u"effect 0", u"effect 3", u"effect", u"effect x"}) {
+        Run(command);
+        ASSERT_EQ(2u, host.lines.size());
+        EXPECT_EQ(0u, host.lines[0].find(u"AgentView::Effect\n"));
+        EXPECT_EQ(0u, host.lines[1].find(u"Effect list:"));
+    }
+    EXPECT_LE(host.patterns.size(), 1u);  // scanned once, on first use (the list outlives a test)
+    Run(u"effect 2");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
+}
+
+TEST_F(AvTestCommandTest, TheEffectsSwitchActsOnTheTargetAndRefusesOtherWords) {
+    selection.target = &b;
+    Run(u"enableeffects off");
+    EXPECT_TRUE(other->GetEffects()->IsSuppressed());
+    EXPECT_FALSE(self->GetEffects()->IsSuppressed());
+    Run(u"enableeffects maybe");
+    EXPECT_TRUE(host.Printed(u"AgentView::EnableEffects\n"));
+    EXPECT_TRUE(other->GetEffects()->IsSuppressed());
+    Run(u"enableeffects ON");
+    EXPECT_FALSE(other->GetEffects()->IsSuppressed());
+    // Without a target the controlled character is the subject.
+    selection.target = nullptr;
+    Run(u"enableeffects off");
+    EXPECT_TRUE(self->GetEffects()->IsSuppressed());
+}
+
+TEST_F(AvTestCommandTest, ShapeshiftAppliesAListedModelOrASpeciesToSelfOrTheTarget) {
+    selection.target = &b;
+    Run(u"shapeshift target 2");
+    ASSERT_EQ(1u, host.replaced.size());
+    EXPECT_EQ(other, host.replaced[0].first);
+    EXPECT_EQ(u"/art/Effect/Test/sub/flash.amdl2", host.replaced[0].second);
+    EXPECT_EQ(u"Player/VLtest/**.amdl2", host.patterns.back());
+    Run(u"shapeshift 1");  // without "target": the controlled character
+    EXPECT_EQ(self, host.replaced.back().first);
+
+    Run(u"shapeshift Wolf");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(&host.wolf, self->GetSpeciesDef());
+    Run(u"shapeshift clear");
+    EXPECT_NE(&host.wolf, self->GetSpeciesDef());
+
+    // A name is only ever text in the key; no species, no change, the help.
+    host.keys.clear();
+    Run(u"shapeshift target %s%n");
+    EXPECT_EQ(std::vector<std::u16string>{u"Vlm.Common.Monster.%s%n"}, host.keys);
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_TRUE(host.Printed(u"Model list:"));
+    Run(u"shapeshift 9");
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_EQ(2u, host.replaced.size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvTweaker.h"
 #include "Game/Char/CharCharacter.h"
 
 namespace AgentView {
@@ -147,13 +148,24 @@ void CContext::Advance(float dt) {
         camera = Vec3{0.0f, 0.0f, 0.0f};
     DeleteDroppedViews();
     m_avManager.Advance(dt, camera);
+    if (m_tweaker && m_tweaker->IsCloseRequested())
+        ToggleTweaker();
     m_missileManager.Advance(dt, camera);
     m_shadowManager.Advance(dt);
     AvSelectionEffect::AdvanceClock(dt);
 }
 
 void CContext::ProcessCommand(const wchar* command) {
-    ASSERTMSG(command, "command");
+    m_test.ProcessCommand(command);
+}
+
+void CContext::ToggleTweaker() {
+    if (m_tweaker) {
+        delete m_tweaker;
+        m_tweaker = nullptr;
+    } else if (m_flags & FLAG_CONNECTED) {
+        m_tweaker = new CAvTweaker(this);
+    }
 }
 
 void CContext::ResetLoadProgress() {
@@ -191,6 +203,8 @@ void CContext::Disconnect() {
     if (m_missileContext && m_missileContext == MissileClientContext())
         m_missileContext->RemoveNotify(this);
     m_missileContext = nullptr;
+    if (m_tweaker)
+        ToggleTweaker();
     m_missileManager.Clear();
     DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still

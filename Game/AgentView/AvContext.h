@@ -9,6 +9,7 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvShadowManager.h"
+#include "Game/AgentView/AvTest.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Missile/MslCliContext.h"
@@ -24,6 +25,7 @@ namespace AgentView {
 class CAvCharacter;
 class CAvGadget;
 class CAvMissile;
+class CAvTweaker;
 
 // The filter of CAvManager::Next that matches every agent type.
 constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
@@ -106,6 +108,7 @@ public:
     IAvCharacter* GetControlledCharacter() override;
     const IAvAgent* GetControlledAgent() const override;
     IAvAgent* GetControlledAgent() override;
+    CAvCharacter* GetControlledView() { return m_controlledCharacter; }
     void Advance(float dt) override;
     void ProcessCommand(const wchar* command) override;
     void ResetLoadProgress() override;
@@ -114,7 +117,7 @@ public:
     void EndLoadPhase() override { m_flags |= FLAG_LOAD_PHASE_ENDED; }
     void BeginLoadPhase() override { m_flags &= ~FLAG_LOAD_PHASE_ENDED; }
     void Initialize() override {}
-    void ToggleTweaker() override {}
+    void ToggleTweaker() override;
     void ToggleVisualizer() override {}
     void RegisterNotify(IAvContextNotify* handler) override;
     void UnregisterNotify(IAvContextNotify* handler) override;
@@ -154,6 +157,8 @@ private:
     CAvManager m_avManager;
     CAvMissileManager m_missileManager;
     CAvShadowManager m_shadowManager;
+    CAvTest m_test{this};
+    CAvTweaker* m_tweaker = nullptr;
     uint32_t m_loadRequestCount = 0;
     uint32_t m_loadCompleteCount = 0;
     uint32_t m_flags = 0;

@@ -162,8 +162,9 @@ void CAvMissile::Update(float dt, const Vec3& cameraPosition) {
     if (m_morpher) {
         const Vec3 v = m_missile->ComputeVelocity();
         const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        m_morpher->Set(previous, current, AV_MISSILE_MORPH_RADIUS,
-                       AV_MISSILE_MORPH_STRENGTH * speed / AV_MISSILE_MORPH_SPEED);
+        const AvEffectTweaks& tweaks = AvEffectGetTweaks();
+        m_morpher->Set(previous, current, tweaks.missileCollision,
+                       tweaks.missileTimeScale * speed / AV_MISSILE_MORPH_SPEED);
     }
 }
 

@@ -20,8 +20,6 @@ constexpr uint64_t AV_MISSILE_GADGET_LAUNCH_BONE = uint64_t{0x0051C97C} << 32 | 
 constexpr uint32_t AV_MISSILE_EFFECT_LIST_PROJECTILE = 11;
 constexpr uint32_t AV_MISSILE_EFFECT_LIST_IMPACT = 12;
 constexpr uint32_t AV_MISSILE_RAY_FLAGS = 7696;
-constexpr float AV_MISSILE_MORPH_RADIUS = 20.0f;
-constexpr float AV_MISSILE_MORPH_STRENGTH = 5.0f;
 constexpr float AV_MISSILE_MORPH_SPEED = 1500.0f;
 
 // The launch point a skill names on its caster: a bone, and where it sits

@@ -147,7 +147,7 @@ TEST_F(AvMissileTest, EachFrameCarriesTheEffectsAndTheMorpherAlongThePath) {
     EXPECT_EQ(1, projectile->transforms);
     EXPECT_FLOAT_NEAR(10.0f, projectile->Position().x);
     EXPECT_FLOAT_NEAR(50.0f, projectile->Position().z);
-    EXPECT_FLOAT_NEAR(AV_MISSILE_MORPH_RADIUS, m_host.morpher.radius);
+    EXPECT_FLOAT_NEAR(20.0f, m_host.morpher.radius);
     EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.strength);  // 5 x 3000 / 1500
     EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);
     EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.end.x);
