@@ -8,6 +8,12 @@
 #include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvTest.h"
+#include "Game/AgentView/AvTweaker.h"
+#include "Kits/Window/Window.h"
+#include "Services/Panel/Panel.h"
+#include "Services/Panel/PnCtlCheckBox.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnTestSupport.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
@@ -83,11 +89,13 @@ public:
 class CSelection final : public AgentSelection::IAgentSelection {
 public:
     Agent::IAgent* GetTargetSelection() override { return target; }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { observers.push_back(notify); }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override {
         observers.erase(std::find(observers.begin(), observers.end(), notify));
     }
     Agent::IAgent* target = nullptr;
+    Agent::IAgent* locked = nullptr;
     std::vector<AgentSelection::IAgentSelectionNotify*> observers;
 };
 
@@ -564,6 +572,52 @@ TEST_F(AvTestCommandTest, ShapeshiftAppliesAListedModelOrASpeciesToSelfOrTheTarg
     Run(u"shapeshift 9");
     EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
     EXPECT_EQ(2u, host.replaced.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The first check box of a label, by the form's naming.
+NPanel::ICheckBox::CCheckBox* FindCheckBox(NPanelForm::CPanelForm* form, const char* label) {
+    for (int n = 0; n < 400; ++n) {
+        const std::string name = std::string(label) + "_chk_" + std::to_string(n);
+        if (NPanel::CControl* control = PanelFindControl(form->GetPanel(), name.c_str()))
+            return static_cast<NPanel::ICheckBox::CCheckBox*>(control);
+    }
+    return nullptr;
+}
+
+TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    self->GetCharModel()->SetFootIk(false);
+    av->ToggleTweaker();
+    ASSERT_NE(nullptr, av->GetTweaker());
+    NPanelForm::CPanelForm* form = av->GetTweaker()->GetForm();
+    NPanel::ICheckBox::CCheckBox* footIk = FindCheckBox(form, "Enabled");
+    ASSERT_NE(nullptr, footIk);
+    EXPECT_FALSE(footIk->IsOn());  // the controlled character's
+
+    // Locking another character shows its switches; a change goes to it.
+    selection.locked = &b;
+    for (AgentSelection::IAgentSelectionNotify* notify : selection.observers)
+        notify->OnLockedSelectionChanged(nullptr);
+    EXPECT_TRUE(footIk->IsOn());
+    footIk->OnKeyDown(NPanel::PANEL_KEY_SPACE, 0, 0);
+    footIk->OnKeyUp(NPanel::PANEL_KEY_SPACE, 0);
+    EXPECT_TRUE(PanelTestPumpUntil([&] { return !other->GetCharModel()->IsFootIkOn(); }));
+    EXPECT_FALSE(self->GetCharModel()->IsFootIkOn());
+
+    // The window's close is taken at the next frame; the toggle opens it again.
+    PanelClose(form->GetPanel());
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return av->GetTweaker()->IsCloseRequested(); }));
+    av->Advance(0.016f);
+    EXPECT_EQ(nullptr, av->GetTweaker());
+    av->ToggleTweaker();
+    EXPECT_NE(nullptr, av->GetTweaker());
+    av->ToggleTweaker();
+    EXPECT_EQ(nullptr, av->GetTweaker());
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ public:
     CAvManager* GetManager() { return &m_avManager; }
     CAvMissileManager* GetMissileManager() { return &m_missileManager; }
     CAvShadowManager* GetShadowManager() { return &m_shadowManager; }
+    CAvTweaker* GetTweaker() const { return m_tweaker; }
     uint32_t GetFlags() const { return m_flags; }
     // A view that starts loading its model during the load phase announces
     // it, and reports it done when the model is ready or the view goes.
