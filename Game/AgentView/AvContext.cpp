@@ -5,10 +5,12 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvGadget.h"
+#include "Game/AgentView/AvItem.h"
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvTweaker.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Item/ItemConst.h"
 
 namespace AgentView {
 
@@ -187,6 +189,8 @@ void CContext::Connect() {
     }
     if ((m_missileContext = MissileClientContext()) != nullptr)
         m_missileContext->AddNotify(this);
+    if ((m_items = ItemClientContext()) != nullptr)
+        m_items->AddNotify(this);
 }
 
 void CContext::Disconnect() {
@@ -203,6 +207,9 @@ void CContext::Disconnect() {
     if (m_missileContext && m_missileContext == MissileClientContext())
         m_missileContext->RemoveNotify(this);
     m_missileContext = nullptr;
+    if (m_items && m_items == ItemClientContext())
+        m_items->RemoveNotify(this);
+    m_items = nullptr;
     if (m_tweaker)
         ToggleTweaker();
     m_missileManager.Clear();
@@ -367,6 +374,27 @@ void CContext::OnMissileRemoved(MissileClient::IMissile* missile) {
     CAvMissile* view = m_missileManager.Find(missile);
     if (view && view->GetMissile() == missile)
         delete view;
+}
+
+void CContext::OnItemEnteredWorld(ItemClient::IItem* item) {
+    if (!item)
+        return;
+    CAvItem* view = new CAvItem(item);
+    if (!view->IsRegistered()) {
+        delete view;
+        return;
+    }
+    m_notifyList.ForEach(&IAvContextNotify::OnAvItemCreated, static_cast<IAvItem*>(view));
+}
+
+void CContext::OnItemRemoved(ItemClient::IItem* item) {
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT)
+        return;
+    CAvItem* view = AvItemGetFromItem(item);
+    if (!view)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvItemDestroyed, static_cast<IAvItem*>(view));
+    delete view;
 }
 
 CAvShadowManager* AvShadowManager() {

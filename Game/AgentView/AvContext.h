@@ -12,6 +12,7 @@
 #include "Game/AgentView/AvTest.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Services/TagList/TagList.h"
 
@@ -79,7 +80,8 @@ class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::ISyncProvider,
                        public GadgetClient::IContextNotify,
-                       public MissileClient::IContextNotify {
+                       public MissileClient::IContextNotify,
+                       public ItemClient::IContextNotify {
 public:
     static constexpr uint32_t FLAG_CONNECTED = 1u << 0;
     static constexpr uint32_t FLAG_LOAD_PHASE_ENDED = 1u << 1;
@@ -148,6 +150,10 @@ public:
     void OnMissileLaunched(MissileClient::IMissile* missile) override;
     void OnMissileRemoved(MissileClient::IMissile* missile) override;
 
+    // ItemClient::IContextNotify
+    void OnItemEnteredWorld(ItemClient::IItem* item) override;
+    void OnItemRemoved(ItemClient::IItem* item) override;
+
     // A gadget view whose gadget went without the context's word; it is
     // deleted at the next frame.
     void DropGadgetView(CAvGadget* view);
@@ -168,6 +174,7 @@ private:
     TFArray<CAvGadget*> m_droppedViews;
     GadgetClient::IContext* m_gadgets = nullptr;
     MissileClient::IContext* m_missileContext = nullptr;
+    ItemClient::IContext* m_items = nullptr;
 };
 
 // The module's own context (AgentViewContext answers an installed one in
