@@ -106,6 +106,8 @@ void CAvCharacter::FinishConstruction() {
     if (AvCharGetModelBuilder())
         m_model->Build();
     m_channels->ResetAll();
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
     m_effect->Initialize();
     m_sound->ReadScript();
     m_machine->LoadStateMachine();
@@ -242,7 +244,7 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_sound->Advance(dt);
     m_model->Advance(dt, cameraPosition);
     m_channels->StartRequests();
-    m_equipment->Advance();
+    m_equipment->EquipmentUpdate(dt);
     m_effect->Update(dt);
     m_shadow->Place();
 }
@@ -512,7 +514,7 @@ void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::
     uint32_t kind = record ? record->value : 0;
     m_machine->PlayDeath(kind, 0, 0);
     m_effect->OnDeath(0);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
     m_sound->OnDeath();
 }
 
@@ -525,7 +527,7 @@ void CAvCharacter::OnDowned(CharClient::ICharacter* character, const CharClient:
     CheckCharacter(character);
     m_machine->PlayDowned();
     m_effect->OnDowned(0);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
     if (m_character->IsControlled())
         m_sound->PlayCue(49);
 }
@@ -539,7 +541,7 @@ void CAvCharacter::OnEmoteEnd(CharClient::ICharacter* character, uint32_t) {
     m_machine->StopAction();
     m_effect->OnEmoteEnd();
     m_sound->StopVoiceUnlessHeld();
-    m_equipment->ShowAfterEmote();
+    m_equipment->EquipmentShowIfAlive(m_character->IsAlive());
 }
 
 void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emote, Agent::IAgent*,
@@ -547,7 +549,6 @@ void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emot
     CheckCharacter(character);
     m_machine->PlayEmote(emote, startOffset);
     m_effect->OnEmoteBegin(emote);
-    m_equipment->OnEmoteBegin(emote);
 }
 
 void CAvCharacter::OnEnterCombatStanceCancel(CharClient::ICharacter* character) {
@@ -577,7 +578,7 @@ void CAvCharacter::OnFloatEnd(CharClient::ICharacter* character) {
 
 void CAvCharacter::OnWeaponsDrawnChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
-    m_equipment->ReattachWeapons();
+    m_equipment->EquipmentCombatStanceChanged((value & 8u) != 0);
     m_effect->OnWeaponsDrawnChanged((value & 8u) != 0);
     if (value & 1u)
         m_machine->PlayStanceChange(value);
@@ -647,12 +648,12 @@ void CAvCharacter::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) {
 void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
     CheckCharacter(character);
     m_machine->OnStateGroupChanged();
-    m_equipment->OnStateGroupChanged(previousGroup);
+    (void)previousGroup;
 }
 
 void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
-    m_equipment->SetGatheringShown(value != 0);
+    m_equipment->EquipmentGatheringChanged(value != 0);
 }
 
 void CAvCharacter::OnPositionSnap(CharClient::ICharacter* character) {
@@ -701,9 +702,9 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
     if (previousState == 5) {
         if (controlled)
             m_sound->PlayCue(69);
-        m_equipment->LeaveLifeForce();
+        m_equipment->EquipmentShowAll();
     } else if (IsInLifeForceState()) {
-        m_equipment->EnterLifeForce();
+        m_equipment->EquipmentHideAll();
         if (controlled)
             m_sound->PlayCue(68);
     }
@@ -712,7 +713,7 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
 void CAvCharacter::OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t) {
     CheckCharacter(character);
     m_machine->PlayRevive(previousLifeState);
-    m_equipment->Show();
+    m_equipment->EquipmentShowAll();
     if (m_character->IsControlled())
         m_sound->PlayCue(62);
 }
@@ -736,7 +737,7 @@ void CAvCharacter::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgen
     CheckCharacter(character);
     ResetSkillState();
     m_machine->CancelAction();
-    m_equipment->ShowAfterSkill();
+    m_equipment->EquipmentSkillEnded(m_character->IsAlive());
     m_effect->OnSkillCancel();
 }
 
@@ -763,7 +764,7 @@ void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* 
     CheckCharacter(character);
     ResetSkillState();
     m_machine->FinishAction();
-    m_equipment->ShowAfterSkill();
+    m_equipment->EquipmentSkillEnded(m_character->IsAlive());
     m_effect->OnSkillEnd();
     m_sound->OnSkillEnd(ViewOf(target));
 }
@@ -798,7 +799,6 @@ void CAvCharacter::OnSkillAnimationBegin(CharClient::ICharacter* character, Agen
     m_skillAnimation = step;
     m_lookAt.Set(ViewOf(target));
     m_machine->PlaySkillAnimation(m_skillId, m_skillAnimation);
-    m_equipment->OnSkillAnimationBegin(m_skillId, m_skillAnimation);
 }
 
 void CAvCharacter::OnSkillbarRefresh(CharClient::ICharacter* character) {
@@ -847,12 +847,12 @@ void CAvCharacter::OnFacingChanged(CharClient::ICharacter* character, const Vec3
 
 void CAvCharacter::OnSkillStepStowWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
 }
 
 void CAvCharacter::OnSkillStepDrawWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
-    m_equipment->Show();
+    m_equipment->EquipmentShowAll();
 }
 
 void CAvCharacter::OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t*) {

@@ -261,15 +261,17 @@ TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
     CharClient::ICharacter* character = view->GetClientCharacter();
     CAvCharEquipment* equipment = view->GetEquipment();
     view->OnSkillStepStowWeapons(character);
-    EXPECT_FALSE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(3));
     view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
-    EXPECT_TRUE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(3));
     view->OnDeath(character, nullptr);
-    EXPECT_FALSE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(0));
+    // The skill's end shows nothing to a dead character; the revival does.
+    view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
     view->OnRevive(character, 0, 0);
-    EXPECT_TRUE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(0));
     view->OnGatheringChanged(character, 1);
-    EXPECT_TRUE(equipment->IsGatheringShown());
+    EXPECT_TRUE(equipment->IsGathering());
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
