@@ -249,6 +249,10 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_shadow->Place();
 }
 
+void CAvCharacter::GetActiveAnimations(std::vector<AvActiveAnimation>* out) const {
+    m_model->GetActiveAnimations(out);
+}
+
 void CAvCharacter::UpdateSurface() {
     uint32_t medium = m_agent->GetMedium();
     uint32_t state = m_character->GetAgentState();

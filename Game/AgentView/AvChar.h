@@ -16,6 +16,7 @@
 #include "Game/Char/CharTransformation.h"
 
 #include <memory>
+#include <vector>
 
 namespace CharClient {
 class CCharacter;
@@ -41,6 +42,7 @@ class CAvCharacter;
 class IAvModel;
 struct AvModelBuild;
 struct AvModelCopy;
+struct AvActiveAnimation;
 
 // What the action channel tells of one sync event.
 struct AvActionSync {
@@ -124,6 +126,8 @@ public:
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
     CAvCharShadow* GetShadow() const { return m_shadow.get(); }
+    // The animations playing on the character's model.
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) const;
     CAvCharSound* GetSound() const { return m_sound.get(); }
     CAvCharEquipment* GetEquipment() const { return m_equipment.get(); }
 

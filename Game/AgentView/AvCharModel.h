@@ -94,9 +94,13 @@ using AvGroundQueryFn = bool (*)(void* context, const Vec3& from, const Vec3& to
                                  Vec3* position, Vec3* normal);
 
 // The engine model as the character view drives it.
+struct AvActiveAnimation;
+
 class IAvModel {
 public:
     virtual void Release() = 0;
+    // The animations playing on the model, with their weights.
+    virtual void GetActiveAnimations(std::vector<AvActiveAnimation>* out) = 0;
     virtual bool IsLoaded() = 0;
     // Visible and drawn with shadow, with the map's lighting.
     virtual void Enable() = 0;
@@ -287,6 +291,10 @@ public:
     // this object; the one before is released).
     void SetExtraModel(IAvModel* model);
     IAvModel* GetExtraModel() const { return m_extraModel; }
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) const {
+        if (m_model)
+            m_model->GetActiveAnimations(out);
+    }
 
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetDebugFlags() const { return m_debugFlags; }

@@ -21,6 +21,8 @@
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/AgentView/AvVisualizer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,11 @@ namespace {
 
 class CFakeModel final : public IAvModel {
 public:
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) override {
+        for (const AvActiveAnimation& animation : active)
+            out->push_back(animation);
+    }
+    std::vector<AvActiveAnimation> active;
     void Release() override { ++releases; }
     bool IsLoaded() override { return loaded; }
     void Enable() override {}
@@ -620,6 +627,48 @@ TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
     EXPECT_NE(nullptr, av->GetTweaker());
     av->ToggleTweaker();
     EXPECT_EQ(nullptr, av->GetTweaker());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CVisualizer visualizer(AvContextGet());
+    visualizer.OnSize(NPanel::Size{1000, 270});
+    visualizer.AddSamples(100, {{7, 0x10, 0.25f}, {8, 0x20, 0.5f}});
+    visualizer.AddSamples(200, {{7, 0x10, 0.75f}});
+    const auto& series = visualizer.GetSeries();
+    ASSERT_EQ(3u, series.size());
+    EXPECT_FLOAT_NEAR(0.75f, series.at(7).samples.front().weight);
+    EXPECT_EQ(200u, series.at(7).samples.front().timeMs);
+    EXPECT_FLOAT_NEAR(0.75f, series.at(0).samples.front().weight);  // the sum
+    EXPECT_FLOAT_NEAR(0.75f, series.at(0).samples.back().weight);
+    // Nothing playing: the sum reads 1.
+    visualizer.AddSamples(300, {});
+    EXPECT_FLOAT_NEAR(1.0f, series.at(0).samples.front().weight);
+
+    // A series silent for the window's width x 10 ms goes.
+    visualizer.AddSamples(100 + 10000, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(0u, series.count(8));
+    // At most 600 samples, the oldest dropped first.
+    for (uint32_t t = 0; t < 700; ++t)
+        visualizer.AddSamples(20000 + t, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(AV_VISUALIZER_SAMPLES, series.at(7).samples.size());
+    EXPECT_EQ(20100u, series.at(7).samples.back().timeMs);
+}
+
+TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
+    const PanelPointF now = CVisualizer::SamplePoint(0, 1.0f, 1000, 270);
+    EXPECT_FLOAT_NEAR(0.0f, now.x);
+    EXPECT_FLOAT_NEAR(60.0f, now.y);  // 270 - (200 + 10)
+    const PanelPointF old = CVisualizer::SamplePoint(5000, 0.0f, 1000, 270);
+    EXPECT_FLOAT_NEAR(450.0f, old.x);  // 5000 / 10000 x 900
+    EXPECT_FLOAT_NEAR(260.0f, old.y);
+    EXPECT_EQ(AV_VISUALIZER_SUM_COLOR, CVisualizer::SeriesColor(0));
+    EXPECT_EQ(0xFF000000u, CVisualizer::SeriesColor(7) & 0xFF000000u);
 }
 
 }  // namespace

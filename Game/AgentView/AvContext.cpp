@@ -9,6 +9,7 @@
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvTweaker.h"
+#include "Game/AgentView/AvVisualizer.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Item/ItemConst.h"
 
@@ -154,11 +155,24 @@ void CContext::Advance(float dt) {
         ToggleTweaker();
     m_missileManager.Advance(dt, camera);
     m_shadowManager.Advance(dt);
+    if (m_visualizer && m_visualizer->IsCloseRequested())
+        ToggleVisualizer();
+    if (m_visualizer)
+        m_visualizer->Advance(dt);
     AvSelectionEffect::AdvanceClock(dt);
 }
 
 void CContext::ProcessCommand(const wchar* command) {
     m_test.ProcessCommand(command);
+}
+
+void CContext::ToggleVisualizer() {
+    if (m_visualizer) {
+        delete m_visualizer;
+        m_visualizer = nullptr;
+    } else {
+        m_visualizer = new CVisualizer(this);
+    }
 }
 
 void CContext::ToggleTweaker() {
@@ -212,6 +226,8 @@ void CContext::Disconnect() {
     m_items = nullptr;
     if (m_tweaker)
         ToggleTweaker();
+    if (m_visualizer)
+        ToggleVisualizer();
     m_missileManager.Clear();
     DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still

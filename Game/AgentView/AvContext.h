@@ -27,6 +27,7 @@ class CAvCharacter;
 class CAvGadget;
 class CAvMissile;
 class CAvTweaker;
+class CVisualizer;
 
 // The filter of CAvManager::Next that matches every agent type.
 constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
@@ -95,6 +96,7 @@ public:
     CAvMissileManager* GetMissileManager() { return &m_missileManager; }
     CAvShadowManager* GetShadowManager() { return &m_shadowManager; }
     CAvTweaker* GetTweaker() const { return m_tweaker; }
+    CVisualizer* GetVisualizer() const { return m_visualizer; }
     uint32_t GetFlags() const { return m_flags; }
     // A view that starts loading its model during the load phase announces
     // it, and reports it done when the model is ready or the view goes.
@@ -121,7 +123,7 @@ public:
     void BeginLoadPhase() override { m_flags &= ~FLAG_LOAD_PHASE_ENDED; }
     void Initialize() override {}
     void ToggleTweaker() override;
-    void ToggleVisualizer() override {}
+    void ToggleVisualizer() override;
     void RegisterNotify(IAvContextNotify* handler) override;
     void UnregisterNotify(IAvContextNotify* handler) override;
     void GetCharacters(TFArray<IAvCharacter*>* characterArray) override;
@@ -166,6 +168,7 @@ private:
     CAvShadowManager m_shadowManager;
     CAvTest m_test{this};
     CAvTweaker* m_tweaker = nullptr;
+    CVisualizer* m_visualizer = nullptr;
     uint32_t m_loadRequestCount = 0;
     uint32_t m_loadCompleteCount = 0;
     uint32_t m_flags = 0;
