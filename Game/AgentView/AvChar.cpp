@@ -655,6 +655,13 @@ void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, u
     (void)previousGroup;
 }
 
+void CAvCharacter::OnInventoryRefresh(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    // An inventory made after the view is followed once it is ready.
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
+}
+
 void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
     m_equipment->EquipmentGatheringChanged(value != 0);

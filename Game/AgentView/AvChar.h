@@ -266,6 +266,7 @@ public:
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;
     void OnSkillStepStowWeapons(CharClient::ICharacter* character) override;
     void OnSkillStepDrawWeapons(CharClient::ICharacter* character) override;
+    void OnInventoryRefresh(CharClient::ICharacter* character) override;
     void OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) override;
     void OnPositionSnap(CharClient::ICharacter* character) override;
 

@@ -138,6 +138,7 @@ public:
     }
     void EquipmentCollectModels(std::vector<NModel::IModel*>* models) const;
 
+    CharClient::IInventory* GetInventory() const { return m_inventory; }
     const CCharSocketedEquipment& GetEntry(uint32_t index) const { return m_entries[index]; }
     float GetSocketHidden(uint32_t socket) const { return m_sockets[socket].hidden; }
     bool IsGathering() const { return m_gathering; }

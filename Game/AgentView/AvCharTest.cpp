@@ -7,7 +7,7 @@
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvTest.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/AgentView/AvTweaker.h"
 #include "Kits/Window/Window.h"
 #include "Services/Panel/Panel.h"
@@ -279,6 +279,13 @@ TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
     EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(0));
     view->OnGatheringChanged(character, 1);
     EXPECT_TRUE(equipment->IsGathering());
+
+    // An inventory made after the view is followed once it is ready.
+    EXPECT_EQ(nullptr, equipment->GetInventory());
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    EXPECT_EQ(client->GetInventory(), equipment->GetInventory());
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {

@@ -9,7 +9,7 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvShadowManager.h"
-#include "Game/AgentView/AvTest.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Item/ItemClientContext.h"

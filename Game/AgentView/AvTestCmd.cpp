@@ -1,4 +1,4 @@
-#include "Game/AgentView/AvTest.h"
+#include "Game/AgentView/AvTestCmd.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
