@@ -60,6 +60,8 @@ CVisualizer::~CVisualizer() {
     PanelGetPlacement(m_form->GetPanel(), &s_stored.x, &s_stored.y, &s_stored.width, &s_stored.height,
                       &s_stored.maximized);
     s_stored.valid = true;
+    if (m_canvas)
+        m_canvas->Release();
     m_form->Release();
 }
 
