@@ -7,6 +7,7 @@
 #include "Game/AgentView/AvCharOrientation.h"
 #include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
@@ -553,6 +554,9 @@ void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emot
     CheckCharacter(character);
     m_machine->PlayEmote(emote, startOffset);
     m_effect->OnEmoteBegin(emote);
+    Content::IContext* content = ContentContext();
+    m_equipment->EquipmentEmoteStarted(
+        content ? reinterpret_cast<const Content::CEmoteDef*>(content->GetEmoteDef(emote)) : nullptr);
 }
 
 void CAvCharacter::OnEnterCombatStanceCancel(CharClient::ICharacter* character) {

@@ -303,6 +303,17 @@ void CAvCharEquipment::EquipmentSkillEnded(bool alive) {
     m_flags &= ~3u;
 }
 
+void CAvCharEquipment::EquipmentEmoteStarted(const Content::CEmoteDef* emote) {
+    if (!emote) {
+        EquipmentHideAll();
+        return;
+    }
+    if (emote->m_Flags & 1u)
+        return;
+    if (!(emote->m_Flags & 2u) || m_stanceDrawn)
+        EquipmentHideAll();
+}
+
 void CAvCharEquipment::EquipmentHideSocket(uint32_t socket) {
     if (socket == AV_SOCKET_HIDE_COUNTED && m_hideCounter.Hide())
         SetSocketHidden(socket, AV_SOCKET_HIDDEN);

@@ -16,6 +16,9 @@
 namespace NModel {
 class IModel;
 }
+namespace Content {
+struct CEmoteDef;
+}
 
 namespace AgentView {
 
@@ -122,6 +125,9 @@ public:
     void EquipmentShowOnRequest();
     void EquipmentShowIfAlive(bool alive);
     void EquipmentSkillEnded(bool alive);
+    // An emote hides the equipment unless its definition says otherwise
+    // (flag 1: never; flag 2: only in combat stance).
+    void EquipmentEmoteStarted(const Content::CEmoteDef* emote);
     // Counted: hidden from the first hide to the last show.
     void EquipmentHideSocket(uint32_t socket);
     void EquipmentShowSocket(uint32_t socket);

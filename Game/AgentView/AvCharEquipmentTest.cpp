@@ -7,6 +7,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,29 @@ TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntil
     std::vector<NModel::IModel*> models;
     equipment.EquipmentCollectModels(&models);
     EXPECT_EQ(1u, models.size());
+}
+
+TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
+    equipment.EquipmentAttach(inventory, false, false);
+    struct Case {
+        bool hasDef;
+        uint32_t flags;
+        bool stance;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {false, 0, false, true}, {true, 0, false, true}, {true, 1, true, false},
+        {true, 2, false, false}, {true, 2, true, true},  {true, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        equipment.EquipmentShowAll();
+        equipment.EquipmentCombatStanceChanged(c.stance);
+        Content::CEmoteDef emote{};
+        emote.m_Flags = c.flags;
+        equipment.EquipmentEmoteStarted(c.hasDef ? &emote : nullptr);
+        EXPECT_FLOAT_NEAR(c.hidden ? AV_SOCKET_HIDDEN : 0.0f, equipment.GetSocketHidden(0))
+            << c.hasDef << " " << c.flags << " " << c.stance;
+    }
 }
 
 }  // namespace
