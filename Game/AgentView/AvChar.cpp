@@ -106,6 +106,7 @@ void CAvCharacter::FinishConstruction() {
     m_orientation->OrientationReset();
     if (AvCharGetModelBuilder())
         m_model->Build();
+    m_equipment->EquipmentSetModel(m_model->GetModel());
     m_channels->ResetAll();
     if (CharClient::CInventory* inventory = m_character->GetInventory())
         m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
@@ -145,6 +146,9 @@ CAvCharacter::~CAvCharacter() {
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);
+    // The equipment lets go of the character's model while it is there.
+    m_equipment->EquipmentDetach();
+    m_equipment->EquipmentSetModel(nullptr);
     m_sound.reset();
     m_orientation.reset();
     m_model.reset();

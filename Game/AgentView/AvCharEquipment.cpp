@@ -106,6 +106,14 @@ void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool c
             Add(slot, true);
 }
 
+void CAvCharEquipment::EquipmentSetModel(IAvModel* model) {
+    // Called when the model changed, even if a new one sits where the old
+    // one was.
+    m_characterModel = model;
+    for (uint32_t index = 0; index < AV_EQUIPMENT_ENTRIES; ++index)
+        Attach(index);
+}
+
 void CAvCharEquipment::EquipmentDetach() {
     if (!m_inventory)
         return;
@@ -134,8 +142,8 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
         return;
     CCharSocketedEquipment& entry = m_entries[index];
     if (entry.m_item != item) {
-        if (entry.IsLinked() && entry.m_model)
-            s_host->DetachFromSocket(entry.m_socket, entry.m_model);
+        if (entry.IsLinked() && entry.m_model && m_characterModel)
+            s_host->DetachFromSocket(m_characterModel, entry.m_socket, entry.m_model);
         entry.Take(item, m_controlled ? 0 : LOAD_FLAGS_OTHER);
         if (entry.IsLinked())
             Attach(index);
@@ -207,20 +215,20 @@ void CAvCharEquipment::Link(uint32_t index, uint32_t socket) {
 
 void CAvCharEquipment::Attach(uint32_t index) {
     CCharSocketedEquipment& entry = m_entries[index];
-    if (!entry.m_model || !entry.IsLinked())
+    if (!entry.m_model || !entry.IsLinked() || !m_characterModel)
         return;
     const bool visible = (entry.m_flags & CCharSocketedEquipment::FLAG_SHOWN) != 0;
     entry.m_blend = 0.0f;
     entry.m_model->SetVisibility(visible ? (1.0f - m_sockets[entry.m_socket].hidden) * entry.m_blend : 0.0f);
-    s_host->AttachToSocket(entry.m_socket, entry.m_model);
+    s_host->AttachToSocket(m_characterModel, entry.m_socket, entry.m_model);
 }
 
 void CAvCharEquipment::Unlink(uint32_t index) {
     CCharSocketedEquipment& entry = m_entries[index];
     if (!entry.IsLinked())
         return;
-    if (entry.m_model)
-        s_host->DetachFromSocket(entry.m_socket, entry.m_model);
+    if (entry.m_model && m_characterModel)
+        s_host->DetachFromSocket(m_characterModel, entry.m_socket, entry.m_model);
     m_sockets[entry.m_socket].entry = AV_EQUIPMENT_NONE;
     entry.m_socket = AV_EQUIPMENT_NONE;
 }

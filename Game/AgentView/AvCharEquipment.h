@@ -22,6 +22,8 @@ struct CEmoteDef;
 
 namespace AgentView {
 
+class IAvModel;
+
 // The hidden amount while a socket is hidden.
 constexpr float AV_SOCKET_HIDDEN = 1.0f;
 // An item change on an attached entry restarts the fade from here.
@@ -54,12 +56,13 @@ public:
         return nullptr;
     }
     // The character's model takes the item's model at a socket, or lets it
-    // go; false when the character has no model.
-    virtual bool AttachToSocket(uint32_t socket, IAvEquipmentModel* model) {
-        (void)socket, (void)model;
-        return false;
+    // go.
+    virtual void AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+        (void)character, (void)socket, (void)model;
     }
-    virtual void DetachFromSocket(uint32_t socket, IAvEquipmentModel* model) { (void)socket, (void)model; }
+    virtual void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+        (void)character, (void)socket, (void)model;
+    }
 };
 
 IAvEquipmentHost* AvEquipmentHost();
@@ -117,6 +120,9 @@ public:
     // none.
     void EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden);
     void EquipmentDetach();
+    // The character's (new) model: the linked entries attach to it. The
+    // model before is gone and took its attachments along.
+    void EquipmentSetModel(IAvModel* model);
     void EquipmentUpdate(float dt);
     void EquipmentSetShown(bool shown);
     void EquipmentHideAll();
@@ -180,6 +186,7 @@ private:
     NModel::IModel* ModelOfSlot(uint32_t slot) const;
 
     CharClient::IInventory* m_inventory = nullptr;
+    IAvModel* m_characterModel = nullptr;
     CCharSocketedEquipment m_entries[AV_EQUIPMENT_ENTRIES];
     Socket m_sockets[AV_EQUIPMENT_SOCKETS];
     CAvSocketHideCounter m_hideCounter;

@@ -39,11 +39,12 @@ public:
         model = std::make_unique<CItemModel>();
         return model.get();
     }
-    bool AttachToSocket(uint32_t socket, IAvEquipmentModel* model) override {
+    void AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
+        EXPECT_EQ(characterModel, character);
         attached[socket] = model;
-        return true;
     }
-    void DetachFromSocket(uint32_t socket, IAvEquipmentModel* model) override {
+    void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
+        EXPECT_EQ(characterModel, character);
         if (attached[socket] == model)
             attached.erase(socket);
     }
@@ -57,6 +58,7 @@ public:
     std::map<ItemClient::IItem*, std::unique_ptr<CItemModel>> models;
     std::map<uint32_t, IAvEquipmentModel*> attached;
     uint32_t loadFlags = 99;
+    IAvModel* characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x5000});
 };
 
 constexpr uint32_t SET_TERRESTRIAL_A = 4;  // main hand slot 29, off hand 30
@@ -73,6 +75,7 @@ protected:
         EXPECT_TRUE(character->CreateInventory());
         inventory = character->GetInventory();
         inventory->SetActiveWeaponSet(SET_TERRESTRIAL_A);
+        equipment.EquipmentSetModel(host.characterModel);
     }
     ~AvCharEquipmentTest() override {
         equipment.EquipmentDetach();
@@ -122,6 +125,18 @@ TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
     EXPECT_EQ(reinterpret_cast<NModel::IModel*>(host.models[shield].get()), equipment.EquipmentOffHandModel());
     equipment.EquipmentCombatStanceChanged(false);
     EXPECT_EQ(0, host.SocketOf(shield));
+
+    // A new character model takes the attachments; without one there are
+    // none, though the entry keeps its socket.
+    host.attached.clear();
+    host.characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x6000});
+    equipment.EquipmentSetModel(host.characterModel);
+    EXPECT_EQ(0, host.SocketOf(shield));
+    host.attached.clear();
+    equipment.EquipmentSetModel(nullptr);
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_TRUE(host.attached.empty());
+    EXPECT_EQ(5u, equipment.GetEntry(EquipmentIndexFromSlot(OFF_HAND)).GetLinkedSocket());
 }
 
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
