@@ -412,6 +412,11 @@ void CAvCharEquipment::OnActiveWeaponSetChanged(CharClient::ICharacter* characte
     PlaceWeaponsAndBack();
 }
 
+void CAvCharEquipment::OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) {
+    if (IsOwner(character))
+        PlaceSlot(equipSlot);
+}
+
 void CAvCharEquipment::OnInventoryDestroyed(CharClient::ICharacter* character) {
     (void)character;
     for (uint32_t index = AV_EQUIPMENT_ENTRIES; index-- > 0;) {

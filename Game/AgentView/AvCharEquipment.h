@@ -164,6 +164,7 @@ public:
     void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
                                   uint32_t oldOffHandSlot) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    void OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) override;
 
 private:
     struct Socket {
