@@ -5,7 +5,9 @@
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/AgentView/AvCharOrientation.h"
+#include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
@@ -51,6 +53,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_model = std::make_unique<CAvCharModel>(m_host.get());
     m_orientation = std::make_unique<CAvCharOrientation>(m_host.get());
     m_sound = std::make_unique<CAvCharSound>(m_host.get());
+    m_shadow = std::make_unique<CAvCharShadow>(m_agent, m_context->GetShadowManager());
 
     m_context->GetManager()->Register(this);
     m_character->AddNotify(this);
@@ -103,7 +106,10 @@ void CAvCharacter::FinishConstruction() {
     m_orientation->OrientationReset();
     if (AvCharGetModelBuilder())
         m_model->Build();
+    m_equipment->EquipmentSetModel(m_model->GetModel());
     m_channels->ResetAll();
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
     m_effect->Initialize();
     m_sound->ReadScript();
     m_machine->LoadStateMachine();
@@ -140,6 +146,9 @@ CAvCharacter::~CAvCharacter() {
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
     m_lookAt.Set(nullptr);
+    // The equipment lets go of the character's model while it is there.
+    m_equipment->EquipmentDetach();
+    m_equipment->EquipmentSetModel(nullptr);
     m_sound.reset();
     m_orientation.reset();
     m_model.reset();
@@ -240,8 +249,13 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_sound->Advance(dt);
     m_model->Advance(dt, cameraPosition);
     m_channels->StartRequests();
-    m_equipment->Advance();
+    m_equipment->EquipmentUpdate(dt);
     m_effect->Update(dt);
+    m_shadow->Place();
+}
+
+void CAvCharacter::GetActiveAnimations(std::vector<AvActiveAnimation>* out) const {
+    m_model->GetActiveAnimations(out);
 }
 
 void CAvCharacter::UpdateSurface() {
@@ -509,7 +523,7 @@ void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::
     uint32_t kind = record ? record->value : 0;
     m_machine->PlayDeath(kind, 0, 0);
     m_effect->OnDeath(0);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
     m_sound->OnDeath();
 }
 
@@ -522,7 +536,7 @@ void CAvCharacter::OnDowned(CharClient::ICharacter* character, const CharClient:
     CheckCharacter(character);
     m_machine->PlayDowned();
     m_effect->OnDowned(0);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
     if (m_character->IsControlled())
         m_sound->PlayCue(49);
 }
@@ -536,7 +550,7 @@ void CAvCharacter::OnEmoteEnd(CharClient::ICharacter* character, uint32_t) {
     m_machine->StopAction();
     m_effect->OnEmoteEnd();
     m_sound->StopVoiceUnlessHeld();
-    m_equipment->ShowAfterEmote();
+    m_equipment->EquipmentShowIfAlive(m_character->IsAlive());
 }
 
 void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emote, Agent::IAgent*,
@@ -544,7 +558,9 @@ void CAvCharacter::OnEmoteBegin(CharClient::ICharacter* character, uint32_t emot
     CheckCharacter(character);
     m_machine->PlayEmote(emote, startOffset);
     m_effect->OnEmoteBegin(emote);
-    m_equipment->OnEmoteBegin(emote);
+    Content::IContext* content = ContentContext();
+    m_equipment->EquipmentEmoteStarted(
+        content ? reinterpret_cast<const Content::CEmoteDef*>(content->GetEmoteDef(emote)) : nullptr);
 }
 
 void CAvCharacter::OnEnterCombatStanceCancel(CharClient::ICharacter* character) {
@@ -574,7 +590,7 @@ void CAvCharacter::OnFloatEnd(CharClient::ICharacter* character) {
 
 void CAvCharacter::OnWeaponsDrawnChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
-    m_equipment->ReattachWeapons();
+    m_equipment->EquipmentCombatStanceChanged((value & 8u) != 0);
     m_effect->OnWeaponsDrawnChanged((value & 8u) != 0);
     if (value & 1u)
         m_machine->PlayStanceChange(value);
@@ -644,12 +660,19 @@ void CAvCharacter::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) {
 void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
     CheckCharacter(character);
     m_machine->OnStateGroupChanged();
-    m_equipment->OnStateGroupChanged(previousGroup);
+    (void)previousGroup;
+}
+
+void CAvCharacter::OnInventoryRefresh(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    // An inventory made after the view is followed once it is ready.
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
 }
 
 void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) {
     CheckCharacter(character);
-    m_equipment->SetGatheringShown(value != 0);
+    m_equipment->EquipmentGatheringChanged(value != 0);
 }
 
 void CAvCharacter::OnPositionSnap(CharClient::ICharacter* character) {
@@ -698,9 +721,9 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
     if (previousState == 5) {
         if (controlled)
             m_sound->PlayCue(69);
-        m_equipment->LeaveLifeForce();
+        m_equipment->EquipmentShowAll();
     } else if (IsInLifeForceState()) {
-        m_equipment->EnterLifeForce();
+        m_equipment->EquipmentHideAll();
         if (controlled)
             m_sound->PlayCue(68);
     }
@@ -709,7 +732,7 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
 void CAvCharacter::OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t) {
     CheckCharacter(character);
     m_machine->PlayRevive(previousLifeState);
-    m_equipment->Show();
+    m_equipment->EquipmentShowAll();
     if (m_character->IsControlled())
         m_sound->PlayCue(62);
 }
@@ -733,7 +756,7 @@ void CAvCharacter::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgen
     CheckCharacter(character);
     ResetSkillState();
     m_machine->CancelAction();
-    m_equipment->ShowAfterSkill();
+    m_equipment->EquipmentSkillEnded(m_character->IsAlive());
     m_effect->OnSkillCancel();
 }
 
@@ -760,7 +783,7 @@ void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* 
     CheckCharacter(character);
     ResetSkillState();
     m_machine->FinishAction();
-    m_equipment->ShowAfterSkill();
+    m_equipment->EquipmentSkillEnded(m_character->IsAlive());
     m_effect->OnSkillEnd();
     m_sound->OnSkillEnd(ViewOf(target));
 }
@@ -795,7 +818,6 @@ void CAvCharacter::OnSkillAnimationBegin(CharClient::ICharacter* character, Agen
     m_skillAnimation = step;
     m_lookAt.Set(ViewOf(target));
     m_machine->PlaySkillAnimation(m_skillId, m_skillAnimation);
-    m_equipment->OnSkillAnimationBegin(m_skillId, m_skillAnimation);
 }
 
 void CAvCharacter::OnSkillbarRefresh(CharClient::ICharacter* character) {
@@ -844,12 +866,12 @@ void CAvCharacter::OnFacingChanged(CharClient::ICharacter* character, const Vec3
 
 void CAvCharacter::OnSkillStepStowWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
-    m_equipment->Hide();
+    m_equipment->EquipmentHideAll();
 }
 
 void CAvCharacter::OnSkillStepDrawWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
-    m_equipment->Show();
+    m_equipment->EquipmentShowAll();
 }
 
 void CAvCharacter::OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t*) {

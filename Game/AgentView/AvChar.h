@@ -16,6 +16,7 @@
 #include "Game/Char/CharTransformation.h"
 
 #include <memory>
+#include <vector>
 
 namespace CharClient {
 class CCharacter;
@@ -33,6 +34,7 @@ class CAvCharAnimChannels;
 class CAvCharEffect;
 class CAvCharMachine;
 class CAvCharModel;
+class CAvCharShadow;
 class CAvCharSound;
 class CAvCharEquipment;
 class CAvCharOrientation;
@@ -40,6 +42,7 @@ class CAvCharacter;
 class IAvModel;
 struct AvModelBuild;
 struct AvModelCopy;
+struct AvActiveAnimation;
 
 // What the action channel tells of one sync event.
 struct AvActionSync {
@@ -116,8 +119,15 @@ public:
 
     CAvCharAnimChannels* GetChannels() const { return m_channels.get(); }
     CAvCharEffect* GetEffects() const { return m_effect.get(); }
+    // The model change of a transformation or a species override: taken
+    // back, or a species shown in place of the character's own.
+    void ClearTransformation();
+    void SetTransformSpecies(const Content::CSpeciesDef* species);
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
+    CAvCharShadow* GetShadow() const { return m_shadow.get(); }
+    // The animations playing on the character's model.
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) const;
     CAvCharSound* GetSound() const { return m_sound.get(); }
     CAvCharEquipment* GetEquipment() const { return m_equipment.get(); }
 
@@ -256,6 +266,7 @@ public:
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;
     void OnSkillStepStowWeapons(CharClient::ICharacter* character) override;
     void OnSkillStepDrawWeapons(CharClient::ICharacter* character) override;
+    void OnInventoryRefresh(CharClient::ICharacter* character) override;
     void OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) override;
     void OnPositionSnap(CharClient::ICharacter* character) override;
 
@@ -300,8 +311,6 @@ private:
     void CheckCharacter(const CharClient::ICharacter* character) const;
     void FinishConstruction();
     void AttachTransformationMgr();
-    void ClearTransformation();
-    void SetTransformSpecies(const Content::CSpeciesDef* species);
     void ReloadModel();
     void SetFlag(uint32_t bit, bool on);
     bool IsModelReady();
@@ -320,6 +329,7 @@ private:
     std::unique_ptr<CAvCharModel> m_model;
     std::unique_ptr<CAvCharOrientation> m_orientation;
     std::unique_ptr<CAvCharSound> m_sound;
+    std::unique_ptr<CAvCharShadow> m_shadow;
     TRef<IAvAgent> m_lookAt;
     CharClient::CCharacter* m_character;
     Agent::IAgent* m_agent;

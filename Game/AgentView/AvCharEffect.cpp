@@ -338,6 +338,15 @@ void CAvCharEffect::Update(float dt) {
     UpdateWaterScenes();
     UpdateWater();
     UpdatePlaced();
+    UpdateSelection();
+}
+
+void CAvCharEffect::UpdateSelection() {
+    Agent::IAgent* agent = m_host->GetAgent();
+    if (!agent)
+        return;
+    NModel::IModel* model = m_host->GetModel();
+    m_selection.Update(agent, m_host->GetPosition(), &model, model ? 1 : 0);
 }
 
 void CAvCharEffect::UpdateMorpher(float dt) {

@@ -10,6 +10,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Effect/EffectClientHost.h"
 
 #include <initializer_list>
@@ -90,6 +91,9 @@ struct AvEffectTweaks {
     float rumbleCritScale = 0.5f;
     float rumbleHitScale = 0.2f;
     float rumbleTime = 0.25f;
+    // The missile morpher's radius and strength factor.
+    float missileCollision = 20.0f;
+    float missileTimeScale = 5.0f;
 };
 AvEffectTweaks& AvEffectGetTweaks();
 
@@ -381,6 +385,7 @@ protected:
     void UpdateWaterScenes();
     void UpdateWater();
     void UpdatePlaced();
+    void UpdateSelection();
     void ClearSlot(PlaceRecord& slot);
     void HandSplash(uint32_t hand);
     void Footprint(uint32_t foot);
@@ -420,6 +425,7 @@ protected:
     PlaceRecord m_wake;
     Vec3 m_lastFootprintPos[2] = {};
     uint32_t m_flags = 0;
+    AvSelectionEffect m_selection;
 };
 
 // A transform at a position with its x axis along forward and z along up.

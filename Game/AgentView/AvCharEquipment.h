@@ -1,47 +1,201 @@
 #pragma once
-// The equipment view of a character, in its least form: it keeps whether
-// the equipped items show and why, and builds no item models, so it has no
-// weapon models to answer.
+// The equipment view of a character: the equipped weapons, back item and
+// gathering tool as models on the sockets of the character's model (in
+// the hands when drawn, in sheath sockets when not), faded in when newly
+// attached, hidden while the character is dead, downed, stowing or when an
+// effect asks. It follows the character's inventory and reaches models
+// through IAvEquipmentHost.
 
 #include "Core/Basics/Types.h"
+#include "Game/AgentView/AvCharEquipmentRules.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Item/ItemClientContext.h"
+
+#include <vector>
 
 namespace NModel {
 class IModel;
 }
+namespace Content {
+struct CEmoteDef;
+}
 
 namespace AgentView {
 
-class CAvCharEquipment {
+class IAvModel;
+
+// The hidden amount while a socket is hidden.
+constexpr float AV_SOCKET_HIDDEN = 1.0f;
+// An item change on an attached entry restarts the fade from here.
+constexpr float AV_EQUIPMENT_REFADE = 0.05f;
+// The socket whose hiding is counted (the character's effects hide and
+// show it).
+constexpr uint32_t AV_SOCKET_HIDE_COUNTED = 4;
+
+// An equipped item's model.
+class IAvEquipmentModel {
 public:
-    void Show() { m_shown = true; }
-    void Hide() { m_shown = false; }
-    void ShowAfterEmote() { m_shown = true; }
-    void ShowAfterSkill() { m_shown = true; }
-    void EnterLifeForce() { m_lifeForce = true; }
-    void LeaveLifeForce() { m_lifeForce = false; }
-    void SetGatheringShown(bool shown) { m_gathering = shown; }
-    void SetControlled(bool controlled) { m_controlled = controlled; }
-    void ReattachWeapons() {}
-    void OnEmoteBegin(uint32_t emote) { (void)emote; }
-    void OnSkillAnimationBegin(uint32_t skill, uint32_t animation) { (void)skill, (void)animation; }
-    void OnStateGroupChanged(uint32_t previousGroup) { (void)previousGroup; }
-    void Advance() {}
-    // Null: no weapon model is built.
-    NModel::IModel* GetWeaponModel(uint32_t index) const {
-        (void)index;
+    virtual void Release() = 0;
+    virtual void SetVisibility(float visibility) = 0;
+    virtual NModel::IModel* GetEngineModel() = 0;
+
+protected:
+    ~IAvEquipmentModel() = default;
+};
+
+class IAvEquipmentHost {
+public:
+    virtual ~IAvEquipmentHost() = default;
+    // The item's type, weapon type and bow wield code; false for an item
+    // without definition.
+    virtual bool DescribeItem(ItemClient::IItem* item, AvEquipmentItem* out);
+    // The item's model (one reference), loaded with the load flags; the
+    // built-in host loads none.
+    virtual IAvEquipmentModel* LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) {
+        (void)item, (void)loadFlags;
         return nullptr;
     }
+    // The character's model takes the item's model at a socket, or lets it
+    // go.
+    virtual void AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+        (void)character, (void)socket, (void)model;
+    }
+    virtual void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+        (void)character, (void)socket, (void)model;
+    }
+};
 
-    bool IsShown() const { return m_shown; }
-    bool IsInLifeForce() const { return m_lifeForce; }
-    bool IsGatheringShown() const { return m_gathering; }
-    bool IsControlled() const { return m_controlled; }
+IAvEquipmentHost* AvEquipmentHost();
+void AvSetEquipmentHost(IAvEquipmentHost* host);
+
+class CAvCharEquipment;
+
+// One equipment entry: the item of one equipment index and its model.
+class CCharSocketedEquipment final : public ItemClient::IItemNotify {
+public:
+    static constexpr uint32_t FLAG_SHOWN = 1u << 0;
+    static constexpr uint32_t FLAG_DRAWN = 1u << 2;
+
+    CCharSocketedEquipment() = default;
+    ~CCharSocketedEquipment() { Clear(); }
+    CCharSocketedEquipment(const CCharSocketedEquipment&) = delete;
+    CCharSocketedEquipment& operator=(const CCharSocketedEquipment&) = delete;
+
+    ItemClient::IItem* GetItem() const { return m_item; }
+    IAvEquipmentModel* GetModel() const { return m_model; }
+    uint32_t GetLinkedSocket() const { return m_socket; }
+    bool IsLinked() const { return m_socket != AV_EQUIPMENT_NONE; }
+    bool IsDrawn() const { return (m_flags & FLAG_DRAWN) != 0; }
+    float GetBlend() const { return m_blend; }
+    uint32_t GetFlags() const { return m_flags; }
+
+    // ItemClient::IItemNotify
+    void OnItemChanged(ItemClient::IItem* item) override;
 
 private:
-    bool m_shown = true;
-    bool m_lifeForce = false;
-    bool m_gathering = false;
+    friend class CAvCharEquipment;
+    void Take(ItemClient::IItem* item, uint32_t loadFlags);
+    void Clear();
+
+    ItemClient::IItem* m_item = nullptr;
+    IAvEquipmentModel* m_model = nullptr;
+    uint32_t m_socket = AV_EQUIPMENT_NONE;
+    uint32_t m_flags = FLAG_SHOWN;
+    float m_blend = 1.0f;
+    bool m_observing = false;
+};
+
+class CAvCharEquipment final : public CharClient::IInventoryNotify {
+public:
+    static constexpr uint32_t FLAG_HIDDEN_ON_REQUEST = 1u << 2;
+    static constexpr uint32_t INVENTORY_SLOTS = 59;
+
+    CAvCharEquipment() = default;
+    ~CAvCharEquipment();
+    CAvCharEquipment(const CAvCharEquipment&) = delete;
+    CAvCharEquipment& operator=(const CAvCharEquipment&) = delete;
+
+    // Follows the inventory and shows what it holds; controlled: models
+    // load with flags 0, else 4. Monsters whose equipment is hidden show
+    // none.
+    void EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden);
+    void EquipmentDetach();
+    // The character's (new) model: the linked entries attach to it. The
+    // model before is gone and took its attachments along.
+    void EquipmentSetModel(IAvModel* model);
+    void EquipmentUpdate(float dt);
+    void EquipmentSetShown(bool shown);
+    void EquipmentHideAll();
+    void EquipmentShowAll();
+    void EquipmentHideOnRequest();
+    void EquipmentShowOnRequest();
+    void EquipmentShowIfAlive(bool alive);
+    void EquipmentSkillEnded(bool alive);
+    // An emote hides the equipment unless its definition says otherwise
+    // (flag 1: never; flag 2: only in combat stance).
+    void EquipmentEmoteStarted(const Content::CEmoteDef* emote);
+    // Counted: hidden from the first hide to the last show.
+    void EquipmentHideSocket(uint32_t socket);
+    void EquipmentShowSocket(uint32_t socket);
+    // The character's stance (weapons drawn) and gathering; the entries
+    // are placed again.
+    void EquipmentCombatStanceChanged(bool drawn);
+    void EquipmentGatheringChanged(bool gathering);
+    void SetControlled(bool controlled) { m_controlled = controlled; }
+    NModel::IModel* EquipmentMainHandModel() const;
+    NModel::IModel* EquipmentOffHandModel() const;
+    // 0 main hand, 1 off hand.
+    NModel::IModel* GetWeaponModel(uint32_t index) const {
+        return index == 0 ? EquipmentMainHandModel() : index == 1 ? EquipmentOffHandModel() : nullptr;
+    }
+    void EquipmentCollectModels(std::vector<NModel::IModel*>* models) const;
+
+    CharClient::IInventory* GetInventory() const { return m_inventory; }
+    const CCharSocketedEquipment& GetEntry(uint32_t index) const { return m_entries[index]; }
+    float GetSocketHidden(uint32_t socket) const { return m_sockets[socket].hidden; }
+    bool IsGathering() const { return m_gathering; }
+    bool IsStanceDrawn() const { return m_stanceDrawn; }
+    bool IsHiddenOnRequest() const { return (m_flags & FLAG_HIDDEN_ON_REQUEST) != 0; }
+
+    // CharClient::IInventoryNotify
+    void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
+    void OnItemUnequipped(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t equipSlot) override;
+    void OnEquipmentHiddenChanged(CharClient::ICharacter* character, uint32_t equipSlot, bool hidden) override;
+    void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
+                                  uint32_t oldOffHandSlot) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    void OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) override;
+
+private:
+    struct Socket {
+        float hidden = 0.0f;
+        uint32_t entry = AV_EQUIPMENT_NONE;
+    };
+
+    bool IsOwner(CharClient::ICharacter* character) const;
+    void Add(uint32_t slot, bool check);
+    void Remove(uint32_t slot, ItemClient::IItem* item, bool check);
+    bool IsSlotShown(uint32_t slot) const;
+    void Place(uint32_t index);
+    void PlaceSlot(uint32_t slot);
+    void PlaceWeaponsAndBack();
+    void Link(uint32_t index, uint32_t socket);
+    void Unlink(uint32_t index);
+    void Attach(uint32_t index);
+    void SetSocketHidden(uint32_t socket, float hidden);
+    uint32_t SlotOfIndex(uint32_t index) const;
+    NModel::IModel* ModelOfSlot(uint32_t slot) const;
+
+    CharClient::IInventory* m_inventory = nullptr;
+    IAvModel* m_characterModel = nullptr;
+    CCharSocketedEquipment m_entries[AV_EQUIPMENT_ENTRIES];
+    Socket m_sockets[AV_EQUIPMENT_SOCKETS];
+    CAvSocketHideCounter m_hideCounter;
+    uint32_t m_flags = 0;
     bool m_controlled = false;
+    bool m_equipmentHidden = false;
+    bool m_gathering = false;
+    bool m_stanceDrawn = false;
 };
 
 }  // namespace AgentView

@@ -199,6 +199,7 @@ bool CAvCharHost::Project(const Vec3&, float*, float*, float*) { return false; }
 void CAvCharHost::OnModelChanged() {
     m_view->m_machine->OnModelChanged();
     m_view->m_effect->OnModelChanged();
+    m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
 }
 void CAvCharHost::OnModelLoaded() {}
 void CAvCharHost::OnAnimationEvent(uint64_t token) { m_view->m_effect->OnAnimationEvent(token); }

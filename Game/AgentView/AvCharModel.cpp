@@ -256,6 +256,13 @@ void CAvCharModel::ReleaseModel() {
         m_model = nullptr;
     }
     m_boneCache.clear();
+    SetExtraModel(nullptr);
+}
+
+void CAvCharModel::SetExtraModel(IAvModel* model) {
+    if (m_extraModel && m_extraModel != model)
+        m_extraModel->Release();
+    m_extraModel = model;
 }
 
 void CAvCharModel::OnCompositeModelReady(IAvModel* model) {
@@ -405,16 +412,19 @@ void CAvCharModel::ToggleBoneDisplay(uint32_t bit) {
 }
 
 void CAvCharModel::SetFootIk(bool on) {
+    m_footIk = on;
     if (m_model)
         m_model->SetFootIk(on);
 }
 
 void CAvCharModel::SetRayDisplay(bool on) {
+    m_rayDisplay = on;
     if (m_model)
         m_model->SetRayDisplay(on);
 }
 
 void CAvCharModel::SetTerrainOrientation(bool on) {
+    m_terrainOrientation = on;
     if (m_model)
         m_model->SetTerrainOrientation(on);
 }
@@ -425,9 +435,8 @@ void CAvCharModel::RegisterAimDefinitions(IAvAimRegistry* registry) {
     definition.controller = AV_AIM_CONTROLLER;
     definition.definition = AV_AIM_DEFINITION_SKILL;
     definition.jointCount = 3;
-    const uint64_t joints[3] = {AV_BONE_AIM_JOINT1, AV_BONE_AIM_JOINT2, AV_BONE_AIM_TARGET};
     for (uint32_t i = 0; i < 3; ++i) {
-        definition.joints[i] = joints[i];
+        definition.joints[i] = tweaks.joints[i];
         definition.weights[i] = tweaks.jointWeight[i];
         definition.smoothing[i] = tweaks.jointSmoothing[i];
         definition.clamps[i] = tweaks.jointClamp[i];

@@ -67,6 +67,8 @@ struct AvAimTweaks {
     float easeOut = 1.5f;
     float lodDistance[2] = {1562500.0f, 1562500.0f};
     bool debugAim = false;
+    // Joints 1 to 3, the eye and the sight (0: none).
+    uint64_t joints[5] = {AV_BONE_AIM_JOINT1, AV_BONE_AIM_JOINT2, AV_BONE_AIM_TARGET, 0, 0};
 };
 AvAimTweaks& AvAimGetTweaks();
 
@@ -92,9 +94,13 @@ using AvGroundQueryFn = bool (*)(void* context, const Vec3& from, const Vec3& to
                                  Vec3* position, Vec3* normal);
 
 // The engine model as the character view drives it.
+struct AvActiveAnimation;
+
 class IAvModel {
 public:
     virtual void Release() = 0;
+    // The animations playing on the model, with their weights.
+    virtual void GetActiveAnimations(std::vector<AvActiveAnimation>* out) = 0;
     virtual bool IsLoaded() = 0;
     // Visible and drawn with shadow, with the map's lighting.
     virtual void Enable() = 0;
@@ -278,6 +284,17 @@ public:
     void SetFootIk(bool on);
     void SetRayDisplay(bool on);
     void SetTerrainOrientation(bool on);
+    bool IsFootIkOn() const { return m_footIk; }
+    bool IsRayDisplayOn() const { return m_rayDisplay; }
+    bool IsTerrainOrientationOn() const { return m_terrainOrientation; }
+    // A further model shown with the character (its reference passes to
+    // this object; the one before is released).
+    void SetExtraModel(IAvModel* model);
+    IAvModel* GetExtraModel() const { return m_extraModel; }
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) const {
+        if (m_model)
+            m_model->GetActiveAnimations(out);
+    }
 
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetDebugFlags() const { return m_debugFlags; }
@@ -313,6 +330,10 @@ private:
     uint32_t m_flags = AV_MODEL_INITIAL_FLAGS;
     uint8_t m_emblem[16] = {};
     IAvModel* m_model = nullptr;
+    IAvModel* m_extraModel = nullptr;
+    bool m_footIk = AvAimGetTweaks().footIk;
+    bool m_rayDisplay = false;
+    bool m_terrainOrientation = AvAimGetTweaks().terrainOrient;
     uint32_t m_debugFlags = AV_MODEL_DEBUG_INITIAL;
 };
 

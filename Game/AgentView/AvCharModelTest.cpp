@@ -4,6 +4,8 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/VecNear.h"
 
+#include "Game/AgentView/AvVisualizer.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +20,11 @@ using namespace AgentView;
 
 class FakeModel final : public IAvModel {
 public:
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) override {
+        for (const AvActiveAnimation& animation : active)
+            out->push_back(animation);
+    }
+    std::vector<AvActiveAnimation> active;
     void Release() override { ++releases; }
     bool IsLoaded() override { return loaded; }
     void Enable() override { ++enables; }

@@ -1,16 +1,27 @@
 #include "Game/AgentView/AvChar.h"
 
 #include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvTestCmd.h"
+#include "Game/AgentView/AvTweaker.h"
+#include "Kits/Window/Window.h"
+#include "Services/Panel/Panel.h"
+#include "Services/Panel/PnCtlCheckBox.h"
+#include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnTestSupport.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
+
+#include "Game/AgentView/AvVisualizer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +37,11 @@ namespace {
 
 class CFakeModel final : public IAvModel {
 public:
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) override {
+        for (const AvActiveAnimation& animation : active)
+            out->push_back(animation);
+    }
+    std::vector<AvActiveAnimation> active;
     void Release() override { ++releases; }
     bool IsLoaded() override { return loaded; }
     void Enable() override {}
@@ -80,11 +96,13 @@ public:
 class CSelection final : public AgentSelection::IAgentSelection {
 public:
     Agent::IAgent* GetTargetSelection() override { return target; }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
     void RegisterNotify(AgentSelection::IAgentSelectionNotify* notify) override { observers.push_back(notify); }
     void UnregisterNotify(AgentSelection::IAgentSelectionNotify* notify) override {
         observers.erase(std::find(observers.begin(), observers.end(), notify));
     }
     Agent::IAgent* target = nullptr;
+    Agent::IAgent* locked = nullptr;
     std::vector<AgentSelection::IAgentSelectionNotify*> observers;
 };
 
@@ -250,15 +268,24 @@ TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
     CharClient::ICharacter* character = view->GetClientCharacter();
     CAvCharEquipment* equipment = view->GetEquipment();
     view->OnSkillStepStowWeapons(character);
-    EXPECT_FALSE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(3));
     view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
-    EXPECT_TRUE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(3));
     view->OnDeath(character, nullptr);
-    EXPECT_FALSE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(0));
+    // The skill's end shows nothing to a dead character; the revival does.
+    view->OnSkillEnd(character, nullptr, nullptr, 0, nullptr);
     view->OnRevive(character, 0, 0);
-    EXPECT_TRUE(equipment->IsShown());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(0));
     view->OnGatheringChanged(character, 1);
-    EXPECT_TRUE(equipment->IsGatheringShown());
+    EXPECT_TRUE(equipment->IsGathering());
+
+    // An inventory made after the view is followed once it is ready.
+    EXPECT_EQ(nullptr, equipment->GetInventory());
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    EXPECT_EQ(client->GetInventory(), equipment->GetInventory());
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
@@ -384,6 +411,271 @@ TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
     EXPECT_FLOAT_NEAR(plain, view->GetSize());
     EXPECT_EQ(4, builder.builds[view]);
     EXPECT_EQ(-1, view->GetTransformModelVariant());
+}
+
+}  // namespace
+
+namespace {
+
+class CBlob final : public IAvShadowModel {
+public:
+    void Release() override {}
+    void SetVisible(bool) override {}
+    void SetOpacity(uint8_t) override {}
+    void SetPlacement(const Vec3& p, float s) override { position = p, scale = s; }
+    Vec3 position{};
+    float scale = 0.0f;
+};
+
+class CShadowHost final : public IAvShadowHost {
+public:
+    CShadowHost() { AvSetShadowHost(this); }
+    ~CShadowHost() override { AvSetShadowHost(nullptr); }
+    IAvShadowModel* CreateBlobModel() override { return &blob; }
+    uint32_t GetShadowPref(uint32_t) override { return 1; }
+    CBlob blob;
+};
+
+TEST_F(AvCharTest, TheViewHoldsAShadowEntryAndPlacesItsBlobUnderTheAgent) {
+    CShadowHost shadows;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    a.radius = 30.0f;
+    a.position = Point3f{100.0f, 200.0f, 3.0f, 0};
+    CAvCharacter* view = Make(a);
+    EXPECT_EQ(1u, av->GetShadowManager()->GetEntryCount());
+    av->Advance(0.016f);  // the manager hands the blob out
+    av->Advance(0.016f);  // the view places it
+    EXPECT_EQ(&shadows.blob, view->GetShadow()->GetShadowModel());
+    EXPECT_FLOAT_NEAR(100.0f, shadows.blob.position.x);
+    EXPECT_FLOAT_NEAR(60.0f, shadows.blob.scale);  // twice the radius
+
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_EQ(0u, av->GetShadowManager()->GetEntryCount());
+    EXPECT_EQ(AV_SHADOW_BLOB_COUNT, av->GetShadowManager()->GetModelsFree());
+    av->GetShadowManager()->Clear();  // the pool's models go with this host
+}
+
+}  // namespace
+
+namespace {
+
+// Records the printed lines and the model requests; the files are the
+// test's.
+class CTestHost final : public IAvTestHost {
+public:
+    CTestHost() { AvSetTestHost(this); }
+    ~CTestHost() override { AvSetTestHost(nullptr); }
+    void PrintText(const wchar* text) override { lines.emplace_back(text); }
+    void FindFiles(const wchar* pattern, TFileFindArray* out) override {
+        patterns.emplace_back(pattern);
+        for (const std::u16string& file : files) {
+            FileFindEntry entry{};
+            for (size_t i = 0; i < file.size(); ++i)
+                entry.path[i] = file[i];
+            out->Add(entry);
+        }
+    }
+    const wchar* GetSpeciesCategory(uint32_t index) override { return index == 3 ? u"Monster" : nullptr; }
+    const Content::CSpeciesDef* FindSpecies(const wchar* name) override {
+        keys.emplace_back(name);
+        return std::u16string(name) == u"Vlm.Common.Monster.Wolf" ? &wolf : nullptr;
+    }
+    bool ReplaceModel(CAvCharacter* view, const wchar* path) override {
+        replaced.emplace_back(view, path);
+        return true;
+    }
+    bool Printed(const std::u16string& part) const {
+        for (const std::u16string& line : lines)
+            if (line.find(part) != std::u16string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::u16string> lines;
+    std::vector<std::u16string> patterns;
+    std::vector<std::u16string> files = {u"/art/Effect/Test/spark.amdl2", u"/art/Effect/Test/sub/flash.amdl2"};
+    std::vector<std::u16string> keys;
+    std::vector<std::pair<CAvCharacter*, std::u16string>> replaced;
+    Content::CSpeciesDef wolf{};
+};
+
+class AvTestCommandTest : public AvCharTest {
+protected:
+    AvTestCommandTest() {
+        av->EndLoadPhase();
+        builder.loadedAtOnce = true;
+        self = Make(a);
+        other = Make(b);
+        characters->SetControlledCharacter(self->GetClientCharacter());
+    }
+    void Run(const wchar* command) {
+        host.lines.clear();
+        av->ProcessCommand(command);
+    }
+
+    CTestHost host;
+    CFakeAgent a{1, CharTest::MonsterWord(1)};
+    CFakeAgent b{2, CharTest::MonsterWord(1)};
+    CAvCharacter* self = nullptr;
+    CAvCharacter* other = nullptr;
+};
+
+TEST_F(AvTestCommandTest, WithoutAKnownSubcommandTheGeneralHelpIsPrinted) {
+    for (const wchar* command : {u"", u"   ", u"dance", u"effects"}) {
+        Run(command);
+        ASSERT_EQ(1u, host.lines.size()) << std::string(command, command + StrLen(command));
+        EXPECT_EQ(0u, host.lines[0].find(u"AgentView commands:\n/.av effect "));
+    }
+    // Words match in any letter case.
+    Run(u"  EFFECT   Refresh");
+    ASSERT_EQ(1u, host.lines.size());
+    EXPECT_EQ(u"Effect list:\n  1 - spark.amdl2\n  2 - flash.amdl2", host.lines[0]);
+    EXPECT_EQ(u"Effect/Test/**.amdl2", host.patterns.back());
+}
+
+TEST_F(AvTestCommandTest, AnEffectNumberInTheListShowsItsModelAndAnyOtherPrintsTheHelp) {
+    for (const wchar* command : {u"effect 0", u"effect 3", u"effect", u"effect x"}) {
+        Run(command);
+        ASSERT_EQ(2u, host.lines.size());
+        EXPECT_EQ(0u, host.lines[0].find(u"AgentView::Effect\n"));
+        EXPECT_EQ(0u, host.lines[1].find(u"Effect list:"));
+    }
+    EXPECT_LE(host.patterns.size(), 1u);  // scanned once, on first use (the list outlives a test)
+    Run(u"effect 2");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
+}
+
+TEST_F(AvTestCommandTest, TheEffectsSwitchActsOnTheTargetAndRefusesOtherWords) {
+    selection.target = &b;
+    Run(u"enableeffects off");
+    EXPECT_TRUE(other->GetEffects()->IsSuppressed());
+    EXPECT_FALSE(self->GetEffects()->IsSuppressed());
+    Run(u"enableeffects maybe");
+    EXPECT_TRUE(host.Printed(u"AgentView::EnableEffects\n"));
+    EXPECT_TRUE(other->GetEffects()->IsSuppressed());
+    Run(u"enableeffects ON");
+    EXPECT_FALSE(other->GetEffects()->IsSuppressed());
+    // Without a target the controlled character is the subject.
+    selection.target = nullptr;
+    Run(u"enableeffects off");
+    EXPECT_TRUE(self->GetEffects()->IsSuppressed());
+}
+
+TEST_F(AvTestCommandTest, ShapeshiftAppliesAListedModelOrASpeciesToSelfOrTheTarget) {
+    selection.target = &b;
+    Run(u"shapeshift target 2");
+    ASSERT_EQ(1u, host.replaced.size());
+    EXPECT_EQ(other, host.replaced[0].first);
+    EXPECT_EQ(u"/art/Effect/Test/sub/flash.amdl2", host.replaced[0].second);
+    EXPECT_EQ(u"Player/VLtest/**.amdl2", host.patterns.back());
+    Run(u"shapeshift 1");  // without "target": the controlled character
+    EXPECT_EQ(self, host.replaced.back().first);
+
+    Run(u"shapeshift Wolf");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(&host.wolf, self->GetSpeciesDef());
+    Run(u"shapeshift clear");
+    EXPECT_NE(&host.wolf, self->GetSpeciesDef());
+
+    // A name is only ever text in the key; no species, no change, the help.
+    host.keys.clear();
+    Run(u"shapeshift target %s%n");
+    EXPECT_EQ(std::vector<std::u16string>{u"Vlm.Common.Monster.%s%n"}, host.keys);
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_TRUE(host.Printed(u"Model list:"));
+    Run(u"shapeshift 9");
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_EQ(2u, host.replaced.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The first check box of a label, by the form's naming.
+NPanel::ICheckBox::CCheckBox* FindCheckBox(NPanelForm::CPanelForm* form, const char* label) {
+    for (int n = 0; n < 400; ++n) {
+        const std::string name = std::string(label) + "_chk_" + std::to_string(n);
+        if (NPanel::CControl* control = PanelFindControl(form->GetPanel(), name.c_str()))
+            return static_cast<NPanel::ICheckBox::CCheckBox*>(control);
+    }
+    return nullptr;
+}
+
+TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    self->GetCharModel()->SetFootIk(false);
+    av->ToggleTweaker();
+    ASSERT_NE(nullptr, av->GetTweaker());
+    NPanelForm::CPanelForm* form = av->GetTweaker()->GetForm();
+    NPanel::ICheckBox::CCheckBox* footIk = FindCheckBox(form, "Enabled");
+    ASSERT_NE(nullptr, footIk);
+    EXPECT_FALSE(footIk->IsOn());  // the controlled character's
+
+    // Locking another character shows its switches; a change goes to it.
+    selection.locked = &b;
+    for (AgentSelection::IAgentSelectionNotify* notify : selection.observers)
+        notify->OnLockedSelectionChanged(nullptr);
+    EXPECT_TRUE(footIk->IsOn());
+    footIk->OnKeyDown(NPanel::PANEL_KEY_SPACE, 0, 0);
+    footIk->OnKeyUp(NPanel::PANEL_KEY_SPACE, 0);
+    EXPECT_TRUE(PanelTestPumpUntil([&] { return !other->GetCharModel()->IsFootIkOn(); }));
+    EXPECT_FALSE(self->GetCharModel()->IsFootIkOn());
+
+    // The window's close is taken at the next frame; the toggle opens it again.
+    PanelClose(form->GetPanel());
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return av->GetTweaker()->IsCloseRequested(); }));
+    av->Advance(0.016f);
+    EXPECT_EQ(nullptr, av->GetTweaker());
+    av->ToggleTweaker();
+    EXPECT_NE(nullptr, av->GetTweaker());
+    av->ToggleTweaker();
+    EXPECT_EQ(nullptr, av->GetTweaker());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CVisualizer visualizer(AvContextGet());
+    visualizer.OnSize(NPanel::Size{1000, 270});
+    visualizer.AddSamples(100, {{7, 0x10, 0.25f}, {8, 0x20, 0.5f}});
+    visualizer.AddSamples(200, {{7, 0x10, 0.75f}});
+    const auto& series = visualizer.GetSeries();
+    ASSERT_EQ(3u, series.size());
+    EXPECT_FLOAT_NEAR(0.75f, series.at(7).samples.front().weight);
+    EXPECT_EQ(200u, series.at(7).samples.front().timeMs);
+    EXPECT_FLOAT_NEAR(0.75f, series.at(0).samples.front().weight);  // the sum
+    EXPECT_FLOAT_NEAR(0.75f, series.at(0).samples.back().weight);
+    // Nothing playing: the sum reads 1.
+    visualizer.AddSamples(300, {});
+    EXPECT_FLOAT_NEAR(1.0f, series.at(0).samples.front().weight);
+
+    // A series silent for the window's width x 10 ms goes.
+    visualizer.AddSamples(100 + 10000, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(0u, series.count(8));
+    // At most 600 samples, the oldest dropped first.
+    for (uint32_t t = 0; t < 700; ++t)
+        visualizer.AddSamples(20000 + t, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(AV_VISUALIZER_SAMPLES, series.at(7).samples.size());
+    EXPECT_EQ(20100u, series.at(7).samples.back().timeMs);
+}
+
+TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
+    const PanelPointF now = CVisualizer::SamplePoint(0, 1.0f, 1000, 270);
+    EXPECT_FLOAT_NEAR(0.0f, now.x);
+    EXPECT_FLOAT_NEAR(60.0f, now.y);  // 270 - (200 + 10)
+    const PanelPointF old = CVisualizer::SamplePoint(5000, 0.0f, 1000, 270);
+    EXPECT_FLOAT_NEAR(450.0f, old.x);  // 5000 / 10000 x 900
+    EXPECT_FLOAT_NEAR(260.0f, old.y);
+    EXPECT_EQ(AV_VISUALIZER_SUM_COLOR, CVisualizer::SeriesColor(0));
+    EXPECT_EQ(0xFF000000u, CVisualizer::SeriesColor(7) & 0xFF000000u);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvGadget.h"
+#include "Game/AgentView/AvItem.h"
 #include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvTweaker.h"
+#include "Game/AgentView/AvVisualizer.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Item/ItemConst.h"
 
 namespace AgentView {
 
@@ -146,12 +151,37 @@ void CContext::Advance(float dt) {
         camera = Vec3{0.0f, 0.0f, 0.0f};
     DeleteDroppedViews();
     m_avManager.Advance(dt, camera);
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        m_missiles[i]->Update(dt, camera);
+    if (m_tweaker && m_tweaker->IsCloseRequested())
+        ToggleTweaker();
+    m_missileManager.Advance(dt, camera);
+    m_shadowManager.Advance(dt);
+    if (m_visualizer && m_visualizer->IsCloseRequested())
+        ToggleVisualizer();
+    if (m_visualizer)
+        m_visualizer->Advance(dt);
+    AvSelectionEffect::AdvanceClock(dt);
 }
 
 void CContext::ProcessCommand(const wchar* command) {
-    ASSERTMSG(command, "command");
+    m_test.ProcessCommand(command);
+}
+
+void CContext::ToggleVisualizer() {
+    if (m_visualizer) {
+        delete m_visualizer;
+        m_visualizer = nullptr;
+    } else {
+        m_visualizer = new CVisualizer(this);
+    }
+}
+
+void CContext::ToggleTweaker() {
+    if (m_tweaker) {
+        delete m_tweaker;
+        m_tweaker = nullptr;
+    } else if (m_flags & FLAG_CONNECTED) {
+        m_tweaker = new CAvTweaker(this);
+    }
 }
 
 void CContext::ResetLoadProgress() {
@@ -175,6 +205,8 @@ void CContext::Connect() {
         m_missileContext->AddNotify(this);
     if ((m_effects = EffectClientContext()) != nullptr)
         m_effects->AddNotify(this);
+    if ((m_items = ItemClientContext()) != nullptr)
+        m_items->AddNotify(this);
 }
 
 void CContext::OnEffectCreated(EffectClient::IEffect* effect, Agent::IAgent* tag) {
@@ -199,12 +231,20 @@ void CContext::Disconnect() {
     if (m_effects && m_effects == EffectClientContext())
         m_effects->RemoveNotify(this);
     m_effects = nullptr;
-    DeleteMissileViews();
+    if (m_items && m_items == ItemClientContext())
+        m_items->RemoveNotify(this);
+    m_items = nullptr;
+    if (m_tweaker)
+        ToggleTweaker();
+    if (m_visualizer)
+        ToggleVisualizer();
+    m_missileManager.Clear();
     DeleteDroppedViews();
     // The views go without telling anyone; none may stay named. A view still
     // loading completes its load as it goes, so the counts reset after.
     m_controlledCharacter = nullptr;
     m_avManager.Clear();
+    m_shadowManager.Clear();
     ResetLoadProgress();
     m_flags &= ~(FLAG_CONNECTED | FLAG_LOAD_PHASE_ENDED);
 }
@@ -349,28 +389,42 @@ void CContext::DeleteDroppedViews() {
 }
 
 void CContext::OnMissileLaunched(MissileClient::IMissile* missile) {
-    if (!missile)
+    if (!missile || m_missileManager.Find(missile))
         return;
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        if (m_missiles[i]->GetMissile() == missile)
-            return;
-    m_missiles.Add(new CAvMissile(missile));
+    CAvMissile* view = new CAvMissile(missile, &m_missileManager);
+    if (m_missileManager.Find(missile) != view)
+        delete view;
 }
 
 void CContext::OnMissileRemoved(MissileClient::IMissile* missile) {
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i) {
-        if (m_missiles[i]->GetMissile() != missile)
-            continue;
-        delete m_missiles[i];
-        m_missiles.RemoveAt(i);
-        return;
-    }
+    CAvMissile* view = m_missileManager.Find(missile);
+    if (view && view->GetMissile() == missile)
+        delete view;
 }
 
-void CContext::DeleteMissileViews() {
-    for (uint32_t i = 0; i < m_missiles.Count(); ++i)
-        delete m_missiles[i];
-    m_missiles.SetCount(0);
+void CContext::OnItemEnteredWorld(ItemClient::IItem* item) {
+    if (!item)
+        return;
+    CAvItem* view = new CAvItem(item);
+    if (!view->IsRegistered()) {
+        delete view;
+        return;
+    }
+    m_notifyList.ForEach(&IAvContextNotify::OnAvItemCreated, static_cast<IAvItem*>(view));
+}
+
+void CContext::OnItemRemoved(ItemClient::IItem* item) {
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT)
+        return;
+    CAvItem* view = AvItemGetFromItem(item);
+    if (!view)
+        return;
+    m_notifyList.ForEach(&IAvContextNotify::OnAvItemDestroyed, static_cast<IAvItem*>(view));
+    delete view;
+}
+
+CAvShadowManager* AvShadowManager() {
+    return AvContextGet()->GetShadowManager();
 }
 
 namespace {

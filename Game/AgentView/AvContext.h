@@ -7,9 +7,13 @@
 #include "Core/Collections/Array.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvMissileManager.h"
+#include "Game/AgentView/AvShadowManager.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Services/TagList/TagList.h"
 
@@ -23,6 +27,8 @@ namespace AgentView {
 class CAvCharacter;
 class CAvGadget;
 class CAvMissile;
+class CAvTweaker;
+class CVisualizer;
 
 // The filter of CAvManager::Next that matches every agent type.
 constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
@@ -77,7 +83,8 @@ class CContext final : public IAvContext,
                        public CharClient::ISyncProvider,
                        public GadgetClient::IContextNotify,
                        public MissileClient::IContextNotify,
-                       public EffectClient::IEffectContextNotify {
+                       public EffectClient::IEffectContextNotify,
+                       public ItemClient::IContextNotify {
 public:
     static constexpr uint32_t FLAG_CONNECTED = 1u << 0;
     static constexpr uint32_t FLAG_LOAD_PHASE_ENDED = 1u << 1;
@@ -88,6 +95,10 @@ public:
     CContext& operator=(const CContext&) = delete;
 
     CAvManager* GetManager() { return &m_avManager; }
+    CAvMissileManager* GetMissileManager() { return &m_missileManager; }
+    CAvShadowManager* GetShadowManager() { return &m_shadowManager; }
+    CAvTweaker* GetTweaker() const { return m_tweaker; }
+    CVisualizer* GetVisualizer() const { return m_visualizer; }
     uint32_t GetFlags() const { return m_flags; }
     // A view that starts loading its model during the load phase announces
     // it, and reports it done when the model is ready or the view goes.
@@ -104,6 +115,7 @@ public:
     IAvCharacter* GetControlledCharacter() override;
     const IAvAgent* GetControlledAgent() const override;
     IAvAgent* GetControlledAgent() override;
+    CAvCharacter* GetControlledView() { return m_controlledCharacter; }
     void Advance(float dt) override;
     void ProcessCommand(const wchar* command) override;
     void ResetLoadProgress() override;
@@ -112,8 +124,8 @@ public:
     void EndLoadPhase() override { m_flags |= FLAG_LOAD_PHASE_ENDED; }
     void BeginLoadPhase() override { m_flags &= ~FLAG_LOAD_PHASE_ENDED; }
     void Initialize() override {}
-    void ToggleTweaker() override {}
-    void ToggleVisualizer() override {}
+    void ToggleTweaker() override;
+    void ToggleVisualizer() override;
     void RegisterNotify(IAvContextNotify* handler) override;
     void UnregisterNotify(IAvContextNotify* handler) override;
     void GetCharacters(TFArray<IAvCharacter*>* characterArray) override;
@@ -146,26 +158,33 @@ public:
     // caused it.
     void OnEffectCreated(EffectClient::IEffect* effect, Agent::IAgent* tag) override;
 
+    // ItemClient::IContextNotify
+    void OnItemEnteredWorld(ItemClient::IItem* item) override;
+    void OnItemRemoved(ItemClient::IItem* item) override;
+
     // A gadget view whose gadget went without the context's word; it is
     // deleted at the next frame.
     void DropGadgetView(CAvGadget* view);
-    uint32_t GetMissileViewCount() const { return m_missiles.Count(); }
+    uint32_t GetMissileViewCount() const { return m_missileManager.Count(); }
     void DeleteDroppedViews();
 
 private:
-    void DeleteMissileViews();
-
     CAvManager m_avManager;
+    CAvMissileManager m_missileManager;
+    CAvShadowManager m_shadowManager;
+    CAvTest m_test{this};
+    CAvTweaker* m_tweaker = nullptr;
+    CVisualizer* m_visualizer = nullptr;
     uint32_t m_loadRequestCount = 0;
     uint32_t m_loadCompleteCount = 0;
     uint32_t m_flags = 0;
     TTagList<IAvContextNotify> m_notifyList;
     CAvCharacter* m_controlledCharacter = nullptr;
-    TFArray<CAvMissile*> m_missiles;
     TFArray<CAvGadget*> m_droppedViews;
     GadgetClient::IContext* m_gadgets = nullptr;
     MissileClient::IContext* m_missileContext = nullptr;
     EffectClient::IContext* m_effects = nullptr;
+    ItemClient::IContext* m_items = nullptr;
 };
 
 // The module's own context (AgentViewContext answers an installed one in

@@ -155,6 +155,10 @@ void CAvGadget::ClearRefs() {
 void CAvGadget::ReleaseModel() {
     if (!m_model)
         return;
+    // The ring's outline leaves the model with it.
+    if (NModel::IModel* engineModel = m_model->GetEngineModel())
+        m_selection.RemoveOutline(&engineModel, 1);
+    m_selection.ResetApplied();
     m_model->Release();
     m_model = nullptr;
     m_loaded = false;
@@ -248,6 +252,12 @@ void CAvGadget::Advance(float dt, const Vec3& cameraPosition) {
     if (m_fade.m_target == 0.0f) {
         m_fade.Update(dt);
         SetFade(m_fade.m_value);
+    }
+    if (AvGadgetHost()->PrefFlag(AV_GADGET_PREF_SELECTION_RING)) {
+        NModel::IModel* engineModel = m_model->GetEngineModel();
+        Vec3 position{};
+        GetPosition(&position);
+        m_selection.Update(m_agent, position, &engineModel, engineModel ? 1 : 0);
     }
 }
 

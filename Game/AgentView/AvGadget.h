@@ -13,6 +13,7 @@
 #include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvGadgetKinds.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Loot/LootClientContext.h"
@@ -204,6 +205,7 @@ public:
     Vec3 GetBonePosition(uint64_t token);
     GadgetClient::IGadget* GetGadget() const { return m_gadget; }
     IAvGadgetModel* GetGadgetModel() const { return m_model; }
+    const AvSelectionEffect& GetSelectionEffect() const { return m_selection; }
     bool IsModelLoaded() const { return m_loaded; }
     float GetFadeValue() const { return m_fade.m_value; }
     bool IsFadingOut() const { return m_fade.m_target == 0.0f; }
@@ -294,6 +296,7 @@ private:
     AgentId m_agentId;
     TRef<IAvAgent>* m_refChain = nullptr;
     CSpringDamper m_fade;
+    AvSelectionEffect m_selection;
     IAvGadgetModel* m_model = nullptr;
     bool m_loaded = false;
     bool m_registered = false;

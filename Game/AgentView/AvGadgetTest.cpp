@@ -1,3 +1,4 @@
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -234,6 +235,50 @@ TEST_F(AvGadgetViewTest, APropGadgetTakesTheMapsModelWhenReadyAndLosesItWithTheP
     EXPECT_EQ(1, m_host.model.releases);
     EXPECT_EQ(1u, m_effects.stoppedHosts.size());
     EXPECT_EQ(view, AvContextGet()->GetManager()->Get(46));  // the view stays
+}
+
+class HoverOnly final : public AgentSelection::IAgentSelection {
+public:
+    explicit HoverOnly(Agent::IAgent* agent) : hover(agent) { AgentSelectionContextSet(this); }
+    ~HoverOnly() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* hover;
+};
+
+class OutlineFlags final : public IAvSelectionHost {
+public:
+    OutlineFlags() { AvSetSelectionHost(this); }
+    ~OutlineFlags() override { AvSetSelectionHost(nullptr); }
+    bool PrefFlag(uint32_t) override { return true; }
+    uint32_t GetRelation(Agent::IAgent*) override { return 5; }
+    void SetModelFlags(NModel::IModel* m, uint32_t clear, uint32_t set) override {
+        model = m;
+        flags = (flags & ~clear) | set;
+    }
+    void SetOutlineColors(uint32_t, const float*, const float*) override {}
+    NModel::IModel* model = nullptr;
+    uint32_t flags = 0;
+};
+
+TEST_F(AvGadgetViewTest, AHoveredGadgetIsOutlinedWhileThePreferenceIsOnAndLosesItWithItsModel) {
+    FakeGadget gadget(48, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.prop = true;
+    m_host.propLoaded = true;
+    OutlineFlags outline;
+    HoverOnly selection(gadget.GetAgent());
+    CAvGadget* view = Make(&gadget);
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(0u, outline.flags);  // the preference is off
+    m_host.prefs.insert(AV_GADGET_PREF_SELECTION_RING);
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(m_host.model.GetEngineModel(), outline.model);
+    EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_HOVER, outline.flags);
+
+    // The map's prop goes: its model leaves with no outline flags left.
+    m_host.propLoaded = false;
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(0u, outline.flags);
+    EXPECT_EQ(0u, view->GetSelectionEffect().GetFlags() & AvSelectionEffect::FLAG_APPLIED);
 }
 
 TEST_F(AvGadgetViewTest, BonePositionsAreUnsetUntilLoadedAndForAnOriginBone) {

@@ -208,6 +208,7 @@ public:
             *out = it->second;
     }
     float GetSkillWeaponKind(const Content::IContentDef*) override { return 3.0f; }
+    bool PrefFlag(uint32_t flag) override { return prefs.count(flag) != 0; }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) override {
         rays.push_back({from, to});
         rayMasks.push_back(mask);
@@ -228,6 +229,7 @@ public:
     Vec3 position{100.0f, 200.0f, 0.0f};
     Vec3 angles{};
     int loads = 0;
+    std::set<uint32_t> prefs;
     std::map<uint32_t, std::vector<AvEffectListEntry>> lists;
     std::vector<std::pair<Vec3, Vec3>> rays;
     std::vector<uint32_t> rayMasks;

@@ -7,6 +7,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvGadget.h"
+#include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvUtil.h"
 
 #include <cmath>
@@ -50,8 +51,10 @@ bool& AvMissileLaunchPointEnabled() {
     return s_launchPointEnabled;
 }
 
-CAvMissile::CAvMissile(MissileClient::IMissile* missile) : m_missile(missile) {
+CAvMissile::CAvMissile(MissileClient::IMissile* missile, CAvMissileManager* manager) : m_missile(missile) {
     m_effects.SetGrowStep(64);
+    if (manager && manager->Add(this))
+        m_manager = manager;
     m_missile->AddNotify(this);
     m_observing = true;
     const Content::IContentDef* skill = m_missile->GetSkillDef();
@@ -69,6 +72,8 @@ CAvMissile::CAvMissile(MissileClient::IMissile* missile) : m_missile(missile) {
 }
 
 CAvMissile::~CAvMissile() {
+    if (m_manager)
+        m_manager->Remove(this);
     if (m_observing)
         m_missile->RemoveNotify(this);
     for (uint32_t i = 0; i < m_effects.Count(); ++i)
@@ -157,8 +162,9 @@ void CAvMissile::Update(float dt, const Vec3& cameraPosition) {
     if (m_morpher) {
         const Vec3 v = m_missile->ComputeVelocity();
         const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        m_morpher->Set(previous, current, AV_MISSILE_MORPH_RADIUS,
-                       AV_MISSILE_MORPH_STRENGTH * speed / AV_MISSILE_MORPH_SPEED);
+        const AvEffectTweaks& tweaks = AvEffectGetTweaks();
+        m_morpher->Set(previous, current, tweaks.missileCollision,
+                       tweaks.missileTimeScale * speed / AV_MISSILE_MORPH_SPEED);
     }
 }
 

@@ -20,8 +20,6 @@ constexpr uint64_t AV_MISSILE_GADGET_LAUNCH_BONE = uint64_t{0x0051C97C} << 32 | 
 constexpr uint32_t AV_MISSILE_EFFECT_LIST_PROJECTILE = 11;
 constexpr uint32_t AV_MISSILE_EFFECT_LIST_IMPACT = 12;
 constexpr uint32_t AV_MISSILE_RAY_FLAGS = 7696;
-constexpr float AV_MISSILE_MORPH_RADIUS = 20.0f;
-constexpr float AV_MISSILE_MORPH_STRENGTH = 5.0f;
 constexpr float AV_MISSILE_MORPH_SPEED = 1500.0f;
 
 // The launch point a skill names on its caster: a bone, and where it sits
@@ -74,9 +72,13 @@ void AvSetMissileHost(IAvMissileHost* host);
 // Launch points are looked up only while this switch is on (on at start).
 bool& AvMissileLaunchPointEnabled();
 
+class CAvMissileManager;
+
 class CAvMissile final : public MissileClient::IMissileNotify {
 public:
-    explicit CAvMissile(MissileClient::IMissile* missile);
+    // The view enters the manager's table (when given) and leaves it when
+    // destroyed.
+    explicit CAvMissile(MissileClient::IMissile* missile, CAvMissileManager* manager = nullptr);
     ~CAvMissile();
     CAvMissile(const CAvMissile&) = delete;
     CAvMissile& operator=(const CAvMissile&) = delete;
@@ -96,6 +98,7 @@ private:
     void FindLaunchPoint();
 
     MissileClient::IMissile* m_missile;
+    CAvMissileManager* m_manager = nullptr;
     TFArray<EffectClient::IEffect*> m_effects;
     NMap::IMapMorpher* m_morpher = nullptr;
     bool m_observing = false;

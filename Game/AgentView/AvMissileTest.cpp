@@ -2,6 +2,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvMissileManager.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -19,7 +20,7 @@ class FakeMissile final : public MissileClient::IMissile {
 public:
     void GetDirection(Vec3* out) override { *out = direction; }
     Point3f GetPosition() override { return previous; }
-    uint32_t GetKey() override { return 7; }
+    uint32_t GetKey() override { return key; }
     Point3f ComputePosition() override { return current; }
     const Content::IContentDef* GetSkillDef() override { return skill; }
     Agent::IAgent* GetSourceAgent() override { return source; }
@@ -32,6 +33,7 @@ public:
     void AddNotify(MissileClient::IMissileNotify* n) override { notifies.insert(n); }
     void RemoveNotify(MissileClient::IMissileNotify* n) override { notifies.erase(n); }
 
+    uint32_t key = 7;
     Vec3 direction{1.0f, 0.0f, 0.0f};
     Point3f previous{0.0f, 0.0f, 50.0f, 0};
     Point3f current{10.0f, 0.0f, 50.0f, 0};
@@ -145,7 +147,7 @@ TEST_F(AvMissileTest, EachFrameCarriesTheEffectsAndTheMorpherAlongThePath) {
     EXPECT_EQ(1, projectile->transforms);
     EXPECT_FLOAT_NEAR(10.0f, projectile->Position().x);
     EXPECT_FLOAT_NEAR(50.0f, projectile->Position().z);
-    EXPECT_FLOAT_NEAR(AV_MISSILE_MORPH_RADIUS, m_host.morpher.radius);
+    EXPECT_FLOAT_NEAR(20.0f, m_host.morpher.radius);
     EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.strength);  // 5 x 3000 / 1500
     EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);
     EXPECT_FLOAT_NEAR(10.0f, m_host.morpher.end.x);
@@ -266,6 +268,39 @@ TEST_F(AvMissileTest, TheContextMakesAViewPerLaunchedMissileAndDropsItOnRemoval)
     EXPECT_EQ(0u, context->GetMissileViewCount());
     EXPECT_TRUE(missiles.notifies.empty());
     MissileClientContextSet(nullptr);
+}
+
+TEST_F(AvMissileTest, TheManagerKeepsOneViewPerMissileIdWhateverTheIdsSize) {
+    CAvMissileManager manager;
+    FakeMissile far;
+    far.key = 0xFFFFFFF0u;  // a server id far beyond any table size
+    auto* first = new CAvMissile(&m_missile, &manager);
+    auto* second = new CAvMissile(&far, &manager);
+    EXPECT_EQ(2u, manager.Count());
+    EXPECT_EQ(first, manager.Find(&m_missile));
+    EXPECT_EQ(second, manager.Find(&far));
+
+    // Another view for an id already shown is refused and leaves the first.
+    FakeMissile twin;
+    {
+        TestSupport::CLogLines log;
+        CAvMissile duplicate(&twin, &manager);
+        EXPECT_TRUE(log.Has("missile 7 already has a view"));
+    }
+    EXPECT_EQ(first, manager.Find(&m_missile));
+    EXPECT_EQ(2u, manager.Count());
+
+    // Each view is advanced; a destroyed view leaves its entry.
+    manager.Advance(0.016f, Vec3{});
+    EXPECT_EQ(2, m_host.morpher.sets);
+    delete first;
+    EXPECT_EQ(nullptr, manager.Find(&m_missile));
+    EXPECT_EQ(1u, manager.Count());
+
+    // Clear destroys the rest.
+    manager.Clear();
+    EXPECT_EQ(0u, manager.Count());
+    EXPECT_TRUE(far.notifies.empty());
 }
 
 }  // namespace

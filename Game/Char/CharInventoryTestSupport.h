@@ -32,7 +32,7 @@ public:
     Content::NameKey GetIconFile() const override { return {}; }
     uint32_t GetId() const override { return m_id; }
     uint32_t GetLocationType() const override { return m_locationType; }
-    Content::NameKey GetModelFile() const override { return {}; }
+    Content::NameKey GetModelFile() const override { return {modelFile, 0}; }
     uint32_t GetTimeRemaining() const override { return timeRemaining; }
     uint32_t GetCount() const override { return stackable ? quantity : 1; }
     bool RequiresSoulbindBeforeUse() const override { return soulbindBeforeUse; }
@@ -45,7 +45,7 @@ public:
     bool IsSoulbound() const override { return false; }
     bool GetFlagBit0() const override { return false; }
     bool IsSoulboundWithoutBit0() const override { return soulboundWithoutBit0; }
-    ItemClient::CItemAgent* GetLocationAgent() const override { return nullptr; }
+    ItemClient::CItemAgent* GetLocationAgent() const override { return locationAgent; }
     ItemClient::ItemLocationRecord GetLocationEquipment() const override { return {m_inventory, m_slot}; }
     ItemClient::ItemLocationRecord GetLocationInventory() const override { return {m_inventory, m_slot}; }
     ItemClient::ItemLocationRecord GetLocationInventoryBagSlot() const override { return {m_inventory, m_slot}; }
@@ -125,6 +125,9 @@ public:
     uint32_t destroyed = 0;
     bool soulboundWithoutBit0 = false;
     std::vector<ItemClient::IItemNotify*> observers;
+    // A world item's model file and item agent.
+    const wchar* modelFile = nullptr;
+    ItemClient::CItemAgent* locationAgent = nullptr;
 
 private:
     uint32_t m_id;

@@ -1,0 +1,216 @@
+// The equipment view over a real inventory: where weapons and the back
+// item sit drawn and sheathed, the fade of a new attachment and the
+// hiding of sockets.
+
+#include "Game/AgentView/AvCharEquipment.h"
+
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace AgentView;
+
+namespace {
+
+class CItemModel final : public IAvEquipmentModel {
+public:
+    void Release() override { ++releases; }
+    void SetVisibility(float v) override { visibility = v; }
+    NModel::IModel* GetEngineModel() override { return reinterpret_cast<NModel::IModel*>(this); }
+    int releases = 0;
+    float visibility = -1.0f;
+};
+
+class CEquipmentHost final : public IAvEquipmentHost {
+public:
+    CEquipmentHost() { AvSetEquipmentHost(this); }
+    ~CEquipmentHost() override { AvSetEquipmentHost(nullptr); }
+    IAvEquipmentModel* LoadItemModel(ItemClient::IItem* item, uint32_t flags) override {
+        loadFlags = flags;
+        auto& model = models[item];
+        model = std::make_unique<CItemModel>();
+        return model.get();
+    }
+    void AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
+        EXPECT_EQ(characterModel, character);
+        attached[socket] = model;
+    }
+    void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
+        EXPECT_EQ(characterModel, character);
+        if (attached[socket] == model)
+            attached.erase(socket);
+    }
+    // The socket the item's model is on, or -1.
+    int SocketOf(ItemClient::IItem* item) const {
+        for (const auto& [socket, model] : attached)
+            if (models.count(item) && models.at(item).get() == model)
+                return static_cast<int>(socket);
+        return -1;
+    }
+    std::map<ItemClient::IItem*, std::unique_ptr<CItemModel>> models;
+    std::map<uint32_t, IAvEquipmentModel*> attached;
+    uint32_t loadFlags = 99;
+    IAvModel* characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x5000});
+};
+
+constexpr uint32_t SET_TERRESTRIAL_A = 4;  // main hand slot 29, off hand 30
+constexpr uint32_t MAIN_HAND = 29;
+constexpr uint32_t OFF_HAND = 30;
+constexpr uint32_t BOW_LONG = 2;
+constexpr uint32_t SHIELD = 16;
+constexpr uint32_t GREATSWORD = 6;
+
+class AvCharEquipmentTest : public ::testing::Test {
+protected:
+    AvCharEquipmentTest() {
+        character = characters->CharacterCreate(&agent);
+        EXPECT_TRUE(character->CreateInventory());
+        inventory = character->GetInventory();
+        inventory->SetActiveWeaponSet(SET_TERRESTRIAL_A);
+        equipment.EquipmentSetModel(host.characterModel);
+    }
+    ~AvCharEquipmentTest() override {
+        equipment.EquipmentDetach();
+        characters->CharacterDestroy(character);
+    }
+    CharTest::CFakeItem* Equip(uint32_t id, const Content::CItemDef* def, uint32_t slot) {
+        items.push_back(std::make_unique<CharTest::CFakeItem>(id, def));
+        EXPECT_TRUE(inventory->EquipItem(items.back().get(), slot));
+        return items.back().get();
+    }
+
+    CharTest::CHost charHost;
+    CharTest::CContextScope characters;
+    CEquipmentHost host;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeAgent agent{3, CharTest::MonsterWord(1)};
+    CharClient::CCharacter* character = nullptr;
+    CharClient::CInventory* inventory = nullptr;
+    std::vector<std::unique_ptr<CharTest::CFakeItem>> items;
+    CAvCharEquipment equipment;
+};
+
+TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false, false);
+    EXPECT_EQ(4u, host.loadFlags);  // not the controlled character
+    EXPECT_EQ(2, host.SocketOf(bow));
+    EXPECT_EQ(reinterpret_cast<NModel::IModel*>(host.models[bow].get()), equipment.EquipmentMainHandModel());
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(3, host.SocketOf(bow));
+
+    // While gathering the weapons are sheathed.
+    equipment.EquipmentGatheringChanged(true);
+    EXPECT_EQ(2, host.SocketOf(bow));
+    equipment.EquipmentGatheringChanged(false);
+    EXPECT_EQ(3, host.SocketOf(bow));
+
+    // Unequipping lets the model go.
+    ASSERT_TRUE(inventory->UnequipItem(bow));
+    EXPECT_EQ(-1, host.SocketOf(bow));
+    EXPECT_EQ(1, host.models[bow]->releases);
+    EXPECT_EQ(nullptr, equipment.EquipmentMainHandModel());
+
+    // A shield in the off hand: socket 5 drawn, socket 0 sheathed.
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    EXPECT_EQ(5, host.SocketOf(shield));
+    EXPECT_EQ(reinterpret_cast<NModel::IModel*>(host.models[shield].get()), equipment.EquipmentOffHandModel());
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(0, host.SocketOf(shield));
+
+    // A new character model takes the attachments; without one there are
+    // none, though the entry keeps its socket.
+    host.attached.clear();
+    host.characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x6000});
+    equipment.EquipmentSetModel(host.characterModel);
+    EXPECT_EQ(0, host.SocketOf(shield));
+    host.attached.clear();
+    equipment.EquipmentSetModel(nullptr);
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_TRUE(host.attached.empty());
+    EXPECT_EQ(5u, equipment.GetEntry(EquipmentIndexFromSlot(OFF_HAND)).GetLinkedSocket());
+}
+
+TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    equipment.EquipmentAttach(inventory, true, false);
+    EXPECT_EQ(0u, host.loadFlags);
+    EXPECT_EQ(0, host.SocketOf(cape));
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    EXPECT_EQ(0, host.SocketOf(shield));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    // Drawn, the shield leaves socket 0 and the back item may return.
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(5, host.SocketOf(shield));
+    EXPECT_EQ(0, host.SocketOf(cape));
+}
+
+TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntilTheLastShow) {
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false, false);
+    CItemModel* model = host.models[sword].get();
+    EXPECT_FLOAT_NEAR(0.0f, model->visibility);
+    equipment.EquipmentUpdate(0.125f);
+    EXPECT_FLOAT_NEAR(0.5f, model->visibility);
+    equipment.EquipmentUpdate(0.125f);
+    EXPECT_FLOAT_NEAR(1.0f, model->visibility);
+
+    // An item change restarts the fade from 0.05.
+    const std::vector<ItemClient::IItemNotify*> observers = sword->observers;
+    for (ItemClient::IItemNotify* observer : observers)
+        observer->OnItemChanged(sword);
+    EXPECT_FLOAT_NEAR(AV_EQUIPMENT_REFADE, equipment.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).GetBlend());
+    equipment.EquipmentUpdate(1.0f);
+
+    equipment.EquipmentHideSocket(AV_SOCKET_HIDE_COUNTED);
+    equipment.EquipmentHideSocket(AV_SOCKET_HIDE_COUNTED);
+    equipment.EquipmentShowSocket(AV_SOCKET_HIDE_COUNTED);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment.GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+    equipment.EquipmentShowSocket(AV_SOCKET_HIDE_COUNTED);
+    EXPECT_FLOAT_NEAR(0.0f, equipment.GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+
+    // Hidden on request: an ended skill does not show it again.
+    equipment.EquipmentHideOnRequest();
+    EXPECT_FLOAT_NEAR(0.0f, model->visibility);
+    equipment.EquipmentSkillEnded(true);
+    EXPECT_FLOAT_NEAR(0.0f, model->visibility);
+    equipment.EquipmentShowOnRequest();
+    EXPECT_FLOAT_NEAR(1.0f, model->visibility);
+
+    std::vector<NModel::IModel*> models;
+    equipment.EquipmentCollectModels(&models);
+    EXPECT_EQ(1u, models.size());
+}
+
+TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
+    equipment.EquipmentAttach(inventory, false, false);
+    struct Case {
+        bool hasDef;
+        uint32_t flags;
+        bool stance;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {false, 0, false, true}, {true, 0, false, true}, {true, 1, true, false},
+        {true, 2, false, false}, {true, 2, true, true},  {true, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        equipment.EquipmentShowAll();
+        equipment.EquipmentCombatStanceChanged(c.stance);
+        Content::CEmoteDef emote{};
+        emote.m_Flags = c.flags;
+        equipment.EquipmentEmoteStarted(c.hasDef ? &emote : nullptr);
+        EXPECT_FLOAT_NEAR(c.hidden ? AV_SOCKET_HIDDEN : 0.0f, equipment.GetSocketHidden(0))
+            << c.hasDef << " " << c.flags << " " << c.stance;
+    }
+}
+
+}  // namespace
