@@ -59,7 +59,7 @@ CAvTweaker::CAvTweaker(CContext* context) : m_context(context) {
         if (aim.joints[i])
             TokenToStringW(aim.joints[i], m_joints[i], AV_TWEAKER_JOINT_CHARS);
 
-    m_form = CPanelForm::Create(u"AgentView Tweaker", nullptr, nullptr, nullptr);
+    m_form = PnFormCreate(u"AgentView Tweaker", nullptr, nullptr, nullptr);
     m_form->BeginRollOut(u"Animation");
     BuildAnimation();
     m_form->End();

@@ -43,7 +43,7 @@ float HueToChannel(float p, float q, float t) {
 }  // namespace
 
 CVisualizer::CVisualizer(CContext* context) : m_context(context) {
-    m_form = NPanelForm::CPanelForm::Create(u"Animation Visualizer", nullptr, nullptr, nullptr);
+    m_form = PnFormCreate(u"Animation Visualizer", nullptr, nullptr, nullptr);
     m_canvas = m_form->AddCanvas(this, AV_VISUALIZER_MIN_HEIGHT);
     int32_t x = 0, y = 0, width = 0, height = 0;
     bool maximized = false;
