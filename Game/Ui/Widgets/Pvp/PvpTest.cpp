@@ -1,4 +1,7 @@
+#include "Game/Ui/Widgets/Pvp/CtlNumber.h"
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpConquest.h"
+#include "Game/Ui/Widgets/Pvp/PvpDialogue.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
@@ -14,6 +17,12 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextCache.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Tournament/TournamentClientContext.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -1081,6 +1090,161 @@ TEST_F(PvpGameBrowserTest, TheMapCellFollowsTheGamesMap) {
     m_pvp.UpdateGame(0, 999, 3, 8, Game(1), 0);
     EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(0, 1));
     EXPECT_FALSE(CServerMap::FromFrameId(Cell(0, 1))->IsDecodePending());
+}
+
+//============================================================================
+// PvP dialogue
+//============================================================================
+
+TEST(CtlNumberFormat, DecimalDigitsOfTheWholeValue) {
+    const struct {
+        uint64_t value;
+        const char16_t* digits;
+    } cases[] = {
+        {0, u"0"}, {7, u"7"}, {1000, u"1000"}, {4294967296ull, u"4294967296"}, {18446744073709551615ull, u"18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        wchar digits[21];
+        CtlNumberFormat(c.value, digits);
+        EXPECT_EQ(std::u16string(c.digits), std::u16string(digits)) << c.value;
+    }
+}
+
+std::u16string NumberText(const char16_t* digits) {
+    return Str(TextEncodeIdArgs(CTL_NUMBER_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, digits)}));
+}
+
+class CTournament final : public TournamentClient::IContext {
+public:
+    CTournament() { TournamentClientContextSet(this); }
+    ~CTournament() override { TournamentClientContextSet(nullptr); }
+    CTournament(const CTournament&) = delete;
+    CTournament& operator=(const CTournament&) = delete;
+    void SendTournamentRequest() override { ++requests; }
+    void NotifyTournamentResult(uint32_t) override {}
+    void AddNotify(TournamentClient::ITournamentContextNotify*) override {}
+    void RemoveNotify(TournamentClient::ITournamentContextNotify*) override {}
+    uint32_t requests = 0;
+};
+
+class CMissionHost final : public MissionClient::IMissionHost {
+public:
+    CMissionHost() { MissionClient::MissionSetHost(this); }
+    ~CMissionHost() { MissionClient::MissionSetHost(nullptr); }
+    CMissionHost(const CMissionHost&) = delete;
+    CMissionHost& operator=(const CMissionHost&) = delete;
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        const auto* p = static_cast<const uint8_t*>(message);
+        sent.emplace_back(p, p + bytes);
+    }
+    std::vector<std::vector<uint8_t>> sent;
+};
+
+class PvpDialogueTest : public PvpWidgetTest {
+protected:
+    FrameId Open() {
+        const FrameId dialogue = FrameCreate(parent, 0x30, 40, &PvpDialogue::CPvpDialogue::Proc, nullptr);
+        FrameSetPlacement(dialogue, {0, 0}, {350, 245});
+        return dialogue;
+    }
+    static std::u16string Value(FrameId dialogue, int32_t glory) {
+        return Coded(FrameGetChild(FrameGetChild(dialogue, glory), PvpDialogue::PVP_GLORY_CHILD_VALUE));
+    }
+    CharClient::CPlayer* Player() { return m_context->PlayerFind(2); }
+
+    HudWidgetTest::CMap m_map;
+    CTournament m_tournament;
+    CMissionHost m_mission;
+};
+
+TEST_F(PvpDialogueTest, ShowsThePlayersTwoCountersWholeAndFollowsThem) {
+    Player()->GetAccountMgr()->SetAccountCounters(12, 4294967301ull);
+    const FrameId dialogue = Open();
+    EXPECT_EQ(1u, UiGetDialogMgr()->IsDialogOpen(PvpDialogue::PVP_DIALOGUE_DIALOG));
+    EXPECT_EQ(Str(TextEncodeId(PvpDialogue::PVP_DIALOGUE_TEXT_GLORY_FIRST)),
+              Coded(FrameGetChild(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST),
+                                  PvpDialogue::PVP_GLORY_CHILD_LABEL)));
+    EXPECT_EQ(Str(TextEncodeId(PvpDialogue::PVP_DIALOGUE_TEXT_GLORY_SECOND)),
+              Coded(FrameGetChild(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND),
+                                  PvpDialogue::PVP_GLORY_CHILD_LABEL)));
+    EXPECT_EQ(NumberText(u"12"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST));
+    EXPECT_EQ(NumberText(u"4294967301"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND))
+        << "a counter past 32 bits is not cut";
+
+    Player()->GetAccountMgr()->SetAccountCounters(13, 0);
+    EXPECT_EQ(NumberText(u"13"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST));
+    EXPECT_EQ(NumberText(u"0"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND));
+
+    FrameDestroy(dialogue);
+    EXPECT_EQ(0u, UiGetDialogMgr()->IsDialogOpen(PvpDialogue::PVP_DIALOGUE_DIALOG));
+    Player()->GetAccountMgr()->SetAccountCounters(14, 1);  // no observer left behind
+}
+
+TEST_F(PvpDialogueTest, TheButtonsAskForATournamentAndTheLobby) {
+    const FrameId dialogue = Open();
+    FrameSendMsg(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_TOURNAMENT), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_tournament.requests);
+    EXPECT_TRUE(m_mission.sent.empty());
+
+    FrameSendMsg(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_tournament.requests);
+    ASSERT_EQ(1u, m_mission.sent.size());
+    const std::vector<uint8_t> request = {0xA1, 0, 0, 0};  // the id word alone
+    EXPECT_EQ(request, m_mission.sent[0]);
+
+    // Another notification of a button does nothing.
+    FrameNotifyParent(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), CTL_BTN_NOTIFY_CHECKED, 0,
+                      nullptr);
+    EXPECT_EQ(1u, m_mission.sent.size());
+    EXPECT_TRUE(FrameIsValid(dialogue));
+}
+
+TEST_F(PvpDialogueTest, RowsStandUnderTheTitleAndTheButtonsSideBySideAtTheBottom) {
+    const FrameId dialogue = Open();
+    EXPECT_FLOAT_NEAR(350.0f, FrameGetNativeSize(dialogue).x);
+    EXPECT_FLOAT_NEAR(245.0f, FrameGetNativeSize(dialogue).y);
+    Run(0.05f);
+    const auto rect = [dialogue](int32_t code) { return FrameGetRect(FrameGetChild(dialogue, code)); };
+    const RectF first = rect(PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST);
+    const RectF second = rect(PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND);
+    const RectF text = rect(PvpDialogue::PVP_DIALOGUE_CHILD_TEXT);
+    const RectF tournament = rect(PvpDialogue::PVP_DIALOGUE_CHILD_TOURNAMENT);
+    const RectF lobby = rect(PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY);
+    EXPECT_NEAR(245.0f - 32.0f, first.y1, 0.5f);
+    EXPECT_NEAR(first.y0, second.y1, 0.5f);
+    EXPECT_NEAR(0.0f, first.x0, 0.5f);
+    EXPECT_NEAR(350.0f, first.x1, 0.5f) << "the rows fill the width";
+    EXPECT_NEAR(second.y0 - 25.0f, text.y1, 0.5f);
+    EXPECT_NEAR(0.0f, tournament.y0, 0.5f);
+    EXPECT_NEAR(0.0f, lobby.y0, 0.5f);
+    EXPECT_NEAR(0.0f, tournament.x0, 0.5f);
+    EXPECT_NEAR(tournament.x1, lobby.x0, 0.5f);
+
+    // The value stands at the right, the label at the left, 75 wide at least.
+    const FrameId glory = FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST);
+    const RectF label = FrameGetRect(FrameGetChild(glory, PvpDialogue::PVP_GLORY_CHILD_LABEL));
+    const RectF value = FrameGetRect(FrameGetChild(glory, PvpDialogue::PVP_GLORY_CHILD_VALUE));
+    EXPECT_NEAR(0.0f, label.x0, 0.5f);
+    EXPECT_NEAR(350.0f, value.x1, 0.5f);
+    EXPECT_FLOAT_NEAR(75.0f + (value.x1 - value.x0), FrameGetNativeSize(glory).x);
+}
+
+TEST_F(PvpDialogueTest, TheLobbyButtonTakesTheNextTextInTheLobbyMap) {
+    CharTest::CCombatTexts texts;
+    texts.Add(PvpDialogue::PVP_DIALOGUE_TEXT_LOBBY, u"Lobby");
+    texts.Add(PvpDialogue::PVP_DIALOGUE_TEXT_LOBBY + 1, u"Leave the lobby");
+    texts.Install();
+    std::vector<std::u16string> labels;
+    for (const uint32_t gameType : {MISSION_PVP_GAME_TYPE_NONE, MISSION_PVP_GAME_TYPE_LOBBY}) {
+        m_map.map.m_PvpGameType = gameType;
+        const FrameId dialogue = Open();
+        TextAdvance(40);
+        TFArray<wchar> label;
+        CtlBtnGetLabel(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), &label);
+        labels.push_back(CtlTest::Str(label));
+        FrameDestroy(dialogue);
+    }
+    EXPECT_EQ((std::vector<std::u16string>{u"Lobby", u"Leave the lobby"}), labels);
 }
 
 }  // namespace
