@@ -20,6 +20,7 @@
 #include "Engine/Text/TextCache.h"
 #include "Game/Char/CharAccount.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Marker/MkrCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Tournament/TournamentClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -29,6 +30,7 @@
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -1245,6 +1247,172 @@ TEST_F(PvpDialogueTest, TheLobbyButtonTakesTheNextTextInTheLobbyMap) {
         FrameDestroy(dialogue);
     }
     EXPECT_EQ((std::vector<std::u16string>{u"Lobby", u"Leave the lobby"}), labels);
+}
+
+//============================================================================
+// Conquest strip
+//============================================================================
+
+class PvpConquestTest : public PvpWidgetTest {
+protected:
+    static constexpr uint32_t FRIEND_TEXT = 61001;
+    static constexpr uint32_t FOE_TEXT = 61002;
+    static constexpr uint32_t MINE_NAME = 61003;
+
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        m_markers = static_cast<MarkerClient::CContext*>(
+            static_cast<MarkerClient::IContext*>(MarkerClientContextCreate()));
+        MarkerClientContextSet(m_markers);
+        Def(m_millRed, 300, u"millred.png", 0);
+        Def(m_millBlue, 301, u"millblue.png", 0);
+        Def(m_mine, 302, u"mine.png", MINE_NAME);
+        const Content::IContentDef* red = m_content.FindByUid(Content::CTeamDef::TYPE, TEAM_RED);
+        const Content::IContentDef* blue = m_content.FindByUid(Content::CTeamDef::TYPE, TEAM_BLUE);
+        // The mill changes hands between the teams; the mine names no team,
+        // and a second list shows the mine again for the blue team.
+        m_entries[0] = {nullptr, {&m_millRed.m_header, 0}, {red, 0}};
+        m_entries[1] = {nullptr, {&m_millBlue.m_header, 0}, {blue, 0}};
+        m_entries[2] = {nullptr, {&m_mine.m_header, 0}, {nullptr, 0}};
+        m_entries[3] = {nullptr, {&m_mine.m_header, 0}, {blue, 0}};
+        m_millList[0] = &m_entries[0];
+        m_millList[1] = &m_entries[1];
+        m_mineList[0] = &m_entries[2];
+        m_againList[0] = &m_entries[3];
+        m_lists[0].m_CapPointMarker = {m_millList, 2};
+        m_lists[1].m_CapPointMarker = {m_mineList, 1};
+        m_lists[2].m_CapPointMarker = {m_againList, 1};
+        for (uint32_t i = 0; i < 3; ++i)
+            m_listPtrs[i] = &m_lists[i];
+        m_config.m_CapPointMarkerList = {m_listPtrs, 3};
+        m_config.m_TextMarkerToolTipFriend = FRIEND_TEXT;
+        m_config.m_TextMarkerToolTipFoe = FOE_TEXT;
+        m_mapPvp.m_UiConquestConfig = &m_config;
+        m_map.map.m_PvpGameType = Pvp::PVP_PVP_GAME_TYPE_CONQUEST;
+        m_map.map.m_Pvp = &m_mapPvp;
+        m_pvp.SetTeam(TEAM_RED);
+    }
+    void TearDown() override {
+        PvpWidgetTest::TearDown();
+        MarkerClientContextSet(nullptr);
+        MarkerClientContextDestroy(static_cast<MarkerClient::IContext*>(m_markers));
+    }
+    static void Def(Content::CMarkerDef& def, uint32_t uid, const wchar* icon, uint32_t description) {
+        def.m_header.m_contentType = Content::CMarkerDef::TYPE;
+        def.m_header.m_uid = uid;
+        def.m_FileIcon = {icon, 0};
+        def.m_TextDescription = description;
+    }
+    void AddMarker(uint32_t markerId, const Content::CMarkerDef& def, uint8_t type = Pvp::PVP_MARKER_TYPE_CAPTURE_POINT) {
+        const MarkerClient::CContext::ServerMarker marker = {0, markerId, &def, type, 0, 0, {{255, 255, 255, 255}},
+                                                             u"", {0.0f, 0.0f, 0.0f}};
+        ASSERT_TRUE(m_markers->AddPositionMarker(marker, MarkerCommon::MARKER_COORD_WORLD, 0.0f, 0));
+    }
+    FrameId Strip(FrameId bar) const { return FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CONQUEST); }
+    static Pvp::CCapturePointIconFrame* Icon(FrameId strip, int32_t code) {
+        return Pvp::CCapturePointIconFrame::FromFrameId(FrameGetChild(strip, code));
+    }
+    // Each icon as "art tooltip".
+    static std::vector<std::u16string> Icons(FrameId strip) {
+        std::vector<std::u16string> out;
+        for (int32_t code = 0; Pvp::CCapturePointIconFrame* icon = Icon(strip, code); ++code) {
+            auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(
+                FrameGetChild(icon->ThisFrame(), Pvp::PVP_CAPTURE_POINT_CHILD_ICON));
+            out.push_back((image && image->GetFileName() ? std::u16string(image->GetFileName()) : u"none") + u" " +
+                          icon->GetTooltip());
+        }
+        return out;
+    }
+    static std::u16string Text(uint32_t id) { return Str(TextEncodeId(id)); }
+
+    HudWidgetTest::CMap m_map;
+    MarkerClient::CContext* m_markers = nullptr;
+    Content::CMarkerDef m_millRed{}, m_millBlue{}, m_mine{};
+    Content::CMapPvpUiConquestCapPointMarker m_entries[4]{};
+    const Content::CMapPvpUiConquestCapPointMarker* m_millList[2] = {};
+    const Content::CMapPvpUiConquestCapPointMarker* m_mineList[1] = {};
+    const Content::CMapPvpUiConquestCapPointMarker* m_againList[1] = {};
+    Content::CMapPvpUiConquestCapPointMarkerList m_lists[3]{};
+    const Content::CMapPvpUiConquestCapPointMarkerList* m_listPtrs[3] = {};
+    Content::CMapPvpUiConquestConfig m_config{};
+    Content::CMapPvp m_mapPvp{};
+};
+
+TEST_F(PvpConquestTest, OneIconPerListedCapturePointWithItsSideOrItsName) {
+    AddMarker(1, m_millRed);
+    AddMarker(2, m_mine);
+    AddMarker(3, m_millBlue, 4);  // another type names no capture point
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId strip = Strip(bar);
+    ASSERT_NE(0u, strip);
+    EXPECT_EQ((std::vector<std::u16string>{u"millred.png " + Text(FRIEND_TEXT), u"mine.png " + Text(MINE_NAME),
+                                           u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+    EXPECT_EQ(Icon(strip, 1)->GetMarker(), Icon(strip, 2)->GetMarker()) << "two entries, one marker";
+
+    // The blue team takes the mill: the server swaps the mill's marker.
+    m_markers->RemoveMarker(0, 1);
+    EXPECT_EQ((std::vector<std::u16string>{u"mine.png " + Text(MINE_NAME), u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+    AddMarker(4, m_millBlue);
+    EXPECT_EQ((std::vector<std::u16string>{u"millblue.png " + Text(FOE_TEXT), u"mine.png " + Text(MINE_NAME),
+                                           u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+
+    // A marker of another type leaves the icons as they are.
+    const FrameId first = FrameGetChild(strip, 0);
+    AddMarker(5, m_mine, 4);
+    m_markers->RemoveMarker(0, 5);
+    EXPECT_EQ(first, FrameGetChild(strip, 0));
+
+    // Hovering an icon with a tooltip opens it.
+    Send(first, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(first, Pvp::PVP_CAPTURE_POINT_CHILD_TOOLTIP));
+}
+
+TEST_F(PvpConquestTest, IconsStandInARowBelowTheClock) {
+    AddMarker(1, m_millRed);
+    AddMarker(2, m_mine);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId strip = Strip(bar);
+    Run(0.05f);
+    EXPECT_FLOAT_NEAR(3 * 32.0f + 2 * 2.0f, FrameGetNativeSize(strip).x);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetNativeSize(strip).y);
+    const RectF clock = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CLOCK));
+    const RectF icons = FrameGetRect(strip);
+    EXPECT_LE(icons.y1, clock.y0 + 0.5f) << "the clock stands above the capture points";
+    EXPECT_NEAR(400.0f, (icons.x0 + icons.x1) / 2.0f, 0.5f);
+    float x = 0.0f;
+    for (int32_t code = 0; code < 3; ++code, x += 34.0f)
+        EXPECT_NEAR(icons.x0 + x, FrameGetRect(FrameGetChild(strip, code)).x0, 0.5f) << code;
+}
+
+TEST_F(PvpConquestTest, OnlyConquestMapsGetTheStripAndAMapWithoutItsConfigurationShowsNoIcons) {
+    AddMarker(1, m_millRed);
+    m_map.map.m_PvpGameType = 9;
+    const FrameId other = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    EXPECT_EQ(0u, Strip(other));
+    EXPECT_NE(0u, FrameGetChild(other, Pvp::PVP_STATUS_CHILD_CLOCK));
+    FrameDestroy(other);
+
+    m_map.map.m_PvpGameType = Pvp::PVP_PVP_GAME_TYPE_CONQUEST;
+    m_mapPvp.m_UiConquestConfig = nullptr;
+    TestSupport::CLogLines log;
+    const FrameId bare = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    ASSERT_NE(0u, Strip(bare));
+    EXPECT_TRUE(Icons(Strip(bare)).empty());
+    EXPECT_TRUE(log.Has("config", LOG_ERROR));
+}
+
+TEST_F(PvpConquestTest, TheStripLetsGoOfAMarkerContextThatGoesAway) {
+    AddMarker(1, m_millRed);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    ASSERT_EQ(1u, Icons(Strip(bar)).size());
+    MarkerClientContextDestroy(static_cast<MarkerClient::IContext*>(m_markers));
+    m_markers = static_cast<MarkerClient::CContext*>(
+        static_cast<MarkerClient::IContext*>(MarkerClientContextCreate()));
+    MarkerClientContextSet(m_markers);
+    FrameDestroy(bar);  // must not reach the context that is gone
 }
 
 }  // namespace
