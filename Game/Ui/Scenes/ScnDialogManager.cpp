@@ -40,6 +40,7 @@
 #include "Game/Ui/Widgets/Loot/LootWindow.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/MinipetDeck/MiniDeck.h"
+#include "Game/Ui/Widgets/Pvp/PvpDialogue.h"
 #include "Game/Ui/Widgets/Pvp/PvpPrompts.h"
 #include "Game/Ui/Widgets/Pvp/PvpScoreboard.h"
 #include "Game/Ui/Widgets/Tvt/TvtScore.h"
@@ -76,6 +77,7 @@ constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
     procs[28] = DlgItemUpgradeProc;
     procs[37] = DlgOverflowProc;
     procs[39] = Ui::Pvp::PvpPromptProc;
+    procs[40] = &Ui::PvpDialogue::CPvpDialogue::Proc;
     procs[41] = Ui::Pvp::PvpToggleProc;
     procs[42] = &Ui::PvpScoreboard::CPvpScoreboardFrame::Proc;
     procs[45] = &Ui::CRedirectQueueFrame::Proc;

@@ -11,6 +11,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Pvp/PvpConquest.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,9 +149,10 @@ void CPvpGameStatusFrame::Create(const FrameParam* createParam) {
     if (m_pvp)
         m_pvp->AddNotify(this);
     FrameRegisterMsg(self, FRAME_MSG_HOVER_CHANGED);
-    CreateChild<PvpGameTimer::CPvpGameTimerFrame>(self, CHILD_STYLES, PVP_STATUS_CHILD_CLOCK, FrameParam(), this);
-    // The conquest strip needs the marker module's capture points, which
-    // are not there yet; the clock stands alone.
+    CreateChild<PvpGameTimer::CPvpGameTimerFrame>(self, CHILD_STYLES, PVP_STATUS_CHILD_CLOCK, FrameParam(this), this);
+    // Only a conquest map has capture points; elsewhere the clock stands alone.
+    if (PvpConquestMap())
+        CreateChild<CConquestStatusFrame>(self, CHILD_STYLES, PVP_STATUS_CHILD_CONQUEST, FrameParam(this), this);
     CreateScore(0);
     CreateScore(1);
 }

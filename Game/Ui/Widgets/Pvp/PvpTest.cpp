@@ -1,4 +1,7 @@
+#include "Game/Ui/Widgets/Pvp/CtlNumber.h"
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
+#include "Game/Ui/Widgets/Pvp/PvpConquest.h"
+#include "Game/Ui/Widgets/Pvp/PvpDialogue.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
 #include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
@@ -14,12 +17,20 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextCache.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Marker/MkrCliContext.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Tournament/TournamentClientContext.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -1081,6 +1092,327 @@ TEST_F(PvpGameBrowserTest, TheMapCellFollowsTheGamesMap) {
     m_pvp.UpdateGame(0, 999, 3, 8, Game(1), 0);
     EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(0, 1));
     EXPECT_FALSE(CServerMap::FromFrameId(Cell(0, 1))->IsDecodePending());
+}
+
+//============================================================================
+// PvP dialogue
+//============================================================================
+
+TEST(CtlNumberFormat, DecimalDigitsOfTheWholeValue) {
+    const struct {
+        uint64_t value;
+        const char16_t* digits;
+    } cases[] = {
+        {0, u"0"}, {7, u"7"}, {1000, u"1000"}, {4294967296ull, u"4294967296"}, {18446744073709551615ull, u"18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        wchar digits[21];
+        CtlNumberFormat(c.value, digits);
+        EXPECT_EQ(std::u16string(c.digits), std::u16string(digits)) << c.value;
+    }
+}
+
+std::u16string NumberText(const char16_t* digits) {
+    return Str(TextEncodeIdArgs(CTL_NUMBER_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, digits)}));
+}
+
+class CTournament final : public TournamentClient::IContext {
+public:
+    CTournament() { TournamentClientContextSet(this); }
+    ~CTournament() override { TournamentClientContextSet(nullptr); }
+    CTournament(const CTournament&) = delete;
+    CTournament& operator=(const CTournament&) = delete;
+    void SendTournamentRequest() override { ++requests; }
+    void NotifyTournamentResult(uint32_t) override {}
+    void AddNotify(TournamentClient::ITournamentContextNotify*) override {}
+    void RemoveNotify(TournamentClient::ITournamentContextNotify*) override {}
+    uint32_t requests = 0;
+};
+
+class CMissionHost final : public MissionClient::IMissionHost {
+public:
+    CMissionHost() { MissionClient::MissionSetHost(this); }
+    ~CMissionHost() { MissionClient::MissionSetHost(nullptr); }
+    CMissionHost(const CMissionHost&) = delete;
+    CMissionHost& operator=(const CMissionHost&) = delete;
+    void SendGameMessage(const void* message, uint32_t bytes) override {
+        const auto* p = static_cast<const uint8_t*>(message);
+        sent.emplace_back(p, p + bytes);
+    }
+    std::vector<std::vector<uint8_t>> sent;
+};
+
+class PvpDialogueTest : public PvpWidgetTest {
+protected:
+    FrameId Open() {
+        const FrameId dialogue = FrameCreate(parent, 0x30, 40, &PvpDialogue::CPvpDialogue::Proc, nullptr);
+        FrameSetPlacement(dialogue, {0, 0}, {350, 245});
+        return dialogue;
+    }
+    static std::u16string Value(FrameId dialogue, int32_t glory) {
+        return Coded(FrameGetChild(FrameGetChild(dialogue, glory), PvpDialogue::PVP_GLORY_CHILD_VALUE));
+    }
+    CharClient::CPlayer* Player() { return m_context->PlayerFind(2); }
+
+    HudWidgetTest::CMap m_map;
+    CTournament m_tournament;
+    CMissionHost m_mission;
+};
+
+TEST_F(PvpDialogueTest, ShowsThePlayersTwoCountersWholeAndFollowsThem) {
+    Player()->GetAccountMgr()->SetAccountCounters(12, 4294967301ull);
+    const FrameId dialogue = Open();
+    EXPECT_EQ(1u, UiGetDialogMgr()->IsDialogOpen(PvpDialogue::PVP_DIALOGUE_DIALOG));
+    EXPECT_EQ(Str(TextEncodeId(PvpDialogue::PVP_DIALOGUE_TEXT_GLORY_FIRST)),
+              Coded(FrameGetChild(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST),
+                                  PvpDialogue::PVP_GLORY_CHILD_LABEL)));
+    EXPECT_EQ(Str(TextEncodeId(PvpDialogue::PVP_DIALOGUE_TEXT_GLORY_SECOND)),
+              Coded(FrameGetChild(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND),
+                                  PvpDialogue::PVP_GLORY_CHILD_LABEL)));
+    EXPECT_EQ(NumberText(u"12"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST));
+    EXPECT_EQ(NumberText(u"4294967301"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND))
+        << "a counter past 32 bits is not cut";
+
+    Player()->GetAccountMgr()->SetAccountCounters(13, 0);
+    EXPECT_EQ(NumberText(u"13"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST));
+    EXPECT_EQ(NumberText(u"0"), Value(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND));
+
+    FrameDestroy(dialogue);
+    EXPECT_EQ(0u, UiGetDialogMgr()->IsDialogOpen(PvpDialogue::PVP_DIALOGUE_DIALOG));
+    Player()->GetAccountMgr()->SetAccountCounters(14, 1);  // no observer left behind
+}
+
+TEST_F(PvpDialogueTest, TheButtonsAskForATournamentAndTheLobby) {
+    const FrameId dialogue = Open();
+    FrameSendMsg(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_TOURNAMENT), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_tournament.requests);
+    EXPECT_TRUE(m_mission.sent.empty());
+
+    FrameSendMsg(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), CTL_BTN_MSG_CLICK, 0, 0);
+    EXPECT_EQ(1u, m_tournament.requests);
+    ASSERT_EQ(1u, m_mission.sent.size());
+    const std::vector<uint8_t> request = {0xA1, 0, 0, 0};  // the id word alone
+    EXPECT_EQ(request, m_mission.sent[0]);
+
+    // Another notification of a button does nothing.
+    FrameNotifyParent(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), CTL_BTN_NOTIFY_CHECKED, 0,
+                      nullptr);
+    EXPECT_EQ(1u, m_mission.sent.size());
+    EXPECT_TRUE(FrameIsValid(dialogue));
+}
+
+TEST_F(PvpDialogueTest, RowsStandUnderTheTitleAndTheButtonsSideBySideAtTheBottom) {
+    const FrameId dialogue = Open();
+    EXPECT_FLOAT_NEAR(350.0f, FrameGetNativeSize(dialogue).x);
+    EXPECT_FLOAT_NEAR(245.0f, FrameGetNativeSize(dialogue).y);
+    Run(0.05f);
+    const auto rect = [dialogue](int32_t code) { return FrameGetRect(FrameGetChild(dialogue, code)); };
+    const RectF first = rect(PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST);
+    const RectF second = rect(PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_SECOND);
+    const RectF text = rect(PvpDialogue::PVP_DIALOGUE_CHILD_TEXT);
+    const RectF tournament = rect(PvpDialogue::PVP_DIALOGUE_CHILD_TOURNAMENT);
+    const RectF lobby = rect(PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY);
+    EXPECT_NEAR(245.0f - 32.0f, first.y1, 0.5f);
+    EXPECT_NEAR(first.y0, second.y1, 0.5f);
+    EXPECT_NEAR(0.0f, first.x0, 0.5f);
+    EXPECT_NEAR(350.0f, first.x1, 0.5f) << "the rows fill the width";
+    EXPECT_NEAR(second.y0 - 25.0f, text.y1, 0.5f);
+    EXPECT_NEAR(0.0f, tournament.y0, 0.5f);
+    EXPECT_NEAR(0.0f, lobby.y0, 0.5f);
+    EXPECT_NEAR(0.0f, tournament.x0, 0.5f);
+    EXPECT_NEAR(tournament.x1, lobby.x0, 0.5f);
+
+    // The value stands at the right, the label at the left, 75 wide at least.
+    const FrameId glory = FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_GLORY_FIRST);
+    const RectF label = FrameGetRect(FrameGetChild(glory, PvpDialogue::PVP_GLORY_CHILD_LABEL));
+    const RectF value = FrameGetRect(FrameGetChild(glory, PvpDialogue::PVP_GLORY_CHILD_VALUE));
+    EXPECT_NEAR(0.0f, label.x0, 0.5f);
+    EXPECT_NEAR(350.0f, value.x1, 0.5f);
+    EXPECT_FLOAT_NEAR(75.0f + (value.x1 - value.x0), FrameGetNativeSize(glory).x);
+}
+
+TEST_F(PvpDialogueTest, TheLobbyButtonTakesTheNextTextInTheLobbyMap) {
+    CharTest::CCombatTexts texts;
+    texts.Add(PvpDialogue::PVP_DIALOGUE_TEXT_LOBBY, u"Lobby");
+    texts.Add(PvpDialogue::PVP_DIALOGUE_TEXT_LOBBY + 1, u"Leave the lobby");
+    texts.Install();
+    std::vector<std::u16string> labels;
+    for (const uint32_t gameType : {MISSION_PVP_GAME_TYPE_NONE, MISSION_PVP_GAME_TYPE_LOBBY}) {
+        m_map.map.m_PvpGameType = gameType;
+        const FrameId dialogue = Open();
+        TextAdvance(40);
+        TFArray<wchar> label;
+        CtlBtnGetLabel(FrameGetChild(dialogue, PvpDialogue::PVP_DIALOGUE_CHILD_LOBBY), &label);
+        labels.push_back(CtlTest::Str(label));
+        FrameDestroy(dialogue);
+    }
+    EXPECT_EQ((std::vector<std::u16string>{u"Lobby", u"Leave the lobby"}), labels);
+}
+
+//============================================================================
+// Conquest strip
+//============================================================================
+
+class PvpConquestTest : public PvpWidgetTest {
+protected:
+    static constexpr uint32_t FRIEND_TEXT = 61001;
+    static constexpr uint32_t FOE_TEXT = 61002;
+    static constexpr uint32_t MINE_NAME = 61003;
+
+    void SetUp() override {
+        PvpWidgetTest::SetUp();
+        m_markers = static_cast<MarkerClient::CContext*>(
+            static_cast<MarkerClient::IContext*>(MarkerClientContextCreate()));
+        MarkerClientContextSet(m_markers);
+        Def(m_millRed, 300, u"millred.png", 0);
+        Def(m_millBlue, 301, u"millblue.png", 0);
+        Def(m_mine, 302, u"mine.png", MINE_NAME);
+        const Content::IContentDef* red = m_content.FindByUid(Content::CTeamDef::TYPE, TEAM_RED);
+        const Content::IContentDef* blue = m_content.FindByUid(Content::CTeamDef::TYPE, TEAM_BLUE);
+        // The mill changes hands between the teams; the mine names no team,
+        // and a second list shows the mine again for the blue team.
+        m_entries[0] = {nullptr, {&m_millRed.m_header, 0}, {red, 0}};
+        m_entries[1] = {nullptr, {&m_millBlue.m_header, 0}, {blue, 0}};
+        m_entries[2] = {nullptr, {&m_mine.m_header, 0}, {nullptr, 0}};
+        m_entries[3] = {nullptr, {&m_mine.m_header, 0}, {blue, 0}};
+        m_millList[0] = &m_entries[0];
+        m_millList[1] = &m_entries[1];
+        m_mineList[0] = &m_entries[2];
+        m_againList[0] = &m_entries[3];
+        m_lists[0].m_CapPointMarker = {m_millList, 2};
+        m_lists[1].m_CapPointMarker = {m_mineList, 1};
+        m_lists[2].m_CapPointMarker = {m_againList, 1};
+        for (uint32_t i = 0; i < 3; ++i)
+            m_listPtrs[i] = &m_lists[i];
+        m_config.m_CapPointMarkerList = {m_listPtrs, 3};
+        m_config.m_TextMarkerToolTipFriend = FRIEND_TEXT;
+        m_config.m_TextMarkerToolTipFoe = FOE_TEXT;
+        m_mapPvp.m_UiConquestConfig = &m_config;
+        m_map.map.m_PvpGameType = Pvp::PVP_PVP_GAME_TYPE_CONQUEST;
+        m_map.map.m_Pvp = &m_mapPvp;
+        m_pvp.SetTeam(TEAM_RED);
+    }
+    void TearDown() override {
+        PvpWidgetTest::TearDown();
+        MarkerClientContextSet(nullptr);
+        MarkerClientContextDestroy(static_cast<MarkerClient::IContext*>(m_markers));
+    }
+    static void Def(Content::CMarkerDef& def, uint32_t uid, const wchar* icon, uint32_t description) {
+        def.m_header.m_contentType = Content::CMarkerDef::TYPE;
+        def.m_header.m_uid = uid;
+        def.m_FileIcon = {icon, 0};
+        def.m_TextDescription = description;
+    }
+    void AddMarker(uint32_t markerId, const Content::CMarkerDef& def, uint8_t type = Pvp::PVP_MARKER_TYPE_CAPTURE_POINT) {
+        const MarkerClient::CContext::ServerMarker marker = {0, markerId, &def, type, 0, 0, {{255, 255, 255, 255}},
+                                                             u"", {0.0f, 0.0f, 0.0f}};
+        ASSERT_TRUE(m_markers->AddPositionMarker(marker, MarkerCommon::MARKER_COORD_WORLD, 0.0f, 0));
+    }
+    FrameId Strip(FrameId bar) const { return FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CONQUEST); }
+    static Pvp::CCapturePointIconFrame* Icon(FrameId strip, int32_t code) {
+        return Pvp::CCapturePointIconFrame::FromFrameId(FrameGetChild(strip, code));
+    }
+    // Each icon as "art tooltip".
+    static std::vector<std::u16string> Icons(FrameId strip) {
+        std::vector<std::u16string> out;
+        for (int32_t code = 0; Pvp::CCapturePointIconFrame* icon = Icon(strip, code); ++code) {
+            auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(
+                FrameGetChild(icon->ThisFrame(), Pvp::PVP_CAPTURE_POINT_CHILD_ICON));
+            out.push_back((image && image->GetFileName() ? std::u16string(image->GetFileName()) : u"none") + u" " +
+                          icon->GetTooltip());
+        }
+        return out;
+    }
+    static std::u16string Text(uint32_t id) { return Str(TextEncodeId(id)); }
+
+    HudWidgetTest::CMap m_map;
+    MarkerClient::CContext* m_markers = nullptr;
+    Content::CMarkerDef m_millRed{}, m_millBlue{}, m_mine{};
+    Content::CMapPvpUiConquestCapPointMarker m_entries[4]{};
+    const Content::CMapPvpUiConquestCapPointMarker* m_millList[2] = {};
+    const Content::CMapPvpUiConquestCapPointMarker* m_mineList[1] = {};
+    const Content::CMapPvpUiConquestCapPointMarker* m_againList[1] = {};
+    Content::CMapPvpUiConquestCapPointMarkerList m_lists[3]{};
+    const Content::CMapPvpUiConquestCapPointMarkerList* m_listPtrs[3] = {};
+    Content::CMapPvpUiConquestConfig m_config{};
+    Content::CMapPvp m_mapPvp{};
+};
+
+TEST_F(PvpConquestTest, OneIconPerListedCapturePointWithItsSideOrItsName) {
+    AddMarker(1, m_millRed);
+    AddMarker(2, m_mine);
+    AddMarker(3, m_millBlue, 4);  // another type names no capture point
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId strip = Strip(bar);
+    ASSERT_NE(0u, strip);
+    EXPECT_EQ((std::vector<std::u16string>{u"millred.png " + Text(FRIEND_TEXT), u"mine.png " + Text(MINE_NAME),
+                                           u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+    EXPECT_EQ(Icon(strip, 1)->GetMarker(), Icon(strip, 2)->GetMarker()) << "two entries, one marker";
+
+    // The blue team takes the mill: the server swaps the mill's marker.
+    m_markers->RemoveMarker(0, 1);
+    EXPECT_EQ((std::vector<std::u16string>{u"mine.png " + Text(MINE_NAME), u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+    AddMarker(4, m_millBlue);
+    EXPECT_EQ((std::vector<std::u16string>{u"millblue.png " + Text(FOE_TEXT), u"mine.png " + Text(MINE_NAME),
+                                           u"mine.png " + Text(FOE_TEXT)}),
+              Icons(strip));
+
+    // A marker of another type leaves the icons as they are.
+    const FrameId first = FrameGetChild(strip, 0);
+    AddMarker(5, m_mine, 4);
+    m_markers->RemoveMarker(0, 5);
+    EXPECT_EQ(first, FrameGetChild(strip, 0));
+
+    // Hovering an icon with a tooltip opens it.
+    Send(first, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(first, Pvp::PVP_CAPTURE_POINT_CHILD_TOOLTIP));
+}
+
+TEST_F(PvpConquestTest, IconsStandInARowBelowTheClock) {
+    AddMarker(1, m_millRed);
+    AddMarker(2, m_mine);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    const FrameId strip = Strip(bar);
+    Run(0.05f);
+    EXPECT_FLOAT_NEAR(3 * 32.0f + 2 * 2.0f, FrameGetNativeSize(strip).x);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetNativeSize(strip).y);
+    const RectF clock = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_CLOCK));
+    const RectF icons = FrameGetRect(strip);
+    EXPECT_LE(icons.y1, clock.y0 + 0.5f) << "the clock stands above the capture points";
+    EXPECT_NEAR(400.0f, (icons.x0 + icons.x1) / 2.0f, 0.5f);
+    float x = 0.0f;
+    for (int32_t code = 0; code < 3; ++code, x += 34.0f)
+        EXPECT_NEAR(icons.x0 + x, FrameGetRect(FrameGetChild(strip, code)).x0, 0.5f) << code;
+}
+
+TEST_F(PvpConquestTest, OnlyConquestMapsGetTheStripAndAMapWithoutItsConfigurationShowsNoIcons) {
+    AddMarker(1, m_millRed);
+    m_map.map.m_PvpGameType = 9;
+    const FrameId other = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    EXPECT_EQ(0u, Strip(other));
+    EXPECT_NE(0u, FrameGetChild(other, Pvp::PVP_STATUS_CHILD_CLOCK));
+    FrameDestroy(other);
+
+    m_map.map.m_PvpGameType = Pvp::PVP_PVP_GAME_TYPE_CONQUEST;
+    m_mapPvp.m_UiConquestConfig = nullptr;
+    TestSupport::CLogLines log;
+    const FrameId bare = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    ASSERT_NE(0u, Strip(bare));
+    EXPECT_TRUE(Icons(Strip(bare)).empty());
+    EXPECT_TRUE(log.Has("config", LOG_ERROR));
+}
+
+TEST_F(PvpConquestTest, TheStripLetsGoOfAMarkerContextThatGoesAway) {
+    AddMarker(1, m_millRed);
+    const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
+    ASSERT_EQ(1u, Icons(Strip(bar)).size());
+    MarkerClientContextDestroy(static_cast<MarkerClient::IContext*>(m_markers));
+    m_markers = static_cast<MarkerClient::CContext*>(
+        static_cast<MarkerClient::IContext*>(MarkerClientContextCreate()));
+    MarkerClientContextSet(m_markers);
+    FrameDestroy(bar);  // must not reach the context that is gone
 }
 
 }  // namespace
