@@ -13,6 +13,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
@@ -28,7 +29,6 @@ constexpr uint32_t ART_FILL = 110885;
 constexpr uint32_t ART_FILL_EDGE = 110886;
 constexpr uint32_t ART_TICK = 110887;
 constexpr uint32_t ART_CAP = 110888;
-constexpr uint32_t ART_FRAME_EDGE = 110742;
 constexpr uint32_t SHADER_FILL = 0x18;
 constexpr uint32_t SHADER_CAP = 3;
 constexpr Vec2 BAR_ART = {1024.0f, 32.0f};
@@ -39,7 +39,6 @@ constexpr RectF CAP_REGION = {0.0f, 10.0f, 8.0f, 21.0f};
 constexpr float CAP_BACK = 8.0f;
 constexpr float EDGE_MASK_WIDTH = 16.0f;
 constexpr float TICK_WIDTH = 16.0f;
-constexpr Vec2 EDGE_ART = {512.0f, 16.0f};
 constexpr float DEFAULT_SMOOTH = 2.0f;
 constexpr float SNAP = 0.001f;
 constexpr uint32_t TEXT_STYLES = 0x10;
@@ -245,16 +244,7 @@ private:
         Fill(3, mapped, r.x0 + m_bar.m_value, m_colors.bar);
         if (m_value)
             Cap(4, r, m_bar.m_value, m_colors.bar);
-        if (CIGrMaterial* edge = CtlDialogArtMaterial({ART_FRAME_EDGE}, 5)) {
-            FrameContentParams item;
-            item.Init();
-            item.SetLayer(5);
-            item.SetMaterial(edge, EDGE_ART);
-            item.SetColor(0xFF000000u);
-            item.SetModelRect(r);
-            UiCommonDrawEdgeBands(self, item);
-            CtlDialogArtRelease(edge);
-        }
+        UiArtDrawEdgeBands(self, r, 5, 0xFF000000u);
         for (uint32_t k = 1; k <= m_ticks; ++k) {
             const float x = CtlProgressTickCenter(r, k, m_ticks);
             CtlDialogAddArt(self, {6, {ART_TICK}, 1, UI_SHADER_TEXTURED, {TICK_WIDTH, BAR_ART.y},

@@ -301,7 +301,7 @@ private:
         const FrameId self = ThisFrame();
         for (const ListDef& def : LISTS) {
             Text(def.label, TextEncodeId(def.labelText));
-            FrameCreate(self, STYLES_CHILD, def.list, CtlDropListSkinProc, nullptr);
+            FrameCreate(self, STYLES_CHILD, def.list, CtlDropListBasicProc, nullptr);
         }
         Text(CHILD_QUALITY_LABEL, TextEncodeId(TEXT_QUALITY));
         Text(OPTION_GRAPHICS_CHILD_QUALITY_STATE, TextEncodeId(TEXT_QUALITY));
