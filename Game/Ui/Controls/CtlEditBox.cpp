@@ -4,11 +4,13 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
@@ -22,6 +24,12 @@ constexpr int32_t PIECE_INDICATOR = 12;
 constexpr int32_t PIECE_SELECTION = 13;
 constexpr uint32_t TEXT_LAYER = 6;
 constexpr RectF FULL = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr uint32_t ENTRY_TEXT_FORMAT = 0x10;
+constexpr uint32_t ENTRY_NUMBER_FORMAT = 0x11;
+constexpr uint32_t ENTRY_HIGHLIGHT_LAYER = 5;
+// Where the frame system's auto-complete edit places its list.
+constexpr CtlEditAutoCompleteSettings AUTO_COMPLETE_SETTINGS = {CtlAutoCompleteEntryProc, CtlAutoCompleteViewProc,
+                                                                1.0f, -1.0f, 0.0f, 0.0f, 100.0f};
 
 bool ReadOnly(FrameId edit) {
     uint32_t readOnly = 0;
@@ -51,6 +59,10 @@ int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
         case FRAME_MSG_CLASS_INFO:
             return Ctl::AnswerBase(p1, CtlEditAutoCompleteProc);
+        case CTL_EDIT_AUTO_COMPLETE_MSG_GET_SETTINGS:
+            if (CtlEditAutoCompleteSettings* out = p2.As<CtlEditAutoCompleteSettings>())
+                *out = AUTO_COMPLETE_SETTINGS;
+            return 0;
         case FRAME_MSG_CONTENT_PIECE:
             if (const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>()) {
                 const RectF r = {piece->x0, piece->y0, piece->x1, piece->y1};
@@ -101,3 +113,50 @@ int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
+
+int32_t CtlAutoCompleteEntryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    const FrameId self = hdr.frameId;
+    switch (hdr.msgId) {
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlTextSelectableProc);
+        case CTL_TEXT_SELECTABLE_MSG_DRAW_TEXT:
+        case CTL_TEXT_SELECTABLE_MSG_DRAW_NUMBER:
+            if (const FrameTextDrawRec* draw = p1.As<const FrameTextDrawRec>(); draw && draw->text) {
+                uint32_t highlighted = 0;
+                FrameSendMsg(self, CTL_TEXT_SELECTABLE_MSG_GET_SELECTED, nullptr, &highlighted);
+                const uint32_t colour = highlighted             ? CTL_EDIT_BOX_TEXT_HIGHLIGHTED
+                                        : FrameIsEnabled(self) ? CTL_EDIT_BOX_TEXT_NORMAL
+                                                               : CTL_EDIT_BOX_TEXT_DISABLED;
+                const uint32_t format =
+                    hdr.msgId == CTL_TEXT_SELECTABLE_MSG_DRAW_TEXT ? ENTRY_TEXT_FORMAT : ENTRY_NUMBER_FORMAT;
+                Ctl::AddText(self, draw->text, draw->charCount, {draw->x0, draw->y0, draw->x1, draw->y1},
+                             draw->layoutFlags | format, -1, draw->styleFlags, colour, TEXT_LAYER,
+                             static_cast<const FrameTextParams*>(draw->textParams));
+            }
+            return 0;
+        case CTL_TEXT_SELECTABLE_MSG_DRAW_BACKGROUND:
+            if (const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>()) {
+                uint32_t highlighted = 0;
+                FrameSendMsg(self, CTL_TEXT_SELECTABLE_MSG_GET_SELECTED, nullptr, &highlighted);
+                UiArtDrawHighlight(self, content->content, ENTRY_HIGHLIGHT_LAYER, highlighted != 0,
+                                   FrameIsEnabled(self) && FrameIsMouseOver(self));
+            }
+            return 0;
+        default:
+            return FrameDefProc(hdr, p1, p2);
+    }
+}
+
+int32_t CtlAutoCompleteViewProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    switch (hdr.msgId) {
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlViewSkinProc);
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Solid(hdr.frameId, {0.0f, 0.0f, rec->width, rec->height}, CTL_EDIT_BOX_POPUP, 0);
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}

@@ -5,8 +5,11 @@
 // and is not read-only, the game's caret and selection, and its text in
 // the normal, disabled or hint colour.
 //
+// The auto-complete list stands on a dark popup with the game's entry
+// highlight.
+//
 // Least form: the edit is the box's frame itself, not a child of it; the
-// auto-complete list and input-method windows keep the frame system's look.
+// input-method candidate and reading windows keep the frame system's look.
 
 #include "Engine/Frame/Frame.h"
 
@@ -20,4 +23,11 @@ constexpr uint32_t CTL_EDIT_BOX_TEXT_HINT = 0xFFBEBEBEu;
 constexpr uint32_t CTL_EDIT_BOX_CARET = 0xFFF0F0F0u;
 constexpr uint32_t CTL_EDIT_BOX_SELECTION = 0x60DC96A0u;
 
+// The highlighted candidate's text colour and the dark popup's colour.
+constexpr uint32_t CTL_EDIT_BOX_TEXT_HIGHLIGHTED = 0xFFB8EAFFu;
+constexpr uint32_t CTL_EDIT_BOX_POPUP = 0xE0101010u;
+
 int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The auto-complete list's entries and its view.
+int32_t CtlAutoCompleteEntryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t CtlAutoCompleteViewProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

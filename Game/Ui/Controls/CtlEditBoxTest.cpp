@@ -4,6 +4,9 @@
 #include "Game/Ui/Controls/CtlEditBox.h"
 
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlEditAutoComplete.h"
+#include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 
@@ -52,6 +55,25 @@ TEST_F(EditBoxTest, TheTextIsDrawnAndTheCaretIsTheGamesSolidColour) {
     // The frame system's own grey background quad is not drawn.
     for (const uint32_t colour : DrawnColours())
         EXPECT_NE(0xFF555555u, colour);
+}
+
+TEST_F(EditBoxTest, TheCandidateListStandsOnTheDarkPopupWithTheGamesEntries) {
+    const std::u16string names(u"bob\0bea\0ann\0", 12);
+    TFArray<wchar> candidates;
+    candidates.AddArray(names.data(), static_cast<uint32_t>(names.size()));
+    CtlEditAutoCompleteSetCandidates(box, &candidates);
+    FrameSetFocus(box);
+    Type(box, u"b");
+    Frame();
+    const FrameId page = CtlEditAutoCompleteGetList(box);
+    ASSERT_NE(0u, page);
+    const FrameId view = FrameGetChild(box, CTL_EDIT_AUTO_COMPLETE_CHILD_LIST);
+    EXPECT_TRUE(FrameHasClass(view, CtlAutoCompleteViewProc));
+    const FrameId first = FrameGetRelative(page, FRAME_REL_FIRST_CREATED, 0);
+    ASSERT_NE(0u, first);
+    EXPECT_TRUE(FrameHasClass(first, CtlAutoCompleteEntryProc));
+    // The list starts one unit right of the box.
+    EXPECT_FLOAT_NEAR(FrameGetRect(box).x0 + 1.0f, FrameGetRect(view).x0);
 }
 
 }  // namespace
