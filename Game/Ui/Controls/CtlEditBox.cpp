@@ -4,7 +4,9 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextSelectable.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -62,6 +64,11 @@ int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         case CTL_EDIT_AUTO_COMPLETE_MSG_GET_SETTINGS:
             if (CtlEditAutoCompleteSettings* out = p2.As<CtlEditAutoCompleteSettings>())
                 *out = AUTO_COMPLETE_SETTINGS;
+            return 0;
+        case CTL_EDIT_MSG_GET_WARNING_CHILD:
+            ASSERTMSG(p2.As<CtlEditWarningChild>(), "param");
+            if (CtlEditWarningChild* out = p2.As<CtlEditWarningChild>())
+                *out = {FrameParam(TextEncodeId(CTL_EDIT_BOX_TEXT_CAPS_HINT)), CtlEditBoxHintProc};
             return 0;
         case FRAME_MSG_CONTENT_PIECE:
             if (const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>()) {
@@ -151,6 +158,20 @@ int32_t CtlAutoCompleteViewProc(const FrameMsgHdr& hdr, FrameParam p1, FramePara
     switch (hdr.msgId) {
         case FRAME_MSG_CLASS_INFO:
             return Ctl::AnswerBase(p1, CtlViewSkinProc);
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Solid(hdr.frameId, {0.0f, 0.0f, rec->width, rec->height}, CTL_EDIT_BOX_POPUP, 0);
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+int32_t CtlEditBoxHintProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    switch (hdr.msgId) {
+        case FRAME_MSG_CLASS_INFO:
+            return Ctl::AnswerBase(p1, CtlTextProc);
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
                 Solid(hdr.frameId, {0.0f, 0.0f, rec->width, rec->height}, CTL_EDIT_BOX_POPUP, 0);

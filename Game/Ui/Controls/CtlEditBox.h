@@ -28,6 +28,9 @@ constexpr uint32_t CTL_EDIT_BOX_TEXT_HIGHLIGHTED = 0xFFB8EAFFu;
 constexpr uint32_t CTL_EDIT_BOX_POPUP = 0xE0101010u;
 
 int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The caps-lock hint: a text on the dark popup.
+int32_t CtlEditBoxHintProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+constexpr uint32_t CTL_EDIT_BOX_TEXT_CAPS_HINT = 0xBB07;
 // The auto-complete list's entries and its view.
 int32_t CtlAutoCompleteEntryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t CtlAutoCompleteViewProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -6,6 +6,7 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlEditAutoComplete.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
 #include "Tests/Support/FloatNear.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -74,6 +75,14 @@ TEST_F(EditBoxTest, TheCandidateListStandsOnTheDarkPopupWithTheGamesEntries) {
     EXPECT_TRUE(FrameHasClass(first, CtlAutoCompleteEntryProc));
     // The list starts one unit right of the box.
     EXPECT_FLOAT_NEAR(FrameGetRect(box).x0 + 1.0f, FrameGetRect(view).x0);
+}
+
+TEST_F(EditBoxTest, TheCapsLockHintIsTheGamesTextOnTheDarkPopup) {
+    CtlEditWarningChild answer = {0, nullptr};
+    FrameSendMsg(box, CTL_EDIT_MSG_GET_WARNING_CHILD, 0, &answer);
+    EXPECT_EQ(&CtlEditBoxHintProc, answer.proc);
+    ASSERT_TRUE(answer.createParam);
+    EXPECT_EQ(std::u16string(TextEncodeId(CTL_EDIT_BOX_TEXT_CAPS_HINT)), std::u16string(answer.createParam.As<const wchar>()));
 }
 
 }  // namespace
