@@ -1,9 +1,13 @@
-// The icon button: the icon of its state and the click its parent hears.
+// The icon button: the icon of its state, the tints that ease, the hotkey
+// that pushes and clicks it and the tooltip with the key's name.
 
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -53,6 +57,94 @@ TEST_F(CtlBtnIconTest, ShowsTheIconOfItsStateAndTellsItsParentOfAClick) {
     const uint32_t key = 152;
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_KEY, &key, nullptr);
     EXPECT_EQ(152u, CtlBtnIconGetKey(button));
+}
+
+class CtlBtnIconTintTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(const wchar* hover) {
+        const CtlBtnIconParams params = {32.0f, 32.0f, {0.0f, 0.0f, 32.0f, 32.0f}, {u"n", hover, nullptr, nullptr}};
+        const FrameId id = FrameCreate(parent, 0x30, 5, CtlBtnIconProc, FrameParam(&params));
+        FrameSetRect(id, {0.0f, 0.0f, 32.0f, 32.0f});
+        return id;
+    }
+    // Frames until the tint settles on the value, at most 100.
+    bool Settles(FrameId id, uint32_t state, float value) {
+        for (int i = 0; i < 100 && Tint(id, state) != value; ++i)
+            ui.Frame(0.02f);
+        return Tint(id, state) == value;
+    }
+    static float Tint(FrameId id, uint32_t state) {
+        float tints[3];
+        CtlBtnIconGetTints(id, tints);
+        return tints[state];
+    }
+
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(CtlBtnIconTintTest, WithoutAHoverIconTheTintEasesInAndOutAndWithOneItSwitchesAtOnce) {
+    const FrameId eased = Make(nullptr);
+    Send(eased, FRAME_MSG_MOUSE_OVER, 1);
+    ui.Frame(0.02f);
+    const float early = Tint(eased, 0);
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(early, 1.0f);
+    for (int i = 0; i < 50 && Tint(eased, 0) != 1.0f; ++i)
+        ui.Frame(0.02f);
+    EXPECT_FLOAT_NEAR(1.0f, Tint(eased, 0));
+    Send(eased, FRAME_MSG_MOUSE_OVER, 0);
+    ui.Frame(0.02f);
+    EXPECT_LT(Tint(eased, 0), 1.0f);
+    FrameDestroy(eased);
+
+    const FrameId iconed = Make(u"h");
+    Send(iconed, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(u"h", std::u16string(CtlBtnIconGetShownIcon(iconed)));
+    ui.Frame(0.02f);
+    EXPECT_FLOAT_NEAR(1.0f, Tint(iconed, 0));
+    Send(iconed, FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(u"n", std::u16string(CtlBtnIconGetShownIcon(iconed)));
+}
+
+TEST_F(CtlBtnIconTintTest, TheHotkeyPushesAndClicksAndADisabledButtonLosesThePush) {
+    const FrameId button = Make(nullptr);
+    CtlBtnIconSetHotkey(button, 150);
+    EXPECT_TRUE(FrameKeyIsRegistered(button, 150, 4));
+    Key(button, FRAME_MSG_KEY_DOWN, 150);
+    EXPECT_TRUE(NoticeIds().empty());
+    EXPECT_TRUE(Settles(button, 1, 1.0f));
+    Key(button, FRAME_MSG_KEY_UP, 150);
+    EXPECT_EQ(std::vector<uint32_t>{CTL_BTN_NOTIFY_CLICKED}, NoticeIds());
+    EXPECT_TRUE(Settles(button, 1, 0.0f));
+
+    Key(button, FRAME_MSG_KEY_DOWN, 150);
+    FrameEnable(button, false);
+    EXPECT_TRUE(Settles(button, 1, 0.0f));
+    EXPECT_TRUE(Settles(button, 2, 1.0f));
+
+    // No key: every registration goes.
+    CtlBtnIconSetHotkey(button, CTL_BTN_ICON_NO_KEY);
+    EXPECT_FALSE(FrameKeyIsRegistered(button, 150, 4));
+    EXPECT_EQ(CTL_BTN_ICON_NO_KEY, CtlBtnIconGetKey(button));
+}
+
+TEST_F(CtlBtnIconTintTest, TheTooltipShowsWhileTheMouseIsOverAndGoesWithAnEmptyText) {
+    const FrameId button = Make(nullptr);
+    const std::u16string coded = TextEncodeId(5);
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
+    EXPECT_EQ(0u, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    const FrameId tip = FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    // The same text again keeps the tooltip as it is.
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
+    EXPECT_EQ(tip, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, nullptr, nullptr);
+    // The tooltip closes (its window wipes out first).
+    for (int i = 0; i < 200 && FrameIsValid(tip); ++i)
+        Frame();
+    EXPECT_FALSE(FrameIsValid(tip));
+    EXPECT_EQ(nullptr, CtlBtnIconGetTooltip(button));
 }
 
 }  // namespace

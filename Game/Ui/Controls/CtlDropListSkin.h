@@ -1,8 +1,28 @@
 #pragma once
-// The game's drop list: the frame system's drop list with text entries, its
-// pop-up opening under it. Until the game's own drop-list art is built it
-// draws no art of its own.
+// The game's looks of the frame system's drop list: the basic drop list and
+// the filter drop list (whose background and edge light up on a spring
+// while the mouse is over it or its pop-up is open). Each names the procs
+// of the pop-up list, its view and its entries, gives the border around the
+// selection label, places the pop-up below the control (above it when the
+// room below is short) and draws the closed control.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
-int32_t CtlDropListSkinProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// Entry text colours (0xAARRGGBB).
+constexpr uint32_t CTL_DROP_LIST_TEXT_NORMAL = 0xFFF0F0F0u;
+constexpr uint32_t CTL_DROP_LIST_TEXT_SELECTED = 0xFFB8EAFFu;
+// An entry with this style takes no mouse input.
+constexpr uint32_t CTL_DROP_LIST_ENTRY_STYLE_NO_MOUSE = 0x100;
+constexpr float CTL_DROP_LIST_POPUP_HEIGHT_LIMIT = 300.0f;
+
+int32_t CtlDropListBasicProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t CtlDropListFilterProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The pop-up's view: a scrolling view over a dark background.
+int32_t CtlDropListPopupViewProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+// The pop-up rectangle for a control rectangle (in the control's frame) and
+// the list's native size.
+RectF CtlDropListPlacePopup(FrameId control, const RectF& rect, Vec2 listSize);
+// The filter drop list's highlight amount (0 to 1; 0 for another frame).
+float CtlDropListGetHighlight(FrameId dropList);

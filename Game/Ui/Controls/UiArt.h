@@ -13,6 +13,10 @@ class CImgList;
 // Nothing is drawn when neither flag is set.
 void UiArtDrawHighlight(FrameId frameId, const RectF& rect, uint32_t layer, bool selected, bool mouseOver);
 
+// The edge bands of the shared edge art (110742, 512 x 16) around rect on
+// the layer, in the colour (0xAARRGGBB).
+void UiArtDrawEdgeBands(FrameId frameId, const RectF& rect, uint32_t layer, uint32_t argb);
+
 // An image list cut from the archive art file fileId (as a file-id path);
 // null, logged with what, when it cannot be made. The caller holds the
 // reference.

@@ -97,7 +97,7 @@ protected:
     bool Enabled(int32_t code) const { return FrameIsEnabled(Child(code)); }
     void Press(int32_t code) { FrameSendMsg(Child(code), CTL_BTN_MSG_CLICK, 0, 0); }
     FrameId Entry(uint32_t index) const {
-        return FrameGetChild(FrameGetChild(Child(CHILD_LIST), 0), Ui::CTL_SELECTION_GRID_FIRST_ITEM + int32_t(index));
+        return FrameGetChild(FrameGetChild(Child(CHILD_LIST), 0), Ui::CTL_SELECTION_GRID_FIRST_ELEMENT + int32_t(index));
     }
     void Click(uint32_t index, bool doubleClick) {
         FrameMouseMsg msg = {0, doubleClick ? 1u : 0u, 10, 10, 1, 1, 0};

@@ -195,10 +195,13 @@ TEST_F(AgentStatusWidgetTest, ExperienceBarRunsToItsTargetAndSoundsOnAGain) {
 
     stats->SetExperience(low + (high - low) * 3 / 4, 0);
     EXPECT_EQ(std::vector<uint32_t>{55}, audio.cues);
-    Frame();
-    const float early = CtlProgressGetRatio(progress);
-    EXPECT_GT(early, 0.25f);
-    EXPECT_LT(early, 0.6f);
+    // The bar shows whole hundredths: it leaves 0.25 within a few frames
+    // and is still far from the target then.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CtlProgressGetRatio(progress) > 0.25f;
+    }));
+    EXPECT_LT(CtlProgressGetRatio(progress), 0.6f);
     EXPECT_TRUE(TestSupport::WaitUntil([&] {
         Frame();
         return CtlProgressGetRatio(progress) > 0.745f;

@@ -97,7 +97,9 @@ void CExperienceBarFrame::Create(const FrameParam* createParam) {
     FrameMouseEnable(self, MOUSE_POINTER);
     const FrameId bar = FrameCreate(self, 0, EXPERIENCE_BAR_CHILD_PROGRESS, CtlProgressProc, nullptr);
     FrameSendMsg(bar, PROGRESS_MSG_MODE, PROGRESS_MODE, nullptr);
-    const uint32_t colors[4] = {0, PROGRESS_COLOR, 0, 0};
+    CtlProgressColors colors;
+    colors.Init();
+    colors.bar = PROGRESS_COLOR;
     CtlProgressSetColors(bar, colors);
     for (int32_t code : {EXPERIENCE_BAR_CHILD_LEVEL, EXPERIENCE_BAR_CHILD_NEXT_LEVEL}) {
         const FrameId text = FrameCreate(self, TEXT_STYLES, code, CtlTextProc, nullptr);

@@ -52,9 +52,8 @@ void CCharAppearanceColorPicker::Create(const FrameParam* createParam) {
     const FrameId grid = CreateChild<CCtlSelectionGrid>(ThisFrame(), 0xB0, CHILD_GRID, FrameParam(gridNotify),
                                                         gridNotify);
     if (CCtlSelectionGrid* g = CCtlSelectionGrid::FromFrameId(grid)) {
-        g->SetElementSize({32.0f, 32.0f});
-        g->SetVisibleColumns(5);
-        g->SetVisibleRows(10);
+        g->SetElementSize(32.0f, 32.0f);
+        g->SetGridSize(5, 10);
     }
 }
 
@@ -72,7 +71,7 @@ int32_t CCharAppearanceColorPicker::FillGrid(const CColorPaletteDef* palette, ui
     bool mismatch = false;
     for (uint32_t i = 0; i < palette->GetColorCount(); ++i) {
         const CColorDef* color = PaletteColor(palette, i);
-        const FrameId item = grid->AppendItem(ITEM_STYLES, CCtlColorSwatch::Proc, nullptr);
+        const FrameId item = grid->AddElement(ITEM_STYLES, CCtlColorSwatch::Proc);
         FrameSetNotify(item, notify);
         CCtlColorSwatch* swatch = CCtlColorSwatch::FromFrameId(item);
         if (!swatch)
@@ -114,8 +113,8 @@ void CCharAppearanceColorPicker::SetOption(const Content::CCharCreateConfigOptio
     uint32_t second = APPEARANCE_NONE;
     const uint32_t stored = AppearanceOptionIndexes(option, &primary, &second) ? data[primary] : 0xFFFFFFFFu;
     if (CCtlSelectionGrid* grid = Grid()) {
-        grid->SetVisibleColumns(static_cast<uint32_t>(std::max(control->GetColumns(), 1)));
-        grid->SetVisibleRows(static_cast<uint32_t>(std::max(control->GetRows(), 1)));
+        grid->SetGridSize(static_cast<uint32_t>(std::max(control->GetColumns(), 1)),
+                          static_cast<uint32_t>(std::max(control->GetRows(), 1)));
     }
     const int32_t found = FillGrid(palette, stored, true);
     m_selected = found >= 0 ? PaletteColor(palette, static_cast<uint32_t>(found)) : nullptr;
@@ -155,8 +154,7 @@ void CCharAppearanceColorPicker::SetDyeChannel(uint32_t channel, uint64_t token,
     }
     const uint32_t current = notify ? notify->GetEquipColor(m_equipSlot, channel) : 0;
     if (CCtlSelectionGrid* grid = Grid()) {
-        grid->SetVisibleColumns(DYE_COLUMNS);
-        grid->SetVisibleRows(DYE_ROWS);
+        grid->SetGridSize(DYE_COLUMNS, DYE_ROWS);
     }
     const int32_t found = FillGrid(palette, current, false);
     m_selected = palette->GetColorCount() ? PaletteColor(palette, found >= 0 ? static_cast<uint32_t>(found) : 0)
@@ -181,14 +179,15 @@ void CCharAppearanceColorPicker::OnColorSelected(ICtlColorSwatch* swatch) {
     if (!grid || !swatch)
         return;
     int32_t position = -1;
-    for (uint32_t i = 0; i < grid->GetItemCount(); ++i) {
-        CCtlColorSwatch* item = CCtlColorSwatch::FromFrameId(grid->GetItem(i));
+    uint32_t index = 0;
+    for (FrameId element = grid->GetNextElement(&index); element; element = grid->GetNextElement(&index)) {
+        CCtlColorSwatch* item = CCtlColorSwatch::FromFrameId(element);
         if (!item)
             continue;
         const bool clicked = static_cast<ICtlColorSwatch*>(item) == swatch;
         item->SetSelected(clicked);
         if (clicked)
-            position = static_cast<int32_t>(i);
+            position = static_cast<int32_t>(index - 1);
     }
     if (position < 0)
         return;

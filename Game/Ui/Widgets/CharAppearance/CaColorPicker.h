@@ -52,7 +52,7 @@ public:
     void SetDyeChannel(uint32_t channel, uint64_t token, uint32_t ordinal) override;
     void SetOption(const Content::CCharCreateConfigOption* option) override;
     void OnColorSelected(ICtlColorSwatch* swatch) override;
-    void OnSelectionGridChanged() override {}
+    void OnGridScrolled(int32_t) override {}
 
     const Content::CColorDef* GetSelectedColor() const { return m_selected; }
 

@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Composite/Data/CpsData.h"
+#include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Widgets/CharAppearance/CaDyeBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CaShared.h"
@@ -153,7 +154,7 @@ void CCharAppearanceSlider::SetOption(const CCharCreateConfigOption* option) {
     if (!IsHeightSlider())
         MakeText(id, SLIDER_CHILD_NAME, TextEncodeId(option->m_TextOptionName), 0, 0);
     const int32_t maximum = control ? std::max(control->GetIncrements(), 0) : 0;
-    const FrameId slider = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, SLIDER_CHILD_CONTROL, CtlSliderProc, nullptr);
+    const FrameId slider = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, SLIDER_CHILD_CONTROL, CtlSliderSkinProc, nullptr);
     const CtlSliderRange range = {0, maximum};
     FrameSendMsg(slider, CTL_SLIDER_MSG_SET_RANGE, &range, nullptr);
     if (control && control->m_TextMax)

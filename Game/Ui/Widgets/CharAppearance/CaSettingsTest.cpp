@@ -38,7 +38,7 @@ protected:
     }
     static CCtlColorSwatch* Swatch(CCharAppearanceColorPicker* picker, uint32_t i) {
         const auto* grid = CCtlSelectionGrid::FromFrameId(FrameGetChild(picker->ThisFrame(), 0));
-        return grid ? CCtlColorSwatch::FromFrameId(grid->GetItem(i)) : nullptr;
+        return grid ? CCtlColorSwatch::FromFrameId(grid->GetNextElement(&i)) : nullptr;
     }
     static std::vector<bool> Selected(CCharAppearanceColorPicker* picker) {
         std::vector<bool> selected;

@@ -9,6 +9,7 @@
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,8 @@ protected:
     CContent content;
     CCompositeData composites;
     CHost host;
+    // The colour swatches draw their art.
+    McTest::CRecordingMaterialCache materials;
     FrameId editor = 0;
 };
 

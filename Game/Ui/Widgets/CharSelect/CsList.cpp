@@ -67,16 +67,15 @@ void CCharSelectList::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId grid = FrameCreate(ThisFrame(), GRID_STYLES, CHILD_GRID, CtlSelectionGridProc, nullptr);
     FrameSetNotify(grid, static_cast<ICtlSelectionGridNotify*>(this));
-    if (ICtlSelectionGrid* g = Grid()) {
-        g->SetElementSize({CHAR_SELECT_ELEMENT_SIZE, CHAR_SELECT_ELEMENT_SIZE});
+    if (CCtlSelectionGrid* g = Grid()) {
+        g->SetElementSize(CHAR_SELECT_ELEMENT_SIZE, CHAR_SELECT_ELEMENT_SIZE);
         const uint32_t slots = UiCharacterSlotCount();
-        g->SetVisibleColumns(slots < CHAR_SELECT_MAX_COLUMNS ? slots : CHAR_SELECT_MAX_COLUMNS);
-        g->SetVisibleRows(1);
+        g->SetGridSize(slots < CHAR_SELECT_MAX_COLUMNS ? slots : CHAR_SELECT_MAX_COLUMNS, 1);
     }
     FrameRegisterMsg(ThisFrame(), CHAR_SELECT_MSG_REFRESH);
 }
 
-ICtlSelectionGrid* CCharSelectList::Grid() const {
+CCtlSelectionGrid* CCharSelectList::Grid() const {
     return CCtlSelectionGrid::FromFrameId(FrameGetChild(ThisFrame(), CHILD_GRID));
 }
 
@@ -98,12 +97,12 @@ void CCharSelectList::GetSelectedName(TFArray<wchar>* charName) const {
 }
 
 int CCharSelectList::SelectByName(const wchar* name) {
-    ICtlSelectionGrid* grid = Grid();
+    CCtlSelectionGrid* grid = Grid();
     GcCharacterRecord record;
     int matched = 0;
     for (uint32_t k = 0; grid && CharSelectGetLive(k, &record); ++k) {
         const bool match = CharSelectNameEquals(record, name);
-        if (CCharSelectItem* item = CCharSelectItem::FromFrameId(grid->GetItem(k)))
+        if (CCharSelectItem* item = CCharSelectItem::FromFrameId(grid->GetElement(k)))
             item->SetSelected(match);
         matched |= match ? 1 : 0;
     }
@@ -111,12 +110,12 @@ int CCharSelectList::SelectByName(const wchar* name) {
 }
 
 FrameId CCharSelectList::TakeEntry(uint32_t n) {
-    ICtlSelectionGrid* grid = Grid();
+    CCtlSelectionGrid* grid = Grid();
     if (!grid)
         return 0;
-    FrameId entry = grid->GetItem(n);
+    FrameId entry = grid->GetElement(n);
     if (!entry) {
-        entry = grid->AppendItem(ENTRY_STYLES, CharSelectItemProc, nullptr);
+        entry = grid->AddElement(ENTRY_STYLES, CharSelectItemProc);
         FrameSetNotify(entry, static_cast<ICharSelectItemNotify*>(this));
     }
     return entry;
@@ -136,7 +135,7 @@ void CCharSelectList::Refresh() {
             remembered = entry;
     }
     if (!remembered && Grid())
-        remembered = Grid()->GetItem(0);
+        remembered = Grid()->GetElement(0);
     const uint32_t slots = UiCharacterSlotCount();
     for (; n < slots; ++n) {
         if (CCharSelectItem* item = CCharSelectItem::FromFrameId(TakeEntry(n)))
@@ -147,11 +146,11 @@ void CCharSelectList::Refresh() {
 }
 
 void CCharSelectList::SelectEntry(FrameId entry) {
-    ICtlSelectionGrid* grid = Grid();
+    CCtlSelectionGrid* grid = Grid();
     GcCharacterRecord record;
     bool found = false;
     for (uint32_t k = 0; grid && CharSelectGetLive(k, &record); ++k) {
-        const FrameId item = grid->GetItem(k);
+        const FrameId item = grid->GetElement(k);
         ASSERTMSG(item, "frameId");
         const bool match = item == entry;
         if (match && static_cast<int32_t>(k) == m_selected)
@@ -182,7 +181,8 @@ void CCharSelectList::OnItemClicked(FrameId entry, bool doubleClick) {
     }
 }
 
-void CCharSelectList::OnSelectionGridChanged() {
+void CCharSelectList::OnGridScrolled(int32_t childCode) {
+    (void)childCode;
     AuPlayUiSound(CHAR_SELECT_SOUND_GRID);
 }
 

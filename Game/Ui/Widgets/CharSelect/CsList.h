@@ -82,7 +82,7 @@ public:
     void Refresh() override;
 
     void OnItemClicked(FrameId entry, bool doubleClick) override;
-    void OnSelectionGridChanged() override;
+    void OnGridScrolled(int32_t childCode) override;
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -93,7 +93,7 @@ public:
 
 private:
     ICharSelectListNotify* Owner() const { return static_cast<ICharSelectListNotify*>(GetNotify()); }
-    ICtlSelectionGrid* Grid() const;
+    CCtlSelectionGrid* Grid() const;
     FrameId TakeEntry(uint32_t n);
     void SelectEntry(FrameId entry);
 

@@ -52,7 +52,7 @@ protected:
         ui.Advance();
     }
     FrameId Entry(uint32_t index) const {
-        return FrameGetChild(FrameGetChild(frame, 0), Ui::CTL_SELECTION_GRID_FIRST_ITEM + static_cast<int32_t>(index));
+        return FrameGetChild(FrameGetChild(frame, 0), Ui::CTL_SELECTION_GRID_FIRST_ELEMENT + static_cast<int32_t>(index));
     }
     Ui::CCharSelectItem* Item(uint32_t index) const { return Ui::CCharSelectItem::FromFrameId(Entry(index)); }
     uint32_t EntryCount() const {

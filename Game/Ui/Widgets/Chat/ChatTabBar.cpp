@@ -244,7 +244,7 @@ void CMainOptionsMenu::Create(const FrameParam*) {
     FrameMouseEnable(ThisFrame(), 23);
     const FrameId sizeLabel = FrameCreate(ThisFrame(), 0xB0, 0, CtlTextProc, static_cast<ICtlTextNotify*>(this));
     CtlTextSetRawText(sizeLabel, u"Text Size");
-    const FrameId sizes = FrameCreate(ThisFrame(), 0x30, 1, CtlDropListSkinProc, 0);
+    const FrameId sizes = FrameCreate(ThisFrame(), 0x30, 1, CtlDropListBasicProc, 0);
     const uint32_t sizeTexts[] = {185287, 185288, 185289};
     for (int32_t i = 0; i < 3; ++i)
         CtlDropListAddEntry(sizes, i, TextEncodeId(sizeTexts[i]));
@@ -252,7 +252,7 @@ void CMainOptionsMenu::Create(const FrameParam*) {
         FrameSendMsg(sizes, CTL_DROP_LIST_MSG_SELECT, chat->GetTextSize(), 0);
     const FrameId filterLabel = FrameCreate(ThisFrame(), 0xB0, 2, CtlTextProc, static_cast<ICtlTextNotify*>(this));
     CtlTextSetText(filterLabel, TextEncodeId(47719));
-    const FrameId filters = FrameCreate(ThisFrame(), 0x30, 3, CtlDropListSkinProc, 0);
+    const FrameId filters = FrameCreate(ThisFrame(), 0x30, 3, CtlDropListBasicProc, 0);
     const uint32_t filterTexts[] = {46825, 46347, 47427};
     for (int32_t i = 0; i < 3; ++i)
         CtlDropListAddEntry(filters, i, TextEncodeId(filterTexts[i]));

@@ -35,7 +35,7 @@ namespace Contacts {
 namespace {
 
 constexpr uint32_t GRID_STYLES = 0x88;
-constexpr uint32_t CELL_STYLES = 0x80;
+constexpr uint32_t NO_TEXT_HEADER = 0x10;
 constexpr uint32_t ROW_MOUSE_BITS = 23;
 constexpr int32_t ROW_MENU_CHILD = 0;
 constexpr int32_t ROW_TOOLTIP_CHILD = 1;
@@ -65,15 +65,10 @@ bool ContainsI(const wchar* text, const wchar* word) {
     return text && text[0] && StrStrI(text, word) != nullptr;
 }
 
-// The grid view's text header: a text control with the raw name.
-int32_t HeaderProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_CREATE) {
-        const int32_t result = CtlTextProc(hdr, p1, p2);
-        if (const FrameParam* param = p1.As<const FrameParam>())
-            CtlTextSetRawText(hdr.frameId, param->As<const wchar>());
-        return result;
-    }
-    return CtlTextProc(hdr, p1, p2);
+// A text header of the grid view with the column's raw name.
+void SetTextHeader(FrameId header, const wchar* name) {
+    if (const FrameId text = header ? FrameGetChild(header, 0) : 0)
+        CtlTextSetRawText(text, name);
 }
 
 }  // namespace
@@ -111,12 +106,12 @@ CList::~CList() {
         portal->RemoveNotify(this);
 }
 
-uint64_t CList::KeyOf(const IContact* contact) {
-    return reinterpret_cast<uintptr_t>(contact);
+int32_t CList::KeyOf(const IContact* contact) {
+    return static_cast<int32_t>(contact->GetSequence());
 }
 
-uint64_t CList::KeyOf(const IUser* user) {
-    return reinterpret_cast<uintptr_t>(user);
+int32_t CList::KeyOf(const IUser* user) {
+    return static_cast<int32_t>(user->GetSequence());
 }
 
 GridView::CCtlGridView* CList::Grid() const {
@@ -133,17 +128,18 @@ void CList::Create(const FrameParam* createParam) {
     GridView::CCtlGridView* grid = Grid();
     if (!gridFrame || !grid)
         return;
-    grid->AddColumn(ContactsCompareStatus, 0x12, nullptr, nullptr);
-    grid->AddColumn(ContactsCompareName, 0x09, HeaderProc, u"Name");
-    grid->AddColumn(ContactsCompareLfg, 0x12, nullptr, nullptr);
-    grid->AddColumn(ContactsCompareLocation, 0x01, HeaderProc, u"Location");
-    const uint32_t points = grid->AddColumn(User::UserGridComparePoints, 0x10, nullptr, nullptr);
-    const FrameId header = FrameCreate(gridFrame, 0x30, CTL_GRID_VIEW_CHILD_HEADER_FIRST + int32_t(points),
-                                       &SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    // Flag 0x10 marks a column without a text header; the others are the grid's.
+    grid->AddColumnPlain(0, ContactsCompareStatus, 0x12 & ~NO_TEXT_HEADER);
+    SetTextHeader(grid->AddColumn(1, ContactsCompareName, CtlTextProc, 0x09), u"Name");
+    grid->AddColumnPlain(2, ContactsCompareLfg, 0x12 & ~NO_TEXT_HEADER);
+    SetTextHeader(grid->AddColumn(3, ContactsCompareLocation, CtlTextProc, 0x01), u"Location");
+    const FrameId header =
+        grid->AddColumn(4, User::UserGridComparePoints, &SimpleImage::CSimpleImageFrame::Proc, 0x10 & ~NO_TEXT_HEADER);
     wchar path[FILE_ID_PATH_CHARS] = {};
-    if (auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(header); image && FileMakeIdPath(ART_POINTS_HEADER, path))
+    if (auto* image = header ? SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(header, 0)) : nullptr;
+        image && FileMakeIdPath(ART_POINTS_HEADER, path))
         image->SetImage(path, {POINTS_HEADER_SIZE, POINTS_HEADER_SIZE});
-    grid->SetSort(0, false);
+    grid->SortByColumn(0, false);
     PortalClient::IContext* portal = PortalModelContext();
     if (!portal)
         return;
@@ -172,9 +168,13 @@ namespace {
 
 // A cell of class C in the row's column, given its contact or user.
 template <typename C, typename T>
-void AddCell(GridView::CCtlGridView* grid, uint64_t key, uint32_t column, T* subject) {
-    const FrameId cell = grid->CreateCell(key, column, CELL_STYLES, &C::Proc);
+void AddCell(GridView::CCtlGridView* grid, int32_t key, int32_t column, T* subject) {
+    if (const FrameId old = grid->GetCellFrame(key, column))
+        FrameDestroy(old);
+    const FrameId cell = grid->SetCell(key, column, &C::Proc);
     ASSERTMSG(cell, "frameId");
+    if (cell)
+        FrameSetNotify(cell, static_cast<ICtlGridCellNotify*>(grid->GetRow(key)));
     C* c = cell ? C::FromFrameId(cell) : nullptr;
     if (!c)
         return;
@@ -191,7 +191,8 @@ bool CList::AddRow(T* subject) {
     GridView::CCtlGridView* grid = Grid();
     if (!grid || !subject)
         return false;
-    const FrameId row = grid->AddRow(KeyOf(subject), &CRow::Proc, nullptr);
+    const int32_t key = KeyOf(subject);
+    const FrameId row = grid->GetRow(key) ? grid->GetRowBackgroundFrame(key) : grid->SetRowBackground(key, &CRow::Proc);
     ASSERTMSG(row, "frameId");
     CRow* r = row ? CRow::FromFrameId(row) : nullptr;
     if (!r)
@@ -208,11 +209,12 @@ void CList::AddContactRow(IContact* contact) {
     if (!AddRow(contact))
         return;
     GridView::CCtlGridView* grid = Grid();
-    const uint64_t key = KeyOf(contact);
+    const int32_t key = KeyOf(contact);
     AddCell<CStatusGridCell>(grid, key, 0, contact);
     AddCell<CNameGridCell>(grid, key, 1, contact);
     AddCell<CLfgGridCell>(grid, key, 2, contact);
     AddCell<CLocationGridCell>(grid, key, 3, contact);
+    grid->GetRow(key)->Resort();
     Evaluate(contact);
 }
 
@@ -220,11 +222,12 @@ void CList::AddUserRow(IUser* user) {
     if (!AddRow(user))
         return;
     GridView::CCtlGridView* grid = Grid();
-    const uint64_t key = KeyOf(user);
+    const int32_t key = KeyOf(user);
     AddCell<User::CStatusGridCell>(grid, key, 0, user);
     AddCell<User::CNameGridCell>(grid, key, 1, user);
     AddCell<User::CLfgGridCell>(grid, key, 2, user);
     AddCell<User::CLocationGridCell>(grid, key, 3, user);
+    grid->GetRow(key)->Resort();
     Evaluate(user);
 }
 
@@ -254,7 +257,7 @@ void CList::Evaluate(IContact* contact) {
     }
     PortalClient::IContext* portal = PortalModelContext();
     const IUser* user = portal ? portal->FindUser(contact->GetTargetUserId()) : nullptr;
-    grid->SetRowVisible(KeyOf(contact), admitted && Matches(user, contact->GetAlias()));
+    grid->ShowRow(KeyOf(contact), admitted && Matches(user, contact->GetAlias()));
 }
 
 void CList::Evaluate(IUser* user) {
@@ -263,7 +266,7 @@ void CList::Evaluate(IUser* user) {
         return;
     const bool visible = !user->IsClient() && m_filter == FILTER_LOOKING_FOR_GROUP &&
                          user->GetStatus() == PORTAL_STATUS_LOOKING_FOR_GROUP && Matches(user, nullptr);
-    grid->SetRowVisible(KeyOf(user), visible);
+    grid->ShowRow(KeyOf(user), visible);
 }
 
 void CList::EvaluateAll() {
@@ -296,7 +299,7 @@ void CList::SetFilterText(const wchar* text) {
 
 void CList::RenameRequested(IContact* contact) {
     GridView::CCtlGridView* grid = Grid();
-    if (CNameGridCell* cell = grid ? CNameGridCell::FromFrameId(grid->GetCell(KeyOf(contact), 1)) : nullptr)
+    if (CNameGridCell* cell = grid ? CNameGridCell::FromFrameId(grid->GetCellFrame(KeyOf(contact), 1)) : nullptr)
         cell->BeginEdit();
 }
 
@@ -647,22 +650,22 @@ void CLocationGridCell::OnTextDecoded(int32_t childCode, uint32_t userValue) {
 // Comparisons
 //============================================================================
 
-bool ContactsCompareStatus(FrameId first, FrameId second) {
+int32_t ContactsCompareStatus(FrameId first, FrameId second) {
     return User::UserCellCompare<CStatusGridCell>(first, second, [](const CStatusGridCell& a, const CStatusGridCell& b) {
         return StatusWeight(b.GetSortValue()) < StatusWeight(a.GetSortValue());
     });
 }
 
-bool ContactsCompareName(FrameId first, FrameId second) {
+int32_t ContactsCompareName(FrameId first, FrameId second) {
     return User::UserCellCompareTexts(first, second, false);
 }
 
-bool ContactsCompareLfg(FrameId first, FrameId second) {
+int32_t ContactsCompareLfg(FrameId first, FrameId second) {
     return User::UserCellCompare<CLfgGridCell>(first, second,
                                  [](const CLfgGridCell& a, const CLfgGridCell& b) { return a.GetSortValue() && !b.GetSortValue(); });
 }
 
-bool ContactsCompareLocation(FrameId first, FrameId second) {
+int32_t ContactsCompareLocation(FrameId first, FrameId second) {
     return User::UserCellCompareTexts(first, second, true);
 }
 

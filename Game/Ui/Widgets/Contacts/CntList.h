@@ -69,8 +69,9 @@ public:
 
     uint32_t GetFilter() const { return m_filter; }
     GridView::CCtlGridView* Grid() const;
-    static uint64_t KeyOf(const PortalClient::IContact* contact);
-    static uint64_t KeyOf(const PortalClient::IUser* user);
+    // The row ids of contacts and users: their portal sequence numbers.
+    static int32_t KeyOf(const PortalClient::IContact* contact);
+    static int32_t KeyOf(const PortalClient::IUser* user);
 
     // PortalClient::IContextNotify
     void OnContactAdd(PortalClient::IContact* contact) override;
@@ -212,10 +213,10 @@ private:
 };
 
 // Sort comparisons of the contact columns.
-bool ContactsCompareStatus(FrameId first, FrameId second);
-bool ContactsCompareName(FrameId first, FrameId second);
-bool ContactsCompareLfg(FrameId first, FrameId second);
-bool ContactsCompareLocation(FrameId first, FrameId second);
+int32_t ContactsCompareStatus(FrameId first, FrameId second);
+int32_t ContactsCompareName(FrameId first, FrameId second);
+int32_t ContactsCompareLfg(FrameId first, FrameId second);
+int32_t ContactsCompareLocation(FrameId first, FrameId second);
 
 }  // namespace Contacts
 }  // namespace Ui

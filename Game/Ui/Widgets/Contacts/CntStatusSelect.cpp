@@ -49,7 +49,7 @@ void CStatusSelect::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
     const bool plain = FrameTestStyles(self, STATUS_SELECT_STYLE_PLAIN) != 0;
-    const FrameId list = FrameCreate(self, plain ? LIST_STYLES_PLAIN : LIST_STYLES, 0, CtlDropListSkinProc, nullptr);
+    const FrameId list = FrameCreate(self, plain ? LIST_STYLES_PLAIN : LIST_STYLES, 0, CtlDropListBasicProc, nullptr);
     const bool lfg = ContactsCanLookForGroup();
     for (uint32_t status = PORTAL_STATUS_OFFLINE; status <= PORTAL_STATUS_LOOKING_FOR_GROUP; ++status) {
         if (status == PORTAL_STATUS_LOOKING_FOR_GROUP && !lfg)

@@ -98,8 +98,18 @@ protected:
         return page;
     }
     CList* List() const { return CList::FromFrameId(FrameGetChild(page, CONTACTS_CHILD_LIST)); }
-    bool Shown(const PortalClient::IContact* c) const { return List()->Grid()->IsRowVisible(CList::KeyOf(c)); }
-    bool Shown(const PortalClient::IUser* u) const { return List()->Grid()->IsRowVisible(CList::KeyOf(u)); }
+    bool Shown(int32_t key) const {
+        const auto* row = List()->Grid()->GetRow(key);
+        return row && FrameIsShown(row->GetFrame());
+    }
+    bool Shown(const PortalClient::IContact* c) const { return Shown(CList::KeyOf(c)); }
+    bool Shown(const PortalClient::IUser* u) const { return Shown(CList::KeyOf(u)); }
+    uint32_t RowCount() const {
+        uint32_t n = 0;
+        for (int32_t id = List()->Grid()->GetNextRow(-1); id != -1; id = List()->Grid()->GetNextRow(id))
+            ++n;
+        return n;
+    }
     FrameId Search() const { return FrameGetChild(FrameGetChild(page, CONTACTS_CHILD_SEARCH), OMNI_CHILD_EDIT); }
     void TypeSearch(const wchar* text) {
         CtlEditSetText(Search(), text);
@@ -176,13 +186,13 @@ TEST_F(ContactsTest, SearchWordsHideRowsThatLackOneAndAddingAContactEmptiesTheFi
 
 TEST_F(ContactsTest, RowsComeAndGoWithTheirContactsAndUsers) {
     Open();
-    const uint32_t rows = List()->Grid()->GetRowCount();
+    const uint32_t rows = RowCount();
     CContact* added = portal.AddContact(portal.AddUser(7, u"late.6"), PortalClient::PORTAL_CONTACT_MUTUAL);
     portal.Tell(&IContextNotify::OnContactAdd, added);
-    EXPECT_EQ(rows + 1, List()->Grid()->GetRowCount());
+    EXPECT_EQ(rows + 1, RowCount());
     EXPECT_TRUE(Shown(added));
     portal.Tell(&IContextNotify::OnContactRemove, added);
-    EXPECT_EQ(rows, List()->Grid()->GetRowCount());
+    EXPECT_EQ(rows, RowCount());
     // A contact that changes its relation changes tabs.
     mutual->kind = PortalClient::PORTAL_CONTACT_BLOCKED;
     portal.Tell(&IContextNotify::OnContactUpdate, static_cast<PortalClient::IContact*>(mutual));
@@ -197,8 +207,8 @@ TEST_F(ContactsTest, OnlineContactsSortBeforeAwayAndOffline) {
     portal.Tell(&IContextNotify::OnUserStatusChange, friendUser);
     CContact* online = portal.AddContact(portal.AddUser(8, u"on.7"), PortalClient::PORTAL_CONTACT_MUTUAL);
     portal.Tell(&IContextNotify::OnContactAdd, online);
-    TFArray<uint64_t> keys;
-    List()->Grid()->GetShownKeys(&keys);
+    TFArray<int32_t> keys;
+    List()->Grid()->GetShownRows(&keys);
     ASSERT_EQ(3u, keys.Count());
     EXPECT_EQ(CList::KeyOf(online), keys[0]);
     EXPECT_EQ(CList::KeyOf(mutual), keys[1]);
@@ -274,7 +284,7 @@ TEST_F(ContactsTest, TheClosedBoxShowsTheSquareAloneUnlessTheSelectorIsAPlainCho
 
 TEST_F(ContactsTest, RenamingAContactSendsAtMostNineteenCharactersAndBringsTheNameBack) {
     Open();
-    const FrameId cell = List()->Grid()->GetCell(CList::KeyOf(mutual), 1);
+    const FrameId cell = List()->Grid()->GetCellFrame(CList::KeyOf(mutual), 1);
     CNameGridCell* name = CNameGridCell::FromFrameId(cell);
     ASSERT_TRUE(name);
     List()->RenameRequested(mutual);
@@ -297,22 +307,22 @@ TEST_F(ContactsTest, AContactNameShowsTheSecondNameAndAnEmptyNameFromTheServerIs
         FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &out);
         return CtlTest::Str(out);
     };
-    const FrameId cell = List()->Grid()->GetCell(CList::KeyOf(mutual), 1);
+    const FrameId cell = List()->Grid()->GetCellFrame(CList::KeyOf(mutual), 1);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(90551, {TextParamString(7, u"abby.1"), TextParamString(8, u"Abigail")})),
               coded(FrameGetChild(cell, 0)));
     TestSupport::CLogLines log;
     CContact* nameless = portal.AddContact(portal.AddUser(9, u"x.9"), PortalClient::PORTAL_CONTACT_MUTUAL);
     nameless->display = u"";
     portal.Tell(&IContextNotify::OnContactAdd, nameless);
-    const FrameId unknown = List()->Grid()->GetCell(CList::KeyOf(nameless), 1);
+    const FrameId unknown = List()->Grid()->GetCellFrame(CList::KeyOf(nameless), 1);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"<unknown>")})), coded(FrameGetChild(unknown, 0)));
     EXPECT_TRUE(log.Has("staticName", LOG_ERROR));
 }
 
 TEST_F(ContactsTest, ADoubleClickWhispersAContactAndARightClickOpensTheUserMenu) {
     Open();
-    const FrameId contactRow = List()->Grid()->GetRow(CList::KeyOf(mutual));
-    const FrameId userRow = List()->Grid()->GetRow(CList::KeyOf(seeker));
+    const FrameId contactRow = List()->Grid()->GetRowBackgroundFrame(CList::KeyOf(mutual));
+    const FrameId userRow = List()->Grid()->GetRowBackgroundFrame(CList::KeyOf(seeker));
     ASSERT_TRUE(contactRow && userRow);
     FrameMouseMsg twice = {0, 1, 5, 5, 1, 1, 0};
     Send(contactRow, FRAME_MSG_MOUSE_DOWN, &twice);

@@ -232,7 +232,10 @@ void CCraftingProgress::Create(const FrameParam*) {
     Tick(true);
     const FrameId bar = FrameCreate(ThisFrame(), 0x30, 0, CtlProgressProc, nullptr);
     FrameShow(bar, false);
-    const uint32_t colors[4] = {0xFF231B07, 0xFFEADF86, 0, 0xFFFFFFFF};
+    CtlProgressColors colors;
+    colors.Init();
+    colors.background = 0xFF231B07;
+    colors.bar = 0xFFEADF86;
     CtlProgressSetColors(bar, colors);
 }
 

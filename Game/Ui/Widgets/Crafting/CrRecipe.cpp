@@ -464,14 +464,17 @@ void CExperienceBar::ProgressOf(uint32_t experience, uint32_t* value, uint32_t* 
 
 void CExperienceBar::Create(const FrameParam*) {
     const FrameId bar = FrameCreate(ThisFrame(), 0x30, 0, CtlProgressProc, nullptr);
-    const uint32_t colors[4] = {0xFF000000, 0xFF0C99EA, 0, 0xFF0C99EA};
+    CtlProgressColors colors;
+    colors.Init();
+    colors.background = 0xFF000000;
+    colors.bar = 0xFF0C99EA;
     CtlProgressSetColors(bar, colors);
 }
 
 void CExperienceBar::Show(uint32_t experience) const {
     uint32_t value = 0, maximum = 0;
     ProgressOf(experience, &value, &maximum);
-    CtlProgressSetState(FrameGetChild(ThisFrame(), 0), value, 0, maximum);
+    CtlProgressSetState(FrameGetChild(ThisFrame(), 0), {value, 0, maximum});
 }
 
 void CExperienceBar::SetDiscipline(CharClient::CCraftingMgr* mgr, uint32_t discipline) {

@@ -337,7 +337,7 @@ void CCraftingRecipes::BuildDropList() {
         return;
     }
     if (!drop)
-        drop = FrameCreate(self, 0x30, RECIPES_CHILD_DROP_LIST, CtlDropListSkinProc, nullptr);
+        drop = FrameCreate(self, 0x30, RECIPES_CHILD_DROP_LIST, CtlDropListBasicProc, nullptr);
     ASSERTMSG(drop, "frameId");
     FrameSendMsg(drop, CTL_DROP_LIST_MSG_CLEAR, nullptr, nullptr);
     uint32_t index = 0, first = CharClient::CRAFTING_DISCIPLINE_NONE;

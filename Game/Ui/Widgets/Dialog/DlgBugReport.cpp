@@ -72,7 +72,7 @@ public:
         CtlDialogSetMargins(dialog, 0.0f, MARGIN, 0.0f, MARGIN);
 
         Field(BUG_REPORT_CHILD_TITLE, TITLE_STYLES, u"Title");
-        const FrameId type = FrameCreate(self, CHILD_STYLES, BUG_REPORT_CHILD_TYPE, CtlDropListSkinProc, nullptr);
+        const FrameId type = FrameCreate(self, CHILD_STYLES, BUG_REPORT_CHILD_TYPE, CtlDropListBasicProc, nullptr);
         for (int32_t entry = 0; entry < static_cast<int32_t>(arrsize(TYPE_TAGS)); ++entry)
             CtlDropListAddEntry(type, entry, Literal(TYPE_TAGS[entry]));
         FrameSendMsg(type, CTL_DROP_LIST_MSG_SELECT, 0, 0);

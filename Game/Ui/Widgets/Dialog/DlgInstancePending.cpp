@@ -42,7 +42,7 @@ constexpr int32_t TITLE_STYLE = 11;
 constexpr int32_t BODY_STYLE = 4;
 constexpr int32_t NAME_STYLE = 3;
 // Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr uint32_t BAR_COLORS[4] = {0xFF000000, 0xFFEA990C, 0, 0xFFEA990C};
+constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFFFFFFF};
 constexpr Vec2 SMALL_PICTURE = {64.0f, 64.0f};
 constexpr Vec2 LARGE_PICTURE = {128.0f, 128.0f};
 constexpr Vec2 ICON_ANSWERED = {32.0f, 32.0f};

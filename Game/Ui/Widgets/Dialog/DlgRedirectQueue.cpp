@@ -25,7 +25,7 @@ constexpr uint32_t TEXT_CHOICES[REDIRECT_CHOICES] = {18355, 18356, 18357};
 constexpr uint32_t TEXT_QUEUED = 18353;
 constexpr uint32_t TEXT_READY = 18354;
 // Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr uint32_t BAR_COLORS[4] = {0xFF000000, 0xFFEA990C, 0, 0xFFEA990C};
+constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFFFFFFF};
 
 // The queued map's name as the first coded text of the text id. The map id
 // comes from the server: one without a definition is logged and left

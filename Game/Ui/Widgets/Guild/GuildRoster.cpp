@@ -19,6 +19,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Guild/GuildJoin.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
@@ -47,7 +48,6 @@ constexpr uint32_t ART_FILTER[4] = {111756, 111757, 111758, 111756};
 constexpr uint32_t ART_HEADER_CRAFT = 356287;
 constexpr uint32_t ART_HEADER_POINTS = 356286;
 constexpr float HEADER_ICON_SIZE = 28.0f;
-constexpr uint32_t CELL_STYLES = 0x80;
 constexpr uint32_t ROW_MOUSE_BITS = 4;
 constexpr uint32_t ROW_MENU_STYLES = 0x85;
 constexpr int32_t GUILD_ROSTER_ROW_CHILD_MENU = 0;
@@ -422,16 +422,14 @@ public:
         GridView::CCtlGridView* grid = Grid();
         if (!grid)
             return;
-        TFArray<uint64_t> keys;
-        grid->GetRowKeys(&keys);
-        for (uint32_t i = 0; i < keys.Count(); ++i) {
-            const CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->GetRow(keys[i]));
+        for (int32_t id = grid->GetNextRow(-1); id != -1; id = grid->GetNextRow(id)) {
+            const CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->GetRowBackgroundFrame(id));
             const PortalClient::IUser* user = row ? row->GetUser() : nullptr;
             bool shown = !text || !text[0];
             if (!shown && user)
                 for (const wchar* name : {user->GetDisplayName(), user->GetName()})
                     shown = shown || (name && name[0] && StrStrI(name, text));
-            grid->SetRowVisible(keys[i], shown);
+            grid->ShowRow(id, shown);
         }
     }
 
@@ -440,14 +438,14 @@ public:
         if (pref != PREF_VALUE_GUILD_ROSTER_FILTER)
             return;
         if (GridView::CCtlGridView* grid = Grid())
-            for (uint32_t i = 0; i < User::USER_ROSTER_COLUMNS; ++i)
-                grid->SetColumnVisible(i, (value >> User::USER_ROSTER_COLUMN_TABLE[i].columnId) & 1);
+            for (const User::UserGridColumn& column : User::USER_ROSTER_COLUMN_TABLE)
+                grid->ShowColumn(static_cast<int32_t>(column.columnId), (value >> column.columnId) & 1);
     }
     // ICtlGridViewNotify
-    void OnSortChanged(uint32_t column, bool descending) override {
-        if (column < User::USER_ROSTER_COLUMNS)
+    void OnSortChanged(int32_t column, bool descending) override {
+        if (column >= 0 && static_cast<uint32_t>(column) < User::USER_ROSTER_COLUMNS)
             PrefSetValue(PREF_VALUE_GUILD_ROSTER_SORT_COLUMN,
-                         GuildRosterSortToPref(User::USER_ROSTER_COLUMN_TABLE[column].columnId, descending));
+                         GuildRosterSortToPref(static_cast<uint32_t>(column), descending));
     }
     // IGroupNotify
     void OnGroupMemberAdd(PortalClient::IGroup* group, PortalClient::IUser* user) override {
@@ -472,23 +470,17 @@ public:
         if (!Ours(guild))
             return;
         if (GridView::CCtlGridView* grid = Grid())
-            grid->RemoveAllRows();
+            grid->ClearRows();
         if (PortalClient::IContext* portal = PortalModelContext())
             portal->RemoveGroupNotify(this);
         Follow(nullptr);
     }
 
 private:
-    static uint64_t KeyOf(const PortalClient::IUser* user) { return reinterpret_cast<uintptr_t>(user); }
+    // A member's row id: its portal sequence number.
+    static int32_t KeyOf(const PortalClient::IUser* user) { return static_cast<int32_t>(user->GetSequence()); }
     GridView::CCtlGridView* Grid() const {
         return GuildObject<GridView::CCtlGridView>(FrameGetChild(ThisFrame(), 0));
-    }
-    // The grid's index of a column: its place in the column table.
-    static uint32_t GridIndex(uint32_t columnId) {
-        for (uint32_t i = 0; i < User::USER_ROSTER_COLUMNS; ++i)
-            if (User::USER_ROSTER_COLUMN_TABLE[i].columnId == columnId)
-                return i;
-        return User::USER_ROSTER_COLUMNS;
     }
     PortalClient::IGroup* Group() const { return m_guild ? m_guild->GetGroup() : nullptr; }
     bool IsOurGroup(const PortalClient::IGroup* group) const { return group && group == Group(); }
@@ -503,20 +495,27 @@ private:
         GridView::CCtlGridView* grid = Grid();
         if (!gridFrame || !grid)
             return;
+        // The grid's column numbers are the column ids.
         for (const User::UserGridColumn& column : User::USER_ROSTER_COLUMN_TABLE) {
-            const uint32_t index = grid->AddColumn(column.compare, column.flags, nullptr, nullptr);
-            const int32_t code = CTL_GRID_VIEW_CHILD_HEADER_FIRST + static_cast<int32_t>(index);
-            if (column.textHeader)
-                GuildDialog::GuildCreateText(gridFrame, 0x30, code, TextEncodeId(GuildRosterColumnName(column.columnId)),
-                                             -1);
-            else if (column.headerIcon)
-                GuildDialog::GuildCreateImage(gridFrame, 0x30, code, HeaderArt(column.columnId), HEADER_ICON_SIZE);
+            const int32_t col = static_cast<int32_t>(column.columnId);
+            if (column.textHeader) {
+                const FrameId header = grid->AddColumn(col, column.compare, CtlTextProc, column.flags);
+                if (const FrameId text = header ? FrameGetChild(header, 0) : 0)
+                    CtlTextSetText(text, TextEncodeId(GuildRosterColumnName(column.columnId)));
+            } else if (column.headerIcon) {
+                const FrameId header =
+                    grid->AddColumn(col, column.compare, &SimpleImage::CSimpleImageFrame::Proc, column.flags);
+                if (const FrameId image = header ? FrameGetChild(header, 0) : 0)
+                    GuildDialog::GuildSetImage(image, HeaderArt(column.columnId), HEADER_ICON_SIZE);
+            } else {
+                grid->AddColumnPlain(col, column.compare, column.flags);
+            }
         }
         PrefValueChanged(PREF_VALUE_GUILD_ROSTER_FILTER, PrefGetValue(PREF_VALUE_GUILD_ROSTER_FILTER));
         uint32_t sortColumn = GUILD_ROSTER_COLUMN_NAME;
         bool descending = false;
         GuildRosterSortFromPref(PrefGetValue(PREF_VALUE_GUILD_ROSTER_SORT_COLUMN), &sortColumn, &descending);
-        grid->SetSort(GridIndex(sortColumn), descending);
+        grid->SortByColumn(static_cast<int32_t>(sortColumn), descending);
         PortalClient::IGroup* group = Group();
         if (!group)
             return;
@@ -530,17 +529,21 @@ private:
             previous = user;
         }
         if (!shardsDiffer)
-            grid->SetColumnVisible(GridIndex(GUILD_ROSTER_COLUMN_SHARD), false);
+            grid->ShowColumn(GUILD_ROSTER_COLUMN_SHARD, false);
     }
 
     static uint32_t HeaderArt(uint32_t columnId) {
         return columnId == GUILD_ROSTER_COLUMN_POINTS ? ART_HEADER_POINTS : ART_HEADER_CRAFT;
     }
 
+    // A cell of the member's row; its notify pointer is the grid's row, which
+    // takes its place again when the cell's value changes.
     template <typename C>
-    C* Cell(uint64_t key, uint32_t columnId) {
+    C* Cell(int32_t key, int32_t columnId) {
         GridView::CCtlGridView* grid = Grid();
-        const FrameId cell = grid ? grid->CreateCell(key, GridIndex(columnId), CELL_STYLES, &C::Proc) : 0;
+        const FrameId cell = grid ? grid->SetCell(key, columnId, &C::Proc) : 0;
+        if (cell)
+            FrameSetNotify(cell, static_cast<ICtlGridCellNotify*>(grid->GetRow(key)));
         return GuildObject<C>(cell);
     }
 
@@ -552,8 +555,10 @@ private:
             return;
         if (!GuildJoin::GuildRoleIsMember(user->GetGroupRole(group, nullptr)))
             return;
-        const uint64_t key = KeyOf(user);
-        CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->AddRow(key, &CGuildRosterRow::Proc, nullptr));
+        const int32_t key = KeyOf(user);
+        // A row of the same key is replaced.
+        grid->RemoveRow(key);
+        CGuildRosterRow* row = GuildObject<CGuildRosterRow>(grid->SetRowBackground(key, &CGuildRosterRow::Proc));
         if (!row)
             return;
         row->SetUser(user);
@@ -577,6 +582,8 @@ private:
             c->SetUser(user);
         if (auto* c = Cell<User::CShardGridCell>(key, 4))
             c->SetUser(user);
+        if (GridView::IGridRow* gridRow = grid->GetRow(key))
+            gridRow->Resort();
     }
 
     void MemberLeft(PortalClient::IGroup* group, PortalClient::IUser* user, const wchar* oldRole, uint32_t oldChars) {

@@ -159,6 +159,7 @@ protected:
         user->name = name;
         user->shard = shard;
         user->level = level;
+        user->sequence = static_cast<uint32_t>(10 + m_users.size());
         user->groups.push_back({&m_group, role});
         for (const auto& r : m_roles)
             if (r->name == role)
@@ -170,22 +171,25 @@ protected:
         Layout(m_page, 900.0f, 600.0f);
     }
     CCtlGridView* Grid() const { return CCtlGridView::FromFrameId(GuildRosterGetGridView(m_page)); }
-    // The grid's index of a column id.
-    static uint32_t Index(uint32_t columnId) {
-        for (uint32_t i = 0; i < Ui::User::USER_ROSTER_COLUMNS; ++i)
-            if (Ui::User::USER_ROSTER_COLUMN_TABLE[i].columnId == columnId)
-                return i;
-        return 99;
+    // The grid's column numbers are the column ids.
+    static int32_t Index(uint32_t columnId) { return static_cast<int32_t>(columnId); }
+    bool ColumnShown(uint32_t columnId) const { return Grid()->IsColumnShown(Index(columnId)); }
+    static int32_t Key(const PortalClient::IUser* user) { return static_cast<int32_t>(user->GetSequence()); }
+    uint32_t RowCount() const {
+        uint32_t n = 0;
+        for (int32_t id = Grid()->GetNextRow(-1); id != -1; id = Grid()->GetNextRow(id))
+            ++n;
+        return n;
     }
-    bool ColumnShown(uint32_t columnId) const { return Grid()->IsColumnVisible(Index(columnId)); }
-    static uint64_t Key(const PortalClient::IUser* user) { return reinterpret_cast<uintptr_t>(user); }
     std::vector<std::u16string> Shown() {
         Frame();
-        TFArray<uint64_t> keys;
-        Grid()->GetShownKeys(&keys);
+        TFArray<int32_t> keys;
+        Grid()->GetShownRows(&keys);
         std::vector<std::u16string> names;
         for (uint32_t i = 0; i < keys.Count(); ++i)
-            names.push_back(reinterpret_cast<GuildWidgetTest::CUser*>(static_cast<uintptr_t>(keys[i]))->name);
+            for (const auto& user : m_users)
+                if (Key(user.get()) == keys[i])
+                    names.push_back(user->name);
         return names;
     }
     void Search(const char16_t* text) {
@@ -219,9 +223,9 @@ TEST_F(GuildRosterGridTest, OnlyMembersProperAreListedAndSortByNameWithoutASaved
     Member(u"Nia", u"none");
     Open();
     ASSERT_NE(nullptr, Grid());
-    EXPECT_EQ(2u, Grid()->GetRowCount());
-    EXPECT_NE(0u, Grid()->GetRow(Key(m_users[0].get())));
-    EXPECT_NE(0u, Grid()->GetRow(Key(m_users[1].get())));
+    EXPECT_EQ(2u, RowCount());
+    EXPECT_NE(nullptr, Grid()->GetRow(Key(m_users[0].get())));
+    EXPECT_NE(nullptr, Grid()->GetRow(Key(m_users[1].get())));
     EXPECT_EQ(Index(GUILD_ROSTER_COLUMN_NAME), Grid()->GetSortColumn());
     EXPECT_FALSE(Grid()->IsSortDescending());
 }
@@ -234,12 +238,12 @@ TEST_F(GuildRosterGridTest, TheSavedSortAppliesAndASortChangeIsSaved) {
     PrefSetValue(PREF_SORT, 6 | 0x80000000u);
     Open();
     EXPECT_EQ((std::vector<std::u16string>{u"Abe", u"Kim", u"Zed"}), Shown());
-    Grid()->SetSort(Index(6), false);
+    Grid()->SortByColumn(Index(6), false);
     EXPECT_EQ((std::vector<std::u16string>{u"Zed", u"Kim", u"Abe"}), Shown());
     EXPECT_EQ(6u, PrefGetValue(PREF_SORT));
-    Grid()->SetSort(Index(6), true);
+    Grid()->SortByColumn(Index(6), true);
     EXPECT_EQ(0x80000006u, PrefGetValue(PREF_SORT));
-    Grid()->SetSort(Index(4), false);
+    Grid()->SortByColumn(Index(4), false);
     EXPECT_EQ(4u, PrefGetValue(PREF_SORT));
 }
 
@@ -278,7 +282,7 @@ TEST_F(GuildRosterGridTest, HidingTheFirstCraftColumnInTheMenuHidesTheSecond) {
     EXPECT_FALSE(ColumnShown(7));
     EXPECT_FALSE(ColumnShown(8));
     EXPECT_TRUE(ColumnShown(GUILD_ROSTER_COLUMN_NAME));
-    EXPECT_FALSE(FrameIsShown(Grid()->GetCell(Key(m_users[0].get()), Index(8))));
+    EXPECT_FALSE(FrameIsShown(Grid()->GetCellFrame(Key(m_users[0].get()), Index(8))));
 }
 
 TEST_F(GuildRosterGridTest, TheSearchShowsNamesHoldingTheTextInAnyCase) {
@@ -299,24 +303,24 @@ TEST_F(GuildRosterGridTest, GroupEventsOfTheGuildAddAndRemoveMembers) {
     // Another group's events change nothing.
     Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&other),
          static_cast<PortalClient::IUser*>(zed));
-    EXPECT_EQ(1u, Grid()->GetRowCount());
+    EXPECT_EQ(1u, RowCount());
     Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&m_group),
          static_cast<PortalClient::IUser*>(zed));
     EXPECT_EQ(2u, Shown().size());
     // A second add replaces the row.
     Tell(&PortalClient::IGroupNotify::OnGroupMemberAdd, static_cast<PortalClient::IGroup*>(&m_group),
          static_cast<PortalClient::IUser*>(zed));
-    EXPECT_EQ(2u, Grid()->GetRowCount());
+    EXPECT_EQ(2u, RowCount());
     // Leaving an application behind keeps the member's row.
     Tell(&PortalClient::IGroupNotify::OnGroupMemberRemove, static_cast<PortalClient::IGroup*>(&m_group),
          static_cast<PortalClient::IUser*>(zed), static_cast<const wchar*>(u"applied"), 8u);
-    EXPECT_EQ(2u, Grid()->GetRowCount());
+    EXPECT_EQ(2u, RowCount());
     Tell(&PortalClient::IGroupNotify::OnGroupMemberDemote, static_cast<PortalClient::IGroup*>(&m_group),
          static_cast<PortalClient::IUser*>(zed), static_cast<const wchar*>(u"member"), 7u);
     EXPECT_EQ((std::vector<std::u16string>{u"Abe"}), Shown());
     Tell(&PortalClient::IGroupNotify::OnGroupMemberRemove, static_cast<PortalClient::IGroup*>(&m_group),
          static_cast<PortalClient::IUser*>(abe), static_cast<const wchar*>(u"leader"), 7u);
-    EXPECT_EQ(0u, Grid()->GetRowCount());
+    EXPECT_EQ(0u, RowCount());
 }
 
 TEST_F(GuildRosterGridTest, AGuildGoingAwayEmptiesTheGridAndLetsGo) {
@@ -324,7 +328,7 @@ TEST_F(GuildRosterGridTest, AGuildGoingAwayEmptiesTheGridAndLetsGo) {
     Open();
     EXPECT_FALSE(m_portal.groupObservers.empty());
     guild.Notify(&GuildClient::IGuildNotify::OnGuildDestroyed, static_cast<GuildClient::IGuild*>(&guild));
-    EXPECT_EQ(0u, Grid()->GetRowCount());
+    EXPECT_EQ(0u, RowCount());
     // The grid and the rows' rank cells have all left the group listeners.
     EXPECT_TRUE(m_portal.groupObservers.empty());
     // The grid has left the guild; the header and other pages never joined it.
@@ -337,7 +341,7 @@ TEST_F(GuildRosterGridTest, ARowClickOpensTheUserMenuAndTheRankCellShowsTheRankI
     GuildWidgetTest::CUser* abe = Member(u"Abe", u"leader");
     m_records[0]->icon = 5;
     Open();
-    const FrameId row = Grid()->GetRow(Key(abe));
+    const FrameId row = Grid()->GetRowBackgroundFrame(Key(abe));
     FrameMouseMsg mouse = {};
     mouse.x = 3;
     mouse.y = 4;
@@ -345,7 +349,7 @@ TEST_F(GuildRosterGridTest, ARowClickOpensTheUserMenuAndTheRankCellShowsTheRankI
     const FrameId menu = FrameGetChild(row, 0);
     ASSERT_NE(0u, menu);
     EXPECT_TRUE(FrameIsValid(menu));
-    const FrameId rank = Grid()->GetCell(Key(abe), Index(1));
+    const FrameId rank = Grid()->GetCellFrame(Key(abe), Index(1));
     EXPECT_EQ(5u, Ui::GuildRanks::GuildRankIconShown(FrameGetChild(rank, 0)));
 }
 

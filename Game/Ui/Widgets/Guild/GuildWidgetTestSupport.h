@@ -415,7 +415,7 @@ public:
     PortalClient::IChannel* EnumMemberChannels(uint32_t*, uint32_t*) const override { return nullptr; }
     PortalClient::IChannel* GetTeamChannel() const override { return nullptr; }
     PortalClient::IChannel* GetSquadChannel() const override { return nullptr; }
-    uint32_t GetSequence() const override { return 0; }
+    uint32_t GetSequence() const override { return sequence; }
     CharClient::CPlayer* GetPlayer() const override { return player; }
     uint32_t GetPlayerId() const override { return 0; }
     const Guid& GetUserId() const override { return id; }
@@ -459,6 +459,7 @@ public:
     std::u16string name = u"self";
     uint32_t shard = 0;
     uint32_t level = 0;
+    uint32_t sequence = 0;
     CharClient::CPlayer* player = nullptr;
     std::vector<std::pair<PortalClient::IGroup*, std::u16string>> groups;
 };

@@ -196,7 +196,7 @@ void CInventory::Create(const FrameParam* createParam) {
         inventory->SetPlayer(chars ? chars->GetControlledPlayer() : nullptr);
         inventory->SetLocationType(ConstItem::LOCATION_INVENTORY);
     }
-    const FrameId list = FrameCreate(self, 0x110, BANK_INVENTORY_CHILD_LOCATION, CtlDropListSkinProc, nullptr);
+    const FrameId list = FrameCreate(self, 0x110, BANK_INVENTORY_CHILD_LOCATION, CtlDropListBasicProc, nullptr);
     CtlDropListAddEntry(list, ConstItem::LOCATION_INVENTORY_ACCOUNT, TextEncodeId(TEXT_ACCOUNT_INVENTORY));
     CtlDropListAddEntry(list, ConstItem::LOCATION_INVENTORY, TextEncodeId(TEXT_INVENTORY));
     FrameSendMsg(list, CTL_DROP_LIST_MSG_SELECT, static_cast<int32_t>(ConstItem::LOCATION_INVENTORY), 0);

@@ -276,14 +276,14 @@ TEST_F(EmblemDialogTest, PressingAThumbnailSelectsOnlyItInItsGrid) {
     const uint32_t foreground = dialog->GetState().foregroundIndex;
     Ui::CCtlSelectionGrid* grid = Grid(EMBLEM_DIALOG_CHILD_BACKGROUNDS)->Grid();
     FrameMouseMsg press = {0, 0, 5, 5, 1, 1, 0};
-    Send(grid->GetItem(1), FRAME_MSG_MOUSE_DOWN, &press);
+    Send(grid->GetElement(1), FRAME_MSG_MOUSE_DOWN, &press);
     EXPECT_EQ(dialog->GetState().backgroundIndex, 1u);
     EXPECT_EQ(dialog->GetState().foregroundIndex, foreground);
-    EXPECT_EQ(CEmblemButton::FromFrameId(grid->GetItem(1))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
-    EXPECT_NE(CEmblemButton::FromFrameId(grid->GetItem(0))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
-    Send(grid->GetItem(0), FRAME_MSG_MOUSE_DOWN, &press);
+    EXPECT_EQ(CEmblemButton::FromFrameId(grid->GetElement(1))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
+    EXPECT_NE(CEmblemButton::FromFrameId(grid->GetElement(0))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
+    Send(grid->GetElement(0), FRAME_MSG_MOUSE_DOWN, &press);
     EXPECT_EQ(dialog->GetState().backgroundIndex, 0u);
-    EXPECT_NE(CEmblemButton::FromFrameId(grid->GetItem(1))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
+    EXPECT_NE(CEmblemButton::FromFrameId(grid->GetElement(1))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
 }
 
 TEST_F(EmblemDialogTest, PickingAPaletteColourChangesTheActiveSlotAndRedrawsTheGrids) {

@@ -67,11 +67,14 @@ void CEmblemGrid::Create(const FrameParam* createParam) {
     const FrameId grid = FrameCreate(self, 0xB0, EMBLEM_GRID_CHILD_GRID, &CCtlSelectionGrid::Proc, nullptr);
     FrameSetNotify(grid, static_cast<ICtlSelectionGridNotify*>(this));
     if (CCtlSelectionGrid* selection = CCtlSelectionGrid::FromFrameId(grid)) {
-        selection->SetElementSize({EMBLEM_GRID_CELL, EMBLEM_GRID_CELL});
-        selection->SetVisibleColumns(static_cast<uint32_t>(EMBLEM_GRID_WIDTH / EMBLEM_GRID_CELL));
+        selection->SetElementSize(EMBLEM_GRID_CELL, EMBLEM_GRID_CELL);
         const Content::CEmblemImageListDef* list = EmblemImageList(IsBackground());
-        for (uint32_t i = 0; i < EmblemImageCount(list); ++i) {
-            const FrameId button = selection->AppendItem(0x30, &CEmblemButton::Proc, nullptr);
+        const uint32_t count = EmblemImageCount(list);
+        // Every image in view: as many rows of the grid's columns as they fill.
+        const uint32_t columns = static_cast<uint32_t>(EMBLEM_GRID_WIDTH / EMBLEM_GRID_CELL);
+        selection->SetGridSize(columns, count ? (count + columns - 1) / columns : 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            const FrameId button = selection->AddElement(0x30, &CEmblemButton::Proc);
             FrameSetNotify(button, static_cast<IEmblemButtonNotify*>(this));
         }
     }
@@ -92,8 +95,8 @@ void CEmblemGrid::Refresh() {
     const Content::CColorDef* colors[EMBLEM_COLORS] = {};
     notify->GetColors(colors, EMBLEM_COLORS);
     const Content::CEmblemImageListDef* list = EmblemImageList(IsBackground());
-    for (uint32_t i = 0; i < grid->GetItemCount(); ++i)
-        if (CEmblemButton* button = CEmblemButton::FromFrameId(grid->GetItem(i)))
+    for (uint32_t i = 0; i < grid->GetElementCount(); ++i)
+        if (CEmblemButton* button = CEmblemButton::FromFrameId(grid->GetElement(i)))
             button->SetImage(EmblemImageAt(list, i), colors, 0, IsBackground());
 }
 
@@ -102,8 +105,8 @@ void CEmblemGrid::OnButtonPressed(int32_t childCode) {
     if (!grid)
         return;
     uint32_t index = 0;
-    for (uint32_t i = 0; i < grid->GetItemCount(); ++i) {
-        const FrameId item = grid->GetItem(i);
+    for (uint32_t i = 0; i < grid->GetElementCount(); ++i) {
+        const FrameId item = grid->GetElement(i);
         const bool pressed = FrameGetChildCode(item) == childCode;
         if (CEmblemButton* button = CEmblemButton::FromFrameId(item))
             button->SetSelected(pressed);

@@ -100,7 +100,7 @@ public:
 
     void Refresh() override;
     void OnButtonPressed(int32_t childCode) override;
-    void OnSelectionGridChanged() override {}
+    void OnGridScrolled(int32_t) override {}
 
     bool IsBackground() const { return FrameTestStyles(ThisFrame(), EMBLEM_GRID_STYLE_BACKGROUND) != 0; }
     CCtlSelectionGrid* Grid() const;

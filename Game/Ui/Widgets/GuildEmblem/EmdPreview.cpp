@@ -81,7 +81,7 @@ void CEmblemPreview::Create(const FrameParam* createParam) {
     const FrameId self = ThisFrame();
     const FrameId title = FrameCreate(self, 0xB0, EMBLEM_PREVIEW_CHILD_TITLE, CtlTextProc, static_cast<ICtlTextNotify*>(this));
     CtlTextSetText(title, TextEncodeId(TEXT_TITLE));
-    const FrameId kinds = FrameCreate(self, 0x30, EMBLEM_PREVIEW_CHILD_KIND, CtlDropListSkinProc, nullptr);
+    const FrameId kinds = FrameCreate(self, 0x30, EMBLEM_PREVIEW_CHILD_KIND, CtlDropListBasicProc, nullptr);
     for (uint32_t kind = 0; kind < EMBLEM_MODEL_KINDS; ++kind)
         CtlDropListAddEntry(kinds, static_cast<int32_t>(kind), TextEncodeId(EMBLEM_MODEL_KIND_TABLE[kind].textId));
     FrameSendMsg(kinds, CTL_DROP_LIST_MSG_SELECT, 0, 0);

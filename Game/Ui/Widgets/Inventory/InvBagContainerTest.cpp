@@ -48,8 +48,10 @@ protected:
     }
     static void Toggle(FrameId section) {
         const FrameId header = FrameGetChild(section, CTL_COLLAPSIBLE_CHILD_HEADER);
-        FrameMouseMsg up = {0, 0, 1, 1, 1, 0, 0};
-        Send(header, FRAME_MSG_MOUSE_UP, &up);
+        // A click: the header toggles on the release of a press.
+        FrameMouseMsg click = {0, 0, 1, 1, 1, 0, 0};
+        Send(header, FRAME_MSG_MOUSE_DOWN, &click);
+        Send(header, FRAME_MSG_MOUSE_UP, &click);
     }
 
     McTest::CRecordingMaterialCache m_cache;

@@ -343,7 +343,7 @@ void CNameEdit::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     const uint32_t type = CreatorType();
-    const FrameId modes = FrameCreate(id, CHILD_STYLES, EDIT_CHILD_MODES, CtlDropListSkinProc, nullptr);
+    const FrameId modes = FrameCreate(id, CHILD_STYLES, EDIT_CHILD_MODES, CtlDropListBasicProc, nullptr);
     const uint32_t styles =
         type == NAME_CREATOR_OTHER || type == NAME_CREATOR_GUILD_TAG ? EDIT_STYLES_PLAIN : EDIT_STYLES_WORDS;
     const FrameId edit = FrameCreate(id, styles, EDIT_CHILD_EDIT, CtlEditBoxProc, nullptr);

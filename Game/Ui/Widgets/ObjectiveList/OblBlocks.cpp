@@ -592,7 +592,9 @@ private:
         m_params.label = nullptr;
         m_hasValue = true;
         if (bar) {
-            uint32_t colors[4] = {0, 0xFF000000u | (params.fillColor & 0xFFFFFFu), 0, 0};
+            CtlProgressColors colors;
+            colors.Init();
+            colors.bar = 0xFF000000u | (params.fillColor & 0xFFFFFFu);
             CtlProgressSetColors(bar, colors);
             CtlProgressSetRatio(bar, p);
         }

@@ -298,7 +298,7 @@ public:
         FrameCreate(self, STYLES_CHILD, OPTION_CONTROLS_CHILD_CAPTURE, OptionKeyCaptureProc, nullptr);
         FrameEnable(Button(BIND_STYLES, OPTION_CONTROLS_CHILD_BIND, TEXT_BIND), false);
         ColouredText(self, OPTION_CONTROLS_CHILD_BOUND_LABEL, TextEncodeId(TEXT_BOUND_LABEL));
-        FrameCreate(self, BOUND_STYLES, OPTION_CONTROLS_CHILD_BOUND, CtlDropListSkinProc, nullptr);
+        FrameCreate(self, BOUND_STYLES, OPTION_CONTROLS_CHILD_BOUND, CtlDropListBasicProc, nullptr);
         FrameEnable(Button(STYLES_CHILD, OPTION_CONTROLS_CHILD_UNBIND, TEXT_UNBIND), false);
         Button(STYLES_CHILD, OPTION_CONTROLS_CHILD_DEFAULTS, TEXT_DEFAULTS);
         FrameEnable(Button(STYLES_CHILD, OPTION_CONTROLS_CHILD_REVERT, TEXT_REVERT), false);

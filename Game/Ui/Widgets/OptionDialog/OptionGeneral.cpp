@@ -90,7 +90,7 @@ public:
         Heading(CHILD_HEADING_LANGUAGE, TEXT_HEADING_LANGUAGE);
         for (const ListRow& row : LIST_ROWS) {
             FrameCreate(self, STYLES_LABEL, row.label, CtlTextProc, TextEncodeId(row.text));
-            FrameCreate(self, STYLES_LABEL, row.list, CtlDropListSkinProc, nullptr);
+            FrameCreate(self, STYLES_LABEL, row.list, CtlDropListBasicProc, nullptr);
         }
         const bool demo = ParamGetFlag(PARAM_FLAG_DEMO) != 0;
         for (const Row& row : ROWS) {

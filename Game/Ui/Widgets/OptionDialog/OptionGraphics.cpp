@@ -21,6 +21,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/Const.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
@@ -291,7 +292,7 @@ private:
         return FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlTextProc, text);
     }
     FrameId Slider(int32_t code, int32_t max) {
-        const FrameId slider = FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlSliderProc, nullptr);
+        const FrameId slider = FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlSliderSkinProc, nullptr);
         const CtlSliderRange range = {0, max};
         FrameSendMsg(slider, CTL_SLIDER_MSG_SET_RANGE, &range, nullptr);
         return slider;
@@ -301,7 +302,7 @@ private:
         const FrameId self = ThisFrame();
         for (const ListDef& def : LISTS) {
             Text(def.label, TextEncodeId(def.labelText));
-            FrameCreate(self, STYLES_CHILD, def.list, CtlDropListSkinProc, nullptr);
+            FrameCreate(self, STYLES_CHILD, def.list, CtlDropListBasicProc, nullptr);
         }
         Text(CHILD_QUALITY_LABEL, TextEncodeId(TEXT_QUALITY));
         Text(OPTION_GRAPHICS_CHILD_QUALITY_STATE, TextEncodeId(TEXT_QUALITY));

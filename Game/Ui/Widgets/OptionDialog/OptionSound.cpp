@@ -12,6 +12,7 @@
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
@@ -152,7 +153,7 @@ private:
         FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlTextProc, TextEncodeId(textId));
     }
     void Slider(int32_t code, int32_t max) {
-        const FrameId slider = FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlSliderProc, nullptr);
+        const FrameId slider = FrameCreate(ThisFrame(), STYLES_CHILD, code, CtlSliderSkinProc, nullptr);
         const CtlSliderRange range = {0, max};
         FrameSendMsg(slider, CTL_SLIDER_MSG_SET_RANGE, &range, nullptr);
     }

@@ -29,7 +29,6 @@ constexpr float MARGIN_LEFT = 15.0f, MARGIN_BOTTOM = 30.0f, MARGIN_RIGHT = 15.0f
 constexpr uint32_t PAGE_STYLES = 0x10;
 constexpr uint32_t LIST_STYLES = 0xB0;
 constexpr uint32_t GRID_STYLES = 0xB0;
-constexpr uint32_t CELL_STYLES = 0x30;
 constexpr uint32_t TEXT_STYLES = 0xA8;
 constexpr int32_t CELL_TEXT_STYLE = 3;
 constexpr uint32_t ROW_MOUSE = 17;
@@ -54,7 +53,7 @@ IServerCell* CellOf(FrameId frame) {
 
 struct ColumnInfo {
     FrameProc proc;
-    CtlGridViewCompare compare;
+    CtlGridSortHandler compare;
     IServerCell* (*cell)(FrameId frame);
 };
 const ColumnInfo COLUMNS[] = {
@@ -84,7 +83,7 @@ void SetCellText(FrameId cell, const wchar* coded) {
 
 void TellRow(void* notify) {
     if (notify)
-        static_cast<ICtlGridViewRow*>(notify)->OnCellChanged();
+        static_cast<ICtlGridCellNotify*>(notify)->Resort();
 }
 
 // The configuration's rotation entry for the game's current rotation
@@ -259,8 +258,8 @@ void CPvpServerListListFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     FrameCreate(ThisFrame(), GRID_STYLES, 0, &GridView::CCtlGridView::Proc, static_cast<ICtlGridViewNotify*>(this));
     if (GridView::CCtlGridView* grid = Grid())
-        for (const ColumnInfo& column : COLUMNS)
-            grid->AddColumn(column.compare, 0, nullptr, nullptr);
+        for (uint32_t column = 0; column < std::size(COLUMNS); ++column)
+            grid->AddColumnPlain(static_cast<int32_t>(column), COLUMNS[column].compare, 0);
     Observe(m_pvp, this);
     if (m_pvp)
         m_pvp->SendRequest58();
@@ -278,8 +277,7 @@ int32_t CPvpServerListListFrame::NativeSize(FrameParam p1) {
 
 void CPvpServerListListFrame::OnGamesCleared() {
     if (GridView::CCtlGridView* grid = Grid())
-        for (uint32_t id = 0; id < m_nextRowId; ++id)
-            grid->RemoveRow(id);
+        grid->ClearRows();
     m_nextRowId = 0;
 }
 
@@ -287,12 +285,14 @@ void CPvpServerListListFrame::OnUtConfigListed(const Guid& guid) {
     GridView::CCtlGridView* grid = Grid();
     if (!grid)
         return;
-    const uint32_t rowId = m_nextRowId++;
-    const FrameId row = grid->AddRow(rowId, &CServerFill::Proc, nullptr);
-    if (CServerFill* fill = row ? CServerFill::FromFrameId(row) : nullptr)
+    const int32_t rowId = static_cast<int32_t>(m_nextRowId++);
+    const FrameId fillFrame = grid->SetRowBackground(rowId, &CServerFill::Proc);
+    if (CServerFill* fill = fillFrame ? CServerFill::FromFrameId(fillFrame) : nullptr)
         fill->Init(guid);
     for (uint32_t column = 0; column < std::size(COLUMNS); ++column) {
-        const FrameId cell = grid->CreateCell(rowId, column, CELL_STYLES, COLUMNS[column].proc);
+        const FrameId cell = grid->SetCell(rowId, static_cast<int32_t>(column), COLUMNS[column].proc);
+        if (cell)
+            FrameSetNotify(cell, static_cast<ICtlGridCellNotify*>(grid->GetRow(rowId)));
         if (IServerCell* object = cell ? COLUMNS[column].cell(cell) : nullptr)
             object->SetGame(guid);
     }
@@ -321,7 +321,7 @@ void CServerName::SetGame(const Guid& game) {
     TellRow(GetNotify());
 }
 
-bool CServerName::Compare(FrameId a, FrameId b) {
+int32_t CServerName::Compare(FrameId a, FrameId b) {
     return CompareCells<CServerName>(a, b, [](const CServerName& x, const CServerName& y) {
         return PvpServerNameCompare(x.GetSortKey(), y.GetSortKey()) > 0;
     });
@@ -386,7 +386,7 @@ void CServerMap::OnDecoded(void* self, const wchar* text) {
     TellRow(cell->GetNotify());
 }
 
-bool CServerMap::Compare(FrameId a, FrameId b) {
+int32_t CServerMap::Compare(FrameId a, FrameId b) {
     return CompareCells<CServerMap>(a, b, [](const CServerMap& x, const CServerMap& y) {
         return PvpServerNameCompare(x.GetSortKey(), y.GetSortKey()) > 0;
     });
@@ -426,7 +426,7 @@ void CServerPlayers::Show(uint32_t count, uint32_t maximum) {
     TellRow(GetNotify());
 }
 
-bool CServerPlayers::Compare(FrameId a, FrameId b) {
+int32_t CServerPlayers::Compare(FrameId a, FrameId b) {
     return CompareCells<CServerPlayers>(
         a, b, [](const CServerPlayers& x, const CServerPlayers& y) { return x.GetPlayerCount() < y.GetPlayerCount(); });
 }

@@ -139,7 +139,7 @@ public:
     void SetGame(const Guid& game) override;
     const wchar* GetSortKey() const { return m_name.Count() ? m_name.Ptr() : u""; }
 
-    static bool Compare(FrameId a, FrameId b);
+    static int32_t Compare(FrameId a, FrameId b);
 
 private:
     Guid m_game{};
@@ -157,7 +157,7 @@ public:
     void OnGameUpdated(uint32_t typeByte, uint32_t mapId, uint32_t count, uint32_t maximum,
                        const Guid& guid) override;
 
-    static bool Compare(FrameId a, FrameId b);
+    static int32_t Compare(FrameId a, FrameId b);
 
 private:
     void Refresh(uint32_t mapId);
@@ -180,7 +180,7 @@ public:
     void OnGameUpdated(uint32_t typeByte, uint32_t mapId, uint32_t count, uint32_t maximum,
                        const Guid& guid) override;
 
-    static bool Compare(FrameId a, FrameId b);
+    static int32_t Compare(FrameId a, FrameId b);
 
 private:
     void Show(uint32_t count, uint32_t maximum);

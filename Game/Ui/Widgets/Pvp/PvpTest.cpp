@@ -911,8 +911,14 @@ protected:
             n += id == 0x5A;
         return n;
     }
-    FrameId Cell(uint64_t row, uint32_t column) const { return list->Grid()->GetCell(row, column); }
-    std::u16string CellText(uint64_t row, uint32_t column) const { return Coded(FrameGetChild(Cell(row, column), 0)); }
+    FrameId Cell(int32_t row, int32_t column) const { return list->Grid()->GetCellFrame(row, column); }
+    uint32_t RowCount() const {
+        uint32_t n = 0;
+        for (int32_t id = list->Grid()->GetNextRow(-1); id != -1; id = list->Grid()->GetNextRow(id))
+            ++n;
+        return n;
+    }
+    std::u16string CellText(int32_t row, int32_t column) const { return Coded(FrameGetChild(Cell(row, column), 0)); }
     static void Click(FrameId frame, uint32_t msg, bool inside) { Mouse(frame, msg, 0, inside); }
 
     FrameId dialog = 0;
@@ -956,11 +962,11 @@ TEST_F(PvpGameBrowserTest, ListedGamesBecomeRowsAndClearingStartsTheIdsAgain) {
     AddGame(2, u"alpha", 5, 10);
     AddGame(3, u"Charlie", 0, 6, false);  // a configuration without its rotation entry
     m_pvp.ListUtConfigs();
-    ASSERT_EQ(3u, list->Grid()->GetRowCount());
+    ASSERT_EQ(3u, RowCount());
     EXPECT_EQ(3u, list->GetNextRowId());
 
-    std::map<std::u16string, uint64_t> rowOf;
-    for (uint64_t row = 0; row < 3; ++row) {
+    std::map<std::u16string, int32_t> rowOf;
+    for (int32_t row = 0; row < 3; ++row) {
         const auto* name = CServerName::FromFrameId(Cell(row, 0));
         ASSERT_NE(nullptr, name);
         rowOf[name->GetSortKey()] = row;
@@ -977,18 +983,18 @@ TEST_F(PvpGameBrowserTest, ListedGamesBecomeRowsAndClearingStartsTheIdsAgain) {
     EXPECT_EQ(Str(TextEncodeId(PVP_SERVER_TEXT_NO_MAP)), CellText(rowOf[u"Charlie"], 1));
 
     // Name order ignores case; the player column orders by count.
-    TFArray<uint64_t> keys;
-    list->Grid()->SetSort(0, false);
-    list->Grid()->GetShownKeys(&keys);
+    TFArray<int32_t> keys;
+    list->Grid()->SortByColumn(0, false);
+    list->Grid()->GetShownRows(&keys);
     ASSERT_EQ(3u, keys.Count());
     const bool ascending = keys[0] == rowOf[u"alpha"];
     EXPECT_EQ(ascending ? rowOf[u"Charlie"] : rowOf[u"alpha"], keys[2]);
     EXPECT_EQ(rowOf[u"Bravo"], keys[1]);
-    list->Grid()->SetSort(2, false);
-    list->Grid()->GetShownKeys(&keys);
+    list->Grid()->SortByColumn(2, false);
+    list->Grid()->GetShownRows(&keys);
     EXPECT_EQ(rowOf[u"Bravo"], keys[1]);
     for (uint32_t column = 0; column < 3; ++column) {
-        const CtlGridViewCompare compare = column == 0   ? &CServerName::Compare
+        const CtlGridSortHandler compare = column == 0   ? &CServerName::Compare
                                            : column == 1 ? &CServerMap::Compare
                                                          : &CServerPlayers::Compare;
         const FrameId cell = Cell(0, column);
@@ -1006,11 +1012,11 @@ TEST_F(PvpGameBrowserTest, ListedGamesBecomeRowsAndClearingStartsTheIdsAgain) {
     EXPECT_EQ(7u, CServerPlayers::FromFrameId(Cell(rowOf[u"Bravo"], 2))->GetPlayerCount());
 
     m_pvp.ClearGames();
-    EXPECT_EQ(0u, list->Grid()->GetRowCount());
+    EXPECT_EQ(0u, RowCount());
     EXPECT_EQ(0u, list->GetNextRowId());
     m_pvp.ListUtConfigs();
-    EXPECT_EQ(3u, list->Grid()->GetRowCount());
-    EXPECT_NE(0u, list->Grid()->GetRow(0));
+    EXPECT_EQ(3u, RowCount());
+    EXPECT_NE(0u, list->Grid()->GetRowBackgroundFrame(0));
 }
 
 TEST_F(PvpGameBrowserTest, ReleaseInsideAPressedRowJoinsOnceAndDisablesIt) {
@@ -1019,10 +1025,10 @@ TEST_F(PvpGameBrowserTest, ReleaseInsideAPressedRowJoinsOnceAndDisablesIt) {
     AddGame(4, u"Delta", 1, 4);
     AddGame(5, u"Echo", 1, 4);
     m_pvp.ListUtConfigs();
-    ASSERT_EQ(2u, list->Grid()->GetRowCount());
+    ASSERT_EQ(2u, RowCount());
 
-    for (uint64_t key = 0; key < 2; ++key) {
-        const FrameId row = list->Grid()->GetRow(key);
+    for (int32_t key = 0; key < 2; ++key) {
+        const FrameId row = list->Grid()->GetRowBackgroundFrame(key);
         auto* fill = CServerFill::FromFrameId(row);
         ASSERT_NE(nullptr, fill);
         EXPECT_EQ(17u, FrameMouseGetEnable(row));
@@ -1041,7 +1047,7 @@ TEST_F(PvpGameBrowserTest, ReleaseInsideAPressedRowJoinsOnceAndDisablesIt) {
         EXPECT_EQ(17u, FrameMouseGetEnable(row));
     }
 
-    const FrameId row = list->Grid()->GetRow(1);
+    const FrameId row = list->Grid()->GetRowBackgroundFrame(1);
     const Guid game = Game(std::u16string(CServerName::FromFrameId(Cell(1, 0))->GetSortKey()) == u"Echo" ? 5 : 4);
     Click(row, FRAME_MSG_MOUSE_DOWN, true);
     Click(row, FRAME_MSG_MOUSE_UP, true);
@@ -1084,7 +1090,7 @@ TEST_F(PvpGameBrowserTest, TheMapCellFollowsTheGamesMap) {
     ASSERT_NE(nullptr, list);
     AddGame(1, u"Bravo", 3, 8);  // rotation entry on map 901
     m_pvp.ListUtConfigs();
-    ASSERT_EQ(1u, list->Grid()->GetRowCount());
+    ASSERT_EQ(1u, RowCount());
     EXPECT_EQ(Str(TextEncodeId(7001)), CellText(0, 1));
 
     m_pvp.UpdateGame(0, 902, 3, 8, Game(1), 0);

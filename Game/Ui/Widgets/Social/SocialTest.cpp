@@ -38,9 +38,9 @@ std::u16string Encoded(const wchar* text) {
 }
 
 // Counts the cells' reports of a changed value.
-class CRow final : public Ui::ICtlGridViewRow {
+class CRow final : public Ui::ICtlGridCellNotify {
 public:
-    void OnCellChanged() override { ++changes; }
+    void Resort() override { ++changes; }
     uint32_t changes = 0;
 };
 
@@ -62,7 +62,7 @@ protected:
     template <typename C>
     C* Cell(int32_t code, CRow* row = nullptr) {
         const FrameId id = FrameCreate(parent, 0x30, code, &C::Proc, nullptr);
-        FrameSetNotify(id, static_cast<Ui::ICtlGridViewRow*>(row));
+        FrameSetNotify(id, static_cast<Ui::ICtlGridCellNotify*>(row));
         return C::FromFrameId(id);
     }
 
@@ -392,7 +392,7 @@ TEST(UserGridColumns, TheRosterWalksItsTenColumnsInOrder) {
     const uint32_t ids[] = {1, 2, 6, 5, 0, 7, 8, 3, 9, 4};
     const uint32_t flags[] = {2, 1, 2, 2, 2, 2, 2, 1, 4, 1};
     const bool texts[] = {false, true, true, true, false, false, false, true, false, true};
-    const Ui::CtlGridViewCompare compares[] = {
+    const Ui::CtlGridSortHandler compares[] = {
         UserGridCompareRank,   UserGridCompareName,  UserGridCompareLevel, UserGridCompareProfession,
         UserGridCompareStatus, UserGridCompareCraft, UserGridCompareCraft, UserGridCompareText,
         UserGridComparePoints, UserGridCompareText};

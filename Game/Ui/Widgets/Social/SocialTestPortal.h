@@ -210,7 +210,7 @@ public:
         contact->user = user;
         contact->userId = user->id;
         contact->kind = kind;
-        contact->sequence = user->sequence;
+        contact->sequence = user->sequence + 0x100;
         contacts.push_back(std::move(contact));
         return contacts.back().get();
     }

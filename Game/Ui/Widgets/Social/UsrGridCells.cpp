@@ -80,7 +80,7 @@ const wchar* Number(uint32_t value) {
 
 void UserCellTellRow(void* notify) {
     if (notify)
-        static_cast<ICtlGridViewRow*>(notify)->OnCellChanged();
+        static_cast<ICtlGridCellNotify*>(notify)->Resort();
 }
 
 void UserCellFixedSize(FrameParam p1, Vec2 size) {
@@ -677,13 +677,13 @@ void CRankGridCell::OnGroupRemove(PortalClient::IGroup* group) {
 // Comparisons and the roster's columns
 //============================================================================
 
-bool UserGridCompareStatus(FrameId first, FrameId second) {
+int32_t UserGridCompareStatus(FrameId first, FrameId second) {
     return UserCellCompare<CStatusGridCell>(first, second, [](const CStatusGridCell& a, const CStatusGridCell& b) {
         return UserStatusSortWeight(b.GetSortValue()) < UserStatusSortWeight(a.GetSortValue());
     });
 }
 
-bool UserGridCompareRank(FrameId first, FrameId second) {
+int32_t UserGridCompareRank(FrameId first, FrameId second) {
     return UserCellCompare<CRankGridCell>(first, second, [](const CRankGridCell& a, const CRankGridCell& b) {
         const PortalClient::IRole* ra = a.GetSortValue();
         const PortalClient::IRole* rb = b.GetSortValue();
@@ -693,21 +693,21 @@ bool UserGridCompareRank(FrameId first, FrameId second) {
     });
 }
 
-bool UserGridCompareName(FrameId first, FrameId second) {
+int32_t UserGridCompareName(FrameId first, FrameId second) {
     return UserCellCompareTexts(first, second, false);
 }
 
-bool UserGridCompareText(FrameId first, FrameId second) {
+int32_t UserGridCompareText(FrameId first, FrameId second) {
     return UserCellCompareTexts(first, second, true);
 }
 
-bool UserGridCompareLevel(FrameId first, FrameId second) {
+int32_t UserGridCompareLevel(FrameId first, FrameId second) {
     return UserCellCompare<CLevelGridCell>(first, second, [](const CLevelGridCell& a, const CLevelGridCell& b) {
         return a.GetSortValue() < b.GetSortValue();
     });
 }
 
-bool UserGridCompareProfession(FrameId first, FrameId second) {
+int32_t UserGridCompareProfession(FrameId first, FrameId second) {
     using GuildRoster::CRosterProfession;
     return UserCellCompare<CRosterProfession>(first, second, [](const CRosterProfession& a, const CRosterProfession& b) {
         const bool va = ConstCharProfessionIsValid(a.GetSortValue());
@@ -718,7 +718,7 @@ bool UserGridCompareProfession(FrameId first, FrameId second) {
     });
 }
 
-bool UserGridCompareCraft(FrameId first, FrameId second) {
+int32_t UserGridCompareCraft(FrameId first, FrameId second) {
     return UserCellCompare<CCraftGridCell>(first, second, [](const CCraftGridCell& a, const CCraftGridCell& b) {
         if (a.GetSortDiscipline() == b.GetSortDiscipline())
             return a.GetSortRating() < b.GetSortRating();
@@ -726,7 +726,7 @@ bool UserGridCompareCraft(FrameId first, FrameId second) {
     });
 }
 
-bool UserGridComparePoints(FrameId first, FrameId second) {
+int32_t UserGridComparePoints(FrameId first, FrameId second) {
     return UserCellCompare<CAchPointsGridCell>(first, second, [](const CAchPointsGridCell& a, const CAchPointsGridCell& b) {
         auto points = [](uint32_t p) { return p == 0xFFFFFFFFu ? 0u : p; };
         return points(a.GetSortValue()) < points(b.GetSortValue());

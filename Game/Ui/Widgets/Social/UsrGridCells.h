@@ -1,7 +1,7 @@
 #pragma once
 // The cells of the social lists: each shows one property of a portal user
 // in one column of a contacts or guild roster row, follows the portal's
-// events for it, tells its owner (the grid row, Ui::ICtlGridViewRow) when
+// events for it, tells its owner (the grid row, Ui::ICtlGridCellNotify) when
 // the value changed and offers a sort value. The roster's column table
 // binds each column to its sort comparison.
 
@@ -323,15 +323,15 @@ private:
 
 namespace Ui::User {
 
-// Sort comparisons of the user cells (see CtlGridViewCompare).
-bool UserGridCompareStatus(FrameId first, FrameId second);
-bool UserGridCompareRank(FrameId first, FrameId second);
-bool UserGridCompareName(FrameId first, FrameId second);
-bool UserGridCompareText(FrameId first, FrameId second);
-bool UserGridCompareLevel(FrameId first, FrameId second);
-bool UserGridCompareProfession(FrameId first, FrameId second);
-bool UserGridCompareCraft(FrameId first, FrameId second);
-bool UserGridComparePoints(FrameId first, FrameId second);
+// Sort comparisons of the user cells (see CtlGridSortHandler).
+int32_t UserGridCompareStatus(FrameId first, FrameId second);
+int32_t UserGridCompareRank(FrameId first, FrameId second);
+int32_t UserGridCompareName(FrameId first, FrameId second);
+int32_t UserGridCompareText(FrameId first, FrameId second);
+int32_t UserGridCompareLevel(FrameId first, FrameId second);
+int32_t UserGridCompareProfession(FrameId first, FrameId second);
+int32_t UserGridCompareCraft(FrameId first, FrameId second);
+int32_t UserGridComparePoints(FrameId first, FrameId second);
 
 // The sort weight of a status: 2 and 3 first, then 0, then 1, others last.
 uint32_t UserStatusSortWeight(uint32_t status);
@@ -350,12 +350,12 @@ void UserCellText(FrameId cell, TFArray<wchar>* text);
 // The natural order of the child 0 texts; with emptyLast an empty text
 // sorts after a non-empty one.
 bool UserCellCompareTexts(FrameId first, FrameId second, bool emptyLast);
-// Two cells of class C by the comparison; a row without its cell sorts
-// after a row with one.
+// Two cells of class C by the comparison; a row without its cell (or with
+// a cell of another class) sorts after a row with one.
 template <typename C, typename F>
 bool UserCellCompare(FrameId first, FrameId second, F present) {
-    const C* a = first ? C::FromFrameId(first) : nullptr;
-    const C* b = second ? C::FromFrameId(second) : nullptr;
+    const C* a = first && FrameHasClass(first, &C::Proc) ? C::FromFrameId(first) : nullptr;
+    const C* b = second && FrameHasClass(second, &C::Proc) ? C::FromFrameId(second) : nullptr;
     if (!a || !b)
         return !a && b;
     return present(*a, *b);
@@ -369,7 +369,7 @@ constexpr uint32_t USER_COLUMN_FLAG_RIGHT = 4;
 // A column of the guild roster, in the order the roster walks them.
 struct UserGridColumn {
     uint32_t columnId;
-    CtlGridViewCompare compare;
+    CtlGridSortHandler compare;
     bool textHeader;
     uint32_t flags;
     bool headerIcon;

@@ -1085,8 +1085,11 @@ void CGsBonusProgressBox::Create(const FrameParam* createParam) {
     TvtCreateText(self, TEXT_STYLES, CHILD_NUMBERS, 5, nullptr, CHILD_NUMBERS, static_cast<ICtlTextNotify*>(this));
     CreateImage(self, CHILD_ICON, CHILD_ICON, {32.0f, 32.0f});
     if (const FrameId bar = FrameCreate(self, 3120, CHILD_BAR, CtlProgressProc, nullptr)) {
-        const uint32_t colours[4] = {TvtBgra(0, 0, 0, 255), TvtBgra(214, 225, 232, 255), ORANGE,
-                                     TvtBgra(214, 225, 232, 255)};
+        CtlProgressColors colours;
+        colours.Init();
+        colours.background = TvtBgra(0, 0, 0, 255);
+        colours.bar = TvtBgra(214, 225, 232, 255);
+        colours.extra = ORANGE;
         CtlProgressSetColors(bar, colours);
         FrameSetZOrder(bar, CHILD_BAR);
     }
@@ -1136,7 +1139,7 @@ void CGsBonusProgressBox::Refresh() {
                                                TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 1, m_hi - m_lo)}));
     }
     if (const FrameId bar = FrameGetChild(self, CHILD_BAR))
-        CtlProgressSetState(bar, m_score - std::min(m_lo, m_score), m_rate, m_hi - m_lo);
+        CtlProgressSetState(bar, {m_score - std::min(m_lo, m_score), m_rate, m_hi - m_lo});
     if (m_bonus)
         ShowIcon(self, CHILD_ICON, TvtBuffIcon(BuffOf(m_bonus)));
 }

@@ -14,7 +14,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Controls/CtlLoadingIndicator.h"
+#include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
@@ -215,7 +215,7 @@ void CWebView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         case FRAME_MSG_TIMER:
             if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
                 timer && timer->timerId == WEB_VIEW_LOADING_TIMER && !FrameGetChild(self, WEB_VIEW_CHILD_LOADING))
-                FrameCreate(self, LOADING_STYLES, WEB_VIEW_CHILD_LOADING, UiLoadingIndicatorProc, nullptr);
+                FrameCreate(self, LOADING_STYLES, WEB_VIEW_CHILD_LOADING, CtlSpinnerProc, nullptr);
             break;
         case FRAME_MSG_ADVANCE:
             if (m_flags & FLAG_REPAINT) {

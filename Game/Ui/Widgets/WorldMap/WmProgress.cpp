@@ -37,7 +37,7 @@ constexpr uint32_t TEXT_TITLE_WORLD = 49622;
 constexpr uint32_t TITLE_NAME_PARAM = 13;
 
 // Track, value, second value and edge, 0xAARRGGBB.
-constexpr uint32_t BAR_COLORS[4] = {0xff202020, 0xffe58b03, 0xffffff00, 0xffffffff};
+constexpr CtlProgressColors BAR_COLORS = {0xff202020, 0xffe58b03, 0xffffff00, 0xffffffff};
 
 constexpr uint32_t PLACE_ROW =
     FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_HEIGHT;

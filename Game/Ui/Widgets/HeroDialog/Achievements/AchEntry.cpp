@@ -452,7 +452,9 @@ void CProgressBarFrame::SetAchievement(const Content::CAchievementDef* achieveme
     m_badgeCell = AchBadgeCell(achievement, progress);
     const FrameId bar = FrameGetChild(self, ACH_PROGRESS_CHILD_BAR);
     CtlProgressSetValue(bar, progress.current, TierCount(achievement, t));
-    const uint32_t colors[4] = {0, BAR_SECOND_COLOR, 0, 0};
+    CtlProgressColors colors;
+    colors.Init();
+    colors.bar = BAR_SECOND_COLOR;
     CtlProgressSetColors(bar, colors);
     // The content has no check flag: the check icon stays hidden.
     FrameShow(FrameGetChild(self, ACH_PROGRESS_CHILD_CHECK), false);

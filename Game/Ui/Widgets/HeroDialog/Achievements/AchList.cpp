@@ -453,7 +453,9 @@ void CHeaderFrame::Create(const FrameParam* createParam) {
     Skills::SkCreateText(self, ACH_HEADER_CHILD_NAME, nullptr, 7);
     Skills::SkCreateText(self, ACH_HEADER_CHILD_COUNT, nullptr, 5);
     const FrameId bar = FrameCreate(self, 0x30, ACH_HEADER_CHILD_BAR, CtlProgressProc, nullptr);
-    const uint32_t colors[4] = {0, BAR_SECOND_COLOR, 0, 0};
+    CtlProgressColors colors;
+    colors.Init();
+    colors.bar = BAR_SECOND_COLOR;
     CtlProgressSetColors(bar, colors);
     Refresh();
 }

@@ -58,7 +58,7 @@ public:
             points->SetSize(1);
             points->SetKind(1);
         }
-        const FrameId titles = FrameCreate(self, 0x30, ACH_SUMMARY_CHILD_TITLES, CtlDropListSkinProc, nullptr);
+        const FrameId titles = FrameCreate(self, 0x30, ACH_SUMMARY_CHILD_TITLES, CtlDropListBasicProc, nullptr);
         CtlDropListAddEntry(titles, 0, TextEncodeId(TEXT_NO_TITLE));
         const CharClient::CPlayer* player = Skills::SkControlledPlayer();
         uint32_t iterator = 0;

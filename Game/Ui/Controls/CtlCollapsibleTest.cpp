@@ -1,0 +1,150 @@
+// The collapsible section: the header toggles it with a glide and a
+// notification, a request for the state it has flashes the header, style
+// 0x100 hides an empty section, the content folds under the header and a
+// destroyed page takes the section with it.
+
+#include "Game/Ui/Controls/CtlCollapsible.h"
+
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page whose native height the test sets.
+class IPage {
+protected:
+    ~IPage() = default;
+};
+
+class CPage final : public TFrame<CPage, IPage> {
+public:
+    int32_t NativeSize(FrameParam p1) {
+        if (const FrameNativeSizeRec* q = p1.As<const FrameNativeSizeRec>(); q && q->nativeSize)
+            *q->nativeSize = {100.0f, height};
+        return 0;
+    }
+    float height = 100.0f;
+};
+
+class CollapsibleTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(uint32_t styles = 0x30, float height = 100.0f) {
+        const FrameId section = CtlCollapsibleCreate(parent, styles, 7, 0, &CPage::Proc, nullptr, nullptr);
+        CPage::FromFrameId(CtlCollapsibleGetContentFrame(section))->height = height;
+        FrameSetPlacement(section, {0, 0}, {300, 132});
+        return section;
+    }
+    FrameId Header(FrameId section) const { return FrameGetChild(section, CTL_COLLAPSIBLE_CHILD_HEADER); }
+    FrameId View(FrameId section) const { return FrameGetChild(section, CTL_COLLAPSIBLE_CHILD_VIEW); }
+    void Click(FrameId section) {
+        Mouse(Header(section), FRAME_MSG_MOUSE_DOWN, 0, true);
+        Mouse(Header(section), FRAME_MSG_MOUSE_UP, 0, true);
+    }
+    size_t Toggles() const {
+        size_t n = 0;
+        for (const CtlTest::Notice& notice : notices)
+            n += notice.notifyId == CTL_COLLAPSIBLE_NOTIFY_TOGGLED;
+        return n;
+    }
+    // Frames until the predicate holds, at most 200.
+    template <typename F>
+    bool Settle(F done) {
+        for (int i = 0; i < 200 && !done(); ++i)
+            Frame();
+        return done();
+    }
+
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(CollapsibleTest, TheHeaderClosesTheSectionWithAGlideAndTellsTheOwner) {
+    const FrameId section = Make();
+    Frame();
+    EXPECT_TRUE(CtlCollapsibleIsOpen(section));
+    EXPECT_FLOAT_NEAR(1.0f, CtlCollapsibleGetOpenFraction(section));
+    const RectF openView = FrameGetRect(View(section));
+
+    Click(section);
+    EXPECT_FALSE(CtlCollapsibleIsOpen(section));
+    EXPECT_EQ(1u, Toggles());
+    // Part way through, the content keeps its top under the header while
+    // its bottom rises.
+    Frame();
+    Frame();
+    const float f = CtlCollapsibleGetOpenFraction(section);
+    EXPECT_GT(f, 0.0f);
+    EXPECT_LT(f, 1.0f);
+    const RectF folding = FrameGetRect(View(section));
+    EXPECT_FLOAT_NEAR(openView.y1, folding.y1);
+    EXPECT_GT(folding.y0, openView.y0);
+    EXPECT_TRUE(FrameIsShown(View(section)));
+
+    ASSERT_TRUE(Settle([&] { return CtlCollapsibleGetOpenFraction(section) == 0.0f; }));
+    EXPECT_FALSE(FrameIsShown(View(section)));
+    float arrow = 0, flash = 0;
+    CtlCollapsibleGetHeaderState(section, &arrow, &flash);
+    EXPECT_FLOAT_NEAR(1.0f, arrow);
+    EXPECT_FLOAT_NEAR(32.0f, FrameMeasureNativeSize(section, {300, 500}).y);
+
+    Click(section);
+    EXPECT_EQ(2u, Toggles());
+    ASSERT_TRUE(Settle([&] { return CtlCollapsibleGetOpenFraction(section) == 1.0f; }));
+    EXPECT_TRUE(FrameIsShown(View(section)));
+}
+
+TEST_F(CollapsibleTest, AskingForTheStateItHasFlashesTheHeaderAndTellsNobody) {
+    const FrameId section = Make();
+    CtlCollapsibleSetOpen(section, true, true);
+    EXPECT_EQ(0u, Toggles());
+    float arrow = 0, flash = 0;
+    CtlCollapsibleGetHeaderState(section, &arrow, &flash);
+    EXPECT_FLOAT_NEAR(1.0f, flash);
+    ASSERT_TRUE(Settle([&] {
+        CtlCollapsibleGetHeaderState(section, &arrow, &flash);
+        return flash == 0.0f;
+    }));
+    // Without animation a change jumps at once.
+    CtlCollapsibleSetOpen(section, false, false);
+    EXPECT_EQ(1u, Toggles());
+    EXPECT_FLOAT_NEAR(0.0f, CtlCollapsibleGetOpenFraction(section));
+    CtlCollapsibleGetHeaderState(section, &arrow, &flash);
+    EXPECT_FLOAT_NEAR(1.0f, arrow);
+    EXPECT_FALSE(FrameIsShown(View(section)));
+}
+
+TEST_F(CollapsibleTest, AnEmptySectionWithStyle0x100HidesUntilItsContentHasHeight) {
+    const FrameId section = Make(0x130, 0.0f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameMeasureNativeSize(section, {300, 500}).y);
+    EXPECT_FALSE(FrameIsShown(section));
+    CPage* page = CPage::FromFrameId(CtlCollapsibleGetContentFrame(section));
+    page->height = 40.0f;
+    FrameInvalidateNativeSize(page->ThisFrame());
+    FrameInvalidateNativeSize(View(section));
+    EXPECT_FLOAT_NEAR(72.0f, FrameMeasureNativeSize(section, {300, 501}).y);
+    EXPECT_TRUE(FrameIsShown(section));
+}
+
+TEST_F(CollapsibleTest, DestroyingTheContentPageDestroysTheSection) {
+    const FrameId section = Make();
+    FrameDestroy(CtlCollapsibleGetContentFrame(section));
+    Frame();
+    EXPECT_FALSE(FrameIsValid(section));
+}
+
+TEST_F(CollapsibleTest, TheHeaderShowsTheTitleOrTheOwnersHeaderFrame) {
+    const FrameId titled = CtlCollapsibleCreate(parent, 0x30, 8, 0, &CPage::Proc, nullptr, nullptr);
+    EXPECT_EQ(0u, CtlCollapsibleGetHeaderFrame(titled));
+    const FrameId custom =
+        CtlCollapsibleCreateWithHeader(parent, 0x30, 9, 0, &CPage::Proc, nullptr, FrTest::CProcs::Proc(0));
+    const FrameId header = CtlCollapsibleGetHeaderFrame(custom);
+    EXPECT_NE(0u, header);
+    EXPECT_EQ(FrameGetChild(Header(custom), CTL_COLLAPSIBLE_HEADER_CHILD_CONTENT), header);
+    EXPECT_EQ(0u, FrameGetChild(Header(custom), CTL_COLLAPSIBLE_HEADER_CHILD_TITLE));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The progress bar: ratios, the text in fraction and percentage form (also
+// past the 32-bit product), the bar ends with and without animation, tick
+// places; the busy spinner's steps.
+
+#include "Game/Ui/Controls/CtlProgress.h"
+
+#include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressTest : public CtlTest::CFixture {
+protected:
+    FrameId Make(uint32_t styles, const CtlProgressState* state = nullptr) {
+        const FrameId bar = FrameCreate(parent, styles, 5, CtlProgressProc, state);
+        FrameSetPlacement(bar, {0, 0}, {200, 17});
+        return bar;
+    }
+    static std::u16string Text(FrameId bar) {
+        TFArray<wchar> text;
+        CtlTextGetDecodedText(FrameGetChild(bar, CTL_PROGRESS_CHILD_TEXT), &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+    static float BarEnd(FrameId bar) {
+        float end = 0, extra = 0;
+        CtlProgressGetEnds(bar, &end, &extra);
+        return end;
+    }
+    static float ExtraEnd(FrameId bar) {
+        float end = 0, extra = 0;
+        CtlProgressGetEnds(bar, &end, &extra);
+        return extra;
+    }
+
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(ProgressTest, RatiosAreClampedAndARatioSetsAValueOfAHundred) {
+    const FrameId bar = Make(0x30);
+    EXPECT_FALSE(CtlProgressHasValue(bar));
+    EXPECT_FLOAT_NEAR(0.0f, CtlProgressGetRatio(bar));
+    CtlProgressSetRatio(bar, 0.25f);
+    EXPECT_FLOAT_NEAR(0.25f, CtlProgressGetRatio(bar));
+    EXPECT_TRUE(CtlProgressHasValue(bar));
+    CtlProgressSetValue(bar, 150, 100);
+    EXPECT_FLOAT_NEAR(1.0f, CtlProgressGetRatio(bar));
+    // A ratio outside 0..1 (game data) is clamped, not fatal.
+    CtlProgressSetRatio(bar, 1.5f);
+    EXPECT_FLOAT_NEAR(1.0f, CtlProgressGetRatio(bar));
+    CtlProgressSetRatio(bar, -0.5f);
+    EXPECT_FLOAT_NEAR(0.0f, CtlProgressGetRatio(bar));
+}
+
+TEST_F(ProgressTest, TheTextShowsTheFractionOrThePercentage) {
+    const struct {
+        uint32_t styles;
+        CtlProgressState state;
+        const char16_t* text;
+    } CASES[] = {
+        {0x230, {3, 0, 8}, u"3 / 8"},
+        {0x330, {3, 0, 8}, u"3 / 8"},
+        {0x130, {3, 0, 8}, u"37%"},
+        {0x130, {150, 0, 100}, u"150%"},
+        {0x130, {0, 0, 0}, u""},
+        // value x 100 does not fit in 32 bits.
+        {0x130, {50000000, 0, 100000000}, u"50%"},
+    };
+    for (const auto& c : CASES) {
+        const FrameId bar = Make(c.styles, &c.state);
+        EXPECT_EQ(std::u16string(c.text), Text(bar)) << c.state.value;
+        FrameDestroy(bar);
+    }
+    // The extra amount alone leaves the text.
+    const CtlProgressState state = {1, 0, 4};
+    const FrameId bar = Make(0x130, &state);
+    CtlProgressSetState(bar, {1, 2, 4});
+    EXPECT_EQ(u"25%", Text(bar));
+}
+
+TEST_F(ProgressTest, WithoutAnimationTheEndsJumpAndWithItTheyGlideAfterTheFirstState) {
+    const FrameId plain = Make(0x430);
+    Frame();
+    CtlProgressSetState(plain, {1, 1, 4});
+    EXPECT_FLOAT_NEAR(50.0f, BarEnd(plain));
+    EXPECT_FLOAT_NEAR(100.0f, ExtraEnd(plain));
+
+    const FrameId animated = Make(0xC30);
+    Frame();
+    CtlProgressSetState(animated, {1, 0, 4});
+    EXPECT_FLOAT_NEAR(50.0f, BarEnd(animated));
+    CtlProgressSetSmoothTime(animated, 0.1f);
+    CtlProgressSetState(animated, {3, 0, 4});
+    EXPECT_FLOAT_NEAR(50.0f, BarEnd(animated));
+    Frame();
+    EXPECT_GT(BarEnd(animated), 50.0f);
+    EXPECT_LT(BarEnd(animated), 150.0f);
+    for (int i = 0; i < 100 && BarEnd(animated) != 150.0f; ++i)
+        Frame();
+    EXPECT_FLOAT_NEAR(150.0f, BarEnd(animated));
+}
+
+TEST_F(ProgressTest, TicksDivideTheBarIntoEqualParts) {
+    const RectF r = {10.0f, 0.0f, 210.0f, 17.0f};
+    EXPECT_FLOAT_NEAR(60.0f, CtlProgressTickCenter(r, 1, 3));
+    EXPECT_FLOAT_NEAR(110.0f, CtlProgressTickCenter(r, 2, 3));
+    EXPECT_FLOAT_NEAR(160.0f, CtlProgressTickCenter(r, 3, 3));
+    const FrameId bar = Make(0x30);
+    CtlProgressSetTickCount(bar, 3);
+    Frame();
+    EXPECT_LT(0u, materials.Count(110887, UI_SHADER_TEXTURED));
+}
+
+TEST_F(ProgressTest, TheSpinnerStepsThroughItsEightFrames) {
+    const FrameId spinner = FrameCreate(parent, 0x230, 6, CtlSpinnerProc, nullptr);
+    EXPECT_FLOAT_NEAR(64.0f, FrameMeasureNativeSize(spinner, {500, 500}).x);
+    Frame();
+    const uint32_t first = CtlSpinnerGetFrame(spinner);
+    for (int i = 0; i < 8; ++i)
+        ui.Frame(0.11f);
+    EXPECT_EQ(first, CtlSpinnerGetFrame(spinner));
+    ui.Frame(0.11f);
+    EXPECT_EQ((first + 1) % 8, CtlSpinnerGetFrame(spinner));
+}
+
+}  // namespace
