@@ -151,22 +151,64 @@ TEST_F(ImgJpeg, DecodesLikeLibjpegForEverySamplingLayout) {
     }
 }
 
-TEST_F(ImgJpeg, RestartMarkersDecodeLikeTheSameImageWithout) {
-    for (const uint32_t h : {1u, 2u}) {
-        Oracle::Options o;
-        o.h = o.v = h;
-        const Bytes pixels = Picture(50, 34, 3, 9);
-        const Bytes plain = Oracle::Encode(pixels, 50, 34, o);
-        o.restart = 1;
-        const Bytes restarted = Oracle::Encode(pixels, 50, 34, o);
-        ASSERT_GT(restarted.size(), plain.size());
-        Decoded a, b;
-        Decode(plain, &a);
-        Decode(restarted, &b);
-        ASSERT_EQ(1u, a.ok);
-        ASSERT_EQ(1u, b.ok);
-        EXPECT_EQ(a.Level0(), b.Level0());
+// Offsets of the markers FF code in a file, from the first scan on.
+std::vector<size_t> MarkersAfterScan(const Bytes& file, uint8_t code) {
+    std::vector<size_t> at;
+    size_t i = 0;
+    while (i + 1 < file.size() && !(file[i] == 0xFF && file[i + 1] == 0xDA))
+        ++i;
+    for (; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == code)
+            at.push_back(i);
+    return at;
+}
+
+TEST_F(ImgJpeg, StrayBytesBeforeARestartMarkerAndFillBytesBeforeAMarkerLeaveThePixels) {
+    Oracle::Options o;
+    o.restart = 4;
+    const Bytes clean = Oracle::Encode(Picture(48, 40, 3, 6), 48, 40, o);
+    Decoded want;
+    Decode(clean, &want);
+    ASSERT_EQ(1u, want.ok);
+    const std::vector<size_t> restarts = MarkersAfterScan(clean, 0xD2);
+    ASSERT_EQ(1u, restarts.size());
+
+    // Bytes the interval does not use, before its marker: the next interval
+    // starts after the marker all the same.
+    Bytes stray = clean;
+    stray.insert(stray.begin() + static_cast<long>(restarts[0]), 16, 0x5A);
+    // Fill bytes before a restart marker and before the end.
+    Bytes filled = clean;
+    filled.insert(filled.end() - 2, 3, 0xFF);
+    filled.insert(filled.begin() + static_cast<long>(restarts[0]), 2, 0xFF);
+    for (const Bytes* file : {&stray, &filled}) {
+        Decoded got;
+        Decode(*file, &got);
+        ASSERT_EQ(1u, got.ok);
+        EXPECT_EQ(want.Level0(), got.Level0());
     }
+}
+
+// Restart markers, and each component in a scan of its own.
+TEST_F(ImgJpeg, RestartMarkersAndSeparateScansDecodeLikeTheSameImageWithout) {
+    for (const bool separate : {false, true})
+        for (const uint32_t h : {1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << (separate ? "separate scans " : "restarts ") << h);
+            Oracle::Options o;
+            o.h = o.v = h;
+            const Bytes pixels = Picture(50, 34, 3, 9);
+            const Bytes plain = Oracle::Encode(pixels, 50, 34, o);
+            o.restart = separate ? 0 : 1;
+            o.separateScans = separate;
+            const Bytes other = Oracle::Encode(pixels, 50, 34, o);
+            ASSERT_NE(other, plain);
+            Decoded a, b;
+            Decode(plain, &a);
+            Decode(other, &b);
+            ASSERT_EQ(1u, a.ok);
+            ASSERT_EQ(1u, b.ok);
+            EXPECT_EQ(a.Level0(), b.Level0());
+        }
 }
 
 TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
@@ -259,6 +301,18 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     Decoded bad;
     Decode(HandMade(0xF1, {0xFE, 0xFE, 0xFE}), &bad);
     EXPECT_EQ(0u, bad.ok);
+    EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
+
+    // A DC category beyond 16 behind a short code.
+    m_log.Clear();
+    Bytes category = HandMade(0xF1, {0x00});
+    size_t dc = 0;
+    while (!(category[dc] == 0xFF && category[dc + 1] == 0xC4))
+        ++dc;
+    category[dc + 21] = 17;
+    Decoded big;
+    Decode(category, &big);
+    EXPECT_EQ(0u, big.ok);
     EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
 
     // A Huffman table whose counts overflow their code lengths.
