@@ -416,9 +416,15 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
     const uint32_t access = s_arenaAccess[memArena].access.load(std::memory_order_acquire);
 #if !defined(VL_SYSTEM_MALLOC)
     if (access == ARENA_ACCESS_POOL) {
-        // Called by name: no virtual call, also on a pool being destroyed.
-        block = s_arenaAccess[memArena].pool->MemAllocTlsf::CTLSFAllocator::AllocSized(
-            bytes, alignment, zeroFill, file, line, category, flags | MEM_FLAG_MAY_FAIL, nullptr);
+        // The thread's cache inline, else called by name: no virtual call,
+        // also on a pool being destroyed.
+        MemAllocTlsf::CTLSFAllocator* pool = s_arenaAccess[memArena].pool;
+        if (alignment <= MemAllocTlsf::MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
+            if (void* cached = pool->AllocCached(bytes, zeroFill))
+                return cached;
+        }
+        block = pool->MemAllocTlsf::CTLSFAllocator::AllocSized(bytes, alignment, zeroFill, file, line, category,
+                                                              flags | MEM_FLAG_MAY_FAIL, nullptr);
     } else
 #endif
     if (access == ARENA_ACCESS_HEAP) {
