@@ -554,9 +554,10 @@ bool CJpegDecoder::SegmentLength(uint32_t* length) {
 uint32_t LookupEntry(uint32_t len, uint32_t symbol, bool ac) {
     if (!ac)
         return symbol > 16 ? LOOKUP_BAD : (len + symbol) | symbol << 5;
-    if (!symbol)
-        return len | LOOKUP_EOB;
     const uint32_t s = symbol & 15, run = symbol >> 4;
+    // Size 0 ends the block, but for the run of 16 zeros.
+    if (!s && symbol != 0xF0)
+        return len | LOOKUP_EOB;
     return (len + s) | s << 5 | run << 10;
 }
 
@@ -977,7 +978,7 @@ bool CJpegDecoder::DecodeScan(uint8_t* out, uint32_t pitch) {
             avail[k] = (band + 1) * 8 * (single ? 1 : m_comp[k].v);
         EmitRows(out, pitch, avail);
     }
-    m_pending = m_segmentMarker >= M_RST0 && m_segmentMarker <= M_RST7 ? static_cast<uint8_t>(M_NONE) : m_segmentMarker;
+    m_pending = m_segmentMarker;
     return true;
 }
 

@@ -303,6 +303,26 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     EXPECT_EQ(0u, bad.ok);
     EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
 
+    // An AC symbol of size 0 other than the run of 16 ends its block: two
+    // blocks 16 x 8, DC category 1 at quantiser 64; block 1 is DC +1 and
+    // 0xD0, block 2 DC -1 and 0xD0.
+    Bytes sizeZero = HandMade(0xD0, {0b01000011});
+    sizeZero[7] = 64;
+    size_t frame = 0;
+    while (!(sizeZero[frame] == 0xFF && sizeZero[frame + 1] == 0xC0))
+        ++frame;
+    sizeZero[frame + 8] = 16;
+    size_t dcTable = 0;
+    while (!(sizeZero[dcTable] == 0xFF && sizeZero[dcTable + 1] == 0xC4))
+        ++dcTable;
+    sizeZero[dcTable + 21] = 1;
+    Decoded ended;
+    Decode(sizeZero, &ended);
+    ASSERT_EQ(1u, ended.ok);
+    ASSERT_EQ(Coord2u(16, 8), ended.dims);
+    EXPECT_EQ(136, ended.bits[0][0]);
+    EXPECT_EQ(128, ended.bits[0][15]);
+
     // A DC category beyond 16 behind a short code.
     m_log.Clear();
     Bytes category = HandMade(0xF1, {0x00});
