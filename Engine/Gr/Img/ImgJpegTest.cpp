@@ -85,6 +85,14 @@ protected:
     }
 };
 
+// The offset of the first marker FF code.
+size_t MarkerAt(const Bytes& file, uint8_t code) {
+    size_t at = 0;
+    while (!(file[at] == 0xFF && file[at + 1] == code))
+        ++at;
+    return at;
+}
+
 // A hand-made grey 8 x 8 baseline file: unit quantisation, a DC table of
 // the single 1-bit code for symbol 0 and an AC table of two 1-bit codes
 // (0 = the given symbol, 1 = end of block), then the scan bits.
@@ -230,9 +238,7 @@ TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
     EXPECT_TRUE(m_log.Has("Unknown image file format"));
 
     // Offsets into the frame header of a libjpeg 4:4:4 file.
-    size_t sof = 0;
-    while (!(good[sof] == 0xFF && good[sof + 1] == 0xC0))
-        ++sof;
+    const size_t sof = MarkerAt(good, 0xC0);
     struct Patch {
         const char* what;
         size_t offset;
@@ -308,13 +314,9 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     // 0xD0, block 2 DC -1 and 0xD0.
     Bytes sizeZero = HandMade(0xD0, {0b01000011});
     sizeZero[7] = 64;
-    size_t frame = 0;
-    while (!(sizeZero[frame] == 0xFF && sizeZero[frame + 1] == 0xC0))
-        ++frame;
+    const size_t frame = MarkerAt(sizeZero, 0xC0);
     sizeZero[frame + 8] = 16;
-    size_t dcTable = 0;
-    while (!(sizeZero[dcTable] == 0xFF && sizeZero[dcTable + 1] == 0xC4))
-        ++dcTable;
+    const size_t dcTable = MarkerAt(sizeZero, 0xC4);
     sizeZero[dcTable + 21] = 1;
     Decoded ended;
     Decode(sizeZero, &ended);
@@ -326,9 +328,7 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     // A DC category beyond 16 behind a short code.
     m_log.Clear();
     Bytes category = HandMade(0xF1, {0x00});
-    size_t dc = 0;
-    while (!(category[dc] == 0xFF && category[dc + 1] == 0xC4))
-        ++dc;
+    const size_t dc = MarkerAt(category, 0xC4);
     category[dc + 21] = 17;
     Decoded big;
     Decode(category, &big);
@@ -337,9 +337,7 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
 
     // A Huffman table whose counts overflow their code lengths.
     Bytes overfull = HandMade(0xF1, {0x00});
-    size_t dht = 0;
-    while (!(overfull[dht] == 0xFF && overfull[dht + 1] == 0xC4))
-        ++dht;
+    const size_t dht = MarkerAt(overfull, 0xC4);
     overfull[dht + 5] = 3;  // three 1-bit codes
     overfull[dht + 3] = 0x16;
     overfull.insert(overfull.begin() + static_cast<long>(dht + 22), {0x01, 0x02});
