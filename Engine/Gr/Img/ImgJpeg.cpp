@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define IMG_JPEG_SSE2 1
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define IMG_JPEG_AVX2 1
+#endif
 #endif
 
 namespace {
@@ -321,18 +325,13 @@ const uint8_t* ResampleH2(uint8_t* out, const uint8_t* in, const uint8_t*, uint3
     return out;
 }
 
-const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
-    if (w == 1) {
-        out[0] = out[1] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
-        return out;
-    }
-    // Sample i's column sum t(i) = 3 near + far; between samples i and i + 1
-    // the outputs 2i + 1 and 2i + 2 weigh them 3:1 and 1:3.
-    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
-    uint32_t i = 0;
+// Sample i's column sum t(i) = 3 near + far; between samples i and i + 1
+// the outputs 2i + 1 and 2i + 2 weigh them 3:1 and 1:3. The outputs from
+// 2i + 1 on, w at least 2; with vectors SSE2 where it has it.
+void ResampleHv2From(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t i, bool vectors) {
 #if IMG_JPEG_SSE2
     const __m128i zero = _mm_setzero_si128(), three = _mm_set1_epi16(3), eight = _mm_set1_epi16(8);
-    for (; i + 9 <= w; i += 8) {
+    for (; vectors && i + 9 <= w; i += 8) {
         const auto sums = [&](uint32_t at) {
             const __m128i n = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(near + at)), zero);
             const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(far + at)), zero);
@@ -353,8 +352,46 @@ const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far
         out[2 * i] = static_cast<uint8_t>((t0 + 3 * t1 + 8) >> 4);
     }
     out[2 * w - 1] = static_cast<uint8_t>((t1 + 2) >> 2);
+}
+
+const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    if (w == 1)
+        out[1] = out[0];
+    else
+        ResampleHv2From(out, near, far, w, 0, true);
     return out;
 }
+
+#if IMG_JPEG_AVX2
+// The same, 16 samples at a time.
+[[gnu::target("avx2")]] __m256i ColumnSums(const uint8_t* near, const uint8_t* far) {
+    const __m256i n = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(near)));
+    const __m256i f = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(far)));
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(n, n), n), f);
+}
+
+[[gnu::target("avx2")]] const uint8_t* ResampleHv2Avx2(uint8_t* out, const uint8_t* near, const uint8_t* far,
+                                                       uint32_t w, uint32_t hs) {
+    if (w < 17)
+        return ResampleHv2(out, near, far, w, hs);
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    const __m256i eight = _mm256_set1_epi16(8);
+    uint32_t i = 0;
+    for (; i + 17 <= w; i += 16) {
+        const __m256i t0 = ColumnSums(near + i, far + i), t1 = ColumnSums(near + i + 1, far + i + 1);
+        const __m256i t0x3 = _mm256_add_epi16(_mm256_add_epi16(t0, t0), t0);
+        const __m256i t1x3 = _mm256_add_epi16(_mm256_add_epi16(t1, t1), t1);
+        const __m256i odd = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t0x3, t1), eight), 4);
+        const __m256i even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t1x3, t0), eight), 4);
+        const __m256i mixed =
+            _mm256_packus_epi16(_mm256_unpacklo_epi16(odd, even), _mm256_unpackhi_epi16(odd, even));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 1), mixed);
+    }
+    ResampleHv2From(out, near, far, w, i, true);
+    return out;
+}
+#endif
 
 const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*, uint32_t w, uint32_t hs) {
     for (uint32_t i = 0; i < w; ++i)
@@ -367,13 +404,14 @@ const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*
 // fixed-point factors, each rounded. The factors above 1 are split into a
 // whole part and a fraction so that the vector form multiplies 16-bit
 // lanes; both forms give the same bytes.
-void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
-    uint32_t i = 0;
+void ConvertRowFrom(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w, uint32_t i,
+                    bool vectors) {
+    out += 4 * i;
 #if IMG_JPEG_SSE2
     const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), round = _mm_set1_epi32(32768);
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i fb = Pair(-14942, 0), fg = Pair(-22554, 18734), fr = Pair(0, 26345);
-    for (; i + 8 <= w; i += 8, out += 32) {
+    for (; vectors && i + 8 <= w; i += 8, out += 32) {
         const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ys + i)), zero);
         const __m128i cb = _mm_sub_epi16(
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cbs + i)), zero), centre);
@@ -403,6 +441,95 @@ void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8
         out[3] = 255;
     }
 }
+
+void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+    ConvertRowFrom(out, ys, cbs, crs, w, 0, true);
+}
+
+#if IMG_JPEG_AVX2
+[[gnu::target("avx2")]] __m256i ChromaTerm(__m256i lo, __m256i hi, __m256i factors) {
+    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, factors), round), 16);
+    const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(hi, factors), round), 16);
+    return _mm256_packs_epi32(a, b);
+}
+
+// The same, 16 pixels at a time; the lane-wise unpacks and packs keep the
+// pixels in order within each half, which the last permutes put together.
+[[gnu::target("avx2")]] void ConvertRowAvx2(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs,
+                                            uint32_t w) {
+    const __m256i centre = _mm256_set1_epi16(128), opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const auto pair = [](int16_t a, int16_t b) {
+        return static_cast<int32_t>(static_cast<uint16_t>(a) | static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
+    };
+    const __m256i fb = _mm256_set1_epi32(pair(-14942, 0)), fg = _mm256_set1_epi32(pair(-22554, 18734));
+    const __m256i fr = _mm256_set1_epi32(pair(0, 26345));
+    uint32_t i = 0;
+    for (; i + 16 <= w; i += 16) {
+        const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i)));
+        const __m256i cb =
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cbs + i))), centre);
+        const __m256i cr =
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(crs + i))), centre);
+        const __m256i lo = _mm256_unpacklo_epi16(cb, cr), hi = _mm256_unpackhi_epi16(cb, cr);
+        const __m256i b = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cb, cb)), ChromaTerm(lo, hi, fb));
+        const __m256i g = _mm256_add_epi16(_mm256_sub_epi16(y, cr), ChromaTerm(lo, hi, fg));
+        const __m256i r = _mm256_add_epi16(_mm256_add_epi16(y, cr), ChromaTerm(lo, hi, fr));
+        const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
+        const __m256i ra = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), opaque);
+        const __m256i first = _mm256_unpacklo_epi16(bg, ra), second = _mm256_unpackhi_epi16(bg, ra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    ConvertRowFrom(out, ys, cbs, crs, w, i, true);
+}
+#endif
+
+using Convert = void (*)(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w);
+
+bool HasAvx2() {
+#if IMG_JPEG_AVX2
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    return s_avx2;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+void ImgJpegConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+#if IMG_JPEG_AVX2
+    if (HasAvx2())
+        return ConvertRowAvx2(out, ys, cbs, crs, w);
+#endif
+    ConvertRow(out, ys, cbs, crs, w);
+}
+
+void ImgJpegConvertRowPlain(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+    ConvertRowFrom(out, ys, cbs, crs, w, 0, false);
+}
+
+void ImgJpegUpsampleRow(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w) {
+#if IMG_JPEG_AVX2
+    if (HasAvx2()) {
+        ResampleHv2Avx2(out, near, far, w, 2);
+        return;
+    }
+#endif
+    ResampleHv2(out, near, far, w, 2);
+}
+
+void ImgJpegUpsampleRowPlain(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w) {
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    if (w == 1)
+        out[1] = out[0];
+    else
+        ResampleHv2From(out, near, far, w, 0, false);
+}
+
+namespace {
 
 // The entropy-coded bits of one segment, from the top bit down: count of
 // them are valid, the bytes from p on follow.
@@ -519,6 +646,7 @@ private:
     };
     Resampler m_resamplers[3] = {};
     uint32_t m_nextRow = 0;
+    Convert m_convert = ConvertRow;
 };
 
 uint8_t CJpegDecoder::NextMarker() {
@@ -999,11 +1127,18 @@ void CJpegDecoder::StartRows() {
         else if (s.hs == 2 && s.vs == 1)
             s.resample = ResampleH2;
         else if (s.hs == 2 && s.vs == 2)
+#if IMG_JPEG_AVX2
+            s.resample = HasAvx2() ? ResampleHv2Avx2 : ResampleHv2;
+#else
             s.resample = ResampleHv2;
+#endif
         else
             s.resample = ResampleGeneric;
     }
     m_nextRow = 0;
+#if IMG_JPEG_AVX2
+    m_convert = HasAvx2() ? ConvertRowAvx2 : ConvertRow;
+#endif
 }
 
 void CJpegDecoder::EmitRows(uint8_t* out, uint32_t pitch, const uint32_t* avail) {
@@ -1030,7 +1165,7 @@ void CJpegDecoder::EmitRows(uint8_t* out, uint32_t pitch, const uint32_t* avail)
         if (m_count == 1)
             memcpy(row, rows[0], m_width);
         else
-            ConvertRow(row, rows[0], rows[1], rows[2], m_width);
+            m_convert(row, rows[0], rows[1], rows[2], m_width);
     }
 }
 

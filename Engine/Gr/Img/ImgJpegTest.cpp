@@ -420,4 +420,31 @@ TEST(ImgJpegIdct, TheDecodersTransformGivesThePlainFormsSamples) {
     }
 }
 
+// The row steps after the transform against their plain forms, at every
+// width up to past two vector steps, on random rows and on rows at the ends
+// of the range.
+TEST(ImgJpegRows, TheDecodersConversionAndUpsamplingGiveThePlainFormsBytes) {
+    uint32_t seed = 11;
+    for (uint32_t w = 1; w <= 70; ++w) {
+        SCOPED_TRACE(w);
+        for (uint32_t kind = 0; kind < 3; ++kind) {
+            std::vector<uint8_t> a(w + 16), b(w + 16), c(w + 16);
+            for (uint32_t i = 0; i < w; ++i) {
+                a[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : kind == 1 ? 0 : 255);
+                b[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : kind == 1 ? 255 : 0);
+                c[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : i * 37);
+            }
+            std::vector<uint8_t> got(4 * w + 32, 0xAA), want(4 * w + 32, 0xAA);
+            ImgJpegConvertRow(got.data(), a.data(), b.data(), c.data(), w);
+            ImgJpegConvertRowPlain(want.data(), a.data(), b.data(), c.data(), w);
+            ASSERT_EQ(want, got);
+            std::fill(got.begin(), got.end(), 0xAA);
+            std::fill(want.begin(), want.end(), 0xAA);
+            ImgJpegUpsampleRow(got.data(), a.data(), c.data(), w);
+            ImgJpegUpsampleRowPlain(want.data(), a.data(), c.data(), w);
+            ASSERT_EQ(want, got);
+        }
+    }
+}
+
 }  // namespace
