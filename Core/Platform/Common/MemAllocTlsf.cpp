@@ -60,7 +60,6 @@ inline uint32_t UsableOf(const BlockHeader* block) {
 // Sizes of requests are worked out in 64 bits, so that no request wraps.
 constexpr uint64_t CROP_MASK_64 = ~static_cast<uint64_t>(MEM_ALIGNMENT_SUB_MASK);
 
-
 // Counters written under a lock and read without one.
 inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
@@ -86,11 +85,6 @@ constexpr uint32_t SpanPoolBytes(bool large) {
 }
 // Allocators that may have thread heaps at once.
 constexpr uint32_t HEAP_DIRECTORY_COUNT = 8;
-
-}  // namespace
-
-
-namespace {
 
 // constinit: other files' static constructors allocate before this file's
 // own would run (without it GCC fills the array at dynamic initialisation).
@@ -134,12 +128,23 @@ void MakeSlotKey() {
     pthread_atfork(nullptr, nullptr, RegisterBarrier);
 }
 
+inline void WaitCacheIdle(const TlsfThreadCache& cache) {
+    while (cache.busy.load(std::memory_order_acquire)) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+inline uint32_t CacheRefill(uint32_t cls) {
+    return CACHE_CLASSES.refill[cls];
+}
+
 // A full barrier on every thread of the process: after it, a cache owner
 // either has its busy flag visible or sees the flags set before it.
 bool BarrierOnEveryThread() {
     return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
-
 
 thread_local char t_threadToken;
 
@@ -457,7 +462,6 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
     return block;
 }
 
-
 BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
     BlockHeader* activeBlock = ValidatePlace(memory);
     const uint32_t offset = OffsetOf(activeBlock);
@@ -584,7 +588,6 @@ bool CTLSFAllocator::EnableThreadHeaps() {
     }
     return false;
 }
-
 
 TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
     CTlsfLockHold hold(m_lock);

@@ -284,14 +284,6 @@ inline void CacheLeave(TlsfThreadCache& cache) {
     cache.busy.store(0, std::memory_order_release);
 }
 
-inline void WaitCacheIdle(const TlsfThreadCache& cache) {
-    while (cache.busy.load(std::memory_order_acquire)) {
-#if defined(__x86_64__)
-        __builtin_ia32_pause();
-#endif
-    }
-}
-
 // Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
 // a quarter of that, at most 8.
 constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
@@ -316,9 +308,6 @@ static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class
 
 inline uint32_t CacheLimit(uint32_t cls) {
     return CACHE_CLASSES.limit[cls];
-}
-inline uint32_t CacheRefill(uint32_t cls) {
-    return CACHE_CLASSES.refill[cls];
 }
 
 // The calling thread's heap slot (below TLSF_HEAP_SLOT_COUNT); alone is set
