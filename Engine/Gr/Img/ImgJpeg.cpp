@@ -35,8 +35,9 @@ constexpr uint32_t LOOKUP_BITS = 11;
 constexpr uint32_t LOOKUP_EOB = 1u << 14;
 // A short code of a DC category beyond 16.
 constexpr uint32_t LOOKUP_BAD = 1u << 15;
-// Zero bytes after a segment's data: a block reads at most 250 bytes, so
-// the reader is moved back into them no more than once a block.
+// Zero bytes after a segment's data. A block reads at most 250 bytes: a
+// reader past SEGMENT_SLACK of them after a block is moved back to their
+// start, so that it never reads past the pad.
 constexpr uint32_t SEGMENT_PAD = 1024;
 constexpr uint32_t SEGMENT_SLACK = 256;
 
