@@ -9,7 +9,7 @@
 namespace {
 
 FuzzBytes LibjpegSeed(uint32_t width, uint32_t height, uint32_t components, uint32_t h, uint32_t v,
-                      uint32_t restart) {
+                      uint32_t restart, bool separateScans = false) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * components * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t i = 0; i < width * components; ++i)
@@ -19,6 +19,7 @@ FuzzBytes LibjpegSeed(uint32_t width, uint32_t height, uint32_t components, uint
     o.h = h;
     o.v = v;
     o.restart = restart;
+    o.separateScans = separateScans;
     o.quality = 75;
     return TestSupport::LibjpegWrite(rows.data(), width, height, o);
 }
@@ -121,4 +122,5 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"jpeg-grey-17x9-restart", LibjpegSeed(17, 9, 1, 1, 1, 1)});
     seeds->push_back({"jpeg-422-20x8", LibjpegSeed(20, 8, 3, 2, 1, 0)});
     seeds->push_back({"jpeg-420-restart-24x24", LibjpegSeed(24, 24, 3, 2, 2, 2)});
+    seeds->push_back({"jpeg-420-separate-scans-40x24", LibjpegSeed(40, 24, 3, 2, 2, 0, true)});
 }

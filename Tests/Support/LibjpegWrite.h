@@ -16,6 +16,7 @@ struct LibjpegOptions {
     uint32_t h = 1, v = 1;  // luma sampling; chroma is 1 x 1
     uint32_t restart = 0;
     bool progressive = false;
+    bool separateScans = false;  // one sequential scan per component
     int quality = 90;
 };
 
@@ -42,6 +43,16 @@ inline std::vector<uint8_t> LibjpegWrite(const uint8_t* pixels, uint32_t width, 
     info.restart_interval = o.restart;
     if (o.progressive)
         jpeg_simple_progression(&info);
+    jpeg_scan_info scans[3] = {};
+    if (o.separateScans) {
+        for (int c = 0; c < info.num_components; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Se = 63;
+        }
+        info.scan_info = scans;
+        info.num_scans = info.num_components;
+    }
     jpeg_start_compress(&info, TRUE);
     const size_t stride = static_cast<size_t>(width) * o.components;
     while (info.next_scanline < height) {

@@ -407,11 +407,11 @@ const wchar* MemCategoryGetName(uint32_t category) {
 // Allocation
 //============================================================================
 
-void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
-               unsigned line, uint32_t category, uint32_t flags) {
-    ASSERT(bytes < MAX_ALLOC);
-    MemEnsureStarted();
-    ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
+namespace {
+
+// MemAlloc past the thread cache and the C heap's plain requests.
+[[gnu::noinline]] void* MemAllocSlow(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill,
+                                     const char* file, unsigned line, uint32_t category, uint32_t flags) {
     void* block;
     const uint32_t access = s_arenaAccess[memArena].access.load(std::memory_order_acquire);
 #if !defined(VL_SYSTEM_MALLOC)
@@ -453,10 +453,67 @@ void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t z
                                                               &usable);
 }
 
+}  // namespace
+
+void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
+               unsigned line, uint32_t category, uint32_t flags) {
+    ASSERT(bytes < MAX_ALLOC);
+    MemEnsureStarted();
+    ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
+    const MemArenaAccess& entry = s_arenaAccess[memArena];
+    const uint32_t access = entry.access.load(std::memory_order_acquire);
+    // Inline: a hit in the thread's cache of the pool, a plain request of
+    // the C heap.
+#if !defined(VL_SYSTEM_MALLOC)
+    if (access == ARENA_ACCESS_POOL && alignment <= MemAllocTlsf::MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
+        if (void* cached = entry.pool->AllocCached(bytes, zeroFill))
+            return cached;
+    } else
+#endif
+    if (access == ARENA_ACCESS_HEAP && alignment <= Platform::CWin32HeapAllocator::ALIGNMENT &&
+        !(alignment & (alignment - 1))) {
+        if (void* block = entry.heap->AllocInline(bytes, alignment, zeroFill, file, line, category,
+                                                  flags | MEM_FLAG_MAY_FAIL))
+            return block;
+    }
+    return MemAllocSlow(memArena, bytes, alignment, zeroFill, file, line, category, flags);
+}
+
 void* MemAllocDefault(uint32_t memArena, uint32_t bytes, uint32_t zeroFill, const char* file, unsigned line,
                       uint32_t category, uint32_t flags) {
     return MemAlloc(memArena, bytes, 0, zeroFill, file, line, category, flags);
 }
+
+namespace {
+
+// MemFree of a block that is no small one of the default arena's and not
+// plainly arena 0's.
+[[gnu::noinline]] void MemFreeSlow(void* ptr) {
+    for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
+#if !defined(VL_SYSTEM_MALLOC)
+        if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {
+            pool->MemAllocTlsf::CTLSFAllocator::Free(ptr);
+            return;
+        }
+#endif
+        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
+        if (access == ARENA_ACCESS_HEAP) {
+            s_arenaAccess[arena].heap->FreeInline(ptr);
+            return;
+        }
+        if (access != ARENA_ACCESS_LOCKED)
+            continue;
+        CMemLock lock;
+        if (MemState() == MEM_STATE_SHUT_DOWN)
+            return;
+        const MemArenaRecord& record = s_arenas[arena];
+        if (record.registered && record.allocator && record.allocator->FreeIfOwned(ptr))
+            return;
+    }
+    ASSERTMSG(false, "No allocator exists for the given address.");
+}
+
+}  // namespace
 
 void MemFree(void* ptr) {
     // Before start-up no block can be ours; after shutdown the arenas are gone.
@@ -474,31 +531,10 @@ void MemFree(void* ptr) {
     if ((address < s_poolLow.load(std::memory_order_acquire) || address > s_poolHigh.load(std::memory_order_acquire)) &&
         !s_lockedArenas.load(std::memory_order_acquire) &&
         s_arenaAccess[MEM_ARENA_FALLBACK].access.load(std::memory_order_acquire) == ARENA_ACCESS_HEAP) {
-        s_arenaAccess[MEM_ARENA_FALLBACK].heap->Platform::CWin32HeapAllocator::Free(ptr);
+        s_arenaAccess[MEM_ARENA_FALLBACK].heap->FreeInline(ptr);
         return;
     }
-    for (uint32_t arena = MAX_MEM_ARENA_COUNT; arena-- > 0;) {
-#if !defined(VL_SYSTEM_MALLOC)
-        if (MemAllocTlsf::CTLSFAllocator* pool = MemPoolOf(arena, ptr)) {
-            pool->MemAllocTlsf::CTLSFAllocator::Free(ptr);
-            return;
-        }
-#endif
-        const uint32_t access = s_arenaAccess[arena].access.load(std::memory_order_acquire);
-        if (access == ARENA_ACCESS_HEAP) {
-            s_arenaAccess[arena].heap->Platform::CWin32HeapAllocator::Free(ptr);
-            return;
-        }
-        if (access != ARENA_ACCESS_LOCKED)
-            continue;
-        CMemLock lock;
-        if (MemState() == MEM_STATE_SHUT_DOWN)
-            return;
-        const MemArenaRecord& record = s_arenas[arena];
-        if (record.registered && record.allocator && record.allocator->FreeIfOwned(ptr))
-            return;
-    }
-    ASSERTMSG(false, "No allocator exists for the given address.");
+    MemFreeSlow(ptr);
 }
 
 uint32_t MemResizeInPlace(void* userPtr, uint32_t bytes) {

@@ -17,6 +17,7 @@ namespace MemAllocTlsf {
 
 constinit thread_local uint32_t t_slot = 0;
 constinit thread_local bool t_slotAlone = false;
+constinit thread_local uint32_t t_cacheSlot = 0;
 
 static_assert(sizeof(CTLSFAllocator) <= MEM_ALLOCATOR_STORAGE_BYTES, "must fit its arena's storage");
 
@@ -59,11 +60,6 @@ inline uint32_t UsableOf(const BlockHeader* block) {
 // Sizes of requests are worked out in 64 bits, so that no request wraps.
 constexpr uint64_t CROP_MASK_64 = ~static_cast<uint64_t>(MEM_ALIGNMENT_SUB_MASK);
 
-// Block size for a request: header added, rounded up to 16 bytes.
-inline uint64_t BlockSizeFor(uint64_t bytes) {
-    return (bytes + TLSF_BLOCK_HEADER_BYTES + MEM_ALIGNMENT_SUB_MASK) & CROP_MASK_64;
-}
-
 // Counters written under a lock and read without one.
 inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
@@ -76,7 +72,6 @@ inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
 // A span is a pool block whose user address is a multiple of the span size
 // and whose block is exactly the span size, so spans tile the granules of
 // the pool and a granule that holds a span holds nothing else.
-constexpr uint32_t SPAN_HEADER_BYTES = 64;
 // Large spans are the same at 4 MiB, over 4 granules, for requests above
 // 64 KiB; their granules have GRANULE_LARGE beside the slot.
 constexpr uint32_t GRANULE_LARGE = 0x80;
@@ -88,80 +83,8 @@ constexpr uint32_t SpanBytes(bool large) {
 constexpr uint32_t SpanPoolBytes(bool large) {
     return SpanBytes(large) - TLSF_BLOCK_HEADER_BYTES - SPAN_HEADER_BYTES;
 }
-// Granules of the largest pool, and one for the pool start's place in its granule.
-constexpr uint32_t MAX_GRANULES = static_cast<uint32_t>((uint64_t(1) << 32) / TLSF_SPAN_BYTES) + 1;
 // Allocators that may have thread heaps at once.
 constexpr uint32_t HEAP_DIRECTORY_COUNT = 8;
-
-}  // namespace
-
-// At the start of a span's memory; the span's own pool follows.
-struct TlsfSpan {
-    TlsfSpan* next;
-    TlsfSpan* prev;
-    uint32_t slot;
-    uint32_t large;
-    uint32_t liveBlocks;
-    // The pool's first-level bitmap after the last change, beside the links,
-    // so that a search skips full spans without reading their tables.
-    uint32_t levels;
-    CTlsfPool pool;
-};
-static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 bytes");
-
-// The cache of the thread that owns a slot. Cached blocks are linked through
-// their first user word, per class of block size / 16 - 1. busy and drain
-// are the owner's and a drainer's flags; counts, written by whoever has the
-// cache, are read by the statistics.
-struct alignas(64) TlsfThreadCache {
-    std::atomic<uint32_t> busy{0};
-    std::atomic<uint32_t> drain{0};
-    std::atomic<uint8_t> counts[TLSF_CACHE_CLASS_COUNT] = {};
-    void* heads[TLSF_CACHE_CLASS_COUNT] = {};
-
-    uint32_t Count(uint32_t cls) const { return counts[cls].load(std::memory_order_relaxed); }
-    void AddCount(uint32_t cls, int delta) {
-        counts[cls].store(static_cast<uint8_t>(Count(cls) + delta), std::memory_order_relaxed);
-    }
-    // The blocks held and their usable bytes.
-    void Totals(uint32_t* blocks, uint32_t* bytes) const {
-        *blocks = *bytes = 0;
-        for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
-            const uint32_t n = Count(cls);
-            *blocks += n;
-            *bytes += n * ((cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES);
-        }
-    }
-    bool Empty() const {
-        uint32_t blocks, bytes;
-        Totals(&blocks, &bytes);
-        return !blocks;
-    }
-};
-
-// One heap slot of one allocator: its spans (allocation tries the head first),
-// the counters of the blocks in them, and its owner's cache.
-struct alignas(64) TlsfHeapSlot {
-    CTlsfLock lock;
-    TlsfSpan* spans = nullptr;
-    TlsfSpan* largeSpans = nullptr;
-
-    TlsfSpan*& List(bool large) { return large ? largeSpans : spans; }
-    std::atomic<uint32_t> blockCount{0};
-    std::atomic<uint32_t> liveBytes{0};
-    TlsfThreadCache cache;
-};
-
-// Static, so that a call racing with the allocator's destruction still finds
-// its locks and the span table.
-struct TlsfHeapDirectory {
-    std::atomic<uint32_t> inUse{0};
-    std::atomic<CTLSFAllocator*> owner{nullptr};
-    TlsfHeapSlot slots[TLSF_HEAP_SLOT_COUNT];
-    std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
-};
-
-namespace {
 
 // constinit: other files' static constructors allocate before this file's
 // own would run (without it GCC fills the array at dynamic initialisation).
@@ -171,8 +94,6 @@ constinit TlsfHeapDirectory s_directories[HEAP_DIRECTORY_COUNT];
 // thread ends (its spans stay with the slot for the next thread). Past 64
 // threads, slots are shared.
 constinit std::atomic<uint64_t> s_slotsTaken{0};
-// slot + 1 while the thread owns its slot alone and caches are on, else 0.
-thread_local uint32_t t_cacheSlot = 0;
 pthread_once_t s_slotKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t s_slotKey;
 constexpr unsigned_ptr SLOT_OWNED = 0x100;
@@ -207,28 +128,6 @@ void MakeSlotKey() {
     pthread_atfork(nullptr, nullptr, RegisterBarrier);
 }
 
-// A full barrier on every thread of the process: after it, a cache owner
-// either has its busy flag visible or sees the flags set before it.
-bool BarrierOnEveryThread() {
-    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
-}
-
-// The owner's use of its cache: false when another thread is draining it or
-// the allocator is closing (which sets the drain flag for good), and the
-// call takes the slot lock instead.
-inline bool CacheEnter(TlsfThreadCache& cache) {
-    cache.busy.store(1, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!cache.drain.load(std::memory_order_acquire))
-        return true;
-    cache.busy.store(0, std::memory_order_release);
-    return false;
-}
-
-inline void CacheLeave(TlsfThreadCache& cache) {
-    cache.busy.store(0, std::memory_order_release);
-}
-
 inline void WaitCacheIdle(const TlsfThreadCache& cache) {
     while (cache.busy.load(std::memory_order_acquire)) {
 #if defined(__x86_64__)
@@ -237,33 +136,14 @@ inline void WaitCacheIdle(const TlsfThreadCache& cache) {
     }
 }
 
-// Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
-// a quarter of that, at most 8.
-constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
-constexpr uint32_t CACHE_CLASS_MAX = 64;
-struct CacheClassTable {
-    uint8_t limit[TLSF_CACHE_CLASS_COUNT];
-    uint8_t refill[TLSF_CACHE_CLASS_COUNT];
-};
-constexpr CacheClassTable MakeCacheClassTable() {
-    CacheClassTable table{};
-    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
-        const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
-        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
-        const uint32_t refill = limit / 4 > 8 ? 8 : limit / 4 < 1 ? 1 : limit / 4;
-        table.limit[cls] = static_cast<uint8_t>(limit);
-        table.refill[cls] = static_cast<uint8_t>(refill);
-    }
-    return table;
-}
-constexpr CacheClassTable CACHE_CLASSES = MakeCacheClassTable();
-static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class keeps a block");
-
-inline uint32_t CacheLimit(uint32_t cls) {
-    return CACHE_CLASSES.limit[cls];
-}
 inline uint32_t CacheRefill(uint32_t cls) {
     return CACHE_CLASSES.refill[cls];
+}
+
+// A full barrier on every thread of the process: after it, a cache owner
+// either has its busy flag visible or sees the flags set before it.
+bool BarrierOnEveryThread() {
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 thread_local char t_threadToken;
@@ -582,18 +462,6 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
     return block;
 }
 
-// Inline: the thread caches check every free with it.
-inline BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
-    ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
-              "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
-    auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
-    ASSERTMSG((unsigned_ptr)activeBlock > (unsigned_ptr)m_allocTable->startBlock,
-              "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
-    ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
-              "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
-    return activeBlock;
-}
-
 BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
     BlockHeader* activeBlock = ValidatePlace(memory);
     const uint32_t offset = OffsetOf(activeBlock);
@@ -719,13 +587,6 @@ bool CTLSFAllocator::EnableThreadHeaps() {
         return true;
     }
     return false;
-}
-
-uint32_t CTLSFAllocator::SpanSlotOf(const void* ptr) const {
-    if (!m_heaps || !Contains(ptr))
-        return 0;
-    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(ptr) - m_granuleBase) / TLSF_SPAN_BYTES;
-    return m_heaps->granuleSlot[granule].load(std::memory_order_acquire);
 }
 
 TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
@@ -885,27 +746,11 @@ void* CTLSFAllocator::AllocFromPool(uint32_t bytes, uint32_t align, uint32_t* us
 void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
                                  unsigned line, uint32_t category, uint32_t flags, uint32_t* usable) {
     // A hit in the calling thread's cache first.
-    const uint32_t cacheSlot = t_cacheSlot;
-    if (cacheSlot && m_heaps && alignment <= MEM_ALIGNMENT &&
-        bytes <= TLSF_CACHE_MAX_BLOCK - TLSF_BLOCK_HEADER_BYTES && category != MEM_CATEGORY_SUBHEAPS) {
-        TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
-        const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
-        const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-        if (CacheEnter(cache)) {
-            if (void* user = cache.heads[cls]) {
-                const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
-                cache.heads[cls] = *static_cast<void**>(user);
-                cache.AddCount(cls, -1);
-                reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
-                    ~TLSF_BLOCK_CACHED;
-                CacheLeave(cache);
-                if (zeroFill)
-                    std::memset(user, 0, usableBytes);
-                if (usable)
-                    *usable = usableBytes;
-                return user;
-            }
-            CacheLeave(cache);
+    if (alignment <= MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
+        if (void* user = AllocCached(bytes, zeroFill)) {
+            if (usable)
+                *usable = static_cast<uint32_t>(BlockSizeFor(bytes)) - TLSF_BLOCK_HEADER_BYTES;
+            return user;
         }
     }
     return AllocSlow(bytes, alignment, zeroFill, file, line, category, flags, usable);
@@ -957,17 +802,11 @@ void* CTLSFAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFil
     return CTLSFAllocator::AllocSized(bytes, alignment, zeroFill, file, line, category, flags, nullptr);
 }
 
-bool CTLSFAllocator::FreeIfInSpan(void* ptr) {
-    const uint32_t granule = SpanSlotOf(ptr);
-    if (!granule)
-        return false;
-    if (granule == t_cacheSlot && FreeToCache(granule - 1, ptr))
-        return true;
+void CTLSFAllocator::FreeInSlot(uint32_t granule, void* ptr) {
     const uint32_t slot = (granule & GRANULE_SLOT_MASK) - 1;
     CTlsfLockHold hold(m_heaps->slots[slot].lock);
     if (!Closed())
         FreeInSlotLocked(slot, ptr, granule);
-    return true;
 }
 
 void CTLSFAllocator::Free(void* ptr) {
@@ -1034,29 +873,6 @@ void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usabl
     }
     CacheLeave(cache);
     return user;
-}
-
-bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
-    // The checks of the block's own place and header: a misaligned address
-    // and a block already free or cached fail here; the links to the
-    // neighbours are checked when the block leaves the cache.
-    BlockHeader* block = SpanOf(ptr, slot + 1)->pool.ValidatePlace(ptr);
-    ASSERTMSG((block->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
-    const uint32_t blockSize = BlockBytes(block);
-    if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
-        return false;
-    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
-    if (!CacheEnter(cache))
-        return false;
-    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-    if (cache.Count(cls) >= CacheLimit(cls))
-        FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
-    block->size |= TLSF_BLOCK_CACHED;
-    *static_cast<void**>(ptr) = cache.heads[cls];
-    cache.heads[cls] = ptr;
-    cache.AddCount(cls, 1);
-    CacheLeave(cache);
-    return true;
 }
 
 void CTLSFAllocator::FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep) {

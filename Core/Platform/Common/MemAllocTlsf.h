@@ -36,8 +36,10 @@
 // cache is emptied when the thread ends.
 
 #include "Core/Platform/Common/Allocator.h"
+#include "Core/Platform/Common/Error.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace MemAllocTlsf {
 
@@ -67,6 +69,10 @@ constexpr uint32_t TLSF_LARGE_SPAN_BYTES = 4u << 20;
 constexpr uint32_t TLSF_LARGE_MAX_REQUEST = 1u << 20;
 constexpr uint32_t TLSF_HEAP_MIN_CAPACITY = 32u << 20;
 constexpr uint32_t TLSF_HEAP_SLOT_COUNT = 64;
+// The header at the start of a span's memory.
+constexpr uint32_t SPAN_HEADER_BYTES = 64;
+// Granules of the largest pool, and one for the pool start's place in its granule.
+constexpr uint32_t MAX_GRANULES = static_cast<uint32_t>((uint64_t(1) << 32) / TLSF_SPAN_BYTES) + 1;
 // Thread caches: the largest block cached (header included), its classes.
 constexpr uint32_t TLSF_CACHE_MAX_BLOCK = 2048;
 constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_MAX_BLOCK / MEM_ALIGNMENT;
@@ -107,6 +113,12 @@ static_assert(sizeof(BlockHeader) == TLSF_BLOCK_HEADER_BYTES);
 static_assert(sizeof(FreeBlockHeader) == TLSF_MIN_BLOCK_BYTES);
 static_assert(sizeof(SignatureBlockHeader) == MEM_ALIGNMENT);
 static_assert(MEM_ROUNDUP_TO_ALIGNMENT(sizeof(AllocationTable)) == 3200);
+
+// Block size for a request: header added, rounded up to 16 bytes (in 64
+// bits, so that no request wraps).
+inline uint64_t BlockSizeFor(uint64_t bytes) {
+    return (bytes + TLSF_BLOCK_HEADER_BYTES + MEM_ALIGNMENT_SUB_MASK) & ~static_cast<uint64_t>(MEM_ALIGNMENT_SUB_MASK);
+}
 
 // The size class of a block size (not 0): below 512 exact 16-byte classes in
 // level 0, above 32 equal classes per power of two.
@@ -176,6 +188,128 @@ private:
     void Split(BlockHeader* block, uint32_t blockSize, bool merge);
 };
 
+// Inline: the thread caches check every free with it.
+inline BlockHeader* CTlsfPool::ValidatePlace(void* memory) {
+    ASSERTMSG(((unsigned_ptr)memory & MEM_ALIGNMENT_SUB_MASK) == 0,
+              "((unsigned_ptr) memory & MEM_ALIGNMENT_SUB_MASK) == 0");
+    auto* activeBlock = reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - TLSF_BLOCK_HEADER_BYTES);
+    ASSERTMSG((unsigned_ptr)activeBlock > (unsigned_ptr)m_allocTable->startBlock,
+              "(unsigned_ptr) activeBlock > (unsigned_ptr) m_allocTable->startBlock");
+    ASSERTMSG((unsigned_ptr)activeBlock < (unsigned_ptr)m_allocTable->termBlock,
+              "(unsigned_ptr) activeBlock < (unsigned_ptr) m_allocTable->termBlock");
+    return activeBlock;
+}
+
+// At the start of a span's memory; the span's own pool follows.
+struct TlsfSpan {
+    TlsfSpan* next;
+    TlsfSpan* prev;
+    uint32_t slot;
+    uint32_t large;
+    uint32_t liveBlocks;
+    // The pool's first-level bitmap after the last change, beside the links,
+    // so that a search skips full spans without reading their tables.
+    uint32_t levels;
+    CTlsfPool pool;
+};
+static_assert(sizeof(TlsfSpan) <= SPAN_HEADER_BYTES, "the span header has 64 bytes");
+
+// The cache of the thread that owns a slot. Cached blocks are linked through
+// their first user word, per class of block size / 16 - 1. busy and drain
+// are the owner's and a drainer's flags; counts, written by whoever has the
+// cache, are read by the statistics.
+struct alignas(64) TlsfThreadCache {
+    std::atomic<uint32_t> busy{0};
+    std::atomic<uint32_t> drain{0};
+    std::atomic<uint8_t> counts[TLSF_CACHE_CLASS_COUNT] = {};
+    void* heads[TLSF_CACHE_CLASS_COUNT] = {};
+
+    uint32_t Count(uint32_t cls) const { return counts[cls].load(std::memory_order_relaxed); }
+    void AddCount(uint32_t cls, int delta) {
+        counts[cls].store(static_cast<uint8_t>(Count(cls) + delta), std::memory_order_relaxed);
+    }
+    // The blocks held and their usable bytes.
+    void Totals(uint32_t* blocks, uint32_t* bytes) const {
+        *blocks = *bytes = 0;
+        for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+            const uint32_t n = Count(cls);
+            *blocks += n;
+            *bytes += n * ((cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES);
+        }
+    }
+    bool Empty() const {
+        uint32_t blocks, bytes;
+        Totals(&blocks, &bytes);
+        return !blocks;
+    }
+};
+
+// One heap slot of one allocator: its spans (allocation tries the head first),
+// the counters of the blocks in them, and its owner's cache.
+struct alignas(64) TlsfHeapSlot {
+    CTlsfLock lock;
+    TlsfSpan* spans = nullptr;
+    TlsfSpan* largeSpans = nullptr;
+
+    TlsfSpan*& List(bool large) { return large ? largeSpans : spans; }
+    std::atomic<uint32_t> blockCount{0};
+    std::atomic<uint32_t> liveBytes{0};
+    TlsfThreadCache cache;
+};
+
+class CTLSFAllocator;
+
+// Static, so that a call racing with the allocator's destruction still finds
+// its locks and the span table.
+struct TlsfHeapDirectory {
+    std::atomic<uint32_t> inUse{0};
+    std::atomic<CTLSFAllocator*> owner{nullptr};
+    TlsfHeapSlot slots[TLSF_HEAP_SLOT_COUNT];
+    std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
+};
+
+// The owner's use of its cache: false when another thread is draining it or
+// the allocator is closing (which sets the drain flag for good), and the
+// call takes the slot lock instead.
+inline bool CacheEnter(TlsfThreadCache& cache) {
+    cache.busy.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!cache.drain.load(std::memory_order_acquire))
+        return true;
+    cache.busy.store(0, std::memory_order_release);
+    return false;
+}
+
+inline void CacheLeave(TlsfThreadCache& cache) {
+    cache.busy.store(0, std::memory_order_release);
+}
+
+// Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
+// a quarter of that, at most 8.
+constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
+constexpr uint32_t CACHE_CLASS_MAX = 64;
+struct CacheClassTable {
+    uint8_t limit[TLSF_CACHE_CLASS_COUNT];
+    uint8_t refill[TLSF_CACHE_CLASS_COUNT];
+};
+constexpr CacheClassTable MakeCacheClassTable() {
+    CacheClassTable table{};
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
+        const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
+        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+        const uint32_t refill = limit / 4 > 8 ? 8 : limit / 4 < 1 ? 1 : limit / 4;
+        table.limit[cls] = static_cast<uint8_t>(limit);
+        table.refill[cls] = static_cast<uint8_t>(refill);
+    }
+    return table;
+}
+constexpr CacheClassTable CACHE_CLASSES = MakeCacheClassTable();
+static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class keeps a block");
+
+inline uint32_t CacheLimit(uint32_t cls) {
+    return CACHE_CLASSES.limit[cls];
+}
+
 // The calling thread's heap slot (below TLSF_HEAP_SLOT_COUNT); alone is set
 // when no other thread shares it. Other allocators keep per-thread counters by it.
 uint32_t ThreadSlotOf(bool* alone);
@@ -183,9 +317,8 @@ uint32_t ThreadSlotOf(bool* alone);
 // whether it has it alone.
 extern constinit thread_local uint32_t t_slot;
 extern constinit thread_local bool t_slotAlone;
-
-struct TlsfSpan;
-struct TlsfHeapDirectory;
+// slot + 1 while the thread owns its slot alone and caches are on, else 0.
+extern constinit thread_local uint32_t t_cacheSlot;
 
 class CTLSFAllocator : public Platform::CBaseAllocator, protected CTlsfPool {
 public:
@@ -211,6 +344,10 @@ public:
     void Free(void* ptr) override;
     // Frees the block when it lies in a span (a small block of this arena's, never a sub-pool's).
     bool FreeIfInSpan(void* ptr);
+    // A block of the request's class from the calling thread's cache, with
+    // no lock; null on a miss (AllocSized then serves the request). Only for
+    // an alignment of at most 16 and not for sub-pools.
+    void* AllocCached(uint32_t bytes, uint32_t zeroFill);
     uint32_t FreeIfOwned(void* ptr) override;
     uint32_t ResizeInPlace(void* ptr, uint32_t bytes) override;
     // The usable size: block size minus the header.
@@ -250,6 +387,8 @@ private:
     // The calling thread's cache; the cached calls fall back to the slot's lock.
     void* RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usable);
     bool FreeToCache(uint32_t slot, void* ptr);
+    // A block of a span, freed under its slot's lock.
+    void FreeInSlot(uint32_t granule, void* ptr);
     // Only the cache's owner inside its use, or a thread that has drained it.
     void FlushCache(uint32_t slot);
     void FlushClassLocked(uint32_t slot, uint32_t cls, uint32_t keep);
@@ -275,5 +414,73 @@ private:
     uint32_t m_spanCount = 0;         // spans taken from the pool, free ones included
     std::atomic<uint32_t> m_closed{0};
 };
+
+//----------------------------------------------------------------------------
+// The thread caches' fast paths, inlined into the arena front end
+//----------------------------------------------------------------------------
+
+inline uint32_t CTLSFAllocator::SpanSlotOf(const void* ptr) const {
+    if (!m_heaps || !Contains(ptr))
+        return 0;
+    const unsigned_ptr granule = (reinterpret_cast<unsigned_ptr>(ptr) - m_granuleBase) / TLSF_SPAN_BYTES;
+    return m_heaps->granuleSlot[granule].load(std::memory_order_acquire);
+}
+
+inline void* CTLSFAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill) {
+    const uint32_t cacheSlot = t_cacheSlot;
+    if (!cacheSlot || !m_heaps || bytes > TLSF_CACHE_MAX_BLOCK - TLSF_BLOCK_HEADER_BYTES)
+        return nullptr;
+    TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
+    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    if (!CacheEnter(cache))
+        return nullptr;
+    void* user = cache.heads[cls];
+    if (user) {
+        cache.heads[cls] = *static_cast<void**>(user);
+        cache.AddCount(cls, -1);
+        reinterpret_cast<BlockHeader*>(static_cast<char*>(user) - TLSF_BLOCK_HEADER_BYTES)->size &=
+            ~TLSF_BLOCK_CACHED;
+    }
+    CacheLeave(cache);
+    if (user && zeroFill)
+        std::memset(user, 0, blockSize - TLSF_BLOCK_HEADER_BYTES);
+    return user;
+}
+
+inline bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
+    // The checks of the block's own place and header: a misaligned address
+    // and a block already free or cached fail here; the links to the
+    // neighbours are checked when the block leaves the cache.
+    auto* span = reinterpret_cast<TlsfSpan*>(reinterpret_cast<unsigned_ptr>(ptr) &
+                                             ~static_cast<unsigned_ptr>(TLSF_SPAN_BYTES - 1));
+    BlockHeader* block = span->pool.ValidatePlace(ptr);
+    ASSERTMSG((block->size & 0xf) == 0x0, "(activeBlock->size & 0xf) == 0x0");
+    const uint32_t blockSize = block->size & MEM_ALIGNMENT_CROP_MASK;
+    if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
+        return false;
+    TlsfThreadCache& cache = m_heaps->slots[slot].cache;
+    if (!CacheEnter(cache))
+        return false;
+    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    if (cache.Count(cls) >= CacheLimit(cls))
+        FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
+    block->size |= TLSF_BLOCK_CACHED;
+    *static_cast<void**>(ptr) = cache.heads[cls];
+    cache.heads[cls] = ptr;
+    cache.AddCount(cls, 1);
+    CacheLeave(cache);
+    return true;
+}
+
+inline bool CTLSFAllocator::FreeIfInSpan(void* ptr) {
+    const uint32_t granule = SpanSlotOf(ptr);
+    if (!granule)
+        return false;
+    // A block of the calling thread's small spans goes to its cache.
+    if (granule != t_cacheSlot || !FreeToCache(granule - 1, ptr))
+        FreeInSlot(granule, ptr);
+    return true;
+}
 
 }  // namespace MemAllocTlsf

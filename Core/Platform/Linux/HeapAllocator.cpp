@@ -14,54 +14,26 @@ namespace Platform {
 
 namespace {
 
-// The 16 bytes below a user address.
-struct HeapBlockHeader {
-    uint32_t size;  // requested bytes
-    uint32_t unused;
-    void* heap;  // what the heap returned
-};
-static_assert(sizeof(HeapBlockHeader) == CWin32HeapAllocator::HEADER_BYTES);
-
-inline HeapBlockHeader* HeaderOf(const void* user) {
-    return reinterpret_cast<HeapBlockHeader*>(const_cast<char*>(static_cast<const char*>(user)) -
-                                              sizeof(HeapBlockHeader));
-}
-
-// Live blocks and bytes counted by the thread slot of the caller (a free
-// counts down on the freeing thread's slot), by its owner alone; threads
-// that share a slot count on one more counter, with atomic adds. The sum
-// over the counters is the allocator's.
-struct alignas(64) HeapCounter {
-    std::atomic<uint32_t> blocks{0};
-    std::atomic<uint32_t> bytes{0};
-};
-
 // Static, handed to the allocators that exist at once, so that a free racing
 // with an allocator's end still counts into valid memory.
 constexpr uint32_t COUNTER_SET_COUNT = 8;
-struct HeapCounterSet {
-    std::atomic<uint32_t> inUse{0};
-    HeapCounter slots[MemAllocTlsf::TLSF_HEAP_SLOT_COUNT + 1];
-};
-constinit HeapCounterSet s_counterSets[COUNTER_SET_COUNT];
+constinit CWin32HeapAllocator::CounterSet s_counterSets[COUNTER_SET_COUNT];
 
 }  // namespace
-
-struct CWin32HeapAllocator::CounterSet : HeapCounterSet {};
 
 // glibc has one process heap and no private ones; blocks still allocated
 // when the allocator goes stay with it.
 CWin32HeapAllocator::CWin32HeapAllocator(uint32_t memArena) : CBaseAllocator(memArena, NO_PARENT_ARENA) {
     m_counters = nullptr;
-    for (HeapCounterSet& set : s_counterSets) {
+    for (CounterSet& set : s_counterSets) {
         uint32_t expected = 0;
         if (!set.inUse.compare_exchange_strong(expected, 1, std::memory_order_acquire))
             continue;
-        for (HeapCounter& counter : set.slots) {
+        for (Counter& counter : set.slots) {
             counter.blocks.store(0, std::memory_order_relaxed);
             counter.bytes.store(0, std::memory_order_relaxed);
         }
-        m_counters = static_cast<CounterSet*>(&set);
+        m_counters = &set;
         break;
     }
     ASSERTMSG(m_counters, "A heap allocator's counters are free.");
@@ -73,24 +45,9 @@ CWin32HeapAllocator::~CWin32HeapAllocator() {
     m_counters->inUse.store(0, std::memory_order_release);
 }
 
-// Inline: every allocation and free counts.
-inline void CWin32HeapAllocator::Count(uint32_t blocks, uint32_t bytes) {
-    bool alone = MemAllocTlsf::t_slotAlone;
-    uint32_t slot = MemAllocTlsf::t_slot;
-    slot = slot ? slot - 1 : MemAllocTlsf::ThreadSlotOf(&alone);
-    HeapCounter& counter = m_counters->slots[alone ? slot : MemAllocTlsf::TLSF_HEAP_SLOT_COUNT];
-    if (alone) {
-        counter.blocks.store(counter.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
-        counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-    } else {
-        counter.blocks.fetch_add(blocks, std::memory_order_relaxed);
-        counter.bytes.fetch_add(bytes, std::memory_order_relaxed);
-    }
-}
-
 void CWin32HeapAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) {
     uint32_t blocks = 0, bytes = 0;
-    for (const HeapCounter& counter : m_counters->slots) {
+    for (const Counter& counter : m_counters->slots) {
         blocks += counter.blocks.load(std::memory_order_relaxed);
         bytes += counter.bytes.load(std::memory_order_relaxed);
     }
@@ -112,30 +69,18 @@ void* CWin32HeapAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t ze
                                  unsigned line, uint32_t category, uint32_t flags) {
     ASSERT(MathIsPow2(alignment));
     ASSERT(alignment <= ALIGNMENT);
-    const size_t total = static_cast<size_t>(bytes) + HEADER_BYTES;
-    void* heap = zeroFill ? std::calloc(1, total) : std::malloc(total);
-    if (!heap) {
-        if (flags & MEM_FLAG_MAY_FAIL)
-            return nullptr;
+    return AllocInline(bytes, alignment, zeroFill, file, line, category, flags);
+}
+
+void* CWin32HeapAllocator::HeapFull(uint32_t bytes, uint32_t alignment, const char* file, unsigned line,
+                                    uint32_t category, uint32_t flags) {
+    if (!(flags & MEM_FLAG_MAY_FAIL))
         MemOutOfMemory(this, bytes, alignment, category, file, line, nullptr);
-    }
-    const unsigned_ptr user = (reinterpret_cast<unsigned_ptr>(heap) + HEADER_BYTES) & ~unsigned_ptr(ALIGNMENT - 1);
-    void* userPtr = reinterpret_cast<void*>(user);
-    HeapBlockHeader* header = HeaderOf(userPtr);
-    header->size = bytes;
-    header->unused = 0;
-    header->heap = heap;
-    Count(1, bytes);
-    return userPtr;
+    return nullptr;
 }
 
 void CWin32HeapAllocator::Free(void* ptr) {
-    if (!ptr)
-        return;
-    HeapBlockHeader* header = HeaderOf(ptr);
-    Count(~0u, 0u - header->size);
-    void* heap = header->heap;
-    std::free(heap);
+    FreeInline(ptr);
 }
 
 uint32_t CWin32HeapAllocator::FreeIfOwned(void* ptr) {
@@ -144,7 +89,7 @@ uint32_t CWin32HeapAllocator::FreeIfOwned(void* ptr) {
 }
 
 uint32_t CWin32HeapAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
-    HeapBlockHeader* header = HeaderOf(ptr);
+    BlockHeader* header = HeaderOf(ptr);
     const size_t room = malloc_usable_size(header->heap);
     const size_t offset = static_cast<size_t>(static_cast<char*>(ptr) - static_cast<char*>(header->heap));
     if (static_cast<size_t>(bytes) + HEADER_BYTES > room || static_cast<size_t>(bytes) + offset > room)
@@ -165,7 +110,7 @@ uint32_t CWin32HeapAllocator::Owns(const void*) {
 void CWin32HeapAllocator::Dump(IMemDumpNotify*) {}
 
 bool CWin32HeapAllocator::HasBlockHeader(const void* ptr) {
-    const HeapBlockHeader* header = HeaderOf(ptr);
+    const BlockHeader* header = HeaderOf(ptr);
     const auto user = reinterpret_cast<unsigned_ptr>(ptr);
     const auto heap = reinterpret_cast<unsigned_ptr>(header->heap);
     return header->unused == 0 && heap <= user - HEADER_BYTES && heap > user - 2 * HEADER_BYTES;

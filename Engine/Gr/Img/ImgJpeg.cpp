@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define IMG_JPEG_SSE2 1
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define IMG_JPEG_AVX2 1
+#endif
 #endif
 
 namespace {
@@ -23,8 +27,19 @@ constexpr uint8_t ZIGZAG[64 + 15] = {
     47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
 };
 
-constexpr uint32_t FAST_BITS = 10;
-constexpr uint8_t FAST_NONE = 255;
+// Codes up to this long are decoded with one look-up.
+constexpr uint32_t LOOKUP_BITS = 11;
+// A look-up entry: the code's length plus its magnitude bits, the magnitude
+// bits alone, the zero run before the value and end of block; 0 when the
+// code is longer or there is none.
+constexpr uint32_t LOOKUP_EOB = 1u << 14;
+// A short code of a DC category beyond 16.
+constexpr uint32_t LOOKUP_BAD = 1u << 15;
+// Zero bytes after a segment's data. A block reads at most 250 bytes: a
+// reader past SEGMENT_SLACK of them after a block is moved back to their
+// start, so that it never reads past the pad.
+constexpr uint32_t SEGMENT_PAD = 1024;
+constexpr uint32_t SEGMENT_SLACK = 256;
 
 enum : uint8_t {
     M_SOF0 = 0xC0,
@@ -44,27 +59,28 @@ enum : uint8_t {
 };
 
 struct Huffman {
-    uint8_t fast[1 << FAST_BITS];
-    // AC codes whose magnitude bits follow within FAST_BITS: value << 8 |
-    // run << 4 | bits used; 0 for the others.
-    int16_t fastAc[1 << FAST_BITS];
+    uint16_t lookup[1 << LOOKUP_BITS];
     uint16_t code[256];
     uint8_t values[256];
     uint8_t size[257];
     uint32_t maxCode[18];
     int32_t delta[17];
+    bool ac;
     bool defined;
 };
 
 struct Component {
     uint32_t id, h, v, tq;
     uint32_t x, y;    // size in samples
-    uint32_t w2, h2;  // sample buffer size
+    uint32_t w2, h2;  // size of the block grid in samples
+    uint32_t rows;    // rows the buffer holds: all of them, or two bands
     uint8_t* raw;
     uint8_t* data;    // 16-byte aligned inside raw
     uint8_t* line;    // one upsampled row
     uint32_t dc;      // prediction (wraps on corrupt data)
     uint32_t hd, ha;
+
+    uint8_t* Row(uint32_t row) const { return data + static_cast<size_t>(row % rows) * w2; }
 };
 
 // The arithmetic of the transform wraps in 32 bits so that corrupt
@@ -209,6 +225,7 @@ inline void IdctPass(__m128i r[8], __m128i bias) {
     const __m128i c2a = Pair(4816, -1129), c2b = Pair(-5681, -3218);
     const __m128i c3a = Pair(5683, 4816), c3b = Pair(3219, 1131);
     __m128i out[2][8];
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
         const __m128i e26 = half ? e26Hi : e26Lo, e04 = half ? e04Hi : e04Lo;
         const __m128i o13 = half ? o13Hi : o13Lo, o57 = half ? o57Hi : o57Lo;
@@ -231,18 +248,21 @@ inline void IdctPass(__m128i r[8], __m128i bias) {
         o[3] = _mm_srai_epi32(_mm_add_epi32(x3, y0), SHIFT);
         o[4] = _mm_srai_epi32(_mm_sub_epi32(x3, y0), SHIFT);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
         r[k] = _mm_packs_epi32(out[0][k], out[1][k]);
 }
 
 void IdctSse2(uint8_t* out, uint32_t stride, const int16_t* coeffs) {
     __m128i r[8];
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
         r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coeffs + 8 * k));
     IdctPass<10>(r, _mm_set1_epi32(512));
     Transpose8(r);
     IdctPass<17>(r, _mm_set1_epi32(65536 + (128 << 17)));
     Transpose8(r);
+#pragma GCC unroll 4
     for (int k = 0; k < 8; k += 2, out += 2 * stride) {
         const __m128i bytes = _mm_packus_epi16(r[k], r[k + 1]);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
@@ -306,18 +326,13 @@ const uint8_t* ResampleH2(uint8_t* out, const uint8_t* in, const uint8_t*, uint3
     return out;
 }
 
-const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
-    if (w == 1) {
-        out[0] = out[1] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
-        return out;
-    }
-    // Sample i's column sum t(i) = 3 near + far; between samples i and i + 1
-    // the outputs 2i + 1 and 2i + 2 weigh them 3:1 and 1:3.
-    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
-    uint32_t i = 0;
+// Sample i's column sum t(i) = 3 near + far; between samples i and i + 1
+// the outputs 2i + 1 and 2i + 2 weigh them 3:1 and 1:3. The outputs from
+// 2i + 1 on, w at least 2; with vectors SSE2 where it has it.
+void ResampleHv2From(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t i, bool vectors) {
 #if IMG_JPEG_SSE2
     const __m128i zero = _mm_setzero_si128(), three = _mm_set1_epi16(3), eight = _mm_set1_epi16(8);
-    for (; i + 9 <= w; i += 8) {
+    for (; vectors && i + 9 <= w; i += 8) {
         const auto sums = [&](uint32_t at) {
             const __m128i n = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(near + at)), zero);
             const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(far + at)), zero);
@@ -338,8 +353,46 @@ const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far
         out[2 * i] = static_cast<uint8_t>((t0 + 3 * t1 + 8) >> 4);
     }
     out[2 * w - 1] = static_cast<uint8_t>((t1 + 2) >> 2);
+}
+
+const uint8_t* ResampleHv2(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w, uint32_t) {
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    if (w == 1)
+        out[1] = out[0];
+    else
+        ResampleHv2From(out, near, far, w, 0, true);
     return out;
 }
+
+#if IMG_JPEG_AVX2
+// The same, 16 samples at a time.
+[[gnu::target("avx2")]] __m256i ColumnSums(const uint8_t* near, const uint8_t* far) {
+    const __m256i n = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(near)));
+    const __m256i f = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(far)));
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(n, n), n), f);
+}
+
+[[gnu::target("avx2")]] const uint8_t* ResampleHv2Avx2(uint8_t* out, const uint8_t* near, const uint8_t* far,
+                                                       uint32_t w, uint32_t hs) {
+    if (w < 17)
+        return ResampleHv2(out, near, far, w, hs);
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    const __m256i eight = _mm256_set1_epi16(8);
+    uint32_t i = 0;
+    for (; i + 17 <= w; i += 16) {
+        const __m256i t0 = ColumnSums(near + i, far + i), t1 = ColumnSums(near + i + 1, far + i + 1);
+        const __m256i t0x3 = _mm256_add_epi16(_mm256_add_epi16(t0, t0), t0);
+        const __m256i t1x3 = _mm256_add_epi16(_mm256_add_epi16(t1, t1), t1);
+        const __m256i odd = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t0x3, t1), eight), 4);
+        const __m256i even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t1x3, t0), eight), 4);
+        const __m256i mixed =
+            _mm256_packus_epi16(_mm256_unpacklo_epi16(odd, even), _mm256_unpackhi_epi16(odd, even));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 1), mixed);
+    }
+    ResampleHv2From(out, near, far, w, i, true);
+    return out;
+}
+#endif
 
 const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*, uint32_t w, uint32_t hs) {
     for (uint32_t i = 0; i < w; ++i)
@@ -352,13 +405,14 @@ const uint8_t* ResampleGeneric(uint8_t* out, const uint8_t* near, const uint8_t*
 // fixed-point factors, each rounded. The factors above 1 are split into a
 // whole part and a fraction so that the vector form multiplies 16-bit
 // lanes; both forms give the same bytes.
-void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
-    uint32_t i = 0;
+void ConvertRowFrom(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w, uint32_t i,
+                    bool vectors) {
+    out += 4 * i;
 #if IMG_JPEG_SSE2
     const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), round = _mm_set1_epi32(32768);
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i fb = Pair(-14942, 0), fg = Pair(-22554, 18734), fr = Pair(0, 26345);
-    for (; i + 8 <= w; i += 8, out += 32) {
+    for (; vectors && i + 8 <= w; i += 8, out += 32) {
         const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ys + i)), zero);
         const __m128i cb = _mm_sub_epi16(
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cbs + i)), zero), centre);
@@ -389,6 +443,103 @@ void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8
     }
 }
 
+void ConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+    ConvertRowFrom(out, ys, cbs, crs, w, 0, true);
+}
+
+#if IMG_JPEG_AVX2
+[[gnu::target("avx2")]] __m256i ChromaTerm(__m256i lo, __m256i hi, __m256i factors) {
+    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(lo, factors), round), 16);
+    const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(hi, factors), round), 16);
+    return _mm256_packs_epi32(a, b);
+}
+
+// The same, 16 pixels at a time; the lane-wise unpacks and packs keep the
+// pixels in order within each half, which the last permutes put together.
+[[gnu::target("avx2")]] void ConvertRowAvx2(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs,
+                                            uint32_t w) {
+    const __m256i centre = _mm256_set1_epi16(128), opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const auto pair = [](int16_t a, int16_t b) {
+        return static_cast<int32_t>(static_cast<uint16_t>(a) | static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
+    };
+    const __m256i fb = _mm256_set1_epi32(pair(-14942, 0)), fg = _mm256_set1_epi32(pair(-22554, 18734));
+    const __m256i fr = _mm256_set1_epi32(pair(0, 26345));
+    uint32_t i = 0;
+    for (; i + 16 <= w; i += 16) {
+        const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i)));
+        const __m256i cb =
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cbs + i))), centre);
+        const __m256i cr =
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(crs + i))), centre);
+        const __m256i lo = _mm256_unpacklo_epi16(cb, cr), hi = _mm256_unpackhi_epi16(cb, cr);
+        const __m256i b = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cb, cb)), ChromaTerm(lo, hi, fb));
+        const __m256i g = _mm256_add_epi16(_mm256_sub_epi16(y, cr), ChromaTerm(lo, hi, fg));
+        const __m256i r = _mm256_add_epi16(_mm256_add_epi16(y, cr), ChromaTerm(lo, hi, fr));
+        const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
+        const __m256i ra = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), opaque);
+        const __m256i first = _mm256_unpacklo_epi16(bg, ra), second = _mm256_unpackhi_epi16(bg, ra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    ConvertRowFrom(out, ys, cbs, crs, w, i, true);
+}
+#endif
+
+using Convert = void (*)(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w);
+
+bool HasAvx2() {
+#if IMG_JPEG_AVX2
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    return s_avx2;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+void ImgJpegConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+#if IMG_JPEG_AVX2
+    if (HasAvx2())
+        return ConvertRowAvx2(out, ys, cbs, crs, w);
+#endif
+    ConvertRow(out, ys, cbs, crs, w);
+}
+
+void ImgJpegConvertRowPlain(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w) {
+    ConvertRowFrom(out, ys, cbs, crs, w, 0, false);
+}
+
+void ImgJpegUpsampleRow(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w) {
+#if IMG_JPEG_AVX2
+    if (HasAvx2()) {
+        ResampleHv2Avx2(out, near, far, w, 2);
+        return;
+    }
+#endif
+    ResampleHv2(out, near, far, w, 2);
+}
+
+void ImgJpegUpsampleRowPlain(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w) {
+    out[0] = static_cast<uint8_t>((3 * near[0] + far[0] + 2) >> 2);
+    if (w == 1)
+        out[1] = out[0];
+    else
+        ResampleHv2From(out, near, far, w, 0, false);
+}
+
+namespace {
+
+// The entropy-coded bits of one segment, from the top bit down: count of
+// them are valid, the bytes from p on follow.
+struct BitReader {
+    uint64_t buf;
+    uint32_t count;
+    const uint8_t* p;
+};
+
 class CJpegDecoder {
 public:
     CJpegDecoder(const uint8_t* data, uint32_t bytes) : m_in(data), m_end(data + bytes) {}
@@ -397,13 +548,15 @@ public:
             MemFree(c.raw);
             MemFree(c.line);
         }
+        MemFree(m_segment);
+        MemFree(m_blocks);
     }
     CJpegDecoder(const CJpegDecoder&) = delete;
     CJpegDecoder& operator=(const CJpegDecoder&) = delete;
 
-    // Up to the frame header; with allocate the sample buffers too.
-    bool ParseHeader(bool allocate);
-    // The scans up to EOI, then the pixels into out (pitch bytes a row).
+    // Up to the frame header.
+    bool ParseHeader();
+    // The scans up to EOI, and the pixels into out (pitch bytes a row).
     bool DecodeImage(uint8_t* out, uint32_t pitch);
 
     uint32_t Components() const { return m_count; }
@@ -424,23 +577,31 @@ private:
     // A segment's length field; false unless at least 2 and inside the file.
     bool SegmentLength(uint32_t* length);
     bool ProcessMarker(uint8_t marker);
-    bool ParseFrame(bool allocate);
+    bool ParseFrame();
     bool ParseScan();
-    bool DecodeScan();
-    bool BuildHuffman(Huffman* h, const uint8_t* counts);
+    bool BuildHuffman(Huffman* h, const uint8_t* counts, bool ac);
 
-    void ResetEntropy();
-    void Fill();
-    void Consume(uint32_t n) {
-        m_bitBuf <<= n;
-        m_bitCount -= n;
-    }
-    int32_t DecodeHuffman(const Huffman& h);
-    int32_t ExtendReceive(uint32_t n);
-    bool DecodeBlock(Component& c, uint8_t* out);
-    // After a block or MCU: restarts; false when the scan ends here.
-    bool CountRestart(bool* fail);
-    void Load(uint8_t* out, uint32_t pitch);
+    // The sample buffers: two bands of block rows each while one scan
+    // holding every component is turned into rows as it is decoded, the
+    // whole planes (zeroed) otherwise.
+    bool AllocateBuffers(bool bands);
+    bool DecodeScan(uint8_t* out, uint32_t pitch);
+    // The entropy-coded bytes from m_in up to the next marker, unstuffed,
+    // into m_segment; m_in goes past the marker.
+    void ReadSegment();
+    // One block's coefficients into coeffs (zeros on entry); full is false
+    // when only the DC is there.
+    bool DecodeBlock(BitReader& bits, Component& c, int16_t* coeffs, bool* full);
+    // The transforms of the blocks of the unit before the current one: they
+    // run one unit late, once the coefficient stores are done.
+    void TransformPending();
+    // Zero samples for the units of band `band` from `unit` on, where the
+    // scan ended early.
+    void ZeroUnits(uint32_t band, uint32_t unit);
+    void StartRows();
+    // Output rows from m_nextRow on, while each component's rows below
+    // avail[k] cover them.
+    void EmitRows(uint8_t* out, uint32_t pitch, const uint32_t* avail);
 
     const uint8_t* m_in;
     const uint8_t* m_end;
@@ -450,18 +611,43 @@ private:
     Huffman m_acTables[4] = {};
     uint8_t m_quant[4][64] = {};
     uint32_t m_hmax = 1, m_vmax = 1, m_mcusX = 0, m_mcusY = 0;
-    // The next bits of the scan from the top bit down, m_bitCount of them.
-    uint64_t m_bitBuf = 0;
-    uint32_t m_bitCount = 0;
-    uint8_t m_marker = M_NONE;
-    bool m_noMore = false;
-    bool m_pastEnd = false;
     uint32_t m_scanCount = 0;
     uint32_t m_order[4] = {};
     uint32_t m_restartInterval = 0;
-    uint32_t m_todo = 0;
     // Markers read ahead by the entropy decoder and not yet handled.
     uint8_t m_pending = M_NONE;
+
+    // The current segment: its bytes, SEGMENT_PAD zeros after them, the
+    // marker that ended it (M_NONE at the end of the input).
+    uint8_t* m_segment = nullptr;
+    const uint8_t* m_segmentEnd = nullptr;
+    uint8_t m_segmentMarker = M_NONE;
+
+    struct BlockJob {
+        uint8_t* out;
+        uint32_t stride;
+        bool full;
+    };
+    // Two units' coefficients, and the blocks of the pending one.
+    int16_t* m_blocks = nullptr;
+    uint32_t m_unitBlocks = 0;
+    uint32_t m_parity = 0, m_pendingBlocks = 0;
+    BlockJob m_jobs[2][48] = {};
+
+    enum EBuffers : uint8_t { BUFFERS_NONE, BUFFERS_BANDS, BUFFERS_PLANES };
+    EBuffers m_buffers = BUFFERS_NONE;
+    // A band scan has been decoded: the rows are out, later scans are
+    // skipped.
+    bool m_banded = false;
+
+    struct Resampler {
+        Resample resample;
+        uint32_t row0, row1;  // the nearer rows, as indices
+        uint32_t hs, vs, wLores, ystep, ypos;
+    };
+    Resampler m_resamplers[3] = {};
+    uint32_t m_nextRow = 0;
+    Convert m_convert = ConvertRow;
 };
 
 uint8_t CJpegDecoder::NextMarker() {
@@ -493,7 +679,18 @@ bool CJpegDecoder::SegmentLength(uint32_t* length) {
     return *length >= 2 && Need(*length - 2);
 }
 
-bool CJpegDecoder::BuildHuffman(Huffman* h, const uint8_t* counts) {
+// The look-up entry of a code of len bits for symbol.
+uint32_t LookupEntry(uint32_t len, uint32_t symbol, bool ac) {
+    if (!ac)
+        return symbol > 16 ? LOOKUP_BAD : (len + symbol) | symbol << 5;
+    const uint32_t s = symbol & 15, run = symbol >> 4;
+    // Size 0 ends the block, but for the run of 16 zeros.
+    if (!s && symbol != 0xF0)
+        return len | LOOKUP_EOB;
+    return (len + s) | s << 5 | run << 10;
+}
+
+bool CJpegDecoder::BuildHuffman(Huffman* h, const uint8_t* counts, bool ac) {
     uint32_t k = 0;
     for (uint32_t i = 0; i < 16; ++i)
         for (uint32_t j = 0; j < counts[i]; ++j)
@@ -514,29 +711,17 @@ bool CJpegDecoder::BuildHuffman(Huffman* h, const uint8_t* counts) {
         code <<= 1;
     }
     h->maxCode[17] = 0xFFFFFFFFu;
-    memset(h->fast, FAST_NONE, sizeof(h->fast));
+    memset(h->lookup, 0, sizeof(h->lookup));
     for (uint32_t i = 0; i < k; ++i) {
         const uint32_t s = h->size[i];
-        if (s > FAST_BITS)
+        if (s > LOOKUP_BITS)
             continue;
-        const uint32_t first = static_cast<uint32_t>(h->code[i]) << (FAST_BITS - s);
-        for (uint32_t j = 0; j < (1u << (FAST_BITS - s)); ++j)
-            h->fast[first + j] = static_cast<uint8_t>(i);
+        const uint32_t first = static_cast<uint32_t>(h->code[i]) << (LOOKUP_BITS - s);
+        const uint16_t entry = static_cast<uint16_t>(LookupEntry(s, h->values[i], ac));
+        for (uint32_t j = 0; j < (1u << (LOOKUP_BITS - s)); ++j)
+            h->lookup[first + j] = entry;
     }
-    for (uint32_t i = 0; i < (1u << FAST_BITS); ++i) {
-        h->fastAc[i] = 0;
-        const uint32_t fast = h->fast[i];
-        if (fast == FAST_NONE)
-            continue;
-        const uint32_t rs = h->values[fast], run = rs >> 4, s = rs & 15, len = h->size[fast];
-        if (!s || len + s > FAST_BITS)
-            continue;
-        int32_t v = static_cast<int32_t>(((i << len) & ((1u << FAST_BITS) - 1)) >> (FAST_BITS - s));
-        if (v < (1 << (s - 1)))
-            v -= (1 << s) - 1;
-        if (v >= -128 && v <= 127)
-            h->fastAc[i] = static_cast<int16_t>(v * 256 + static_cast<int32_t>(run * 16 + len + s));
-    }
+    h->ac = ac;
     h->defined = true;
     return true;
 }
@@ -567,7 +752,7 @@ bool CJpegDecoder::ProcessMarker(uint8_t marker) {
             Huffman* h = tc ? &m_acTables[th] : &m_dcTables[th];
             memcpy(h->values, m_in, n);
             m_in += n;
-            if (!BuildHuffman(h, counts))
+            if (!BuildHuffman(h, counts, tc != 0))
                 return false;
             left -= static_cast<int32_t>(n);
         }
@@ -605,7 +790,7 @@ bool CJpegDecoder::ProcessMarker(uint8_t marker) {
     }
 }
 
-bool CJpegDecoder::ParseFrame(bool allocate) {
+bool CJpegDecoder::ParseFrame() {
     uint32_t length = 0;
     if (!SegmentLength(&length) || length < 8)
         return false;
@@ -634,8 +819,6 @@ bool CJpegDecoder::ParseFrame(bool allocate) {
             return false;
     if (0x40000000u / m_width / m_count < m_height)
         return false;
-    if (!allocate)
-        return true;
     const uint32_t mcuW = 8 * m_hmax, mcuH = 8 * m_vmax;
     m_mcusX = (m_width + mcuW - 1) / mcuW;
     m_mcusY = (m_height + mcuH - 1) / mcuH;
@@ -645,28 +828,18 @@ bool CJpegDecoder::ParseFrame(bool allocate) {
         c.y = (m_height * c.v + m_vmax - 1) / m_vmax;
         c.w2 = m_mcusX * c.h * 8;
         c.h2 = m_mcusY * c.v * 8;
-        const uint64_t bytes = static_cast<uint64_t>(c.w2) * c.h2 + 15;
-        if (bytes > 0x7FFFFFFFu)
-            return false;
-        c.raw = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, static_cast<uint32_t>(bytes), 0, 1, __FILE__,
-                                               __LINE__, IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
-        c.line = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, m_width + 3, 0, 0, __FILE__, __LINE__,
-                                                IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
-        if (!c.raw || !c.line)
-            return false;
-        c.data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.raw) + 15) & ~uintptr_t(15));
     }
     return true;
 }
 
-bool CJpegDecoder::ParseHeader(bool allocate) {
+bool CJpegDecoder::ParseHeader() {
     if (!Need(2) || m_in[0] != 0xFF || m_in[1] != M_SOI)
         return false;
     m_in += 2;
     for (;;) {
         const uint8_t marker = NextMarker();
         if (marker == M_SOF0 || marker == M_SOF1)
-            return ParseFrame(allocate);
+            return ParseFrame();
         if (marker == M_NONE || !ProcessMarker(marker))
             return false;
     }
@@ -699,230 +872,255 @@ bool CJpegDecoder::ParseScan() {
     return ss == 0 && ahal == 0;
 }
 
-void CJpegDecoder::ResetEntropy() {
-    m_bitBuf = 0;
-    m_bitCount = 0;
-    m_marker = M_NONE;
-    m_noMore = false;
-    for (Component& c : m_comp)
-        c.dc = 0;
-    m_todo = m_restartInterval ? m_restartInterval : 0x7FFFFFFF;
+bool CJpegDecoder::AllocateBuffers(bool bands) {
+    m_buffers = bands ? BUFFERS_BANDS : BUFFERS_PLANES;
+    for (uint32_t i = 0; i < m_count; ++i) {
+        Component& c = m_comp[i];
+        c.rows = bands ? 2 * 8 * (m_scanCount == 1 ? 1 : c.v) : c.h2;
+        const uint64_t bytes = static_cast<uint64_t>(c.w2) * c.rows + 15;
+        if (bytes > 0x7FFFFFFFu)
+            return false;
+        c.raw = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, static_cast<uint32_t>(bytes), 0, bands ? 0 : 1,
+                                               __FILE__, __LINE__, IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+        c.line = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, m_width + 3, 0, 0, __FILE__, __LINE__,
+                                                IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+        if (!c.raw || !c.line)
+            return false;
+        c.data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.raw) + 15) & ~uintptr_t(15));
+    }
+    StartRows();
+    return true;
 }
 
-// Tops the buffer up to more than 56 bits; past a marker or the end of
-// the input with zeros.
-void CJpegDecoder::Fill() {
-    // Whole bytes at once while none of them is 0xFF.
-    if (!m_noMore && m_bitCount <= 55 && m_end - m_in >= 8) {
-        uint64_t word;
-        memcpy(&word, m_in, 8);
-        word = __builtin_bswap64(word);
-        const uint32_t take = (63 - m_bitCount) >> 3;
-        const uint64_t taken = word >> (64 - 8 * take);
-        const uint64_t inverted = ~taken & ((uint64_t(1) << (8 * take)) - 1);
-        const uint64_t low = 0x0101010101010101ull >> (64 - 8 * take);
-        if (!((inverted - low) & ~inverted & (low << 7))) {
-            m_bitBuf |= taken << (64 - m_bitCount - 8 * take);
-            m_bitCount += 8 * take;
-            m_in += take;
-            return;
+void CJpegDecoder::ReadSegment() {
+    uint8_t* out = m_segment;
+    const uint8_t* in = m_in;
+    m_segmentMarker = M_NONE;
+    for (;;) {
+#if IMG_JPEG_SSE2
+        const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+        uint32_t mask = 0;
+        while (m_end - in >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ff)));
+            if (mask)
+                break;
+            in += 16;
+            out += 16;
         }
-    }
-    while (m_bitCount <= 56) {
-        uint32_t c = 0;
-        if (!m_noMore) {
-            if (m_in == m_end) {
-                m_noMore = true;
-                m_pastEnd = true;
-            } else {
-                c = Byte();
-                if (c == 0xFF) {
-                    if (m_in == m_end) {
-                        m_noMore = true;
-                        m_pastEnd = true;
-                        c = 0;
-                    } else if (*m_in == 0x00) {
-                        ++m_in;
-                    } else {
-                        m_marker = static_cast<uint8_t>(Byte());
-                        m_noMore = true;
-                        c = 0;
-                    }
-                }
-            }
+        if (mask) {
+            const uint32_t n = static_cast<uint32_t>(__builtin_ctz(mask));
+            in += n;
+            out += n;
         }
-        m_bitBuf |= static_cast<uint64_t>(c) << (56 - m_bitCount);
-        m_bitCount += 8;
+#endif
+        while (in < m_end && *in != 0xFF)
+            *out++ = *in++;
+        if (in == m_end)
+            break;
+        // A 0xFF: stuffing before a 0, else fill bytes and a marker.
+        ++in;
+        while (in < m_end && *in == 0xFF)
+            ++in;
+        if (in == m_end)
+            break;
+        const uint8_t code = *in++;
+        if (!code) {
+            *out++ = 0xFF;
+            continue;
+        }
+        m_segmentMarker = code;
+        break;
     }
+    m_in = in;
+    m_segmentEnd = out;
+    memset(out, 0, SEGMENT_PAD);
 }
 
-// The callers keep at least 32 bits in the buffer: a code and its
-// magnitude bits.
-int32_t CJpegDecoder::DecodeHuffman(const Huffman& h) {
-    const uint32_t fast = h.fast[m_bitBuf >> (64 - FAST_BITS)];
-    if (fast != FAST_NONE) {
-        Consume(h.size[fast]);
-        return h.values[fast];
-    }
-    const uint32_t temp = static_cast<uint32_t>(m_bitBuf >> 48);
-    uint32_t k = FAST_BITS + 1;
-    while (temp >= h.maxCode[k])
-        ++k;
-    if (k == 17) {
-        Consume(16);
-        return -1;
-    }
-    const int32_t index = static_cast<int32_t>(m_bitBuf >> (64 - k)) + h.delta[k];
-    Consume(k);
-    return h.values[index & 255];
-}
-
-// n is 1 to 16.
-int32_t CJpegDecoder::ExtendReceive(uint32_t n) {
-    const int32_t v = static_cast<int32_t>(m_bitBuf >> (64 - n));
-    Consume(n);
-    return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
-}
-
-// Coefficients are dequantised as they are read, in 16 bits (wrapping on
-// corrupt data).
-inline int16_t Dequantise(int32_t value, uint32_t quant) {
+inline int32_t Dequantise(int32_t value, uint32_t quant) {
     return static_cast<int16_t>(static_cast<uint32_t>(value) * quant);
 }
 
-bool CJpegDecoder::DecodeBlock(Component& c, uint8_t* out) {
-    alignas(16) int16_t coeffs[64];
-#if IMG_JPEG_SSE2
-    for (uint32_t i = 0; i < 64; i += 8)
-        _mm_store_si128(reinterpret_cast<__m128i*>(coeffs + i), _mm_setzero_si128());
-#else
-    memset(coeffs, 0, sizeof(coeffs));
-#endif
+// The look-up entry of a code longer than LOOKUP_BITS; 0 when no code
+// matches, LOOKUP_BAD for a DC category beyond 16.
+[[gnu::noinline]] uint32_t LongCode(const Huffman& h, uint64_t buf) {
+    const uint32_t temp = static_cast<uint32_t>(buf >> 48);
+    uint32_t k = LOOKUP_BITS + 1;
+    while (temp >= h.maxCode[k])
+        ++k;
+    if (k == 17)
+        return 0;
+    const int32_t index = static_cast<int32_t>(buf >> (64 - k)) + h.delta[k];
+    return LookupEntry(k, h.values[index & 255], h.ac);
+}
+
+// Tops the reader up to more than 55 bits.
+inline void Refill(BitReader& bits) {
+    uint64_t word;
+    memcpy(&word, bits.p, 8);
+    bits.buf |= __builtin_bswap64(word) >> bits.count;
+    bits.p += (63 - bits.count) >> 3;
+    bits.count |= 56;
+}
+
+// Reads one code and its magnitude bits (at least 32 bits are in the
+// reader); false when no code matches. The value is 0 for none.
+inline bool ReadSymbol(BitReader& bits, const Huffman& h, uint32_t* entry, int32_t* value) {
+    uint32_t e = h.lookup[bits.buf >> (64 - LOOKUP_BITS)];
+    // 0 (a longer code) or LOOKUP_BAD.
+    if (e - 1 >= LOOKUP_BAD - 1) {
+        if (e || (e = LongCode(h, bits.buf), e - 1 >= LOOKUP_BAD - 1))
+            return false;
+    }
+    const uint32_t total = e & 31, s = (e >> 5) & 31;
+    const uint32_t magnitude = static_cast<uint32_t>(bits.buf >> (64 - total)) & ((1u << s) - 1);
+    // A clear top bit is a negative value: magnitude - (2^s - 1).
+    const uint32_t high = (magnitude << 1) >> s;
+    *value = static_cast<int32_t>(magnitude + ((high - 1) & (1u - (1u << s))));
+    bits.buf <<= total;
+    bits.count -= total;
+    *entry = e;
+    return true;
+}
+
+inline bool CJpegDecoder::DecodeBlock(BitReader& bits, Component& c, int16_t* coeffs, bool* full) {
     const uint8_t* quant = m_quant[c.tq];
-    if (m_bitCount < 32)
-        Fill();
-    const int32_t t = DecodeHuffman(m_dcTables[c.hd]);
-    if (t < 0 || t > 16)
+    if (bits.count < 32)
+        Refill(bits);
+    uint32_t e;
+    int32_t value;
+    if (!ReadSymbol(bits, m_dcTables[c.hd], &e, &value))
         return false;
-    c.dc += static_cast<IdctWord>(t ? ExtendReceive(static_cast<uint32_t>(t)) : 0);
-    coeffs[0] = Dequantise(static_cast<int32_t>(c.dc), quant[0]);
+    c.dc += static_cast<IdctWord>(value);
+    coeffs[0] = static_cast<int16_t>(Dequantise(static_cast<int32_t>(c.dc), quant[0]));
     const Huffman& ac = m_acTables[c.ha];
-    bool anyAc = false;
-    // The bits stay in locals on the short codes' path.
-    uint64_t buf = m_bitBuf;
-    uint32_t count = m_bitCount;
     uint32_t k = 1;
     do {
-        if (count < 32) {
-            m_bitBuf = buf;
-            m_bitCount = count;
-            Fill();
-            buf = m_bitBuf;
-            count = m_bitCount;
-        }
-        const int32_t fast = ac.fastAc[buf >> (64 - FAST_BITS)];
-        if (fast) {
-            k += (fast >> 4) & 15;
-            buf <<= fast & 15;
-            count -= fast & 15;
-            const uint32_t z = ZIGZAG[k++];
-            coeffs[z] = Dequantise(fast >> 8, quant[z]);
-            anyAc = true;
-            continue;
-        }
-        m_bitBuf = buf;
-        m_bitCount = count;
-        const int32_t rs = DecodeHuffman(ac);
-        if (rs < 0)
+        if (bits.count < 32)
+            Refill(bits);
+        if (!ReadSymbol(bits, ac, &e, &value))
             return false;
-        const uint32_t s = rs & 15, r = static_cast<uint32_t>(rs) >> 4;
-        if (!s) {
-            buf = m_bitBuf;
-            count = m_bitCount;
-            if (rs != 0xF0)
-                break;
-            k += 16;
-        } else {
-            k += r;
-            const uint32_t z = ZIGZAG[k++];
-            coeffs[z] = Dequantise(ExtendReceive(s), quant[z]);
-            anyAc = true;
-            buf = m_bitBuf;
-            count = m_bitCount;
-        }
+        if (e & LOOKUP_EOB)
+            break;
+        // A run of 16 zeros stores a 0 at the end of its run.
+        k += (e >> 10) & 15;
+        const uint32_t z = ZIGZAG[k++];
+        coeffs[z] = static_cast<int16_t>(Dequantise(value, quant[z]));
     } while (k < 64);
-    m_bitBuf = buf;
-    m_bitCount = count;
-    if (anyAc)
-        ImgJpegIdct(out, c.w2, coeffs);
-    else
-        IdctDcOnly(out, c.w2, coeffs[0]);
-    return !m_pastEnd;
-}
-
-bool CJpegDecoder::CountRestart(bool* fail) {
-    if (--m_todo)
-        return true;
-    Fill();
-    if (m_marker < M_RST0 || m_marker > M_RST7) {
-        // Another marker (or none) ends the scan; it is handled next.
-        m_pending = m_marker;
-        *fail = false;
-        return false;
+    *full = k > 1;
+    // Past the end of the input (no marker) the scan fails.
+    const size_t read = static_cast<size_t>(bits.p - m_segment) * 8 - bits.count;
+    if (bits.p > m_segmentEnd + SEGMENT_SLACK) {
+        if (m_segmentMarker == M_NONE)
+            return false;
+        bits.p = m_segmentEnd;
     }
-    ResetEntropy();
-    return true;
+    return m_segmentMarker != M_NONE || read <= static_cast<size_t>(m_segmentEnd - m_segment) * 8;
 }
 
-bool CJpegDecoder::DecodeScan() {
-    ResetEntropy();
-    bool fail = false;
-    if (m_scanCount == 1) {
-        Component& c = m_comp[m_order[0]];
-        const uint32_t blocksX = (c.x + 7) / 8, blocksY = (c.y + 7) / 8;
-        for (uint32_t by = 0; by < blocksY; ++by)
-            for (uint32_t bx = 0; bx < blocksX; ++bx) {
-                if (!DecodeBlock(c, c.data + (by * c.w2 + bx) * 8))
-                    return false;
-                if (!CountRestart(&fail))
-                    return !fail;
-            }
-    } else {
-        for (uint32_t my = 0; my < m_mcusY; ++my)
-            for (uint32_t mx = 0; mx < m_mcusX; ++mx) {
-                for (uint32_t k = 0; k < m_scanCount; ++k) {
-                    Component& c = m_comp[m_order[k]];
-                    for (uint32_t y = 0; y < c.v; ++y)
-                        for (uint32_t x = 0; x < c.h; ++x) {
-                            const uint32_t row = (my * c.v + y) * 8, col = (mx * c.h + x) * 8;
-                            if (!DecodeBlock(c, c.data + row * c.w2 + col))
-                                return false;
-                        }
+void CJpegDecoder::TransformPending() {
+    int16_t* coeffs = m_blocks + (m_parity ^ 1) * m_unitBlocks * 64;
+    for (uint32_t i = 0; i < m_pendingBlocks; ++i, coeffs += 64) {
+        const BlockJob& job = m_jobs[m_parity ^ 1][i];
+        if (job.full)
+            ImgJpegIdct(job.out, job.stride, coeffs);
+        else
+            IdctDcOnly(job.out, job.stride, coeffs[0]);
+#if IMG_JPEG_SSE2
+        for (uint32_t j = 0; j < 64; j += 8)
+            _mm_store_si128(reinterpret_cast<__m128i*>(coeffs + j), _mm_setzero_si128());
+#else
+        memset(coeffs, 0, 64 * sizeof(int16_t));
+#endif
+    }
+    m_pendingBlocks = 0;
+}
+
+void CJpegDecoder::ZeroUnits(uint32_t band, uint32_t unit) {
+    for (uint32_t k = 0; k < m_scanCount; ++k) {
+        const Component& c = m_comp[m_order[k]];
+        const uint32_t units = m_scanCount == 1 ? 1 : c.v, wide = m_scanCount == 1 ? 8 : 8 * c.h;
+        const uint32_t from = unit * wide;
+        if (from >= c.w2)
+            continue;
+        for (uint32_t row = band * 8 * units; row < (band + 1) * 8 * units; ++row)
+            memset(c.Row(row) + from, 0, c.w2 - from);
+    }
+}
+
+bool CJpegDecoder::DecodeScan(uint8_t* out, uint32_t pitch) {
+    const bool bands = m_buffers == BUFFERS_BANDS;
+    for (uint32_t k = 0; k < m_scanCount; ++k)
+        m_comp[m_order[k]].dc = 0;
+    ReadSegment();
+    BitReader bits = {0, 0, m_segment};
+    uint32_t todo = m_restartInterval ? m_restartInterval : 0xFFFFFFFFu;
+    // One band is a row of MCUs, or of blocks in a scan of one component.
+    const bool single = m_scanCount == 1;
+    Component& first = m_comp[m_order[0]];
+    const uint32_t bandsY = single ? (first.y + 7) / 8 : m_mcusY;
+    const uint32_t unitsX = single ? (first.x + 7) / 8 : m_mcusX;
+    bool ended = false;
+    uint32_t avail[3] = {};
+    for (uint32_t band = 0; band < bandsY; ++band) {
+        uint32_t unit = 0;
+        while (!ended && unit < unitsX) {
+            int16_t* coeffs = m_blocks + m_parity * m_unitBlocks * 64;
+            BlockJob* job = m_jobs[m_parity];
+            for (uint32_t k = 0; k < m_scanCount; ++k) {
+                Component& c = m_comp[m_order[k]];
+                const uint32_t bh = single ? 1 : c.h, bv = single ? 1 : c.v;
+                for (uint32_t y = 0; y < bv; ++y) {
+                    uint8_t* row = c.Row((band * bv + y) * 8) + unit * bh * 8;
+                    for (uint32_t x = 0; x < bh; ++x, coeffs += 64, ++job) {
+                        if (!DecodeBlock(bits, c, coeffs, &job->full))
+                            return false;
+                        job->out = row + x * 8;
+                        job->stride = c.w2;
+                    }
                 }
-                if (!CountRestart(&fail))
-                    return !fail;
             }
+            TransformPending();
+            m_pendingBlocks = static_cast<uint32_t>(job - m_jobs[m_parity]);
+            m_parity ^= 1;
+            ++unit;
+            if (--todo)
+                continue;
+            if (m_segmentMarker < M_RST0 || m_segmentMarker > M_RST7) {
+                // Another marker (or none) ends the scan here.
+                ended = true;
+                break;
+            }
+            ReadSegment();
+            bits = {0, 0, m_segment};
+            for (uint32_t k = 0; k < m_scanCount; ++k)
+                m_comp[m_order[k]].dc = 0;
+            todo = m_restartInterval;
+        }
+        TransformPending();
+        if (!bands)
+            continue;
+        if (ended)
+            ZeroUnits(band, unit);
+        for (uint32_t k = 0; k < m_count; ++k)
+            avail[k] = (band + 1) * 8 * (single ? 1 : m_comp[k].v);
+        EmitRows(out, pitch, avail);
     }
-    m_pending = m_marker;
+    m_pending = m_segmentMarker;
     return true;
 }
 
-void CJpegDecoder::Load(uint8_t* out, uint32_t pitch) {
-    struct Resampler {
-        Resample resample;
-        const uint8_t* line0;
-        const uint8_t* line1;
-        uint32_t hs, vs, wLores, ystep, ypos;
-    } r[3];
+void CJpegDecoder::StartRows() {
     for (uint32_t k = 0; k < m_count; ++k) {
-        Component& c = m_comp[k];
-        Resampler& s = r[k];
+        const Component& c = m_comp[k];
+        Resampler& s = m_resamplers[k];
         s.hs = m_hmax / c.h;
         s.vs = m_vmax / c.v;
         s.ystep = s.vs >> 1;
         s.wLores = (m_width + s.hs - 1) / s.hs;
         s.ypos = 0;
-        s.line0 = s.line1 = c.data;
+        s.row0 = s.row1 = 0;
         if (s.hs == 1 && s.vs == 1)
             s.resample = ResampleRow1;
         else if (s.hs == 1 && s.vs == 2)
@@ -930,29 +1128,45 @@ void CJpegDecoder::Load(uint8_t* out, uint32_t pitch) {
         else if (s.hs == 2 && s.vs == 1)
             s.resample = ResampleH2;
         else if (s.hs == 2 && s.vs == 2)
+#if IMG_JPEG_AVX2
+            s.resample = HasAvx2() ? ResampleHv2Avx2 : ResampleHv2;
+#else
             s.resample = ResampleHv2;
+#endif
         else
             s.resample = ResampleGeneric;
     }
-    for (uint32_t j = 0; j < m_height; ++j, out += pitch) {
+    m_nextRow = 0;
+#if IMG_JPEG_AVX2
+    m_convert = HasAvx2() ? ConvertRowAvx2 : ConvertRow;
+#endif
+}
+
+void CJpegDecoder::EmitRows(uint8_t* out, uint32_t pitch, const uint32_t* avail) {
+    for (; m_nextRow < m_height; ++m_nextRow) {
+        for (uint32_t k = 0; k < m_count; ++k)
+            if (m_resamplers[k].row1 >= avail[k] || m_resamplers[k].row0 >= avail[k])
+                return;
         const uint8_t* rows[3];
         for (uint32_t k = 0; k < m_count; ++k) {
-            Resampler& s = r[k];
+            Resampler& s = m_resamplers[k];
+            const Component& c = m_comp[k];
             const bool bottom = s.ystep >= (s.vs >> 1);
-            rows[k] = s.resample(m_comp[k].line, bottom ? s.line1 : s.line0, bottom ? s.line0 : s.line1, s.wLores,
-                                 s.hs);
+            const uint8_t* line0 = c.Row(s.row0);
+            const uint8_t* line1 = c.Row(s.row1);
+            rows[k] = s.resample(c.line, bottom ? line1 : line0, bottom ? line0 : line1, s.wLores, s.hs);
             if (++s.ystep >= s.vs) {
                 s.ystep = 0;
-                s.line0 = s.line1;
-                if (++s.ypos < m_comp[k].y)
-                    s.line1 += m_comp[k].w2;
+                s.row0 = s.row1;
+                if (++s.ypos < c.y)
+                    ++s.row1;
             }
         }
-        if (m_count == 1) {
-            memcpy(out, rows[0], m_width);
-            continue;
-        }
-        ConvertRow(out, rows[0], rows[1], rows[2], m_width);
+        uint8_t* row = out + static_cast<size_t>(m_nextRow) * pitch;
+        if (m_count == 1)
+            memcpy(row, rows[0], m_width);
+        else
+            m_convert(row, rows[0], rows[1], rows[2], m_width);
     }
 }
 
@@ -963,14 +1177,46 @@ bool CJpegDecoder::DecodeImage(uint8_t* out, uint32_t pitch) {
             break;
         if (marker == M_NONE)
             return false;
-        if (marker == M_SOS) {
-            if (!ParseScan() || !DecodeScan())
+        if (marker != M_SOS) {
+            if (!ProcessMarker(marker))
                 return false;
-        } else if (!ProcessMarker(marker)) {
-            return false;
+            continue;
         }
+        if (!ParseScan())
+            return false;
+        // After a scan that gave the rows, the others are left out.
+        if (m_banded)
+            continue;
+        if (m_buffers == BUFFERS_NONE) {
+            if (!m_segment) {
+                if (static_cast<size_t>(m_end - m_in) > 0x7FFFFFFFu - SEGMENT_PAD)
+                    return false;
+                for (uint32_t k = 0; k < m_count; ++k)
+                    m_unitBlocks += m_comp[k].h * m_comp[k].v;
+                m_blocks = static_cast<int16_t*>(MemAlloc(MEM_ARENA_DEFAULT, 2 * m_unitBlocks * 64 * sizeof(int16_t),
+                                                          16, 1, __FILE__, __LINE__, IMG_MEM_CATEGORY,
+                                                          MEM_FLAG_MAY_FAIL));
+                if (!m_blocks)
+                    return false;
+                m_segment = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT,
+                                                           static_cast<uint32_t>(m_end - m_in) + SEGMENT_PAD, 0, 0,
+                                                           __FILE__, __LINE__, IMG_MEM_CATEGORY, MEM_FLAG_MAY_FAIL));
+                if (!m_segment)
+                    return false;
+            }
+            if (!AllocateBuffers(m_scanCount == m_count))
+                return false;
+        }
+        if (!DecodeScan(out, pitch))
+            return false;
+        m_banded = m_buffers == BUFFERS_BANDS;
     }
-    Load(out, pitch);
+    if (m_buffers == BUFFERS_NONE && !AllocateBuffers(false))
+        return false;
+    if (m_buffers == BUFFERS_PLANES) {
+        const uint32_t all[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        EmitRows(out, pitch, all);
+    }
     return true;
 }
 
@@ -978,7 +1224,7 @@ bool CJpegDecoder::DecodeImage(uint8_t* out, uint32_t pitch) {
 
 uint32_t ImgJpegProbe(const uint8_t* data, uint32_t bytes, uint32_t* format, Coord2u* dims, uint32_t* levels) {
     CJpegDecoder decoder(data, bytes);
-    if (!decoder.ParseHeader(false))
+    if (!decoder.ParseHeader())
         return 0;
     return ImgPictureFound(decoder.Components() == 3 ? GR_FORMAT_XRGB_8888 : GR_FORMAT_L_8,
                            Coord2u(decoder.Width(), decoder.Height()), 1, format, dims, levels);
@@ -992,7 +1238,7 @@ uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coo
     ASSERTMSG(platform == TARGET_PLATFORM_WIN32, "platform == TARGET_PLATFORM_WIN32");
     CJpegDecoder decoder(data, bytes);
     const uint32_t want = format == GR_FORMAT_XRGB_8888 ? 3 : 1;
-    if (!decoder.ParseHeader(true) || decoder.Components() != want || decoder.Width() != dims.x ||
+    if (!decoder.ParseHeader() || decoder.Components() != want || decoder.Width() != dims.x ||
         decoder.Height() != dims.y || !decoder.DecodeImage(bits[0], ImgCalcFmtPitch(format, dims.x, 0))) {
         LogPrintf(LOG_ERROR, "Error decoding JPEG data!");
         return 0;

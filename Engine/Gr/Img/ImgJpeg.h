@@ -15,3 +15,12 @@ uint32_t ImgJpegDecode(const uint8_t* data, uint32_t bytes, uint32_t format, Coo
 // same samples.
 void ImgJpegIdct(uint8_t* out, uint32_t stride, const int16_t* coeffs);
 void ImgJpegIdctPlain(uint8_t* out, uint32_t stride, const int16_t* coeffs);
+
+// One row of the colour conversion (Y'CbCr rows of w samples to BGRX) and
+// of the 2 x 2 upsampling (rows near and far of w samples to 2w), as the
+// decoder runs them (SIMD where the processor has it); the plain forms give
+// the same bytes.
+void ImgJpegConvertRow(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w);
+void ImgJpegConvertRowPlain(uint8_t* out, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, uint32_t w);
+void ImgJpegUpsampleRow(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w);
+void ImgJpegUpsampleRowPlain(uint8_t* out, const uint8_t* near, const uint8_t* far, uint32_t w);

@@ -85,6 +85,14 @@ protected:
     }
 };
 
+// The offset of the first marker FF code.
+size_t MarkerAt(const Bytes& file, uint8_t code) {
+    size_t at = 0;
+    while (!(file[at] == 0xFF && file[at + 1] == code))
+        ++at;
+    return at;
+}
+
 // A hand-made grey 8 x 8 baseline file: unit quantisation, a DC table of
 // the single 1-bit code for symbol 0 and an AC table of two 1-bit codes
 // (0 = the given symbol, 1 = end of block), then the scan bits.
@@ -151,22 +159,64 @@ TEST_F(ImgJpeg, DecodesLikeLibjpegForEverySamplingLayout) {
     }
 }
 
-TEST_F(ImgJpeg, RestartMarkersDecodeLikeTheSameImageWithout) {
-    for (const uint32_t h : {1u, 2u}) {
-        Oracle::Options o;
-        o.h = o.v = h;
-        const Bytes pixels = Picture(50, 34, 3, 9);
-        const Bytes plain = Oracle::Encode(pixels, 50, 34, o);
-        o.restart = 1;
-        const Bytes restarted = Oracle::Encode(pixels, 50, 34, o);
-        ASSERT_GT(restarted.size(), plain.size());
-        Decoded a, b;
-        Decode(plain, &a);
-        Decode(restarted, &b);
-        ASSERT_EQ(1u, a.ok);
-        ASSERT_EQ(1u, b.ok);
-        EXPECT_EQ(a.Level0(), b.Level0());
+// Offsets of the markers FF code in a file, from the first scan on.
+std::vector<size_t> MarkersAfterScan(const Bytes& file, uint8_t code) {
+    std::vector<size_t> at;
+    size_t i = 0;
+    while (i + 1 < file.size() && !(file[i] == 0xFF && file[i + 1] == 0xDA))
+        ++i;
+    for (; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == code)
+            at.push_back(i);
+    return at;
+}
+
+TEST_F(ImgJpeg, StrayBytesBeforeARestartMarkerAndFillBytesBeforeAMarkerLeaveThePixels) {
+    Oracle::Options o;
+    o.restart = 4;
+    const Bytes clean = Oracle::Encode(Picture(48, 40, 3, 6), 48, 40, o);
+    Decoded want;
+    Decode(clean, &want);
+    ASSERT_EQ(1u, want.ok);
+    const std::vector<size_t> restarts = MarkersAfterScan(clean, 0xD2);
+    ASSERT_EQ(1u, restarts.size());
+
+    // Bytes the interval does not use, before its marker: the next interval
+    // starts after the marker all the same.
+    Bytes stray = clean;
+    stray.insert(stray.begin() + static_cast<long>(restarts[0]), 16, 0x5A);
+    // Fill bytes before a restart marker and before the end.
+    Bytes filled = clean;
+    filled.insert(filled.end() - 2, 3, 0xFF);
+    filled.insert(filled.begin() + static_cast<long>(restarts[0]), 2, 0xFF);
+    for (const Bytes* file : {&stray, &filled}) {
+        Decoded got;
+        Decode(*file, &got);
+        ASSERT_EQ(1u, got.ok);
+        EXPECT_EQ(want.Level0(), got.Level0());
     }
+}
+
+// Restart markers, and each component in a scan of its own.
+TEST_F(ImgJpeg, RestartMarkersAndSeparateScansDecodeLikeTheSameImageWithout) {
+    for (const bool separate : {false, true})
+        for (const uint32_t h : {1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << (separate ? "separate scans " : "restarts ") << h);
+            Oracle::Options o;
+            o.h = o.v = h;
+            const Bytes pixels = Picture(50, 34, 3, 9);
+            const Bytes plain = Oracle::Encode(pixels, 50, 34, o);
+            o.restart = separate ? 0 : 1;
+            o.separateScans = separate;
+            const Bytes other = Oracle::Encode(pixels, 50, 34, o);
+            ASSERT_NE(other, plain);
+            Decoded a, b;
+            Decode(plain, &a);
+            Decode(other, &b);
+            ASSERT_EQ(1u, a.ok);
+            ASSERT_EQ(1u, b.ok);
+            EXPECT_EQ(a.Level0(), b.Level0());
+        }
 }
 
 TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
@@ -188,9 +238,7 @@ TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
     EXPECT_TRUE(m_log.Has("Unknown image file format"));
 
     // Offsets into the frame header of a libjpeg 4:4:4 file.
-    size_t sof = 0;
-    while (!(good[sof] == 0xFF && good[sof + 1] == 0xC0))
-        ++sof;
+    const size_t sof = MarkerAt(good, 0xC0);
     struct Patch {
         const char* what;
         size_t offset;
@@ -261,11 +309,35 @@ TEST_F(ImgJpeg, CorruptEntropyDataFailsTheLoadAndLongRunsStopAtTheLastCoefficien
     EXPECT_EQ(0u, bad.ok);
     EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
 
+    // An AC symbol of size 0 other than the run of 16 ends its block: two
+    // blocks 16 x 8, DC category 1 at quantiser 64; block 1 is DC +1 and
+    // 0xD0, block 2 DC -1 and 0xD0.
+    Bytes sizeZero = HandMade(0xD0, {0b01000011});
+    sizeZero[7] = 64;
+    const size_t frame = MarkerAt(sizeZero, 0xC0);
+    sizeZero[frame + 8] = 16;
+    const size_t dcTable = MarkerAt(sizeZero, 0xC4);
+    sizeZero[dcTable + 21] = 1;
+    Decoded ended;
+    Decode(sizeZero, &ended);
+    ASSERT_EQ(1u, ended.ok);
+    ASSERT_EQ(Coord2u(16, 8), ended.dims);
+    EXPECT_EQ(136, ended.bits[0][0]);
+    EXPECT_EQ(128, ended.bits[0][15]);
+
+    // A DC category beyond 16 behind a short code.
+    m_log.Clear();
+    Bytes category = HandMade(0xF1, {0x00});
+    const size_t dc = MarkerAt(category, 0xC4);
+    category[dc + 21] = 17;
+    Decoded big;
+    Decode(category, &big);
+    EXPECT_EQ(0u, big.ok);
+    EXPECT_TRUE(m_log.Has("Error decoding JPEG data!"));
+
     // A Huffman table whose counts overflow their code lengths.
     Bytes overfull = HandMade(0xF1, {0x00});
-    size_t dht = 0;
-    while (!(overfull[dht] == 0xFF && overfull[dht + 1] == 0xC4))
-        ++dht;
+    const size_t dht = MarkerAt(overfull, 0xC4);
     overfull[dht + 5] = 3;  // three 1-bit codes
     overfull[dht + 3] = 0x16;
     overfull.insert(overfull.begin() + static_cast<long>(dht + 22), {0x01, 0x02});
@@ -345,6 +417,33 @@ TEST(ImgJpegIdct, TheDecodersTransformGivesThePlainFormsSamples) {
         ImgJpegIdct(got, 12, coeffs);
         ImgJpegIdctPlain(want, 12, coeffs);
         ASSERT_EQ(0, memcmp(got, want, sizeof(got)));
+    }
+}
+
+// The row steps after the transform against their plain forms, at every
+// width up to past two vector steps, on random rows and on rows at the ends
+// of the range.
+TEST(ImgJpegRows, TheDecodersConversionAndUpsamplingGiveThePlainFormsBytes) {
+    uint32_t seed = 11;
+    for (uint32_t w = 1; w <= 70; ++w) {
+        SCOPED_TRACE(w);
+        for (uint32_t kind = 0; kind < 3; ++kind) {
+            std::vector<uint8_t> a(w + 16), b(w + 16), c(w + 16);
+            for (uint32_t i = 0; i < w; ++i) {
+                a[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : kind == 1 ? 0 : 255);
+                b[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : kind == 1 ? 255 : 0);
+                c[i] = static_cast<uint8_t>(kind == 0 ? ImgTestNext(&seed) : i * 37);
+            }
+            std::vector<uint8_t> got(4 * w + 32, 0xAA), want(4 * w + 32, 0xAA);
+            ImgJpegConvertRow(got.data(), a.data(), b.data(), c.data(), w);
+            ImgJpegConvertRowPlain(want.data(), a.data(), b.data(), c.data(), w);
+            ASSERT_EQ(want, got);
+            std::fill(got.begin(), got.end(), 0xAA);
+            std::fill(want.begin(), want.end(), 0xAA);
+            ImgJpegUpsampleRow(got.data(), a.data(), c.data(), w);
+            ImgJpegUpsampleRowPlain(want.data(), a.data(), c.data(), w);
+            ASSERT_EQ(want, got);
+        }
     }
 }
 
