@@ -214,6 +214,9 @@ CContext::~CContext() {
         Movement::MovementBuiltInContext()->SetHost(nullptr);
         WmmCharWorldDestroy();
         MapPortalLoaderDestroy();
+        // The effects' targets hold graphics objects that must not outlive
+        // the graphics layer.
+        EffectClientBuiltInContext()->DestroyRenderTargets();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
