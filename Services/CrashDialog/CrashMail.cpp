@@ -108,6 +108,7 @@ struct SmtpConn {
     char buffer[SMTP_REPLY_BUFFER_BYTES];
     uint32_t length = 0;
     bool skipLine = false;  // the rest of a matched line is still to come
+    bool passedOver = false;  // the last read passed over a line
 };
 
 bool Stopped(const SmtpConn& conn) {
@@ -182,6 +183,7 @@ void Drop(SmtpConn& conn, uint32_t bytes) {
 // passed over, so multi-line replies end at their last line.
 ESmtpReply SmtpReadReply(const char* pattern, SmtpConn& conn) {
     const uint32_t patternLength = StrLen(pattern);
+    conn.passedOver = false;
     for (;;) {
         for (;;) {
             uint32_t end = 0;
@@ -221,9 +223,11 @@ ESmtpReply SmtpReadReply(const char* pattern, SmtpConn& conn) {
                 // Long enough to tell it is no reply line: pass over it.
                 conn.length = 0;
                 conn.skipLine = true;
+                conn.passedOver = true;
                 break;
             }
             Drop(conn, end + 1);
+            conn.passedOver = true;
         }
         if (!WaitSocket(conn, POLLIN))
             return SMTP_REPLY_NONE;
@@ -417,8 +421,9 @@ bool SmtpDialogue(SmtpConn& conn, const ErrorMailBlock& block) {
         const ESmtpReply reply = SmtpReadReply(step == SMTP_STEP_DATA ? "354 " : "2?? ", conn);
         if (reply == SMTP_REPLY_MATCH)
             continue;
-        // A server that closes after the message still took it.
-        return step == SMTP_STEP_MESSAGE && reply == SMTP_REPLY_NONE;
+        // A server that closes after the message, before its reply, still
+        // took it; one that said something else first did not.
+        return step == SMTP_STEP_MESSAGE && reply == SMTP_REPLY_NONE && !conn.passedOver;
     }
 }
 

@@ -198,6 +198,16 @@ TEST_F(CrashMailTest, ServerClosingAfterTheMessageStillDelivered) {
     std::vector<std::string> expected = Dialogue();
     expected.pop_back();  // no quit
     EXPECT_EQ(expected, sink.GetCommands());
+
+    // A reply that is none, then the close: the server did not take it.
+    SmtpSinkScript garbled;
+    garbled.messageReply = " 2no queued";
+    garbled.timeoutMs = 500;
+    CSmtpSink garbledSink(garbled);
+    Configure(Loopback(garbledSink.GetPort()));
+    CReport again;
+    EXPECT_EQ(1u, Mail(again, "notes"));
+    EXPECT_TRUE(garbledSink.MessageEnded());
 }
 
 TEST_F(CrashMailTest, RefusalsFail) {

@@ -742,8 +742,11 @@ CPackFile* PackFileCreateForTarget(uint32_t fileType, uint32_t target) {
 
 CPackFile* PackFileFromMemoryEx(uint32_t flags, uint32_t bytes, const void* data, uint32_t memArena,
                                 uint32_t memCategory) {
-    ASSERTMSG(bytes, "bytes");
-    ASSERTMSG(data, "data");
+    // An empty buffer is no packfile: a file or a download can be empty.
+    if (!bytes || !data) {
+        LogPrintf(LOG_ERROR, "PackFile: no bytes to read a packfile from");
+        return nullptr;
+    }
     CPackFile* packfile = new CPackFile(0, memArena, memCategory, PACKFILE_TARGET_DEFAULT);
     if (!packfile->Parse(flags, bytes, const_cast<void*>(data))) {
         packfile->Release();

@@ -309,6 +309,9 @@ TEST_F(PackFileTest, GetTypeRefusesWhatIsNoPackfile) {
     for (const Case& c : cases)
         EXPECT_EQ(PackFileGetType(static_cast<uint32_t>(c.bytes.size()), c.bytes.data()), c.type) << c.what;
     EXPECT_EQ(PackFileFromMemory(0, 12, with(0, 0x51).data()), nullptr);
+    // An empty file or download reads as no packfile.
+    EXPECT_EQ(PackFileFromMemory(0, 0, good.data()), nullptr);
+    EXPECT_EQ(PackFileFromMemory(0, 12, nullptr), nullptr);
 }
 
 TEST_F(PackFileTest, ChunkWalkKeepsChunksBeforeATruncatedOneAndDropsEmptyOnes) {

@@ -25,6 +25,9 @@ public:
 void FuzzInit() {}
 
 void FuzzOne(const uint8_t* data, size_t size) {
+    // The agent messages' reader refuses longer creation data.
+    if (size > AGENT_BEHAVIOR_MAX_BYTES)
+        return;
     MsgTest::CScope scope;
     CContent content;
     content.def.m_Type = EffectClient::EFFECT_TYPE_SHAKE_SPRING;
