@@ -22,6 +22,7 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpWeaponSets.h"
 
 #include <algorithm>
@@ -63,6 +64,7 @@ enum : int32_t {
     CHILD_SEPARATOR_C = 7,
     CHILD_DYE_PAGE = 8,
     CHILD_DYE_MODE = 9,
+    CHILD_PAPER_DOLL = 10,
     CHILD_EQUIPMENT_LIST = 27,
 };
 
@@ -239,9 +241,12 @@ public:
         for (const WeaponSetsDef& sets : WEAPON_SETS)
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
+        if (const FrameId doll = FrameCreate(self, 0x30, CHILD_PAPER_DOLL, EqpPaperDollFrameProc, nullptr))
+            FrameSetZOrder(doll, 0);
         FrameCreate(self, 0x30, CHILD_ATTRIBUTES, EqpAttributeListProc, nullptr);
         if (const FrameId dyePage = FrameCreate(self, 0x10, CHILD_DYE_PAGE, Ui::DyeUi::PageProc, nullptr))
             FrameSetZOrder(dyePage, Z_DYE);
+        FrameCreate(self, 0x10, CHILD_EQUIPMENT_LIST, EqpEquipmentListProc, nullptr);
         if (!HasVisualTransformation())
             if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
                 FrameSetZOrder(mode, Z_DYE);
@@ -383,10 +388,14 @@ private:
                     FrameSendMsg(frame, EQP_BANK_MSG_SETUP, &setup, nullptr);
             }
         }
-        if (inventory)
+        if (inventory) {
             for (const WeaponSetsDef& sets : WEAPON_SETS)
                 if (const FrameId frame = FrameGetChild(ThisFrame(), sets.child))
                     FrameSendMsg(frame, EQP_WEAPONS_MSG_SETUP, inventory, nullptr);
+            if (const FrameId doll = FrameGetChild(ThisFrame(), CHILD_PAPER_DOLL))
+                FrameSendMsg(doll, EQP_DOLL_FRAME_MSG_SET_CHARACTER, inventory->GetOwnerCharacter(), nullptr);
+            EqpEquipmentListSetInventory(FrameGetChild(ThisFrame(), CHILD_EQUIPMENT_LIST), inventory);
+        }
         if (m_inventory)
             m_inventory->UnregisterNotify(this, NOTIFY_NAME);
         m_inventory = inventory;
@@ -522,6 +531,8 @@ public:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
         if (const FrameId dyePage = FrameGetChild(self, CHILD_DYE_PAGE))
             FrameSetPlacement(dyePage, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
+        if (const FrameId list = FrameGetChild(self, CHILD_EQUIPMENT_LIST))
+            FrameSetPlacement(list, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
         if (const FrameId mode = FrameGetChild(self, CHILD_DYE_MODE)) {
             const Vec2 size = FrameMeasureNativeSize(mode, {r.x1 - r.x0, r.y1 - r.y0});
             FrameSetPlacement(mode, {r.x0, r.y1 - size.y}, size);
@@ -541,6 +552,8 @@ public:
             FrameSetPlacement(b1, {rowLeft, r.y1 - OUTFIT_BUTTON_SIZE}, size);
         if (const FrameId b2 = FrameGetChild(self, EQP_PAGE_CHILD_OUTFIT_1))
             FrameSetPlacement(b2, {rowLeft + OUTFIT_BUTTON_SIZE, r.y1 - OUTFIT_BUTTON_SIZE}, size);
+        if (const FrameId doll = FrameGetChild(self, CHILD_PAPER_DOLL))
+            FrameSetPlacement(doll, {r.x0, r.y0}, {std::max(r.x1 - r.x0, 0.0f), std::max(r.y1 - r.y0, 0.0f)});
     }
 
 private:
