@@ -5,6 +5,8 @@
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,11 @@ public:
     CharClient::ICharacter* GetCharacter() const override {
         return reinterpret_cast<CharClient::ICharacter*>(const_cast<int*>(&m_someone));
     }
+    // Dye mode's composite: only its presence counts here.
+    Composite::IComposite* GetComposite() const override {
+        return dyeing ? reinterpret_cast<Composite::IComposite*>(const_cast<int*>(&m_someone)) : nullptr;
+    }
+    bool dyeing = false;
 
 private:
     int m_someone = 0;
@@ -85,6 +92,7 @@ protected:
         return {r.x0 - t.x0, r.y0 - t.y0, r.x1 - t.x0, r.y1 - t.y0};
     }
 
+    McTest::CRecordingMaterialCache m_cache;
     CWorld m_world;
     CDyeing m_manager;
     Content::CItemArmor m_armor = {};
@@ -149,6 +157,23 @@ TEST(DyeSlotArtTest, OnlyTheWideArtTurnsAndOnlyHalfWay) {
     EXPECT_EQ(0u, DyeSlotTurns(wide, 0, 5));
     EXPECT_EQ(2u, DyeSlotTurns(wide, 2, 5));
     EXPECT_EQ(0u, DyeSlotTurns(small, 2, 5));
+}
+
+TEST_F(DyeSlotTrayTest, SquaresDrawTheirShapesArtInDyeModeAndTheHoverFrameWhileHovered) {
+    Show(0b1111);
+    // Outside dye mode the squares are empty; the tray's frame art surrounds it.
+    EXPECT_EQ(0u, m_cache.Count(111551, UI_SHADER_TEXTURED));
+    EXPECT_EQ(1u, m_cache.Count(54228, UI_SHADER_TEXTURED));
+    m_manager.dyeing = true;
+    m_cache.requests.clear();
+    for (int32_t code = 0; code < 4; ++code)
+        FrameInvalidateContent(FrameGetChild(m_tray, code));
+    ui.Frame();
+    EXPECT_EQ(4u, m_cache.Count(111551, UI_SHADER_TEXTURED));
+    EXPECT_EQ(0u, m_cache.Count(111533, UI_SHADER_TEXTURED));
+    Frame::FrSend(Frame::FrFind(FrameGetChild(m_tray, 2)), FRAME_MSG_MOUSE_OVER, 1, 0);
+    ui.Frame();
+    EXPECT_EQ(1u, m_cache.Count(111533, UI_SHADER_TEXTURED));
 }
 
 }  // namespace
