@@ -6,6 +6,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeTestSupport.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -20,29 +21,6 @@ using namespace Ui::DyeUi;
 
 constexpr Content::TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
 constexpr uint32_t EQUIP_SLOT = 5;
-
-// The game side of one armour piece whose dyeable channels the test picks.
-class CWorld final : public Ui::IDyeWorld {
-public:
-    CWorld() { DyeWorldSet(this); }
-    ~CWorld() override { DyeWorldSet(nullptr); }
-    Ui::Dye GetFirstUnlockedDye() override { return nullptr; }
-    Ui::Dye GetNextUnlockedDye(Ui::Dye) override { return nullptr; }
-    bool IsDyeUnlocked(CharClient::ICharacter*, Ui::Dye) override { return false; }
-    bool HasInventory(CharClient::ICharacter*) override { return true; }
-    void AddInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
-    void RemoveInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
-    ItemClient::IItem* GetEquippedItem(CharClient::ICharacter*, uint32_t slot) override {
-        return slot == EQUIP_SLOT ? item : nullptr;
-    }
-    void RequestDyeArmor(CharClient::ICharacter*, const Ui::Dye*, ItemClient::IItem*) override {}
-    bool GetItemDyeIds(CharClient::ICharacter*, ItemClient::IItem*, uint32_t*) override { return false; }
-    uint64_t GetModelKey() override { return 77; }
-    uint32_t GetChannelMaterialClass(uint32_t, uint64_t, uint64_t) override { return 0; }
-    bool IsChannelDyeable(uint32_t channel, uint64_t, uint64_t) override { return (channels >> channel) & 1; }
-    ItemClient::IItem* item = nullptr;
-    uint32_t channels = 0;
-};
 
 class CDyeing final : public Ui::CManager {
 public:
@@ -93,7 +71,7 @@ protected:
     }
 
     McTest::CRecordingMaterialCache m_cache;
-    CWorld m_world;
+    DyeTest::CWorld m_world{EQUIP_SLOT};
     CDyeing m_manager;
     Content::CItemArmor m_armor = {};
     Content::CItemDef m_def = {};
