@@ -329,4 +329,19 @@ TEST_F(EqpSlotTest, DyeModeGivesADyeablePieceItsTrayAndLeavingItFadesTheTrayOut)
     UiSetDyeManager(nullptr);
 }
 
+TEST_F(EqpSlotTest, AnUpgradeComponentIsOfferedOnlyToAPieceThatTakesIt) {
+    constexpr uint32_t COMPONENT_ARMOR_LIGHT = 2;
+    MakeSlot(2);
+    CharTest::CFakeItem* coat = NewItem(730, m_defs.Armor(1, 1));
+    MouseOpApplyItem fits = {NewItem(731, m_defs.Component(5))};
+    const_cast<Content::CItemUpgradeComponent*>(fits.item->GetDef()->GetItemUpgradeComponent())->m_Flags =
+        COMPONENT_ARMOR_LIGHT;
+    MouseOpApplyItem heavy = {NewItem(732, m_defs.Component(6))};
+    // An empty slot takes nothing.
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &fits));
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    EXPECT_EQ(MOUSE_OP_EFFECT_APPLY, Query(MOUSE_OP_CODE_APPLY_ITEM, &fits));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &heavy));
+}
+
 }  // namespace
