@@ -442,11 +442,13 @@ void CPaperDoll::OnInventoryDestroyed(CharClient::ICharacter* character) {
 
 void CPaperDoll::OnItemFlagChanged(CharClient::ICharacter* character, IItem* item) {
     (void)character;
-    if (!item || item->GetLocationType() != ConstItem::LOCATION_EQUIPMENT || !m_composite || IsTransformed())
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_EQUIPMENT || !m_composite)
         return;
-    if (IsActive(item))
+    // Only a piece the doll wears (its outfit's, not hidden) comes and goes.
+    const uint32_t slot = item->GetLocationEquipment().slot;
+    if (IsActive(item) && ShowsSlot(slot, item, 0))
         ApplyArmor(item);
-    else
+    else if (!IsActive(item) && m_inventory && !IsWeaponSlot(slot) && !IsTransformed())
         RemoveArmor(item);
     m_flags |= FLAG_APPLY_EMBLEM;
 }

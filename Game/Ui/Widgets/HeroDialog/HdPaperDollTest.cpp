@@ -149,6 +149,24 @@ TEST_F(HdPaperDollTest, EquipHideAndUnequipChangeOnlyTheDollsPieces) {
     EXPECT_FALSE(Composite()->Wears(COAT));
 }
 
+TEST_F(HdPaperDollTest, AnExpiredPieceComesOffAndOnlyAWornPieceComesBack) {
+    CharTest::CFakeItem* coat = Armor(700, COAT);
+    CharTest::CFakeItem* other = Armor(701, COAT_OUTFIT_3);
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    ASSERT_TRUE(m_inventory->EquipItem(other, 8));
+    Open();
+    ASSERT_TRUE(Composite()->Wears(COAT));
+    coat->notExpired = false;
+    m_inventory->OnItemChanged(coat);
+    EXPECT_FALSE(Composite()->Wears(COAT));
+    coat->notExpired = true;
+    m_inventory->OnItemChanged(coat);
+    EXPECT_TRUE(Composite()->Wears(COAT));
+    // A piece of another outfit stays off when it becomes active.
+    m_inventory->OnItemChanged(other);
+    EXPECT_FALSE(Composite()->Wears(COAT_OUTFIT_3));
+}
+
 TEST_F(HdPaperDollTest, AnOutfitSwitchChangesOnlyThePiecesWhoseSlotsDiffer) {
     ASSERT_TRUE(m_inventory->EquipItem(Armor(700, HELM), 1));
     ASSERT_TRUE(m_inventory->EquipItem(Armor(701, COAT), 2));
