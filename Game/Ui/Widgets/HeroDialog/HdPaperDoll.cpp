@@ -24,6 +24,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/DyeManager/DyeManager.h"
@@ -275,6 +276,10 @@ void CPaperDoll::BuildModelCopy() {
                 ApplyArmor(item);
         }
     }
+    if (!transformed && inventory)
+        for (uint32_t piece = 0; piece < ARMOR_PIECES; ++piece)
+            if (IItem* item = inventory->GetOutfitItem(piece); item && IsActive(item))
+                AddEffects(item);
     if (!transformed)
         ApplyDefaultGarments();
     if (m_scene)
@@ -284,6 +289,7 @@ void CPaperDoll::BuildModelCopy() {
 }
 
 void CPaperDoll::ReleaseModelCopy() {
+    EndAllEffects();
     for (Weapon& weapon : m_weapons)
         DropWeapon(&weapon);
     SetModel(nullptr);
@@ -311,6 +317,9 @@ void CPaperDoll::SetModel(NModel::CModel* model) {
     m_model = model;
     if (m_model)
         m_model->AddRef();
+    if (!m_effects.empty())
+        if (EffectClient::IContext* effects = EffectClientContext())
+            effects->RetargetEffectsOfHost(this, m_model);
     LinkWeapons();
     m_flags |= FLAG_APPLY_EMBLEM;
 }
@@ -383,16 +392,20 @@ void CPaperDoll::EquipInDoll(uint32_t equipSlot, uint32_t flags) {
                   equipSlot);
         return;
     }
-    if (ShowsSlot(equipSlot, item, flags))
+    if (ShowsSlot(equipSlot, item, flags)) {
         ApplyArmor(item);
+        AddEffects(item);
+    }
     UpdateWeapons();
 }
 
 void CPaperDoll::RemoveFromDoll(IItem* item, uint32_t equipSlot, uint32_t flags) {
     if (!m_inventory || !m_composite)
         return;
-    if (item && ShowsSlot(equipSlot, item, flags))
+    if (item && ShowsSlot(equipSlot, item, flags)) {
         RemoveArmor(item);
+        RemoveEffects(item);
+    }
     UpdateWeapons();
 }
 
@@ -446,10 +459,14 @@ void CPaperDoll::OnItemFlagChanged(CharClient::ICharacter* character, IItem* ite
         return;
     // Only a piece the doll wears (its outfit's, not hidden) comes and goes.
     const uint32_t slot = item->GetLocationEquipment().slot;
-    if (IsActive(item) && ShowsSlot(slot, item, 0))
+    if (IsActive(item) && ShowsSlot(slot, item, 0)) {
         ApplyArmor(item);
-    else if (!IsActive(item) && m_inventory && !IsWeaponSlot(slot) && !IsTransformed())
+        RemoveEffects(item);
+        AddEffects(item);
+    } else if (!IsActive(item) && m_inventory && !IsWeaponSlot(slot) && !IsTransformed()) {
         RemoveArmor(item);
+        RemoveEffects(item);
+    }
     m_flags |= FLAG_APPLY_EMBLEM;
 }
 
@@ -507,6 +524,50 @@ void CPaperDoll::OnGuildDestroyed(GuildClient::IGuild* guild) {
 void CPaperDoll::OnCompositeModelChanged(Composite::IComposite* composite, NModel::CModel* model) {
     if (composite == m_composite)
         SetModel(model);
+}
+
+//============================================================================
+// Armour effects
+//============================================================================
+
+void CPaperDoll::AddEffects(IItem* item) {
+    const Content::CItemArmor* armor = DyeGetItemArmor(item);
+    EffectClient::IContext* effects = EffectClientContext();
+    if (!armor || !effects)
+        return;
+    for (uint32_t i = 0; i < armor->m_Effect.count; ++i) {
+        const Content::CItemEffect* visual = armor->m_Effect.Get(i);
+        const auto* def = visual ? Content::ContentDefCast<Content::CEffectDef>(visual->GetName()) : nullptr;
+        if (!def)
+            continue;
+        auto entry = std::make_unique<EffectEntry>();
+        entry->item = item;
+        EffectClient::IEffect* effect = effects->CreateEffect(def, -1, true, false, nullptr);
+        if (!effect)
+            continue;
+        entry->effect.Set(effect);
+        effect->SetHost(this, m_model, nullptr, 0, true, true);
+        m_effects.push_back(std::move(entry));
+    }
+}
+
+void CPaperDoll::RemoveEffects(IItem* item) {
+    EffectClient::IContext* effects = EffectClientContext();
+    for (size_t i = m_effects.size(); i-- > 0;) {
+        if (m_effects[i]->item != item)
+            continue;
+        if (EffectClient::IEffect* effect = m_effects[i]->effect.Get(); effect && effects)
+            effects->DestroyEffect(effect, false);
+        m_effects.erase(m_effects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CPaperDoll::EndAllEffects() {
+    EffectClient::IContext* effects = EffectClientContext();
+    for (const auto& entry : m_effects)
+        if (EffectClient::IEffect* effect = entry->effect.Get(); effect && effects)
+            effects->DestroyEffect(effect, true);
+    m_effects.clear();
 }
 
 //============================================================================

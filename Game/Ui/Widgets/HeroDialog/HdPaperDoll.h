@@ -13,7 +13,11 @@
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharTransformation.h"
 #include "Game/Composite/CpsComposite.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Guild/GuildClientContext.h"
+
+#include <memory>
+#include <vector>
 
 class CIGrCamera;
 class CIGrScene;
@@ -53,6 +57,7 @@ class CPaperDoll final : public TFrame<CPaperDoll, IPaperDoll>,
                          public CharClient::IInventoryNotify,
                          public CharClient::ITransformationMgrNotify,
                          public GuildClient::IGuildNotify,
+                         public EffectClient::IEffectHost,
                          public Composite::ICompositeNotify,
                          public NModel::IModelNotify {
 public:
@@ -91,6 +96,16 @@ public:
     // IGuildNotify
     void OnGuildEmblemChanged(GuildClient::IGuild* guild) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
+    // IEffectHost: the armour effects only report to the doll.
+    bool IsTopMaterial(EffectClient::IEffect*) override { return false; }
+    bool IsActiveMaterial(EffectClient::IEffect*) override { return false; }
+    bool IsReady() override { return m_model && m_model->IsReady(); }
+    void PlaceEffect(EffectClient::IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t, uint32_t) override {}
+    void RemoveMaterial(EffectClient::IEffect*) override {}
+    void AddMaterial(EffectClient::IEffect*) override {}
+    void AttachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(EffectClient::IEffect*, uint32_t, uint32_t) override {}
     // ICompositeNotify
     void OnCompositeModelChanged(Composite::IComposite* composite, NModel::CModel* model) override;
     // IModelNotify (the weapon models)
@@ -104,6 +119,7 @@ public:
     ItemClient::IItem* GetShownWeapon(uint32_t hand) const { return hand < 2 ? m_weapons[hand].item : nullptr; }
     NModel::CModel* GetWeaponModel(uint32_t hand) const { return hand < 2 ? m_weapons[hand].model : nullptr; }
     const CIGrTexture* GetRenderTarget() const { return m_renderTarget; }
+    uint32_t GetEffectCount() const { return static_cast<uint32_t>(m_effects.size()); }
 
 private:
     struct Weapon {
@@ -114,6 +130,15 @@ private:
         bool linked = false;
     };
 
+    // An armour effect the doll shows, and the item it came from.
+    struct EffectEntry {
+        ItemClient::IItem* item = nullptr;
+        TRef<EffectClient::IEffect> effect;
+    };
+
+    void AddEffects(ItemClient::IItem* item);
+    void RemoveEffects(ItemClient::IItem* item);
+    void EndAllEffects();
     void Follow(CharClient::ICharacter* character);
     void Unfollow();
     void BuildModelCopy();
@@ -138,6 +163,7 @@ private:
     int32_t DropEffect(uint32_t type, const void* data) const;
     void Drop(const FrameDragMsg& msg);
 
+    std::vector<std::unique_ptr<EffectEntry>> m_effects;
     CharClient::ICharacter* m_character = nullptr;
     CharClient::CInventory* m_inventory = nullptr;
     CharClient::CTransformationMgr* m_transformationMgr = nullptr;

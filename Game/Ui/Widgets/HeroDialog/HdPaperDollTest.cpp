@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Composite/CompositeContext.h"
+#include "Game/Effect/EffectClient.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
@@ -68,6 +69,60 @@ public:
     }
     CDollComposite* Last() const { return made.empty() ? nullptr : made.back().get(); }
     std::vector<std::unique_ptr<CDollComposite>> made;
+};
+
+// An effect that only records its host and whether it was ended.
+class CDollEffect final : public EffectClient::IEffect {
+public:
+    ~CDollEffect() { TRef<EffectClient::IEffect>::ClearChain(m_first); }
+    TRef<EffectClient::IEffect>* GetRefFirst() override { return m_first; }
+    void SetRefFirst(TRef<EffectClient::IEffect>* first) override { m_first = first; }
+    void SetHost(EffectClient::IEffectHost* h, NModel::IModel*, NModel::IModel*, uint64_t, bool, bool) override {
+        host = h;
+    }
+    void Stop() override {}
+    bool IsStopped() override { return false; }
+    void Reapply() override {}
+    void SetTransform(const Mat34&) override {}
+    const Content::CEffectDef* GetDef() override { return def; }
+    uint32_t GetType() override { return 0; }
+    bool GetMaterial(uint32_t*, int32_t*) override { return false; }
+    uint64_t GetAttachBone() override { return 0; }
+
+    const Content::CEffectDef* def = nullptr;
+    EffectClient::IEffectHost* host = nullptr;
+    int ended = 0;
+
+private:
+    TRef<EffectClient::IEffect>* m_first = nullptr;
+};
+
+class CDollEffects final : public EffectClient::IContext {
+public:
+    CDollEffects() { EffectClientContextSet(this); }
+    ~CDollEffects() override { EffectClientContextSet(nullptr); }
+    void Update(float) override {}
+    EffectClient::IEffect* CreateEffect(const Content::CEffectDef* def, int32_t, bool, bool, Agent::IAgent*) override {
+        made.push_back(std::make_unique<CDollEffect>());
+        made.back()->def = def;
+        return made.back().get();
+    }
+    void DestroyEffect(EffectClient::IEffect* effect, bool) override { ++static_cast<CDollEffect*>(effect)->ended; }
+    void DestroyAll() override {}
+    void DestroyEffectsOfHost(EffectClient::IEffectHost*) override {}
+    void RetargetEffectsOfHost(EffectClient::IEffectHost*, NModel::IModel*) override {}
+    void Preload(const Content::CEffectDef*) override {}
+    void Rumble(float, float) override {}
+    void Unpreload(const Content::CEffectDef*) override {}
+    void AddNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveNotify(EffectClient::IEffectContextNotify*) override {}
+    int Live() const {
+        int n = 0;
+        for (const auto& e : made)
+            n += e->ended == 0;
+        return n;
+    }
+    std::vector<std::unique_ptr<CDollEffect>> made;
 };
 
 constexpr uint64_t HELM = 0x1001;
@@ -165,6 +220,32 @@ TEST_F(HdPaperDollTest, AnExpiredPieceComesOffAndOnlyAWornPieceComesBack) {
     // A piece of another outfit stays off when it becomes active.
     m_inventory->OnItemChanged(other);
     EXPECT_FALSE(Composite()->Wears(COAT_OUTFIT_3));
+}
+
+TEST_F(HdPaperDollTest, ArmourEffectsPlayOnTheDollAndEndWithTheirPiece) {
+    CDollEffects effects;
+    Content::CEffectDef glow{};
+    glow.m_header.m_contentType = Content::CEffectDef::TYPE;
+    Content::CItemEffect visual{};
+    visual.m_Name.ptr = &glow.m_header;
+    const Content::CItemEffect* visuals[2] = {&visual, &visual};
+    CharTest::CFakeItem* coat = Armor(700, COAT);
+    CharTest::CFakeItem* helm = Armor(701, HELM);
+    const_cast<Content::CItemArmor*>(coat->GetDef()->GetItemArmor())->m_Effect = {visuals, 2};
+    const_cast<Content::CItemArmor*>(helm->GetDef()->GetItemArmor())->m_Effect = {visuals, 1};
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll);
+    EXPECT_EQ(2u, doll->GetEffectCount());
+    EXPECT_EQ(doll, static_cast<CPaperDoll*>(effects.made[0]->host));
+    ASSERT_TRUE(m_inventory->EquipItem(helm, 1));
+    EXPECT_EQ(3, effects.Live());
+    // The coat's two go with it; the helm's stays.
+    ASSERT_TRUE(m_inventory->UnequipItem(coat));
+    EXPECT_EQ(1, effects.Live());
+    EXPECT_EQ(1u, doll->GetEffectCount());
+    FrameDestroy(m_frame);
+    EXPECT_EQ(0, effects.Live());
 }
 
 TEST_F(HdPaperDollTest, AnOutfitSwitchChangesOnlyThePiecesWhoseSlotsDiffer) {
