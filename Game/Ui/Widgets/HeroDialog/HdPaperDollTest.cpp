@@ -340,4 +340,44 @@ TEST_F(HdPaperDollTest, TheDollAnswersItsRacesSizeAndGoesWithItsCharacter) {
     EXPECT_EQ(0, m_composites.made[0]->refs);
 }
 
+TEST_F(HdPaperDollTest, TheDollShowsTheActiveSetsWeaponsOrTheOneItWasToldToShow) {
+    ASSERT_TRUE(m_inventory->SetActiveWeaponSet(4));
+    // A two-handed weapon holds both hands: one weapon shown.
+    CharTest::CFakeItem* greatsword = NewItem(739, m_defs.Weapon(1));
+    ASSERT_TRUE(m_inventory->EquipItem(greatsword, 29));
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll);
+    EXPECT_EQ(greatsword, doll->GetShownWeapon(0));
+    EXPECT_EQ(nullptr, doll->GetShownWeapon(1));
+    ASSERT_TRUE(m_inventory->UnequipItem(greatsword));
+    EXPECT_EQ(nullptr, doll->GetShownWeapon(0));
+    CharTest::CFakeItem* sword = NewItem(740, m_defs.Weapon(5));
+    CharTest::CFakeItem* shield = NewItem(741, m_defs.Weapon(7));
+    ASSERT_TRUE(m_inventory->EquipItem(sword, 29));
+    ASSERT_TRUE(m_inventory->EquipItem(shield, 30));
+    EXPECT_EQ(sword, doll->GetShownWeapon(0));
+    EXPECT_EQ(shield, doll->GetShownWeapon(1));
+    // Told to show one weapon: that one in the main hand and nothing else.
+    CharTest::CFakeItem* staff = NewItem(742, m_defs.Weapon(12));
+    doll->ShowWeapon(staff);
+    EXPECT_EQ(staff, doll->GetShownWeapon(0));
+    EXPECT_EQ(nullptr, doll->GetShownWeapon(1));
+    ASSERT_TRUE(m_inventory->SetActiveWeaponSet(5));
+    EXPECT_EQ(staff, doll->GetShownWeapon(0));
+}
+
+TEST_F(HdPaperDollTest, TheEmblemIsAppliedAgainOnTheNextFrameAfterAChange) {
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll);
+    EXPECT_TRUE(doll->GetFlags() & CPaperDoll::FLAG_APPLY_EMBLEM);
+    float dt = 0.016f;
+    Send(FrameGetChild(m_frame, 0), FRAME_MSG_ADVANCE, &dt);
+    EXPECT_FALSE(doll->GetFlags() & CPaperDoll::FLAG_APPLY_EMBLEM);
+    // An item's active state changing asks for the emblem again.
+    CharTest::CFakeItem* coat = Armor(700, COAT);
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    m_inventory->OnItemChanged(coat);
+    EXPECT_TRUE(doll->GetFlags() & CPaperDoll::FLAG_APPLY_EMBLEM);
+}
+
 }  // namespace
