@@ -96,10 +96,19 @@ public:
             }
         }
         FrameCreate(self, LIST_TEXT_STYLES, EQP_LIST_CHILD_EMPTY_TEXT, CtlTextProc, TextEncodeId(EQP_LIST_TEXT_EMPTY));
+        // The view's items come and go with the inventory: the note follows each frame.
+        FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
+        if (msgId == FRAME_MSG_ADVANCE) {
+            const Inventory::CViewFrame* view = View();
+            const FrameId text = FrameGetChild(ThisFrame(), EQP_LIST_CHILD_EMPTY_TEXT);
+            if (text && FrameIsShown(text) != (!view || view->GetVisibleCount() == 0))
+                FrameInvalidateLayout(ThisFrame());
+            return;
+        }
         if (msgId != FRAME_MSG_LAYOUT)
             return;
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();

@@ -11,7 +11,9 @@
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
 #include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
+#include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,26 @@ TEST_F(EqpPageTest, TheEraserToggleFollowsTheDyeManagerBothWays) {
     for (Ui::IDyeManagerNotify* n : m_dyes.listeners)
         n->OnEraserDeactivated();
     EXPECT_EQ(1u, Ui::DyeUi::ToggleBtnGetState(toggle));
+}
+
+TEST_F(EqpPageTest, TheEquipmentListSaysSoExactlyWhileItHasNothingToShow) {
+    m_character->GetCoreStats()->SetProfessionValue(1);
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(80));
+    GiveBags({4});
+    Open();
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    const FrameId list = Child(27);
+    const FrameId note = FrameGetChild(list, EQP_LIST_CHILD_EMPTY_TEXT);
+    EXPECT_TRUE(FrameIsShown(note));
+    // An item for the equipment (an upgrade component) in the bags shows; the note goes.
+    ASSERT_TRUE(m_inventory->AddInventoryItem(NewItem(760, m_defs.Component(5)), 0, 0));
+    ui.Frame();
+    ui.Frame();
+    const auto* view = Ui::Inventory::CViewFrame::FromFrameId(EqpEquipmentListGetView(list));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(1u, view->GetVisibleCount());
+    EXPECT_FALSE(FrameIsShown(note));
 }
 
 }  // namespace
