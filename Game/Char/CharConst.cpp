@@ -706,6 +706,12 @@ uint32_t ConstCharPersonality(float allure, float poise, float fervor) {
     return 1;
 }
 
+const wchar* ConstCharGetPersonalityName(uint32_t type) {
+    static constexpr uint32_t NAMES[] = {47308, 47417, 49365, 47640, 47953, 48719, 47425, 47884, 48370, 49498};
+    constexpr uint32_t TEXT_UNKNOWN = 49789;
+    return TextEncodeId(type < std::size(NAMES) ? NAMES[type] : TEXT_UNKNOWN);
+}
+
 float ConstCharGetScaleFactor(uint8_t value) {
     return value > 15 ? 1.0f : 0.9f + 0.2f * static_cast<float>(value) / 15.0f;
 }

@@ -176,6 +176,8 @@ uint32_t ConstCharGetBaseHealth(uint32_t profession, uint32_t level);
 uint32_t ConstCharGetHealth(uint32_t profession, uint32_t level, uint32_t count);
 // 0..9 from allure, poise and fervor in 0..1.
 uint32_t ConstCharPersonality(float allure, float poise, float fervor);
+// The coded name of a personality type (0 to 9); another type names text 49789.
+const wchar* ConstCharGetPersonalityName(uint32_t type);
 float ConstCharGetScaleFactor(uint8_t value);
 uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second);
 bool ConstCharItemMatchesType(const Content::CItemDef* item, uint32_t type);

@@ -36,7 +36,7 @@ public:
     uint32_t GetTimeRemaining() const override { return timeRemaining; }
     uint32_t GetCount() const override { return stackable ? quantity : 1; }
     bool RequiresSoulbindBeforeUse() const override { return soulbindBeforeUse; }
-    bool IsNotExpired() const override { return true; }
+    bool IsNotExpired() const override { return notExpired; }
     bool IsItemTradable() const override { return true; }
     bool IsItemTransferable() const override { return true; }
     bool IsItemMailable() const override { return true; }
@@ -112,6 +112,8 @@ public:
     CharClient::IInventory* Holder() const { return m_inventory; }
 
     bool usable = true;
+    // Active: not expired.
+    bool notExpired = true;
     uint32_t rentalState = 0;
     const wchar* name = u"";
     bool stackable = false;

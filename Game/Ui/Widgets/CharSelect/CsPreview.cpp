@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrRender.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Char/CharConst.h"
@@ -77,6 +78,22 @@ void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSum
         composite->AddPart(CHAR_PREVIEW_DEFAULT_PART, colors);
 }
 
+void CharPreviewPartColors(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[Composite::COMPOSITE_PART_DYES],
+                           Composite::DyeColor out[Composite::COMPOSITE_PART_DYES]) {
+    uint32_t ids[DYE_SLOT_COUNT];
+    for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot)
+        ids[slot] = dyeIds[slot];
+    Ui::Dye dyes[DYE_SLOT_COUNT];
+    DyeIdsToDyes(dyes, ids);
+    for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot) {
+        // No dye, or a material the composite data does not know
+        // (logged), keeps the part's own colour for that channel.
+        const uint32_t index = DyeMaterialToIndex(CompositeGetChannelMaterial(slot, raceToken, part));
+        out[slot] = !dyes[slot] || index == DYE_MATERIAL_INDEX_NONE ? NEUTRAL_DYE
+                                                                    : DyeGetMaterialParams(dyes[slot], index);
+    }
+}
+
 void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummary& summary) {
     if (!composite)
         return;
@@ -90,16 +107,8 @@ void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummar
         uint32_t ids[DYE_SLOT_COUNT];
         for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot)
             ids[slot] = entry.dyeIds[slot];
-        Ui::Dye dyes[DYE_SLOT_COUNT];
-        DyeIdsToDyes(dyes, ids);
         Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
-        for (uint32_t slot = 0; slot < DYE_SLOT_COUNT; ++slot) {
-            // No dye, or a material the composite data does not know
-            // (logged), keeps the part's own colour for that channel.
-            const uint32_t index = DyeMaterialToIndex(CompositeGetChannelMaterial(slot, race, model));
-            colors[slot] = !dyes[slot] || index == DYE_MATERIAL_INDEX_NONE ? NEUTRAL_DYE
-                                                                           : DyeGetMaterialParams(dyes[slot], index);
-        }
+        CharPreviewPartColors(race, model, ids, colors);
         composite->AddPart(model, colors);
     }
     CharSelectApplyDefaultParts(composite, summary);
@@ -123,6 +132,30 @@ Composite::IComposite* CharSelectCreatePreview(CIGrScene* scene, const GcCharact
     composite->PlayAnimation(CHAR_PREVIEW_IDLE_ANIMATION, 1,
                              defaultStart ? CHAR_PREVIEW_DEFAULT_START : CHAR_PREVIEW_ENTRY_START);
     return composite;
+}
+
+void CharPreviewRigCreate(CIGrScene** scene, CIGrCamera** camera, IGrLightSh** light) {
+    *scene = GrSceneCreate();
+    *camera = GrCameraCreateEx(0);
+    if (*camera && *scene)
+        GrCameraSetScene(*camera, *scene);
+    *light = GrLightShCreate();
+    if (*light && *scene)
+        (*light)->SetScene(*scene);
+}
+
+void CharPreviewRigRelease(CIGrScene** scene, CIGrCamera** camera, IGrLightSh** light) {
+    if (*light) {
+        (*light)->SetScene(nullptr);
+        (*light)->Release();
+    }
+    if (*camera)
+        (*camera)->Release();
+    if (*scene)
+        (*scene)->Release();
+    *light = nullptr;
+    *camera = nullptr;
+    *scene = nullptr;
 }
 
 void UiSetPreviewProjection(float width, float height, float distance, float fieldOfView) {

@@ -26,6 +26,10 @@ constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART = 0x003132096F2291D5ull;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY_SEX1 = 9;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY = 12;
 void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary);
+// The four channel colours of an armour part on a composite of the race
+// from the part's dye ids (0: no dye, the part's own colour).
+void CharPreviewPartColors(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[Composite::COMPOSITE_PART_DYES],
+                           Composite::DyeColor out[Composite::COMPOSITE_PART_DYES]);
 // The summary's six armour pieces as composite parts in their dyes (the
 // material of each channel from the composite data under the composite's
 // race), then the default parts.
@@ -57,6 +61,12 @@ constexpr uint32_t CHAR_PREVIEW_LIGHTS = 8;
 extern const CharPreviewLight CHAR_PREVIEW_LIGHT_TABLE[CHAR_PREVIEW_LIGHTS];
 // The light's direction: (-cos a cos b, -sin a cos b, -sin b).
 Vec3 CharPreviewLightDirection(const CharPreviewLight& light);
+
+// The scene, camera and light of a model preview: made together (the light
+// in the scene, the camera looking at it) and released together (the
+// pointers cleared).
+void CharPreviewRigCreate(CIGrScene** scene, CIGrCamera** camera, IGrLightSh** light);
+void CharPreviewRigRelease(CIGrScene** scene, CIGrCamera** camera, IGrLightSh** light);
 
 // Draws the composite into the texture (with depth) from the camera of its
 // scene: the eye and target bones of the mode frame it, the preview lights

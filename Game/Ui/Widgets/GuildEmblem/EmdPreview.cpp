@@ -165,13 +165,7 @@ int32_t CEmblemPreview::NativeSize(FrameParam p1) {
 
 void CEmblemPreviewImg::Create(const FrameParam* createParam) {
     (void)createParam;
-    m_scene = GrSceneCreate();
-    m_camera = GrCameraCreateEx(0);
-    if (m_camera && m_scene)
-        GrCameraSetScene(m_camera, m_scene);
-    m_lightSh = GrLightShCreate();
-    if (m_lightSh && m_scene)
-        m_lightSh->SetScene(m_scene);
+    CharPreviewRigCreate(&m_scene, &m_camera, &m_lightSh);
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
@@ -182,17 +176,7 @@ void CEmblemPreviewImg::Teardown() {
     if (m_emblemTexture)
         m_emblemTexture->Release();
     m_emblemTexture = nullptr;
-    if (m_lightSh) {
-        m_lightSh->SetScene(nullptr);
-        m_lightSh->Release();
-    }
-    if (m_camera)
-        m_camera->Release();
-    if (m_scene)
-        m_scene->Release();
-    m_lightSh = nullptr;
-    m_camera = nullptr;
-    m_scene = nullptr;
+    CharPreviewRigRelease(&m_scene, &m_camera, &m_lightSh);
 }
 
 void CEmblemPreviewImg::ReleaseModel() {

@@ -51,6 +51,10 @@ protected:
 int32_t EntryGroupProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t EntryProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t FavoritesProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The dye page's tray of groups.
+int32_t EntryTrayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The number of groups of the tray's grouping kind.
+uint32_t EntryTrayGetGroupCount(FrameId tray);
 
 IEntryGroup* EntryGroupFromFrame(FrameId frame);
 IEntry* EntryFromFrame(FrameId frame);

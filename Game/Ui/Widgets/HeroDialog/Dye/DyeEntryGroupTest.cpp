@@ -7,7 +7,10 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,21 @@ public:
         m_colors.push_back(std::move(color));
         return m_colors.back().get();
     }
+    // The dye palette with one entry per colour: its hue and set keys.
+    void Sort(const Content::CColorDef* color, int32_t hue, int32_t set) {
+        auto entry = std::make_unique<Content::CColorPaletteEntry>();
+        entry->m_Name.ptr = &color->m_header;
+        entry->m_SortHue = hue;
+        entry->m_SortSet = set;
+        m_entryPointers.push_back(entry.get());
+        m_entries.push_back(std::move(entry));
+        m_palette.m_header.m_contentType = Content::CColorPaletteDef::TYPE;
+        m_palette.m_Color = {m_entryPointers.data(), static_cast<uint32_t>(m_entryPointers.size())};
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        (void)name;
+        return type == Content::CColorPaletteDef::TYPE && !m_entries.empty() ? &m_palette.m_header : nullptr;
+    }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         for (const auto& c : m_colors)
             if (type == Content::CColorDef::TYPE && c->m_DataId == dataId)
@@ -42,12 +60,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<Content::CColorDef>> m_colors;
+    std::vector<std::unique_ptr<Content::CColorPaletteEntry>> m_entries;
+    std::vector<const Content::CColorPaletteEntry*> m_entryPointers;
+    Content::CColorPaletteDef m_palette = {};
 };
 
 // A dye manager whose player owns the dyes of the list.
 class COwner final : public Ui::CManager {
 public:
     bool IsDyeUnlocked(Ui::Dye dye) const override { return std::find(owned.begin(), owned.end(), dye) != owned.end(); }
+    uint32_t GetUnlockedDyes(Ui::Dye* out, uint32_t maxCount) const override {
+        const uint32_t n = std::min(maxCount, static_cast<uint32_t>(owned.size()));
+        std::copy(owned.begin(), owned.begin() + n, out);
+        return n;
+    }
     std::vector<Ui::Dye> owned;
 };
 
@@ -97,6 +123,7 @@ protected:
         Frame::FrSend(Frame::FrFind(swatch), FRAME_MSG_MOUSE_UP, &up, 0);
     }
 
+    McTest::CRecordingMaterialCache m_cache;
     CColors m_colors;
     COwner m_manager;
     std::vector<Ui::Dye> m_dyes;
@@ -185,6 +212,59 @@ TEST_F(DyeEntryGroupTest, ClicksPaintWithTheDyeOrMarkItAsAFavourite) {
     EXPECT_TRUE(Ids(favourites).empty());
     EXPECT_FALSE(Ui::DyeUi::EntryIsMarked(swatches[1]));
     EXPECT_NE(0u, FrameGetChild(panel, DYE_FAVORITES_CHILD_NOTE));
+}
+
+TEST_F(DyeEntryGroupTest, TheTrayGroupsTheUnlockedDyesByKeyAndRegroupsOnAKindChange) {
+    // Set keys put dyes 10 and 12 in group 2, 11 in group 0; 13's key is
+    // beyond the sixteen groups and goes in the last one.
+    const int32_t hue[] = {1500, 500, 1700, 7100};
+    const int32_t set[] = {2500, 0, 2100, 99999};
+    for (uint32_t i = 0; i < 4; ++i)
+        m_colors.Sort(m_dyes[i], hue[i], set[i]);
+    m_manager.owned.assign(m_dyes.begin(), m_dyes.begin() + 4);
+    m_manager.SetSortType(Ui::DYE_SORT_BY_SET);
+    TestSupport::CLogLines log;
+    const FrameId tray = Make(Ui::DyeUi::EntryTrayProc);
+    EXPECT_EQ(16u, Ui::DyeUi::EntryTrayGetGroupCount(tray));
+    EXPECT_TRUE(log.Has("group 99 of 16"));
+    auto group = [&](int32_t index) { return CtlCollapsibleGetContentFrame(FrameGetChild(tray, index)); };
+    ASSERT_NE(0u, group(0));
+    ASSERT_NE(0u, group(2));
+    ASSERT_NE(0u, group(15));
+    EXPECT_EQ(0u, FrameGetChild(tray, 1));
+    EXPECT_EQ((std::vector<uint32_t>{12, 10}), Ids(group(2)));  // ascending keys
+    EXPECT_EQ((std::vector<uint32_t>{11}), Ids(group(0)));
+    FrameSetPlacement(tray, {0.0f, 0.0f}, {250.0f, 400.0f});
+    ui.Frame();
+    // Groups stack down in index order.
+    EXPECT_GT(FrameGetRect(FrameGetChild(tray, 0)).y0, FrameGetRect(FrameGetChild(tray, 2)).y1 - 0.01f);
+    EXPECT_GT(FrameGetRect(FrameGetChild(tray, 2)).y0, FrameGetRect(FrameGetChild(tray, 15)).y1 - 0.01f);
+
+    // The hue kind: eight groups, rebuilt from scratch.
+    m_manager.SetSortType(Ui::DYE_SORT_BY_HUE);
+    EXPECT_EQ(8u, Ui::DyeUi::EntryTrayGetGroupCount(tray));
+    EXPECT_EQ((std::vector<uint32_t>{11}), Ids(group(0)));
+    EXPECT_EQ((std::vector<uint32_t>{10, 12}), Ids(group(1)));
+    EXPECT_EQ((std::vector<uint32_t>{13}), Ids(group(7)));
+    EXPECT_EQ(0u, FrameGetChild(tray, 2));
+}
+
+TEST_F(DyeEntryGroupTest, ATrayWithoutDyesHasNoGroupAndNoHeight) {
+    m_manager.owned.clear();
+    const FrameId tray = Make(Ui::DyeUi::EntryTrayProc);
+    EXPECT_EQ(0u, FrameGetChild(tray, 0));
+    EXPECT_FLOAT_NEAR(0.0f, FrameMeasureNativeSize(tray, {250.0f, 400.0f}).y);
+}
+
+TEST_F(DyeEntryGroupTest, HoveringASwatchNamesItsDyeAndDrawsItsFrame) {
+    const FrameId group = Make(Ui::DyeUi::EntryGroupProc, 0x30 | DYE_GROUP_STYLE_UNSORTED);
+    EntryGroupFromFrame(group)->AddEntry(m_dyes[0]);
+    const FrameId swatch = Swatches(group)[0];
+    // The frame system sends 1 on entering and 0 on leaving.
+    Frame::FrSend(Frame::FrFind(swatch), FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_NE(0u, FrameGetChild(swatch, 0));
+    Frame::FrSend(Frame::FrFind(swatch), FRAME_MSG_MOUSE_OVER, 0, 0);
+    EXPECT_EQ(0u, FrameGetChild(swatch, 0));
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 
 namespace Ui::DyeUi {
 
-// Messages 31 and 43: sets or clears the hover bit and redraws, or hands a
-// button released over the widget to widget->Click.
+// Messages 31 and 43: sets or clears the hover bit, tells widget->Hover and
+// redraws, or hands a button released over the widget to widget->Click.
 template <typename W>
 void DyeRouteMouse(W* widget, uint32_t msgId, FrameParam p1, uint32_t* flags, uint32_t hoverBit) {
-    const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
+    // Message 31 carries 1 or 0, not a record.
+    const FrameMouseMsg* mouse =
+        msgId == FRAME_MSG_MOUSE_OVER ? FrameMouseOverRecord(p1) : p1.As<const FrameMouseMsg>();
     if (!mouse)
         return;
     if (msgId == FRAME_MSG_MOUSE_OVER) {
         *flags = mouse->inside ? *flags | hoverBit : *flags & ~hoverBit;
+        widget->Hover(mouse->inside != 0);
         FrameInvalidateContent(widget->ThisFrame());
     } else if (msgId == FRAME_MSG_MOUSE_UP && mouse->inside) {
         widget->Click(mouse->button);

@@ -27,6 +27,7 @@ constexpr uint32_t TEXT_FAVORITES = 47257;
 constexpr uint32_t ART_BRUSH = 111529;
 constexpr float ICON = 32.0f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
+constexpr int32_t VIEW_LINE_STEP = 0x4B;
 
 struct GroupingRow {
     uint32_t text, icon;
@@ -236,7 +237,10 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         FrameCreate(ThisFrame(), 0x30, DYE_PAGE_CHILD_HEADER, HeaderProc, nullptr);
-        FrameCreate(ThisFrame(), 0x15010, DYE_PAGE_CHILD_VIEW, CtlViewBaseProc, nullptr);
+        if (const FrameId view = FrameCreate(ThisFrame(), 0x15010, DYE_PAGE_CHILD_VIEW, CtlViewBaseProc, nullptr)) {
+            CtlViewSetPage(view, 0, &EntryTrayProc, nullptr);
+            CtlViewSetLineStep(view, VIEW_LINE_STEP);
+        }
         FrameMouseEnable(ThisFrame(), 0x10);
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

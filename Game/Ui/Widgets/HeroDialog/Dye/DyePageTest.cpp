@@ -82,7 +82,7 @@ TEST_F(DyePageTest, TheGroupingMenuSetsTheKindEvenWhenItIsAlreadySet) {
 
 TEST_F(DyePageTest, HeaderAndBrushLeaveTheManagerWhenTheyGo) {
     m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
-    EXPECT_EQ(2u, m_dyes.listeners.size());  // the header and the brush preview
+    EXPECT_EQ(3u, m_dyes.listeners.size());  // the header, the brush preview and the tray
     EXPECT_NEAR(200.0f, FrameMeasureNativeSize(m_frame, {500.0f, 900.0f}).x, 0.01f);
     EXPECT_NEAR(600.0f, FrameMeasureNativeSize(m_frame, {500.0f, 900.0f}).y, 0.01f);
     FrameDestroy(m_frame);

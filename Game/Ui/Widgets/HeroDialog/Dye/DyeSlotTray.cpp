@@ -10,7 +10,12 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeArt.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeInput.h"
+#include "Services/File3/FileArchive.h"
 
 namespace {
 
@@ -20,6 +25,15 @@ constexpr float SQUARE_NATIVE = 16.0f;
 constexpr uint32_t ART_WIDE = 111552;
 constexpr uint32_t ART_SMALL = 111551;
 constexpr uint32_t ART_LARGE = 111550;
+constexpr uint32_t ART_HOVER = 111533;
+constexpr uint32_t CURSOR_PAINT = 110958;
+constexpr uint32_t CURSOR_ERASE = 110959;
+constexpr int32_t CURSOR_HOT_Y = 32;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t TRAY_BACKDROP = 0x80000000u;
+constexpr uint32_t ART_TRAY_FRAME = 54228;
+constexpr Vec2 ART_TRAY_FRAME_SIZE = {128.0f, 128.0f};
+constexpr RectF ART_TRAY_FRAME_INNER = {33.0f, 33.0f, 95.0f, 95.0f};
 
 Ui::CManager* Manager() {
     return UiGetDyeManager();
@@ -74,12 +88,20 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         FrameMouseEnable(ThisFrame(), SQUARE_MOUSE);
+        const CManager* manager = Manager();
+        SetCursor(manager && manager->IsEraserActive());
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Draw(rec->content);
+            return;
+        }
         DyeRouteMouse(this, msgId, p1, &m_flags, BIT_HOVER);
     }
+    void Hover(bool inside) const { (void)inside; }
 
     int32_t NativeSize(FrameParam p1) const { return DyeAnswerSquareSize(p1, SQUARE_NATIVE); }
 
@@ -100,6 +122,8 @@ public:
             manager->GetLayout()->RemoveNotify(this);
     }
     // IDyeManagerNotify
+    void OnEraserActivated() override { SetCursor(true); }
+    void OnEraserDeactivated() override { SetCursor(false); }
     void OnDyeManagerShutdown() override {
         if (!(m_flags & BIT_MANAGER_REGD))
             return;
@@ -109,6 +133,47 @@ public:
     }
 
 private:
+    void SetCursor(bool erasing) const {
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        if (FileMakeIdPath(erasing ? CURSOR_ERASE : CURSOR_PAINT, path))
+            FrameSetCursorFile(ThisFrame(), path, 0, CURSOR_HOT_Y);
+    }
+
+    // The channel in the colour its edited dye has for the channel's
+    // material, in the art of the square's shape, and the hover frame.
+    void Draw(const RectF& rect) const {
+        CManager* manager = Manager();
+        CharClient::ICharacter* character = manager ? manager->GetCharacter() : nullptr;
+        IDyeWorld* world = DyeWorld();
+        if (!character || !world->HasInventory(character))
+            return;
+        const uint32_t equipSlot = EquipSlot();
+        ItemClient::IItem* item = world->GetEquippedItem(character, equipSlot);
+        const Content::CItemArmor* armor = DyeGetItemArmor(item);
+        // Outside dye mode there is nothing to show.
+        if (!manager->GetComposite())
+            return;
+        if (!item || !armor || m_colorSlot >= DYE_SLOT_COUNT) {
+            LogPrintf(LOG_ERROR, "Ui: a dye square of slot %u without an armour piece (clientItem)", equipSlot);
+            return;
+        }
+        const uint32_t material = DyeMaterialToIndex(
+            world->GetChannelMaterialClass(m_colorSlot, world->GetModelKey(), armor->GetCompositeToken()));
+        // The item's own slot, unless it has none the layout knows.
+        uint32_t location = item->GetLocationEquipment().slot;
+        if (!DyeIsEquipSlotDyeable(location))
+            location = equipSlot;
+        if (!DyeIsEquipSlotDyeable(location))
+            return;
+        const Ui::Dye dye = manager->GetLayout()->GetDye(location, m_colorSlot);
+        const uint32_t color = material == DYE_MATERIAL_INDEX_NONE ? WHITE : DyeArgb(dye, material);
+        const DyeSlotArt art = DyeSlotArtFor(rect.x1 - rect.x0, rect.y1 - rect.y0);
+        DyeDrawArt(ThisFrame(), art.file, color, rect, DyeSlotTurns(art, m_colorSlot, equipSlot), 0,
+                   {art.width, art.height});
+        if (m_flags & BIT_HOVER)
+            DyeDrawArt(ThisFrame(), ART_HOVER, WHITE, rect, 0);
+    }
+
     uint32_t EquipSlot() const {
         const ISlotNotify* tray = static_cast<const ISlotNotify*>(GetNotify());
         return tray ? tray->GetEquipSlot() : CHAR_EQUIP_SLOTS;
@@ -137,9 +202,22 @@ class CDyeSlotTray final : public TFrame<CDyeSlotTray, IDyeSlotTray>, public ISl
 public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        if (msgId == FRAME_MSG_LAYOUT)
+        if (msgId == FRAME_MSG_LAYOUT) {
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(rec->content);
+        } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Draw(rec->content);
+        }
+    }
+
+    // A dark backdrop with the art's frame around it.
+    void Draw(const RectF& rect) const {
+        WidgetDrawSolid(ThisFrame(), TRAY_BACKDROP, rect, 0, {4.0f, 4.0f});
+        const RectF grown = {rect.x0 - 1.0f, rect.y0 - 1.0f, rect.x1 + 1.0f, rect.y1 + 1.0f};
+        RectF model;
+        MathRectMapExtent(&model, grown, ART_TRAY_FRAME_SIZE, ART_TRAY_FRAME_INNER);
+        WidgetDrawFilePicture(ThisFrame(), ART_TRAY_FRAME, UI_SHADER_TEXTURED, ART_TRAY_FRAME_SIZE, model, 1);
     }
 
     int32_t NativeSize(FrameParam p1) const {

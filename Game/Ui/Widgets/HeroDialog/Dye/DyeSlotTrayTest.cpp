@@ -5,6 +5,9 @@
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeTestSupport.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -19,34 +22,16 @@ using namespace Ui::DyeUi;
 constexpr Content::TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
 constexpr uint32_t EQUIP_SLOT = 5;
 
-// The game side of one armour piece whose dyeable channels the test picks.
-class CWorld final : public Ui::IDyeWorld {
-public:
-    CWorld() { DyeWorldSet(this); }
-    ~CWorld() override { DyeWorldSet(nullptr); }
-    Ui::Dye GetFirstUnlockedDye() override { return nullptr; }
-    Ui::Dye GetNextUnlockedDye(Ui::Dye) override { return nullptr; }
-    bool IsDyeUnlocked(CharClient::ICharacter*, Ui::Dye) override { return false; }
-    bool HasInventory(CharClient::ICharacter*) override { return true; }
-    void AddInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
-    void RemoveInventoryNotify(CharClient::ICharacter*, CharClient::IInventoryNotify*, const wchar*) override {}
-    ItemClient::IItem* GetEquippedItem(CharClient::ICharacter*, uint32_t slot) override {
-        return slot == EQUIP_SLOT ? item : nullptr;
-    }
-    void RequestDyeArmor(CharClient::ICharacter*, const Ui::Dye*, ItemClient::IItem*) override {}
-    bool GetItemDyeIds(CharClient::ICharacter*, ItemClient::IItem*, uint32_t*) override { return false; }
-    uint64_t GetModelKey() override { return 77; }
-    uint32_t GetChannelMaterialClass(uint32_t, uint64_t, uint64_t) override { return 0; }
-    bool IsChannelDyeable(uint32_t channel, uint64_t, uint64_t) override { return (channels >> channel) & 1; }
-    ItemClient::IItem* item = nullptr;
-    uint32_t channels = 0;
-};
-
 class CDyeing final : public Ui::CManager {
 public:
     CharClient::ICharacter* GetCharacter() const override {
         return reinterpret_cast<CharClient::ICharacter*>(const_cast<int*>(&m_someone));
     }
+    // Dye mode's composite: only its presence counts here.
+    Composite::IComposite* GetComposite() const override {
+        return dyeing ? reinterpret_cast<Composite::IComposite*>(const_cast<int*>(&m_someone)) : nullptr;
+    }
+    bool dyeing = false;
 
 private:
     int m_someone = 0;
@@ -85,7 +70,8 @@ protected:
         return {r.x0 - t.x0, r.y0 - t.y0, r.x1 - t.x0, r.y1 - t.y0};
     }
 
-    CWorld m_world;
+    McTest::CRecordingMaterialCache m_cache;
+    DyeTest::CWorld m_world{EQUIP_SLOT};
     CDyeing m_manager;
     Content::CItemArmor m_armor = {};
     Content::CItemDef m_def = {};
@@ -149,6 +135,23 @@ TEST(DyeSlotArtTest, OnlyTheWideArtTurnsAndOnlyHalfWay) {
     EXPECT_EQ(0u, DyeSlotTurns(wide, 0, 5));
     EXPECT_EQ(2u, DyeSlotTurns(wide, 2, 5));
     EXPECT_EQ(0u, DyeSlotTurns(small, 2, 5));
+}
+
+TEST_F(DyeSlotTrayTest, SquaresDrawTheirShapesArtInDyeModeAndTheHoverFrameWhileHovered) {
+    Show(0b1111);
+    // Outside dye mode the squares are empty; the tray's frame art surrounds it.
+    EXPECT_EQ(0u, m_cache.Count(111551, UI_SHADER_TEXTURED));
+    EXPECT_EQ(1u, m_cache.Count(54228, UI_SHADER_TEXTURED));
+    m_manager.dyeing = true;
+    m_cache.requests.clear();
+    for (int32_t code = 0; code < 4; ++code)
+        FrameInvalidateContent(FrameGetChild(m_tray, code));
+    ui.Frame();
+    EXPECT_EQ(4u, m_cache.Count(111551, UI_SHADER_TEXTURED));
+    EXPECT_EQ(0u, m_cache.Count(111533, UI_SHADER_TEXTURED));
+    Frame::FrSend(Frame::FrFind(FrameGetChild(m_tray, 2)), FRAME_MSG_MOUSE_OVER, 1, 0);
+    ui.Frame();
+    EXPECT_EQ(1u, m_cache.Count(111533, UI_SHADER_TEXTURED));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/CtlTextTooltip.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -405,6 +406,7 @@ public:
             CtlTextSetText(name, character->GetName());
         MakeText(self, EQP_ATTRIBUTES_CHILD_LEVEL, 6, WHITE);
         MakeText(self, EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL, 6, GREEN);
+        FrameCreate(self, CHILD_STYLES, EQP_ATTRIBUTES_CHILD_PERSONALITY, EqpPersonalityProc, stats);
         const FrameId header =
             FrameCreate(self, CHILD_STYLES, EQP_ATTRIBUTES_CHILD_HEADER, CtlTextTooltipProc, nullptr);
         FrameSetZOrder(header, 1);
@@ -506,8 +508,13 @@ private:
             PlaceTop(code, &m, false);
             m.x1 += LEVEL_INSET;
         }
-        if (const FrameId icon = Child(EQP_ATTRIBUTES_CHILD_PROFESSION_ICON))
-            FrameSetPlacement(icon, {m.x0, m.y1 - ICON_SIZE}, {ICON_SIZE, ICON_SIZE});
+        // The two icons side by side.
+        float x = m.x0;
+        for (int32_t code : {EQP_ATTRIBUTES_CHILD_PROFESSION_ICON, EQP_ATTRIBUTES_CHILD_PERSONALITY})
+            if (const FrameId icon = Child(code)) {
+                FrameSetPlacement(icon, {x, m.y1 - ICON_SIZE}, {ICON_SIZE, ICON_SIZE});
+                x += ICON_SIZE;
+            }
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, ICON_SIZE);
         PlaceTop(EQP_ATTRIBUTES_CHILD_HEADER, &m, false);
         PlaceTop(EQP_ATTRIBUTES_CHILD_ROWS, &m, true);

@@ -6,6 +6,13 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
+#include "Engine/Frame/FrInternal.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +129,46 @@ TEST_F(EqpAttributesTest, WidgetsOutliveTheCoreStatsAndKeepTheirLastValues) {
     EXPECT_EQ(shown, Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
     FrameDestroy(m_widget);  // leaves no list behind
     m_widget = 0;
+}
+
+TEST(EqpPersonalityTable, TypesHaveTheirImagesAndValuesOutsideTheUnitAreTakenIn) {
+    EXPECT_EQ(111696u, EqpPersonalityImage(0));
+    EXPECT_EQ(111705u, EqpPersonalityImage(9));
+    TestSupport::CLogLines log;
+    EXPECT_EQ(0u, EqpPersonalityImage(10));
+    EXPECT_TRUE(log.Has("personality type 10"));
+    // Server values beyond 0..1 are clamped, not fatal.
+    EXPECT_EQ(EqpPersonalityType(1.0f, 0.0f, 0.0f), EqpPersonalityType(7.0f, -2.0f, NAN));
+}
+
+TEST_F(EqpAttributesTest, ThePersonalityIconFollowsTheValuesAndItsTooltipShowsThemAsBars) {
+    m_stats->SetPersonality(0.9f, 0.1f, 0.1f);
+    m_widget = FrameCreate(parent, 0x30, 40, EqpAttributeListProc, nullptr);
+    const FrameId personality = Child(EQP_ATTRIBUTES_CHILD_PERSONALITY);
+    ASSERT_NE(0u, personality);
+    auto shown = [&] {
+        const auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(
+            FrameGetChild(personality, EQP_PERSONALITY_CHILD_IMAGE));
+        return image && image->GetFileName() ? std::u16string(image->GetFileName()) : std::u16string();
+    };
+    const uint32_t before = EqpPersonalityType(0.9f, 0.1f, 0.1f);
+    EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(EqpPersonalityImage(before)), shown());
+    m_stats->SetPersonality(0.1f, 0.1f, 0.9f);
+    const uint32_t after = EqpPersonalityType(0.1f, 0.1f, 0.9f);
+    ASSERT_NE(before, after);
+    EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(EqpPersonalityImage(after)), shown());
+
+    Frame::FrSend(Frame::FrFind(personality), FRAME_MSG_MOUSE_OVER, 1, 0);
+    const FrameId tip = FrameGetChild(personality, EQP_PERSONALITY_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    // The dialog's host holds the page as its child 0.
+    const FrameId page = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
+    EXPECT_EQ(std::u16string(ConstCharGetPersonalityName(after)),
+              Coded(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_TYPE)));
+    EXPECT_FLOAT_NEAR(0.9f, CtlProgressGetRatio(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_BAR + 2)));
+    EXPECT_FLOAT_NEAR(0.1f, CtlProgressGetRatio(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_BAR)));
+    Frame::FrSend(Frame::FrFind(personality), FRAME_MSG_MOUSE_OVER, 0, 0);
+    EXPECT_EQ(0u, FrameGetChild(personality, EQP_PERSONALITY_CHILD_TOOLTIP));
 }
 
 }  // namespace

@@ -22,6 +22,12 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBank.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpWeaponSets.h"
 
 #include <algorithm>
@@ -54,15 +60,33 @@ constexpr float REVERT_LEFT = 50.0f;
 constexpr float REVERT_TOP = 20.0f;
 constexpr float WEAPON_COLUMN = 64.0f;
 constexpr float DOLL_WIDEN = 32.0f;
+constexpr float TOGGLE_LEFT = 80.0f;
+// The eraser toggle's record: textures, size, visible rect, tooltip.
+constexpr DyeToggleAppearance ERASER_TOGGLE = {
+    {111537, 111539, 111538, 111534, 111536, 111535}, 32.0f, 32.0f, 0.0f, 0.0f, 32.0f, 32.0f, 46541};
+// The eraser toggle takes its notify as the create parameter.
+constexpr uint32_t TOGGLE_STYLES = 0x10;
+constexpr uint32_t SEPARATOR_FILE = 110743;
+constexpr Vec2 SEPARATOR_ART = {512.0f, 16.0f};
+constexpr Vec2 SEPARATOR_SIZE = {200.0f, 16.0f};
+constexpr uint32_t SEPARATOR_COLOR = 0xFF000000;
+constexpr uint32_t ART_DOLL_BASE = 111055;
+constexpr Vec2 ART_DOLL_BASE_TEXTURE = {256.0f, 64.0f};
+constexpr Vec2 ART_DOLL_BASE_SIZE = {300.0f, 64.0f};
+constexpr float ART_DOLL_BASE_SHIFT = 32.0f;
+constexpr float ART_DOLL_BASE_RISE = 25.0f;
+constexpr uint32_t ART_AQUATIC_BAND = 356239;
+constexpr Vec2 ART_AQUATIC_BAND_TEXTURE = {256.0f, 128.0f};
+constexpr RectF ART_AQUATIC_BAND_INNER = {30.0f, 45.0f, 235.0f, 95.0f};
 
 enum : int32_t {
     CHILD_ATTRIBUTES = 0,
-    CHILD_DYE_TOGGLE = 3,
     CHILD_SEPARATOR_A = 5,
     CHILD_SEPARATOR_B = 6,
     CHILD_SEPARATOR_C = 7,
     CHILD_DYE_PAGE = 8,
     CHILD_DYE_MODE = 9,
+    CHILD_PAPER_DOLL = 10,
     CHILD_EQUIPMENT_LIST = 27,
 };
 
@@ -214,6 +238,7 @@ protected:
 };
 
 class CPageFrame final : public TFrame<CPageFrame, IPageFrame>,
+                         public Ui::DyeUi::IToggleBtnNotify,
                          public CharClient::IPlayerNotify,
                          public CharClient::IInventoryNotify,
                          public IDyeManagerNotify,
@@ -236,12 +261,25 @@ public:
         for (const BankDef& bank : BANKS)
             if (const FrameId frame = FrameCreate(self, bank.styles, bank.child, EqpBankProc, nullptr))
                 FrameSetZOrder(frame, bank.z);
+        wchar separatorPath[FILE_ID_PATH_CHARS] = {};
+        if (!FileMakeIdPath(SEPARATOR_FILE, separatorPath))
+            separatorPath[0] = 0;
+        for (int32_t code : {CHILD_SEPARATOR_B, CHILD_SEPARATOR_A, CHILD_SEPARATOR_C}) {
+            const FrameId frame = FrameCreate(self, 0x30, code, &Ui::SimpleImage::CSimpleImageFrame::Proc, nullptr);
+            if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(frame)) {
+                image->SetImage(separatorPath, SEPARATOR_ART);
+                image->SetColor(SEPARATOR_COLOR);
+            }
+        }
         for (const WeaponSetsDef& sets : WEAPON_SETS)
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
+        if (const FrameId doll = FrameCreate(self, 0x30, CHILD_PAPER_DOLL, EqpPaperDollFrameProc, nullptr))
+            FrameSetZOrder(doll, 0);
         FrameCreate(self, 0x30, CHILD_ATTRIBUTES, EqpAttributeListProc, nullptr);
         if (const FrameId dyePage = FrameCreate(self, 0x10, CHILD_DYE_PAGE, Ui::DyeUi::PageProc, nullptr))
             FrameSetZOrder(dyePage, Z_DYE);
+        FrameCreate(self, 0x10, CHILD_EQUIPMENT_LIST, EqpEquipmentListProc, nullptr);
         if (!HasVisualTransformation())
             if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
                 FrameSetZOrder(mode, Z_DYE);
@@ -267,6 +305,12 @@ public:
         if (!m_player)
             LogPrintf(LOG_ERROR, "Ui: the equipment page has no controlled player (m_playerRegd)");
 
+        if (const FrameId toggle = FrameCreate(self, TOGGLE_STYLES, EQP_PAGE_CHILD_ERASER, Ui::DyeUi::ToggleBtnProc,
+                                               static_cast<Ui::DyeUi::IToggleBtnNotify*>(this))) {
+            Ui::DyeUi::ToggleBtnSetAppearance(toggle, ERASER_TOGGLE);
+            FrameSetOpacity(toggle, 0.0f);
+            FrameSetZOrder(toggle, Z_DYE);
+        }
         if (const FrameId revert = MakeIconButton(self, EQP_PAGE_CHILD_DYE_REVERT, ART_DYE_REVERT, Z_DYE)) {
             FrameEnable(revert, false);
             FrameSetOpacity(revert, 0.0f);
@@ -293,6 +337,11 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                DrawDecorations(*rec);
+            return;
+        }
         if (msgId != FRAME_MSG_ADVANCE) {
             WidgetRouteChildAndLayout(this, msgId, p1);
             return;
@@ -352,6 +401,23 @@ public:
     // IDyeManagerNotify
     void OnPreviewStarted() override { m_fades[FADE_D].SetTarget(1.0f); }
     void OnPreviewStopped() override { m_fades[FADE_D].SetTarget(0.0f); }
+    void OnEraserActivated() override {
+        Ui::DyeUi::ToggleBtnSetState(FrameGetChild(ThisFrame(), EQP_PAGE_CHILD_ERASER), 0);
+    }
+    void OnEraserDeactivated() override {
+        Ui::DyeUi::ToggleBtnSetState(FrameGetChild(ThisFrame(), EQP_PAGE_CHILD_ERASER), 1);
+    }
+
+    // IToggleBtnNotify: the eraser toggle.
+    void OnToggled(uint32_t state) override {
+        CManager* dyes = UiGetDyeManager();
+        if (!dyes)
+            return;
+        if (state == 0)
+            dyes->ActivateEraser();
+        else
+            dyes->DeactivateEraser();
+    }
     void OnDyeManagerShutdown() override {
         if (!(m_flags & BIT_DYE_MGR_REGD))
             return;
@@ -383,10 +449,14 @@ private:
                     FrameSendMsg(frame, EQP_BANK_MSG_SETUP, &setup, nullptr);
             }
         }
-        if (inventory)
+        if (inventory) {
             for (const WeaponSetsDef& sets : WEAPON_SETS)
                 if (const FrameId frame = FrameGetChild(ThisFrame(), sets.child))
                     FrameSendMsg(frame, EQP_WEAPONS_MSG_SETUP, inventory, nullptr);
+            if (const FrameId doll = FrameGetChild(ThisFrame(), CHILD_PAPER_DOLL))
+                FrameSendMsg(doll, EQP_DOLL_FRAME_MSG_SET_CHARACTER, inventory->GetOwnerCharacter(), nullptr);
+            EqpEquipmentListSetInventory(FrameGetChild(ThisFrame(), CHILD_EQUIPMENT_LIST), inventory);
+        }
         if (m_inventory)
             m_inventory->UnregisterNotify(this, NOTIFY_NAME);
         m_inventory = inventory;
@@ -459,6 +529,58 @@ public:
             FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, m, native.y);
     }
 
+    // A separator at its fixed size, centred at the top of m, consuming its height.
+    void PlaceSeparator(int32_t code, RectF* m) const {
+        if (const FrameId child = FrameGetChild(ThisFrame(), code))
+            FrameSetPlacement(child, {(m->x0 + m->x1 - SEPARATOR_SIZE.x) / 2.0f, m->y1 - SEPARATOR_SIZE.y},
+                              SEPARATOR_SIZE);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, m, SEPARATOR_SIZE.y);
+    }
+
+    // A child's rect in the page's coordinates.
+    RectF ChildRect(int32_t code) const {
+        const FrameId child = FrameGetChild(ThisFrame(), code);
+        return child ? FrameRectToClient(ThisFrame(), FrameGetRect(child)) : RectF{};
+    }
+
+    // The doll's base under the paper doll and the band behind the aquatic row.
+    void DrawDecorations(const FrameBuildContentRec& rec) const {
+        (void)rec;
+        const FrameId self = ThisFrame();
+        if (FrameGetChild(self, CHILD_PAPER_DOLL)) {
+            const RectF doll = ChildRect(CHILD_PAPER_DOLL);
+            const float cx = (doll.x0 + doll.x1) / 2.0f + ART_DOLL_BASE_SHIFT;
+            const float cy = doll.y0 + ART_DOLL_BASE_RISE;
+            WidgetDrawFilePicture(self, ART_DOLL_BASE, UI_SHADER_TEXTURED, ART_DOLL_BASE_TEXTURE,
+                                  {cx - ART_DOLL_BASE_SIZE.x / 2.0f, cy - ART_DOLL_BASE_SIZE.y / 2.0f,
+                                   cx + ART_DOLL_BASE_SIZE.x / 2.0f, cy + ART_DOLL_BASE_SIZE.y / 2.0f},
+                                  0);
+        }
+        const FrameId a = FrameGetChild(self, 11);
+        const FrameId b = FrameGetChild(self, 24);
+        if (!a || !b)
+            return;
+        const RectF ra = ChildRect(11);
+        const RectF rb = ChildRect(24);
+        const float height = std::max(FrameGetNativeSize(a).y, FrameGetNativeSize(b).y);
+        const float bottom = std::min(ra.y0, rb.y0);
+        const RectF band = {ra.x0, bottom, rb.x1, bottom + height};
+        RectF model;
+        MathRectMapExtent(&model, band, ART_AQUATIC_BAND_TEXTURE, ART_AQUATIC_BAND_INNER);
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        if (!FileMakeIdPath(ART_AQUATIC_BAND, path))
+            return;
+        const float opacity = std::clamp(std::max(FrameGetOpacity(a), FrameGetOpacity(FrameGetChild(self, 12))), 0.0f, 1.0f);
+        WidgetPicture picture = {};
+        picture.layer = 0;
+        picture.file0 = path;
+        picture.shader = UI_SHADER_TEXTURED;
+        picture.rect = model;
+        picture.color = (static_cast<uint32_t>(255.0f * opacity) << 24) | 0x00FFFFFFu;
+        picture.materialSize = ART_AQUATIC_BAND_TEXTURE;
+        WidgetDrawPictureOf(self, picture);
+    }
+
     // Two children side by side at their native sizes, centred both ways.
     void PlaceRow(int32_t left, int32_t right, const RectF& band) const {
         const FrameId a = FrameGetChild(ThisFrame(), left);
@@ -486,9 +608,12 @@ public:
         const float centre = (m.x0 + m.x1) / 2.0f;
         m.x0 = centre - BANK_COLUMN / 2.0f;
         m.x1 = centre + BANK_COLUMN / 2.0f;
+        PlaceSeparator(CHILD_SEPARATOR_B, &m);
         PlaceTop(13, &m, false);
         PlaceTop(14, &m, true);
+        PlaceSeparator(CHILD_SEPARATOR_C, &m);
         PlaceTop(21, &m, true);
+        PlaceSeparator(CHILD_SEPARATOR_A, &m);
         const RectF band = {m.x0, m.y1 - AQUATIC_BAND, m.x1, m.y1};
         PlaceRow(11, 24, band);
         PlaceRow(12, 26, band);
@@ -522,9 +647,18 @@ public:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, DOLL_LEFT);
         if (const FrameId dyePage = FrameGetChild(self, CHILD_DYE_PAGE))
             FrameSetPlacement(dyePage, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
+        if (const FrameId list = FrameGetChild(self, CHILD_EQUIPMENT_LIST))
+            FrameSetPlacement(list, {0.0f, 0.0f}, {DYE_PAGE_WIDTH, rec.height});
         if (const FrameId mode = FrameGetChild(self, CHILD_DYE_MODE)) {
             const Vec2 size = FrameMeasureNativeSize(mode, {r.x1 - r.x0, r.y1 - r.y0});
             FrameSetPlacement(mode, {r.x0, r.y1 - size.y}, size);
+        }
+        RectF toggle = r;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &toggle, TOGGLE_LEFT);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &toggle, REVERT_TOP);
+        if (const FrameId button = FrameGetChild(self, EQP_PAGE_CHILD_ERASER)) {
+            const Vec2 size = FrameMeasureNativeSize(button, {toggle.x1 - toggle.x0, toggle.y1 - toggle.y0});
+            FrameSetPlacement(button, {toggle.x0, toggle.y1 - size.y}, size);
         }
         RectF revert = r;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &revert, REVERT_LEFT);
@@ -541,6 +675,8 @@ public:
             FrameSetPlacement(b1, {rowLeft, r.y1 - OUTFIT_BUTTON_SIZE}, size);
         if (const FrameId b2 = FrameGetChild(self, EQP_PAGE_CHILD_OUTFIT_1))
             FrameSetPlacement(b2, {rowLeft + OUTFIT_BUTTON_SIZE, r.y1 - OUTFIT_BUTTON_SIZE}, size);
+        if (const FrameId doll = FrameGetChild(self, CHILD_PAPER_DOLL))
+            FrameSetPlacement(doll, {r.x0, r.y0}, {std::max(r.x1 - r.x0, 0.0f), std::max(r.y1 - r.y0, 0.0f)});
     }
 
 private:

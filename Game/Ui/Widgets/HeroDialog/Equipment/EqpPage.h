@@ -10,6 +10,7 @@
 enum : int32_t {
     EQP_PAGE_CHILD_OUTFIT_0 = 1,
     EQP_PAGE_CHILD_OUTFIT_1 = 2,
+    EQP_PAGE_CHILD_ERASER = 3,
     EQP_PAGE_CHILD_DYE_REVERT = 4,
 };
 

@@ -9,7 +9,11 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
+#include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
+#include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,8 @@ public:
         ++stops;
         SetMode(false);
     }
+    void ActivateEraser() override { erasers.push_back(true); }
+    void DeactivateEraser() override { erasers.push_back(false); }
     void SetMode(bool on) {
         previewing = on;
         for (Ui::IDyeManagerNotify* n : std::vector<Ui::IDyeManagerNotify*>(listeners))
@@ -37,6 +43,7 @@ public:
     std::vector<Ui::IDyeManagerNotify*> listeners;
     bool previewing = false;
     int stops = 0;
+    std::vector<bool> erasers;
 };
 
 class EqpPageTest : public DlgTest::CInventoryFixture {
@@ -175,6 +182,85 @@ TEST_F(EqpPageTest, ThePageHoldsTheAttributeListTheDyePageAndTheDyeModeSwitch) {
     EXPECT_NEAR(265.0f, mode.x0, 0.01f);
     EXPECT_NEAR(40.0f, mode.x1 - mode.x0, 0.01f);
     EXPECT_NEAR(250.0f, FrameGetRect(Child(8)).x1, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EqpPageTest, TheDollFillsTheMiddleBetweenTheSeparatedColumnsAndShowsTheCharacter) {
+    Open();
+    for (int32_t code : {5, 6, 7, 10, 27})
+        ASSERT_NE(0u, Child(code)) << code;
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    // The middle: 265 from the left, the weapon column of 64, widened by 32
+    // either side; 216 from the right.
+    const RectF doll = FrameGetRect(Child(10));
+    EXPECT_NEAR(265.0f + 64.0f - 32.0f, doll.x0, 0.01f);
+    EXPECT_NEAR(900.0f - 216.0f + 32.0f, doll.x1, 0.01f);
+    const auto* paperDoll = Ui::HeroDialog::CPaperDoll::FromFrameId(FrameGetChild(Child(10), 0));
+    ASSERT_TRUE(paperDoll);
+    EXPECT_EQ(static_cast<CharClient::ICharacter*>(m_character), paperDoll->GetCharacter());
+    // The separators: 200 x 16, centred on the right column.
+    for (int32_t code : {5, 6, 7}) {
+        const RectF separator = FrameGetRect(Child(code));
+        EXPECT_NEAR(700.0f, separator.x0, 0.01f) << code;
+        EXPECT_NEAR(16.0f, separator.y1 - separator.y0, 0.01f) << code;
+    }
+    const RectF sixth = FrameGetRect(Child(6));
+    const RectF fifth = FrameGetRect(Child(5));
+    EXPECT_GT(sixth.y0, fifth.y1);
+    // The equipment list fills the left column.
+    EXPECT_NEAR(250.0f, FrameGetRect(Child(27)).x1, 0.01f);
+}
+
+TEST_F(EqpPageTest, TheEraserToggleFollowsTheDyeManagerBothWays) {
+    Open();
+    const FrameId toggle = Child(EQP_PAGE_CHILD_ERASER);
+    ASSERT_NE(0u, toggle);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(toggle));
+    EXPECT_EQ(1u, Ui::DyeUi::ToggleBtnGetState(toggle));
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    const RectF rect = FrameGetRect(toggle);
+    EXPECT_NEAR(265.0f + 80.0f, rect.x0, 0.01f);
+    EXPECT_NEAR(32.0f, rect.x1 - rect.x0, 0.01f);
+    // A click turns the eraser on, a second one off.
+    for (int i = 0; i < 2; ++i) {
+        FrameMouseMsg press = {};
+        press.inside = 1;
+        Send(toggle, FRAME_MSG_MOUSE_DOWN, &press);
+        Send(toggle, FRAME_MSG_MOUSE_UP, &press);
+    }
+    EXPECT_EQ((std::vector<bool>{true, false}), m_dyes.erasers);
+    // The manager's word sets the button without a click.
+    for (Ui::IDyeManagerNotify* n : m_dyes.listeners)
+        n->OnEraserActivated();
+    EXPECT_EQ(0u, Ui::DyeUi::ToggleBtnGetState(toggle));
+    for (Ui::IDyeManagerNotify* n : m_dyes.listeners)
+        n->OnEraserDeactivated();
+    EXPECT_EQ(1u, Ui::DyeUi::ToggleBtnGetState(toggle));
+}
+
+TEST_F(EqpPageTest, TheEquipmentListSaysSoExactlyWhileItHasNothingToShow) {
+    m_character->GetCoreStats()->SetProfessionValue(1);
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(80));
+    GiveBags({4});
+    Open();
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    const FrameId list = Child(27);
+    const FrameId note = FrameGetChild(list, EQP_LIST_CHILD_EMPTY_TEXT);
+    EXPECT_TRUE(FrameIsShown(note));
+    // An item for the equipment (an upgrade component) in the bags shows; the note goes.
+    ASSERT_TRUE(m_inventory->AddInventoryItem(NewItem(760, m_defs.Component(5)), 0, 0));
+    ui.Frame();
+    ui.Frame();
+    const auto* view = Ui::Inventory::CViewFrame::FromFrameId(EqpEquipmentListGetView(list));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(1u, view->GetVisibleCount());
+    EXPECT_FALSE(FrameIsShown(note));
 }
 
 }  // namespace

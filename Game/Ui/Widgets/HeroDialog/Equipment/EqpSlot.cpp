@@ -24,7 +24,12 @@
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Ui/Controls/CtlChatLink.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeSlotTray.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Services/File3/FileArchive.h"
 
@@ -68,8 +73,18 @@ enum : uint32_t {
     FLAG_ARMED = 0x1,
     FLAG_MOUSE_OVER = 0x2,
     FLAG_DRAG_OVER = 0x4,
+    FLAG_DYE_MGR_REGD = 0x8,
     FLAG_DROP_HIGHLIGHT = 0x10,
+    FLAG_ANCHOR_SETTLED = 0x20,
 };
+
+constexpr uint32_t ANCHOR_NONE = 54;
+constexpr uint32_t TIMER_ANCHOR = 1;
+constexpr float ANCHOR_SETTLE_SECONDS = 1.5f;
+constexpr float DYE_TRAY_FADE_SECONDS = 0.25f;
+constexpr uint32_t DYE_TRAY_STYLES = 0x10;
+constexpr uint32_t MODIFIER_INSERT_LINK = 2;
+constexpr uint32_t MODIFIER_SEND_LINK = 4;
 
 struct SlotRow {
     uint32_t text;
@@ -176,14 +191,28 @@ namespace Ui::Equipment {
 
 class CSlotFrame final : public TCtlInstance<CSlotFrame>,
                          public CharClient::IInventoryNotify,
-                         public ItemClient::IItemNotify {
+                         public ItemClient::IItemNotify,
+                         public IDyeManagerNotify {
 public:
+    CSlotFrame() {
+        if (CManager* dyes = UiGetDyeManager()) {
+            dyes->AddNotify(this);
+            m_flags |= FLAG_DYE_MGR_REGD;
+        }
+    }
     ~CSlotFrame() {
         if (m_inventory)
             m_inventory->UnregisterNotify(this, TAG);
         if (m_item)
             m_item->RemoveNotify(this);
+        if (m_flags & FLAG_DYE_MGR_REGD)
+            if (CManager* dyes = UiGetDyeManager())
+                dyes->RemoveNotify(this);
+        if (m_anchorPoint < ANCHOR_NONE)
+            AnchorPointSetFlags(m_anchorPoint, 0);
     }
+    CSlotFrame(const CSlotFrame&) = delete;
+    CSlotFrame& operator=(const CSlotFrame&) = delete;
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
@@ -209,6 +238,7 @@ public:
         FrameMouseEnable(charges, 0);
         FrameShow(charges, false);
         FrameMouseEnable(self, MOUSE_BUTTONS);
+        FrameTimerSet(self, TIMER_ANCHOR, ANCHOR_SETTLE_SECONDS);
         Refresh();
     }
 
@@ -279,6 +309,13 @@ public:
             case FRAME_MSG_TIMER:
                 if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>(); timer && timer->timerId == 0)
                     UpdateCountdown();
+                else if (timer && timer->timerId == TIMER_ANCHOR)
+                    m_flags |= FLAG_ANCHOR_SETTLED;
+                break;
+            case FRAME_MSG_RECT_CHANGED:
+                // Once the page has settled, a moved slot lets its anchor go.
+                if ((m_flags & FLAG_ANCHOR_SETTLED) && m_anchorPoint < ANCHOR_NONE)
+                    AnchorPointSetFlags(m_anchorPoint, 0);
                 break;
             case FRAME_MSG_ADVANCE:
                 UpdateCountdown();
@@ -290,6 +327,10 @@ public:
 
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
         (void)p2;
+        if (hdr.msgId == EQP_SLOT_MSG_SET_ANCHOR) {
+            SetAnchorPoint(p1.U32());
+            return;
+        }
         if (hdr.msgId != EQP_SLOT_MSG_SETUP) {
             LogPrintf(LOG_ERROR, "Ui: the equipment slot has no message %u", hdr.msgId);
             return;
@@ -297,6 +338,22 @@ public:
         if (const EqpSlotSetup* setup = p1.As<const EqpSlotSetup>())
             SetSlot(setup->inventory, setup->equipSlot);
     }
+
+    // IDyeManagerNotify
+    void OnPreviewStarted() override { ShowDyeTray(true); }
+    void OnPreviewStopped() override {
+        if (const FrameId tray = Child(EQP_SLOT_CHILD_DYE_TRAY))
+            FrameFadeOpacity(tray, FRAME_FADE_FROM_SOURCE, 1.0f, 0.0f, DYE_TRAY_FADE_SECONDS);
+    }
+    void OnDyeManagerShutdown() override {
+        if (!(m_flags & FLAG_DYE_MGR_REGD))
+            return;
+        m_flags &= ~FLAG_DYE_MGR_REGD;
+        if (CManager* dyes = UiGetDyeManager())
+            dyes->RemoveNotify(this);
+    }
+
+    uint32_t GetAnchorPoint() const { return m_anchorPoint; }
 
     int32_t NativeSize(FrameParam p1) {
         if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
@@ -337,8 +394,13 @@ public:
 
     // IItemNotify
     void OnItemChanged(ItemClient::IItem* item) override {
-        if (item == m_item)
-            Refresh();
+        if (item != m_item)
+            return;
+        if (m_item->IsNotExpired())
+            ShowDyeTray(true);
+        else if (const FrameId tray = Child(EQP_SLOT_CHILD_DYE_TRAY))
+            FrameFadeOpacity(tray, FRAME_FADE_FROM_SOURCE, 1.0f, 0.0f, DYE_TRAY_FADE_SECONDS);
+        Refresh();
     }
     void OnItemDestroyed(ItemClient::IItem* item) override {
         if (item != m_item)
@@ -410,6 +472,7 @@ private:
         m_item = item;
         if (m_item)
             m_item->AddNotify(this);
+        ShowDyeTray(false);
         if (auto* image = ItemImage::CItemImage::FromFrameId(Child(EQP_SLOT_CHILD_IMAGE)))
             image->SetItem(m_item);
         Refresh();
@@ -469,8 +532,47 @@ private:
         }
     }
 
+    void SetAnchorPoint(uint32_t id) {
+        if (id > ANCHOR_NONE) {
+            LogPrintf(LOG_ERROR, "Ui: an equipment slot was given anchor point %u", id);
+            return;
+        }
+        if (id == m_anchorPoint)
+            return;
+        if (m_anchorPoint < ANCHOR_NONE)
+            AnchorPointSetFlags(m_anchorPoint, 0);
+        if (id < ANCHOR_NONE)
+            AnchorPointSetFlags(id, 1);
+        m_anchorPoint = id;
+        FrameInvalidateLayout(ThisFrame());
+    }
+
+    // In dye mode, the channels of an active dyeable item in a dyeable slot.
+    void ShowDyeTray(bool fade) {
+        const CManager* dyes = UiGetDyeManager();
+        const CharClient::CContext* chars = CharClientContext();
+        const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+        const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+        IItem* controlled = inventory && m_equipSlot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(m_equipSlot)
+                                                                        : nullptr;
+        if (!dyes || !dyes->IsPreviewing() || !DyeIsEquipSlotDyeable(m_equipSlot) || !controlled ||
+            !DyeCountItemChannels(controlled) || !m_item || !m_item->IsNotExpired())
+            return;
+        if (const FrameId old = Child(EQP_SLOT_CHILD_DYE_TRAY))
+            FrameDestroy(old);
+        const FrameId tray =
+            FrameCreate(ThisFrame(), DYE_TRAY_STYLES, EQP_SLOT_CHILD_DYE_TRAY, Ui::DyeUi::DyeSlotTrayProc, nullptr);
+        if (!tray)
+            return;
+        if (fade)
+            FrameFadeOpacity(tray, FRAME_FADE_FROM_SOURCE, 0.0f, 1.0f, DYE_TRAY_FADE_SECONDS);
+        Ui::DyeUi::DyeSlotTraySetEquipSlot(tray, m_equipSlot);
+    }
+
     void Layout(const FrameLayoutRec& rec) {
         const float w = rec.width, h = rec.height;
+        if (m_anchorPoint < ANCHOR_NONE)
+            AnchorPointSetFromFrame(ThisFrame(), m_anchorPoint, {w / 2.0f, h / 2.0f});
         if (const FrameId charges = Child(EQP_SLOT_CHILD_CHARGES)) {
             const Vec2 size = FrameMeasureNativeSize(charges, {w, h});
             FrameSetRect(charges, {w - size.x, h - size.y, w, h});
@@ -516,6 +618,16 @@ private:
         }
         if (msg.button != 0 || !msg.buttonState || !m_item)
             return;
+        const Content::CItemDef* def = m_item->GetDef();
+        const uint32_t modifiers = msg.modifiers & 7u;
+        if (def && modifiers == MODIFIER_INSERT_LINK) {
+            ChatInsertItemLink(def->m_DataId);
+            return;
+        }
+        if (def && modifiers == MODIFIER_SEND_LINK) {
+            ChatSendItemLink(def->m_DataId);
+            return;
+        }
         m_flags |= FLAG_ARMED;
         m_press = {msg.x, msg.y};
     }
@@ -547,6 +659,8 @@ private:
             const uint32_t kind = TypeOf(tool);
             if (kind == ITEM_TYPE_GIZMO && m_inventory->CanSalvageItem(tool, m_item))
                 return MOUSE_OP_EFFECT_APPLY;
+            if (kind == ITEM_TYPE_UPGRADE && ConstItem::ItemCanTakeUpgrade(m_item->GetDef(), tool->GetDef()))
+                return MOUSE_OP_EFFECT_APPLY;
             return MOUSE_OP_EFFECT_NONE;
         }
         if (type == MOUSE_OP_CODE_MOVE_ITEM) {
@@ -569,7 +683,10 @@ private:
                 m_inventory->CanSalvageItem(tool, m_item)) {
                 m_inventory->RequestSalvage(tool, m_item);
                 UiPlayItemSound(m_item->GetDef(), ITEM_SOUND_USED);
-            } else if (kind != ITEM_TYPE_GIZMO && kind != ITEM_TYPE_TOOL && kind != ITEM_TYPE_UPGRADE) {
+            } else if (kind == ITEM_TYPE_UPGRADE) {
+                if (m_item && ConstItem::ItemCanTakeUpgrade(m_item->GetDef(), tool->GetDef()))
+                    UiGetDialogMgr()->OpenItemUpgrade(m_item, tool);
+            } else if (kind != ITEM_TYPE_GIZMO && kind != ITEM_TYPE_TOOL) {
                 LogPrintf(LOG_ERROR, "Ui: item type %u cannot be used on an equipment slot", kind);
             }
             return;
@@ -651,6 +768,7 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_borderArt = 0;
     uint32_t m_lifetimeColor = EQP_SLOT_COLOR_NORMAL;
+    uint32_t m_anchorPoint = ANCHOR_NONE;
 };
 
 }  // namespace Ui::Equipment
@@ -681,6 +799,11 @@ uint32_t EqpSlotGetBackgroundArt(FrameId slot) {
 uint32_t EqpSlotGetBorderArt(FrameId slot) {
     const auto* object = SlotOf(slot);
     return object ? object->BorderArt() : 0;
+}
+
+uint32_t EqpSlotGetAnchorPoint(FrameId slot) {
+    const auto* object = SlotOf(slot);
+    return object ? object->GetAnchorPoint() : ANCHOR_NONE;
 }
 
 uint32_t EqpSlotGetLifetimeColor(FrameId slot) {

@@ -19,6 +19,11 @@ struct EqpSlotSetup {
     uint32_t equipSlot;
 };
 
+// Message 72 of a slot: p1 the anchor point it keeps at its centre
+// (EQP_SLOT_ANCHOR_NONE: none).
+constexpr uint32_t EQP_SLOT_MSG_SET_ANCHOR = 72;
+constexpr uint32_t EQP_SLOT_ANCHOR_NONE = 54;
+
 enum : int32_t {
     EQP_SLOT_CHILD_BORDER = 0,
     EQP_SLOT_CHILD_MENU = 1,
@@ -66,3 +71,4 @@ const wchar* EqpSlotTooltipText(uint32_t equipSlot, uint32_t level);
 uint32_t EqpSlotGetBackgroundArt(FrameId slot);
 uint32_t EqpSlotGetBorderArt(FrameId slot);
 uint32_t EqpSlotGetLifetimeColor(FrameId slot);
+uint32_t EqpSlotGetAnchorPoint(FrameId slot);

@@ -10,6 +10,10 @@
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -256,6 +260,88 @@ TEST_F(EqpSlotTest, TheMenuOffersFittingBagItemsAndUnequipOnlyWithRoom) {
     ASSERT_NE(0u, menu);
     ASSERT_EQ(0u, m_inventory->GetFreeInventorySlotCount());
     EXPECT_EQ(0u, FrameGetChild(menu, EQP_SLOT_MENU_UNEQUIP));
+}
+
+TEST_F(EqpSlotTest, AnAnchorPointFollowsTheSlotsCentreAndIsLetGoWithIt) {
+    AnchorPointClearAll();
+    MakeSlot(31);
+    FrameSendMsg(m_slot, EQP_SLOT_MSG_SET_ANCHOR, 50u, nullptr);
+    EXPECT_EQ(1u, AnchorPointGetFlags(50));
+    ui.Frame();
+    Vec2 point = {};
+    AnchorPointGet(&point, 50);
+    const Vec2 centre = FrameClientToScreen(m_slot, {32.0f, 32.0f});
+    EXPECT_FLOAT_NEAR(centre.x, point.x);
+    EXPECT_FLOAT_NEAR(centre.y, point.y);
+    // Another point takes over; the first is let go.
+    FrameSendMsg(m_slot, EQP_SLOT_MSG_SET_ANCHOR, 51u, nullptr);
+    EXPECT_EQ(0u, AnchorPointGetFlags(50));
+    EXPECT_EQ(1u, AnchorPointGetFlags(51));
+    FrameDestroy(m_slot);
+    m_slot = 0;
+    EXPECT_EQ(0u, AnchorPointGetFlags(51));
+}
+
+// A dye manager whose dye mode the test switches.
+class CDyeMode final : public Ui::CManager {
+public:
+    bool IsPreviewing() const override { return on; }
+    CharClient::ICharacter* GetCharacter() const override { return character; }
+    void AddNotify(Ui::IDyeManagerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(Ui::IDyeManagerNotify* notify) override { std::erase(listeners, notify); }
+    void Set(bool mode) {
+        on = mode;
+        for (Ui::IDyeManagerNotify* n : std::vector<Ui::IDyeManagerNotify*>(listeners))
+            mode ? n->OnPreviewStarted() : n->OnPreviewStopped();
+    }
+    bool on = false;
+    CharClient::ICharacter* character = nullptr;
+    std::vector<Ui::IDyeManagerNotify*> listeners;
+};
+
+TEST_F(EqpSlotTest, DyeModeGivesADyeablePieceItsTrayAndLeavingItFadesTheTrayOut) {
+    CDyeMode dyes;
+    dyes.character = m_character;
+    UiSetDyeManager(&dyes);
+    DyeTest::CWorld world(2);
+    world.channels = 0b0011;
+    CharTest::CFakeItem* coat = NewItem(720, m_defs.Armor(1, 1));
+    const_cast<Content::CItemArmor*>(coat->GetDef()->GetItemArmor())->m_CompositeToken = 99;
+    world.item = coat;
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    MakeSlot(2);
+    EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_DYE_TRAY));
+    dyes.Set(true);
+    const FrameId tray = FrameGetChild(m_slot, EQP_SLOT_CHILD_DYE_TRAY);
+    ASSERT_NE(0u, tray);
+    EXPECT_NE(0u, FrameGetChild(tray, 1));  // two channels, two squares
+    dyes.Set(false);
+    EXPECT_EQ(tray, FrameGetChild(m_slot, EQP_SLOT_CHILD_DYE_TRAY));
+    // A slot that is not dyeable gets none.
+    FrameDestroy(m_slot);
+    m_slot = 0;
+    dyes.Set(true);
+    MakeSlot(29);
+    EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_DYE_TRAY));
+    FrameDestroy(m_slot);
+    m_slot = 0;
+    EXPECT_TRUE(dyes.listeners.empty());
+    UiSetDyeManager(nullptr);
+}
+
+TEST_F(EqpSlotTest, AnUpgradeComponentIsOfferedOnlyToAPieceThatTakesIt) {
+    constexpr uint32_t COMPONENT_ARMOR_LIGHT = 2;
+    MakeSlot(2);
+    CharTest::CFakeItem* coat = NewItem(730, m_defs.Armor(1, 1));
+    MouseOpApplyItem fits = {NewItem(731, m_defs.Component(5))};
+    const_cast<Content::CItemUpgradeComponent*>(fits.item->GetDef()->GetItemUpgradeComponent())->m_Flags =
+        COMPONENT_ARMOR_LIGHT;
+    MouseOpApplyItem heavy = {NewItem(732, m_defs.Component(6))};
+    // An empty slot takes nothing.
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &fits));
+    ASSERT_TRUE(m_inventory->EquipItem(coat, 2));
+    EXPECT_EQ(MOUSE_OP_EFFECT_APPLY, Query(MOUSE_OP_CODE_APPLY_ITEM, &fits));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &heavy));
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharOrderMgr.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
 
 #include <algorithm>
@@ -35,6 +38,25 @@ constexpr float AQUATIC_SIZE = 40.0f;
 constexpr float LAND_WIDTH = 50.0f;
 constexpr float LAND_HEIGHT = 424.0f;
 constexpr float AQUATIC_WIDE = 120.0f;
+constexpr float LABEL_SIZE = 32.0f;
+constexpr float LABEL_DROP = 16.0f;
+constexpr uint32_t LABEL_STYLES = 0x10;
+constexpr uint32_t ANCHOR_SET_B_MAIN = 50;
+
+// A set's label: its art at 32 x 32 above the slots.
+void MakeLabel(FrameId parent, int32_t code, uint32_t fileId) {
+    const FrameId label = FrameCreate(parent, LABEL_STYLES, code, &Ui::SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    FrameSetZOrder(label, 1);
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(label); image && FileMakeIdPath(fileId, path))
+        image->SetImage(path, {LABEL_SIZE, LABEL_SIZE});
+}
+
+// A label centred on x, straddling the edge at y.
+void PlaceLabel(FrameId label, float x, float y) {
+    if (label)
+        FrameSetPlacement(label, {x - LABEL_SIZE / 2.0f, y - LABEL_DROP}, {LABEL_SIZE, LABEL_SIZE});
+}
 
 bool In(uint32_t value, std::initializer_list<uint32_t> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -176,6 +198,8 @@ public:
                              EQP_WEAPONS_CHILD_B_OFF})
             FrameCreate(ThisFrame(), CHILD_STYLES, code, EqpSlotProc, nullptr);
         FrameCreate(ThisFrame(), CHILD_STYLES, EQP_WEAPONS_CHILD_SWAP, CtlBtnIconProc, nullptr);
+        MakeLabel(ThisFrame(), EQP_WEAPONS_CHILD_A_LABEL, 111084);
+        MakeLabel(ThisFrame(), EQP_WEAPONS_CHILD_B_LABEL, 111085);
     }
 
     void Setup() {
@@ -186,8 +210,13 @@ public:
         SetSlot(ThisFrame(), EQP_WEAPONS_CHILD_B_MAIN, m_inventory, first + 2);
         SetSlot(ThisFrame(), EQP_WEAPONS_CHILD_B_OFF, m_inventory, first + 3);
         const bool b = HasSetB(m_inventory);
-        for (int32_t code : {EQP_WEAPONS_CHILD_B_MAIN, EQP_WEAPONS_CHILD_B_OFF, EQP_WEAPONS_CHILD_SWAP})
+        for (int32_t code : {EQP_WEAPONS_CHILD_B_MAIN, EQP_WEAPONS_CHILD_B_OFF, EQP_WEAPONS_CHILD_B_LABEL,
+                             EQP_WEAPONS_CHILD_SWAP})
             FrameShow(Child(code), b);
+        if (const FrameId mainB = Child(EQP_WEAPONS_CHILD_B_MAIN))
+            FrameSendMsg(mainB, EQP_SLOT_MSG_SET_ANCHOR, ANCHOR_SET_B_MAIN, nullptr);
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnWeaponSetsShown();
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -203,6 +232,7 @@ public:
             top -= size + GAP;
         };
         column(EQP_WEAPONS_CHILD_A_MAIN, MAIN_SIZE);
+        PlaceLabel(Child(EQP_WEAPONS_CHILD_A_LABEL), centre, top + GAP);
         column(EQP_WEAPONS_CHILD_A_OFF, OFF_SIZE);
         if (const FrameId swap = Child(EQP_WEAPONS_CHILD_SWAP)) {
             const Vec2 size = FrameMeasureNativeSize(swap, {rec.width, rec.height});
@@ -210,6 +240,7 @@ public:
             top -= size.y + GAP;
         }
         column(EQP_WEAPONS_CHILD_B_MAIN, MAIN_SIZE);
+        PlaceLabel(Child(EQP_WEAPONS_CHILD_B_LABEL), centre, top + GAP);
         column(EQP_WEAPONS_CHILD_B_OFF, OFF_SIZE);
     }
 
@@ -228,6 +259,8 @@ public:
         FrameCreate(ThisFrame(), CHILD_STYLES, EQP_AQUATIC_CHILD_A, EqpSlotProc, nullptr);
         FrameCreate(ThisFrame(), CHILD_STYLES, EQP_AQUATIC_CHILD_B, EqpSlotProc, nullptr);
         FrameCreate(ThisFrame(), CHILD_STYLES, EQP_AQUATIC_CHILD_SWAP, CtlBtnIconProc, nullptr);
+        MakeLabel(ThisFrame(), EQP_AQUATIC_CHILD_A_LABEL, 111086);
+        MakeLabel(ThisFrame(), EQP_AQUATIC_CHILD_B_LABEL, 111087);
         FrameMouseEnable(ThisFrame(), 0);
     }
 
@@ -236,7 +269,7 @@ public:
         SetSlot(ThisFrame(), EQP_AQUATIC_CHILD_A, m_inventory, pvp ? 48 : 24);
         SetSlot(ThisFrame(), EQP_AQUATIC_CHILD_B, m_inventory, pvp ? 49 : 25);
         const bool b = HasSetB(m_inventory);
-        for (int32_t code : {EQP_AQUATIC_CHILD_B, EQP_AQUATIC_CHILD_SWAP})
+        for (int32_t code : {EQP_AQUATIC_CHILD_B, EQP_AQUATIC_CHILD_SWAP, EQP_AQUATIC_CHILD_B_LABEL})
             FrameShow(Child(code), b);
     }
 
@@ -250,6 +283,7 @@ public:
         const float middle = (r.y0 + r.y1) / 2.0f;
         float x = r.x0;
         Place(Child(EQP_AQUATIC_CHILD_A), x, middle - AQUATIC_SIZE / 2.0f, AQUATIC_SIZE);
+        PlaceLabel(Child(EQP_AQUATIC_CHILD_A_LABEL), x + AQUATIC_SIZE / 2.0f, r.y0);
         x += AQUATIC_SIZE + GAP;
         if (const FrameId swap = Child(EQP_AQUATIC_CHILD_SWAP)) {
             const Vec2 size = FrameMeasureNativeSize(swap, {rec.width, rec.height});
@@ -257,6 +291,7 @@ public:
             x += size.x + GAP;
         }
         Place(Child(EQP_AQUATIC_CHILD_B), x, middle - AQUATIC_SIZE / 2.0f, AQUATIC_SIZE);
+        PlaceLabel(Child(EQP_AQUATIC_CHILD_B_LABEL), x + AQUATIC_SIZE / 2.0f, r.y0);
     }
 
     int32_t NativeSize(FrameParam p1) const {

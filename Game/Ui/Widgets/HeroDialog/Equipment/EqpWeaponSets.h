@@ -13,11 +13,15 @@ enum : int32_t {
     EQP_WEAPONS_CHILD_SWAP = 2,
     EQP_WEAPONS_CHILD_B_MAIN = 3,
     EQP_WEAPONS_CHILD_B_OFF = 4,
+    EQP_WEAPONS_CHILD_A_LABEL = 5,
+    EQP_WEAPONS_CHILD_B_LABEL = 6,
 };
 enum : int32_t {
     EQP_AQUATIC_CHILD_A = 0,
     EQP_AQUATIC_CHILD_B = 1,
     EQP_AQUATIC_CHILD_SWAP = 2,
+    EQP_AQUATIC_CHILD_A_LABEL = 3,
+    EQP_AQUATIC_CHILD_B_LABEL = 4,
 };
 
 // Message 71 of both: p1 the inventory (CharClient::CInventory*).

@@ -71,9 +71,12 @@ TEST_F(EqpWeaponSetsTest, AProfessionWithoutSetBShowsNoSetBAndNoSwap) {
         m_character->GetCoreStats()->SetProfessionValue(profession);
         Make();
         const bool b = profession == PROFESSION_WITH_B;
-        for (int32_t code : {EQP_WEAPONS_CHILD_B_MAIN, EQP_WEAPONS_CHILD_B_OFF, EQP_WEAPONS_CHILD_SWAP})
+        for (int32_t code : {EQP_WEAPONS_CHILD_B_MAIN, EQP_WEAPONS_CHILD_B_OFF, EQP_WEAPONS_CHILD_SWAP,
+                             EQP_WEAPONS_CHILD_B_LABEL})
             EXPECT_EQ(b, FrameIsShown(FrameGetChild(m_land, code)));
-        EXPECT_EQ(b, FrameIsShown(FrameGetChild(m_aquatic, EQP_AQUATIC_CHILD_B)));
+        EXPECT_TRUE(FrameIsShown(FrameGetChild(m_land, EQP_WEAPONS_CHILD_A_LABEL)));
+        for (int32_t code : {EQP_AQUATIC_CHILD_B, EQP_AQUATIC_CHILD_B_LABEL})
+            EXPECT_EQ(b, FrameIsShown(FrameGetChild(m_aquatic, code)));
         EXPECT_NEAR(b ? 120.0f : 40.0f, FrameMeasureNativeSize(m_aquatic, {500.0f, 500.0f}).x, 0.01f);
         FrameDestroy(m_land);
         FrameDestroy(m_aquatic);
@@ -122,6 +125,25 @@ TEST_F(EqpWeaponSetsTest, TheWidgetsGoWithTheInventory) {
     m_inventory = nullptr;
     EXPECT_FALSE(FrameIsValid(m_land));
     EXPECT_FALSE(FrameIsValid(m_aquatic));
+}
+
+TEST_F(EqpWeaponSetsTest, LabelsStraddleTheMainHandSlotsAndSetBKeepsAnAnchor) {
+    Make();
+    FrameSetPlacement(m_land, {0.0f, 0.0f}, {50.0f, 424.0f});
+    FrameSetPlacement(m_aquatic, {100.0f, 0.0f}, {120.0f, 40.0f});
+    ui.Frame();
+    const RectF mainA = FrameGetRect(FrameGetChild(m_land, EQP_WEAPONS_CHILD_A_MAIN));
+    const RectF labelA = FrameGetRect(FrameGetChild(m_land, EQP_WEAPONS_CHILD_A_LABEL));
+    EXPECT_FLOAT_NEAR(32.0f, labelA.x1 - labelA.x0);
+    EXPECT_FLOAT_NEAR((mainA.x0 + mainA.x1) / 2.0f, (labelA.x0 + labelA.x1) / 2.0f);
+    // The label's middle sits on the slot's lower edge.
+    EXPECT_FLOAT_NEAR(mainA.y0, (labelA.y0 + labelA.y1) / 2.0f);
+    const RectF slotA = FrameGetRect(FrameGetChild(m_aquatic, EQP_AQUATIC_CHILD_A));
+    const RectF labelAquatic = FrameGetRect(FrameGetChild(m_aquatic, EQP_AQUATIC_CHILD_A_LABEL));
+    EXPECT_FLOAT_NEAR((slotA.x0 + slotA.x1) / 2.0f, (labelAquatic.x0 + labelAquatic.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(FrameGetRect(m_aquatic).y0, (labelAquatic.y0 + labelAquatic.y1) / 2.0f);
+    EXPECT_EQ(50u, EqpSlotGetAnchorPoint(FrameGetChild(m_land, EQP_WEAPONS_CHILD_B_MAIN)));
+    EXPECT_EQ(EQP_SLOT_ANCHOR_NONE, EqpSlotGetAnchorPoint(FrameGetChild(m_land, EQP_WEAPONS_CHILD_A_MAIN)));
 }
 
 }  // namespace
