@@ -164,7 +164,7 @@ public:
                 image->SetContentRect(ICON_SOURCE);
             const FrameId bar = FrameCreate(self, TIP_STYLES, EQP_PERSONALITY_TIP_CHILD_BAR + row, CtlProgressProc,
                                             nullptr);
-            const uint32_t colors[4] = {0, ROWS[r].barColor, 0, 0};
+            const CtlProgressColors colors = {0, ROWS[r].barColor, 0, 0};
             CtlProgressSetColors(bar, colors);
             CtlProgressSetRatio(bar, Unit(stats->GetPersonality(r)));
             FrameCreate(self, TIP_STYLES, EQP_PERSONALITY_TIP_CHILD_VALUE_NAME + row, CtlTextProc, nullptr);
