@@ -23,6 +23,10 @@
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
+#include "Game/Gadget/GadgetStub.h"
+#include "Game/Gadget/GadgetTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
+#include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -37,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <limits>
 #include <vector>
 
@@ -496,6 +501,158 @@ TEST(BangScaleTest, NativeAtDepth240AndTransparentWhenVeryNear) {
     EXPECT_NEAR(128.0f, r.x1 - r.x0, 1e-3f);
 }
 
+class CBangMarker final : public MarkerTest::CMarkerStub {
+public:
+    CBangMarker(AgentId agent, const Content::CMarkerDef* markerDef) : agentId(agent), def(markerDef) {}
+    AgentId GetAgentId() const override { return agentId; }
+    uint32_t GetClientMarkerType() const override { return clientType; }
+    const Content::CMarkerDef* GetMarkerDef() const override { return def; }
+    MarkerClient::MarkerColor GetColor() const override { return color; }
+    void GetPosition(float out[3]) const override {
+        out[0] = position.x, out[1] = position.y, out[2] = position.z;
+    }
+    bool IsAgentMarker() const override { return true; }
+
+    AgentId agentId;
+    const Content::CMarkerDef* def;
+    uint32_t clientType = MarkerClient::MARKER_CLIENT_TYPES;
+    MarkerClient::MarkerColor color{{10, 20, 30, 40}};
+    Vec3 position{0.0f, 0.0f, 0.0f};
+};
+
+// A marker context whose bang per agent the test sets; it tells its
+// observers as the real one does.
+class CBangMarkers final : public MarkerTest::CContextStub {
+public:
+    CBangMarkers() { MarkerClientContextSet(this); }
+    ~CBangMarkers() override {
+        MarkerClientContextSet(nullptr);
+        for (MarkerClient::IMarkerNotify* n : notifies)
+            n->OnMarkerContextDestroyed();
+    }
+    void SetBang(AgentId agent, CBangMarker* marker) {
+        CBangMarker* old = bangs[agent];
+        bangs[agent] = marker;
+        for (MarkerClient::IMarkerNotify* n : std::vector<MarkerClient::IMarkerNotify*>(notifies)) {
+            if (old)
+                n->OnMarkerBangRemoved(old);
+            if (marker)
+                n->OnMarkerBangAdded(marker);
+        }
+    }
+    MarkerClient::IMarker* NextAgentBangMarker(uint32_t& it) override {
+        for (auto i = bangs.begin(); i != bangs.end(); ++i)
+            if (i->first >= it && i->second) {
+                it = i->first + 1;
+                return i->second;
+            }
+        return nullptr;
+    }
+    MarkerClient::IMarker* GetAgentBangMarker(AgentId agent) override {
+        auto i = bangs.find(agent);
+        return i == bangs.end() ? nullptr : i->second;
+    }
+    MarkerClient::IMarker* GetAgentMarker(AgentId agent) override { return GetAgentBangMarker(agent); }
+    void AddNotify(MarkerClient::IMarkerNotify* n) override { notifies.push_back(n); }
+    void RemoveNotify(MarkerClient::IMarkerNotify* n) override { std::erase(notifies, n); }
+
+    std::map<AgentId, CBangMarker*> bangs;
+    std::vector<MarkerClient::IMarkerNotify*> notifies;
+};
+
+Content::CMarkerDef BangDef(const wchar* file, float range, uint32_t flags = 0) {
+    Content::CMarkerDef def{};
+    def.m_header.m_contentType = Content::CMarkerDef::TYPE;
+    def.m_FileBang = {file, 0};
+    def.m_BangDisplayRange = range;
+    def.m_Flags = flags;
+    return def;
+}
+
+class BangTest : public FloaterManagerTest {
+protected:
+    void SetUp() override {}
+    void Start() { FloaterManagerTest::SetUp(); }
+    FrameId BangOf(AgentId agent) {
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_BANG_FIRST + agent));
+    }
+    size_t Drawn(const wchar* file) const {
+        size_t n = 0;
+        for (const auto& r : materials.requests)
+            n += !r.files.empty() && r.files[0] == file && r.shader == 4;
+        return n;
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            ui.Frame(0.05f);
+    }
+
+    GadgetTest::CScope world;
+    HudWidgetTest::CControlled controlled;
+    CBangMarkers markers;
+    Content::CMarkerDef withBang = BangDef(u"bang-a", 1000.0f);
+    Content::CMarkerDef otherBang = BangDef(u"bang-b", 1000.0f, MARKER_DEF_FLAG_BANG_COLOR);
+    Content::CMarkerDef noBang = BangDef(u"", 1000.0f);
+};
+
+TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
+    CBangMarker early(5, &withBang), plain(6, &noBang), replaced(5, &otherBang);
+    markers.bangs[5] = &early;
+    markers.bangs[6] = &plain;
+    Start();
+    const FrameId bang = BangOf(5);
+    ASSERT_NE(0u, bang);
+    EXPECT_EQ(0u, BangOf(6)) << "a marker without a bang file";
+    CBangFrame* frame = CBangFrame::FromFrameId(bang);
+    EXPECT_EQ(&early, frame->GetMarker());
+
+    // A replaced marker keeps the frame, which shows the new one.
+    markers.SetBang(5, &replaced);
+    EXPECT_EQ(bang, BangOf(5));
+    EXPECT_EQ(&replaced, frame->GetMarker());
+
+    // An agent id beyond the range gets no bang; one within it does.
+    CBangMarker far(20000, &withBang), last(19999, &withBang);
+    markers.SetBang(20000, &far);
+    markers.SetBang(19999, &last);
+    EXPECT_NE(0u, BangOf(19999));
+    EXPECT_EQ(0u, FrameGetChild(manager, 20000));
+
+    markers.SetBang(5, nullptr);
+    EXPECT_EQ(0u, BangOf(5));
+    markers.SetBang(19999, nullptr);
+    markers.SetBang(20000, nullptr);
+}
+
+TEST_F(BangTest, ABangFadesInWithinTheMarkersRangeAndOutBeyondIt) {
+    controlled.Control();
+    CBangMarker marker(5, &withBang);
+    marker.position = {500.0f, 0.0f, 0.0f};
+    // At depth 240 the bang is opaque at its native size.
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    carrier->position = Point3f{240.0f, 0.0f, 0.0f, 0};
+    Start();
+    markers.SetBang(5, &marker);
+    CBangFrame* frame = CBangFrame::FromFrameId(BangOf(5));
+    ASSERT_NE(nullptr, frame);
+    // The controlled agent stands at the origin, 500 from the marker.
+    ui.Frame(0.05f);
+    EXPECT_GT(frame->GetFade().m_value, 0.0f);
+    EXPECT_LT(frame->GetFade().m_value, 0.5f);
+    Run(2.0f);
+    EXPECT_NEAR(1.0f, frame->GetFade().m_value, 0.02f);
+    materials.requests.clear();
+    ui.Frame(0.05f);
+    EXPECT_EQ(1u, Drawn(u"bang-a"));
+    const RectF rect = FrameGetRect(BangOf(5));
+    EXPECT_NEAR(128.0f, rect.x1 - rect.x0, 1e-3f);
+
+    marker.position = {1500.0f, 0.0f, 0.0f};
+    Run(3.0f);
+    EXPECT_NEAR(0.0f, frame->GetFade().m_value, 0.02f);
+    markers.SetBang(5, nullptr);
+}
+
 TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_NEAR(1.5f, PropBossTargetScale(500.0f), 1e-5f);
     EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
@@ -503,6 +660,78 @@ TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_TRUE(PropBossTargetShown(4999.0f));
     EXPECT_FALSE(PropBossTargetShown(6000.0f));
     EXPECT_FALSE(PropBossTargetShown(-6000.0f));
+}
+
+class CBossPart final : public GadgetClient::IGadgetAttackTarget {
+public:
+    Agent::IAgent* GetAgent() const override { return nullptr; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return owner; }
+    Vec3& GetPosition(Vec3& out) const override { return out = Vec3{300.0f, 0.0f, 0.0f}; }
+    bool IsActive() const override { return active; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    GadgetClient::IGadget* owner = nullptr;
+    bool active = true;
+};
+
+class CBossGadgets final : public GadgetTest::CContextStub {
+public:
+    CBossGadgets() { GadgetClientContextSet(this); }
+    ~CBossGadgets() override { GadgetClientContextSet(nullptr); }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId agentId) override {
+        return agentId == 21 ? &part : nullptr;
+    }
+    CBossPart part;
+};
+
+class CHoverSelection final : public AgentSelection::IAgentSelection {
+public:
+    CHoverSelection() { AgentSelectionContextSet(this); }
+    ~CHoverSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* hover = nullptr;
+};
+
+TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned) {
+    CBossGadgets gadgets;
+    GadgetTest::CGadgetStub boss;
+    CHoverSelection selection;
+    CharTest::CFakeAgent part(21, 0, AGENT_CATEGORY_STATIC);
+    part.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CharTest::CFakeAgent notPart(22, 0);
+    CPropBossTargetManager& targets = Object()->GetPropBossTargetManager();
+    targets.Create(&part);
+    targets.Create(&notPart);
+    const FrameId floater = FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21));
+    ASSERT_NE(0u, floater);
+    EXPECT_EQ(0u, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 22)));
+
+    const struct {
+        const char* what;
+        GadgetClient::IGadget* owner;
+        bool active;
+        Agent::IAgent* hover;
+        uint32_t art;
+    } rows[] = {
+        {"a part whose boss went away", nullptr, true, nullptr, 0},
+        {"an inactive part", &boss, false, nullptr, 0},
+        {"an active part", &boss, true, nullptr, PROP_BOSS_ICON},
+        {"a hovered part", &boss, true, &part, PROP_BOSS_ICON_SELECTED},
+        {"hovering something else", &boss, true, &notPart, PROP_BOSS_ICON},
+    };
+    for (const auto& r : rows) {
+        gadgets.part.owner = r.owner;
+        gadgets.part.active = r.active;
+        selection.hover = r.hover;
+        materials.requests.clear();
+        ui.Frame();
+        const size_t plain = materials.Count(PROP_BOSS_ICON, 4);
+        const size_t selected = materials.Count(PROP_BOSS_ICON_SELECTED, 4);
+        EXPECT_EQ(r.art == PROP_BOSS_ICON ? 1u : 0u, plain) << r.what;
+        EXPECT_EQ(r.art == PROP_BOSS_ICON_SELECTED ? 1u : 0u, selected) << r.what;
+    }
+    EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
 }
 
 TEST(InfoBarTargetsTest, VisibilityFollowsSideDistanceAndSelection) {
