@@ -945,6 +945,66 @@ TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
     FrameDestroy(bar);
 }
 
+class CBarGadget final : public GadgetTest::CGadgetStub {
+public:
+    uint32_t GetType() const override { return type; }
+    bool IsHealthShown() override { return healthShown; }
+    uint32_t type = 0;
+    bool healthShown = false;
+};
+
+TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLargeOne) {
+    CBossGadgets gadgets;
+    CBarGadget gadget;
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    const struct {
+        const char* what;
+        Agent::IAgent* agent;
+        uint32_t type;
+        bool shown;
+        size_t background;
+        size_t bossBackground;
+        uint32_t base;
+        uint32_t fill;
+    } rows[] = {
+        {"a gadget that shows no health", &gadgetAgent, 3, false, 0, 0, 0, 0},
+        {"a gadget that shows health", &gadgetAgent, 3, true, 1, 0, 0xFF321F00u, 0xFFF8B854u},
+        {"a prop boss's part without health shown", &partAgent, 9, false, 0, 0, 0, 0},
+        {"a prop boss's part", &partAgent, 9, true, 0, 1, 0xFF401508u, 0xFFBB2A17u},
+    };
+    for (const auto& r : rows) {
+        gadget.type = r.type;
+        gadget.healthShown = r.shown;
+        FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, nullptr, nullptr);
+        FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, r.agent, nullptr);
+        materials.requests.clear();
+        ui.Frame();
+        EXPECT_EQ(r.background, materials.Count(111163, 1)) << r.what;
+        EXPECT_EQ(r.bossBackground, materials.Count(111205, 1)) << r.what;
+        if (r.base)
+            EXPECT_EQ(r.base, health->GetDrawnBase()) << r.what;
+        if (r.fill)
+            EXPECT_EQ(r.fill, health->GetDrawnFill()) << r.what;
+    }
+    // The large bar is 1024 wide natively, its 512-wide art stretched over
+    // it and shifted by (22, -14) at that scale.
+    EXPECT_TRUE(CHealthFrame::IsPropBossBar(&partAgent));
+    const RectF art = health->GetDrawnArt();
+    EXPECT_NEAR(22.0f, art.x0, 1e-3f);
+    EXPECT_NEAR(-14.0f, art.y0, 1e-3f);
+    EXPECT_NEAR(1024.0f, art.x1 - art.x0, 1e-3f);
+    EXPECT_NEAR(1024.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).x, 1e-3f);
+    FrameDestroy(bar);
+}
+
 TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths) {
     const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
     CProjector projector;
