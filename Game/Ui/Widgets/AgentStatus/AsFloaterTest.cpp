@@ -15,6 +15,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -26,6 +27,7 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
@@ -889,6 +891,145 @@ TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
     EXPECT_EQ(nullptr, object->GetAgent());
     EXPECT_EQ(8u, object->GetNameAttitude());
     EXPECT_EQ(6u, object->GetConfidence());
+    FrameDestroy(plate);
+}
+
+class CNamedGadget final : public GadgetTest::CGadgetStub {
+public:
+    explicit CNamedGadget(Agent::IAgent* agent) : m_agent(agent) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint32_t GetLevel() const override { return 42; }
+    void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    GadgetClient::IGadgetNotify* notify = nullptr;
+
+private:
+    Agent::IAgent* m_agent;
+};
+
+TEST_F(NamePlateTest, AnAttackTargetNamesItsGadgetUntilTheGadgetGoes) {
+    CBossGadgets gadgets;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CNamedGadget gadget(&gadgetAgent);
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    EXPECT_EQ(42u, NameAgentLevel(&partAgent));
+
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &partAgent, nullptr);
+    EXPECT_EQ(&gadgetAgent, object->GetAgent());
+    EXPECT_EQ(object, static_cast<CNameFrame*>(gadget.notify));
+    EXPECT_EQ(8u, object->GetNameAttitude());
+
+    gadget.notify->OnGadgetDestroyed(&gadget);
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(nullptr, gadget.notify);
+
+    // Without its gadget the attack target names nothing.
+    gadgets.part.owner = nullptr;
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &partAgent, nullptr);
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(0u, NameAgentLevel(&partAgent));
+    FrameDestroy(plate);
+}
+
+TEST_F(NamePlateTest, TheSidekickIconFollowsThePlayersLevelScaling) {
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &controlled.agent, nullptr);
+    const FrameId icon = FrameGetChild(plate, NAME_CHILD_SIDEKICK);
+    EXPECT_EQ(3u, object->GetSidekickMode());
+    EXPECT_FALSE(FrameIsShown(icon));
+    const struct {
+        uint32_t state;
+        bool active;
+        uint32_t mode;
+        bool shown;
+    } rows[] = {{2, true, 2, true}, {1, true, 1, false}, {0, true, 0, true}, {2, false, 3, false}};
+    for (const auto& r : rows) {
+        controlled.player->GetSidekickMgr()->SetSidekick(r.state, r.active);
+        ui.Frame();
+        EXPECT_EQ(r.mode, object->GetSidekickMode()) << r.state << r.active;
+        EXPECT_EQ(r.shown, FrameIsShown(icon)) << r.state << r.active;
+    }
+    FrameDestroy(plate);
+}
+
+std::u16string Coded(FrameId text) {
+    TFArray<wchar> out;
+    if (CtlText::CCtlText* control = CtlText::CCtlText::FromFrameId(text))
+        control->GetCodedText(&out);
+    return out.Count() ? std::u16string(out.Ptr(), out.Count()) : std::u16string();
+}
+
+TEST_F(NamePlateTest, TheSecondLineShowsTheMarkerTagOfTheAgent) {
+    CBangMarkers markers;
+    Content::CMarkerDef tagged = BangDef(u"", 0.0f);
+    tagged.m_TextTag = 7;
+    CBangMarker marker(9, &tagged);
+    const FrameId plate = Plate(0x30);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    const FrameId second = FrameGetChild(plate, NAME_CHILD_SECOND_LINE);
+    const std::u16string empty = Coded(second);
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), empty.c_str());
+
+    markers.bangs[9] = &marker;
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerTagAdded(&marker);
+    EXPECT_EQ(std::u16string(TextEncodeId(7)), Coded(second).c_str());
+
+    // A level-only plate shows no second line.
+    const FrameId levelOnly = Plate(0x830);
+    FrameSendMsg(levelOnly, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    EXPECT_EQ(empty, Coded(FrameGetChild(levelOnly, NAME_CHILD_SECOND_LINE)));
+
+    markers.bangs.clear();
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerTagRemoved(&marker);
+    EXPECT_EQ(empty, Coded(second));
+    FrameDestroy(levelOnly);
+    FrameDestroy(plate);
+}
+
+class CNamedGuild final : public GuildClient::IGuild {
+public:
+    const wchar* GetName() const override { return name.c_str(); }
+    std::u16string name = TextEncodeId(1234);
+};
+
+class CNameGuilds final : public GuildClient::IContext {
+public:
+    CNameGuilds() { GuildClientContextSet(this); }
+    ~CNameGuilds() override { GuildClientContextSet(nullptr); }
+    const GuildClient::IGuild* FindGuild(const Guid& id) const override {
+        return GuidNotEqual(id, Guid{5, 0, 0, {}}) ? nullptr : &guild;
+    }
+    CNamedGuild guild;
+};
+
+TEST_F(NamePlateTest, APlayersSecondLineIsItsGuildAndFollowsItsChanges) {
+    CNameGuilds guilds;
+    CBangMarkers markers;
+    Content::CMarkerDef tagged = BangDef(u"", 0.0f);
+    tagged.m_TextTag = 7;
+    CBangMarker marker(3, &tagged);
+    markers.bangs[3] = &marker;
+    const FrameId plate = Plate(0x30);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &controlled.agent, nullptr);
+    const FrameId second = FrameGetChild(plate, NAME_CHILD_SECOND_LINE);
+    // Without a guild the marker's tag stands in.
+    EXPECT_EQ(std::u16string(TextEncodeId(7)), Coded(second).c_str());
+    controlled.player->SetGuildGuid(Guid{5, 0, 0, {}});
+    const std::u16string line =
+        TextEncodeIdArgs(49234, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, guilds.guild.name.c_str())});
+    EXPECT_EQ(line, Coded(second).c_str());
     FrameDestroy(plate);
 }
 
