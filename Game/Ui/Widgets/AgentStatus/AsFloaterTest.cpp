@@ -1339,6 +1339,20 @@ TEST(ChatBubbleTextureTest, EachSetKeepsOneTexelPerUnit) {
     const RectF top = ChatBubbleTextureRect(1, r);
     EXPECT_NEAR(-28.0f / 64.0f, top.y0, 1e-5f);
     EXPECT_NEAR(1.0f, top.y1, 1e-5f);
+
+    // The side band is turned a quarter: (u, v) becomes (1 - v, u).
+    FrameContentParams content;
+    content.Init();
+    content.SetTextureRectAt(2, ChatBubbleTextureRect(2, r), {0.0f, 0.0f});
+    const float* plain = content.m_textureTransforms[2];
+    float turned[12];
+    ChatBubbleSideTransform(plain, turned);
+    for (const Vec2 p : {Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f}, Vec2{0.3f, 0.8f}}) {
+        const float u = plain[0] * p.x + plain[1] * p.y + plain[3];
+        const float v = plain[4] * p.x + plain[5] * p.y + plain[7];
+        EXPECT_NEAR(1.0f - v, turned[0] * p.x + turned[1] * p.y + turned[3], 1e-5f);
+        EXPECT_NEAR(u, turned[4] * p.x + turned[5] * p.y + turned[7], 1e-5f);
+    }
 }
 
 }  // namespace
