@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <limits>
 #include <vector>
 
@@ -1253,6 +1254,54 @@ TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
     EXPECT_EQ(0u, FrameGetChild(bar, 1));
     FrameDestroy(manager);
     ContentContextSet(nullptr);
+}
+
+class CReviveMarkers final : public MarkerTest::CContextStub {
+public:
+    CReviveMarkers() { MarkerClientContextSet(this); }
+    ~CReviveMarkers() override { MarkerClientContextSet(nullptr); }
+    bool HasAgentClientMarker(AgentId agent, uint32_t type) override { return held.count({agent, type}) != 0; }
+    MarkerClient::IMarker* AddAgentClientMarker(AgentId agent, uint32_t type, uint32_t) override {
+        held.insert({agent, type});
+        ++added;
+        return nullptr;
+    }
+    void RemoveAgentClientMarker(AgentId agent, uint32_t type) override { held.erase({agent, type}); }
+    std::set<std::pair<AgentId, uint32_t>> held;
+    uint32_t added = 0;
+};
+
+TEST_F(AgentBarsTest, TheReviveMarkerMakesWayForTheDownedHealthAndComesBackIfStillDown) {
+    CReviveMarkers markers;
+    const std::pair<AgentId, uint32_t> revive{9, MarkerClient::MARKER_CLIENT_PLAYER_REVIVE};
+    const struct {
+        const char* what;
+        bool markerBefore;
+        bool dead;
+        bool markerAfter;
+    } rows[] = {
+        {"a downed ally keeps its marker once the bar goes", true, true, true},
+        {"a revived ally does not get it back", true, false, false},
+        {"no marker to begin with, none after", false, true, false},
+    };
+    for (const auto& r : rows) {
+        markers.held.clear();
+        markers.added = 0;
+        monster->SetInitialLifeState(r.dead ? 1 : 0);
+        if (r.markerBefore)
+            markers.held.insert(revive);
+        const FrameId bar = FrameCreate(0, 0x200, 4, DownedHealthBarProc, static_cast<CharClient::ICharacter*>(monster));
+        ASSERT_NE(0u, bar) << r.what;
+        EXPECT_EQ(0u, markers.held.count(revive)) << r.what;
+        FrameDestroy(bar);
+        EXPECT_EQ(r.markerAfter ? 1u : 0u, markers.held.count(revive)) << r.what;
+    }
+    // The controlled character's own bar never puts a marker back.
+    markers.held = {{3, MarkerClient::MARKER_CLIENT_PLAYER_REVIVE}};
+    controlled.character->SetInitialLifeState(1);
+    const FrameId own = FrameCreate(0, 0x200, 4, DownedHealthBarProc, static_cast<CharClient::ICharacter*>(controlled.character));
+    FrameDestroy(own);
+    EXPECT_TRUE(markers.held.empty());
 }
 
 }  // namespace
