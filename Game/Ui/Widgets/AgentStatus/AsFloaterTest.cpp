@@ -737,6 +737,44 @@ TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned)
     EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
 }
 
+TEST(InfoBarTargetsTest, GadgetsShowTheirNameByFlagKindAndSelection) {
+    const auto gadget = [](uint32_t type, bool nameShown, bool selected, float distance, bool alive = true) {
+        InfoBarGadgetState g;
+        g.found = true;
+        g.gadgetType = type;
+        g.hasHealth = true;
+        g.alive = alive;
+        g.nameShown = nameShown;
+        g.selected = selected;
+        g.hasDistance = distance >= 0.0f;
+        g.distance = distance;
+        return g;
+    };
+    const struct {
+        const char* what;
+        InfoBarGadgetState state;
+        float name, bar, nameSmooth, barSmooth;
+        bool resetName;
+    } rows[] = {
+        {"a prop boss shows nothing", gadget(9, true, true, 100.0f), 0.0f, 0.0f, -1.0f, -1.0f, false},
+        {"a selected named gadget", gadget(3, true, true, 3000.0f), 1.0f, 1.0f, 0.025f, 0.05f, false},
+        {"a shrine nearby fades in its name", gadget(11, true, false, 537.5f), 0.5f, 0.0f, 0.025f, 1.0f, false},
+        {"another kind nearby does not", gadget(3, true, false, 100.0f), 0.0f, 0.0f, 0.025f, 1.0f, false},
+        {"no name flag: no name, at once", gadget(11, false, true, 100.0f), 0.0f, 1.0f, 0.025f, 0.05f, true},
+        {"a destroyed gadget's bar fades slowly", gadget(3, true, true, 100.0f, false), 1.0f, 0.0f, 1.0f, 1.0f,
+         false},
+        {"an attack target without its gadget", InfoBarGadgetState{}, 0.0f, 0.0f, 1.0f, 1.0f, true},
+    };
+    for (const auto& r : rows) {
+        const InfoBarTargets t = InfoBarGadgetTargets(r.state);
+        EXPECT_NEAR(r.name, t.name, 1e-5f) << r.what;
+        EXPECT_NEAR(r.bar, t.bar, 1e-5f) << r.what;
+        EXPECT_NEAR(r.nameSmooth, t.nameSmoothTime, 1e-6f) << r.what;
+        EXPECT_NEAR(r.barSmooth, t.barSmoothTime, 1e-6f) << r.what;
+        EXPECT_EQ(r.resetName, t.resetName) << r.what;
+    }
+}
+
 TEST(InfoBarTargetsTest, VisibilityFollowsSideDistanceAndSelection) {
     InfoBarCharacterState hostile;
     hostile.hostile = true;
