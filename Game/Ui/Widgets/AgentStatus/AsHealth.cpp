@@ -29,20 +29,6 @@ constexpr BarArt PROP_BOSS_BAR = {{512.0f, 64.0f}, {0.0f, 0.0f, 512.0f, 64.0f}, 
 constexpr Vec2 PROP_BOSS_OFFSET = {22.0f, -14.0f};
 constexpr uint32_t LIFE_FORCE_STATE = 5;
 
-// The gadget of a gadget agent, or of an attack target's owner.
-GadgetClient::IGadget* GadgetOf(Agent::IAgent* agent) {
-    GadgetClient::IContext* gadgets = GadgetClientContext();
-    if (!gadgets)
-        return nullptr;
-    if (agent->GetAgentType() == AGENT_TYPE_GADGET)
-        return gadgets->GetGadget(agent->GetAgentId());
-    if (agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        GadgetClient::IGadgetAttackTarget* target = gadgets->GetAttackTarget(agent->GetAgentId());
-        return target ? target->GetOwner() : nullptr;
-    }
-    return nullptr;
-}
-
 bool IsGadgetAgent(Agent::IAgent* agent) {
     return agent->GetAgentType() == AGENT_TYPE_GADGET || agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET;
 }
@@ -96,14 +82,14 @@ bool CHealthFrame::HasHealth(Agent::IAgent* agent) const {
         return true;
     if (!IsGadgetAgent(agent))
         return false;
-    GadgetClient::IGadget* gadget = GadgetOf(agent);
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
     return gadget && gadget->IsHealthShown();
 }
 
 bool CHealthFrame::IsPropBossBar(Agent::IAgent* agent) {
     if (!agent || !IsGadgetAgent(agent))
         return false;
-    GadgetClient::IGadget* gadget = GadgetOf(agent);
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
     return gadget && gadget->GetType() == GadgetClient::GADGET_TYPE_PROP_BOSS;
 }
 

@@ -61,19 +61,6 @@ bool IsSelected(Agent::IAgent* agent) {
 
 }  // namespace
 
-GadgetClient::IGadget* InfoBarGadgetOf(Agent::IAgent* agent) {
-    GadgetClient::IContext* gadgets = GadgetClientContext();
-    if (!agent || !gadgets)
-        return nullptr;
-    if (agent->GetAgentType() == AGENT_TYPE_GADGET)
-        return gadgets->GetGadget(agent->GetAgentId());
-    if (agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        GadgetClient::IGadgetAttackTarget* target = gadgets->GetAttackTarget(agent->GetAgentId());
-        return target ? target->GetOwner() : nullptr;
-    }
-    return nullptr;
-}
-
 float InfoBarFade(float d, float farDistance, float nearDistance) {
     return std::clamp((d - farDistance) / (nearDistance - farDistance), 0.0f, 1.0f);
 }
@@ -386,7 +373,7 @@ InfoBarGadgetState CInfoBarFloatingFrame::GadgetState(Agent::IAgent* agent, cons
     g.selected = s.selected;
     g.hasDistance = s.hasDistance;
     g.distance = s.distance;
-    GadgetClient::IGadget* gadget = InfoBarGadgetOf(agent);
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
     if (!gadget)
         return g;
     g.found = true;

@@ -61,8 +61,6 @@ struct InfoBarGadgetState {
 // The targets of a gadget's (or an attack target's gadget's) bar; the smooth
 // times are negative where they stay as they are.
 InfoBarTargets InfoBarGadgetTargets(const InfoBarGadgetState& s);
-// The gadget of a gadget agent or of an attack target; null for others.
-GadgetClient::IGadget* InfoBarGadgetOf(Agent::IAgent* agent);
 // An item's name target; the bar stays 0.
 float InfoBarItemNameTarget(bool selected, bool hasDistance, float distance);
 
