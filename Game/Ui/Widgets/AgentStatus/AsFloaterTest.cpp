@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -665,6 +666,31 @@ TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_FALSE(PropBossTargetShown(-6000.0f));
 }
 
+// A gadget whose type, flags and level the test sets; it keeps the one
+// observer it is given.
+class CTestGadget final : public GadgetTest::CGadgetStub {
+public:
+    explicit CTestGadget(Agent::IAgent* agent = nullptr) : m_agent(agent) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLevel() const override { return level; }
+    bool IsHealthShown() override { return health; }
+    bool IsNameShown() override { return name; }
+    void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    uint32_t type = 3;
+    uint32_t level = 42;
+    bool health = false;
+    bool name = false;
+    GadgetClient::IGadgetNotify* notify = nullptr;
+
+private:
+    Agent::IAgent* m_agent;
+};
+
 class CBossPart final : public GadgetClient::IGadgetAttackTarget {
 public:
     Agent::IAgent* GetAgent() const override { return nullptr; }
@@ -933,29 +959,13 @@ TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
     FrameDestroy(plate);
 }
 
-class CNamedGadget final : public GadgetTest::CGadgetStub {
-public:
-    explicit CNamedGadget(Agent::IAgent* agent) : m_agent(agent) {}
-    Agent::IAgent* GetAgent() const override { return m_agent; }
-    uint32_t GetLevel() const override { return 42; }
-    void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
-    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
-        if (notify == n)
-            notify = nullptr;
-    }
-    GadgetClient::IGadgetNotify* notify = nullptr;
-
-private:
-    Agent::IAgent* m_agent;
-};
-
 TEST_F(NamePlateTest, AnAttackTargetNamesItsGadgetUntilTheGadgetGoes) {
     CBossGadgets gadgets;
     CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
     gadgetAgent.agentType = AGENT_TYPE_GADGET;
     CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
     partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
-    CNamedGadget gadget(&gadgetAgent);
+    CTestGadget gadget(&gadgetAgent);
     gadgets.Set(20, &gadget);
     gadgets.part.owner = &gadget;
     EXPECT_EQ(42u, NameAgentLevel(&partAgent));
@@ -1125,17 +1135,9 @@ TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
     FrameDestroy(bar);
 }
 
-class CBarGadget final : public GadgetTest::CGadgetStub {
-public:
-    uint32_t GetType() const override { return type; }
-    bool IsHealthShown() override { return healthShown; }
-    uint32_t type = 0;
-    bool healthShown = false;
-};
-
 TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLargeOne) {
     CBossGadgets gadgets;
-    CBarGadget gadget;
+    CTestGadget gadget;
     gadgets.Set(20, &gadget);
     gadgets.part.owner = &gadget;
     CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
@@ -1162,7 +1164,7 @@ TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLarge
     };
     for (const auto& r : rows) {
         gadget.type = r.type;
-        gadget.healthShown = r.shown;
+        gadget.health = r.shown;
         FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, nullptr, nullptr);
         FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, r.agent, nullptr);
         materials.requests.clear();
@@ -1498,6 +1500,64 @@ TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarg
     EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
     FrameDestroy(target);
     EXPECT_EQ(nullptr, selection.notify);
+}
+
+TEST_F(TargetFrameTest, GadgetsAndPropBossesGetTheirOwnPanels) {
+    CBossGadgets gadgets;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CTestGadget gadget(&gadgetAgent);
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    const auto select = [&](Agent::IAgent* agent) {
+        selection.locked = nullptr;
+        selection.notify->OnLockedSelectionChanged(nullptr);
+        selection.locked = agent;
+        selection.notify->OnLockedSelectionChanged(nullptr);
+        return FrameGetChild(target, 0);
+    };
+    const struct {
+        const char* what;
+        Agent::IAgent* agent;
+        uint32_t type;
+        bool health, name;
+        std::vector<int32_t> children;
+    } rows[] = {
+        {"a gadget with neither health nor name", &gadgetAgent, 3, false, false, {}},
+        {"a gadget with health", &gadgetAgent, 3, true, false, {0, 1}},
+        {"a gadget with a name", &gadgetAgent, 3, false, true, {0, 2}},
+        {"an attack target of a plain gadget", &partAgent, 3, true, true, {0, 1, 2}},
+        {"a prop boss", &gadgetAgent, 9, false, false, {0, 1, 2, 3, 4}},
+        {"a prop boss's attack target", &partAgent, 9, false, false, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& r : rows) {
+        gadget.type = r.type;
+        gadget.health = r.health;
+        gadget.name = r.name;
+        const FrameId inner = select(r.agent);
+        EXPECT_EQ(r.children.empty() ? 0u : 1u, AnchorPointGetFlags(TARGET_ANCHOR)) << r.what;
+        if (r.children.empty()) {
+            EXPECT_EQ(0u, inner) << r.what;
+            continue;
+        }
+        ASSERT_NE(0u, inner) << r.what;
+        for (int32_t code = 0; code < 6; ++code) {
+            const bool expected = std::find(r.children.begin(), r.children.end(), code) != r.children.end();
+            EXPECT_EQ(expected, FrameGetChild(inner, code) != 0) << r.what << " child " << code;
+        }
+    }
+    ui.Frame();
+    // A prop boss panel is at least its background's height.
+    EXPECT_NEAR(256.0f, FrameMeasureNativeSize(FrameGetChild(target, 0), {0.0f, 0.0f}).x, 1e-3f);
+
+    // An attack target whose gadget is gone clears the panel.
+    gadgets.part.owner = nullptr;
+    EXPECT_EQ(0u, select(&partAgent));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+    FrameDestroy(target);
 }
 
 TEST_F(TargetFrameTest, APlayerWithTheRankFlagShowsThePlayerRank) {
