@@ -1050,7 +1050,9 @@ TEST_F(NamePlateTest, TheSecondLineShowsTheMarkerTagOfTheAgent) {
 class CNamedGuild final : public GuildClient::IGuild {
 public:
     const wchar* GetName() const override { return name.c_str(); }
+    const wchar* GetTag() const override { return tag.c_str(); }
     std::u16string name = TextEncodeId(1234);
+    std::u16string tag = TextEncodeId(1235);
 };
 
 class CNameGuilds final : public GuildClient::IContext {
@@ -1077,7 +1079,7 @@ TEST_F(NamePlateTest, APlayersSecondLineIsItsGuildAndFollowsItsChanges) {
     EXPECT_EQ(std::u16string(TextEncodeId(7)), Coded(second).c_str());
     controlled.player->SetGuildGuid(Guid{5, 0, 0, {}});
     const std::u16string line =
-        TextEncodeIdArgs(49234, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, guilds.guild.name.c_str())});
+        TextEncodeIdArgs(49234, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, guilds.guild.tag.c_str())});
     EXPECT_EQ(line, Coded(second).c_str());
     FrameDestroy(plate);
 }

@@ -78,8 +78,9 @@ const wchar* GuildLine(const Guid& guildId) {
     if (!guilds || !GuidNotEqual(guildId, Guid{}))
         return nullptr;
     const GuildClient::IGuild* guild = static_cast<const GuildClient::IContext*>(guilds)->FindGuild(guildId);
-    const wchar* name = guild ? guild->GetName() : nullptr;
-    return name ? TextEncodeIdArgs(TEXT_GUILD, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)}) : nullptr;
+    // The guild's display text is its short text, the tag.
+    const wchar* tag = guild ? guild->GetTag() : nullptr;
+    return tag ? TextEncodeIdArgs(TEXT_GUILD, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, tag)}) : nullptr;
 }
 
 uint32_t HashBytes32(uint32_t hash, const void* data, size_t bytes) {
