@@ -44,6 +44,7 @@ namespace MarkerClient {
 
 // Client marker kinds 0..17; a server marker carries MARKER_CLIENT_TYPES.
 constexpr uint32_t MARKER_CLIENT_TYPES = 18;
+constexpr uint32_t MARKER_CLIENT_PLAYER_REVIVE = 3;
 constexpr uint32_t MARKER_CLIENT_WAYPOINT = 5;
 constexpr uint32_t MARKER_CLIENT_SUB_REGION_UNCHECKED = 9;
 constexpr uint32_t MARKER_CLIENT_SUB_REGION_CHECKED = 11;

@@ -8,6 +8,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Movement/MovementContext.h"
@@ -353,6 +354,8 @@ void CMouse::Interact(Agent::IAgent* agent) {
     if (attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT) {
         if (CharClient::CSkillbar* skillbar = character->GetSkillbar())
             skillbar->RequestTargetAgent(agent);
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnAgentTargeted();
     }
 }
 

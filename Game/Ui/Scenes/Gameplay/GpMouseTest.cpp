@@ -2,6 +2,7 @@
 
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 
@@ -174,6 +175,69 @@ TEST_F(GpMouseTest, DraggingAnItemOverTheWorldAsksForItsResult) {
     // A drop without data is dropped.
     int32_t result = 1;
     EXPECT_EQ(1, m_mouse->OnDrop({0, 0, MOUSE_DRAG_KIND_ITEM, nullptr, 0, &result, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A hint context that counts the targeting reports.
+class CTargetHints final : public HintClient::IContext {
+public:
+    CTargetHints() { HintClientContextSet(this); }
+    ~CTargetHints() { HintClientContextSet(nullptr); }
+    bool CanShowHint(uint32_t) override { return false; }
+    void CloseHint(uint32_t, bool) override {}
+    void CompleteHint(uint32_t) override {}
+    void ResetHints() override {}
+    void OnHintStatusReceived() override {}
+    bool IsHintComplete(uint32_t) override { return false; }
+    bool IsHintPaused() override { return false; }
+    void PersistHintComplete(uint32_t) override {}
+    void OnHintStatusCleared() override {}
+    void ResumeHints() override {}
+    void PauseHints() override {}
+    void ShowHint(uint32_t) override {}
+    void AddNotify(HintClient::IHintContextNotify*) override {}
+    void RemoveNotify(HintClient::IHintContextNotify*) override {}
+    void OnMailDialogOpened() override {}
+    void OnMapTravelUsed() override {}
+    void OnStoryMarkerFocus(bool) override {}
+    void OnAgentTargeted() override { ++targeted; }
+    void OnTvtScoreTimerUrgent(bool) override {}
+    void OnTvtScoreOpened() override {}
+    void OnTvtSupplyShown() override {}
+    void OnWeaponSetsShown() override {}
+    void Advance(float) override {}
+    uint32_t targeted = 0;
+};
+
+TEST_F(GpMouseTest, InteractingWithAHostileAgentAttacksItAndTellsTheHints) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CTargetHints hints;
+    CharTest::CFakeAgent self(3, CharTest::PlayerWord(2));
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* own = context->CharacterCreate(&self);
+    CharClient::CCharacter* foe = context->CharacterCreate(&m_agent);
+    ASSERT_TRUE(own && own->Finalize() && foe && foe->Finalize());
+    context->PlayerFind(2)->TakeControl(own);
+    const struct {
+        uint32_t attitude;
+        uint32_t targeted;
+    } rows[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+    for (const auto& r : rows) {
+        hints.targeted = 0;
+        ASSERT_TRUE(foe->NotifyAttitude(r.attitude));
+        m_selection.locked = nullptr;
+        m_selection.hover = &m_agent;
+        Down(2, 100.0f, 100.0f, 4);
+        Up(2, 100.0f, 100.0f, 0);
+        EXPECT_EQ(&m_agent, m_selection.locked) << r.attitude;
+        EXPECT_EQ(r.targeted, hints.targeted) << r.attitude;
+    }
+    m_selection.hover = nullptr;
+    m_selection.locked = nullptr;
 }
 
 }  // namespace

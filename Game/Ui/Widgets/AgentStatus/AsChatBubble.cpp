@@ -9,6 +9,7 @@
 #include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 #include "Services/File3/FileArchive.h"
 
@@ -46,6 +47,20 @@ RectF ChatBubbleTextureRect(uint32_t set, const RectF& r) {
         default:
             return {0.0f, 1.0f - (yb - y0) / 1024.0f, (x1 - x0) / 1024.0f, 1.0f};
     }
+}
+
+void ChatBubbleSideTransform(const float rect[12], float out[12]) {
+    float turn[12];
+    UiUvRotateQuarter(turn, 1);
+    for (uint32_t row = 0; row < 2; ++row) {
+        const float a = turn[row * 4 + 0], b = turn[row * 4 + 1];
+        out[row * 4 + 0] = a * rect[0] + b * rect[4];
+        out[row * 4 + 1] = a * rect[1] + b * rect[5];
+        out[row * 4 + 2] = 0.0f;
+        out[row * 4 + 3] = a * rect[3] + b * rect[7] + turn[row * 4 + 3];
+    }
+    for (uint32_t i = 8; i < 12; ++i)
+        out[i] = rect[i];
 }
 
 void CChatBubbleFrame::Create(const FrameParam*) {
@@ -148,6 +163,10 @@ void CChatBubbleFrame::Draw(const FrameBuildContentRec& rec) {
     content.stereoDepth = depth;
     for (uint32_t set = 0; set < 4; ++set)
         content.SetTextureRectAt(set, ChatBubbleTextureRect(set, r), {0.0f, 0.0f});
+    // The side band's art stands on its side.
+    float turned[12];
+    ChatBubbleSideTransform(content.m_textureTransforms[2], turned);
+    std::copy(turned, turned + 12, content.m_textureTransforms[2]);
     FrameAddContent(ThisFrame(), content);
     RefCountPtrRelease(material);
 }

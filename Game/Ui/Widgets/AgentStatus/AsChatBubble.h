@@ -24,6 +24,9 @@ struct ChatBubbleShow {
 // The picture's texture rect of one texture set for content rect r, as
 // (u0, v0, u1, v1) over the picture (r widened by 32 right and up).
 RectF ChatBubbleTextureRect(uint32_t set, const RectF& r);
+// The side band's texture transform: the rect transform of set 2 turned a
+// quarter turn about the texture's centre.
+void ChatBubbleSideTransform(const float rect[12], float out[12]);
 
 class IChatBubbleFrame {
 protected:

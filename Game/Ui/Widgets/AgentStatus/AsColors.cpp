@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsColors.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/PostProc/PostProcManager.h"
 #include "Game/Ui/Services/Common/Common.h"
 
 namespace Ui::AgentStatus {
@@ -88,6 +89,23 @@ bool SelfHealthFill(bool alive, uint32_t healthState, float pulse, uint32_t* arg
         UiColorLerp(argb, base, warning, pulse / 0.1f);
     else
         UiColorLerp(argb, warning, base, (pulse - 0.1f) / 0.9f);
+    return true;
+}
+
+bool ApplyScreenEffect(uint32_t* colors, uint32_t count) {
+    float saturation = 0.0f;
+    uint8_t key[4] = {};
+    uint8_t tint[4] = {};
+    if (!PostProcGetSaturation(&saturation) || !PostProcGetColourGrade(key, tint))
+        return false;
+    const auto argb = [](const uint8_t c[4]) {
+        return (uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+    };
+    const float squared = saturation * saturation;
+    const uint32_t keyColor = argb(key);
+    const uint32_t tintColor = argb(tint);
+    for (uint32_t i = 0; i < count; ++i)
+        UiColorAdjust(&colors[i], colors[i], &squared, &keyColor, &tintColor);
     return true;
 }
 

@@ -31,4 +31,9 @@ bool HealthBarColors(uint32_t agent, bool controlled, bool self, uint32_t attitu
 // pulse p; false (logged) for another state.
 bool SelfHealthFill(bool alive, uint32_t healthState, float pulse, uint32_t* argb);
 
+// While the post-processing screen effect is on, its colour transform
+// (saturation squared, then its tint) applied to each colour; false and the
+// colours unchanged while it is off.
+bool ApplyScreenEffect(uint32_t* colors, uint32_t count);
+
 }  // namespace Ui::AgentStatus

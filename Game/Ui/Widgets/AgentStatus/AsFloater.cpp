@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cmath>
@@ -93,6 +94,19 @@ void CFloaterAgentManager::CreateAgentFloater(Agent::IAgent* agent, FrameProc pr
         return;
     const FrameId floater = FrameCreate(m_floaterManagerFrameId, 0, code, proc, nullptr);
     FrameSendMsg(floater, msgId, agent, nullptr);
+}
+
+GadgetClient::IGadget* FloaterGadgetOf(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    if (!agent || !gadgets)
+        return nullptr;
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET)
+        return gadgets->GetGadget(agent->GetAgentId());
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        GadgetClient::IGadgetAttackTarget* target = gadgets->GetAttackTarget(agent->GetAgentId());
+        return target ? target->GetOwner() : nullptr;
+    }
+    return nullptr;
 }
 
 void AgentWidgetControl(FrameId frame, const FrameMsgHdr& hdr, FrameParam p1, TRef<Agent::IAgent>* agent,

@@ -14,6 +14,9 @@
 namespace Agent {
 class IAgent;
 }
+namespace GadgetClient {
+class IGadget;
+}
 #include "Engine/Agent/AgentTypes.h"
 
 namespace Ui::AgentStatus {
@@ -68,6 +71,10 @@ protected:
 
     IAvContext* m_agentView = nullptr;
 };
+
+// The gadget of a gadget agent or of an attack target's owner; null for
+// other agents or without one.
+GadgetClient::IGadget* FloaterGadgetOf(Agent::IAgent* agent);
 
 // Control messages 71 (the agent) and 72 (world mode) of the agent widgets;
 // a change invalidates the frame's content.

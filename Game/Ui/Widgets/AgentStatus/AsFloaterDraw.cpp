@@ -33,12 +33,14 @@ void AddItem(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, C
     RefCountPtrRelease(material);
 }
 
-CIGrMaterial* Material(uint32_t file, uint32_t shader) {
+CIGrMaterial* Material(const wchar* path, uint32_t shader) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
+    return cache && path && path[0] ? cache->GetMaterial(path, shader) : nullptr;
+}
+
+CIGrMaterial* Material(uint32_t file, uint32_t shader) {
     wchar path[FILE_ID_PATH_CHARS];
-    if (!cache || !FileMakeIdPath(file, path))
-        return nullptr;
-    return cache->GetMaterial(path, shader);
+    return FileMakeIdPath(file, path) ? Material(path, shader) : nullptr;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ float FloaterFarDistance() {
     return 100.0f;
 }
 
-void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
+void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, const wchar* file,
                            Vec2 dims, const Vec3& worldPoint, float scaleValue, bool pixelSnap) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
     if (!cache)
@@ -82,6 +84,13 @@ void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uin
         AddItem(frame, layer, rect, color, material, dims, params, &depth, pixelSnap);
 }
 
+void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
+                           Vec2 dims, const Vec3& worldPoint, float scaleValue, bool pixelSnap) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (FileMakeIdPath(file, path))
+        FloaterDrawImageWorld(frame, layer, rect, color, path, dims, worldPoint, scaleValue, pixelSnap);
+}
+
 void FloaterDrawImage(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file, Vec2 dims,
                       const Vec3& worldPoint, bool worldMode, bool pixelSnap) {
     if (worldMode) {
@@ -92,7 +101,7 @@ void FloaterDrawImage(FrameId frame, uint32_t layer, const RectF& rect, uint32_t
         AddItem(frame, layer, rect, color, material, dims, nullptr, nullptr, pixelSnap);
 }
 
-void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
+void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, const wchar* file,
                             Vec2 dims, const Vec3& worldPoint, bool worldMode, float scaleValue) {
     if (worldMode) {
         FloaterDrawImageWorld(frame, layer, rect, color, file, dims, worldPoint, scaleValue, true);
@@ -100,6 +109,13 @@ void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, ui
     }
     if (CIGrMaterial* material = Material(file, SHADER_FLAT))
         AddItem(frame, layer, rect, color, material, dims, nullptr, nullptr, false);
+}
+
+void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
+                            Vec2 dims, const Vec3& worldPoint, bool worldMode, float scaleValue) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (FileMakeIdPath(file, path))
+        FloaterDrawImageScaled(frame, layer, rect, color, path, dims, worldPoint, worldMode, scaleValue);
 }
 
 void FloaterDrawTwoTextureBar(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t firstFile,

@@ -14,9 +14,14 @@ float FloaterFarDistance();
 
 void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
                            Vec2 dims, const Vec3& worldPoint, float scaleValue, bool pixelSnap);
+// The same with an art file named by its path.
+void FloaterDrawImageWorld(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, const wchar* file,
+                           Vec2 dims, const Vec3& worldPoint, float scaleValue, bool pixelSnap);
 void FloaterDrawImage(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file, Vec2 dims,
                       const Vec3& worldPoint, bool worldMode, bool pixelSnap);
 void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t file,
+                            Vec2 dims, const Vec3& worldPoint, bool worldMode, float scaleValue);
+void FloaterDrawImageScaled(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, const wchar* file,
                             Vec2 dims, const Vec3& worldPoint, bool worldMode, float scaleValue);
 // A bar of two textures filled to value; worldPoint null draws it flat.
 void FloaterDrawTwoTextureBar(FrameId frame, uint32_t layer, const RectF& rect, uint32_t color, uint32_t firstFile,

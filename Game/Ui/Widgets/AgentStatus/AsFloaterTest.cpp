@@ -15,6 +15,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -23,6 +24,11 @@
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
+#include "Game/Gadget/GadgetStub.h"
+#include "Game/Gadget/GadgetTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -36,7 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <limits>
 #include <vector>
 
@@ -496,6 +505,158 @@ TEST(BangScaleTest, NativeAtDepth240AndTransparentWhenVeryNear) {
     EXPECT_NEAR(128.0f, r.x1 - r.x0, 1e-3f);
 }
 
+class CBangMarker final : public MarkerTest::CMarkerStub {
+public:
+    CBangMarker(AgentId agent, const Content::CMarkerDef* markerDef) : agentId(agent), def(markerDef) {}
+    AgentId GetAgentId() const override { return agentId; }
+    uint32_t GetClientMarkerType() const override { return clientType; }
+    const Content::CMarkerDef* GetMarkerDef() const override { return def; }
+    MarkerClient::MarkerColor GetColor() const override { return color; }
+    void GetPosition(float out[3]) const override {
+        out[0] = position.x, out[1] = position.y, out[2] = position.z;
+    }
+    bool IsAgentMarker() const override { return true; }
+
+    AgentId agentId;
+    const Content::CMarkerDef* def;
+    uint32_t clientType = MarkerClient::MARKER_CLIENT_TYPES;
+    MarkerClient::MarkerColor color{{10, 20, 30, 40}};
+    Vec3 position{0.0f, 0.0f, 0.0f};
+};
+
+// A marker context whose bang per agent the test sets; it tells its
+// observers as the real one does.
+class CBangMarkers final : public MarkerTest::CContextStub {
+public:
+    CBangMarkers() { MarkerClientContextSet(this); }
+    ~CBangMarkers() override {
+        MarkerClientContextSet(nullptr);
+        for (MarkerClient::IMarkerNotify* n : notifies)
+            n->OnMarkerContextDestroyed();
+    }
+    void SetBang(AgentId agent, CBangMarker* marker) {
+        CBangMarker* old = bangs[agent];
+        bangs[agent] = marker;
+        for (MarkerClient::IMarkerNotify* n : std::vector<MarkerClient::IMarkerNotify*>(notifies)) {
+            if (old)
+                n->OnMarkerBangRemoved(old);
+            if (marker)
+                n->OnMarkerBangAdded(marker);
+        }
+    }
+    MarkerClient::IMarker* NextAgentBangMarker(uint32_t& it) override {
+        for (auto i = bangs.begin(); i != bangs.end(); ++i)
+            if (i->first >= it && i->second) {
+                it = i->first + 1;
+                return i->second;
+            }
+        return nullptr;
+    }
+    MarkerClient::IMarker* GetAgentBangMarker(AgentId agent) override {
+        auto i = bangs.find(agent);
+        return i == bangs.end() ? nullptr : i->second;
+    }
+    MarkerClient::IMarker* GetAgentMarker(AgentId agent) override { return GetAgentBangMarker(agent); }
+    void AddNotify(MarkerClient::IMarkerNotify* n) override { notifies.push_back(n); }
+    void RemoveNotify(MarkerClient::IMarkerNotify* n) override { std::erase(notifies, n); }
+
+    std::map<AgentId, CBangMarker*> bangs;
+    std::vector<MarkerClient::IMarkerNotify*> notifies;
+};
+
+Content::CMarkerDef BangDef(const wchar* file, float range, uint32_t flags = 0) {
+    Content::CMarkerDef def{};
+    def.m_header.m_contentType = Content::CMarkerDef::TYPE;
+    def.m_FileBang = {file, 0};
+    def.m_BangDisplayRange = range;
+    def.m_Flags = flags;
+    return def;
+}
+
+class BangTest : public FloaterManagerTest {
+protected:
+    void SetUp() override {}
+    void Start() { FloaterManagerTest::SetUp(); }
+    FrameId BangOf(AgentId agent) {
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_BANG_FIRST + agent));
+    }
+    size_t Drawn(const wchar* file) const {
+        size_t n = 0;
+        for (const auto& r : materials.requests)
+            n += !r.files.empty() && r.files[0] == file && r.shader == 4;
+        return n;
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            ui.Frame(0.05f);
+    }
+
+    GadgetTest::CScope world;
+    HudWidgetTest::CControlled controlled;
+    CBangMarkers markers;
+    Content::CMarkerDef withBang = BangDef(u"bang-a", 1000.0f);
+    Content::CMarkerDef otherBang = BangDef(u"bang-b", 1000.0f, MARKER_DEF_FLAG_BANG_COLOR);
+    Content::CMarkerDef noBang = BangDef(u"", 1000.0f);
+};
+
+TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
+    CBangMarker early(5, &withBang), plain(6, &noBang), replaced(5, &otherBang);
+    markers.bangs[5] = &early;
+    markers.bangs[6] = &plain;
+    Start();
+    const FrameId bang = BangOf(5);
+    ASSERT_NE(0u, bang);
+    EXPECT_EQ(0u, BangOf(6)) << "a marker without a bang file";
+    CBangFrame* frame = CBangFrame::FromFrameId(bang);
+    EXPECT_EQ(&early, frame->GetMarker());
+
+    // A replaced marker keeps the frame, which shows the new one.
+    markers.SetBang(5, &replaced);
+    EXPECT_EQ(bang, BangOf(5));
+    EXPECT_EQ(&replaced, frame->GetMarker());
+
+    // An agent id beyond the range gets no bang; one within it does.
+    CBangMarker far(20000, &withBang), last(19999, &withBang);
+    markers.SetBang(20000, &far);
+    markers.SetBang(19999, &last);
+    EXPECT_NE(0u, BangOf(19999));
+    EXPECT_EQ(0u, FrameGetChild(manager, 20000));
+
+    markers.SetBang(5, nullptr);
+    EXPECT_EQ(0u, BangOf(5));
+    markers.SetBang(19999, nullptr);
+    markers.SetBang(20000, nullptr);
+}
+
+TEST_F(BangTest, ABangFadesInWithinTheMarkersRangeAndOutBeyondIt) {
+    controlled.Control();
+    CBangMarker marker(5, &withBang);
+    marker.position = {500.0f, 0.0f, 0.0f};
+    // At depth 240 the bang is opaque at its native size.
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    carrier->position = Point3f{240.0f, 0.0f, 0.0f, 0};
+    Start();
+    markers.SetBang(5, &marker);
+    CBangFrame* frame = CBangFrame::FromFrameId(BangOf(5));
+    ASSERT_NE(nullptr, frame);
+    // The controlled agent stands at the origin, 500 from the marker.
+    ui.Frame(0.05f);
+    EXPECT_GT(frame->GetFade().m_value, 0.0f);
+    EXPECT_LT(frame->GetFade().m_value, 0.5f);
+    Run(2.0f);
+    EXPECT_NEAR(1.0f, frame->GetFade().m_value, 0.02f);
+    materials.requests.clear();
+    ui.Frame(0.05f);
+    EXPECT_EQ(1u, Drawn(u"bang-a"));
+    const RectF rect = FrameGetRect(BangOf(5));
+    EXPECT_NEAR(128.0f, rect.x1 - rect.x0, 1e-3f);
+
+    marker.position = {1500.0f, 0.0f, 0.0f};
+    Run(3.0f);
+    EXPECT_NEAR(0.0f, frame->GetFade().m_value, 0.02f);
+    markers.SetBang(5, nullptr);
+}
+
 TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_NEAR(1.5f, PropBossTargetScale(500.0f), 1e-5f);
     EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
@@ -503,6 +664,141 @@ TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_TRUE(PropBossTargetShown(4999.0f));
     EXPECT_FALSE(PropBossTargetShown(6000.0f));
     EXPECT_FALSE(PropBossTargetShown(-6000.0f));
+}
+
+// A gadget whose type, flags and level the test sets; it keeps the one
+// observer it is given.
+class CTestGadget final : public GadgetTest::CGadgetStub {
+public:
+    explicit CTestGadget(Agent::IAgent* agent = nullptr) : m_agent(agent) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLevel() const override { return level; }
+    bool IsHealthShown() override { return health; }
+    bool IsNameShown() override { return name; }
+    void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    uint32_t type = 3;
+    uint32_t level = 42;
+    bool health = false;
+    bool name = false;
+    GadgetClient::IGadgetNotify* notify = nullptr;
+
+private:
+    Agent::IAgent* m_agent;
+};
+
+class CBossPart final : public GadgetClient::IGadgetAttackTarget {
+public:
+    Agent::IAgent* GetAgent() const override { return nullptr; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return owner; }
+    Vec3& GetPosition(Vec3& out) const override { return out = Vec3{300.0f, 0.0f, 0.0f}; }
+    bool IsActive() const override { return active; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    GadgetClient::IGadget* owner = nullptr;
+    bool active = true;
+};
+
+class CBossGadgets final : public GadgetTest::CContextStub {
+public:
+    CBossGadgets() { GadgetClientContextSet(this); }
+    ~CBossGadgets() override { GadgetClientContextSet(nullptr); }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId agentId) override {
+        return agentId == 21 ? &part : nullptr;
+    }
+    CBossPart part;
+};
+
+class CHoverSelection final : public AgentSelection::IAgentSelection {
+public:
+    CHoverSelection() { AgentSelectionContextSet(this); }
+    ~CHoverSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* hover = nullptr;
+};
+
+TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned) {
+    CBossGadgets gadgets;
+    GadgetTest::CGadgetStub boss;
+    CHoverSelection selection;
+    CharTest::CFakeAgent part(21, 0, AGENT_CATEGORY_STATIC);
+    part.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CharTest::CFakeAgent notPart(22, 0);
+    CPropBossTargetManager& targets = Object()->GetPropBossTargetManager();
+    targets.Create(&part);
+    targets.Create(&notPart);
+    const FrameId floater = FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21));
+    ASSERT_NE(0u, floater);
+    EXPECT_EQ(0u, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 22)));
+
+    const struct {
+        const char* what;
+        GadgetClient::IGadget* owner;
+        bool active;
+        Agent::IAgent* hover;
+        uint32_t art;
+    } rows[] = {
+        {"a part whose boss went away", nullptr, true, nullptr, 0},
+        {"an inactive part", &boss, false, nullptr, 0},
+        {"an active part", &boss, true, nullptr, PROP_BOSS_ICON},
+        {"a hovered part", &boss, true, &part, PROP_BOSS_ICON_SELECTED},
+        {"hovering something else", &boss, true, &notPart, PROP_BOSS_ICON},
+    };
+    for (const auto& r : rows) {
+        gadgets.part.owner = r.owner;
+        gadgets.part.active = r.active;
+        selection.hover = r.hover;
+        materials.requests.clear();
+        ui.Frame();
+        const size_t plain = materials.Count(PROP_BOSS_ICON, 4);
+        const size_t selected = materials.Count(PROP_BOSS_ICON_SELECTED, 4);
+        EXPECT_EQ(r.art == PROP_BOSS_ICON ? 1u : 0u, plain) << r.what;
+        EXPECT_EQ(r.art == PROP_BOSS_ICON_SELECTED ? 1u : 0u, selected) << r.what;
+    }
+    EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
+}
+
+TEST(InfoBarTargetsTest, GadgetsShowTheirNameByFlagKindAndSelection) {
+    const auto gadget = [](uint32_t type, bool nameShown, bool selected, float distance, bool alive = true) {
+        InfoBarGadgetState g;
+        g.found = true;
+        g.gadgetType = type;
+        g.hasHealth = true;
+        g.alive = alive;
+        g.nameShown = nameShown;
+        g.selected = selected;
+        g.hasDistance = distance >= 0.0f;
+        g.distance = distance;
+        return g;
+    };
+    const struct {
+        const char* what;
+        InfoBarGadgetState state;
+        float name, bar, nameSmooth, barSmooth;
+        bool resetName;
+    } rows[] = {
+        {"a prop boss shows nothing", gadget(9, true, true, 100.0f), 0.0f, 0.0f, -1.0f, -1.0f, false},
+        {"a selected named gadget", gadget(3, true, true, 3000.0f), 1.0f, 1.0f, 0.025f, 0.05f, false},
+        {"a shrine nearby fades in its name", gadget(11, true, false, 537.5f), 0.5f, 0.0f, 0.025f, 1.0f, false},
+        {"another kind nearby does not", gadget(3, true, false, 100.0f), 0.0f, 0.0f, 0.025f, 1.0f, false},
+        {"no name flag: no name, at once", gadget(11, false, true, 100.0f), 0.0f, 1.0f, 0.025f, 0.05f, true},
+        {"a destroyed gadget's bar fades slowly", gadget(3, true, true, 100.0f, false), 1.0f, 0.0f, 1.0f, 1.0f,
+         false},
+        {"an attack target without its gadget", InfoBarGadgetState{}, 0.0f, 0.0f, 1.0f, 1.0f, true},
+    };
+    for (const auto& r : rows) {
+        const InfoBarTargets t = InfoBarGadgetTargets(r.state);
+        EXPECT_NEAR(r.name, t.name, 1e-5f) << r.what;
+        EXPECT_NEAR(r.bar, t.bar, 1e-5f) << r.what;
+        EXPECT_NEAR(r.nameSmooth, t.nameSmoothTime, 1e-6f) << r.what;
+        EXPECT_NEAR(r.barSmooth, t.barSmoothTime, 1e-6f) << r.what;
+        EXPECT_EQ(r.resetName, t.resetName) << r.what;
+    }
 }
 
 TEST(InfoBarTargetsTest, VisibilityFollowsSideDistanceAndSelection) {
@@ -663,6 +959,131 @@ TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
     FrameDestroy(plate);
 }
 
+TEST_F(NamePlateTest, AnAttackTargetNamesItsGadgetUntilTheGadgetGoes) {
+    CBossGadgets gadgets;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CTestGadget gadget(&gadgetAgent);
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    EXPECT_EQ(42u, NameAgentLevel(&partAgent));
+
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &partAgent, nullptr);
+    EXPECT_EQ(&gadgetAgent, object->GetAgent());
+    EXPECT_EQ(object, static_cast<CNameFrame*>(gadget.notify));
+    EXPECT_EQ(8u, object->GetNameAttitude());
+
+    gadget.notify->OnGadgetDestroyed(&gadget);
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(nullptr, gadget.notify);
+
+    // Without its gadget the attack target names nothing.
+    gadgets.part.owner = nullptr;
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &partAgent, nullptr);
+    EXPECT_EQ(nullptr, object->GetAgent());
+    EXPECT_EQ(0u, NameAgentLevel(&partAgent));
+    FrameDestroy(plate);
+}
+
+TEST_F(NamePlateTest, TheSidekickIconFollowsThePlayersLevelScaling) {
+    const FrameId plate = Plate(0x230);
+    CNameFrame* object = CNameFrame::FromFrameId(plate);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &controlled.agent, nullptr);
+    const FrameId icon = FrameGetChild(plate, NAME_CHILD_SIDEKICK);
+    EXPECT_EQ(3u, object->GetSidekickMode());
+    EXPECT_FALSE(FrameIsShown(icon));
+    const struct {
+        uint32_t state;
+        bool active;
+        uint32_t mode;
+        bool shown;
+    } rows[] = {{2, true, 2, true}, {1, true, 1, false}, {0, true, 0, true}, {2, false, 3, false}};
+    for (const auto& r : rows) {
+        controlled.player->GetSidekickMgr()->SetSidekick(r.state, r.active);
+        ui.Frame();
+        EXPECT_EQ(r.mode, object->GetSidekickMode()) << r.state << r.active;
+        EXPECT_EQ(r.shown, FrameIsShown(icon)) << r.state << r.active;
+    }
+    FrameDestroy(plate);
+}
+
+std::u16string Coded(FrameId text) {
+    TFArray<wchar> out;
+    if (CtlText::CCtlText* control = CtlText::CCtlText::FromFrameId(text))
+        control->GetCodedText(&out);
+    return out.Count() ? std::u16string(out.Ptr(), out.Count()) : std::u16string();
+}
+
+TEST_F(NamePlateTest, TheSecondLineShowsTheMarkerTagOfTheAgent) {
+    CBangMarkers markers;
+    Content::CMarkerDef tagged = BangDef(u"", 0.0f);
+    tagged.m_TextTag = 7;
+    CBangMarker marker(9, &tagged);
+    const FrameId plate = Plate(0x30);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    const FrameId second = FrameGetChild(plate, NAME_CHILD_SECOND_LINE);
+    const std::u16string empty = Coded(second);
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), empty.c_str());
+
+    markers.bangs[9] = &marker;
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerTagAdded(&marker);
+    EXPECT_EQ(std::u16string(TextEncodeId(7)), Coded(second).c_str());
+
+    // A level-only plate shows no second line.
+    const FrameId levelOnly = Plate(0x830);
+    FrameSendMsg(levelOnly, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    EXPECT_EQ(empty, Coded(FrameGetChild(levelOnly, NAME_CHILD_SECOND_LINE)));
+
+    markers.bangs.clear();
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerTagRemoved(&marker);
+    EXPECT_EQ(empty, Coded(second));
+    FrameDestroy(levelOnly);
+    FrameDestroy(plate);
+}
+
+class CNamedGuild final : public GuildClient::IGuild {
+public:
+    const wchar* GetName() const override { return name.c_str(); }
+    const wchar* GetTag() const override { return tag.c_str(); }
+    std::u16string name = TextEncodeId(1234);
+    std::u16string tag = TextEncodeId(1235);
+};
+
+class CNameGuilds final : public GuildClient::IContext {
+public:
+    CNameGuilds() { GuildClientContextSet(this); }
+    ~CNameGuilds() override { GuildClientContextSet(nullptr); }
+    const GuildClient::IGuild* FindGuild(const Guid& id) const override {
+        return GuidNotEqual(id, Guid{5, 0, 0, {}}) ? nullptr : &guild;
+    }
+    CNamedGuild guild;
+};
+
+TEST_F(NamePlateTest, APlayersSecondLineIsItsGuildAndFollowsItsChanges) {
+    CNameGuilds guilds;
+    CBangMarkers markers;
+    Content::CMarkerDef tagged = BangDef(u"", 0.0f);
+    tagged.m_TextTag = 7;
+    CBangMarker marker(3, &tagged);
+    markers.bangs[3] = &marker;
+    const FrameId plate = Plate(0x30);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &controlled.agent, nullptr);
+    const FrameId second = FrameGetChild(plate, NAME_CHILD_SECOND_LINE);
+    // Without a guild the marker's tag stands in.
+    EXPECT_EQ(std::u16string(TextEncodeId(7)), Coded(second).c_str());
+    controlled.player->SetGuildGuid(Guid{5, 0, 0, {}});
+    const std::u16string line =
+        TextEncodeIdArgs(49234, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, guilds.guild.tag.c_str())});
+    EXPECT_EQ(line, Coded(second).c_str());
+    FrameDestroy(plate);
+}
+
 TEST(NameDepthFadeTest, OnlyTheGroupClassFadesWithDepth) {
     EXPECT_NEAR(0.6f, NameDepthFade(3, 500.0f), 1e-6f);
     EXPECT_NEAR(0.3f, NameDepthFade(3, 3750.0f), 1e-5f);
@@ -713,6 +1134,58 @@ TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
     ui.Frame();
     EXPECT_EQ(0xFF401508u, health->GetDrawnBase());
     EXPECT_EQ(0xFF64140Au, health->GetDrawnFill());
+    FrameDestroy(bar);
+}
+
+TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLargeOne) {
+    CBossGadgets gadgets;
+    CTestGadget gadget;
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    const struct {
+        const char* what;
+        Agent::IAgent* agent;
+        uint32_t type;
+        bool shown;
+        size_t background;
+        size_t bossBackground;
+        uint32_t base;
+        uint32_t fill;
+    } rows[] = {
+        {"a gadget that shows no health", &gadgetAgent, 3, false, 0, 0, 0, 0},
+        {"a gadget that shows health", &gadgetAgent, 3, true, 1, 0, 0xFF321F00u, 0xFFF8B854u},
+        {"a prop boss's part without health shown", &partAgent, 9, false, 0, 0, 0, 0},
+        {"a prop boss's part", &partAgent, 9, true, 0, 1, 0xFF401508u, 0xFFBB2A17u},
+    };
+    for (const auto& r : rows) {
+        gadget.type = r.type;
+        gadget.health = r.shown;
+        FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, nullptr, nullptr);
+        FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, r.agent, nullptr);
+        materials.requests.clear();
+        ui.Frame();
+        EXPECT_EQ(r.background, materials.Count(111163, 1)) << r.what;
+        EXPECT_EQ(r.bossBackground, materials.Count(111205, 1)) << r.what;
+        if (r.base)
+            EXPECT_EQ(r.base, health->GetDrawnBase()) << r.what;
+        if (r.fill)
+            EXPECT_EQ(r.fill, health->GetDrawnFill()) << r.what;
+    }
+    // The large bar is 1024 wide natively, its 512-wide art stretched over
+    // it and shifted by (22, -14) at that scale.
+    EXPECT_TRUE(CHealthFrame::IsPropBossBar(&partAgent));
+    const RectF art = health->GetDrawnArt();
+    EXPECT_NEAR(22.0f, art.x0, 1e-3f);
+    EXPECT_NEAR(-14.0f, art.y0, 1e-3f);
+    EXPECT_NEAR(1024.0f, art.x1 - art.x0, 1e-3f);
+    EXPECT_NEAR(1024.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).x, 1e-3f);
     FrameDestroy(bar);
 }
 
@@ -825,6 +1298,54 @@ TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
     ContentContextSet(nullptr);
 }
 
+class CReviveMarkers final : public MarkerTest::CContextStub {
+public:
+    CReviveMarkers() { MarkerClientContextSet(this); }
+    ~CReviveMarkers() override { MarkerClientContextSet(nullptr); }
+    bool HasAgentClientMarker(AgentId agent, uint32_t type) override { return held.count({agent, type}) != 0; }
+    MarkerClient::IMarker* AddAgentClientMarker(AgentId agent, uint32_t type, uint32_t) override {
+        held.insert({agent, type});
+        ++added;
+        return nullptr;
+    }
+    void RemoveAgentClientMarker(AgentId agent, uint32_t type) override { held.erase({agent, type}); }
+    std::set<std::pair<AgentId, uint32_t>> held;
+    uint32_t added = 0;
+};
+
+TEST_F(AgentBarsTest, TheReviveMarkerMakesWayForTheDownedHealthAndComesBackIfStillDown) {
+    CReviveMarkers markers;
+    const std::pair<AgentId, uint32_t> revive{9, MarkerClient::MARKER_CLIENT_PLAYER_REVIVE};
+    const struct {
+        const char* what;
+        bool markerBefore;
+        bool dead;
+        bool markerAfter;
+    } rows[] = {
+        {"a downed ally keeps its marker once the bar goes", true, true, true},
+        {"a revived ally does not get it back", true, false, false},
+        {"no marker to begin with, none after", false, true, false},
+    };
+    for (const auto& r : rows) {
+        markers.held.clear();
+        markers.added = 0;
+        monster->SetInitialLifeState(r.dead ? 1 : 0);
+        if (r.markerBefore)
+            markers.held.insert(revive);
+        const FrameId bar = FrameCreate(0, 0x200, 4, DownedHealthBarProc, static_cast<CharClient::ICharacter*>(monster));
+        ASSERT_NE(0u, bar) << r.what;
+        EXPECT_EQ(0u, markers.held.count(revive)) << r.what;
+        FrameDestroy(bar);
+        EXPECT_EQ(r.markerAfter ? 1u : 0u, markers.held.count(revive)) << r.what;
+    }
+    // The controlled character's own bar never puts a marker back.
+    markers.held = {{3, MarkerClient::MARKER_CLIENT_PLAYER_REVIVE}};
+    controlled.character->SetInitialLifeState(1);
+    const FrameId own = FrameCreate(0, 0x200, 4, DownedHealthBarProc, static_cast<CharClient::ICharacter*>(controlled.character));
+    FrameDestroy(own);
+    EXPECT_TRUE(markers.held.empty());
+}
+
 }  // namespace
 
 //============================================================================
@@ -909,6 +1430,20 @@ TEST(ChatBubbleTextureTest, EachSetKeepsOneTexelPerUnit) {
     const RectF top = ChatBubbleTextureRect(1, r);
     EXPECT_NEAR(-28.0f / 64.0f, top.y0, 1e-5f);
     EXPECT_NEAR(1.0f, top.y1, 1e-5f);
+
+    // The side band is turned a quarter: (u, v) becomes (1 - v, u).
+    FrameContentParams content;
+    content.Init();
+    content.SetTextureRectAt(2, ChatBubbleTextureRect(2, r), {0.0f, 0.0f});
+    const float* plain = content.m_textureTransforms[2];
+    float turned[12];
+    ChatBubbleSideTransform(plain, turned);
+    for (const Vec2 p : {Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f}, Vec2{0.3f, 0.8f}}) {
+        const float u = plain[0] * p.x + plain[1] * p.y + plain[3];
+        const float v = plain[4] * p.x + plain[5] * p.y + plain[7];
+        EXPECT_NEAR(1.0f - v, turned[0] * p.x + turned[1] * p.y + turned[3], 1e-5f);
+        EXPECT_NEAR(u, turned[4] * p.x + turned[5] * p.y + turned[7], 1e-5f);
+    }
 }
 
 }  // namespace
@@ -967,6 +1502,64 @@ TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarg
     EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
     FrameDestroy(target);
     EXPECT_EQ(nullptr, selection.notify);
+}
+
+TEST_F(TargetFrameTest, GadgetsAndPropBossesGetTheirOwnPanels) {
+    CBossGadgets gadgets;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CharTest::CFakeAgent partAgent(21, 0, AGENT_CATEGORY_STATIC);
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    CTestGadget gadget(&gadgetAgent);
+    gadgets.Set(20, &gadget);
+    gadgets.part.owner = &gadget;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    const auto select = [&](Agent::IAgent* agent) {
+        selection.locked = nullptr;
+        selection.notify->OnLockedSelectionChanged(nullptr);
+        selection.locked = agent;
+        selection.notify->OnLockedSelectionChanged(nullptr);
+        return FrameGetChild(target, 0);
+    };
+    const struct {
+        const char* what;
+        Agent::IAgent* agent;
+        uint32_t type;
+        bool health, name;
+        std::vector<int32_t> children;
+    } rows[] = {
+        {"a gadget with neither health nor name", &gadgetAgent, 3, false, false, {}},
+        {"a gadget with health", &gadgetAgent, 3, true, false, {0, 1}},
+        {"a gadget with a name", &gadgetAgent, 3, false, true, {0, 2}},
+        {"an attack target of a plain gadget", &partAgent, 3, true, true, {0, 1, 2}},
+        {"a prop boss", &gadgetAgent, 9, false, false, {0, 1, 2, 3, 4}},
+        {"a prop boss's attack target", &partAgent, 9, false, false, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& r : rows) {
+        gadget.type = r.type;
+        gadget.health = r.health;
+        gadget.name = r.name;
+        const FrameId inner = select(r.agent);
+        EXPECT_EQ(r.children.empty() ? 0u : 1u, AnchorPointGetFlags(TARGET_ANCHOR)) << r.what;
+        if (r.children.empty()) {
+            EXPECT_EQ(0u, inner) << r.what;
+            continue;
+        }
+        ASSERT_NE(0u, inner) << r.what;
+        for (int32_t code = 0; code < 6; ++code) {
+            const bool expected = std::find(r.children.begin(), r.children.end(), code) != r.children.end();
+            EXPECT_EQ(expected, FrameGetChild(inner, code) != 0) << r.what << " child " << code;
+        }
+    }
+    ui.Frame();
+    // A prop boss panel is at least its background's height.
+    EXPECT_NEAR(256.0f, FrameMeasureNativeSize(FrameGetChild(target, 0), {0.0f, 0.0f}).x, 1e-3f);
+
+    // An attack target whose gadget is gone clears the panel.
+    gadgets.part.owner = nullptr;
+    EXPECT_EQ(0u, select(&partAgent));
+    EXPECT_EQ(0u, AnchorPointGetFlags(TARGET_ANCHOR));
+    FrameDestroy(target);
 }
 
 TEST_F(TargetFrameTest, APlayerWithTheRankFlagShowsThePlayerRank) {

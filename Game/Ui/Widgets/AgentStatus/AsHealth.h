@@ -43,9 +43,14 @@ public:
     // The colours the last draw used (0 before one).
     uint32_t GetDrawnBase() const { return m_drawnBase; }
     uint32_t GetDrawnFill() const { return m_drawnFill; }
+    // The art rect of the last draw.
+    const RectF& GetDrawnArt() const { return m_drawnArt; }
+    // A gadget, or an attack target, of a prop boss: the large bar.
+    static bool IsPropBossBar(Agent::IAgent* agent);
 
 private:
     bool HasHealth(Agent::IAgent* agent) const;
+    bool Colors(Agent::IAgent* agent, uint32_t* base, uint32_t* fill) const;
     void Draw(const FrameBuildContentRec& rec);
     void LeaveTracker();
 
@@ -54,6 +59,7 @@ private:
     uint32_t m_combatTrackerIsRegistered = 0;
     uint32_t m_drawnBase = 0;
     uint32_t m_drawnFill = 0;
+    RectF m_drawnArt = {};
 };
 
 }  // namespace Ui::AgentStatus

@@ -8,6 +8,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
@@ -40,6 +41,17 @@ Vec3 Position(Agent::IAgent* agent) {
     Point3f p = {};
     agent->GetPosition(&p);
     return {p.x, p.y, p.z};
+}
+
+// A gadget stands where the gadget client places it.
+Vec3 FloaterPosition(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget =
+        agent->GetAgentType() == AGENT_TYPE_GADGET && gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    if (!gadget)
+        return Position(agent);
+    Vec3 out;
+    return gadget->GetPosition(out);
 }
 
 bool IsSelected(Agent::IAgent* agent) {
@@ -84,6 +96,26 @@ InfoBarTargets InfoBarCharacterTargets(const InfoBarCharacterState& s) {
         }
     }
     return {name, bar, 0.025f, 0.05f, false};
+}
+
+InfoBarTargets InfoBarGadgetTargets(const InfoBarGadgetState& s) {
+    if (!s.found)
+        return {0.0f, 0.0f, 1.0f, 1.0f, false, true};
+    if (s.gadgetType == GadgetClient::GADGET_TYPE_PROP_BOSS)
+        return {0.0f, 0.0f, -1.0f, -1.0f, false};
+    InfoBarTargets t = {0.0f, 0.0f, !s.hasHealth || s.alive ? 0.025f : 1.0f, 1.0f, false};
+    if (s.nameShown) {
+        const bool nearKind = s.gadgetType == 10 || s.gadgetType == 11 || s.gadgetType == 13;
+        const float fade = nearKind && s.hasDistance ? InfoBarFade(s.distance, 575.0f, 500.0f) : 0.0f;
+        t.name = std::max(s.selected ? 1.0f : 0.0f, fade);
+    } else {
+        t.resetName = true;
+    }
+    if (s.selected && s.alive) {
+        t.bar = 1.0f;
+        t.barSmoothTime = 0.05f;
+    }
+    return t;
 }
 
 float InfoBarItemNameTarget(bool selected, bool hasDistance, float distance) {
@@ -160,7 +192,7 @@ Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
     Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
     ASSERTMSG(agent, "agent");
-    return agent ? Position(agent) : Vec3{0.0f, 0.0f, 0.0f};
+    return agent ? FloaterPosition(agent) : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
@@ -319,6 +351,39 @@ bool CInfoBarFloatingFrame::ShouldBeShown() {
            FrameGetChild(ThisFrame(), 0) || FrameGetChild(ThisFrame(), 1);
 }
 
+void CInfoBarFloatingFrame::ApplyTargets(const InfoBarTargets& t) {
+    if (t.nameSmoothTime >= 0.0f)
+        m_nameFade.m_smoothTime = t.nameSmoothTime;
+    if (t.barSmoothTime >= 0.0f)
+        m_barFade.m_smoothTime = t.barSmoothTime;
+    m_nameFade.m_target = t.name;
+    m_barFade.m_target = t.bar;
+    if (t.resetValues) {
+        m_nameFade.Set(0.0f);
+        m_barFade.Set(0.0f);
+    }
+    if (t.resetName) {
+        m_nameFade.Set(0.0f);
+        FrameInvalidateLayout(ThisFrame());
+    }
+}
+
+InfoBarGadgetState CInfoBarFloatingFrame::GadgetState(Agent::IAgent* agent, const InfoBarCharacterState& s) {
+    InfoBarGadgetState g;
+    g.selected = s.selected;
+    g.hasDistance = s.hasDistance;
+    g.distance = s.distance;
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
+    if (!gadget)
+        return g;
+    g.found = true;
+    g.gadgetType = gadget->GetType();
+    g.hasHealth = gadget->GetHealth() != nullptr;
+    g.alive = gadget->IsAlive();
+    g.nameShown = gadget->IsNameShown();
+    return g;
+}
+
 void CInfoBarFloatingFrame::SetTargets() {
     Agent::IAgent* agent = m_agent.Get();
     CharClient::CContext* context = CharClientContext();
@@ -339,9 +404,11 @@ void CInfoBarFloatingFrame::SetTargets() {
         m_barFade.m_target = 0.0f;
         return;
     }
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET || agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        ApplyTargets(InfoBarGadgetTargets(GadgetState(agent, s)));
+        return;
+    }
     if (agent->GetAgentType() != AGENT_TYPE_CHAR) {
-        // Gadgets show their parts through the gadget client, which has no
-        // gadgets yet.
         m_nameFade.m_target = 0.0f;
         m_barFade.m_target = 0.0f;
         return;
@@ -369,15 +436,7 @@ void CInfoBarFloatingFrame::SetTargets() {
     s.showHostile = PrefGetFlag(PREF_SHOW_HOSTILE) != 0;
     s.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;
     s.showFriendly = PrefGetFlag(PREF_SHOW_FRIENDLY) != 0;
-    const InfoBarTargets t = InfoBarCharacterTargets(s);
-    m_nameFade.m_smoothTime = t.nameSmoothTime;
-    m_barFade.m_smoothTime = t.barSmoothTime;
-    m_nameFade.m_target = t.name;
-    m_barFade.m_target = t.bar;
-    if (t.resetValues) {
-        m_nameFade.Set(0.0f);
-        m_barFade.Set(0.0f);
-    }
+    ApplyTargets(InfoBarCharacterTargets(s));
 }
 
 void CInfoBarFloatingFrame::Advance(float dt) {

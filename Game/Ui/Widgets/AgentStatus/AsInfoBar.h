@@ -10,6 +10,7 @@
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 namespace Ui::AgentStatus {
@@ -44,8 +45,22 @@ struct InfoBarTargets {
     float nameSmoothTime;
     float barSmoothTime;
     bool resetValues;  // the values jump to 0 as well
+    bool resetName = false;  // the name's value jumps to 0 as well
 };
 InfoBarTargets InfoBarCharacterTargets(const InfoBarCharacterState& s);
+struct InfoBarGadgetState {
+    bool found = false;       // an attack target without its gadget has none
+    uint32_t gadgetType = 0;
+    bool hasHealth = false;
+    bool alive = false;
+    bool nameShown = false;   // the gadget's name flag
+    bool selected = false;
+    bool hasDistance = false;
+    float distance = 0.0f;
+};
+// The targets of a gadget's (or an attack target's gadget's) bar; the smooth
+// times are negative where they stay as they are.
+InfoBarTargets InfoBarGadgetTargets(const InfoBarGadgetState& s);
 // An item's name target; the bar stays 0.
 float InfoBarItemNameTarget(bool selected, bool hasDistance, float distance);
 
@@ -119,6 +134,8 @@ private:
     void LayoutChildren(const FrameLayoutRec& rec);
     void Advance(float dt);
     void SetTargets();
+    void ApplyTargets(const InfoBarTargets& t);
+    static InfoBarGadgetState GadgetState(Agent::IAgent* agent, const InfoBarCharacterState& s);
 
     TRef<Agent::IAgent> m_agent;
     CharClient::ICharacter* m_controlledCharacter = nullptr;

@@ -10,6 +10,9 @@
 #include "Game/Char/CharNameAttitude.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Engine/PostProc/PostProcManager.h"
 #include "Game/Ui/Services/Confidence/Confidence.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsColors.h"
@@ -18,6 +21,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Ui::AgentStatus {
 
@@ -27,6 +31,7 @@ constexpr uint32_t TEXT_EMPTY = 49789;
 constexpr uint32_t TEXT_SEX_0 = 49798;
 constexpr uint32_t TEXT_SEX_1 = 49790;
 constexpr uint32_t TEXT_LEVEL = 49780;
+constexpr uint32_t TEXT_GUILD = 49234;
 constexpr uint32_t ART_PLAYER_FLAG = 355049;
 constexpr uint32_t ART_SIDEKICK_UP = 193770;
 constexpr uint32_t ART_SIDEKICK_DOWN = 193771;
@@ -62,6 +67,29 @@ FrameId MakeImage(FrameId parent, int32_t code) {
     return FrameCreate(parent, 0x30, code, &Ui::SimpleImage::CSimpleImageFrame::Proc, nullptr);
 }
 
+GadgetClient::IGadget* GadgetOf(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    return agent && gadgets && agent->GetAgentType() == AGENT_TYPE_GADGET ? gadgets->GetGadget(agent->GetAgentId())
+                                                                          : nullptr;
+}
+
+const wchar* GuildLine(const Guid& guildId) {
+    GuildClient::IContext* guilds = GuildClientContext();
+    if (!guilds || !GuidNotEqual(guildId, Guid{}))
+        return nullptr;
+    const GuildClient::IGuild* guild = static_cast<const GuildClient::IContext*>(guilds)->FindGuild(guildId);
+    // The guild's display text is its short text, the tag.
+    const wchar* tag = guild ? guild->GetTag() : nullptr;
+    return tag ? TextEncodeIdArgs(TEXT_GUILD, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, tag)}) : nullptr;
+}
+
+uint32_t HashBytes32(uint32_t hash, const void* data, size_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ p[i]) * 16777619u;
+    return hash;
+}
+
 void SetText(FrameId text, const wchar* coded, uint32_t color) {
     CtlTextSetText(text, coded);
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
@@ -81,9 +109,25 @@ uint32_t NameConfidence(Agent::IAgent* agent) {
 }
 
 uint32_t NameAgentLevel(Agent::IAgent* agent) {
+    if (agent && agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadgetAttackTarget* target = gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+        GadgetClient::IGadget* gadget = target ? target->GetOwner() : nullptr;
+        return gadget ? gadget->GetLevel() : 0;
+    }
     const CharClient::CCharacter* character = CharacterOf(agent);
     const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
     return stats ? stats->GetLevel() : 0;
+}
+
+uint32_t NameScreenEffectHash() {
+    float saturation = 0.0f;
+    uint8_t colors[8] = {};
+    if (!PostProcGetSaturation(&saturation) || !PostProcGetColourGrade(colors, colors + 4))
+        return 0;
+    uint32_t hash = HashBytes32(2166136261u, &saturation, sizeof saturation);
+    hash = HashBytes32(hash, colors, sizeof colors);
+    return hash ? hash : 1;
 }
 
 float NameDepthFade(uint32_t attitude, float depth) {
@@ -102,11 +146,16 @@ void CNameFrame::Create(const FrameParam*) {
     FrameCreate(self, 0x30, NAME_CHILD_TITLE, CtlTextProc, nullptr);
     SetImage(MakeImage(self, NAME_CHILD_PLAYER_FLAG), ART_PLAYER_FLAG, 1);
     Refresh();
+    if ((m_markerContext = MarkerClientContext()) != nullptr)
+        m_markerContext->AddNotify(this);
 }
 
 void CNameFrame::Teardown() {
     Detach();
     m_agent.Set(nullptr);
+    if (m_markerContext)
+        m_markerContext->RemoveNotify(this);
+    m_markerContext = nullptr;
 }
 
 void CNameFrame::Detach() {
@@ -114,25 +163,33 @@ void CNameFrame::Detach() {
         m_character->RemoveNotify(this);
     if (m_player)
         m_player->UnregisterNotify(this);
+    if (m_gadget)
+        m_gadget->RemoveNotify(this);
     m_character = nullptr;
     m_player = nullptr;
+    m_gadget = nullptr;
 }
 
 void CNameFrame::SetAgent(Agent::IAgent* agent) {
-    if (agent == m_agent.Get() && (agent || !m_character))
+    if (agent == m_agent.Get() && (agent || (!m_character && !m_gadget)))
         return;
     Detach();
     m_agent.Set(agent);
     if (agent && agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        // The attack target names its gadget; the gadget client has none
-        // yet, so the plate names no agent.
-        m_agent.Set(nullptr);
+        // An attack target names its gadget, or nothing without one.
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadgetAttackTarget* target = gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+        GadgetClient::IGadget* owner = target ? target->GetOwner() : nullptr;
+        m_agent.Set(owner ? owner->GetAgent() : nullptr);
     }
     if (CharClient::CCharacter* character = CharacterOf(m_agent.Get())) {
         m_character = character;
         character->AddNotify(this);
         if ((m_player = character->GetPlayer()) != nullptr)
             m_player->RegisterNotify(this);
+    } else if (GadgetClient::IGadget* gadget = GadgetOf(m_agent.Get())) {
+        m_gadget = gadget;
+        gadget->AddNotify(this);
     }
     Refresh();
     if (FrameTestStyles(ThisFrame(), NAME_STYLE_WORLD))
@@ -140,8 +197,34 @@ void CNameFrame::SetAgent(Agent::IAgent* agent) {
 }
 
 uint32_t CNameFrame::SidekickMode() const {
-    // The player record keeps no level-scaling manager yet.
-    return SIDEKICK_NONE;
+    const CharClient::CSidekickMgr* sidekick = m_player ? m_player->GetSidekickMgr() : nullptr;
+    return sidekick && sidekick->GetSidekick() ? sidekick->GetSidekickState() : SIDEKICK_NONE;
+}
+
+const wchar* CNameFrame::SecondLineText() const {
+    Agent::IAgent* agent = m_agent.Get();
+    if (!agent)
+        return nullptr;
+    if (const CharClient::CCharacter* character = CharacterOf(agent)) {
+        // A pet or minion shows its owner's guild.
+        const CharClient::ICharacter* owner = character->GetOwner();
+        const CharClient::CPlayer* player = owner ? owner->GetPlayer() : character->GetPlayer();
+        if (const wchar* line = player ? GuildLine(*player->GetGuildGuid()) : nullptr)
+            return line;
+    } else if (GadgetClient::IGadget* gadget = GadgetOf(agent)) {
+        Guid guid{};
+        static_assert(sizeof guid == 16);
+        memcpy(&guid, gadget->GetGuildGuid(), sizeof guid);
+        if (const wchar* line = GuildLine(guid))
+            return line;
+    }
+    MarkerClient::IContext* markers = MarkerClientContext();
+    const MarkerClient::IMarker* marker = markers ? markers->GetAgentMarker(agent->GetAgentId()) : nullptr;
+    const Content::CMarkerDef* def = marker ? marker->GetMarkerDef() : nullptr;
+    uint32_t textId = 0;
+    if (def)
+        def->GetTextTag(&textId);
+    return textId ? ContentTextToString(textId) : nullptr;
 }
 
 bool CNameFrame::Shown(int32_t code) const {
@@ -158,6 +241,7 @@ void CNameFrame::Refresh() {
     const bool levelOnly = FrameTestStyles(self, NAME_STYLE_LEVEL_ONLY) != 0;
     const bool showTitle = FrameTestStyles(self, NAME_STYLE_SHOW_TITLE) != 0;
     const bool showLevel = level > 0 && (levelOnly || FrameTestStyles(self, NAME_STYLE_SHOW_LEVEL));
+    const bool world = FrameTestStyles(self, NAME_STYLE_WORLD) != 0;
 
     const wchar* name = TextEncodeId(TEXT_EMPTY);
     if (!levelOnly) {
@@ -172,9 +256,9 @@ void CNameFrame::Refresh() {
                 name = TextAppendId(name, TEXT_SEX_1);
         }
     }
-    // The guild and marker texts of the second line come from modules that
-    // have none yet.
-    const wchar* secondLine = TextEncodeId(TEXT_EMPTY);
+    const wchar* secondLine = levelOnly ? nullptr : SecondLineText();
+    if (!secondLine)
+        secondLine = TextEncodeId(TEXT_EMPTY);
     const wchar* levelText =
         showLevel ? TextEncodeIdArgs(TEXT_LEVEL, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, level)})
                   : TextEncodeId(TEXT_EMPTY);
@@ -184,8 +268,18 @@ void CNameFrame::Refresh() {
     uint32_t levelColor = 0xFFF0F0F0u;
     if (!ConfidenceColor(confidence, &levelColor))
         levelColor = 0xFFF0F0F0u;
+    if (world) {
+        uint32_t colors[2] = {nameColor, levelColor};
+        if (ApplyScreenEffect(colors, 2)) {
+            nameColor = colors[0];
+            levelColor = colors[1];
+        }
+    }
+    m_drawnNameColor = nameColor;
+    m_drawnLevelColor = levelColor;
 
     m_nameAttitude = nameAttitude;
+    m_screenEffectHash = world ? NameScreenEffectHash() : 0;
     m_confidence = confidence;
     m_level = level;
     m_sidekickMode = SidekickMode();
@@ -218,7 +312,8 @@ void CNameFrame::Refresh() {
 
 void CNameFrame::PerFrameCheck() {
     Agent::IAgent* agent = m_agent.Get();
-    if (NameAttitudeOf(agent) != m_nameAttitude || NameConfidence(agent) != m_confidence ||
+    const bool world = FrameTestStyles(ThisFrame(), NAME_STYLE_WORLD) != 0;
+    if ((world && NameScreenEffectHash() != m_screenEffectHash) || NameAttitudeOf(agent) != m_nameAttitude || NameConfidence(agent) != m_confidence ||
         NameAgentLevel(agent) != m_level || SidekickMode() != m_sidekickMode)
         Refresh();
     if (FrameTestStyles(ThisFrame(), NAME_STYLE_WORLD))
@@ -367,6 +462,27 @@ void CNameFrame::OnPlayerDestroyed(CharClient::CPlayer* player) {
         m_player = nullptr;
         Refresh();
     }
+}
+
+void CNameFrame::OnMarkerContextDestroyed() {
+    m_markerContext = nullptr;
+}
+
+void CNameFrame::OnMarkerTagAdded(MarkerClient::IMarker* marker) {
+    if (marker && m_agent.Get() && marker->GetAgentId() == m_agent.Get()->GetAgentId())
+        Refresh();
+}
+
+void CNameFrame::OnMarkerTagRemoved(MarkerClient::IMarker* marker) {
+    OnMarkerTagAdded(marker);
+}
+
+void CNameFrame::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    if (gadget != m_gadget)
+        return;
+    Detach();
+    m_agent.Set(nullptr);
+    Refresh();
 }
 
 }  // namespace Ui::AgentStatus

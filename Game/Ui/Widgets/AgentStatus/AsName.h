@@ -8,6 +8,8 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 namespace Ui::AgentStatus {
@@ -36,6 +38,8 @@ uint32_t NameConfidence(Agent::IAgent* agent);
 uint32_t NameAgentLevel(Agent::IAgent* agent);
 // The name classification of an agent (8 for none or a non-character).
 uint32_t NameAttitudeOf(Agent::IAgent* agent);
+// A change detector of the screen effect's settings (0 while it is off).
+uint32_t NameScreenEffectHash();
 // The name-plate fade of classification 3 at depth d.
 float NameDepthFade(uint32_t attitude, float depth);
 
@@ -46,7 +50,9 @@ protected:
 
 class CNameFrame final : public TFrame<CNameFrame, INameFrame>,
                          public CharClient::ICharacterNotify,
-                         public CharClient::IPlayerNotify {
+                         public CharClient::IPlayerNotify,
+                         public MarkerClient::IMarkerNotify,
+                         public GadgetClient::IGadgetNotify {
 public:
     CNameFrame() = default;
     CNameFrame(const CNameFrame&) = delete;
@@ -62,6 +68,10 @@ public:
     Agent::IAgent* GetAgent() { return m_agent.Get(); }
     uint32_t GetNameAttitude() const { return m_nameAttitude; }
     uint32_t GetConfidence() const { return m_confidence; }
+    uint32_t GetSidekickMode() const { return m_sidekickMode; }
+    // The colours the last refresh gave the name and the level.
+    uint32_t GetNameColor() const { return m_drawnNameColor; }
+    uint32_t GetLevelColor() const { return m_drawnLevelColor; }
 
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
@@ -72,6 +82,12 @@ public:
     void OnTitleChanged(CharClient::CPlayer* player, uint32_t titleId) override;
     void OnServerFlag5Changed(CharClient::CPlayer* player, bool value) override;
     void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+    // IMarkerNotify
+    void OnMarkerContextDestroyed() override;
+    void OnMarkerTagAdded(MarkerClient::IMarker* marker) override;
+    void OnMarkerTagRemoved(MarkerClient::IMarker* marker) override;
+    // IGadgetNotify
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
 
 private:
     void Refresh();
@@ -80,6 +96,7 @@ private:
     void Detach();
     void Layout(const FrameLayoutRec& rec);
     uint32_t SidekickMode() const;
+    const wchar* SecondLineText() const;
     bool Shown(int32_t code) const;
 
     TRef<Agent::IAgent> m_agent;
@@ -88,8 +105,12 @@ private:
     uint32_t m_level = 0;
     uint32_t m_screenEffectHash = 0;
     uint32_t m_sidekickMode = 3;
+    uint32_t m_drawnNameColor = 0;
+    uint32_t m_drawnLevelColor = 0;
     CharClient::CPlayer* m_player = nullptr;
     CharClient::ICharacter* m_character = nullptr;
+    GadgetClient::IGadget* m_gadget = nullptr;
+    MarkerClient::IContext* m_markerContext = nullptr;
 };
 
 }  // namespace Ui::AgentStatus

@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
 #include <algorithm>
@@ -100,16 +101,21 @@ void CPropBossTargetFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
     if (msgId == FRAME_MSG_ADVANCE && agent) {
         FrameInvalidateContent(ThisFrame());
     } else if (msgId == FRAME_MSG_BUILD_CONTENT && agent) {
-        // Whether the target is active comes from the gadget client, which
-        // has no attack targets yet: every target with a view draws.
         const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>();
         if (!rec)
             return;
+        // Only a live part of a prop boss that still has its gadget draws.
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadgetAttackTarget* target = gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+        if (!target || !target->IsActive() || !target->GetOwner())
+            return;
+        Vec3 worldPoint;
+        target->GetPosition(worldPoint);
         AgentSelection::IAgentSelection* selection = AgentSelectionContext();
         const bool selected =
             selection && (selection->GetTargetSelection() == agent || selection->GetHoverSelection() == agent);
         FloaterDrawImage(ThisFrame(), 0, rec->content, 0xFFFFFFFFu, selected ? PROP_BOSS_ICON_SELECTED : PROP_BOSS_ICON,
-                         ICON_SIZE, TargetPosition(agent), true, true);
+                         ICON_SIZE, worldPoint, true, true);
     }
 }
 

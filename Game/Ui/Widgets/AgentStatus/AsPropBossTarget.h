@@ -33,10 +33,11 @@ public:
 
     void OnAvGadgetAttackTargetCreated(IAvGadgetAttackTarget* avTarget) override;
     void OnAvGadgetAttackTargetDestroyed(IAvGadgetAttackTarget* avTarget) override;
+    // A floater for an attack-target agent that has none yet.
+    void Create(Agent::IAgent* agent);
 
 private:
     void AddForView(IAvAgent* view) override;
-    void Create(Agent::IAgent* agent);
 };
 
 class CPropBossTargetFrame final : public TFrame<CPropBossTargetFrame, IFloaterWidget> {

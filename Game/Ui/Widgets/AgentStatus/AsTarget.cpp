@@ -12,6 +12,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
@@ -22,6 +24,8 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Services/File3/FileArchive.h"
 
+#include <algorithm>
+
 namespace Ui::AgentStatus {
 
 namespace {
@@ -30,6 +34,22 @@ constexpr uint32_t ART_CHARACTER = 111170;
 constexpr uint32_t TEXT_PLAYER_RANK = 48052;
 constexpr uint32_t COLOR_PLAYER_RANK = 0xFFE95050u;
 constexpr uint32_t MOUSE_BUTTONS = 7;
+constexpr uint32_t ART_GADGET = 111171;
+constexpr uint32_t ART_PROP_BOSS = 111203;
+constexpr uint32_t TEXT_LEVEL = 49780;
+
+FrameId MakeChild(FrameId parent, uint32_t styles, int32_t code, FrameProc proc, int32_t order, uint32_t msg,
+                  Agent::IAgent* agent) {
+    const FrameId child = FrameCreate(parent, styles, code, proc, nullptr);
+    FrameSetZOrder(child, order);
+    if (msg)
+        FrameSendMsg(child, msg, agent, nullptr);
+    return child;
+}
+
+Vec2 Native(FrameId child, float available = 0.0f) {
+    return child ? FrameMeasureNativeSize(child, {available, 0.0f}) : Vec2{0.0f, 0.0f};
+}
 
 }  // namespace
 
@@ -72,19 +92,30 @@ void CTargetFrame::OnSkillTargetSelectionChanged(Agent::IAgent*) {
 }
 
 void CTargetFrame::SetTarget(Agent::IAgent* agent) {
-    // Attack targets name their gadget, and gadgets come from the gadget
-    // client, which has none yet: only characters get an inner frame.
-    if (agent && agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET)
-        agent = nullptr;
+    // An attack target is shown as its gadget, or not at all without one.
+    if (agent && agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
+        agent = gadget ? gadget->GetAgent() : nullptr;
+    }
     if (agent == m_agent.Get())
         return;
     const FrameId self = ThisFrame();
     m_agent.Set(agent);
     FrameDestroyChildren(self);
     AnchorPointSetFlags(TARGET_ANCHOR, 0);
-    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR)
+    FrameProc proc = nullptr;
+    if (agent && agent->GetAgentType() == AGENT_TYPE_CHAR) {
+        proc = TargetCharacterFrameProc;
+    } else if (agent && agent->GetAgentType() == AGENT_TYPE_GADGET) {
+        GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
+        if (gadget && gadget->GetType() == GadgetClient::GADGET_TYPE_PROP_BOSS)
+            proc = TargetPropBossFrameProc;
+        else if (!gadget || gadget->IsHealthShown() || gadget->IsNameShown())
+            proc = TargetGadgetFrameProc;
+    }
+    if (!proc)
         return;
-    FrameCreate(self, 0x30, 0, TargetCharacterFrameProc, agent);
+    FrameCreate(self, 0x30, 0, proc, agent);
     AnchorPointSetFlags(TARGET_ANCHOR, 1);
     FrameInvalidateNativeSize(self);
 }
@@ -227,6 +258,130 @@ void CTargetCharacterFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             Draw(*rec);
 }
 
+//============================================================================
+// Gadget
+//============================================================================
+
+void CTargetGadgetFrame::Create(const FrameParam* createParam) {
+    const FrameId self = ThisFrame();
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    if (!agent)
+        return;
+    m_agent.Set(agent);
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
+    if (!gadget || gadget->IsHealthShown())
+        MakeChild(self, 0x30, TARGET_GADGET_CHILD_HEALTH, HealthFrameProc, 0, HEALTH_MSG_SET_AGENT, agent);
+    if (!gadget || gadget->IsNameShown())
+        MakeChild(self, 0x30, TARGET_GADGET_CHILD_NAME, NameFrameProc, 1, NAME_MSG_SET_AGENT, agent);
+    MakeChild(self, 0x30, TARGET_GADGET_CHILD_BUFFS, &CBuffFrame::Proc, 2, BUFF_MSG_SET_AGENT, agent);
+}
+
+int32_t CTargetGadgetFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const FrameId self = ThisFrame();
+    const FrameId health = FrameGetChild(self, TARGET_GADGET_CHILD_HEALTH);
+    const Vec2 healthNative = Native(health);
+    const Vec2 healthSize =
+        health ? Vec2{healthNative.x * healthNative.x / 190.0f, healthNative.y * healthNative.x / 190.0f}
+               : Vec2{0.0f, 0.0f};
+    const Vec2 name = Native(FrameGetChild(self, TARGET_GADGET_CHILD_NAME), 191.0f);
+    const Vec2 buffs = Native(FrameGetChild(self, TARGET_GADGET_CHILD_BUFFS));
+    *query->nativeSize = {std::max({name.x, 200.0f, -34.0f + healthSize.x}),
+                          std::max({-60.0f + healthSize.y, -40.0f + name.y, -60.0f + healthSize.y + buffs.y, 64.0f})};
+    return 1;
+}
+
+void CTargetGadgetFrame::FrameMessage(uint32_t msgId, FrameParam, FrameParam) {
+    const FrameId self = ThisFrame();
+    if (msgId == FRAME_MSG_LAYOUT) {
+        float nameHeight = 0.0f;
+        if (const FrameId health = FrameGetChild(self, TARGET_GADGET_CHILD_HEALTH)) {
+            const Vec2 native = Native(health);
+            const float k = native.x / 190.0f;
+            FrameSetPlacement(health, {-34.0f, -60.0f}, {native.x * k, native.y * k});
+        }
+        if (const FrameId name = FrameGetChild(self, TARGET_GADGET_CHILD_NAME)) {
+            const Vec2 size = Native(name, 191.0f);
+            FrameSetPlacement(name, {0.0f, -40.0f}, size);
+            nameHeight = size.y;
+        }
+        if (const FrameId buffs = FrameGetChild(self, TARGET_GADGET_CHILD_BUFFS))
+            FrameSetPlacement(buffs, {0.0f, -40.0f + nameHeight}, Native(buffs));
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        const RectF source = {28.0f / 256.0f, 12.0f / 128.0f, 228.0f / 256.0f, 76.0f / 128.0f};
+        FloaterAddArt(self, 0, ART_GADGET, {256.0f, 128.0f}, {0.0f, 0.0f, 200.0f, 64.0f}, &source);
+    }
+}
+
+//============================================================================
+// Prop boss
+//============================================================================
+
+void CTargetPropBossFrame::Create(const FrameParam* createParam) {
+    const FrameId self = ThisFrame();
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    if (!agent || (agent->GetAgentType() != AGENT_TYPE_GADGET &&
+                   agent->GetAgentType() != AGENT_TYPE_GADGET_ATTACK_TARGET)) {
+        LogPrintf(LOG_ERROR, "AgentStatus: Only accepts GadgetAttackTarget or Gadget");
+        return;
+    }
+    m_agent.Set(agent);
+    MakeChild(self, 0x2200, TARGET_BOSS_CHILD_PORTRAIT, AgentStatusPortraitProc, 0, PORTRAIT_IMAGE_MSG_SET_AGENT,
+              agent);
+    MakeChild(self, 0x30, TARGET_BOSS_CHILD_HEALTH, HealthFrameProc, 1, HEALTH_MSG_SET_AGENT, agent);
+    MakeChild(self, 0x30, TARGET_BOSS_CHILD_NAME, NameFrameProc, 2, NAME_MSG_SET_AGENT, agent);
+    const FrameId level = MakeChild(self, 0x30, TARGET_BOSS_CHILD_LEVEL, CtlTextProc, 3, 0, nullptr);
+    GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
+    CtlTextSetText(level, TextEncodeIdArgs(TEXT_LEVEL, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST,
+                                                                        gadget ? gadget->GetLevel() : 1)}));
+    MakeChild(self, 0x30, TARGET_BOSS_CHILD_BUFFS, &CBuffFrame::Proc, 4, BUFF_MSG_SET_AGENT, agent);
+}
+
+int32_t CTargetPropBossFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const FrameId self = ThisFrame();
+    const Vec2 healthNative = Native(FrameGetChild(self, TARGET_BOSS_CHILD_HEALTH));
+    const float healthHeight = healthNative.x > 0.0f ? 350.0f * healthNative.y / healthNative.x : 0.0f;
+    const Vec2 name = Native(FrameGetChild(self, TARGET_BOSS_CHILD_NAME), 225.0f);
+    const Vec2 buffs = Native(FrameGetChild(self, TARGET_BOSS_CHILD_BUFFS));
+    *query->nativeSize = {256.0f, std::max({128.0f, 16.75f + healthHeight * 0.5f, 19.5f + name.y,
+                                            16.75f + healthHeight * 0.5f + buffs.y, 116.0f})};
+    return 1;
+}
+
+void CTargetPropBossFrame::FrameMessage(uint32_t msgId, FrameParam, FrameParam) {
+    const FrameId self = ThisFrame();
+    if (msgId == FRAME_MSG_LAYOUT) {
+        const Vec2 frame = FrameGetSize(self);
+        if (const FrameId portrait = FrameGetChild(self, TARGET_BOSS_CHILD_PORTRAIT))
+            FrameSetPlacement(portrait, {0.0f, 0.0f}, {256.0f, 128.0f});
+        if (const FrameId health = FrameGetChild(self, TARGET_BOSS_CHILD_HEALTH)) {
+            const Vec2 native = Native(health);
+            const Vec2 size = {350.0f, native.x > 0.0f ? 350.0f * native.y / native.x : 0.0f};
+            FrameSetPlacement(health, {frame.x * 0.5f - 7.0f - size.x * 0.5f, 16.75f - size.y * 0.5f}, size);
+        }
+        float nameHeight = 0.0f;
+        if (const FrameId name = FrameGetChild(self, TARGET_BOSS_CHILD_NAME)) {
+            const Vec2 size = Native(name, 225.0f);
+            FrameSetPlacement(name, {12.0f, 19.5f}, size);
+            nameHeight = size.y;
+        }
+        if (const FrameId level = FrameGetChild(self, TARGET_BOSS_CHILD_LEVEL)) {
+            const Vec2 size = Native(level);
+            FrameSetPlacement(level, {228.0f - size.x * 0.5f, 27.0f - size.y * 0.5f}, size);
+        }
+        if (const FrameId buffs = FrameGetChild(self, TARGET_BOSS_CHILD_BUFFS))
+            FrameSetPlacement(buffs, {0.0f, 19.5f + nameHeight}, Native(buffs));
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        const RectF source = {6.0f / 256.0f, 12.0f / 128.0f, 250.0f / 256.0f, 1.0f};
+        FloaterAddArt(self, 0, ART_PROP_BOSS, {256.0f, 128.0f}, {0.0f, 0.0f, 244.0f, 116.0f}, &source);
+    }
+}
+
 }  // namespace Ui::AgentStatus
 
 int32_t TargetFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
@@ -235,4 +390,12 @@ int32_t TargetFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 int32_t TargetCharacterFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Ui::AgentStatus::CTargetCharacterFrame::Proc(hdr, p1, p2);
+}
+
+int32_t TargetGadgetFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::AgentStatus::CTargetGadgetFrame::Proc(hdr, p1, p2);
+}
+
+int32_t TargetPropBossFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return Ui::AgentStatus::CTargetPropBossFrame::Proc(hdr, p1, p2);
 }

@@ -25,6 +25,15 @@ enum : int32_t {
     TARGET_CHILD_NAME = 5,
     TARGET_CHILD_RANK = 6,
     TARGET_CHILD_PROFESSION = 7,
+    // The gadget and prop boss panels.
+    TARGET_GADGET_CHILD_BUFFS = 0,
+    TARGET_GADGET_CHILD_HEALTH = 1,
+    TARGET_GADGET_CHILD_NAME = 2,
+    TARGET_BOSS_CHILD_BUFFS = 0,
+    TARGET_BOSS_CHILD_PORTRAIT = 1,
+    TARGET_BOSS_CHILD_HEALTH = 2,
+    TARGET_BOSS_CHILD_NAME = 3,
+    TARGET_BOSS_CHILD_LEVEL = 4,
 };
 
 class ITargetFrame {
@@ -74,7 +83,33 @@ private:
     IAvContext* m_agentView = nullptr;
 };
 
+// The panel of a targeted gadget (health, name, buffs) and of a targeted
+// prop boss (portrait, long health bar, name, level, buffs).
+class CTargetGadgetFrame final : public TFrame<CTargetGadgetFrame, ITargetFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown() { m_agent.Set(nullptr); }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+private:
+    TRef<Agent::IAgent> m_agent;
+};
+
+class CTargetPropBossFrame final : public TFrame<CTargetPropBossFrame, ITargetFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown() { m_agent.Set(nullptr); }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+
+private:
+    TRef<Agent::IAgent> m_agent;
+};
+
 }  // namespace Ui::AgentStatus
 
 int32_t TargetFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t TargetCharacterFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t TargetGadgetFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+int32_t TargetPropBossFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

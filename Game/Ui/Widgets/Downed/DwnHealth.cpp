@@ -8,6 +8,8 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/FileArchive.h"
@@ -67,7 +69,30 @@ bool CDownedBar::Begin(FrameId frame, const FrameParam* createParam) {
     m_character = character;
     character->AddNotify(this);
     m_registered |= REG_CHARACTER;
+    // The revive marker makes way for the bar while it stands.
+    MarkerClient::IContext* markers = MarkerClientContext();
+    Agent::IAgent* agent = character->GetAgent();
+    if (markers && agent && markers->HasAgentClientMarker(agent->GetAgentId(), MarkerClient::MARKER_CLIENT_PLAYER_REVIVE)) {
+        markers->RemoveAgentClientMarker(agent->GetAgentId(), MarkerClient::MARKER_CLIENT_PLAYER_REVIVE);
+        m_reviveMarkerRemoved = true;
+    }
     return true;
+}
+
+void CDownedBar::RestoreReviveMarker() {
+    // The bar took the marker away for the controlled player; it goes back
+    // when the character is still down and someone else's.
+    if (!m_reviveMarkerRemoved || !(m_registered & REG_CHARACTER) || m_character->IsAlive())
+        return;
+    m_reviveMarkerRemoved = false;
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    Agent::IAgent* agent = m_character->GetAgent();
+    MarkerClient::IContext* markers = MarkerClientContext();
+    if (!player || player->GetControlledCharacter() == m_character || !agent || !markers)
+        return;
+    if (!markers->HasAgentClientMarker(agent->GetAgentId(), MarkerClient::MARKER_CLIENT_PLAYER_REVIVE))
+        markers->AddAgentClientMarker(agent->GetAgentId(), MarkerClient::MARKER_CLIENT_PLAYER_REVIVE, 0);
 }
 
 void CDownedBar::Unregister() {
@@ -78,8 +103,7 @@ void CDownedBar::Unregister() {
 }
 
 void CDownedBar::End() {
-    // The player-revive marker goes back on a defeated character through
-    // the marker module, which has no client markers yet.
+    RestoreReviveMarker();
     Unregister();
     m_wipe.ClearNotify();
 }

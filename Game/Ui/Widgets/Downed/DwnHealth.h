@@ -36,6 +36,7 @@ protected:
     bool Begin(FrameId frame, const FrameParam* createParam);
     virtual void Unregister();
     void End();
+    void RestoreReviveMarker();
     // Message 61: the wipe steps and the bar goes at the end of a wipe-out.
     void Step(float seconds);
     void Control(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
@@ -46,6 +47,7 @@ protected:
     FrameId m_frame = 0;
     CharClient::ICharacter* m_character = nullptr;
     uint32_t m_registered = 0;
+    bool m_reviveMarkerRemoved = false;
     Ui::CWipeTransition m_wipe;
 };
 
