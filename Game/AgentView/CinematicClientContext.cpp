@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Net/GcApi.h"
@@ -150,6 +151,7 @@ CCinemaScene::~CCinemaScene() {
         m_scene->Release();
         m_scene = nullptr;
     }
+    m_driver.reset();
     if (m_flags & FLAG_WORLD_HIDDEN)
         s_host->EnableWorldRendering();
 }
@@ -212,14 +214,46 @@ void CCinemaScene::ResumePending() {
 }
 
 void CCinemaScene::Step(float elapsedSeconds) {
-    (void)elapsedSeconds;
+    if (m_driver && !m_finished)
+        m_driver->Update(elapsedSeconds);
     if (m_finished)
         End(false);
 }
 
 void CCinemaScene::StartLimitedCinematic(const Content::CLimitedCinematicDef* def, uint32_t startLine) {
-    (void)startLine;
     m_limitedDef = def;
+    if (!m_driver)
+        m_driver = std::make_unique<CLimitedCinematic>();
+    m_driver->Start(m_scene, def, m_data, startLine);
+}
+
+void CCinemaScene::JumpToLine(uint32_t index) {
+    if (m_driver)
+        m_driver->JumpToLine(index);
+}
+
+void CCinemaScene::NextLine() {
+    if (m_driver)
+        m_driver->NextLine();
+}
+
+void CCinemaScene::TogglePause() {
+    if (m_driver)
+        m_driver->TogglePause();
+}
+
+void CCinemaScene::PreviousLine() {
+    if (m_driver)
+        m_driver->PreviousLine();
+}
+
+void CCinemaScene::RestartLines() {
+    if (m_driver)
+        m_driver->JumpToLine(0);
+}
+
+uint32_t CCinemaScene::GetLineCount() {
+    return m_driver ? m_driver->GetLineCount() : 0;
 }
 
 void CCinemaScene::End(bool skipped) {

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinNotify.h"
 #include "Services/TagList/TagList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ ICinematicHost* CinematicClientHost();
 void CinematicClientSetHost(ICinematicHost* host);
 
 class CContext;
+class CLimitedCinematic;
 
 class CCinemaScene final : public ICinemaScene, public Cinema::INotify {
 public:
@@ -153,14 +155,14 @@ public:
 
     // ICinemaScene
     void Continue() override;
-    void JumpToLine(uint32_t index) override { (void)index; }
+    void JumpToLine(uint32_t index) override;
     void Stop() override;
-    void NextLine() override {}
-    void TogglePause() override {}
-    void PreviousLine() override {}
-    void RestartLines() override {}
+    void NextLine() override;
+    void TogglePause() override;
+    void PreviousLine() override;
+    void RestartLines() override;
     bool IsLimited() override { return (m_flags & FLAG_LIMITED) != 0; }
-    uint32_t GetLineCount() override { return 0; }
+    uint32_t GetLineCount() override;
     void AddListener(ICinematicNotify* listener) override;
     void RemoveListener(ICinematicNotify* listener) override;
     bool HidesControlHints() override { return (m_flags & FLAG_NO_HINTS) != 0; }
@@ -182,6 +184,7 @@ public:
     const Content::CLimitedCinematicDef* GetLimitedDef() const { return m_limitedDef; }
     uint32_t GetFlags() const { return m_flags; }
     Cinema::IScene* GetScene() const { return m_scene; }
+    CLimitedCinematic* GetDriver() const { return m_driver.get(); }
 
 private:
     void End(bool skipped);
@@ -191,6 +194,7 @@ private:
     const Content::CCinematicDef* m_def;
     const Content::CLimitedCinematicDef* m_limitedDef = nullptr;
     Cinema::IScene* m_scene = nullptr;
+    std::unique_ptr<CLimitedCinematic> m_driver;
     std::u16string m_fileName;
     uint32_t m_flags = 0;
     float m_startTime = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
@@ -164,6 +165,34 @@ TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
     EXPECT_EQ(m_context.GetPlaying()->GetLimitedDef(), &m_content.limited);
+}
+
+TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStartLine) {
+    Content::CLimitedCinematicDefRole role{};
+    role.m_Condition = -1;
+    const Content::CLimitedCinematicDefRole* roles[] = {&role};
+    Content::CLimitedCinematicDefLineBlockActor actor{};
+    Content::CLimitedCinematicDefLineBlock block{};
+    block.m_LeftSideActor = block.m_RightSideActor = &actor;
+    block.m_MoodMusic = 12;
+    block.m_Condition = -1;
+    const Content::CLimitedCinematicDefLineBlock* blocks[] = {&block, &block};
+    m_content.limited.m_Role = {roles, 1};
+    m_content.limited.m_LineBlock = {blocks, 2};
+    m_host.screen = true;
+    m_context.OnPlayLimitedMessage(7, 30, 1);
+    m_context.Update(0.1f);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->GetDriver(), nullptr);
+    EXPECT_EQ(holder->GetLineCount(), 2u);
+    EXPECT_EQ(holder->GetDriver()->GetStarAgentId(), 7u);
+    EXPECT_EQ(holder->GetDriver()->GetLines().blocks, (std::vector<uint32_t>{1}));
+    holder->TogglePause();
+    EXPECT_TRUE(holder->GetDriver()->IsPaused());
+    m_context.Clear();
+    m_content.limited.m_Role = {};
+    m_content.limited.m_LineBlock = {};
 }
 
 TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {
