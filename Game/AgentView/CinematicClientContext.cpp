@@ -36,6 +36,17 @@ IContext* s_contextOverride = nullptr;
 
 constexpr uint64_t s_raceToken[5] = {0x0000000000195661ull, 0x0000000001290503ull, 0x0000000000E0B6A8ull,
                                      0x00000000000749EEull, 0x00000000241B3333ull};
+struct ActorSlotKey {
+    uint64_t key;
+    uint32_t selector;
+};
+constexpr ActorSlotKey s_actorSlotKeys[] = {
+    {0x00064FA0C343306Cull, 1},  // side 0, generation 0
+    {0x00064FA0C343C86Cull, 3},  // side 1, generation 0
+    {0x000A4FA0C343306Cull, 2},  // side 0, generation 1
+    {0x000A4FA0C343C86Cull, 4},  // side 1, generation 1
+};
+
 constexpr uint64_t SEX_TOKEN_1 = 0x000000000AC0B4A6ull;
 constexpr uint64_t SEX_TOKEN_OTHER = 0x000000000002B02Dull;
 
@@ -310,6 +321,22 @@ void CCinemaScene::CinemaReady() {
 
 void CCinemaScene::CinemaPaused() {
     m_listeners.ForEach(&ICinematicNotify::OnPaused);
+}
+
+void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                                       NModel::CModel** model, float* scale, uint64_t* actorKey) {
+    (void)variant, (void)tokenA, (void)tokenB, (void)model, (void)scale;
+    if (!m_driver)
+        return;
+    for (const ActorSlotKey& slot : s_actorSlotKeys) {
+        if (slot.key != actor)
+            continue;
+        const LcActor* record = m_driver->GetActorSlot(slot.selector);
+        // The driver makes no role models: only the animation-set key is answered.
+        if (record && record->visible && actorKey)
+            *actorKey = LcRaceSexKey(record->race, record->sex);
+        return;
+    }
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {

@@ -175,6 +175,8 @@ public:
     void CinemaReady() override;
     void CinemaLoadFailed() override { m_flags |= FLAG_FAILED; }
     void CinemaPaused() override;
+    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                             NModel::CModel** model, float* scale, uint64_t* actorKey) override;
     void CinemaGetToken(uint64_t name, uint64_t* value) override;
     void CinemaGetText(uint64_t name, const wchar** text) override;
     void CinemaGetFloat(uint64_t name, float* value) override;

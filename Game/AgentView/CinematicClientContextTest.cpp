@@ -188,6 +188,19 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     EXPECT_EQ(holder->GetLineCount(), 2u);
     EXPECT_EQ(holder->GetDriver()->GetStarAgentId(), 7u);
     EXPECT_EQ(holder->GetDriver()->GetLines().blocks, (std::vector<uint32_t>{1}));
+    // Once the actors have entered, the scene's slot queries get their
+    // animation-set keys.
+    role.m_Race = 3;
+    role.m_Sex = 1;
+    holder->GetDriver()->Start(holder->GetScene(), &m_content.limited, 7, 0);
+    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i)
+        m_context.Update(0.1f);
+    uint64_t key = 0;
+    holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
+    EXPECT_EQ(key, 0x0000AC0B4A6749EEull);
+    key = 0;
+    holder->CinemaGetActorModel(0x000A4FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
+    EXPECT_EQ(key, 0u);
     holder->TogglePause();
     EXPECT_TRUE(holder->GetDriver()->IsPaused());
     m_context.Clear();
