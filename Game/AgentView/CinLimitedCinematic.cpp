@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Cinema/CinScene.h"
+#include "Core/Basics/Str.h"
+#include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
 
 namespace CinematicClient {
@@ -51,6 +53,8 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
     m_starAgentId = starAgentId;
     m_def = def;
     m_usesProxies = def->GetUsesConditions() != 0;
+    if (m_usesProxies)
+        EvaluateConditions();
 
     std::vector<LcLineBlock> blocks;
     for (uint32_t b = 0; b < def->GetLineBlockCount(); ++b) {
@@ -63,8 +67,7 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
         }
         LcLineBlock line{block->m_LeftSideActor->m_RoleId, block->m_RightSideActor->m_RoleId, block->m_RoleId};
         line.condition = block->m_Condition;
-        // No character conditions are evaluated here: a conditional line does not play.
-        line.conditionHolds = false;
+        line.conditionHolds = ConditionHolds(block->m_Condition);
         blocks.push_back(line);
     }
     m_lines = LcCollectLines(blocks, startLine, m_usesProxies);
@@ -80,8 +83,62 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
     return true;
 }
 
-// The record's role: by id, or under proxies the proxy's first role
-// without a condition (conditions are not evaluated here).
+namespace {
+
+// A check passes when any of its parts matches the star player. Progress
+// checks are not answered here and never match.
+bool CheckPasses(const Content::CLimitedCinematicConditionCheck& check, uint32_t agentId) {
+    ICinematicHost* host = CinematicClientHost();
+    uint32_t race = 0, sex = 0, profession = 0;
+    if (host->GetPlayerRaceSex(agentId, &race, &sex)) {
+        if (race < 32 && (check.GetRaceFlags() & (1u << race)))
+            return true;
+        if (sex < 32 && (check.GetGenderFlags() & (1u << sex)))
+            return true;
+    }
+    if (host->GetPlayerProfession(agentId, &profession) && profession < 32 &&
+        (check.GetProfessionFlags() & (1u << profession)))
+        return true;
+    for (uint32_t i = 0; i < check.GetLimitedCinematicConditionMadLibCheckCount(); ++i) {
+        const Content::CLimitedCinematicConditionMadlibCheck* madlib = check.GetLimitedCinematicConditionMadLibCheck(i);
+        if (!madlib || !madlib->m_MadlibQuestion.str || !madlib->m_MadlibAnswer.str)
+            continue;
+        const wchar* answer = host->GetBiographyAnswerByName(agentId, madlib->m_MadlibQuestion.str);
+        if (answer && StrCmpI(answer, madlib->m_MadlibAnswer.str) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CLimitedCinematic::EvaluateConditions() {
+    m_conditionResults = 0;
+    for (uint32_t c = 0; c < m_def->GetLimitedCinematicConditionCount(); ++c) {
+        const Content::CLimitedCinematicCondition* condition = m_def->GetLimitedCinematicCondition(c);
+        bool holds = condition != nullptr;
+        for (uint32_t k = 0; holds && k < condition->GetLimitedCinematicConditionCheckCount(); ++k) {
+            const Content::CLimitedCinematicConditionCheck* check = condition->GetLimitedCinematicConditionCheck(k);
+            holds = check && CheckPasses(*check, m_starAgentId);
+        }
+        const uint32_t bit = 1u << (c % 32);
+        m_conditionResults = holds ? (m_conditionResults | bit) : (m_conditionResults & ~bit);
+    }
+}
+
+bool CLimitedCinematic::ConditionHolds(int32_t index) const {
+    if (index == -1)
+        return true;
+    if (index < 0 || index >= 32) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, condition %d out of range (conditionIndex >= 0 && "
+                  "conditionIndex < sizeof(m_conditionResults) * 8)", m_def->GetDataId(), index);
+        return false;
+    }
+    return (m_conditionResults & (1u << index)) != 0;
+}
+
+// The record's role: by id, or under proxies the proxy's first role whose
+// condition holds or that has none.
 void CLimitedCinematic::FillRole(LcActor* record) const {
     if (record->roleId < 0)
         return;
@@ -92,7 +149,7 @@ void CLimitedCinematic::FillRole(LcActor* record) const {
         if (const Content::CLimitedCinematicProxyRole* proxy = m_def->GetLimitedCinematicProxyRole(record->roleId)) {
             for (uint32_t r = 0; r < proxy->m_LimitedCinematicDefRole.count && !role; ++r) {
                 const Content::CLimitedCinematicDefRole* candidate = proxy->m_LimitedCinematicDefRole.Get(r);
-                if (candidate && candidate->m_Condition == -1) {
+                if (candidate && ConditionHolds(candidate->m_Condition)) {
                     role = candidate;
                     record->roleIndex = static_cast<int32_t>(r);
                 }

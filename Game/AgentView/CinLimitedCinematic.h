@@ -63,10 +63,13 @@ public:
     uint32_t GetStarAgentId() const { return m_starAgentId; }
     const LcLines& GetLines() const { return m_lines; }
     CSerialPlayer* GetLinePlayer() const { return m_linePlayer.get(); }
+    uint32_t GetConditionResults() const { return m_conditionResults; }
 
 private:
     void BuildQueue();
     void FillRole(LcActor* record) const;
+    void EvaluateConditions();
+    bool ConditionHolds(int32_t index) const;
 
     const Content::CLimitedCinematicDef* m_def = nullptr;
     Cinema::IScene* m_scene = nullptr;
@@ -79,6 +82,7 @@ private:
     LcActor* m_slots[4] = {};
     bool m_paused = false;
     bool m_usesProxies = false;
+    uint32_t m_conditionResults = 0;
 };
 
 }  // namespace CinematicClient

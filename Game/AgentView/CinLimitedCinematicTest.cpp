@@ -1,7 +1,9 @@
 #include "Game/AgentView/CinLimitedCinematic.h"
 
+#include "Core/Basics/Str.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/LogLines.h"
 
@@ -173,6 +175,73 @@ TEST_F(LimitedDriverTest, PauseHoldsTheLinesAndBadStartsStartNothing) {
     EXPECT_FALSE(m_driver.GetLinePlayer()->IsDone());
     m_driver.TogglePause();
     EXPECT_LT(RunToEnd(), 12.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A player of race 2, sex 0, whose answer to question "Q" is "a".
+class CStarHost final : public ICinematicHost {
+public:
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        asked = agentId;
+        *race = 2;
+        *sex = 0;
+        return true;
+    }
+    const wchar* GetBiographyAnswerByName(uint32_t, const wchar* question) override {
+        return StrCmpI(question, u"q") == 0 ? u"a" : nullptr;
+    }
+    uint32_t asked = 0;
+};
+
+TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
+    CStarHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    Content::CLimitedCinematicConditionCheck checks[4] = {};
+    checks[0].m_RaceFlags = 1u << 2;    // holds
+    checks[1].m_GenderFlags = 1u << 1;  // fails
+    Content::CLimitedCinematicConditionMadlibCheck madlib{};
+    madlib.m_MadlibQuestion.str = u"Q";
+    madlib.m_MadlibAnswer.str = u"A";
+    const Content::CLimitedCinematicConditionMadlibCheck* madlibs[] = {&madlib};
+    checks[2].m_LimitedCinematicConditionMadLibCheck = {madlibs, 1};  // holds
+    checks[3].m_RaceFlags = 1u << 2;
+    const Content::CLimitedCinematicConditionCheck* checkPointers[4] = {&checks[0], &checks[1], &checks[2], &checks[3]};
+    Content::CLimitedCinematicCondition conditions[3] = {};
+    conditions[0].m_LimitedCinematicConditionCheck = {&checkPointers[0], 1};
+    // Every check must pass: the race holds but the sex does not.
+    const Content::CLimitedCinematicConditionCheck* both[] = {&checks[3], &checks[1]};
+    conditions[1].m_LimitedCinematicConditionCheck = {both, 2};
+    conditions[2].m_LimitedCinematicConditionCheck = {&checkPointers[2], 1};
+    const Content::CLimitedCinematicCondition* conditionPointers[] = {&conditions[0], &conditions[1], &conditions[2]};
+    d.def.m_LimitedCinematicCondition = {conditionPointers, 3};
+    d.roles[0].m_Condition = 1;
+    d.roles[1].m_Condition = 2;
+    const Content::CLimitedCinematicDefRole* proxyRoles[] = {&d.roles[0], &d.roles[1]};
+    Content::CLimitedCinematicProxyRole proxy{};
+    proxy.m_LimitedCinematicDefRole = {proxyRoles, 2};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 1};
+    d.def.m_UsesConditions = 1;
+    d.blocks[1].m_Condition = 1;
+    d.blocks[2].m_Condition = 2;
+    {
+        TestSupport::CLogLines log;
+        d.blocks[3].m_Condition = 40;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    }
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(host.asked, 9u);
+    EXPECT_EQ(m_driver.GetConditionResults(), 0b101u);
+    EXPECT_EQ(m_driver.GetLines().blocks, (std::vector<uint32_t>{0, 2}));
+    const LcActor& left = m_driver.GetLines().left[0];
+    EXPECT_EQ(left.role, d.rolePointers[1]);
+    EXPECT_EQ(left.roleIndex, 1);
+    EXPECT_EQ(left.roleId, 0);
 }
 
 }  // namespace

@@ -122,6 +122,17 @@ public:
         (void)agentId, (void)race, (void)sex;
         return false;
     }
+    // The profession of the player of that agent id; false without a character.
+    virtual bool GetPlayerProfession(uint32_t agentId, uint32_t* profession) {
+        (void)agentId, (void)profession;
+        return false;
+    }
+    // The content key of the player's answer to the biography question of
+    // that content key, or null without an answer.
+    virtual const wchar* GetBiographyAnswerByName(uint32_t agentId, const wchar* question) {
+        (void)agentId, (void)question;
+        return nullptr;
+    }
     virtual uint32_t GetPartySize() { return 1; }
     // The content key of the player's answer to a biography question (by
     // the question's scene key), or null without an answer.
