@@ -1,7 +1,10 @@
 #include "Game/AgentView/AuGameContext.h"
 
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Map/Map.h"
 #include "Game/AgentView/AvCollideTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
@@ -447,6 +450,52 @@ TEST_F(AuOcclusionTest, TerrainScanCastsFromAboveTheCameraAtMostEvery200Ms) {
     EXPECT_EQ(m_host.printed.back(), u"collision: yes, terrain: (unset)");
     m_context.Shutdown();
     EXPECT_TRUE(m_context.GetLineElements().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Water whose surface lies at z = 100 (z grows downward).
+class CWater final : public NMap::IWater {
+public:
+    bool IsVisible() const override { return visible; }
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override {
+        if (position)
+            *position = Vec3{point.x, point.y, 100.0f};
+        if (normal)
+            *normal = Vec3{0.0f, 0.0f, -1.0f};
+    }
+    bool visible = true;
+};
+
+TEST(AuHost, TheCameraIsUnderWaterBelowTheVisibleSurfaceOfTheMap) {
+    IAuHost host;
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    EXPECT_FALSE(host.HasMap());
+    EXPECT_EQ(host.GetSurfaceKey(Vec3{}), ~0ull);
+    PropContext* previous = PropContextGet();
+    PropContext* context = PropContextCreate(PROP_CONTEXT_BARE);
+    PropContextSet(context);
+    NMap::CMap* map =
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"water.map", NMap::MAP_TYPE_CLIENT, 1);
+    CWater water;
+    map->SetModuleCount(NMap::MAP_MODULE_WATER);
+    map->SetModule(NMap::MAP_MODULE_WATER, &water);
+    MapThunkSetMap(map);
+    const Vec3 up{0, 0, -1};
+    map->Update(0.0f, Vec3{0, 0, 150}, Vec3{0, 10, 150}, up);
+    EXPECT_TRUE(host.IsCameraUnderWater());
+    water.visible = false;
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    water.visible = true;
+    map->Update(0.0f, Vec3{0, 0, 50}, Vec3{0, 10, 50}, up);
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    EXPECT_EQ(host.GetSurfaceKey(Vec3{}), 0u);
+    map->SetModule(NMap::MAP_MODULE_WATER, nullptr);
+    MapThunkDestroyMap();
+    PropContextSet(previous);
+    PropContextDestroy(context);
 }
 
 }  // namespace
