@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CGrDebugModel;
+
 namespace Content {
 class IContext;
 struct CAudioDef;
@@ -93,8 +95,15 @@ uint64_t AuCueToken(uint32_t cue);
 class IAuHost {
 public:
     virtual ~IAuHost() = default;
-    // The world view has a camera and it is below the water surface.
-    virtual bool IsCameraUnderWater() { return false; }
+    // The current map's camera is below its visible water's surface.
+    virtual bool IsCameraUnderWater();
+    virtual bool HasMap();
+    // The map's camera position and look-at point; false without a map.
+    virtual bool GetMapCamera(Vec3* position, Vec3* focus);
+    // The 64-bit surface key at a position; ~0 without a map.
+    virtual uint64_t GetSurfaceKey(const Vec3& position);
+    // The model a debug line draws itself in; null draws nothing.
+    virtual CGrDebugModel* CreateDebugModel();
     // A developer text for chat channel 2; the built-in host logs it.
     virtual void PrintText(const wchar* text);
     // The time of day in hours.

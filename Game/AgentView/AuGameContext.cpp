@@ -2,10 +2,14 @@
 
 #include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/Services/AuSvContext.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Install/InShell.h"
+#include "Engine/Map/Collide/CollideApi.h"
 #include "Engine/Map/Map.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -17,6 +21,7 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cwctype>
 
@@ -101,6 +106,29 @@ constexpr GrPerfGraphRange GRAPH_RANGE = {0.0f, 12.0f};
 class CBuiltInHost final : public IAuHost {};
 CBuiltInHost s_builtInHost;
 
+struct OcclusionRow {
+    uint32_t material;
+    AuOcclusion values;
+};
+constexpr OcclusionRow s_occlusion[] = {
+    {0x1242, {0.6f, 0.7f}}, {0x3643, {0.7f, 0.9f}}, {0x5244, {0.5f, 0.8f}}, {0x4E47, {0.1f, 0.2f}},
+    {0x1469, {0.7f, 0.8f}}, {0x4ECC, {0.1f, 0.3f}}, {0x228D, {1.0f, 0.7f}}, {0x4E8D, {1.0f, 0.9f}},
+    {0x12AD, {0.5f, 0.9f}}, {0x2C72, {1.0f, 1.0f}}, {0x11D3, {0.4f, 0.8f}}, {0x5DD3, {0.4f, 0.8f}},
+    {0x3A93, {0.9f, 1.0f}}, {0x5037, {0.7f, 1.0f}}, {0x2097, {0.6f, 0.4f}}, {0x4C97, {0.7f, 0.7f}},
+};
+
+constexpr uint32_t COLOR_RAY_CLEAR = 0xFFFF0000u;
+constexpr uint32_t COLOR_RAY_UNANSWERED = 0xFF4040FFu;
+constexpr uint32_t COLOR_RAY_BLOCKED = 0xFF00FF00u;
+constexpr uint64_t NO_MAP_SURFACE = ~0ull;
+
+// One ray through the map's collision scene; the hit is set when blocked.
+bool CastMapRay(const Vec3& from, const Vec3& to, CollideRayHit* hit) {
+    *hit = CollideRayHit{};
+    ICollideScene* scene = MapCollideScene();
+    return scene && scene->RayCast(from, to, COLLIDE_MASK_STATIC, hit) != 0;
+}
+
 // A script of an archive file, named by its id in hexadecimal.
 Audio::IScript* CreateScriptForFile(uint32_t fileId) {
     wchar name[16];
@@ -168,6 +196,56 @@ uint64_t AuCueToken(uint32_t cue) {
     return 0;
 }
 
+AuOcclusion AuOcclusionOf(uint32_t material) {
+    for (const OcclusionRow& row : s_occlusion)
+        if (row.material == material)
+            return row.values;
+    return AuOcclusion{0.5f, 0.5f};
+}
+
+uint32_t AuRayColor(bool blocked, bool answered) {
+    if (!blocked)
+        return COLOR_RAY_CLEAR;
+    return answered ? COLOR_RAY_BLOCKED : COLOR_RAY_UNANSWERED;
+}
+
+bool IAuHost::HasMap() {
+    return MapThunkIsMapCreated();
+}
+
+bool IAuHost::GetMapCamera(Vec3* position, Vec3* focus) {
+    NMap::CMap* map = MapThunkGetMap();
+    if (!map)
+        return false;
+    map->GetCamera(position, focus, nullptr);
+    return true;
+}
+
+bool IAuHost::IsCameraUnderWater() {
+    NMap::CMap* map = MapThunkGetMap();
+    Vec3 camera{};
+    Vec3 focus{};
+    if (!map || !GetMapCamera(&camera, &focus))
+        return false;
+    NMap::IWater* water = map->GetWater();
+    if (!water || !water->IsVisible())
+        return false;
+    Vec3 surface{};
+    water->GetSurface(camera, &surface, nullptr);
+    // z grows downward.
+    return camera.z > surface.z;
+}
+
+uint64_t IAuHost::GetSurfaceKey(const Vec3& position) {
+    (void)position;
+    // The map keeps no surface keys of its own yet: unset.
+    return HasMap() ? 0 : NO_MAP_SURFACE;
+}
+
+CGrDebugModel* IAuHost::CreateDebugModel() {
+    return GrDebugModelCreate();
+}
+
 void IAuHost::PrintText(const wchar* text) {
     LogPrintf(LOG_DEBUG, "Audio: %S", text);
 }
@@ -216,6 +294,121 @@ std::vector<std::u16string> CAuLogCapture::Take() {
     return out;
 }
 
+//============================================================================
+// Debug lines
+//============================================================================
+
+CAuLineElement::CAuLineElement(const Vec3& from, const Vec3& to, uint32_t color, CGrDebugModel* model)
+    : m_from(from), m_to(to), m_color(color), m_model(model) {}
+
+CAuLineElement::~CAuLineElement() {
+    if (m_model)
+        m_model->Release();
+}
+
+bool CAuLineElement::Advance(float elapsedSeconds) {
+    const float life = std::fabs(m_life);
+    if (life > 0.0f)
+        m_alpha = std::fabs(m_alpha - m_alpha * (elapsedSeconds / life));
+    m_life -= elapsedSeconds;
+    if (m_model) {
+        const uint32_t alpha = static_cast<uint32_t>(Clamp(m_alpha, 0.0f, 1.0f) * 255.0f);
+        m_model->Clear();
+        m_model->AddLine(m_from, m_to, (m_color & 0x00FFFFFFu) | (alpha << 24));
+        m_model->Commit();
+    }
+    return m_life > 0.0f;
+}
+
+void CContext::AddLine(const Vec3& from, const Vec3& to, uint32_t color) {
+    m_lines.push_back(new CAuLineElement(from, to, color, m_host->CreateDebugModel()));
+}
+
+void CContext::AdvanceLines(float elapsedSeconds) {
+    size_t kept = 0;
+    for (CAuLineElement* line : m_lines) {
+        if (line->Advance(elapsedSeconds))
+            m_lines[kept++] = line;
+        else
+            delete line;
+    }
+    m_lines.resize(kept);
+}
+
+void CContext::ClearLines() {
+    for (CAuLineElement* line : m_lines)
+        delete line;
+    m_lines.clear();
+}
+
+//============================================================================
+// Occlusion and surface queries
+//============================================================================
+
+int CContext::RayQuery(const float* from, const float* to, float* outFloat, int* outInt, float* hit,
+                       uint64_t* environment) {
+    *outFloat = 0.0f;
+    *outInt = 0;
+    const Vec3 source{to[0], to[1], to[2]};
+    *environment = m_host->GetSurfaceKey(source);
+    if (!m_host->HasMap())
+        return 0;
+    const Vec3 listener{from[0], from[1], from[2]};
+    CollideRayHit result{};
+    const bool blocked = CastMapRay(listener, source, &result);
+    if (blocked) {
+        // Heights are negative z: a hit above the ground counts as the outdoor material.
+        const uint32_t material = result.hitPosition.z < 0.0f ? AU_OCCLUSION_ABOVE_GROUND : result.surfaceId;
+        const AuOcclusion values = AuOcclusionOf(material);
+        *outFloat = values.first;
+        // The engine's second slot is an int: the value travels as its float bits.
+        *outInt = std::bit_cast<int>(values.second);
+        hit[0] = result.hitPosition.x;
+        hit[1] = result.hitPosition.y;
+        hit[2] = result.hitPosition.z;
+    } else {
+        hit[0] = to[0];
+        hit[1] = to[1];
+        hit[2] = to[2];
+    }
+    if (m_visualize)
+        AddLine(listener, source, AuRayColor(blocked, blocked));
+    return 1;
+}
+
+uint64_t CContext::GetEnvironment(const float* position) {
+    return m_host->GetSurfaceKey(Vec3{position[0], position[1], position[2]});
+}
+
+void CContext::TerrainScan() {
+    const uint32_t now = TimeGetMs();
+    if (m_scanned && now - m_lastScanMs < AU_SCAN_INTERVAL_MS)
+        return;
+    Vec3 camera{};
+    Vec3 focus{};
+    if (!m_host->GetMapCamera(&camera, &focus))
+        return;
+    m_scanned = true;
+    m_lastScanMs = now;
+    Vec3 direction{focus.x - camera.x, focus.y - camera.y, focus.z - camera.z};
+    const float length = std::max(
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z), 1e-6f);
+    direction = Vec3{direction.x / length, direction.y / length, direction.z / length};
+    const Vec3 start{camera.x, camera.y, camera.z - AU_SCAN_LIFT};
+    const Vec3 end{start.x + direction.x * AU_SCAN_LENGTH, start.y + direction.y * AU_SCAN_LENGTH,
+                   start.z + direction.z * AU_SCAN_LENGTH};
+    CollideRayHit result{};
+    const bool blocked = CastMapRay(start, end, &result);
+    AddLine(start, end, AuRayColor(blocked, blocked));
+    std::u16string surface = u"(unset)";
+    if (blocked && result.surfaceId) {
+        wchar text[17];
+        TokenToStringW(result.surfaceId, text, 17);
+        surface = text;
+    }
+    Print(Ascii("collision: ") + Ascii(blocked ? "yes" : "no") + Ascii(", terrain: ") + surface);
+}
+
 void CContext::CaptureLog(int type, const wchar* text) {
     (void)type;
     CAuLogCapture::Get().Add(text);
@@ -244,6 +437,7 @@ void CContext::Init() {
     CAuLogCapture::Get().SetCapturing(true);
     RegisterPlaylists();
     Audio::IContext* audio = AudioContext();
+    AudioServicesContext()->Initialize(nullptr);
     audio->SetLogCallback(CaptureLog);
     audio->SetNotify(this);
     for (uint32_t group = 0; group < AU_VOLUME_GROUPS; ++group)
@@ -277,6 +471,9 @@ void CContext::Shutdown() {
         GrPerfGraphRelease(m_graph);
     m_graph = nullptr;
     CAuLogCapture::Get().SetCapturing(false);
+    ClearLines();
+    AudioServicesContext()->Shutdown();
+    m_debugPanel = false;
     Audio::IContext* audio = AudioContext();
     audio->SetLogCallback(nullptr);
     audio->SetNotify(nullptr);
@@ -355,12 +552,17 @@ void CContext::Update(float elapsedSeconds) {
     CombatTick(elapsedSeconds);
     if (m_graph)
         GrPerfGraphAddSample(m_graph, m_combat.params);
+    AdvanceLines(elapsedSeconds);
     FlushLog();
     m_health.Update(elapsedSeconds);
     if (m_mainScript)
         m_mainScript->SetPropertyFloat(PARAM_HEALTH, m_health.m_value);
     ApplyMix();
     AudioContext()->SetPropertyFloat(PARAM_TIME_OF_DAY, m_host->GetTimeOfDayHours());
+    if (m_debugScan && m_host->HasMap())
+        TerrainScan();
+    if (m_initialized)
+        AudioServicesContext()->Update(elapsedSeconds);
 }
 
 void CContext::ApplyMix() {
@@ -688,7 +890,11 @@ void CContext::RunTestCommand(const wchar* text) {
         } else if (EqualsIgnoreCase(command, u"combat")) {
             toggle(&m_debugCombat, "Audio combat debugging turned on", "Audio combat debugging turned off");
         } else if (EqualsIgnoreCase(command, u"debug")) {
-            // The engine's debug panel is not part of this client.
+            m_debugPanel = !m_debugPanel;
+            if (m_debugPanel)
+                AudioServicesContext()->OpenPanel();
+            else
+                AudioServicesContext()->ClosePanel();
         } else if (EqualsIgnoreCase(command, u"debuglevel")) {
             if (i >= tokens.size()) {
                 Print(USAGE);

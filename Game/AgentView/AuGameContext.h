@@ -16,11 +16,52 @@ class IVolumeControl;
 }  // namespace Audio
 
 class CIGrPerfGraph;
+class CGrDebugModel;
 
 namespace Au {
 
 constexpr uint32_t AU_LOG_LINE_CHARS = 256;
 constexpr uint32_t AU_LOG_QUEUE_LINES = 256;
+constexpr float AU_LINE_LIFE_SECONDS = 0.5f;
+constexpr uint32_t AU_SCAN_INTERVAL_MS = 200;
+constexpr float AU_SCAN_LIFT = 40.0f;
+constexpr float AU_SCAN_LENGTH = 20000.0f;
+constexpr uint32_t AU_OCCLUSION_ABOVE_GROUND = 0x5037;
+
+// Occlusion values of a hit surface material (0.5, 0.5 for one not listed).
+struct AuOcclusion {
+    float first;
+    float second;
+};
+AuOcclusion AuOcclusionOf(uint32_t material);
+// A debug ray's colour (ARGB): red when it reached its end, else green when
+// the query answered, blue when not.
+uint32_t AuRayColor(bool blocked, bool answered);
+
+// A short-lived debug line in the world, fading out over its life.
+class CAuLineElement {
+public:
+    CAuLineElement(const Vec3& from, const Vec3& to, uint32_t color, CGrDebugModel* model);
+    ~CAuLineElement();
+    CAuLineElement(const CAuLineElement&) = delete;
+    CAuLineElement& operator=(const CAuLineElement&) = delete;
+
+    // False once its life is over.
+    bool Advance(float elapsedSeconds);
+    float GetAlpha() const { return m_alpha; }
+    float GetLife() const { return m_life; }
+    uint32_t GetColor() const { return m_color; }
+    const Vec3& GetFrom() const { return m_from; }
+    const Vec3& GetTo() const { return m_to; }
+
+private:
+    float m_life = AU_LINE_LIFE_SECONDS;
+    float m_alpha = 1.0f;
+    Vec3 m_from;
+    Vec3 m_to;
+    uint32_t m_color;
+    CGrDebugModel* m_model;
+};
 
 // The nine combat-music values and what the scan found.
 struct AuCombatState {
@@ -60,10 +101,16 @@ public:
     void Update(float elapsedSeconds) override;
     void UnregisterCombatant(IAuAgent* soundObject) override;
 
+    // Audio::IContextNotify: the occlusion and surface queries.
+    int RayQuery(const float* from, const float* to, float* outFloat, int* outInt, float* hit,
+                 uint64_t* environment) override;
+    uint64_t GetEnvironment(const float* position) override;
+
     void SetHost(IAuHost* host);
     uint32_t GetHealthState() const { return m_healthState; }
     float GetHealthTarget() const { return m_health.m_target; }
     const AuCombatState& GetCombatState() const { return m_combat; }
+    const std::vector<CAuLineElement*>& GetLineElements() const { return m_lines; }
     // The engine's log callback: queues a line for chat (any thread).
     static void CaptureLog(int type, const wchar* text);
 
@@ -81,6 +128,10 @@ private:
     void FlushLog();
     void RegisterPlaylists();
     void RegisterMapAudio();
+    void AddLine(const Vec3& from, const Vec3& to, uint32_t color);
+    void AdvanceLines(float elapsedSeconds);
+    void ClearLines();
+    void TerrainScan();
     bool InList(const std::vector<IAuAgent*>& list, IAuAgent* object) const;
 
     IAuHost* m_host;
@@ -99,6 +150,10 @@ private:
     bool m_debugTerrain = false;
     bool m_mute = false;
     bool m_visualize = false;
+    bool m_debugPanel = false;
+    bool m_scanned = false;
+    uint32_t m_lastScanMs = 0;
+    std::vector<CAuLineElement*> m_lines;
     Audio::IScript* m_mainScript = nullptr;
     Audio::IVolumeControl* m_volumes[AU_VOLUME_GROUPS] = {};
     float m_volumeValues[AU_VOLUME_GROUPS] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,6 +1,11 @@
 #include "Game/AgentView/AuGameContext.h"
 
+#include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Map/Map.h"
+#include "Game/AgentView/AvCollideTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
@@ -8,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdlib>
 
 #include <string>
@@ -270,6 +276,226 @@ TEST_F(AuGameContextTest, InitAndShutdownHoldTheEngineScriptsAndVolumes) {
     m_context.Shutdown();
     m_context.ResetGroupVolumes();
     EXPECT_FLOAT_NEAR(m_context.GetGroupVolume(2), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every ray with one scripted hit, or none.
+class CScriptedScene final : public AvTest::CCollideScene {
+public:
+    uint32_t RayCast(const Vec3& from, const Vec3& to, uint32_t mask, CollideRayHit* out) override {
+        rays.push_back({from, to});
+        layerMask = mask;
+        *out = CollideRayHit{};
+        if (!blocked)
+            return 0;
+        out->hitPosition = hitAt;
+        out->surfaceId = surface;
+        return 1;
+    }
+    bool blocked = false;
+    Vec3 hitAt{};
+    uint16_t surface = 0;
+    uint32_t layerMask = 0;
+    std::vector<std::pair<Vec3, Vec3>> rays;
+};
+
+class CMapHost final : public IAuHost {
+public:
+    bool IsCameraUnderWater() override { return false; }
+    bool HasMap() override { return map; }
+    bool GetMapCamera(Vec3* position, Vec3* focus) override {
+        *position = camera;
+        *focus = lookAt;
+        return map;
+    }
+    uint64_t GetSurfaceKey(const Vec3&) override { return map ? 0x77 : ~0ull; }
+    CGrDebugModel* CreateDebugModel() override { return nullptr; }
+    void PrintText(const wchar* text) override { printed.emplace_back(text); }
+    float GetTimeOfDayHours() override { return 0.0f; }
+    bool map = true;
+    Vec3 camera{0, 0, 0};
+    Vec3 lookAt{0, 10, 0};
+    std::vector<std::u16string> printed;
+};
+
+uint32_t s_clockMs = 1000;
+uint32_t TestClock() {
+    return s_clockMs;
+}
+
+class AuOcclusionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioContextSet(&m_engine);
+        m_context.SetHost(&m_host);
+        TimeSetTestClock(TestClock);
+    }
+    void TearDown() override {
+        TimeSetTestClock(nullptr);
+        AudioContextSet(nullptr);
+    }
+    struct Answer {
+        int result;
+        float first;
+        float second;
+        float hit[3];
+        uint64_t environment;
+    };
+    Answer Ask(const float from[3], const float to[3]) {
+        Answer a{};
+        int second = -1;
+        a.first = -1.0f;
+        a.result = m_context.RayQuery(from, to, &a.first, &second, a.hit, &a.environment);
+        a.second = std::bit_cast<float>(second);
+        return a;
+    }
+
+    CEngine m_engine;
+    CMapHost m_host;
+    CScriptedScene m_scene;
+    CContext m_context;
+};
+
+TEST_F(AuOcclusionTest, BlockedRaysTakeTheHitMaterialsValues) {
+    const float from[3] = {0, 0, -10};
+    const float to[3] = {100, 0, -10};
+    struct Case {
+        bool blocked;
+        float hitZ;
+        uint16_t surface;
+        float first, second;
+    } cases[] = {
+        {false, 0.0f, 0x1242, 0.0f, 0.0f},  // reaches the source
+        {true, 5.0f, 0x1242, 0.6f, 0.7f},   // at ground level: its own material
+        {true, 5.0f, 0x2097, 0.6f, 0.4f},
+        {true, -3.0f, 0x1242, 0.7f, 1.0f},  // above the ground
+        {true, 5.0f, 0x9999, 0.5f, 0.5f},   // not in the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface);
+        m_scene.blocked = c.blocked;
+        m_scene.hitAt = Vec3{40, 0, c.hitZ};
+        m_scene.surface = c.surface;
+        const Answer a = Ask(from, to);
+        EXPECT_EQ(a.result, 1);
+        EXPECT_EQ(a.environment, 0x77u);
+        EXPECT_FLOAT_NEAR(a.first, c.first);
+        EXPECT_FLOAT_NEAR(a.second, c.second);
+        EXPECT_FLOAT_NEAR(a.hit[0], c.blocked ? 40.0f : 100.0f);
+        EXPECT_FLOAT_NEAR(a.hit[2], c.blocked ? c.hitZ : -10.0f);
+    }
+    EXPECT_EQ(m_scene.layerMask, COLLIDE_MASK_STATIC);
+    EXPECT_TRUE(m_context.GetLineElements().empty());
+}
+
+TEST_F(AuOcclusionTest, WithoutAMapNothingIsCast) {
+    m_host.map = false;
+    m_scene.blocked = true;
+    const float from[3] = {0, 0, 0};
+    const float to[3] = {1, 2, 3};
+    const Answer a = Ask(from, to);
+    EXPECT_EQ(a.result, 0);
+    EXPECT_FLOAT_NEAR(a.first, 0.0f);
+    EXPECT_FLOAT_NEAR(a.second, 0.0f);
+    EXPECT_TRUE(m_scene.rays.empty());
+    EXPECT_EQ(m_context.GetEnvironment(to), ~0ull);
+}
+
+TEST_F(AuOcclusionTest, VisualizedRaysFadeAndGoAfterHalfASecond) {
+    m_context.RunTestCommand(u"visualize");
+    const float from[3] = {0, 0, 0};
+    const float to[3] = {100, 0, 0};
+    Ask(from, to);
+    m_scene.blocked = true;
+    Ask(from, to);
+    const std::vector<CAuLineElement*>& lines = m_context.GetLineElements();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->GetColor(), 0xFFFF0000u);
+    EXPECT_EQ(lines[1]->GetColor(), 0xFF00FF00u);
+    m_context.Update(0.25f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_NEAR(lines[0]->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_NEAR(lines[0]->GetLife(), 0.25f);
+    m_context.Update(0.25f);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(AuOcclusionTest, TerrainScanCastsFromAboveTheCameraAtMostEvery200Ms) {
+    m_context.RunTestCommand(u"scan");
+    m_host.printed.clear();
+    m_host.camera = Vec3{10, 20, 30};
+    m_host.lookAt = Vec3{10, 20 + 3, 30 + 4};
+    m_context.Update(0.0f);
+    ASSERT_EQ(m_scene.rays.size(), 1u);
+    const Vec3 start = m_scene.rays[0].first;
+    const Vec3 end = m_scene.rays[0].second;
+    EXPECT_FLOAT_NEAR(start.z, -10.0f);
+    EXPECT_FLOAT_NEAR(end.y, 20.0f + 0.6f * 20000.0f);
+    EXPECT_FLOAT_NEAR(end.z, -10.0f + 0.8f * 20000.0f);
+    EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"collision: no, terrain: (unset)"}));
+    ASSERT_EQ(m_context.GetLineElements().size(), 1u);
+    EXPECT_EQ(m_context.GetLineElements()[0]->GetColor(), 0xFFFF0000u);
+
+    m_scene.blocked = true;
+    m_scene.surface = 0;
+    s_clockMs += 199;
+    m_context.Update(0.0f);
+    EXPECT_EQ(m_scene.rays.size(), 1u);
+    s_clockMs += 1;
+    m_context.Update(0.0f);
+    ASSERT_EQ(m_scene.rays.size(), 2u);
+    EXPECT_EQ(m_host.printed.back(), u"collision: yes, terrain: (unset)");
+    m_context.Shutdown();
+    EXPECT_TRUE(m_context.GetLineElements().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Water whose surface lies at z = 100 (z grows downward).
+class CWater final : public NMap::IWater {
+public:
+    bool IsVisible() const override { return visible; }
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override {
+        if (position)
+            *position = Vec3{point.x, point.y, 100.0f};
+        if (normal)
+            *normal = Vec3{0.0f, 0.0f, -1.0f};
+    }
+    bool visible = true;
+};
+
+TEST(AuHost, TheCameraIsUnderWaterBelowTheVisibleSurfaceOfTheMap) {
+    IAuHost host;
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    EXPECT_FALSE(host.HasMap());
+    EXPECT_EQ(host.GetSurfaceKey(Vec3{}), ~0ull);
+    PropContext* previous = PropContextGet();
+    PropContext* context = PropContextCreate(PROP_CONTEXT_BARE);
+    PropContextSet(context);
+    NMap::CMap* map =
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"water.map", NMap::MAP_TYPE_CLIENT, 1);
+    CWater water;
+    map->SetModuleCount(NMap::MAP_MODULE_WATER);
+    map->SetModule(NMap::MAP_MODULE_WATER, &water);
+    MapThunkSetMap(map);
+    const Vec3 up{0, 0, -1};
+    map->Update(0.0f, Vec3{0, 0, 150}, Vec3{0, 10, 150}, up);
+    EXPECT_TRUE(host.IsCameraUnderWater());
+    water.visible = false;
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    water.visible = true;
+    map->Update(0.0f, Vec3{0, 0, 50}, Vec3{0, 10, 50}, up);
+    EXPECT_FALSE(host.IsCameraUnderWater());
+    EXPECT_EQ(host.GetSurfaceKey(Vec3{}), 0u);
+    map->SetModule(NMap::MAP_MODULE_WATER, nullptr);
+    MapThunkDestroyMap();
+    PropContextSet(previous);
+    PropContextDestroy(context);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Net/GcApi.h"
@@ -35,6 +36,17 @@ IContext* s_contextOverride = nullptr;
 
 constexpr uint64_t s_raceToken[5] = {0x0000000000195661ull, 0x0000000001290503ull, 0x0000000000E0B6A8ull,
                                      0x00000000000749EEull, 0x00000000241B3333ull};
+struct ActorSlotKey {
+    uint64_t key;
+    uint32_t selector;
+};
+constexpr ActorSlotKey s_actorSlotKeys[] = {
+    {0x00064FA0C343306Cull, 1},  // side 0, generation 0
+    {0x00064FA0C343C86Cull, 3},  // side 1, generation 0
+    {0x000A4FA0C343306Cull, 2},  // side 0, generation 1
+    {0x000A4FA0C343C86Cull, 4},  // side 1, generation 1
+};
+
 constexpr uint64_t SEX_TOKEN_1 = 0x000000000AC0B4A6ull;
 constexpr uint64_t SEX_TOKEN_OTHER = 0x000000000002B02Dull;
 
@@ -150,6 +162,7 @@ CCinemaScene::~CCinemaScene() {
         m_scene->Release();
         m_scene = nullptr;
     }
+    m_driver.reset();
     if (m_flags & FLAG_WORLD_HIDDEN)
         s_host->EnableWorldRendering();
 }
@@ -212,14 +225,46 @@ void CCinemaScene::ResumePending() {
 }
 
 void CCinemaScene::Step(float elapsedSeconds) {
-    (void)elapsedSeconds;
+    if (m_driver && !m_finished)
+        m_driver->Update(elapsedSeconds);
     if (m_finished)
         End(false);
 }
 
 void CCinemaScene::StartLimitedCinematic(const Content::CLimitedCinematicDef* def, uint32_t startLine) {
-    (void)startLine;
     m_limitedDef = def;
+    if (!m_driver)
+        m_driver = std::make_unique<CLimitedCinematic>();
+    m_driver->Start(m_scene, def, m_data, startLine);
+}
+
+void CCinemaScene::JumpToLine(uint32_t index) {
+    if (m_driver)
+        m_driver->JumpToLine(index);
+}
+
+void CCinemaScene::NextLine() {
+    if (m_driver)
+        m_driver->NextLine();
+}
+
+void CCinemaScene::TogglePause() {
+    if (m_driver)
+        m_driver->TogglePause();
+}
+
+void CCinemaScene::PreviousLine() {
+    if (m_driver)
+        m_driver->PreviousLine();
+}
+
+void CCinemaScene::RestartLines() {
+    if (m_driver)
+        m_driver->JumpToLine(0);
+}
+
+uint32_t CCinemaScene::GetLineCount() {
+    return m_driver ? m_driver->GetLineCount() : 0;
 }
 
 void CCinemaScene::End(bool skipped) {
@@ -276,6 +321,22 @@ void CCinemaScene::CinemaReady() {
 
 void CCinemaScene::CinemaPaused() {
     m_listeners.ForEach(&ICinematicNotify::OnPaused);
+}
+
+void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                                       NModel::CModel** model, float* scale, uint64_t* actorKey) {
+    (void)variant, (void)tokenA, (void)tokenB, (void)model, (void)scale;
+    if (!m_driver)
+        return;
+    for (const ActorSlotKey& slot : s_actorSlotKeys) {
+        if (slot.key != actor)
+            continue;
+        const LcActor* record = m_driver->GetActorSlot(slot.selector);
+        // The driver makes no role models: only the animation-set key is answered.
+        if (record && record->visible && actorKey)
+            *actorKey = LcRaceSexKey(record->race, record->sex);
+        return;
+    }
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinNotify.h"
 #include "Services/TagList/TagList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,17 @@ public:
         (void)agentId, (void)race, (void)sex;
         return false;
     }
+    // The profession of the player of that agent id; false without a character.
+    virtual bool GetPlayerProfession(uint32_t agentId, uint32_t* profession) {
+        (void)agentId, (void)profession;
+        return false;
+    }
+    // The content key of the player's answer to the biography question of
+    // that content key, or null without an answer.
+    virtual const wchar* GetBiographyAnswerByName(uint32_t agentId, const wchar* question) {
+        (void)agentId, (void)question;
+        return nullptr;
+    }
     virtual uint32_t GetPartySize() { return 1; }
     // The content key of the player's answer to a biography question (by
     // the question's scene key), or null without an answer.
@@ -137,6 +149,7 @@ ICinematicHost* CinematicClientHost();
 void CinematicClientSetHost(ICinematicHost* host);
 
 class CContext;
+class CLimitedCinematic;
 
 class CCinemaScene final : public ICinemaScene, public Cinema::INotify {
 public:
@@ -153,14 +166,14 @@ public:
 
     // ICinemaScene
     void Continue() override;
-    void JumpToLine(uint32_t index) override { (void)index; }
+    void JumpToLine(uint32_t index) override;
     void Stop() override;
-    void NextLine() override {}
-    void TogglePause() override {}
-    void PreviousLine() override {}
-    void RestartLines() override {}
+    void NextLine() override;
+    void TogglePause() override;
+    void PreviousLine() override;
+    void RestartLines() override;
     bool IsLimited() override { return (m_flags & FLAG_LIMITED) != 0; }
-    uint32_t GetLineCount() override { return 0; }
+    uint32_t GetLineCount() override;
     void AddListener(ICinematicNotify* listener) override;
     void RemoveListener(ICinematicNotify* listener) override;
     bool HidesControlHints() override { return (m_flags & FLAG_NO_HINTS) != 0; }
@@ -173,6 +186,8 @@ public:
     void CinemaReady() override;
     void CinemaLoadFailed() override { m_flags |= FLAG_FAILED; }
     void CinemaPaused() override;
+    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                             NModel::CModel** model, float* scale, uint64_t* actorKey) override;
     void CinemaGetToken(uint64_t name, uint64_t* value) override;
     void CinemaGetText(uint64_t name, const wchar** text) override;
     void CinemaGetFloat(uint64_t name, float* value) override;
@@ -182,6 +197,7 @@ public:
     const Content::CLimitedCinematicDef* GetLimitedDef() const { return m_limitedDef; }
     uint32_t GetFlags() const { return m_flags; }
     Cinema::IScene* GetScene() const { return m_scene; }
+    CLimitedCinematic* GetDriver() const { return m_driver.get(); }
 
 private:
     void End(bool skipped);
@@ -191,6 +207,7 @@ private:
     const Content::CCinematicDef* m_def;
     const Content::CLimitedCinematicDef* m_limitedDef = nullptr;
     Cinema::IScene* m_scene = nullptr;
+    std::unique_ptr<CLimitedCinematic> m_driver;
     std::u16string m_fileName;
     uint32_t m_flags = 0;
     float m_startTime = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
@@ -164,6 +165,47 @@ TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
     EXPECT_EQ(m_context.GetPlaying()->GetLimitedDef(), &m_content.limited);
+}
+
+TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStartLine) {
+    Content::CLimitedCinematicDefRole role{};
+    role.m_Condition = -1;
+    const Content::CLimitedCinematicDefRole* roles[] = {&role};
+    Content::CLimitedCinematicDefLineBlockActor actor{};
+    Content::CLimitedCinematicDefLineBlock block{};
+    block.m_LeftSideActor = block.m_RightSideActor = &actor;
+    block.m_MoodMusic = 12;
+    block.m_Condition = -1;
+    const Content::CLimitedCinematicDefLineBlock* blocks[] = {&block, &block};
+    m_content.limited.m_Role = {roles, 1};
+    m_content.limited.m_LineBlock = {blocks, 2};
+    m_host.screen = true;
+    m_context.OnPlayLimitedMessage(7, 30, 1);
+    m_context.Update(0.1f);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->GetDriver(), nullptr);
+    EXPECT_EQ(holder->GetLineCount(), 2u);
+    EXPECT_EQ(holder->GetDriver()->GetStarAgentId(), 7u);
+    EXPECT_EQ(holder->GetDriver()->GetLines().blocks, (std::vector<uint32_t>{1}));
+    // Once the actors have entered, the scene's slot queries get their
+    // animation-set keys.
+    role.m_Race = 3;
+    role.m_Sex = 1;
+    holder->GetDriver()->Start(holder->GetScene(), &m_content.limited, 7, 0);
+    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i)
+        m_context.Update(0.1f);
+    uint64_t key = 0;
+    holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
+    EXPECT_EQ(key, 0x0000AC0B4A6749EEull);
+    key = 0;
+    holder->CinemaGetActorModel(0x000A4FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
+    EXPECT_EQ(key, 0u);
+    holder->TogglePause();
+    EXPECT_TRUE(holder->GetDriver()->IsPaused());
+    m_context.Clear();
+    m_content.limited.m_Role = {};
+    m_content.limited.m_LineBlock = {};
 }
 
 TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {

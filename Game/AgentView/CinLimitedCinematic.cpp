@@ -1,0 +1,284 @@
+#include "Game/AgentView/CinLimitedCinematic.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Core/Basics/Str.h"
+#include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Content/ContentDefs.h"
+
+namespace CinematicClient {
+
+namespace {
+
+constexpr uint32_t SPEAKER_REACTION_SCRIPT = 9;
+
+const Content::CLimitedCinematicDefLineBlock* BlockOf(const Content::CLimitedCinematicDef* def, uint32_t index) {
+    return index < def->GetLineBlockCount() ? def->GetLineBlock(index) : nullptr;
+}
+
+const Content::CLimitedCinematicDefRole* RoleWithId(const Content::CLimitedCinematicDef* def, int32_t id) {
+    for (uint32_t r = 0; r < def->GetRoleCount(); ++r)
+        if (const Content::CLimitedCinematicDefRole* role = def->GetRole(r); role && role->m_Id == id)
+            return role;
+    return nullptr;
+}
+
+bool SceneReady(void* user) {
+    return static_cast<CLimitedCinematic*>(user)->IsSceneReady();
+}
+
+}  // namespace
+
+void CLcLineHost::OnReaction() {
+    if (!m_scene)
+        return;
+    for (uint32_t side = 0; side < 2; ++side)
+        if (m_records[side].isSpeaker)
+            if (const uint64_t key = CinemaSceneKey(side, SPEAKER_REACTION_SCRIPT, m_records[side].generation))
+                m_scene->RunScript(key, CINEMA_MAIN_SEQUENCE);
+}
+
+CLimitedCinematic::~CLimitedCinematic() {
+    Reset();
+}
+
+bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCinematicDef* def, uint32_t starAgentId,
+                              uint32_t startLine) {
+    if (!def) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %s", "Limited Cinematic Definition not found");
+        return false;
+    }
+    Reset();
+    m_scene = scene;
+    m_starAgentId = starAgentId;
+    m_def = def;
+    m_usesProxies = def->GetUsesConditions() != 0;
+    if (m_usesProxies)
+        EvaluateConditions();
+
+    std::vector<LcLineBlock> blocks;
+    for (uint32_t b = 0; b < def->GetLineBlockCount(); ++b) {
+        const Content::CLimitedCinematicDefLineBlock* block = def->GetLineBlock(b);
+        if (!block || !block->m_LeftSideActor || !block->m_RightSideActor) {
+            LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, line block %u has no actors (leftActorDef && rightActorDef)",
+                      def->GetDataId(), b);
+            Reset();
+            return false;
+        }
+        LcLineBlock line{block->m_LeftSideActor->m_RoleId, block->m_RightSideActor->m_RoleId, block->m_RoleId};
+        line.condition = block->m_Condition;
+        line.conditionHolds = ConditionHolds(block->m_Condition);
+        blocks.push_back(line);
+    }
+    m_lines = LcCollectLines(blocks, startLine, m_usesProxies);
+    if (m_lines.blocks.empty()) {
+        Reset();
+        return false;
+    }
+    for (std::vector<LcActor>* side : {&m_lines.left, &m_lines.right})
+        for (LcActor& record : *side)
+            FillRole(&record);
+    BuildQueue();
+    m_linePlayer->Start();
+    return true;
+}
+
+namespace {
+
+// A check passes when any of its parts matches the star player. Progress
+// checks are not answered here and never match.
+bool CheckPasses(const Content::CLimitedCinematicConditionCheck& check, uint32_t agentId) {
+    ICinematicHost* host = CinematicClientHost();
+    uint32_t race = 0, sex = 0, profession = 0;
+    if (host->GetPlayerRaceSex(agentId, &race, &sex)) {
+        if (race < 32 && (check.GetRaceFlags() & (1u << race)))
+            return true;
+        if (sex < 32 && (check.GetGenderFlags() & (1u << sex)))
+            return true;
+    }
+    if (host->GetPlayerProfession(agentId, &profession) && profession < 32 &&
+        (check.GetProfessionFlags() & (1u << profession)))
+        return true;
+    for (uint32_t i = 0; i < check.GetLimitedCinematicConditionMadLibCheckCount(); ++i) {
+        const Content::CLimitedCinematicConditionMadlibCheck* madlib = check.GetLimitedCinematicConditionMadLibCheck(i);
+        if (!madlib || !madlib->m_MadlibQuestion.str || !madlib->m_MadlibAnswer.str)
+            continue;
+        const wchar* answer = host->GetBiographyAnswerByName(agentId, madlib->m_MadlibQuestion.str);
+        if (answer && StrCmpI(answer, madlib->m_MadlibAnswer.str) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CLimitedCinematic::EvaluateConditions() {
+    m_conditionResults = 0;
+    for (uint32_t c = 0; c < m_def->GetLimitedCinematicConditionCount(); ++c) {
+        const Content::CLimitedCinematicCondition* condition = m_def->GetLimitedCinematicCondition(c);
+        bool holds = condition != nullptr;
+        for (uint32_t k = 0; holds && k < condition->GetLimitedCinematicConditionCheckCount(); ++k) {
+            const Content::CLimitedCinematicConditionCheck* check = condition->GetLimitedCinematicConditionCheck(k);
+            holds = check && CheckPasses(*check, m_starAgentId);
+        }
+        const uint32_t bit = 1u << (c % 32);
+        m_conditionResults = holds ? (m_conditionResults | bit) : (m_conditionResults & ~bit);
+    }
+}
+
+bool CLimitedCinematic::ConditionHolds(int32_t index) const {
+    if (index == -1)
+        return true;
+    if (index < 0 || index >= 32) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, condition %d out of range (conditionIndex >= 0 && "
+                  "conditionIndex < sizeof(m_conditionResults) * 8)", m_def->GetDataId(), index);
+        return false;
+    }
+    return (m_conditionResults & (1u << index)) != 0;
+}
+
+// The record's role: by id, or under proxies the proxy's first role whose
+// condition holds or that has none.
+void CLimitedCinematic::FillRole(LcActor* record) const {
+    if (record->roleId < 0)
+        return;
+    const Content::CLimitedCinematicDefRole* role = nullptr;
+    if (!m_usesProxies) {
+        role = RoleWithId(m_def, record->roleId);
+    } else if (static_cast<uint32_t>(record->roleId) < m_def->GetLimitedCinematicProxyRoleCount()) {
+        if (const Content::CLimitedCinematicProxyRole* proxy = m_def->GetLimitedCinematicProxyRole(record->roleId)) {
+            for (uint32_t r = 0; r < proxy->m_LimitedCinematicDefRole.count && !role; ++r) {
+                const Content::CLimitedCinematicDefRole* candidate = proxy->m_LimitedCinematicDefRole.Get(r);
+                if (candidate && ConditionHolds(candidate->m_Condition)) {
+                    role = candidate;
+                    record->roleIndex = static_cast<int32_t>(r);
+                }
+            }
+        }
+    }
+    if (!role) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, no role for actor %d (role)", m_def->GetDataId(),
+                  record->roleId);
+        return;
+    }
+    record->role = role;
+    record->race = static_cast<int32_t>(role->m_Race);
+    record->sex = static_cast<int32_t>(role->m_Sex);
+}
+
+void CLimitedCinematic::BuildQueue() {
+    CinemaQueue groups;
+    LcActor previous[2];
+    previous[0].generation = previous[1].generation = 1;
+    const size_t count = m_lines.blocks.size();
+    for (size_t k = 0; k < count; ++k) {
+        const Content::CLimitedCinematicDefLineBlock* block = BlockOf(m_def, m_lines.blocks[k]);
+        LcActor current[2] = {m_lines.left[k], m_lines.right[k]};
+        CinemaQueue actions;
+        actions.push_back(std::make_unique<CWaitForSceneLoad>(SceneReady, this));
+        if (k == 0)
+            actions.push_back(std::make_unique<CSceneSetup>(m_scene));
+        if (block->m_MoodMusic != LC_MOOD_NONE)
+            actions.push_back(std::make_unique<CPlayMoodMusic>(this, block->m_MoodMusic));
+        if (block->m_FileInsertedCinematic.str && *block->m_FileInsertedCinematic.str)
+            actions.push_back(std::make_unique<CPlayInsertedCinematic>(block->m_FileInsertedCinematic.str, m_starAgentId));
+        if (!block->m_IsLogOnly) {
+            for (uint32_t side = 0; side < 2; ++side)
+                LcMarkTransitions(&previous[side], &current[side]);
+            CinemaQueue moves;
+            moves.push_back(std::make_unique<CTransition>(this, m_scene, previous[0], previous[1], false));
+            moves.push_back(std::make_unique<CTransition>(this, m_scene, current[0], current[1], true));
+            CinemaQueue parallel;
+            parallel.push_back(std::make_unique<CSerialPlayer>(std::move(moves)));
+            parallel.push_back(std::make_unique<CTransitionWait>(CINEMA_TRANSITION_OUT_SECONDS));
+            actions.push_back(std::make_unique<CParallelPlayer>(std::move(parallel)));
+            m_lineHosts.push_back(std::make_unique<CLcLineHost>(m_scene, current[0], current[1]));
+            actions.push_back(
+                std::make_unique<CPlayLine>(m_lineHosts.back().get(), CINEMA_LINE_LEAD_IN, block->m_AudioStartOffset));
+        }
+        if (k + 1 == count)
+            actions.push_back(std::make_unique<CTransitionWait>(CINEMA_END_WAIT_SECONDS));
+        groups.push_back(std::make_unique<CLineGroup>(std::move(actions)));
+        previous[0] = current[0];
+        previous[1] = current[1];
+    }
+    m_linePlayer = std::make_unique<CSerialPlayer>(std::move(groups));
+}
+
+void CLimitedCinematic::Update(float elapsedSeconds) {
+    if (!m_linePlayer || m_linePlayer->IsDone()) {
+        // The engine then reports the end of playback, which ends the holder.
+        if (m_scene && m_scene->IsPlaying())
+            m_scene->Stop();
+        return;
+    }
+    m_linePlayer->Update(elapsedSeconds);
+}
+
+void CLimitedCinematic::Reset() {
+    for (LcActor*& slot : m_slots)
+        slot = nullptr;
+    if (m_mood.Get() != LC_MOOD_NONE)
+        m_mood.Reset();
+    m_linePlayer.reset();
+    m_lineHosts.clear();
+    m_lines = LcLines{};
+    m_paused = false;
+}
+
+LcActor* CLimitedCinematic::GetActorSlot(uint32_t selector) const {
+    uint32_t side = 0;
+    uint32_t generation = 0;
+    if (!LcSlotOfSelector(selector, &side, &generation))
+        return nullptr;
+    return m_slots[side + 2 * generation];
+}
+
+void CLimitedCinematic::SetActorSlot(uint32_t side, LcActor* record) {
+    if (side > 1 || !record || record->generation < 0 || record->generation > 1)
+        return;
+    m_slots[side + 2 * static_cast<uint32_t>(record->generation)] = record;
+}
+
+void CLimitedCinematic::HideActorSlot(uint32_t side, int32_t generation) {
+    if (side > 1 || generation < 0 || generation > 1)
+        return;
+    if (LcActor* record = m_slots[side + 2 * static_cast<uint32_t>(generation)])
+        record->visible = 0;
+}
+
+void CLimitedCinematic::SetMood(uint32_t mood) {
+    m_mood.Set(mood);
+}
+
+bool CLimitedCinematic::IsSceneReady() const {
+    // Role models are not made here, so only the scene is waited for.
+    return m_scene && !m_scene->IsLoading();
+}
+
+void CLimitedCinematic::JumpToLine(uint32_t index) {
+    if (m_linePlayer)
+        m_linePlayer->JumpTo(index, true);
+}
+
+void CLimitedCinematic::NextLine() {
+    if (m_linePlayer)
+        m_linePlayer->Skip();
+}
+
+void CLimitedCinematic::PreviousLine() {
+    if (m_linePlayer)
+        m_linePlayer->StepBack();
+}
+
+void CLimitedCinematic::TogglePause() {
+    m_paused = !m_paused;
+    if (m_linePlayer)
+        m_linePlayer->SetPlaying(!m_paused);
+}
+
+uint32_t CLimitedCinematic::GetLineCount() const {
+    return m_def ? m_def->GetLineBlockCount() : 0;
+}
+
+}  // namespace CinematicClient

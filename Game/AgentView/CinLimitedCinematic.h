@@ -1,0 +1,88 @@
+#pragma once
+// The limited cinematic driver: collects the playing lines of a definition,
+// builds the queue that plays them in one engine scene, and keeps the four
+// actor slots the scene asks for.
+
+#include "Game/AgentView/CinQueue.h"
+
+#include <memory>
+#include <vector>
+
+namespace Content {
+struct CLimitedCinematicDef;
+}
+
+namespace CinematicClient {
+
+// The spoken line's side of a line: no voice of its own, so it lasts the
+// default line time; the speakers' reaction script runs after the delay.
+class CLcLineHost final : public ILineHost {
+public:
+    CLcLineHost(Cinema::IScene* scene, const LcActor& left, const LcActor& right)
+        : m_scene(scene), m_records{left, right} {}
+    ~CLcLineHost() = default;
+    Audio::IScript* StartVoice() override { return nullptr; }
+    bool HasAudioOutput() override { return false; }
+    void OnReaction() override;
+    void OnFinished() override {}
+
+private:
+    Cinema::IScene* m_scene;
+    LcActor m_records[2];
+};
+
+class CLimitedCinematic final : public ILcDriver {
+public:
+    CLimitedCinematic() = default;
+    ~CLimitedCinematic();
+    CLimitedCinematic(const CLimitedCinematic&) = delete;
+    CLimitedCinematic& operator=(const CLimitedCinematic&) = delete;
+
+    // False (logged) when nothing starts.
+    bool Start(Cinema::IScene* scene, const Content::CLimitedCinematicDef* def, uint32_t starAgentId,
+               uint32_t startLine);
+    void Update(float elapsedSeconds);
+    void Reset();
+
+    // Selectors 1 and 5: side 0 generation 0; 2 and 6: side 0 generation 1;
+    // 3 and 7: side 1 generation 0; 4 and 8: side 1 generation 1.
+    LcActor* GetActorSlot(uint32_t selector) const;
+    void SetActorSlot(uint32_t side, LcActor* record) override;
+    void HideActorSlot(uint32_t side, int32_t generation) override;
+    void SetMood(uint32_t mood) override;
+    bool IsSceneReady() const;
+
+    void JumpToLine(uint32_t index);
+    void NextLine();
+    void PreviousLine();
+    void TogglePause();
+    uint32_t GetLineCount() const;
+
+    uint32_t GetMood() const { return m_mood.Get(); }
+    bool IsPaused() const { return m_paused; }
+    uint32_t GetStarAgentId() const { return m_starAgentId; }
+    const LcLines& GetLines() const { return m_lines; }
+    CSerialPlayer* GetLinePlayer() const { return m_linePlayer.get(); }
+    uint32_t GetConditionResults() const { return m_conditionResults; }
+
+private:
+    void BuildQueue();
+    void FillRole(LcActor* record) const;
+    void EvaluateConditions();
+    bool ConditionHolds(int32_t index) const;
+
+    const Content::CLimitedCinematicDef* m_def = nullptr;
+    Cinema::IScene* m_scene = nullptr;
+    LcLines m_lines;
+    std::unique_ptr<CSerialPlayer> m_linePlayer;
+    std::vector<std::unique_ptr<CLcLineHost>> m_lineHosts;
+    uint32_t m_starAgentId = 0xFFFFFFFFu;
+    CLcMood m_mood;
+    // Side + 2 x generation.
+    LcActor* m_slots[4] = {};
+    bool m_paused = false;
+    bool m_usesProxies = false;
+    uint32_t m_conditionResults = 0;
+};
+
+}  // namespace CinematicClient

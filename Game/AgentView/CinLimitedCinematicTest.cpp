@@ -1,0 +1,247 @@
+#include "Game/AgentView/CinLimitedCinematic.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Cinema/CinTestSupport.h"
+#include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CinematicClient;
+
+class CMusic final : public Audio::IContext {
+public:
+    void PlayMusic(uint64_t key, int) override { played.push_back(key); }
+    void StopMusic(uint64_t key) override { stopped.push_back(key); }
+    std::vector<uint64_t> played;
+    std::vector<uint64_t> stopped;
+};
+
+// A definition of three roles and its line blocks, made in memory.
+struct Definition {
+    struct Line {
+        int32_t left, right, speaker;
+        uint32_t mood = LC_MOOD_NONE;
+        bool noDialogue = false;
+        const wchar* inserted = nullptr;
+    };
+    explicit Definition(std::vector<Line> lines) {
+        for (int32_t id = 0; id < 3; ++id) {
+            Content::CLimitedCinematicDefRole role{};
+            role.m_Id = id;
+            role.m_Condition = -1;
+            role.m_Race = static_cast<uint32_t>(id);
+            role.m_Sex = 1;
+            role.m_Type = 3;
+            roles.push_back(role);
+        }
+        for (const Content::CLimitedCinematicDefRole& role : roles)
+            rolePointers.push_back(&role);
+        actors.reserve(lines.size() * 2);
+        blocks.reserve(lines.size());
+        for (const Line& line : lines) {
+            Content::CLimitedCinematicDefLineBlockActor left{}, right{};
+            left.m_RoleId = line.left;
+            right.m_RoleId = line.right;
+            actors.push_back(left);
+            const Content::CLimitedCinematicDefLineBlockActor* leftActor = &actors.back();
+            actors.push_back(right);
+            Content::CLimitedCinematicDefLineBlock block{};
+            block.m_LeftSideActor = leftActor;
+            block.m_RightSideActor = &actors.back();
+            block.m_RoleId = line.speaker;
+            block.m_MoodMusic = line.mood;
+            block.m_IsLogOnly = line.noDialogue ? 1 : 0;
+            block.m_FileInsertedCinematic.str = line.inserted;
+            block.m_Condition = -1;
+            blocks.push_back(block);
+        }
+        for (const Content::CLimitedCinematicDefLineBlock& block : blocks)
+            blockPointers.push_back(&block);
+        def.m_header.m_contentType = Content::CLimitedCinematicDef::TYPE;
+        def.m_DataId = 77;
+        def.m_Role.data = rolePointers.data();
+        def.m_Role.count = static_cast<uint32_t>(rolePointers.size());
+        def.m_LineBlock.data = blockPointers.data();
+        def.m_LineBlock.count = static_cast<uint32_t>(blockPointers.size());
+    }
+    std::vector<Content::CLimitedCinematicDefRole> roles;
+    std::vector<const Content::CLimitedCinematicDefRole*> rolePointers;
+    std::vector<Content::CLimitedCinematicDefLineBlockActor> actors;
+    std::vector<Content::CLimitedCinematicDefLineBlock> blocks;
+    std::vector<const Content::CLimitedCinematicDefLineBlock*> blockPointers;
+    Content::CLimitedCinematicDef def{};
+};
+
+class LimitedDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { AudioContextSet(&m_music); }
+    void TearDown() override { AudioContextSet(nullptr); }
+    // Steps of 0.05 s until the line player finishes; the seconds it took.
+    float RunToEnd(float limit = 60.0f) {
+        float t = 0.0f;
+        while (!m_driver.GetLinePlayer()->IsDone() && t < limit) {
+            m_driver.Update(0.05f);
+            t += 0.05f;
+        }
+        return t;
+    }
+
+    CMusic m_music;
+    CinTest::CRecordingCinema m_cinema;
+    CinTest::CRecordingScene m_scene{u"lc.cinematic", nullptr};
+    CLimitedCinematic m_driver;
+};
+
+TEST_F(LimitedDriverTest, SidesKeepTheirGenerationWhileTheSameRoleStays) {
+    Definition d({{0, 1, 0}, {0, 1, 1}, {0, 2, 2}, {1, 2, 1}});
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const LcLines& lines = m_driver.GetLines();
+    ASSERT_EQ(lines.blocks.size(), 4u);
+    std::vector<int32_t> left, right;
+    for (size_t k = 0; k < 4; ++k) {
+        left.push_back(lines.left[k].generation);
+        right.push_back(lines.right[k].generation);
+    }
+    EXPECT_EQ(left, (std::vector<int32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(right, (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(lines.right[2].role, d.rolePointers[2]);
+    EXPECT_EQ(lines.right[2].race, 2);
+    EXPECT_EQ(lines.right[1].isSpeaker, 1);
+    EXPECT_EQ(m_driver.GetLineCount(), 4u);
+    EXPECT_EQ(m_driver.GetStarAgentId(), 5u);
+}
+
+TEST_F(LimitedDriverTest, LinesPlayInTurnAndTheSceneStopsAtTheEnd) {
+    Definition d({{0, 1, 0, 3}, {0, 2, 2}});
+    m_scene.playing = 1;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const float seconds = RunToEnd();
+    // Setup 0.7; the first line's 0.7 s transition wait; the second's right
+    // actor leaves (0.7 s) before the next enters (0.45 s); two silent lines
+    // of 7.1 s and the 2 s end wait; each item also takes a frame to pass on.
+    const float expected = 0.7f + 0.7f + (0.7f + 0.45f) + 2 * 7.1f + 2.0f;
+    EXPECT_GT(seconds, expected - 0.1f);
+    EXPECT_LT(seconds, expected + 1.0f);
+    EXPECT_EQ(m_music.played, (std::vector<uint64_t>{LcMoodKey(3)}));
+    // The actors that entered stand in their slots.
+    ASSERT_NE(m_driver.GetActorSlot(1), nullptr);
+    EXPECT_EQ(m_driver.GetActorSlot(1)->roleId, 0);
+    ASSERT_NE(m_driver.GetActorSlot(4), nullptr);
+    EXPECT_EQ(m_driver.GetActorSlot(4)->roleId, 2);
+    EXPECT_EQ(m_scene.Count('s'), 0u);
+    m_driver.Update(0.05f);
+    EXPECT_EQ(m_scene.Count('s'), 1u);
+    EXPECT_EQ(m_scene.playing, 0u);
+    // Reset stops the mood's music.
+    m_driver.Reset();
+    EXPECT_EQ(m_music.stopped, (std::vector<uint64_t>{LcMoodKey(3)}));
+    EXPECT_EQ(m_driver.GetActorSlot(1), nullptr);
+}
+
+TEST_F(LimitedDriverTest, ANoDialogueLineStillSetsTheMoodAndInsertsItsCinematic) {
+    Definition d({{0, 1, 0, 5, true, u"inserted.cinematic"}});
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    ASSERT_NE(m_cinema.Find(u"inserted.cinematic"), nullptr);
+    RunToEnd(10.0f);
+    EXPECT_EQ(m_music.played, (std::vector<uint64_t>{LcMoodKey(5)}));
+    EXPECT_EQ(m_cinema.Find(u"inserted.cinematic")->playing, 1u);
+    // No line was spoken: nobody entered.
+    EXPECT_EQ(m_driver.GetActorSlot(1), nullptr);
+}
+
+TEST_F(LimitedDriverTest, PauseHoldsTheLinesAndBadStartsStartNothing) {
+    Definition d({{0, 1, 0}});
+    {
+        TestSupport::CLogLines log;
+        EXPECT_FALSE(m_driver.Start(&m_scene, nullptr, 5, 0));
+        EXPECT_FALSE(m_driver.Start(&m_scene, &d.def, 5, 1));
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+        EXPECT_EQ(m_driver.GetLinePlayer(), nullptr);
+        m_driver.Update(0.1f);
+    }
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    m_driver.TogglePause();
+    EXPECT_TRUE(m_driver.IsPaused());
+    for (int i = 0; i < 400; ++i)
+        m_driver.Update(0.05f);
+    EXPECT_FALSE(m_driver.GetLinePlayer()->IsDone());
+    m_driver.TogglePause();
+    EXPECT_LT(RunToEnd(), 12.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A player of race 2, sex 0, whose answer to question "Q" is "a".
+class CStarHost final : public ICinematicHost {
+public:
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        asked = agentId;
+        *race = 2;
+        *sex = 0;
+        return true;
+    }
+    const wchar* GetBiographyAnswerByName(uint32_t, const wchar* question) override {
+        return StrCmpI(question, u"q") == 0 ? u"a" : nullptr;
+    }
+    uint32_t asked = 0;
+};
+
+TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
+    CStarHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    Content::CLimitedCinematicConditionCheck checks[4] = {};
+    checks[0].m_RaceFlags = 1u << 2;    // holds
+    checks[1].m_GenderFlags = 1u << 1;  // fails
+    Content::CLimitedCinematicConditionMadlibCheck madlib{};
+    madlib.m_MadlibQuestion.str = u"Q";
+    madlib.m_MadlibAnswer.str = u"A";
+    const Content::CLimitedCinematicConditionMadlibCheck* madlibs[] = {&madlib};
+    checks[2].m_LimitedCinematicConditionMadLibCheck = {madlibs, 1};  // holds
+    checks[3].m_RaceFlags = 1u << 2;
+    const Content::CLimitedCinematicConditionCheck* checkPointers[4] = {&checks[0], &checks[1], &checks[2], &checks[3]};
+    Content::CLimitedCinematicCondition conditions[3] = {};
+    conditions[0].m_LimitedCinematicConditionCheck = {&checkPointers[0], 1};
+    // Every check must pass: the race holds but the sex does not.
+    const Content::CLimitedCinematicConditionCheck* both[] = {&checks[3], &checks[1]};
+    conditions[1].m_LimitedCinematicConditionCheck = {both, 2};
+    conditions[2].m_LimitedCinematicConditionCheck = {&checkPointers[2], 1};
+    const Content::CLimitedCinematicCondition* conditionPointers[] = {&conditions[0], &conditions[1], &conditions[2]};
+    d.def.m_LimitedCinematicCondition = {conditionPointers, 3};
+    d.roles[0].m_Condition = 1;
+    d.roles[1].m_Condition = 2;
+    const Content::CLimitedCinematicDefRole* proxyRoles[] = {&d.roles[0], &d.roles[1]};
+    Content::CLimitedCinematicProxyRole proxy{};
+    proxy.m_LimitedCinematicDefRole = {proxyRoles, 2};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 1};
+    d.def.m_UsesConditions = 1;
+    d.blocks[1].m_Condition = 1;
+    d.blocks[2].m_Condition = 2;
+    {
+        TestSupport::CLogLines log;
+        d.blocks[3].m_Condition = 40;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    }
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(host.asked, 9u);
+    EXPECT_EQ(m_driver.GetConditionResults(), 0b101u);
+    EXPECT_EQ(m_driver.GetLines().blocks, (std::vector<uint32_t>{0, 2}));
+    const LcActor& left = m_driver.GetLines().left[0];
+    EXPECT_EQ(left.role, d.rolePointers[1]);
+    EXPECT_EQ(left.roleIndex, 1);
+    EXPECT_EQ(left.roleId, 0);
+}
+
+}  // namespace
