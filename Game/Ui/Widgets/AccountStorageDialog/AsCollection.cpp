@@ -105,6 +105,31 @@ CharClient::CCollectionMgr* CollectionMgr() {
     return player ? player->GetCollectionMgr() : nullptr;
 }
 
+int32_t CollectionEntryFor(const Content::CCollectionDef* collection, const Content::CItemDef* itemDef) {
+    for (uint32_t i = 0; collection && itemDef && i < collection->GetCollectibleCount(); ++i) {
+        const Content::CCollectible* entry = collection->GetCollectible(i);
+        if (entry && entry->GetSlotIndex() >= 0 && entry->GetItem() == &itemDef->m_header)
+            return entry->GetSlotIndex();
+    }
+    return -1;
+}
+
+bool CollectionCanDepositItem(const CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                              uint32_t collectibleId, const ItemClient::IItem* item) {
+    if (!mgr || !collection || !item)
+        return false;
+    const CCollectionItem held(item);
+    return mgr->CanDeposit(&collection->m_header, collectibleId, &held, Quantity(item));
+}
+
+bool CollectionDepositItem(CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                           uint32_t collectibleId, const ItemClient::IItem* item) {
+    if (!mgr || !collection || !item)
+        return false;
+    const CCollectionItem held(item);
+    return mgr->Deposit(&collection->m_header, collectibleId, &held, Quantity(item));
+}
+
 uint32_t CollectionGridColumns(float width, float cellWidth, uint32_t entries) {
     const float raw = (width + COLLECTION_GRID_GAP - 2 * COLLECTION_GRID_MARGIN) / (cellWidth + COLLECTION_GRID_GAP);
     uint32_t columns = raw > 0.0f ? static_cast<uint32_t>(std::lround(raw)) : 0;
@@ -330,18 +355,10 @@ int32_t CCollectionFrame::DragEntry(uint32_t type, const void* data, bool* accep
     const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(data);
     if (type != Inventory::MOUSE_OP_CODE_MOVE_ITEM || !op || !op->item || !m_collectionDef)
         return -1;
-    const Content::CItemDef* def = op->item->GetDef();
-    for (uint32_t i = 0; def && i < m_collectionDef->GetCollectibleCount(); ++i) {
-        const Content::CCollectible* entry = m_collectionDef->GetCollectible(i);
-        if (!entry || entry->GetSlotIndex() < 0 || entry->GetItem() != &def->m_header)
-            continue;
-        const CharClient::CCollectionMgr* mgr = CollectionMgr();
-        const CCollectionItem item(op->item);
-        *accepts = mgr && mgr->CanDeposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry->GetSlotIndex()),
-                                          &item, Quantity(op->item));
-        return entry->GetSlotIndex();
-    }
-    return -1;
+    const int32_t entry = CollectionEntryFor(m_collectionDef, op->item->GetDef());
+    if (entry >= 0)
+        *accepts = CollectionCanDepositItem(CollectionMgr(), m_collectionDef, static_cast<uint32_t>(entry), op->item);
+    return entry;
 }
 
 void CCollectionFrame::Create(const FrameParam* createParam) {
@@ -400,10 +417,7 @@ void CCollectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
         const int32_t entry = DragEntry(msg->type, msg->data, &accepts);
         const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(msg->data);
         if (entry >= 0 && accepts)
-            if (CharClient::CCollectionMgr* mgr = CollectionMgr()) {
-                const CCollectionItem item(op->item);
-                mgr->Deposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry), &item, Quantity(op->item));
-            }
+            CollectionDepositItem(CollectionMgr(), m_collectionDef, static_cast<uint32_t>(entry), op->item);
         return;
     }
     const FrameLayoutRec* rec = msgId == FRAME_MSG_LAYOUT ? p1.As<const FrameLayoutRec>() : nullptr;

@@ -21,6 +21,11 @@
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Services/File3/FileArchive.h"
@@ -53,6 +58,7 @@ constexpr uint32_t CONSUMABLE_MEGAPHONE = 4;
 constexpr uint32_t CONSUMABLE_TRANSMUTATION = 5;
 constexpr uint32_t CONSUMABLE_UNLOCK = 6;
 constexpr uint32_t GIZMO_KIND_NOT_USED = 2;
+constexpr uint32_t CONTAINER_KIND_GIFT_BOX = 1;
 constexpr uint32_t NOTIFY_BOX_OK = 3;
 constexpr uint32_t NOTIFY_BOX_CANCEL = 5;
 constexpr const wchar* TAG = u"Item Slot";
@@ -468,6 +474,39 @@ bool CItemSlotFrame::IsAppliedToItems() const {
            (TypeOf(m_item) == ITEM_TYPE_UPGRADE_COMPONENT || ItemIsSalvageItem(m_item->GetDef()));
 }
 
+CharClient::CCollectionMgr* CItemSlotFrame::OwnerCollections() const {
+    CharClient::ICharacter* owner = m_inventory ? m_inventory->GetOwnerCharacter() : nullptr;
+    CharClient::CPlayer* player = owner ? owner->GetPlayer() : nullptr;
+    return player ? player->GetCollectionMgr() : nullptr;
+}
+
+const Content::CCollectionDef* CItemSlotFrame::DepositCollection(uint32_t* collectibleId) const {
+    ICollectionManager* collections = UiGetCollectionManager();
+    const Content::CItemDef* def = DefOf(m_item);
+    const Content::CCollectionDef* collection = collections && def ? collections->GetCollection(def) : nullptr;
+    const int32_t entry = Collection::CollectionEntryFor(collection, def);
+    if (entry < 0 ||
+        !Collection::CollectionCanDepositItem(OwnerCollections(), collection, static_cast<uint32_t>(entry), m_item))
+        return nullptr;
+    *collectibleId = static_cast<uint32_t>(entry);
+    return collection;
+}
+
+void CItemSlotFrame::SendByMail() {
+    UiGetDialogMgr()->OpenMail();
+    auto* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog());
+    if (!mail)
+        return;
+    mail->AddItem(m_item);
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    Agent::IAgent* agent = selection ? selection->GetTargetSelection() : nullptr;
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::ICharacter* character = agent && chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    if (player && player->GetName())
+        mail->SetRecipientName(player->GetName());
+}
+
 TFArray<ItemSlotMenuEntry> CItemSlotFrame::GetMenuEntries() {
     TFArray<ItemSlotMenuEntry> entries;
     if (!m_item)
@@ -481,6 +520,9 @@ TFArray<ItemSlotMenuEntry> CItemSlotFrame::GetMenuEntries() {
     if (IsUsableKind())
         entries.Add({ITEM_SLOT_ENTRY_USE, 47517});
     entries.Add({ITEM_SLOT_ENTRY_DESTROY, 47759});
+    uint32_t collectibleId = 0;
+    if (DepositCollection(&collectibleId))
+        entries.Add({ITEM_SLOT_ENTRY_COLLECTION, 154663});
     if (m_item->IsItemMailable())
         entries.Add({ITEM_SLOT_ENTRY_MAIL, 46983});
     if (BuyingVendor(m_item))
@@ -505,12 +547,15 @@ void CItemSlotFrame::ChooseEntry(uint32_t entry) {
             if (IsEitherHandWeapon())
                 EquipOffHand();
             break;
+        case ITEM_SLOT_ENTRY_COLLECTION: {
+            uint32_t collectibleId = 0;
+            if (const Content::CCollectionDef* collection = DepositCollection(&collectibleId))
+                Collection::CollectionDepositItem(OwnerCollections(), collection, collectibleId, m_item);
+            break;
+        }
         case ITEM_SLOT_ENTRY_MAIL:
-            if (m_item->IsItemMailable()) {
-                UiGetDialogMgr()->OpenMail();
-                if (auto* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog()))
-                    mail->AddItem(m_item);
-            }
+            if (m_item->IsItemMailable())
+                SendByMail();
             break;
         case ITEM_SLOT_ENTRY_USE:
             if (IsUsableKind())
@@ -570,11 +615,17 @@ void CItemSlotFrame::Use() {
                 ChatNotice(49338);
                 return;
             }
+            const Content::CItemContainer* container = m_item->GetDef()->GetItemContainer();
+            if (container && container->m_Type == CONTAINER_KIND_GIFT_BOX) {
+                UiGetDialogMgr()->OpenGiftBox(m_item->GetId());
+                return;
+            }
         } else if (type == ITEM_TYPE_MINI_DECK) {
             UiGetDialogMgr()->OpenMiniDeck(m_item);
             return;
         }
-        // Using an item sends nothing yet: the inventory has no use request.
+        // Message 0x27 is the inventory's use request.
+        m_inventory->RequestSellItem(m_item);
         return;
     }
     if (IsAppliedToItems()) {

@@ -7,6 +7,8 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Vendor/VendorClientContext.h"
 
@@ -240,6 +242,63 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     ASSERT_NE(0u, menu);
     FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
+}
+
+// Keeps one item definition in the collection of data id 7, entry 0.
+class CKeepingCollections final : public Ui::ICollectionManager {
+public:
+    explicit CKeepingCollections(const Content::CItemDef* kept) {
+        m_entry.m_Item.ptr = &kept->m_header;
+        m_entry.m_SlotIndex = 0;
+        m_def.m_header.m_contentType = Content::CCollectionDef::TYPE;
+        m_def.m_DataId = 7;
+        m_def.m_Collectible.data = &m_list;
+        m_def.m_Collectible.count = 1;
+        UiSetCollectionManager(this);
+    }
+    ~CKeepingCollections() override { UiSetCollectionManager(nullptr); }
+    const Content::CCollectionDef* GetCollection(const Content::CItemDef* itemDef) const override {
+        return m_entry.m_Item.ptr == &itemDef->m_header ? &m_def : nullptr;
+    }
+    const Content::CCollectionDef* Def() const { return &m_def; }
+
+private:
+    Content::CCollectible m_entry = {};
+    const Content::CCollectible* m_list = &m_entry;
+    Content::CCollectionDef m_def = {};
+};
+
+// A plain consumable is used through the inventory's use request; one its
+// collection keeps can be deposited from the menu, whole.
+TEST_F(InvItemSlotTest, UseRequestAndCollectionDeposit) {
+    const Content::CItemDef* def = m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
+    CFakeItem* potion = Stack(30, def, 0, 12);
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_SELL_ITEM, 0, 30, 0, 0, 0}), m_host.sent[0]);
+    m_host.sent.clear();
+
+    auto entries = [&] {
+        std::vector<uint32_t> out;
+        for (const ItemSlotMenuEntry& e : slot->GetMenuEntries())
+            out.push_back(e.entry);
+        return out;
+    };
+    CKeepingCollections collections(def);
+    // Not offered until the player's collections hold that collection.
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL}), entries());
+    const uint32_t bits = 0;
+    const uint8_t none[1] = {0};
+    ASSERT_TRUE(m_context->PlayerFind(2)->GetCollectionMgr()->AddCollection(collections.Def(), &bits, 1, none, 0));
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_COLLECTION,
+                                     ITEM_SLOT_ENTRY_MAIL}),
+              entries());
+    slot->ChooseEntry(ITEM_SLOT_ENTRY_COLLECTION);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_COLLECTION_DEPOSIT}), SentIds());
+    FrameDestroy(slot->ThisFrame());
+    (void)potion;
 }
 
 // From a minute on the recharge text stays pale gold; below it blinks red

@@ -453,7 +453,7 @@ void CItemToolTipFrame::AddEquipmentLines() {
     AddLine(TextEncodeId(TEXT_SEPARATOR));
     AddLine(IsTextEncodeTypeLine(m_itemDef, m_artItemDef, !canWear));
     if (inventory && core) {
-        const wchar* requirements = IsTextEncodeRequirements(m_itemDef, inventory, core);
+        const wchar* requirements = IsTextEncodeItemRequirements(m_itemDef, inventory, core);
         if (!IsEmpty(requirements))
             AddLine(requirements);
     }
