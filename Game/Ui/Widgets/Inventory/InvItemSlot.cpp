@@ -63,6 +63,14 @@ constexpr uint32_t NOTIFY_BOX_OK = 3;
 constexpr uint32_t NOTIFY_BOX_CANCEL = 5;
 constexpr const wchar* TAG = u"Item Slot";
 
+// Minis are of content kind 22 (minipet) or 23 (order).
+uint32_t MiniKindOf(const void* miniContentDef) {
+    return miniContentDef ? static_cast<const Content::IContentDef*>(miniContentDef)->GetContentType() : 0;
+}
+bool IsMiniKind(uint32_t kind) {
+    return kind == Content::CMinipetDef::TYPE || kind == Content::CMinipetBattleOrderDef::TYPE;
+}
+
 const Content::CItemDef* DefOf(const IItem* item) {
     return item ? item->GetDef() : nullptr;
 }
@@ -720,6 +728,20 @@ int32_t CItemSlotFrame::DragQuery(const FrameDragMsg& msg) {
         ASSERTMSG(dragged, "opData.item");
         return dragged ? QueryMove(dragged) : MOUSE_OP_EFFECT_NONE;
     }
+    if (msg.type == MOUSE_OP_CODE_COLLECTION_ITEM)
+        return CanTakeFromCollection(*static_cast<const MouseOpCollectionItem*>(msg.data)) ? MOUSE_OP_EFFECT_MOVE
+                                                                                            : MOUSE_OP_EFFECT_NONE;
+    if (msg.type == MOUSE_OP_CODE_MINI) {
+        const auto* op = static_cast<const MouseOpMini*>(msg.data);
+        ASSERTMSG(op->miniContentDef, "opData.miniContentDef");
+        if (m_locationType == LOCATION_INVENTORY_OVERFLOW || !IsMiniKind(MiniKindOf(op->miniContentDef)))
+            return MOUSE_OP_EFFECT_NONE;
+        if (!m_item)
+            return MOUSE_OP_EFFECT_MOVE;
+        const uint32_t shown = TypeOf(m_item);
+        return shown == ITEM_TYPE_MINIPET || shown == ITEM_TYPE_MINI_ORDER ? MOUSE_OP_EFFECT_SWAP
+                                                                           : MOUSE_OP_EFFECT_NONE;
+    }
     if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM) {
         const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
         GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr;
@@ -729,6 +751,18 @@ int32_t CItemSlotFrame::DragQuery(const FrameDragMsg& msg) {
                    : MOUSE_OP_EFFECT_NONE;
     }
     return MOUSE_OP_EFFECT_NONE;
+}
+
+bool CItemSlotFrame::CanTakeFromCollection(const MouseOpCollectionItem& op) const {
+    if (m_locationType != LOCATION_INVENTORY && m_locationType != LOCATION_INVENTORY_ACCOUNT)
+        return false;
+    const CharClient::CCollectionMgr* collections = OwnerCollections();
+    ASSERTMSG(op.collectionDef, "opData.collectionDef");
+    ASSERTMSG(op.quantity, "opData.quantity");
+    return collections && op.collectionDef && op.quantity &&
+           collections->CanWithdraw(static_cast<const Content::IContentDef*>(op.collectionDef),
+                                    static_cast<uint32_t>(op.collectible), static_cast<uint32_t>(op.quantity),
+                                    m_locationType, m_slotIndex);
 }
 
 int32_t CItemSlotFrame::QueryMove(IItem* dragged) {
@@ -778,6 +812,28 @@ void CItemSlotFrame::Drop(const FrameDragMsg& msg) {
     const int32_t effect = msg.acceptOut ? *msg.acceptOut : msg.accept;
     if (!msg.data || !m_inventory)
         return;
+    if (msg.type == MOUSE_OP_CODE_COLLECTION_ITEM && effect == MOUSE_OP_EFFECT_MOVE) {
+        const auto* op = static_cast<const MouseOpCollectionItem*>(msg.data);
+        if (CanTakeFromCollection(*op))
+            OwnerCollections()->Withdraw(static_cast<const Content::IContentDef*>(op->collectionDef),
+                                         static_cast<uint32_t>(op->collectible), static_cast<uint32_t>(op->quantity),
+                                         m_locationType, m_slotIndex);
+        return;
+    }
+    if (msg.type == MOUSE_OP_CODE_MINI && effect == MOUSE_OP_EFFECT_MOVE && !m_item) {
+        const auto* op = static_cast<const MouseOpMini*>(msg.data);
+        ASSERTMSG(op->sourceMiniDeck, "opData.sourceMiniDeck");
+        const uint32_t kind = MiniKindOf(op->miniContentDef);
+        CharClient::CContext* chars = CharClientContext();
+        CharClient::ICharacter* owner = m_inventory->GetOwnerCharacter();
+        CharClient::CCharacter* character = chars && owner ? chars->CharacterFind(owner->GetAgentId()) : nullptr;
+        if (!op->sourceMiniDeck || !IsMiniKind(kind) || !character)
+            return;
+        const CharClient::CItemRef deck(op->sourceMiniDeck->GetId());
+        character->RequestMiniDeckUnequip(&deck, kind == Content::CMinipetDef::TYPE ? 1u : 0u,
+                                          static_cast<uint32_t>(op->slot), m_slotIndex);
+        return;
+    }
     if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM && effect == MOUSE_OP_EFFECT_MOVE) {
         const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
         if (GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr)

@@ -151,6 +151,7 @@ private:
     // The collection and entry the item can go into, or null.
     const Content::CCollectionDef* DepositCollection(uint32_t* collectibleId) const;
     CharClient::CCollectionMgr* OwnerCollections() const;
+    bool CanTakeFromCollection(const MouseOpCollectionItem& op) const;
     void SendByMail();
     // Drag and drop.
     void StartMoveDrag();

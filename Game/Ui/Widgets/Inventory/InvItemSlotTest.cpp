@@ -301,6 +301,56 @@ TEST_F(InvItemSlotTest, UseRequestAndCollectionDeposit) {
     (void)potion;
 }
 
+// Collection entries and minis dragged onto bag slots.
+TEST_F(InvItemSlotTest, CollectionEntriesAndMinisLandInEmptySlots) {
+    const Content::CItemDef* def = m_defs.Material();
+    CKeepingCollections collections(def);
+    const uint32_t bits = 0x1;
+    const uint8_t stored[1] = {5};
+    ASSERT_TRUE(m_context->PlayerFind(2)->GetCollectionMgr()->AddCollection(collections.Def(), &bits, 1, stored, 1));
+    Stack(40, m_defs.Item(ConstItem::ITEM_TYPE_MINIPET, nullptr), 1, 1);
+    CItemSlotFrame* empty = Slot(0, 0, 0);
+    CItemSlotFrame* filled = Slot(1, 60, 0);
+    auto query = [](CItemSlotFrame* target, uint32_t type, const void* data) {
+        int32_t effect = MOUSE_OP_EFFECT_NONE;
+        FrameDragMsg msg = {0, 0, type, const_cast<void*>(data), 0, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DRAG_QUERY, &msg);
+        return effect;
+    };
+    auto drop = [](CItemSlotFrame* target, uint32_t type, const void* data, int32_t effect) {
+        FrameDragMsg msg = {0, 0, type, const_cast<void*>(data), effect, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DROP, &msg);
+    };
+
+    const MouseOpCollectionItem three = {collections.Def(), 0, 3}, six = {collections.Def(), 0, 6};
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, query(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &three));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, query(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &six)) << "more than is stored";
+    drop(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &three, MOUSE_OP_EFFECT_MOVE);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_COLLECTION_WITHDRAW}), SentIds());
+    m_host.sent.clear();
+
+    Content::CMinipetDef pet = {};
+    pet.m_header.m_contentType = Content::CMinipetDef::TYPE;
+    CFakeItem deck(77, m_defs.Item(ConstItem::ITEM_TYPE_MINI_DECK, nullptr));
+    const MouseOpMini mini = {&pet, &deck, 2};
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, query(empty, MOUSE_OP_CODE_MINI, &mini));
+    EXPECT_EQ(MOUSE_OP_EFFECT_SWAP, query(filled, MOUSE_OP_CODE_MINI, &mini));
+    drop(filled, MOUSE_OP_CODE_MINI, &mini, MOUSE_OP_EFFECT_SWAP);
+    EXPECT_TRUE(m_host.sent.empty()) << "a filled slot takes no mini";
+    drop(empty, MOUSE_OP_CODE_MINI, &mini, MOUSE_OP_EFFECT_MOVE);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(CharClient::CHAR_CMSG_MINI_DECK_UNEQUIP, m_host.sent[0][0]);
+    EXPECT_EQ((std::vector<uint8_t>{77, 0, 0, 0, 1, 2, 0}),
+              std::vector<uint8_t>(m_host.sent[0].begin() + 2, m_host.sent[0].end()))
+        << "deck, minipet, from slot 2 into slot 0";
+    Content::CItemDef notMini = {};
+    notMini.m_header.m_contentType = Content::CItemDef::TYPE;
+    const MouseOpMini other = {&notMini, &deck, 2};
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, query(empty, MOUSE_OP_CODE_MINI, &other));
+    FrameDestroy(empty->ThisFrame());
+    FrameDestroy(filled->ThisFrame());
+}
+
 // From a minute on the recharge text stays pale gold; below it blinks red
 // on even seconds.
 TEST_F(InvItemSlotTest, RechargeTextBlinksBelowAMinute) {
