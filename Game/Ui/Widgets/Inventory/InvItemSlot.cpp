@@ -502,7 +502,7 @@ const Content::CCollectionDef* CItemSlotFrame::DepositCollection(uint32_t* colle
 
 void CItemSlotFrame::SendByMail() {
     UiGetDialogMgr()->OpenMail();
-    auto* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog());
+    IMailDialogFrame* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog());
     if (!mail)
         return;
     mail->AddItem(m_item);
