@@ -8,6 +8,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -242,6 +243,51 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     ASSERT_NE(0u, menu);
     FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
+}
+
+template <typename... T>
+void Ignore(const T&...) {}
+
+// The scene's dialog creator: records the gift boxes it is asked to open.
+struct CGiftBoxes : Ui::IDialogMgrCommand {
+#define RECORD(ret, name, params, args, gate, kind) \
+    ret name params override {                     \
+        Ignore args;                                \
+        return DialogNoResult<ret>();               \
+    }
+    UI_DIALOG_COMMANDS(RECORD)
+#undef RECORD
+};
+struct CGiftBoxRecorder final : CGiftBoxes {
+    void OpenGiftBox(uint32_t value) override { opened.push_back(value); }
+    std::vector<uint32_t> opened;
+};
+
+// A gift box opens its dialog with the box's id; other containers are
+// used through the use request.
+TEST_F(InvItemSlotTest, GiftBoxOpensItsDialogAndOtherContainersAreUsed) {
+    static constexpr Content::TypeRecord CONTAINER = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+    Content::CItemContainer gift = {}, plain = {};
+    gift.m_record = plain.m_record = &CONTAINER;
+    gift.m_Type = 1;
+    CFakeItem* box = NewItem(50, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &gift));
+    CFakeItem* chest = NewItem(51, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &plain));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(box, 0, 0));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(chest, 1, 0));
+    CGiftBoxRecorder scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    CItemSlotFrame* first = Slot(0, 0, 0);
+    CItemSlotFrame* second = Slot(1, 60, 0);
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(first->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    EXPECT_EQ(std::vector<uint32_t>{50}, scene.opened);
+    EXPECT_TRUE(m_host.sent.empty());
+    Send(second->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    EXPECT_EQ(std::vector<uint32_t>{50}, scene.opened);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SELL_ITEM}), SentIds());
+    UiGetDialogMgr()->SetCommand(nullptr);
+    FrameDestroy(first->ThisFrame());
+    FrameDestroy(second->ThisFrame());
 }
 
 // Keeps one item definition in the collection of data id 7, entry 0.
