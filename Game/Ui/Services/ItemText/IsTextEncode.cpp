@@ -429,7 +429,7 @@ const wchar* WornText(const CItemDef* itemDef, const CItemDef* artDef, const CIt
         text = Join(Separator(text), Stats(itemDef, upgrade, compare, compareTo));
     const wchar* tail = nullptr;
     if (RequiredLevel(itemDef) || !usable)
-        tail = IsTextEncodeRequirements(itemDef, inventory, coreStats);
+        tail = IsTextEncodeItemRequirements(itemDef, inventory, coreStats);
     if (HasText(DescriptionText(itemDef))) {
         const wchar* description = TextEncodeId(DescriptionText(itemDef));
         if (!tail)
@@ -460,7 +460,7 @@ const wchar* WeaponText(const CItemDef* itemDef, const CItemDef* artDef, const C
     ASSERTMSG(inventory != nullptr, "inventory != NULL");
     const wchar* tail = nullptr;
     if (inventory && (RequiredLevel(itemDef) || !IsItemUsable(itemDef, inventory)))
-        tail = IsTextEncodeRequirements(itemDef, inventory, coreStats);
+        tail = IsTextEncodeItemRequirements(itemDef, inventory, coreStats);
     if (HasText(DescriptionText(itemDef))) {
         const wchar* description = TextEncodeId(DescriptionText(itemDef));
         tail = tail ? Join(Separator(tail), description) : description;
@@ -741,7 +741,7 @@ const wchar* IsTextEncodeStatLine(uint32_t attribute, uint32_t value, bool compa
     return TextEncodeIdArgs(textId, {TextParamString(7, color), TextParamString(9, valueText), TextParamString(14, name)});
 }
 
-const wchar* IsTextEncodeRequirements(const CItemDef* itemDef, CharClient::IInventory* inventory,
+const wchar* IsTextEncodeItemRequirements(const CItemDef* itemDef, CharClient::IInventory* inventory,
                                       const CharClient::ICoreStats* coreStats) {
     ASSERTMSG(itemDef, "itemDef");
     ASSERTMSG(inventory, "inventory");

@@ -50,7 +50,7 @@ const wchar* IsTextEncodeWeaponTypeName(uint32_t weaponType);
 const wchar* IsTextEncodeDefense(const Content::CItemDef* itemDef, uint32_t level, bool compare,
                                  const Content::CItemDef* compareTo);
 const wchar* IsTextEncodeStatLine(uint32_t attribute, uint32_t value, bool compare, uint32_t compareValue);
-const wchar* IsTextEncodeRequirements(const Content::CItemDef* itemDef, CharClient::IInventory* inventory,
+const wchar* IsTextEncodeItemRequirements(const Content::CItemDef* itemDef, CharClient::IInventory* inventory,
                                       const CharClient::ICoreStats* coreStats);
 const wchar* IsTextEncodeWeaponStrengthCompare(const Content::CItemDef* weaponDef, const Content::CItemDef* artDef,
                                                uint32_t level, bool compare, const Content::CItemDef* compareTo);

@@ -270,7 +270,7 @@ TEST_F(ItemTextTest, HandsNoteAndProficiencyLineByHand) {
             c.note ? Join(Sep(plain), TextEncodeIdArgs(47523, {TextParamString(13, Id(c.note))})) : plain;
         EXPECT_EQ(Str(line), Str(Ui::IsTextEncodeTypeLine(weapon, nullptr, false))) << type;
         const wchar* requirements = c.main || c.off ? Id(EMPTY) : Id(46854);
-        EXPECT_EQ(Str(requirements), Str(Ui::IsTextEncodeRequirements(weapon, character->GetInventory(), Stats())))
+        EXPECT_EQ(Str(requirements), Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())))
             << type;
     }
 
@@ -285,10 +285,10 @@ TEST_F(ItemTextTest, HandsNoteAndProficiencyLineByHand) {
     const wchar* plain = Join(Id(EMPTY), Ui::IsTextEncodeWeaponTypeName(greatsword));
     EXPECT_EQ(Str(TextEncodeIdArgs(46496, {TextParamString(13, Id(46302)), TextParamString(14, Id(47791)),
                                            TextParamString(9, u"#FF0000"), TextParamNumber(1, main)})),
-              Str(Ui::IsTextEncodeRequirements(weapon, character->GetInventory(), Stats())));
+              Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
     EXPECT_EQ(Str(plain), Str(Ui::IsTextEncodeTypeLine(weapon, nullptr, false)));
     SetLevel(main);
-    EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeRequirements(weapon, character->GetInventory(), Stats())));
+    EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
     EXPECT_EQ(Str(Join(Sep(plain), TextEncodeIdArgs(47523, {TextParamString(13, Id(46302))}))),
               Str(Ui::IsTextEncodeTypeLine(weapon, nullptr, false)));
 }
@@ -297,10 +297,10 @@ TEST_F(ItemTextTest, RequiredLevelIsRedOnlyWhenTheLevelAloneFails) {
     CItemDef* shirt = Basic(defs.Armor(1, 0));
     shirt->m_Level = 20;
     const wchar* red = TextEncodeIdArgs(48292, {TextParamString(7, u"#FF0000"), TextParamNumber(1, 20)});
-    EXPECT_EQ(Str(red), Str(Ui::IsTextEncodeRequirements(shirt, character->GetInventory(), Stats())));
+    EXPECT_EQ(Str(red), Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
     SetLevel(20);
     EXPECT_EQ(Str(TextEncodeIdArgs(48398, {TextParamNumber(1, 20)})),
-              Str(Ui::IsTextEncodeRequirements(shirt, character->GetInventory(), Stats())));
+              Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
 
     // A weapon the profession never wields keeps the level plain.
     SetLevel(10);
@@ -308,7 +308,7 @@ TEST_F(ItemTextTest, RequiredLevelIsRedOnlyWhenTheLevelAloneFails) {
     CItemDef* weapon = Weapon(never, 1, 2);
     weapon->m_Level = 20;
     EXPECT_EQ(Str(Join(Sep(TextEncodeIdArgs(48398, {TextParamNumber(1, 20)})), Id(46854))),
-              Str(Ui::IsTextEncodeRequirements(weapon, character->GetInventory(), Stats())));
+              Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
 }
 
 TEST_F(ItemTextTest, ProfessionAndRaceListsInRedWhenNotMet) {
@@ -321,7 +321,7 @@ TEST_F(ItemTextTest, ProfessionAndRaceListsInRedWhenNotMet) {
     const wchar* races = TextAppendIdArgs(Id(EMPTY), 46895, {TextParamString(13, Id(47238))});
     const wchar* redRaces = Markup(Join(Markup(Id(EMPTY), u"<c=#FF0000>"), races), u"</c>");
     EXPECT_EQ(Str(Join(Sep(professions), redRaces)),
-              Str(Ui::IsTextEncodeRequirements(shirt, character->GetInventory(), Stats())));
+              Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
 
     // Profession 8 only: red; races 0 and 2 (ours is 0): met, wrapped for two.
     shirt->m_RestrictionFlags = 0x800 | (4u << 0) | (4u << 2);
@@ -332,7 +332,7 @@ TEST_F(ItemTextTest, ProfessionAndRaceListsInRedWhenNotMet) {
         49808, {TextParamString(13, Join(Markup(TextAppendIdArgs(Id(EMPTY), 46895, {TextParamString(13, Id(48155))}), u", "),
                                          Id(47238)))});
     EXPECT_EQ(Str(Join(Sep(redProfession), twoRaces)),
-              Str(Ui::IsTextEncodeRequirements(shirt, character->GetInventory(), Stats())));
+              Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
 }
 
 TEST_F(ItemTextTest, WeaponStrengthAgainstComparedRangesAndDamageType) {

@@ -91,6 +91,36 @@ private:
     const ItemClient::IItem* m_item;
 };
 
+// A mini deck as the collections see it: each minipet slot answers the
+// minipet's item.
+class CDeckCollectionItem final : public CharClient::ICollectionItem {
+public:
+    explicit CDeckCollectionItem(ItemClient::IItem* deck) : m_deck(deck) {}
+    const Content::IContentDef* GetItemDef() const override {
+        const Content::CItemDef* def = m_deck->GetDef();
+        return def ? &def->m_header : nullptr;
+    }
+    uint32_t GetItemId() const override { return m_deck->GetId(); }
+    const CharClient::ICollectionItem* GetMinipetInSlot(uint32_t slotIndex) const override {
+        const ItemClient::IItemMiniDeck* deck = m_deck->GetItemMiniDeck();
+        const Content::CMinipetDef* minipet = deck ? deck->GetMinipet(slotIndex) : nullptr;
+        if (!minipet || !minipet->GetItem())
+            return nullptr;
+        m_inSlot.item = minipet->GetItem();
+        return &m_inSlot;
+    }
+
+private:
+    struct CInSlot final : public CharClient::ICollectionItem {
+        const Content::IContentDef* GetItemDef() const override { return item; }
+        uint32_t GetItemId() const override { return 0; }
+        const CharClient::ICollectionItem* GetMinipetInSlot(uint32_t) const override { return nullptr; }
+        const Content::IContentDef* item = nullptr;
+    };
+    ItemClient::IItem* m_deck;
+    mutable CInSlot m_inSlot;
+};
+
 void SetIcon(FrameId image, const Content::CItemDef* def) {
     SimpleImage::CSimpleImageFrame* object = SimpleImage::CSimpleImageFrame::FromFrameId(image);
     if (object && def && def->m_FileIcon.str && def->m_FileIcon.str[0])
@@ -103,6 +133,35 @@ CharClient::CCollectionMgr* CollectionMgr() {
     CharClient::CContext* chars = CharClientContext();
     CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
     return player ? player->GetCollectionMgr() : nullptr;
+}
+
+int32_t CollectionEntryForItem(const Content::CCollectionDef* collection, const Content::IContentDef* item) {
+    for (uint32_t i = 0; collection && item && i < collection->GetCollectibleCount(); ++i) {
+        const Content::CCollectible* entry = collection->GetCollectible(i);
+        if (entry && entry->GetSlotIndex() >= 0 && entry->GetItem() == item)
+            return entry->GetSlotIndex();
+    }
+    return -1;
+}
+
+int32_t CollectionEntryFor(const Content::CCollectionDef* collection, const Content::CItemDef* itemDef) {
+    return itemDef ? CollectionEntryForItem(collection, &itemDef->m_header) : -1;
+}
+
+bool CollectionCanDepositItem(const CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                              uint32_t collectibleId, const ItemClient::IItem* item) {
+    if (!mgr || !collection || !item)
+        return false;
+    const CCollectionItem held(item);
+    return mgr->CanDeposit(&collection->m_header, collectibleId, &held, Quantity(item));
+}
+
+bool CollectionDepositItem(CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                           uint32_t collectibleId, const ItemClient::IItem* item) {
+    if (!mgr || !collection || !item)
+        return false;
+    const CCollectionItem held(item);
+    return mgr->Deposit(&collection->m_header, collectibleId, &held, Quantity(item));
 }
 
 uint32_t CollectionGridColumns(float width, float cellWidth, uint32_t entries) {
@@ -327,21 +386,28 @@ CCollectionFrame::~CCollectionFrame() {
 
 int32_t CCollectionFrame::DragEntry(uint32_t type, const void* data, bool* accepts) const {
     *accepts = false;
-    const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(data);
-    if (type != Inventory::MOUSE_OP_CODE_MOVE_ITEM || !op || !op->item || !m_collectionDef)
+    if (!data || !m_collectionDef)
         return -1;
-    const Content::CItemDef* def = op->item->GetDef();
-    for (uint32_t i = 0; def && i < m_collectionDef->GetCollectibleCount(); ++i) {
-        const Content::CCollectible* entry = m_collectionDef->GetCollectible(i);
-        if (!entry || entry->GetSlotIndex() < 0 || entry->GetItem() != &def->m_header)
-            continue;
+    if (type == Inventory::MOUSE_OP_CODE_MINI) {
+        const auto* op = static_cast<const Inventory::MouseOpMini*>(data);
+        const auto* minipet = Content::ContentDefCast<Content::CMinipetDef>(
+            static_cast<const Content::IContentDef*>(op->miniContentDef));
+        const int32_t entry = minipet ? CollectionEntryForItem(m_collectionDef, minipet->GetItem()) : -1;
         const CharClient::CCollectionMgr* mgr = CollectionMgr();
-        const CCollectionItem item(op->item);
-        *accepts = mgr && mgr->CanDeposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry->GetSlotIndex()),
-                                          &item, Quantity(op->item));
-        return entry->GetSlotIndex();
+        if (entry >= 0 && mgr && op->sourceMiniDeck) {
+            const CDeckCollectionItem deck(op->sourceMiniDeck);
+            *accepts = mgr->CanDepositFromMiniDeck(&m_collectionDef->m_header, static_cast<uint32_t>(entry), &deck,
+                                                   static_cast<uint32_t>(op->slot));
+        }
+        return entry;
     }
-    return -1;
+    const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(data);
+    if (type != Inventory::MOUSE_OP_CODE_MOVE_ITEM || !op->item)
+        return -1;
+    const int32_t entry = CollectionEntryFor(m_collectionDef, op->item->GetDef());
+    if (entry >= 0)
+        *accepts = CollectionCanDepositItem(CollectionMgr(), m_collectionDef, static_cast<uint32_t>(entry), op->item);
+    return entry;
 }
 
 void CCollectionFrame::Create(const FrameParam* createParam) {
@@ -398,12 +464,18 @@ void CCollectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2
         if (!msg || msg->accept != Inventory::MOUSE_OP_EFFECT_MOVE)
             return;
         const int32_t entry = DragEntry(msg->type, msg->data, &accepts);
+        if (entry < 0 || !accepts)
+            return;
+        if (msg->type == Inventory::MOUSE_OP_CODE_MINI) {
+            const auto* op = static_cast<const Inventory::MouseOpMini*>(msg->data);
+            const CDeckCollectionItem deck(op->sourceMiniDeck);
+            if (CharClient::CCollectionMgr* mgr = CollectionMgr())
+                mgr->DepositFromMiniDeck(&m_collectionDef->m_header, static_cast<uint32_t>(entry), &deck,
+                                         static_cast<uint32_t>(op->slot));
+            return;
+        }
         const auto* op = static_cast<const Inventory::MouseOpMoveItem*>(msg->data);
-        if (entry >= 0 && accepts)
-            if (CharClient::CCollectionMgr* mgr = CollectionMgr()) {
-                const CCollectionItem item(op->item);
-                mgr->Deposit(&m_collectionDef->m_header, static_cast<uint32_t>(entry), &item, Quantity(op->item));
-            }
+        CollectionDepositItem(CollectionMgr(), m_collectionDef, static_cast<uint32_t>(entry), op->item);
         return;
     }
     const FrameLayoutRec* rec = msgId == FRAME_MSG_LAYOUT ? p1.As<const FrameLayoutRec>() : nullptr;

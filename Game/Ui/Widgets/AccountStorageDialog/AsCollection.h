@@ -13,6 +13,9 @@ struct CCollectionDef;
 struct CCollectible;
 struct CItemDef;
 }  // namespace Content
+namespace ItemClient {
+class IItem;
+}
 
 namespace Ui {
 
@@ -45,6 +48,14 @@ constexpr uint32_t COLLECTION_STACK_MAX = 255;
 
 // The controlled player's collections, or null.
 CharClient::CCollectionMgr* CollectionMgr();
+// The collectible id a collection keeps an item definition under, or -1.
+int32_t CollectionEntryFor(const Content::CCollectionDef* collection, const Content::CItemDef* itemDef);
+// Whether the collections take the whole item into that entry, and the
+// deposit itself.
+bool CollectionCanDepositItem(const CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                              uint32_t collectibleId, const ItemClient::IItem* item);
+bool CollectionDepositItem(CharClient::CCollectionMgr* mgr, const Content::CCollectionDef* collection,
+                           uint32_t collectibleId, const ItemClient::IItem* item);
 // The columns of the grid for a width: round((w + 10 - 40) / (cw + 10)),
 // at most the entry count, at least 5.
 uint32_t CollectionGridColumns(float width, float cellWidth, uint32_t entries);

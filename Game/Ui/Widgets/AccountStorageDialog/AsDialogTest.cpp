@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/AccountStorageDialog/AsDialog.h"
 
 #include "Game/Char/CharAccount.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -260,6 +262,54 @@ TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
     FrameDragMsg refused = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &stranger, 0, &effect, 0};
     Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &refused);
     EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, effect);
+}
+
+// A deck holding one minipet in slot 2.
+class CDeck final : public ItemClient::IItemMiniDeck {
+public:
+    explicit CDeck(const Content::CMinipetDef* pet) : m_pet(pet) {}
+    const Content::CMinipetDef* GetMinipet(uint32_t index) const override { return index == 2 ? m_pet : nullptr; }
+    const Content::CMinipetBattleOrderDef* GetOrder(uint32_t) const override { return nullptr; }
+    bool PlaceMiniItem(ItemClient::IItem*, uint32_t) override { return false; }
+    bool MoveFromDeck(ItemClient::IItem*, uint32_t, uint32_t, uint32_t) override { return false; }
+
+private:
+    const Content::CMinipetDef* m_pet;
+};
+
+TEST_F(CollectionTest, AMiniDraggedOutOfItsDeckIsDepositedIntoItsEntry) {
+    const Content::CItemDef* petItem = m_defs.Item(ConstItem::ITEM_TYPE_MINIPET, nullptr);
+    const Content::CCollectionDef* pets = m_content.Add(10, {m_weapon, petItem});
+    const uint32_t bits = 0;
+    const uint8_t none[1] = {0};
+    ASSERT_TRUE(m_player->GetCollectionMgr()->AddCollection(pets, &bits, 1, none, 0));
+    m_player->GetCollectionMgr()->SetCurrentCollection(10);
+    ASSERT_EQ(pets, m_grid->GetCollectionDef());
+    Content::CMinipetDef pet = {};
+    pet.m_header.m_contentType = Content::CMinipetDef::TYPE;
+    pet.m_Item.ptr = &petItem->m_header;
+    CDeck deck(&pet);
+    CharTest::CFakeItem* deckItem = NewItem(60, m_defs.Item(ConstItem::ITEM_TYPE_MINI_DECK, nullptr));
+    deckItem->miniDeck = &deck;
+    auto query = [&](Ui::Inventory::MouseOpMini* op) {
+        int32_t effect = 0;
+        FrameDragMsg msg = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, op, 0, &effect, 0};
+        Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &msg);
+        return effect;
+    };
+    Ui::Inventory::MouseOpMini fromSlot2 = {&pet, deckItem, 2}, fromSlot1 = {&pet, deckItem, 1};
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, query(&fromSlot1)) << "that slot holds no minipet";
+    EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, query(&fromSlot2));
+    FrameDragStateMsg running = {1, Ui::Inventory::MOUSE_OP_CODE_MINI, &fromSlot2};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_STATE, &running);
+    EXPECT_TRUE(m_grid->GetSlot(1)->IsHighlighted());
+    EXPECT_FALSE(m_grid->GetSlot(0)->IsHighlighted());
+    m_host.sent.clear();
+    int32_t effect = Ui::Inventory::MOUSE_OP_EFFECT_MOVE;
+    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, &fromSlot2, effect, &effect, 0};
+    Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(CharClient::CHAR_CMSG_DEPOSIT_FROM_MINI_DECK, m_host.sent[0][0]);
 }
 
 }  // namespace

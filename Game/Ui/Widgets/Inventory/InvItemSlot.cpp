@@ -21,6 +21,11 @@
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Services/File3/FileArchive.h"
@@ -53,9 +58,18 @@ constexpr uint32_t CONSUMABLE_MEGAPHONE = 4;
 constexpr uint32_t CONSUMABLE_TRANSMUTATION = 5;
 constexpr uint32_t CONSUMABLE_UNLOCK = 6;
 constexpr uint32_t GIZMO_KIND_NOT_USED = 2;
+constexpr uint32_t CONTAINER_KIND_GIFT_BOX = 1;
 constexpr uint32_t NOTIFY_BOX_OK = 3;
 constexpr uint32_t NOTIFY_BOX_CANCEL = 5;
 constexpr const wchar* TAG = u"Item Slot";
+
+// Minis are of content kind 22 (minipet) or 23 (order).
+uint32_t MiniKindOf(const void* miniContentDef) {
+    return miniContentDef ? static_cast<const Content::IContentDef*>(miniContentDef)->GetContentType() : 0;
+}
+bool IsMiniKind(uint32_t kind) {
+    return kind == Content::CMinipetDef::TYPE || kind == Content::CMinipetBattleOrderDef::TYPE;
+}
 
 const Content::CItemDef* DefOf(const IItem* item) {
     return item ? item->GetDef() : nullptr;
@@ -468,6 +482,39 @@ bool CItemSlotFrame::IsAppliedToItems() const {
            (TypeOf(m_item) == ITEM_TYPE_UPGRADE_COMPONENT || ItemIsSalvageItem(m_item->GetDef()));
 }
 
+CharClient::CCollectionMgr* CItemSlotFrame::OwnerCollections() const {
+    CharClient::ICharacter* owner = m_inventory ? m_inventory->GetOwnerCharacter() : nullptr;
+    CharClient::CPlayer* player = owner ? owner->GetPlayer() : nullptr;
+    return player ? player->GetCollectionMgr() : nullptr;
+}
+
+const Content::CCollectionDef* CItemSlotFrame::DepositCollection(uint32_t* collectibleId) const {
+    ICollectionManager* collections = UiGetCollectionManager();
+    const Content::CItemDef* def = DefOf(m_item);
+    const Content::CCollectionDef* collection = collections && def ? collections->GetCollection(def) : nullptr;
+    const int32_t entry = Collection::CollectionEntryFor(collection, def);
+    if (entry < 0 ||
+        !Collection::CollectionCanDepositItem(OwnerCollections(), collection, static_cast<uint32_t>(entry), m_item))
+        return nullptr;
+    *collectibleId = static_cast<uint32_t>(entry);
+    return collection;
+}
+
+void CItemSlotFrame::SendByMail() {
+    UiGetDialogMgr()->OpenMail();
+    IMailDialogFrame* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog());
+    if (!mail)
+        return;
+    mail->AddItem(m_item);
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    Agent::IAgent* agent = selection ? selection->GetTargetSelection() : nullptr;
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::ICharacter* character = agent && chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    if (player && player->GetName())
+        mail->SetRecipientName(player->GetName());
+}
+
 TFArray<ItemSlotMenuEntry> CItemSlotFrame::GetMenuEntries() {
     TFArray<ItemSlotMenuEntry> entries;
     if (!m_item)
@@ -481,6 +528,9 @@ TFArray<ItemSlotMenuEntry> CItemSlotFrame::GetMenuEntries() {
     if (IsUsableKind())
         entries.Add({ITEM_SLOT_ENTRY_USE, 47517});
     entries.Add({ITEM_SLOT_ENTRY_DESTROY, 47759});
+    uint32_t collectibleId = 0;
+    if (DepositCollection(&collectibleId))
+        entries.Add({ITEM_SLOT_ENTRY_COLLECTION, 154663});
     if (m_item->IsItemMailable())
         entries.Add({ITEM_SLOT_ENTRY_MAIL, 46983});
     if (BuyingVendor(m_item))
@@ -505,12 +555,15 @@ void CItemSlotFrame::ChooseEntry(uint32_t entry) {
             if (IsEitherHandWeapon())
                 EquipOffHand();
             break;
+        case ITEM_SLOT_ENTRY_COLLECTION: {
+            uint32_t collectibleId = 0;
+            if (const Content::CCollectionDef* collection = DepositCollection(&collectibleId))
+                Collection::CollectionDepositItem(OwnerCollections(), collection, collectibleId, m_item);
+            break;
+        }
         case ITEM_SLOT_ENTRY_MAIL:
-            if (m_item->IsItemMailable()) {
-                UiGetDialogMgr()->OpenMail();
-                if (auto* mail = static_cast<Mail::CMailDialogFrame*>(UiGetDialogMgr()->GetMailDialog()))
-                    mail->AddItem(m_item);
-            }
+            if (m_item->IsItemMailable())
+                SendByMail();
             break;
         case ITEM_SLOT_ENTRY_USE:
             if (IsUsableKind())
@@ -570,11 +623,17 @@ void CItemSlotFrame::Use() {
                 ChatNotice(49338);
                 return;
             }
+            const Content::CItemContainer* container = m_item->GetDef()->GetItemContainer();
+            if (container && container->m_Type == CONTAINER_KIND_GIFT_BOX) {
+                UiGetDialogMgr()->OpenGiftBox(m_item->GetId());
+                return;
+            }
         } else if (type == ITEM_TYPE_MINI_DECK) {
             UiGetDialogMgr()->OpenMiniDeck(m_item);
             return;
         }
-        // Using an item sends nothing yet: the inventory has no use request.
+        // Message 0x27 is the inventory's use request.
+        m_inventory->RequestSellItem(m_item);
         return;
     }
     if (IsAppliedToItems()) {
@@ -669,6 +728,20 @@ int32_t CItemSlotFrame::DragQuery(const FrameDragMsg& msg) {
         ASSERTMSG(dragged, "opData.item");
         return dragged ? QueryMove(dragged) : MOUSE_OP_EFFECT_NONE;
     }
+    if (msg.type == MOUSE_OP_CODE_COLLECTION_ITEM)
+        return CanTakeFromCollection(*static_cast<const MouseOpCollectionItem*>(msg.data)) ? MOUSE_OP_EFFECT_MOVE
+                                                                                            : MOUSE_OP_EFFECT_NONE;
+    if (msg.type == MOUSE_OP_CODE_MINI) {
+        const auto* op = static_cast<const MouseOpMini*>(msg.data);
+        ASSERTMSG(op->miniContentDef, "opData.miniContentDef");
+        if (m_locationType == LOCATION_INVENTORY_OVERFLOW || !IsMiniKind(MiniKindOf(op->miniContentDef)))
+            return MOUSE_OP_EFFECT_NONE;
+        if (!m_item)
+            return MOUSE_OP_EFFECT_MOVE;
+        const uint32_t shown = TypeOf(m_item);
+        return shown == ITEM_TYPE_MINIPET || shown == ITEM_TYPE_MINI_ORDER ? MOUSE_OP_EFFECT_SWAP
+                                                                           : MOUSE_OP_EFFECT_NONE;
+    }
     if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM) {
         const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
         GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr;
@@ -678,6 +751,18 @@ int32_t CItemSlotFrame::DragQuery(const FrameDragMsg& msg) {
                    : MOUSE_OP_EFFECT_NONE;
     }
     return MOUSE_OP_EFFECT_NONE;
+}
+
+bool CItemSlotFrame::CanTakeFromCollection(const MouseOpCollectionItem& op) const {
+    if (m_locationType != LOCATION_INVENTORY && m_locationType != LOCATION_INVENTORY_ACCOUNT)
+        return false;
+    const CharClient::CCollectionMgr* collections = OwnerCollections();
+    ASSERTMSG(op.collectionDef, "opData.collectionDef");
+    ASSERTMSG(op.quantity, "opData.quantity");
+    return collections && op.collectionDef && op.quantity &&
+           collections->CanWithdraw(static_cast<const Content::IContentDef*>(op.collectionDef),
+                                    static_cast<uint32_t>(op.collectible), static_cast<uint32_t>(op.quantity),
+                                    m_locationType, m_slotIndex);
 }
 
 int32_t CItemSlotFrame::QueryMove(IItem* dragged) {
@@ -727,6 +812,28 @@ void CItemSlotFrame::Drop(const FrameDragMsg& msg) {
     const int32_t effect = msg.acceptOut ? *msg.acceptOut : msg.accept;
     if (!msg.data || !m_inventory)
         return;
+    if (msg.type == MOUSE_OP_CODE_COLLECTION_ITEM && effect == MOUSE_OP_EFFECT_MOVE) {
+        const auto* op = static_cast<const MouseOpCollectionItem*>(msg.data);
+        if (CanTakeFromCollection(*op))
+            OwnerCollections()->Withdraw(static_cast<const Content::IContentDef*>(op->collectionDef),
+                                         static_cast<uint32_t>(op->collectible), static_cast<uint32_t>(op->quantity),
+                                         m_locationType, m_slotIndex);
+        return;
+    }
+    if (msg.type == MOUSE_OP_CODE_MINI && effect == MOUSE_OP_EFFECT_MOVE && !m_item) {
+        const auto* op = static_cast<const MouseOpMini*>(msg.data);
+        ASSERTMSG(op->sourceMiniDeck, "opData.sourceMiniDeck");
+        const uint32_t kind = MiniKindOf(op->miniContentDef);
+        CharClient::CContext* chars = CharClientContext();
+        CharClient::ICharacter* owner = m_inventory->GetOwnerCharacter();
+        CharClient::CCharacter* character = chars && owner ? chars->CharacterFind(owner->GetAgentId()) : nullptr;
+        if (!op->sourceMiniDeck || !IsMiniKind(kind) || !character)
+            return;
+        const CharClient::CItemRef deck(op->sourceMiniDeck->GetId());
+        character->RequestMiniDeckUnequip(&deck, kind == Content::CMinipetDef::TYPE ? 1u : 0u,
+                                          static_cast<uint32_t>(op->slot), m_slotIndex);
+        return;
+    }
     if (msg.type == MOUSE_OP_CODE_GUILD_BANK_ITEM && effect == MOUSE_OP_EFFECT_MOVE) {
         const auto* from = static_cast<const MouseOpGuildBankItem*>(msg.data);
         if (GuildClient::IBankSession* bank = GuildClientContext() ? GuildClientContext()->GetBankSession() : nullptr)

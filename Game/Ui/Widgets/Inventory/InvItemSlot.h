@@ -14,6 +14,13 @@
 struct FrameDragMsg;
 struct FrameMouseMsg;
 
+namespace CharClient {
+class CCollectionMgr;
+}
+namespace Content {
+struct CCollectionDef;
+}
+
 namespace Ui::Inventory {
 
 class IItemSlotFrame;
@@ -141,6 +148,11 @@ private:
     bool IsEitherHandWeapon();
     bool IsUsableKind() const;
     bool IsAppliedToItems() const;
+    // The collection and entry the item can go into, or null.
+    const Content::CCollectionDef* DepositCollection(uint32_t* collectibleId) const;
+    CharClient::CCollectionMgr* OwnerCollections() const;
+    bool CanTakeFromCollection(const MouseOpCollectionItem& op) const;
+    void SendByMail();
     // Drag and drop.
     void StartMoveDrag();
     void StartApplyDrag();

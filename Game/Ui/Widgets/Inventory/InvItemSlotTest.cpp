@@ -7,6 +7,9 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Vendor/VendorClientContext.h"
 
@@ -240,6 +243,158 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     ASSERT_NE(0u, menu);
     FrameNotifyParent(menu, 3, ITEM_SLOT_ENTRY_SELL, nullptr);
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
+}
+
+template <typename... T>
+void Ignore(const T&...) {}
+
+// The scene's dialog creator: records the gift boxes it is asked to open.
+struct CGiftBoxes : Ui::IDialogMgrCommand {
+#define RECORD(ret, name, params, args, gate, kind) \
+    ret name params override {                     \
+        Ignore args;                                \
+        return DialogNoResult<ret>();               \
+    }
+    UI_DIALOG_COMMANDS(RECORD)
+#undef RECORD
+};
+struct CGiftBoxRecorder final : CGiftBoxes {
+    void OpenGiftBox(uint32_t value) override { opened.push_back(value); }
+    std::vector<uint32_t> opened;
+};
+
+// A gift box opens its dialog with the box's id; other containers are
+// used through the use request.
+TEST_F(InvItemSlotTest, GiftBoxOpensItsDialogAndOtherContainersAreUsed) {
+    static constexpr Content::TypeRecord CONTAINER = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+    Content::CItemContainer gift = {}, plain = {};
+    gift.m_record = plain.m_record = &CONTAINER;
+    gift.m_Type = 1;
+    CFakeItem* box = NewItem(50, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &gift));
+    CFakeItem* chest = NewItem(51, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &plain));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(box, 0, 0));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(chest, 1, 0));
+    CGiftBoxRecorder scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    CItemSlotFrame* first = Slot(0, 0, 0);
+    CItemSlotFrame* second = Slot(1, 60, 0);
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(first->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    EXPECT_EQ(std::vector<uint32_t>{50}, scene.opened);
+    EXPECT_TRUE(m_host.sent.empty());
+    Send(second->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    EXPECT_EQ(std::vector<uint32_t>{50}, scene.opened);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SELL_ITEM}), SentIds());
+    UiGetDialogMgr()->SetCommand(nullptr);
+    FrameDestroy(first->ThisFrame());
+    FrameDestroy(second->ThisFrame());
+}
+
+// Keeps one item definition in the collection of data id 7, entry 0.
+class CKeepingCollections final : public Ui::ICollectionManager {
+public:
+    explicit CKeepingCollections(const Content::CItemDef* kept) {
+        m_entry.m_Item.ptr = &kept->m_header;
+        m_entry.m_SlotIndex = 0;
+        m_def.m_header.m_contentType = Content::CCollectionDef::TYPE;
+        m_def.m_DataId = 7;
+        m_def.m_Collectible.data = &m_list;
+        m_def.m_Collectible.count = 1;
+        UiSetCollectionManager(this);
+    }
+    ~CKeepingCollections() override { UiSetCollectionManager(nullptr); }
+    const Content::CCollectionDef* GetCollection(const Content::CItemDef* itemDef) const override {
+        return m_entry.m_Item.ptr == &itemDef->m_header ? &m_def : nullptr;
+    }
+    const Content::CCollectionDef* Def() const { return &m_def; }
+
+private:
+    Content::CCollectible m_entry = {};
+    const Content::CCollectible* m_list = &m_entry;
+    Content::CCollectionDef m_def = {};
+};
+
+// A plain consumable is used through the inventory's use request; one its
+// collection keeps can be deposited from the menu, whole.
+TEST_F(InvItemSlotTest, UseRequestAndCollectionDeposit) {
+    const Content::CItemDef* def = m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
+    CFakeItem* potion = Stack(30, def, 0, 12);
+    CItemSlotFrame* slot = Slot(0, 0, 0);
+    FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
+    Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_SELL_ITEM, 0, 30, 0, 0, 0}), m_host.sent[0]);
+    m_host.sent.clear();
+
+    auto entries = [&] {
+        std::vector<uint32_t> out;
+        for (const ItemSlotMenuEntry& e : slot->GetMenuEntries())
+            out.push_back(e.entry);
+        return out;
+    };
+    CKeepingCollections collections(def);
+    // Not offered until the player's collections hold that collection.
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_MAIL}), entries());
+    const uint32_t bits = 0;
+    const uint8_t none[1] = {0};
+    ASSERT_TRUE(m_context->PlayerFind(2)->GetCollectionMgr()->AddCollection(collections.Def(), &bits, 1, none, 0));
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_SLOT_ENTRY_USE, ITEM_SLOT_ENTRY_DESTROY, ITEM_SLOT_ENTRY_COLLECTION,
+                                     ITEM_SLOT_ENTRY_MAIL}),
+              entries());
+    slot->ChooseEntry(ITEM_SLOT_ENTRY_COLLECTION);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_COLLECTION_DEPOSIT}), SentIds());
+    FrameDestroy(slot->ThisFrame());
+    (void)potion;
+}
+
+// Collection entries and minis dragged onto bag slots.
+TEST_F(InvItemSlotTest, CollectionEntriesAndMinisLandInEmptySlots) {
+    const Content::CItemDef* def = m_defs.Material();
+    CKeepingCollections collections(def);
+    const uint32_t bits = 0x1;
+    const uint8_t stored[1] = {5};
+    ASSERT_TRUE(m_context->PlayerFind(2)->GetCollectionMgr()->AddCollection(collections.Def(), &bits, 1, stored, 1));
+    Stack(40, m_defs.Item(ConstItem::ITEM_TYPE_MINIPET, nullptr), 1, 1);
+    CItemSlotFrame* empty = Slot(0, 0, 0);
+    CItemSlotFrame* filled = Slot(1, 60, 0);
+    auto query = [](CItemSlotFrame* target, uint32_t type, const void* data) {
+        int32_t effect = MOUSE_OP_EFFECT_NONE;
+        FrameDragMsg msg = {0, 0, type, const_cast<void*>(data), 0, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DRAG_QUERY, &msg);
+        return effect;
+    };
+    auto drop = [](CItemSlotFrame* target, uint32_t type, const void* data, int32_t effect) {
+        FrameDragMsg msg = {0, 0, type, const_cast<void*>(data), effect, &effect, 0, 0};
+        Send(target->ThisFrame(), FRAME_MSG_DROP, &msg);
+    };
+
+    const MouseOpCollectionItem three = {collections.Def(), 0, 3}, six = {collections.Def(), 0, 6};
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, query(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &three));
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, query(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &six)) << "more than is stored";
+    drop(empty, MOUSE_OP_CODE_COLLECTION_ITEM, &three, MOUSE_OP_EFFECT_MOVE);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_COLLECTION_WITHDRAW}), SentIds());
+    m_host.sent.clear();
+
+    Content::CMinipetDef pet = {};
+    pet.m_header.m_contentType = Content::CMinipetDef::TYPE;
+    CFakeItem deck(77, m_defs.Item(ConstItem::ITEM_TYPE_MINI_DECK, nullptr));
+    const MouseOpMini mini = {&pet, &deck, 2};
+    EXPECT_EQ(MOUSE_OP_EFFECT_MOVE, query(empty, MOUSE_OP_CODE_MINI, &mini));
+    EXPECT_EQ(MOUSE_OP_EFFECT_SWAP, query(filled, MOUSE_OP_CODE_MINI, &mini));
+    drop(filled, MOUSE_OP_CODE_MINI, &mini, MOUSE_OP_EFFECT_SWAP);
+    EXPECT_TRUE(m_host.sent.empty()) << "a filled slot takes no mini";
+    drop(empty, MOUSE_OP_CODE_MINI, &mini, MOUSE_OP_EFFECT_MOVE);
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ(CharClient::CHAR_CMSG_MINI_DECK_UNEQUIP, m_host.sent[0][0]);
+    EXPECT_EQ((std::vector<uint8_t>{77, 0, 0, 0, 1, 2, 0}),
+              std::vector<uint8_t>(m_host.sent[0].begin() + 2, m_host.sent[0].end()))
+        << "deck, minipet, from slot 2 into slot 0";
+    Content::CItemDef notMini = {};
+    notMini.m_header.m_contentType = Content::CItemDef::TYPE;
+    const MouseOpMini other = {&notMini, &deck, 2};
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, query(empty, MOUSE_OP_CODE_MINI, &other));
+    FrameDestroy(empty->ThisFrame());
+    FrameDestroy(filled->ThisFrame());
 }
 
 // From a minute on the recharge text stays pale gold; below it blinks red

@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ constexpr uint32_t COLOR_PANEL = 0xFF666666;
 constexpr uint32_t COLOR_PANEL_HOVER = 0xFF576657;
 constexpr float PICTURE_SIZE = 64.0f;
 constexpr float PANEL_MIN_HEIGHT = 32.0f;
+constexpr uint32_t TEXT_COLORED = 47773;
+constexpr uint32_t TEXT_LINE_BREAK = 49801;
 constexpr float UNLIMITED = 1.0e9f;
 
 const Content::CItemConsumableTransmutation* TransmutationOf(const IItem* item) {
@@ -137,6 +140,31 @@ void CDragTarget::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 
 // CPart
 
+namespace {
+
+// The bonus of the upgrade component, then its set's line and tiers.
+const wchar* UpgradeText(const Content::CItemDef* suffix) {
+    const Content::CItemUpgradeComponent* component = suffix->GetItemUpgradeComponent();
+    const wchar* text = TextEncodeId(TRANSMUTATION_TEXT_NONE);
+    if (!component)
+        return text;
+    if (component->GetUpgrade())
+        text = TextAppendIdArgs(text, TEXT_COLORED,
+                                {TextParamString(TEXT_PARAM_LITERAL_FIRST, IsTextEncodeEnabledColor()),
+                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, IsTextEncodeItemName(suffix, nullptr, 1))});
+    if (const Content::CItemCrestDef* crest = ToolTip::ItemToolTipCrestOf(suffix)) {
+        text = TextAppendLiteral(text, ToolTip::ItemToolTipCrestRowText(suffix, crest));
+        text = TextAppendId(text, TEXT_LINE_BREAK);
+        for (uint32_t i = 0; i < crest->GetTierCount(); ++i) {
+            text = TextAppendLiteral(text, ToolTip::ItemToolTipCrestTierText(crest, i));
+            text = TextAppendId(text, TEXT_LINE_BREAK);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 EPartKind CPart::Kind() const {
     const int32_t code = FrameGetChildCode(ThisFrame());
     return static_cast<EPartKind>((code - CHILD_ITEM_A_ART) % 3);
@@ -167,14 +195,12 @@ void CPart::SetItem(IItem* item) {
                                                     nullptr));
             break;
         case PART_UPGRADE: {
-            // The upgrade's own name; the set and bonus lines are not written yet.
             const ItemClient::IItemUpgradeable* upgradeable = item->GetItemUpgradeable();
             const Content::CItemDef* suffix = upgradeable ? upgradeable->GetSuffixUpgrade() : nullptr;
             if (!suffix)
                 LogPrintf(LOG_ERROR, "ItemTransmutation: item %u has no suffix upgrade (suffixUpgradeComponent)",
                           item->GetId());
-            FrameCreate(self, 0x30, 0, CtlTextProc,
-                        suffix ? IsTextEncodeItemName(suffix, nullptr, 1) : TextEncodeId(TRANSMUTATION_TEXT_NONE));
+            FrameCreate(self, 0x30, 0, CtlTextProc, suffix ? UpgradeText(suffix) : TextEncodeId(TRANSMUTATION_TEXT_NONE));
             break;
         }
     }

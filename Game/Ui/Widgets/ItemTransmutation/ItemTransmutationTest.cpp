@@ -9,6 +9,9 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,37 @@ TEST_F(ItemTransmutationTest, HeightNeverShrinks) {
     EXPECT_GE(one, empty);
     FrameDestroy(FrameGetChild(m_page, CHILD_ITEM_A_STATS));
     EXPECT_GE(FrameMeasureNativeSize(m_page, {500, 1000}).y, one);
+}
+
+// A rune with a set of two tiers: the upgrade panel shows the set's line
+// and then each tier, each on its own line.
+TEST_F(ItemTransmutationTest, UpgradePanelShowsTheSetAndItsTiers) {
+    Content::CItemCrestTier tiers[2] = {};
+    tiers[0].m_TextToolTip = 5001;
+    tiers[1].m_TextToolTip = 5002;
+    const Content::CItemCrestTier* tierList[2] = {&tiers[0], &tiers[1]};
+    Content::CItemCrestDef crest = {};
+    crest.m_header.m_contentType = Content::CItemCrestDef::TYPE;
+    crest.m_Tier = {tierList, 2};
+    Content::CItemDef* rune = m_defs.Component(0);
+    const_cast<Content::CItemUpgradeComponent*>(rune->GetItemUpgradeComponent())->m_Crest.ptr = &crest.m_header;
+    m_a->suffix = rune;
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    const FrameId text = FrameGetChild(FrameGetChild(m_page, CHILD_ITEM_A_UPGRADE), 0);
+    ASSERT_NE(0u, text);
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    const wchar* expected = TextEncodeId(49789);
+    expected = TextAppendLiteral(expected, Ui::ToolTip::ItemToolTipCrestRowText(rune, &crest));
+    expected = TextAppendId(expected, 49801);
+    for (uint32_t i = 0; i < 2; ++i) {
+        expected = TextAppendLiteral(expected, Ui::ToolTip::ItemToolTipCrestTierText(&crest, i));
+        expected = TextAppendId(expected, 49801);
+    }
+    ASSERT_GT(coded.Count(), 0u);
+    EXPECT_EQ(std::u16string(expected), std::u16string(coded.Ptr()));
+    EXPECT_NE(std::u16string(expected).find(TextEncodeId(5002)), std::u16string::npos) << "the last tier is there";
 }
 
 }  // namespace

@@ -152,17 +152,46 @@ uint32_t BuffDescription(const Content::CItemUpgradeDef* upgrade) {
     return description ? description->m_TextDescription : 0;
 }
 
-const Content::CItemCrestDef* CrestOf(const Content::CItemDef* component) {
-    const Content::CItemUpgradeComponent* part = component ? component->GetItemUpgradeComponent() : nullptr;
-    return part ? Content::ContentDefCast<Content::CItemCrestDef>(part->GetCrest()) : nullptr;
-}
-
 CharClient::CCharacter* ControlledCharacter() {
     CharClient::CContext* context = CharClientContext();
     return context ? context->GetControlledCharacter() : nullptr;
 }
 
+const CharClient::CInventory* ControlledInventory() {
+    CharClient::CCharacter* character = ControlledCharacter();
+    return character ? character->GetInventory() : nullptr;
+}
+
 }  // namespace
+
+const Content::CItemCrestDef* ItemToolTipCrestOf(const Content::CItemDef* component) {
+    const Content::CItemUpgradeComponent* part = component ? component->GetItemUpgradeComponent() : nullptr;
+    return part ? Content::ContentDefCast<Content::CItemCrestDef>(part->GetCrest()) : nullptr;
+}
+
+const wchar* ItemToolTipCrestRowText(const Content::CItemDef* component, const Content::CItemCrestDef* crest) {
+    const CharClient::CInventory* inventory = ControlledInventory();
+    const uint32_t count = inventory ? inventory->GetEquippedCrestCount(&crest->m_header) : 0;
+    const uint32_t tiers = crest->GetTierCount();
+    wchar counter[32];
+    StrPrintf(counter, 32, u"%i/%i", static_cast<int>(count), static_cast<int>(tiers));
+    const wchar* counterText =
+        count > tiers ? TextEncodeIdArgs(TEXT_COLORED, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#ff0000"),
+                                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, counter)})
+                      : Literal(counter);
+    return TextEncodeIdArgs(TEXT_CREST_ROW, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, NameOf(component)),
+                                             TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeEnabledColor()),
+                                             TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, counterText)});
+}
+
+const wchar* ItemToolTipCrestTierText(const Content::CItemCrestDef* crest, uint32_t tier) {
+    const CharClient::CInventory* inventory = ControlledInventory();
+    const Content::CItemCrestTier* row = tier < crest->GetTierCount() ? crest->m_Tier.Get(tier) : nullptr;
+    const bool active = inventory && inventory->HasEquippedCrestCountAbove(&crest->m_header, tier);
+    return TextEncodeIdArgs(TEXT_CREST_TIER,
+                            {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(row ? row->m_TextToolTip : 0)),
+                             TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeStateColor(active))});
+}
 
 //============================================================================
 // Upgrade row
@@ -190,20 +219,8 @@ void ItemToolTipUpgradeRow::Create(const FrameParam* createParam) {
     const wchar* text = nullptr;
     if (!m_itemDef) {
         text = TextEncodeId(TEXT_EMPTY_UPGRADE);
-    } else if (const Content::CItemCrestDef* crest = CrestOf(m_itemDef)) {
-        CharClient::CCharacter* character = ControlledCharacter();
-        const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
-        const uint32_t count = inventory ? inventory->GetEquippedCrestCount(&crest->m_header) : 0;
-        const uint32_t tiers = crest->GetTierCount();
-        wchar counter[32];
-        StrPrintf(counter, 32, u"%i/%i", static_cast<int>(count), static_cast<int>(tiers));
-        const wchar* counterText =
-            count > tiers ? TextEncodeIdArgs(TEXT_COLORED, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#ff0000"),
-                                                            TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, counter)})
-                          : Literal(counter);
-        text = TextEncodeIdArgs(TEXT_CREST_ROW, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, NameOf(m_itemDef)),
-                                                 TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeEnabledColor()),
-                                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, counterText)});
+    } else if (const Content::CItemCrestDef* crest = ItemToolTipCrestOf(m_itemDef)) {
+        text = ItemToolTipCrestRowText(m_itemDef, crest);
     }
     if (m_itemDef && IsEmpty(text))
         text = Colored(IsTextEncodeEnabledColor(), NameOf(m_itemDef));
@@ -453,7 +470,7 @@ void CItemToolTipFrame::AddEquipmentLines() {
     AddLine(TextEncodeId(TEXT_SEPARATOR));
     AddLine(IsTextEncodeTypeLine(m_itemDef, m_artItemDef, !canWear));
     if (inventory && core) {
-        const wchar* requirements = IsTextEncodeRequirements(m_itemDef, inventory, core);
+        const wchar* requirements = IsTextEncodeItemRequirements(m_itemDef, inventory, core);
         if (!IsEmpty(requirements))
             AddLine(requirements);
     }
@@ -513,21 +530,14 @@ void CItemToolTipFrame::AddCrestLines(bool rows) {
     }
     ASSERTMSG(suffix->m_Type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT,
               "crestItemDef->GetItemType() == Content::ITEM_TYPE_UPGRADE_COMPONENT");
-    const Content::CItemCrestDef* crest = CrestOf(suffix);
+    const Content::CItemCrestDef* crest = ItemToolTipCrestOf(suffix);
     if (!crest)
         return;
     AddLine(TextEncodeId(TEXT_SEPARATOR));
     if (rows)
         AddUpgradeRow(suffix);
-    CharClient::CCharacter* character = ControlledCharacter();
-    const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
-    for (uint32_t i = 0; i < crest->GetTierCount(); ++i) {
-        const Content::CItemCrestTier* tier = crest->m_Tier.Get(i);
-        const bool active = inventory && inventory->HasEquippedCrestCountAbove(&crest->m_header, i);
-        AddLine(TextEncodeIdArgs(TEXT_CREST_TIER,
-                                 {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(tier ? tier->m_TextToolTip : 0)),
-                                  TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, IsTextEncodeStateColor(active))}));
-    }
+    for (uint32_t i = 0; i < crest->GetTierCount(); ++i)
+        AddLine(ItemToolTipCrestTierText(crest, i));
 }
 
 void CItemToolTipFrame::Upgrades(const Content::CItemUpgradeDef** upgrade, const Content::CItemDef** suffix) const {

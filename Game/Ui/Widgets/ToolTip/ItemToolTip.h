@@ -12,6 +12,7 @@ struct FrameBuildContentRec;
 struct FrameLayoutRec;
 
 namespace Content {
+struct CItemCrestDef;
 struct CItemDef;
 struct CItemUpgradeDef;
 }
@@ -57,6 +58,14 @@ struct ItemToolTipCreateParams {
 };
 
 namespace Ui::ToolTip {
+
+// The upgrade set of a component, or null.
+const Content::CItemCrestDef* ItemToolTipCrestOf(const Content::CItemDef* component);
+// The set line of a component: its name with the count of the set's items
+// the controlled character wears against the set's tiers (red above them).
+const wchar* ItemToolTipCrestRowText(const Content::CItemDef* component, const Content::CItemCrestDef* crest);
+// A tier's line, coloured by whether the character's set reaches it.
+const wchar* ItemToolTipCrestTierText(const Content::CItemCrestDef* crest, uint32_t tier);
 
 // A body line for an upgrade component (or an empty upgrade slot): its
 // icon and its text.

@@ -9,6 +9,7 @@
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 
@@ -29,6 +30,14 @@ void CWaypoint::Create(const FrameParam* createParam) {
         FrameCreate(self, 0x130, WAYPOINT_CHILD_COST, &MoneyMeter::Proc, nullptr);
     CtlTextSetStyle(FrameCreate(self, 0x30, WAYPOINT_CHILD_NAME, CtlTextProc, nullptr), 21);
     CtlTextSetStyle(FrameCreate(self, 0x30, WAYPOINT_CHILD_NOTE, CtlTextProc, nullptr), 22);
+}
+
+void CWaypoint::SetMarker(const MarkerClient::IMarker* marker) {
+    if (!marker || !marker->IsResShrineMarker()) {
+        LogPrintf(LOG_ERROR, "Waypoint tooltip: no shrine marker (marker->IsResShrineMarker())");
+        return;
+    }
+    SetPointOfInterest(Content::ContentDefCast<Content::CPointOfInterestDef>(marker->GetResShrineDef()));
 }
 
 void CWaypoint::SetPointOfInterest(const Content::CPointOfInterestDef* poiDef) {

@@ -7,6 +7,9 @@
 namespace Content {
 struct CPointOfInterestDef;
 }
+namespace MarkerClient {
+class IMarker;
+}
 
 namespace Ui::ToolTip {
 
@@ -21,6 +24,8 @@ constexpr uint32_t WAYPOINT_TEXT_COST = 49036;
 
 class IWaypoint {
 public:
+    // A resurrection shrine's marker: shows its point of interest.
+    virtual void SetMarker(const MarkerClient::IMarker* marker) = 0;
     virtual void SetPointOfInterest(const Content::CPointOfInterestDef* poiDef) = 0;
 
 protected:
@@ -32,6 +37,7 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
+    void SetMarker(const MarkerClient::IMarker* marker) override;
     void SetPointOfInterest(const Content::CPointOfInterestDef* poiDef) override;
     uint32_t GetCost() const { return m_cost; }
 

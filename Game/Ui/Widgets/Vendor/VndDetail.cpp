@@ -137,6 +137,11 @@ void CVndItemDetailFrame::Show(int32_t key) {
         return;
     m_price = entry->GetCost();
     ShowParts(def, entry->GetItem() ? entry->GetItem()->GetArtDef() : nullptr, entry->GetQuantity());
+    if (m_registeredInventory && m_registeredCoreStats)
+        FrameCreate(ThisFrame(), 0x30, VENDOR_DETAIL_CHILD_REQUIREMENTS, CtlTextProc,
+                    IsTextEncodeItemRequirements(def, m_registeredInventory, m_registeredCoreStats));
+    else
+        LogPrintf(LOG_ERROR, "Vendor: item detail without a controlled character (inventory)");
     VndSendIf(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);
     VndPurse purse;
     const bool canPay = VndReadPurse(&purse) &&

@@ -11,6 +11,8 @@
 #include "Game/Char/CharAccount.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Core/Basics/Ref.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -59,6 +61,8 @@ constexpr uint32_t TEXTURE_ROW_HOVER = 110332;
 constexpr uint32_t TEXTURE_WARNING = 110323;
 constexpr uint32_t TEXTURE_ICON_BORDER = 110323;
 constexpr uint32_t ICON_BORDER_COLOR = 0xFF846F47u;
+constexpr float ICON_MATERIAL_SIZE = 64.0f;
+constexpr uint32_t NAME_NOTIFY_LINK = 6;
 
 // No vendor counts as the sell side.
 bool BuySideNow() {
@@ -90,8 +94,27 @@ void VndDrawNineSlice(FrameId frameId, uint32_t fileId, uint32_t layer, uint32_t
 void CVndItemIconFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId != FRAME_MSG_BUILD_CONTENT)
         return;
-    if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-        VndDrawNineSlice(ThisFrame(), TEXTURE_ICON_BORDER, 1, ICON_BORDER_COLOR, rec->content);
+    const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>();
+    if (!rec)
+        return;
+    DrawIcon(rec->content);
+    VndDrawNineSlice(ThisFrame(), TEXTURE_ICON_BORDER, 1, ICON_BORDER_COLOR, rec->content);
+}
+
+void CVndItemIconFrame::DrawIcon(const RectF& rect) const {
+    const wchar* file = m_itemDef ? m_itemDef->GetFileIcon().str : nullptr;
+    if (!file || !file[0])
+        return;
+    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(file, UI_SHADER_TEXTURED);
+    if (!material)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(0);
+    item.SetMaterial(material, {ICON_MATERIAL_SIZE, ICON_MATERIAL_SIZE});
+    item.SetModelRect(rect);
+    FrameAddContent(ThisFrame(), item);
+    RefCountPtrRelease(material);
 }
 
 void CVndItemIconFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
@@ -148,13 +171,18 @@ void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
     m_count = data->count;
     if (m_item) {
         m_iconDef = m_item->GetArtDef();
+        if (const ItemClient::IItemUpgradeable* upgradeable = m_item->GetItemUpgradeable())
+            m_upgradeDef = upgradeable->GetSuffixUpgrade();
         m_item->AddNotify(this);
     }
     FrameMouseEnable(self, ROW_MOUSE_BUTTONS);
     const FrameId icon = FrameCreate(self, 0x30, VENDOR_ROW_CHILD_ICON, &VndItemIconProc, nullptr);
     CVndItemIconFrame::Setup setup = {m_itemDef, 32.0f, 32.0f};
     VndSendIf(icon, ICON_MSG_SETUP, &setup, nullptr);
-    FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, data->name);
+    const wchar* name = m_itemDef ? IsTextEncodeItemNameEx(m_itemDef, m_iconDef, m_upgradeDef, std::max(1u, m_count),
+                                                          IS_TEXT_COLOR_FORM_NORMAL)
+                                  : data->name;
+    FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, name);
     const FrameId ellipsis = FrameCreate(self, 0x430, VENDOR_ROW_CHILD_ELLIPSIS, CtlTextProc, TextEncodeId(TEXT_ELLIPSIS));
     FrameShow(ellipsis, false);
     if (m_currency == VendorClient::VENDOR_CURRENCY_ITEM && !m_currencyItem)
@@ -188,6 +216,37 @@ void CVndItemListEntryFrame::Affordability(uint32_t low, uint32_t high) {
     m_priceColor = affordable || !BuySideNow() ? VENDOR_PRICE_WHITE : VENDOR_PRICE_RED;
     VndSendIf(Child(VENDOR_ROW_CHILD_PRICE), METER_MSG_SET_COLOR, &m_priceColor, nullptr);
     VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_AFFORDABLE, affordable ? 1u : 0u, nullptr);
+}
+
+void CVndItemListEntryFrame::Usability(CharClient::ICharacter* character) {
+    CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+    if (!character || !inventory) {
+        LogPrintf(LOG_ERROR, "Vendor: usability without a character (character != NULL, inventory != NULL)");
+        return;
+    }
+    if (!m_itemDef)
+        return;
+    bool usable = true;
+    switch (m_itemDef->GetType()) {
+        case ConstItem::ITEM_TYPE_BAG:
+        case ConstItem::ITEM_TYPE_CONSUMABLE:
+            break;
+        case ConstItem::ITEM_TYPE_TOOL: {
+            const CharClient::CCoreStats* stats = character->GetCoreStats();
+            uint32_t failures = 0;
+            if (stats)
+                ConstCharItemWearerAllowed(m_itemDef, stats->GetLevel(), stats->GetProfessionValue(), stats->GetRace(),
+                                           stats->GetSex(), &failures);
+            usable = stats && failures == 0;
+            break;
+        }
+        default:
+            usable = inventory->CanEquipItemDefAnywhere(m_itemDef);
+            break;
+    }
+    m_usability = usable ? 0 : VENDOR_ROW_UNUSABLE;
+    FrameInvalidateContent(ThisFrame());
+    VndSendIf(Child(VENDOR_ROW_CHILD_ICON), ICON_MSG_USABLE, usable ? 1u : 0u, nullptr);
 }
 
 void CVndItemListEntryFrame::ShowTooltip() {
@@ -254,6 +313,11 @@ void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
             break;
         case FRAME_MSG_MOUSE_UP:
             SetFlag(VENDOR_ROW_PRESSED, false);
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == VENDOR_ROW_CHILD_NAME && rec->notifyId == NAME_NOTIFY_LINK)
+                FrameNotifyParent(self, VENDOR_ROW_NOTIFY_NAME_LINK, rec->value, rec->data);
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
@@ -327,6 +391,8 @@ void CVndItemListEntryFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p
                 Affordability(amount[0], amount[1]);
             break;
         case VENDOR_ROW_MSG_USABILITY:
+            Usability(p1.As<CharClient::ICharacter>());
+            break;
         case 81:
             break;
         default:
@@ -415,8 +481,10 @@ void CVndItemListFrame::BuildBuyList(FrameId page) {
         CtlFrameListAddItem(page, 0x30, static_cast<int32_t>(i), &VndItemListEntryProc, &data);
     }
     // Further buy services take their marks from later changes only.
-    if (service == 0 || service == SERVICE_BUYBACK)
+    if (service == 0 || service == SERVICE_BUYBACK) {
         PurseChanged(tab->GetCurrencyType());
+        UsabilityPass();
+    }
     CtlFrameListSetSortHandler(page, nullptr);
 }
 
@@ -476,6 +544,23 @@ void CVndItemListFrame::BuildSellList(FrameId page) {
             FrameSendMsg(groupFrame, VENDOR_GROUP_MSG_ADD_ENTRY, &data, nullptr);
         }
     }
+    UsabilityPass();
+}
+
+void CVndItemListFrame::UsabilityPass() {
+    if (!m_registeredCoreStats) {
+        LogPrintf(LOG_ERROR, "Vendor: usability pass without core stats (m_registeredCoreStats != NULL)");
+        return;
+    }
+    SendToRows(VENDOR_ROW_MSG_USABILITY, m_registeredCoreStats->GetOwnerCharacter());
+}
+
+void CVndItemListFrame::OnLevelChanged(CharClient::ICharacter*, uint32_t) {
+    UsabilityPass();
+}
+
+void CVndItemListFrame::OnEffectiveLevelChanged(CharClient::ICharacter*, uint32_t) {
+    UsabilityPass();
 }
 
 void CVndItemListFrame::OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t location,

@@ -35,12 +35,16 @@ constexpr uint32_t VENDOR_ROW_MSG_AFFORD = 80;
 constexpr uint32_t VENDOR_ROW_NOTIFY_SELECT_ME = 5;
 constexpr uint32_t VENDOR_ROW_NOTIFY_ACTIVATE = 8;
 constexpr uint32_t VENDOR_ROW_NOTIFY_REMOVE_ME = 10;
+// The name's link notification, passed on.
+constexpr uint32_t VENDOR_ROW_NOTIFY_NAME_LINK = 11;
 constexpr uint32_t VENDOR_ROW_NOTIFY_MAKE_VISIBLE = 13;
 // Row flags.
 constexpr uint32_t VENDOR_ROW_PRESSED = 1u << 0;
 constexpr uint32_t VENDOR_ROW_HOVER = 1u << 1;
 constexpr uint32_t VENDOR_ROW_SELECTED = 1u << 2;
 constexpr uint32_t VENDOR_ROW_AFFORDABLE = 1u << 3;
+// Row usability.
+constexpr uint32_t VENDOR_ROW_UNUSABLE = 3;
 constexpr uint32_t VENDOR_PRICE_WHITE = 0xFFFFFFFFu;
 constexpr uint32_t VENDOR_PRICE_RED = 0xFFFF0000u;
 
@@ -71,6 +75,8 @@ public:
     const Content::CItemDef* GetItemDef() const { return m_itemDef; }
 
 private:
+    void DrawIcon(const RectF& rect) const;
+
     const Content::CItemDef* m_itemDef = nullptr;
     uint32_t m_flags = 0;
     float m_width = 32.0f;
@@ -88,6 +94,7 @@ public:
 
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetPriceColor() const { return m_priceColor; }
+    uint32_t GetUsability() const { return m_usability; }
     // The background's texture file (0 for none) and whether the red
     // warning border is drawn over the row.
     uint32_t BackgroundTexture() const;
@@ -99,6 +106,7 @@ private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     void Affordability(uint32_t low, uint32_t high);
     void SetFlag(uint32_t flag, bool on);
+    void Usability(CharClient::ICharacter* character);
 
     uint32_t m_flags = 0;
     // 0 usable, 3 not usable.
@@ -106,6 +114,8 @@ private:
     ItemClient::IItem* m_item = nullptr;
     const Content::CItemDef* m_itemDef = nullptr;
     const Content::CItemDef* m_iconDef = nullptr;
+    // The upgrade component applied to the item.
+    const Content::CItemDef* m_upgradeDef = nullptr;
     uint32_t m_price = 0;
     uint32_t m_currency = 0;
     const Content::CItemDef* m_currencyItem = nullptr;
@@ -125,6 +135,8 @@ public:
     void OnItemAdded(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t, uint32_t) override;
     void OnItemRemoved(CharClient::ICharacter*, ItemClient::IItem* item, uint32_t, uint32_t) override;
     void OnItemMoved(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) override;
+    void OnLevelChanged(CharClient::ICharacter*, uint32_t) override;
+    void OnEffectiveLevelChanged(CharClient::ICharacter*, uint32_t) override;
 
     // The frame list that holds the rows (the groups on the sell side).
     FrameId GetPage() const;
@@ -140,6 +152,7 @@ private:
     FrameId NeighbourGroup(int32_t group, uint32_t relation) const;
     void PurseChanged(uint32_t currency) override;
     void SendToRows(uint32_t msgId, FrameParam p1);
+    void UsabilityPass();
     void ChildNotify(const FrameNotifyRec& rec);
 
     // The group holding the selected row on the sell side.

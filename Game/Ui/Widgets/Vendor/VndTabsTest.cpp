@@ -379,7 +379,8 @@ TEST_F(VndTabsTest, DroppingAnItemTheVendorBuysSellsIt) {
 }
 
 TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
-    CEntry cheap(m_defs.Material(), 10, 0), dear(m_defs.Material(), 60, 0);
+    const Content::CItemDef* potion = m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
+    CEntry cheap(potion, 10, 0), dear(potion, 60, 0);
     m_instance.entries = {&cheap, &dear};
     m_inventory->SetCoins(20);
     m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
@@ -431,6 +432,44 @@ TEST_F(VndTabsTest, WareRowsShowTheirPriceRedUntilThePlayerCanPay) {
     Send(row(1)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &click);
     EXPECT_TRUE(m_instance.bought.empty());
     EXPECT_EQ(VENDOR_SOUND_REFUSED, m_au.cues.back());
+}
+
+TEST_F(VndTabsTest, WareRowsMarkWhatTheCharacterCannotUseAndFollowItsLevel) {
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(5));
+    m_character->GetCoreStats()->SetProfessionValue(1);
+    Content::CItemDef* tool = m_defs.Item(ConstItem::ITEM_TYPE_TOOL, nullptr);
+    tool->m_Level = 8;
+    CEntry bag(m_defs.Bag(10), 1, 0), potion(m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr), 1, 0),
+        material(m_defs.Material(), 1, 0), pick(tool, 1, 0);
+    m_instance.entries = {&bag, &potion, &material, &pick};
+    m_inventory->SetCoins(100);
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 0);
+    const FrameId buyTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(buyTab, 2)));
+    ASSERT_NE(nullptr, list);
+    auto row = [&](int32_t key) {
+        return CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), key));
+    };
+    auto iconUsable = [&](int32_t key) {
+        return (CVndItemIconFrame::FromFrameId(FrameGetChild(row(key)->ThisFrame(), VENDOR_ROW_CHILD_ICON))
+                    ->GetFlags() & 1u) != 0;
+    };
+    for (int32_t key = 0; key < 4; ++key)
+        ASSERT_NE(nullptr, row(key)) << key;
+    // Bags and consumables always; a material no slot takes and a tool
+    // above the character's level are not.
+    const uint32_t expected[] = {0, 0, VENDOR_ROW_UNUSABLE, VENDOR_ROW_UNUSABLE};
+    for (int32_t key = 0; key < 4; ++key) {
+        EXPECT_EQ(expected[key], row(key)->GetUsability()) << key;
+        EXPECT_EQ(expected[key] == 0, iconUsable(key)) << key;
+        EXPECT_EQ(expected[key] != 0, row(key)->WarningShown()) << "affordable, so only usability marks " << key;
+    }
+    ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(8));
+    EXPECT_EQ(0u, row(3)->GetUsability());
+    EXPECT_TRUE(iconUsable(3));
+    EXPECT_FALSE(row(3)->WarningShown());
+    EXPECT_EQ(VENDOR_ROW_UNUSABLE, row(2)->GetUsability());
 }
 
 TEST_F(VndTabsTest, ReturningToATabReselectsItsWare) {
@@ -631,6 +670,8 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
                  2u);
     m_inventory->SetCoins(60);
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    const FrameId requirements = FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_REQUIREMENTS);
+    EXPECT_NE(0u, requirements) << "a ware shows its requirements";
 
     // Clearing the selection empties the item part and keeps both meters.
     FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
@@ -668,6 +709,7 @@ TEST_F(VndTabsTest, DetailPricesASoldStackAtItsWholeValue) {
     Select(4);
     EXPECT_EQ(30u, detail->GetPrice());
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    EXPECT_EQ(0u, FrameGetChild(FrameGetChild(m_page, 1), VENDOR_DETAIL_CHILD_REQUIREMENTS)) << "wares only";
 }
 
 }  // namespace
