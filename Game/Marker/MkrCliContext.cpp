@@ -725,6 +725,12 @@ void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
     Follow(m_characters ? m_characters->GetControlledCharacter() : nullptr);
 }
 
+void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
+    CharClient::CPlayer* player = m_characters ? m_characters->GetControlledPlayer() : nullptr;
+    if (player)
+        BuildSubRegionMarkers(*player);
+}
+
 void CContext::OnDisplayOptionsChanged(CharClient::ICharacter* character) {
     if (character == m_followed)
         Reannounce();

@@ -163,6 +163,8 @@ public:
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    // A new controlled player's record: the continent's markers are built.
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
     // CharClient::ICharacterNotify
     void OnDisplayOptionsChanged(CharClient::ICharacter* character) override;
     void OnDestroy(CharClient::ICharacter* character) override;
@@ -200,6 +202,7 @@ public:
     uint32_t AgentRecordCount() const { return static_cast<uint32_t>(m_agentMarkers.size()); }
     uint32_t PositionMarkerCount() const { return static_cast<uint32_t>(m_positionMarkers.size()); }
     uint32_t ClientMarkerCount() const { return static_cast<uint32_t>(m_clientMarkers.size()); }
+    uint32_t SubRegionMarkerCount() const { return static_cast<uint32_t>(m_subRegionMarkers.size()); }
 
 private:
     struct AgentEntry {
@@ -229,6 +232,9 @@ private:
     int32_t FloorOf(const float* position, uint32_t coordType) const;
 
     void Follow(CharClient::ICharacter* character);
+    // The sub-region markers of the continent's other maps, for the player.
+    void BuildSubRegionMarkers(const CharClient::CPlayer& player);
+    void ClearSubRegionMarkers();
 
     CharClient::CContext* m_characters = nullptr;
     CharClient::ICharacter* m_followed = nullptr;
