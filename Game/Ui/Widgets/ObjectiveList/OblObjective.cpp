@@ -2,16 +2,22 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/AgentWorld.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Tvt/TvtClient.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
@@ -44,6 +50,12 @@ constexpr uint32_t TEXT_TIMER_FAILING = 47639;
 constexpr uint32_t TEXT_TIMER = 48017;
 constexpr uint32_t TEXT_ORB_TIMER = 192867;
 constexpr uint32_t ORB_PULSE_MS = 60000;
+constexpr uint32_t TEXT_COUNT_DOWN = 48372;
+constexpr uint32_t TEXT_COUNT_UP = 46248;
+constexpr uint32_t TEXT_ESCORT_COUNT_UP = 47296;
+constexpr uint32_t TEXT_ESCORT_COUNT_DOWN = 49414;
+constexpr uint32_t TEXT_DEFEND_COUNT_UP = 46568;
+constexpr uint32_t TEXT_DEFEND_COUNT_DOWN = 49039;
 
 bool HasText(const wchar* text) {
     return text && text[0];
@@ -65,6 +77,34 @@ FrameId CreateTextControl(FrameId parent, int32_t childCode) {
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameMouseEnable(text, 0);
     return text;
+}
+
+
+// The health of a single tracked target: 0 once it is done, the combat
+// tracker's ratio while the agent is in view, else the objective's value.
+float TargetHealth(AgentId agentId, float stored, bool done) {
+    if (done)
+        return 0.0f;
+    Agent::IAgent* agent = agentId ? AgentGet(agentId) : nullptr;
+    if (!agent || !AvGetFromAgent(agent))
+        return stored;
+    const EAgentType type = agent->GetAgentType();
+    if (type != AGENT_TYPE_CHAR && type != AGENT_TYPE_GADGET) {
+        LogPrintf(LOG_ERROR, "Ui: objective target %u is neither a character nor a gadget", agentId);
+        return stored;
+    }
+    const Ui::CCombatTracker* tracker = UiGetCombatTracker();
+    return tracker ? tracker->GetHealthRatio(agentId) : stored;
+}
+
+bool TargetIsDeadCharacter(AgentId agentId) {
+    const CharClient::CContext* chars = agentId ? CharClientContext() : nullptr;
+    const CharClient::CCharacter* character = chars ? chars->CharacterFind(agentId) : nullptr;
+    return character && character->IsDead();
+}
+
+uint32_t Remaining(uint32_t total, uint32_t done) {
+    return total > done ? total - done : 0;
 }
 
 }  // namespace
@@ -221,8 +261,10 @@ protected:
         FrameSetZOrder(text, 0);
         return text;
     }
-    void SendBar(int32_t code, ProgressBarParams params) const {
+    void SendBar(int32_t code, ProgressBarParams params, bool enemy = false) const {
         ProgressBarSetColorKind(&params, m_flags);
+        if (enemy)
+            ProgressBarSetEnemyColor(&params);
         if (const FrameId bar = Child(code))
             FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
     }
@@ -242,7 +284,21 @@ protected:
         }
     }
 
+    // The single-target health bar, refreshed every frame.
+    void BuildHealthBar(int32_t code) {
+        m_single = true;
+        MakeBar(code);
+        FrameRegisterMsg(Self(), FRAME_MSG_ADVANCE);
+    }
+    void SendHealth(int32_t code, AgentId target, float stored, bool done, uint32_t iconKind, const wchar* label,
+                    bool enemyWhenDead) const {
+        const float ratio = TargetHealth(target, stored, done);
+        SendBar(code, {std::max(0.0f, ratio), iconKind, 0, 0, PROGRESS_BAR_FLAG_ICON_RIGHT, label},
+                enemyWhenDead && TargetIsDeadCharacter(target));
+    }
+
     bool m_bar = false;
+    bool m_single = false;
 };
 
 //============================================================================
@@ -326,6 +382,137 @@ public:
         }
         if (!flag0 && morale == 0)
             NotifyComplete();
+    }
+};
+
+class CCountKillsEnemy final : public TObjectiveRow<CCountKillsEnemy> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetCountKillsEnemy() : nullptr;
+        if (view && view->GetValue() == 1)
+            BuildHealthBar(1);
+        else
+            BuildBarOrText(1, view && view->IsFlag2());
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveCountKillsEnemy* view = objective ? objective->GetCountKillsEnemy() : nullptr;
+        if (!view)
+            return;
+        const bool flag0 = view->IsFlag0();
+        const uint32_t kills = view->GetKills(), total = view->GetValue();
+        if (m_single) {
+            SendHealth(1, view->GetTrackedAgent(), view->GetHealthFraction(), kills >= total, flag0 ? 5u : 8u,
+                       view->GetText(), true);
+        } else if (m_bar) {
+            float ratio = total ? static_cast<float>(kills) / static_cast<float>(total) : 0.0f;
+            if (flag0 && total)
+                ratio = 1.0f - ratio;
+            SendBar(1, {std::clamp(ratio, 0.0f, 1.0f), flag0 ? 5u : 7u, 0, 0, 0, view->GetText()});
+        } else {
+            const wchar* format = HasText(view->GetSubText()) ? view->GetSubText()
+                                                              : TextEncodeId(flag0 ? TEXT_COUNT_DOWN : TEXT_COUNT_UP);
+            SendText(1, {flag0 ? Remaining(total, kills) : kills, total, flag0 ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u,
+                         format, view->GetText(), nullptr});
+        }
+        if (!flag0 && total == kills)
+            NotifyComplete();
+    }
+};
+
+class CIntimidate final : public TObjectiveRow<CIntimidate> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetIntimidate() : nullptr;
+        if (view && view->GetTargetCount() == 1)
+            BuildHealthBar(1);
+        else
+            MakeText(1);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveIntimidate* view = objective ? objective->GetIntimidate() : nullptr;
+        if (!view)
+            return;
+        const bool flag0 = view->IsFlag0();
+        const uint32_t count = view->GetCount(), total = view->GetTargetCount();
+        if (m_single) {
+            SendHealth(1, view->GetTrackedAgent(), view->GetHealthFraction(), count >= total, flag0 ? 5u : 6u,
+                       view->GetSubText(), false);
+            if (total == count)
+                NotifyComplete();
+            return;
+        }
+        const uint32_t first = flag0 ? Remaining(total, count) : count;
+        const wchar* format =
+            HasText(view->GetText()) ? view->GetText() : TextEncodeId(flag0 ? TEXT_COUNT_DOWN : TEXT_COUNT_UP);
+        SendText(1, {first, total, flag0 ? PROGRESS_TEXT_FLAG_RED_UNEQUAL : 0u, format, view->GetSubText(), nullptr});
+        if (first == total)
+            NotifyComplete();
+    }
+};
+
+class CEscort final : public TObjectiveRow<CEscort> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetEscort() : nullptr;
+        if (view && view->GetTargetCount() == 1) {
+            BuildHealthBar(0);
+            CreateTextControl(Self(), 1);
+        } else {
+            MakeText(2);
+        }
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveEscort* view = objective ? objective->GetEscort() : nullptr;
+        if (!view)
+            return;
+        const bool flag0 = view->IsFlag0();
+        if (m_single) {
+            if (!Child(0)) {
+                LogPrintf(LOG_ERROR, "Ui: an escort row lost its health bar (healthFrameId)");
+                return;
+            }
+            SendHealth(0, view->GetTrackedAgent(), view->GetHealthFraction(), false, flag0 ? 8u : 5u, view->GetText(),
+                       true);
+            return;
+        }
+        if (!Child(2)) {
+            LogPrintf(LOG_ERROR, "Ui: an escort row lost its count (countFrameId)");
+            return;
+        }
+        const uint32_t count = view->GetCount(), total = view->GetTargetCount();
+        const wchar* format = HasText(view->GetSubText())
+                                  ? view->GetSubText()
+                                  : TextEncodeId(flag0 ? TEXT_ESCORT_COUNT_UP : TEXT_ESCORT_COUNT_DOWN);
+        SendText(2, {flag0 ? count : Remaining(total, count), total, flag0 ? 0u : PROGRESS_TEXT_FLAG_RED_UNEQUAL,
+                     format, view->GetText(), nullptr});
+    }
+};
+
+class CDefendGadgets final : public TObjectiveRow<CDefendGadgets> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetDefendGadgets() : nullptr;
+        if (view && view->GetValue2() > 1)
+            MakeText(0);
+        else
+            BuildHealthBar(0);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveDefendGadgets* view = objective ? objective->GetDefendGadgets() : nullptr;
+        if (!view)
+            return;
+        const bool countUp = view->IsType8Or9();
+        if (m_single) {
+            const uint32_t icon = (view->GetValue() & 2u) ? 3u : !countUp ? 5u : 7u;
+            SendHealth(0, view->GetTrackedGadget(), view->GetHealthFraction(), false, icon, view->GetSubText(), false);
+            return;
+        }
+        const uint32_t count = view->GetCount(), total = view->GetValue2();
+        const wchar* format = HasText(view->GetText())
+                                  ? view->GetText()
+                                  : TextEncodeId(countUp ? TEXT_DEFEND_COUNT_UP : TEXT_DEFEND_COUNT_DOWN);
+        SendText(0, {countUp ? count : Remaining(total, count), total, countUp ? 0u : PROGRESS_TEXT_FLAG_RED_UNEQUAL,
+                     format, view->GetSubText(), nullptr});
     }
 };
 
@@ -531,12 +718,23 @@ RowKind KindOfType(uint32_t type) {
     switch (type) {
         case 0:
             return Kind<CBreakMorale>();
+        case 3:
+            return Kind<CCountKillsEnemy>();
         case 4:
             return Kind<CCounter>();
         case 5:
             return Kind<CCull>();
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return Kind<CDefendGadgets>();
+        case 10:
+            return Kind<CEscort>();
         case 12:
             return Kind<CInteractWithGadget>();
+        case 13:
+            return Kind<CIntimidate>();
         case 14:
             return Kind<CIntimidateScaled>();
         case 18:

@@ -4,6 +4,7 @@
 
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
+#include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -181,6 +182,93 @@ TEST_F(OblObjectiveTest, ABulletRowTurnsDoneWhenItsObjectiveCompletes) {
         listener->OnObjectiveStateChanged(&objective, 1);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(bullet, 0)));
     FrameDestroy(bullet);
+}
+
+// The numbers of a row's progress text, or {~0, ~0} without one.
+std::pair<uint32_t, uint32_t> Numbers(FrameId row, int32_t code) {
+    uint32_t first = ~0u, second = ~0u;
+    if (!OblProgressTextGetNumbers(FrameGetChild(row, code), &first, &second))
+        return {~0u, ~0u};
+    return {first, second};
+}
+
+TEST_F(OblObjectiveTest, KillIntimidateEscortAndDefendCountsRunUpOrDownByTheirFlag) {
+    using Numbers_ = std::pair<uint32_t, uint32_t>;
+    {
+        ObjectiveClient::CObjectiveCountKillsEnemy up(1, u"", u"", 0), down(2, u"", u"", 1);
+        up.SetKills(3, 8);
+        down.SetKills(3, 8);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(3, 8), Numbers(a, 1));
+        EXPECT_EQ(Numbers_(5, 8), Numbers(b, 1));
+        EXPECT_EQ(0u, CompleteNotices());
+        up.SetKills(8, 8);
+        down.SetKills(8, 8);  // counting down never completes
+        EXPECT_EQ(1u, CompleteNotices());
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    notices.clear();
+    {
+        ObjectiveClient::CObjectiveIntimidate up(3, u"", u"", 0, 4, 0), down(4, u"", u"", 1, 4, 0);
+        up.SetCount(1);
+        down.SetCount(1);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(1, 4), Numbers(a, 1));
+        EXPECT_EQ(Numbers_(3, 4), Numbers(b, 1));
+        up.SetCount(4);
+        EXPECT_EQ(1u, CompleteNotices());
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    {
+        ObjectiveClient::CObjectiveEscort up(5, u"", u"", 1, 3, 0), down(6, u"", u"", 0, 3, 0);
+        up.SetCount(1);
+        down.SetCount(1);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(1, 3), Numbers(a, 2));
+        EXPECT_EQ(Numbers_(2, 3), Numbers(b, 2));
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    for (const auto& [type, expected] : {std::pair{6u, Numbers_(3, 5)}, std::pair{8u, Numbers_(2, 5)}}) {
+        ObjectiveClient::CObjectiveDefendGadgets defend(7, type, 0, u"", u"");
+        defend.Update(2, 5);
+        const FrameId row = ObjectiveRowCreate(parent, 9, &defend, 2);
+        EXPECT_EQ(expected, Numbers(row, 0)) << type;
+        FrameDestroy(row);
+    }
+}
+
+TEST_F(OblObjectiveTest, ASingleTargetShowsItsHealthUntilItIsDone) {
+    ObjectiveClient::CObjectiveCountKillsEnemy kill(1, u"", u"", 0);
+    kill.SetKills(0, 1);
+    kill.SetTracked(0, 0.4f);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &kill, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.4f, ratio);
+    EXPECT_EQ(8u, params.iconKind);
+    // The bar follows the objective every frame, without a change notice.
+    kill.SetTracked(0, 0.25f);
+    ui.Frame(0.1f);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.25f, ratio);
+    kill.SetKills(1, 1);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.0f, ratio);
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    ObjectiveClient::CObjectiveEscort escort(2, u"", u"", 0, 1, 0);
+    escort.SetTracked(0, 0.75f);
+    const FrameId escortRow = ObjectiveRowCreate(parent, 9, &escort, 2);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(escortRow, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.75f, ratio);
+    EXPECT_EQ(5u, params.iconKind);
+    EXPECT_NE(0u, FrameGetChild(escortRow, 1));
+    FrameDestroy(escortRow);
 }
 
 }  // namespace
