@@ -56,6 +56,9 @@ constexpr uint32_t TEXT_ESCORT_COUNT_UP = 47296;
 constexpr uint32_t TEXT_ESCORT_COUNT_DOWN = 49414;
 constexpr uint32_t TEXT_DEFEND_COUNT_UP = 46568;
 constexpr uint32_t TEXT_DEFEND_COUNT_DOWN = 49039;
+constexpr uint32_t REPAIR_FILL = 0xFFFFFFu;
+constexpr uint32_t REPAIR_FILL_DONE = 0x00B400u;
+constexpr float REPAIR_GAP = 5.0f;
 
 bool HasText(const wchar* text) {
     return text && text[0];
@@ -91,6 +94,19 @@ float TargetHealth(AgentId agentId, float stored, bool done) {
     const EAgentType type = agent->GetAgentType();
     if (type != AGENT_TYPE_CHAR && type != AGENT_TYPE_GADGET) {
         LogPrintf(LOG_ERROR, "Ui: objective target %u is neither a character nor a gadget", agentId);
+        return stored;
+    }
+    const Ui::CCombatTracker* tracker = UiGetCombatTracker();
+    return tracker ? tracker->GetHealthRatio(agentId) : stored;
+}
+
+// A repaired gadget's live health, else the objective's value.
+float GadgetHealth(AgentId agentId, float stored) {
+    Agent::IAgent* agent = agentId ? AgentGet(agentId) : nullptr;
+    if (!agent || !AvGetFromAgent(agent))
+        return stored;
+    if (agent->GetAgentType() != AGENT_TYPE_GADGET) {
+        LogPrintf(LOG_ERROR, "Ui: repair objective target %u is not a gadget", agentId);
         return stored;
     }
     const Ui::CCombatTracker* tracker = UiGetCombatTracker();
@@ -516,6 +532,76 @@ public:
     }
 };
 
+class CRepairGadgets final : public TObjectiveRow<CRepairGadgets> {
+public:
+    void Build(ObjectiveClient::IObjective*) {
+        m_count = 0;
+        FrameRegisterMsg(Self(), FRAME_MSG_ADVANCE);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveRepairGadgets* view = objective ? objective->GetRepairGadgets() : nullptr;
+        if (!view)
+            return;
+        const uint32_t count = view->GetGadgetCount();
+        if (count != m_count) {
+            for (uint32_t i = count; i < m_count; ++i)
+                if (const FrameId bar = Child(static_cast<int32_t>(i)))
+                    FrameDestroy(bar);
+            for (uint32_t i = m_count; i < count; ++i)
+                MakeBar(static_cast<int32_t>(i));
+            m_count = count;
+            FrameInvalidateNativeSize(Self());
+            FrameInvalidateLayout(Self());
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const ObjectiveClient::RepairGadget* gadget = view->GetGadget(i);
+            const FrameId bar = Child(static_cast<int32_t>(i));
+            if (!gadget || !bar)
+                continue;
+            const float ratio = GadgetHealth(gadget->key, gadget->value);
+            ProgressBarParams params = {std::clamp(ratio, 0.0f, 1.0f), view->IsFlag0() ? 7u : 10u, 0,
+                                        ratio == 1.0f ? REPAIR_FILL_DONE : REPAIR_FILL, 0, gadget->text.Get()};
+            FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+        }
+    }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        if (msgId != FRAME_MSG_LAYOUT) {
+            TObjectiveRow::FrameMessage(msgId, p1, p2);
+            return;
+        }
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+            RectF margins = rec->content;
+            ForEachBar([&](FrameId bar) {
+                FramePlaceInMargins(bar, 0x118, &margins, nullptr);
+                FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, REPAIR_GAP);
+            });
+        }
+    }
+    int32_t NativeSize(FrameParam p1) {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (!query || !query->nativeSize)
+            return 0;
+        Vec2 size = {0.0f, 0.0f};
+        ForEachBar([&](FrameId bar) {
+            const Vec2 s = FrameMeasureNativeSize(bar, {query->availableWidth, 0.0f});
+            size.x = std::max(size.x, s.x);
+            size.y += s.y + REPAIR_GAP;
+        });
+        *query->nativeSize = size;
+        return 0;
+    }
+
+private:
+    template <typename F>
+    void ForEachBar(F&& f) const {
+        for (uint32_t i = 0; i < m_count; ++i)
+            if (const FrameId bar = Child(static_cast<int32_t>(i)))
+                f(bar);
+    }
+
+    uint32_t m_count = 0;
+};
+
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
 public:
     void Build(ObjectiveClient::IObjective*) { MakeText(0); }
@@ -737,6 +823,8 @@ RowKind KindOfType(uint32_t type) {
             return Kind<CIntimidate>();
         case 14:
             return Kind<CIntimidateScaled>();
+        case 17:
+            return Kind<CRepairGadgets>();
         case 18:
             return Kind<CTimer>();
         case 19:

@@ -271,4 +271,33 @@ TEST_F(OblObjectiveTest, ASingleTargetShowsItsHealthUntilItIsDone) {
     FrameDestroy(escortRow);
 }
 
+TEST_F(OblObjectiveTest, ARepairRowKeepsOneBarPerGadgetGreenOnceWhole) {
+    ObjectiveClient::CObjectiveRepairGadgets repair(1, 0);
+    repair.Add(11, u"", 0.5f);
+    repair.Add(12, u"", 1.0f);
+    repair.Add(13, u"", 0.2f);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &repair, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, i), &params, &ratio)) << i;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_EQ(0x00B400u, params.fillColor);
+    EXPECT_EQ(10u, params.iconKind);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_EQ(0xFFFFFFu, params.fillColor);
+    EXPECT_FLOAT_NEAR(0.5f, ratio);
+    const float barHeight = FrameMeasureNativeSize(FrameGetChild(row, 0), {300.0f, 0.0f}).y;
+    EXPECT_FLOAT_NEAR(3.0f * (barHeight + 5.0f), FrameMeasureNativeSize(row, {300.0f, 0.0f}).y);
+
+    const FrameId third = FrameGetChild(row, 2);
+    ASSERT_TRUE(repair.Remove(12));
+    EXPECT_FALSE(FrameIsValid(third));
+    EXPECT_EQ(0u, FrameGetChild(row, 2));
+    EXPECT_FLOAT_NEAR(2.0f * (barHeight + 5.0f), FrameMeasureNativeSize(row, {300.0f, 0.0f}).y);
+    repair.Add(14, u"", 0.0f);
+    EXPECT_NE(0u, FrameGetChild(row, 2));
+    FrameDestroy(row);
+}
+
 }  // namespace
