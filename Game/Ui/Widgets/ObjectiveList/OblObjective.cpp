@@ -12,6 +12,8 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Tvt/TvtClient.h"
@@ -59,6 +61,8 @@ constexpr uint32_t TEXT_DEFEND_COUNT_DOWN = 49039;
 constexpr uint32_t REPAIR_FILL = 0xFFFFFFu;
 constexpr uint32_t REPAIR_FILL_DONE = 0x00B400u;
 constexpr float REPAIR_GAP = 5.0f;
+constexpr uint32_t TEXT_UPGRADE_TIMED = 174716;
+constexpr uint32_t TEXT_UPGRADE_SUPPLY = 49668;
 
 bool HasText(const wchar* text) {
     return text && text[0];
@@ -602,6 +606,62 @@ private:
     uint32_t m_count = 0;
 };
 
+class CTvtUpgrade final : public TObjectiveRow<CTvtUpgrade> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetTvtUpgrade() : nullptr;
+        m_bar = view && view->IsFlag0();
+        if (m_bar)
+            MakeBar(0);
+        else
+            MakeText(0);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveTvtUpgrade* view = objective ? objective->GetTvtUpgrade() : nullptr;
+        if (!view)
+            return;
+        const auto* line = Content::ContentDefCast<Content::CTvtObjectiveUpgradeLineDef>(view->GetUpgradeLineDef());
+        const Content::CTvtObjectiveUpgradeInfo* tier =
+            line ? TvtUpgradeAtLevel(view->GetUpgradeLineDef(), view->GetTier() + 1) : nullptr;
+        if (!tier) {
+            char name[16];
+            snprintf(name, sizeof name, "%u", line ? line->GetDataId() : 0u);
+            LogPrintf(LOG_ERROR, "CTvtUpgrade::ObjectiveUpdate Unable to find upgrade info for %s, %d", name,
+                      static_cast<int>(view->GetTier()));
+            return;
+        }
+        const uint32_t required = static_cast<uint32_t>(std::max(0, tier->GetSupplyCost()));
+        const uint32_t spent = view->GetProgress();
+        const uint32_t remaining = Remaining(required, spent);
+        const uint64_t duration = tier->GetBuildTime();
+        const bool timed = remaining == required && duration != 0;
+        float ratio = 1.0f;
+        if (timed) {
+            ratio = 1.0f - std::min(1.0f, static_cast<float>(static_cast<double>(view->GetTimeRemaining()) /
+                                                             static_cast<double>(duration)));
+            FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+        } else if (required) {
+            ratio = std::min(1.0f, static_cast<float>(remaining) / static_cast<float>(required));
+        }
+        uint32_t nameId = 0;
+        tier->GetTextName(&nameId);
+        const wchar* name = nameId ? ContentTextToString(nameId) : nullptr;
+        if (m_bar) {
+            SendBar(0, {ratio, 0, 0, 0, 0, name});
+        } else if (timed) {
+            SendText(0, {view->GetTimeRemaining(), 100, 0, TextEncodeId(TEXT_UPGRADE_TIMED), name, nullptr});
+        } else {
+            SendText(0, {required - remaining, required, 0, TextEncodeId(TEXT_UPGRADE_SUPPLY), name, nullptr});
+        }
+        if (ratio == 1.0f)
+            NotifyComplete();
+    }
+    void OnTick(uint32_t timerId) {
+        if (timerId == TIMER_TICK)
+            Refresh(m_objective);
+    }
+};
+
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
 public:
     void Build(ObjectiveClient::IObjective*) { MakeText(0); }
@@ -833,6 +893,8 @@ RowKind KindOfType(uint32_t type) {
             return Kind<CTvtHold>();
         case 21:
             return Kind<CTvtOrbResetTimer>();
+        case 22:
+            return Kind<CTvtUpgrade>();
         default:
             return {nullptr, nullptr};
     }

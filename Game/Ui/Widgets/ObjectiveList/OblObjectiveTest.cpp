@@ -4,6 +4,7 @@
 
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -297,6 +298,46 @@ TEST_F(OblObjectiveTest, ARepairRowKeepsOneBarPerGadgetGreenOnceWhole) {
     EXPECT_FLOAT_NEAR(2.0f * (barHeight + 5.0f), FrameMeasureNativeSize(row, {300.0f, 0.0f}).y);
     repair.Add(14, u"", 0.0f);
     EXPECT_NE(0u, FrameGetChild(row, 2));
+    FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, AnUpgradeRowShowsTheNextTiersSupplyOrItsBuildTime) {
+    Content::CTvtObjectiveUpgradeInfo tiers[2] = {};
+    tiers[0].m_SupplyCost = 10;
+    tiers[1].m_SupplyCost = 20;
+    tiers[1].m_BuildTime = 5000;
+    const Content::CTvtObjectiveUpgradeInfo* tierPtrs[] = {&tiers[0], &tiers[1]};
+    Content::CTvtObjectiveUpgradeLineDef line = {};
+    line.m_header.m_contentType = Content::CTvtObjectiveUpgradeLineDef::TYPE;
+    line.m_TvtObjectiveUpgradeInfo = {tierPtrs, 2};
+    Content::IContentDef objectiveDef = {};
+
+    ObjectiveClient::CObjectiveTvtUpgrade supply(1, &objectiveDef, &line.m_header, 4, 0, 0, 1);
+    FrameId row = ObjectiveRowCreate(parent, 9, &supply, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.6f, ratio);
+    EXPECT_EQ(0u, CompleteNotices());
+    FrameDestroy(row);
+    ObjectiveClient::CObjectiveTvtUpgrade supplyText(2, &objectiveDef, &line.m_header, 4, 0, 0, 0);
+    row = ObjectiveRowCreate(parent, 9, &supplyText, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(4, 10)), Numbers(row, 0));
+    FrameDestroy(row);
+
+    // Nothing spent on a tier with a build time: the build clock runs.
+    ObjectiveClient::CObjectiveTvtUpgrade timed(3, &objectiveDef, &line.m_header, 0, 0, 1, 0);
+    row = ObjectiveRowCreate(parent, 9, &timed, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(0, 100)), Numbers(row, 0));
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    // No tier above the top one: the row shows nothing.
+    ObjectiveClient::CObjectiveTvtUpgrade top(4, &objectiveDef, &line.m_header, 0, 0, 2, 1);
+    row = ObjectiveRowCreate(parent, 9, &top, 2);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.0f, params.progress);
+    EXPECT_EQ(1u, CompleteNotices());
     FrameDestroy(row);
 }
 
