@@ -14,6 +14,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Tvt/TvtClient.h"
@@ -23,10 +24,12 @@
 #include "Game/Ui/Widgets/Common/ServerText.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Ui::ObjectiveList {
 namespace {
@@ -662,6 +665,86 @@ public:
     }
 };
 
+// The events an objective lists, each as a nested event entry keyed by its
+// event.
+class CEventStatus final : public TObjectiveRow<CEventStatus>, public EventClient::IEventBroadcastNotify {
+public:
+    void Create(const FrameParam* param) {
+        TObjectiveRow::Create(param);
+        if (EventClient::IContext* events = EventClientContext()) {
+            events->AddNotify(this);
+            m_events = events;
+        }
+    }
+    void Teardown() {
+        Leave();
+        TObjectiveRow::Teardown();
+    }
+    void Build(ObjectiveClient::IObjective*) {}
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        if (!objective)
+            return;
+        const ObjectiveClient::IObjectiveEventStatus* view = objective->GetEventStatus();
+        if (!view) {
+            LogPrintf(LOG_ERROR, "Ui: an event status row has no event status (m_eventStatus)");
+            return;
+        }
+        EventClient::IContext* events = EventClientContext();
+        std::vector<int32_t> wanted;
+        for (uint32_t i = 0; i < view->GetEntryCount(); ++i) {
+            const uint32_t key = view->GetEntryKey(i);
+            const EventClient::IEvent* event = events && key ? events->GetEvent(key) : nullptr;
+            if (event && event->IsFlagBit3Set())
+                wanted.push_back(static_cast<int32_t>(key));
+        }
+        bool changed = false;
+        std::vector<FrameId> stale;
+        ForEachChild([&](FrameId child) {
+            if (std::find(wanted.begin(), wanted.end(), FrameGetChildCode(child)) == wanted.end())
+                stale.push_back(child);
+        });
+        for (FrameId child : stale) {
+            FrameDestroy(child);
+            changed = true;
+        }
+        for (int32_t code : wanted) {
+            if (Child(code))
+                continue;
+            const FrameId entry = FrameCreate(Self(), 0x30, code, OblEventFrameProc, nullptr);
+            if (IEventFrame* object = OblEventFrameGet(entry))
+                object->SetEvent(static_cast<uint32_t>(code));
+            changed = true;
+        }
+        if (changed) {
+            FrameInvalidateNativeSize(Self());
+            FrameInvalidateLayout(Self());
+        }
+    }
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        if (msgId != FRAME_MSG_LAYOUT) {
+            TObjectiveRow::FrameMessage(msgId, p1, p2);
+            return;
+        }
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+            RectF margins = rec->content;
+            ForEachChild([&](FrameId child) { FramePlaceInMargins(child, 0x130, &margins, nullptr); });
+        }
+    }
+
+    void OnEventEntered(uint32_t) override { Refresh(m_objective); }
+    void OnEventLeft(uint32_t) override { Refresh(m_objective); }
+    void OnEventsReset() override { Leave(); }
+
+private:
+    void Leave() {
+        if (m_events)
+            m_events->RemoveNotify(this);
+        m_events = nullptr;
+    }
+
+    EventClient::IContext* m_events = nullptr;
+};
+
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
 public:
     void Build(ObjectiveClient::IObjective*) { MakeText(0); }
@@ -877,6 +960,8 @@ RowKind KindOfType(uint32_t type) {
             return Kind<CDefendGadgets>();
         case 10:
             return Kind<CEscort>();
+        case 11:
+            return Kind<CEventStatus>();
         case 12:
             return Kind<CInteractWithGadget>();
         case 13:

@@ -1,10 +1,12 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -339,6 +341,38 @@ TEST_F(OblObjectiveTest, AnUpgradeRowShowsTheNextTiersSupplyOrItsBuildTime) {
     EXPECT_FLOAT_NEAR(0.0f, params.progress);
     EXPECT_EQ(1u, CompleteNotices());
     FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, AnEventStatusRowNestsAnEntryPerListedEventWhileItsFlagHolds) {
+    EventTest::CContext events;
+    events.Add(5).flag3 = true;
+    events.Add(6);
+    ObjectiveClient::CObjectiveEventStatus status(1, 0, u"");
+    status.SetEntry(5, 0);
+    status.SetEntry(6, 0);
+    status.SetEntry(7, 0);  // no such event
+    const FrameId row = ObjectiveRowCreate(parent, 9, &status, 2);
+    ASSERT_NE(0u, row);
+    EXPECT_NE(nullptr, OblEventFrameGet(FrameGetChild(row, 5)));
+    EXPECT_EQ(0u, FrameGetChild(row, 6));
+    EXPECT_EQ(0u, FrameGetChild(row, 7));
+
+    // Listeners that leave while one is told are not told any more.
+    const auto tell = [&events](auto f) {
+        for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
+            if (std::find(events.listeners.begin(), events.listeners.end(), listener) != events.listeners.end())
+                f(listener);
+    };
+    events.events[1]->flag3 = true;
+    tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventEntered(6); });
+    EXPECT_NE(nullptr, OblEventFrameGet(FrameGetChild(row, 6)));
+    const FrameId first = FrameGetChild(row, 5);
+    events.events.erase(events.events.begin());
+    tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventLeft(5); });
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(row, 6));
+    FrameDestroy(row);
+    EXPECT_TRUE(events.listeners.empty());
 }
 
 }  // namespace
