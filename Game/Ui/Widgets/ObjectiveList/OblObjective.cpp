@@ -65,6 +65,9 @@ constexpr uint32_t REPAIR_FILL = 0xFFFFFFu;
 constexpr uint32_t REPAIR_FILL_DONE = 0x00B400u;
 constexpr float REPAIR_GAP = 5.0f;
 constexpr uint32_t TEXT_UPGRADE_TIMED = 174716;
+constexpr uint32_t TEXT_COLLECT_COUNT = 47250;
+constexpr uint32_t TEXT_COLLECT_BAR = 49808;
+constexpr uint32_t TEXT_COLLECT_HELD = 48787;
 constexpr uint32_t TEXT_UPGRADE_SUPPLY = 49668;
 
 bool HasText(const wchar* text) {
@@ -745,6 +748,73 @@ private:
     EventClient::IContext* m_events = nullptr;
 };
 
+class CCollectItems final : public TObjectiveRow<CCollectItems> {
+public:
+    void Build(ObjectiveClient::IObjective* objective) {
+        const auto* view = objective ? objective->GetCollectItems() : nullptr;
+        m_shownSeconds = ~0u;
+        m_itemDef = view ? Content::ContentDefCast<Content::CItemDef>(view->GetItemDef()) : nullptr;
+        if (!m_itemDef) {
+            LogPrintf(LOG_ERROR, "Ui: a collect objective names no item (itemDef)");
+            return;
+        }
+        MakeText(0);
+        if (view->GetValue())
+            MakeText(2);
+        else
+            MakeBar(1);
+        CreateTextControl(Self(), 3);
+    }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveCollectItems* view = objective ? objective->GetCollectItems() : nullptr;
+        if (!view || !m_itemDef)
+            return;
+        const wchar* name = m_itemDef->m_TextName ? ContentTextToString(m_itemDef->m_TextName) : nullptr;
+        const uint32_t total = view->GetValue();
+        const float progress = view->GetProgress();
+        if (Child(2)) {
+            SendText(2, {MathRoundToUnsigned(progress * static_cast<float>(total)), total, 0,
+                         TextEncodeId(TEXT_COLLECT_COUNT), name, nullptr});
+        } else {
+            SendBar(1, {std::clamp(progress, 0.0f, 1.0f), 1, 0, 0, 0,
+                        name ? TextEncodeIdArgs(TEXT_COLLECT_BAR, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)})
+                             : nullptr});
+        }
+        SendText(0, {view->GetCount(), 0, 0, TextEncodeId(TEXT_COLLECT_HELD), name, nullptr});
+        ShowTime(*view);
+        if (progress >= 1.0f) {
+            FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+            if (Child(2))
+                NotifyComplete();
+        }
+    }
+    void OnTick(uint32_t timerId) {
+        const ObjectiveClient::IObjectiveCollectItems* view = m_objective ? m_objective->GetCollectItems() : nullptr;
+        if (timerId != TIMER_TICK || !view)
+            return;
+        ShowTime(*view);
+        if (view->GetTimeRemaining())
+            FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+    }
+
+private:
+    // The countdown text, rewritten when its whole seconds change.
+    void ShowTime(const ObjectiveClient::IObjectiveCollectItems& view) {
+        const FrameId text = Child(3);
+        const uint32_t seconds = view.GetTimeRemaining() / 1000;
+        if (!text || seconds == m_shownSeconds || !HasText(view.GetText()))
+            return;
+        m_shownSeconds = seconds;
+        wchar time[16];
+        ObjectiveTimeText(seconds, time, 16);
+        if (const wchar* format = UiServerTextCoded(view.GetText()))
+            CtlTextSetText(text, TextEncodeCodedArgs(format, {TextParamString(TEXT_PARAM_LITERAL_FIRST, time)}));
+    }
+
+    const Content::CItemDef* m_itemDef = nullptr;
+    uint32_t m_shownSeconds = ~0u;
+};
+
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
 public:
     void Build(ObjectiveClient::IObjective*) { MakeText(0); }
@@ -947,6 +1017,8 @@ RowKind KindOfType(uint32_t type) {
     switch (type) {
         case 0:
             return Kind<CBreakMorale>();
+        case 2:
+            return Kind<CCollectItems>();
         case 3:
             return Kind<CCountKillsEnemy>();
         case 4:

@@ -375,4 +375,36 @@ TEST_F(OblObjectiveTest, AnEventStatusRowNestsAnEntryPerListedEventWhileItsFlagH
     EXPECT_TRUE(events.listeners.empty());
 }
 
+TEST_F(OblObjectiveTest, ACollectRowCountsTheItemOrFillsABarAndShowsTheHeldCount) {
+    Content::CItemDef item = {};
+    item.m_header.m_contentType = Content::CItemDef::TYPE;
+    item.m_TextName = 555;
+    ObjectiveClient::CObjectiveCollectItems counted(1, &item.m_header, nullptr, u"");
+    counted.Update(3, 4, 0.5f, 0);
+    FrameId row = ObjectiveRowCreate(parent, 9, &counted, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(2, 4)), Numbers(row, 2));
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(3, 0)), Numbers(row, 0));
+    EXPECT_EQ(0u, CompleteNotices());
+    counted.Update(4, 4, 1.0f, 0);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(4, 4)), Numbers(row, 2));
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    ObjectiveClient::CObjectiveCollectItems filled(2, &item.m_header, nullptr, u"");
+    filled.Update(1, 0, 0.25f, 0);
+    row = ObjectiveRowCreate(parent, 9, &filled, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.25f, ratio);
+    EXPECT_EQ(0u, FrameGetChild(row, 2));
+    FrameDestroy(row);
+
+    // An objective without an item shows nothing.
+    ObjectiveClient::CObjectiveCollectItems nameless(3, nullptr, nullptr, u"");
+    row = ObjectiveRowCreate(parent, 9, &nameless, 2);
+    EXPECT_EQ(0u, FrameGetRelative(row, FRAME_REL_FIRST_CREATED, 0));
+    FrameDestroy(row);
+}
+
 }  // namespace
