@@ -181,7 +181,9 @@ public:
         FrameCreate(self, 0x630, CHILD_LEVEL, OblTitleProc, &title);
         if (m_other)
             if (const FrameId line = CreateText(self, CHILD_OWNER, 0x10, 3, QUEST_COLOR))
-                CtlTextSetText(line, TextEncodeId(TEXT_OWNER));
+                CtlTextSetText(line, TextEncodeIdArgs(TEXT_OWNER, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                                                   owner->GetName() ? owner->GetName()
+                                                                                                    : u"")}));
         if (const FrameId frame = FrameCreate(self, 0x130, CHILD_TITLE, OblTitleProc, &title))
             FrameMouseEnable(frame, 0x11);
         RebuildSteps(m_quest->GetActiveGoal(), params->animate != 0);

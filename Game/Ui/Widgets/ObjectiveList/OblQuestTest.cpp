@@ -3,6 +3,8 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
@@ -144,6 +146,21 @@ TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
     // Another button does nothing.
     Mouse(entry, FRAME_MSG_MOUSE_DOWN, 2, true);
     EXPECT_EQ(1u, creator.calls.size());
+    FrameDestroy(entry);
+}
+
+TEST_F(OblQuestTest, AnotherPlayersQuestNamesItsOwner) {
+    CStoryQuest content;
+    CharClient::CPlayer* bob = m_context->PlayerCreate(3, u"Bob", Guid{3, 0, 0, {}});
+    ASSERT_NE(nullptr, bob);
+    CharClient::CQuestMgr mgr(bob);
+    CharClient::CQuest quest(&mgr, &content.def, false);
+    CreateEntry(quest);
+    const FrameId owner = FrameGetChild(entry, 1);
+    ASSERT_NE(0u, owner);
+    TFArray<wchar> coded;
+    FrameSendMsg(owner, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49612, {TextParamString(7, u"Bob")})), CtlTest::Str(coded));
     FrameDestroy(entry);
 }
 
